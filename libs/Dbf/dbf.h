@@ -77,7 +77,8 @@ DBF_API int OpenBase(DBFINFO* db, const char* path, int mode);
 DBF_API int CreateBase(DBFINFO* db, const char* path, const DBFFIELD* fields, int count);
 
 // Reads row `row` (from 1) into the row buffer and makes it current: 0, or -1 when there is no such row
-// (the buffer is then blank and there is no current row).
+// (the buffer is then blank and there is no current row). Rows marked deleted are read like any other;
+// their Record[0] is '*'.
 DBF_API int ReadDbf(DBFINFO* db, int row);
 
 // Moves `count` rows from the current row (negative moves back) and reads that row: 0, or -1 when it

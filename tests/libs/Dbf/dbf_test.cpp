@@ -435,3 +435,43 @@ TEST(Dbf, CorruptTablesAreRefused)
         EXPECT_EQ(db.Table, nullptr) << c.what;
     }
 }
+
+TEST(Dbf, ForeignLayoutsKeepTheirExtraBytes)
+{
+    // Bytes after the field list (some writers reserve them) and rows wider than their fields; the
+    // second row is marked deleted.
+    std::vector<unsigned char> image(32, 0);
+    image[0] = 0x03;
+    image[4] = 2;
+    image[8] = 32 + 32 + 1 + 8;
+    image[10] = 1 + 3 + 2;
+    std::vector<unsigned char> field(32, 0);
+    std::memcpy(field.data(), "COD", 3);
+    field[11] = 'C';
+    field[16] = 3;
+    image.insert(image.end(), field.begin(), field.end());
+    image.push_back(0x0D);
+    for (unsigned char b : {'r', 'e', 's', 'e', 'r', 'v', 'e', 'd'})
+        image.push_back(b);
+    for (const char* row : {" abcPP", "*xyzQQ"})
+        image.insert(image.end(), row, row + 6);
+    std::string path = PathOf("foreign.dbf");
+    WriteBytes(path, image);
+
+    DBFINFO db;
+    ASSERT_EQ(OpenBase(&db, path.c_str(), DBF_OPEN_READWRITE), DBF_OK);
+    char text[DBF_FIELD_TEXT_SIZE];
+    ASSERT_EQ(ReadDbf(&db, 2), 0);
+    EXPECT_EQ(db.Record[0], '*');
+    GetFieldStr(&db, "COD", text);
+    EXPECT_STREQ(text, "xyz");
+    ASSERT_EQ(ReadDbf(&db, 1), 0);
+    EXPECT_EQ(PrevFieldStr(&db, "COD", "n"), 0);
+    ASSERT_EQ(WriteDbf(&db, 1), 0);
+    ASSERT_EQ(CloseBase(&db), 0);
+
+    std::vector<unsigned char> saved = ReadBytes(path);
+    ASSERT_EQ(saved.size(), image.size() + 1);
+    EXPECT_EQ(std::string(saved.begin() + 65, saved.begin() + 73), "reserved");
+    EXPECT_EQ(std::string(saved.begin() + 73, saved.end()), std::string(" n  PP*xyzQQ\x1A"));
+}
