@@ -61,7 +61,7 @@ int ReadFileImage(const char* path, bool writable, std::vector<unsigned char>& i
                 break;
             done += got;
         }
-        // A file that shrank while being read is read again by nobody: it is simply not a table.
+        // A file that shrank while being read is judged by the bytes that were read.
         image.resize(done);
     }
     CloseHandle(file);
