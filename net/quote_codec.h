@@ -2,9 +2,10 @@
 // (the stand-in quote host and the tests build answers with them).
 //
 // A decoder reads from the reader's position and leaves the reader after the bytes it consumed. The
-// body is untrusted: a decoder stops at the body's end (the reader fails and reads 0 from there on)
-// and returns false; what it filled up to then stays. Prices arrive as integers n meaning n / P, with P
-// from the stock's price decimals (packed.h, stock_facts.h); L below is the quote's last price.
+// body is untrusted: a decoder never reads past the body's end (the reader fails there and yields 0
+// from then on) and returns false; the record is then incomplete and is not to be stored. Prices
+// arrive as integers n meaning n / P, with P from the stock's price decimals (packed.h,
+// stock_facts.h); L below is the quote's last price.
 #pragma once
 
 #include <cstdint>

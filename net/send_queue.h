@@ -6,6 +6,8 @@
 // Locks: the queue lock guards the queue, the slot and its state, the outstanding count and the
 // answered flag; the send lock guards the idle flag and the sending of a queued request. SendNext
 // takes the queue lock and then the send lock; nobody takes the queue lock while holding the send lock.
+//
+// An object holds its 128 frames inline (about 260 KB): it lives with its connection, never on a stack.
 #pragma once
 
 #include <atomic>

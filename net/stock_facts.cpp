@@ -15,7 +15,7 @@ void NoInitials(const char*, char* out, size_t room)
         out[0] = '\0';
 }
 
-// Installed once at start-up, read by the receive threads' callers on the GUI thread.
+// Installed at start-up; read wherever answers are decoded.
 std::atomic<StockFactsLookup> g_lookup{UnknownStock};
 std::atomic<InitialsMaker> g_initials{NoInitials};
 
