@@ -1,0 +1,50 @@
+// The receiving side of one host connection, without its socket or thread: every read goes through
+// the reassembly, each complete frame is unpacked into the kind's answer buffer, the sending side's
+// bookkeeping is updated and the answer is handed to the window that takes answers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "net/framing.h"
+#include "net/send_queue.h"
+#include "net/traffic_counters.h"
+
+// Where answers go. The connection implements it with the answer window's messages.
+class IAnswerTarget {
+public:
+    // False while no window takes answers; the answer is then dropped without bookkeeping.
+    virtual bool HasAnswerWindow() = 0;
+    // A complete answer lies in the answer buffer (UM_SERVER_ANSWER, sent, not posted).
+    virtual void DeliverAnswer(int kind) = 0;
+    // The host refused; text follows the first 4 body bytes (UM_DS_ERROR, sent, not posted).
+    virtual void DeliverHostError(int kind, const char* text) = 0;
+    // A queued request's answer came: the request thread may send the next one.
+    virtual void WakeRequestThread() = 0;
+
+protected:
+    ~IAnswerTarget() = default;
+};
+
+class CAnswerReceiver : private IFrameSink {
+public:
+    CAnswerReceiver(int kind, CSendQueue& sendQueue, AnswerBuffer& answer, IAnswerTarget& target,
+                    TrafficCounters& counters = TheTrafficCounters());
+    CAnswerReceiver(const CAnswerReceiver&) = delete;
+    CAnswerReceiver& operator=(const CAnswerReceiver&) = delete;
+
+    // One read of the socket.
+    void ProcessRead(const uint8_t* data, size_t length);
+    // A new link starts with an empty frame buffer.
+    void Reset() { m_reassembler.Reset(); }
+
+private:
+    void OnFrame(const ReplyHeader& header, const uint8_t* body, size_t length) override;
+
+    const int m_kind;
+    CSendQueue& m_sendQueue;
+    AnswerBuffer& m_answer;
+    IAnswerTarget& m_target;
+    TrafficCounters& m_counters;
+    CFrameReassembler m_reassembler;
+};

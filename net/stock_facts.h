@@ -1,0 +1,29 @@
+// What the quote decoders need to know of a stock from the stock table and the stock classification:
+// its price decimals and whether its code is an index. Until the stock table is wired in, the
+// lookup answers "unknown stock: 2 decimals, not an index"; whoever owns the table installs its own
+// lookup with SetStockFactsLookup (tests install fixtures the same way).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct StockFacts {
+    bool found;        // the stock is in the stock table
+    uint8_t decimals;  // price decimals (byte 9 of its STOCKRECORD); 2 when not found
+    bool isIndex;      // the index-code test of the stock classification
+};
+
+// code points at 6 characters, not necessarily NUL-terminated.
+using StockFactsLookup = StockFacts (*)(uint8_t market, const char* code);
+// Writes the pinyin initials of a GBK name into out (room bytes, NUL-terminated).
+using InitialsMaker = void (*)(const char* name, char* out, size_t room);
+
+// nullptr restores the default.
+void SetStockFactsLookup(StockFactsLookup lookup);
+void SetInitialsMaker(InitialsMaker maker);
+
+StockFacts LookupStockFacts(uint8_t market, const char* code);
+void MakeNameInitials(const char* name, char* out, size_t room);
+
+// Price decimals of a stock, 2 when the stock is unknown.
+int GetStockDecimals(const char* code, uint8_t market);
