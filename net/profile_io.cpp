@@ -13,6 +13,8 @@ int ReadProfileInt(const std::string& file, const char* section, const char* key
 std::string ReadProfileText(const std::string& file, const char* section, const char* key,
                             const char* defaultValue, size_t bufferSize)
 {
+    if (bufferSize == 0)
+        return std::string();
     std::vector<char> buffer(bufferSize + 1, '\0');
     GetPrivateProfileStringA(section, key, defaultValue ? defaultValue : "", buffer.data(),
                              static_cast<DWORD>(bufferSize), file.c_str());

@@ -38,6 +38,29 @@ std::string TempFolder(const char* name)
     return folder + "\\";
 }
 
+// Removes a scratch folder of the test with everything in it.
+void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = folder + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path + "\\");
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -170,6 +193,7 @@ const std::vector<Entry> kTwoEntries = {
 class ZipReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { m_folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void TearDown() override { RemoveTree(m_folder); }
 
     std::string Write(const Archive& a, const char* name)
     {
