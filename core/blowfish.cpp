@@ -1,0 +1,132 @@
+#include "core/blowfish.h"
+
+#include <cstring>
+
+#include "core/blowfish_tables.inc"
+
+namespace {
+
+uint32_t LoadLE(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void StoreLE(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+}  // namespace
+
+CBlowfish::CBlowfish()
+{
+    std::memcpy(m_p, kInitialP, sizeof m_p);
+    std::memcpy(m_s, kInitialS, sizeof m_s);
+}
+
+CBlowfish::CBlowfish(const uint8_t* key, uint16_t keyLength) : CBlowfish()
+{
+    SetKey(key, keyLength);
+}
+
+uint32_t CBlowfish::F(uint32_t x) const
+{
+    return ((m_s[0][x >> 24] + m_s[1][(x >> 16) & 255]) ^ m_s[2][(x >> 8) & 255]) + m_s[3][x & 255];
+}
+
+void CBlowfish::EncryptBlock(uint32_t& left, uint32_t& right) const
+{
+    uint32_t l = left, r = right;
+    for (int i = 0; i < 16; ++i) {
+        l ^= m_p[i];
+        r ^= F(l);
+        uint32_t t = l;
+        l = r;
+        r = t;
+    }
+    uint32_t t = l;
+    l = r;
+    r = t;
+    r ^= m_p[16];
+    l ^= m_p[17];
+    left = l;
+    right = r;
+}
+
+void CBlowfish::DecryptBlock(uint32_t& left, uint32_t& right) const
+{
+    uint32_t l = left, r = right;
+    for (int i = 17; i > 1; --i) {
+        l ^= m_p[i];
+        r ^= F(l);
+        uint32_t t = l;
+        l = r;
+        r = t;
+    }
+    uint32_t t = l;
+    l = r;
+    r = t;
+    r ^= m_p[1];
+    l ^= m_p[0];
+    left = l;
+    right = r;
+}
+
+void CBlowfish::SetKey(const uint8_t* key, uint16_t keyLength)
+{
+    std::memcpy(m_p, kInitialP, sizeof m_p);
+    std::memcpy(m_s, kInitialS, sizeof m_s);
+    if (!key || keyLength == 0)
+        return;
+    size_t k = 0;
+    for (int i = 0; i < 18; ++i) {
+        uint32_t word = 0;
+        for (int b = 0; b < 4; ++b) {
+            word = word << 8 | key[k];
+            k = (k + 1) % keyLength;
+        }
+        m_p[i] ^= word;
+    }
+    uint32_t l = 0, r = 0;
+    for (int i = 0; i < 18; i += 2) {
+        EncryptBlock(l, r);
+        m_p[i] = l;
+        m_p[i + 1] = r;
+    }
+    for (auto& box : m_s) {
+        for (int i = 0; i < 256; i += 2) {
+            EncryptBlock(l, r);
+            box[i] = l;
+            box[i + 1] = r;
+        }
+    }
+}
+
+int CBlowfish::Encrypt(uint8_t* buffer, size_t length) const
+{
+    if (length % 8 != 0)
+        return 0;
+    for (size_t off = 0; off < length; off += 8) {
+        uint32_t l = LoadLE(buffer + off), r = LoadLE(buffer + off + 4);
+        EncryptBlock(l, r);
+        StoreLE(buffer + off, l);
+        StoreLE(buffer + off + 4, r);
+    }
+    return 1;
+}
+
+int CBlowfish::Decrypt(uint8_t* buffer, size_t length) const
+{
+    if (length % 8 != 0)
+        return 0;
+    for (size_t off = 0; off < length; off += 8) {
+        uint32_t l = LoadLE(buffer + off), r = LoadLE(buffer + off + 4);
+        DecryptBlock(l, r);
+        StoreLE(buffer + off, l);
+        StoreLE(buffer + off + 4, r);
+    }
+    return 1;
+}

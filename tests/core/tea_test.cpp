@@ -1,0 +1,284 @@
+// The TEA decipher: chained block keys, chunk frames, 1 MiB chunk chaining, and files.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/tea.h"
+#include "libs/ZTools/ztools.h"
+
+namespace {
+
+const uint32_t kDelta = 0x9E3779B9u;
+const size_t kChunk = CTeaCipher::kChunkSize;
+
+uint32_t Load(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void Store(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void EncipherBlock(uint8_t* block, const uint32_t k[4])
+{
+    uint32_t y = Load(block), z = Load(block + 4), sum = 0;
+    for (int i = 0; i < 16; ++i) {
+        sum += kDelta;
+        y += ((z << 4) + k[0]) ^ (z + sum) ^ ((z >> 5) + k[1]);
+        z += ((y << 4) + k[2]) ^ (y + sum) ^ ((y >> 5) + k[3]);
+    }
+    Store(block, y);
+    Store(block + 4, z);
+}
+
+// The sender's side: any plain frame of whole blocks, enciphered under the chunk's key material.
+std::vector<uint8_t> EncipherFrame(std::vector<uint8_t> frame, const uint8_t* material, size_t length)
+{
+    uint8_t once[16], twice[16];
+    MD5BIN_Buffer(material, static_cast<unsigned>(length), once);
+    MD5BIN_Buffer(once, 16, twice);
+    uint32_t key[4];
+    for (int i = 0; i < 4; ++i)
+        key[i] = Load(twice + 4 * i);
+    for (size_t b = 0; b < frame.size() / 8; ++b) {
+        if (b == 0) {
+            EncipherBlock(frame.data(), key);
+        } else {
+            const uint8_t* prev = frame.data() + 8 * (b - 1);
+            const uint32_t chained[4] = {Load(prev), Load(prev + 4), key[2], key[3]};
+            EncipherBlock(frame.data() + 8 * b, chained);
+        }
+    }
+    return frame;
+}
+
+// Filler count, filler, payload, seven zero bytes; padded with filler to whole blocks.
+std::vector<uint8_t> MakeFrame(const std::vector<uint8_t>& payload, size_t extraFiller = 0)
+{
+    size_t filler = (8 - payload.size() % 8) % 8 + extraFiller;
+    std::vector<uint8_t> frame;
+    frame.push_back(static_cast<uint8_t>(filler));
+    frame.insert(frame.end(), filler, 0xEE);
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    frame.insert(frame.end(), 7, 0);
+    return frame;
+}
+
+std::vector<uint8_t> Pattern(size_t n, uint32_t seed)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        v[i] = static_cast<uint8_t>(seed >> 16);
+    }
+    return v;
+}
+
+// A whole enciphered text of chunks, each chunk holding one payload.
+std::vector<uint8_t> EncipherText(const std::vector<std::vector<uint8_t>>& payloads, const std::string& pass)
+{
+    uint8_t material[16];
+    MD5BIN_Buffer(pass.data(), static_cast<unsigned>(pass.size()), material);
+    std::vector<uint8_t> out;
+    for (const auto& p : payloads) {
+        std::vector<uint8_t> chunk = EncipherFrame(MakeFrame(p), material, 16);
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        if (chunk.size() >= 16)
+            std::memcpy(material, chunk.data() + chunk.size() - 16, 16);
+    }
+    return out;
+}
+
+std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts)
+{
+    std::vector<uint8_t> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::string TempFolder(const char* name)
+{
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    std::string folder = std::string(base) + "zexw_tea_" + std::to_string(GetCurrentProcessId()) + "_" + name + "\\";
+    CTeaCipher::MakePath(folder.c_str());
+    return folder;
+}
+
+// Removes a scratch folder of the test with everything in it.
+void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = folder + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path + "\\");
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
+    return bytes;
+}
+
+const std::string kPass = "口令 pass phrase";
+// A full chunk: one filler-count byte, the payload and seven zero bytes make 1 MiB.
+const size_t kFullPayload = kChunk - 8;
+
+}  // namespace
+
+TEST(Tea, ChunkRoundTripsAtBlockEdges)
+{
+    const uint8_t material[] = "key material";
+    for (size_t n : {0u, 1u, 6u, 7u, 8u, 9u, 100u, 4096u}) {
+        for (size_t extra : {0u, 8u, 200u}) {
+            SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(extra));
+            std::vector<uint8_t> payload = Pattern(n, static_cast<uint32_t>(n + extra));
+            std::vector<uint8_t> frame = MakeFrame(payload, extra);
+            if (frame[0] != (8 - n % 8) % 8 + extra)
+                continue;  // the count did not fit its byte
+            std::vector<uint8_t> cipher = EncipherFrame(frame, material, sizeof material);
+            std::vector<uint8_t> plain;
+            ASSERT_EQ(TeaCipher.DecryptChunk(cipher.data(), cipher.size(), plain, material, sizeof material), 1);
+            EXPECT_EQ(plain, payload);
+        }
+    }
+}
+
+TEST(Tea, BrokenChunksFail)
+{
+    const uint8_t material[] = "k";
+    std::vector<uint8_t> plain{1, 2, 3};
+    std::vector<uint8_t> twelve(12, 0);
+    EXPECT_EQ(TeaCipher.DecryptChunk(twelve.data(), 12, plain, material, 1), 0);
+    EXPECT_TRUE(plain.empty());
+    EXPECT_EQ(TeaCipher.DecryptChunk(twelve.data(), 0, plain, material, 1), 0);
+
+    std::vector<uint8_t> good = EncipherFrame(MakeFrame(Pattern(20, 3)), material, 1);
+    ASSERT_EQ(TeaCipher.DecryptChunk(good.data(), good.size(), plain, material, 1), 1);
+    // Another key leaves garbage where the seven zero bytes belong.
+    const uint8_t other[] = "K";
+    EXPECT_EQ(TeaCipher.DecryptChunk(good.data(), good.size(), plain, other, 1), 0);
+
+    // A filler count larger than the frame has room for.
+    std::vector<uint8_t> frame(16, 0);
+    frame[0] = 200;
+    std::vector<uint8_t> lying = EncipherFrame(frame, material, 1);
+    EXPECT_EQ(TeaCipher.DecryptChunk(lying.data(), lying.size(), plain, material, 1), 0);
+    EXPECT_TRUE(plain.empty());
+    // The largest count that still fits: no payload at all.
+    frame[0] = 8;
+    std::vector<uint8_t> fits = EncipherFrame(frame, material, 1);
+    EXPECT_EQ(TeaCipher.DecryptChunk(fits.data(), fits.size(), plain, material, 1), 1);
+    EXPECT_TRUE(plain.empty());
+}
+
+TEST(Tea, BufferChunksAreChainedByTheirCipherText)
+{
+    std::vector<std::vector<uint8_t>> one{Pattern(kFullPayload, 1)};
+    std::vector<uint8_t> cipher = EncipherText(one, kPass), plain;
+    ASSERT_EQ(cipher.size(), kChunk);
+    ASSERT_EQ(TeaCipher.DecryptBuffer(cipher.data(), cipher.size(), plain, kPass.data(), kPass.size()), 1);
+    EXPECT_EQ(plain, one[0]);
+
+    std::vector<std::vector<uint8_t>> three{Pattern(kFullPayload, 2), Pattern(kFullPayload, 3), Pattern(13, 4)};
+    cipher = EncipherText(three, kPass);
+    ASSERT_EQ(cipher.size(), 2 * kChunk + 24);
+    ASSERT_EQ(TeaCipher.DecryptBuffer(cipher.data(), cipher.size(), plain, kPass.data(), kPass.size()), 1);
+    EXPECT_EQ(plain, Join(three));
+
+    std::string wrong = kPass + "!";
+    EXPECT_EQ(TeaCipher.DecryptBuffer(cipher.data(), cipher.size(), plain, wrong.data(), wrong.size()), 0);
+    EXPECT_TRUE(plain.empty());
+    // A last chunk shorter than 16 bytes.
+    std::vector<uint8_t> shortTail = EncipherText({Pattern(kFullPayload, 5), {}}, kPass);
+    ASSERT_EQ(shortTail.size(), kChunk + 8);
+    EXPECT_EQ(TeaCipher.DecryptBuffer(shortTail.data(), shortTail.size(), plain, kPass.data(), kPass.size()), 0);
+}
+
+TEST(Tea, FilesOfWholeAndPartChunks)
+{
+    std::string folder = TempFolder("files");
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> payloads;
+    } cases[] = {
+        {"small", {Pattern(1000, 6)}},
+        {"exact", {Pattern(kFullPayload, 7)}},  // a source of exactly 1 MiB
+        {"two_exact", {Pattern(kFullPayload, 8), Pattern(kFullPayload, 9)}},
+        {"two_and_tail", {Pattern(kFullPayload, 10), Pattern(kFullPayload, 11), Pattern(100, 12)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = folder + c.name + ".enc";
+        std::string target = folder + "out\\" + c.name + "\\plain.txt";
+        WriteFile(source, EncipherText(c.payloads, kPass));
+        ASSERT_EQ(TeaCipher.DecryptFile(source.c_str(), target.c_str(), kPass.data(), kPass.size()), 1);
+        EXPECT_EQ(ReadFile(target), Join(c.payloads));
+    }
+
+    std::string source = folder + "tail8.enc";
+    WriteFile(source, EncipherText({Pattern(kFullPayload, 13), {}}, kPass));
+    std::string target = folder + "tail8.txt";
+    EXPECT_EQ(TeaCipher.DecryptFile(source.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
+    WriteFile(source, {});
+    EXPECT_EQ(TeaCipher.DecryptFile(source.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
+    std::string missing = folder + "missing.enc";
+    EXPECT_EQ(TeaCipher.DecryptFile(missing.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
+    RemoveTree(folder);
+}
+
+TEST(Tea, MakePathCreatesEveryMissingFolder)
+{
+    std::string folder = TempFolder("paths");
+    std::string deep = folder + "a\\b\\c";
+    EXPECT_EQ(CTeaCipher::MakePath(deep.c_str()), 1);
+    DWORD attributes = GetFileAttributesA(deep.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    std::string gbk = folder + "数据\\表\\";
+    EXPECT_EQ(CTeaCipher::MakePath(gbk.c_str()), 1);
+    attributes = GetFileAttributesA(gbk.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    RemoveTree(folder);
+}

@@ -1,0 +1,554 @@
+// The ZIP reader on an archive made by Debian's zip with a self-extractor stub in front, on broken
+// archives built here, and its check of hostile entry names.
+#include <windows.h>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/zip_reader.h"
+
+namespace {
+
+std::string SourcePath(const char* relative)
+{
+    std::string path = __FILE__;
+    path.resize(path.find_last_of("/\\") + 1);
+    path += relative;
+    if (!path.empty() && path[0] == '/')
+        path = "Z:" + path;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+std::string TempFolder(const char* name)
+{
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    std::string folder = std::string(base) + "zexw_zip_" + std::to_string(GetCurrentProcessId()) + "_" + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\";
+}
+
+// Removes a scratch folder of the test with everything in it.
+void RemoveTree(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string path = folder + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(path + "\\");
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string Numbers()
+{
+    std::string text;
+    char line[32];
+    for (long long i = 1; i <= 8000; ++i) {
+        std::snprintf(line, sizeof line, "%lld\n", (i * i * 7919) % 1000003);
+        text += line;
+    }
+    return text;
+}
+
+std::string ReadAll(CZipReader& zip, size_t step)
+{
+    std::string out;
+    std::vector<char> buffer(step);
+    size_t n;
+    while ((n = zip.ReadCurrentFile(buffer.data(), buffer.size())) > 0)
+        out.append(buffer.data(), n);
+    return out;
+}
+
+int CodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const CZipException& e) {
+        return e.code;
+    }
+    return 0;
+}
+
+// A small archive writer for the broken cases: every header field at a known offset.
+struct Entry {
+    std::string name;
+    std::string data;
+    uint16_t method;
+    int level;  // deflate level; 0 keeps the bytes visible inside the deflate stream
+};
+
+struct Archive {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> local;
+    std::vector<size_t> central;
+    size_t end = 0;
+
+    void Put16(size_t at, uint16_t v)
+    {
+        bytes[at] = static_cast<uint8_t>(v);
+        bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    void Put32(size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    uint32_t Get32(size_t at) const
+    {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    }
+};
+
+std::vector<uint8_t> RawDeflate(const std::string& data, int level)
+{
+    z_stream s{};
+    deflateInit2(&s, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&s, static_cast<uLong>(data.size())) + 16);
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    s.avail_in = static_cast<uInt>(data.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+Archive BuildArchive(const std::vector<Entry>& entries, size_t prefix = 0)
+{
+    Archive a;
+    a.bytes.assign(prefix, 'P');
+    auto add16 = [&a](uint16_t v) { a.bytes.push_back(uint8_t(v)); a.bytes.push_back(uint8_t(v >> 8)); };
+    auto add32 = [&](uint32_t v) { add16(uint16_t(v)); add16(uint16_t(v >> 16)); };
+    auto addText = [&a](const std::string& s) { a.bytes.insert(a.bytes.end(), s.begin(), s.end()); };
+    std::vector<std::vector<uint8_t>> packed;
+    std::vector<uint32_t> crcs;
+    for (const Entry& e : entries) {
+        packed.push_back(e.method == 8 ? RawDeflate(e.data, e.level)
+                                       : std::vector<uint8_t>(e.data.begin(), e.data.end()));
+        crcs.push_back(static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()))));
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        a.local.push_back(a.bytes.size());
+        add32(0x04034B50); add16(20); add16(0); add16(entries[i].method); add32(0x36496C8A);
+        add32(crcs[i]); add32(uint32_t(packed[i].size())); add32(uint32_t(entries[i].data.size()));
+        add16(uint16_t(entries[i].name.size())); add16(0);
+        addText(entries[i].name);
+        a.bytes.insert(a.bytes.end(), packed[i].begin(), packed[i].end());
+    }
+    size_t directory = a.bytes.size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        a.central.push_back(a.bytes.size());
+        add32(0x02014B50); add16(20); add16(20); add16(0); add16(entries[i].method); add32(0x36496C8A);
+        add32(crcs[i]); add32(uint32_t(packed[i].size())); add32(uint32_t(entries[i].data.size()));
+        add16(uint16_t(entries[i].name.size())); add16(0); add16(0); add16(0); add16(0); add32(0x20);
+        add32(uint32_t(a.local[i] - prefix));
+        addText(entries[i].name);
+    }
+    a.end = a.bytes.size();
+    add32(0x06054B50); add16(0); add16(0); add16(uint16_t(entries.size())); add16(uint16_t(entries.size()));
+    add32(uint32_t(a.end - directory)); add32(uint32_t(directory - prefix)); add16(0);
+    return a;
+}
+
+const std::vector<Entry> kTwoEntries = {
+    {"first.txt", std::string(5000, 'x') + "tail", 8, 6},
+    {"second.bin", "stored bytes", 0, 0},
+};
+
+class ZipReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void TearDown() override { RemoveTree(m_folder); }
+
+    std::string Write(const Archive& a, const char* name)
+    {
+        std::string path = m_folder + name;
+        WriteBytes(path, a.bytes);
+        return path;
+    }
+
+    std::string m_folder;
+};
+
+}  // namespace
+
+TEST_F(ZipReaderTest, ReadsAnArchiveOfTheZipToolBehindAStub)
+{
+    CZipReader zip(SourcePath("fixtures/zip_sfx100.zip"));
+    EXPECT_TRUE(zip.IsOpen());
+    EXPECT_EQ(zip.GetArchiveOffset(), 100u);
+    ASSERT_EQ(zip.GetEntryCount(), 5);
+
+    const std::string numbers = Numbers();
+    struct Expected {
+        const char* name;
+        uint16_t method;
+        size_t size;
+    } expected[] = {
+        {"readme.txt", 8, 900}, {"data/", 0, 0}, {"data/numbers.txt", 8, numbers.size()},
+        {"empty.txt", 0, 0}, {"stored.bin", 0, 300},
+    };
+    int index = 0;
+    do {
+        const Expected& e = expected[index];
+        SCOPED_TRACE(e.name);
+        ZipEntryInfo info;
+        char name[64];
+        uint8_t extra[64];
+        char comment[8];
+        zip.GetCurrentFileInfo(&info, name, sizeof name, extra, sizeof extra, comment, sizeof comment);
+        EXPECT_STREQ(name, e.name);
+        EXPECT_EQ(info.method, e.method);
+        EXPECT_EQ(info.uncompressedSize, e.size);
+        EXPECT_EQ(info.versionMadeBy >> 8, 3);  // made on Unix
+        EXPECT_GT(info.extraLength, 0);
+        EXPECT_EQ(info.dosDateTime >> 16, (27u << 9) | (2u << 5) | 9u);  // 2007-02-09
+
+        zip.OpenCurrentFile();
+        // A buffer larger than the entry gets exactly the entry.
+        std::vector<char> big(e.size + 4096);
+        size_t n = zip.ReadCurrentFile(big.data(), big.size());
+        EXPECT_EQ(n, e.size);
+        EXPECT_EQ(zip.ReadCurrentFile(big.data(), big.size()), 0u);
+        if (std::strcmp(e.name, "data/numbers.txt") == 0) {
+            EXPECT_EQ(std::string(big.data(), n), numbers);
+        }
+        if (std::strcmp(e.name, "readme.txt") == 0) {
+            EXPECT_EQ(std::string(big.data(), 19), "ZexW data package\r\n");
+        }
+        zip.CloseCurrentFile();
+        ++index;
+    } while (zip.GoToNextFile());
+    EXPECT_EQ(index, 5);
+    EXPECT_FALSE(zip.GoToNextFile());
+
+    // Small odd reads across the 16 KiB input blocks give the same text.
+    zip.GoToFirstFile();
+    ASSERT_TRUE(zip.GoToNextFile());
+    ASSERT_TRUE(zip.GoToNextFile());
+    EXPECT_EQ(zip.GetCurrentFileName(), "data/numbers.txt");
+    zip.OpenCurrentFile();
+    EXPECT_EQ(ReadAll(zip, 997), numbers);
+    zip.Close();
+    EXPECT_FALSE(zip.IsOpen());
+    zip.Close();
+}
+
+TEST_F(ZipReaderTest, NamesAreCutToTheirBuffersAndTerminated)
+{
+    CZipReader zip(SourcePath("fixtures/zip_sfx100.zip"));
+    char name[5];
+    std::memset(name, 'x', sizeof name);
+    zip.GetCurrentFileInfo(nullptr, name, sizeof name, nullptr, 0, nullptr, 0);
+    EXPECT_STREQ(name, "read");
+}
+
+TEST_F(ZipReaderTest, BrokenDirectoriesFailWhenOpened)
+{
+    auto open = [](const std::string& path) { return [path] { CZipReader zip(path); }; };
+
+    Archive multiDisk = BuildArchive(kTwoEntries);
+    multiDisk.Put16(multiDisk.end + 4, 1);
+    EXPECT_EQ(CodeOf(open(Write(multiDisk, "multidisk.zip"))), ZIP_BADZIPFILE);
+
+    Archive directoryDisk = BuildArchive(kTwoEntries);
+    directoryDisk.Put16(directoryDisk.end + 6, 1);
+    EXPECT_EQ(CodeOf(open(Write(directoryDisk, "dirdisk.zip"))), ZIP_BADZIPFILE);
+
+    Archive counts = BuildArchive(kTwoEntries);
+    counts.Put16(counts.end + 8, 1);
+    EXPECT_EQ(CodeOf(open(Write(counts, "counts.zip"))), ZIP_BADZIPFILE);
+
+    Archive farDirectory = BuildArchive(kTwoEntries);
+    farDirectory.Put32(farDirectory.end + 16, 0x7FFFFFF0);
+    EXPECT_EQ(CodeOf(open(Write(farDirectory, "fardir.zip"))), ZIP_BADZIPFILE);
+
+    Archive noSignature;
+    noSignature.bytes.assign(3000, 0x11);
+    EXPECT_EQ(CodeOf(open(Write(noSignature, "nosig.zip"))), ZIP_BADZIPFILE);
+
+    // The end record lies further back than the 65,535 bytes searched.
+    Archive buried = BuildArchive(kTwoEntries);
+    buried.bytes.insert(buried.bytes.end(), 70000, 0);
+    EXPECT_EQ(CodeOf(open(Write(buried, "buried.zip"))), ZIP_BADZIPFILE);
+
+    Archive tiny;
+    tiny.bytes = {0x50, 0x4B, 0x05, 0x06, 0};
+    EXPECT_EQ(CodeOf(open(Write(tiny, "tiny.zip"))), ZIP_BADZIPFILE);
+
+    Archive badCentral = BuildArchive(kTwoEntries);
+    badCentral.Put32(badCentral.central[0], 0x12345678);
+    EXPECT_EQ(CodeOf(open(Write(badCentral, "badcentral.zip"))), ZIP_BADZIPFILE);
+
+    try {
+        CZipReader zip(m_folder + "missing.zip");
+        ADD_FAILURE() << "a missing archive opened";
+    } catch (const CZipFileException& e) {
+        EXPECT_EQ(e.code, ZIP_ERRNO);
+        EXPECT_EQ(e.path, m_folder + "missing.zip");
+    }
+}
+
+TEST_F(ZipReaderTest, BrokenEntriesFailWhenOpenedReadOrClosed)
+{
+    Archive a = BuildArchive(kTwoEntries, 37);
+    {
+        CZipReader zip(Write(a, "good.zip"));
+        EXPECT_EQ(zip.GetArchiveOffset(), 37u);
+        zip.OpenCurrentFile();
+        EXPECT_EQ(ReadAll(zip, 100), kTwoEntries[0].data);
+        zip.CloseCurrentFile();
+    }
+
+    Archive method = a;
+    method.Put16(method.central[0] + 10, 12);
+    method.Put16(method.local[0] + 8, 12);
+    {
+        CZipReader zip(Write(method, "method.zip"));
+        EXPECT_EQ(CodeOf([&] { zip.OpenCurrentFile(); }), ZIP_BADZIPFILE);
+        ASSERT_TRUE(zip.GoToNextFile());
+        zip.OpenCurrentFile();
+        EXPECT_EQ(ReadAll(zip, 5), "stored bytes");
+    }
+
+    Archive localDiffers = a;
+    localDiffers.Put16(localDiffers.local[1] + 26, 3);
+    Archive localSignature = a;
+    localSignature.Put32(localSignature.local[0], 0);
+    Archive localSize = a;
+    localSize.Put32(localSize.local[0] + 22, 1);
+    for (Archive* broken : {&localDiffers, &localSignature, &localSize}) {
+        CZipReader zip(Write(*broken, "local.zip"));
+        EXPECT_EQ(CodeOf([&] {
+                      zip.OpenCurrentFile();
+                      zip.GoToNextFile();
+                      zip.OpenCurrentFile();
+                  }),
+                  ZIP_BADZIPFILE);
+    }
+
+    // A wrong CRC in both headers: the data reads completely and the close reports it.
+    Archive crc = a;
+    uint32_t wrong = crc.Get32(crc.central[1] + 16) ^ 1;
+    crc.Put32(crc.central[1] + 16, wrong);
+    crc.Put32(crc.local[1] + 14, wrong);
+    {
+        CZipReader zip(Write(crc, "crc.zip"));
+        zip.GoToNextFile();
+        zip.OpenCurrentFile();
+        EXPECT_EQ(ReadAll(zip, 64), "stored bytes");
+        EXPECT_EQ(CodeOf([&] { zip.CloseCurrentFile(); }), ZIP_CRCERROR);
+        // A half-read entry is closed without the check.
+        zip.OpenCurrentFile();
+        char two[2];
+        EXPECT_EQ(zip.ReadCurrentFile(two, 2), 2u);
+        EXPECT_EQ(CodeOf([&] { zip.CloseCurrentFile(); }), 0);
+    }
+
+    // A corrupted byte inside a deflated entry whose output is still complete.
+    std::vector<Entry> visible = {{"visible.txt", "The quick brown fox jumps over the lazy dog", 8, 0}};
+    Archive flipped = BuildArchive(visible);
+    size_t at = flipped.local[0] + 30 + visible[0].name.size() + 5 + 4;  // inside the stored block
+    flipped.bytes[at] ^= 0x20;
+    {
+        CZipReader zip(Write(flipped, "flipped.zip"));
+        zip.OpenCurrentFile();
+        EXPECT_EQ(ReadAll(zip, 1000).size(), visible[0].data.size());
+        EXPECT_EQ(CodeOf([&] { zip.Close(); }), ZIP_CRCERROR);
+        EXPECT_FALSE(zip.IsOpen());
+    }
+
+    // Sizes that promise more than the data holds: never a loop, always an error.
+    Archive longer = a;
+    for (size_t entry : {0u, 1u}) {
+        uint32_t size = longer.Get32(longer.central[entry] + 24) + 10;
+        longer.Put32(longer.central[entry] + 24, size);
+        longer.Put32(longer.local[entry] + 22, size);
+    }
+    {
+        CZipReader zip(Write(longer, "longer.zip"));
+        EXPECT_EQ(CodeOf([&] {
+                      zip.OpenCurrentFile();
+                      ReadAll(zip, 4096);
+                      zip.CloseCurrentFile();
+                  }),
+                  ZIP_BADZIPFILE);
+        zip.GoToNextFile();
+        EXPECT_EQ(CodeOf([&] {
+                      zip.OpenCurrentFile();
+                      ReadAll(zip, 4096);
+                  }),
+                  ZIP_BADZIPFILE);
+    }
+    Archive cut = a;
+    uint32_t packed = cut.Get32(cut.central[0] + 20) / 2;
+    cut.Put32(cut.central[0] + 20, packed);
+    cut.Put32(cut.local[0] + 18, packed);
+    {
+        CZipReader zip(Write(cut, "cut.zip"));
+        zip.OpenCurrentFile();
+        EXPECT_NE(CodeOf([&] { ReadAll(zip, 4096); }), 0);
+    }
+}
+
+TEST_F(ZipReaderTest, WrongCallOrder)
+{
+    CZipReader zip(Write(BuildArchive(kTwoEntries), "order.zip"));
+    char buffer[16];
+    EXPECT_EQ(CodeOf([&] { zip.ReadCurrentFile(buffer, sizeof buffer); }), ZIP_PARAMERROR);
+    zip.OpenCurrentFile();
+    EXPECT_EQ(zip.ReadCurrentFile(nullptr, 10), 0u);
+    EXPECT_EQ(zip.ReadCurrentFile(buffer, 0), 0u);
+    zip.Close();
+    EXPECT_EQ(CodeOf([&] { zip.OpenCurrentFile(); }), ZIP_PARAMERROR);
+    EXPECT_FALSE(zip.GoToNextFile());
+
+    CZipReader empty(Write(BuildArchive({}), "empty.zip"));
+    EXPECT_EQ(empty.GetEntryCount(), 0);
+    EXPECT_FALSE(empty.GoToNextFile());
+    EXPECT_EQ(CodeOf([&] { empty.OpenCurrentFile(); }), ZIP_PARAMERROR);
+    EXPECT_EQ(CodeOf([&] { empty.GetCurrentFileName(); }), ZIP_PARAMERROR);
+}
+
+TEST(ZipEntryNames, HostileNamesAreRefused)
+{
+    struct Case {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"readme.txt", true},
+        {"data/numbers.txt", true},
+        {"data/", true},
+        {"a\\b\\c.dat", true},
+        {"数据\\日线.dat", true},
+        {"..", false},
+        {"../evil.txt", false},
+        {"a/../../evil.txt", false},
+        {"a\\..\\..\\evil.txt", false},
+        {"a/./b", false},
+        {"...", false},
+        {". .", false},
+        {"a/.. /b", false},
+        {"/etc/passwd", false},
+        {"\\Windows\\evil.dll", false},
+        {"\\\\server\\share\\x", false},
+        {"C:\\evil.txt", false},
+        {"C:evil.txt", false},
+        {"c:/evil.txt", false},
+        {"file.txt:stream", false},
+        {"CON", false},
+        {"sub/nul.txt", false},
+        {"com1", false},
+        {"a//b", false},
+        {"tab\there", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CZipReader::IsSafeEntryName(c.name), c.safe);
+        std::string target = "unchanged";
+        EXPECT_EQ(CZipReader::MakeSafeTargetPath("C:\\target", c.name, target), c.safe);
+        if (c.safe)
+            EXPECT_EQ(target.compare(0, 10, "C:\\target\\"), 0);
+        else
+            EXPECT_TRUE(target.empty());
+    }
+    std::string target;
+    ASSERT_TRUE(CZipReader::MakeSafeTargetPath("C:\\target\\", "data/numbers.txt", target));
+    EXPECT_EQ(target, "C:\\target\\data\\numbers.txt");
+}
+
+TEST_F(ZipReaderTest, ExtractionWritesNothingOutsideItsFolder)
+{
+    Archive a = BuildArchive({{"../escape.txt", "outside", 0, 0},
+                              {"C:\\escape2.txt", "outside", 0, 0},
+                              {"inside.txt", "inside", 8, 6}});
+    std::string target = m_folder + "out\\";
+    CreateDirectoryA(target.c_str(), nullptr);
+    CZipReader zip(Write(a, "hostile.zip"));
+    int written = 0, refused = 0;
+    do {
+        std::string path;
+        if (!CZipReader::MakeSafeTargetPath(target, zip.GetCurrentFileName(), path)) {
+            ++refused;
+            continue;
+        }
+        zip.OpenCurrentFile();
+        std::string data = ReadAll(zip, 256);
+        zip.CloseCurrentFile();
+        WriteBytes(path, std::vector<uint8_t>(data.begin(), data.end()));
+        ++written;
+    } while (zip.GoToNextFile());
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(GetFileAttributesA((m_folder + "escape.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((target + "inside.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ZipReaderTest, ExtractedFileTakesTheEntryTimeAndAttributes)
+{
+    CZipReader zip(SourcePath("fixtures/zip_sfx100.zip"));
+    while (zip.GetCurrentFileName() != "stored.bin")
+        ASSERT_TRUE(zip.GoToNextFile());
+    ZipEntryInfo info;
+    zip.GetCurrentFileInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(info.externalAttributes & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+    zip.OpenCurrentFile();
+    std::string data = ReadAll(zip, 4096);
+    zip.CloseCurrentFile();
+
+    std::string path = m_folder + "stored.bin";
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &done, nullptr);
+    CZipReader::UpdateFileStatus(file, path, info);
+
+    WIN32_FILE_ATTRIBUTE_DATA attr;
+    ASSERT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attr));
+    EXPECT_TRUE(attr.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(attr.nFileSizeLow, 300u);
+    FILETIME local;
+    WORD date = 0, time = 0;
+    FileTimeToLocalFileTime(&attr.ftLastWriteTime, &local);
+    FileTimeToDosDateTime(&local, &date, &time);
+    EXPECT_EQ((uint32_t(date) << 16) | time, info.dosDateTime);
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(path.c_str());
+}
