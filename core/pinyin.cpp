@@ -83,9 +83,10 @@ const char* GetPinyinInitials(const char* name, int maxCount)
     while (p && count < maxCount) {
         const char* next = nullptr;
         char c = GetGbkPinyinInitial(p, &next);
-        if (c == 0)
+        // The end of the text stops; an unused cell of the table only gives no initial.
+        if (!next)
             break;
-        if (c != ' ')
+        if (c != ' ' && c != 0)
             result[count++] = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         p = next;
     }

@@ -110,3 +110,12 @@ inline void WriteStockFileOfLength(const std::string& path, const std::vector<ST
     }
     fclose(f);
 }
+
+inline void WriteFileOfText(const std::string& path, const char* text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f) {
+        fputs(text, f);
+        fclose(f);
+    }
+}
