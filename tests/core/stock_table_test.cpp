@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/prices.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
 
@@ -309,6 +310,101 @@ TEST(StockTable, LoadSetsDatesResetsFieldsAndFillsInitials)
     EXPECT_STREQ(s->initials, market.Data().market[0].stocks[7].initials);
     EXPECT_GT(strlen(s->initials), 0u);
     TodayDate = 0;
+}
+
+}  // namespace
+
+namespace {
+
+int g_extMarkets = 0;
+int ExtMarketCount()
+{
+    return g_extMarkets;
+}
+void StoreExtQuote(CStockDataMgr& table, STOCKRECORD& stock, const QUOTERECORD& quote)
+{
+    table.m_extQuotes[stock.index - EXT_STOCK_BASE] = quote;
+}
+const char* ExtName(const STOCKRECORD& stock)
+{
+    return stock.market == 31 ? "甲乙期货" : "";
+}
+
+// Extended stocks as the extended-market loader leaves them: records 10000 + k, quotes and the map.
+TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
+{
+    MarketFolder market;
+    auto table = LoadTable();
+    const char* codes[] = {"IF2406", "CU2407AB", "00700"};
+    const uint8_t markets[] = {31, 30, 31};
+    const uint8_t classes[] = {5, 2, 3};
+    for (int k = 0; k < 3; ++k) {
+        STOCKRECORD r{};
+        strcpy(r.code, codes[k]);
+        strcpy(r.name, codes[k]);
+        r.market = markets[k];
+        r.klass = classes[k];
+        r.index = static_cast<int16_t>(EXT_STOCK_BASE + k);
+        r.decimals = 3;
+        r.prevClose = k == 1 ? 4500.0f : 12000.0f;
+        table->m_extRecords.push_back(r);
+        QUOTERECORD q{};
+        q.prevClose = r.prevClose;
+        q.last = 1.0f + k;
+        table->m_extQuotes.push_back(q);
+        STOCKKEY key{};
+        key.market = r.market;
+        strcpy(key.code, r.code);
+        table->m_stockMap[key] = k;
+    }
+    ExtMarketSwitch = false;
+    EXPECT_EQ(table->GetStockByIndex(10001), nullptr);
+    EXPECT_EQ(table->GetStockIndex("CU2407AB", 30), NO_STOCK);
+    EXPECT_EQ(table->GetStockByCode("00700", 31), nullptr);
+
+    ExtMarketSwitch = true;
+    g_StockData = table.get();
+    EXPECT_STREQ(table->GetStockByIndex(10001)->code, "CU2407AB");
+    EXPECT_EQ(table->GetStockByIndex(10003), nullptr);
+    EXPECT_EQ(table->GetStockIndex("CU2407AB", 30), 10001);
+    EXPECT_EQ(table->GetStockByCode("00700", 31), table->GetStockByIndex(10002));
+    EXPECT_EQ(table->GetStockByCode("00700", 30), nullptr);
+    EXPECT_EQ(table->FindStockIndex("IF2406"), 10000);
+    // An exchange code asked in an extended market falls back to the exchange markets.
+    EXPECT_EQ(table->GetStockIndex("999999", 31), table->GetStockIndex("999999", 1));
+
+    QUOTERECORD q;
+    ASSERT_EQ(table->GetStockQuote(table->GetStockByIndex(10002), &q), 1);
+    EXPECT_EQ(+q.last, 3.0f);
+    EXPECT_EQ(table->GetPrevClose(table->GetStockByIndex(10000)), 12000.0f);
+    int32_t slot = 1;
+    EXPECT_EQ(table->GetStockExtraInt(table->GetStockByIndex(10000), &slot), 0);
+
+    // Storing an extended quote goes through the extended tables, within their market count.
+    q.last = 9.5f;
+    table->SetStockQuote(1, 10002, &q);
+    g_StockTableSeams.SetExtQuote = StoreExtQuote;
+    g_StockTableSeams.GetExtMarketCount = ExtMarketCount;
+    table->SetStockQuote(1, 10002, &q);
+    EXPECT_EQ(+table->m_extQuotes[2].last, 3.0f);
+    g_extMarkets = 4;
+    table->SetStockQuote(1, 10002, &q);
+    EXPECT_EQ(+table->m_extQuotes[2].last, 9.5f);
+
+    EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "");
+    g_StockTableSeams.GetExtMarketName = ExtName;
+    EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "甲乙期货");
+
+    // Price decimals of the extended markets follow the class and the price.
+    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10000)), 1);   // class 5 above 10000
+    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10001)), 0);   // class 2 above 4000
+    EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10002)), 1);   // 3 -> 2 -> 1, remembered
+    EXPECT_EQ(+table->GetStockByIndex(10002)->decimals, 1);
+
+    g_StockTableSeams = StockTableSeams();
+    g_StockData = nullptr;
+    ExtMarketSwitch = false;
+    g_extMarkets = 0;
 }
 
 }  // namespace
