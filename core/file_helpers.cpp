@@ -1,0 +1,200 @@
+#include "core/file_helpers.h"
+
+#include <windows.h>
+
+#include <io.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/text_helpers.h"
+
+std::vector<std::string> SearchKeywordLists[2];
+
+void GetModuleDir(char* buffer, size_t size)
+{
+    if (!buffer || size == 0)
+        return;
+    buffer[0] = 0;
+    DWORD n = GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size));
+    if (n == 0 || n >= size) {
+        buffer[0] = 0;
+        return;
+    }
+    char* slash = strrchr(buffer, '\\');
+    if (slash)
+        *slash = 0;
+}
+
+void AppendBackslash(char* path, size_t size)
+{
+    if (!path)
+        return;
+    size_t n = strnlen(path, size);
+    if (n >= 1 && n <= 255 && n + 1 < size && path[n - 1] != '\\') {
+        path[n] = '\\';
+        path[n + 1] = 0;
+    }
+}
+
+bool FileExists(const char* pathOrPattern)
+{
+    if (!pathOrPattern)
+        return false;
+    _finddata_t found;
+    intptr_t h = _findfirst(pathOrPattern, &found);
+    if (h == -1)
+        return false;
+    _findclose(h);
+    return true;
+}
+
+bool CanOpenFile(const char* path)
+{
+    FILE* f = path ? fopen(path, "rb") : nullptr;
+    if (!f)
+        return false;
+    fclose(f);
+    return true;
+}
+
+void DeleteFolderContents(const char* folder)
+{
+    if (!folder || !*folder)
+        return;
+    std::string base = folder;
+    if (base.back() == '\\')
+        base.pop_back();
+    _finddata_t found;
+    intptr_t h = _findfirst((base + "\\*.*").c_str(), &found);
+    if (h == -1)
+        return;
+    do {
+        if (found.name[0] == '.')
+            continue;
+        std::string path = base + "\\" + found.name;
+        if (found.attrib & _A_SUBDIR) {
+            DeleteFolderContents(path.c_str());
+            RemoveDirectoryA(path.c_str());
+        } else {
+            DeleteFileA(path.c_str());
+        }
+    } while (_findnext(h, &found) == 0);
+    _findclose(h);
+}
+
+unsigned ReadIniString(const char* section, const char* key, const char* defaultText, char* out, unsigned size,
+                       const char* file)
+{
+    return GetPrivateProfileStringA(section, key, defaultText, out, size, file);
+}
+
+int ReadIniList(ListRow* rows, const char* keyPrefix, const char* section, int maximum, const char* countKey,
+                const char* file)
+{
+    if (!rows || maximum <= 0)
+        return 0;
+    int count = static_cast<int>(GetPrivateProfileIntA(section, countKey, 0, file));
+    if (count <= 0 || count > maximum)
+        count = maximum;
+    for (int i = 1; i <= count; ++i) {
+        char key[64];
+        char* row = rows[i - 1];
+        snprintf(key, sizeof(key), "%s%02d", keyPrefix, i);
+        GetPrivateProfileStringA(section, key, "", row, kListRowSize, file);
+        if (!row[0]) {
+            snprintf(key, sizeof(key), "%s%d", keyPrefix, i);
+            GetPrivateProfileStringA(section, key, "", row, kListRowSize, file);
+        }
+        row[kListRowSize - 1] = 0;
+        for (char* p = row; *p; ++p) {
+            if (static_cast<unsigned char>(*p) < 0x20) {
+                *p = 0;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+void WriteIniList(const ListRow* rows, const char* keyPrefix, const char* section, int count, const char* countKey,
+                  const char* file)
+{
+    char text[32];
+    snprintf(text, sizeof(text), "%02d", count);
+    WritePrivateProfileStringA(section, countKey, text, file);
+    for (int i = 1; rows && i <= count; ++i) {
+        char key[64], row[kListRowSize];
+        snprintf(key, sizeof(key), "%s%02d", keyPrefix, i);
+        memcpy(row, rows[i - 1], kListRowSize);
+        row[kListRowSize - 1] = 0;
+        WritePrivateProfileStringA(section, key, row, file);
+    }
+}
+
+bool IsTaskbarVisibleAtBottom()
+{
+    HWND tray = FindWindowA("shell_TrayWnd", nullptr);
+    RECT r;
+    if (!tray || !GetWindowRect(tray, &r))
+        return false;
+    return r.top < GetSystemMetrics(SM_CYSCREEN) - 5;
+}
+
+int FileMatchesKeywords(const char* path, int listSelector)
+{
+    FILE* f = path ? fopen(path, "rb") : nullptr;
+    if (!f)
+        return 0;
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
+        text.append(buffer, n);
+    fclose(f);
+    for (const std::string& keyword : SearchKeywordLists[listSelector ? 1 : 0]) {
+        if (text.find(keyword) == std::string::npos)
+            return 0;
+    }
+    return 1;
+}
+
+int GetComboHistoryList(ListRow* rows, HWND combo, int maxRows)
+{
+    if (!rows || !combo || maxRows <= 0)
+        return 0;
+    char text[kListRowSize + 1] = "";
+    GetWindowTextA(combo, text, kListRowSize + 1);
+    text[kListRowSize - 1] = 0;
+    TrimSpaces(text);
+    std::vector<std::string> items;
+    const int itemCount = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < itemCount; ++i) {
+        LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, i, 0);
+        if (length == CB_ERR)
+            continue;
+        std::vector<char> item(static_cast<size_t>(length) + 1, 0);
+        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        items.emplace_back(item.data(), strnlen(item.data(), kListRowSize - 1));
+    }
+    int found = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == text) {
+            found = static_cast<int>(i);
+            break;
+        }
+    }
+    int count = 0;
+    // An empty edit text is no history entry; the list stays as it is.
+    if (text[0] && found < 0)
+        strcpy(rows[count++], text);
+    for (size_t i = 0; i < items.size() && count < maxRows; ++i)
+        strcpy(rows[count++], items[i].c_str());
+    if (found > 0 && found < count) {
+        ListRow swap;
+        memcpy(swap, rows[0], kListRowSize);
+        memcpy(rows[0], rows[found], kListRowSize);
+        memcpy(rows[found], swap, kListRowSize);
+    }
+    return count;
+}

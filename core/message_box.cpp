@@ -1,0 +1,51 @@
+#include "core/message_box.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+char g_programTitle[80] = "证券分析交易系统";
+MessageBoxHook g_hook = nullptr;
+
+}  // namespace
+
+void SetProgramTitle(const char* title)
+{
+    if (!title)
+        title = "";
+    strncpy(g_programTitle, title, sizeof(g_programTitle) - 1);
+    g_programTitle[sizeof(g_programTitle) - 1] = 0;
+}
+
+const char* GetProgramTitle()
+{
+    return g_programTitle;
+}
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+{
+    MessageBoxHook previous = g_hook;
+    g_hook = hook;
+    return previous;
+}
+
+int ShowMessageBox(HWND owner, const char* text, unsigned flags)
+{
+    if (!text)
+        text = "";
+    // The box reads from a private zeroed copy, so a caller's static buffer may change meanwhile.
+    size_t length = strlen(text);
+    std::vector<char> copy(length * 2 + 2, 0);
+    memcpy(copy.data(), text, length);
+    if (g_hook)
+        return g_hook(owner, copy.data(), g_programTitle, flags);
+    return MessageBoxA(owner, copy.data(), g_programTitle, flags);
+}
+
+bool ConfirmAutoPageTurn(HWND owner)
+{
+    return ShowMessageBox(owner, "你确认自动换页吗?", MBX_OKCANCEL | MBX_EXCLAMATION) == IDOK;
+}

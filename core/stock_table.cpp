@@ -1,0 +1,544 @@
+#include "core/stock_table.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/app_state.h"
+#include "core/file_replace.h"
+#include "core/message_box.h"
+#include "core/pinyin.h"
+#include "core/stock_class.h"
+
+CStockDataMgr* g_StockData = nullptr;
+StockTableSeams g_StockTableSeams;
+
+namespace {
+
+const char* const kMsgNoFileOffline = "初始化文件不存在,不能脱机运行,必须先连接一次后才能脱机运行!";
+const char* const kMsgNoFileOnline = "初始化数据没有取得!";
+const char* const kMsgBadStockFile = "存盘数据出错,请用数据维护工具清除出错数据!";
+const char* const kMsgOldStructure = "数据结构不是深交所V4.0新数据!";
+const char* const kMsgCreateFailed = "文件创建错误!";
+
+char FoldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Codes of the tables are at most 8 characters (the field is 9 bytes and ends with a zero at load).
+bool SameCode(const char* rowCode, const char* code, bool ignoreCase)
+{
+    for (int i = 0; i < 9; ++i) {
+        char a = rowCode[i], b = code[i];
+        if (ignoreCase) {
+            a = FoldCase(a);
+            b = FoldCase(b);
+        }
+        if (a != b)
+            return false;
+        if (a == 0)
+            return true;
+    }
+    return false;  // the caller's code is longer than any code of the table
+}
+
+bool BuildPath(char* out, size_t size, const char* name, int market, const char* suffix)
+{
+    int n = snprintf(out, size, "%s%s%s", name, GetMarketPrefix(market), suffix);
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
+bool FileExistsPlain(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Reads up to size bytes of the file into data; false when the file does not open.
+bool ReadUpTo(const char* path, void* data, size_t size)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return false;
+    size_t got = size ? fread(data, 1, size, f) : 0;
+    (void)got;  // a short file leaves the rest of the table zero
+    fclose(f);
+    return true;
+}
+
+// A quote or extension table: read from its file, or create the file zero-filled.
+bool LoadOrCreate(const char* path, void* data, size_t size)
+{
+    if (ReadUpTo(path, data, size))
+        return true;
+    return WriteFileReplacing(path, data, size);
+}
+
+// Type bits of the stock lists, market by market; 0x40 takes every type not named here.
+bool MaskSelectsType(int mask, int market, int type)
+{
+    struct Bit {
+        int mask;
+        int type;
+    };
+    static const Bit kMarket0[] = {{0x1, 0},  {0x2, 7},   {0x4, 6},   {0x4, 19}, {0x8, 2},
+                                   {0x10, 3}, {0x20, 1},  {0x80, 8},  {0x100, 20}, {0x200, 22}};
+    static const Bit kMarket1[] = {{0x1, 10}, {0x2, 17},  {0x4, 16},  {0x8, 12},
+                                   {0x10, 13}, {0x20, 11}, {0x200, 23}};
+    if (market == 0 && type == ST_SZ_ETF && !(HostCapabilities & HOSTCAP_FUND_LISTS))
+        type = ST_SZ_OTHER;
+    const Bit* bits = market == 0 ? kMarket0 : kMarket1;
+    size_t count = market == 0 ? sizeof(kMarket0) / sizeof(Bit) : sizeof(kMarket1) / sizeof(Bit);
+    for (size_t i = 0; i < count; ++i) {
+        if (bits[i].type == type)
+            return (mask & bits[i].mask) != 0;
+    }
+    return (mask & 0x40) != 0;
+}
+
+}  // namespace
+
+bool StockKeyLess::operator()(const STOCKKEY& a, const STOCKKEY& b) const
+{
+    if (a.market != b.market)
+        return a.market < b.market;
+    char codeA[9], codeB[9];
+    memcpy(codeA, a.code, 8);
+    memcpy(codeB, b.code, 8);
+    codeA[8] = codeB[8] = 0;
+    return lstrcmpA(codeA, codeB) < 0;
+}
+
+const char* GetMarketPrefix(int market)
+{
+    if (market == 0)
+        return "SZ";
+    if (market == 1)
+        return "SH";
+    return "DS";
+}
+
+CStockDataMgr::CStockDataMgr() : m_indexCount{0, 0}, m_count{0, 0}, m_loaded{false, false}, m_capital(nullptr)
+{
+}
+
+CStockDataMgr::~CStockDataMgr()
+{
+    WriteBackMarket(0);
+    WriteBackMarket(1);
+    if (ExtMarketSwitch && g_StockTableSeams.SaveDsSnapshot)
+        g_StockTableSeams.SaveDsSnapshot(*this);
+    if (g_StockTableSeams.FreeExtTables)
+        g_StockTableSeams.FreeExtTables(*this);
+    if (m_capital && g_StockTableSeams.DeleteCapitalTable)
+        g_StockTableSeams.DeleteCapitalTable(m_capital);
+    m_capital = nullptr;
+    m_stockMap.clear();
+}
+
+void CStockDataMgr::WriteBackMarket(int market)
+{
+    // Only a fully loaded market has tables that match its files.
+    if (!m_loaded[market])
+        return;
+    const size_t n = static_cast<size_t>(m_count[market]);
+    char path[MAX_PATH];
+    // A file the user deleted stays deleted: the next load creates it again from zero.
+    if (BuildPath(path, sizeof(path), UserFolder, market, ".TCU") && FileExistsPlain(path))
+        WriteFileReplacing(path, m_quotes[market].data(), n * sizeof(QUOTERECORD));
+    if (BuildPath(path, sizeof(path), UserFolder, market, ".TH2") && FileExistsPlain(path))
+        WriteFileReplacing(path, m_quoteExt[market].data(), n * sizeof(QUOTEEXT));
+}
+
+int CStockDataMgr::LoadMarket(int market, bool offline)
+{
+    char path[MAX_PATH];
+    if (!BuildPath(path, sizeof(path), UserFolder, market, "ex.TNF")) {
+        ShowMessageBox(nullptr, offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION);
+        return 0;
+    }
+    FILE* f = fopen(path, "rb");
+    if (!f) {
+        ShowMessageBox(nullptr, offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION);
+        return 0;
+    }
+    long long length = 0;
+    if (_fseeki64(f, 0, SEEK_END) == 0)
+        length = _ftelli64(f);
+    // The row count is taken at full width: a huge file must not wrap into a small count. Markets 0
+    // and 1 together must stay below the first extended stock index.
+    long long rows = length >= STOCK_FILE_HEADER ? (length - STOCK_FILE_HEADER) / sizeof(STOCKRECORD) : 0;
+    long long before = market == 1 ? m_count[0] : 0;
+    if (rows < 1 || rows > MAX_MARKET_STOCKS || before + rows > EXT_STOCK_BASE) {
+        fclose(f);
+        ShowMessageBox(nullptr, kMsgBadStockFile, MBX_EXCLAMATION);
+        return 0;
+    }
+    const size_t n = static_cast<size_t>(rows);
+    std::vector<STOCKRECORD>& records = m_records[market];
+    try {
+        records.assign(n, STOCKRECORD{});
+    } catch (const std::bad_alloc&) {
+        fclose(f);
+        return 0;
+    }
+    STOCKFILEHEADER header{};
+    fseek(f, 0, SEEK_SET);
+    if (fread(&header, sizeof(header), 1, f) == 1)
+        DataDate = header.dataDate;
+    DownloadedTodayFlag = false;
+    size_t got = fread(records.data(), sizeof(STOCKRECORD), n, f);
+    (void)got;  // the length was checked; a read cut short leaves zero rows
+    fclose(f);
+
+    // Texts of the file end inside their fields whatever the file holds.
+    for (STOCKRECORD& r : records) {
+        r.code[sizeof(r.code) - 1] = 0;
+        r.name[sizeof(r.name) - 1] = 0;
+        r.tail = 0;
+    }
+    if (market == 0 && strnlen(records[0].code, sizeof(records[0].code)) != 6) {
+        ShowMessageBox(nullptr, kMsgOldStructure, MBX_STOP);
+        return 0;
+    }
+    int16_t indexCount = 0;
+    for (const STOCKRECORD& r : records) {
+        if (IsIndexCode(r.code, market))
+            ++indexCount;
+    }
+    m_indexCount[market] = indexCount;
+
+    try {
+        m_quotes[market].assign(n, QUOTERECORD{});
+        m_quoteExt[market].assign(n, QUOTEEXT{});
+        m_slotValue[market].assign(n, 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    if (!BuildPath(path, sizeof(path), UserFolder, market, ".TCU")
+        || !LoadOrCreate(path, m_quotes[market].data(), n * sizeof(QUOTERECORD))) {
+        ShowMessageBox(nullptr, kMsgCreateFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+    if (!BuildPath(path, sizeof(path), UserFolder, market, ".TH2")
+        || !LoadOrCreate(path, m_quoteExt[market].data(), n * sizeof(QUOTEEXT))) {
+        ShowMessageBox(nullptr, kMsgCreateFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+
+    const int first = static_cast<int>(before);
+    for (size_t k = 0; k < n; ++k) {
+        STOCKRECORD& r = records[k];
+        r.index = static_cast<int16_t>(first + static_cast<int>(k));
+        m_quotes[market][k].prevClose = r.prevClose;
+        if (r.initials[0] == 0) {
+            const char* initials = GetPinyinInitials(r.name, sizeof(r.initials));
+            memcpy(r.initials, initials, strnlen(initials, sizeof(r.initials)));
+        }
+    }
+    m_count[market] = static_cast<int16_t>(n);
+    m_loaded[market] = true;
+    return 1;
+}
+
+int CStockDataMgr::LoadStockTables(bool offline)
+{
+    if (!LoadMarket(0, offline) || !LoadMarket(1, offline))
+        return 0;
+    ClosedDayFlag = TodayDate != DataDate;
+    for (int market = 0; market < 2; ++market) {
+        for (STOCKRECORD& r : m_records[market]) {
+            r.amountMultiplier = 1.0f;
+            r.ZBNB = 12.0f;
+            r.reserved212[0] = r.reserved212[1] = 0;
+            r.reportValue = 0;
+        }
+    }
+    const StockTableSeams& seams = g_StockTableSeams;
+    if (seams.LoadBaseData)
+        seams.LoadBaseData(*this);
+    if (seams.LoadSystemBlocks)
+        seams.LoadSystemBlocks(*this);
+    if (seams.ClearExtraBlocks)
+        seams.ClearExtraBlocks();
+    if (seams.CreateCapitalTable && !m_capital)
+        m_capital = seams.CreateCapitalTable(*this);
+    if (offline && seams.LoadRxxmConfig)
+        seams.LoadRxxmConfig();
+    if (seams.LoadMarks)
+        seams.LoadMarks(*this);
+    return 1;
+}
+
+STOCKRECORD* CStockDataMgr::GetStockByIndex(int index)
+{
+    if (index < 0 || (index & 0x8000))
+        return nullptr;
+    if (index < m_count[0])
+        return &m_records[0][index];
+    if (index < m_count[0] + m_count[1])
+        return &m_records[1][index - m_count[0]];
+    if (ExtMarketSwitch && index >= EXT_STOCK_BASE && index - EXT_STOCK_BASE < GetExtCount())
+        return &m_extRecords[index - EXT_STOCK_BASE];
+    return nullptr;
+}
+
+const char* CStockDataMgr::GetStockName(int index)
+{
+    STOCKRECORD* r = GetStockByIndex(index);
+    return r ? r->name : nullptr;
+}
+
+STOCKRECORD* CStockDataMgr::FindExtRecord(int market, const char* code)
+{
+    if (!ExtMarketSwitch || market < 0 || market > 63 || !code)
+        return nullptr;
+    STOCKKEY key{};
+    key.market = static_cast<uint8_t>(market);
+    strncpy(key.code, code, 8);
+    auto it = m_stockMap.find(key);
+    if (it == m_stockMap.end() || it->second < 0 || it->second >= GetExtCount())
+        return nullptr;
+    return &m_extRecords[it->second];
+}
+
+// Codes are compared whole: a longer code (a block file line or a pasted text) that merely starts
+// with a stock's code names no stock.
+STOCKRECORD* CStockDataMgr::GetStockByCode(const char* code, int market)
+{
+    if (!code)
+        return nullptr;
+    if (market == 0 || market == 1) {
+        for (STOCKRECORD& r : m_records[market]) {
+            if (SameCode(r.code, code, true))
+                return &r;
+        }
+        return nullptr;
+    }
+    if (ExtMarketSwitch && market >= 0 && market <= 63)
+        return FindExtRecord(market, code);
+    return FindStockRecord(code);
+}
+
+STOCKRECORD* CStockDataMgr::FindStockRecord(const char* code)
+{
+    if (!code)
+        return nullptr;
+    for (int market = 0; market < 2; ++market) {
+        for (STOCKRECORD& r : m_records[market]) {
+            if (SameCode(r.code, code, true))
+                return &r;
+        }
+    }
+    return nullptr;
+}
+
+uint16_t CStockDataMgr::GetStockIndex(const char* code, int market)
+{
+    if (!code)
+        return NO_STOCK;
+    if (market == 0 || market == 1) {
+        const std::vector<STOCKRECORD>& rows = m_records[market];
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (SameCode(rows[k].code, code, false))
+                return static_cast<uint16_t>((market == 0 ? 0 : m_count[0]) + k);
+        }
+        return NO_STOCK;
+    }
+    if (ExtMarketSwitch && market >= 0 && market < 64) {
+        if (STOCKRECORD* r = FindExtRecord(market, code))
+            return static_cast<uint16_t>(r->index);
+    }
+    return FindStockIndex(code);
+}
+
+uint16_t CStockDataMgr::FindStockIndex(const char* code)
+{
+    if (!code)
+        return NO_STOCK;
+    for (int market = 0; market < 2; ++market) {
+        const std::vector<STOCKRECORD>& rows = m_records[market];
+        for (size_t k = 0; k < rows.size(); ++k) {
+            if (SameCode(rows[k].code, code, false))
+                return static_cast<uint16_t>((market == 0 ? 0 : m_count[0]) + k);
+        }
+    }
+    if (ExtMarketSwitch) {
+        for (int market = 0; market < 64; ++market) {
+            if (STOCKRECORD* r = FindExtRecord(market, code))
+                return static_cast<uint16_t>(r->index);
+        }
+    }
+    return NO_STOCK;
+}
+
+int CStockDataMgr::GetStockCount(int kind) const
+{
+    switch (kind) {
+    case 0: return m_count[0];
+    case 3: return m_count[0] - m_indexCount[0];
+    case 4: return m_count[1];
+    case 7: return m_count[1] - m_indexCount[1];
+    case 10: return m_count[0] + m_count[1];
+    default: return 0;
+    }
+}
+
+int CStockDataMgr::GetStockList(int kind, int mask, int16_t* out)
+{
+    if (!out || (kind != 0 && kind != 1 && kind != 3))
+        return 0;
+    int written = 0;
+    for (int market = 0; market < 2; ++market) {
+        if ((kind == 0 && market != 0) || (kind == 1 && market != 1))
+            continue;
+        const int first = market == 0 ? 0 : m_count[0];
+        const std::vector<STOCKRECORD>& rows = m_records[market];
+        for (size_t k = 0; k < rows.size(); ++k) {
+            bool index = IsIndexCode(rows[k].code, market) != 0;
+            bool take;
+            if (mask == 0)
+                take = !index;
+            else if (mask == 153)
+                take = index;
+            else
+                take = !index && MaskSelectsType(mask, market, GetStockType(market, rows[k].code));
+            if (take)
+                out[written++] = static_cast<int16_t>(first + static_cast<int>(k));
+        }
+    }
+    return written;
+}
+
+int CStockDataMgr::PositionInMarket(const STOCKRECORD* stock) const
+{
+    int market = stock->market;
+    if (market != 0 && market != 1)
+        return -1;
+    int position = stock->index - (market == 0 ? 0 : m_count[0]);
+    return (position >= 0 && position < m_count[market]) ? position : -1;
+}
+
+int CStockDataMgr::GetStockQuote(STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext, DSQUOTEEXT* dsExt)
+{
+    if (quote)
+        memset(quote, 0, sizeof(*quote));
+    if (ext)
+        memset(ext, 0, sizeof(*ext));
+    if (dsExt)
+        memset(static_cast<void*>(dsExt), 0, kDsQuoteExtSize);
+    if (!stock)
+        return 0;
+    QUOTERECORD copy{};
+    if (stock->index < EXT_STOCK_BASE) {
+        int position = PositionInMarket(stock);
+        if (position < 0)
+            return 0;
+        copy = m_quotes[stock->market][position];
+        if (ext)
+            *ext = m_quoteExt[stock->market][position];
+    } else {
+        int k = stock->index - EXT_STOCK_BASE;
+        if (k >= GetExtCount())
+            return 0;
+        if (g_StockTableSeams.GetExtQuote)
+            g_StockTableSeams.GetExtQuote(*this, *stock, &copy, dsExt);
+        else
+            copy = m_extQuotes.size() > static_cast<size_t>(k) ? m_extQuotes[k] : QUOTERECORD{};
+    }
+    if (stock->klass == 4 && stock->prevClose < 0.0001f)
+        stock->prevClose = copy.prevClose;
+    if (quote)
+        *quote = copy;
+    return 1;
+}
+
+int CStockDataMgr::GetStockQuoteByCode(QUOTERECORD* quote, const char* code, int market, QUOTEEXT* ext,
+                                       DSQUOTEEXT* dsExt)
+{
+    STOCKRECORD* stock = GetStockByCode(code, market);
+    if (!stock) {
+        if (quote)
+            memset(quote, 0, sizeof(*quote));
+        return 0;
+    }
+    return GetStockQuote(stock, quote, ext, dsExt);
+}
+
+void CStockDataMgr::SetStockQuote(int market, int index, const QUOTERECORD* quote, const QUOTEEXT* ext)
+{
+    if (!quote)
+        return;
+    if ((market == 0 || market == 1) && index >= 0 && index < m_count[market]) {
+        m_quotes[market][index] = *quote;
+        if (ext)
+            m_quoteExt[market][index] = *ext;
+        return;
+    }
+    int marketCount = g_StockTableSeams.GetExtMarketCount ? g_StockTableSeams.GetExtMarketCount() : 0;
+    if (ExtMarketSwitch && index >= EXT_STOCK_BASE && market >= 0 && market < marketCount) {
+        STOCKRECORD* stock = GetStockByIndex(index);
+        if (stock && g_StockTableSeams.SetExtQuote)
+            g_StockTableSeams.SetExtQuote(*this, *stock, *quote);
+    }
+}
+
+float CStockDataMgr::GetPrevClose(const STOCKRECORD* stock)
+{
+    if (!stock)
+        return 0.0f;
+    if (stock->index >= EXT_STOCK_BASE) {
+        size_t k = static_cast<size_t>(stock->index - EXT_STOCK_BASE);
+        return k < m_extQuotes.size() ? m_extQuotes[k].prevClose : 0.0f;
+    }
+    int position = PositionInMarket(stock);
+    return position < 0 ? 0.0f : m_quotes[stock->market][position].prevClose;
+}
+
+int CStockDataMgr::GetStockExtraInt(const STOCKRECORD* stock, int32_t* value)
+{
+    if (!stock || stock->index >= EXT_STOCK_BASE)
+        return 0;
+    int position = PositionInMarket(stock);
+    if (position < 0)
+        return 0;
+    if (value)
+        *value = m_slotValue[stock->market][position];
+    return 1;
+}
+
+int CStockDataMgr::GetRelatedStocks(const STOCKRECORD* stock, STOCKKEY* out, int capacity)
+{
+    if (!stock || !out || capacity <= 0 || !g_StockTableSeams.GetRelatedStocks)
+        return 0;
+    int n = g_StockTableSeams.GetRelatedStocks(*this, *stock, out, capacity);
+    return n < 0 ? 0 : (n > capacity ? capacity : n);
+}
+
+uint8_t GetStockMarket(const STOCKRECORD* stock)
+{
+    return stock ? stock->market : 0;
+}
+
+float GetLastPrice(const STOCKRECORD* stock)
+{
+    if (!stock || !g_StockData)
+        return 0.0f;
+    // The table's own record takes the previous-close update of GetStockQuote; a caller's copy does not.
+    STOCKRECORD* own = g_StockData->GetStockByIndex(stock->index);
+    STOCKRECORD copy = *stock;
+    QUOTERECORD quote;
+    g_StockData->GetStockQuote(own == stock ? own : &copy, &quote);
+    return quote.last;
+}
+
+const char* GetExtMarketName(const STOCKRECORD* stock)
+{
+    if (!stock || !g_StockTableSeams.GetExtMarketName)
+        return "";
+    const char* name = g_StockTableSeams.GetExtMarketName(*stock);
+    return name ? name : "";
+}

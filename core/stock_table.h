@@ -1,0 +1,113 @@
+// The stock table: every stock of the two exchange markets (and the extended markets) with its record,
+// current quote and quote extension, named everywhere in the client by a 16-bit stock index.
+//
+// Stock index: market-0 stocks 0..N0-1 in file order, then market-1 stocks N0..N0+N1-1, then
+// 10000 + k for the k-th extended stock; 0xFFFF (-1) names no stock.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "core/records.h"
+#include "core/stock_table_seams.h"
+
+constexpr uint16_t NO_STOCK = 0xFFFF;
+constexpr int EXT_STOCK_BASE = 10000;       // first stock index of the extended markets
+constexpr int MAX_MARKET_STOCKS = 6000;     // rows of one exchange market's stock file
+constexpr int STOCK_FILE_HEADER = 50;
+
+// Order of the stock map: market byte, then code with the system's locale-aware comparison.
+struct StockKeyLess {
+    bool operator()(const STOCKKEY& a, const STOCKKEY& b) const;
+};
+
+// Header of the stock file "%s%sex.TNF".
+#pragma pack(push, 1)
+struct STOCKFILEHEADER {
+    char hostAddress[40];   // the quote host that delivered the data, NUL-padded
+    uint16_t hostPort;
+    int32_t dataDate;       // yyyymmdd
+    int32_t hostValue;      // compared by the login download
+};
+#pragma pack(pop)
+static_assert(sizeof(STOCKFILEHEADER) == STOCK_FILE_HEADER, "stock file header is 50 bytes");
+
+class CStockDataMgr {
+public:
+    CStockDataMgr();
+    ~CStockDataMgr();
+    CStockDataMgr(const CStockDataMgr&) = delete;
+    CStockDataMgr& operator=(const CStockDataMgr&) = delete;
+
+    // Reads both markets' stock, quote and extension files from the user folder, then the tables
+    // that hang on them. 1 loaded; 0 failed (a message was shown, except for a lack of memory).
+    int LoadStockTables(bool offline);
+
+    STOCKRECORD* GetStockByIndex(int index);
+    const char* GetStockName(int index);
+    STOCKRECORD* GetStockByCode(const char* code, int market);
+    STOCKRECORD* FindStockRecord(const char* code);
+    uint16_t GetStockIndex(const char* code, int market);
+    uint16_t FindStockIndex(const char* code);
+
+    // kind: 0 market-0 stocks, 3 market-0 non-indices, 4 market-1 stocks, 7 market-1 non-indices,
+    // 10 both markets; anything else 0.
+    int GetStockCount(int kind) const;
+    // kind: 0 market 0, 1 market 1, 3 both. mask 0: non-indices; 153: indices; else type bits.
+    // out must hold N0 + N1 entries.
+    int GetStockList(int kind, int mask, int16_t* out);
+
+    int GetStockQuote(STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext = nullptr,
+                      DSQUOTEEXT* dsExt = nullptr);
+    int GetStockQuoteByCode(QUOTERECORD* quote, const char* code, int market, QUOTEEXT* ext = nullptr,
+                            DSQUOTEEXT* dsExt = nullptr);
+    // index: the position within market 0 or 1, or an extended stock index.
+    void SetStockQuote(int market, int index, const QUOTERECORD* quote, const QUOTEEXT* ext = nullptr);
+    float GetPrevClose(const STOCKRECORD* stock);
+    int GetStockExtraInt(const STOCKRECORD* stock, int32_t* value);
+
+    // Keys of the stocks related to this one (relation groups of the capital table).
+    int GetRelatedStocks(const STOCKRECORD* stock, STOCKKEY* out, int capacity);
+
+    int GetMarketStockCount(int market) const { return (market == 0 || market == 1) ? m_count[market] : 0; }
+    int GetIndexStockCount(int market) const { return (market == 0 || market == 1) ? m_indexCount[market] : 0; }
+    CCapitalTable* GetCapitalTable() const { return m_capital; }
+
+    // Extended markets, filled by the extended-market loader: the records (index 10000 + k), their
+    // quotes and the map from (market, code) to the record number k.
+    std::vector<STOCKRECORD> m_extRecords;
+    std::vector<QUOTERECORD> m_extQuotes;
+    std::map<STOCKKEY, int, StockKeyLess> m_stockMap;
+    int GetExtCount() const { return static_cast<int>(m_extRecords.size()); }
+
+private:
+    int LoadMarket(int market, bool offline);
+    void WriteBackMarket(int market);
+    STOCKRECORD* FindExtRecord(int market, const char* code);
+    int PositionInMarket(const STOCKRECORD* stock) const;
+
+    std::vector<STOCKRECORD> m_records[2];
+    std::vector<QUOTERECORD> m_quotes[2];
+    std::vector<QUOTEEXT> m_quoteExt[2];
+    std::vector<int32_t> m_slotValue[2];
+    int16_t m_indexCount[2];
+    int16_t m_count[2];
+    bool m_loaded[2];
+    CCapitalTable* m_capital;
+};
+
+// The one stock table of the process (created and deleted by the application).
+extern CStockDataMgr* g_StockData;
+
+uint8_t GetStockMarket(const STOCKRECORD* stock);
+float GetLastPrice(const STOCKRECORD* stock);
+const char* GetExtMarketName(const STOCKRECORD* stock);
+
+// "SZ" for market 0, "SH" for market 1, "DS" for the extended markets.
+const char* GetMarketPrefix(int market);
+
+// Named views of the record fields that warrants reuse.
+// (By value: the record is packed, so no reference may bind to its fields.)
+inline float WarrantExerciseRatio(const STOCKRECORD& s) { return s.base[BF_WXZC]; }
+inline float WarrantStrikePrice(const STOCKRECORD& s) { return s.base[BF_TZMGJZ]; }   // +204

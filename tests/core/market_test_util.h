@@ -1,0 +1,121 @@
+// Shared by the core tests: a synthetic market in a temporary folder, and a message-box recorder.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/message_box.h"
+#include "core/stock_table.h"
+#include "tools/fixture/market_fixture.h"
+
+struct ShownMessage {
+    std::string text;
+    unsigned flags;
+};
+
+// Records every message box instead of showing it, and answers with a chosen button.
+class MessageRecorder {
+public:
+    MessageRecorder() { s_shown.clear(); s_answer = 1; m_previous = SetMessageBoxHook(&Record); }
+    ~MessageRecorder() { SetMessageBoxHook(m_previous); }
+    const std::vector<ShownMessage>& Shown() const { return s_shown; }
+    std::string Last() const { return s_shown.empty() ? std::string() : s_shown.back().text; }
+    void Answer(int button) { s_answer = button; }
+
+private:
+    static int Record(HWND, const char* text, const char*, unsigned flags)
+    {
+        s_shown.push_back({text, flags});
+        return s_answer;
+    }
+    MessageBoxHook m_previous;
+    static inline std::vector<ShownMessage> s_shown;
+    static inline int s_answer = 1;
+};
+
+// A small synthetic market written to a fresh temporary home folder; the user folder becomes the
+// process's UserFolder for the life of the object.
+class MarketFolder {
+public:
+    explicit MarketFolder(const fixture::Options& options = fixture::Options(), bool write = true)
+        : m_home(fixture::MakeTempFolder("core")), m_data(fixture::BuildMarketData(options))
+    {
+        m_user = fixture::UserFolderOf(m_home);
+        if (write)
+            fixture::WriteMarketFixture(m_home, options);
+        else
+            CreateDirectoryA(m_user.c_str(), nullptr);
+        strncpy(UserFolder, m_user.c_str(), sizeof(UserFolder) - 1);
+    }
+    ~MarketFolder() { fixture::RemoveFolder(m_home); }
+
+    const std::string& User() const { return m_user; }
+    std::string Path(const char* name) const { return m_user + name; }
+    const fixture::MarketData& Data() const { return m_data; }
+    int Count(int market) const { return static_cast<int>(m_data.market[market].stocks.size()); }
+
+private:
+    std::string m_home;
+    std::string m_user;
+    fixture::MarketData m_data;
+};
+
+inline long long FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a))
+        return -1;
+    return (static_cast<long long>(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+}
+
+inline bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+inline std::vector<char> ReadAll(const std::string& path)
+{
+    std::vector<char> bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    fclose(f);
+    return bytes;
+}
+
+// Writes a stock file of the given byte length: the header, then as many whole or partial rows
+// (copies of the given rows, cycled) as fit.
+inline void WriteStockFileOfLength(const std::string& path, const std::vector<STOCKRECORD>& rows, long long length)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    STOCKFILEHEADER header{};
+    header.dataDate = 20240607;
+    long long left = length;
+    size_t h = static_cast<size_t>(left < 50 ? left : 50);
+    fwrite(&header, 1, h, f);
+    left -= static_cast<long long>(h);
+    for (size_t i = 0; left > 0; ++i) {
+        size_t n = static_cast<size_t>(left < 250 ? left : 250);
+        fwrite(&rows[i % rows.size()], 1, n, f);
+        left -= static_cast<long long>(n);
+    }
+    fclose(f);
+}
+
+inline void WriteFileOfText(const std::string& path, const char* text)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f) {
+        fputs(text, f);
+        fclose(f);
+    }
+}
