@@ -1,34 +1,48 @@
 #include "net/stock_facts.h"
 
 #include <atomic>
+#include <cstring>
+
+#include "core/pinyin.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
 
 namespace {
 
-StockFacts UnknownStock(uint8_t, const char*)
+// The stock table gives the decimals byte; the index test needs no table.
+StockFacts StockTableFacts(uint8_t market, const char* code)
 {
-    return StockFacts{false, 2, false};
+    char text[7];
+    std::memcpy(text, code, 6);
+    text[6] = '\0';
+    StockFacts facts{false, 2, IsIndexCode(text, market) != 0};
+    if (const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByCode(text, market) : nullptr) {
+        facts.found = true;
+        facts.decimals = stock->hostDecimals;
+    }
+    return facts;
 }
 
-void NoInitials(const char*, char* out, size_t room)
+void PinyinInitials(const char* name, char* out, size_t room)
 {
-    if (room)
-        out[0] = '\0';
+    const char* initials = GetPinyinInitials(name, 8);
+    std::strncpy(out, initials ? initials : "", room);
 }
 
 // Installed at start-up; read wherever answers are decoded.
-std::atomic<StockFactsLookup> g_lookup{UnknownStock};
-std::atomic<InitialsMaker> g_initials{NoInitials};
+std::atomic<StockFactsLookup> g_lookup{StockTableFacts};
+std::atomic<InitialsMaker> g_initials{PinyinInitials};
 
 }  // namespace
 
 void SetStockFactsLookup(StockFactsLookup lookup)
 {
-    g_lookup = lookup ? lookup : UnknownStock;
+    g_lookup = lookup ? lookup : StockTableFacts;
 }
 
 void SetInitialsMaker(InitialsMaker maker)
 {
-    g_initials = maker ? maker : NoInitials;
+    g_initials = maker ? maker : PinyinInitials;
 }
 
 StockFacts LookupStockFacts(uint8_t market, const char* code)

@@ -1,7 +1,7 @@
 // What the quote decoders need to know of a stock from the stock table and the stock classification:
-// its price decimals and whether its code is an index. Until the stock table is wired in, the
-// lookup answers "unknown stock: 2 decimals, not an index"; whoever owns the table installs its own
-// lookup with SetStockFactsLookup (tests install fixtures the same way).
+// its price decimals and whether its code is an index. The default lookup asks the loaded stock table
+// (a stock it does not hold has 2 decimals) and the index-code test; tests install their own with
+// SetStockFactsLookup.
 #pragma once
 
 #include <cstddef>
