@@ -1,4 +1,5 @@
-// make_fixture writes the small market; dump_stocks lists it back as the stock table loads it.
+// make_fixture writes the small market; dump_stocks lists it back as the stock table loads it, with
+// the base figures of base.dbf and the extended stocks.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/stock_class.h"
+#include "tools/fixture/ext_market_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -87,17 +89,30 @@ TEST(FixturePrograms, MakeThenDumpTheSmallMarket)
     EXPECT_EQ(line.rfind("index", 0), 0u);
     size_t count = 0;
     bool sawShanghaiComposite = false, sawShenzhenComponent = false;
-    while (std::getline(lines, line)) {
+    int withBaseFigures = 0;
+    while (std::getline(lines, line) && line.rfind("index", 0) != 0) {
         std::istringstream fields(line);
-        int index = -1, type = -1;
+        int index = -1, type = -1, dy = -1, hy = -1;
+        double ltag = -1, zgb = -1, gjg = -1, frg = -1;
         std::string code, name;
-        fields >> index >> code >> name >> type;
+        fields >> index >> code >> name >> type >> dy >> hy >> ltag >> zgb >> gjg >> frg;
+        ASSERT_FALSE(fields.fail()) << line;
         ASSERT_EQ(index, static_cast<int>(count)) << line;
         const int market = count < n0 ? 0 : 1;
         const STOCKRECORD& s = data.market[market].stocks[market == 0 ? count : count - n0];
         EXPECT_EQ(code, s.code);
         EXPECT_EQ(name, s.name);
         EXPECT_EQ(type, GetStockType(market, s.code));
+        // base.dbf gives every share its figures back; indices have no row.
+        if (!IsIndexCode(s.code, market)) {
+            EXPECT_NEAR(ltag, s.LTAG, 0.01) << line;
+            if (dy != 0) {
+                EXPECT_EQ(dy, s.DY) << line;
+                EXPECT_NEAR(gjg, s.base[BF_GJG], 0.01) << line;
+                EXPECT_NEAR(frg, s.base[BF_FRG], 0.01) << line;
+                withBaseFigures += gjg > 0;
+            }
+        }
         sawShanghaiComposite |= market == 1 && code == "999999" && type == 18;
         sawShenzhenComponent |= market == 0 && code == "399001" && type == 9;
         ++count;
@@ -105,6 +120,32 @@ TEST(FixturePrograms, MakeThenDumpTheSmallMarket)
     EXPECT_EQ(count, n0 + n1);
     EXPECT_TRUE(sawShanghaiComposite);
     EXPECT_TRUE(sawShenzhenComponent);
+    EXPECT_GT(withBaseFigures, 100);
+
+    // The extended stocks follow as 10000 + k with their market names.
+    fixture::ExtMarketData ext = fixture::BuildExtMarketData(options.seed);
+    int k = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        int index = -1, type = -1, decimals = -1, session = -1;
+        std::string code, name, marketName;
+        fields >> index >> code >> name >> type >> marketName >> decimals >> session;
+        ASSERT_FALSE(fields.fail()) << line;
+        ASSERT_LT(static_cast<size_t>(k), ext.codes.size());
+        const CODELISTRECORD& row = ext.codes[static_cast<size_t>(k)];
+        EXPECT_EQ(index, 10000 + k);
+        EXPECT_EQ(code, row.code);
+        EXPECT_EQ(name, row.name[0] ? row.name : row.code);
+        EXPECT_EQ(type, row.marketId);
+        for (const EXTMARKETENTRY& m : ext.markets) {
+            if (m.marketId == row.marketId) {
+                EXPECT_EQ(marketName, m.name) << line;
+            }
+        }
+        EXPECT_EQ(session, row.session);
+        ++k;
+    }
+    EXPECT_EQ(static_cast<size_t>(k), ext.codes.size());
 
     std::string refused;
     EXPECT_NE(RunProgram("\"" + WindowsPath(DUMP_STOCKS_EXE) + "\" \"" + home + "\\missing\"", &refused), 0);

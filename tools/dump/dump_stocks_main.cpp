@@ -1,5 +1,9 @@
 // Lists the stock table as the client loads it: dump_stocks <home folder or user folder>
-// One line per stock: stock index, code, name (GBK), stock type.
+// One line per exchange stock: stock index, code, name (GBK), stock type, then the base figures
+// region, industry, LTAG, ZGB, GJG and FRG from "base.dbf". When the folder holds the extended
+// markets' code list, a second part follows with one line per extended stock: stock index
+// (10000 + k), code, name, stock type (its market number), market name, price decimals and
+// session index.
 #include <windows.h>
 
 #include <cstdio>
@@ -7,6 +11,8 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/base_data.h"
+#include "core/ext_market.h"
 #include "core/message_box.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
@@ -46,15 +52,41 @@ int main(int argc, char** argv)
     strcpy(UserFolder, folder.c_str());
     SetMessageBoxHook(PrintMessage);
 
+    InstallBaseDataSeams();
+    InstallExtMarketSeams();
     CStockDataMgr table;
-    if (!table.LoadStockTables(true))
+    g_StockData = &table;
+    if (!table.LoadStockTables(true)) {
+        g_StockData = nullptr;
         return 1;
-    printf("%-6s %-8s %-16s %s\n", "index", "code", "name", "type");
+    }
+    printf("%-6s %-8s %-16s %-4s %4s %4s %14s %14s %14s %14s\n", "index", "code", "name", "type", "DY", "HY", "LTAG",
+           "ZGB", "GJG", "FRG");
     const int total = table.GetStockCount(10);
     for (int index = 0; index < total; ++index) {
         const STOCKRECORD* s = table.GetStockByIndex(index);
         if (s)
-            printf("%-6d %-8s %-16s %d\n", index, s->code, s->name, GetStockType(s->market, s->code));
+            printf("%-6d %-8s %-16s %-4d %4d %4d %14.2f %14.2f %14.2f %14.2f\n", index, s->code, s->name,
+                   GetStockType(s->market, s->code), s->DY, s->HY, s->LTAG, s->base[BF_ZGB], s->base[BF_GJG],
+                   s->base[BF_FRG]);
     }
+    if (IsFile(folder + "codelist.inf")) {
+        ExtMarketSwitch = true;
+        if (!LoadExtStocks(table)) {
+            fprintf(stderr, "dump_stocks: the extended markets cannot be loaded\n");
+        } else {
+            printf("%-6s %-8s %-16s %-4s %-16s %s %s\n", "index", "code", "name", "type", "market", "decimals",
+                   "session");
+            for (int k = 0; k < table.GetExtCount(); ++k) {
+                const STOCKRECORD* s = table.GetStockByIndex(EXT_STOCK_BASE + k);
+                if (s)
+                    printf("%-6d %-8s %-16s %-4d %-16s %d %d\n", EXT_STOCK_BASE + k, s->code, s->name,
+                           GetStockType(s->market, s->code), GetExtMarketName(s), s->decimals, s->session);
+            }
+        }
+    }
+    // The snapshot of the extended quotes is the client's to write, not the dump's.
+    ExtMarketSwitch = false;
+    g_StockData = nullptr;
     return 0;
 }

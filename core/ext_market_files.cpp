@@ -1,0 +1,166 @@
+// The code list and session files as the login download renews them, and the session lookups of
+// extended stocks.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/ext_market.h"
+#include "core/file_replace.h"
+#include "core/host_clock.h"
+
+CODELISTHEADER g_CodeListHeader;
+bool g_ReloadCodeList = false;
+bool g_ReloadSessions = false;
+
+namespace {
+
+bool UserPath(char* out, size_t size, const char* name)
+{
+    int n = snprintf(out, size, "%s%s", UserFolder, name);
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
+int AppendRows(const char* name, const void* rows, size_t rowSize, int count)
+{
+    if (count <= 0 || !rows)
+        return 0;
+    char path[MAX_PATH];
+    if (!UserPath(path, sizeof(path), name))
+        return 0;
+    FILE* f = fopen(path, "ab");
+    if (!f)
+        return 0;
+    const size_t n = static_cast<size_t>(count);
+    bool ok = fwrite(rows, rowSize, n, f) == n;
+    return fclose(f) == 0 && ok ? 1 : 0;
+}
+
+// The identification texts of two headers, each cut at its 10 bytes.
+bool SameDataText(const CODELISTHEADER& a, const CODELISTHEADER& b)
+{
+    char x[sizeof(a.text) + 1], y[sizeof(b.text) + 1];
+    memcpy(x, a.text, sizeof(a.text));
+    memcpy(y, b.text, sizeof(b.text));
+    x[sizeof(a.text)] = y[sizeof(b.text)] = 0;
+    return _stricmp(x, y) == 0;
+}
+
+}  // namespace
+
+void CheckCodeListHeader()
+{
+    char codeList[MAX_PATH], sessions[MAX_PATH];
+    if (!UserPath(codeList, sizeof(codeList), "codelist.inf") || !UserPath(sessions, sizeof(sessions), "timerset.inf"))
+        return;
+    CODELISTHEADER file{};
+    if (FILE* f = fopen(codeList, "rb")) {
+        size_t got = fread(&file, 1, sizeof(file), f);
+        (void)got;  // a short header differs from the host's and sends both files to be fetched again
+        fclose(f);
+    }
+    file.zero = 0;
+    const CODELISTHEADER& host = g_CodeListHeader;
+    if (!SameDataText(file, host)) {
+        g_ReloadCodeList = true;
+        g_ReloadSessions = true;
+    } else {
+        g_ReloadCodeList = file.codeListVersion != host.codeListVersion || file.stockCount != host.stockCount;
+        g_ReloadSessions = file.sessionVersion != host.sessionVersion || file.sessionCount != host.sessionCount;
+    }
+    if (g_ReloadCodeList)
+        DeleteFileA(codeList);
+    if (g_ReloadSessions)
+        DeleteFileA(sessions);
+}
+
+int WriteCodeListHeader()
+{
+    char path[MAX_PATH];
+    if (!UserPath(path, sizeof(path), "codelist.inf"))
+        return 0;
+    return WriteFileReplacing(path, &g_CodeListHeader, sizeof(g_CodeListHeader)) ? 1 : 0;
+}
+
+int AppendCodeList(int count, const CODELISTRECORD* rows)
+{
+    return AppendRows("codelist.inf", rows, sizeof(CODELISTRECORD), count);
+}
+
+int AppendSessionRecords(int count, const SESSIONRECORD* rows)
+{
+    return AppendRows("timerset.inf", rows, sizeof(SESSIONRECORD), count);
+}
+
+int LoadSessionRecords(int count, SESSIONRECORD* rows)
+{
+    if (count < 0 || (count > 0 && !rows))
+        return 0;
+    const size_t n = static_cast<size_t>(count);
+    if (n)
+        memset(static_cast<void*>(rows), 0, n * sizeof(SESSIONRECORD));
+    char path[MAX_PATH];
+    if (!UserPath(path, sizeof(path), "timerset.inf"))
+        return 0;
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return 0;
+    size_t got = n ? fread(rows, sizeof(SESSIONRECORD), n, f) : 0;
+    (void)got;  // a short file leaves the rest zero
+    fclose(f);
+    for (size_t i = 0; i < n; ++i) {
+        if (rows[i].secondOpen == 0) {
+            rows[i].secondOpen = rows[i].firstClose;
+            rows[i].secondClose = rows[i].firstClose;
+        }
+    }
+    return 1;
+}
+
+void SessionRecordToTable(const SESSIONRECORD& record, SessionTable* out)
+{
+    if (!out)
+        return;
+    int written = 0;
+    out->minutes[written++] = static_cast<uint16_t>(record.firstOpen);
+    out->minutes[written++] = static_cast<uint16_t>(record.firstClose);
+    if (record.secondOpen != 0 && record.secondOpen != record.secondClose) {
+        out->minutes[written++] = static_cast<uint16_t>(record.secondOpen);
+        out->minutes[written++] = static_cast<uint16_t>(record.secondClose);
+    }
+    const uint16_t last = out->minutes[written - 1];
+    while (written < 8)
+        out->minutes[written++] = last;
+}
+
+void GetStockSessionTable(const STOCKRECORD* stock, SessionTable* out)
+{
+    if (!out)
+        return;
+    if (stock && g_StockData && IsExtStock(*g_StockData, stock)) {
+        // A session index from the code list that names no session record falls back to the
+        // exchange table rather than reading past the records.
+        if (const SESSIONRECORD* record = GetMarketSession(*g_StockData, stock->session)) {
+            SessionRecordToTable(*record, out);
+            return;
+        }
+    }
+    GetSessionTable(stock && stock->market != 0 ? 1 : 0, out);
+}
+
+int GetStockTradeMinutesNow(const SESSIONRECORD* record, int wholeDay)
+{
+    if (!record)
+        return 0;
+    SessionTable table;
+    SessionRecordToTable(*record, &table);
+    if (wholeDay)
+        return GetSessionLength(table);
+    const int slot = FindExtMarket(record->marketId);
+    int minute = GetExtMarketMinute(slot < 0 ? 0 : g_ExtMarketTable[slot].timeShift);
+    // A trading day that runs past midnight: the small hours belong to the day that began before.
+    if (minute + 1440 <= record->endMinute)
+        minute += 1440;
+    return GetTradeMinutesAt(minute, table);
+}
