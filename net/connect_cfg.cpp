@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+
+#include "core/ext_market.h"
 
 #include "net/config_folders.h"
 #include "net/host_table.h"
@@ -81,6 +84,18 @@ void CopyField(char* target, size_t size, const std::string& text)
 {
     std::memset(target, 0, size);
     std::memcpy(target, text.data(), text.size() < size - 1 ? text.size() : size - 1);
+}
+
+// The market-table loader of the stock table reads its own copy of the list.
+void ShareExtMarketList(const ExtMarketList& list)
+{
+    ListedExtMarkets& shared = g_ListedExtMarkets;
+    shared = ListedExtMarkets();
+    shared.count = list.count < 0 ? -1 : static_cast<int>(std::min<size_t>(list.markets.size(), kExtMarketSlots));
+    for (int i = 0; i < shared.count; ++i) {
+        shared.ids[i] = list.markets[i].id;
+        std::strncpy(shared.names[i], list.markets[i].name.c_str(), sizeof(shared.names[i]) - 1);
+    }
 }
 
 void LoadExtMarketList(const Reader& dat, ExtMarketList& list)
@@ -248,6 +263,7 @@ void LoadConfig()
     c.userHostBackupPort = cfg.Int("USERHOST", "BakPort", 7715);
 
     LoadExtMarketList(Reader(ConfigPaths.HomeFile("dsmarket.dat")), ExtMarkets);
+    ShareExtMarketList(ExtMarkets);
 
     c.webPages.clear();
     for (int d = 0; d < kMaxWebPages; ++d) {
