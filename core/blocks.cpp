@@ -1,0 +1,430 @@
+#include "core/blocks.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/file_replace.h"
+#include "core/message_box.h"
+#include "core/stock_table.h"
+
+std::vector<BlockCfgRecord> BlockCfg;
+bool AddBlockPrompt = false;
+BlockSeams g_BlockSeams;
+std::vector<std::string> SelfSelectKeys;
+
+namespace {
+
+const char* const kMsgSaveFailed = "存盘错误,不能存为板块!可能无写权限或系统资源不足!";
+const char* const kMsgAddOpenFailed = "不能打开板块股文件!";
+const char* const kMsgRemoveOpenFailed = "不能打开板块文件!";
+const char* const kMsgAskRemoveElsewhere = "该股已存在于板块'%s'中,是否将股票'%s'从板块'%s'中删除?";
+const char* const kMsgAskClear = "这个板块中存在的股票将被清空,是否继续?";
+constexpr int kButtonCancel = 2;
+constexpr int kButtonYes = 6;
+constexpr unsigned kYesNoQuestion = 0x4 | 0x20;
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadFileText(const std::string& path, std::string* out)
+{
+    out->clear();
+    if (path.empty())
+        return ReadResult::Failed;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ReadResult::Missing : ReadResult::Failed;
+    char chunk[8192];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
+        out->append(chunk, n);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok ? ReadResult::Ok : ReadResult::Failed;
+}
+
+bool WriteBlockFile(const std::string& path, const std::string& text)
+{
+    if (path.empty())
+        return false;
+    std::string folder = path.substr(0, path.find_last_of('\\') + 1);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return WriteFileReplacing(path.c_str(), text.data(), text.size());
+}
+
+std::string TrimmedLine(const std::string& text, size_t begin, size_t end)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// Calls visit(line, begin, end) for every line of the text; end includes the line break. A true
+// answer stops the walk.
+template <typename Visit>
+void ForEachLine(const std::string& text, Visit visit)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        size_t end = nl == std::string::npos ? text.size() : nl + 1;
+        if (visit(TrimmedLine(text, pos, end), pos, end))
+            return;
+        pos = end;
+    }
+}
+
+bool LineNames(const std::string& line, int market, const char* code)
+{
+    int lineMarket;
+    std::string lineCode;
+    return ParseBlockLine(line.c_str(), &lineMarket, &lineCode) && lineMarket == market && lineCode == code;
+}
+
+// Takes out the first line naming the stock; a last line takes the line break before it along.
+bool RemoveFirstLine(std::string& text, int market, const char* code)
+{
+    bool removed = false;
+    ForEachLine(text, [&](const std::string& line, size_t begin, size_t end) {
+        if (!LineNames(line, market, code))
+            return false;
+        if (end == text.size() && begin > 0 && text[begin - 1] == '\n') {
+            begin -= 1;
+            if (begin > 0 && text[begin - 1] == '\r')
+                begin -= 1;
+        }
+        text.erase(begin, end - begin);
+        removed = true;
+        return true;
+    });
+    return removed;
+}
+
+bool BlockHoldsStock(int blockNumber, int market, const char* code)
+{
+    std::string text;
+    if (ReadFileText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
+        return false;
+    bool found = false;
+    ForEachLine(text, [&](const std::string& line, size_t, size_t) { return found = LineNames(line, market, code); });
+    return found;
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || strchr("\\/:*?\"<>|", c))
+            return false;
+    }
+    return true;
+}
+
+std::string KeyText(int market, const char* code)
+{
+    char key[32];
+    snprintf(key, sizeof(key), market == 0 || market == 1 ? "%d%s" : "%d#%s", market, code);
+    return key;
+}
+
+void AfterSelfSelectChange(int blockNumber)
+{
+    if (blockNumber == 0)
+        LoadSelfSelectList();
+}
+
+// Block lines with the stock index each names (NO_STOCK for a stock the table does not hold).
+struct BlockLine {
+    std::string text;
+    uint16_t stock;
+};
+
+bool ReadBlockLines(int blockNumber, std::vector<BlockLine>* lines)
+{
+    std::string text;
+    if (ReadFileText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
+        return false;
+    ForEachLine(text, [&](const std::string& line, size_t, size_t) {
+        int market;
+        std::string code;
+        if (ParseBlockLine(line.c_str(), &market, &code)) {
+            uint16_t index = g_StockData ? g_StockData->GetStockIndex(code.c_str(), market) : NO_STOCK;
+            lines->push_back({line, index});
+        }
+        return false;
+    });
+    return true;
+}
+
+int FindLine(const std::vector<BlockLine>& lines, int stock)
+{
+    if (stock < 0 || stock == NO_STOCK)
+        return -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].stock == static_cast<uint16_t>(stock))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Lines of stocks that the table does not hold now (an extended market switched off) are written
+// back too, so that rearranging the shown stocks never drops them.
+void WriteBlockLines(int blockNumber, const std::vector<BlockLine>& lines)
+{
+    std::string text;
+    for (const BlockLine& line : lines)
+        text += line.text + "\r\n";
+    if (WriteBlockFile(GetBlockFilePath(blockNumber), text))
+        AfterSelfSelectChange(blockNumber);
+}
+
+}  // namespace
+
+std::string GetBlockShortName(int blockNumber)
+{
+    if (blockNumber == 0)
+        return "ZXG";
+    if (blockNumber == 1)
+        return "TJG";
+    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(BlockCfg.size()))
+        return "";
+    const BlockCfgRecord& r = BlockCfg[static_cast<size_t>(blockNumber - 2)];
+    return std::string(r.shortName, strnlen(r.shortName, sizeof(r.shortName)));
+}
+
+std::string GetBlockName(int blockNumber)
+{
+    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(BlockCfg.size()))
+        return "";
+    const BlockCfgRecord& r = BlockCfg[static_cast<size_t>(blockNumber - 2)];
+    return std::string(r.name, strnlen(r.name, sizeof(r.name)));
+}
+
+std::string GetBlockFilePath(int blockNumber)
+{
+    std::string shortName = GetBlockShortName(blockNumber);
+    if (!IsPlainFileName(shortName))
+        return "";
+    return std::string(UserFolder) + "blocknew\\" + shortName + ".blk";
+}
+
+std::string FormatBlockKey(const STOCKRECORD& stock)
+{
+    char code[sizeof(stock.code) + 1] = {};
+    memcpy(code, stock.code, sizeof(stock.code));
+    return KeyText(stock.market, code);
+}
+
+bool ParseBlockLine(const char* line, int* market, std::string* code)
+{
+    if (!line)
+        return false;
+    std::string text(line);
+    text = TrimmedLine(text, 0, text.size());
+    if (text.empty())
+        return false;
+    size_t hash = text.find('#');
+    if (hash == std::string::npos) {
+        if (text[0] < '0' || text[0] > '9' || text.size() < 2)
+            return false;
+        *market = text[0] - '0';
+        *code = text.substr(1);
+        return true;
+    }
+    if (hash == 0 || hash + 1 >= text.size() || hash > 3)
+        return false;
+    int value = 0;
+    for (size_t i = 0; i < hash; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (value > 255)
+        return false;
+    *market = value;
+    *code = text.substr(hash + 1);
+    return true;
+}
+
+int ReadUserBlock(int blockNumber, int16_t* out, int capacity)
+{
+    std::vector<BlockLine> lines;
+    if (!out || capacity <= 0 || !ReadBlockLines(blockNumber, &lines))
+        return 0;
+    int count = 0;
+    for (const BlockLine& line : lines) {
+        if (line.stock == NO_STOCK)
+            continue;
+        if (count >= capacity)
+            break;
+        out[count++] = static_cast<int16_t>(line.stock);
+    }
+    return count;
+}
+
+int SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool notify)
+{
+    std::string text;
+    for (int i = 0; indices && i < count; ++i) {
+        if (indices[i] < 0 || !g_StockData)
+            continue;
+        const STOCKRECORD* stock = g_StockData->GetStockByIndex(indices[i]);
+        if (stock)
+            text += "\r\n" + FormatBlockKey(*stock);
+    }
+    if (!WriteBlockFile(GetBlockFilePath(blockNumber), text)) {
+        ShowMessageBox(nullptr, kMsgSaveFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+    AfterSelfSelectChange(blockNumber);
+    if (notify && g_BlockSeams.ShowBlockInGrid)
+        g_BlockSeams.ShowBlockInGrid(blockNumber);
+    return 1;
+}
+
+int AddStocksToBlock(int blockNumber, const char* code, int market)
+{
+    if (!code || !*code)
+        return 0;
+    const std::string path = GetBlockFilePath(blockNumber);
+    std::string text;
+    if (ReadFileText(path, &text) == ReadResult::Failed) {
+        ShowMessageBox(nullptr, kMsgAddOpenFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+    RemoveFirstLine(text, market, code);
+    text += "\r\n" + KeyText(market, code);
+    if (!WriteBlockFile(path, text)) {
+        ShowMessageBox(nullptr, kMsgAddOpenFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+    if (AddBlockPrompt && blockNumber >= 2) {
+        const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByCode(code, market) : nullptr;
+        std::string stockName = stock ? std::string(stock->name, strnlen(stock->name, sizeof(stock->name))) : code;
+        int last = static_cast<int>(BlockCfg.size()) + 1;
+        for (int other = 2; other <= last; ++other) {
+            if (other == blockNumber || !BlockHoldsStock(other, market, code))
+                continue;
+            std::string name = GetBlockName(other);
+            char question[512];
+            snprintf(question, sizeof(question), kMsgAskRemoveElsewhere, name.c_str(), stockName.c_str(), name.c_str());
+            if (ShowMessageBox(nullptr, question, kYesNoQuestion) != kButtonYes)
+                continue;
+            std::string otherText;
+            if (ReadFileText(GetBlockFilePath(other), &otherText) == ReadResult::Ok
+                && RemoveFirstLine(otherText, market, code))
+                WriteBlockFile(GetBlockFilePath(other), otherText);
+        }
+    }
+    AfterSelfSelectChange(blockNumber);
+    return 1;
+}
+
+int RemoveStockFromBlock(int kind, int blockNumber, int stockIndex)
+{
+    if (kind == 16 || kind == 17 || stockIndex < 0 || stockIndex == NO_STOCK || !g_StockData)
+        return 0;
+    const STOCKRECORD* stock = g_StockData->GetStockByIndex(stockIndex);
+    if (!stock)
+        return 0;
+    int block = kind == 14 ? 0 : kind == 15 ? 1 : blockNumber + 2;
+    if (kind != 14 && kind != 15 && blockNumber < 0)
+        return 0;
+    const std::string path = GetBlockFilePath(block);
+    std::string text;
+    ReadResult read = ReadFileText(path, &text);
+    if (read == ReadResult::Missing)
+        return 0;
+    char code[sizeof(stock->code) + 1] = {};
+    memcpy(code, stock->code, sizeof(stock->code));
+    if (read == ReadResult::Failed) {
+        ShowMessageBox(nullptr, kMsgRemoveOpenFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+    if (!RemoveFirstLine(text, stock->market, code))
+        return 0;
+    if (!WriteBlockFile(path, text)) {
+        ShowMessageBox(nullptr, kMsgRemoveOpenFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+    AfterSelfSelectChange(block);
+    return 1;
+}
+
+void SwapStocksInBlock(int blockNumber, int stockA, int stockB)
+{
+    std::vector<BlockLine> lines;
+    if (!ReadBlockLines(blockNumber, &lines))
+        return;
+    int a = FindLine(lines, stockA), b = FindLine(lines, stockB);
+    if (a < 0 || b < 0 || a == b)
+        return;
+    std::swap(lines[static_cast<size_t>(a)], lines[static_cast<size_t>(b)]);
+    WriteBlockLines(blockNumber, lines);
+}
+
+void MoveStockInBlock(int blockNumber, int stockA, int stockB)
+{
+    std::vector<BlockLine> lines;
+    if (!ReadBlockLines(blockNumber, &lines))
+        return;
+    int a = FindLine(lines, stockA), b = FindLine(lines, stockB);
+    if (a < 0 || b < 0 || a == b)
+        return;
+    BlockLine moved = lines[static_cast<size_t>(a)];
+    lines.erase(lines.begin() + a);
+    if (a < b)
+        --b;
+    lines.insert(lines.begin() + b, moved);
+    WriteBlockLines(blockNumber, lines);
+}
+
+int ClearUserBlock(int blockNumber)
+{
+    std::string text;
+    if (ReadFileText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
+        return 1;
+    bool holdsLine = false;
+    ForEachLine(text, [&](const std::string& line, size_t, size_t) { return holdsLine = !line.empty(); });
+    if (!holdsLine)
+        return 1;
+    return ShowMessageBox(nullptr, kMsgAskClear, MBX_OKCANCEL | MBX_EXCLAMATION) == kButtonCancel ? 0 : 1;
+}
+
+void LoadSelfSelectList()
+{
+    SelfSelectKeys.clear();
+    std::string text;
+    if (ReadFileText(GetBlockFilePath(0), &text) == ReadResult::Ok) {
+        ForEachLine(text, [&](const std::string& line, size_t, size_t) {
+            int market;
+            std::string code;
+            if (ParseBlockLine(line.c_str(), &market, &code)) {
+                std::string key = KeyText(market, code.c_str());
+                SelfSelectKeys.push_back(key.substr(0, 15));
+            }
+            return SelfSelectKeys.size() >= static_cast<size_t>(kMaxSelfSelectStocks);
+        });
+    }
+    if (g_BlockSeams.SelfSelectChanged)
+        g_BlockSeams.SelfSelectChanged();
+}
+
+bool IsSelfSelectStock(const STOCKRECORD* stock)
+{
+    if (!stock)
+        return false;
+    std::string key = FormatBlockKey(*stock);
+    for (const std::string& k : SelfSelectKeys) {
+        if (k == key)
+            return true;
+    }
+    return false;
+}

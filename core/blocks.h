@@ -1,0 +1,78 @@
+// User blocks: the self-selected list, the condition-stock list and the named blocks of "Block.cfg",
+// each a text file "blocknew\<short name>.blk" in the user folder with one stock key a line ("%d%s",
+// or "%d#%s" for the extended markets). Block numbers: 0 the self-selected list ("ZXG"), 1 the
+// condition-stock list ("TJG"), n >= 2 the user block n - 2 of the block configuration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+#pragma pack(push, 1)
+// One user block of "Block.cfg".
+struct BlockCfgRecord {
+    char name[14];          // display name, NUL-terminated
+    char shortName[5];      // +14 file name of the block, NUL-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(BlockCfgRecord) == 19, "BlockCfgRecord is 19 bytes");
+
+// The user blocks of "Block.cfg", loaded by the application at start-up.
+extern std::vector<BlockCfgRecord> BlockCfg;
+// user.ini [Other] AddBlockPrompt: ask to take a stock out of other blocks when adding it to one.
+extern bool AddBlockPrompt;
+
+constexpr int kMaxSelfSelectStocks = 6000;
+// Room of every stock list that a block or category gives (both exchange markets in full).
+constexpr int kMaxBlockStocks = 12000;
+
+// Hooks into the windows that show blocks; the application sets them. Each starts empty (nothing).
+struct BlockSeams {
+    // Message 9001 (wParam the block number) to the open "Grid" view; the focus back to the main
+    // window.
+    void (*ShowBlockInGrid)(int blockNumber) = nullptr;
+    // The main frame re-read the self-selected list (after block 0 changed); the list itself is kept
+    // here, in SelfSelectKeys.
+    void (*SelfSelectChanged)() = nullptr;
+    // Stocks of the extended market in a market-table slot (stock indices 10000 + k), at most max.
+    int (*GetExtMarketStocks)(int slot, int16_t* out, int max) = nullptr;
+};
+extern BlockSeams g_BlockSeams;
+
+// Short name of a block: "ZXG", "TJG", or the Block.cfg short name; "" for an unknown block.
+std::string GetBlockShortName(int blockNumber);
+// Display name of a user block n >= 2 from Block.cfg, else "".
+std::string GetBlockName(int blockNumber);
+// "<user>blocknew\<short>.blk"; "" when the block is unknown or its short name is no plain file name.
+std::string GetBlockFilePath(int blockNumber);
+
+// Key of a stock as the block files write it: "%d%s", or "%d#%s" for an extended stock.
+std::string FormatBlockKey(const STOCKRECORD& stock);
+// Market and code of a block-file line (trimmed); false for a blank line or one without a code.
+bool ParseBlockLine(const char* line, int* market, std::string* code);
+
+// Stock indices of the block's known stocks, in file order, at most capacity; 0 when the file cannot
+// be opened.
+int ReadUserBlock(int blockNumber, int16_t* out, int capacity = kMaxBlockStocks);
+// Rewrites the block with these stocks (negative indices skipped). With notify, the grid shows the
+// block. 1 written; 0 after the message "存盘错误,...".
+int SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool notify);
+// Appends the stock (taking out its old line first, so it ends up last). 1 added; 0 after "不能打开板块股文件!".
+int AddStocksToBlock(int blockNumber, const char* code, int market);
+// kind 14 the self-selected list, 15 the condition list, 16 and 17 nothing, else user block n + 2.
+// 1 when a line was removed.
+int RemoveStockFromBlock(int kind, int blockNumber, int stockIndex);
+// Exchanges two stocks of the block; nothing when either is missing.
+void SwapStocksInBlock(int blockNumber, int stockA, int stockB);
+// Puts stock A just before stock B.
+void MoveStockInBlock(int blockNumber, int stockA, int stockB);
+// 1 when the caller may empty the block (it is empty or the user agreed), 0 when the user declined.
+int ClearUserBlock(int blockNumber);
+
+// The self-selected list kept in memory: keys "%d%s" / "%d#%s" of block 0, at most 6000.
+extern std::vector<std::string> SelfSelectKeys;
+// Re-reads block 0 into SelfSelectKeys.
+void LoadSelfSelectList();
+bool IsSelfSelectStock(const STOCKRECORD* stock);

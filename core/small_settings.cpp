@@ -1,0 +1,108 @@
+#include "core/small_settings.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/app_state.h"
+
+InfoTreeLists InfoTree;
+
+namespace {
+
+std::string VadavidPath()
+{
+    return std::string(UserFolder) + "vadavid.ini";
+}
+
+int ClampCount(int n, int maximum)
+{
+    return n < 0 ? 0 : (n > maximum ? maximum : n);
+}
+
+void ReadEntries(const char* section, const char* prefix, std::vector<InfoTreeEntry>& out, const std::string& path)
+{
+    out.clear();
+    char key[64];
+    snprintf(key, sizeof(key), "%s_num", prefix);
+    int n = ClampCount(static_cast<int>(GetPrivateProfileIntA(section, key, 1, path.c_str())), kMaxInfoTreeEntries);
+    for (int i = 1; i <= n; ++i) {
+        InfoTreeEntry e{};
+        snprintf(key, sizeof(key), "%sid_%02d", prefix, i);
+        e.id = static_cast<int16_t>(GetPrivateProfileIntA(section, key, 0, path.c_str()));
+        snprintf(key, sizeof(key), "%sstr_%02d", prefix, i);
+        GetPrivateProfileStringA(section, key, "***", e.text, sizeof(e.text), path.c_str());
+        out.push_back(e);
+    }
+}
+
+}  // namespace
+
+void LoadInfoTreeSettings()
+{
+    const std::string path = VadavidPath();
+    ReadEntries("company", "company", InfoTree.companies, path);
+    ReadEntries("branch", "branch", InfoTree.branches, path);
+    InfoTree.expandAllTree = static_cast<int>(GetPrivateProfileIntA("Gn", "ExpandAllTree", 1, path.c_str()));
+}
+
+int LoadInfoTreeNodes(int tree, InfoTreeNodeTable* out, int userLevel)
+{
+    if (!out)
+        return 0;
+    memset(out, 0, sizeof(*out));
+    const std::string path = VadavidPath();
+    char section[32], key[32];
+    snprintf(section, sizeof(section), "infotree_%d", tree);
+    int n = ClampCount(static_cast<int>(GetPrivateProfileIntA(section, "node_num", 0, path.c_str())), kMaxInfoTreeNodes);
+    for (int i = 1; i <= n; ++i) {
+        InfoTreeNode node{};
+        snprintf(key, sizeof(key), "noderid_%02d", i);
+        node.id = static_cast<int16_t>(GetPrivateProfileIntA(section, key, 0, path.c_str()));
+        snprintf(key, sizeof(key), "nodestr_%02d", i);
+        GetPrivateProfileStringA(section, key, "***", node.text, 18, path.c_str());
+        snprintf(key, sizeof(key), "nodeurl_%02d", i);
+        GetPrivateProfileStringA(section, key, "", node.address, 198, path.c_str());
+        snprintf(key, sizeof(key), "nodefile_%02d", i);
+        GetPrivateProfileStringA(section, key, "", node.file, 18, path.c_str());
+        snprintf(key, sizeof(key), "nodeqx_%02d", i);
+        int level = static_cast<int>(GetPrivateProfileIntA(section, key, 1, path.c_str()));
+        node.level = static_cast<int16_t>(level);
+        if (userLevel < level)
+            continue;
+        if (level > 1)
+            strcat(node.text, "*");
+        out->nodes[out->count++] = node;
+    }
+    return out->count;
+}
+
+int LoadRecentSearches(void* out)
+{
+    if (!out)
+        return 0;
+    FILE* f = fopen((std::string(UserFolder) + "recentsearch.dat").c_str(), "rb");
+    if (!f)
+        return 0;
+    size_t n = fread(out, kRecentSearchRecordSize, kMaxRecentSearches, f);
+    fclose(f);
+    return static_cast<int>(n);
+}
+
+void LoadSrvWarnFlags(ServerAlertFormula* formulas, int count)
+{
+    if (!formulas || count <= 0)
+        return;
+    if (count > kMaxServerAlertFormulas)
+        count = kMaxServerAlertFormulas;
+    const std::string path = std::string(UserFolder) + "srvwarn.dat";
+    for (int i = 0; i < count; ++i) {
+        ServerAlertFormula& f = formulas[i];
+        char key[128];
+        snprintf(key, sizeof(key), "%d#%.*s", static_cast<int>(f.id),
+                 static_cast<int>(strnlen(f.shortName, sizeof(f.shortName))), f.shortName);
+        f.enabled = static_cast<uint8_t>(GetPrivateProfileIntA("WARNFLAG", key, f.enabled, path.c_str()));
+    }
+}
