@@ -13,6 +13,13 @@ bool IsPeriodBarPeriod(int period)
     return period == 5 || period == 6 || period == 9 || period == 10 || period == 11;
 }
 
+struct Affine {
+    double a = 1.0, b = 0.0;
+    // This map applied after the other one.
+    Affine After(const Affine& first) const { return Affine{a * first.a, a * first.b + b}; }
+    float operator()(float price) const { return static_cast<float>(a * price + b); }
+};
+
 // One event's effect on one bar.
 struct EventMath {
     int type;
@@ -25,6 +32,24 @@ struct EventMath {
     }
 
     bool ChangesNothing() const { return type == 11 && !(factor > 1.0); }
+
+    // Both price formulas are affine: P' = a x P + b.
+    Affine ForwardMap() const
+    {
+        if (type == 11)
+            return factor > 1.0 ? Affine{1.0 / factor, 0.0} : Affine{};
+        const double base = 10.0 + bonus + rights;
+        if (base == 0.0)
+            return Affine{};
+        return Affine{10.0 / base, (rights * rightsPrice - cash) / base};
+    }
+
+    Affine BackwardMap() const
+    {
+        if (type == 11)
+            return factor > 1.0 ? Affine{factor, 0.0} : Affine{};
+        return Affine{(10.0 + bonus + rights) * 0.1, (cash - rights * rightsPrice) * 0.1};
+    }
 
     float Forward(float price) const
     {
@@ -148,6 +173,58 @@ int MonthDay(const BARRECORD& bar)
     return bar.time.monthDay;
 }
 
+// Where each event starts to act on day bars: the maps of the events with their bar positions, in
+// the order they are applied.
+struct PlacedMap {
+    int at;
+    Affine map;
+};
+
+// Day bars without volume adjustment: every bar is moved once by the composition of the events that
+// reach it, instead of once per event. The positions must grow with the events, as they do for a
+// file sorted by date; otherwise the caller goes event by event.
+bool ApplyForwardMaps(BARRECORD* bars, const std::vector<PlacedMap>& maps)
+{
+    for (size_t i = 1; i < maps.size(); ++i) {
+        if (maps[i].at < maps[i - 1].at)
+            return false;
+    }
+    Affine composite;
+    size_t next = maps.size();
+    for (int i = maps.empty() ? -1 : maps.back().at - 1; i >= 0; --i) {
+        while (next > 0 && maps[next - 1].at > i)
+            composite = composite.After(maps[--next].map);
+        BARRECORD& bar = bars[i];
+        bar.open = composite(bar.open);
+        bar.high = composite(bar.high);
+        bar.low = composite(bar.low);
+        bar.close = composite(bar.close);
+    }
+    return true;
+}
+
+// Backward: maps in the order the events are applied (last event first); each acts from its
+// position to the end.
+bool ApplyBackwardMaps(BARRECORD* bars, int count, const std::vector<PlacedMap>& maps)
+{
+    for (size_t i = 1; i < maps.size(); ++i) {
+        if (maps[i].at > maps[i - 1].at)
+            return false;
+    }
+    Affine composite;
+    size_t next = maps.size();
+    for (int i = maps.empty() ? count : maps.back().at; i < count; ++i) {
+        while (next > 0 && maps[next - 1].at <= i)
+            composite = composite.After(maps[--next].map);
+        BARRECORD& bar = bars[i];
+        bar.open = composite(bar.open);
+        bar.high = composite(bar.high);
+        bar.low = composite(bar.low);
+        bar.close = composite(bar.close);
+    }
+    return true;
+}
+
 }  // namespace
 
 void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode,
@@ -161,8 +238,24 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
         return;
     const bool fixedDate = g_CapitalSettings.adjustType == 3;
     const bool periodBars = IsPeriodBarPeriod(period);
+    const bool composable = !periodBars && !g_CapitalSettings.adjustVolume;
+    std::vector<PlacedMap> maps;
 
     if (IsBackwardMode(mode)) {
+        if (composable) {
+            for (auto it = events.rbegin(); it != events.rend(); ++it) {
+                const CAPITALEVENT& e = **it;
+                if (e.date < bars[first].date || (fixedDate && e.date < g_CapitalSettings.fixedDate))
+                    continue;
+                int m = first;
+                while (m <= last && bars[m].date < e.date)
+                    ++m;
+                if (m <= last)
+                    maps.push_back(PlacedMap{m, EventMath(e).BackwardMap()});
+            }
+            if (ApplyBackwardMaps(bars, count, maps))
+                return;
+        }
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
             const CAPITALEVENT& e = **it;
             if (e.date < bars[first].date || (fixedDate && e.date < g_CapitalSettings.fixedDate))
@@ -184,6 +277,27 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
         return;
     }
 
+    // The bar j with bar j-1 before the event and bar j at or after it (or bar 0 dated on it).
+    auto placeForward = [&](const CAPITALEVENT& e) {
+        if (first == 0 && bars[0].date == e.date)
+            return 0;
+        for (int k = std::max(first, 1); k <= last; ++k) {
+            if (bars[k - 1].date < e.date && bars[k].date >= e.date)
+                return k;
+        }
+        return -1;
+    };
+    if (composable) {
+        for (const CAPITALEVENT* event : events) {
+            if (fixedDate && event->date > g_CapitalSettings.fixedDate)
+                continue;
+            const int j = placeForward(*event);
+            if (j > 0)
+                maps.push_back(PlacedMap{j, EventMath(*event).ForwardMap()});
+        }
+        if (ApplyForwardMaps(bars, maps))
+            return;
+    }
     for (const CAPITALEVENT* event : events) {
         const CAPITALEVENT& e = *event;
         if (fixedDate && e.date > g_CapitalSettings.fixedDate)
@@ -191,17 +305,7 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
         const EventMath math(e);
         if (math.ChangesNothing())
             continue;
-        int j = -1;
-        if (first == 0 && bars[0].date == e.date) {
-            j = 0;
-        } else {
-            for (int k = std::max(first, 1); k <= last; ++k) {
-                if (bars[k - 1].date < e.date && bars[k].date >= e.date) {
-                    j = k;
-                    break;
-                }
-            }
-        }
+        const int j = placeForward(e);
         if (j < 0)
             continue;
         for (int k = 0; k < j; ++k)

@@ -114,8 +114,11 @@ TEST(Adjust, BonusHalvesEarlierOrDoublesLaterPrices)
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("000001", 20240105, 10)}));
     CCapitalTable table;
     STOCKRECORD stock = MakeStock(0, "000001");
-    for (int mode : {1, 3, 2, 4, 0}) {
-        SCOPED_TRACE(mode);
+    // Both ways of applying: bar by bar per event (volumes adjusted too) and the composed maps.
+    for (int combination = 0; combination < 10; ++combination) {
+        const int mode = combination % 5;
+        g_CapitalSettings.adjustVolume = combination >= 5;
+        SCOPED_TRACE(combination);
         std::vector<BARRECORD> bars = TenDays();
         table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, mode, PERIOD_DAY);
         for (int i = 0; i < 10; ++i) {
@@ -126,6 +129,8 @@ TEST(Adjust, BonusHalvesEarlierOrDoublesLaterPrices)
                 expected = 40;
             EXPECT_FLOAT_EQ(bars[static_cast<size_t>(i)].close, expected) << i;
             EXPECT_FLOAT_EQ(bars[static_cast<size_t>(i)].high, expected + (expected / 20)) << i;
+            EXPECT_EQ(bars[static_cast<size_t>(i)].volume,
+                      g_CapitalSettings.adjustVolume ? static_cast<uint32_t>(1000 * 20 / expected) : 1000u) << i;
         }
     }
 }
@@ -355,6 +360,58 @@ TEST(ReferenceTables, RelationsFormerNamesAndGrades)
     EXPECT_TRUE(IsValidDataDate(20060102));
     EXPECT_FALSE(IsValidDataDate(20060101));
     EXPECT_FALSE(IsValidDataDate(20241301));
+}
+
+// Week bars are adjusted through the day bars they are made of: offline regrouped from the adjusted
+// day bars, online rebuilt over the blended week bars (all but the first; the last only when the
+// local day bars are complete).
+TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
+{
+    BarFolder folder;
+    SettingsGuard settings;
+    TodayDate = 20240607;
+    ClosedDayFlag = true;
+    ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("600000", 20240110, 10, 0, 1)}));
+    InstallCapitalTableSeams();
+    CStockDataMgr stocks;
+    ASSERT_EQ(stocks.LoadStockTables(false), 1);
+    ClosedDayFlag = true;
+    STOCKRECORD stock = MakeStock(1, "600000");
+    std::vector<BARRECORD> days;
+    for (int date : {20240102, 20240103, 20240104, 20240105, 20240108, 20240109, 20240110, 20240111, 20240112,
+                     20240115, 20240116})
+        days.push_back(IntegerDayBar(date, 2000, 2100, 1900, 2000));
+    WriteBars(GetDayBarPath(&stock), days);
+    BARRECORD dayBars[16], expected[8];
+    const int dayCount = stocks.ReadLocalBars(&stock, dayBars, 16, PERIOD_DAY, 0);
+    stocks.GetCapitalTable()->AdjustDayBars(&stock, dayBars, 0, dayCount - 1, dayCount, 1, PERIOD_DAY);
+    ASSERT_EQ(stocks.GroupBarsByPeriod(dayBars, expected, 8, dayCount, PERIOD_WEEK, &stock, 1, 0), 3);
+
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online);
+        QuoteHostOnline = online;
+        DownloadedTodayFlag = true;
+        BARRECORD weeks[8];
+        const int n = stocks.ReadBars(&stock, weeks, 8, PERIOD_WEEK, nullptr, nullptr, 0);
+        ASSERT_EQ(n, 3);
+        ASSERT_EQ(stocks.AdjustBars(&stock, weeks, 0, n - 1, n, 1, PERIOD_WEEK), 3);
+        for (int k = online ? 1 : 0; k < 3; ++k) {
+            EXPECT_EQ(weeks[k].date, expected[k].date) << k;
+            EXPECT_FLOAT_EQ(weeks[k].close, expected[k].close) << k;
+            EXPECT_FLOAT_EQ(weeks[k].high, expected[k].high) << k;
+            EXPECT_EQ(weeks[k].volume, expected[k].volume) << k;
+        }
+        EXPECT_FLOAT_EQ(weeks[0].close, 10.0f);
+        EXPECT_FLOAT_EQ(weeks[1].low, 9.5f);   // 01-08 and 01-09 before the event
+        EXPECT_FLOAT_EQ(weeks[1].close, 20.0f);
+    }
+    QuoteHostOnline = false;
+    DownloadedTodayFlag = false;
+    ClosedDayFlag = false;
+    // A null record or code gives nothing.
+    EXPECT_EQ(stocks.GetCapitalEvents(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(stocks.GetStockGrades(nullptr, nullptr, 0), 0);
+    g_StockTableSeams = StockTableSeams();
 }
 
 // Over the synthetic market (whose history steps at each ex-date), forward-adjusted day bars run on
