@@ -12,6 +12,11 @@
 #include "core/records.h"
 #include "core/stock_table_seams.h"
 
+struct CAPITALEVENT;
+struct RELATIONRECORD;
+struct FORMERNAMERECORD;
+struct STOCKGRADERECORD;
+
 constexpr uint16_t NO_STOCK = 0xFFFF;
 constexpr int EXT_STOCK_BASE = 10000;       // first stock index of the extended markets
 constexpr int MAX_MARKET_STOCKS = 6000;     // rows of one exchange market's stock file
@@ -69,6 +74,38 @@ public:
 
     // Keys of the stocks related to this one (relation groups of the capital table).
     int GetRelatedStocks(const STOCKRECORD* stock, STOCKKEY* out, int capacity);
+
+    // --- Local bars (core/bar_read.cpp): period codes of core/bar_files.h; n is the N of N-day bars. ---
+    // The file's bars with today's bar from the live quote merged or appended; *reserved is set null.
+    int ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int period, QUOTERECORD* quote,
+                 void** reserved, int n);
+    int ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int period, int n);
+    int GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, int capacity, int dayCount, int period,
+                          const STOCKRECORD* stock, int market, int n);
+    int GetLocalBarCount(const STOCKRECORD* stock, int period, int n);
+    // The count bars that end skip bars before the last.
+    int ReadBarsWindow(STOCKRECORD* stock, BARRECORD* out, int count, int period, int skip, int n);
+    int MakePeriodBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int startDate, int endDate, int period,
+                       int n);
+    int ReadExdBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int startDate, int endDate);
+
+    // --- Capital changes (core/capital_forwards.cpp), forwarded to the capital table. ---
+    // Ex-rights adjustment (mode 1/3 forward, 2/4 backward); the number of bars afterwards.
+    int AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode, int period);
+    void BuildPeriodBars(BARRECORD* periodBars, int count, const BARRECORD* dayBars, int dayCount, int period,
+                         bool complete, int stockType);
+    void AdjustPriceSeries(const STOCKRECORD* stock, const BARRECORD* bars, float* out, int count, float fallback);
+    int GetCapitalEvents(const STOCKRECORD* stock, CAPITALEVENT* out, int capacity);
+    int GetRecentCapitalEvents(CAPITALEVENT* out, int capacity);
+    void GetCapitalAtDate(const STOCKRECORD* stock, int date, float* figure1, float* figure2, float default1,
+                          float default2);
+    void AdjustSeries(const STOCKRECORD* stock, const int* dates, float* figure1, float* figure2, int count,
+                      float default1, float default2);
+    int GetRelatedStocks(const STOCKRECORD* stock, RELATIONRECORD* out, int capacity);
+    int GetAllFormerNames(const FORMERNAMERECORD** table);
+    int GetFormerNames(const STOCKRECORD* stock, FORMERNAMERECORD* out, int capacity);
+    int GetAllStockGrades(const STOCKGRADERECORD** table);
+    int GetStockGrades(const char* code, STOCKGRADERECORD* out, int capacity);
 
     int GetMarketStockCount(int market) const { return (market == 0 || market == 1) ? m_count[market] : 0; }
     int GetIndexStockCount(int market) const { return (market == 0 || market == 1) ? m_indexCount[market] : 0; }

@@ -1,0 +1,114 @@
+// Day bars of all 5,000 stocks of the full synthetic market: read through ReadBars with forward
+// adjustment, and the same files read plainly. bars_bench [rounds] [home folder to reuse]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/capital_table.h"
+#include "core/stock_table.h"
+#include "tools/fixture/bars_fixture.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+double Seconds()
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
+}
+
+// The plain read: open, size, read the whole file, close.
+long long PlainRead(const std::string& path, std::vector<BARRECORD>& buffer)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    const DWORD bytes = static_cast<DWORD>(size.QuadPart / 32 * 32);
+    if (buffer.size() * 32 < bytes)
+        buffer.resize(bytes / 32);
+    DWORD got = 0;
+    ReadFile(file, buffer.data(), bytes, &got, nullptr);
+    CloseHandle(file);
+    return got / 32;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? atoi(argv[1]) : 3;
+    const bool reuse = argc > 2;
+    std::string home = reuse ? argv[2] : fixture::MakeTempFolder("barsbench");
+    if (!home.empty() && home.back() != '\\')
+        home += '\\';
+    fixture::Options options;
+    options.full = true;
+    options.writeBars = true;
+    if (!reuse || GetFileAttributesA((fixture::UserFolderOf(home) + "gbbq").c_str()) == INVALID_FILE_ATTRIBUTES) {
+        CreateDirectoryA(home.c_str(), nullptr);
+        const double t0 = Seconds();
+        std::string error;
+        if (!fixture::WriteMarketFixture(home, options, &error)) {
+            fprintf(stderr, "cannot write the fixture: %s\n", error.c_str());
+            return 1;
+        }
+        printf("write full fixture: %.1f s\n", Seconds() - t0);
+    }
+    strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
+    strncpy(DataFolder, fixture::DataFolderOf(home).c_str(), sizeof(DataFolder) - 1);
+    TodayDate = options.dataDate;
+    InstallCapitalTableSeams();
+    CStockDataMgr table;
+    if (!table.LoadStockTables(false))
+        return 1;
+    const int total = table.GetStockCount(10);
+    std::vector<std::string> paths(static_cast<size_t>(total));
+    for (int i = 0; i < total; ++i)
+        paths[static_cast<size_t>(i)] = GetDayBarPath(table.GetStockByIndex(i));
+
+    std::vector<BARRECORD> buffer(4096);
+    double bestPlain = 1e9, bestAdjusted = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        double t0 = Seconds();
+        long long plainBars = 0;
+        for (const std::string& path : paths)
+            plainBars += PlainRead(path, buffer);
+        const double plain = Seconds() - t0;
+
+        t0 = Seconds();
+        long long adjustedBars = 0;
+        double checksum = 0;
+        for (int i = 0; i < total; ++i) {
+            STOCKRECORD* stock = table.GetStockByIndex(i);
+            const int capacity = table.GetLocalBarCount(stock, PERIOD_DAY, 0);
+            if (static_cast<int>(buffer.size()) < capacity)
+                buffer.resize(static_cast<size_t>(capacity));
+            int n = table.ReadBars(stock, buffer.data(), capacity, PERIOD_DAY, nullptr, nullptr, 0);
+            n = table.AdjustBars(stock, buffer.data(), 0, n - 1, n, 1, PERIOD_DAY);
+            adjustedBars += n;
+            if (n > 0)
+                checksum += buffer[0].close;
+        }
+        const double adjusted = Seconds() - t0;
+        bestPlain = plain < bestPlain ? plain : bestPlain;
+        bestAdjusted = adjusted < bestAdjusted ? adjusted : bestAdjusted;
+        printf("round %d: plain read %d files, %lld bars: %.1f ms; ReadBars + forward adjustment %lld bars: %.1f ms; "
+               "ratio %.2f (checksum %.1f)\n",
+               round, total, plainBars, plain * 1000, adjustedBars, adjusted * 1000, adjusted / plain, checksum);
+    }
+    printf("best: plain %.1f ms, adjusted %.1f ms, ratio %.2f (goal: within 3)\n", bestPlain * 1000, bestAdjusted * 1000,
+           bestAdjusted / bestPlain);
+    if (!reuse)
+        fixture::RemoveFolder(home);
+    return 0;
+}

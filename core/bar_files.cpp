@@ -1,0 +1,354 @@
+#include "core/bar_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/file_replace.h"
+#include "core/local_data_check.h"
+#include "core/message_box.h"
+#include "core/sessions.h"
+#include "core/stock_table.h"
+
+BarSeams g_BarSeams;
+
+namespace {
+
+BarFileWriter g_writer = &WriteFileReplacing;
+
+// A code names a file, so it may not carry a path: letters and digits only.
+bool IsFileSafeCode(const char* code, size_t size)
+{
+    size_t n = 0;
+    for (; n < size && code[n]; ++n) {
+        const char c = code[n];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return n > 0 && n < size;
+}
+
+std::string MarketBarPath(const STOCKRECORD* stock, const char* folder, const char* extension)
+{
+    if (!stock || stock->market > 1 || !IsFileSafeCode(stock->code, sizeof(stock->code)))
+        return "";
+    const char* prefix = GetMarketPrefix(stock->market);
+    char path[MAX_PATH];
+    int n = snprintf(path, sizeof(path), "%s%s\\%s\\%s%s.%s", DataFolder, prefix, folder, prefix, stock->code,
+                     extension);
+    return (n > 0 && n < static_cast<int>(sizeof(path))) ? path : "";
+}
+
+HANDLE OpenShared(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+int WholeRecords(HANDLE file)
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0)
+        return 0;
+    const long long n = size.QuadPart / static_cast<long long>(sizeof(BARRECORD));
+    return n > 0x7FFFFFF ? 0x7FFFFFF : static_cast<int>(n);
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+long long DaysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const int yoe = static_cast<int>(year - era * 400);
+    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+int CivilFromDays(long long z)
+{
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = static_cast<int>(z - era * 146097);
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    const int day = doy - (153 * mp + 2) / 5 + 1;
+    const int month = mp + (mp < 10 ? 3 : -9);
+    const int year = static_cast<int>(yoe + era * 400) + (month <= 2);
+    return year * 10000 + month * 100 + day;
+}
+
+bool YearMonthInRange(int date)
+{
+    const int year = date / 10000, month = date / 100 % 100;
+    return year >= 1900 && year <= 4000 && month >= 1 && month <= 12;
+}
+
+// Day files and extended records key by the int32 date, 5-minute files by the month-day alone.
+int MergeKey(const BARRECORD& bar, bool monthDayKey)
+{
+    return monthDayKey ? bar.time.monthDay : bar.date;
+}
+
+const char kOpenFailed[] = "文件打开或创建失败!请确定目录是否可写或是否有防病毒软件干扰!\n是否继续?";
+const char kWriteFailed[] = "写文件失败,请确定目录是否可写,硬盘空间是否足够!";
+
+int MergeIntoFile(const std::string& path, const BARRECORD* bars, int count, bool monthDayKey)
+{
+    if (!bars || count <= 0)
+        return 1;
+    if (path.empty())
+        return 0;
+    // Opening for writing (created when missing) tells a folder that cannot be written before any work.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return ShowMessageBox(nullptr, kOpenFailed, MBX_OKCANCEL | MBX_EXCLAMATION) == 1 ? 1 : 0;
+    std::vector<BARRECORD> old;
+    bool readOk = true;
+    try {
+        old.resize(static_cast<size_t>(WholeRecords(file)));
+        DWORD got = 0;
+        const DWORD bytes = static_cast<DWORD>(old.size() * sizeof(BARRECORD));
+        readOk = old.empty() || (ReadFile(file, old.data(), bytes, &got, nullptr) && got == bytes);
+    } catch (const std::bad_alloc&) {
+        readOk = false;
+    }
+    CloseHandle(file);
+    if (!readOk) {
+        ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+
+    const int firstNew = MergeKey(bars[0], monthDayKey);
+    const int lastNew = MergeKey(bars[count - 1], monthDayKey);
+    const size_t n = static_cast<size_t>(count);
+    std::vector<BARRECORD> merged;
+    merged.reserve(old.size() + n);
+    if (!old.empty() && lastNew < MergeKey(old.front(), monthDayKey)) {
+        merged.assign(bars, bars + n);
+        merged.insert(merged.end(), old.begin(), old.end());
+    } else if (!old.empty() && MergeKey(old.back(), monthDayKey) < firstNew) {
+        merged = old;
+        merged.insert(merged.end(), bars, bars + n);
+    } else {
+        size_t e = 0;
+        while (e < old.size() && MergeKey(old[e], monthDayKey) < firstNew)
+            ++e;
+        if (e == old.size())
+            e = 0;
+        size_t i = 0;
+        while (i < old.size() && MergeKey(old[i], monthDayKey) <= lastNew)
+            ++i;
+        i = std::max(i, e);
+        merged.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(e));
+        merged.insert(merged.end(), bars, bars + n);
+        merged.insert(merged.end(), old.begin() + static_cast<std::ptrdiff_t>(i), old.end());
+    }
+    if (!g_writer(path.c_str(), merged.data(), merged.size() * sizeof(BARRECORD))) {
+        ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION);
+        return 0;
+    }
+    return 1;
+}
+
+int LastBarDate(const std::string& path, bool* found)
+{
+    BARRECORD bar{};
+    *found = ReadBarFileTail(path, &bar, 1) == 1;
+    return bar.date;
+}
+
+std::string CompositeIndexPath(const char* folder, const char* extension)
+{
+    return std::string(DataFolder) + "sh\\" + folder + "\\sh000001." + extension;
+}
+
+int AddDays(int date, int days)
+{
+    if (!YearMonthInRange(date))
+        return 0;
+    return CivilFromDays(DaysFromCivil(date / 10000, date / 100 % 100, date % 100) + days);
+}
+
+int LocalDayCount()
+{
+    return GetBarFileCount(CompositeIndexPath("lday", "day"));
+}
+
+int LocalLc5Complete(int* lastDate)
+{
+    int incomplete = 0;
+    int date = CheckLocalLc5Data(&incomplete);
+    if (lastDate)
+        *lastDate = date;
+    return incomplete ? 0 : 1;
+}
+
+}  // namespace
+
+std::string GetDayBarPath(const STOCKRECORD* stock)
+{
+    if (stock && stock->market > 1) {
+        if (!IsFileSafeCode(stock->code, sizeof(stock->code)))
+            return "";
+        char path[MAX_PATH];
+        const int market = stock->market == 32 ? 31 : stock->market;
+        int n = snprintf(path, sizeof(path), "%sds\\lday\\%d#%s.day", DataFolder, market, stock->code);
+        return (n > 0 && n < static_cast<int>(sizeof(path))) ? path : "";
+    }
+    return MarketBarPath(stock, "lday", "day");
+}
+
+std::string GetLc5BarPath(const STOCKRECORD* stock)
+{
+    return MarketBarPath(stock, "fzline", "lc5");
+}
+
+std::string GetExdBarPath(const STOCKRECORD* stock)
+{
+    return MarketBarPath(stock, "exday", "exd");
+}
+
+int GetBarFileCount(const std::string& path)
+{
+    if (path.empty())
+        return 0;
+    HANDLE file = OpenShared(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    int n = WholeRecords(file);
+    CloseHandle(file);
+    return n;
+}
+
+int ReadBarFileTail(const std::string& path, BARRECORD* out, int capacity)
+{
+    if (path.empty() || !out || capacity <= 0)
+        return 0;
+    HANDLE file = OpenShared(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    const int total = WholeRecords(file);
+    const int n = std::min(total, capacity);
+    int read = 0;
+    if (n > 0) {
+        LARGE_INTEGER offset;
+        offset.QuadPart = static_cast<long long>(total - n) * static_cast<long long>(sizeof(BARRECORD));
+        DWORD got = 0;
+        if (SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)
+            && ReadFile(file, out, static_cast<DWORD>(n) * sizeof(BARRECORD), &got, nullptr))
+            read = static_cast<int>(got / sizeof(BARRECORD));
+    }
+    CloseHandle(file);
+    return read;
+}
+
+int GetWeekKey(int date)
+{
+    const int year = date / 10000, month = date / 100 % 100, day = date % 100;
+    if (!YearMonthInRange(date) || day < 1 || day > 31)
+        return 0;
+    const long long days = DaysFromCivil(year, month, day) - DaysFromCivil(1980, 1, 1);
+    const int weekday = static_cast<int>(((days + 2) % 7 + 7) % 7);   // 1980-01-01 was a Tuesday
+    if (weekday == 0 || weekday == 6)
+        return date;
+    return CivilFromDays(DaysFromCivil(year, month, day) + (5 - weekday));
+}
+
+int GetMonthKey(int date)
+{
+    return YearMonthInRange(date) ? date / 100 * 100 + 1 : 0;
+}
+
+int GetQuarterKey(int date)
+{
+    if (!YearMonthInRange(date))
+        return 0;
+    const int month = date / 100 % 100;
+    return date / 10000 * 10000 + ((month - 1) / 3 * 3 + 1) * 100 + 1;
+}
+
+int GetYearKey(int date)
+{
+    return YearMonthInRange(date) ? date / 10000 * 10000 + 101 : 0;
+}
+
+int GetPeriodKey(int date, int period)
+{
+    switch (period) {
+    case PERIOD_WEEK: return GetWeekKey(date);
+    case PERIOD_MONTH: return GetMonthKey(date);
+    case PERIOD_QUARTER: return GetQuarterKey(date);
+    case PERIOD_YEAR: return GetYearKey(date);
+    default: return date;
+    }
+}
+
+int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period)
+{
+    if (period != PERIOD_DAY || !stock)
+        return 1;
+    return MergeIntoFile(GetDayBarPath(stock), bars, count, false);
+}
+
+int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count)
+{
+    if (!stock)
+        return 1;
+    return MergeIntoFile(GetExdBarPath(stock), records, count, false);
+}
+
+int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period)
+{
+    if (period != PERIOD_MIN5 || !stock)
+        return 1;
+    return MergeIntoFile(GetLc5BarPath(stock), bars, count, true);
+}
+
+int GetExdBarCount(const STOCKRECORD* stock)
+{
+    return GetBarFileCount(GetExdBarPath(stock)) + 1;
+}
+
+int GetLastLocalDayDate()
+{
+    bool found = false;
+    const int date = LastBarDate(CompositeIndexPath("lday", "day"), &found);
+    return found && date > 20020808 ? date : 20020808;
+}
+
+int CheckLocalLc5Data(int* incomplete)
+{
+    if (incomplete)
+        *incomplete = 0;
+    int result = std::max(AddDays(TodayDate, -25), 20070101);
+    BARRECORD bar{};
+    if (ReadBarFileTail(CompositeIndexPath("fzline", "lc5"), &bar, 1) != 1)
+        return result;
+    const int date = DataDate / 10000 * 10000 + bar.time.monthDay;
+    if (date == DataDate && incomplete) {
+        SessionTable table;
+        GetSessionTable(1, &table);
+        if (GetBarCountAt(bar.time.minute, PERIOD_MIN5, table, 0) < GetBarCountDay(PERIOD_MIN5, table, 0))
+            *incomplete = 1;
+    }
+    return std::max(result, date);
+}
+
+void SetBarFileWriter(BarFileWriter writer)
+{
+    g_writer = writer ? writer : &WriteFileReplacing;
+}
+
+void InstallBarFileSeams()
+{
+    g_LocalDataSeams.GetLastLocalDayDate = &GetLastLocalDayDate;
+    g_LocalDataSeams.CountLocalDays = &LocalDayCount;
+    g_LocalDataSeams.CheckLocalLc5Data = &LocalLc5Complete;
+}

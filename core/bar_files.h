@@ -1,0 +1,71 @@
+// The local bar files under the market-data folder: day bars ("SZ\lday\SZ000001.day", extended
+// markets "ds\lday\31#00700.day"), 5-minute bars ("SZ\fzline\SZ000001.lc5") and extended day records
+// ("SZ\exday\SZ000001.exd"), all 32-byte records in ascending date order. Day files of markets 0
+// and 1 hold integer prices (hundredths, or thousandths for three-decimal stocks), the others floats.
+//
+// The 5-minute files key a bar by month-day and minute only. A merge compares month-days, so bars of
+// early January merged into a file that ends in December sort before it (the new bars are put in
+// front of the file): the files are meant to hold the recent weeks of one year.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/records.h"
+
+// Period codes of every bar function.
+enum BarPeriod {
+    PERIOD_MIN5 = 0, PERIOD_MIN15 = 1, PERIOD_MIN30 = 2, PERIOD_MIN60 = 3, PERIOD_DAY = 4, PERIOD_WEEK = 5,
+    PERIOD_MONTH = 6, PERIOD_MIN1 = 7, PERIOD_MINN = 8, PERIOD_DAYN = 9, PERIOD_QUARTER = 10, PERIOD_YEAR = 11,
+};
+
+// File paths of a stock's bars; "" when the stock has no such file (a code that is not plain letters
+// and digits, or a 5-minute or extended-day file of an extended-market stock).
+std::string GetDayBarPath(const STOCKRECORD* stock);
+std::string GetLc5BarPath(const STOCKRECORD* stock);
+std::string GetExdBarPath(const STOCKRECORD* stock);
+
+// Number of whole records of a bar file; 0 when missing.
+int GetBarFileCount(const std::string& path);
+// Reads the last min(capacity, count) records into out; returns their number (0 when missing).
+int ReadBarFileTail(const std::string& path, BARRECORD* out, int capacity);
+
+// Period keys: the date's week (its Friday; Saturday and Sunday keep their own date), month
+// (yyyymm01), quarter (yyyy, first month, 01) and year (yyyy0101); 0 for a date out of range.
+int GetWeekKey(int date);
+int GetMonthKey(int date);
+int GetQuarterKey(int date);
+int GetYearKey(int date);
+// The key of periods 5, 6, 10 and 11; the date itself for any other period.
+int GetPeriodKey(int date, int period);
+
+// Merge writers: the new bars (ascending) replace the file's bars of their range. 1 done or skipped,
+// 0 failed (the user was told). Day bars are written as given (integer prices for markets 0 and 1).
+int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period);
+int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count);
+int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period);
+
+// Extended day records + 1 (1 when there is no file).
+int GetExdBarCount(const STOCKRECORD* stock);
+
+// Date of the last bar of the Shanghai composite's day file, never below 20020808.
+int GetLastLocalDayDate();
+// The later of (today - 25 days, at least 20070101) and the date of the last bar of the Shanghai
+// composite's 5-minute file; *incomplete is set when that bar is of the data date and the day's
+// 5-minute bars are not all there yet.
+int CheckLocalLc5Data(int* incomplete);
+
+// How a merge writes its result. Tests put in a writer that fails at a chosen step; null restores
+// the one that writes a temporary file and renames it over the old one.
+using BarFileWriter = bool (*)(const char* path, const void* data, size_t size);
+void SetBarFileWriter(BarFileWriter writer);
+
+// Bars of the host's day cache (the last pages fetched today), read when adjusted period bars are
+// rebuilt before the local files are complete. The cache's owner sets it; none: no cached bars.
+struct BarSeams {
+    int (*ReadCachedDayBars)(const STOCKRECORD* stock, BARRECORD* out, int capacity) = nullptr;
+};
+extern BarSeams g_BarSeams;
+
+// Gives the local-data check (core/local_data_check.h) the probes of the bar files.
+void InstallBarFileSeams();

@@ -1,0 +1,357 @@
+// The stock table's bar readers: local files of every period, grouping of day bars into longer
+// periods, today's bar from the live quote, windows and date ranges.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/prices.h"
+#include "core/sessions.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+
+namespace {
+
+constexpr int kMaxDayBarsForPeriods = 30000;
+
+bool IsWarrantType(int type)
+{
+    return type == ST_SZ_WARRANT || type == ST_SH_WARRANT;
+}
+
+uint32_t Bits(float value)
+{
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Day files of markets 0 and 1 hold the four prices as unsigned integers.
+void ConvertIntegerPrices(const STOCKRECORD* stock, BARRECORD* bars, int count)
+{
+    const int type = GetStockType(stock->market, stock->code);
+    const bool thousandths = GetPriceDecimals(stock) == 3 && type != ST_SZ_REPO && type != ST_SH_REPO;
+    const double scale = thousandths ? 0.001 : 0.01;
+    const bool index = IsIndexStock(stock) != 0;
+    for (int i = 0; i < count; ++i) {
+        BARRECORD& bar = bars[i];
+        bar.open = static_cast<float>(Bits(bar.open) * scale);
+        bar.high = static_cast<float>(Bits(bar.high) * scale);
+        bar.low = static_cast<float>(Bits(bar.low) * scale);
+        bar.close = static_cast<float>(Bits(bar.close) * scale);
+        if (!index)
+            bar.extra = 0;
+    }
+    // Fund prices were quoted in tenths of today's unit until March 2003.
+    if (type == ST_SZ_FUND || type == ST_SH_FUND) {
+        for (int i = 0; i < count && bars[i].date <= 20030302; ++i) {
+            bars[i].open *= 10;
+            bars[i].high *= 10;
+            bars[i].low *= 10;
+            bars[i].close *= 10;
+            bars[i].extra = 0;
+        }
+    }
+}
+
+// The last min(capacity, count) day bars with float prices.
+int ReadDayBars(const STOCKRECORD* stock, BARRECORD* out, int capacity)
+{
+    const int n = ReadBarFileTail(GetDayBarPath(stock), out, capacity);
+    if (stock->market <= 1)
+        ConvertIntegerPrices(stock, out, n);
+    return n;
+}
+
+int DayBarsForPeriod(int period, long long capacity, int n)
+{
+    long long days;
+    switch (period) {
+    case PERIOD_WEEK: days = capacity * 5; break;
+    case PERIOD_MONTH: days = capacity * 24; break;
+    case PERIOD_DAYN: days = capacity * std::max(n, 0); break;
+    default: days = capacity * 300; break;
+    }
+    return static_cast<int>(std::min<long long>(days, kMaxDayBarsForPeriods));
+}
+
+// Volume of today's quote in the units of the bar files.
+uint32_t QuoteVolume(const STOCKRECORD* stock, const QUOTERECORD& quote, bool warrantInHundreds)
+{
+    const bool index = IsIndexStock(stock) != 0;
+    if (warrantInHundreds && IsWarrantType(GetStockType(stock->market, stock->code)))
+        return quote.volume / 100;
+    if (!index && IsNonBondStock(stock->market, stock->code))
+        return static_cast<uint32_t>(static_cast<float>(quote.volume) * stock->unit);
+    return quote.volume;
+}
+
+BARRECORD TodayBar(const STOCKRECORD* stock, const QUOTERECORD& quote, bool warrantInHundreds)
+{
+    BARRECORD bar{};
+    bar.date = TodayDate;
+    if (quote.last >= 0.0001f && quote.open >= 0.0001f && quote.high >= 0.0001f && quote.low >= 0.0001f) {
+        bar.open = quote.open;
+        bar.high = quote.high;
+        bar.low = quote.low;
+        bar.close = quote.last;
+    } else {
+        bar.open = bar.high = bar.low = bar.close = quote.prevClose;
+    }
+    bar.volume = QuoteVolume(stock, quote, warrantInHundreds);
+    bar.amount = stock->amountMultiplier * quote.amount;
+    if (IsIndexStock(stock)) {
+        bar.breadth.advancing = static_cast<int16_t>(quote.bidVolume[0]);
+        bar.breadth.declining = static_cast<int16_t>(quote.askVolume[0]);
+    }
+    return bar;
+}
+
+void MergeQuoteIntoBar(const STOCKRECORD* stock, const QUOTERECORD& quote, BARRECORD& bar)
+{
+    bar.high = std::max(static_cast<float>(bar.high), static_cast<float>(quote.high));
+    if (quote.low > 0.0001f)
+        bar.low = std::min(static_cast<float>(bar.low), static_cast<float>(quote.low));
+    if (quote.last > 0.0001f)
+        bar.close = quote.last;
+    bar.volume += QuoteVolume(stock, quote, true);
+    bar.amount += stock->amountMultiplier * quote.amount;
+    bar.date = TodayDate;
+}
+
+int AppendBar(BARRECORD* out, int n, int capacity, const BARRECORD& bar)
+{
+    if (n >= capacity) {
+        memmove(out, out + 1, static_cast<size_t>(capacity - 1) * sizeof(BARRECORD));
+        n = capacity - 1;
+    }
+    out[n] = bar;
+    return n + 1;
+}
+
+// The bars from the first dated at or after start up to the first dated at or after end (the last
+// bar when none is), the latest ones when they are more than the capacity.
+int CopyDateRange(const BARRECORD* bars, int count, BARRECORD* out, int capacity, int startDate, int endDate)
+{
+    int from = 0;
+    while (from < count && bars[from].date < startDate)
+        ++from;
+    if (from >= count || !out || capacity <= 0)
+        return 0;
+    int to = from;
+    while (to < count - 1 && bars[to].date < endDate)
+        ++to;
+    const int n = std::min(to - from + 1, capacity);
+    memcpy(out, bars + (to + 1 - n), static_cast<size_t>(n) * sizeof(BARRECORD));
+    return n;
+}
+
+}  // namespace
+
+int CStockDataMgr::ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int period, int n)
+{
+    if (!stock || !out || capacity <= 0)
+        return 0;
+    try {
+        if (period >= PERIOD_MIN5 && period <= PERIOD_MIN60) {
+            const int k = GetBarMinutes(period, n) / 5;
+            if (k == 1)
+                return ReadBarFileTail(GetLc5BarPath(stock), out, capacity);
+            const long long want = std::min<long long>(static_cast<long long>(capacity) * k, 0x7FFFFFF);
+            std::vector<BARRECORD> five(static_cast<size_t>(std::min<long long>(
+                want, GetBarFileCount(GetLc5BarPath(stock)))));
+            const int got = ReadBarFileTail(GetLc5BarPath(stock), five.data(), static_cast<int>(five.size()));
+            int groups = 0;
+            for (int g = 0; (g + 1) * k <= got && groups < capacity; ++g) {
+                const BARRECORD* group = &five[static_cast<size_t>(g * k)];
+                BARRECORD bar = group[0];
+                for (int i = 1; i < k; ++i) {
+                    bar.high = std::max(static_cast<float>(bar.high), static_cast<float>(group[i].high));
+                    bar.low = std::min(static_cast<float>(bar.low), static_cast<float>(group[i].low));
+                    bar.amount += group[i].amount;
+                    bar.volume += group[i].volume;
+                }
+                bar.date = group[k - 1].date;
+                bar.close = group[k - 1].close;
+                out[groups++] = bar;
+            }
+            return groups;
+        }
+        if (period == PERIOD_DAY)
+            return ReadDayBars(stock, out, capacity);
+        if (period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER
+            || period == PERIOD_YEAR) {
+            const int days = DayBarsForPeriod(period, capacity, n);
+            if (days <= 0)
+                return 0;
+            std::vector<BARRECORD> day(static_cast<size_t>(days));
+            const int got = ReadDayBars(stock, day.data(), days);
+            return GroupBarsByPeriod(day.data(), out, capacity, got, period, stock, stock->market, n);
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 0;
+}
+
+int CStockDataMgr::GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, int capacity, int dayCount,
+                                     int period, const STOCKRECORD* stock, int market, int n)
+{
+    if (!out || capacity <= 0)
+        return 0;
+    memset(out, 0, static_cast<size_t>(capacity) * sizeof(BARRECORD));
+    if (!dayBars || dayCount <= 0)
+        return 0;
+    if (period == PERIOD_DAYN && n < 1)
+        return 0;
+    const int stockMarket = stock ? stock->market : market;
+    const bool index = stock && IsIndexStock(stock);
+    const bool warrant = stock && IsWarrantType(GetStockType(stockMarket, stock->code));
+    int groups = 0;
+    int inGroup = 0;
+    int key = 0;
+    for (int i = 0; i < dayCount; ++i) {
+        const BARRECORD& day = dayBars[i];
+        const int dayKey = GetPeriodKey(day.date, period);
+        const bool starts = inGroup == 0 || (period == PERIOD_DAYN ? inGroup >= n : dayKey != key);
+        if (starts) {
+            if (groups == capacity)
+                break;
+            BARRECORD& bar = out[groups++];
+            bar = day;
+            bar.volume = warrant ? day.volume / 100 : day.volume;
+            inGroup = 1;
+            key = dayKey;
+            continue;
+        }
+        BARRECORD& bar = out[groups - 1];
+        bar.date = day.date;
+        bar.close = day.close;
+        if (Bits(day.high) > Bits(bar.high))
+            bar.high = day.high;
+        if (Bits(day.low) < Bits(bar.low))
+            bar.low = day.low;
+        bar.amount += day.amount;
+        bar.volume += warrant ? day.volume / 100 : day.volume;
+        if (index) {
+            bar.breadth.advancing = static_cast<int16_t>(bar.breadth.advancing + day.breadth.advancing);
+            bar.breadth.declining = static_cast<int16_t>(bar.breadth.declining + day.breadth.declining);
+        } else {
+            bar.extra = day.extra;
+        }
+        ++inGroup;
+    }
+    return groups;
+}
+
+int CStockDataMgr::ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int period, QUOTERECORD* quote,
+                            void** reserved, int n)
+{
+    if (reserved)
+        *reserved = nullptr;
+    QUOTERECORD current{};
+    if (stock)
+        GetStockQuote(stock, &current);
+    if (quote)
+        *quote = current;
+    int count = ReadLocalBars(stock, out, capacity, period, n);
+    if (!stock || !out || capacity <= 0 || ClosedDayFlag)
+        return count;
+    if (period < PERIOD_DAY || period == PERIOD_MIN1 || period == PERIOD_MINN || period > PERIOD_YEAR)
+        return count;
+    if (count > 0 && out[count - 1].date >= TodayDate)
+        return count;
+    switch (period) {
+    case PERIOD_DAY:
+        return AppendBar(out, count, capacity, TodayBar(stock, current, false));
+    case PERIOD_DAYN:
+        if (count > 0)
+            MergeQuoteIntoBar(stock, current, out[count - 1]);
+        return count;
+    default:
+        if (count > 0 && GetPeriodKey(out[count - 1].date, period) == GetPeriodKey(TodayDate, period)) {
+            MergeQuoteIntoBar(stock, current, out[count - 1]);
+            return count;
+        }
+        return AppendBar(out, count, capacity, TodayBar(stock, current, true));
+    }
+}
+
+int CStockDataMgr::GetLocalBarCount(const STOCKRECORD* stock, int period, int n)
+{
+    if (!stock)
+        return 1;
+    switch (period) {
+    case PERIOD_MIN5:
+    case PERIOD_MIN15:
+    case PERIOD_MIN30:
+    case PERIOD_MIN60:
+        return GetBarFileCount(GetLc5BarPath(stock)) / (GetBarMinutes(period, n) / 5) + 1;
+    case PERIOD_DAY:
+    case PERIOD_WEEK:
+    case PERIOD_MONTH:
+    case PERIOD_QUARTER:
+    case PERIOD_YEAR:
+        return GetBarFileCount(GetDayBarPath(stock)) + 1;
+    case PERIOD_DAYN:
+        return GetBarFileCount(GetDayBarPath(stock)) / std::max(n, 1) + 1;
+    case PERIOD_MIN1:
+    case PERIOD_MINN:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int CStockDataMgr::ReadBarsWindow(STOCKRECORD* stock, BARRECORD* out, int count, int period, int skip, int n)
+{
+    if (!stock || !out || count <= 0 || skip < 0)
+        return 0;
+    const int total = GetLocalBarCount(stock, period, n);
+    if (total <= 0)
+        return 0;
+    try {
+        std::vector<BARRECORD> all(static_cast<size_t>(total));
+        const int read = ReadBars(stock, all.data(), total, period, nullptr, nullptr, n);
+        if (skip >= read)
+            return 0;
+        const int end = read - skip;
+        const int begin = std::max(0, end - count);
+        memcpy(out, &all[static_cast<size_t>(begin)], static_cast<size_t>(end - begin) * sizeof(BARRECORD));
+        return end - begin;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int CStockDataMgr::MakePeriodBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int startDate, int endDate,
+                                  int period, int n)
+{
+    if (!stock || period < PERIOD_DAY || period == PERIOD_MIN1 || period == PERIOD_MINN || period > PERIOD_YEAR)
+        return 0;
+    try {
+        const int total = GetLocalBarCount(stock, period, n);
+        std::vector<BARRECORD> all(static_cast<size_t>(std::max(total, 1)));
+        const int read = ReadBars(stock, all.data(), total, period, nullptr, nullptr, n);
+        return CopyDateRange(all.data(), read, out, capacity, startDate, endDate);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int CStockDataMgr::ReadExdBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int startDate, int endDate)
+{
+    const std::string path = GetExdBarPath(stock);
+    const int total = GetBarFileCount(path);
+    if (total <= 0)
+        return 0;
+    try {
+        std::vector<BARRECORD> all(static_cast<size_t>(total));
+        const int read = ReadBarFileTail(path, all.data(), total);
+        return CopyDateRange(all.data(), read, out, capacity, startDate, endDate);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}

@@ -1,0 +1,35 @@
+// The "gbbq" file: an int32 count n, then n 29-byte CAPITALEVENTs whose first 24 bytes are
+// enciphered (Blowfish, three 8-byte blocks) under a fixed key. Reading and writing whole files, and
+// the per-stock replacement that the capital-change download merges with.
+#pragma once
+
+#include <vector>
+
+#include "core/capital_table.h"
+
+constexpr int kGbbqHeaderSize = 4;
+
+enum class GbbqRead {
+    Ok,             // the file's length matches its count
+    Missing,        // no file (or it cannot be opened)
+    BadLength,      // the length does not match the count; the whole records it holds were kept
+    NoMemory,
+};
+
+// Reads and deciphers the events (byte 7 of each set to 0). A file of a bad length still yields the
+// whole records it holds (up to its count), so that a merge never throws away other stocks' events;
+// loaders that must refuse such a file check the result.
+GbbqRead ReadGbbqFile(const char* path, std::vector<CAPITALEVENT>* events);
+
+// Enciphers and writes the events through a temporary file, so that the old file stays whole when
+// the write fails. false on failure.
+bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events);
+
+// Replaces the run of records of (market, code) by the given ones, at the run's place (at the end
+// when the stock had none), keeping every stock's records together.
+void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code,
+                        const CAPITALEVENT* records, int count);
+
+// Deciphers or enciphers the first 24 bytes of each record in place.
+void DecipherEvents(CAPITALEVENT* events, size_t count);
+void EncipherEvents(CAPITALEVENT* events, size_t count);
