@@ -121,6 +121,13 @@ void CReceiveThread::WakeRequestThread()
     m_connection->WakeRequestThread();
 }
 
+void CReceiveThread::LinkBroken()
+{
+    // The GUI thread closes the link through the socket's close handler: disconnected, reported
+    // as lost, and reconnected like any link the host closed.
+    m_socket->PostClose(WSAENOBUFS);
+}
+
 // ---- request thread -----------------------------------------------------------------------------
 
 bool CReqThread::InitInstance()

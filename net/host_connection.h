@@ -113,6 +113,7 @@ private:
     void DeliverAnswer(int kind) override;
     void DeliverHostError(int kind, const char* text) override;
     void WakeRequestThread() override;
+    void LinkBroken() override;
     bool Stopping() const { return WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0; }
 
     CHostSocket* m_socket = nullptr;

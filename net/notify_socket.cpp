@@ -114,6 +114,17 @@ void CNotifySocket::Close()
     m_message = 0;
 }
 
+void CNotifySocket::PostClose(int error)
+{
+    // The socket and its message are read once; a notification for a socket closed meanwhile is
+    // dropped by the sink.
+    const SOCKET s = m_socket;
+    const UINT message = m_message;
+    HWND window = Sink().window;
+    if (s != INVALID_SOCKET && window)
+        PostMessageA(window, message, static_cast<WPARAM>(s), WSAMAKESELECTREPLY(FD_CLOSE, error));
+}
+
 LRESULT CALLBACK CNotifySocket::SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message < kFirstMessage || message >= kFirstMessage + kMessageCount)

@@ -25,6 +25,9 @@ public:
     int Send(const void* data, int length);
     // Ends the notifications and closes the handle; notifications already queued are dropped.
     void Close();
+    // From any thread: the socket's close handler runs on its own thread as if the link had closed
+    // with this error.
+    void PostClose(int error);
 
     SOCKET Handle() const { return m_socket; }
     bool IsOpen() const { return m_socket != INVALID_SOCKET; }

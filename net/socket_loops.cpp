@@ -140,7 +140,7 @@ int RecvReply(SOCKET s, uint8_t* buffer, ReplyHeader* header, HANDLE stopEvent)
             break;
         reassembler->ProcessRead(chunk.get(), static_cast<size_t>(got), sink);
     }
-    if (!sink.done || sink.outcome == AnswerOutcome::Broken)
+    if (!sink.done || sink.outcome == AnswerOutcome::Broken || sink.outcome == AnswerOutcome::NoMemory)
         return 0;
     if (header)
         *header = answer->header;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -401,6 +402,18 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
     seen.answers.clear();
     ASSERT_EQ(Send(100, kEchoCode), 0);
     ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+}
+
+TEST_F(HostConnectionTest, AReceiveThreadOutOfMemoryClosesAndReportsTheLink)
+{
+    ConnectAndWait();
+    // What the receive thread does when an answer cannot be inflated for want of memory.
+    std::thread receiveSide([&] { connection->Socket().PostClose(WSAENOBUFS); });
+    receiveSide.join();
+    ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }));
+    EXPECT_FALSE(connection->IsConnected());
+    EXPECT_FALSE(connection->Socket().IsOpen());
+    EXPECT_EQ(connection->RunningThreads(), 0);
 }
 
 TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)

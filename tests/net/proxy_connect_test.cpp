@@ -281,7 +281,7 @@ TEST(SocketLoops, RecvReplyUndoesEscapingAndBoundsInflation)
         EXPECT_EQ(RecvReply(pair.client, buffer.data(), &header), static_cast<int>(body.size()));
         rest.join();
         EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + body.size()), body);
-        EXPECT_EQ(header.requestCode, 21);
+        EXPECT_EQ(static_cast<int>(header.requestCode), 21);
     }
 
     // A compressed body that inflates beyond what its header announces is refused, not copied.
