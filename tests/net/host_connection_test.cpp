@@ -310,6 +310,7 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
     EXPECT_EQ(queue.GetOutstanding(), 0);
 
     // Queued requests: only one is on the wire at a time.
+    Switch([](quotehost::Switches& s) { s.delayMs = 500; });
     seen.answers.clear();
     const int requestsBefore = host->RequestCount();
     for (uint16_t i = 0; i < 3; ++i)
