@@ -30,5 +30,8 @@ void CAnswerReceiver::OnFrame(const ReplyHeader& header, const uint8_t* body, si
         break;
     case AnswerOutcome::Broken:
         break;
+    case AnswerOutcome::NoMemory:
+        m_target.LinkBroken();
+        break;
     }
 }

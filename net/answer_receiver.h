@@ -21,6 +21,9 @@ public:
     virtual void DeliverHostError(int kind, const char* text) = 0;
     // A queued request's answer came: the request thread may send the next one.
     virtual void WakeRequestThread() = 0;
+    // An answer could not be unpacked for want of memory: the link must be closed and reported
+    // rather than left looking connected while it drops answers.
+    virtual void LinkBroken() {}
 
 protected:
     ~IAnswerTarget() = default;

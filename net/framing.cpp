@@ -108,6 +108,8 @@ AnswerOutcome UnpackAnswerFrame(const ReplyHeader& header, const uint8_t* body, 
             return AnswerOutcome::Broken;
         uLongf produced = static_cast<uLongf>(unpacked);
         const int result = uncompress(out->body, &produced, body, static_cast<uLong>(length));
+        if (result == Z_MEM_ERROR)
+            return AnswerOutcome::NoMemory;
         if (result != Z_OK || produced != unpacked)
             return AnswerOutcome::Broken;
         out->bodyLength = static_cast<uint32_t>(unpacked);

@@ -82,6 +82,7 @@ enum class AnswerOutcome {
     Answer,      // a body to hand to the answer window
     HostError,   // the body begins F8 F8 F8 F8: the host refused; its text follows (HostErrorText)
     Broken,      // the body could not be inflated into the buffer; nothing to hand on
+    NoMemory,    // inflating found no memory for its work: the link cannot go on hearing answers
 };
 
 // Copies a complete frame into the answer buffer, inflating it when it is compressed. An inflated

@@ -1,0 +1,107 @@
+// What the client does when the host closed the quote link: tell the login dialog, wait out the
+// host's morning initialisation, or reconnect (silently, or after asking the user).
+#include "core/app_state.h"
+#include "core/host_clock.h"
+#include "core/message_box.h"
+#include "net/host_connection.h"
+
+ClosedLinkSeams g_ClosedLinkSeams;
+
+namespace {
+
+const char kTextConnectFailed[] =
+    "连接失败!可能原因:\n1.与主站端不匹配的客户端!\n2.网络故障,不能连接!\n3.主站端连接数已满,请选择另一主站.\n"
+    "4.主站端太忙,请稍后再试.\n5.主站端不支持该客户端拨入.\n请检查通讯设置.";
+const char kTextHostInitialising[] =
+    "行情连接被断开!\n原因:主站正在初始化今天数据,\n系统会过几分钟后自动重新进入,请稍等!";
+const char kTextOffline[] = "行情连接被断开,进入脱机运行状态!";
+const char kTextDownloadBroken[] = "行情连接被断开,下载失败,请重新连接行情主站后进行下载!";
+const char kTextAskReconnect[] = "行情连接被断开,是否尝试重新连接主站?";
+const char kTextAutoReconnectCheck[] = "掉线不提示,在后台自动重连几次";
+const int kInitialisingWaitSeconds = 300;
+
+bool Ask(bool (*seam)())
+{
+    return seam && seam();
+}
+
+void Call(void (*seam)())
+{
+    if (seam)
+        seam();
+}
+
+// The host's morning: strictly between 08:50 and 09:20 on the host-adjusted clock.
+bool DefaultPreOpenTime()
+{
+    SYSTEMTIME now;
+    GetServerTime(&now);
+    const int second = now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
+    return second > 8 * 3600 + 50 * 60 && second < 9 * 3600 + 20 * 60;
+}
+
+void Reconnect()
+{
+    if (!MainFrameAlive)
+        return;
+    const ClosedLinkSeams& seams = g_ClosedLinkSeams;
+    Call(seams.ClearDownloadRunning);
+    Call(seams.CancelPopups);
+    if (Ask(seams.UseAutoConnect)) {
+        Call(seams.ResetReconnectCounter);
+        if (HWND answerWindow = AnswerWindow.load())
+            PostMessageA(answerWindow, UM_CONN_LOST, 0, 0);
+    } else {
+        if (MainFrameWindow)
+            PostMessageA(MainFrameWindow, WM_COMMAND, kConnectHostCommand, 0);
+        AutoConnectRequest = true;
+        Call(seams.SetReconnectAsked);
+    }
+}
+
+}  // namespace
+
+void HandleQuoteLinkClosed()
+{
+    const ClosedLinkSeams& seams = g_ClosedLinkSeams;
+    if (Ask(seams.LoginConnecting)) {
+        if (LoginDialogWindow)
+            SendMessageA(LoginDialogWindow, UM_CONNECT_FAILED, 0, 0);
+        ShowMessageBox(LoginDialogWindow, kTextConnectFailed, MBX_EXCLAMATION);
+        if (LoginDialogWindow)
+            PostMessageA(LoginDialogWindow, UM_LOGIN_ENABLE, 0, 0);
+        return;
+    }
+    const bool preOpen = seams.PreOpenTime ? seams.PreOpenTime() : DefaultPreOpenTime();
+    if (ClosedDayFlag && preOpen) {
+        Call(seams.InfoDisconnect);
+        if (MainFrameWindow)
+            PostMessageA(MainFrameWindow, UM_START_RECONNECT_TIMER, 0, 0);
+        if (Ask(seams.MainFrameVisible) && seams.ShowWaitDialog)
+            seams.ShowWaitDialog(kTextHostInitialising, kInitialisingWaitSeconds);
+        return;
+    }
+    if (!Ask(seams.DownloadRunning) && Ask(seams.UseAutoConnect)) {
+        Reconnect();
+        return;
+    }
+    if (!Ask(seams.MainFrameVisible))
+        return;
+    if (MainFrameAlive && TickerShown) {
+        ShowMessageBox(MainFrameWindow, kTextOffline, MBX_EXCLAMATION);
+        return;
+    }
+    if (Ask(seams.DownloadStoring))
+        return;
+    if (Ask(seams.DownloadRunning)) {
+        ShowMessageBox(MainFrameWindow, kTextDownloadBroken, MBX_EXCLAMATION);
+        Reconnect();
+        return;
+    }
+    bool autoConnect = Ask(seams.UseAutoConnect);
+    const bool ok = seams.AskReconnect && seams.AskReconnect(kTextAskReconnect, kTextAutoReconnectCheck, &autoConnect);
+    if (seams.SetUseAutoConnect)
+        seams.SetUseAutoConnect(autoConnect);
+    if (ok)
+        Reconnect();
+}

@@ -1,0 +1,555 @@
+#include "net/host_connection.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/app_state.h"
+#include "net/proxy_connect.h"
+#include "net/proxy_settings.h"
+#include "net/socket_loops.h"
+
+std::atomic<HWND> AnswerWindow{nullptr};
+HWND MainFrameWindow = nullptr;
+HWND LoginDialogWindow = nullptr;
+int QuoteLinkState = 0;
+int ExtLinkState = 0;
+bool ExtHostOnline = false;
+bool TickerShown = false;
+bool AutoConnectRequest = false;
+
+CHostConnection* HostConnections[2] = {nullptr, nullptr};
+
+namespace {
+
+const char kTextReady[] = "就绪";
+const char kTextNoSocket[] = "不能创建套接字!";
+const DWORD kThreadStopMs = 1000;
+const int kDefaultPort = 7709;
+
+AnswerBuffer TheAnswerBuffers[2];
+
+// A thread that has been told to stop is always waited for: it never holds a lock across its
+// waits, and its blocking calls end with the closed socket or its stop event. The first wait is the
+// usual time; the second only guards against deleting an object that is still in use.
+void WaitStopped(CWorkerThread* thread)
+{
+    if (!thread->WaitForEnd(kThreadStopMs))
+        thread->WaitForEnd(INFINITE);
+}
+
+}  // namespace
+
+AnswerBuffer& HostAnswerBuffer(int kind)
+{
+    return TheAnswerBuffers[kind == kExtMarketHost ? 1 : 0];
+}
+
+// ---- receive thread -----------------------------------------------------------------------------
+
+CReceiveThread::~CReceiveThread()
+{
+    WaitForEnd(INFINITE);
+    if (m_wake)
+        CloseHandle(m_wake);
+    if (m_stop)
+        CloseHandle(m_stop);
+}
+
+int CReceiveThread::Init(CHostSocket* socket, CHostConnection* connection, int kind, AnswerBuffer* answer)
+{
+    m_socket = socket;
+    m_connection = connection;
+    m_kind = kind;
+    m_wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_receiver.emplace(kind, connection->Queue(), *answer, static_cast<IAnswerTarget&>(*this));
+    return m_wake && m_stop ? 1 : 0;
+}
+
+void CReceiveThread::Stop()
+{
+    SetEvent(m_stop);
+    SetEvent(m_wake);
+}
+
+int CReceiveThread::Run()
+{
+    if (Stopping())
+        return 0;
+    // The first pass reads without waiting: bytes that came behind a proxy's reply arrived before
+    // this thread existed, and their notification has been spent.
+    bool first = true;
+    for (;;) {
+        if (!first) {
+            const HANDLE events[2] = {m_wake, m_stop};
+            WaitForMultipleObjects(2, events, FALSE, INFINITE);
+        }
+        first = false;
+        ResetEvent(m_wake);
+        if (Stopping())
+            return 0;
+        const int got = m_socket->Receive(m_readBuffer, static_cast<int>(kAnswerBodyRoom));
+        if (got > 0)
+            m_receiver->ProcessRead(m_readBuffer, static_cast<size_t>(got));
+        if (Stopping())
+            return 0;
+    }
+}
+
+int CReceiveThread::ExitInstance()
+{
+    return 0;
+}
+
+bool CReceiveThread::HasAnswerWindow()
+{
+    return AnswerWindow.load() != nullptr;
+}
+
+void CReceiveThread::DeliverAnswer(int kind)
+{
+    SendMessageA(AnswerWindow.load(), UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0);
+}
+
+void CReceiveThread::DeliverHostError(int, const char* text)
+{
+    SendMessageA(AnswerWindow.load(), UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void CReceiveThread::WakeRequestThread()
+{
+    m_connection->WakeRequestThread();
+}
+
+void CReceiveThread::LinkBroken()
+{
+    // The GUI thread closes the link through the socket's close handler: disconnected, reported
+    // as lost, and reconnected like any link the host closed.
+    m_socket->PostClose(WSAENOBUFS);
+}
+
+// ---- request thread -----------------------------------------------------------------------------
+
+bool CReqThread::InitInstance()
+{
+    m_work = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    return m_work && m_stop;
+}
+
+void CReqThread::Stop()
+{
+    // The events exist once CreateThread has returned true.
+    SetEvent(m_stop);
+    SetEvent(m_work);
+}
+
+int CReqThread::Run()
+{
+    while (WaitForSingleObject(m_stop, 0) != WAIT_OBJECT_0) {
+        WaitForSingleObject(m_work, INFINITE);
+        ResetEvent(m_work);
+        if (WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0)
+            break;
+        m_connection->SendNext();
+    }
+    return 0;
+}
+
+int CReqThread::ExitInstance()
+{
+    if (m_work)
+        CloseHandle(m_work);
+    if (m_stop)
+        CloseHandle(m_stop);
+    m_work = m_stop = nullptr;
+    return 0;
+}
+
+// ---- socket -------------------------------------------------------------------------------------
+
+int CHostSocket::StartReceiveThread()
+{
+    StopReceiveThread();
+    auto* thread = new (std::nothrow) CReceiveThread;
+    if (!thread)
+        return 0;
+    if (!thread->Init(this, m_owner, m_kind, &HostAnswerBuffer(m_kind)) || !thread->CreateThread()) {
+        delete thread;
+        return 0;
+    }
+    m_receiveThread = thread;
+    return 1;
+}
+
+void CHostSocket::StopReceiveThread()
+{
+    if (!m_receiveThread)
+        return;
+    m_receiveThread->Stop();
+    WaitStopped(m_receiveThread);
+    delete m_receiveThread;
+    m_receiveThread = nullptr;
+}
+
+void CHostSocket::OnReceive(int)
+{
+    if (m_linkReady && m_receiveThread)
+        m_receiveThread->Wake();
+}
+
+void CHostSocket::OnConnect(int error)
+{
+    const int loggedIn = m_kind == kExtMarketHost ? ExtLinkState : QuoteLinkState;
+    HWND target = loggedIn == 1 ? AnswerWindow.load() : LoginDialogWindow;
+    WPARAM result;
+    if (m_linkReady) {
+        result = error ? CONNECT_FAILED : CONNECT_DONE;
+    } else if (!CurrentProxySettings.HasProxy) {
+        return;
+    } else if (error) {
+        result = CONNECT_PROXY_UNREACHABLE;
+    } else {
+        const uint8_t type = CurrentProxySettings.SockType;
+        result = type == PROXY_SOCKS4 ? CONNECT_SOCKS4_DUE : type == PROXY_SOCKS5 ? CONNECT_SOCKS5_DUE
+                                                                                : CONNECT_HTTP_DUE;
+    }
+    if (target)
+        PostMessageA(target, UM_CONNECTED, result, static_cast<LPARAM>(m_kind));
+}
+
+void CHostSocket::OnClose(int)
+{
+    HWND answerWindow = AnswerWindow.load();
+    if (m_kind == kExtMarketHost) {
+        ExtHostOnline = false;
+        if (answerWindow)
+            PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
+        return;
+    }
+    m_owner->Disconnect();
+    if (answerWindow)
+        PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
+    QuoteLinkState = 0;
+    HandleQuoteLinkClosed();
+}
+
+// ---- connection ---------------------------------------------------------------------------------
+
+CHostConnection::CHostConnection(int kind)
+    : m_kind(kind), m_statusText(kTextReady), m_port(kDefaultPort), m_socket(this, kind),
+      m_queue(new CSendQueue(kind, *this))
+{
+    WSADATA data;
+    m_winsockStarted = WSAStartup(MAKEWORD(1, 1), &data) == 0;
+}
+
+CHostConnection::~CHostConnection()
+{
+    if (m_connected || m_reqThread || m_socket.m_receiveThread)
+        Disconnect();
+    CloseSocket();
+    delete m_queue;
+    if (m_winsockStarted)
+        WSACleanup();
+}
+
+void CHostConnection::SetHost(const char* host, int port)
+{
+    if (!host)
+        return;
+    m_host = host;
+    m_port = port;
+}
+
+std::string CHostConnection::GetHost()
+{
+    return m_host;
+}
+
+int CHostConnection::GetPort()
+{
+    return m_port;
+}
+
+std::string CHostConnection::GetStatusText()
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    return m_statusText;
+}
+
+void CHostConnection::SetStatusText(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    m_statusText = text;
+}
+
+int CHostConnection::Connect()
+{
+    if (m_connected)
+        return 1;
+    m_queue->ResetForConnect();
+    if (!m_socket.Create()) {
+        SetStatusText(kTextNoSocket);
+        return 0;
+    }
+    m_socket.m_linkReady = 0;
+    const ProxySettings& proxy = CurrentProxySettings;
+    bool connected;
+    if (!proxy.HasProxy) {
+        m_socket.m_linkReady = 1;
+        if (proxy.RelayMode)
+            connected = m_socket.Connect(proxy.RelayIP, proxy.RelayPort);
+        else
+            connected = m_socket.Connect(m_host.c_str(), m_port);
+    } else {
+        connected = m_socket.Connect(proxy.ProxyIP, proxy.ProxyPort);
+    }
+    if (connected || WSAGetLastError() == WSAEWOULDBLOCK)
+        return 1;
+    CloseSocket();
+    return 0;
+}
+
+int CHostConnection::StartThreads()
+{
+    StopRequestThread();
+    auto* thread = new (std::nothrow) CReqThread;
+    if (!thread)
+        return 0;
+    thread->SetConnection(this);
+    if (!thread->CreateThread()) {
+        delete thread;
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        m_reqThread = thread;
+    }
+    // A link without its receive thread would look connected and never hear an answer.
+    if (!m_socket.m_receiveThread && !m_socket.StartReceiveThread()) {
+        Disconnect();
+        return 0;
+    }
+    m_connected = true;
+    m_queue->SetConnected(true);
+    return 1;
+}
+
+void CHostConnection::StopRequestThread()
+{
+    CReqThread* thread;
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        thread = m_reqThread;
+        m_reqThread = nullptr;
+    }
+    if (!thread)
+        return;
+    thread->Stop();
+    WaitStopped(thread);
+    delete thread;
+}
+
+int CHostConnection::Disconnect()
+{
+    m_queue->SetConnected(false);
+    // Both threads are told to stop and the link is shut first, so a request thread inside a send
+    // and a receive thread inside its answer call both come back; the handle itself is closed only
+    // once neither thread can touch it any more.
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        if (m_reqThread)
+            m_reqThread->Stop();
+    }
+    if (m_socket.m_receiveThread)
+        m_socket.m_receiveThread->Stop();
+    if (m_socket.IsOpen())
+        shutdown(m_socket.Handle(), SD_BOTH);
+    StopRequestThread();
+    CloseSocket();
+    m_socket.StopReceiveThread();
+    m_connected = false;
+    if (m_kind == kQuoteHost && MainFrameAlive && MainFrameWindow)
+        SendMessageA(MainFrameWindow, UM_CONN_CLOSED, 0, 0);
+    return 1;
+}
+
+void CHostConnection::CloseSocket()
+{
+    // The receive thread reads the socket: it must be gone before the handle is released.
+    if (m_socket.m_receiveThread) {
+        m_socket.m_receiveThread->Stop();
+        if (m_socket.IsOpen())
+            shutdown(m_socket.Handle(), SD_BOTH);
+        m_socket.StopReceiveThread();
+    }
+    m_socket.Close();
+}
+
+int CHostConnection::SendRequest(const void* body, size_t n)
+{
+    return m_queue->SendRequest(CurrentRequestTag(), body, n);
+}
+
+int CHostConnection::SendRaw(const uint8_t* frame, size_t length)
+{
+    return SocketSendAll(m_socket.Handle(), frame, length);
+}
+
+int CHostConnection::SendNext()
+{
+    return m_queue->SendNext();
+}
+
+void CHostConnection::OnIdleTick()
+{
+    if (m_queue->IsIdle())
+        WakeRequestThread();
+}
+
+void CHostConnection::WakeRequestThread()
+{
+    std::lock_guard<std::mutex> lock(m_threadLock);
+    if (m_reqThread)
+        m_reqThread->Wake();
+}
+
+int CHostConnection::RunningThreads()
+{
+    int n = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        if (m_reqThread && WaitForSingleObject(m_reqThread->Handle(), 0) == WAIT_TIMEOUT)
+            ++n;
+    }
+    if (m_socket.m_receiveThread && WaitForSingleObject(m_socket.m_receiveThread->Handle(), 0) == WAIT_TIMEOUT)
+        ++n;
+    return n;
+}
+
+void CHostConnection::Fail(const char* text)
+{
+    SetStatusText(text);
+    CloseSocket();
+}
+
+int CHostConnection::ProxyHandshake()
+{
+    const ProxySettings& proxy = CurrentProxySettings;
+    const bool relay = proxy.RelayMode != 0;
+    const std::string target = relay ? std::string(proxy.RelayIP, strnlen(proxy.RelayIP, sizeof proxy.RelayIP))
+                                     : m_host;
+    const int port = relay ? proxy.RelayPort : m_port;
+    const SOCKET s = m_socket.Handle();
+    uint8_t reply[500];
+
+    if (proxy.SockType == PROXY_SOCKS4) {
+        uint32_t address;
+        if (!ResolveAddress(target.c_str(), &address)) {
+            Fail(kTextProxyFailed);
+            return 0;
+        }
+        const std::vector<uint8_t> request = Socks4Request(address, static_cast<uint16_t>(port));
+        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 2)) {
+            Fail(kTextProxyTimeout);
+            return 0;
+        }
+        if (reply[0] != 0 || reply[1] != 90) {
+            Fail(kTextProxyRefused);
+            return 0;
+        }
+    } else if (proxy.SockType == PROXY_SOCKS5) {
+        const std::vector<uint8_t> greeting = Socks5Greeting();
+        if (SocketSendAll(s, greeting.data(), greeting.size()) != 0 || !SocketRecvAll(s, reply, 2)) {
+            Fail(kTextProxyTimeout);
+            return 0;
+        }
+        if (reply[0] != 5 || (reply[1] != 0 && reply[1] != 2)) {
+            Fail(kTextProxyRefused);
+            return 0;
+        }
+        if (reply[1] == 2) {
+            std::vector<uint8_t> credentials;
+            if (!Socks5Credentials(proxy.ProxyUser, proxy.ProxyPass, &credentials)) {
+                Fail(kTextProxyAuthFailed);
+                return 0;
+            }
+            if (SocketSendAll(s, credentials.data(), credentials.size()) != 0 || !SocketRecvAll(s, reply, 2)) {
+                Fail(kTextProxyTimeout);
+                return 0;
+            }
+            if (reply[0] != 1 || reply[1] != 0) {
+                Fail(kTextProxyAuthFailed);
+                return 0;
+            }
+        }
+        std::vector<uint8_t> request;
+        if (!Socks5ConnectRequest(target.c_str(), static_cast<uint16_t>(port), relay, &request)) {
+            Fail(kTextProxyRefused);
+            return 0;
+        }
+        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 5)) {
+            Fail(kTextProxyTimeout);
+            return 0;
+        }
+        if (reply[0] != 5 || reply[1] != 0) {
+            Fail(kTextProxyRefused);
+            return 0;
+        }
+    } else {
+        std::string request;
+        if (!HttpConnectRequest(target.c_str(), port, proxy, HttpConnectStyle::Handshake, &request)) {
+            Fail(kTextProxyBase64Failed);
+            return 0;
+        }
+        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 36)) {
+            Fail(relay ? kTextRelayTimeout : kTextProxyTimeout);
+            return 0;
+        }
+        if (!SaysEstablished(reply, 36)) {
+            Fail(relay ? kTextRelayRefused : kTextProxyRefused);
+            return 0;
+        }
+        // The rest of the proxy's answer, which ends right behind the 36 bytes.
+        RecvOnce(s, reply, sizeof reply, 50);
+    }
+    m_socket.m_linkReady = 1;
+    return 1;
+}
+
+int CHostConnection::RelayConnect()
+{
+    m_socket.m_linkReady = 0;
+    const std::string request = RelayConnectRequest(m_host.c_str(), m_port);
+    const SOCKET s = m_socket.Handle();
+    // The relay expects the text with its terminating zero byte.
+    char reply[39];
+    if (SocketSendAll(s, request.c_str(), request.size() + 1) != 0 || !SocketRecvAll(s, reply, sizeof reply)) {
+        Fail(kTextRelayTimeout);
+        return 0;
+    }
+    if (!SaysEstablished(reply, sizeof reply)) {
+        Fail(kTextRelayRefused);
+        return 0;
+    }
+    m_socket.m_linkReady = 1;
+    return 1;
+}
+
+int CompleteHostConnect(int extFlag, int connectResult)
+{
+    CHostConnection* connection = HostConnections[extFlag ? 1 : 0];
+    if (!connection)
+        return 0;
+    if (connectResult >= static_cast<int>(CONNECT_SOCKS4_DUE)) {
+        if (!connection->ProxyHandshake())
+            return 0;
+    } else if (connectResult != static_cast<int>(CONNECT_DONE)) {
+        connection->SetStatusText(CurrentProxySettings.RelayMode ? kTextNoRelay : kTextNoHost);
+        return 0;
+    }
+    if (CurrentProxySettings.RelayMode)
+        return connection->RelayConnect();
+    return 1;
+}

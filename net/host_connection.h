@@ -1,0 +1,237 @@
+// The two long-lived host connections (quote host, extended-market host): the socket, the receive
+// thread that reassembles answers and hands each one to the answer window, the request thread that
+// sends queued requests one at a time, the proxy and relay handshakes that complete a connect, and
+// the reaction to a link the host closed.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "net/answer_receiver.h"
+#include "net/framing.h"
+#include "net/notify_socket.h"
+#include "net/send_queue.h"
+#include "net/worker_thread.h"
+
+// Messages of the connections. All go to the answer window unless said otherwise.
+//
+// UM_SERVER_ANSWER: wParam = connection kind, lParam 0. A complete answer lies in the kind's
+//   answer buffer. Sent by the receive thread, which waits until it has been handled.
+// UM_DS_ERROR: wParam 0, lParam = the host's text (behind the 4 bytes F8 F8 F8 F8 of the body).
+//   Sent like UM_SERVER_ANSWER, instead of it.
+// UM_CONNECTED: wParam 1 connected, 0 failed; 10 proxy unreachable; 11, 12, 13 proxy reached and
+//   the SOCKS4, SOCKS5 or HTTP handshake is due. lParam = connection kind. Posted by the socket's
+//   connect handler to the login dialog, or to the answer window when that kind is logged in. The
+//   receiver calls CompleteHostConnect and then StartThreads.
+// UM_CONN_CLOSED: 0, 0. Sent to the main window by Disconnect of the quote connection, only while
+//   the main frame exists.
+// UM_CONN_LOST: wParam 0; lParam 1: check and reconnect the extended-market link, lParam 0:
+//   reconnect the quote host. Posted to the main frame (the answer window).
+// UM_START_RECONNECT_TIMER: 0, 0. Posted to the main frame: reconnect once after 300 seconds.
+// UM_LOGIN_ENABLE: 0, 0. Posted to the login dialog: enable its controls again.
+// UM_CONNECT_FAILED: 0, 0. Sent to the login dialog while its connect sequence runs.
+constexpr UINT UM_SERVER_ANSWER = WM_USER + 3021;
+constexpr UINT UM_DS_ERROR = WM_USER + 6145;
+constexpr UINT UM_CONNECTED = WM_USER + 1310;
+constexpr UINT UM_CONN_CLOSED = WM_USER + 3020;
+constexpr UINT UM_CONN_LOST = WM_USER + 5136;
+constexpr UINT UM_START_RECONNECT_TIMER = WM_USER + 5889;
+constexpr UINT UM_LOGIN_ENABLE = WM_USER + 3032;
+constexpr UINT UM_CONNECT_FAILED = WM_USER + 3029;
+
+// The command the main frame runs to log in again ("连接行情主站").
+constexpr WPARAM kConnectHostCommand = 33297;
+
+// UM_CONNECTED's wParam values.
+enum ConnectResult : WPARAM {
+    CONNECT_FAILED = 0,
+    CONNECT_DONE = 1,
+    CONNECT_PROXY_UNREACHABLE = 10,
+    CONNECT_SOCKS4_DUE = 11,
+    CONNECT_SOCKS5_DUE = 12,
+    CONNECT_HTTP_DUE = 13,
+};
+
+// Process-wide state of the links that the application shell sets and the connections read.
+// AnswerWindow is read by the receive threads, so it is atomic.
+extern std::atomic<HWND> AnswerWindow;   // login dialog while it runs, the main frame afterwards
+extern HWND MainFrameWindow;
+extern HWND LoginDialogWindow;
+extern int QuoteLinkState;               // 0 offline, 1 logged in, 2 after a failed reconnect
+extern int ExtLinkState;
+extern bool ExtHostOnline;
+extern bool TickerShown;
+extern bool AutoConnectRequest;
+
+// The answer being handled, one per host kind.
+AnswerBuffer& HostAnswerBuffer(int kind);
+
+class CHostConnection;
+class CReceiveThread;
+
+class CHostSocket : public CNotifySocket {
+public:
+    CHostSocket(CHostConnection* owner, int kind) : m_owner(owner), m_kind(kind) {}
+
+    // Replaces the receive thread with a new one on the kind's answer buffer; 0 when it cannot be
+    // created or started.
+    int StartReceiveThread();
+    // Stops the receive thread (its stop event; it never blocks in a read) and deletes it.
+    void StopReceiveThread();
+
+    CReceiveThread* m_receiveThread = nullptr;
+    CHostConnection* const m_owner;
+    const int m_kind;
+    std::atomic<int> m_linkReady{0};   // the socket carries the host protocol
+
+protected:
+    void OnReceive(int error) override;
+    void OnConnect(int error) override;
+    void OnClose(int error) override;
+};
+
+class CReceiveThread : public CWorkerThread, private IAnswerTarget {
+public:
+    CReceiveThread() = default;
+    ~CReceiveThread() override;
+    int Init(CHostSocket* socket, CHostConnection* connection, int kind, AnswerBuffer* answer);
+    void Wake() { SetEvent(m_wake); }
+    void Stop();
+
+protected:
+    bool InitInstance() override { return true; }
+    int Run() override;
+    int ExitInstance() override;
+
+private:
+    bool HasAnswerWindow() override;
+    void DeliverAnswer(int kind) override;
+    void DeliverHostError(int kind, const char* text) override;
+    void WakeRequestThread() override;
+    void LinkBroken() override;
+    bool Stopping() const { return WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0; }
+
+    CHostSocket* m_socket = nullptr;
+    CHostConnection* m_connection = nullptr;
+    int m_kind = 0;
+    HANDLE m_wake = nullptr;
+    HANDLE m_stop = nullptr;
+    std::optional<CAnswerReceiver> m_receiver;
+    // Everything the thread needs lives in the object, so nothing is allocated once answers flow.
+    uint8_t m_readBuffer[kAnswerBodyRoom];
+};
+
+class CReqThread : public CWorkerThread {
+public:
+    void SetConnection(CHostConnection* connection) { m_connection = connection; }
+    void Wake() { SetEvent(m_work); }
+    void Stop();
+
+protected:
+    bool InitInstance() override;
+    int Run() override;
+    int ExitInstance() override;
+
+private:
+    HANDLE m_work = nullptr;
+    HANDLE m_stop = nullptr;
+    CHostConnection* m_connection = nullptr;
+};
+
+class CHostConnection : private IFrameSender {
+public:
+    explicit CHostConnection(int kind);
+    virtual ~CHostConnection();
+    CHostConnection(const CHostConnection&) = delete;
+    CHostConnection& operator=(const CHostConnection&) = delete;
+
+    void SetHost(const char* host, int port);
+    std::string GetHost();
+    int GetPort();
+    std::string GetStatusText();
+    void SetStatusText(const std::string& text);
+    int Kind() const { return m_kind; }
+    bool IsConnected() const { return m_connected; }
+
+    // 1 when the connect started (or the link is up already), 0 when it failed at once.
+    int Connect();
+    // After UM_CONNECTED and a completed handshake: starts the threads and accepts requests.
+    int StartThreads();
+    // Stops both threads, closes the socket, clears the connected flag. Returns 1.
+    int Disconnect();
+    void CloseSocket();
+
+    // A request of body length n with the current request tag: 0 sent, kept or queued; -1 refused.
+    int SendRequest(const void* body, size_t n);
+    int SendRaw(const uint8_t* frame, size_t length) override;
+    int SendNext();
+    void TruncateQueue(int length) { m_queue->TruncateQueue(length); }
+    int GetQueueLength() { return m_queue->GetQueueLength(); }
+    // The send classes' bookkeeping: the page answer's parked request, the views' resets.
+    CSendQueue& Queue() { return *m_queue; }
+    // The main frame's 100 ms timer: wake the request thread while no queued request is in flight.
+    void OnIdleTick();
+    void WakeRequestThread();
+
+    // Completing a connect through a proxy and the relay channel: 1 when the link is ready; 0 with
+    // the status text set and the socket closed.
+    int ProxyHandshake();
+    int RelayConnect();
+
+    CHostSocket& Socket() { return m_socket; }
+    // Threads now running for this connection (0-2), for tests and the shutdown check.
+    int RunningThreads();
+
+private:
+    void StopRequestThread();
+    void Fail(const char* text);
+
+    CReqThread* m_reqThread = nullptr;
+    std::mutex m_threadLock;       // guards m_reqThread against the receive thread's wake
+    const int m_kind;
+    std::mutex m_textLock;
+    std::string m_statusText;
+    int m_port;
+    std::string m_host;
+    std::atomic<bool> m_connected{false};
+    CHostSocket m_socket;
+    CSendQueue* m_queue;           // large; lives on the heap with the connection
+    bool m_winsockStarted = false;
+};
+
+// The application's two connections (null when absent): [0] quote host, [1] extended-market host.
+extern CHostConnection* HostConnections[2];
+
+// The receiver of UM_CONNECTED: runs the proxy handshake when one is due, then the relay CONNECT in
+// relay mode. 1 when the link is ready for StartThreads; 0 with the status text set.
+int CompleteHostConnect(int extFlag, int connectResult);
+
+// What the reaction to a closed quote link needs of the windows of the shell; the shell fills
+// these in. Unset entries count as "no" and do nothing.
+struct ClosedLinkSeams {
+    bool (*LoginConnecting)() = nullptr;        // the login dialog's connect sequence runs
+    bool (*PreOpenTime)() = nullptr;            // host time strictly between 08:50 and 09:20
+    void (*InfoDisconnect)() = nullptr;         // clear the information library's online state
+    bool (*MainFrameVisible)() = nullptr;
+    void (*ShowWaitDialog)(const char* text, int seconds) = nullptr;
+    bool (*DownloadRunning)() = nullptr;
+    void (*ClearDownloadRunning)() = nullptr;
+    bool (*DownloadStoring)() = nullptr;        // the after-hours download is storing an answer
+    bool (*UseAutoConnect)() = nullptr;
+    void (*SetUseAutoConnect)(bool on) = nullptr;
+    // The prompt dialog: true on OK; *check holds the check box (preset on entry).
+    bool (*AskReconnect)(const char* text, const char* checkText, bool* check) = nullptr;
+    void (*CancelPopups)() = nullptr;           // the main window's topmost popup and one owned dialog
+    void (*ResetReconnectCounter)() = nullptr;
+    void (*SetReconnectAsked)() = nullptr;
+};
+extern ClosedLinkSeams g_ClosedLinkSeams;
+
+// The quote link was closed by the host: the login dialog, the pre-open pause and the reconnect
+// choices (called by the quote socket's close handler after it disconnected).
+void HandleQuoteLinkClosed();

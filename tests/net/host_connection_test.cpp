@@ -1,0 +1,541 @@
+// The live host connection against the stand-in quote host on the loopback: answers reach a window
+// as UM_SERVER_ANSWER in order, the send classes with 8 requests in flight, a host that closes in the
+// middle of an answer, the proxy and relay handshakes of an asynchronous connect, and 100 connects
+// and closes that leave no thread or handle behind.
+#include <winsock2.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/app_state.h"
+#include "core/message_box.h"
+#include "net/host_connection.h"
+#include "net/proxy_connect.h"
+#include "tests/net/loopback_util.h"
+#include "tools/quote_host/quote_host.h"
+#include "tools/quote_host/test_proxy.h"
+
+namespace {
+
+using quotehost::CQuoteHost;
+using quotehost::CTestProxy;
+using quotehost::ProxyKind;
+
+const uint16_t kEchoCode = 0x0BEE;     // answered with its sequence number and a marker inside
+const uint16_t kRefuseCode = 0x0BAD;   // answered with the host's refusal text
+
+struct Answer {
+    int kind;
+    uint16_t answerType;
+    uint16_t requestId;
+    std::string body;
+};
+
+// What the test window saw.
+struct Seen {
+    std::vector<Answer> answers;
+    std::vector<std::string> hostErrors;
+    std::vector<std::pair<UINT, LPARAM>> events;   // every other connection message
+    std::vector<WPARAM> connectResults;
+    int completed = 0;       // connects completed by the window (handshake and threads)
+    int failed = 0;
+    bool pageAnswers = true; // the window lets the parked page request go out like the quote table
+    std::function<void()> onAnswer;
+
+    int Count(UINT message, LPARAM lParam) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += e.first == message && e.second == lParam;
+        return n;
+    }
+};
+Seen* TheSeen = nullptr;
+
+LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Seen& seen = *TheSeen;
+    switch (message) {
+    case UM_SERVER_ANSWER: {
+        const AnswerBuffer& buffer = HostAnswerBuffer(static_cast<int>(wParam));
+        seen.answers.push_back({static_cast<int>(wParam), buffer.header.answerType, buffer.header.requestId,
+                                std::string(reinterpret_cast<const char*>(buffer.body), buffer.bodyLength)});
+        if (seen.pageAnswers && GetRequestClass(buffer.header.answerType) == REQUEST_COALESCED)
+            HostConnections[wParam]->Queue().OnPageAnswer(buffer.header.priority);
+        if (seen.onAnswer)
+            seen.onAnswer();
+        return 0;
+    }
+    case UM_DS_ERROR:
+        seen.hostErrors.push_back(reinterpret_cast<const char*>(lParam));
+        return 0;
+    case UM_CONNECTED:
+        seen.connectResults.push_back(wParam);
+        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)) &&
+            HostConnections[lParam]->StartThreads())
+            ++seen.completed;
+        else
+            ++seen.failed;
+        return 0;
+    case UM_CONN_LOST:
+    case UM_CONN_CLOSED:
+    case UM_START_RECONNECT_TIMER:
+    case UM_LOGIN_ENABLE:
+    case UM_CONNECT_FAILED:
+        seen.events.push_back({message, lParam});
+        return 0;
+    case WM_COMMAND:
+        seen.events.push_back({WM_COMMAND, static_cast<LPARAM>(wParam)});
+        return 0;
+    case WM_TIMER:
+        // The main frame's 100 ms timer.
+        for (CHostConnection* connection : HostConnections)
+            if (connection)
+                connection->OnIdleTick();
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 10000)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > limitMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return true;
+}
+
+void Pump(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
+}
+
+int CountThreads()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    int n = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        n += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(snapshot);
+    return n;
+}
+
+DWORD CountHandles()
+{
+    DWORD n = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &n);
+    return n;
+}
+
+std::string MessageBoxText;
+int RecordMessageBox(HWND, const char* text, const char*, unsigned)
+{
+    MessageBoxText = text;
+    return 1;
+}
+
+class HostConnectionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        TheSeen = &seen;
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = TestWindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZexAnswerTestWindow";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, wc.lpszClassName, "answers", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        ASSERT_TRUE(window);
+        SetTimer(window, 4, 100, nullptr);
+        AnswerWindow = window;
+        LoginDialogWindow = window;
+        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        g_ClosedLinkSeams = ClosedLinkSeams();
+        g_ClosedLinkSeams.PreOpenTime = [] { return false; };
+        previousHook = SetMessageBoxHook(RecordMessageBox);
+
+        host = std::make_unique<CQuoteHost>();
+        host->SetHandler(kEchoCode, [](CQuoteHost&, const quotehost::Request& request, std::vector<uint8_t>* body) {
+            const std::string text = "answer " + std::to_string(request.number) + std::string("\xB1\xCB\x74\x00", 4) +
+                                     std::string(2000, 'z');
+            body->assign(text.begin(), text.end());
+            return true;
+        });
+        host->SetHandler(kRefuseCode, [](CQuoteHost&, const quotehost::Request&, std::vector<uint8_t>* body) {
+            const char text[] = "\xF8\xF8\xF8\xF8no such market";
+            body->assign(text, text + sizeof text);
+            return true;
+        });
+        ASSERT_TRUE(host->Start());
+        connection = std::make_unique<CHostConnection>(kQuoteHost);
+        HostConnections[0] = connection.get();
+        connection->SetHost("127.0.0.1", host->Port());
+    }
+
+    void TearDown() override
+    {
+        connection.reset();
+        HostConnections[0] = nullptr;
+        host.reset();
+        AnswerWindow = nullptr;
+        LoginDialogWindow = nullptr;
+        MainFrameWindow = nullptr;
+        MainFrameAlive = false;
+        ClosedDayFlag = false;
+        DestroyWindow(window);
+        SetMessageBoxHook(previousHook);
+        TheSeen = nullptr;
+    }
+
+    void ConnectAndWait()
+    {
+        const int before = seen.completed;
+        ASSERT_EQ(connection->Connect(), 1);
+        ASSERT_TRUE(PumpUntil([&] { return seen.completed > before || seen.failed; }));
+        ASSERT_EQ(seen.failed, 0) << connection->GetStatusText();
+        ASSERT_TRUE(connection->IsConnected());
+    }
+
+    int Send(uint16_t answerType, uint16_t code, uint8_t priority = 1, uint16_t requestId = 0)
+    {
+        CurrentRequestTag() = RequestTag{requestId, answerType, priority};
+        return connection->SendRequest(&code, sizeof code);
+    }
+
+    void Switch(const std::function<void(quotehost::Switches&)>& change)
+    {
+        quotehost::Switches switches = host->GetSwitches();
+        change(switches);
+        host->SetSwitches(switches);
+    }
+
+    WinsockScope winsock;
+    Seen seen;
+    HWND window = nullptr;
+    MessageBoxHook previousHook = nullptr;
+    std::unique_ptr<CQuoteHost> host;
+    std::unique_ptr<CHostConnection> connection;
+};
+
+TEST_F(HostConnectionTest, AnswersReachTheWindowInOrder)
+{
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "plain");
+        seen.answers.clear();
+        Switch([&](quotehost::Switches& s) { s.compress = compress; });
+        ConnectAndWait();
+        EXPECT_EQ(connection->Connect(), 1);   // connected already: nothing changes
+        // Queued requests go one at a time; direct ones at once, between them.
+        for (uint16_t i = 1; i <= 12; ++i)
+            ASSERT_EQ(Send(MakeUnitAnswerType(0, i), kEchoCode, 1, i), 0);
+        ASSERT_EQ(Send(100, kEchoCode, 1, 100), 0);
+        ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 13; }));
+        std::vector<uint16_t> queuedOrder;
+        for (const Answer& a : seen.answers) {
+            EXPECT_EQ(a.kind, kQuoteHost);
+            ASSERT_EQ(a.body.size(), 2000 + 4 + a.body.find('\xB1'));
+            EXPECT_EQ(a.body.compare(a.body.find('\xB1'), 4, std::string("\xB1\xCB\x74\x00", 4)), 0);
+            if (a.answerType >= 256)
+                queuedOrder.push_back(a.requestId);
+        }
+        EXPECT_EQ(queuedOrder, (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        EXPECT_EQ(connection->GetQueueLength(), 0);
+
+        // A refusal goes to the window as UM_DS_ERROR with the text behind the 4 bytes.
+        ASSERT_EQ(Send(100, kRefuseCode), 0);
+        ASSERT_TRUE(PumpUntil([&] { return seen.hostErrors.size() == (compress ? 2u : 1u); }));
+        EXPECT_EQ(seen.hostErrors.back(), "no such market");
+        EXPECT_EQ(seen.answers.size(), 13u);
+        connection->Disconnect();
+        EXPECT_FALSE(connection->IsConnected());
+    }
+}
+
+TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
+{
+    ConnectAndWait();
+    Switch([](quotehost::Switches& s) { s.delayMs = 150; });
+    CSendQueue& queue = connection->Queue();
+
+    // Direct requests: 8 in flight, the ninth refused, a forced page request refused while no
+    // answer has come.
+    for (uint16_t i = 0; i < 8; ++i)
+        ASSERT_EQ(Send(static_cast<uint16_t>(100 + i), kEchoCode), 0);
+    EXPECT_EQ(queue.GetOutstanding(), 8);
+    EXPECT_EQ(Send(120, kEchoCode), -1);
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 1, 2), -1);
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 8; }));
+    EXPECT_EQ(queue.GetOutstanding(), 0);
+    EXPECT_TRUE(queue.IsAnswered());
+    // With the answered flag set, a forced page request is sent even beside others in flight.
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 2, 2), 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 9; }));
+
+    // Three page refreshes at once: the first goes out, the third replaces the second in the slot
+    // and goes out after the first answer.
+    seen.answers.clear();
+    const size_t before = host->SeenCodes().size();
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 11), 0);
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 12), 0);
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 13), 0);
+    EXPECT_EQ(queue.GetOutstanding(), 2);
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 2; }));
+    Pump(300);
+    const std::vector<uint16_t> codes = host->SeenCodes();
+    EXPECT_EQ(std::vector<uint16_t>(codes.begin() + static_cast<std::ptrdiff_t>(before), codes.end()),
+              (std::vector<uint16_t>{11, 13}));
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_FREE);
+    EXPECT_EQ(queue.GetOutstanding(), 0);
+
+    // Queued requests: only one is on the wire at a time.
+    Switch([](quotehost::Switches& s) { s.delayMs = 500; });
+    seen.answers.clear();
+    const int requestsBefore = host->RequestCount();
+    for (uint16_t i = 0; i < 3; ++i)
+        ASSERT_EQ(Send(300, kEchoCode), 0);
+    ASSERT_TRUE(PumpUntil([&] { return host->RequestCount() == requestsBefore + 1; }));
+    Pump(80);
+    EXPECT_EQ(host->RequestCount(), requestsBefore + 1);
+    EXPECT_EQ(connection->GetQueueLength(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 3; }));
+
+    // A full queue keeps 128 requests; the 129th is dropped.
+    connection->Disconnect();
+    Switch([](quotehost::Switches& s) { s.delayMs = 0; });
+    ConnectAndWait();
+    seen.answers.clear();
+    Switch([](quotehost::Switches& s) { s.delayMs = 2000; });
+    ASSERT_EQ(Send(300, kEchoCode), 0);
+    ASSERT_TRUE(PumpUntil([&] { return connection->GetQueueLength() == 0; }));
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(Send(300, kEchoCode), 0);
+    EXPECT_EQ(Send(300, kEchoCode), -1);
+    EXPECT_EQ(connection->GetQueueLength(), 128);
+    connection->TruncateQueue(0);
+    EXPECT_EQ(connection->GetQueueLength(), 0);
+}
+
+TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<UINT> expected;   // messages after UM_CONN_LOST (0, 1)
+        const char* box;
+    } cases[] = {
+        {"automatic reconnect",
+         [] { g_ClosedLinkSeams.UseAutoConnect = [] { return true; }; },
+         {UM_CONN_LOST}, ""},
+        {"the user is asked and says yes",
+         [] { g_ClosedLinkSeams.MainFrameVisible = [] { return true; };
+              g_ClosedLinkSeams.AskReconnect = [](const char*, const char*, bool* check) { *check = false; return true; }; },
+         {WM_COMMAND}, ""},
+        {"the host initialises today's data",
+         [] { ClosedDayFlag = true; g_ClosedLinkSeams.PreOpenTime = [] { return true; }; },
+         {UM_START_RECONNECT_TIMER}, ""},
+        {"the login dialog is connecting",
+         [] { g_ClosedLinkSeams.LoginConnecting = [] { return true; }; },
+         {UM_CONNECT_FAILED, UM_LOGIN_ENABLE}, "连接失败!"},
+        {"ticker shown",
+         [] { g_ClosedLinkSeams.MainFrameVisible = [] { return true; }; TickerShown = true; },
+         {}, "行情连接被断开,进入脱机运行状态!"},
+    };
+    MainFrameAlive = true;
+    MainFrameWindow = window;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ClosedLinkSeams = ClosedLinkSeams();
+        g_ClosedLinkSeams.PreOpenTime = [] { return false; };
+        ClosedDayFlag = false;
+        TickerShown = false;
+        MessageBoxText.clear();
+        c.setUp();
+        ConnectAndWait();
+        QuoteLinkState = 1;
+        seen.events.clear();
+        seen.answers.clear();
+        Switch([](quotehost::Switches& s) { s.closeMidAnswer = s.closeMidAnswer + 1; });
+        host->SetSwitches(host->GetSwitches());
+        ASSERT_EQ(Send(100, kEchoCode), 0);
+        ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }));
+        Pump(100);
+        EXPECT_TRUE(seen.answers.empty());   // half an answer is never handed on
+        EXPECT_FALSE(connection->IsConnected());
+        EXPECT_EQ(connection->RunningThreads(), 0);
+        EXPECT_EQ(QuoteLinkState, 0);
+        std::vector<UINT> after;
+        for (const auto& e : seen.events)
+            if (e.first != UM_CONN_CLOSED && !(e.first == UM_CONN_LOST && e.second == 1))
+                after.push_back(e.first);
+        EXPECT_EQ(after, c.expected);
+        EXPECT_EQ(seen.Count(UM_CONN_CLOSED, 0), 1);
+        EXPECT_EQ(MessageBoxText.compare(0, std::strlen(c.box), c.box), 0) << MessageBoxText;
+        if (!c.expected.empty() && c.expected[0] == WM_COMMAND) {
+            EXPECT_EQ(seen.events.back().second, static_cast<LPARAM>(kConnectHostCommand));
+        }
+    }
+    TickerShown = false;
+    // The reconnect itself: a new connect on the same object works and answers flow again.
+    Switch([](quotehost::Switches& s) { s.closeMidAnswer = 0; });
+    ConnectAndWait();
+    seen.answers.clear();
+    ASSERT_EQ(Send(100, kEchoCode), 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+}
+
+TEST_F(HostConnectionTest, AReceiveThreadOutOfMemoryClosesAndReportsTheLink)
+{
+    ConnectAndWait();
+    // What the receive thread does when an answer cannot be inflated for want of memory.
+    std::thread receiveSide([&] { connection->Socket().PostClose(WSAENOBUFS); });
+    receiveSide.join();
+    ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }));
+    EXPECT_FALSE(connection->IsConnected());
+    EXPECT_FALSE(connection->Socket().IsOpen());
+    EXPECT_EQ(connection->RunningThreads(), 0);
+}
+
+TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
+{
+    struct Case {
+        const char* name;
+        ProxyKind kind;
+        uint8_t type;
+        const char* user;
+        const char* password;   // given to the client; the proxy wants "s3cret"
+        WPARAM due;
+        const char* failure;    // null: the link comes up
+    } cases[] = {
+        {"socks4", ProxyKind::Socks4, PROXY_SOCKS4, "", "", CONNECT_SOCKS4_DUE, nullptr},
+        {"socks5 open", ProxyKind::Socks5, PROXY_SOCKS5, "", "", CONNECT_SOCKS5_DUE, nullptr},
+        {"socks5 password", ProxyKind::Socks5, PROXY_SOCKS5, "trader", "s3cret", CONNECT_SOCKS5_DUE, nullptr},
+        {"socks5 wrong password", ProxyKind::Socks5, PROXY_SOCKS5, "trader", "guess", CONNECT_SOCKS5_DUE,
+         kTextProxyAuthFailed},
+        {"http open", ProxyKind::Http, PROXY_HTTP, "", "", CONNECT_HTTP_DUE, nullptr},
+        {"http basic", ProxyKind::Http, PROXY_HTTP, "trader", "s3cret", CONNECT_HTTP_DUE, nullptr},
+        {"http wrong password", ProxyKind::Http, PROXY_HTTP, "trader", "guess", CONNECT_HTTP_DUE, kTextProxyRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestProxy proxy(c.kind, c.user, *c.user ? "s3cret" : "");
+        ASSERT_TRUE(proxy.Start());
+        CurrentProxySettings.HasProxy = 1;
+        CurrentProxySettings.SockType = c.type;
+        CurrentProxySettings.ProxyPort = proxy.Port();
+        std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
+        std::strcpy(CurrentProxySettings.ProxyUser, c.user);
+        std::strcpy(CurrentProxySettings.ProxyPass, c.password);
+        seen.connectResults.clear();
+        seen.answers.clear();
+        seen.failed = 0;
+        ASSERT_EQ(connection->Connect(), 1);
+        ASSERT_TRUE(PumpUntil([&] { return !seen.connectResults.empty(); }));
+        EXPECT_EQ(seen.connectResults[0], c.due);
+        if (c.failure) {
+            EXPECT_EQ(seen.failed, 1);
+            EXPECT_EQ(connection->GetStatusText(), c.failure);
+            EXPECT_FALSE(connection->Socket().IsOpen());
+            continue;
+        }
+        ASSERT_EQ(seen.failed, 0) << connection->GetStatusText();
+        ASSERT_EQ(Send(100, kEchoCode), 0);
+        ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+        EXPECT_EQ(proxy.Tunnels(), 1);
+        connection->Disconnect();
+    }
+
+    // The relay channel alone, and behind an HTTP proxy.
+    CTestProxy relay(ProxyKind::Relay);
+    CTestProxy http(ProxyKind::Http);
+    ASSERT_TRUE(relay.Start());
+    ASSERT_TRUE(http.Start());
+    for (bool behindProxy : {false, true}) {
+        SCOPED_TRACE(behindProxy ? "relay behind proxy" : "relay");
+        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        CurrentProxySettings.RelayMode = 1;
+        std::strcpy(CurrentProxySettings.RelayIP, "127.0.0.1");
+        CurrentProxySettings.RelayPort = relay.Port();
+        if (behindProxy) {
+            CurrentProxySettings.HasProxy = 1;
+            CurrentProxySettings.SockType = PROXY_HTTP;
+            CurrentProxySettings.ProxyPort = http.Port();
+            std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
+        }
+        seen.answers.clear();
+        seen.failed = 0;
+        ConnectAndWait();
+        ASSERT_EQ(Send(100, kEchoCode), 0);
+        ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+        EXPECT_EQ(relay.LastTarget(), "127.0.0.1:" + std::to_string(host->Port()));
+        connection->Disconnect();
+    }
+    EXPECT_EQ(http.LastTarget(), "127.0.0.1:" + std::to_string(relay.Port()));
+
+    // No relay listening: the connect fails with the relay's text.
+    relay.Stop();
+    seen.failed = 0;
+    CurrentProxySettings.HasProxy = 0;
+    ASSERT_EQ(connection->Connect(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return seen.failed == 1; }));
+    EXPECT_EQ(connection->GetStatusText(), kTextNoRelay);
+}
+
+TEST_F(HostConnectionTest, HundredConnectsAndClosesLeaveNothingBehind)
+{
+    // One cycle first, so that what lives once per process (the notification window, Winsock's own
+    // threads) exists before counting.
+    ConnectAndWait();
+    connection->Disconnect();
+    host->Stop();
+    Pump(100);
+    const int threadsBefore = CountThreads();
+    const DWORD handlesBefore = CountHandles();
+    ASSERT_TRUE(host->Start());
+    connection->SetHost("127.0.0.1", host->Port());
+
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ConnectAndWait();
+        seen.answers.clear();
+        ASSERT_EQ(Send(100, kEchoCode), 0);
+        ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+        if (cycle % 2) {
+            connection->Disconnect();
+        } else {
+            // The host closes: the socket's close handler disconnects.
+            const int lost = seen.Count(UM_CONN_LOST, 1);
+            host->CloseConnections();
+            ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == lost + 1; }));
+        }
+        ASSERT_EQ(connection->RunningThreads(), 0);
+    }
+    host->Stop();
+    Pump(200);
+    EXPECT_EQ(CountThreads(), threadsBefore);
+    EXPECT_LE(CountHandles(), handlesBefore + 2);
+    EXPECT_GE(CountHandles() + 2, handlesBefore);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// quote_host [--port N] [--seed N] [--full] [--delay MS] [--drop N] [--close-mid N] [--oversize N]
+//            [--compress] [--load N] [--capacity N]
+// Runs the stand-in quote host on 127.0.0.1 until Enter is pressed.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/quote_host/quote_host.h"
+
+int main(int argc, char** argv)
+{
+    fixture::Options options;
+    quotehost::Switches switches;
+    int port = 7709;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        auto value = [&]() { return std::strtol(argv[++i], nullptr, 10); };
+        if (arg == "--port" && hasValue)
+            port = static_cast<int>(value());
+        else if (arg == "--seed" && hasValue)
+            options.seed = static_cast<uint64_t>(std::strtoull(argv[++i], nullptr, 10));
+        else if (arg == "--full")
+            options.full = true;
+        else if (arg == "--delay" && hasValue)
+            switches.delayMs = static_cast<DWORD>(value());
+        else if (arg == "--drop" && hasValue)
+            switches.dropRequest = static_cast<int>(value());
+        else if (arg == "--close-mid" && hasValue)
+            switches.closeMidAnswer = static_cast<int>(value());
+        else if (arg == "--oversize" && hasValue)
+            switches.oversizedAnswer = static_cast<int>(value());
+        else if (arg == "--compress")
+            switches.compress = true;
+        else if (arg == "--load" && hasValue)
+            switches.loadCount = static_cast<int32_t>(value());
+        else if (arg == "--capacity" && hasValue)
+            switches.capacity = static_cast<int32_t>(value());
+        else {
+            std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    quotehost::CQuoteHost host(options);
+    host.SetSwitches(switches);
+    std::string error;
+    if (!host.Start(port, &error)) {
+        std::fprintf(stderr, "quote_host: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("stand-in quote host listening on 127.0.0.1:%d; press Enter to stop\n", host.Port());
+    std::fflush(stdout);
+    std::getchar();
+    host.Stop();
+    std::printf("%d connections, %d requests\n", host.ConnectionCount(), host.RequestCount());
+    return 0;
+}

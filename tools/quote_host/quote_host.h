@@ -1,0 +1,114 @@
+// The stand-in quote host: listens on a loopback port and answers the client's requests over the
+// real framing, from the synthetic market fixture. It answers every request exactly once, in the
+// order the requests arrived on that connection. Codes it has no handler for get the "nothing"
+// answer: a zero-filled body, so every count read from its start is 0.
+//
+// Each codec teaches it its requests with RegisterHandler. Switches let tests misbehave on purpose:
+// delay answers, drop one, close the connection in the middle of one, or announce a count far above
+// what any caller has room for.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/framing.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace quotehost {
+
+// The request code of the speed probe and the length of its answer.
+constexpr uint16_t kProbeRequestCode = 21;
+constexpr size_t kProbeAnswerBytes = 427;
+// Length of the "nothing" answer's zero-filled body.
+constexpr size_t kNothingAnswerBytes = 64;
+// The leading u16 count an oversized answer announces.
+constexpr uint16_t kOversizedCount = 0xFFF0;
+
+struct Switches {
+    DWORD delayMs = 0;           // every answer waits this long before it is sent
+    int dropRequest = 0;         // the n-th request of the host (from 1) gets no answer; 0 none
+    int closeMidAnswer = 0;      // the n-th answer is cut after half its bytes and the link closed
+    int oversizedAnswer = 0;     // the n-th answer announces kOversizedCount records it does not carry
+    bool compress = false;       // answers are zlib-compressed
+    int32_t loadCount = 100;     // the probe answer's load count and capacity
+    int32_t capacity = 1000;
+};
+
+// One request as the host saw it.
+struct Request {
+    RequestHeader header;
+    uint16_t code;               // the body's first u16 (0 for an empty body)
+    std::vector<uint8_t> body;
+    int number;                  // 1 for the host's first request
+    bool oversized;              // the handler is asked for a count far above the caller's room
+};
+
+class CQuoteHost;
+// Fills the answer body of a request; false sends the "nothing" answer instead.
+using RequestHandler = std::function<bool(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body)>;
+
+class CQuoteHost {
+public:
+    explicit CQuoteHost(const fixture::Options& options = fixture::Options());
+    ~CQuoteHost();
+    CQuoteHost(const CQuoteHost&) = delete;
+    CQuoteHost& operator=(const CQuoteHost&) = delete;
+
+    // Listens on 127.0.0.1:port (0 chooses a free port). False with a reason when it cannot.
+    bool Start(int port = 0, std::string* error = nullptr);
+    // Closes the listening socket and every connection and waits for their threads.
+    void Stop();
+    int Port() const { return m_port; }
+
+    void SetSwitches(const Switches& switches);
+    Switches GetSwitches();
+    void SetHandler(uint16_t code, RequestHandler handler);
+
+    // The market the answers are built from.
+    const fixture::MarketData& Market() const { return m_market; }
+
+    int RequestCount() const { return m_requests; }
+    int ConnectionCount() const { return m_connections; }
+    int OpenConnections() const { return m_open; }
+    // Request codes in arrival order over all connections.
+    std::vector<uint16_t> SeenCodes();
+    // Closes every open connection from the host's side.
+    void CloseConnections();
+
+private:
+    struct Client;
+    void AcceptLoop();
+    void ServeClient(std::shared_ptr<Client> client);
+    bool Answer(Client& client, const Request& request);
+
+    fixture::MarketData m_market;
+    SOCKET m_listen = INVALID_SOCKET;
+    int m_port = 0;
+    std::thread m_acceptThread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_requests{0};
+    std::atomic<int> m_answers{0};
+    std::atomic<int> m_connections{0};
+    std::atomic<int> m_open{0};
+
+    std::mutex m_lock;  // guards everything below
+    Switches m_switches;
+    std::map<uint16_t, RequestHandler> m_handlers;
+    std::vector<std::shared_ptr<Client>> m_clients;
+    std::vector<uint16_t> m_seen;
+};
+
+// The handlers every host knows; later codecs add theirs in their own files and call them here.
+void RegisterDefaultHandlers(CQuoteHost& host);
+
+}  // namespace quotehost
