@@ -1,12 +1,13 @@
 #include "framework/app.h"
 
 #include <winsock2.h>
-#include <commctrl.h>
 
 #include <cstdlib>
 #include <exception>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
+#include "framework/imagelist.h"
 #include "framework/seams.h"
 #include "framework/threadstate.h"
 #include "framework/wnd.h"
@@ -23,6 +24,7 @@ void DeleteTempMaps()
     CWnd::DeleteTempMap();
     CMenu::DeleteTempMap();
     FwDeleteTempGdiMaps();
+    FwDeleteTempImageLists();
 }
 
 }  // namespace
@@ -68,8 +70,8 @@ DWORD WINAPI FwThreadEntry(void* param)
         // A thread must not end the process by an exception leaving its entry.
         exitCode = static_cast<DWORD>(-1);
     }
-    DeleteTempMaps();
     FwGetThreadState().thread = nullptr;
+    FwReleaseThreadState();
     thread->Delete();
     return exitCode;
 }
@@ -268,8 +270,7 @@ int FwWinMain(HINSTANCE instance, const char* cmdLine, int cmdShow)
     app->m_nThreadID = ::GetCurrentThreadId();
     FwGetThreadState().thread = app;
     if (!app->m_pszAppName) app->m_pszAppName = "";
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_HOTKEY_CLASS};
-    ::InitCommonControlsEx(&icc);
+    FwInitControls();
     if (!app->InitApplication() || !app->InitInstance()) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
         return app->ExitInstance();

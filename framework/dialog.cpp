@@ -2,6 +2,7 @@
 
 #include "framework/app.h"
 #include "framework/resources.h"
+#include "framework/controls.h"
 #include "framework/threadstate.h"
 
 FW_IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -31,6 +32,7 @@ CDialog::CDialog(const char* templateName, CWnd* parent) : m_lpszTemplateName(te
 
 BOOL CDialog::CreateFromTemplate(const char* templateName, HWND parent)
 {
+    FwInitControls();
     HINSTANCE module = nullptr;
     HRSRC res = FwFindResource(templateName, MAKEINTRESOURCEA(5) /* RT_DIALOG */, &module);
     if (!res) return FALSE;

@@ -1,11 +1,11 @@
 #include "framework/gdi.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "framework/handlemap.h"
 #include "framework/resources.h"
+#include "framework/threadstate.h"
 #include "framework/wnd.h"
 
 FW_IMPLEMENT_DYNAMIC(CGdiObject, CObject)
@@ -21,21 +21,13 @@ FW_IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 
 namespace {
 
-// The clean-up functions of the temporary maps that this thread has used.
-thread_local std::vector<std::function<void()>> t_tempMapCleaners;
-
-template <class T> FwHandleMap<HGDIOBJ, T>& TempObjects()
-{
-    thread_local FwHandleMap<HGDIOBJ, T> map;
-    thread_local bool registered = false;
-    if (!registered) {
-        registered = true;
-        t_tempMapCleaners.push_back([] {
-            TempObjects<T>().DeleteTemporary([](T* w) { w->m_hObject = nullptr; });
-        });
-    }
-    return map;
-}
+template <class T> FwHandleMap<HGDIOBJ, T>& TempObjects();
+template <> FwHandleMap<HGDIOBJ, CGdiObject>& TempObjects() { return FwGetThreadState().gdiObjects; }
+template <> FwHandleMap<HGDIOBJ, CPen>& TempObjects() { return FwGetThreadState().pens; }
+template <> FwHandleMap<HGDIOBJ, CBrush>& TempObjects() { return FwGetThreadState().brushes; }
+template <> FwHandleMap<HGDIOBJ, CFont>& TempObjects() { return FwGetThreadState().fonts; }
+template <> FwHandleMap<HGDIOBJ, CBitmap>& TempObjects() { return FwGetThreadState().bitmaps; }
+template <> FwHandleMap<HGDIOBJ, CRgn>& TempObjects() { return FwGetThreadState().regions; }
 
 template <class T> T* TempObject(HGDIOBJ h)
 {
@@ -46,22 +38,27 @@ template <class T> T* TempObject(HGDIOBJ h)
     });
 }
 
+template <class T> void DropTemporary()
+{
+    TempObjects<T>().DeleteTemporary([](T* w) { w->m_hObject = nullptr; });
+}
+
 FwHandleMap<HDC, CDC>& TempDCs()
 {
-    thread_local FwHandleMap<HDC, CDC> map;
-    thread_local bool registered = false;
-    if (!registered) {
-        registered = true;
-        t_tempMapCleaners.push_back([] { TempDCs().DeleteTemporary([](CDC* dc) { dc->m_hDC = nullptr; }); });
-    }
-    return map;
+    return FwGetThreadState().dcs;
 }
 
 }  // namespace
 
 void FwDeleteTempGdiMaps()
 {
-    for (auto& clean : t_tempMapCleaners) clean();
+    DropTemporary<CGdiObject>();
+    DropTemporary<CPen>();
+    DropTemporary<CBrush>();
+    DropTemporary<CFont>();
+    DropTemporary<CBitmap>();
+    DropTemporary<CRgn>();
+    TempDCs().DeleteTemporary([](CDC* dc) { dc->m_hDC = nullptr; });
 }
 
 // ----- CGdiObject and kin -----

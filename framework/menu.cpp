@@ -4,14 +4,17 @@
 
 #include "framework/handlemap.h"
 #include "framework/resources.h"
+#include "framework/threadstate.h"
 #include "framework/wnd.h"
 
 FW_IMPLEMENT_DYNAMIC(CMenu, CObject)
 
 namespace {
 
-thread_local FwHandleMap<HMENU, CMenu> t_menus;
-thread_local HMENU t_trackedPopup = nullptr;
+FwHandleMap<HMENU, CMenu>& Menus()
+{
+    return FwGetThreadState().menus;
+}
 
 }  // namespace
 
@@ -24,7 +27,7 @@ CMenu::~CMenu()
 
 CMenu* CMenu::FromHandle(HMENU h)
 {
-    return t_menus.FromHandle(h, [](HMENU handle) {
+    return Menus().FromHandle(h, [](HMENU handle) {
         auto m = std::make_unique<CMenu>();
         m->m_hMenu = handle;
         return m;
@@ -33,27 +36,27 @@ CMenu* CMenu::FromHandle(HMENU h)
 
 CMenu* CMenu::FromHandlePermanent(HMENU h)
 {
-    return h ? t_menus.FindPermanent(h) : nullptr;
+    return h ? Menus().FindPermanent(h) : nullptr;
 }
 
 void CMenu::DeleteTempMap()
 {
-    t_menus.DeleteTemporary([](CMenu* m) { m->m_hMenu = nullptr; });
+    Menus().DeleteTemporary([](CMenu* m) { m->m_hMenu = nullptr; });
 }
 
 BOOL CMenu::Attach(HMENU h)
 {
     if (!h) return FALSE;
-    if (m_hMenu) t_menus.RemovePermanent(m_hMenu, this);
+    if (m_hMenu) Menus().RemovePermanent(m_hMenu, this);
     m_hMenu = h;
-    t_menus.SetPermanent(h, this);
+    Menus().SetPermanent(h, this);
     return TRUE;
 }
 
 HMENU CMenu::Detach()
 {
     HMENU h = m_hMenu;
-    if (h) t_menus.RemovePermanent(h, this);
+    if (h) Menus().RemovePermanent(h, this);
     m_hMenu = nullptr;
     return h;
 }
@@ -85,10 +88,10 @@ int CMenu::GetMenuString(UINT id, CString& text, UINT flags) const
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, LPCRECT rect)
 {
-    HMENU previous = t_trackedPopup;
-    t_trackedPopup = m_hMenu;
+    HMENU previous = FwGetThreadState().trackedPopup;
+    FwGetThreadState().trackedPopup = m_hMenu;
     BOOL result = ::TrackPopupMenu(m_hMenu, flags, x, y, 0, wnd ? wnd->GetSafeHwnd() : nullptr, rect);
-    t_trackedPopup = previous;
+    FwGetThreadState().trackedPopup = previous;
     return result;
 }
 
@@ -102,7 +105,7 @@ void CMenu::MeasureItem(LPMEASUREITEMSTRUCT)
 
 HMENU CMenu::GetTrackedPopup()
 {
-    return t_trackedPopup;
+    return FwGetThreadState().trackedPopup;
 }
 
 CMenu* CMenu::FindPermanentMenuOf(HMENU menu, UINT id)

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "framework/app.h"
+#include "framework/imagelist.h"
 #include "framework/seams.h"
 #include "framework/threadstate.h"
 
@@ -34,10 +35,37 @@ void ReportCallbackFailure(const char* what)
 
 }  // namespace
 
+namespace {
+thread_local FwThreadState* t_state = nullptr;
+}
+
+FwThreadState::FwThreadState() = default;
+
+FwThreadState::~FwThreadState()
+{
+    if (socketWindow) {
+        socketWindow->DestroyWindow();
+        delete socketWindow;
+    }
+    // Temporary wrappers let go of their handles; permanent ones belong to their owners.
+    windows.DeleteTemporary([](CWnd* w) { w->m_hWnd = nullptr; });
+    menus.DeleteTemporary([](CMenu* m) { m->m_hMenu = nullptr; });
+    imageLists.DeleteTemporary([](CImageList* l) { l->m_hImageList = nullptr; });
+    FwDeleteTempGdiMaps();
+}
+
 FwThreadState& FwGetThreadState()
 {
-    thread_local FwThreadState state;
-    return state;
+    if (!t_state) t_state = new FwThreadState;
+    return *t_state;
+}
+
+void FwReleaseThreadState()
+{
+    // The destructor still reaches the state through the pointer (destroying the socket window dispatches
+    // messages), so the pointer is cleared only afterwards.
+    delete t_state;
+    t_state = nullptr;
 }
 
 // ----- handle map -----
@@ -93,6 +121,8 @@ void CWnd::InstallProc()
 
 BOOL CWnd::SubclassWindow(HWND h)
 {
+    // A window has one object; a second would take its messages away from the first.
+    if (!h || FromHandlePermanent(h)) return FALSE;
     if (!Attach(h)) return FALSE;
     PreSubclassWindow();
     InstallProc();

@@ -262,13 +262,16 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags)
 
 void CWnd::GetWindowText(CString& text) const
 {
-    int n = ::GetWindowTextLengthA(m_hWnd);
-    if (n <= 0) {
-        text.Empty();
-        return;
+    // The reported length may count characters rather than bytes (rich edit controls do), so the room
+    // allows two bytes a character and grows when the text still fills it.
+    int room = ::GetWindowTextLengthA(m_hWnd) * 2 + 2;
+    for (;; room *= 2) {
+        int n = ::GetWindowTextA(m_hWnd, text.GetBufferSetLength(room), room);
+        if (n < room - 2 || room > (1 << 24)) {
+            text.ReleaseBuffer(n > 0 ? n : 0);
+            return;
+        }
     }
-    n = ::GetWindowTextA(m_hWnd, text.GetBufferSetLength(n + 1), n + 1);
-    text.ReleaseBuffer(n > 0 ? n : 0);
 }
 
 int CWnd::GetDlgItemText(int id, CString& text) const

@@ -57,20 +57,17 @@ class WalkDialog : public CDialog {
 public:
     explicit WalkDialog(CWnd* parent) : CDialog(IDD_WALK_TEST, parent) {}
     HWND edit = nullptr;
-    HWND second = nullptr;
-    HWND focusAfterTab = nullptr;
+    bool okFromEnter = false;
     CString editText;
 
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
         edit = ::GetDlgItem(m_hWnd, IDC_NAME);
-        second = ::GetDlgItem(m_hWnd, IDC_COUNT);
         ::SetFocus(edit);
-        // Keys as the user would type them into the edit field, then a step that ends the test.
-        PostKey(VK_F8);    // taken by the owner's override: never reaches the edit
-        PostKey(VK_TAB);   // dialog navigation: focus moves to the next field
-        PostMessage(kStep);
+        // Keys as the user would type them into the edit field.
+        PostKey(VK_F8);     // taken by the owner's override: never reaches the edit
+        PostKey(VK_RETURN); // dialog navigation: Enter presses the default button (OK)
         return FALSE;
     }
     BOOL PreTranslateMessage(MSG* msg) override
@@ -83,19 +80,21 @@ public:
         ::PostMessageA(edit, WM_KEYDOWN, vk, 1);
         ::PostMessageA(edit, WM_KEYUP, vk, 0xC0000001);
     }
-    LRESULT OnStep(WPARAM, LPARAM)
+    void OnOK() override
     {
-        focusAfterTab = ::GetFocus();
+        okFromEnter = true;
         editText = GetWindowTextOf(edit);
         // End a little later, so that the queue runs empty and the loop has idle time.
         SetTimer(1, 20);
-        return 0;
     }
     void OnTimer(UINT_PTR)
     {
+        // Ends once the loop has had idle time (or after about two seconds without).
+        if (g_idleCalls == 0 && ++ticks < 100) return;
         KillTimer(1);
         EndDialog(IDOK);
     }
+    int ticks = 0;
     static CString GetWindowTextOf(HWND h)
     {
         char buf[64] = {};
@@ -105,7 +104,6 @@ public:
     FW_DECLARE_MESSAGE_MAP()
 };
 FW_BEGIN_MESSAGE_MAP(WalkDialog, CDialog)
-    FW_ON_MESSAGE(kStep, OnStep)
     FW_ON_WM_TIMER()
 FW_END_MESSAGE_MAP()
 
@@ -123,9 +121,9 @@ TEST(ModalDialog, PreTranslateWalkReachesTheOwnerInsideTheModalLoop)
     ASSERT_GE(g_walk.size(), 2u);
     EXPECT_EQ(g_walk[0], "dialog");
     EXPECT_EQ(g_walk[1], "owner");
-    EXPECT_EQ(dlg.editText, "");  // no character from F8 or Tab reached the edit
-    // Tab went on to dialog navigation.
-    EXPECT_EQ(dlg.focusAfterTab, dlg.second);
+    // Enter went on to dialog navigation, which pressed OK; no key reached the edit as text.
+    EXPECT_TRUE(dlg.okFromEnter);
+    EXPECT_EQ(dlg.editText, "");
     EXPECT_GT(g_idleCalls, 0);
     // While the dialog ran, the owner was disabled; afterwards it is enabled again.
     EXPECT_TRUE(owner.IsWindowEnabled());
