@@ -1,0 +1,290 @@
+#include "framework/app.h"
+
+#include <winsock2.h>
+
+#include <cstdlib>
+#include <exception>
+
+#include "framework/controls.h"
+#include "framework/dialog.h"
+#include "framework/imagelist.h"
+#include "framework/seams.h"
+#include "framework/threadstate.h"
+#include "framework/wnd.h"
+
+FW_IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+FW_IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+void DeleteTempMaps()
+{
+    CWnd::DeleteTempMap();
+    CMenu::DeleteTempMap();
+    FwDeleteTempGdiMaps();
+    FwDeleteTempImageLists();
+}
+
+}  // namespace
+
+CWinApp* FwGetApp()
+{
+    return g_app;
+}
+
+CWinThread* FwGetThread()
+{
+    CWinThread* thread = FwGetThreadState().thread;
+    return thread ? thread : (g_app && g_app->m_nThreadID == ::GetCurrentThreadId() ? g_app : nullptr);
+}
+
+CWnd* FwGetMainWnd()
+{
+    CWinThread* thread = FwGetThread();
+    return thread ? thread->GetMainWnd() : nullptr;
+}
+
+// ----- CWinThread -----
+
+CWinThread::~CWinThread()
+{
+    if (m_hThread) ::CloseHandle(m_hThread);
+}
+
+DWORD WINAPI FwThreadEntry(void* param)
+{
+    auto* thread = static_cast<CWinThread*>(param);
+    FwGetThreadState().thread = thread;
+    DWORD exitCode = 0;
+    try {
+        if (thread->m_pfnThreadProc) {
+            exitCode = thread->m_pfnThreadProc(thread->m_pThreadParams);
+        } else if (thread->InitInstance()) {
+            exitCode = static_cast<DWORD>(thread->Run());
+        } else {
+            exitCode = static_cast<DWORD>(thread->ExitInstance());
+        }
+    } catch (...) {
+        // A thread must not end the process by an exception leaving its entry.
+        exitCode = static_cast<DWORD>(-1);
+    }
+    FwGetThreadState().thread = nullptr;
+    FwReleaseThreadState();
+    thread->Delete();
+    return exitCode;
+}
+
+BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTRIBUTES security)
+{
+    if (m_hThread) return FALSE;
+    // Started suspended so that the handle and id are in place before the thread can end and delete itself.
+    m_hThread = ::CreateThread(security, stackSize, FwThreadEntry, this, CREATE_SUSPENDED, &m_nThreadID);
+    if (!m_hThread) return FALSE;
+    if (!(createFlags & CREATE_SUSPENDED)) ::ResumeThread(m_hThread);
+    return TRUE;
+}
+
+void CWinThread::Delete()
+{
+    if (m_bAutoDelete) delete this;
+}
+
+BOOL CWinThread::InitInstance()
+{
+    return FALSE;
+}
+
+int CWinThread::ExitInstance()
+{
+    return static_cast<int>(m_msgCur.wParam);
+}
+
+BOOL CWinThread::OnIdle(LONG count)
+{
+    if (count <= 0) {
+        // Bars and other command-state displays of the main window refresh themselves now.
+        if (m_pMainWnd && m_pMainWnd->m_hWnd && ::IsWindowVisible(m_pMainWnd->m_hWnd)) {
+            m_pMainWnd->SendMessage(FW_WM_IDLEUPDATECMDUI, TRUE, 0);
+            m_pMainWnd->SendMessageToDescendants(FW_WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+        }
+        return TRUE;
+    }
+    DeleteTempMaps();
+    return FALSE;
+}
+
+BOOL CWinThread::IsIdleMessage(const MSG* msg)
+{
+    // Mouse moves that do not move, and the blink of the caret, do not restart idle work.
+    if (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE) {
+        if (m_lastMouseMessage == msg->message && m_lastMouse.x == msg->pt.x && m_lastMouse.y == msg->pt.y)
+            return FALSE;
+        m_lastMouse = msg->pt;
+        m_lastMouseMessage = msg->message;
+        return TRUE;
+    }
+    return msg->message != WM_PAINT && msg->message != 0x0118 /* caret blink timer */;
+}
+
+BOOL CWinThread::WalkPreTranslateTree(MSG* msg)
+{
+    // GetParent gives the owner of a pop-up, so the walk goes on from a dialog to the window that owns it.
+    for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
+        CWnd* wnd = CWnd::FromHandlePermanent(h);
+        if (wnd && wnd->PreTranslateMessage(msg)) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CWinThread::PreTranslateDialog(MSG* msg)
+{
+    // The dialog to navigate: the top-level dialog around the message's window, else the innermost child
+    // dialog (a form pane) around it.
+    HWND child = nullptr;
+    for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
+        CDialog* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(h));
+        bool isChild = (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) != 0;
+        if (dlg && !isChild) return ::IsDialogMessageA(h, msg);
+        if (dlg && !child) child = h;
+        if (!isChild) break;
+    }
+    return child ? ::IsDialogMessageA(child, msg) : FALSE;
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* msg)
+{
+    if (WalkPreTranslateTree(msg)) return TRUE;
+    return PreTranslateDialog(msg);
+}
+
+BOOL CWinThread::PumpMessage()
+{
+    BOOL got = ::GetMessageA(&m_msgCur, nullptr, 0, 0);
+    if (!got || got == -1) return FALSE;
+    BOOL consumed = FALSE;
+    try {
+        consumed = PreTranslateMessage(&m_msgCur);
+    } catch (const CException& e) {
+        e.ReportError(MB_OK | MB_ICONSTOP, "程序内部错误。");
+        consumed = TRUE;
+    } catch (const std::exception& e) {
+        FwMessageBox(nullptr, e.what(), nullptr, MB_OK | MB_ICONSTOP);
+        consumed = TRUE;
+    }
+    if (!consumed) {
+        ::TranslateMessage(&m_msgCur);
+        ::DispatchMessageA(&m_msgCur);
+    }
+    return TRUE;
+}
+
+int CWinThread::Run()
+{
+    LONG idleCount = 0;
+    bool idle = true;
+    MSG peek;
+    for (;;) {
+        while (idle && !::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!OnIdle(idleCount++)) idle = false;
+        }
+        do {
+            if (!PumpMessage()) return ExitInstance();
+            if (IsIdleMessage(&m_msgCur)) {
+                idle = true;
+                idleCount = 0;
+            }
+        } while (::PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE));
+    }
+}
+
+CWinThread* FwBeginThread(FwThreadProc proc, void* param, int priority, UINT stackSize, DWORD createFlags,
+                          LPSECURITY_ATTRIBUTES security)
+{
+    auto* thread = new CWinThread(proc, param);
+    return FwBeginThread(thread, priority, stackSize, createFlags, security);
+}
+
+CWinThread* FwBeginThread(CWinThread* thread, int priority, UINT stackSize, DWORD createFlags,
+                          LPSECURITY_ATTRIBUTES security)
+{
+    if (!thread->CreateThread(createFlags | CREATE_SUSPENDED, stackSize, security)) {
+        if (thread->m_bAutoDelete) delete thread;
+        return nullptr;
+    }
+    thread->SetThreadPriority(priority);
+    if (!(createFlags & CREATE_SUSPENDED)) thread->ResumeThread();
+    return thread;
+}
+
+// ----- CWinApp -----
+
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName)
+{
+    g_app = this;
+    m_bAutoDelete = FALSE;
+    m_nThreadID = ::GetCurrentThreadId();
+    m_hInstance = ::GetModuleHandleA(nullptr);
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this) g_app = nullptr;
+    if (FwGetThreadState().thread == this) FwGetThreadState().thread = nullptr;
+    m_hThread = nullptr;
+}
+
+BOOL CWinApp::InitApplication()
+{
+    return TRUE;
+}
+
+BOOL CWinApp::OnIdle(LONG count)
+{
+    return CWinThread::OnIdle(count);
+}
+
+int CWinApp::Run()
+{
+    if (!m_pMainWnd) {
+        // Nothing to show: a program without a main window ends unless something posted a quit already.
+        ::PostQuitMessage(0);
+    }
+    return CWinThread::Run();
+}
+
+int CWinApp::ExitInstance()
+{
+    m_nExitCode = static_cast<int>(m_msgCur.wParam);
+    return m_nExitCode;
+}
+
+int FwWinMain(HINSTANCE instance, const char* cmdLine, int cmdShow)
+{
+    CWinApp* app = FwGetApp();
+    if (!app) return -1;
+    app->m_hInstance = instance;
+    app->m_lpCmdLine = cmdLine ? cmdLine : "";
+    app->m_nCmdShow = cmdShow;
+    app->m_nThreadID = ::GetCurrentThreadId();
+    FwGetThreadState().thread = app;
+    if (!app->m_pszAppName) app->m_pszAppName = "";
+    FwInitControls();
+    if (!app->InitApplication() || !app->InitInstance()) {
+        if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+        return app->ExitInstance();
+    }
+    return app->Run();
+}
+
+BOOL FwSocketInit()
+{
+    static bool started = false;
+    if (started) return TRUE;
+    WSADATA data;
+    if (::WSAStartup(MAKEWORD(2, 2), &data) != 0) return FALSE;
+    started = true;
+    std::atexit([] { ::WSACleanup(); });
+    return TRUE;
+}

@@ -1,0 +1,43 @@
+// Helpers shared by the window tests of the class library.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/seams.h"
+
+// Dispatches pending messages until `done` holds or the deadline passes; returns whether it held.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    }
+    return true;
+}
+
+// Answers every message box in place of the user and remembers the texts.
+class MessageBoxRecorder {
+public:
+    explicit MessageBoxRecorder(int answer = IDOK)
+    {
+        FwHooks().messageBox = [this, answer](HWND, const char* text, const char*, UINT) {
+            texts.push_back(text);
+            return answer;
+        };
+    }
+    ~MessageBoxRecorder() { FwHooks().messageBox = nullptr; }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+    std::vector<std::string> texts;
+};
