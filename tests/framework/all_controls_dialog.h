@@ -49,7 +49,7 @@ public:
         CDialog::OnInitDialog();
         m_radioA.SetCheck(BST_CHECKED);
         m_check.SetCheck(BST_CHECKED);
-        m_edit.SetWindowText("600000 浦发银行");
+        m_edit.SetWindowText("600000 岚峪科技");
         for (const char* s : {"上证A股", "深证A股", "创业板", "中小板"}) m_list.AddString(s);
         m_list.SetCurSel(1);
         for (const char* s : {"日线", "周线", "月线"}) m_combo.AddString(s);
@@ -75,7 +75,7 @@ public:
         m_listCtrl.InsertColumn(0, "代码", LVCFMT_LEFT, 72);
         m_listCtrl.InsertColumn(1, "名称", LVCFMT_LEFT, 76);
         m_listCtrl.InsertColumn(2, "现价", LVCFMT_RIGHT, 60);
-        const char* rows[][3] = {{"600000", "浦发银行", "10.25"}, {"000001", "平安银行", "12.80"}, {"300750", "宁德时代", "188.00"}};
+        const char* rows[][3] = {{"600000", "岚峪科技", "10.25"}, {"000001", "青禾电力", "12.80"}, {"300750", "衡川化工", "188.00"}};
         for (int i = 0; i < 3; ++i) {
             m_listCtrl.InsertItem(i, rows[i][0], i);
             m_listCtrl.SetItemText(i, 1, rows[i][1]);

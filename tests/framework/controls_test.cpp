@@ -18,7 +18,7 @@ TEST(Controls, EveryWrapperBindsToTheDialogAndReadsBackChineseTexts)
     EXPECT_EQ(dlg.m_static.GetWindowText(), "静态文本: 上证综指 深证成指");
     EXPECT_EQ(dlg.m_button.GetWindowText(), "刷新行情");
     EXPECT_EQ(dlg.m_check.GetCheck(), BST_CHECKED);
-    EXPECT_EQ(dlg.m_edit.GetWindowText(), "600000 浦发银行");
+    EXPECT_EQ(dlg.m_edit.GetWindowText(), "600000 岚峪科技");
 
     CString text;
     EXPECT_EQ(dlg.m_list.GetCount(), 4);
@@ -32,7 +32,7 @@ TEST(Controls, EveryWrapperBindsToTheDialogAndReadsBackChineseTexts)
     EXPECT_EQ(dlg.m_combo.GetCurSel(), 0);
 
     EXPECT_EQ(dlg.m_listCtrl.GetItemCount(), 3);
-    EXPECT_EQ(dlg.m_listCtrl.GetItemText(1, 1), "平安银行");
+    EXPECT_EQ(dlg.m_listCtrl.GetItemText(1, 1), "青禾电力");
     EXPECT_EQ(dlg.m_listCtrl.GetItemText(2, 2), "188.00");
     dlg.m_listCtrl.SetItemData(2, 0xBEEF);
     EXPECT_EQ(dlg.m_listCtrl.GetItemData(2), 0xBEEFu);

@@ -137,7 +137,7 @@ class DdxDialog : public CDialog {
 public:
     DdxDialog() : CDialog(IDD_DDX_TEST) {}
     int count = 5;
-    CString name = "平安银行";
+    CString name = "青禾电力";
     double price = 10.5;
     int check = 1;
     int period = 1;
@@ -227,7 +227,7 @@ TEST(DataExchange, BadNumberAndLongTextFailWithTheirMessages)
     dlg.SetDlgItemText(IDC_COUNT, "3");
     dlg.SetDlgItemText(IDC_NAME, "一二三四五六七");  // 14 bytes, more than 12
     EXPECT_FALSE(dlg.UpdateData(TRUE));
-    EXPECT_EQ(dlg.name, "平安银行");
+    EXPECT_EQ(dlg.name, "青禾电力");
     EXPECT_EQ(dlg.count, 5);
     dlg.SetDlgItemText(IDC_NAME, "一二三");
     dlg.CheckRadioButton(IDC_RADIO1, IDC_RADIO3, IDC_RADIO3);

@@ -53,27 +53,27 @@ TEST(CStringGbk, TrailBytesAreNotTakenForAsciiCharacters)
 
 TEST(CStringGbk, MidAndLeftCountBytesAndTheWholeVariantsKeepCharacters)
 {
-    CString name("浦发银行");  // 8 bytes
+    CString name("岚峪科技");  // 8 bytes
     EXPECT_EQ(name.GetLength(), 8);
-    EXPECT_EQ(name.Left(4), "浦发");
-    EXPECT_EQ(name.Mid(2, 4), "发银");
-    EXPECT_EQ(name.Right(2), "行");
+    EXPECT_EQ(name.Left(4), "岚峪");
+    EXPECT_EQ(name.Mid(2, 4), "峪科");
+    EXPECT_EQ(name.Right(2), "技");
 
     struct Case { int first, count; const char* whole; };
     const Case cases[] = {
-        {0, 3, "浦"},      // byte 3 is half of 发
-        {1, 4, "发"},      // starts inside 浦, ends inside 银
-        {1, 3, "发"},
-        {0, 8, "浦发银行"},
+        {0, 3, "岚"},      // byte 3 is half of 峪
+        {1, 4, "峪"},      // starts inside 岚, ends inside 科
+        {1, 3, "峪"},
+        {0, 8, "岚峪科技"},
         {7, 5, ""},
-        {6, 100, "行"},
-        {-3, 2, "浦"},
+        {6, 100, "技"},
+        {-3, 2, "岚"},
         {9, 1, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(name.MidWhole(c.first, c.count), c.whole) << c.first << "," << c.count;
-    EXPECT_EQ(name.LeftWhole(5), "浦发");
-    EXPECT_EQ(name.RightWhole(3), "行");
-    EXPECT_EQ((CString("ST") + "海航").LeftWhole(5), "ST海");
+    EXPECT_EQ(name.LeftWhole(5), "岚峪");
+    EXPECT_EQ(name.RightWhole(3), "技");
+    EXPECT_EQ((CString("ST") + "川禾").LeftWhole(5), "ST川");
 
     EXPECT_TRUE(name.IsTrailByte(1));
     EXPECT_FALSE(name.IsTrailByte(2));

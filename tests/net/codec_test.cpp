@@ -405,14 +405,14 @@ std::vector<RoundTrip> RoundTrips()
 
     STOCKRECORD stock = {};
     std::memcpy(stock.code, "600000", 6);
-    std::memcpy(stock.name, "PUFA BK", 7);
+    std::memcpy(stock.name, "LANY KJ", 7);
     stock.unit = 100.0f;
     stock.hostDecimals = 3;
     stock.hostValue = -5;
     stock.prevClose = 7.89f;
     stock.codeTable25 = 25;
     stock.codeTable27 = -27;
-    std::memcpy(stock.initials, "PUFABK", 6);
+    std::memcpy(stock.initials, "LANYKJ", 6);
     RoundTrip code;
     code.name = "code-table entry";
     code.encode = [stock](CWireWriter& out) {

@@ -45,7 +45,7 @@ TEST(DbfInterop, ReadsTableMadeByShapelib)
 {
     const std::vector<const char*> names = {"GPDM", "MC", "SC", "LTAG", "GXRQ", "ZBNB"};
     const std::vector<std::vector<std::string>> expected = {
-        {"600000", "PUFA    ", "1", "     1234.50", "20240105", "12"},
+        {"600000", "LANY    ", "1", "     1234.50", "20240105", "12"},
         {"000001", "        ", "0", "       -3.25", "19910403", " 6"},
         {"0001  ", "ABCDEFGH", "0", "        0.00", "       0", " 0"},
     };
