@@ -182,7 +182,7 @@ public:
         }
         if (step < steps.size()) {
             SetDlgItemText(IDC_COUNT, steps[step].c_str());
-            SetDlgItemText(IDC_NAME, "招商银行");
+            SetDlgItemText(IDC_NAME, "衡川化工");
             ++step;
             SendMessage(WM_COMMAND, IDOK, 0);
             PostMessage(kStep);
@@ -209,7 +209,7 @@ TEST(DataExchange, FailedRangeCheckKeepsTheDialogOpenAndTheValueUnchanged)
     EXPECT_NE(dlg.focusAfterFailure, nullptr);
     EXPECT_EQ(dlg.step, 2u);
     EXPECT_EQ(dlg.count, 7);                 // the second OK went through
-    EXPECT_EQ(dlg.name, "招商银行");
+    EXPECT_EQ(dlg.name, "衡川化工");
     EXPECT_DOUBLE_EQ(dlg.price, 10.5);
     EXPECT_EQ(dlg.check, 1);
     EXPECT_EQ(dlg.period, 1);
