@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
@@ -15,14 +16,6 @@
 #include "tools/fixture/market_fixture.h"
 
 namespace {
-
-double Seconds()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
 
 // The plain read: open, size, read the whole file, close.
 long long PlainRead(const std::string& path, std::vector<BARRECORD>& buffer)

@@ -5,22 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/bench_clock.h"
 #include "core/app_state.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "tools/fixture/market_fixture.h"
-
-namespace {
-
-double Seconds()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -3,20 +3,23 @@
 #include <cstring>
 
 #include "core/blowfish_tables.inc"
+#include "core/byte_order.h"
 
 namespace {
 
-uint32_t LoadLE(const uint8_t* p)
+// Runs the block function over each 8-byte block in place; 0 (buffer unchanged) on a partial block.
+template <class BlockFunction>
+int EachBlock(uint8_t* buffer, size_t length, BlockFunction block)
 {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void StoreLE(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+    if (length % 8 != 0)
+        return 0;
+    for (size_t off = 0; off < length; off += 8) {
+        uint32_t l = LoadLE32(buffer + off), r = LoadLE32(buffer + off + 4);
+        block(l, r);
+        StoreLE32(buffer + off, l);
+        StoreLE32(buffer + off + 4, r);
+    }
+    return 1;
 }
 
 }  // namespace
@@ -107,26 +110,10 @@ void CBlowfish::SetKey(const uint8_t* key, uint16_t keyLength)
 
 int CBlowfish::Encrypt(uint8_t* buffer, size_t length) const
 {
-    if (length % 8 != 0)
-        return 0;
-    for (size_t off = 0; off < length; off += 8) {
-        uint32_t l = LoadLE(buffer + off), r = LoadLE(buffer + off + 4);
-        EncryptBlock(l, r);
-        StoreLE(buffer + off, l);
-        StoreLE(buffer + off + 4, r);
-    }
-    return 1;
+    return EachBlock(buffer, length, [this](uint32_t& l, uint32_t& r) { EncryptBlock(l, r); });
 }
 
 int CBlowfish::Decrypt(uint8_t* buffer, size_t length) const
 {
-    if (length % 8 != 0)
-        return 0;
-    for (size_t off = 0; off < length; off += 8) {
-        uint32_t l = LoadLE(buffer + off), r = LoadLE(buffer + off + 4);
-        DecryptBlock(l, r);
-        StoreLE(buffer + off, l);
-        StoreLE(buffer + off + 4, r);
-    }
-    return 1;
+    return EachBlock(buffer, length, [this](uint32_t& l, uint32_t& r) { DecryptBlock(l, r); });
 }

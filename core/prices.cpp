@@ -143,15 +143,10 @@ const STOCKRECORD* GetWarrantUnderlying(const STOCKRECORD* stock)
     int type = GetStockType(stock->market, stock->code);
     if (type != ST_SZ_WARRANT && type != ST_SH_WARRANT)
         return nullptr;
-    STOCKKEY related[100];
-    int n = g_StockData->GetRelatedStocks(stock, related, 100);
+    const STOCKRECORD* related[100];
+    const int n = g_StockData->GetRelatedStockRecords(stock, related, 100);
     for (int i = 0; i < n; ++i) {
-        char code[9];
-        memcpy(code, related[i].code, 8);
-        code[8] = 0;
-        const STOCKRECORD* s = g_StockData->GetStockByCode(code, related[i].market);
-        if (!s)
-            continue;
+        const STOCKRECORD* s = related[i];
         int t = GetStockType(s->market, s->code);
         if (t == ST_SZ_A || t == ST_SH_A)
             return s;

@@ -66,20 +66,15 @@ float WarrantLimit(const STOCKRECORD* warrant, bool up)
 {
     if (!g_StockData)
         return 0.0f;
-    STOCKKEY related[100];
-    int n = g_StockData->GetRelatedStocks(warrant, related, 100);
+    const STOCKRECORD* related[100];
+    const int n = g_StockData->GetRelatedStockRecords(warrant, related, 100);
     double ratio = WarrantExerciseRatio(*warrant);
     if (ratio < 0.0001)
         ratio = 1.0;
     const double wc = warrant->prevClose;
     double result = 0.0;
     for (int i = 0; i < n; ++i) {
-        char code[9];
-        memcpy(code, related[i].code, 8);
-        code[8] = 0;
-        const STOCKRECORD* s = g_StockData->GetStockByCode(code, related[i].market);
-        if (!s)
-            continue;
+        const STOCKRECORD* s = related[i];
         const double rc = s->prevClose;
         const int type = GetStockType(s->market, s->code);
         if (rc < 0.0001 || wc < 0.0001 || (type != ST_SH_A && type != ST_SZ_A))

@@ -518,6 +518,23 @@ int CStockDataMgr::GetRelatedStocks(const STOCKRECORD* stock, STOCKKEY* out, int
     return n < 0 ? 0 : (n > capacity ? capacity : n);
 }
 
+int CStockDataMgr::GetRelatedStockRecords(const STOCKRECORD* stock, const STOCKRECORD** out, int capacity)
+{
+    if (!out || capacity <= 0)
+        return 0;
+    std::vector<STOCKKEY> related(static_cast<size_t>(capacity));
+    const int n = GetRelatedStocks(stock, related.data(), capacity);
+    int found = 0;
+    for (int i = 0; i < n; ++i) {
+        char code[9];
+        memcpy(code, related[i].code, 8);
+        code[8] = 0;
+        if (const STOCKRECORD* s = GetStockByCode(code, related[i].market))
+            out[found++] = s;
+    }
+    return found;
+}
+
 uint8_t GetStockMarket(const STOCKRECORD* stock)
 {
     return stock ? stock->market : 0;

@@ -74,6 +74,8 @@ public:
 
     // Keys of the stocks related to this one (relation groups of the capital table).
     int GetRelatedStocks(const STOCKRECORD* stock, STOCKKEY* out, int capacity);
+    // The records of those related stocks the table holds, in relation order.
+    int GetRelatedStockRecords(const STOCKRECORD* stock, const STOCKRECORD** out, int capacity);
 
     // --- Local bars (core/bar_read.cpp): period codes of core/bar_files.h; n is the N of N-day bars. ---
     // The file's bars with today's bar from the live quote merged or appended; *reserved is set null.

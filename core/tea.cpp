@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/byte_order.h"
 #include "libs/ZTools/ztools.h"
 
 CTeaCipher TeaCipher;
@@ -16,19 +17,6 @@ CTeaCipher TeaCipher;
 namespace {
 
 const uint32_t kDelta = 0x9E3779B9u;
-
-uint32_t LoadLE(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void StoreLE(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 bool DeriveChunkKey(const uint8_t* material, size_t length, uint32_t key[4])
 {
@@ -39,7 +27,7 @@ bool DeriveChunkKey(const uint8_t* material, size_t length, uint32_t key[4])
         !MD5BIN_Buffer(once, sizeof once, twice))
         return false;
     for (int i = 0; i < 4; ++i)
-        key[i] = LoadLE(twice + 4 * i);
+        key[i] = LoadLE32(twice + 4 * i);
     return true;
 }
 
@@ -59,15 +47,15 @@ bool IsSeparator(char c)
 
 void CTeaCipher::DecipherBlock(uint8_t block[8], const uint32_t key[4], int rounds)
 {
-    uint32_t y = LoadLE(block), z = LoadLE(block + 4);
+    uint32_t y = LoadLE32(block), z = LoadLE32(block + 4);
     uint32_t sum = kDelta * static_cast<uint32_t>(rounds);
     for (int i = 0; i < rounds; ++i) {
         z -= ((y << 4) + key[2]) ^ (y + sum) ^ ((y >> 5) + key[3]);
         y -= ((z << 4) + key[0]) ^ (z + sum) ^ ((z >> 5) + key[1]);
         sum -= kDelta;
     }
-    StoreLE(block, y);
-    StoreLE(block + 4, z);
+    StoreLE32(block, y);
+    StoreLE32(block + 4, z);
 }
 
 int CTeaCipher::DecryptChunk(const uint8_t* cipher, size_t length, std::vector<uint8_t>& plain,
@@ -87,7 +75,7 @@ int CTeaCipher::DecryptChunk(const uint8_t* cipher, size_t length, std::vector<u
             DecipherBlock(p, key);
         } else {
             const uint8_t* prev = cipher + 8 * (block - 1);
-            const uint32_t chained[4] = {LoadLE(prev), LoadLE(prev + 4), key[2], key[3]};
+            const uint32_t chained[4] = {LoadLE32(prev), LoadLE32(prev + 4), key[2], key[3]};
             DecipherBlock(p, chained);
         }
     }

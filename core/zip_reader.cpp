@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/byte_order.h"
+
 namespace {
 
 const uint32_t kEndSignature = 0x06054B50;
@@ -19,16 +21,6 @@ const size_t kEndRecordSize = 22;
 const size_t kInputBufferSize = 16384;
 const size_t kSearchStep = 1024;
 const uint64_t kSearchLimit = 65535;
-
-uint16_t Get16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 std::time_t DosToTime(uint32_t dosDateTime)
 {
@@ -154,11 +146,11 @@ CZipReader::CZipReader(const std::string& path) : m_path(path)
     uint64_t end = FindEndRecord();
     uint8_t rec[kEndRecordSize];
     ReadAt(end, rec, sizeof rec);
-    uint16_t thisDisk = Get16(rec + 4), directoryDisk = Get16(rec + 6);
-    uint16_t entriesHere = Get16(rec + 8), entriesTotal = Get16(rec + 10);
-    m_directorySize = Get32(rec + 12);
-    m_directoryOffset = Get32(rec + 16);
-    m_commentLength = Get16(rec + 20);
+    uint16_t thisDisk = LoadLE16(rec + 4), directoryDisk = LoadLE16(rec + 6);
+    uint16_t entriesHere = LoadLE16(rec + 8), entriesTotal = LoadLE16(rec + 10);
+    m_directorySize = LoadLE32(rec + 12);
+    m_directoryOffset = LoadLE32(rec + 16);
+    m_commentLength = LoadLE16(rec + 20);
     if (thisDisk != 0 || directoryDisk != 0 || entriesHere != entriesTotal)
         Fail(ZIP_BADZIPFILE);
     m_entryCount = entriesTotal;
@@ -215,7 +207,7 @@ uint64_t CZipReader::FindEndRecord() const
         ReadAt(readPos, buffer, readSize);
         // Windows overlap by 4 bytes, so a signature across two reads is still seen.
         for (size_t i = readSize - 3; i-- > 0;) {
-            if (Get32(buffer + i) == kEndSignature)
+            if (LoadLE32(buffer + i) == kEndSignature)
                 return readPos + i;
         }
     }
@@ -252,25 +244,25 @@ void CZipReader::ReadCentralRecord(std::string* name, std::vector<uint8_t>* extr
     uint8_t rec[kCentralRecordSize];
     uint64_t at = m_archiveOffset + m_recordPosition;
     ReadAt(at, rec, sizeof rec);
-    if (Get32(rec) != kCentralSignature)
+    if (LoadLE32(rec) != kCentralSignature)
         Fail(ZIP_BADZIPFILE);
     ZipEntryInfo info;
-    info.versionMadeBy = Get16(rec + 4);
-    info.versionNeeded = Get16(rec + 6);
-    info.flags = Get16(rec + 8);
-    info.method = Get16(rec + 10);
-    info.dosDateTime = Get32(rec + 12);
-    info.crc = Get32(rec + 16);
-    info.compressedSize = Get32(rec + 20);
-    info.uncompressedSize = Get32(rec + 24);
-    info.nameLength = Get16(rec + 28);
-    info.extraLength = Get16(rec + 30);
-    info.commentLength = Get16(rec + 32);
-    info.diskNumberStart = Get16(rec + 34);
-    info.internalAttributes = Get16(rec + 36);
-    info.externalAttributes = Get32(rec + 38);
+    info.versionMadeBy = LoadLE16(rec + 4);
+    info.versionNeeded = LoadLE16(rec + 6);
+    info.flags = LoadLE16(rec + 8);
+    info.method = LoadLE16(rec + 10);
+    info.dosDateTime = LoadLE32(rec + 12);
+    info.crc = LoadLE32(rec + 16);
+    info.compressedSize = LoadLE32(rec + 20);
+    info.uncompressedSize = LoadLE32(rec + 24);
+    info.nameLength = LoadLE16(rec + 28);
+    info.extraLength = LoadLE16(rec + 30);
+    info.commentLength = LoadLE16(rec + 32);
+    info.diskNumberStart = LoadLE16(rec + 34);
+    info.internalAttributes = LoadLE16(rec + 36);
+    info.externalAttributes = LoadLE32(rec + 38);
     info.modified = DosToTime(info.dosDateTime);
-    uint32_t localOffset = Get32(rec + 42);
+    uint32_t localOffset = LoadLE32(rec + 42);
     at += kCentralRecordSize;
     if (name) {
         name->assign(info.nameLength, '\0');
@@ -339,13 +331,13 @@ void CZipReader::OpenCurrentFile()
     uint8_t head[kLocalHeaderSize];
     uint64_t at = m_archiveOffset + m_localHeaderOffset;
     ReadAt(at, head, sizeof head);
-    uint16_t flags = Get16(head + 6), method = Get16(head + 8);
-    if (Get32(head) != kLocalSignature || method != m_info.method || (method != 0 && method != 8))
+    uint16_t flags = LoadLE16(head + 6), method = LoadLE16(head + 8);
+    if (LoadLE32(head) != kLocalSignature || method != m_info.method || (method != 0 && method != 8))
         Fail(ZIP_BADZIPFILE);
-    if ((flags & 8) == 0 && (Get32(head + 14) != m_info.crc || Get32(head + 18) != m_info.compressedSize ||
-                             Get32(head + 22) != m_info.uncompressedSize))
+    if ((flags & 8) == 0 && (LoadLE32(head + 14) != m_info.crc || LoadLE32(head + 18) != m_info.compressedSize ||
+                             LoadLE32(head + 22) != m_info.uncompressedSize))
         Fail(ZIP_BADZIPFILE);
-    uint16_t nameLength = Get16(head + 26), extraLength = Get16(head + 28);
+    uint16_t nameLength = LoadLE16(head + 26), extraLength = LoadLE16(head + 28);
     if (nameLength != m_info.nameLength)
         Fail(ZIP_BADZIPFILE);
 

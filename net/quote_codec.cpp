@@ -88,6 +88,27 @@ void PackDayPrices(CWireWriter& out, const QUOTERECORD& q, int64_t lastN, const 
     out.Packed(ScaledInteger(q.low, s.divisor) - lastN);
 }
 
+// The fields from volume to value52 (the amount among them): the same in the quote and the full quote.
+void UnpackTotals(CWireReader& in, QUOTERECORD* q, const PriceScale& s)
+{
+    q->volume = SaturateUInt32(in.Packed());
+    q->value36 = SaturateInt32(in.Packed());
+    in.Bytes(&q->amount, 4);
+    q->value44 = SaturateInt32(in.Packed());
+    q->value48 = SaturateInt32(in.Packed());
+    q->value52 = NarrowFloat(in.Packed() / s.divisor);
+}
+
+void PackTotals(CWireWriter& out, const QUOTERECORD& q, const PriceScale& s)
+{
+    out.Packed(q.volume);
+    out.Packed(q.value36);
+    out.Bytes(&q.amount, 4);
+    out.Packed(q.value44);
+    out.Packed(q.value48);
+    out.Packed(ScaledInteger(q.value52, s.divisor));
+}
+
 void ReadKey(CWireReader& in, QuoteKey* key, bool consume)
 {
     uint8_t raw[kWireKeyBytes];
@@ -120,12 +141,7 @@ bool UnpackQuote(CWireReader& in, QUOTERECORD* q, bool fiveLevels, bool trailer)
     const double prevClose = UnpackDayPrices(in, q, L, s);
     in.Packed();  // sent, not used
     q->value28 = NarrowFloat(s.isIndex ? in.Packed() * 0.01 : L + in.Packed() / s.divisor);
-    q->volume = SaturateUInt32(in.Packed());
-    q->value36 = SaturateInt32(in.Packed());
-    in.Bytes(&q->amount, 4);
-    q->value44 = SaturateInt32(in.Packed());
-    q->value48 = SaturateInt32(in.Packed());
-    q->value52 = NarrowFloat(in.Packed() / s.divisor);
+    UnpackTotals(in, q, s);
 
     if (!IsLetterCode(key.code)) {
         if (s.isIndex)
@@ -173,12 +189,7 @@ void PackQuote(CWireWriter& out, uint8_t market, const char* code, const QUOTERE
     PackDayPrices(out, q, lastN, s);
     out.Packed(0);
     out.Packed(s.isIndex ? ScaledInteger(q.value28, 100) : ScaledInteger(q.value28, s.divisor) - lastN);
-    out.Packed(q.volume);
-    out.Packed(q.value36);
-    out.Bytes(&q.amount, 4);
-    out.Packed(q.value44);
-    out.Packed(q.value48);
-    out.Packed(ScaledInteger(q.value52, s.divisor));
+    PackTotals(out, q, s);
 
     if (!IsLetterCode(code)) {
         if (s.isIndex)
@@ -257,12 +268,7 @@ bool UnpackFullQuote(CWireReader& in, FullQuoteEntry* entry)
     UnpackDayPrices(in, q, L, s);
     in.Bytes(q->raw24, 4);
     q->value28 = NarrowFloat(in.Packed() * 0.001);
-    q->volume = SaturateUInt32(in.Packed());
-    q->value36 = SaturateInt32(in.Packed());
-    in.Bytes(&q->amount, 4);
-    q->value44 = SaturateInt32(in.Packed());
-    q->value48 = SaturateInt32(in.Packed());
-    q->value52 = NarrowFloat(in.Packed() / s.divisor);
+    UnpackTotals(in, q, s);
     q->value56.f = NarrowFloat(in.Packed() * 0.001);
     UnpackLevels(in, q, 0, 5, L, s, s.isIndex);
     in.Bytes(&q->raw140, 2);
@@ -298,12 +304,7 @@ void PackFullQuote(CWireWriter& out, const FullQuoteEntry& entry)
     PackDayPrices(out, q, lastN, s);
     out.Bytes(q.raw24, 4);
     out.Packed(ScaledInteger(q.value28, 1000));
-    out.Packed(q.volume);
-    out.Packed(q.value36);
-    out.Bytes(&q.amount, 4);
-    out.Packed(q.value44);
-    out.Packed(q.value48);
-    out.Packed(ScaledInteger(q.value52, s.divisor));
+    PackTotals(out, q, s);
     out.Packed(ScaledInteger(q.value56.f, 1000));
     PackLevels(out, q, 0, 5, lastN, s, s.isIndex);
     out.U16(q.raw140);

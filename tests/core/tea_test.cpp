@@ -10,6 +10,8 @@
 
 #include "core/tea.h"
 #include "libs/ZTools/ztools.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
 
 namespace {
 
@@ -105,61 +107,6 @@ std::vector<uint8_t> Join(const std::vector<std::vector<uint8_t>>& parts)
     return all;
 }
 
-std::string TempFolder(const char* name)
-{
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
-    std::string folder = std::string(base) + "zexw_tea_" + std::to_string(GetCurrentProcessId()) + "_" + name + "\\";
-    CTeaCipher::MakePath(folder.c_str());
-    return folder;
-}
-
-// Removes a scratch folder of the test with everything in it.
-void RemoveTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = folder + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path + "\\");
-            } else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            }
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    return bytes;
-}
-
 const std::string kPass = "口令 pass phrase";
 // A full chunk: one filler-count byte, the payload and seven zero bytes make 1 MiB.
 const size_t kFullPayload = kChunk - 8;
@@ -237,7 +184,7 @@ TEST(Tea, BufferChunksAreChainedByTheirCipherText)
 
 TEST(Tea, FilesOfWholeAndPartChunks)
 {
-    std::string folder = TempFolder("files");
+    std::string folder = ScratchFolder("tea", "files");
     struct Case {
         const char* name;
         std::vector<std::vector<uint8_t>> payloads;
@@ -251,25 +198,25 @@ TEST(Tea, FilesOfWholeAndPartChunks)
         SCOPED_TRACE(c.name);
         std::string source = folder + c.name + ".enc";
         std::string target = folder + "out\\" + c.name + "\\plain.txt";
-        WriteFile(source, EncipherText(c.payloads, kPass));
+        WriteBytes(source, EncipherText(c.payloads, kPass));
         ASSERT_EQ(TeaCipher.DecryptFile(source.c_str(), target.c_str(), kPass.data(), kPass.size()), 1);
-        EXPECT_EQ(ReadFile(target), Join(c.payloads));
+        EXPECT_EQ(ReadBytes(target), Join(c.payloads));
     }
 
     std::string source = folder + "tail8.enc";
-    WriteFile(source, EncipherText({Pattern(kFullPayload, 13), {}}, kPass));
+    WriteBytes(source, EncipherText({Pattern(kFullPayload, 13), {}}, kPass));
     std::string target = folder + "tail8.txt";
     EXPECT_EQ(TeaCipher.DecryptFile(source.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
-    WriteFile(source, {});
+    WriteBytes(source, {});
     EXPECT_EQ(TeaCipher.DecryptFile(source.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
     std::string missing = folder + "missing.enc";
     EXPECT_EQ(TeaCipher.DecryptFile(missing.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
-    RemoveTree(folder);
+    fixture::RemoveFolder(folder);
 }
 
 TEST(Tea, MakePathCreatesEveryMissingFolder)
 {
-    std::string folder = TempFolder("paths");
+    std::string folder = ScratchFolder("tea", "paths");
     std::string deep = folder + "a\\b\\c";
     EXPECT_EQ(CTeaCipher::MakePath(deep.c_str()), 1);
     DWORD attributes = GetFileAttributesA(deep.c_str());
@@ -280,5 +227,5 @@ TEST(Tea, MakePathCreatesEveryMissingFolder)
     attributes = GetFileAttributesA(gbk.c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    RemoveTree(folder);
+    fixture::RemoveFolder(folder);
 }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "core/zip_reader.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
 
 namespace {
 
@@ -27,47 +29,6 @@ std::string SourcePath(const char* relative)
         if (c == '/')
             c = '\\';
     return path;
-}
-
-std::string TempFolder(const char* name)
-{
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
-    std::string folder = std::string(base) + "zexw_zip_" + std::to_string(GetCurrentProcessId()) + "_" + name;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\";
-}
-
-// Removes a scratch folder of the test with everything in it.
-void RemoveTree(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = folder + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(path + "\\");
-            } else {
-                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(path.c_str());
-            }
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
 }
 
 std::string Numbers()
@@ -192,8 +153,11 @@ const std::vector<Entry> kTwoEntries = {
 
 class ZipReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override { RemoveTree(m_folder); }
+    void SetUp() override
+    {
+        m_folder = ScratchFolder("zip", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void TearDown() override { fixture::RemoveFolder(m_folder); }
 
     std::string Write(const Archive& a, const char* name)
     {

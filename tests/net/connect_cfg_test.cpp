@@ -15,25 +15,9 @@
 #include "net/connect_cfg.h"
 #include "net/host_table.h"
 #include "net/proxy_settings.h"
+#include "tests/harness/test_files.h"
 
 namespace {
-
-std::string NewFolder(const char* name)
-{
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
-    std::string folder = std::string(base) + "zexw_cfg_" + std::to_string(GetCurrentProcessId()) + "_" + name;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\";
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
 
 std::string Profile(const std::string& file, const char* section, const char* key)
 {
@@ -186,7 +170,7 @@ class ConnectCfgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ConfigPaths.home = NewFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ConfigPaths.home = ScratchFolder("cfg", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ConfigPaths.user = ConfigPaths.home + "T0002\\";
         CreateDirectoryA(ConfigPaths.user.c_str(), nullptr);
         Warnings.clear();

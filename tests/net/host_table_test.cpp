@@ -11,39 +11,9 @@
 #include "net/connect_cfg.h"
 #include "net/host_table.h"
 #include "net/refresh_period.h"
+#include "tests/harness/test_files.h"
 
 namespace {
-
-std::string NewFolder(const char* name)
-{
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
-    std::string folder = std::string(base) + "zexw_hosts_" + std::to_string(GetCurrentProcessId()) + "_" + name;
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\";
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
 
 std::string Profile(const std::string& file, const char* section, const char* key)
 {
@@ -86,7 +56,7 @@ bool SameTable(const HostTable& a, const HostTable& b)
 
 TEST(HostTable, LoadClampsCountsAndPrimaryIndices)
 {
-    std::string cfg = NewFolder("load") + "connect.cfg";
+    std::string cfg = ScratchFolder("hosts", "load") + "connect.cfg";
     WriteText(cfg, HostFixture());
     static HostTable quote, info, trade, ext;
     LoadHostTable(&quote, &info, &trade, &ext, true, cfg);
@@ -121,7 +91,7 @@ TEST(HostTable, LoadClampsCountsAndPrimaryIndices)
 
 TEST(HostTable, SavedListsLoadAgainUnchangedAndOtherKeysSurvive)
 {
-    std::string cfg = NewFolder("save") + "connect.cfg";
+    std::string cfg = ScratchFolder("hosts", "save") + "connect.cfg";
     WriteText(cfg, HostFixture());
     static HostTable quote, info, trade, ext;
     LoadHostTable(&quote, &info, &trade, &ext, true, cfg);
@@ -147,7 +117,7 @@ TEST(HostTable, SavedListsLoadAgainUnchangedAndOtherKeysSurvive)
 
 TEST(HostTable, ProxyImportFromAnOlderConfiguration)
 {
-    std::string home = NewFolder("import");
+    std::string home = ScratchFolder("hosts", "import");
     ConfigPaths.home = home;
     std::string old = home + "old_connect.cfg";
     WriteText(old,

@@ -19,18 +19,6 @@ bool SleepUnlessStopping(DWORD ms, const std::atomic<bool>& stopping, const std:
     return !stopping && !closing;
 }
 
-bool SendBytes(SOCKET s, const uint8_t* data, size_t n)
-{
-    while (n > 0) {
-        const int sent = send(s, reinterpret_cast<const char*>(data), static_cast<int>(n), 0);
-        if (sent <= 0)
-            return false;
-        data += sent;
-        n -= static_cast<size_t>(sent);
-    }
-    return true;
-}
-
 bool ProbeAnswer(CQuoteHost& host, const Request&, std::vector<uint8_t>* body)
 {
     const Switches switches = host.GetSwitches();
@@ -41,13 +29,6 @@ bool ProbeAnswer(CQuoteHost& host, const Request&, std::vector<uint8_t>* body)
 }
 
 }  // namespace
-
-struct CQuoteHost::Client {
-    SOCKET socket = INVALID_SOCKET;
-    std::atomic<bool> closing{false};
-    std::atomic<bool> ended{false};
-    std::thread thread;
-};
 
 CQuoteHost::CQuoteHost(const fixture::Options& options) : m_market(fixture::BuildMarketData(options))
 {
@@ -61,54 +42,12 @@ CQuoteHost::~CQuoteHost()
 
 bool CQuoteHost::Start(int port, std::string* error)
 {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(1, 1), &data) != 0) {
-        if (error)
-            *error = "WSAStartup failed";
-        return false;
-    }
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(static_cast<u_short>(port));
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof at;
-    if (m_listen == INVALID_SOCKET || bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-        listen(m_listen, 64) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-        if (error)
-            *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + " (error " +
-                     std::to_string(WSAGetLastError()) + ")";
-        if (m_listen != INVALID_SOCKET)
-            closesocket(m_listen);
-        m_listen = INVALID_SOCKET;
-        WSACleanup();
-        return false;
-    }
-    m_port = ntohs(at.sin_port);
-    m_stopping = false;
-    m_acceptThread = std::thread(&CQuoteHost::AcceptLoop, this);
-    return true;
+    return m_server.Start(port, 64, kPollMicroseconds, [this](Connection& client) { ServeClient(client); }, error);
 }
 
 void CQuoteHost::Stop()
 {
-    if (m_listen == INVALID_SOCKET)
-        return;
-    m_stopping = true;
-    // Every thread polls its socket in short steps, so each sees the flag and closes its own socket.
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::vector<std::shared_ptr<Client>> clients;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        clients.swap(m_clients);
-    }
-    for (auto& client : clients)
-        if (client->thread.joinable())
-            client->thread.join();
-    closesocket(m_listen);
-    m_listen = INVALID_SOCKET;
-    WSACleanup();
+    m_server.Stop();
 }
 
 void CQuoteHost::SetSwitches(const Switches& switches)
@@ -137,58 +76,21 @@ std::vector<uint16_t> CQuoteHost::SeenCodes()
 
 void CQuoteHost::CloseConnections()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (auto& client : m_clients)
-        client->closing = true;
+    m_server.CloseConnections();
 }
 
-void CQuoteHost::AcceptLoop()
-{
-    while (!m_stopping) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(m_listen, &readable);
-        timeval tv = {0, kPollMicroseconds};
-        if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
-            continue;
-        SOCKET s = accept(m_listen, nullptr, nullptr);
-        if (s == INVALID_SOCKET)
-            continue;
-        auto client = std::make_shared<Client>();
-        client->socket = s;
-        ++m_connections;
-        ++m_open;
-        std::lock_guard<std::mutex> lock(m_lock);
-        // Threads of connections that have ended are joined here, so a long run keeps no handles.
-        for (auto it = m_clients.begin(); it != m_clients.end();) {
-            if ((*it)->ended && (*it)->thread.joinable()) {
-                (*it)->thread.join();
-                it = m_clients.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        m_clients.push_back(client);
-        client->thread = std::thread(&CQuoteHost::ServeClient, this, client);
-    }
-}
-
-void CQuoteHost::ServeClient(std::shared_ptr<Client> client)
+void CQuoteHost::ServeClient(Connection& client)
 {
     std::vector<uint8_t> pending;
     uint8_t chunk[4096];
     bool open = true;
-    while (open && !m_stopping && !client->closing) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(client->socket, &readable);
-        timeval tv = {0, kPollMicroseconds};
-        const int ready = select(0, &readable, nullptr, nullptr, &tv);
+    while (open && !m_server.Stopping() && !client.closing) {
+        const int ready = WaitReadable(client.socket, kPollMicroseconds);
         if (ready < 0)
             break;
         if (ready == 0)
             continue;
-        const int got = recv(client->socket, reinterpret_cast<char*>(chunk), sizeof chunk, 0);
+        const int got = recv(client.socket, reinterpret_cast<char*>(chunk), sizeof chunk, 0);
         if (got <= 0)
             break;
         pending.insert(pending.end(), chunk, chunk + got);
@@ -217,19 +119,15 @@ void CQuoteHost::ServeClient(std::shared_ptr<Client> client)
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_seen.push_back(request.code);
             }
-            if (!Answer(*client, request)) {
+            if (!Answer(client, request)) {
                 open = false;
                 break;
             }
         }
     }
-    shutdown(client->socket, SD_BOTH);
-    closesocket(client->socket);
-    --m_open;
-    client->ended = true;
 }
 
-bool CQuoteHost::Answer(Client& client, const Request& received)
+bool CQuoteHost::Answer(Connection& client, const Request& received)
 {
     Request request = received;
     const Switches switches = GetSwitches();
@@ -263,13 +161,13 @@ bool CQuoteHost::Answer(Client& client, const Request& received)
         body.assign(kNothingAnswerBytes, 0);
         EncodeAnswerFrame(tags, body.data(), body.size(), switches.compress, &frame);
     }
-    if (switches.delayMs && !SleepUnlessStopping(switches.delayMs, m_stopping, client.closing))
+    if (switches.delayMs && !SleepUnlessStopping(switches.delayMs, m_server.Stopping(), client.closing))
         return false;
     if (switches.closeMidAnswer == answerNumber) {
-        SendBytes(client.socket, frame.data(), frame.size() / 2);
+        SendAll(client.socket, frame.data(), frame.size() / 2);
         return false;
     }
-    return SendBytes(client.socket, frame.data(), frame.size());
+    return SendAll(client.socket, frame.data(), frame.size());
 }
 
 void RegisterDefaultHandlers(CQuoteHost& host)

@@ -15,14 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "net/framing.h"
 #include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/loopback_server.h"
 
 namespace quotehost {
 
@@ -68,7 +67,7 @@ public:
     bool Start(int port = 0, std::string* error = nullptr);
     // Closes the listening socket and every connection and waits for their threads.
     void Stop();
-    int Port() const { return m_port; }
+    int Port() const { return m_server.Port(); }
 
     void SetSwitches(const Switches& switches);
     Switches GetSwitches();
@@ -78,33 +77,25 @@ public:
     const fixture::MarketData& Market() const { return m_market; }
 
     int RequestCount() const { return m_requests; }
-    int ConnectionCount() const { return m_connections; }
-    int OpenConnections() const { return m_open; }
+    int ConnectionCount() const { return m_server.Accepted(); }
+    int OpenConnections() const { return m_server.Open(); }
     // Request codes in arrival order over all connections.
     std::vector<uint16_t> SeenCodes();
     // Closes every open connection from the host's side.
     void CloseConnections();
 
 private:
-    struct Client;
-    void AcceptLoop();
-    void ServeClient(std::shared_ptr<Client> client);
-    bool Answer(Client& client, const Request& request);
+    void ServeClient(Connection& client);
+    bool Answer(Connection& client, const Request& request);
 
     fixture::MarketData m_market;
-    SOCKET m_listen = INVALID_SOCKET;
-    int m_port = 0;
-    std::thread m_acceptThread;
-    std::atomic<bool> m_stopping{false};
+    CLoopbackServer m_server;
     std::atomic<int> m_requests{0};
     std::atomic<int> m_answers{0};
-    std::atomic<int> m_connections{0};
-    std::atomic<int> m_open{0};
 
     std::mutex m_lock;  // guards everything below
     Switches m_switches;
     std::map<uint16_t, RequestHandler> m_handlers;
-    std::vector<std::shared_ptr<Client>> m_clients;
     std::vector<uint16_t> m_seen;
 };
 

@@ -23,11 +23,7 @@ struct Reader {
         while (n > 0) {
             if (stopping || GetTickCount() - start > kHandshakeLimitMs)
                 return false;
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(s, &readable);
-            timeval tv = {0, kPollMicroseconds};
-            const int ready = select(0, &readable, nullptr, nullptr, &tv);
+            const int ready = WaitReadable(s, kPollMicroseconds);
             if (ready < 0)
                 return false;
             if (ready == 0)
@@ -59,19 +55,6 @@ struct Reader {
         return false;
     }
 };
-
-bool SendText(SOCKET s, const void* data, size_t n)
-{
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const int sent = send(s, p, static_cast<int>(n), 0);
-        if (sent <= 0)
-            return false;
-        p += sent;
-        n -= static_cast<size_t>(sent);
-    }
-    return true;
-}
 
 SOCKET ConnectTarget(uint32_t address, uint16_t port)
 {
@@ -136,12 +119,6 @@ std::string HeaderValue(const std::string& head, const char* name)
 
 }  // namespace
 
-struct CTestProxy::Session {
-    SOCKET client = INVALID_SOCKET;
-    std::atomic<bool> ended{false};
-    std::thread thread;
-};
-
 CTestProxy::CTestProxy(ProxyKind kind, const std::string& user, const std::string& password)
     : m_kind(kind), m_user(user), m_password(password)
 {
@@ -154,45 +131,12 @@ CTestProxy::~CTestProxy()
 
 bool CTestProxy::Start()
 {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(1, 1), &data) != 0)
-        return false;
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof at;
-    if (m_listen == INVALID_SOCKET || bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-        listen(m_listen, 16) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-        if (m_listen != INVALID_SOCKET)
-            closesocket(m_listen);
-        m_listen = INVALID_SOCKET;
-        WSACleanup();
-        return false;
-    }
-    m_port = ntohs(at.sin_port);
-    m_acceptThread = std::thread(&CTestProxy::AcceptLoop, this);
-    return true;
+    return m_server.Start(0, 16, kPollMicroseconds, [this](Connection& session) { Serve(session); });
 }
 
 void CTestProxy::Stop()
 {
-    if (m_listen == INVALID_SOCKET)
-        return;
-    m_stopping = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::vector<std::shared_ptr<Session>> sessions;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        sessions.swap(m_sessions);
-    }
-    for (auto& session : sessions)
-        if (session->thread.joinable())
-            session->thread.join();
-    closesocket(m_listen);
-    m_listen = INVALID_SOCKET;
-    WSACleanup();
+    m_server.Stop();
 }
 
 std::string CTestProxy::LastHandshake()
@@ -213,37 +157,9 @@ int CTestProxy::LastSocks5AddressType()
     return m_lastAddressType;
 }
 
-void CTestProxy::AcceptLoop()
+bool CTestProxy::Handshake(Connection& session, SOCKET* target)
 {
-    while (!m_stopping) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(m_listen, &readable);
-        timeval tv = {0, kPollMicroseconds};
-        if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
-            continue;
-        SOCKET s = accept(m_listen, nullptr, nullptr);
-        if (s == INVALID_SOCKET)
-            continue;
-        auto session = std::make_shared<Session>();
-        session->client = s;
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-            if ((*it)->ended && (*it)->thread.joinable()) {
-                (*it)->thread.join();
-                it = m_sessions.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        m_sessions.push_back(session);
-        session->thread = std::thread(&CTestProxy::Serve, this, session);
-    }
-}
-
-bool CTestProxy::Handshake(Session& session, SOCKET* target)
-{
-    Reader in{session.client, m_stopping, std::string()};
+    Reader in{session.socket, m_server.Stopping(), std::string()};
     std::string targetText;
     uint32_t address = 0;
     uint16_t port = 0;
@@ -268,7 +184,7 @@ bool CTestProxy::Handshake(Session& session, SOCKET* target)
         }
         const uint8_t reply[8] = {0, static_cast<uint8_t>(passed ? 90 : 91), 0, 0, 0, 0, 0, 0};
         if (!in.seen.empty())
-            SendText(session.client, reply, sizeof reply);
+            SendAll(session.socket, reply, sizeof reply);
     } else if (m_kind == ProxyKind::Socks5) {
         uint8_t head[2];
         uint8_t methods[255];
@@ -280,7 +196,7 @@ bool CTestProxy::Handshake(Session& session, SOCKET* target)
                 if (methods[i] == wanted)
                     chosen = wanted;
             const uint8_t reply[2] = {5, chosen};
-            ok = SendText(session.client, reply, 2) && chosen != 0xFF;
+            ok = SendAll(session.socket, reply, 2) && chosen != 0xFF;
         }
         if (ok && chosen == 2) {
             uint8_t version = 0, length = 0;
@@ -289,7 +205,7 @@ bool CTestProxy::Handshake(Session& session, SOCKET* target)
                  in.ReadByte(&length) && in.Read(password, length);
             ok = ok && m_user == user && m_password == password;
             const uint8_t reply[2] = {1, static_cast<uint8_t>(ok ? 0 : 1)};
-            SendText(session.client, reply, 2);
+            SendAll(session.socket, reply, 2);
         }
         uint8_t request[4];
         if (ok && in.Read(request, 4) && request[0] == 5 && request[1] == 1) {
@@ -316,7 +232,7 @@ bool CTestProxy::Handshake(Session& session, SOCKET* target)
                 passed = *target != INVALID_SOCKET;
             }
             const uint8_t reply[10] = {5, static_cast<uint8_t>(passed ? 0 : 5), 0, 1, 0, 0, 0, 0, 0, 0};
-            SendText(session.client, reply, sizeof reply);
+            SendAll(session.socket, reply, sizeof reply);
         }
     } else {
         std::string head;
@@ -324,13 +240,9 @@ bool CTestProxy::Handshake(Session& session, SOCKET* target)
         bool ok = in.ReadHead(&head) && ParseConnect(head, &host, &port);
         if (ok && m_kind == ProxyKind::Relay) {
             // The relay's clients end their CONNECT text with its terminating zero byte.
-            fd_set readable;
-            FD_ZERO(&readable);
-            FD_SET(session.client, &readable);
-            timeval tv = {0, kPollMicroseconds};
             char next = 1;
-            if (select(0, &readable, nullptr, nullptr, &tv) > 0 &&
-                recv(session.client, &next, 1, MSG_PEEK) == 1 && next == 0)
+            if (WaitReadable(session.socket, kPollMicroseconds) > 0 &&
+                recv(session.socket, &next, 1, MSG_PEEK) == 1 && next == 0)
                 in.ReadByte(reinterpret_cast<uint8_t*>(&next));
         }
         bool authorised = m_user.empty();
@@ -350,7 +262,7 @@ bool CTestProxy::Handshake(Session& session, SOCKET* target)
                                    : (authorised ? "HTTP/1.0 502 Bad Gateway\r\n\r\n"
                                                  : "HTTP/1.0 407 Proxy Authentication Required\r\n\r\n");
         if (ok)
-            SendText(session.client, reply, std::strlen(reply));
+            SendAll(session.socket, reply, std::strlen(reply));
     }
 
     std::lock_guard<std::mutex> lock(m_lock);
@@ -360,28 +272,28 @@ bool CTestProxy::Handshake(Session& session, SOCKET* target)
     return passed;
 }
 
-void CTestProxy::Serve(std::shared_ptr<Session> session)
+void CTestProxy::Serve(Connection& session)
 {
     SOCKET target = INVALID_SOCKET;
-    if (Handshake(*session, &target)) {
+    if (Handshake(session, &target)) {
         ++m_tunnels;
         char buffer[8192];
         bool open = true;
-        while (open && !m_stopping) {
+        while (open && !m_server.Stopping()) {
             fd_set readable;
             FD_ZERO(&readable);
-            FD_SET(session->client, &readable);
+            FD_SET(session.socket, &readable);
             FD_SET(target, &readable);
             timeval tv = {0, kPollMicroseconds};
             const int ready = select(0, &readable, nullptr, nullptr, &tv);
             if (ready < 0)
                 break;
-            const SOCKET pair[2][2] = {{session->client, target}, {target, session->client}};
+            const SOCKET pair[2][2] = {{session.socket, target}, {target, session.socket}};
             for (const auto& way : pair) {
                 if (!open || !FD_ISSET(way[0], &readable))
                     continue;
                 const int got = recv(way[0], buffer, sizeof buffer, 0);
-                open = got > 0 && SendText(way[1], buffer, static_cast<size_t>(got));
+                open = got > 0 && SendAll(way[1], buffer, static_cast<size_t>(got));
             }
         }
     } else {
@@ -391,9 +303,6 @@ void CTestProxy::Serve(std::shared_ptr<Session> session)
         shutdown(target, SD_BOTH);
         closesocket(target);
     }
-    shutdown(session->client, SD_BOTH);
-    closesocket(session->client);
-    session->ended = true;
 }
 
 }  // namespace quotehost

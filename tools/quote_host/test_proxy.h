@@ -8,11 +8,10 @@
 #include <windows.h>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "tools/quote_host/loopback_server.h"
 
 namespace quotehost {
 
@@ -28,7 +27,7 @@ public:
 
     bool Start();
     void Stop();
-    int Port() const { return m_port; }
+    int Port() const { return m_server.Port(); }
 
     int Tunnels() const { return m_tunnels; }     // handshakes passed
     int Refusals() const { return m_refusals; }   // handshakes refused
@@ -38,23 +37,17 @@ public:
     int LastSocks5AddressType();
 
 private:
-    struct Session;
-    void AcceptLoop();
-    void Serve(std::shared_ptr<Session> session);
-    bool Handshake(Session& session, SOCKET* target);
+    void Serve(Connection& session);
+    bool Handshake(Connection& session, SOCKET* target);
 
     const ProxyKind m_kind;
     const std::string m_user;
     const std::string m_password;
-    SOCKET m_listen = INVALID_SOCKET;
-    int m_port = 0;
-    std::thread m_acceptThread;
-    std::atomic<bool> m_stopping{false};
+    CLoopbackServer m_server;
     std::atomic<int> m_tunnels{0};
     std::atomic<int> m_refusals{0};
 
     std::mutex m_lock;
-    std::vector<std::shared_ptr<Session>> m_sessions;
     std::string m_lastHandshake;
     std::string m_lastTarget;
     int m_lastAddressType = 0;

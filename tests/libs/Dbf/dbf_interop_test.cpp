@@ -12,18 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "libs/Dbf/dbf.h"
+#include "tests/libs/Dbf/dbf_test_field.h"
 
 namespace {
-
-DBFFIELD Field(const char* name, char type, int length, int decimals = 0)
-{
-    DBFFIELD f{};
-    std::memcpy(f.Name, name, std::min(std::strlen(name), sizeof f.Name));
-    f.Type = type;
-    f.Length = static_cast<unsigned char>(length);
-    f.Decimals = static_cast<unsigned char>(decimals);
-    return f;
-}
 
 void SetFields(DBFINFO& db, const std::vector<std::pair<const char*, std::string>>& values)
 {

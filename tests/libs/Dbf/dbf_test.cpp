@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/Dbf/dbf.h"
+#include "tests/libs/Dbf/dbf_test_field.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
         EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
     }
     std::fclose(f);
-}
-
-DBFFIELD Field(const char* name, char type, int length, int decimals = 0)
-{
-    DBFFIELD f{};
-    std::memcpy(f.Name, name, std::min(std::strlen(name), sizeof f.Name));
-    f.Type = type;
-    f.Length = static_cast<unsigned char>(length);
-    f.Decimals = static_cast<unsigned char>(decimals);
-    return f;
 }
 
 // The shape of "base.dbf", cut down: a code, a name, the market and figures of several widths.

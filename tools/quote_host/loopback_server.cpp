@@ -1,0 +1,124 @@
+#include "tools/quote_host/loopback_server.h"
+
+namespace quotehost {
+
+bool SendAll(SOCKET s, const void* data, size_t n)
+{
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const int sent = send(s, p, static_cast<int>(n), 0);
+        if (sent <= 0)
+            return false;
+        p += sent;
+        n -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+int WaitReadable(SOCKET s, long microseconds)
+{
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval tv = {0, microseconds};
+    return select(0, &readable, nullptr, nullptr, &tv);
+}
+
+bool CLoopbackServer::Start(int port, int backlog, long pollMicroseconds, ServeFunction serve, std::string* error)
+{
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(1, 1), &data) != 0) {
+        if (error)
+            *error = "WSAStartup failed";
+        return false;
+    }
+    m_listen = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<u_short>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof at;
+    if (m_listen == INVALID_SOCKET || bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+        listen(m_listen, backlog) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+        if (error)
+            *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + " (error " +
+                     std::to_string(WSAGetLastError()) + ")";
+        if (m_listen != INVALID_SOCKET)
+            closesocket(m_listen);
+        m_listen = INVALID_SOCKET;
+        WSACleanup();
+        return false;
+    }
+    m_port = ntohs(at.sin_port);
+    m_serve = std::move(serve);
+    m_pollMicroseconds = pollMicroseconds;
+    m_stopping = false;
+    m_acceptThread = std::thread(&CLoopbackServer::AcceptLoop, this);
+    return true;
+}
+
+void CLoopbackServer::Stop()
+{
+    if (m_listen == INVALID_SOCKET)
+        return;
+    m_stopping = true;
+    // Every thread polls its socket in short steps, so each sees the flag and returns.
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        connections.swap(m_connections);
+    }
+    for (auto& connection : connections)
+        if (connection->thread.joinable())
+            connection->thread.join();
+    closesocket(m_listen);
+    m_listen = INVALID_SOCKET;
+    WSACleanup();
+}
+
+void CLoopbackServer::CloseConnections()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto& connection : m_connections)
+        connection->closing = true;
+}
+
+void CLoopbackServer::AcceptLoop()
+{
+    while (!m_stopping) {
+        if (WaitReadable(m_listen, m_pollMicroseconds) <= 0)
+            continue;
+        SOCKET s = accept(m_listen, nullptr, nullptr);
+        if (s == INVALID_SOCKET)
+            continue;
+        auto connection = std::make_shared<Connection>();
+        connection->socket = s;
+        ++m_accepted;
+        ++m_open;
+        std::lock_guard<std::mutex> lock(m_lock);
+        // Threads of connections that have ended are joined here, so a long run keeps no handles.
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if ((*it)->ended && (*it)->thread.joinable()) {
+                (*it)->thread.join();
+                it = m_connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_connections.push_back(connection);
+        connection->thread = std::thread(&CLoopbackServer::Serve, this, connection);
+    }
+}
+
+void CLoopbackServer::Serve(std::shared_ptr<Connection> connection)
+{
+    m_serve(*connection);
+    shutdown(connection->socket, SD_BOTH);
+    closesocket(connection->socket);
+    --m_open;
+    connection->ended = true;
+}
+
+}  // namespace quotehost
