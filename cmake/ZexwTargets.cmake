@@ -1,7 +1,8 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # zexw_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [DISPLAY])
-# One test program, run by ctest under Wine. DISPLAY marks programs that open windows.
+# One test program, run by ctest under Wine. DISPLAY marks programs that show windows: they share one
+# virtual display, where activation and focus are global, so they run one at a time.
 function(zexw_add_test name)
   if(NOT ZEXW_BUILD_TESTS)
     return()
@@ -15,6 +16,6 @@ function(zexw_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_DISPLAY)
-    set_tests_properties(${name} PROPERTIES LABELS display)
+    set_tests_properties(${name} PROPERTIES LABELS display RESOURCE_LOCK display)
   endif()
 endfunction()
