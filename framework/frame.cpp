@@ -32,6 +32,17 @@ FW_END_MESSAGE_MAP()
 
 const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
 
+int CFrameWnd::RectWidth(const RECT& rect)
+{
+    // CW_USEDEFAULT is the smallest int: subtracting it would overflow.
+    return rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
+}
+
+int CFrameWnd::RectHeight(const RECT& rect)
+{
+    return rect.top == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
+}
+
 namespace {
 
 bool IsMdiClient(HWND h)
@@ -142,8 +153,8 @@ BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, co
         }
     }
     m_strTitle = title ? title : "";
-    BOOL made = CreateEx(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
-                         rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, menu, context);
+    BOOL made = CreateEx(exStyle, className, title, style, rect.left, rect.top, RectWidth(rect), RectHeight(rect),
+                         parent ? parent->m_hWnd : nullptr, menu, context);
     if (!made && menu) ::DestroyMenu(menu);
     return made;
 }
@@ -163,7 +174,8 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     CString caption = m_strTitle;
     // A failed creation has deleted the frame already (its last message ran PostNcDestroy): no member is
     // touched after a failure.
-    if (!CreateEx(0, className, caption, style, rectDefault.left, rectDefault.top, 0, 0,
+    if (!CreateEx(0, className, caption, style, rectDefault.left, rectDefault.top, RectWidth(rectDefault),
+                  RectHeight(rectDefault),
                   parent ? parent->m_hWnd : nullptr, menu, context)) {
         ::DestroyMenu(menu);
         return FALSE;

@@ -45,6 +45,9 @@ public:
 
     // The system's default position and size.
     static const RECT rectDefault;
+    // Width and height of `rect` for CreateWindowEx; rectDefault gives the system's default size.
+    static int RectWidth(const RECT& rect);
+    static int RectHeight(const RECT& rect);
 
     // ----- creation -----
     // `menuName`: a menu resource; a menu that cannot be loaded fails the creation before any window exists.

@@ -192,8 +192,8 @@ BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
     m_strTitle = title ? title : "";
     // A child that is to appear maximised, or beside a maximised one, is made hidden and shown by the
     // activation, so that it does not flash at its normal size first.
-    return CreateEx(WS_EX_MDICHILD, className, title, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, parent->m_hWndMDIClient, nullptr, context);
+    return CreateEx(WS_EX_MDICHILD, className, title, style | WS_CHILD, rect.left, rect.top, RectWidth(rect),
+                    RectHeight(rect), parent->m_hWndMDIClient, nullptr, context);
 }
 
 BOOL CMDIChildWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context)
