@@ -91,6 +91,7 @@ public:
     // Handlers of ID_FILE_NEW, ID_FILE_OPEN and ID_FILE_PRINT_SETUP for the application's message map.
     void OnFileNew();
     void OnFileOpen();
+    void OnFilePrintSetup();  // print.cpp
 
     HINSTANCE m_hInstance = nullptr;
     const char* m_lpCmdLine = "";

@@ -2,6 +2,7 @@
 #include "framework/view.h"
 
 #include "framework/document.h"
+#include "framework/printpreview.h"
 
 FW_IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -48,6 +49,8 @@ int CView::OnCreate(LPCREATESTRUCTA cs)
 
 void CView::OnDestroy()
 {
+    // The preview shows this view's pages: it cannot outlive the view.
+    if (m_pPreview) m_pPreview->DestroyWindow();
     CFrameWnd* frame = GetParentFrame();
     if (frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
     Default();
@@ -78,10 +81,6 @@ void CView::OnPaint()
         OnDraw(dc);
     }
     ::EndPaint(m_hWnd, &ps);
-}
-
-void CView::OnPrepareDC(CDC*, CPrintInfo*)
-{
 }
 
 LRESULT CView::OnInitialUpdateMsg(WPARAM, LPARAM)

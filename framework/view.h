@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "framework/frame.h"
+#include "framework/print.h"
 #include "framework/wnd.h"
 
 class CDocument;
@@ -35,6 +36,26 @@ public:
     // The view's frame is being activated or deactivated.
     virtual void OnActivateFrame(UINT state, CFrameWnd* frame);
 
+    // ----- printing (view_print.cpp) -----
+    // Sets up the page count and asks for the printer (default: DoPreparePrinting).
+    virtual BOOL OnPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    // Prints one page (default: OnDraw).
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    // The preview window closed (default: OnEndPrinting).
+    virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT point, CPreviewWnd* preview);
+    // The print dialog (or, for direct printing, the default printer) through the print provider; in the
+    // preview nothing is asked. FALSE when the user cancelled.
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    // ID_FILE_PRINT and ID_FILE_PRINT_DIRECT: prepare, begin, then per page OnPrepareDC and OnPrint, end.
+    void OnFilePrint();
+    // ID_FILE_PRINT_PREVIEW: the pages in the preview window.
+    void OnFilePrintPreview();
+    // Runs the print loop for `info` (its DC already made); FALSE when the job failed or was cut short.
+    BOOL PrintPages(CPrintInfo* info);
+    CPreviewWnd* GetPreview() const { return m_pPreview; }
+
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     CCmdTarget* GetCommandRouteLast() const override;
 
@@ -48,5 +69,7 @@ public:
     CDocument* m_pDocument = nullptr;
 
 protected:
+    friend class CPreviewWnd;
+    CPreviewWnd* m_pPreview = nullptr;
     void PostNcDestroy() override;
 };
