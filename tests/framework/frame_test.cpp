@@ -346,4 +346,52 @@ TEST_F(FrameTest, ClosingTheMainFrameClosesTheDocumentAndFreesFrameAndView)
     frame = nullptr;
 }
 
+// ----- a form view: a child dialog from a template, with data exchange -----
+
+class NameForm : public CFormView {
+    FW_DECLARE_DYNCREATE(NameForm)
+public:
+    NameForm() : CFormView(IDD_FORM) {}
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, IDC_FORM_NAME, name); }
+    CString name = "上证指数";
+};
+FW_IMPLEMENT_DYNCREATE(NameForm, CFormView)
+
+TEST(FormView, TheFormIsTheTemplatesDialogAndExchangesData)
+{
+    auto* doc = new TestDoc;
+    CCreateContext context;
+    context.m_pNewViewClass = FW_RUNTIME_CLASS(NameForm);
+    context.m_pCurrentDoc = doc;
+    auto* frame = new TestFrame;
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW, nullptr, &context));
+    frame->InitialUpdateFrame(doc, TRUE);
+    auto* form = dynamic_cast<NameForm*>(frame->GetActiveView());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetDlgCtrlID(), FW_IDW_PANE_FIRST);
+    EXPECT_EQ(form->GetDocument(), doc);
+    EXPECT_EQ(form->GetParent(), frame);
+    // The first update filled the controls.
+    CString text;
+    form->GetDlgItemText(IDC_FORM_NAME, text);
+    EXPECT_EQ(text, CString("上证指数"));
+    form->SetDlgItemText(IDC_FORM_NAME, "深证成指");
+    EXPECT_TRUE(form->UpdateData(TRUE));
+    EXPECT_EQ(form->name, CString("深证成指"));
+    // The frame gives the form the room left by the bars.
+    CRect client, rect;
+    frame->GetClientRect(&client);
+    form->GetWindowRect(&rect);
+    frame->ScreenToClient(&rect);
+    EXPECT_EQ(rect, client);
+    // Tab moves between the form's fields.
+    form->GetDlgItem(IDC_FORM_NAME)->SetFocus();
+    MSG tab = {form->GetDlgItem(IDC_FORM_NAME)->m_hWnd, WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+    EXPECT_TRUE(theApp.PreTranslateMessage(&tab));
+    EXPECT_EQ(::GetFocus(), form->GetDlgItem(IDC_FORM_OTHER)->m_hWnd);
+    frame->DestroyWindow();
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+}
+
 }  // namespace
