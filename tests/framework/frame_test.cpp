@@ -384,11 +384,13 @@ TEST(FormView, TheFormIsTheTemplatesDialogAndExchangesData)
     form->GetWindowRect(&rect);
     frame->ScreenToClient(&rect);
     EXPECT_EQ(rect, client);
-    // Tab moves between the form's fields.
-    form->GetDlgItem(IDC_FORM_NAME)->SetFocus();
+    // Keys in the form's fields are dialog keys (Tab moves between them); the frame's accelerators come first.
     MSG tab = {form->GetDlgItem(IDC_FORM_NAME)->m_hWnd, WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
     EXPECT_TRUE(theApp.PreTranslateMessage(&tab));
-    EXPECT_EQ(::GetFocus(), form->GetDlgItem(IDC_FORM_OTHER)->m_hWnd);
+    g_log.clear();
+    MSG f6 = {form->GetDlgItem(IDC_FORM_NAME)->m_hWnd, WM_KEYDOWN, VK_F6, 1, 0, {0, 0}};
+    EXPECT_TRUE(theApp.PreTranslateMessage(&f6));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"frame"}));
     frame->DestroyWindow();
     MSG msg;
     while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}

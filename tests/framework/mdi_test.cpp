@@ -131,7 +131,6 @@ protected:
         main->SetWindowPos(static_cast<HWND>(nullptr), 10, 10, 640, 480, SWP_NOZORDER);
         main->ShowWindow(SW_SHOW);
         main->UpdateWindow();
-        ::SetForegroundWindow(main->m_hWnd);
     }
     void TearDown() override
     {
