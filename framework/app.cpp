@@ -230,6 +230,7 @@ CWinApp::CWinApp(const char* appName) : m_pszAppName(appName)
 
 CWinApp::~CWinApp()
 {
+    DeleteDocTemplates();
     if (g_app == this) g_app = nullptr;
     if (FwGetThreadState().thread == this) FwGetThreadState().thread = nullptr;
     m_hThread = nullptr;

@@ -7,8 +7,12 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "framework/cmdtarget.h"
 
+class CDocTemplate;
+class CDocument;
 class CWnd;
 
 using FwThreadProc = UINT (*)(void* param);
@@ -77,12 +81,27 @@ public:
     int ExitInstance() override;
     virtual BOOL InitApplication();
 
+    // ----- document templates (doctemplate.cpp) -----
+    // The application owns the templates from here on and deletes them when it goes.
+    void AddDocTemplate(CDocTemplate* templ);
+    const std::vector<CDocTemplate*>& GetDocTemplates() const { return m_templates; }
+    BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL endSession);
+    virtual CDocument* OpenDocumentFile(const char* path);
+    // Handlers of ID_FILE_NEW, ID_FILE_OPEN and ID_FILE_PRINT_SETUP for the application's message map.
+    void OnFileNew();
+    void OnFileOpen();
+
     HINSTANCE m_hInstance = nullptr;
     const char* m_lpCmdLine = "";
     int m_nCmdShow = SW_SHOWNORMAL;
     const char* m_pszAppName = nullptr;
     const char* m_pszExeName = nullptr;
     int m_nExitCode = 0;
+
+protected:
+    void DeleteDocTemplates();
+    std::vector<CDocTemplate*> m_templates;
 };
 
 // The one application object, or null.

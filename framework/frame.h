@@ -1,0 +1,156 @@
+// CFrameWnd: a top-level (or MDI child) window that lays out its bars around one view, routes commands to
+// that view first, updates its menus' command states, translates its accelerators and loads itself, menu,
+// title and accelerators from one resource id.
+//
+// Layout: RecalcLayout sends FW_WM_SIZEPARENT (framework/layout.h) to every child window; each bar takes its
+// room from an edge and the window with id FW_IDW_PANE_FIRST (the view, or the MDI client) gets the rest.
+// DelayRecalcLayout defers this to the next idle time, when the frame answers FW_WM_IDLEUPDATECMDUI.
+//
+// Command route of a frame: the active view (which passes on to its document), the frame's own table, then
+// (for the main window) the application.
+#pragma once
+
+#include <windows.h>
+
+#include "framework/fwres.h"
+#include "framework/layout.h"
+#include "framework/wnd.h"
+
+class CDocument;
+class CDocTemplate;
+class CFrameWnd;
+class CView;
+
+// Frame styles, kept in the class-specific low word of the frame's window style.
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;  // the caption shows the active document's title with the frame's
+constexpr DWORD FWS_PREFIXTITLE = 0x00004000; // the document's title comes first ("文档 - 程序")
+constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
+
+// What a new frame needs to make its view: passed as the creation parameter through LoadFrame/Create to
+// OnCreateClient.
+struct CCreateContext {
+    const CRuntimeClass* m_pNewViewClass = nullptr;  // the view to make in the new frame
+    CDocument* m_pCurrentDoc = nullptr;              // the document the view shows
+    CDocTemplate* m_pNewDocTemplate = nullptr;       // the template that made the frame
+    CView* m_pLastView = nullptr;
+    CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+class CFrameWnd : public CWnd {
+    FW_DECLARE_DYNCREATE(CFrameWnd)
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // The system's default position and size.
+    static const RECT rectDefault;
+    // Width and height of `rect` for CreateWindowEx; rectDefault gives the system's default size.
+    static int RectWidth(const RECT& rect);
+    static int RectHeight(const RECT& rect);
+
+    // ----- creation -----
+    // `menuName`: a menu resource; a menu that cannot be loaded fails the creation before any window exists.
+    virtual BOOL Create(const char* className, const char* title, DWORD style = WS_OVERLAPPEDWINDOW,
+                        const RECT& rect = rectDefault, CWnd* parent = nullptr, const char* menuName = nullptr,
+                        DWORD exStyle = 0, CCreateContext* context = nullptr);
+    // Loads the frame from resource `resourceId`: the title is the string resource's part before the first
+    // newline, the menu and accelerators have the same id, the icon too when there is one. Without a context
+    // the frame's descendants get FW_WM_INITIALUPDATE.
+    virtual BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                           CCreateContext* context = nullptr);
+    // The menu LoadFrame gives the frame; null fails the load. Frames with owner-drawn menus load theirs here.
+    virtual HMENU LoadFrameMenu(UINT resourceId);
+    // Registers (once) a frame class with the icon of `resourceId` when the resource module has one.
+    static const char* GetIconWndClass(DWORD style, UINT resourceId);
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    // Makes the view of the context, with id FW_IDW_PANE_FIRST; TRUE when there was none to make.
+    virtual BOOL OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context);
+    CWnd* CreateView(CCreateContext* context, UINT id = FW_IDW_PANE_FIRST);
+
+    // ----- layout -----
+    virtual void RecalcLayout(BOOL notify = TRUE);
+    // Asks for RecalcLayout at the next idle time.
+    void DelayRecalcLayout(BOOL notify = TRUE);
+    BOOL IsLayoutPending() const { return (m_nIdleFlags & idleLayout) != 0; }
+    void RepositionBars(UINT idFirst, UINT idLast, UINT idLeftOver, UINT flags = FW_REPOS_DEFAULT,
+                        LPRECT rectParam = nullptr, LPCRECT rectClient = nullptr, BOOL stretch = TRUE)
+    {
+        FwRepositionBars(m_hWnd, idFirst, idLast, idLeftOver, flags, rectParam, rectClient, stretch);
+    }
+
+    // ----- views, documents, activation -----
+    CView* GetActiveView() const { return m_pViewActive; }
+    // Makes `view` the frame's active view; with `notify` the old and new view hear it through OnActivateView.
+    void SetActiveView(CView* view, BOOL notify = TRUE);
+    // The frame whose view is active: the frame itself, or the MDI frame's active child.
+    virtual CFrameWnd* GetActiveFrame();
+    virtual CDocument* GetActiveDocument();
+    // The frame that owns this one's view hierarchy (the MDI frame of a child; the frame itself otherwise).
+    CFrameWnd* GetParentFrame() const;
+    // Shows and activates the frame; -1 shows it the way it is (or normally when hidden).
+    virtual void ActivateFrame(int cmdShow = -1);
+    // The first update of a newly made frame: picks the first view as active, sends FW_WM_INITIALUPDATE to the
+    // descendants, shows the frame and activates the view.
+    void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
+    virtual void OnUpdateFrameTitle(BOOL addToTitle);
+    void SetTitle(const char* title) { m_strTitle = title ? title : ""; }
+    CString GetTitle() const { return m_strTitle; }
+    // The caption shown with a document title: "文档 - 程序" (or "程序 - 文档" without FWS_PREFIXTITLE).
+    void UpdateFrameTitleForDocument(const char* docName);
+
+    // ----- menus and accelerators -----
+    HMENU m_hMenuDefault = nullptr;   // the menu of the frame itself (LoadFrame's)
+    HACCEL m_hAccelTable = nullptr;   // the accelerators of LoadFrame's id
+    // The accelerators for keys pressed in this frame: the active document's template's, else the frame's.
+    virtual HACCEL GetDefaultAccelerator();
+    BOOL LoadAccelTable(const char* name);
+    // Commands of menu items without any handler are disabled while their pop-up is open.
+    BOOL m_bAutoMenuEnable = TRUE;
+
+    // ----- bars by id -----
+    // The bar (or any window) with this id among the frame's descendants and the floating windows it owns.
+    CWnd* GetControlBar(UINT id) const;
+    // Shows or hides a bar window; a floating bar's own frame goes with it. The frame's layout follows at once
+    // (delay FALSE) or at idle time.
+    virtual void ShowBarWindow(CWnd* bar, BOOL show, BOOL delay = FALSE);
+    // Menu commands named after a bar's id toggle that bar (ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ...).
+    BOOL OnBarCheck(UINT id);
+    void OnUpdateControlBarMenu(CCmdUI* ui);
+
+    // Docking: see frame_docking.cpp
+
+    // ----- routing and translation -----
+    CCmdTarget* GetCommandRouteFirst() const override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // ----- handlers that derived frames call as their base -----
+    int OnCreate(LPCREATESTRUCTA cs);
+    void OnDestroy();
+    void OnClose();
+    void OnSize(UINT type, int cx, int cy);
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    void OnSetFocus(CWnd* old);
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    void OnNcDestroy();
+    LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuSelect(WPARAM wParam, LPARAM lParam);
+    LRESULT OnExitMenuLoopMsg(WPARAM wParam, LPARAM lParam);
+
+    UINT m_nIDHelp = 0;
+    CString m_strTitle;
+    // This frame's number among several frames of one document ("标题:2"), -1 when it is the only one.
+    int m_nWindow = -1;
+
+protected:
+    void PostNcDestroy() override;
+    enum : UINT { idleLayout = 1, idleNotify = 2, idleTitle = 4, idleMenu = 8 };
+    UINT m_nIdleFlags = 0;
+    CView* m_pViewActive = nullptr;
+    bool m_bInRecalcLayout = false;
+    // Creation parameter of the window being made, passed on to OnCreateClient.
+    CCreateContext* m_pCreatingContext = nullptr;
+    friend class CView;
+};
