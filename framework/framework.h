@@ -23,3 +23,9 @@
 #include "framework/text.h"
 #include "framework/view.h"
 #include "framework/wnd.h"
+// Control bars and docking.
+#include "framework/barlayout.h"
+#include "framework/controlbar.h"
+#include "framework/dockbar.h"
+#include "framework/statusbar.h"
+#include "framework/toolbar.h"
