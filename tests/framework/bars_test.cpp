@@ -198,7 +198,7 @@ BarFrame* MakeFrame()
     ::AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
     outer.OffsetRect(20 - outer.left, 20 - outer.top);
     if (!frame->Create(nullptr, "控制条", WS_OVERLAPPEDWINDOW, outer)) return nullptr;
-    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->ShowWindow(SW_SHOWNOACTIVATE);  // no focus taken from tests running beside this one
     frame->RecalcLayout();
     return frame;
 }
@@ -358,6 +358,41 @@ TEST(ToolBar, LaysOutInRowsOrOneColumn)
     frame->DestroyWindow();
 }
 
+// Wrapping after every third button, as the drawing palette asks: 21 buttons make 7 rows, 22 make 8 with one
+// button in the last row; separators count as buttons.
+TEST(ToolBar, WrapFlagsMakeRowsOfThree)
+{
+    BarFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    CToolBar& bar = frame->toolbar;
+    for (int count : {21, 22}) {
+        std::vector<UINT> ids(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) ids[static_cast<size_t>(i)] = i == 4 ? 0 : 4105 + i;
+        ASSERT_TRUE(bar.SetButtons(ids.data(), count));
+        for (int i = 0; i < count; ++i) {
+            UINT style = bar.GetButtonStyle(i) & ~TBBS_WRAPPED;
+            bar.SetButtonStyle(i, (i + 1) % 3 == 0 ? (style | TBBS_WRAPPED) : style);
+        }
+        CSize size = bar.CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
+        std::vector<int> rowTops;
+        for (int i = 0; i < count; ++i) {
+            CRect r;
+            bar.GetItemRect(i, &r);
+            if (rowTops.empty() || r.top > rowTops.back()) rowTops.push_back(r.top);
+        }
+        int inLast = 0;
+        for (int i = 0; i < count; ++i) {
+            CRect r;
+            bar.GetItemRect(i, &r);
+            if (r.top == rowTops.back()) ++inLast;
+        }
+        EXPECT_EQ(rowTops.size(), static_cast<size_t>(count == 21 ? 7 : 8)) << count;
+        EXPECT_EQ(inLast, count == 21 ? 3 : 1) << count;
+        EXPECT_GE(size.cy, static_cast<int>(rowTops.size()) * 22) << count;
+    }
+    frame->DestroyWindow();
+}
+
 // ----- status bar -----
 
 TEST(StatusBar, PanesFromIndicatorStrings)
@@ -448,6 +483,11 @@ TEST(StatusBar, OwnerDrawnPanesPaintIntoAMemoryDC)
     EXPECT_EQ(centres[1], RGB(0, 160, 0));
     EXPECT_EQ(centres[2], RGB(0, 0, 255));
     EXPECT_EQ(centres[3], RGB(255, 200, 0));
+
+    // Hidden, the status bar gives its room to the view at once.
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+    EXPECT_FALSE(bar.IsWindowVisible());
+    EXPECT_EQ(InParent(frame->view).bottom, 600);
     frame->DestroyWindow();
 }
 
@@ -486,6 +526,25 @@ TEST(DockBars, FourEdgesWithTheirIdsAndRows)
     left = InParent(*frame->GetDockBar(FW_IDW_DOCKBAR_LEFT));
     EXPECT_EQ(left.Width(), 310);
     EXPECT_EQ(InParent(frame->view).left, 310);
+
+    // Docked at the top, a resizable bar is as wide as the top dock bar + 4 and as deep as its horizontal depth
+    // (400: "two-thirds" on a wide screen); one deeper than the room left stops at the room.
+    frame->sizingBar.depthHorz = 400;
+    frame->sizingBar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&frame->sizingBar, FW_IDW_DOCKBAR_TOP);
+    CRect topNow = InParent(*frame->GetDockBar(FW_IDW_DOCKBAR_TOP));
+    EXPECT_EQ(topNow.Height(), tb.Height() + 400);
+    EXPECT_EQ(InParent(frame->sizingBar), CRect(-2, tb.Height(), 902, tb.Height() + 400));
+    frame->sizingBar.depthHorz = 5000;
+    frame->RecalcLayout();
+    topNow = InParent(*frame->GetDockBar(FW_IDW_DOCKBAR_TOP));
+    EXPECT_EQ(topNow.bottom, status.top);
+    EXPECT_EQ(InParent(frame->view).Height(), 0);
+    frame->sizingBar.depthHorz = 32;
+    frame->RecalcLayout();
+    EXPECT_EQ(InParent(*frame->GetDockBar(FW_IDW_DOCKBAR_TOP)).Height(), tb.Height() + 32);
+    frame->DockControlBar(&frame->sizingBar, FW_IDW_DOCKBAR_LEFT);
+    EXPECT_EQ(InParent(*frame->GetDockBar(FW_IDW_DOCKBAR_TOP)).Height(), tb.Height());
 
     // A second toolbar docked beside the first one shares its row; one docked without a place starts a row.
     CToolBar second, third;
@@ -539,7 +598,7 @@ TEST(DockBars, AnOverlayDockBarAnsweringTheLayoutItselfKeepsTheViewsPlace)
     ASSERT_TRUE(leftBar.LoadToolBar(IDR_BARS_TOOLBAR));
     frame->DockControlBar(&toolbar, FW_IDW_DOCKBAR_TOP);
     frame->DockControlBar(&leftBar, FW_IDW_DOCKBAR_LEFT);
-    frame->ShowWindow(SW_SHOWNORMAL);
+    frame->ShowWindow(SW_SHOWNOACTIVATE);  // no focus taken from tests running beside this one
     frame->RecalcLayout();
 
     // Without the toolbar recorded, the overlay dock bar takes its room like any other.
@@ -601,8 +660,6 @@ TEST(Floating, ABarTogglesToFloatingAndBack)
     // The caption moves it; the floating bar's buttons still follow the frame's routing.
     CRect miniRect;
     ::GetWindowRect(mini, &miniRect);
-    POINT captionPoint = {miniRect.left + miniRect.Width() / 2, miniRect.top + 4};
-    ::ScreenToClient(mini, &captionPoint);
     EXPECT_EQ(::SendMessageA(mini, WM_NCHITTEST, 0, MAKELPARAM(miniRect.left + miniRect.Width() / 2,
                                                              miniRect.top + ::GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2)),
               HTCAPTION);
