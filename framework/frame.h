@@ -119,6 +119,22 @@ public:
     void OnUpdateControlBarMenu(CCmdUI* ui);
 
     // Docking: see frame_docking.cpp
+    // Makes the dock bars (ids FW_IDW_DOCKBAR_TOP .. _BOTTOM, framework/controlbar.h) of the edges in
+    // `dockStyle` (CBRS_ALIGN_* bits) that the frame does not have yet.
+    void EnableDocking(DWORD dockStyle);
+    // Docks `bar` in the dock bar `dockBarId` (0: the first edge the bar may dock on, in the order top,
+    // bottom, left, right); with `rect` (screen coordinates) into the row and place under it, else in a new
+    // row. A floating bar leaves its floating frame, which goes.
+    void DockControlBar(class CControlBar* bar, UINT dockBarId = 0, LPCRECT rect = nullptr);
+    void DockControlBar(class CControlBar* bar, class CDockBar* dockBar, LPCRECT rect = nullptr);
+    // Floats `bar` in its own tool window with its top-left corner at `point` (screen coordinates): laid out
+    // horizontally for CBRS_ALIGN_TOP (0x2000, the default) or CBRS_ALIGN_BOTTOM, vertically for the left and
+    // right bits.
+    void FloatControlBar(class CControlBar* bar, CPoint point, DWORD style = 0x2000);
+    // Shows or hides `bar`: with `delay` at the next layout (idle time), otherwise at once.
+    void ShowControlBar(class CControlBar* bar, BOOL show, BOOL delay);
+    // The dock bar with this id among the frame's children, or null.
+    class CDockBar* GetDockBar(UINT id) const;
 
     // ----- routing and translation -----
     CCmdTarget* GetCommandRouteFirst() const override;

@@ -30,3 +30,9 @@
 #include "framework/view.h"
 #include "framework/view_form.h"
 #include "framework/wnd.h"
+// Control bars and docking.
+#include "framework/barlayout.h"
+#include "framework/controlbar.h"
+#include "framework/dockbar.h"
+#include "framework/statusbar.h"
+#include "framework/toolbar.h"
