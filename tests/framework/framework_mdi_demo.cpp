@@ -65,8 +65,8 @@ public:
     const char* Heading() const override { return "行情报价"; }
     const char* Line(int i) const override
     {
-        static const char* lines[] = {"600000 浦发银行   10.52  +1.25%", "600036 招商银行   35.18  -0.42%",
-                                      "000001 平安银行   12.07  +0.83%", nullptr};
+        static const char* lines[] = {"600000 岚峪科技   10.52  +1.25%", "600036 衡川化工   35.18  -0.42%",
+                                      "000001 青禾电力   12.07  +0.83%", nullptr};
         return lines[i];
     }
 };
