@@ -12,21 +12,21 @@
 
 FW_IMPLEMENT_DYNAMIC(CAsyncSocket, CObject)
 
-// The hidden window receiving the socket events of one thread.
-// FW_WM_SOCKET_NOTIFY: posted by WSAAsyncSelect; wParam the socket, lParam the event and error
-// (WSAGETSELECTEVENT / WSAGETSELECTERROR).
-constexpr UINT FW_WM_SOCKET_NOTIFY = WM_USER + 0x3F0;
+// The hidden window receiving the socket events of one thread. WSAAsyncSelect posts each socket's events
+// with the socket's own message from [kFirstNotify, kFirstNotify + kNotifyCount); wParam the socket, lParam
+// the event and error (WSAGETSELECTEVENT / WSAGETSELECTERROR).
+constexpr UINT kFirstNotify = WM_APP + 0x100;
+constexpr UINT kNotifyCount = 0x3E00;
 
 class FwSocketWnd : public CWnd {
 public:
-    LRESULT OnSocketNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A message no open socket of the thread uses. They are handed out in turn, so a message still queued
+    // for a closed socket is not given to the next one.
+    UINT NextMessage();
     std::map<SOCKET, CAsyncSocket*> sockets;
-    FW_DECLARE_MESSAGE_MAP()
+    UINT next = 0;
 };
-
-FW_BEGIN_MESSAGE_MAP(FwSocketWnd, CWnd)
-    FW_ON_MESSAGE(FW_WM_SOCKET_NOTIFY, OnSocketNotify)
-FW_END_MESSAGE_MAP()
 
 namespace {
 
@@ -79,11 +79,28 @@ BOOL AddressText(const sockaddr_in& a, CString& address, UINT& port)
 
 }  // namespace
 
-LRESULT FwSocketWnd::OnSocketNotify(WPARAM wParam, LPARAM lParam)
+UINT FwSocketWnd::NextMessage()
 {
+    for (UINT tries = 0; tries < kNotifyCount; ++tries) {
+        UINT message = kFirstNotify + next;
+        next = (next + 1) % kNotifyCount;
+        bool used = false;
+        for (const auto& entry : sockets)
+            used = used || entry.second->m_notifyMessage == message || entry.second->m_inheritedMessage == message;
+        if (!used) return message;
+    }
+    return 0;
+}
+
+LRESULT FwSocketWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message < kFirstNotify || message >= kFirstNotify + kNotifyCount)
+        return CWnd::WindowProc(message, wParam, lParam);
     auto it = sockets.find(static_cast<SOCKET>(wParam));
     if (it == sockets.end()) return 0;  // closed since the event was posted
     CAsyncSocket* socket = it->second;
+    // Posted for an earlier socket that had the same handle value.
+    if (message != socket->m_notifyMessage && message != socket->m_inheritedMessage) return 0;
     int error = WSAGETSELECTERROR(lParam);
     switch (WSAGETSELECTEVENT(lParam)) {
     case FD_READ: {
@@ -118,11 +135,18 @@ CAsyncSocket* CAsyncSocket::FromHandle(SOCKET s)
 
 void CAsyncSocket::Register()
 {
-    if (FwSocketWnd* wnd = SocketWindow(true)) wnd->sockets[m_hSocket] = this;
+    FwSocketWnd* wnd = SocketWindow(true);
+    if (!wnd) return;
+    m_notifyMessage = wnd->NextMessage();
+    m_inheritedMessage = 0;
+    m_notifyWnd = wnd->m_hWnd;
+    if (m_notifyMessage) wnd->sockets[m_hSocket] = this;
 }
 
 void CAsyncSocket::Unregister()
 {
+    m_notifyMessage = m_inheritedMessage = 0;
+    m_notifyWnd = nullptr;
     FwSocketWnd* wnd = SocketWindow(false);
     if (!wnd) return;
     auto it = wnd->sockets.find(m_hSocket);
@@ -191,8 +215,25 @@ BOOL CAsyncSocket::AsyncSelect(long events)
         ::WSASetLastError(WSAENOBUFS);
         return FALSE;
     }
+    if (!m_notifyMessage) {
+        ::WSASetLastError(m_hSocket == INVALID_SOCKET ? WSAENOTSOCK : WSAENOBUFS);
+        return FALSE;
+    }
     m_events = events;
-    return ::WSAAsyncSelect(m_hSocket, wnd->m_hWnd, FW_WM_SOCKET_NOTIFY, events) != SOCKET_ERROR;
+    return ::WSAAsyncSelect(m_hSocket, wnd->m_hWnd, m_notifyMessage, events) != SOCKET_ERROR;
+}
+
+BOOL CAsyncSocket::PostEvent(long event, int errorCode)
+{
+    // Read once: the owner closes the socket only on its own thread.
+    const SOCKET s = m_hSocket;
+    const UINT message = m_notifyMessage;
+    const HWND wnd = m_notifyWnd;
+    if (s == INVALID_SOCKET || !message || !wnd) {
+        ::WSASetLastError(WSAENOTSOCK);
+        return FALSE;
+    }
+    return ::PostMessageA(wnd, message, static_cast<WPARAM>(s), WSAMAKESELECTREPLY(event, errorCode));
 }
 
 BOOL CAsyncSocket::Connect(const char* host, UINT port)
@@ -238,6 +279,8 @@ BOOL CAsyncSocket::Accept(CAsyncSocket& connected, SOCKADDR* address, int* lengt
         ::WSASetLastError(error);
         return FALSE;
     }
+    // Events Winsock posted for it before it was selected again came with the listener's message.
+    connected.m_inheritedMessage = m_notifyMessage;
     return TRUE;
 }
 

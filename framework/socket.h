@@ -1,7 +1,8 @@
 // CAsyncSocket: a non-blocking Windows socket whose events arrive as virtual calls on the thread that made it.
 // Each GUI thread with sockets has one hidden notification window; WSAAsyncSelect posts the socket's events
-// to it, and the window hands each to the object that owns the socket (a per-thread socket map). Events of a
-// socket closed in the meantime are dropped.
+// to it, and the window hands each to the object that owns the socket (a per-thread socket map). Each socket
+// gets its own notification message, so events of a socket closed in the meantime are dropped, even when a
+// new socket already has the same handle value.
 #pragma once
 
 #include <winsock2.h>
@@ -44,6 +45,9 @@ public:
     BOOL GetSockOpt(int option, void* value, int* length, int level = SOL_SOCKET) const;
     BOOL IOCtl(long command, DWORD* argument);
     static int GetLastError() { return ::WSAGetLastError(); }
+    // From any thread, while the socket is open: queues `event` (FD_READ, FD_CLOSE, ...) with `errorCode` as if
+    // Winsock had reported it; its handler runs on the socket's thread, unless the socket is closed by then.
+    BOOL PostEvent(long event, int errorCode = 0);
 
     // Events; errorCode is 0 or the WSA error of the event.
     virtual void OnReceive(int errorCode);
@@ -64,4 +68,7 @@ private:
     void Register();
     void Unregister();
     long m_events = 0;
+    UINT m_notifyMessage = 0;     // this socket's notification message on its thread's window
+    UINT m_inheritedMessage = 0;  // an accepted socket's: the listener's, which Winsock used until it was set again
+    HWND m_notifyWnd = nullptr;
 };

@@ -28,13 +28,53 @@ const int kDefaultPort = 7709;
 
 AnswerBuffer TheAnswerBuffers[2];
 
-// A thread that has been told to stop is always waited for: it never holds a lock across its
-// waits, and its blocking calls end with the closed socket or its stop event. The first wait is the
-// usual time; the second only guards against deleting an object that is still in use.
-void WaitStopped(CWorkerThread* thread)
+// Waits for a thread to end. While it waits, messages sent to this thread's windows by other threads
+// are handled, so a receive thread that is sending an answer to the GUI thread can finish its call and
+// stop. True when the thread ended within the time (or never ran).
+bool WaitForThreadEnd(HANDLE thread, DWORD ms)
 {
-    if (!thread->WaitForEnd(kThreadStopMs))
-        thread->WaitForEnd(INFINITE);
+    if (!thread)
+        return true;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DWORD left = INFINITE;
+        if (ms != INFINITE) {
+            const DWORD spent = GetTickCount() - start;
+            left = spent < ms ? ms - spent : 0;
+        }
+        const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0)
+            return true;
+        if (woke != WAIT_OBJECT_0 + 1)
+            return false;
+        // Handles the messages other threads are sending to this one, and nothing else.
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+// A thread that has been told to stop is always waited for, never terminated: it never holds a lock
+// across its waits, and its blocking calls end with the shut socket or its stop event. The first wait
+// is the usual time; the second only guards against deleting an object that is still in use.
+void WaitStopped(CWinThread* thread)
+{
+    if (!WaitForThreadEnd(thread->m_hThread, kThreadStopMs))
+        WaitForThreadEnd(thread->m_hThread, INFINITE);
+}
+
+// A connect to a dotted address or a name, resolved the way the host tables are.
+bool ConnectTo(CAsyncSocket& socket, const char* host, int port)
+{
+    uint32_t address;
+    if (!ResolveAddress(host, &address)) {
+        WSASetLastError(WSAHOST_NOT_FOUND);
+        return false;
+    }
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<u_short>(port));
+    to.sin_addr.s_addr = address;
+    return socket.Connect(reinterpret_cast<const SOCKADDR*>(&to), sizeof to);
 }
 
 }  // namespace
@@ -48,7 +88,8 @@ AnswerBuffer& HostAnswerBuffer(int kind)
 
 CReceiveThread::~CReceiveThread()
 {
-    WaitForEnd(INFINITE);
+    // Owners wait before they delete; this is the last guard against freeing a running object.
+    WaitForThreadEnd(m_hThread, INFINITE);
     if (m_wake)
         CloseHandle(m_wake);
     if (m_stop)
@@ -74,12 +115,10 @@ void CReceiveThread::Stop()
 
 int CReceiveThread::Run()
 {
-    if (Stopping())
-        return 0;
     // The first pass reads without waiting: bytes that came behind a proxy's reply arrived before
     // this thread existed, and their notification has been spent.
     bool first = true;
-    for (;;) {
+    while (!Stopping()) {
         if (!first) {
             const HANDLE events[2] = {m_wake, m_stop};
             WaitForMultipleObjects(2, events, FALSE, INFINITE);
@@ -87,17 +126,13 @@ int CReceiveThread::Run()
         first = false;
         ResetEvent(m_wake);
         if (Stopping())
-            return 0;
+            break;
         const int got = m_socket->Receive(m_readBuffer, static_cast<int>(kAnswerBodyRoom));
         if (got > 0)
             m_receiver->ProcessRead(m_readBuffer, static_cast<size_t>(got));
-        if (Stopping())
-            return 0;
     }
-}
-
-int CReceiveThread::ExitInstance()
-{
+    // The events stay until the object goes: the GUI thread may still set them.
+    ExitInstance();
     return 0;
 }
 
@@ -130,16 +165,41 @@ void CReceiveThread::LinkBroken()
 
 // ---- request thread -----------------------------------------------------------------------------
 
-bool CReqThread::InitInstance()
+CReqThread::~CReqThread()
+{
+    // Owners wait before they delete; this is the last guard against freeing a running object.
+    WaitForThreadEnd(m_hThread, INFINITE);
+    if (m_work)
+        CloseHandle(m_work);
+    if (m_stop)
+        CloseHandle(m_stop);
+}
+
+BOOL CReqThread::InitInstance()
 {
     m_work = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    return m_work && m_stop;
+    const bool ok = m_work && m_stop;
+    {
+        std::lock_guard<std::mutex> lock(m_startLock);
+        m_startState = ok ? 1 : -1;
+    }
+    m_startDone.notify_all();
+    return ok;
+}
+
+bool CReqThread::Start()
+{
+    if (!CreateThread())
+        return false;
+    std::unique_lock<std::mutex> lock(m_startLock);
+    m_startDone.wait(lock, [this] { return m_startState != 0; });
+    return m_startState == 1;
 }
 
 void CReqThread::Stop()
 {
-    // The events exist once CreateThread has returned true.
+    // The events exist once Start has returned true.
     SetEvent(m_stop);
     SetEvent(m_work);
 }
@@ -153,16 +213,9 @@ int CReqThread::Run()
             break;
         m_connection->SendNext();
     }
-    return 0;
-}
-
-int CReqThread::ExitInstance()
-{
-    if (m_work)
-        CloseHandle(m_work);
-    if (m_stop)
-        CloseHandle(m_stop);
-    m_work = m_stop = nullptr;
+    // The events stay until the object goes: the receive thread may still wake this thread while
+    // its owner is stopping it.
+    ExitInstance();
     return 0;
 }
 
@@ -289,6 +342,9 @@ int CHostConnection::Connect()
     if (m_connected)
         return 1;
     m_queue->ResetForConnect();
+    // A connect still pending is given up for the new one.
+    if (m_socket.IsOpen())
+        CloseSocket();
     if (!m_socket.Create()) {
         SetStatusText(kTextNoSocket);
         return 0;
@@ -299,11 +355,11 @@ int CHostConnection::Connect()
     if (!proxy.HasProxy) {
         m_socket.m_linkReady = 1;
         if (proxy.RelayMode)
-            connected = m_socket.Connect(proxy.RelayIP, proxy.RelayPort);
+            connected = ConnectTo(m_socket, proxy.RelayIP, proxy.RelayPort);
         else
-            connected = m_socket.Connect(m_host.c_str(), m_port);
+            connected = ConnectTo(m_socket, m_host.c_str(), m_port);
     } else {
-        connected = m_socket.Connect(proxy.ProxyIP, proxy.ProxyPort);
+        connected = ConnectTo(m_socket, proxy.ProxyIP, proxy.ProxyPort);
     }
     if (connected || WSAGetLastError() == WSAEWOULDBLOCK)
         return 1;
@@ -318,7 +374,8 @@ int CHostConnection::StartThreads()
     if (!thread)
         return 0;
     thread->SetConnection(this);
-    if (!thread->CreateThread()) {
+    if (!thread->Start()) {
+        WaitStopped(thread);
         delete thread;
         return 0;
     }
@@ -365,7 +422,7 @@ int CHostConnection::Disconnect()
     if (m_socket.m_receiveThread)
         m_socket.m_receiveThread->Stop();
     if (m_socket.IsOpen())
-        shutdown(m_socket.Handle(), SD_BOTH);
+        m_socket.ShutDown(SD_BOTH);
     StopRequestThread();
     CloseSocket();
     m_socket.StopReceiveThread();
@@ -381,7 +438,7 @@ void CHostConnection::CloseSocket()
     if (m_socket.m_receiveThread) {
         m_socket.m_receiveThread->Stop();
         if (m_socket.IsOpen())
-            shutdown(m_socket.Handle(), SD_BOTH);
+            m_socket.ShutDown(SD_BOTH);
         m_socket.StopReceiveThread();
     }
     m_socket.Close();
@@ -394,7 +451,7 @@ int CHostConnection::SendRequest(const void* body, size_t n)
 
 int CHostConnection::SendRaw(const uint8_t* frame, size_t length)
 {
-    return SocketSendAll(m_socket.Handle(), frame, length);
+    return SocketSendAll(m_socket.m_hSocket, frame, length);
 }
 
 int CHostConnection::SendNext()
@@ -420,10 +477,10 @@ int CHostConnection::RunningThreads()
     int n = 0;
     {
         std::lock_guard<std::mutex> lock(m_threadLock);
-        if (m_reqThread && WaitForSingleObject(m_reqThread->Handle(), 0) == WAIT_TIMEOUT)
+        if (m_reqThread && WaitForSingleObject(m_reqThread->m_hThread, 0) == WAIT_TIMEOUT)
             ++n;
     }
-    if (m_socket.m_receiveThread && WaitForSingleObject(m_socket.m_receiveThread->Handle(), 0) == WAIT_TIMEOUT)
+    if (m_socket.m_receiveThread && WaitForSingleObject(m_socket.m_receiveThread->m_hThread, 0) == WAIT_TIMEOUT)
         ++n;
     return n;
 }
@@ -441,7 +498,7 @@ int CHostConnection::ProxyHandshake()
     const std::string target = relay ? std::string(proxy.RelayIP, strnlen(proxy.RelayIP, sizeof proxy.RelayIP))
                                      : m_host;
     const int port = relay ? proxy.RelayPort : m_port;
-    const SOCKET s = m_socket.Handle();
+    const SOCKET s = m_socket.m_hSocket;
     uint8_t reply[500];
 
     if (proxy.SockType == PROXY_SOCKS4) {
@@ -522,7 +579,7 @@ int CHostConnection::RelayConnect()
 {
     m_socket.m_linkReady = 0;
     const std::string request = RelayConnectRequest(m_host.c_str(), m_port);
-    const SOCKET s = m_socket.Handle();
+    const SOCKET s = m_socket.m_hSocket;
     // The relay expects the text with its terminating zero byte.
     char reply[39];
     if (SocketSendAll(s, request.c_str(), request.size() + 1) != 0 || !SocketRecvAll(s, reply, sizeof reply)) {

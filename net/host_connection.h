@@ -8,15 +8,16 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "framework/app.h"
+#include "framework/socket.h"
 #include "net/answer_receiver.h"
 #include "net/framing.h"
-#include "net/notify_socket.h"
 #include "net/send_queue.h"
-#include "net/worker_thread.h"
 
 // Messages of the connections. All go to the answer window unless said otherwise.
 //
@@ -74,9 +75,14 @@ AnswerBuffer& HostAnswerBuffer(int kind);
 class CHostConnection;
 class CReceiveThread;
 
-class CHostSocket : public CNotifySocket {
+class CHostSocket : public CAsyncSocket {
 public:
     CHostSocket(CHostConnection* owner, int kind) : m_owner(owner), m_kind(kind) {}
+
+    bool IsOpen() const { return m_hSocket != INVALID_SOCKET; }
+    // From any thread: the close handler runs on the GUI thread as if the link had closed with this
+    // error (nothing when the socket is closed by then).
+    void PostClose(int error) { PostEvent(FD_CLOSE, error); }
 
     // Replaces the receive thread with a new one on the kind's answer buffer; 0 when it cannot be
     // created or started.
@@ -95,18 +101,19 @@ protected:
     void OnClose(int error) override;
 };
 
-class CReceiveThread : public CWorkerThread, private IAnswerTarget {
+// The connection's threads are not deleted when they end: their owner stops them by their stop
+// event (and the shut link), waits for them and deletes them.
+class CReceiveThread : public CWinThread, private IAnswerTarget {
 public:
-    CReceiveThread() = default;
+    CReceiveThread() { m_bAutoDelete = FALSE; }
     ~CReceiveThread() override;
     int Init(CHostSocket* socket, CHostConnection* connection, int kind, AnswerBuffer* answer);
     void Wake() { SetEvent(m_wake); }
     void Stop();
 
 protected:
-    bool InitInstance() override { return true; }
+    BOOL InitInstance() override { return TRUE; }
     int Run() override;
-    int ExitInstance() override;
 
 private:
     bool HasAnswerWindow() override;
@@ -126,18 +133,26 @@ private:
     uint8_t m_readBuffer[kAnswerBodyRoom];
 };
 
-class CReqThread : public CWorkerThread {
+class CReqThread : public CWinThread {
 public:
+    CReqThread() { m_bAutoDelete = FALSE; }
+    ~CReqThread() override;
     void SetConnection(CHostConnection* connection) { m_connection = connection; }
+    // Starts the thread and waits until its InitInstance has run: false when the thread cannot be
+    // started or InitInstance failed (the thread then ends by itself).
+    bool Start();
     void Wake() { SetEvent(m_work); }
     void Stop();
 
 protected:
-    bool InitInstance() override;
+    BOOL InitInstance() override;
     int Run() override;
-    int ExitInstance() override;
 
 private:
+    // Set by InitInstance once the events exist (or could not be made); Start waits for it.
+    std::mutex m_startLock;
+    std::condition_variable m_startDone;
+    int m_startState = 0;   // 0 starting, 1 ready, -1 failed
     HANDLE m_work = nullptr;
     HANDLE m_stop = nullptr;
     CHostConnection* m_connection = nullptr;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,113 @@ TEST(AsyncSocket, ConnectionRefusedIsReportedToOnConnect)
     ASSERT_TRUE(PumpUntil([&] { return client.connectError != -1; }));
     EXPECT_NE(client.connectError, 0);
     EXPECT_FALSE(client.Connect("no.such.host.invalid", 80));
+}
+
+// A plain listening socket on the loopback; its port in `port`.
+SOCKET PlainListener(UINT& port)
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof at;
+    bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    listen(s, 5);
+    getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
+    port = ntohs(at.sin_port);
+    return s;
+}
+
+TEST(AsyncSocket, EventsOfAClosedSocketNeverReachTheNextSocketWithItsHandle)
+{
+    ASSERT_TRUE(FwSocketInit());
+    UINT port = 0;
+    SOCKET listener = PlainListener(port);
+    ClientSocket first;
+    ASSERT_TRUE(first.Create());
+    first.Connect("127.0.0.1", port);
+    ASSERT_TRUE(PumpUntil([&] { return first.connectError == 0; }));
+    SOCKET peer = accept(listener, nullptr, nullptr);
+    ASSERT_NE(peer, INVALID_SOCKET);
+    ASSERT_TRUE(PumpUntil([] {
+        MSG msg;
+        return !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }));
+
+    // The peer closes: Winsock queues the close event, and the socket is closed before it is handled.
+    closesocket(peer);
+    const SOCKET handle = first.m_hSocket;
+    bool queued = false;
+    const DWORD start = GetTickCount();
+    while (!queued && GetTickCount() - start < 5000) {
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            continue;
+        }
+        queued = msg.wParam == static_cast<WPARAM>(handle) && WSAGETSELECTEVENT(msg.lParam) == FD_CLOSE;
+        if (!queued && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    ASSERT_TRUE(queued);
+    ASSERT_FALSE(first.closed);
+    first.Close();
+
+    // The next socket gets the same handle value; the old event must not reach it.
+    ClientSocket second;
+    ASSERT_TRUE(second.Create());
+    ASSERT_EQ(second.m_hSocket, handle);
+    second.Connect("127.0.0.1", port);
+    ASSERT_TRUE(PumpUntil([&] { return second.connectError == 0; }));
+    EXPECT_FALSE(second.closed);
+    EXPECT_FALSE(first.closed);
+    second.Close();
+    closesocket(listener);
+}
+
+TEST(AsyncSocket, EventPostedFromAnotherThreadRunsOnTheSocketsThread)
+{
+    ASSERT_TRUE(FwSocketInit());
+    UINT port = 0;
+    SOCKET listener = PlainListener(port);
+    ClientSocket client;
+    ASSERT_TRUE(client.Create());
+    client.Connect("127.0.0.1", port);
+    ASSERT_TRUE(PumpUntil([&] { return client.connectError == 0; }));
+
+    DWORD closedOn = 0;
+    struct Closing : ClientSocket {
+        DWORD* closedOn = nullptr;
+        void OnClose(int error) override
+        {
+            ClientSocket::OnClose(error);
+            *closedOn = GetCurrentThreadId();
+        }
+    };
+    Closing closing;
+    closing.closedOn = &closedOn;
+    ASSERT_TRUE(closing.Create());
+    closing.Connect("127.0.0.1", port);
+    ASSERT_TRUE(PumpUntil([&] { return closing.connectError == 0; }));
+
+    BOOL posted = FALSE;
+    std::thread([&] { posted = closing.PostEvent(FD_CLOSE, WSAENOBUFS); }).join();
+    EXPECT_TRUE(posted);
+    ASSERT_TRUE(PumpUntil([&] { return closing.closed; }));
+    EXPECT_EQ(closing.closeError, WSAENOBUFS);
+    EXPECT_EQ(closedOn, GetCurrentThreadId());
+    EXPECT_FALSE(client.closed);
+
+    // Posted, then closed before it is handled: dropped. A closed socket posts nothing.
+    ASSERT_TRUE(client.PostEvent(FD_CLOSE));
+    client.Close();
+    EXPECT_FALSE(client.PostEvent(FD_CLOSE));
+    closing.Close();
+    ASSERT_TRUE(PumpUntil([] {
+        MSG msg;
+        return !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }));
+    EXPECT_FALSE(client.closed);
+    closesocket(listener);
 }
 
 // ----- threads -----
