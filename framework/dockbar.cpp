@@ -250,20 +250,6 @@ void CDockBar::OnWindowPosChanged(WINDOWPOS*)
 
 // ----- CDockContext -----
 
-namespace {
-
-const struct {
-    UINT id;
-    DWORD align;
-} kDockSides[] = {
-    {FW_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
-    {FW_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
-    {FW_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
-    {FW_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT},
-};
-
-}  // namespace
-
 void CDockContext::ToggleDocking()
 {
     CFrameWnd* site = m_pBar->m_pDockSite;
@@ -272,7 +258,7 @@ void CDockContext::ToggleDocking()
     m_pBar->GetWindowRect(&now);
     if (m_pBar->IsFloating()) {
         UINT id = 0;
-        for (const auto& side : kDockSides) {
+        for (const auto& side : kFrameDockSides) {
             if (!(m_pBar->m_dwDockStyle & side.align) || !site->GetDockBar(side.id)) continue;
             if (!id || side.id == m_uMRUDockID) id = side.id;
         }

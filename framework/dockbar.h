@@ -16,6 +16,19 @@
 #include "framework/controlbar.h"
 #include "framework/frame.h"
 
+// The four dock bars of a frame with their edges, in the order they are made, so that the top and bottom
+// dock bars span the whole width and the left and right ones fill the height between them.
+struct DockSide {
+    UINT id;
+    DWORD align;
+};
+inline constexpr DockSide kFrameDockSides[] = {
+    {FW_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
+    {FW_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
+    {FW_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
+    {FW_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT},
+};
+
 class CDockBar : public CControlBar {
     FW_DECLARE_DYNAMIC(CDockBar)
     FW_DECLARE_MESSAGE_MAP()

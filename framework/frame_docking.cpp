@@ -4,18 +4,6 @@
 
 namespace {
 
-const struct {
-    UINT id;
-    DWORD align;
-} kDockSides[] = {
-    // Made in this order, so that the top and bottom dock bars span the whole width and the left and right
-    // ones fill the height between them.
-    {FW_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP},
-    {FW_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
-    {FW_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT},
-    {FW_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT},
-};
-
 CMiniDockFrameWnd* FloatingFrameOf(const CControlBar* bar)
 {
     if (!bar->m_pDockBar || !bar->m_pDockBar->m_bFloating || !bar->m_pDockBar->m_hWnd) return nullptr;
@@ -32,7 +20,7 @@ CDockBar* CFrameWnd::GetDockBar(UINT id) const
 
 void CFrameWnd::EnableDocking(DWORD dockStyle)
 {
-    for (const auto& side : kDockSides) {
+    for (const auto& side : kFrameDockSides) {
         if (!(dockStyle & side.align) || GetDockBar(side.id)) continue;
         auto* dock = new CDockBar(FALSE);
         dock->m_bAutoDelete = TRUE;
@@ -51,7 +39,7 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, LPCRECT rect)
     if (!bar) return;
     CDockBar* dock = dockBarId ? GetDockBar(dockBarId) : nullptr;
     if (!dockBarId) {
-        for (const auto& side : kDockSides) {
+        for (const auto& side : kFrameDockSides) {
             if ((bar->m_dwDockStyle & side.align) && (dock = GetDockBar(side.id)) != nullptr) break;
         }
     }
