@@ -41,11 +41,22 @@ void CALLBACK RunScript(HWND dialog, UINT, UINT_PTR id, DWORD)
     script(dialog);
 }
 
+// A dialog still open long after its script ran is a failed test: it is cancelled, never left hanging.
+int g_stuckDialogs = 0;
+void CALLBACK CancelStuckDialog(HWND dialog, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(dialog, id);
+    ++g_stuckDialogs;
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
 LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam)
 {
     const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_INITDIALOG)
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
         ::SetTimer(call->hwnd, 0x5C, 10, RunScript);
+        ::SetTimer(call->hwnd, 0x5D, 20000, CancelStuckDialog);
+    }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -71,6 +82,7 @@ protected:
         g_boxes.clear();
         g_answers.clear();
         g_missingScripts = 0;
+        g_stuckDialogs = 0;
         m_hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, WatchDialogs, nullptr, ::GetCurrentThreadId());
         m_previousBox = SetMessageBoxHook(AnswerBox);
         station.LoadSampleAccounts();
@@ -85,6 +97,7 @@ protected:
         ::UnhookWindowsHookEx(m_hook);
         EXPECT_TRUE(g_scripts.empty()) << "a script was left unused";
         EXPECT_EQ(0, g_missingScripts);
+        EXPECT_EQ(0, g_stuckDialogs) << "a dialog stayed open";
     }
 
     userstation::CUserStation station;
@@ -132,10 +145,11 @@ int Selection(HWND dialog, int id)
     return static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
 }
 
-// Fills the trading-account dialog and presses OK.
-std::function<void(HWND)> EnterAccount(const char* account, const char* password)
+// Chooses the branch, fills the trading-account dialog and presses OK.
+std::function<void(HWND)> EnterAccount(int branch, const char* account, const char* password)
 {
-    return [account, password](HWND d) {
+    return [branch, account, password](HWND d) {
+        ::SendDlgItemMessageA(d, IDC_BRANCH_LIST, CB_SETCURSEL, static_cast<WPARAM>(branch), 0);
         Type(d, IDC_ACCOUNT, account);
         Type(d, IDC_PASSWORD, password);
         Press(d, IDOK);
@@ -256,6 +270,7 @@ TEST_F(DialogsTest, RegInfoChecksItsFields)
     EXPECT_EQ("newone", dlg.m_userName);
     EXPECT_EQ("abc", dlg.m_password);
 
+    g_boxes.clear();
     host->config.hasAutoRelation = 1;
     host->config.hasWebRelation = 1;
     CRegInfoDlg automatic(*host);
@@ -308,7 +323,7 @@ TEST_F(DialogsTest, RegisterANewUser)
 {
     CRegisterDlg dlg(*host);
     g_scripts.push_back([](HWND d) { Press(d, IDOK); });
-    g_scripts.push_back(EnterAccount("10000004", "444444"));
+    g_scripts.push_back(EnterAccount(1, "10000004", "444444"));
     g_scripts.push_back([](HWND d) {
         EXPECT_EQ("校验成功.", Text(::GetParent(d), IDC_STATUS_LINE));
         EnterDetails("fresh01", "pw01")(d);
@@ -329,7 +344,7 @@ TEST_F(DialogsTest, ReRegistrationAsksFirst)
     CRegisterDlg dlg(*host);
     g_answers = {IDNO, IDOK, IDYES};
     g_scripts.push_back([](HWND d) { Press(d, IDOK); });
-    g_scripts.push_back(EnterAccount("10000003", "333333"));
+    g_scripts.push_back(EnterAccount(1, "10000003", "333333"));
     g_scripts.push_back(EnterDetails("second", "pw2"));
     g_scripts.push_back([](HWND d) {
         ASSERT_EQ(2u, g_boxes.size());
@@ -358,8 +373,8 @@ TEST_F(DialogsTest, RegistrationFailuresStayInTheDialog)
         Press(d, IDCANCEL);
     });
     g_scripts.push_back([](HWND d) { Press(d, IDCANCEL); });
-    g_scripts.push_back(EnterAccount("10000004", "wrong"));
-    g_scripts.push_back(EnterAccount("10000004", "444444"));
+    g_scripts.push_back(EnterAccount(1, "10000004", "wrong"));
+    g_scripts.push_back(EnterAccount(1, "10000004", "444444"));
     g_scripts.push_back([](HWND d) { Press(d, IDCANCEL); });
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_EQ("GUEST", host->userName);
