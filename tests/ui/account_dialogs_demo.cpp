@@ -31,6 +31,7 @@ public:
             dlg.DoModal();
         } else if (std::strcmp(which, "select") == 0) {
             CUserClient& client = host.client;
+            client.SetHosts("127.0.0.1", station.Port(), "", 0);
             int status = 0;
             client.VerifyTradeAccount("0101", 8, "10000002", "222222", &status);
             client.Close();
