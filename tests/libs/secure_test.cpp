@@ -99,6 +99,7 @@ TEST(SecureRsa, BadBlocksAreRefused)
     EXPECT_EQ(-1, small.RSAPrivateBuf(block, 128, &k.priv)) << "key size differs from the current size";
 
     EXPECT_FALSE(small.SetBits(256));
+    EXPECT_FALSE(small.SetBits(520));
     EXPECT_FALSE(small.SetBits(2048));
     EXPECT_EQ(512, small.GetBits());
 }
