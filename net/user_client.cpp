@@ -21,8 +21,8 @@ const int kRsaKeySizes[5] = {128, 256, 512, 768, 1024};
 
 namespace {
 
-// The most body bytes a variable-length answer may announce.
-const size_t kMaxStationBody = 2048;
+// The station's session key blob: at most two blocks of the largest key.
+const size_t kKeyBlobRoom = 2 * kRsaMaxLength;
 
 // Fixed answer blocks (header included) and the bodies they carry.
 const size_t kLoginBlock = 80;
@@ -286,6 +286,10 @@ int CUserClient::ReadAnswer(size_t blockLength, uint8_t* body, size_t room, bool
 int CUserClient::ReadAnswerAs(size_t blockLength, uint8_t* body, size_t room, bool decipher, const char* failureText)
 {
     std::memset(body, 0, room);
+    // What the body may take on the wire: a fixed block's body, or the answer's room plus what the
+    // cipher adds when it comes enciphered. Longer announcements are refused unread.
+    const size_t wireRoom = blockLength ? blockLength - kReplyHeaderBytes
+                                        : room + (decipher ? static_cast<size_t>(m_secure.EncryptGrowth()) : 0);
     ReplyHeader header;
     std::vector<uint8_t> wire;
     if (blockLength) {
@@ -298,7 +302,7 @@ int CUserClient::ReadAnswerAs(size_t blockLength, uint8_t* body, size_t room, bo
     } else {
         if (!Receive(&header, sizeof header, failureText))
             return -1;
-        if (header.packedLength > kMaxStationBody) {
+        if (header.packedLength > wireRoom) {
             Fail(failureText);
             return -1;
         }
@@ -314,7 +318,7 @@ int CUserClient::ReadAnswerAs(size_t blockLength, uint8_t* body, size_t room, bo
         const size_t inflated = header.unpackedLength;
         std::vector<uint8_t> out(inflated ? inflated : 1);
         uLongf produced = static_cast<uLongf>(inflated);
-        const bool ok = packed <= wire.size() && inflated <= kMaxStationBody && inflated > 0 &&
+        const bool ok = packed <= wire.size() && inflated <= wireRoom && inflated > 0 &&
                         uncompress(out.data(), &produced, wire.data(), static_cast<uLong>(packed)) == Z_OK &&
                         produced == inflated;
         SecureWipe(wire.data(), static_cast<unsigned>(wire.size()));
@@ -394,7 +398,7 @@ int CUserClient::KeyExchange()
         Fail(kTextSecurityFailed);
         return 0;
     }
-    WipedBuffer<kMaxStationBody> blob;
+    WipedBuffer<kKeyBlobRoom> blob;
     const int length = ReadAnswerAs(0, blob.bytes, sizeof blob.bytes, false, kTextSecurityFailed);
     if (length < 0)
         return 0;

@@ -226,6 +226,9 @@ TEST_F(StationFixture, HostileAnswersGiveCleanErrors)
         const char* text;
     } cases[] = {
         {kCodeVerifyTradeAccount, Fault::Oversize, kTextUserReceiveFailed},
+        {kCodeVerifyTradeAccount, Fault::OneOverRoom, kTextUserReceiveFailed},
+        {kCodeCheckRegistration, Fault::OneOverRoom, kTextUserReceiveFailed},
+        {kCodeSessionKey, Fault::OneOverRoom, kTextSecurityFailed},
         {kCodeVerifyTradeAccount, Fault::BrokenCompression, kTextUserReceiveFailed},
         {kCodeVerifyTradeAccount, Fault::CloseMidAnswer, kTextUserReceiveFailed},
         {kCodeLogin, Fault::BrokenCompression, kTextUserReceiveFailed},
@@ -242,7 +245,10 @@ TEST_F(StationFixture, HostileAnswersGiveCleanErrors)
         station.SetFault(c.code, c.fault);
         int status = 0;
         const DWORD start = GetTickCount();
-        const int result = c.code == kCodeLogin ? client.Login("demo01", "pass01", &status)
+        std::string name;
+        const int result =
+            c.code == kCodeLogin                ? client.Login("demo01", "pass01", &status)
+            : c.code == kCodeCheckRegistration ? client.CheckRegistrationAccount("0102", 8, "10000004", "444444", &status, &name)
                                                 : client.VerifyTradeAccount("0101", 8, "10000001", "111111", &status);
         EXPECT_EQ(0, result);
         EXPECT_EQ(c.text, client.GetLastErrorText());

@@ -279,6 +279,14 @@ void CUserStation::Serve(quotehost::Connection& connection)
         reply.requestCode = code;
         reply.unpackedLength = static_cast<uint16_t>(answer.size());
         std::vector<uint8_t> wire = answer;
+        if (fault == Fault::OneOverRoom && !fixedBlock) {
+            // The client's room: the answer record plus what the cipher and a digest may add, or two
+            // key blocks for the session key.
+            const size_t room = code == kCodeSessionKey ? 2 * kRsaMaxLength
+                                : code == kCodeCheckRegistration ? 78 + 32 + 32 : 329 + 32 + 32;
+            wire.resize(room + 1, 0x5A);
+            answer = wire;
+        }
         if (fault == Fault::BrokenCompression) {
             reply.kindFlags |= kStationCompressed;
             for (size_t i = 0; i < wire.size(); ++i)

@@ -35,6 +35,7 @@ struct TradeAccount {
 enum class Fault {
     None,
     Oversize,          // announces a body far above the room
+    OneOverRoom,       // sends a variable-length body one byte longer than the client's room for it
     BrokenCompression, // flags a compressed body that does not inflate
     CloseMidAnswer,    // sends half the answer and closes
     Silent,            // never answers
