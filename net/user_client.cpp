@@ -409,7 +409,8 @@ int CUserClient::KeyExchange()
     return 1;
 }
 
-int CUserClient::EncipheredExchange(uint8_t* request, uint8_t* body, size_t room)
+int CUserClient::AccountExchange(uint16_t code, const char* branchId, int accountType, const char* account,
+                                 const char* tradePassword, uint8_t* body, size_t room)
 {
     if (!Connect())
         return -1;
@@ -419,8 +420,13 @@ int CUserClient::EncipheredExchange(uint8_t* request, uint8_t* body, size_t room
         return -1;
     WipedBuffer<kRequestHeaderBytes + kAccountRequestBody + TSession::kGrowth + THash::kMaxDigestSize> frame;
     uint8_t* cipher = frame.bytes + kRequestHeaderBytes;
-    std::memcpy(cipher, request, kAccountRequestBody);
-    SecureWipe(request, kAccountRequestBody);
+    BodyWriter w(cipher, kAccountRequestBody);
+    w.U16(code);
+    w.Text(branchId, 12, 11);
+    w.I32(accountType);
+    w.Text(account, 20, 19);
+    w.Text(tradePassword, 20, 19);
+    w.Zeros(10);
     const int sent = m_secure.Encrypt(cipher, static_cast<int>(kAccountRequestBody), true);
     if (sent < 0) {
         Fail(kTextSecurityFailed);
@@ -436,6 +442,17 @@ int CUserClient::EncipheredExchange(uint8_t* request, uint8_t* body, size_t room
     return ReadAnswer(0, body, room, true);
 }
 
+bool CUserClient::PlainExchange(const uint8_t* request, size_t length, size_t block, uint8_t* body, int* status)
+{
+    if (!Connect() || !SendPlain(request, length))
+        return false;
+    if (ReadAnswer(block, body, block - kReplyHeaderBytes, false) < 0)
+        return false;
+    if (status)
+        *status = static_cast<int8_t>(body[0]);
+    return true;
+}
+
 void CUserClient::StoreUser(const uint8_t* info, int level, int value2)
 {
     const char* text = reinterpret_cast<const char*>(info);
@@ -446,20 +463,16 @@ void CUserClient::StoreUser(const uint8_t* info, int level, int value2)
 
 int CUserClient::Login(const char* userName, const char* password, int* status)
 {
-    if (!Connect())
-        return 0;
     WipedBuffer<82> request;
     BodyWriter w(request.bytes, sizeof request.bytes);
     w.U16(kCodeLogin);
     w.Text(userName, 50, 49);
     w.Text(password, 20, 19);
     w.Zeros(10);
-    if (!SendPlain(request.bytes, w.Length()))
-        return 0;
     uint8_t body[kLoginBlock - kReplyHeaderBytes];
-    if (ReadAnswer(kLoginBlock, body, sizeof body, false) < 0)
+    int result = 0;
+    if (!PlainExchange(request.bytes, w.Length(), kLoginBlock, body, &result))
         return 0;
-    const int result = static_cast<int8_t>(body[0]);
     if (status)
         *status = result;
     if (result >= 1)
@@ -472,16 +485,8 @@ int CUserClient::Login(const char* userName, const char* password, int* status)
 int CUserClient::CheckRegistrationAccount(const char* branchId, int accountType, const char* account,
                                           const char* tradePassword, int* status, std::string* registeredName)
 {
-    WipedBuffer<kAccountRequestBody> request;
-    BodyWriter w(request.bytes, sizeof request.bytes);
-    w.U16(kCodeCheckRegistration);
-    w.Text(branchId, 12, 11);
-    w.I32(accountType);
-    w.Text(account, 20, 19);
-    w.Text(tradePassword, 20, 19);
-    w.Zeros(10);
     uint8_t body[kCheckAnswerRoom];
-    if (EncipheredExchange(request.bytes, body, sizeof body) < 0)
+    if (AccountExchange(kCodeCheckRegistration, branchId, accountType, account, tradePassword, body, sizeof body) < 0)
         return 0;
     const int result = static_cast<int8_t>(body[0]);
     if (status)
@@ -500,19 +505,11 @@ int CUserClient::CheckRegistrationAccount(const char* branchId, int accountType,
 int CUserClient::VerifyTradeAccount(const char* branchId, int accountType, const char* account,
                                     const char* tradePassword, int* status)
 {
-    WipedBuffer<kAccountRequestBody> request;
-    BodyWriter w(request.bytes, sizeof request.bytes);
-    w.U16(kCodeVerifyTradeAccount);
-    w.Text(branchId, 12, 11);
-    w.I32(accountType);
-    w.Text(account, 20, 19);
-    w.Text(tradePassword, 20, 19);
-    w.Zeros(10);
     std::memset(m_linkedUsers, 0, sizeof m_linkedUsers);
     m_linkedCount = 0;
     m_accountText.clear();
     uint8_t body[kVerifyAnswerRoom];
-    if (EncipheredExchange(request.bytes, body, sizeof body) < 0)
+    if (AccountExchange(kCodeVerifyTradeAccount, branchId, accountType, account, tradePassword, body, sizeof body) < 0)
         return 0;
     const int result = static_cast<int8_t>(body[0]);
     if (status)
@@ -544,8 +541,6 @@ std::string CUserClient::LinkedUser(int index) const
 int CUserClient::RegisterUser(int way, const char* branchId, const char* accountText, const char* userName,
                               const char* password, int reRegister, int* status)
 {
-    if (!Connect())
-        return 0;
     WipedBuffer<116> request;
     BodyWriter w(request.bytes, sizeof request.bytes);
     w.U16(kCodeRegisterUser);
@@ -556,12 +551,10 @@ int CUserClient::RegisterUser(int way, const char* branchId, const char* account
     w.Text(accountText, 20, 19);
     w.Byte(reRegister ? 1 : 0);
     w.Zeros(9);
-    if (!SendPlain(request.bytes, w.Length()))
-        return 0;
     uint8_t body[kRegisterBlock - kReplyHeaderBytes];
-    if (ReadAnswer(kRegisterBlock, body, sizeof body, false) < 0)
+    int result = 0;
+    if (!PlainExchange(request.bytes, w.Length(), kRegisterBlock, body, &result))
         return 0;
-    const int result = static_cast<int8_t>(body[0]);
     if (status)
         *status = result;
     if (result != 1)
@@ -573,20 +566,16 @@ int CUserClient::LoginLinkedUser(const char* userName, char* password, size_t ro
 {
     if (password && room)
         password[0] = 0;
-    if (!Connect())
-        return 0;
     // Code, the name and zeros to the request's 95 bytes.
     uint8_t request[95];
     BodyWriter w(request, sizeof request);
     w.U16(kCodeLoginLinkedUser);
     w.Text(userName, 50, 48);
     w.Zeros(sizeof request - w.Length());
-    if (!SendPlain(request, w.Length()))
-        return 0;
     WipedBuffer<kLinkedLoginBlock - kReplyHeaderBytes> body;
-    if (ReadAnswer(kLinkedLoginBlock, body.bytes, sizeof body.bytes, false) < 0)
+    int result = 0;
+    if (!PlainExchange(request, w.Length(), kLinkedLoginBlock, body.bytes, &result))
         return 0;
-    const int result = static_cast<int8_t>(body.bytes[0]);
     if (status)
         *status = result;
     if (result == 1) {
@@ -608,8 +597,6 @@ int CUserClient::LoginLinkedUser(const char* userName, char* password, size_t ro
 int CUserClient::ChangePassword(int deleteUser, const char* userName, const char* oldPassword,
                                 const char* newPassword, int* status)
 {
-    if (!Connect())
-        return 0;
     WipedBuffer<180> request;
     BodyWriter w(request.bytes, sizeof request.bytes);
     w.U16(kCodeChangePassword);
@@ -619,12 +606,10 @@ int CUserClient::ChangePassword(int deleteUser, const char* userName, const char
     w.Text(oldPassword, 20, 19);
     w.Text(newPassword, 20, 19);
     w.Zeros(80);
-    if (!SendPlain(request.bytes, w.Length()))
-        return 0;
     uint8_t body[kChangePasswordBlock - kReplyHeaderBytes];
-    if (ReadAnswer(kChangePasswordBlock, body, sizeof body, false) < 0)
+    int result = 0;
+    if (!PlainExchange(request.bytes, w.Length(), kChangePasswordBlock, body, &result))
         return 0;
-    const int result = static_cast<int8_t>(body[0]);
     if (status)
         *status = result;
     if (result != 1)

@@ -181,8 +181,13 @@ private:
     // deciphers an enciphered one. The body length, or -1 with the connection closed.
     int ReadAnswer(size_t blockLength, uint8_t* body, size_t room, bool decipher);
     int ReadAnswerAs(size_t blockLength, uint8_t* body, size_t room, bool decipher, const char* failureText);
-    // Connect, key exchange, send one enciphered 68-byte body and read the answer into body (room).
-    int EncipheredExchange(uint8_t* request, uint8_t* body, size_t room);
+    // Connect, key exchange, send one enciphered 68-byte trading-account request and read the answer into
+    // body (room). The answer's length, or -1.
+    int AccountExchange(uint16_t code, const char* branchId, int accountType, const char* account,
+                        const char* tradePassword, uint8_t* body, size_t room);
+    // Connect, send one plain request and read its fixed answer block; the body (block less the header)
+    // goes to body and its first byte, signed, to *status. False on a network failure.
+    bool PlainExchange(const uint8_t* request, size_t length, size_t block, uint8_t* body, int* status);
     bool SendPlain(const uint8_t* body, size_t length);
     void Fail(const char* text);
     void StoreUser(const uint8_t* info, int level, int value2);
