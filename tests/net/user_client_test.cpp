@@ -33,20 +33,6 @@ struct StationFixture : ::testing::Test {
     }
 };
 
-// A port on loopback where nothing listens.
-int ClosedPort()
-{
-    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof at;
-    bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
-    getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
-    closesocket(s);
-    return ntohs(at.sin_port);
-}
-
 TEST_F(StationFixture, LoginStoresTheUserAndRefusalsCarryTheStationText)
 {
     int status = 99;
@@ -275,11 +261,11 @@ TEST(UserClientConnect, MainBackupAndProxies)
     ASSERT_EQ(1, client.Login("demo01", "pass01", &status));
     client.Close();
 
-    client.SetHosts("127.0.0.1", ClosedPort(), "127.0.0.1", station.Port());
+    client.SetHosts("127.0.0.1", UnusedLoopbackPort(), "127.0.0.1", station.Port());
     ASSERT_EQ(1, client.Connect());
     client.Close();
 
-    client.SetHosts("127.0.0.1", ClosedPort(), "", 0);
+    client.SetHosts("127.0.0.1", UnusedLoopbackPort(), "", 0);
     EXPECT_EQ(0, client.Login("demo01", "pass01", &status));
     EXPECT_EQ("不能连接到用户管理主站!", client.GetLastErrorText());
 
@@ -300,7 +286,7 @@ TEST(UserClientConnect, MainBackupAndProxies)
         EXPECT_EQ(1, relay.Tunnels());
         client.Close();
     }
-    proxy.ProxyPort = ClosedPort();
+    proxy.ProxyPort = UnusedLoopbackPort();
     client.SetProxy(proxy);
     EXPECT_EQ(0, client.Connect());
     EXPECT_EQ("不能连接到代理服务器!", client.GetLastErrorText());

@@ -25,23 +25,7 @@ struct Reader {
 
     bool Read(void* buffer, size_t n)
     {
-        char* out = static_cast<char*>(buffer);
-        const DWORD start = GetTickCount();
-        while (n > 0) {
-            if (stopping || closing || GetTickCount() - start > kReadLimitMs)
-                return false;
-            const int ready = quotehost::WaitReadable(s, kPollMicroseconds);
-            if (ready < 0)
-                return false;
-            if (ready == 0)
-                continue;
-            const int got = recv(s, out, static_cast<int>(n), 0);
-            if (got <= 0)
-                return false;
-            out += got;
-            n -= static_cast<size_t>(got);
-        }
-        return true;
+        return quotehost::ReadExactly(s, buffer, n, kReadLimitMs, kPollMicroseconds, stopping, &closing);
     }
 };
 
