@@ -292,4 +292,40 @@ TEST(UserClientConnect, MainBackupAndProxies)
     EXPECT_EQ("不能连接到代理服务器!", client.GetLastErrorText());
 }
 
+// The HTTP proxy's answer must be at least 36 bytes: 35 is a time-out even when it says established.
+TEST(UserClientConnect, ShortHttpProxyAnswerIsATimeOut)
+{
+    WinsockScope winsock;
+    for (const char* reply : {"HTTP/1.0 200 Connection established", "HTTP/1.0 200 Connection established\n"}) {
+        SCOPED_TRACE(std::strlen(reply));
+        quotehost::CLoopbackServer proxyServer;
+        ASSERT_TRUE(proxyServer.Start(0, 4, 20000, [&proxyServer, reply](quotehost::Connection& c) {
+            std::string head;
+            char b;
+            while (head.size() < 1000 && head.find("\r\n\r\n") == std::string::npos &&
+                   quotehost::ReadExactly(c.socket, &b, 1, 5000, 20000, proxyServer.Stopping(), &c.closing))
+                head += b;
+            quotehost::SendAll(c.socket, reply, std::strlen(reply));
+            while (!proxyServer.Stopping() && !c.closing && quotehost::WaitReadable(c.socket, 20000) == 0) {
+            }
+        }));
+        ProxySettings proxy;
+        std::memset(&proxy, 0, sizeof proxy);
+        proxy.HasProxy = 1;
+        proxy.SockType = PROXY_HTTP;
+        proxy.ProxyPort = proxyServer.Port();
+        std::strcpy(proxy.ProxyIP, "127.0.0.1");
+        CUserClient client;
+        client.SetProxy(proxy);
+        client.SetHosts("127.0.0.1", 7715, "", 0);
+        if (std::strlen(reply) == 35) {
+            EXPECT_EQ(0, client.Connect());
+            EXPECT_EQ("代理服务器超时!", client.GetLastErrorText());
+        } else {
+            EXPECT_EQ(1, client.Connect()) << client.GetLastErrorText();
+        }
+        client.Close();
+    }
+}
+
 }  // namespace
