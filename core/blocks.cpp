@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/file_replace.h"
 #include "core/message_box.h"
@@ -34,16 +35,17 @@ ReadResult ReadFileText(const std::string& path, std::string* out)
     out->clear();
     if (path.empty())
         return ReadResult::Failed;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
+    CFileReader file;
+    switch (file.Open(path)) {
+    case FileReadResult::Missing:
         return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ReadResult::Missing : ReadResult::Failed;
-    char chunk[8192];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
-        out->append(chunk, n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok ? ReadResult::Ok : ReadResult::Failed;
+    case FileReadResult::Failed:
+        return ReadResult::Failed;
+    case FileReadResult::Ok:
+        break;
+    }
+    *out = file.Text();
+    return ReadResult::Ok;
 }
 
 bool WriteBlockFile(const std::string& path, const std::string& text)

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
 #include <vector>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/file_replace.h"
 
@@ -45,15 +47,6 @@ bool UserPath(char* out, size_t size, const char* name)
 {
     int n = snprintf(out, size, "%s%s", UserFolder, name);
     return n > 0 && static_cast<size_t>(n) < size;
-}
-
-long long FileLength(FILE* f)
-{
-    if (_fseeki64(f, 0, SEEK_END) != 0)
-        return -1;
-    long long length = _ftelli64(f);
-    fseek(f, 0, SEEK_SET);
-    return length;
 }
 
 // Copies a text field of a file row: at most size - 1 bytes, always terminated.
@@ -122,13 +115,15 @@ int LoadMarketTable()
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "market.inf"))
         return 0;
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    CFileReader file;
+    if (file.Open(path) != FileReadResult::Ok)
         return 0;
     EXTMARKETENTRY rows[kExtMarketSlots];
     memset(rows, 0, sizeof(rows));
-    size_t n = fread(rows, sizeof(EXTMARKETENTRY), kExtMarketSlots, f);
-    fclose(f);
+    const std::vector<EXTMARKETENTRY> read = file.Records<EXTMARKETENTRY>(kExtMarketSlots);
+    const size_t n = read.size();
+    if (n)
+        memcpy(rows, read.data(), n * sizeof(EXTMARKETENTRY));
     for (size_t i = 0; i < n; ++i)
         rows[i].name[sizeof(rows[i].name) - 1] = 0;
 
@@ -208,33 +203,27 @@ int LoadExtStocks(CStockDataMgr& table)
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "codelist.inf"))
         return 0;
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    CFileReader file;
+    if (file.Open(path) != FileReadResult::Ok)
         return 0;
-    const long long length = FileLength(f);
+    CWireReader reader = file.Reader();
     CODELISTHEADER header{};
-    if (fread(&header, sizeof(header), 1, f) != 1) {
-        fclose(f);
+    if (!reader.Bytes(&header, sizeof(header)))
         return 0;
-    }
     g_CodeListHeader = header;
     LoadMarketTable();
 
     // A header without stocks or sessions describes nothing to load; the caller deletes the files
     // so that the next login fetches them again.
-    if (header.stockCount <= 0 || header.sessionCount <= 0) {
-        fclose(f);
+    if (header.stockCount <= 0 || header.sessionCount <= 0)
         return 0;
-    }
 
     FreeExtTables(table);
     ExtSideTables& side = SideTablesOf(table);
 
     // The header's counts come from outside: the rows actually in the file and the 16-bit stock
     // indices bound what is allocated, and a session index can name at most 32768 records.
-    long long rowsInFile = length > static_cast<long long>(sizeof(CODELISTHEADER))
-                               ? (length - static_cast<long long>(sizeof(CODELISTHEADER))) / sizeof(CODELISTRECORD)
-                               : 0;
+    const long long rowsInFile = static_cast<long long>(reader.Remaining() / sizeof(CODELISTRECORD));
     long long rows = header.stockCount < rowsInFile ? header.stockCount : rowsInFile;
     if (rows > kMaxExtStocks)
         rows = kMaxExtStocks;
@@ -243,19 +232,17 @@ int LoadExtStocks(CStockDataMgr& table)
         table.m_extRecords.reserve(static_cast<size_t>(rows));
         side.sessions.assign(static_cast<size_t>(sessionCount), SESSIONRECORD{});
     } catch (const std::bad_alloc&) {
-        fclose(f);
         FreeExtTables(table);
         return 0;
     }
     if (!LoadSessionRecords(sessionCount, side.sessions.data())) {
-        fclose(f);
         FreeExtTables(table);
         return 0;
     }
 
     for (long long i = 0; i < rows; ++i) {
         CODELISTRECORD row;
-        if (fread(&row, sizeof(row), 1, f) != 1)
+        if (!reader.Bytes(&row, sizeof(row)))
             break;
         int slot = FindExtMarket(row.marketId);
         if (slot < 0)
@@ -286,7 +273,6 @@ int LoadExtStocks(CStockDataMgr& table)
         memcpy(key.code, r.code, 8);
         table.m_stockMap[key] = k;  // a repeated key names the later row
     }
-    fclose(f);
 
     const size_t x = table.m_extRecords.size();
     try {
@@ -425,15 +411,15 @@ void LoadDsSnapshot(CStockDataMgr& table)
     ExtSideTables& side = SideTablesOf(table);
     char path[MAX_PATH];
     if (x > 0 && UserPath(path, sizeof(path), "savehq.dat")) {
-        if (FILE* f = fopen(path, "rb")) {
-            size_t got = fread(table.m_extQuotes.data(), sizeof(QUOTERECORD), x, f);
-            (void)got;  // a short file leaves the rest zero
-            fclose(f);
-            if (side.quoteExt.size() == x && UserPath(path, sizeof(path), "savehqex.dat")) {
-                if (FILE* g = fopen(path, "rb")) {
-                    got = fread(side.quoteExt.data(), sizeof(DSQUOTEEXT), x, g);
-                    fclose(g);
-                }
+        // A short file leaves the rest zero.
+        CFileReader file;
+        if (file.Open(path) == FileReadResult::Ok) {
+            const std::vector<QUOTERECORD> quotes = file.Records<QUOTERECORD>(x);
+            std::copy(quotes.begin(), quotes.end(), table.m_extQuotes.begin());
+            if (side.quoteExt.size() == x && UserPath(path, sizeof(path), "savehqex.dat")
+                && file.Open(path) == FileReadResult::Ok) {
+                const std::vector<DSQUOTEEXT> ext = file.Records<DSQUOTEEXT>(x);
+                std::copy(ext.begin(), ext.end(), side.quoteExt.begin());
             }
         }
     }

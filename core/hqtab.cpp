@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/file_replace.h"
@@ -121,19 +122,13 @@ std::vector<QUOTETABRECORD> BuildDefaultQuoteTabs()
 void LoadQuoteTabs()
 {
     QuoteTabs.clear();
-    FILE* f = fopen(TabFilePath().c_str(), "rb");
-    if (f) {
-        long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
-        bool whole = length > 0 && length % static_cast<long>(sizeof(QUOTETABRECORD)) == 0;
-        if (whole) {
-            std::vector<QUOTETABRECORD> tabs(static_cast<size_t>(length) / sizeof(QUOTETABRECORD));
-            if (fseek(f, 0, SEEK_SET) == 0 && fread(tabs.data(), sizeof(QUOTETABRECORD), tabs.size(), f) == tabs.size()) {
-                for (QUOTETABRECORD& tab : tabs)
-                    tab.name[sizeof(tab.name) - 1] = 0;
-                QuoteTabs.swap(tabs);
-            }
-        }
-        fclose(f);
+    CFileReader file;
+    if (file.Open(TabFilePath()) == FileReadResult::Ok && !file.Empty()
+        && file.Size() % sizeof(QUOTETABRECORD) == 0) {
+        std::vector<QUOTETABRECORD> tabs = file.Records<QUOTETABRECORD>();
+        for (QUOTETABRECORD& tab : tabs)
+            tab.name[sizeof(tab.name) - 1] = 0;
+        QuoteTabs.swap(tabs);
         if (!QuoteTabs.empty())
             return;
     }
