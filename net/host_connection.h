@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/app.h"
 #include "framework/socket.h"
@@ -97,6 +98,7 @@ public:
 
 protected:
     void OnReceive(int error) override;
+    void OnSend(int error) override;
     void OnConnect(int error) override;
     void OnClose(int error) override;
 };
@@ -142,6 +144,8 @@ public:
     // started or InitInstance failed (the thread then ends by itself).
     bool Start();
     void Wake() { SetEvent(m_work); }
+    // Output started to wait in the connection's buffer: the thread watches it until it is gone.
+    void WatchOutput() { SetEvent(m_outputWaits); }
     void Stop();
 
 protected:
@@ -154,6 +158,7 @@ private:
     std::condition_variable m_startDone;
     int m_startState = 0;   // 0 starting, 1 ready, -1 failed
     HANDLE m_work = nullptr;
+    HANDLE m_outputWaits = nullptr;
     HANDLE m_stop = nullptr;
     CHostConnection* m_connection = nullptr;
 };
@@ -181,10 +186,23 @@ public:
     int Disconnect();
     void CloseSocket();
 
-    // A request of body length n with the current request tag: 0 sent, kept or queued; -1 refused.
-    int SendRequest(const void* body, size_t n);
+    // A request of body length n under the caller's tag: 0 sent, kept or queued; -1 refused.
+    int SendRequest(const RequestTag& tag, const void* body, size_t n);
+    // Never waits for the socket: what the socket cannot take now is kept in the output buffer and
+    // sent on the socket's write notification or by the request thread. 0 sent or kept; -1 when the
+    // socket is closed or broken, or the output buffer is full (the link is then reported lost).
     int SendRaw(const uint8_t* frame, size_t length) override;
     int SendNext();
+    // Sends what the output buffer holds as far as the socket takes it. When the buffer has not moved
+    // for the stall limit, the link is reported lost (the socket's close handler runs on the GUI
+    // thread). Called on the write notification, by the request thread and by the idle timer.
+    void FlushOutput();
+    // Bytes waiting in the output buffer.
+    size_t PendingOutput();
+    // How long the output may stand still before the link counts as lost.
+    void SetSendStallLimit(DWORD ms) { m_stallLimitMs = ms; }
+    static constexpr DWORD kDefaultSendStallMs = 30000;
+    static constexpr size_t kOutputRoom = size_t(4) << 20;
     void TruncateQueue(int length) { m_queue->TruncateQueue(length); }
     int GetQueueLength() { return m_queue->GetQueueLength(); }
     // The send classes' bookkeeping: the page answer's parked request, the views' resets.
@@ -216,6 +234,18 @@ private:
     std::atomic<bool> m_connected{false};
     CHostSocket m_socket;
     CSendQueue* m_queue;           // large; lives on the heap with the connection
+    // The output buffer: bytes the socket would not take yet, in order. Guarded by m_outLock, which
+    // is taken inside the queue's locks and never the other way round.
+    std::mutex m_outLock;
+    std::vector<uint8_t> m_output;
+    size_t m_outputSent = 0;       // bytes at the front of m_output that are gone
+    DWORD m_outputMoved = 0;       // tick of the last progress while output waits
+    bool m_linkLostPosted = false;
+    std::atomic<DWORD> m_stallLimitMs{kDefaultSendStallMs};
+    // Sends from the buffer while the socket takes bytes; false on a socket error. m_outLock held.
+    bool DrainOutputLocked();
+    int SendOrKeep(const uint8_t* frame, size_t length, bool* startedWaiting);
+    void ReportStalledLinkLocked(int error);
     bool m_winsockStarted = false;
 };
 

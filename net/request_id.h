@@ -37,16 +37,14 @@ enum RequestClass {
     REQUEST_DIRECT = 3,       // answer types 100-255, sent at once
 };
 
-// What a caller sets right before it calls a request builder; the connection copies it into the
-// request header. Priority 1 is normal, 2 a forced refresh issued by a timer.
+// What a caller hands with every request (the builders of the codec pass it on to the connection),
+// copied into the request header: the request id (with the asking window's id, MakeRequestId), the
+// answer type and the priority (1 normal, 2 a forced refresh issued by a timer).
 struct RequestTag {
     uint16_t requestId;
     uint16_t answerType;
     uint8_t priority;
 };
-
-// The one process-wide tag. Only the GUI thread builds requests, so no lock guards it.
-RequestTag& CurrentRequestTag();
 
 // Takes the next request id of a window: the counter holds the window's last id (0 when none yet).
 uint16_t MakeRequestId(uint16_t* counter, uint16_t windowId);

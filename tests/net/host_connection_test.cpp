@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -219,8 +221,7 @@ protected:
 
     int Send(uint16_t answerType, uint16_t code, uint8_t priority = 1, uint16_t requestId = 0)
     {
-        CurrentRequestTag() = RequestTag{requestId, answerType, priority};
-        return connection->SendRequest(&code, sizeof code);
+        return connection->SendRequest(RequestTag{requestId, answerType, priority}, &code, sizeof code);
     }
 
     void Switch(const std::function<void(quotehost::Switches&)>& change)
@@ -415,6 +416,82 @@ TEST_F(HostConnectionTest, AReceiveThreadOutOfMemoryClosesAndReportsTheLink)
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_FALSE(connection->Socket().IsOpen());
     EXPECT_EQ(connection->RunningThreads(), 0);
+}
+
+// A host that takes the connection and never reads: the client's output piles up in its buffer while
+// the GUI thread stays free, and the link is reported lost once the output has stood still for the
+// stall limit.
+TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsTheLink)
+{
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof at;
+    const int small = 8192;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small), sizeof small);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+    SOCKET silent = INVALID_SOCKET;
+    std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
+
+    const DWORD kStallMs = 1500;
+    connection->SetHost("127.0.0.1", ntohs(at.sin_port));
+    connection->SetSendStallLimit(kStallMs);
+    ConnectAndWait();
+    acceptor.join();
+    ASSERT_NE(silent, INVALID_SOCKET);
+
+    // Another thread asks the GUI thread's window every 20 ms and notes the longest answer time.
+    std::atomic<bool> stop{false};
+    std::atomic<DWORD> slowest{0};
+    std::atomic<int> asked{0};
+    std::thread watcher([&] {
+        while (!stop) {
+            const DWORD start = GetTickCount();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
+            const DWORD spent = GetTickCount() - start;
+            if (spent > slowest)
+                slowest = spent;
+            ++asked;
+            Sleep(20);
+        }
+    });
+
+    // The client keeps sending until the socket takes no more and output waits in its buffer.
+    std::vector<uint8_t> chunk(64 * 1024, 0x5A);
+    DWORD slowestSend = 0;
+    int sends = 0;
+    const DWORD began = GetTickCount();
+    while (connection->PendingOutput() < 4 * chunk.size() && GetTickCount() - began < 20000) {
+        const DWORD start = GetTickCount();
+        ASSERT_EQ(connection->SendRaw(chunk.data(), chunk.size()), 0) << "after " << sends << " sends";
+        slowestSend = std::max(slowestSend, GetTickCount() - start);
+        ++sends;
+        Pump(1);
+    }
+    ASSERT_GE(connection->PendingOutput(), 4 * chunk.size());
+    const DWORD filled = GetTickCount();
+
+    ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }, kStallMs + 5000));
+    const DWORD lostAfter = GetTickCount() - filled;
+    Pump(100);
+    stop = true;
+    watcher.join();
+    closesocket(silent);
+    closesocket(listener);
+
+    EXPECT_LT(slowestSend, 100u);
+    EXPECT_GT(asked.load(), 10);
+    EXPECT_LT(slowest.load(), 100u) << "the GUI thread did not answer a message in time";
+    // The socket may still take a few bytes after the buffer was first seen full, and each take
+    // restarts the stall clock.
+    EXPECT_LE(lostAfter, kStallMs + 2000) << "the link was reported lost too late";
+    EXPECT_FALSE(connection->IsConnected());
+    EXPECT_EQ(connection->RunningThreads(), 0);
+    EXPECT_EQ(connection->SendRaw(chunk.data(), chunk.size()), -1);
 }
 
 TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
