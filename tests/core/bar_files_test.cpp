@@ -8,6 +8,7 @@
 #include "core/file_replace.h"
 #include "core/local_data_check.h"
 #include "core/sessions.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -356,6 +357,7 @@ protected:
 
 TEST_F(LoadedMarket, TodaysBarComesFromTheQuoteUnlessTheDayIsClosed)
 {
+    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
     WriteBars(GetDayBarPath(stock), {IntegerDayBar(20240605, 900, 900, 900, 900), IntegerDayBar(20240606, 950, 960, 940, 950)});
     BARRECORD out[2];
     QUOTERECORD quote{};
@@ -413,6 +415,8 @@ TEST_F(LoadedMarket, WindowsAndDateRanges)
 
 TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepDataDate = KeepValue(DataDate);
     BarFolder folder;
     TodayDate = 20240607;
     DataDate = 20240607;

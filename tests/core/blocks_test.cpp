@@ -7,6 +7,7 @@
 #include "core/blocks.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ TEST(Blocks, AddingAPresentStockMovesItsLineToTheEnd)
 
 TEST(Blocks, AddingAsksAboutOtherUserBlocksThatHoldTheStock)
 {
+    const auto keepAddBlockPrompt = KeepValue(AddBlockPrompt);
     BlockWorld w;
     AddBlockPrompt = true;
     // ZDY1 holds Sz(6); adding it to ZDY2 asks whether to take it out of ZDY1.

@@ -7,11 +7,15 @@
 #include "core/caches.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
 struct CacheWorld {
     MarketFolder market;
+    ScopedValue<CStockDataMgr*> keepStockData{g_StockData};
+    ScopedValue<int> keepNetCondition{NetCondition};
+    ScopedValue<bool> keepDayWriteDisk{DayWriteDisk};
     std::unique_ptr<CStockDataMgr> table = std::make_unique<CStockDataMgr>();
     CacheWorld()
     {
@@ -46,6 +50,9 @@ int16_t StoredPages(const std::string& path)
 
 TEST(Caches, PageSizeAndNames)
 {
+    const auto keepNetCondition = KeepValue(NetCondition);
+    const auto keepMultiDayUnits = KeepValue(MultiDayUnits);
+    const auto keepMultiMinuteUnits = KeepValue(MultiMinuteUnits);
     for (auto c : {std::pair<int, int>{0, 130}, {1, 260}, {3, 520}, {4, 260}, {-1, 260}}) {
         NetCondition = c.first;
         EXPECT_EQ(GetBarPageSize(), c.second);
@@ -134,6 +141,8 @@ std::vector<MergedCall> g_merged;
 
 TEST(Caches, DownloadedBarsMergeScaledIntoTheDayFile)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepDayWriteDisk = KeepValue(DayWriteDisk);
     CacheWorld w;
     g_merged.clear();
     g_CacheSeams.SaveDayBars = [](const STOCKRECORD& s, int market, const BARRECORD* bars, int count) {
@@ -341,6 +350,7 @@ std::vector<uint8_t> RxxmFile(int n)
 
 TEST(Caches, NewsSourcesAppendUpToTwelveAndNeverPastTheRoom)
 {
+    const auto keepNewsSourceCount = KeepValue(NewsSourceCount);
     MarketFolder market(fixture::Options(), false);
     ASSERT_TRUE(fixture::WriteBytes(market.Path("RXXM.CFG"), RxxmFile(5)));
     struct Case {

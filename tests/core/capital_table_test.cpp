@@ -10,6 +10,7 @@
 #include "core/capital_file.h"
 #include "core/capital_table.h"
 #include "tools/fixture/bars_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -240,6 +241,7 @@ TEST(Adjust, PeriodBarHoldingTheEventIsBlended)
 
 TEST(Adjust, IntradayBarsOfThisYearAndLastYear)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     BarFolder folder;
     SettingsGuard settings;
     TodayDate = 20240607;
@@ -297,6 +299,7 @@ TEST(Capital, FiguresAtADateAndAlongASeries)
 
 TEST(ReferenceTables, RelationsFormerNamesAndGrades)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     BarFolder folder;
     SettingsGuard settings;
     TodayDate = 20240607;
@@ -367,6 +370,10 @@ TEST(ReferenceTables, RelationsFormerNamesAndGrades)
 // local day bars are complete).
 TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
+    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
+    const auto keepDownloadedTodayFlag = KeepValue(DownloadedTodayFlag);
     BarFolder folder;
     SettingsGuard settings;
     TodayDate = 20240607;
@@ -418,6 +425,7 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
 // without a jump, and the stock table forwards to its capital table.
 TEST(Adjust, FixtureHistoryIsContinuousAfterForwardAdjustment)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     fixture::Options options;
     options.writeBars = true;
     TodayDate = options.dataDate;

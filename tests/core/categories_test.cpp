@@ -10,6 +10,7 @@
 #include "core/stock_class.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ TEST(Categories, SystemBlocksFromBlockDat)
 
 TEST(Categories, NamedSystemBlocksSelectByRule)
 {
+    const auto keepDataDate = KeepValue(DataDate);
     CategoryWorld w;
     // "ST板块": every name holding "ST", "*ST" ones included; "退市警示" only "*ST".
     std::vector<int16_t> st = Category(301, -1);
@@ -130,6 +132,7 @@ TEST(Categories, CodeThreeFiftyIsSystemBlockFifty)
 
 TEST(Categories, ClassListsUserBlocksRegionsAndIndustries)
 {
+    const auto keepHostCapabilities = KeepValue(HostCapabilities);
     CategoryWorld w;
     HostCapabilities = 0;
     std::vector<int16_t> all(static_cast<size_t>(w.Total()));
@@ -165,6 +168,7 @@ TEST(Categories, ClassListsUserBlocksRegionsAndIndustries)
 
 TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
 {
+    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
     CategoryWorld w;
     ExtMarketSwitch = true;
     for (int k = 0; k < 3; ++k) {

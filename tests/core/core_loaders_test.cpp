@@ -8,9 +8,12 @@
 #include "core/core_loaders.h"
 #include "core/ext_market.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
 TEST(CoreLoaders, StockTableLoadBringsEveryTable)
 {
+    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepStockData = KeepValue(g_StockData);
     fixture::Options options;
     options.writeBars = true;
     MarketFolder folder(options);

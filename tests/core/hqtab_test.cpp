@@ -12,6 +12,7 @@ int g_notified;
 
 struct TabWorld {
     MarketFolder market{fixture::Options(), false};
+    ScopedText<sizeof(HomeFolder)> keepHomeFolder{HomeFolder};
     TabWorld()
     {
         strncpy(HomeFolder, (market.User() + "..\\").c_str(), sizeof(HomeFolder) - 1);
@@ -25,7 +26,6 @@ struct TabWorld {
     {
         g_QuoteTabSeams = QuoteTabSeams();
         BlockCfg.clear();
-        HomeFolder[0] = 0;
     }
 };
 

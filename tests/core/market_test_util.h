@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"
+#include "tests/harness/scoped_value.h"
 #include "tools/fixture/market_fixture.h"
 
 struct ShownMessage {
@@ -53,6 +54,8 @@ public:
         strncpy(UserFolder, m_user.c_str(), sizeof(UserFolder) - 1);
     }
     ~MarketFolder() { fixture::RemoveFolder(m_home); }
+    MarketFolder(const MarketFolder&) = delete;
+    MarketFolder& operator=(const MarketFolder&) = delete;
 
     const std::string& User() const { return m_user; }
     std::string Path(const char* name) const { return m_user + name; }
@@ -60,6 +63,7 @@ public:
     int Count(int market) const { return static_cast<int>(m_data.market[market].stocks.size()); }
 
 private:
+    ScopedText<sizeof(UserFolder)> m_keepUserFolder{UserFolder};
     std::string m_home;
     std::string m_user;
     fixture::MarketData m_data;

@@ -7,6 +7,7 @@
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ int RelatedPair(CStockDataMgr&, const STOCKRECORD&, STOCKKEY* out, int capacity)
 
 TEST(Prices, WarrantFiguresAndResetLastPrice)
 {
+    const auto keepStockData = KeepValue(g_StockData);
     MarketFolder market;
     std::vector<STOCKRECORD> rows = market.Data().market[1].stocks;
     STOCKRECORD* warrant = nullptr;

@@ -8,11 +8,13 @@
 #include "core/date_time.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
 TEST(StockClass, TypeOfMarketAndCode)
 {
+    const auto keepHostCapabilities = KeepValue(HostCapabilities);
     struct Case {
         int market;
         const char* code;
@@ -117,6 +119,7 @@ TEST(StockClass, LimitPricesByNameAndType)
 
 TEST(StockClass, FundTestsNeedCapability8)
 {
+    const auto keepHostCapabilities = KeepValue(HostCapabilities);
     STOCKRECORD etf0 = MakeStock(0, "159901", "甲ETF");
     STOCKRECORD lof = MakeStock(0, "160105", "甲基金");
     STOCKRECORD etf1 = MakeStock(1, "510050", "甲ETF");
@@ -149,6 +152,8 @@ TEST(StockClass, FundTestsNeedCapability8)
 
 TEST(StockClass, BigOrdersOnlyForShares)
 {
+    const auto keepBigOrderVolume = KeepValue(BigOrderVolume);
+    const auto keepBigOrderAmount = KeepValue(BigOrderAmount);
     BigOrderVolume = 500;
     BigOrderAmount = 100.0f;
     STOCKRECORD share = MakeStock(1, "600001", "甲金科技");
@@ -204,6 +209,7 @@ TEST_F(StockClassOnTable, CompositeIndexOfAStock)
 
 TEST_F(StockClassOnTable, DaysListedCountsFromTheListingDate)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     STOCKRECORD* s = m_table->GetStockByIndex(First(1, "600")->index);
     s->SSDATE = 20240228;
     TodayDate = 20240301;
@@ -283,6 +289,9 @@ TEST_F(StockClassOnTable, WarrantLimitsFollowTheRelatedShare)
 
 TEST_F(StockClassOnTable, AlertListAndMarketRights)
 {
+    const auto keepExtQuoteGrant = KeepValue(ExtQuoteGrant);
+    const auto keepPriceAlertList = KeepValue(PriceAlertList);
+    const auto keepPriceAlertCount = KeepValue(PriceAlertCount);
     const STOCKRECORD* s = First(1, "601");
     PriceAlertRecord alerts[2] = {};
     strcpy(alerts[0].code, "399001");

@@ -7,6 +7,7 @@
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -207,6 +208,7 @@ TEST(StockTable, LookupByCodeIgnoresCaseWhileTheExactKeyDoesNot)
 
 TEST(StockTable, CountsAndTypeMaskLists)
 {
+    const auto keepHostCapabilities = KeepValue(HostCapabilities);
     MarketFolder market;
     auto table = LoadTable();
     const int n0 = market.Count(0), n1 = market.Count(1);
@@ -293,6 +295,7 @@ TEST(StockTable, ClassFourStockTakesPreviousCloseFromItsQuote)
 
 TEST(StockTable, LoadSetsDatesResetsFieldsAndFillsInitials)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     MarketFolder market;
     TodayDate = 20240610;
     std::vector<STOCKRECORD> rows = market.Data().market[0].stocks;
@@ -333,6 +336,8 @@ const char* ExtName(const STOCKRECORD& stock)
 // Extended stocks as the extended-market loader leaves them: records 10000 + k, quotes and the map.
 TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
 {
+    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepStockData = KeepValue(g_StockData);
     MarketFolder market;
     auto table = LoadTable();
     const char* codes[] = {"IF2406", "CU2407AB", "00700"};

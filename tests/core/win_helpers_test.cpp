@@ -10,6 +10,7 @@
 #include "core/message_pump.h"
 #include "core/view_helpers.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 TEST(MessagePump, DispatchesWhileTheFrameLivesAndKeepsAQuitRequest)
 {
+    const auto keepMainFrameAlive = KeepValue(MainFrameAlive);
     WNDCLASSA wc{};
     wc.lpfnWndProc = CountingProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -252,6 +254,8 @@ struct LocalData {
 
 TEST(LocalDataCheck, AsksOnlyWhenTheLocalBarsFallShort)
 {
+    const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
+    const auto keepDownloadRanThisSession = KeepValue(DownloadRanThisSession);
     g_LocalDataSeams.GetLastLocalDayDate = LocalData::LastDay;
     g_LocalDataSeams.CountLocalDays = LocalData::Days;
     g_LocalDataSeams.CheckLocalLc5Data = LocalData::Lc5;
@@ -323,6 +327,8 @@ struct ViewCalls {
 
 TEST(ViewHelpers, HandOffsReachTheSeams)
 {
+    const auto keepBlocksChangedFlag = KeepValue(BlocksChangedFlag);
+    const auto keepStockData = KeepValue(g_StockData);
     EXPECT_EQ(GetCurrentStockIndex(), -1);
     EXPECT_EQ(ShowCodeInActiveView("600000"), 0);
     ShowStockInView("600000", 1, true);  // nothing to open yet, and nothing breaks

@@ -24,6 +24,7 @@
 #include "tests/net/loopback_util.h"
 #include "tools/quote_host/quote_host.h"
 #include "tools/quote_host/test_proxy.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -340,6 +341,11 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
 
 TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
 {
+    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
+    const auto keepTickerShown = KeepValue(TickerShown);
+    const auto keepMainFrameAlive = KeepValue(MainFrameAlive);
+    const auto keepQuoteLinkState = KeepValue(QuoteLinkState);
+    const auto keepMainFrameWindow = KeepValue(MainFrameWindow);
     struct Case {
         const char* name;
         std::function<void()> setUp;
