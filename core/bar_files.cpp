@@ -346,9 +346,11 @@ void SetBarFileWriter(BarFileWriter writer)
     g_writer = writer ? writer : &WriteFileReplacing;
 }
 
-void InstallBarFileSeams()
+LocalDataFacts ReadLocalDataFacts()
 {
-    g_LocalDataSeams.GetLastLocalDayDate = &GetLastLocalDayDate;
-    g_LocalDataSeams.CountLocalDays = &LocalDayCount;
-    g_LocalDataSeams.CheckLocalLc5Data = &LocalLc5Complete;
+    LocalDataFacts facts;
+    facts.lastDayDate = GetLastLocalDayDate();
+    facts.dayCount = LocalDayCount();
+    facts.lc5Complete = LocalLc5Complete(&facts.lc5LastDate) == 1;
+    return facts;
 }

@@ -55,6 +55,10 @@ int GetLastLocalDayDate();
 // 5-minute bars are not all there yet.
 int CheckLocalLc5Data(int* incomplete);
 
+// What the local-data check reads: the Shanghai composite's day file and 5-minute file.
+struct LocalDataFacts;
+LocalDataFacts ReadLocalDataFacts();
+
 // How a merge writes its result. Tests put in a writer that fails at a chosen step; null restores
 // the one that writes a temporary file and renames it over the old one.
 using BarFileWriter = bool (*)(const char* path, const void* data, size_t size);
@@ -66,6 +70,3 @@ struct BarSeams {
     int (*ReadCachedDayBars)(const STOCKRECORD* stock, BARRECORD* out, int capacity) = nullptr;
 };
 extern BarSeams g_BarSeams;
-
-// Gives the local-data check (core/local_data_check.h) the probes of the bar files.
-void InstallBarFileSeams();

@@ -10,11 +10,12 @@
 #include "core/app_state.h"
 #include "core/file_replace.h"
 #include "core/message_box.h"
+#include "core/shell_host.h"
 #include "core/stock_table.h"
 
 std::vector<BlockCfgRecord> BlockCfg;
 bool AddBlockPrompt = false;
-BlockSeams g_BlockSeams;
+bool BlocksChangedFlag = false;
 std::vector<std::string> SelfSelectKeys;
 
 namespace {
@@ -286,8 +287,8 @@ int SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool n
         return 0;
     }
     AfterSelfSelectChange(blockNumber);
-    if (notify && g_BlockSeams.ShowBlockInGrid)
-        g_BlockSeams.ShowBlockInGrid(blockNumber);
+    if (notify)
+        Shell().ShowBlockInGrid(blockNumber);
     return 1;
 }
 
@@ -415,8 +416,7 @@ void LoadSelfSelectList()
             return SelfSelectKeys.size() >= static_cast<size_t>(kMaxSelfSelectStocks);
         });
     }
-    if (g_BlockSeams.SelfSelectChanged)
-        g_BlockSeams.SelfSelectChanged();
+    Shell().SelfSelectChanged();
 }
 
 bool IsSelfSelectStock(const STOCKRECORD* stock)

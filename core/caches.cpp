@@ -1,7 +1,6 @@
 #include "core/caches.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -523,26 +522,4 @@ void LoadRxxmConfig()
         if (++NewsSourceCount >= 12)
             break;
     }
-}
-
-void SetDateRangeToday(HWND picker)
-{
-    if (!picker)
-        return;
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t;
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    const unsigned long long span = 10000ull * 24 * 3600 * 10000000ull;
-    SYSTEMTIME range[2];
-    ULARGE_INTEGER ends[2];
-    ends[0].QuadPart = t.QuadPart - span;
-    ends[1].QuadPart = t.QuadPart + span;
-    for (int i = 0; i < 2; ++i) {
-        FILETIME utc{ends[i].LowPart, ends[i].HighPart}, local;
-        FileTimeToLocalFileTime(&utc, &local);
-        FileTimeToSystemTime(&local, &range[i]);
-    }
-    SendMessageA(picker, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
 }

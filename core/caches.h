@@ -10,7 +10,6 @@
 
 #include "core/records.h"
 
-typedef struct HWND__* HWND;
 
 // user.ini [Other] settings that the application loads.
 extern int NetCondition;        // 0-3; any other value counts as 1
@@ -132,5 +131,3 @@ extern NewsSourceEntry NewsSourceTable[kMaxNewsSources];
 extern int NewsSourceCount;
 void LoadRxxmConfig();
 
-// The date-time picker's range: 10,000 days before now to 10,000 days after.
-void SetDateRangeToday(HWND picker);

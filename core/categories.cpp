@@ -11,6 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/caches.h"
+#include "core/ext_market.h"
 #include "core/registry_file.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
@@ -304,10 +305,10 @@ int GetCategoryStocks(int code, int list, int16_t* out, int capacity)
     if (!out || capacity <= 0)
         return 0;
     if (list >= 50 && list <= 99) {
-        if (!g_BlockSeams.GetExtMarketStocks)
+        if (!g_StockData)
             return 0;
         int max = capacity < kMaxSelfSelectStocks ? capacity : kMaxSelfSelectStocks;
-        int n = g_BlockSeams.GetExtMarketStocks(list - 50, out, max);
+        int n = GetExtMarketStocks(*g_StockData, list - 50, out, max);
         return n < 0 ? 0 : (n > max ? max : n);
     }
     if (code == -1)
@@ -419,4 +420,9 @@ void InstallBlockTableSeams()
     g_StockTableSeams.ClearExtraBlocks = &ClearExtraBlocksSeam;
     g_StockTableSeams.LoadMarks = &LoadStockMarks;
     g_StockTableSeams.LoadRxxmConfig = &LoadRxxmConfig;
+}
+
+bool IsListCategory(int category)
+{
+    return (category >= 0 && category <= 13) || (category >= 50 && category <= 99);
 }

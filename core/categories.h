@@ -62,3 +62,6 @@ uint32_t GetMarkColor(int kind);
 // Points the stock table's hooks for the system blocks, the second block table, the stock marks and
 // "RXXM.CFG" at the loaders here; the application calls it once before the table is loaded.
 void InstallBlockTableSeams();
+
+// Class lists 0-13 and extended-market lists 50-99.
+bool IsListCategory(int category);

@@ -11,11 +11,6 @@
 
 namespace {
 
-int ExtMarketStocksOfLoadedTable(int slot, int16_t* out, int maximum)
-{
-    return g_StockData ? GetExtMarketStocks(*g_StockData, slot, out, maximum) : 0;
-}
-
 void MergeCachedBarsIntoDayFile(const STOCKRECORD& stock, int, const BARRECORD* bars, int count)
 {
     SaveDayBars(&stock, bars, count, kPeriodDay);
@@ -35,8 +30,6 @@ void InstallCoreLoaders()
     InstallBaseDataSeams();
     InstallBlockTableSeams();
     InstallCapitalTableSeams();
-    InstallBarFileSeams();
-    g_BlockSeams.GetExtMarketStocks = ExtMarketStocksOfLoadedTable;
     g_CacheSeams.SaveDayBars = MergeCachedBarsIntoDayFile;
     g_BarSeams.ReadCachedDayBars = ReadHostDayPage;
 }

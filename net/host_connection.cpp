@@ -139,17 +139,17 @@ int CReceiveThread::Run()
 
 bool CReceiveThread::HasAnswerWindow()
 {
-    return AnswerWindow.load() != nullptr;
+    return m_connection->Shell().TakesAnswers();
 }
 
 void CReceiveThread::DeliverAnswer(int kind)
 {
-    SendMessageA(AnswerWindow.load(), UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0);
+    m_connection->Shell().DeliverAnswer(kind);
 }
 
-void CReceiveThread::DeliverHostError(int, const char* text)
+void CReceiveThread::DeliverHostError(int kind, const char* text)
 {
-    SendMessageA(AnswerWindow.load(), UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
+    m_connection->Shell().DeliverHostError(kind, text);
 }
 
 void CReceiveThread::WakeRequestThread()
@@ -301,13 +301,13 @@ void CHostSocket::OnClose(int)
     if (answerWindow)
         PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
     QuoteLinkState = 0;
-    HandleQuoteLinkClosed();
+    HandleQuoteLinkClosed(m_owner->Shell());
 }
 
 // ---- connection ---------------------------------------------------------------------------------
 
-CHostConnection::CHostConnection(int kind)
-    : m_kind(kind), m_statusText(kTextReady), m_port(kDefaultPort), m_socket(this, kind),
+CHostConnection::CHostConnection(int kind, IShellHost& shell)
+    : m_kind(kind), m_shell(shell), m_statusText(kTextReady), m_port(kDefaultPort), m_socket(this, kind),
       m_queue(new CSendQueue(kind, *this))
 {
     WSADATA data;

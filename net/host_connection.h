@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "core/shell_host.h"
 #include "framework/socket.h"
 #include "net/answer_receiver.h"
 #include "net/framing.h"
@@ -23,7 +24,8 @@
 // Messages of the connections. All go to the answer window unless said otherwise.
 //
 // UM_SERVER_ANSWER: wParam = connection kind, lParam 0. A complete answer lies in the kind's
-//   answer buffer. Sent by the receive thread, which waits until it has been handled.
+//   answer buffer. The receive thread hands it to the shell (IShellHost::DeliverAnswer), which sends
+//   this message to its answer window; the thread waits until it has been handled.
 // UM_DS_ERROR: wParam 0, lParam = the host's text (behind the 4 bytes F8 F8 F8 F8 of the body).
 //   Sent like UM_SERVER_ANSWER, instead of it.
 // UM_CONNECTED: wParam 1 connected, 0 failed; 10 proxy unreachable; 11, 12, 13 proxy reached and
@@ -45,9 +47,6 @@ constexpr UINT UM_CONN_LOST = WM_USER + 5136;
 constexpr UINT UM_START_RECONNECT_TIMER = WM_USER + 5889;
 constexpr UINT UM_LOGIN_ENABLE = WM_USER + 3032;
 constexpr UINT UM_CONNECT_FAILED = WM_USER + 3029;
-
-// The command the main frame runs to log in again ("连接行情主站").
-constexpr WPARAM kConnectHostCommand = 33297;
 
 // UM_CONNECTED's wParam values.
 enum ConnectResult : WPARAM {
@@ -165,7 +164,8 @@ private:
 
 class CHostConnection : private IFrameSender {
 public:
-    explicit CHostConnection(int kind);
+    // The shell takes the answers and decides what happens when the host closes the quote link.
+    CHostConnection(int kind, IShellHost& shell);
     virtual ~CHostConnection();
     CHostConnection(const CHostConnection&) = delete;
     CHostConnection& operator=(const CHostConnection&) = delete;
@@ -176,6 +176,7 @@ public:
     std::string GetStatusText();
     void SetStatusText(const std::string& text);
     int Kind() const { return m_kind; }
+    IShellHost& Shell() const { return m_shell; }
     bool IsConnected() const { return m_connected; }
 
     // 1 when the connect started (or the link is up already), 0 when it failed at once.
@@ -227,6 +228,7 @@ private:
     CReqThread* m_reqThread = nullptr;
     std::mutex m_threadLock;       // guards m_reqThread against the receive thread's wake
     const int m_kind;
+    IShellHost& m_shell;
     std::mutex m_textLock;
     std::string m_statusText;
     int m_port;
@@ -256,27 +258,9 @@ extern CHostConnection* HostConnections[2];
 // relay mode. 1 when the link is ready for StartThreads; 0 with the status text set.
 int CompleteHostConnect(int extFlag, int connectResult);
 
-// What the reaction to a closed quote link needs of the windows of the shell; the shell fills
-// these in. Unset entries count as "no" and do nothing.
-struct ClosedLinkSeams {
-    bool (*LoginConnecting)() = nullptr;        // the login dialog's connect sequence runs
-    bool (*PreOpenTime)() = nullptr;            // host time strictly between 08:50 and 09:20
-    void (*InfoDisconnect)() = nullptr;         // clear the information library's online state
-    bool (*MainFrameVisible)() = nullptr;
-    void (*ShowWaitDialog)(const char* text, int seconds) = nullptr;
-    bool (*DownloadRunning)() = nullptr;
-    void (*ClearDownloadRunning)() = nullptr;
-    bool (*DownloadStoring)() = nullptr;        // the after-hours download is storing an answer
-    bool (*UseAutoConnect)() = nullptr;
-    void (*SetUseAutoConnect)(bool on) = nullptr;
-    // The prompt dialog: true on OK; *check holds the check box (preset on entry).
-    bool (*AskReconnect)(const char* text, const char* checkText, bool* check) = nullptr;
-    void (*CancelPopups)() = nullptr;           // the main window's topmost popup and one owned dialog
-    void (*ResetReconnectCounter)() = nullptr;
-    void (*SetReconnectAsked)() = nullptr;
-};
-extern ClosedLinkSeams g_ClosedLinkSeams;
-
 // The quote link was closed by the host: the login dialog, the pre-open pause and the reconnect
-// choices (called by the quote socket's close handler after it disconnected).
-void HandleQuoteLinkClosed();
+// choices, decided by the shell (called by the quote socket's close handler after it disconnected).
+void HandleQuoteLinkClosed(IShellHost& shell);
+// The host's morning: strictly between 08:50 and 09:20 on the host-adjusted clock (for the shell's
+// PreOpenTime).
+bool IsHostPreOpenTime();

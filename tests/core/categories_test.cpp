@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/categories.h"
+#include "core/ext_market.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
@@ -26,13 +27,11 @@ struct CategoryWorld {
         g_StockData = table.get();
         EXPECT_EQ(table->LoadStockTables(false), 1);
         BlockCfg = fixture::FixtureBlockCfg();
-        g_BlockSeams = BlockSeams();
     }
     ~CategoryWorld()
     {
         g_StockData = nullptr;
         BlockCfg.clear();
-        g_BlockSeams = BlockSeams();
         g_StockTableSeams = StockTableSeams();
         ExtMarketSwitch = false;
     }
@@ -178,23 +177,17 @@ TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
         r.index = static_cast<int16_t>(EXT_STOCK_BASE + k);
         g_StockData->m_extRecords.push_back(r);
     }
-    static int askedSlot;
-    g_BlockSeams.GetExtMarketStocks = [](int slot, int16_t* out, int max) {
-        askedSlot = slot;
-        int n = 0;
-        for (int k = 0; k < 3 && n < max; ++k) {
-            if (g_StockData->GetStockByIndex(EXT_STOCK_BASE + k)->market == 47)
-                out[n++] = static_cast<int16_t>(EXT_STOCK_BASE + k);
-        }
-        return n;
-    };
+    // Slot 2 of the market table holds market 47; list 52 is that slot.
+    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
+    const auto keepSlot = KeepValue(g_ExtMarketTable[2]);
+    g_ExtMarketCount = 3;
+    g_ExtMarketTable[2].marketId = 47;
     std::vector<int16_t> list = Category(-1, 52);
-    EXPECT_EQ(askedSlot, 2);
     ASSERT_EQ(list, (std::vector<int16_t>{EXT_STOCK_BASE, EXT_STOCK_BASE + 2}));
     for (int16_t i : list)
         EXPECT_STREQ(g_StockData->GetStockByIndex(i)->code, i == EXT_STOCK_BASE ? "E0" : "E2");
     EXPECT_EQ(Category(7, 52), list) << "lists 50-99 whatever the code";
-    g_BlockSeams.GetExtMarketStocks = nullptr;
+    g_ExtMarketCount = 0;
     EXPECT_TRUE(Category(-1, 52).empty());
 }
 

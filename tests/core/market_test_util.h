@@ -1,4 +1,5 @@
-// Shared by the core tests: a synthetic market in a temporary folder, and a message-box recorder.
+// Shared by the core tests: a synthetic market in a temporary folder; the test shell with its
+// message-box recorder.
 #pragma once
 
 #include <windows.h>
@@ -10,34 +11,10 @@
 
 #include "core/app_state.h"
 #include "core/message_box.h"
+#include "tests/harness/test_shell_host.h"
 #include "core/stock_table.h"
 #include "tests/harness/scoped_value.h"
 #include "tools/fixture/market_fixture.h"
-
-struct ShownMessage {
-    std::string text;
-    unsigned flags;
-};
-
-// Records every message box instead of showing it, and answers with a chosen button.
-class MessageRecorder {
-public:
-    MessageRecorder() { s_shown.clear(); s_answer = 1; m_previous = SetMessageBoxHook(&Record); }
-    ~MessageRecorder() { SetMessageBoxHook(m_previous); }
-    const std::vector<ShownMessage>& Shown() const { return s_shown; }
-    std::string Last() const { return s_shown.empty() ? std::string() : s_shown.back().text; }
-    void Answer(int button) { s_answer = button; }
-
-private:
-    static int Record(HWND, const char* text, const char*, unsigned flags)
-    {
-        s_shown.push_back({text, flags});
-        return s_answer;
-    }
-    MessageBoxHook m_previous;
-    static inline std::vector<ShownMessage> s_shown;
-    static inline int s_answer = 1;
-};
 
 // A small synthetic market written to a fresh temporary home folder; the user folder becomes the
 // process's UserFolder for the life of the object.

@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 
 #include "core/app_state.h"
+#include "app/command_ids.h"
 #include "core/message_box.h"
 #include "net/host_connection.h"
 #include "net/proxy_connect.h"
+#include "tests/harness/test_shell_host.h"
 #include "tests/net/loopback_util.h"
 #include "tools/quote_host/quote_host.h"
 #include "tools/quote_host/test_proxy.h"
@@ -174,9 +176,11 @@ protected:
         AnswerWindow = window;
         LoginDialogWindow = window;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
-        g_ClosedLinkSeams = ClosedLinkSeams();
-        g_ClosedLinkSeams.PreOpenTime = [] { return false; };
-        previousHook = SetMessageBoxHook(RecordMessageBox);
+        shell->answerWindow = window;
+        shell->answerMessage = UM_SERVER_ANSWER;
+        shell->hostErrorMessage = UM_DS_ERROR;
+        shell->message = RecordMessageBox;
+        shell->connectCommand = [this] { PostMessageA(window, WM_COMMAND, kConnectHostCommand, 0); };
 
         host = std::make_unique<CQuoteHost>();
         host->SetHandler(kEchoCode, [](CQuoteHost&, const quotehost::Request& request, std::vector<uint8_t>* body) {
@@ -191,7 +195,7 @@ protected:
             return true;
         });
         ASSERT_TRUE(host->Start());
-        connection = std::make_unique<CHostConnection>(kQuoteHost);
+        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
         HostConnections[0] = connection.get();
         connection->SetHost("127.0.0.1", host->Port());
     }
@@ -207,7 +211,6 @@ protected:
         MainFrameAlive = false;
         ClosedDayFlag = false;
         DestroyWindow(window);
-        SetMessageBoxHook(previousHook);
         TheSeen = nullptr;
     }
 
@@ -233,9 +236,9 @@ protected:
     }
 
     WinsockScope winsock;
+    ShellAnswers shell;
     Seen seen;
     HWND window = nullptr;
-    MessageBoxHook previousHook = nullptr;
     std::unique_ptr<CQuoteHost> host;
     std::unique_ptr<CHostConnection> connection;
 };
@@ -353,28 +356,31 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
         const char* box;
     } cases[] = {
         {"automatic reconnect",
-         [] { g_ClosedLinkSeams.UseAutoConnect = [] { return true; }; },
+         [] { TheTestShell.useAutoConnect = [] { return true; }; },
          {UM_CONN_LOST}, ""},
         {"the user is asked and says yes",
-         [] { g_ClosedLinkSeams.MainFrameVisible = [] { return true; };
-              g_ClosedLinkSeams.AskReconnect = [](const char*, const char*, bool* check) { *check = false; return true; }; },
+         [] { TheTestShell.mainFrameVisible = [] { return true; };
+              TheTestShell.askReconnect = [](const char*, const char*, bool* check) { *check = false; return true; }; },
          {WM_COMMAND}, ""},
         {"the host initialises today's data",
-         [] { ClosedDayFlag = true; g_ClosedLinkSeams.PreOpenTime = [] { return true; }; },
+         [] { ClosedDayFlag = true; TheTestShell.preOpenTime = [] { return true; }; },
          {UM_START_RECONNECT_TIMER}, ""},
         {"the login dialog is connecting",
-         [] { g_ClosedLinkSeams.LoginConnecting = [] { return true; }; },
+         [] { TheTestShell.loginConnecting = [] { return true; }; },
          {UM_CONNECT_FAILED, UM_LOGIN_ENABLE}, "连接失败!"},
         {"ticker shown",
-         [] { g_ClosedLinkSeams.MainFrameVisible = [] { return true; }; TickerShown = true; },
+         [] { TheTestShell.mainFrameVisible = [] { return true; }; TickerShown = true; },
          {}, "行情连接被断开,进入脱机运行状态!"},
     };
     MainFrameAlive = true;
     MainFrameWindow = window;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_ClosedLinkSeams = ClosedLinkSeams();
-        g_ClosedLinkSeams.PreOpenTime = [] { return false; };
+        TheTestShell.loginConnecting = nullptr;
+        TheTestShell.mainFrameVisible = nullptr;
+        TheTestShell.useAutoConnect = nullptr;
+        TheTestShell.askReconnect = nullptr;
+        TheTestShell.preOpenTime = [] { return false; };
         ClosedDayFlag = false;
         TickerShown = false;
         MessageBoxText.clear();
@@ -453,6 +459,7 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     std::atomic<bool> stop{false};
     std::atomic<DWORD> slowest{0};
     std::atomic<int> asked{0};
+    std::atomic<bool> watcherDone{false};
     std::thread watcher([&] {
         while (!stop) {
             const DWORD start = GetTickCount();
@@ -464,6 +471,7 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
             ++asked;
             Sleep(20);
         }
+        watcherDone = true;
     });
 
     // The client keeps sending until the socket takes no more and output waits in its buffer.
@@ -484,7 +492,9 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }, kStallMs + 5000));
     const DWORD lostAfter = GetTickCount() - filled;
     Pump(100);
+    // The watcher may be waiting for this thread's answer: keep answering until it has stopped.
     stop = true;
+    ASSERT_TRUE(PumpUntil([&] { return watcherDone.load(); }));
     watcher.join();
     closesocket(silent);
     closesocket(listener);
