@@ -64,9 +64,6 @@ LocalDataFacts ReadLocalDataFacts();
 using BarFileWriter = bool (*)(const char* path, const void* data, size_t size);
 void SetBarFileWriter(BarFileWriter writer);
 
-// Bars of the host's day cache (the last pages fetched today), read when adjusted period bars are
-// rebuilt before the local files are complete. The cache's owner sets it; none: no cached bars.
-struct BarSeams {
-    int (*ReadCachedDayBars)(const STOCKRECORD* stock, BARRECORD* out, int capacity) = nullptr;
-};
-extern BarSeams g_BarSeams;
+// Stores a page of the host's day bars in the day cache and, with Day_WriteDisk on, merges them into
+// the stock's local day file (core/caches.h). 1 done, 0 when the merge failed (the user was told).
+int SaveCachedDayPage(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page);

@@ -17,7 +17,6 @@ int NetCondition = 1;
 bool DayWriteDisk = false;
 int MultiDayUnits = 1;
 int MultiMinuteUnits = 1;
-CacheSeams g_CacheSeams;
 HistTickDirEntry HistTickDirectory[kHistTickDirSize];
 int HistTickDirPosition = 0;
 DrawnLineTable DrawnLines;
@@ -122,9 +121,10 @@ float ScaledPrice(float price, double factor)
     return static_cast<float>(std::floor(price * factor + 0.5));
 }
 
-void MergeIntoDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bars, int count)
+void BarsForDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bars, int count,
+                    std::vector<BARRECORD>* toDayFile)
 {
-    if (!DayWriteDisk || count <= 0 || !g_CacheSeams.SaveDayBars)
+    if (!DayWriteDisk || count <= 0 || !toDayFile)
         return;
     if (market == 1 && strcmp(StockCode(stock).c_str(), "000001") == 0)
         return;
@@ -149,7 +149,7 @@ void MergeIntoDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bar
     if (copy[static_cast<size_t>(n - 1)].date >= TodayDate)
         --n;
     if (n > 0)
-        g_CacheSeams.SaveDayBars(stock, market, copy.data(), n);
+        toDayFile->assign(copy.begin(), copy.begin() + n);
 }
 
 }  // namespace
@@ -219,8 +219,11 @@ int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int coun
     return static_cast<int>(n);
 }
 
-void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page)
+void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page,
+                    std::vector<BARRECORD>* toDayFile)
 {
+    if (toDayFile)
+        toDayFile->clear();
     if (!stock || period != kPeriodDay || page <= 0 || count < 0 || (count > 0 && !bars))
         return;
     const std::string path = GetDayCachePath(*stock, market);
@@ -261,7 +264,7 @@ void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars,
             WriteFileReplacing(path.c_str(), out.data(), out.size());
         }
     }
-    MergeIntoDayFile(*stock, market, bars, count);
+    BarsForDayFile(*stock, market, bars, count, toDayFile);
 }
 
 std::string GetDayFilePath(DayFile kind, int market)

@@ -426,39 +426,4 @@ int CCapitalTable::GetStockGrades(const char* code, STOCKGRADERECORD* out, int c
 
 namespace {
 
-CCapitalTable* CreateCapitalTable(CStockDataMgr&)
-{
-    CCapitalTable* table = new (std::nothrow) CCapitalTable;
-    if (table)
-        table->LoadGbbq();
-    return table;
-}
-
-void DeleteCapitalTable(CCapitalTable* table)
-{
-    delete table;
-}
-
-int RelatedStockKeys(CStockDataMgr& stocks, const STOCKRECORD& stock, STOCKKEY* out, int capacity)
-{
-    CCapitalTable* table = stocks.GetCapitalTable();
-    if (!table)
-        return 0;
-    std::vector<RELATIONRECORD> records(static_cast<size_t>(capacity));
-    int n = table->GetRelatedStocks(&stock, records.data(), capacity);
-    for (int i = 0; i < n; ++i) {
-        out[i] = STOCKKEY{};
-        out[i].market = static_cast<uint8_t>(records[static_cast<size_t>(i)].market);
-        memcpy(out[i].code, records[static_cast<size_t>(i)].code, 8);
-    }
-    return n < 0 ? 0 : n;
-}
-
 }  // namespace
-
-void InstallCapitalTableSeams()
-{
-    g_StockTableSeams.CreateCapitalTable = &CreateCapitalTable;
-    g_StockTableSeams.DeleteCapitalTable = &DeleteCapitalTable;
-    g_StockTableSeams.GetRelatedStocks = &RelatedStockKeys;
-}

@@ -184,19 +184,6 @@ void FillSystemBlocks(CStockDataMgr* table)
     }
 }
 
-void LoadSystemBlocksSeam(CStockDataMgr& table)
-{
-    try {
-        FillSystemBlocks(&table);
-    } catch (const std::bad_alloc&) {
-        // The table keeps what was filled so far.
-    }
-}
-
-void ClearExtraBlocksSeam()
-{
-    ClearExtraBlocks();
-}
 
 std::string MarkFilePath()
 {
@@ -414,12 +401,13 @@ uint32_t GetMarkColor(int kind)
     return MarkColors[2];
 }
 
-void InstallBlockTableSeams()
+void LoadSystemBlocks(CStockDataMgr& table)
 {
-    g_StockTableSeams.LoadSystemBlocks = &LoadSystemBlocksSeam;
-    g_StockTableSeams.ClearExtraBlocks = &ClearExtraBlocksSeam;
-    g_StockTableSeams.LoadMarks = &LoadStockMarks;
-    g_StockTableSeams.LoadRxxmConfig = &LoadRxxmConfig;
+    try {
+        FillSystemBlocks(&table);
+    } catch (const std::bad_alloc&) {
+        // The table keeps what was filled so far.
+    }
 }
 
 bool IsListCategory(int category)

@@ -19,30 +19,6 @@ ListedExtMarkets g_ListedExtMarkets;
 
 namespace {
 
-// What the extended markets keep beside a stock table's records: the quote extensions in record order
-// and the session records. A quote's link to its extension is its record number (see SetLink).
-struct ExtSideTables {
-    std::vector<DSQUOTEEXT> quoteExt;
-    std::vector<SESSIONRECORD> sessions;
-};
-
-std::map<const CStockDataMgr*, ExtSideTables>& SideTablesMap()
-{
-    static std::map<const CStockDataMgr*, ExtSideTables> tables;
-    return tables;
-}
-
-ExtSideTables& SideTablesOf(const CStockDataMgr& table)
-{
-    return SideTablesMap()[&table];
-}
-
-const ExtSideTables* FindSideTables(const CStockDataMgr& table)
-{
-    auto it = SideTablesMap().find(&table);
-    return it == SideTablesMap().end() ? nullptr : &it->second;
-}
-
 bool UserPath(char* out, size_t size, const char* name)
 {
     int n = snprintf(out, size, "%s%s", UserFolder, name);
@@ -77,34 +53,6 @@ int RecordNumber(const CStockDataMgr& table, const STOCKRECORD* stock)
     return k;
 }
 
-void FreeExtTables(CStockDataMgr& table)
-{
-    table.m_stockMap.clear();
-    table.m_extRecords.clear();
-    table.m_extQuotes.clear();
-    SideTablesMap().erase(&table);
-}
-
-// Seams of the stock table.
-void SeamGetExtQuote(CStockDataMgr& table, STOCKRECORD& stock, QUOTERECORD* quote, DSQUOTEEXT* dsExt)
-{
-    GetExtQuote(table, &stock, quote, dsExt);
-}
-
-void SeamSetExtQuote(CStockDataMgr& table, STOCKRECORD& stock, const QUOTERECORD& quote)
-{
-    SetExtQuote(table, &stock, &quote, nullptr);
-}
-
-int SeamExtMarketCount()
-{
-    return g_ExtMarketCount;
-}
-
-const char* SeamExtMarketName(const STOCKRECORD& stock)
-{
-    return GetExtMarketEntryName(&stock);
-}
 
 }  // namespace
 
@@ -219,7 +167,7 @@ int LoadExtStocks(CStockDataMgr& table)
         return 0;
 
     FreeExtTables(table);
-    ExtSideTables& side = SideTablesOf(table);
+    ExtSideTables& side = table.ExtSide();
 
     // The header's counts come from outside: the rows actually in the file and the 16-bit stock
     // indices bound what is allocated, and a session index can name at most 32768 records.
@@ -334,7 +282,7 @@ int SetExtQuote(CStockDataMgr& table, STOCKRECORD* stock, const QUOTERECORD* quo
     stored = *quote;
     SetLink(stored, k);
     if (dsExt) {
-        ExtSideTables& side = SideTablesOf(table);
+        ExtSideTables& side = table.ExtSide();
         if (static_cast<size_t>(k) < side.quoteExt.size())
             side.quoteExt[static_cast<size_t>(k)] = *dsExt;
     }
@@ -352,7 +300,7 @@ int GetExtQuote(CStockDataMgr& table, const STOCKRECORD* stock, QUOTERECORD* quo
         return 0;
     if (quote)
         *quote = table.m_extQuotes[static_cast<size_t>(k)];
-    const ExtSideTables* side = FindSideTables(table);
+    const ExtSideTables* side = table.FindExtSide();
     if (dsExt && side && static_cast<size_t>(k) < side->quoteExt.size())
         *dsExt = side->quoteExt[static_cast<size_t>(k)];
     return 1;
@@ -375,7 +323,7 @@ int GetExtMarketStocks(CStockDataMgr& table, int slot, int16_t* out, int maximum
 
 const SESSIONRECORD* GetMarketSession(const CStockDataMgr& table, int n)
 {
-    const ExtSideTables* side = FindSideTables(table);
+    const ExtSideTables* side = table.FindExtSide();
     if (!side || n < 0 || static_cast<size_t>(n) >= side->sessions.size())
         return nullptr;
     return &side->sessions[static_cast<size_t>(n)];
@@ -383,7 +331,7 @@ const SESSIONRECORD* GetMarketSession(const CStockDataMgr& table, int n)
 
 int GetMarketSessionCount(const CStockDataMgr& table)
 {
-    const ExtSideTables* side = FindSideTables(table);
+    const ExtSideTables* side = table.FindExtSide();
     return side ? static_cast<int>(side->sessions.size()) : 0;
 }
 
@@ -397,7 +345,7 @@ void SaveDsSnapshot(CStockDataMgr& table)
         || !WriteFileReplacing(path, table.m_extQuotes.data(), x * sizeof(QUOTERECORD)))
         return;
     std::vector<DSQUOTEEXT> ext(x, DSQUOTEEXT{});
-    if (const ExtSideTables* side = FindSideTables(table)) {
+    if (const ExtSideTables* side = table.FindExtSide()) {
         for (size_t k = 0; k < x && k < side->quoteExt.size(); ++k)
             ext[k] = side->quoteExt[k];
     }
@@ -408,7 +356,7 @@ void SaveDsSnapshot(CStockDataMgr& table)
 void LoadDsSnapshot(CStockDataMgr& table)
 {
     const size_t x = table.m_extQuotes.size();
-    ExtSideTables& side = SideTablesOf(table);
+    ExtSideTables& side = table.ExtSide();
     char path[MAX_PATH];
     if (x > 0 && UserPath(path, sizeof(path), "savehq.dat")) {
         // A short file leaves the rest zero.
@@ -430,12 +378,10 @@ void LoadDsSnapshot(CStockDataMgr& table)
     }
 }
 
-void InstallExtMarketSeams()
+void FreeExtTables(CStockDataMgr& table)
 {
-    g_StockTableSeams.GetExtQuote = SeamGetExtQuote;
-    g_StockTableSeams.SetExtQuote = SeamSetExtQuote;
-    g_StockTableSeams.GetExtMarketCount = SeamExtMarketCount;
-    g_StockTableSeams.GetExtMarketName = SeamExtMarketName;
-    g_StockTableSeams.SaveDsSnapshot = SaveDsSnapshot;
-    g_StockTableSeams.FreeExtTables = FreeExtTables;
+    table.m_stockMap.clear();
+    table.m_extRecords.clear();
+    table.m_extQuotes.clear();
+    table.FreeExtSide();
 }

@@ -22,17 +22,16 @@ struct CategoryWorld {
     {
         if (blocks)
             fixture::WriteBytes(market.Path("block.dat"), fixture::BuildBlockDat(*blocks));
-        InstallBlockTableSeams();
         table = std::make_unique<CStockDataMgr>();
         g_StockData = table.get();
         EXPECT_EQ(table->LoadStockTables(false), 1);
+        LoadBlockTables(*table);
         BlockCfg = fixture::FixtureBlockCfg();
     }
     ~CategoryWorld()
     {
         g_StockData = nullptr;
         BlockCfg.clear();
-        g_StockTableSeams = StockTableSeams();
         ExtMarketSwitch = false;
     }
     int Total() const { return market.Count(0) + market.Count(1); }
@@ -232,7 +231,7 @@ TEST(Categories, MarksLoadFromMarkDatAndAreWrittenBack)
     CategoryWorld w;
     WriteFileOfText(w.market.Path("mark.dat"), text.c_str());
     g_StockData->GetStockByIndex(12)->mark = 9;
-    g_StockTableSeams.LoadMarks(*g_StockData);
+    LoadStockMarks(*g_StockData);
     EXPECT_EQ(g_StockData->GetStockByIndex(10)->mark, 4);
     EXPECT_EQ(g_StockData->GetStockByIndex(w.market.Count(0) + 11)->mark, 2);
     EXPECT_EQ(g_StockData->GetStockByIndex(12)->mark, 0) << "no key: no mark";

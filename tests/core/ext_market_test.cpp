@@ -20,7 +20,6 @@ class ExtFolder {
 public:
     explicit ExtFolder(bool loadExt = true) : m_ext(fixture::BuildExtMarketData(fixture::Options().seed))
     {
-        InstallExtMarketSeams();
         ExtMarketSwitch = true;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
@@ -36,7 +35,6 @@ public:
         m_table.reset();
         g_StockData = nullptr;
         ExtMarketSwitch = false;
-        g_StockTableSeams = StockTableSeams();
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
         SetLocalClockHook(nullptr);

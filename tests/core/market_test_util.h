@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/capital_table.h"
+#include "core/categories.h"
 #include "core/message_box.h"
 #include "tests/harness/test_shell_host.h"
 #include "core/stock_table.h"
@@ -99,4 +101,37 @@ inline void WriteFileOfText(const std::string& path, const char* text)
         fputs(text, f);
         fclose(f);
     }
+}
+
+// "relation.dat" with the given groups of (market, code).
+inline void WriteRelationFile(const std::string& path, const std::vector<std::vector<STOCKKEY>>& groups)
+{
+    std::vector<uint8_t> bytes;
+    auto put16 = [&bytes](int16_t v) { bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 2); };
+    put16(static_cast<int16_t>(groups.size()));
+    for (const auto& group : groups)
+        put16(static_cast<int16_t>(group.size()));
+    for (const auto& group : groups) {
+        for (const STOCKKEY& key : group) {
+            RELATIONRECORD r{};
+            r.market = key.market;
+            memcpy(r.code, key.code, strnlen(key.code, sizeof(key.code)));
+            const uint8_t* raw = reinterpret_cast<const uint8_t*>(&r);
+            bytes.insert(bytes.end(), raw, raw + sizeof(r));
+        }
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f) {
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+}
+
+// The block tables the market session loads after the stock table: system blocks, the second block
+// table and the stock marks.
+inline void LoadBlockTables(CStockDataMgr& table)
+{
+    LoadSystemBlocks(table);
+    ClearExtraBlocks();
+    LoadStockMarks(table);
 }

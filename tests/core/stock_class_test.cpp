@@ -178,7 +178,6 @@ protected:
     void TearDown() override
     {
         g_StockData = nullptr;
-        g_StockTableSeams = StockTableSeams();
     }
     int IndexOf(const char* code, int market) { return m_table->GetStockIndex(code, market); }
     const STOCKRECORD* First(int market, const char* prefix)
@@ -244,19 +243,6 @@ TEST_F(StockClassOnTable, SiblingAShareAgreesInCapital)
     EXPECT_EQ(FindSiblingAShare(code, &market, "900999", 1), 0);
 }
 
-int RelatedToFirstShare(CStockDataMgr& table, const STOCKRECORD&, STOCKKEY* out, int capacity)
-{
-    // One group: the warrant, a Shenzhen share and a Shanghai share of the fixture.
-    const STOCKKEY keys[] = {{1, "580000"}, {0, "000000"}, {1, "600000"}};
-    int n = 0;
-    for (const STOCKKEY& k : keys) {
-        if (n < capacity)
-            out[n++] = k;
-    }
-    (void)table;
-    return n;
-}
-
 TEST_F(StockClassOnTable, WarrantLimitsFollowTheRelatedShare)
 {
     STOCKRECORD* warrant = m_table->GetStockByIndex(First(1, "580")->index);
@@ -275,7 +261,10 @@ TEST_F(StockClassOnTable, WarrantLimitsFollowTheRelatedShare)
     // Without relation groups no related share gives a limit.
     EXPECT_EQ(GetLimitPrice(warrant, 1.0f, 1), 0.0f);
 
-    g_StockTableSeams.GetRelatedStocks = &RelatedToFirstShare;
+    // One group: the warrant, a Shenzhen share and a Shanghai share of the fixture.
+    WriteRelationFile(m_market.Path("relation.dat"), {{{1, "580000"}, {0, "000000"}, {1, "600000"}}});
+    CCapitalTable capital;
+    m_table->SetCapitalTable(&capital);
     // The last related share that gives a result wins: the Shanghai share, limit 11.00 / 9.00.
     EXPECT_NEAR(GetLimitPrice(warrant, 0.0f, 1), 2.25f, 0.0005);
     EXPECT_EQ(GetLimitPrice(warrant, 0.0f, 0), 0.0f);  // below zero: no limit
@@ -285,6 +274,7 @@ TEST_F(StockClassOnTable, WarrantLimitsFollowTheRelatedShare)
     EXPECT_NEAR(GetLimitPrice(warrant, 0.0f, 0), 0.001f, 0.00005);
     warrant->base[BF_WXZC] = 0.5f;
     EXPECT_NEAR(GetLimitPrice(warrant, 0.0f, 1), 2.25f, 0.0005);
+    m_table->SetCapitalTable(nullptr);
 }
 
 TEST_F(StockClassOnTable, AlertListAndMarketRights)

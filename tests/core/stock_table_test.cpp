@@ -6,6 +6,7 @@
 
 #include "core/prices.h"
 #include "core/stock_class.h"
+#include "core/ext_market.h"
 #include "market_test_util.h"
 #include "tests/harness/scoped_value.h"
 
@@ -319,20 +320,6 @@ TEST(StockTable, LoadSetsDatesResetsFieldsAndFillsInitials)
 
 namespace {
 
-int g_extMarkets = 0;
-int ExtMarketCount()
-{
-    return g_extMarkets;
-}
-void StoreExtQuote(CStockDataMgr& table, STOCKRECORD& stock, const QUOTERECORD& quote)
-{
-    table.m_extQuotes[stock.index - EXT_STOCK_BASE] = quote;
-}
-const char* ExtName(const STOCKRECORD& stock)
-{
-    return stock.market == 31 ? "甲乙期货" : "";
-}
-
 // Extended stocks as the extended-market loader leaves them: records 10000 + k, quotes and the map.
 TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
 {
@@ -387,17 +374,18 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
 
     // Storing an extended quote goes through the extended tables, within their market count.
     q.last = 9.5f;
-    table->SetStockQuote(1, 10002, &q);
-    g_StockTableSeams.SetExtQuote = StoreExtQuote;
-    g_StockTableSeams.GetExtMarketCount = ExtMarketCount;
+    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
+    const auto keepSlot = KeepValue(g_ExtMarketTable[3]);
+    g_ExtMarketCount = 0;
     table->SetStockQuote(1, 10002, &q);
     EXPECT_EQ(+table->m_extQuotes[2].last, 3.0f);
-    g_extMarkets = 4;
+    g_ExtMarketCount = 4;
     table->SetStockQuote(1, 10002, &q);
     EXPECT_EQ(+table->m_extQuotes[2].last, 9.5f);
 
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "");
-    g_StockTableSeams.GetExtMarketName = ExtName;
+    g_ExtMarketTable[3].marketId = 31;
+    strcpy(g_ExtMarketTable[3].name, "甲乙期货");
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "甲乙期货");
 
     // Price decimals of the extended markets follow the class and the price.
@@ -406,10 +394,8 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
     EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10002)), 1);   // 3 -> 2 -> 1, remembered
     EXPECT_EQ(+table->GetStockByIndex(10002)->decimals, 1);
 
-    g_StockTableSeams = StockTableSeams();
     g_StockData = nullptr;
     ExtMarketSwitch = false;
-    g_extMarkets = 0;
 }
 
 }  // namespace

@@ -13,52 +13,13 @@
 #include "core/app_state.h"
 #include "core/base_data.h"
 #include "core/ext_market.h"
-#include "core/shell_host.h"
+#include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "tools/console_shell.h"
 
 namespace {
 
-// The program's shell: messages go to the error stream; it has no views, no download and no link.
-class ConsoleShell : public IShellHost {
-public:
-    int ShowMessage(HWND, const char* text, const char*, unsigned) override
-    {
-        fprintf(stderr, "dump_stocks: %s\n", text);
-        return 1;
-    }
-    int GetActiveStockIndex() override { return -1; }
-    int ShowCodeInActiveView(const char*) override { return 0; }
-    bool GetGridSortRequest(GridSortRequest*) override { return false; }
-    void OpenComView(const ComViewRequest&) override {}
-    bool ChangeStockInLayoutView(int) override { return false; }
-    int RunStockBlocksDialog(const char*, int) override { return 2; }
-    int RunAddToBlockDialog(const char*, int) override { return 2; }
-    void ShowBlockInGrid(int) override {}
-    void SelfSelectChanged() override {}
-    void NotifyTabsChanged() override {}
-    int AskDownloadData(HWND, const char*) override { return 0; }
-    bool AutoDownloadAllowed() override { return false; }
-    int GetRequiredDate() override { return 0; }
-    bool LoginConnecting() override { return false; }
-    bool PreOpenTime() override { return false; }
-    void InfoDisconnect() override {}
-    bool MainFrameVisible() override { return false; }
-    void ShowWaitDialog(const char*, int) override {}
-    bool DownloadRunning() override { return false; }
-    void ClearDownloadRunning() override {}
-    bool DownloadStoring() override { return false; }
-    bool UseAutoConnect() override { return false; }
-    void SetUseAutoConnect(bool) override {}
-    bool AskReconnect(const char*, const char*, bool*) override { return false; }
-    void CancelPopups() override {}
-    void ResetReconnectCounter() override {}
-    void SetReconnectAsked() override {}
-    void RunConnectCommand() override {}
-    bool TakesAnswers() override { return false; }
-    void DeliverAnswer(int) override {}
-    void DeliverHostError(int, const char*) override {}
-};
 
 bool IsFile(const std::string& path)
 {
@@ -85,17 +46,11 @@ int main(int argc, char** argv)
         return 2;
     }
     strcpy(UserFolder, folder.c_str());
-    ConsoleShell shell;
-    AttachShellHost(&shell);
-
-    InstallBaseDataSeams();
-    InstallExtMarketSeams();
-    CStockDataMgr table;
-    g_StockData = &table;
-    if (!table.LoadStockTables(true)) {
-        g_StockData = nullptr;
+    ConsoleShell shell("dump_stocks");
+    CMarketSession session(shell);
+    CStockDataMgr& table = session.StockData();
+    if (!session.Load(true))
         return 1;
-    }
     printf("%-6s %-8s %-16s %-4s %4s %4s %14s %14s %14s %14s\n", "index", "code", "name", "type", "DY", "HY", "LTAG",
            "ZGB", "GJG", "FRG");
     const int total = table.GetStockCount(10);
