@@ -145,6 +145,7 @@ private:
     bool m_loaded[2];
     CCapitalTable* m_capital;
     std::unique_ptr<ExtSideTables> m_extSide;
+    int m_repairedMarketBytes = 0;  // rows of the last load whose market byte named another market
 };
 
 // The one stock table of the process (created and deleted by the application).
