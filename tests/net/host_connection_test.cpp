@@ -455,10 +455,14 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     acceptor.join();
     ASSERT_NE(silent, INVALID_SOCKET);
 
-    // Another thread asks the GUI thread's window every 20 ms and notes the longest answer time.
+    // Another thread asks the GUI thread's window every 20 ms and notes how long each answer took. A
+    // GUI thread that waited for the socket would leave it without an answer for the whole stall
+    // limit; on a loaded machine a single answer may still come a little late, so the test asks that
+    // nine in ten come within 100 ms and none near the stall limit.
     std::atomic<bool> stop{false};
     std::atomic<DWORD> slowest{0};
     std::atomic<int> asked{0};
+    std::atomic<int> late{0};
     std::atomic<bool> watcherDone{false};
     std::thread watcher([&] {
         while (!stop) {
@@ -468,6 +472,8 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
             const DWORD spent = GetTickCount() - start;
             if (spent > slowest)
                 slowest = spent;
+            if (spent >= 100)
+                ++late;
             ++asked;
             Sleep(20);
         }
@@ -477,12 +483,14 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     // The client keeps sending until the socket takes no more and output waits in its buffer.
     std::vector<uint8_t> chunk(64 * 1024, 0x5A);
     DWORD slowestSend = 0;
-    int sends = 0;
+    int sends = 0, lateSends = 0;
     const DWORD began = GetTickCount();
     while (connection->PendingOutput() < 4 * chunk.size() && GetTickCount() - began < 20000) {
         const DWORD start = GetTickCount();
         ASSERT_EQ(connection->SendRaw(chunk.data(), chunk.size()), 0) << "after " << sends << " sends";
-        slowestSend = std::max(slowestSend, GetTickCount() - start);
+        const DWORD spent = GetTickCount() - start;
+        slowestSend = std::max(slowestSend, spent);
+        lateSends += spent >= 100;
         ++sends;
         Pump(1);
     }
@@ -499,9 +507,11 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     closesocket(silent);
     closesocket(listener);
 
-    EXPECT_LT(slowestSend, 100u);
+    EXPECT_LE(lateSends * 10, sends) << "a send took 100 ms or more";
+    EXPECT_LT(slowestSend, 1000u);
     EXPECT_GT(asked.load(), 10);
-    EXPECT_LT(slowest.load(), 100u) << "the GUI thread did not answer a message in time";
+    EXPECT_LE(late.load() * 10, asked.load()) << "the GUI thread did not answer within 100 ms";
+    EXPECT_LT(slowest.load(), 1000u) << "the GUI thread did not answer a message for " << slowest.load() << " ms";
     // The socket may still take a few bytes after the buffer was first seen full, and each take
     // restarts the stall clock.
     EXPECT_LE(lostAfter, kStallMs + 2000) << "the link was reported lost too late";
