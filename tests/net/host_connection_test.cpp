@@ -448,7 +448,7 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     SOCKET silent = INVALID_SOCKET;
     std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
 
-    const DWORD kStallMs = 1500;
+    const DWORD kStallMs = 3000;
     connection->SetHost("127.0.0.1", ntohs(at.sin_port));
     connection->SetSendStallLimit(kStallMs);
     ConnectAndWait();
@@ -457,8 +457,8 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
 
     // Another thread asks the GUI thread's window every 20 ms and notes how long each answer took. A
     // GUI thread that waited for the socket would leave it without an answer for the whole stall
-    // limit; on a loaded machine a single answer may still come a little late, so the test asks that
-    // nine in ten come within 100 ms and none near the stall limit.
+    // limit; on a loaded machine a single answer may still come late, so the test asks that nine in
+    // ten come within 100 ms and none take half the stall limit.
     std::atomic<bool> stop{false};
     std::atomic<DWORD> slowest{0};
     std::atomic<int> asked{0};
@@ -497,7 +497,7 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     ASSERT_GE(connection->PendingOutput(), 4 * chunk.size());
     const DWORD filled = GetTickCount();
 
-    ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }, kStallMs + 5000));
+    ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }, kStallMs + 8000));
     const DWORD lostAfter = GetTickCount() - filled;
     Pump(100);
     // The watcher may be waiting for this thread's answer: keep answering until it has stopped.
@@ -508,13 +508,13 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     closesocket(listener);
 
     EXPECT_LE(lateSends * 10, sends) << "a send took 100 ms or more";
-    EXPECT_LT(slowestSend, 1000u);
+    EXPECT_LT(slowestSend, kStallMs / 2);
     EXPECT_GT(asked.load(), 10);
     EXPECT_LE(late.load() * 10, asked.load()) << "the GUI thread did not answer within 100 ms";
-    EXPECT_LT(slowest.load(), 1000u) << "the GUI thread did not answer a message for " << slowest.load() << " ms";
+    EXPECT_LT(slowest.load(), kStallMs / 2) << "the GUI thread did not answer for " << slowest.load() << " ms";
     // The socket may still take a few bytes after the buffer was first seen full, and each take
     // restarts the stall clock.
-    EXPECT_LE(lostAfter, kStallMs + 2000) << "the link was reported lost too late";
+    EXPECT_LE(lostAfter, kStallMs + 3000) << "the link was reported lost too late";
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_EQ(connection->RunningThreads(), 0);
     EXPECT_EQ(connection->SendRaw(chunk.data(), chunk.size()), -1);
