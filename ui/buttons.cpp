@@ -63,13 +63,16 @@ FW_END_MESSAGE_MAP()
 void CMyButton::SetIcon(HICON icon, int width, int height)
 {
     SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    m_icon = icon;
     m_iconWidth = width;
     m_iconHeight = height;
 }
 
 HICON CMyButton::CurrentIcon() const
 {
-    return reinterpret_cast<HICON>(SendMessage(BM_GETIMAGE, IMAGE_ICON));
+    // Owner-drawn buttons need not keep the image themselves: the one set here counts.
+    HICON icon = reinterpret_cast<HICON>(SendMessage(BM_GETIMAGE, IMAGE_ICON));
+    return icon ? icon : m_icon;
 }
 
 void CMyButton::OnMouseMove(UINT, CPoint)

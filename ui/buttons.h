@@ -27,6 +27,7 @@ protected:
     CRect CalcIconRect();
     HICON CurrentIcon() const;
 
+    HICON m_icon = nullptr;  // not owned
     int m_iconWidth = 0;
     int m_iconHeight = 0;
     CRect m_iconRect;
