@@ -243,20 +243,17 @@ BOOL CProgressWnd::PeekAndPump(BOOL cancelOnEsc)
             ::GetWindowRect(m_cancel.m_hWnd, &button);
             if (::PtInRect(&button, msg.pt)) OnCancel();
         }
-        CWinThread* thread = FwGetThread();
-        BOOL more;
-        if (thread) {
-            more = thread->PumpMessage();
-        } else {
-            more = ::GetMessageA(&msg, nullptr, 0, 0) > 0;
-            if (more) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
-            }
-        }
-        if (!more) {
-            ::PostQuitMessage(msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0);
+        // Taken without waiting: a cancel may have destroyed the window the message was for, and the
+        // system drops such messages from the queue.
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
             break;
+        }
+        CWinThread* thread = FwGetThread();
+        if (!thread || !thread->PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
         }
         if (m_cancelled) return m_cancelled;
     }

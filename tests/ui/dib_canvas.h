@@ -54,6 +54,21 @@ public:
         return n;
     }
     int Count(COLORREF colour) const { return Count(colour, 0, 0, m_width, m_height); }
+    // Pixels within `tolerance` of the colour on every channel (for text drawn with smoothing).
+    int CountNear(COLORREF colour, int tolerance, int x0, int y0, int x1, int y1) const
+    {
+        auto close = [tolerance](int a, int b) { return a - b <= tolerance && b - a <= tolerance; };
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const COLORREF c = At(x, y);
+                if (close(GetRValue(c), GetRValue(colour)) && close(GetGValue(c), GetGValue(colour)) &&
+                    close(GetBValue(c), GetBValue(colour)))
+                    ++n;
+            }
+        return n;
+    }
+    int CountNear(COLORREF colour, int tolerance) const { return CountNear(colour, tolerance, 0, 0, m_width, m_height); }
     // Pixels differing from `background` inside the rectangle.
     int Ink(COLORREF background, int x0, int y0, int x1, int y1) const
     {
