@@ -81,7 +81,9 @@ BOOL CMenuTheme::UninitWindow(HWND window)
     if (CNewMenu* menu = CNewMenu::FromHandleNew(info->menu)) menu->OnPopupClose(::GetParent(window));
     if (info->flags & 2) {
         ::SetLastError(0);
-        if (!::SetWindowLongPtrA(window, GWL_STYLE, info->style | ((info->flags & 1) ? WS_VISIBLE : 0)))
+        // A window still shown keeps showing: the saved style was taken before it became visible.
+        const DWORD visible = static_cast<DWORD>(::GetWindowLongPtrA(window, GWL_STYLE)) & WS_VISIBLE;
+        if (!::SetWindowLongPtrA(window, GWL_STYLE, info->style | visible | ((info->flags & 1) ? WS_VISIBLE : 0)))
             CDrawHelper::ShowLastError();
         ::SetLastError(0);
         if (!::SetWindowLongPtrA(window, GWL_EXSTYLE, info->exStyle)) CDrawHelper::ShowLastError();
