@@ -34,6 +34,29 @@ struct LoadedBitmap {
     CBitmap bitmap;
 };
 
+// Makes the mask (1 where the copy has the transparent colour) and blacks those pixels out in the copy.
+void PrepareMaskAndCopy(CDC& maskDC, CDC& copyDC, COLORREF transparent, int width, int height)
+{
+    copyDC.SetBkColor(transparent);
+    maskDC.BitBlt(0, 0, width, height, &copyDC, 0, 0, SRCCOPY);
+    copyDC.SetBkColor(RGB(0, 0, 0));
+    copyDC.SetTextColor(RGB(255, 255, 255));
+    copyDC.BitBlt(0, 0, width, height, &maskDC, 0, 0, SRCAND);
+}
+
+// The mask with SRCAND, then the copy with SRCPAINT, from (sourceWidth, sourceHeight) onto the target rectangle.
+void PaintThroughMask(CDC* dc, CDC& maskDC, CDC& copyDC, int x, int y, int width, int height, int sourceWidth,
+                      int sourceHeight)
+{
+    // Blits between a colour and a monochrome context use the target's text and background colours.
+    const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
+    const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+    dc->StretchBlt(x, y, width, height, &maskDC, 0, 0, sourceWidth, sourceHeight, SRCAND);
+    dc->StretchBlt(x, y, width, height, &copyDC, 0, 0, sourceWidth, sourceHeight, SRCPAINT);
+    dc->SetBkColor(oldBk);
+    dc->SetTextColor(oldText);
+}
+
 }  // namespace
 
 CDrawHelper::CDrawHelper(bool bindGradient)
@@ -132,18 +155,8 @@ void CDrawHelper::DrawTransparent(CDC* dc, int x, int y, int width, int height, 
     CBitmap* oldCopy = copyDC.SelectObject(&copy);
 
     copyDC.BitBlt(0, 0, size.cx, size.cy, &sourceDC, 0, 0, SRCCOPY);
-    copyDC.SetBkColor(transparent);
-    maskDC.BitBlt(0, 0, maskWidth, maskHeight, &copyDC, 0, 0, SRCCOPY);
-    copyDC.SetBkColor(RGB(0, 0, 0));
-    copyDC.SetTextColor(RGB(255, 255, 255));
-    copyDC.BitBlt(0, 0, maskWidth, maskHeight, &maskDC, 0, 0, SRCAND);
-    // Blits between a colour and a monochrome context use the target's text and background colours.
-    COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
-    COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
-    dc->StretchBlt(x, y, width, height, &maskDC, 0, 0, size.cx, size.cy, SRCAND);
-    dc->StretchBlt(x, y, width, height, &copyDC, 0, 0, size.cx, size.cy, SRCPAINT);
-    dc->SetBkColor(oldBk);
-    dc->SetTextColor(oldText);
+    PrepareMaskAndCopy(maskDC, copyDC, transparent, maskWidth, maskHeight);
+    PaintThroughMask(dc, maskDC, copyDC, x, y, width, height, size.cx, size.cy);
 
     maskDC.SelectObject(oldMask);
     sourceDC.SelectObject(oldSource);
@@ -170,17 +183,8 @@ void CDrawHelper::DrawTransparentFromDC(CDC* dc, int x, int y, int width, int he
     CBitmap* oldCopy = copyDC.SelectObject(&copy);
 
     copyDC.BitBlt(0, 0, sourceWidth, sourceHeight, source, 0, 0, SRCCOPY);
-    copyDC.SetBkColor(transparent);
-    maskDC.BitBlt(0, 0, width, height, &copyDC, 0, 0, SRCCOPY);
-    copyDC.SetBkColor(RGB(0, 0, 0));
-    copyDC.SetTextColor(RGB(255, 255, 255));
-    copyDC.BitBlt(0, 0, width, height, &maskDC, 0, 0, SRCAND);
-    COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
-    COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
-    dc->BitBlt(x, y, width, height, &maskDC, 0, 0, SRCAND);
-    dc->BitBlt(x, y, width, height, &copyDC, 0, 0, SRCPAINT);
-    dc->SetBkColor(oldBk);
-    dc->SetTextColor(oldText);
+    PrepareMaskAndCopy(maskDC, copyDC, transparent, width, height);
+    PaintThroughMask(dc, maskDC, copyDC, x, y, width, height, width, height);  // 1:1
 
     maskDC.SelectObject(oldMask);
     copyDC.SelectObject(oldCopy);

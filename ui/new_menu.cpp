@@ -511,47 +511,22 @@ void CNewMenu::DropSubMenu(HMENU sub, bool deleteObject)
     if (deleteObject) delete child;  // destroys the sub-menu
 }
 
-BOOL CNewMenu::RemoveMenu(UINT position, UINT flags)
+BOOL CNewMenu::RemoveItem(UINT position, UINT flags, bool destroy)
 {
     if (!(flags & MF_BYPOSITION)) {
         CNewMenu* holder = nullptr;
         int at = 0;
         if (!FindCommand(position, holder, at)) return FALSE;
-        return holder->RemoveMenu(static_cast<UINT>(at), MF_BYPOSITION);
+        return holder->RemoveItem(static_cast<UINT>(at), MF_BYPOSITION, destroy);
     }
     HMENU sub = ::GetSubMenu(m_hMenu, static_cast<int>(position));
     if (sub) {
         if (CNewMenuItemData* r = FindRecord(reinterpret_cast<UINT_PTR>(sub))) RemoveRecord(r);
-        DropSubMenu(sub, false);
-    } else {
-        const UINT id = ::GetMenuItemID(m_hMenu, static_cast<int>(position));
-        if (id != 0 && id != static_cast<UINT>(-1)) {
-            if (CNewMenuItemData* r = FindRecord(id)) RemoveRecord(r);
-        } else if (position < m_records.size()) {
-            RemoveRecord(m_records[position]);
-        }
-    }
-    return ::RemoveMenu(m_hMenu, position, MF_BYPOSITION);
-}
-
-BOOL CNewMenu::DeleteMenu(UINT position, UINT flags)
-{
-    if (!(flags & MF_BYPOSITION)) {
-        CNewMenu* holder = nullptr;
-        int at = 0;
-        if (!FindCommand(position, holder, at)) return FALSE;
-        return holder->DeleteMenu(static_cast<UINT>(at), MF_BYPOSITION);
-    }
-    HMENU sub = ::GetSubMenu(m_hMenu, static_cast<int>(position));
-    if (sub) {
-        if (CNewMenuItemData* r = FindRecord(reinterpret_cast<UINT_PTR>(sub))) RemoveRecord(r);
-        ::RemoveMenu(m_hMenu, position, MF_BYPOSITION);
-        auto at = std::find(m_subMenus.begin(), m_subMenus.end(), sub);
-        if (at != m_subMenus.end())
-            DropSubMenu(sub, true);
-        else
-            ::DestroyMenu(sub);
-        return TRUE;
+        const BOOL removed = ::RemoveMenu(m_hMenu, position, MF_BYPOSITION);
+        const bool owned = std::find(m_subMenus.begin(), m_subMenus.end(), sub) != m_subMenus.end();
+        DropSubMenu(sub, destroy);
+        if (destroy && !owned) ::DestroyMenu(sub);
+        return removed;
     }
     const UINT id = ::GetMenuItemID(m_hMenu, static_cast<int>(position));
     if (id != 0 && id != static_cast<UINT>(-1)) {
@@ -559,8 +534,12 @@ BOOL CNewMenu::DeleteMenu(UINT position, UINT flags)
     } else if (position < m_records.size()) {
         RemoveRecord(m_records[position]);
     }
-    return ::DeleteMenu(m_hMenu, position, MF_BYPOSITION);
+    return ::RemoveMenu(m_hMenu, position, MF_BYPOSITION);
 }
+
+BOOL CNewMenu::RemoveMenu(UINT position, UINT flags) { return RemoveItem(position, flags, false); }
+
+BOOL CNewMenu::DeleteMenu(UINT position, UINT flags) { return RemoveItem(position, flags, true); }
 
 BOOL CNewMenu::GetMenuText(UINT id, CString& text, UINT flags) const
 {

@@ -139,6 +139,8 @@ protected:
     CNewMenuItemData* FindRecord(UINT_PTR id) const;
     void RemoveRecord(CNewMenuItemData* record);
     void DropSubMenu(HMENU sub, bool deleteObject);
+    // RemoveMenu (the sub-menu object is kept) and DeleteMenu (it is deleted with its menu).
+    BOOL RemoveItem(UINT position, UINT flags, bool destroy);
     // Every occurrence of a command in the tree gets `apply`; returns how many.
     int ForEachOccurrence(UINT_PTR id, const std::function<void(CNewMenu*, int)>& apply);
     void RenumberCommand(UINT_PTR from, UINT_PTR to);
