@@ -90,3 +90,18 @@ int CHostCodec::Fail(const std::string& text)
     m_lastError = text;
     return 0;
 }
+
+void CHostCodec::ReadAnswerText(int kind, size_t offset, char* out, size_t room)
+{
+    if (!out || !room)
+        return;
+    CWireReader in = AnswerReader(kind, offset);
+    size_t n = 0;
+    while (n + 1 < room && !in.AtEnd()) {
+        const char c = static_cast<char>(in.Byte());
+        if (!c)
+            break;
+        out[n++] = c;
+    }
+    out[n] = 0;
+}
