@@ -2,11 +2,16 @@
 // test puts in place; the shell records what the parsers asked of the application.
 #pragma once
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/app_state.h"
+#include "core/host_clock.h"
+#include "core/sessions.h"
 #include "net/host_codec.h"
+#include "tools/fixture/market_fixture.h"
 
 struct SentRequest {
     int kind;
@@ -67,4 +72,50 @@ public:
     bool upgradeWriteWorks = true;
     bool infoLengthSetting = false;
     int reportPeriod = 0;
+};
+
+// A fresh temporary home and user folder for the parsers' files, and the process-wide state the
+// parsers set; everything is restored (and the folder removed) on destruction.
+class CodecStateGuard {
+public:
+    explicit CodecStateGuard(const char* tag) : folder(fixture::MakeTempFolder(tag))
+    {
+        std::memcpy(m_home, HomeFolder, sizeof m_home);
+        std::memcpy(m_user, UserFolder, sizeof m_user);
+        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", folder.c_str());
+        std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
+        m_today = TodayDate;
+        m_closed = ClosedDayFlag;
+        m_caps = HostCapabilities;
+        m_grant = ExtQuoteGrant;
+        GetSessionTable(0, &m_sessions[0]);
+        GetSessionTable(1, &m_sessions[1]);
+    }
+    ~CodecStateGuard()
+    {
+        std::memcpy(HomeFolder, m_home, sizeof m_home);
+        std::memcpy(UserFolder, m_user, sizeof m_user);
+        TodayDate = m_today;
+        ClosedDayFlag = m_closed;
+        HostCapabilities = m_caps;
+        ExtQuoteGrant = m_grant;
+        SetSessionTable(0, m_sessions[0]);
+        SetSessionTable(1, m_sessions[1]);
+        ClearHostTimeOfDay();
+        if (!folder.empty())
+            fixture::RemoveFolder(folder);
+    }
+    CodecStateGuard(const CodecStateGuard&) = delete;
+    CodecStateGuard& operator=(const CodecStateGuard&) = delete;
+
+    const std::string folder;   // ends with a backslash; empty when it could not be made
+
+private:
+    char m_home[260];
+    char m_user[260];
+    int m_today;
+    bool m_closed;
+    uint32_t m_caps;
+    bool m_grant;
+    SessionTable m_sessions[2];
 };

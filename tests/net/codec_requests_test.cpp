@@ -60,32 +60,8 @@ class CodecRequests : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fixture::MakeTempFolder("codec");
         ASSERT_FALSE(folder.empty());
-        std::memcpy(savedHome, HomeFolder, sizeof savedHome);
-        std::memcpy(savedUser, UserFolder, sizeof savedUser);
-        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", folder.c_str());
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
-        savedToday = TodayDate;
-        savedClosed = ClosedDayFlag;
-        savedCaps = HostCapabilities;
-        savedGrant = ExtQuoteGrant;
-        GetSessionTable(0, &savedSessions[0]);
-        GetSessionTable(1, &savedSessions[1]);
         ASSERT_EQ(codec.Init(), 1);
-    }
-    void TearDown() override
-    {
-        std::memcpy(HomeFolder, savedHome, sizeof savedHome);
-        std::memcpy(UserFolder, savedUser, sizeof savedUser);
-        TodayDate = savedToday;
-        ClosedDayFlag = savedClosed;
-        HostCapabilities = savedCaps;
-        ExtQuoteGrant = savedGrant;
-        SetSessionTable(0, savedSessions[0]);
-        SetSessionTable(1, savedSessions[1]);
-        ClearHostTimeOfDay();
-        fixture::RemoveFolder(folder);
     }
 
     std::string File(const char* name) const { return folder + name; }
@@ -93,15 +69,11 @@ protected:
     // Makes the next replace-write of name fail: its temporary file's place is taken by a folder.
     void BlockWrite(const char* name) { ASSERT_TRUE(CreateDirectoryA((File(name) + ".tmp").c_str(), nullptr)); }
 
+    CodecStateGuard state{"codec"};
+    const std::string& folder = state.folder;
     FakeHostLink link;
     FakeCodecShell shell;
     CHostCodec codec{link, shell};
-    std::string folder;
-    char savedHome[260], savedUser[260];
-    int savedToday;
-    bool savedClosed, savedGrant;
-    uint32_t savedCaps;
-    SessionTable savedSessions[2];
 };
 
 TEST_F(CodecRequests, EveryBuilderWritesItsBody)
