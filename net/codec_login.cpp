@@ -20,6 +20,8 @@ const char* const kSessionKeys[2][6] = {
     {"SHQSK", "SHQSS", "SHHSK", "SHHSS", "SHYSK", "SHYSS"},
 };
 
+const char kNameTooLong[] = "用户名不能超过12个字符!";
+
 int SecondOfDay(const SYSTEMTIME& t)
 {
     return t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
@@ -35,7 +37,7 @@ bool CHostCodec::FitsLoginField(const char* text)
 int CHostCodec::LoginGuest(const char* userName, const char* secondText)
 {
     if (!FitsLoginField(userName))
-        return Fail("用户名太长");
+        return Fail(kNameTooLong);
     CWireWriter out = StartRequest(12);
     out.Byte(2);
     out.Byte(2);
@@ -48,9 +50,9 @@ int CHostCodec::LoginGuest(const char* userName, const char* secondText)
 int CHostCodec::LoginUser(const char* userName, const char* password, int32_t flag)
 {
     if (!FitsLoginField(userName))
-        return Fail("用户名太长");
+        return Fail(kNameTooLong);
     if (!FitsLoginField(password))
-        return Fail("密码太长");
+        return Fail("密码不能超过12个字符!");
     CWireWriter out = StartRequest(30);
     PutText(out, userName, kLoginFieldBytes);
     PutText(out, password, kLoginFieldBytes);

@@ -149,7 +149,6 @@ int CHostCodec::SaveRxxmList()
         entry.kind = kind;
         std::memset(entry.name, 0, sizeof entry.name);
         std::memcpy(entry.name, file.data() + 2 + kRxxmNameBytes * c, sizeof entry.name - 1);
-        entry.name[strnlen(entry.name, sizeof entry.name)] = 0;
         for (size_t n = std::strlen(entry.name); n > 0 && entry.name[n - 1] == ' '; --n)
             entry.name[n - 1] = 0;
         std::snprintf(entry.date, sizeof entry.date, "%02d%02d", month % 100, day % 100);
@@ -326,6 +325,11 @@ int CHostCodec::MergeCapitalChanges(int* stockCount)
         records.resize(static_cast<size_t>(stock.count));
         in = AnswerReader(kQuoteHost, stock.first);
         in.Bytes(records.data(), records.size() * sizeof(CAPITALEVENT));
+        // Every record goes under the stock it came with, so each stock's run stays whole.
+        for (CAPITALEVENT& record : records) {
+            record.market = stock.market;
+            std::memcpy(record.code, stock.code, sizeof record.code);
+        }
         ReplaceStockEvents(&events, stock.market, stock.code, records.data(), stock.count);
     }
     if (!WriteGbbqFile(path.c_str(), events))

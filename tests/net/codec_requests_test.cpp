@@ -511,6 +511,15 @@ TEST_F(CodecRequests, CapitalChangesMergeIntoGbbq)
     const Bytes after = ReadFile(gbbq);
     EXPECT_TRUE(std::equal(before.begin() + 4 + 2 * 29, before.end(), after.begin() + 4 + 29));
 
+    // A record that names another stock is kept under the stock it came with.
+    Bytes stray = CapitalAnswer({{Event(0, "000007", 20240101, 1)}});
+    std::memcpy(stray.data() + 11 + 1, "999999", 6);
+    Answer(stray);
+    ASSERT_EQ(codec.MergeCapitalChanges(&stocks), 1);
+    ASSERT_EQ(ReadGbbqFile(gbbq.c_str(), &events), GbbqRead::Ok);
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_STREQ(events[4].code, "000007");
+
     // Malformed answers and a failed write leave the file as it was.
     const Bytes merged = ReadFile(gbbq);
     Bytes overlong = CapitalAnswer({{Event(0, "000001", 20220101, 7)}});
