@@ -5,6 +5,27 @@
 
 #include "core/app_state.h"
 
+std::string FindWebLink(const char* text)
+{
+    if (!text)
+        return std::string();
+    for (const char* at = text; *at; ++at) {
+        size_t scheme = 0;
+        if (_strnicmp(at, "http://", 7) == 0)
+            scheme = 7;
+        else if (_strnicmp(at, "https://", 8) == 0)
+            scheme = 8;
+        if (!scheme)
+            continue;
+        size_t n = scheme;
+        while (static_cast<unsigned char>(at[n]) > ' ' && at[n] != '"' && at[n] != '\'' && at[n] != 0x7F)
+            ++n;
+        if (n > scheme)
+            return std::string(at, n);
+    }
+    return std::string();
+}
+
 CHostCodec::CHostCodec(IHostLink& link, IHostCodecShell& shell) : m_link(link), m_shell(shell) {}
 
 CHostCodec::~CHostCodec() = default;

@@ -62,6 +62,11 @@ protected:
     ~IHostCodecShell() = default;
 };
 
+// The first http:// or https:// address in a text the host sent (up to the first blank, quote or
+// control character), for the shell to offer as a link; empty when there is none. Nothing else in
+// such a text is ever treated as something to open.
+std::string FindWebLink(const char* text);
+
 // Capability bits of the quote host, from the server information answer.
 enum HostCodecCapability : uint8_t {
     HOSTCAP_MAIN_FRAME = 0x01,      // stored for the main frame

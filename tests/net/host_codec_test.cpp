@@ -48,4 +48,19 @@ TEST(HostCodec, CapabilitiesArePublishedToTheCore)
     EXPECT_EQ(HostCapabilities, 0x48u);
 }
 
+TEST(HostCodec, OnlyAWebAddressInAHostTextBecomesALink)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"请访问 http://127.0.0.1/notice.htm 查看", "http://127.0.0.1/notice.htm"},
+        {"HTTPS://example.invalid/a?b=1\"more", "HTTPS://example.invalid/a?b=1"},
+        {"C:\\windows\\system32\\calc.exe", ""},
+        {"file:///C:/boot.ini", ""},
+        {"http:// nothing", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindWebLink(c.first), c.second) << c.first;
+    EXPECT_EQ(FindWebLink(nullptr), "");
+}
+
 }  // namespace
