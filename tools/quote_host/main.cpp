@@ -1,7 +1,10 @@
 // quote_host [--port N] [--ext-port N] [--info-port N] [--seed N] [--full] [--delay MS] [--drop N]
-//            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N]
+//            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
+//            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces]
+//            [--host-page TEXT]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
-// 127.0.0.1 until Enter is pressed; a port of 0 leaves that host out. The switches apply to all three.
+// 127.0.0.1 until Enter is pressed; a port of 0 leaves that host out. The framing switches apply to
+// all three.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +49,22 @@ int main(int argc, char** argv)
             switches.loadCount = static_cast<int32_t>(value());
         else if (arg == "--capacity" && hasValue)
             switches.capacity = static_cast<int32_t>(value());
+        else if (arg == "--time" && hasValue)
+            switches.hostTime = static_cast<int>(value());
+        else if (arg == "--caps" && hasValue)
+            switches.capabilities = static_cast<uint8_t>(value());
+        else if (arg == "--notice" && hasValue)
+            switches.noticeText = argv[++i];
+        else if (arg == "--files" && hasValue)
+            switches.fileFolder = argv[++i];
+        else if (arg == "--upgrade" && hasValue)
+            switches.upgradeVersion = std::strtof(argv[++i], nullptr);
+        else if (arg == "--hostile")
+            switches.hostileCounts = true;
+        else if (arg == "--long-pieces")
+            switches.longPieces = true;
+        else if (arg == "--host-page" && hasValue)
+            switches.hostPage = argv[++i];
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;
