@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@
 
 namespace {
 
+using Bytes = std::vector<uint8_t>;
 using quotehost::CExtMarketHost;
 using quotehost::ExtHostOptions;
 using quotehost::ExtInstrument;
@@ -395,6 +397,164 @@ TEST_F(ExtHostLive, TheLoginSetsTheExtendedClockWithinAnHour)
         ASSERT_EQ(result, 1);
         EXPECT_NEAR(ExtClockLead(), c.expected, 2);
     }
+}
+
+// The parsers' own rules over answers put in place by hand, on the fixture's extended stocks.
+class ExtParsers : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallExtMarketSeams();
+        ExtMarketSwitch = true;
+        g_ListedExtMarkets = ListedExtMarkets();
+        g_ExtMarketCount = 0;
+        table = std::make_unique<CStockDataMgr>();
+        ASSERT_EQ(table->LoadStockTables(false), 1);
+        g_StockData = table.get();
+        ASSERT_EQ(LoadExtStocks(*table), 1);
+        ASSERT_EQ(codec.Init(), 1);
+        SetLocalClockHook([](SYSTEMTIME* out) {
+            *out = SYSTEMTIME{};
+            out->wYear = 2024;
+            out->wMonth = 6;
+            out->wDay = 7;
+            out->wDayOfWeek = 5;
+            out->wHour = 10;
+        });
+    }
+    void TearDown() override
+    {
+        SetLocalClockHook(nullptr);
+        table.reset();
+        g_StockData = nullptr;
+        ExtMarketSwitch = false;
+        g_StockTableSeams = StockTableSeams();
+        g_ListedExtMarkets = ListedExtMarkets();
+        g_ExtMarketCount = 0;
+        DayWriteDisk = false;
+    }
+
+    BarFolder folder;
+    FakeHostLink link;
+    FakeCodecShell shell;
+    CHostCodec codec{link, shell};
+    std::unique_ptr<CStockDataMgr> table;
+};
+
+TEST_F(ExtParsers, AMarketAnswerWithoutEntriesLeavesTheTable)
+{
+    const int before = g_ExtMarketCount;
+    ASSERT_GT(before, 0);
+    const EXTMARKETENTRY first = g_ExtMarketTable[0];
+    const long long fileSize = FileSize(folder.Path("market.inf"));
+    link.SetAnswer(EncodeExtMarkets(nullptr, 0, 0), kExtMarketHost);
+    EXPECT_EQ(codec.SaveExtMarkets(), 0);
+    EXPECT_EQ(g_ExtMarketCount, before);
+    EXPECT_EQ(std::memcmp(&g_ExtMarketTable[0], &first, sizeof first), 0);
+    EXPECT_EQ(FileSize(folder.Path("market.inf")), fileSize);
+
+    std::vector<EXTMARKETENTRY> many(70);
+    for (size_t i = 0; i < many.size(); ++i) {
+        many[i].marketId = static_cast<uint8_t>(12 + i % 50);
+        std::snprintf(many[i].name, sizeof many[i].name, "市场%d", static_cast<int>(i));
+    }
+    link.SetAnswer(EncodeExtMarkets(many.data(), 70, 70), kExtMarketHost);
+    EXPECT_EQ(codec.SaveExtMarkets(), 1);
+    EXPECT_EQ(g_ExtMarketCount, 64);
+    EXPECT_EQ(FileSize(folder.Path("market.inf")), 64 * 64);
+}
+
+TEST_F(ExtParsers, DayBarsGoToTheCacheAndTheDayFileUpToTheLastCompleteDay)
+{
+    STOCKRECORD* stock = FindExtStock(*table, 28, "AL2408");
+    ASSERT_NE(stock, nullptr);
+    STOCKKEY key;
+    MakeExtKey(28, "AL2408", &key);
+    std::vector<BARRECORD> bars;
+    for (int date : {20240603, 20240604, 20240605, 20240606, 20240607}) {
+        BARRECORD b = {};
+        b.date = date;
+        b.open = b.high = b.low = b.close = 3000.0f + static_cast<float>(date % 100);
+        b.volume = 10;
+        bars.push_back(b);
+    }
+    bars[3].open = 0;   // no price: never a record of its own, never one dated 0
+    DayWriteDisk = true;
+    std::vector<BARRECORD> out(10);
+    link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), 5, 5), kExtMarketHost);
+    ASSERT_EQ(codec.ParseExtBars(stock, out.data(), 10, 4, 0x8000), 4);
+    // The last bar is of today on the market's clock: the three before it are merged.
+    std::vector<BARRECORD> file(10);
+    ASSERT_EQ(ReadBarFileTail(GetDayBarPath(stock), file.data(), 10), 3);
+    EXPECT_EQ(file[0].date, 20240603);
+    EXPECT_EQ(file[1].date, 20240604);
+    EXPECT_EQ(file[2].date, 20240605);
+    // Flag 0x8000 keeps the bars out of the cache.
+    EXPECT_EQ(FileSize(GetDayCachePath(*stock, stock->market)), -1);
+
+    // A last bar later than today: nothing is merged; the bars are cached now.
+    bars[4].date = 20240610;
+    bars[3].open = 3006.0f;
+    link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), 5, 5), kExtMarketHost);
+    ASSERT_EQ(codec.ParseExtBars(stock, out.data(), 10, 4, 0), 5);
+    EXPECT_EQ(GetBarFileCount(GetDayBarPath(stock)), 3);
+    EXPECT_GT(FileSize(GetDayCachePath(*stock, stock->market)), 0);
+
+    // Other periods touch no file; the caller's room bounds the copy.
+    DeleteFileA(GetDayCachePath(*stock, stock->market).c_str());
+    ASSERT_EQ(codec.ParseExtBars(stock, out.data(), 2, 0, 0), 2);
+    EXPECT_EQ(FileSize(GetDayCachePath(*stock, stock->market)), -1);
+}
+
+TEST_F(ExtParsers, AQuoteListStoresKnownStocksPastAnUnknownOne)
+{
+    const char* codes[] = {"CU2407AB", "AL2408", "NOSUCH", "ZN2409"};
+    std::vector<ExtQuoteItem> items;
+    for (int i = 0; i < 4; ++i) {
+        ExtQuoteItem item = {};
+        MakeExtKey(28, codes[i], &item.key);
+        item.quote.last = 100.0f + i;
+        item.quote.prevClose = 99.0f + i;
+        item.hasExt = i == 0;
+        item.ext.quoteDate = 20240607;
+        items.push_back(item);
+    }
+    link.SetAnswer(EncodeExtQuoteList(items, 4), kExtMarketHost);
+    STOCKKEY keys[2];
+    EXPECT_EQ(codec.ParseExtQuoteList(keys, 2), 2);
+    QUOTERECORD q = {};
+    DSQUOTEEXT e = {};
+    ASSERT_EQ(GetExtQuote(*table, FindExtStock(*table, 28, "ZN2409"), &q, &e), 1);
+    EXPECT_FLOAT_EQ(q.last, 103.0f);
+    ASSERT_EQ(GetExtQuote(*table, FindExtStock(*table, 28, "CU2407AB"), &q, &e), 1);
+    EXPECT_EQ(+e.quoteDate, 20240607);
+    // A single quote of a stock the table does not know still reaches the caller.
+    Bytes single;
+    EncodeExtQuoteItem(&single, items[2]);
+    link.SetAnswer(single, kExtMarketHost);
+    STOCKKEY key;
+    EXPECT_EQ(codec.ParseExtQuote(&q, &e, &key), 1);
+    EXPECT_STREQ(key.code, "NOSUCH");
+    EXPECT_FLOAT_EQ(q.last, 102.0f);
+    EXPECT_EQ(+e.quoteDate, 0);
+}
+
+TEST_F(ExtParsers, BuildersRefuseWhatCannotBeSent)
+{
+    STOCKRECORD stock = {};
+    stock.market = 28;
+    std::strcpy(stock.code, "12345678");
+    EXPECT_EQ(codec.RequestExtQuote(&stock), 1);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].kind, kExtMarketHost);
+    EXPECT_EQ(link.sent[0].body.size(), 12u);
+    EXPECT_EQ(codec.RequestExtQuote(nullptr), 0);
+    EXPECT_EQ(codec.RequestExtBars(nullptr, 4, 1, 0, 10), -1);
+    EXPECT_EQ(codec.LoginExtMarket(std::string(50, 'u').c_str(), "p", 0, 0, 0), 0);
+    link.refuse = true;
+    EXPECT_EQ(codec.RequestExtBars(&stock, 4, 1, 0, 10), -1);
+    EXPECT_EQ(codec.RequestExtMarkets(), 0);
+    EXPECT_EQ(link.sent.size(), 1u);
 }
 
 }  // namespace
