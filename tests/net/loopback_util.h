@@ -1,11 +1,12 @@
-// Small helpers of the loopback network tests: Winsock for the test's lifetime and a connected
-// pair of plain sockets on 127.0.0.1.
+// Small helpers of the loopback network tests: Winsock for the test's lifetime, a connected pair of
+// plain sockets on 127.0.0.1, and the message pump that waits for a condition with a deadline.
 #pragma once
 
 #include <winsock2.h>
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "net/host_table.h"
@@ -56,4 +57,21 @@ inline void AddHost(HostTable* table, const char* address, int port)
     std::snprintf(table->HostName[i], sizeof table->HostName[i], "host %d", i + 1);
     std::snprintf(table->IPAddress[i], sizeof table->IPAddress[i], "%s", address);
     table->Port[i] = static_cast<uint16_t>(port);
+}
+
+// Runs the thread's messages until done() holds; false when the limit passed first.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 10000)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > limitMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return true;
 }
