@@ -24,6 +24,7 @@
 #include "net/host_link.h"
 #include "net/proxy_settings.h"
 #include "tests/core/bar_test_util.h"
+#include "tests/framework/test_support.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/net/loopback_util.h"
 #include "tools/quote_host/ext_host.h"
@@ -34,6 +35,8 @@ using Bytes = std::vector<uint8_t>;
 using quotehost::CExtMarketHost;
 using quotehost::ExtHostOptions;
 using quotehost::ExtInstrument;
+
+constexpr DWORD kAnswerWaitMs = 10000;
 
 std::function<void(int kind)>* TheAnswerHandler = nullptr;
 int ConnectFailures = 0;
@@ -99,7 +102,7 @@ protected:
         codec = std::make_unique<CHostCodec>(link, shell);
         ASSERT_EQ(codec->Init(), 1);
         ASSERT_EQ(ext->Connect(), 1);
-        ASSERT_TRUE(PumpUntil([] { return ConnectsDone > 0 || ConnectFailures > 0; }));
+        ASSERT_TRUE(PumpUntil([] { return ConnectsDone > 0 || ConnectFailures > 0; }, kAnswerWaitMs));
         ASSERT_EQ(ConnectFailures, 0) << ext->GetStatusText();
     }
 
@@ -139,7 +142,7 @@ protected:
         };
         CurrentRequestTag() = RequestTag{static_cast<uint16_t>(6145 + answerType), answerType, 1};
         ASSERT_EQ(send(), 1) << codec->LastError();
-        ASSERT_TRUE(PumpUntil([&] { return answered; })) << "no answer of type " << answerType;
+        ASSERT_TRUE(PumpUntil([&] { return answered; }, kAnswerWaitMs)) << "no answer of type " << answerType;
         handler = {};
     }
 

@@ -1,12 +1,11 @@
-// Small helpers of the loopback network tests: Winsock for the test's lifetime, a connected pair of
-// plain sockets on 127.0.0.1, and the message pump that waits for a condition with a deadline.
+// Small helpers of the loopback network tests: Winsock for the test's lifetime and a connected
+// pair of plain sockets on 127.0.0.1.
 #pragma once
 
 #include <winsock2.h>
 #include <windows.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "net/host_table.h"
@@ -59,19 +58,16 @@ inline void AddHost(HostTable* table, const char* address, int port)
     table->Port[i] = static_cast<uint16_t>(port);
 }
 
-// Runs the thread's messages until done() holds; false when the limit passed first.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 10000)
+// A port on 127.0.0.1 where nothing listens (bound for a moment, then released).
+inline int UnusedLoopbackPort()
 {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    return true;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof at;
+    bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
+    closesocket(s);
+    return ntohs(at.sin_port);
 }
