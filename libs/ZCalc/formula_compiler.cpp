@@ -346,7 +346,8 @@ private:
     bool IsReserved(const std::string& name) const {
         for (const auto& s : kSeriesNames)
             if (name == s[0] || (s[1] && name == s[1])) return true;
-        return FindFunction(name) || FindDrawFunction(name) || name == "AND" || name == "OR";
+        // A line may take a function's name ("SAR:SAR(...)"): a call is told apart by its '('.
+        return FindDrawFunction(name) || name == "AND" || name == "OR" || name == "NOT";
     }
 
     std::vector<Operand> Arguments(const Token& fn, int count) {
