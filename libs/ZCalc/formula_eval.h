@@ -18,6 +18,10 @@ public:
     // (0 when unknown). Input columns are converted once per input, when a formula first needs them.
     void SetInput(const CALCBAR* bars, int count, double capital);
     int BarCount() const { return m_n; }
+    void SetCapital(double capital) {
+        m_capital = capital;
+        m_converted &= ~(1u << IN_CAPITAL);
+    }
 
     // Runs the program with the parameter values (params[i] for parameter i). out[k] receives output
     // line k and must hold OutputRoom(BarCount()) floats; null entries are skipped. 0, or -1 when
