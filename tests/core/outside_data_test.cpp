@@ -393,3 +393,54 @@ TEST_F(OutsideData, QuoteLookupGivesNameAndPrices) {
 }
 
 }  // namespace
+
+#include "core/outside_libraries.h"
+#include "libs/Infodesk/infodesk.h"
+#include "libs/ZCalc/calc_interface.h"
+
+namespace {
+
+TEST_F(OutsideData, TheFormulaEngineIsCreatedOnceAndFetchesBarsThroughTheCallback) {
+    struct HomeGuard {
+        explicit HomeGuard(const std::string& home) { strncpy(HomeFolder, home.c_str(), sizeof(HomeFolder) - 1); }
+        ~HomeGuard() {
+            DeleteCalcInterface();
+            HomeFolder[0] = 0;
+        }
+    } home(folder->User());
+    ASSERT_EQ(CreateCalcInterface(), 1);
+    CalcInterface* calc = GetCalcInterface();
+    ASSERT_NE(calc, nullptr);
+    EXPECT_EQ(CreateCalcInterface(), 1);
+    EXPECT_EQ(GetCalcInterface(), calc);
+    std::vector<BARRECORD> days;
+    for (int d = 20240603; d <= 20240606; ++d) days.push_back(IntegerDayBar(d, 1000, 1100, 900, 1000));
+    WriteBars(GetDayBarPath(stock), days);
+    int n = calc->InputDataInfo(stock->code, stock->market, 4, -1, 0, 0);
+    EXPECT_GE(n, 4);
+    ASSERT_NE(calc->m_pData, nullptr);
+    EXPECT_EQ(calc->m_pData[0].time.day, 3);
+    DeleteCalcInterface();
+    EXPECT_EQ(GetCalcInterface(), nullptr);
+}
+
+TEST_F(OutsideData, TheInformationLibraryStartsWithoutAHost) {
+    EXPECT_EQ(StartInfoLibrary(nullptr, 20240607, "", 0, 0, nullptr, 0), 1);
+    uint32_t colors[40] = {};
+    SetInfoFontScheme(colors, 12, 9, 9, 0, 1);
+    EXPECT_EQ(INFO_IsConnect(), 0);
+    EXPECT_EQ(INFO_GetMineNum(), 0);
+    char connected = 5;
+    char host[100] = "x";
+    uint16_t port = 9;
+    char extra[100];
+    EXPECT_EQ(INFO_GetStatus(&connected, host, &port, extra, 0), 1);
+    EXPECT_EQ(connected, 0);
+    EXPECT_STREQ(host, "");
+    stock_mine_info* mines = reinterpret_cast<stock_mine_info*>(1);
+    EXPECT_EQ(INFO_GetHqMineInfo(&mines), 0);
+    EXPECT_EQ(mines, nullptr);
+    INFO_Exit();
+}
+
+}  // namespace
