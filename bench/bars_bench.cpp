@@ -8,34 +8,13 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/plain_read.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 #include "core/stock_table.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
-
-namespace {
-
-// The plain read: open, size, read the whole file, close.
-long long PlainRead(const std::string& path, std::vector<BARRECORD>& buffer)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return 0;
-    LARGE_INTEGER size{};
-    GetFileSizeEx(file, &size);
-    const DWORD bytes = static_cast<DWORD>(size.QuadPart / 32 * 32);
-    if (buffer.size() * 32 < bytes)
-        buffer.resize(bytes / 32);
-    DWORD got = 0;
-    ReadFile(file, buffer.data(), bytes, &got, nullptr);
-    CloseHandle(file);
-    return got / 32;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

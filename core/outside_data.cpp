@@ -292,20 +292,21 @@ int COutsideData::BarData(STOCKRECORD* stock, int period, void* buffer, int coun
     }
     if (count < -1 || !buffer) return 0;
     if (count == 0) return 0;
-    std::vector<BARRECORD> work(static_cast<size_t>(count));
+    if (m_barWork.size() < static_cast<size_t>(count)) m_barWork.resize(static_cast<size_t>(count));
+    BARRECORD* work = m_barWork.data();
     int n;
     if (daily) {
         int start = IsSet(from) ? DateOf(from) : 0;
         int end = IsSet(to) ? DateOf(to) : 99991231;
-        n = m_table.MakePeriodBars(stock, work.data(), count, start, end, period, units);
-        if (flag && n > 0) n = m_table.AdjustBars(stock, work.data(), 0, n - 1, n, 1, period);
+        n = m_table.MakePeriodBars(stock, work, count, start, end, period, units);
+        if (flag && n > 0) n = m_table.AdjustBars(stock, work, 0, n - 1, n, 1, period);
     } else {
-        n = m_table.ReadBarsWindow(stock, work.data(), count, period, 0, units);
+        n = m_table.ReadBarsWindow(stock, work, count, period, 0, units);
     }
     n = std::min(std::max(n, 0), count);
-    if (parameter == 100) n = MergeBarsByCloseDirection(n, work.data());
+    if (parameter == 100) n = MergeBarsByCloseDirection(n, work);
     if (n < 1) return 0;
-    return ConvertRecords(stock->code, stock->market, period, work.data(), buffer, n, tag_NTime{}) ? n : 0;
+    return ConvertRecords(stock->code, stock->market, period, work, buffer, n, tag_NTime{}) ? n : 0;
 }
 
 int COutsideData::CategoryList(int kind, void* buffer, int count) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/records.h"
 #include "libs/ZCalc/calc_records.h"
@@ -87,6 +88,7 @@ private:
     uint16_t m_pendingRequestId = 0;
     uint16_t m_pendingMark = 0;
     STOCKKEY m_lastStock{};
+    std::vector<BARRECORD> m_barWork;   // kept between calls: libraries fetch stock after stock
 };
 
 // The callbacks are plain functions: they reach the one installed instance (null: none, and every

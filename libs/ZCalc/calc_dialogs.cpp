@@ -123,7 +123,8 @@ bool CompileFields(HWND dlg, const EditorState& st) {
     return true;
 }
 
-void FillEditor(HWND dlg, const EditorState& st) {
+// True when it put the focus on the place of a compile error.
+bool FillEditor(HWND dlg, const EditorState& st) {
     const zcalc::FormulaDef* def = st.engine->formulas.Def(st.kind, st.index);
     SetDlgItemTextA(dlg, IDC_KINDTEXT, kKindNames[st.kind]);
     SendDlgItemMessageA(dlg, IDC_NAME, EM_LIMITTEXT, 13, 0);
@@ -132,7 +133,7 @@ void FillEditor(HWND dlg, const EditorState& st) {
     EnableWindow(GetDlgItem(dlg, IDC_MAINCHART), st.kind == CALC_INDICATOR);
     HFONT fixed = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
     SendDlgItemMessageA(dlg, IDC_SOURCE, WM_SETFONT, reinterpret_cast<WPARAM>(fixed), FALSE);
-    if (!def) return;
+    if (!def) return false;
     SetDlgItemTextA(dlg, IDC_NAME, def->name.c_str());
     SetDlgItemTextA(dlg, IDC_DESC, def->description.c_str());
     SetDlgItemTextA(dlg, IDC_PASSWORD, def->password.c_str());
@@ -148,7 +149,10 @@ void FillEditor(HWND dlg, const EditorState& st) {
         SetDlgItemTextA(dlg, IDC_PARAM_DEF + i, FloatText(q.defValue).c_str());
     }
     const zcalc::CompileError* err = st.engine->formulas.ErrorOf(st.kind, st.index);
-    if (err) ShowCompileError(dlg, *err);
+    if (!err) return false;
+    ShowCompileError(dlg, *err);
+    SetFocus(GetDlgItem(dlg, IDC_SOURCE));
+    return true;
 }
 
 INT_PTR CALLBACK EditorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -156,12 +160,11 @@ INT_PTR CALLBACK EditorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         SetWindowLongPtrA(dlg, DWLP_USER, lParam);
-        FillEditor(dlg, *reinterpret_cast<EditorState*>(lParam));
-        return TRUE;
+        return FillEditor(dlg, *reinterpret_cast<EditorState*>(lParam)) ? FALSE : TRUE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_COMPILE:
-            CompileFields(dlg, *st);
+            if (!CompileFields(dlg, *st)) SetFocus(GetDlgItem(dlg, IDC_SOURCE));
             return TRUE;
         case IDOK: {
             if (!CompileFields(dlg, *st)) {

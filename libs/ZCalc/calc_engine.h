@@ -27,6 +27,7 @@ public:
     DATAIOFUNC dataIO = nullptr;
     std::vector<CALCBAR> bars;
     int barCount = 0;
+    std::vector<void*> arrayPool;   // output arrays given back, for reuse
 
 private:
     double Capital();

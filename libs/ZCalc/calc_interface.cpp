@@ -94,12 +94,19 @@ int CalcEngine::Fetch(const char* code, int market, int period, int count, tag_N
     }
     wanted = std::min(wanted, 32767);   // the provider's count is 16 bits
     if (wanted < 1) return 0;
-    std::vector<CALCBAR> fetched(static_cast<size_t>(wanted));
-    int got = dataIO(code, static_cast<int16_t>(market), static_cast<int16_t>(period), fetched.data(),
+    // Fetched straight into the engine's own bars (kept between inputs: no heap churn per stock).
+    if (bars.size() < static_cast<size_t>(wanted)) bars.resize(static_cast<size_t>(wanted));
+    int got = dataIO(code, static_cast<int16_t>(market), static_cast<int16_t>(period), bars.data(),
                      static_cast<int16_t>(wanted), from, to, static_cast<uint8_t>(adjust), static_cast<uint32_t>(variant));
     if (got < 1) return 0;
     got = std::min(got, wanted);
-    return SetBars(code, market, period, fetched.data(), got);
+    barCount = got;
+    m_code = std::string(code, strnlen(code, 8));
+    m_market = market;
+    m_period = period;
+    m_capitalKnown = false;
+    m_eval.SetInput(bars.data(), barCount, 0);
+    return got;
 }
 
 // Tradable share capital in lots, from the base-information record (float LTAG x 10000 at 49).
@@ -153,6 +160,7 @@ CalcInterface::CalcInterface() : m_pData(nullptr), m_engine(new CalcEngine) {}
 
 CalcInterface::~CalcInterface() {
     m_engine->Save();
+    for (void* block : m_engine->arrayPool) ::operator delete(block);
     delete m_engine;
 }
 
@@ -215,6 +223,19 @@ int CalcInterface::InputDataInfo(const char* code, int market, int period, tag_N
 
 float* CalcInterface::Allocfloat(uint16_t count) {
     size_t room = zcalc::OutputRoom(count);
+    // Screening runs free and allocate arrays for every stock: reuse the ones given back.
+    std::vector<void*>& pool = m_engine->arrayPool;
+    for (size_t i = 0; i < pool.size(); ++i) {
+        ArrayHeader* h = static_cast<ArrayHeader*>(pool[i]);
+        if (h->room >= room && h->room <= room * 2) {
+            pool[i] = pool.back();
+            pool.pop_back();
+            h->mark = kArrayMark;
+            float* data = reinterpret_cast<float*>(h + 1);
+            std::fill(data, data + h->room, 0.0f);
+            return data;
+        }
+    }
     void* block = ::operator new(sizeof(ArrayHeader) + room * sizeof(float), std::nothrow);
     if (!block) return nullptr;
     ArrayHeader* h = static_cast<ArrayHeader*>(block);
@@ -231,7 +252,9 @@ void CalcInterface::Freefloat(float* data) {
     ArrayHeader* h = HeaderOf(data);
     if (h->mark != kArrayMark) return;   // not ours: leave it
     h->mark = 0;
-    ::operator delete(h);
+    std::vector<void*>& pool = m_engine->arrayPool;
+    if (pool.size() < 64) pool.push_back(h);
+    else ::operator delete(h);
 }
 
 int CalcInterface::Calc(uint8_t kind, int index, float** outputs) { return m_engine->Calc(kind, index, outputs); }

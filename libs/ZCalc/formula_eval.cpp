@@ -22,22 +22,6 @@ inline int Length(double v) {
 
 void Fill(double* d, int n, double v) { std::fill(d, d + n, v); }
 
-// out[i] = the mean of the last len values; missing inside the window or before len bars: NaN.
-void MovingAverage(const double* x, double* d, int n, int len) {
-    if (len < 1) return Fill(d, n, kNaN);
-    double sum = 0;
-    int missing = 0;
-    for (int i = 0; i < n; ++i) {
-        double v = x[i];
-        if (Missing(v)) ++missing; else sum += v;
-        if (i >= len) {
-            double old = x[i - len];
-            if (Missing(old)) --missing; else sum -= old;
-        }
-        d[i] = (i + 1 >= len && missing == 0) ? sum / len : kNaN;
-    }
-}
-
 void MovingSum(const double* x, double* d, int n, int len) {
     if (len < 0) return Fill(d, n, kNaN);
     if (len == 0) {   // from the first value on
@@ -65,6 +49,14 @@ void MovingSum(const double* x, double* d, int n, int len) {
         }
         d[i] = (i + 1 >= len && missing == 0) ? sum : kNaN;
     }
+}
+
+// out[i] = the mean of the last len values; missing inside the window or before len bars: NaN.
+void MovingAverage(const double* x, double* d, int n, int len) {
+    if (len < 1) return Fill(d, n, kNaN);
+    MovingSum(x, d, n, len);
+    const double scale = 1.0 / len;
+    for (int i = 0; i < n; ++i) d[i] *= scale;
 }
 
 // Y = (w * X + (1 - w) * Y'), starting at the first value; a missing X gives NaN and keeps Y.

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -26,28 +27,41 @@ struct DialogDriver {
 };
 DialogDriver* g_driver = nullptr;
 
-BOOL CALLBACK FindCaption(HWND w, LPARAM lParam) {
-    char text[100] = {};
-    GetWindowTextA(w, text, sizeof text);
-    if (g_driver->caption == text) {
-        *reinterpret_cast<HWND*>(lParam) = w;
-        return FALSE;
-    }
-    return TRUE;
+HWND FindDialog(const char* caption) {
+    struct Search {
+        const char* caption;
+        HWND found;
+    } search{caption, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lParam) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(lParam);
+            char text[100] = {};
+            GetWindowTextA(w, text, sizeof text);
+            if (std::strcmp(text, s->caption) == 0 && IsWindowVisible(w)) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     if (!g_driver || g_driver->finished) return;
-    HWND dlg = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindCaption, reinterpret_cast<LPARAM>(&dlg));
-    if (dlg && IsWindowVisible(dlg)) {
-        g_driver->found = true;
-        if (g_driver->step(dlg)) {
-            g_driver->finished = true;
-            KillTimer(nullptr, id);
-        }
-    } else if (GetTickCount() > g_driver->deadline && dlg) {
-        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    if (GetTickCount() > g_driver->deadline) {
+        // Give up: close whatever dialog of ours is open, so the modal call returns.
+        for (const char* caption : {"公式编辑器", "公式管理器"})
+            if (HWND w = FindDialog(caption)) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    HWND dlg = FindDialog(g_driver->caption.c_str());
+    if (!dlg) return;
+    g_driver->found = true;
+    if (g_driver->step(dlg)) {
+        g_driver->finished = true;
+        KillTimer(nullptr, id);
     }
 }
 
@@ -133,28 +147,25 @@ TEST_F(Dialogs, TheManagerListsEveryKindAndOpensTheEditor) {
     DialogDriver d;
     d.caption = "公式管理器";
     d.step = [&](HWND dlg) {
-        HWND tree = GetDlgItem(dlg, IDC_TREE);
-        if (stage == 0) {
-            items = static_cast<int>(TreeView_GetCount(tree));
+        switch (stage) {
+        case 0:
+            items = static_cast<int>(TreeView_GetCount(GetDlgItem(dlg, IDC_TREE)));
             info = Text(dlg, IDC_INFO);
             ++stage;
-            // "New" opens the editor; close it at once from a nested driver step.
-            DialogDriver* outer = g_driver;
-            DialogDriver inner;
-            inner.caption = "公式编辑器";
-            inner.deadline = GetTickCount() + 10000;
-            inner.step = [&](HWND ed) {
-                editorSeen = true;
-                PostMessageA(ed, WM_COMMAND, IDCANCEL, 0);
-                return true;
-            };
-            g_driver = &inner;
-            SendMessageA(dlg, WM_COMMAND, IDC_NEW, 0);
-            g_driver = outer;
+            PostMessageA(dlg, WM_COMMAND, IDC_NEW, 0);   // opens the editor on a new formula
             return false;
+        case 1:
+            if (HWND editor = FindDialog("公式编辑器")) {
+                editorSeen = true;
+                PostMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+                ++stage;
+            }
+            return false;
+        default:
+            if (FindDialog("公式编辑器")) return false;
+            PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+            return true;
         }
-        SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
-        return true;
     };
     int changed = RunModal(d, [&] { return calc.PopupDlg(5); });
     EXPECT_TRUE(d.found);
