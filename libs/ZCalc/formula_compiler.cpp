@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 
 namespace zcalc {
 namespace {
@@ -478,8 +479,11 @@ private:
         if (it != m_names.end()) return it->second;
         for (size_t p = 0; p < m_params.size(); ++p) {
             if (m_params[p] == t.text) {
+                auto known = m_paramSlots.find(static_cast<int>(p));
+                if (known != m_paramSlots.end()) return known->second;
                 Operand o = NewScalar();
                 m_prog.scalarInits.push_back({o.index, true, static_cast<int>(p), 0.0});
+                m_paramSlots[static_cast<int>(p)] = o;
                 return o;
             }
         }
@@ -502,8 +506,11 @@ private:
         return o;
     }
     Operand Constant(double v) {
+        auto known = m_constants.find(v);
+        if (known != m_constants.end()) return known->second;
         Operand o = NewScalar();
         m_prog.scalarInits.push_back({o.index, false, 0, v});
+        m_constants[v] = o;
         return o;
     }
     Operand Emit(Op op, Operand a, Operand b = Operand(), Operand c = Operand(), bool forceColumn = false) {
@@ -514,14 +521,20 @@ private:
         in.c = c;
         bool allScalar = op != Op::Broadcast && !forceColumn && a.scalar && (b.index < 0 || b.scalar) &&
                          (c.index < 0 || c.scalar);
+        // The same operation on the same operands is computed once ("LLV(L,N)" written twice).
+        auto key = std::make_tuple(static_cast<int>(op), OperandKey(a), OperandKey(b), OperandKey(c), allScalar);
+        auto known = m_computed.find(key);
+        if (known != m_computed.end()) return known->second;
         in.scalarResult = allScalar;
         Operand r;
         r.scalar = allScalar;
         r.index = allScalar ? m_prog.scalarCount++ : m_prog.columnCount++;
         in.dst = r.index;
         m_prog.code.push_back(in);
+        m_computed[key] = r;
         return r;
     }
+    static long OperandKey(const Operand& o) { return o.index < 0 ? -1 : (o.scalar ? 1000000L + o.index : o.index); }
 
     Lexer m_lex;
     const std::vector<std::string>& m_params;
@@ -529,6 +542,9 @@ private:
     Token m_tok, m_peek;
     bool m_peeked = false;
     std::map<std::string, Operand> m_names;
+    std::map<int, Operand> m_paramSlots;
+    std::map<double, Operand> m_constants;
+    std::map<std::tuple<int, long, long, long, bool>, Operand> m_computed;
 };
 
 }  // namespace

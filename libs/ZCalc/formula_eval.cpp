@@ -22,7 +22,8 @@ inline int Length(double v) {
 
 void Fill(double* d, int n, double v) { std::fill(d, d + n, v); }
 
-void MovingSum(const double* x, double* d, int n, int len) {
+// The sum of the last len values times scale (len 0: the sum from the first value on).
+void MovingSum(const double* x, double* d, int n, int len, double scale = 1.0) {
     if (len < 0) return Fill(d, n, kNaN);
     if (len == 0) {   // from the first value on
         double sum = 0;
@@ -47,16 +48,14 @@ void MovingSum(const double* x, double* d, int n, int len) {
             double old = x[i - len];
             if (Missing(old)) --missing; else sum -= old;
         }
-        d[i] = (i + 1 >= len && missing == 0) ? sum : kNaN;
+        d[i] = (i + 1 >= len && missing == 0) ? sum * scale : kNaN;
     }
 }
 
 // out[i] = the mean of the last len values; missing inside the window or before len bars: NaN.
 void MovingAverage(const double* x, double* d, int n, int len) {
     if (len < 1) return Fill(d, n, kNaN);
-    MovingSum(x, d, n, len);
-    const double scale = 1.0 / len;
-    for (int i = 0; i < n; ++i) d[i] *= scale;
+    MovingSum(x, d, n, len, 1.0 / len);
 }
 
 // Y = (w * X + (1 - w) * Y'), starting at the first value; a missing X gives NaN and keeps Y.
