@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "bench/plain_read.h"
+#include "bench/bench_market.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
@@ -155,18 +155,8 @@ int main(int argc, char** argv) {
     std::string home = reuse ? argv[1] : fixture::MakeTempFolder("formulabench");
     if (!home.empty() && home.back() != '\\') home += '\\';
     fixture::Options options;
-    options.full = true;
-    options.writeBars = true;
-    if (!reuse || GetFileAttributesA((fixture::UserFolderOf(home) + "gbbq").c_str()) == INVALID_FILE_ATTRIBUTES) {
-        CreateDirectoryA(home.c_str(), nullptr);
-        const double t0 = Seconds();
-        std::string error;
-        if (!fixture::WriteMarketFixture(home, options, &error)) {
-            fprintf(stderr, "cannot write the fixture: %s\n", error.c_str());
-            return 1;
-        }
-        printf("write full fixture: %.1f s\n", Seconds() - t0);
-    }
+    if (!EnsureFullMarket(home, reuse, options))
+        return 1;
     strncpy(HomeFolder, home.c_str(), sizeof(HomeFolder) - 1);
     strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
     strncpy(DataFolder, fixture::DataFolderOf(home).c_str(), sizeof(DataFolder) - 1);
