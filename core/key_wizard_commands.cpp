@@ -184,7 +184,7 @@ void BuildTable(KEYWIZARDCOMMAND* rows)
 
 const KEYWIZARDCOMMAND* GetKeyWizardCommands()
 {
-    static KEYWIZARDCOMMAND rows[kKeyWizardCommandCount + 1];
+    alignas(8) static KEYWIZARDCOMMAND rows[kKeyWizardCommandCount + 1];
     static const bool built = (BuildTable(rows), true);
     (void)built;
     return rows;

@@ -3,6 +3,7 @@
 // position of the text costs one lookup per distinct name length.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>

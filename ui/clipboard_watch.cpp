@@ -30,7 +30,7 @@ std::vector<int> CClipboardWatcher::Scan(const char* text, size_t length)
 {
     std::vector<int> stocks;
     for (const CStockIndex::Value& v : m_index.ScanText(text, length))
-        stocks.push_back(v.stockIndex);
+        stocks.push_back(int{v.stockIndex});   // copied: the packed field cannot be bound
     return stocks;
 }
 

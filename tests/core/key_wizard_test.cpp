@@ -129,8 +129,9 @@ TEST(KeyWizardCommands, TableHas229RowsWithUniqueKeysAndAnEnd)
     for (const Row& e : expected) {
         const int r = FindKeyWizardCommand(e.key);
         ASSERT_GE(r, 0) << e.key;
-        EXPECT_EQ(rows[r].viewKind, e.kind) << e.key;
-        EXPECT_EQ(rows[r].value, e.value) << e.key;
+        const int kind = rows[r].viewKind, value = rows[r].value;   // packed fields: copied
+        EXPECT_EQ(kind, e.kind) << e.key;
+        EXPECT_EQ(value, e.value) << e.key;
         EXPECT_STREQ(rows[r].display, e.display) << e.key;
     }
     // Order of the table: its first rows, the alternating news columns and the end.
@@ -217,11 +218,12 @@ TEST(KeyWizardMatch, TableOfTypedTexts)
         // Without the flag only the stocks.
         EXPECT_EQ(Match(s, "61", false), CodesWithPrefix(s, "61"));
     }
-    // "6": every command beginning 6, the custom page "6A", then every code beginning 6.
+    // "6": every command beginning 6 (the class page "6" first), the custom page "6A", then every code
+    // beginning 6.
     {
         std::vector<int32_t> ids = Match(s, "6", true);
         std::vector<int32_t> expected;
-        for (const char* key : {"61", "62", "63", "64", "65", "66", "67", "68", "69", "611", "613"})
+        for (const char* key : {"6", "61", "62", "63", "64", "65", "66", "67", "68", "69", "611", "613"})
             expected.push_back(KWID_COMMAND + FindKeyWizardCommand(key));
         expected.push_back(KWID_COMMAND + kKeyWizardCommandCount + 1);
         for (int32_t id : CodesWithPrefix(s, "6"))
@@ -240,7 +242,7 @@ TEST(KeyWizardMatch, TableOfTypedTexts)
         for (const char* key : {".300", ".301", ".302", ".303"})
             expected.push_back(KWID_COMMAND + FindKeyWizardCommand(key));
         EXPECT_EQ(ids, expected);
-        EXPECT_EQ(Match(s, ".30", true).size(), 23u);
+        EXPECT_EQ(Match(s, ".30", true).size(), 10u);   // .300-.309
     }
     // News columns show their source's name, or "不明消息面".
     EXPECT_EQ(RowText(s, "7", KWID_COMMAND + FindKeyWizardCommand("72")), "2:72:72   乙源要闻");

@@ -35,7 +35,7 @@ struct IndexWorld {
     {
         std::vector<int> found;
         for (const CStockIndex::Value& v : index.ScanText(text.data(), text.size()))
-            found.push_back(v.stockIndex);
+            found.push_back(int{v.stockIndex});   // the packed field is copied, not bound
         return found;
     }
 };
@@ -61,8 +61,9 @@ TEST(StockIndex, ScanOfCopiedText)
         {"60060", {}},
         {"", {}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(w.Scan(c.text), c.found) << c.text;
+    }
 }
 
 TEST(StockIndex, NeverReadsPastTheEnd)
@@ -75,7 +76,7 @@ TEST(StockIndex, NeverReadsPastTheEnd)
         std::vector<char> exact(text.begin(), text.begin() + static_cast<long>(cut));
         std::vector<int> found;
         for (const CStockIndex::Value& v : w.index.ScanText(exact.data(), exact.size()))
-            found.push_back(v.stockIndex);
+            found.push_back(int{v.stockIndex});   // the packed field is copied, not bound
         EXPECT_EQ(found, cut == text.size() ? std::vector<int>{100} : std::vector<int>{}) << cut;
     }
     EXPECT_EQ(w.index.Search(3, nullptr, nullptr), nullptr);
@@ -93,7 +94,8 @@ TEST(StockIndex, BlanksAndOverwrites)
     EXPECT_EQ(index.NameLengths().size(), 1u);
     const std::string copied = "甲乙";
     ASSERT_EQ(index.ScanText(copied.data(), copied.size()).size(), 1u);
-    EXPECT_EQ(index.Results()[0].stockIndex, 9);
+    const int first = index.Results()[0].stockIndex;
+    EXPECT_EQ(first, 9);
 }
 
 // Every stock of the fixture market can be found by its code and its name.
