@@ -113,6 +113,7 @@ TEST_F(KeyWizardTest, ErasingTheTextOrTheCloseBoxCloses)
         // A click in the strip outside the close box drags the window; OK with no match chooses nothing.
         CKeyWizardDlg wizard(sources);
         wizard.m_initialText = "9";
+        wizard.m_includeCommands = false;
         LRESULT hit = 0;
         ModalScript script(ModalScript::DialogWithControl(IDC_KEYWIZARD_EDIT), [&](HWND h) {
             POINT p = {60, 10};
@@ -259,7 +260,7 @@ TEST_F(TreeTest, TypingInAPaneOpensTheWizard)
         EXPECT_FALSE(pane.PreTranslateMessage(&msg)) << c;
     }
     // '6' opens it with "6"; while it is open a second character does not open another; OK hands the
-    // first row (command 61) to the shell.
+    // first row (the class page "6") to the shell.
     std::string edit;
     bool secondHandled = true;
     int wizards = 0;
@@ -282,7 +283,7 @@ TEST_F(TreeTest, TypingInAPaneOpensTheWizard)
     EXPECT_FALSE(secondHandled);
     EXPECT_EQ(wizards, 1);
     EXPECT_FALSE(pane.IsWizardOpen());
-    EXPECT_EQ(host.shell.calls, std::vector<std::string>{"view 1 61"});
+    EXPECT_EQ(host.shell.calls, std::vector<std::string>{"view 1 6"});
 }
 
 }  // namespace
