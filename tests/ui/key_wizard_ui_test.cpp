@@ -67,11 +67,18 @@ TEST_F(KeyWizardTest, OpensUnderItsAnchorWithTheRowsOfTheText)
     RECT window{};
     LONG_PTR exStyle = 0;
     std::string edit;
+    COLORREF captionPixel = 0, listPixel = 0;
     ModalScript script(ModalScript::DialogWithControl(IDC_KEYWIZARD_EDIT), [&](HWND h) {
         rows = ListRows(h);
         GetWindowRect(h, &window);
         exStyle = GetWindowLongPtrA(h, GWL_EXSTYLE);
         edit = WindowTextOf(GetDlgItem(h, IDC_KEYWIZARD_EDIT));
+        // The bitmap paints the caption strip; the list is white.
+        UpdateWindow(h);
+        HDC dc = GetDC(h);
+        captionPixel = GetPixel(dc, 100, 10);
+        listPixel = GetPixel(dc, 100, 200);
+        ReleaseDC(h, dc);
         // Typing another digit narrows the list; Down moves to the second row; OK takes it.
         SendMessageA(GetDlgItem(h, IDC_KEYWIZARD_EDIT), WM_CHAR, '0', 1);
         MSG down = {GetDlgItem(h, IDC_KEYWIZARD_EDIT), WM_KEYDOWN, VK_DOWN, 1, 0, {}};
@@ -86,6 +93,8 @@ TEST_F(KeyWizardTest, OpensUnderItsAnchorWithTheRowsOfTheText)
     EXPECT_EQ(window.right, 599);
     EXPECT_EQ(window.bottom, 499);
     EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_GT(GetBValue(captionPixel), GetRValue(captionPixel) + 60);   // the blue strip
+    EXPECT_EQ(listPixel, RGB(255, 255, 255));
     ASSERT_EQ(wizard.Rows().size(), 2u);   // "600": 600600 first, then 600601
     EXPECT_EQ(wizard.m_resultKind, KWK_STOCK);
     EXPECT_EQ(wizard.m_resultText, "1600601");
