@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "ui/draw_helper.h"
-#include "ui/ui_res.h"
+#include "res/ui_dialogs_res.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "ui/key_wizard_dlg.h"
-#include "ui/ui_res.h"
+#include "res/ui_dialogs_res.h"
 
 const char* const CSelectGPDlg::kClassNames[kClassCount] = {
     "上证Ａ股", "上证Ｂ股", "深证Ａ股", "深证Ｂ股", "上证债券", "深证债券", "深沪Ａ股", "深沪Ｂ股", "深沪债券",

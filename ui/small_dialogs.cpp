@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ui/ui_res.h"
+#include "res/ui_dialogs_res.h"
 
 // ----- CPromptDlg -----
 

@@ -13,7 +13,7 @@
 #include "modal_script.h"
 #include "ui/key_wizard_dlg.h"
 #include "ui/tree_panes.h"
-#include "ui/ui_res.h"
+#include "res/ui_dialogs_res.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "ui/key_wizard_dlg.h"
 #include "ui/select_stock_dlg.h"
 #include "ui/small_dialogs.h"
-#include "ui/ui_res.h"
+#include "res/ui_dialogs_res.h"
 
 namespace {
 

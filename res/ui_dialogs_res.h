@@ -1,5 +1,5 @@
-// Resource ids of the UI toolkit's dialogs (ui/ui_dialogs.rc). A program that opens these dialogs lists
-// ui/ui_dialogs.rc among its sources.
+// Resource ids of the UI toolkit's dialogs (res/ui_dialogs.rc). A program that opens these dialogs lists
+// res/ui_dialogs.rc among its sources.
 #pragma once
 
 // Keyboard wizard.
