@@ -11,6 +11,7 @@
 #include "../framework/test_support.h"
 #include "core/key_wizard.h"
 #include "modal_script.h"
+#include "tests/core/key_wizard_test_util.h"
 #include "ui/key_wizard_dlg.h"
 #include "ui/tree_panes.h"
 #include "res/ui_dialogs_res.h"
@@ -19,15 +20,6 @@ namespace {
 
 CWinApp theApp("键盘精灵测试");
 
-KeyWizardStock Stock(int market, const char* code, const char* initials, const char* name)
-{
-    KeyWizardStock s{};
-    snprintf(s.code, sizeof s.code, "%s", code);
-    snprintf(s.initials, sizeof s.initials, "%s", initials);
-    snprintf(s.name, sizeof s.name, "%s", name);
-    s.market = static_cast<uint8_t>(market);
-    return s;
-}
 
 KeyWizardSources Sources()
 {
@@ -229,22 +221,6 @@ TEST_F(TreeTest, EachPaintTellsTheParentOnce)
     EXPECT_EQ(edge, static_cast<COLORREF>(0x94907F));
 }
 
-class RecordingShell : public IKeyWizardShell {
-public:
-    std::vector<std::string> calls;
-    void CloseFloatingWindow() override {}
-    bool OfferStockToActiveView(int, const char*, int) override { return false; }
-    void ShowStock(int index) override { calls.push_back("stock " + std::to_string(index)); }
-    void ShowViewByType(int kind, int value) override
-    {
-        calls.push_back("view " + std::to_string(kind) + " " + std::to_string(value));
-    }
-    void ShowCategory(int) override {}
-    void SetKLineStyle(int, bool) override {}
-    bool RepaintStockUnitView() override { return false; }
-    bool SendToStockUnitView(int) override { return false; }
-    void OpenComView(int, int) override {}
-};
 
 class PaneHost : public IKeyWizardHost {
 public:
