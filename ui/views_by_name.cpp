@@ -29,14 +29,26 @@ const char* GetViewClassName(const char* name)
     return nullptr;
 }
 
+namespace {
+
+// The run-time class test by name: the view's class or one of its bases carries the name.
+bool IsKindOfName(const CObject* object, const char* className)
+{
+    for (const CRuntimeClass* cls = object->GetRuntimeClass(); cls; cls = cls->m_pBaseClass)
+        if (strcmp(cls->m_lpszClassName, className) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 CView* FindOpenView(IViewList& views, const char* name)
 {
     const char* className = GetViewClassName(name);
-    const CRuntimeClass* cls = className ? CRuntimeClass::FromName(className) : nullptr;
-    if (!cls)
+    if (!className)
         return nullptr;
     for (CView* view : views.GetViews())
-        if (view && view->IsKindOf(cls))
+        if (view && IsKindOfName(view, className))
             return view;
     return nullptr;
 }
