@@ -20,6 +20,7 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
+#include "tools/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -161,9 +162,13 @@ int main(int argc, char** argv) {
     strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
     strncpy(DataFolder, fixture::DataFolderOf(home).c_str(), sizeof(DataFolder) - 1);
     TodayDate = options.dataDate;
-    InstallCapitalTableSeams();
+    ConsoleShell console("formula_bench");
+    AttachShellHost(&console);
+    CCapitalTable capital;
     CStockDataMgr table;
+    table.SetCapitalTable(&capital);
     if (!table.LoadStockTables(false)) return 1;
+    capital.LoadGbbq();
     g_StockData = &table;
     BenchShell shell;
     COutsideData outside(table, shell);

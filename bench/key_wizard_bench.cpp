@@ -17,6 +17,7 @@
 #include "core/key_wizard_sources.h"
 #include "core/pinyin.h"
 #include "core/stock_table.h"
+#include "tools/console_shell.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
     strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
     const fixture::MarketData data = fixture::BuildMarketData(options);
     fixture::WriteBlocksFixture(user, data);
-    InstallBlockTableSeams();
+    ConsoleShell console("key_wizard_bench");
+    AttachShellHost(&console);
 
     CStockDataMgr table;
     if (!table.LoadStockTables(false))

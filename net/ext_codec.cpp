@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/blowfish.h"
-#include "net/wire_reader.h"
+#include "base/wire_reader.h"
 
 const char kExtLoginKey[] = "GUARDS19980611_KPLMN";
 

@@ -26,7 +26,7 @@
 #include "net/codec_records.h"
 #include "net/ext_codec.h"
 #include "net/framing.h"
-#include "net/wire_reader.h"
+#include "base/wire_reader.h"
 #include "net/wire_records.h"
 
 // The connections the codec talks through. The application implements it over its two host
@@ -34,8 +34,8 @@
 class IHostLink {
 public:
     virtual bool HasConnection(int kind) = 0;
-    // A request body with the current request tag: 0 sent, kept or queued; -1 refused.
-    virtual int SendRequest(int kind, const void* body, size_t length) = 0;
+    // A request body with its tag (request id and answer type): 0 sent, kept or queued; -1 refused.
+    virtual int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) = 0;
     // The answer being handled on that kind's connection.
     virtual const AnswerBuffer& Answer(int kind) = 0;
 
@@ -102,6 +102,11 @@ public:
 
     // What the last failing parser or builder found wrong (empty after a success).
     const std::string& LastError() const { return m_lastError; }
+
+    // The request id and answer type the next builders send with; the caller (a view, a dialog)
+    // names itself here before its requests, so the answers come back to it.
+    void SetRequestTag(const RequestTag& tag) { m_tag = tag; }
+    const RequestTag& Tag() const { return m_tag; }
 
     // --- Login and server information ---
 
@@ -274,6 +279,7 @@ private:
     std::unique_ptr<uint8_t[]> m_requestBuffer;
     uint8_t m_capabilities = 0;
     std::string m_lastError;
+    RequestTag m_tag = {0, 0, 1};
 
     // --- Extended-market host (net/host_codec_ext.cpp) ---
     // Builders send on the extended-market connection and parsers read its answer buffer. The

@@ -6,6 +6,6 @@
 class CHostConnectionLink : public IHostLink {
 public:
     bool HasConnection(int kind) override;
-    int SendRequest(int kind, const void* body, size_t length) override;
+    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override;
     const AnswerBuffer& Answer(int kind) override;
 };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_ids.h"
 #include "codec_fakes.h"
 #include "core/app_state.h"
 #include "core/capital_file.h"
@@ -25,6 +26,7 @@
 #include "net/host_link.h"
 #include "net/profile_io.h"
 #include "net/proxy_connect.h"
+#include "tests/harness/test_shell_host.h"
 #include "tests/net/loopback_util.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/quote_host/quote_host.h"
@@ -66,6 +68,7 @@ Bytes ReadFile(const std::string& path)
 
 class CodecLoopback : public testing::Test {
 protected:
+    ShellAnswers shellAnswers;
     void SetUp() override
     {
         TheDelivery = &delivery;
@@ -89,6 +92,9 @@ protected:
         ASSERT_TRUE(window);
         AnswerWindow = window;
         LoginDialogWindow = window;
+        shellAnswers->answerWindow = window;
+        shellAnswers->answerMessage = UM_SERVER_ANSWER;
+        shellAnswers->hostErrorMessage = UM_DS_ERROR;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
 
         host = std::make_unique<quotehost::CQuoteHost>();
@@ -100,7 +106,7 @@ protected:
         switches.capabilities = 0x20;
         host->SetSwitches(switches);
         ASSERT_TRUE(host->Start());
-        connection = std::make_unique<CHostConnection>(kQuoteHost);
+        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
         HostConnections[0] = connection.get();
         connection->SetHost("127.0.0.1", host->Port());
         ASSERT_EQ(codec.Init(), 1);
@@ -126,7 +132,7 @@ protected:
                          const std::function<std::string()>& parse)
     {
         const uint16_t id = MakeRequestId(&idCounter, WID_LOGIN_DIALOG);
-        CurrentRequestTag() = RequestTag{id, answerType, 1};
+        codec.SetRequestTag(RequestTag{id, answerType, 1});
         std::string result;
         delivery.parse = [&] { result = parse(); };
         const int before = delivery.answers;

@@ -24,7 +24,7 @@
 #include "net/host_link.h"
 #include "net/proxy_settings.h"
 #include "tests/core/bar_test_util.h"
-#include "tests/framework/test_support.h"
+#include "tests/harness/test_shell_host.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/net/loopback_util.h"
 #include "tools/quote_host/ext_host.h"
@@ -68,6 +68,7 @@ bool SameBytes(const void* a, const void* b, size_t n)
 
 class ExtHostLive : public testing::Test {
 protected:
+    ShellAnswers shellAnswers;
     void SetUp() override { Start(ExtHostOptions()); }
 
     void Start(const ExtHostOptions& options)
@@ -86,16 +87,18 @@ protected:
         ASSERT_TRUE(window);
         AnswerWindow = window;
         LoginDialogWindow = window;
+        shellAnswers->answerWindow = window;
+        shellAnswers->answerMessage = UM_SERVER_ANSWER;
+        shellAnswers->hostErrorMessage = UM_DS_ERROR;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
-        InstallExtMarketSeams();
         ExtMarketSwitch = true;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
 
         host = std::make_unique<CExtMarketHost>(options);
         ASSERT_TRUE(host->Start());
-        quote = std::make_unique<CHostConnection>(kQuoteHost);
-        ext = std::make_unique<CHostConnection>(kExtMarketHost);
+        quote = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
+        ext = std::make_unique<CHostConnection>(kExtMarketHost, TheTestShell);
         HostConnections[0] = quote.get();
         HostConnections[1] = ext.get();
         ext->SetHost("127.0.0.1", host->Port());
@@ -122,7 +125,6 @@ protected:
         window = nullptr;
         TheAnswerHandler = nullptr;
         ExtMarketSwitch = false;
-        g_StockTableSeams = StockTableSeams();
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
         SetExtHostOffset(0);
@@ -140,7 +142,7 @@ protected:
             parse();
             answered = true;
         };
-        CurrentRequestTag() = RequestTag{static_cast<uint16_t>(6145 + answerType), answerType, 1};
+        codec->SetRequestTag(RequestTag{static_cast<uint16_t>(6145 + answerType), answerType, 1});
         ASSERT_EQ(send(), 1) << codec->LastError();
         ASSERT_TRUE(PumpUntil([&] { return answered; }, kAnswerWaitMs)) << "no answer of type " << answerType;
         handler = {};
@@ -391,7 +393,6 @@ class ExtParsers : public testing::Test {
 protected:
     void SetUp() override
     {
-        InstallExtMarketSeams();
         ExtMarketSwitch = true;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
@@ -415,7 +416,6 @@ protected:
         table.reset();
         g_StockData = nullptr;
         ExtMarketSwitch = false;
-        g_StockTableSeams = StockTableSeams();
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
         DayWriteDisk = false;

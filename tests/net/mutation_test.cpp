@@ -558,7 +558,7 @@ class GuardedAnswerLink : public IHostLink {
 public:
     GuardedAnswerLink() : m_block(sizeof(AnswerBuffer)) {}
     bool HasConnection(int) override { return true; }
-    int SendRequest(int, const void*, size_t) override { return 0; }
+    int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
     const AnswerBuffer& Answer(int) override { return *m_answer; }
 
     void Set(const Bytes& body, uint16_t unpackedLength)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "tools/console_shell.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
@@ -198,7 +199,8 @@ public:
         const std::string user = fixture::UserFolderOf(m_home);
         strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
         fixture::WriteBlocksFixture(user, fixture::BuildMarketData(options));
-        InstallBlockTableSeams();
+        static ConsoleShell shell("ui_wizard_demo");
+        AttachShellHost(&shell);
         m_table = std::make_unique<CStockDataMgr>();
         g_StockData = m_table.get();
         if (!m_table->LoadStockTables(false))
