@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/stock_facts.h"
+#include "tests/net/stock_fixture.h"
 
 namespace fuzzing {
 
@@ -25,19 +26,10 @@ inline StockFacts LookupCurrent(uint8_t, const char*)
     return CurrentFacts();
 }
 
-inline void InitialsOfAscii(const char* name, char* out, size_t room)
-{
-    size_t n = 0;
-    for (const char* p = name; *p && n + 1 < room; ++p)
-        if (*p >= 'A' && *p <= 'Z')
-            out[n++] = *p;
-    out[n] = '\0';
-}
-
 inline void InstallCurrentFacts()
 {
     SetStockFactsLookup(LookupCurrent);
-    SetInitialsMaker(InitialsOfAscii);
+    SetInitialsMaker(fixture::FixtureInitials);
 }
 
 // For readers that take a path: the input written to one file of this process, rewritten per run,

@@ -58,6 +58,7 @@ Bytes Prefixed(std::initializer_list<uint8_t> prefix, CWireWriter& out, const ui
 void QuoteSeeds(const fixture::MarketData& data)
 {
     const fixture::Market& m = data.market[1];
+    g_facts = StockFacts{true, 2, false};  // the prefixes below say the same
     static uint8_t body[16384];
     for (int flags = 0; flags < 4; ++flags) {
         const bool five = flags & 1, trailer = flags & 2;
@@ -72,7 +73,7 @@ void QuoteSeeds(const fixture::MarketData& data)
             e.quote = m.quotes[i];
             PackQuoteListItem(list, e, five, trailer);
         }
-        Seed("quote_answer", "list" + std::to_string(flags), Prefixed({1, uint8_t(flags), 3, 0}, list, body));
+        Seed("quote_answer", "list" + std::to_string(flags), Prefixed({1, uint8_t(flags), 2, 0}, list, body));
     }
     CWireWriter page(body, sizeof body), full(body, sizeof body), day(body, sizeof body);
     PageQuoteEntry p{};
@@ -161,6 +162,7 @@ void SeriesSeeds(const fixture::MarketData& data)
     static uint8_t body[16384];
     auto seed = [&](const char* name, uint8_t decoder, uint8_t decimals, uint8_t index,
                     const std::function<void(CWireWriter&)>& pack) {
+        g_facts = StockFacts{true, decimals, index != 0};  // as the decoder will see the stock
         CWireWriter out(body, sizeof body);
         pack(out);
         Seed("series_answer", name, Prefixed({decoder, uint8_t(n), decimals, index}, out, body));
