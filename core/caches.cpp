@@ -489,6 +489,9 @@ void LoadDrawnLines()
         return;
     size_t whole = file.size() / sizeof(DrawnLineRecord);
     size_t loaded = whole < kMaxLoadedDrawnLines ? whole : kMaxLoadedDrawnLines;
+    // SaveDrawnLines writes an empty file when there are no lines; it holds nothing to copy.
+    if (loaded == 0)
+        return;
     memcpy(DrawnLines.records.data(), file.data(), loaded * sizeof(DrawnLineRecord));
     DrawnLines.count = static_cast<int>(loaded);
     DrawnLines.unloadedTail.resize(whole - loaded);

@@ -20,6 +20,17 @@ struct Affine {
     float operator()(float price) const { return static_cast<float>(a * price + b); }
 };
 
+// An adjusted volume in the bar's field: beyond its range it saturates, and a NaN from a damaged
+// file counts as no volume.
+uint32_t SaturateVolume(double volume)
+{
+    if (!(volume > 0))
+        return 0;
+    if (volume >= 4294967295.0)
+        return 4294967295u;
+    return static_cast<uint32_t>(volume);
+}
+
 // One event's effect on one bar.
 struct EventMath {
     int type;
@@ -74,7 +85,7 @@ struct EventMath {
             return;
         const double volume = bar.volume;
         bar.amount = static_cast<float>(bar.amount + volume * rightsPrice * rights * 0.1 - volume * cash * 0.1);
-        bar.volume = static_cast<uint32_t>((10.0 + bonus + rights) * volume * 0.1);
+        bar.volume = SaturateVolume((10.0 + bonus + rights) * volume * 0.1);
     }
 
     void BackwardVolume(BARRECORD& bar) const
@@ -82,7 +93,7 @@ struct EventMath {
         const double base = 10.0 + bonus + rights;
         if (type != 1 || base == 0.0)
             return;
-        const uint32_t volume = static_cast<uint32_t>(10.0 * bar.volume / base);
+        const uint32_t volume = SaturateVolume(10.0 * bar.volume / base);
         bar.volume = volume;
         bar.amount = static_cast<float>(bar.amount - volume * rightsPrice * rights * 0.1 + volume * cash * 0.1);
     }

@@ -106,8 +106,23 @@ int CCapitalTable::LoadGbbq()
 {
     if (m_eventsLoaded)
         return static_cast<int>(m_events.size());
+    // Every capital query and every bar adjustment asks for the events: a file that failed is not
+    // read and deciphered again until it has changed.
+    const std::string path = UserFile("gbbq");
+    FileStamp stamp;
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes)) {
+        stamp.exists = true;
+        stamp.size = (uint64_t(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+        stamp.writeTime = (uint64_t(attributes.ftLastWriteTime.dwHighDateTime) << 32)
+                          | attributes.ftLastWriteTime.dwLowDateTime;
+    }
+    if (m_gbbqFailed && stamp == m_gbbqFailedStamp)
+        return -1;
+    m_gbbqFailed = true;
+    m_gbbqFailedStamp = stamp;
     std::vector<CAPITALEVENT> events;
-    GbbqRead read = ReadGbbqFile(UserFile("gbbq").c_str(), &events);
+    GbbqRead read = ReadGbbqFile(path.c_str(), &events);
     if (read == GbbqRead::NoMemory) {
         ShowMessageBox(nullptr, "内存申请错", MBX_OK);
         return -1;
@@ -130,6 +145,7 @@ int CCapitalTable::LoadGbbq()
     m_events.swap(events);
     IndexEvents();
     m_eventsLoaded = true;
+    m_gbbqFailed = false;
     return static_cast<int>(m_events.size());
 }
 

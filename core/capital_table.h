@@ -79,7 +79,7 @@ public:
     CCapitalTable& operator=(const CCapitalTable&) = delete;
 
     // Number of events; already loaded: the same number without reading; -1 on failure (a missing
-    // or malformed file, retried on the next call).
+    // or malformed file, tried again only once the file has changed).
     int LoadGbbq();
 
     int GetCapitalEvents(const STOCKRECORD* stock, CAPITALEVENT* out, int capacity);
@@ -123,6 +123,18 @@ private:
     bool LoadStockGrades();
 
     bool m_eventsLoaded = false;
+    // What the file looked like when it last failed to load: size and write time, or absent.
+    struct FileStamp {
+        bool exists = false;
+        uint64_t size = 0;
+        uint64_t writeTime = 0;
+        bool operator==(const FileStamp& o) const
+        {
+            return exists == o.exists && size == o.size && writeTime == o.writeTime;
+        }
+    };
+    bool m_gbbqFailed = false;
+    FileStamp m_gbbqFailedStamp;
     std::vector<CAPITALEVENT> m_events;
     std::vector<int> m_order;               // event positions grouped by stock, file order within
     std::vector<StockRun> m_runs;           // sorted by market and code

@@ -11,6 +11,7 @@
 
 #include "core/app_state.h"
 #include "core/caches.h"
+#include "core/date_time.h"
 #include "core/registry_file.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
@@ -273,7 +274,10 @@ int GetSystemBlockStocks(int n, int16_t* out, int capacity)
     if (strcmp(name, "退市警示") == 0)
         return CollectExchangeStocks(out, capacity, [](const STOCKRECORD& s) { return NameContains(s, "*ST"); });
     if (strcmp(name, "次新股") == 0) {
+        // Without a data date (no load yet) no stock is known to be young.
         const int dataDate = DataDate;
+        if (!IsValidDate(dataDate))
+            return 0;
         return CollectExchangeStocks(out, capacity, [dataDate](const STOCKRECORD& s) {
             int type = GetStockType(s.market, s.code);
             int listed = s.SSDATE;

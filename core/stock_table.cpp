@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/app_state.h"
+#include "core/date_time.h"
 #include "core/file_replace.h"
 #include "core/message_box.h"
 #include "core/pinyin.h"
@@ -22,6 +23,7 @@ const char* const kMsgNoFileOnline = "初始化数据没有取得!";
 const char* const kMsgBadStockFile = "存盘数据出错,请用数据维护工具清除出错数据!";
 const char* const kMsgOldStructure = "数据结构不是深交所V4.0新数据!";
 const char* const kMsgCreateFailed = "文件创建错误!";
+const char* const kMsgMarketBytesRepaired = "股票数据中有%d只股票的市场标记与所在文件不符,已按文件更正。";
 
 char FoldCase(char c)
 {
@@ -187,18 +189,28 @@ int CStockDataMgr::LoadMarket(int market, bool offline)
     }
     STOCKFILEHEADER header{};
     fseek(f, 0, SEEK_SET);
-    if (fread(&header, sizeof(header), 1, f) == 1)
-        DataDate = header.dataDate;
+    // Date sums (a year back from the data date, the closed-day flag) need a real calendar day.
+    if (fread(&header, sizeof(header), 1, f) != 1 || !IsValidDate(header.dataDate)) {
+        fclose(f);
+        ShowMessageBox(nullptr, kMsgBadStockFile, MBX_EXCLAMATION);
+        return 0;
+    }
+    DataDate = header.dataDate;
     DownloadedTodayFlag = false;
     size_t got = fread(records.data(), sizeof(STOCKRECORD), n, f);
     (void)got;  // the length was checked; a read cut short leaves zero rows
     fclose(f);
 
-    // Texts of the file end inside their fields whatever the file holds.
+    // Texts of the file end inside their fields whatever the file holds. Every row of the file is a
+    // stock of its market: a damaged market byte would send lookups, quotes and day files elsewhere.
     for (STOCKRECORD& r : records) {
         r.code[sizeof(r.code) - 1] = 0;
         r.name[sizeof(r.name) - 1] = 0;
         r.tail = 0;
+        if (r.market != market) {
+            r.market = static_cast<uint8_t>(market);
+            ++m_repairedMarketBytes;
+        }
     }
     if (market == 0 && strnlen(records[0].code, sizeof(records[0].code)) != 6) {
         ShowMessageBox(nullptr, kMsgOldStructure, MBX_STOP);
@@ -246,8 +258,25 @@ int CStockDataMgr::LoadMarket(int market, bool offline)
 
 int CStockDataMgr::LoadStockTables(bool offline)
 {
-    if (!LoadMarket(0, offline) || !LoadMarket(1, offline))
+    m_repairedMarketBytes = 0;
+    if (!LoadMarket(0, offline) || !LoadMarket(1, offline)) {
+        // No rows stay behind that the counts do not name: lists, lookups and indices agree.
+        for (int market = 0; market < 2; ++market) {
+            m_records[market].clear();
+            m_quotes[market].clear();
+            m_quoteExt[market].clear();
+            m_slotValue[market].clear();
+            m_indexCount[market] = 0;
+            m_count[market] = 0;
+            m_loaded[market] = false;
+        }
         return 0;
+    }
+    if (m_repairedMarketBytes > 0) {
+        char text[160];
+        snprintf(text, sizeof(text), kMsgMarketBytesRepaired, m_repairedMarketBytes);
+        ShowMessageBox(nullptr, text, MBX_EXCLAMATION);
+    }
     ClosedDayFlag = TodayDate != DataDate;
     for (int market = 0; market < 2; ++market) {
         for (STOCKRECORD& r : m_records[market]) {

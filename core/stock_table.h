@@ -134,6 +134,7 @@ private:
     int16_t m_count[2];
     bool m_loaded[2];
     CCapitalTable* m_capital;
+    int m_repairedMarketBytes = 0;  // rows of the last load whose market byte named another market
 };
 
 // The one stock table of the process (created and deleted by the application).

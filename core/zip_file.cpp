@@ -61,7 +61,10 @@ std::unique_ptr<IZipSource> OpenZipFile(const std::string& path)
     return std::make_unique<CZipFileSource>(path);
 }
 
-CZipReader::CZipReader(const std::string& path) : CZipReader(OpenZipFile(path), path) {}
+CZipReader::CZipReader(const std::string& path, const ZipLimits& limits)
+    : CZipReader(OpenZipFile(path), path, limits)
+{
+}
 
 void CZipReader::UpdateFileStatus(void* fileHandle, const std::string& filePath, const ZipEntryInfo& info)
 {

@@ -135,7 +135,8 @@ void CZipMemorySource::ReadAt(uint64_t offset, void* buffer, size_t length)
         std::memcpy(buffer, m_data + offset, length);
 }
 
-CZipReader::CZipReader(std::unique_ptr<IZipSource> source, const std::string& name) : m_path(name)
+CZipReader::CZipReader(std::unique_ptr<IZipSource> source, const std::string& name, const ZipLimits& limits)
+    : m_path(name), m_limits(limits)
 {
     m_file = std::move(source);
     uint64_t end = FindEndRecord();
@@ -154,7 +155,43 @@ CZipReader::CZipReader(std::unique_ptr<IZipSource> source, const std::string& na
         Fail(ZIP_BADZIPFILE);
     // Bytes in front of the archive (a self-extractor) shift every offset stored in it.
     m_archiveOffset = end - directoryEnd;
+    CheckDirectory();
     GoToFirstFile();
+}
+
+void CZipReader::CheckDirectory()
+{
+    if (m_entryCount > m_limits.maxEntries)
+        Fail(ZIP_LIMITERROR);
+    struct Span {
+        uint64_t begin, end;
+    };
+    std::vector<Span> spans;
+    spans.reserve(m_entryCount);
+    uint64_t total = 0, position = m_directoryOffset;
+    for (uint16_t i = 0; i < m_entryCount; ++i) {
+        uint8_t rec[kCentralRecordSize];
+        ReadAt(m_archiveOffset + position, rec, sizeof rec);
+        if (LoadLE32(rec) != kCentralSignature)
+            Fail(ZIP_BADZIPFILE);
+        uint64_t compressed = LoadLE32(rec + 20), uncompressed = LoadLE32(rec + 24);
+        uint16_t nameLength = LoadLE16(rec + 28);
+        total += uncompressed;
+        if (total > m_limits.maxTotalSize)
+            Fail(ZIP_LIMITERROR);
+        if (uncompressed > ZipLimits::kRatioFreeSize &&
+            uncompressed > uint64_t(m_limits.maxRatio) * compressed)
+            Fail(ZIP_LIMITERROR);
+        // The local header, the name and the data; the local extra field only makes it longer.
+        uint64_t local = LoadLE32(rec + 42);
+        spans.push_back({local, local + kLocalHeaderSize + nameLength + compressed});
+        position += kCentralRecordSize + nameLength + LoadLE16(rec + 30) + LoadLE16(rec + 32);
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    for (size_t i = 1; i < spans.size(); ++i) {
+        if (spans[i].begin < spans[i - 1].end)
+            Fail(ZIP_BADZIPFILE);
+    }
 }
 
 CZipReader::~CZipReader()
@@ -285,8 +322,12 @@ void CZipReader::GetCurrentFileInfo(ZipEntryInfo* info, char* name, size_t nameS
         std::memcpy(name, nameText.data(), n);
         name[n] = '\0';
     }
-    if (wantExtra && !extraBytes.empty())  // an empty vector may have no storage to copy from
-        std::memcpy(extra, extraBytes.data(), std::min(extraBytes.size(), extraSize));
+    if (wantExtra) {
+        // An entry without an extra field leaves the buffer as it was: there is nothing to copy from.
+        size_t n = std::min(extraBytes.size(), extraSize);
+        if (n)
+            std::memcpy(extra, extraBytes.data(), n);
+    }
     if (wantComment) {
         size_t n = std::min(commentText.size(), commentSize - 1);
         std::memcpy(comment, commentText.data(), n);
@@ -321,6 +362,9 @@ void CZipReader::OpenCurrentFile()
     uint16_t nameLength = LoadLE16(head + 26), extraLength = LoadLE16(head + 28);
     if (nameLength != m_info.nameLength)
         Fail(ZIP_BADZIPFILE);
+    if (m_info.uncompressedSize > m_limits.maxTotalSize - std::min(m_openedTotal, m_limits.maxTotalSize))
+        Fail(ZIP_LIMITERROR);
+    m_openedTotal += m_info.uncompressedSize;
 
     auto entry = std::make_unique<ZipEntryState>();
     entry->expectedCrc = m_info.crc;
@@ -382,13 +426,16 @@ size_t CZipReader::ReadCurrentFile(void* buffer, size_t length)
             if (err != Z_OK && !(err == Z_BUF_ERROR && delivered == 0 && e.stream.avail_in == 0))
                 Fail(err);
         } else {
+            // A stored entry with no data never filled the buffer: next_in is still null.
             delivered = std::min<size_t>(window - produced, e.stream.avail_in);
-            std::memcpy(out + produced, e.stream.next_in, delivered);
-            e.crc = static_cast<uint32_t>(crc32(e.crc, out + produced, static_cast<uInt>(delivered)));
-            e.stream.next_in += delivered;
-            e.stream.avail_in -= static_cast<uInt>(delivered);
-            e.uncompressedLeft -= delivered;
-            produced += delivered;
+            if (delivered) {
+                std::memcpy(out + produced, e.stream.next_in, delivered);
+                e.crc = static_cast<uint32_t>(crc32(e.crc, out + produced, static_cast<uInt>(delivered)));
+                e.stream.next_in += delivered;
+                e.stream.avail_in -= static_cast<uInt>(delivered);
+                e.uncompressedLeft -= delivered;
+                produced += delivered;
+            }
         }
         // The data ran out before the size the directory promised.
         if (delivered == 0 && e.stream.avail_in == 0 && e.compressedLeft == 0)

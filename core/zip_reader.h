@@ -17,6 +17,18 @@ enum : int {
     ZIP_PARAMERROR = -102, // wrong call order: not positioned, no open entry
     ZIP_BADZIPFILE = -103, // bad or unsupported archive
     ZIP_CRCERROR = -105,   // the entry's data does not match its CRC-32
+    ZIP_LIMITERROR = -106, // the archive asks for more than the caller's ZipLimits allow
+};
+
+// Bounds of one archive, set by the caller for what its packages may hold. The directory is
+// checked against them when the archive is opened, before anything is extracted; opening entries
+// counts their sizes against the total again, so reading an entry twice counts twice.
+struct ZipLimits {
+    uint64_t maxTotalSize = 64ull << 20;  // uncompressed bytes of all entries together
+    uint32_t maxEntries = 4096;
+    // Uncompressed size against compressed size, for entries above kRatioFreeSize.
+    uint32_t maxRatio = 100;
+    static constexpr uint64_t kRatioFreeSize = 1u << 20;
 };
 
 // Every fault of the reader. The caller catches it around a whole extraction and abandons the package.
@@ -102,9 +114,12 @@ protected:
 class CZipReader : public CZipReaderBase {
 public:
     // Opens the archive (shared, read only), reads its directory and positions on the first entry.
-    explicit CZipReader(const std::string& path);
+    // A directory beyond the limits fails with ZIP_LIMITERROR; entries whose local headers and
+    // data overlap (one stream read as many entries) fail with ZIP_BADZIPFILE.
+    explicit CZipReader(const std::string& path, const ZipLimits& limits = ZipLimits());
     // The same over any source; name stands for the archive in exceptions.
-    CZipReader(std::unique_ptr<IZipSource> source, const std::string& name);
+    CZipReader(std::unique_ptr<IZipSource> source, const std::string& name,
+               const ZipLimits& limits = ZipLimits());
     ~CZipReader() override;
 
     void GoToFirstFile();
@@ -145,6 +160,7 @@ private:
     void ReadAt(uint64_t offset, void* buffer, size_t length) const;
     uint64_t FindEndRecord() const;
     void ReadCentralRecord(std::string* name, std::vector<uint8_t>* extra, std::string* comment);
+    void CheckDirectory();
     void DiscardEntry() noexcept;
 
     std::string m_path;
@@ -159,4 +175,6 @@ private:
     ZipEntryInfo m_info;
     uint32_t m_localHeaderOffset = 0;
     std::unique_ptr<ZipEntryState> m_entry;
+    ZipLimits m_limits;
+    uint64_t m_openedTotal = 0;  // uncompressed sizes of the entries opened so far
 };

@@ -1,5 +1,6 @@
 #include "net/packed.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -111,5 +112,11 @@ float NarrowFloat(double v)
 
 int64_t ScaledInteger(double value, double scale)
 {
-    return SaturateInt64(std::round(value * scale));
+    // Encoders send differences and multiples of these integers; within 2^53 (also the widest
+    // integer a decoder's double holds exactly) neither can overflow, whatever price a record holds.
+    const double limit = 9007199254740992.0;
+    const double scaled = std::round(value * scale);
+    if (std::isnan(scaled))
+        return 0;
+    return static_cast<int64_t>(std::max(-limit, std::min(limit, scaled)));
 }

@@ -31,5 +31,6 @@ int16_t SaturateInt16(double v);
 uint16_t SaturateUInt16(double v);
 float NarrowFloat(double v);
 
-// The integer that encodes value in units of 1/scale, rounded to the nearest.
+// The integer that encodes value in units of 1/scale, rounded to the nearest, clamped to +-2^53
+// (NaN gives 0).
 int64_t ScaledInteger(double value, double scale);

@@ -321,6 +321,22 @@ TEST(Caches, DrawnLinesBeyondTheTableSurviveASave)
     EXPECT_EQ(DrawnLines.count, 0);
 }
 
+TEST(Caches, NoDrawnLinesSaveAnEmptyFileThatLoadsAgain)
+{
+    MarketFolder market(fixture::Options(), false);
+    LoadDrawnLines();
+    ASSERT_EQ(DrawnLines.count, 0);
+    ASSERT_EQ(SaveDrawnLines(), 1);
+    ASSERT_EQ(FileSize(market.Path("Line.dat")), 0);
+    LoadDrawnLines();
+    EXPECT_EQ(DrawnLines.count, 0);
+    EXPECT_TRUE(DrawnLines.unloadedTail.empty());
+    // Less than one record holds no line.
+    ASSERT_TRUE(fixture::WriteBytes(market.Path("Line.dat"), std::vector<uint8_t>(100, 7)));
+    LoadDrawnLines();
+    EXPECT_EQ(DrawnLines.count, 0);
+}
+
 std::vector<uint8_t> RxxmFile(int n)
 {
     std::vector<uint8_t> f(2 + 64 * static_cast<size_t>(n), 0);

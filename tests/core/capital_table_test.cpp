@@ -75,6 +75,72 @@ TEST(Gbbq, LengthMustMatchTheCount)
     EXPECT_FALSE(Exists(path + ".tmp"));
 }
 
+void WriteAll(const std::string& path, const std::vector<char>& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+FILETIME WriteTimeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a);
+    return a.ftLastWriteTime;
+}
+
+void SetWriteTime(const std::string& path, FILETIME time)
+{
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+TEST(Gbbq, ADamagedFileIsNotReadAgainUntilItChanges)
+{
+    BarFolder folder;
+    const std::string path = folder.Path("gbbq");
+    ASSERT_TRUE(WriteGbbqFile(path.c_str(), {Bonus("000001", 20240105, 10), Bonus("000002", 20240105, 5)}));
+    // The count says one record more than the file holds.
+    std::vector<char> bytes = ReadAll(path);
+    bytes[0] = 3;
+    WriteAll(path, bytes);
+    const FILETIME damagedTime = WriteTimeOf(path);
+    CCapitalTable table;
+    ASSERT_EQ(table.LoadGbbq(), -1);
+
+    // The same size and write time with a mended count: taken as the same damaged file.
+    bytes[0] = 2;
+    WriteAll(path, bytes);
+    SetWriteTime(path, damagedTime);
+    STOCKRECORD stock = MakeStock(0, "000001");
+    std::vector<BARRECORD> bars = TenDays();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(table.LoadGbbq(), -1);
+        table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 1, PERIOD_DAY);
+    }
+    EXPECT_EQ(bars[0].close, 20.0f);
+
+    // Once the file changes it is read again.
+    FILETIME later = damagedTime;
+    later.dwHighDateTime += 1;
+    SetWriteTime(path, later);
+    EXPECT_EQ(table.LoadGbbq(), 2);
+    table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 1, PERIOD_DAY);
+    EXPECT_FLOAT_EQ(bars[0].close, 10.0f);
+
+    // A missing file is remembered too, until one appears.
+    DeleteFileA(path.c_str());
+    CCapitalTable missing;
+    EXPECT_EQ(missing.LoadGbbq(), -1);
+    EXPECT_EQ(missing.LoadGbbq(), -1);
+    ASSERT_TRUE(WriteGbbqFile(path.c_str(), {Bonus("000001", 20240105, 10)}));
+    EXPECT_EQ(missing.LoadGbbq(), 1);
+}
+
 TEST(Gbbq, MergeOfABadLengthFileKeepsTheOtherStocks)
 {
     BarFolder folder;
@@ -156,6 +222,41 @@ TEST(Adjust, CashRightsAndVolumeFormulas)
     EXPECT_FLOAT_EQ(bars[4].close, (14 * 20.0f + 2 - 15) * 0.1f);
     EXPECT_EQ(bars[4].volume, static_cast<uint32_t>(10 * 1000 / 14.0));
     EXPECT_FLOAT_EQ(bars[3].close, 20.0f);
+}
+
+TEST(Adjust, AdjustedVolumesSaturateAndNaNCountsAsNone)
+{
+    BarFolder folder;
+    SettingsGuard settings;
+    g_CapitalSettings.adjustVolume = true;
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        CAPITALEVENT event;
+        uint32_t volume;
+        int mode;
+        int bar;            // the adjusted bar looked at
+        uint32_t expected;
+    } cases[] = {
+        {"forward past uint32", Bonus("000001", 20240105, 5), 3000000000u, 1, 0, 4294967295u},
+        {"forward inside uint32", Bonus("000001", 20240105, 5), 2000000000u, 1, 0, 3000000000u},
+        {"backward past uint32", Event(0, "000001", 20240105, 1, 0, 0, -9.999f, 0), 3000000000u, 2, 4,
+         4294967295u},
+        {"backward with a negative base", Event(0, "000001", 20240105, 1, 0, 0, -20, 0), 1000u, 2, 4, 0u},
+        {"forward with a NaN bonus", Bonus("000001", 20240105, nan), 1000u, 1, 0, 0u},
+        {"backward with a NaN bonus", Bonus("000001", 20240105, nan), 1000u, 2, 4, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {c.event}));
+        CCapitalTable table;
+        STOCKRECORD stock = MakeStock(0, "000001");
+        std::vector<BARRECORD> bars = TenDays();
+        for (BARRECORD& bar : bars)
+            bar.volume = c.volume;
+        table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, c.mode, PERIOD_DAY);
+        EXPECT_EQ(bars[static_cast<size_t>(c.bar)].volume, c.expected);
+    }
 }
 
 TEST(Adjust, CashOfBSharesIsConvertedByTheExchangeRate)

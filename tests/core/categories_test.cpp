@@ -109,6 +109,23 @@ TEST(Categories, NamedSystemBlocksSelectByRule)
     EXPECT_EQ(std::find(young.begin(), young.end(), 22), young.end());
 }
 
+TEST(Categories, YoungStocksNeedAValidDataDate)
+{
+    CategoryWorld w;
+    struct DateGuard {
+        int saved = DataDate;
+        ~DateGuard() { DataDate = saved; }
+    } guard;
+    g_StockData->GetStockByIndex(21)->SSDATE = 20230608;
+    for (int date : {-1, 0, -2147483647 - 1, 20241301}) {
+        SCOPED_TRACE(date);
+        DataDate = date;
+        EXPECT_TRUE(Category(303, -1).empty());
+    }
+    DataDate = 20240607;
+    EXPECT_FALSE(Category(303, -1).empty());
+}
+
 TEST(Categories, CodeThreeFiftyIsSystemBlockFifty)
 {
     MarketFolder probe;

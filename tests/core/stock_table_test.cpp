@@ -2,6 +2,7 @@
 // numbering, lookups, counts and type-mask lists, quotes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/prices.h"
@@ -310,6 +311,126 @@ TEST(StockTable, LoadSetsDatesResetsFieldsAndFillsInitials)
     EXPECT_STREQ(s->initials, market.Data().market[0].stocks[7].initials);
     EXPECT_GT(strlen(s->initials), 0u);
     TodayDate = 0;
+}
+
+void WriteHeaderDate(const std::string& path, int32_t date)
+{
+    FILE* f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    fseek(f, 42, SEEK_SET);
+    fwrite(&date, sizeof(date), 1, f);
+    fclose(f);
+}
+
+TEST(StockTable, HeaderDateMustBeACalendarDay)
+{
+    struct Case {
+        int32_t date;
+        const char* file;
+        bool loads;
+    } cases[] = {
+        {20240229, "SZex.TNF", true},   {20240230, "SZex.TNF", false}, {20241301, "SHex.TNF", false},
+        {0, "SZex.TNF", false},         {-1, "SHex.TNF", false},       {-2147483647 - 1, "SZex.TNF", false},
+        {99999999, "SHex.TNF", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        MarketFolder market;
+        MessageRecorder messages;
+        WriteHeaderDate(market.Path("SZex.TNF"), 20240229);
+        WriteHeaderDate(market.Path("SHex.TNF"), 20240229);
+        WriteHeaderDate(market.Path(c.file), c.date);
+        DataDate = 20240101;
+        CStockDataMgr table;
+        EXPECT_EQ(table.LoadStockTables(false), c.loads ? 1 : 0);
+        if (c.loads) {
+            EXPECT_TRUE(messages.Shown().empty());
+            EXPECT_EQ(DataDate, 20240229);
+        } else {
+            ASSERT_EQ(messages.Shown().size(), 1u);
+            EXPECT_EQ(messages.Last(), kBadStockFile);
+            EXPECT_NE(DataDate, c.date);
+        }
+    }
+    DataDate = -1;
+}
+
+TEST(StockTable, AFailedLoadLeavesTheTableEmpty)
+{
+    struct Case {
+        const char* what;
+        std::function<void(MarketFolder&)> damage;
+    } cases[] = {
+        {"market 0 of an old structure",
+         [](MarketFolder& m) {
+             std::vector<STOCKRECORD> rows = m.Data().market[0].stocks;
+             strcpy(rows[0].code, "0000011");
+             WriteStockFileOfLength(m.Path("SZex.TNF"), rows, 50 + 250LL * rows.size());
+         }},
+        {"market 1 quote file cannot be created",
+         [](MarketFolder& m) {
+             DeleteFileA(m.Path("SH.TCU").c_str());
+             CreateDirectoryA(m.Path("SH.TCU").c_str(), nullptr);
+         }},
+        {"market 1 header date", [](MarketFolder& m) { WriteHeaderDate(m.Path("SHex.TNF"), 20241301); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarketFolder market;
+        MessageRecorder messages;
+        c.damage(market);
+        CStockDataMgr table;
+        EXPECT_EQ(table.LoadStockTables(false), 0);
+        EXPECT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(table.GetStockCount(10), 0);
+        std::vector<int16_t> list(2 * MAX_MARKET_STOCKS, -1);
+        EXPECT_EQ(table.GetStockList(3, 0, list.data()), 0);
+        EXPECT_EQ(table.GetStockList(3, 153, list.data()), 0);
+        EXPECT_EQ(list[0], -1);
+        for (int m = 0; m < 2; ++m) {
+            const char* code = market.Data().market[m].stocks[5].code;
+            EXPECT_EQ(table.GetStockIndex(code, m), NO_STOCK);
+            EXPECT_EQ(table.FindStockIndex(code), NO_STOCK);
+            EXPECT_EQ(table.GetStockByCode(code, m), nullptr);
+            EXPECT_EQ(table.FindStockRecord(code), nullptr);
+        }
+        RemoveDirectoryA(market.Path("SH.TCU").c_str());
+    }
+}
+
+TEST(StockTable, AMarketByteThatDisagreesWithItsFileTakesTheFilesMarket)
+{
+    MarketFolder market;
+    MessageRecorder messages;
+    std::vector<STOCKRECORD> sz = market.Data().market[0].stocks, sh = market.Data().market[1].stocks;
+    sz[5].market = 1;
+    sh[7].market = 0;
+    sh[8].market = 0x47;
+    WriteStockFileOfLength(market.Path("SZex.TNF"), sz, 50 + 250LL * sz.size());
+    WriteStockFileOfLength(market.Path("SHex.TNF"), sh, 50 + 250LL * sh.size());
+    CStockDataMgr table;
+    ASSERT_EQ(table.LoadStockTables(false), 1);
+    // Said once for the whole load.
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Last(), "股票数据中有3只股票的市场标记与所在文件不符,已按文件更正。");
+    EXPECT_EQ(messages.Shown()[0].flags, MBX_EXCLAMATION);
+
+    const int n0 = market.Count(0);
+    struct Row {
+        int market, k;
+    } rows[] = {{0, 5}, {1, 7}, {1, 8}, {0, 6}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "market " << r.market << " row " << r.k);
+        const STOCKRECORD& original = market.Data().market[r.market].stocks[static_cast<size_t>(r.k)];
+        STOCKRECORD* s = table.GetStockByCode(original.code, r.market);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(GetStockMarket(s), r.market);
+        EXPECT_EQ(table.GetStockIndex(original.code, r.market), (r.market == 0 ? 0 : n0) + r.k);
+        QUOTERECORD q;
+        ASSERT_EQ(table.GetStockQuote(s, &q), 1);
+        EXPECT_EQ(+q.last, +market.Data().market[r.market].quotes[static_cast<size_t>(r.k)].last);
+        EXPECT_EQ(table.GetPrevClose(s), +original.prevClose);
+    }
 }
 
 }  // namespace

@@ -415,3 +415,171 @@ TEST_F(ZipReaderTest, ExtractedFileTakesTheEntryTimeAndAttributes)
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(path.c_str());
 }
+
+TEST_F(ZipReaderTest, EntriesWithoutExtraFieldFromASecondWriter)
+{
+    std::string table;
+    for (int i = 0; i < 64; ++i)
+        table += static_cast<char>((i * 7 + 3) % 256);
+    std::string notes;
+    for (int i = 1; i <= 40; ++i)
+        notes += "Line " + std::to_string(i) + " of the notes\r\n";
+    struct Expected {
+        const char* name;
+        uint16_t method;
+        std::string data;
+        const char* comment;
+    } expected[] = {
+        {"notes.txt", 8, notes, "entry comment"},
+        {"sub/", 0, "", ""},
+        {"sub/empty.dat", 0, "", ""},
+        {"sub/table.bin", 0, table, ""},
+    };
+    CZipReader zip(SourcePath("fixtures/zip_plain.zip"));
+    ASSERT_EQ(zip.GetEntryCount(), 4);
+    int index = 0;
+    do {
+        const Expected& e = expected[index];
+        SCOPED_TRACE(e.name);
+        ZipEntryInfo info;
+        char name[64], comment[32];
+        uint8_t extra[16];
+        std::memset(extra, 0xEE, sizeof extra);
+        zip.GetCurrentFileInfo(&info, name, sizeof name, extra, sizeof extra, comment, sizeof comment);
+        EXPECT_STREQ(name, e.name);
+        EXPECT_STREQ(comment, e.comment);
+        EXPECT_EQ(info.extraLength, 0);
+        EXPECT_EQ(extra[0], 0xEE) << "nothing to copy into the extra buffer";
+        EXPECT_EQ(info.method, e.method);
+        zip.OpenCurrentFile();
+        EXPECT_EQ(ReadAll(zip, 100), e.data);
+        zip.CloseCurrentFile();
+        ++index;
+    } while (zip.GoToNextFile());
+    EXPECT_EQ(index, 4);
+
+    // The archives built here carry no extra field either.
+    CZipReader built(Write(BuildArchive(kTwoEntries), "noextra.zip"));
+    uint8_t extra[4] = {1, 2, 3, 4};
+    ZipEntryInfo info;
+    built.GetCurrentFileInfo(&info, nullptr, 0, extra, sizeof extra, nullptr, 0);
+    EXPECT_EQ(info.extraLength, 0);
+    EXPECT_EQ(extra[0], 1);
+}
+
+TEST_F(ZipReaderTest, StoredEntryWithoutCompressedBytes)
+{
+    // Empty both ways: nothing to read, a clean close. Compressed 0 but 5 promised: a damaged entry.
+    for (uint32_t promised : {0u, 5u}) {
+        SCOPED_TRACE(promised);
+        Archive a = BuildArchive({{"zero.bin", "", 0, 0}});
+        a.Put32(a.central[0] + 24, promised);
+        a.Put32(a.local[0] + 22, promised);
+        CZipReader zip(Write(a, "zero.zip"));
+        zip.OpenCurrentFile();
+        char buffer[16];
+        if (promised == 0) {
+            EXPECT_EQ(zip.ReadCurrentFile(buffer, sizeof buffer), 0u);
+            EXPECT_EQ(CodeOf([&] { zip.CloseCurrentFile(); }), 0);
+        } else {
+            EXPECT_EQ(CodeOf([&] { zip.ReadCurrentFile(buffer, sizeof buffer); }), ZIP_BADZIPFILE);
+        }
+    }
+}
+
+namespace {
+
+// The archive's one central record repeated count times, every copy naming the same local header.
+Archive SharedLocalHeader(const Archive& one, int count)
+{
+    Archive a = one;
+    std::vector<uint8_t> record(one.bytes.begin() + static_cast<long>(one.central[0]),
+                                one.bytes.begin() + static_cast<long>(one.end));
+    a.bytes.resize(one.central[0]);
+    for (int i = 0; i < count; ++i)
+        a.bytes.insert(a.bytes.end(), record.begin(), record.end());
+    a.end = a.bytes.size();
+    a.bytes.insert(a.bytes.end(), one.bytes.begin() + static_cast<long>(one.end), one.bytes.end());
+    a.Put16(a.end + 8, static_cast<uint16_t>(count));
+    a.Put16(a.end + 10, static_cast<uint16_t>(count));
+    a.Put32(a.end + 12, static_cast<uint32_t>(record.size() * count));
+    return a;
+}
+
+}  // namespace
+
+TEST_F(ZipReaderTest, ExtractionLimitsAreCheckedBeforeAnythingIsRead)
+{
+    std::string digits;
+    for (int i = 0; digits.size() < (2u << 20); ++i)
+        digits += std::to_string((i * 7919LL) % 1000003);
+    const std::string zeros(2u << 20, '\0');
+    std::vector<Entry> five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back({"file" + std::to_string(i), std::string(600, 'a' + i), 0, 0});
+
+    ZipLimits fourEntries, fiveEntries, bytes3000, bytes2999, ratio2000;
+    fourEntries.maxEntries = 4;
+    fiveEntries.maxEntries = 5;
+    bytes3000.maxTotalSize = 3000;
+    bytes2999.maxTotalSize = 2999;
+    ratio2000.maxRatio = 2000;
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        ZipLimits limits;
+        int code;  // at open; 0: the archive opens and reads
+    } cases[] = {
+        {"five entries, room for four", five, fourEntries, ZIP_LIMITERROR},
+        {"five entries, room for five", five, fiveEntries, 0},
+        {"3000 bytes, room for 3000", five, bytes3000, 0},
+        {"3000 bytes, room for 2999", five, bytes2999, ZIP_LIMITERROR},
+        {"2 MiB of zeros at the default ratio", {{"zeros", zeros, 8, 9}}, ZipLimits(), ZIP_LIMITERROR},
+        {"2 MiB of zeros, ratio 2000 allowed", {{"zeros", zeros, 8, 9}}, ratio2000, 0},
+        {"2 MiB of digits at the default ratio", {{"digits", digits, 8, 6}}, ZipLimits(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = Write(BuildArchive(c.entries), "limits.zip");
+        EXPECT_EQ(CodeOf([&] { CZipReader zip(path, c.limits); }), c.code);
+        if (c.code != 0)
+            continue;
+        CZipReader zip(path, c.limits);
+        do {
+            zip.OpenCurrentFile();
+            ReadAll(zip, 65536);
+            zip.CloseCurrentFile();
+        } while (zip.GoToNextFile());
+    }
+
+    // Reading an entry again counts it again against the total.
+    ZipLimits total;
+    total.maxTotalSize = 1000;
+    CZipReader zip(Write(BuildArchive({five[0]}), "again.zip"), total);
+    zip.OpenCurrentFile();
+    EXPECT_EQ(ReadAll(zip, 4096).size(), 600u);
+    EXPECT_EQ(CodeOf([&] { zip.OpenCurrentFile(); }), ZIP_LIMITERROR);
+
+    // The defaults refuse a directory that promises 100 MB.
+    Archive huge = BuildArchive({{"huge.bin", "x", 0, 0}});
+    for (size_t at : {huge.central[0] + 20, huge.central[0] + 24})
+        huge.Put32(at, 100u << 20);
+    EXPECT_EQ(CodeOf([&] { CZipReader z(Write(huge, "huge.zip")); }), ZIP_LIMITERROR);
+}
+
+TEST_F(ZipReaderTest, EntriesSharingTheirDataAreRefused)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "shared line " + std::to_string(i % 10) + "\n";
+    Archive one = BuildArchive({{"bomb.txt", text, 8, 9}});
+    // 2,000 directory records naming one local header: one stream that would extract 2,000 times
+    // (well within the total, so the overlap alone refuses it).
+    EXPECT_EQ(CodeOf([&] { CZipReader zip(Write(SharedLocalHeader(one, 2000), "shared.zip")); }), ZIP_BADZIPFILE);
+    EXPECT_EQ(CodeOf([&] { CZipReader zip(Write(SharedLocalHeader(one, 1), "single.zip")); }), 0);
+
+    // A second entry whose local header lies inside the first entry's data.
+    Archive inside = BuildArchive(kTwoEntries);
+    inside.Put32(inside.central[1] + 42, static_cast<uint32_t>(inside.local[0] + 40));
+    EXPECT_EQ(CodeOf([&] { CZipReader zip(Write(inside, "inside.zip")); }), ZIP_BADZIPFILE);
+}

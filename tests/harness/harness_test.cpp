@@ -1,6 +1,9 @@
-// Checks of the build itself: text encoding and the zlib that the client links.
+// Checks of the build itself: text encoding, the zlib that the client links and the traps of the test build.
 #include <windows.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,4 +51,37 @@ TEST(Harness, ZlibRoundTrip)
     // A room one byte short is reported, not overrun.
     outLen = input.size() - 1;
     EXPECT_EQ(uncompress(out.data(), &outLen, packed.data(), packedLen), Z_BUF_ERROR);
+}
+
+// The test build traps undefined behaviour; a float-to-integer conversion out of range is among it.
+// A trapped child ends through the crash filter of the test main with exit code 3.
+TEST(HarnessDeathTest, UndefinedBehaviourTraps)
+{
+#ifndef ZEXW_UB_TRAPS
+    GTEST_SKIP() << "built without the test checks";
+#else
+    struct Case {
+        const char* what;
+        double value;
+    } cases[] = {{"above uint32", 5e9}, {"below zero", -1.0}, {"NaN", std::nan("")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        volatile double value = c.value;
+        EXPECT_EXIT(
+            {
+                volatile uint32_t narrowed = static_cast<uint32_t>(value);
+                (void)narrowed;
+                std::exit(0);
+            },
+            testing::ExitedWithCode(3), "crash");
+    }
+    volatile int32_t big = INT32_MAX;
+    EXPECT_EXIT(
+        {
+            volatile int32_t sum = big + 1;
+            (void)sum;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(3), "crash");
+#endif
 }

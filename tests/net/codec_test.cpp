@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -647,4 +648,94 @@ TEST_F(Codec, ThousandthsOnlyForFewerThanThreeDecimals)
     EXPECT_EQ(+t2.price, 50);
     EXPECT_EQ(+t3.price, 5);
     EXPECT_EQ(+t3.volume, 1);
+}
+
+// A fixture the stand-in host is given may hold any float: every encoder clamps what it sends, so
+// differences between neighbours never overflow, and a sane value after the extreme ones still
+// decodes exactly.
+TEST_F(Codec, ExtremePricesAreClampedByEveryEncoder)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const float big = std::numeric_limits<float>::max();
+    const std::vector<float> extremes = {big, -big, inf, -inf, nan, big, -big, 12.0f};
+    const int n = static_cast<int>(extremes.size());
+    auto at = [&](int i, int shift) { return extremes[static_cast<size_t>((i + shift) % (n - 1))]; };
+    struct Case {
+        std::string what;
+        std::function<void(CWireWriter&)> encode;
+        std::function<float(CWireReader&)> lastPrice;  // decodes; the last record's price
+    };
+    std::vector<Case> cases;
+    for (const char* code : {"600000", "999999"}) {
+        std::vector<MinutePoint> minutes(static_cast<size_t>(n));
+        std::vector<BARRECORD> bars(static_cast<size_t>(n));
+        for (int i = 0; i < n - 1; ++i) {
+            MinutePoint& p = minutes[static_cast<size_t>(i)];
+            p.price = at(i, 0);
+            p.average = at(i, 1);
+            p.cumulative = at(i, 2);
+            p.volume = 1;
+            BARRECORD& b = bars[static_cast<size_t>(i)];
+            b.open = at(i, 0);
+            b.close = at(i, 1);
+            b.high = at(i, 2);
+            b.low = at(i, 3);
+        }
+        minutes.back().price = minutes.back().average = 12.0f;
+        bars.back().open = bars.back().close = bars.back().high = bars.back().low = 12.0f;
+        cases.push_back({std::string("minute trend ") + code,
+                         [=](CWireWriter& out) { PackMinuteTrend(out, 1, code, minutes.data(), n, true); },
+                         [=](CWireReader& in) {
+                             std::vector<MinutePoint> got(static_cast<size_t>(n));
+                             EXPECT_EQ(UnpackMinuteTrend(in, 1, code, got.data(), n, true), n);
+                             return got.back().price;
+                         }});
+        cases.push_back({std::string("series ") + code,
+                         [=](CWireWriter& out) { PackSeries(out, 1, code, extremes.data(), n); },
+                         [=](CWireReader& in) {
+                             std::vector<float> got(static_cast<size_t>(n));
+                             EXPECT_EQ(UnpackSeries(in, 1, code, got.data(), n), n);
+                             return got.back();
+                         }});
+        cases.push_back({std::string("bars ") + code,
+                         [=](CWireWriter& out) { PackBars(out, 1, code, bars.data(), n); },
+                         [=](CWireReader& in) {
+                             std::vector<BARRECORD> got(static_cast<size_t>(n));
+                             EXPECT_EQ(UnpackBars(in, 1, code, got.data(), n), n);
+                             return got.back().close;
+                         }});
+        QUOTERECORD q = StockQuote(0.001);
+        q.last = big;
+        q.prevClose = -big;
+        q.open = nan;
+        q.high = inf;
+        q.low = -inf;
+        q.bidPrice[0] = -big;
+        q.askPrice[0] = big;
+        cases.push_back({std::string("quote ") + code,
+                         [=](CWireWriter& out) { PackQuote(out, 1, code, q, true, true); },
+                         [=](CWireReader& in) {
+                             QUOTERECORD got;
+                             EXPECT_TRUE(UnpackQuote(in, &got, true, true));
+                             return got.last > 1e12f && got.prevClose < -1e12f ? 12.0f : got.last;
+                         }});
+    }
+    for (float close : {big, -big, nan, inf}) {
+        DayQuoteEntry day = {Key(1, "600000"), {-big, big, -inf, close, 7u, 1.0f}};
+        cases.push_back({"day quote", [=](CWireWriter& out) { PackDayQuote(out, day); }, [](CWireReader& in) {
+                             DayQuoteEntry got;
+                             EXPECT_TRUE(UnpackDayQuote(in, &got));
+                             return got.day.volume == 7u ? 12.0f : 0.0f;
+                         }});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> buffer(4096);
+        CWireWriter out(buffer.data(), buffer.size());
+        c.encode(out);
+        ASSERT_FALSE(out.Failed());
+        CWireReader in(buffer.data(), out.Length());
+        EXPECT_EQ(c.lastPrice(in), 12.0f);
+        EXPECT_FALSE(in.Failed());
+    }
 }

@@ -102,12 +102,13 @@ TEST_F(Probe, ReadsLoadCapacityAndTime)
 TEST_F(Probe, TheFastestOfFourDelayedHostsIsChosen)
 {
     std::vector<std::unique_ptr<CQuoteHost>> running;
-    for (DWORD delay : {400u, 40u, 250u, 5000u})
+    // Delays far apart, so a loaded machine cannot reorder them.
+    for (DWORD delay : {1200u, 40u, 800u, 8000u})
         running.push_back(StartHost(delay));
     const DWORD start = GetTickCount();
     EXPECT_EQ(FindFastestHost(hosts, NoProxy()), 1);
     // Two of four probes ending are enough: the slowest host is not waited for.
-    EXPECT_LT(GetTickCount() - start, 2500u);
+    EXPECT_LT(GetTickCount() - start, 5000u);
     EXPECT_EQ(ProbeResults[1].loadCount, 100);
     EXPECT_EQ(ProbeResults[3].loadCount, -1);
 
