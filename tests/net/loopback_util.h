@@ -57,3 +57,17 @@ inline void AddHost(HostTable* table, const char* address, int port)
     std::snprintf(table->IPAddress[i], sizeof table->IPAddress[i], "%s", address);
     table->Port[i] = static_cast<uint16_t>(port);
 }
+
+// A port on 127.0.0.1 where nothing listens (bound for a moment, then released).
+inline int UnusedLoopbackPort()
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof at;
+    bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
+    closesocket(s);
+    return ntohs(at.sin_port);
+}

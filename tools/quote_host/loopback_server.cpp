@@ -24,6 +24,30 @@ int WaitReadable(SOCKET s, long microseconds)
     return select(0, &readable, nullptr, nullptr, &tv);
 }
 
+bool ReadExactly(SOCKET s, void* buffer, size_t n, DWORD limitMs, long pollMicroseconds,
+                 const std::atomic<bool>& stopping, const std::atomic<bool>* closing, std::string* seen)
+{
+    char* out = static_cast<char*>(buffer);
+    const DWORD start = GetTickCount();
+    while (n > 0) {
+        if (stopping || (closing && *closing) || GetTickCount() - start > limitMs)
+            return false;
+        const int ready = WaitReadable(s, pollMicroseconds);
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        const int got = recv(s, out, static_cast<int>(n), 0);
+        if (got <= 0)
+            return false;
+        if (seen)
+            seen->append(out, static_cast<size_t>(got));
+        out += got;
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
 bool CLoopbackServer::Start(int port, int backlog, long pollMicroseconds, ServeFunction serve, std::string* error)
 {
     WSADATA data;

@@ -21,6 +21,11 @@ bool SendAll(SOCKET s, const void* data, size_t n);
 // Waits at most the given time for the socket to become readable: select's result (> 0 readable,
 // 0 not yet, < 0 failed).
 int WaitReadable(SOCKET s, long microseconds);
+// Reads exactly n bytes, polling every pollMicroseconds; false when the link fails, limitMs pass or a
+// stop flag is set. What arrives is also appended to *seen when given.
+bool ReadExactly(SOCKET s, void* buffer, size_t n, DWORD limitMs, long pollMicroseconds,
+                 const std::atomic<bool>& stopping, const std::atomic<bool>* closing = nullptr,
+                 std::string* seen = nullptr);
 
 // One accepted connection. Its serving function polls closing (and the server's stop flag) in
 // short steps and returns when either is set.

@@ -18,24 +18,7 @@ struct Reader {
 
     bool Read(void* buffer, size_t n)
     {
-        char* out = static_cast<char*>(buffer);
-        const DWORD start = GetTickCount();
-        while (n > 0) {
-            if (stopping || GetTickCount() - start > kHandshakeLimitMs)
-                return false;
-            const int ready = WaitReadable(s, kPollMicroseconds);
-            if (ready < 0)
-                return false;
-            if (ready == 0)
-                continue;
-            const int got = recv(s, out, static_cast<int>(n), 0);
-            if (got <= 0)
-                return false;
-            seen.append(out, static_cast<size_t>(got));
-            out += got;
-            n -= static_cast<size_t>(got);
-        }
-        return true;
+        return ReadExactly(s, buffer, n, kHandshakeLimitMs, kPollMicroseconds, stopping, nullptr, &seen);
     }
 
     bool ReadByte(uint8_t* b) { return Read(b, 1); }

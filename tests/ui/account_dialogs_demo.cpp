@@ -1,0 +1,62 @@
+// Shows one account dialog against an in-process stand-in station, for a look at the screen
+// (tools/screenshot); not a test. Argument: verify, login, reginfo, select, register, modify or delete.
+#include <cstring>
+
+#include "account_dialog_host.h"
+#include "framework/app.h"
+#include "tools/user_station/user_station.h"
+
+namespace {
+
+class CDemoApp : public CWinApp {
+public:
+    CDemoApp() : CWinApp("帐号对话框") {}
+    BOOL InitInstance() override
+    {
+        const char* which = __argc > 1 ? __argv[1] : "register";
+        userstation::CUserStation station;
+        station.LoadSampleAccounts();
+        station.Start();
+        TestAccountHost host(station.Port());
+        host.remembered = {1, 4, "10000002"};
+        host.config.hasAutoRelation = 1;
+        host.config.hasWebRelation = 1;
+        host.userName = "demo01";
+        if (std::strcmp(which, "verify") == 0 || std::strcmp(which, "login") == 0) {
+            CTradeVerifyDlg dlg(host);
+            dlg.m_loginMode = which[0] == 'l';
+            dlg.DoModal();
+        } else if (std::strcmp(which, "reginfo") == 0) {
+            CRegInfoDlg dlg(host);
+            dlg.DoModal();
+        } else if (std::strcmp(which, "select") == 0) {
+            CUserClient& client = host.client;
+            client.SetHosts("127.0.0.1", station.Port(), "", 0);
+            int status = 0;
+            client.VerifyTradeAccount("0101", 8, "10000002", "222222", &status);
+            client.Close();
+            CSelectUserDlg dlg;
+            for (int i = 0; i < client.LinkedUserCount(); ++i)
+                dlg.m_users.push_back(client.LinkedUser(i));
+            dlg.DoModal();
+        } else if (std::strcmp(which, "modify") == 0 || std::strcmp(which, "delete") == 0) {
+            CModifyPwdDlg dlg(host);
+            dlg.m_deleteMode = which[0] == 'd';
+            dlg.DoModal();
+        } else {
+            CRegisterDlg dlg(host);
+            dlg.DoModal();
+        }
+        station.Stop();
+        return FALSE;
+    }
+};
+
+CDemoApp theApp;
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow)
+{
+    return FwWinMain(instance, cmdLine, cmdShow);
+}

@@ -1,0 +1,43 @@
+// user_station [--port N] [--compress]: the stand-in user-management station on 127.0.0.1 with the
+// demonstration accounts; Enter stops it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/user_station/user_station.h"
+
+int main(int argc, char** argv)
+{
+    int port = 7715;
+    bool compress = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
+            port = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--compress") == 0)
+            compress = true;
+        else {
+            std::fprintf(stderr, "usage: user_station [--port N] [--compress]\n");
+            return 2;
+        }
+    }
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    int result = 0;
+    {
+        userstation::CUserStation station;
+        station.LoadSampleAccounts();
+        station.SetCompress(compress);
+        std::string error;
+        if (!station.Start(port, &error)) {
+            std::fprintf(stderr, "user_station: %s\n", error.c_str());
+            result = 1;
+        } else {
+            std::printf("user station on 127.0.0.1:%d; press Enter to stop\n", station.Port());
+            std::fflush(stdout);
+            std::getchar();
+        }
+    }
+    WSACleanup();
+    return result;
+}
