@@ -89,12 +89,6 @@ bool YearMonthInRange(int date)
     return year >= 1900 && year <= 4000 && month >= 1 && month <= 12;
 }
 
-// Day files and extended records key by the int32 date, 5-minute files by the month-day alone.
-int MergeKey(const BARRECORD& bar, bool monthDayKey)
-{
-    return monthDayKey ? bar.time.monthDay : bar.date;
-}
-
 const char kOpenFailed[] = "文件打开或创建失败!请确定目录是否可写或是否有防病毒软件干扰!\n是否继续?";
 const char kWriteFailed[] = "写文件失败,请确定目录是否可写,硬盘空间是否足够!";
 
@@ -125,30 +119,12 @@ int MergeIntoFile(const std::string& path, const BARRECORD* bars, int count, boo
         return 0;
     }
 
-    const int firstNew = MergeKey(bars[0], monthDayKey);
-    const int lastNew = MergeKey(bars[count - 1], monthDayKey);
-    const size_t n = static_cast<size_t>(count);
     std::vector<BARRECORD> merged;
-    merged.reserve(old.size() + n);
-    if (!old.empty() && lastNew < MergeKey(old.front(), monthDayKey)) {
-        merged.assign(bars, bars + n);
-        merged.insert(merged.end(), old.begin(), old.end());
-    } else if (!old.empty() && MergeKey(old.back(), monthDayKey) < firstNew) {
-        merged = old;
-        merged.insert(merged.end(), bars, bars + n);
-    } else {
-        size_t e = 0;
-        while (e < old.size() && MergeKey(old[e], monthDayKey) < firstNew)
-            ++e;
-        if (e == old.size())
-            e = 0;
-        size_t i = 0;
-        while (i < old.size() && MergeKey(old[i], monthDayKey) <= lastNew)
-            ++i;
-        i = std::max(i, e);
-        merged.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(e));
-        merged.insert(merged.end(), bars, bars + n);
-        merged.insert(merged.end(), old.begin() + static_cast<std::ptrdiff_t>(i), old.end());
+    try {
+        merged = MergeBarRecords(old, bars, count, monthDayKey);
+    } catch (const std::bad_alloc&) {
+        ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION);
+        return 0;
     }
     if (!g_writer(path.c_str(), merged.data(), merged.size() * sizeof(BARRECORD))) {
         ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION);

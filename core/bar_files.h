@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -44,6 +45,12 @@ int GetPeriodKey(int date, int period);
 int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period);
 int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count);
 int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period);
+
+// The records of a bar file (old, ascending) with the new bars (ascending) in place of the old ones of
+// their range, as the merge writers write them (core/bar_merge.cpp). The old records are the file's
+// bytes and may hold anything: the result is then in no particular order, but every new bar is in it.
+std::vector<BARRECORD> MergeBarRecords(const std::vector<BARRECORD>& old, const BARRECORD* bars, int count,
+                                       bool monthDayKey);
 
 // Extended day records + 1 (1 when there is no file).
 int GetExdBarCount(const STOCKRECORD* stock);

@@ -1,12 +1,9 @@
 #include "core/capital_file.h"
 
-#include <windows.h>
-
 #include <cstring>
 #include <new>
 
 #include "core/blowfish.h"
-#include "core/file_replace.h"
 
 namespace {
 
@@ -40,61 +37,48 @@ void EncipherEvents(CAPITALEVENT* events, size_t count)
         cipher.Encrypt(reinterpret_cast<uint8_t*>(&events[i]), kEncipheredBytes);
 }
 
-GbbqRead ReadGbbqFile(const char* path, std::vector<CAPITALEVENT>* events)
+GbbqRead DecodeGbbqImage(const uint8_t* data, size_t size, std::vector<CAPITALEVENT>* events)
 {
     events->clear();
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GbbqRead::Missing;
-    LARGE_INTEGER size{};
-    int32_t count = -1;
-    DWORD got = 0;
-    GbbqRead result = GbbqRead::Ok;
-    if (!GetFileSizeEx(file, &size) || !ReadFile(file, &count, sizeof(count), &got, nullptr) || got != sizeof(count)) {
-        CloseHandle(file);
+    if (size < kGbbqHeaderSize)
         return GbbqRead::BadLength;
-    }
-    const long long whole = (size.QuadPart - kGbbqHeaderSize) / static_cast<long long>(sizeof(CAPITALEVENT));
-    long long n = whole;
-    if (count < 0 || size.QuadPart != kGbbqHeaderSize + static_cast<long long>(count) * 29)
+    int32_t count;
+    std::memcpy(&count, data, sizeof(count));
+    const size_t whole = (size - kGbbqHeaderSize) / sizeof(CAPITALEVENT);
+    size_t n = whole;
+    GbbqRead result = GbbqRead::Ok;
+    if (count < 0 || whole != static_cast<size_t>(count) || (size - kGbbqHeaderSize) % sizeof(CAPITALEVENT) != 0)
         result = GbbqRead::BadLength;
-    if (count >= 0 && count < n)
-        n = count;
+    if (count >= 0 && static_cast<size_t>(count) < n)
+        n = static_cast<size_t>(count);
     try {
-        events->resize(static_cast<size_t>(n));
+        events->resize(n);
     } catch (const std::bad_alloc&) {
-        CloseHandle(file);
         return GbbqRead::NoMemory;
     }
-    const DWORD bytes = static_cast<DWORD>(n * sizeof(CAPITALEVENT));
-    if (n > 0 && (!ReadFile(file, events->data(), bytes, &got, nullptr) || got != bytes)) {
-        events->clear();
-        result = GbbqRead::BadLength;
-    }
-    CloseHandle(file);
+    if (n > 0)
+        std::memcpy(events->data(), data + kGbbqHeaderSize, n * sizeof(CAPITALEVENT));
     DecipherEvents(events->data(), events->size());
     for (CAPITALEVENT& e : *events)
         e.code[6] = 0;
     return result;
 }
 
-bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events)
+bool EncodeGbbqImage(const std::vector<CAPITALEVENT>& events, std::vector<uint8_t>* image)
 {
-    std::vector<uint8_t> bytes;
     try {
-        bytes.resize(kGbbqHeaderSize + events.size() * sizeof(CAPITALEVENT));
+        image->assign(kGbbqHeaderSize + events.size() * sizeof(CAPITALEVENT), 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
     const int32_t count = static_cast<int32_t>(events.size());
-    memcpy(bytes.data(), &count, sizeof(count));
+    std::memcpy(image->data(), &count, sizeof(count));
     if (!events.empty()) {
-        CAPITALEVENT* out = reinterpret_cast<CAPITALEVENT*>(bytes.data() + kGbbqHeaderSize);
-        memcpy(out, events.data(), events.size() * sizeof(CAPITALEVENT));
+        CAPITALEVENT* out = reinterpret_cast<CAPITALEVENT*>(image->data() + kGbbqHeaderSize);
+        std::memcpy(out, events.data(), events.size() * sizeof(CAPITALEVENT));
         EncipherEvents(out, events.size());
     }
-    return WriteFileReplacing(path, bytes.data(), bytes.size());
+    return true;
 }
 
 void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code, const CAPITALEVENT* records,

@@ -3,6 +3,8 @@
 // the per-stock replacement that the capital-change download merges with.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/capital_table.h"
@@ -20,6 +22,11 @@ enum class GbbqRead {
 // whole records it holds (up to its count), so that a merge never throws away other stocks' events;
 // loaders that must refuse such a file check the result.
 GbbqRead ReadGbbqFile(const char* path, std::vector<CAPITALEVENT>* events);
+
+// The same from the file's bytes in memory: the image of a file of size bytes.
+GbbqRead DecodeGbbqImage(const uint8_t* data, size_t size, std::vector<CAPITALEVENT>* events);
+// The file's bytes for the events, enciphered. false when there is no memory for them.
+bool EncodeGbbqImage(const std::vector<CAPITALEVENT>& events, std::vector<uint8_t>* image);
 
 // Enciphers and writes the events through a temporary file, so that the old file stays whole when
 // the write fails. false on failure.

@@ -1,7 +1,5 @@
 #include "core/zip_reader.h"
 
-#include <windows.h>
-
 #include <zlib.h>
 
 #include <algorithm>
@@ -63,11 +61,6 @@ bool IsDeviceName(const std::string& part)
 
 }  // namespace
 
-struct ZipFileHolder {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    uint64_t size = 0;
-};
-
 struct ZipEntryState {
     std::vector<uint8_t> input = std::vector<uint8_t>(kInputBufferSize);
     z_stream stream{};
@@ -98,13 +91,11 @@ CZipReaderBase::~CZipReaderBase()
 {
     for (void* block : m_blocks)
         std::free(block);
-    if (m_file && m_file->handle != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file->handle);
 }
 
 bool CZipReaderBase::IsOpen() const
 {
-    return m_file && m_file->handle != INVALID_HANDLE_VALUE;
+    return m_file != nullptr;
 }
 
 void* CZipReaderBase::TrackedAlloc(void* opaque, unsigned items, unsigned size)
@@ -131,18 +122,23 @@ void CZipReaderBase::TrackedFree(void* opaque, void* block)
     std::free(block);
 }
 
-CZipReader::CZipReader(const std::string& path, const ZipLimits& limits) : m_path(path), m_limits(limits)
+CZipMemorySource::CZipMemorySource(const void* data, size_t size)
+    : m_data(static_cast<const uint8_t*>(data)), m_size(size)
 {
-    m_file = std::make_unique<ZipFileHolder>();
-    m_file->handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_file->handle == INVALID_HANDLE_VALUE)
-        throw CZipFileException(path, GetLastError());
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(m_file->handle, &size))
-        throw CZipFileException(path, GetLastError());
-    m_file->size = static_cast<uint64_t>(size.QuadPart);
+}
 
+void CZipMemorySource::ReadAt(uint64_t offset, void* buffer, size_t length)
+{
+    if (offset > m_size || length > m_size - offset)
+        throw CZipException(ZIP_BADZIPFILE, "memory");
+    if (length > 0)
+        std::memcpy(buffer, m_data + offset, length);
+}
+
+CZipReader::CZipReader(std::unique_ptr<IZipSource> source, const std::string& name, const ZipLimits& limits)
+    : m_path(name), m_limits(limits)
+{
+    m_file = std::move(source);
     uint64_t end = FindEndRecord();
     uint8_t rec[kEndRecordSize];
     ReadAt(end, rec, sizeof rec);
@@ -212,27 +208,15 @@ void CZipReader::ReadAt(uint64_t offset, void* buffer, size_t length) const
 {
     if (!IsOpen())
         Fail(ZIP_PARAMERROR);
-    if (offset > m_file->size || length > m_file->size - offset)
+    const uint64_t size = m_file->Size();
+    if (offset > size || length > size - offset)
         Fail(ZIP_BADZIPFILE);
-    LARGE_INTEGER pos;
-    pos.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(m_file->handle, pos, nullptr, FILE_BEGIN))
-        throw CZipFileException(m_path, GetLastError());
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (length > 0) {
-        DWORD want = static_cast<DWORD>(std::min<size_t>(length, 1u << 30)), got = 0;
-        if (!ReadFile(m_file->handle, out, want, &got, nullptr))
-            throw CZipFileException(m_path, GetLastError());
-        if (got == 0)
-            Fail(ZIP_BADZIPFILE);
-        out += got;
-        length -= got;
-    }
+    m_file->ReadAt(offset, buffer, length);
 }
 
 uint64_t CZipReader::FindEndRecord() const
 {
-    uint64_t size = m_file->size;
+    uint64_t size = m_file->Size();
     uint64_t maxBack = std::min(size, kSearchLimit);
     uint8_t buffer[kSearchStep + 4];
     uint64_t back = 4;
@@ -489,13 +473,11 @@ void CZipReader::Close()
     try {
         CloseCurrentFile();
     } catch (...) {
-        CloseHandle(m_file->handle);
-        m_file->handle = INVALID_HANDLE_VALUE;
+        m_file.reset();
         m_positioned = false;
         throw;
     }
-    CloseHandle(m_file->handle);
-    m_file->handle = INVALID_HANDLE_VALUE;
+    m_file.reset();
     m_positioned = false;
 }
 
@@ -539,25 +521,4 @@ bool CZipReader::MakeSafeTargetPath(const std::string& targetFolder, const std::
         path += c == '/' ? '\\' : c;
     target.swap(path);
     return true;
-}
-
-void CZipReader::UpdateFileStatus(void* fileHandle, const std::string& filePath, const ZipEntryInfo& info)
-{
-    HANDLE file = static_cast<HANDLE>(fileHandle);
-    if (file && file != INVALID_HANDLE_VALUE) {
-        FILETIME local, modified, now;
-        SYSTEMTIME st;
-        GetSystemTime(&st);
-        SystemTimeToFileTime(&st, &now);
-        if (DosDateTimeToFileTime(static_cast<WORD>(info.dosDateTime >> 16),
-                                  static_cast<WORD>(info.dosDateTime), &local) &&
-            LocalFileTimeToFileTime(&local, &modified))
-            SetFileTime(file, &now, &now, &modified);
-        CloseHandle(file);
-    }
-    // Only the attribute bits a file can take; a Unix archive keeps its mode in the high half.
-    const DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                           FILE_ATTRIBUTE_ARCHIVE;
-    DWORD attributes = info.externalAttributes & settable;
-    SetFileAttributesA(filePath.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
 }

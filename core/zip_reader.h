@@ -1,5 +1,6 @@
-// Reads the entries of a single-disk ZIP archive on disk, stored or deflated, one after the other.
-// Data may stand in front of the archive, as in a self-extracting file.
+// Reads the entries of a single-disk ZIP archive, stored or deflated, one after the other, from a file
+// on disk or from a memory image. Data may stand in front of the archive, as in a self-extracting file.
+// Only the file source (core/zip_file.cpp) needs the system; the reader itself is plain C++.
 #pragma once
 
 #include <cstddef>
@@ -63,7 +64,32 @@ struct ZipEntryInfo {
     std::time_t modified = 0;  // dosDateTime as local time
 };
 
-struct ZipFileHolder;
+// Where the archive's bytes come from.
+class IZipSource {
+public:
+    virtual ~IZipSource() = default;
+    virtual uint64_t Size() const = 0;
+    // Reads exactly length bytes at offset, which the reader keeps within Size(). Throws
+    // CZipFileException on a read error of the system and CZipException(ZIP_BADZIPFILE) when the
+    // bytes are not there.
+    virtual void ReadAt(uint64_t offset, void* buffer, size_t length) = 0;
+};
+
+// The archive file, opened shared and read only; throws CZipFileException when it cannot be opened.
+std::unique_ptr<IZipSource> OpenZipFile(const std::string& path);
+
+// An archive held in memory; the bytes must outlive the reader.
+class CZipMemorySource : public IZipSource {
+public:
+    CZipMemorySource(const void* data, size_t size);
+    uint64_t Size() const override { return m_size; }
+    void ReadAt(uint64_t offset, void* buffer, size_t length) override;
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+};
+
 struct ZipEntryState;
 
 // The zlib allocations of the open entry go through the reader, which frees whatever is left.
@@ -82,7 +108,7 @@ protected:
 
     std::vector<void*> m_blocks;
     bool m_trackAllocations = true;
-    std::unique_ptr<ZipFileHolder> m_file;
+    std::unique_ptr<IZipSource> m_file;  // null once closed
 };
 
 class CZipReader : public CZipReaderBase {
@@ -91,6 +117,9 @@ public:
     // A directory beyond the limits fails with ZIP_LIMITERROR; entries whose local headers and
     // data overlap (one stream read as many entries) fail with ZIP_BADZIPFILE.
     explicit CZipReader(const std::string& path, const ZipLimits& limits = ZipLimits());
+    // The same over any source; name stands for the archive in exceptions.
+    CZipReader(std::unique_ptr<IZipSource> source, const std::string& name,
+               const ZipLimits& limits = ZipLimits());
     ~CZipReader() override;
 
     void GoToFirstFile();

@@ -29,7 +29,7 @@ protected:
     ~IAnswerTarget() = default;
 };
 
-class CAnswerReceiver : private IFrameSink {
+class CAnswerReceiver final : private IFrameSink {
 public:
     CAnswerReceiver(int kind, CSendQueue& sendQueue, AnswerBuffer& answer, IAnswerTarget& target,
                     TrafficCounters& counters = TheTrafficCounters());

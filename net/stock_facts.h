@@ -25,5 +25,8 @@ void SetInitialsMaker(InitialsMaker maker);
 StockFacts LookupStockFacts(uint8_t market, const char* code);
 void MakeNameInitials(const char* name, char* out, size_t room);
 
+// The default lookup: the loaded stock table and the index-code test (net/stock_table_facts.cpp).
+StockFacts StockTableFacts(uint8_t market, const char* code);
+
 // Price decimals of a stock, 2 when the stock is unknown.
 int GetStockDecimals(const char* code, uint8_t market);

@@ -37,6 +37,10 @@ private:
     std::unique_ptr<SectionMap> m_sections;
 };
 
+// The profile functions' integer lookup, as CIniMap's mode 0 and CIniFile use it.
+int IniProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                  const std::string& file);
+
 class CIniFile {
 public:
     CIniFile();

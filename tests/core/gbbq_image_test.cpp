@@ -1,0 +1,88 @@
+// The capital-change file's image: enciphering round trip, a count that disagrees with the length,
+// and the per-stock replacement the download merges with.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/capital_file.h"
+
+namespace {
+
+CAPITALEVENT Event(uint8_t market, const char* code, int date, float value)
+{
+    CAPITALEVENT e{};
+    e.market = market;
+    std::memcpy(e.code, code, 6);
+    e.date = date;
+    e.type = 1;
+    e.value[0] = value;
+    return e;
+}
+
+std::vector<CAPITALEVENT> ThreeEvents()
+{
+    return {Event(0, "000001", 20200101, 1.5f), Event(0, "000001", 20210101, 2.5f),
+            Event(1, "600000", 20200601, 3.5f)};
+}
+
+}  // namespace
+
+TEST(GbbqImage, RoundTripsAndEnciphers)
+{
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(EncodeGbbqImage(ThreeEvents(), &image));
+    ASSERT_EQ(image.size(), 4u + 3 * 29);
+    EXPECT_NE(std::memcmp(image.data() + 5, "000001", 6), 0);  // the code is enciphered
+    std::vector<CAPITALEVENT> events;
+    ASSERT_EQ(DecodeGbbqImage(image.data(), image.size(), &events), GbbqRead::Ok);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_STREQ(events[2].code, "600000");
+    const int date = events[1].date;  // a packed field: no reference to it
+    EXPECT_EQ(date, 20210101);
+    const float value = events[1].value[0];
+    EXPECT_FLOAT_EQ(value, 2.5f);
+}
+
+TEST(GbbqImage, LengthAndCountMustAgree)
+{
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(EncodeGbbqImage(ThreeEvents(), &image));
+    struct Case {
+        int32_t count;
+        size_t length;
+        size_t kept;
+    } cases[] = {
+        {3, 4 + 3 * 29, 3},      // whole
+        {3, 4 + 2 * 29 + 5, 2},  // cut: the whole records stay
+        {2, 4 + 3 * 29, 2},      // more bytes than the count says
+        {-1, 4 + 3 * 29, 3},     // a negative count: what is there
+        {1000000, 4 + 3 * 29, 3},
+        {0, 3, 0},               // no header
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<uint8_t> bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(c.length));
+        if (bytes.size() >= 4)
+            std::memcpy(bytes.data(), &c.count, 4);
+        std::vector<CAPITALEVENT> events(7);
+        GbbqRead read = DecodeGbbqImage(bytes.data(), bytes.size(), &events);
+        EXPECT_EQ(read, c.count == 3 && c.length == image.size() ? GbbqRead::Ok : GbbqRead::BadLength);
+        EXPECT_EQ(events.size(), c.kept);
+    }
+}
+
+TEST(GbbqImage, ReplacesOneStocksRunInPlace)
+{
+    std::vector<CAPITALEVENT> events = ThreeEvents();
+    CAPITALEVENT fresh = Event(0, "000001", 20220101, 9.0f);
+    ReplaceStockEvents(&events, 0, "000001", &fresh, 1);
+    ASSERT_EQ(events.size(), 2u);
+    const int date = events[0].date;
+    EXPECT_EQ(date, 20220101);
+    EXPECT_STREQ(events[1].code, "600000");
+    ReplaceStockEvents(&events, 0, "000002", &fresh, 1);  // a new stock goes to the end
+    ASSERT_EQ(events.size(), 3u);
+    ReplaceStockEvents(&events, 1, "600000", nullptr, 0);  // none: the stock's events go
+    EXPECT_EQ(events.size(), 2u);
+}
