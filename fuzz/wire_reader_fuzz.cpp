@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "net/packed.h"
-#include "net/wire_reader.h"
+#include "base/wire_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
