@@ -2,6 +2,8 @@
 // answers and every decoder. Inputs and outputs sit right before an inaccessible page, with a canary
 // in front, so a read or write past either end ends the program.
 #include <algorithm>
+#include <cstddef>
+#include <fstream>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -15,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include "codec_fakes.h"
 #include "net/framing.h"
+#include "net/host_codec.h"
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
 #include "stock_fixture.h"
+#include "tools/fixture/market_fixture.h"
 
 namespace {
 
@@ -441,4 +446,202 @@ TEST(Mutation, MutatedStreamsAndBodiesStayInsideTheirBuffers)
     EXPECT_GT(sink.frames, kRounds / 4);
     SetStockFactsLookup(nullptr);
     SetInitialsMaker(nullptr);
+}
+
+namespace {
+
+// The codec's answer comes from a buffer whose body ends (with its NUL) right before the guard page.
+class GuardedAnswerLink : public IHostLink {
+public:
+    GuardedAnswerLink() : m_block(sizeof(AnswerBuffer)) {}
+    bool HasConnection(int) override { return true; }
+    int SendRequest(int, const void*, size_t) override { return 0; }
+    const AnswerBuffer& Answer(int) override { return *m_answer; }
+
+    void Set(const Bytes& body, uint16_t unpackedLength)
+    {
+        // The buffer's fields want 4-byte alignment: up to 3 bytes of canary may follow the NUL.
+        const size_t head = offsetof(AnswerBuffer, body);
+        const size_t used = head + body.size() + 1;
+        uint8_t* start = m_block.Place((used + 3) / 4 * 4);
+        std::memset(start + used, kCanary, (used + 3) / 4 * 4 - used);
+        m_answer = reinterpret_cast<AnswerBuffer*>(start);
+        std::memset(start, 0, head);
+        m_answer->header.unpackedLength = unpackedLength;
+        m_answer->bodyLength = static_cast<uint32_t>(body.size());
+        if (!body.empty())
+            std::memcpy(m_answer->body, body.data(), body.size());
+        m_answer->body[body.size()] = 0;
+    }
+    bool Intact() const { return m_block.CanaryIntact(); }
+
+private:
+    GuardedBlock m_block;
+    AnswerBuffer* m_answer = nullptr;
+};
+
+Bytes At(Bytes b, size_t at, const void* data, size_t n)
+{
+    if (b.size() < at + n)
+        b.resize(at + n, 0);
+    std::memcpy(b.data() + at, data, n);
+    return b;
+}
+
+// Valid answers of every codec parser.
+std::vector<Bytes> CodecSeeds()
+{
+    std::vector<Bytes> seeds;
+    auto u16 = [](uint16_t v) { return v; };
+    Bytes info(189, 0);
+    const uint16_t year = 2024;
+    info = At(info, 1, &year, 2);
+    info[3] = 7, info[4] = 6, info[6] = 15, info[58] = 0x48, info[64] = 3, info[67] = 1;
+    info = At(info, 68, "status", 6);
+    info = At(info, 89, "http://127.0.0.1/", 17);
+    info = At(info, 159, "#one      #two      #three", 26);
+    seeds.push_back(info);
+    Bytes record(600, 0);
+    record[0] = 1, record[53] = 1;
+    const float version = 5.6f;
+    record = At(record, 54, &version, 4);
+    record = At(record, 58, "address", 7);
+    record = At(record, 178, std::string(400, 'n').data(), 400);
+    seeds.push_back(record);
+    Bytes pass(176, 0);
+    const int32_t date = 20250101;
+    pass = At(pass, 0, &date, 4);
+    pass = At(pass, 4, "message", 7);
+    seeds.push_back(pass);
+    Bytes table(2 + 29 * 20, 0x31);
+    const uint16_t twenty = u16(20);
+    seeds.push_back(At(table, 0, &twenty, 2));
+    Bytes rxxm(2 + 64 * 3, 0x41);
+    const uint16_t three = 3;
+    seeds.push_back(At(rxxm, 0, &three, 2));
+    Bytes notice(11, 0);
+    notice[0] = 1;
+    const uint16_t lengths[3] = {10, 20, 300};
+    notice = At(notice, 5, lengths, 6);
+    notice.resize(11 + 330, 0x42);
+    seeds.push_back(notice);
+    Bytes file(40, 0);
+    file = At(file, 0, &date, 4);
+    file[4] = 1;
+    seeds.push_back(At(file, 5, "0123456789abcdef0123456789abcdef", 32));
+    Bytes piece(2 + 700, 0x43);
+    const uint16_t seven = 700;
+    seeds.push_back(At(piece, 0, &seven, 2));
+    Bytes base(2 + 143 * 4, 0);
+    const uint16_t four = 4;
+    base = At(base, 0, &four, 2);
+    for (size_t i = 0; i < 4; ++i)
+        base = At(base, 2 + 143 * i + 1, i % 2 ? "000001" : "000002", 6);
+    seeds.push_back(base);
+    Bytes capital;
+    const uint16_t two = 2;
+    capital = At(capital, 0, &two, 2);
+    for (int k = 0; k < 2; ++k) {
+        const uint8_t key[7] = {static_cast<uint8_t>(k), '0', '0', '0', '0', '0', static_cast<uint8_t>('1' + k)};
+        capital = At(capital, capital.size(), key, 7);
+        const uint16_t m = static_cast<uint16_t>(2 + k);
+        capital = At(capital, capital.size(), &m, 2);
+        capital.resize(capital.size() + 29u * m, 0x11);
+    }
+    seeds.push_back(capital);
+    Bytes alerts(2 + 27 * 6, 0x22);
+    const uint16_t six = 6;
+    seeds.push_back(At(alerts, 0, &six, 2));
+    Bytes formulas(2 + 100 * 3, 0x23);
+    seeds.push_back(At(formulas, 0, &three, 2));
+    return seeds;
+}
+
+}  // namespace
+
+TEST(Mutation, CodecParsersStayInsideTheirBuffers)
+{
+    CodecStateGuard state("codecmut");
+    const std::string& folder = state.folder;
+    ASSERT_FALSE(folder.empty());
+
+    GuardedAnswerLink link;
+    FakeCodecShell shell;
+    CHostCodec codec(link, shell);
+    ASSERT_EQ(codec.Init(), 1);
+    GuardedBlock output(kRequestBufferBytes + 64 * 1024);
+    const std::vector<Bytes> seeds = CodecSeeds();
+    std::mt19937 rng(20240612);
+    constexpr int kRounds = 10000;
+    for (int round = 0; round < kRounds; ++round) {
+        Bytes body = seeds[rng() % seeds.size()];
+        Mutate(&body, rng, kAnswerBodyRoom);
+        const uint16_t unpacked = rng() % 8 ? static_cast<uint16_t>(body.size()) : static_cast<uint16_t>(rng());
+        link.Set(body, unpacked);
+        const int room = static_cast<int>(rng() % 40);
+        auto place = [&](size_t recordBytes, int count) {
+            return output.Place(recordBytes * static_cast<size_t>(count));
+        };
+        bool ok = true;
+        {
+            int status;
+            char* text = reinterpret_cast<char*>(place(1, 49));
+            int32_t value;
+            codec.IsLoginAccepted();
+            codec.ParseLoginAnswer(&status, text, &value);
+            ok = ok && output.CanaryIntact();
+        }
+        {
+            const size_t textRoom = 1 + rng() % 64;
+            codec.ParseLoginRecord(reinterpret_cast<char*>(place(1, static_cast<int>(textRoom))), textRoom);
+            ok = ok && output.CanaryIntact();
+        }
+        codec.ParsePassInfo();
+        {
+            const int n = codec.GetCodeTableChunk(reinterpret_cast<CodeTableEntry*>(place(29, room)), room);
+            ok = ok && n >= -1 && n <= room && output.CanaryIntact();
+        }
+        {
+            int32_t value;
+            codec.ParseNoticeVersion(&value);
+            int flag;
+            char* digest = reinterpret_cast<char*>(place(1, 33));
+            codec.ParseFileInfo(&flag, digest);
+            ok = ok && output.CanaryIntact();
+        }
+        {
+            const size_t textRoom = rng() % 1200;
+            uint8_t* text = place(1, static_cast<int>(textRoom));
+            const int n2 = codec.GetAnswerText2(textRoom ? text : nullptr, textRoom);
+            const int n4 = codec.GetAnswerText4(textRoom ? text : nullptr, textRoom);
+            ok = ok && n2 >= -1 && n4 >= -1 && output.CanaryIntact();
+        }
+        {
+            STOCKRECORD* records = reinterpret_cast<STOCKRECORD*>(place(sizeof(STOCKRECORD), 3));
+            std::memset(static_cast<void*>(records), 0, 3 * sizeof(STOCKRECORD));
+            std::strcpy(records[0].code, "000001");
+            std::strcpy(records[2].code, "000002");
+            codec.ParseBaseData(2, 1, records, records + 2);
+            ok = ok && output.CanaryIntact();
+        }
+        {
+            const int n = codec.ParseServerAlerts(reinterpret_cast<ServerAlertRecord*>(place(27, room)), room);
+            ok = ok && n >= 0 && n <= room && output.CanaryIntact();
+            const int f = codec.ParseServerAlertFormulas(reinterpret_cast<ServerAlertFormula*>(place(100, room)), room);
+            ok = ok && f >= 0 && f <= room && output.CanaryIntact();
+        }
+        // The parsers that write files, now and then (files are slow).
+        if (round % 40 == 0) {
+            codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr);
+            codec.SaveRxxmList();
+            codec.ParseNotice();
+            codec.MergeCapitalChanges(nullptr);
+        }
+        ASSERT_TRUE(ok && link.Intact()) << "round " << round;
+    }
+    // The files the answers wrote hold whole records.
+    std::ifstream urgent(folder + "urgent.dat", std::ios::binary | std::ios::ate);
+    const long long urgentBytes = urgent.tellg();
+    urgent.close();
+    EXPECT_TRUE(urgentBytes == 0 || urgentBytes == static_cast<long long>(sizeof(UrgentNoticeRecord)));
 }

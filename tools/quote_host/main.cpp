@@ -1,5 +1,6 @@
 // quote_host [--port N] [--seed N] [--full] [--delay MS] [--drop N] [--close-mid N] [--oversize N]
-//            [--compress] [--load N] [--capacity N]
+//            [--compress] [--load N] [--capacity N] [--time HHMMSS] [--caps N] [--notice TEXT]
+//            [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces] [--host-page TEXT]
 // Runs the stand-in quote host on 127.0.0.1 until Enter is pressed.
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,22 @@ int main(int argc, char** argv)
             switches.loadCount = static_cast<int32_t>(value());
         else if (arg == "--capacity" && hasValue)
             switches.capacity = static_cast<int32_t>(value());
+        else if (arg == "--time" && hasValue)
+            switches.hostTime = static_cast<int>(value());
+        else if (arg == "--caps" && hasValue)
+            switches.capabilities = static_cast<uint8_t>(value());
+        else if (arg == "--notice" && hasValue)
+            switches.noticeText = argv[++i];
+        else if (arg == "--files" && hasValue)
+            switches.fileFolder = argv[++i];
+        else if (arg == "--upgrade" && hasValue)
+            switches.upgradeVersion = std::strtof(argv[++i], nullptr);
+        else if (arg == "--hostile")
+            switches.hostileCounts = true;
+        else if (arg == "--long-pieces")
+            switches.longPieces = true;
+        else if (arg == "--host-page" && hasValue)
+            switches.hostPage = argv[++i];
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;

@@ -30,7 +30,8 @@ bool ProbeAnswer(CQuoteHost& host, const Request&, std::vector<uint8_t>* body)
 
 }  // namespace
 
-CQuoteHost::CQuoteHost(const fixture::Options& options) : m_market(fixture::BuildMarketData(options))
+CQuoteHost::CQuoteHost(const fixture::Options& options)
+    : m_options(options), m_market(fixture::BuildMarketData(options))
 {
     RegisterDefaultHandlers(*this);
 }
@@ -173,6 +174,7 @@ bool CQuoteHost::Answer(Connection& client, const Request& received)
 void RegisterDefaultHandlers(CQuoteHost& host)
 {
     host.SetHandler(kProbeRequestCode, ProbeAnswer);
+    RegisterLoginHandlers(host);
 }
 
 }  // namespace quotehost

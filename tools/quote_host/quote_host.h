@@ -41,6 +41,20 @@ struct Switches {
     bool compress = false;       // answers are zlib-compressed
     int32_t loadCount = 100;     // the probe answer's load count and capacity
     int32_t capacity = 1000;
+
+    // The login and reference answers (login_answers.cpp).
+    int hostTime = 150000;       // hhmmss the server information announces (the date is the data date)
+    uint8_t capabilities = 0;    // the server information's capability bits
+    bool perUserNotices = false; // the server information asks for notices by user name
+    int noticeNumber = 1;        // the newest notice number
+    std::string noticeText;      // the urgent notice ("" none)
+    float upgradeVersion = 0;    // above 0: the login record announces an upgrade to this version
+    std::string fileFolder;      // the file service serves the plain file names of this folder ("" none)
+    // Hostile answers: counts and lengths above the room they fill; file information that announces
+    // half the length its pieces then carry; a page the server information asks the client to open.
+    bool hostileCounts = false;
+    bool longPieces = false;
+    std::string hostPage;
 };
 
 // One request as the host saw it.
@@ -75,6 +89,7 @@ public:
 
     // The market the answers are built from.
     const fixture::MarketData& Market() const { return m_market; }
+    const fixture::Options& Options() const { return m_options; }
 
     int RequestCount() const { return m_requests; }
     int ConnectionCount() const { return m_server.Accepted(); }
@@ -88,6 +103,7 @@ private:
     void ServeClient(Connection& client);
     bool Answer(Connection& client, const Request& request);
 
+    fixture::Options m_options;
     fixture::MarketData m_market;
     CLoopbackServer m_server;
     std::atomic<int> m_requests{0};
@@ -101,5 +117,6 @@ private:
 
 // The handlers every host knows; later codecs add theirs in their own files and call them here.
 void RegisterDefaultHandlers(CQuoteHost& host);
+void RegisterLoginHandlers(CQuoteHost& host);
 
 }  // namespace quotehost

@@ -1,0 +1,286 @@
+// The login requests and the server information.
+#include <windows.h>
+
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/host_clock.h"
+#include "core/sessions.h"
+#include "net/connect_cfg.h"
+#include "net/host_codec.h"
+#include "net/profile_io.h"
+
+namespace {
+
+constexpr size_t kServerInfoBytes = 159;    // the fixed part; the extra entries follow when sent
+constexpr size_t kLoginRecordBytes = 178;   // up to the release notes, which may be empty
+
+const char* const kSessionKeys[2][6] = {
+    {"SZQSK", "SZQSS", "SZHSK", "SZHSS", "SZYSK", "SZYSS"},
+    {"SHQSK", "SHQSS", "SHHSK", "SHHSS", "SHYSK", "SHYSS"},
+};
+
+const char kNameTooLong[] = "用户名不能超过12个字符!";
+
+int SecondOfDay(const SYSTEMTIME& t)
+{
+    return t.wHour * 3600 + t.wMinute * 60 + t.wSecond;
+}
+
+}  // namespace
+
+bool CHostCodec::FitsLoginField(const char* text)
+{
+    return text && strnlen(text, kLoginFieldBytes) < kLoginFieldBytes;
+}
+
+int CHostCodec::LoginGuest(const char* userName, const char* secondText)
+{
+    if (!FitsLoginField(userName))
+        return Fail(kNameTooLong);
+    CWireWriter out = StartRequest(12);
+    out.Byte(2);
+    out.Byte(2);
+    PutText(out, userName, kLoginFieldBytes);
+    if (!PutText(out, secondText ? secondText : "", 21))
+        return Fail("登录信息太长");
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::LoginUser(const char* userName, const char* password, int32_t flag)
+{
+    if (!FitsLoginField(userName))
+        return Fail(kNameTooLong);
+    if (!FitsLoginField(password))
+        return Fail("密码不能超过12个字符!");
+    CWireWriter out = StartRequest(30);
+    PutText(out, userName, kLoginFieldBytes);
+    PutText(out, password, kLoginFieldBytes);
+    out.I32(flag);
+    const int sent = Send(kQuoteHost, out);
+    // The password stays in no buffer once it is on its way.
+    if (RequestBuffer())
+        SecureZeroMemory(RequestBuffer(), kRequestBufferBytes);
+    return sent;
+}
+
+int CHostCodec::RequestServerInfo(uint8_t value)
+{
+    CWireWriter out = StartRequest(13);
+    out.Byte(value);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestLoginRecord(const char* name, int32_t value)
+{
+    CWireWriter out = StartRequest(4059);
+    if (!PutText(out, name ? name : "", 11))
+        return Fail("用户信息太长");
+    out.I32(value);
+    out.Byte(static_cast<uint8_t>(ConnectCfg.whichHoistInfo - 1));
+    const uint8_t zeros[14] = {};
+    out.Bytes(zeros, sizeof zeros);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestPassInfo()
+{
+    return Send(kQuoteHost, StartRequest(4062));
+}
+
+int CHostCodec::RequestStockCount(int market, int32_t value)
+{
+    CWireWriter out = StartRequest(1102);
+    out.U16(static_cast<uint16_t>(market));
+    out.I32(value);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestCodeTable(int market, int start)
+{
+    if (start < 0 || start > 0xFFFF)
+        return Fail("代码表起点超出范围");
+    CWireWriter out = StartRequest(1104);
+    out.U16(static_cast<uint16_t>(market));
+    out.U16(static_cast<uint16_t>(start));
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::IsLoginAccepted()
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    const uint8_t status = in.Byte();
+    return !in.Failed() && status == 0;
+}
+
+int CHostCodec::ParseLoginAnswer(int* status, char* text, int32_t* value)
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int s = in.Byte();
+    char t[49] = {};
+    in.Bytes(t, 48);
+    in = AnswerReader(kQuoteHost, 51);
+    const int32_t v = in.I32();
+    if (in.Failed())
+        return Fail("登录应答不完整");
+    if (status)
+        *status = s;
+    if (text)
+        std::memcpy(text, t, sizeof t);
+    if (value)
+        *value = v;
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szValue, int32_t* shValue,
+                                int* status)
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    if (in.Length() < kServerInfoBytes)
+        return Fail("主站信息不完整");
+
+    const int state = in.Byte();
+    const int year = in.U16();
+    const int day = in.Byte();
+    const int month = in.Byte();
+    const int minute = in.Byte();
+    const int hour = in.Byte();
+    in.Byte();   // hundredths
+    const int second = in.Byte();
+
+    uint16_t sessions[2][6];
+    for (int market = 0; market < 2; ++market) {
+        in = AnswerReader(kQuoteHost, market ? 25 : 9);
+        for (uint16_t& value : sessions[market])
+            value = in.U16();
+    }
+    // The sessions go to the file first: when it cannot take them, nothing else changes either.
+    const std::string ini = std::string(HomeFolder) + "ZexW.Ini";
+    for (int market = 0; market < 2; ++market)
+        for (int k = 0; k < 6; ++k)
+            if (!WriteProfileInt(ini, "TIME", kSessionKeys[market][k], sessions[market][k]))
+                return Fail("无法写入 ZexW.Ini");
+    for (int market = 0; market < 2; ++market) {
+        SessionTable table;
+        for (int k = 0; k < 6; ++k)
+            table.minutes[k] = sessions[market][k];
+        table.minutes[6] = table.minutes[7] = sessions[market][5];
+        SetSessionTable(market, table);
+    }
+
+    ClearHostTimeOfDay();
+    SYSTEMTIME local;
+    GetServerTime(&local);
+    const int localSecond = SecondOfDay(local);
+    ServerInfo info;
+    info.hostDate = year * 10000 + month * 100 + day;
+    info.hostSecondOfDay = hour * 3600 + minute * 60 + second;
+    info.localSecondOfDay = localSecond;
+    SetHostTimeOfDay(info.hostSecondOfDay, localSecond);
+    TodayDate = info.hostDate;
+
+    in = AnswerReader(kQuoteHost, 41);
+    info.closedDay = in.Byte() != 0;
+    ClosedDayFlag = info.closedDay;
+    const int32_t dates[4] = {in.I32(), in.I32(), in.I32(), in.I32()};
+    if (szDate)
+        *szDate = dates[0];
+    if (szValue)
+        *szValue = dates[1];
+    if (shDate)
+        *shDate = dates[2];
+    if (shValue)
+        *shValue = dates[3];
+
+    SetCapabilities(in.Byte());
+    if (!HasCapability(HOSTCAP_PERIOD_REPORTS))
+        m_shell.SetReportPeriod(5);
+    info.deepGrant = in.Byte();
+    ExtQuoteGrant = info.deepGrant != 0;
+    info.infoFlag = in.Byte();
+    m_lastNoticeNumber = in.Byte();
+    in.Byte();   // byte 62 is not used
+    const uint8_t infoLength = in.Byte();
+    info.infoLength = m_shell.InfoLengthSettingOn() ? infoLength : 0;
+    const uint8_t extraCount = in.Byte();
+    info.extraEntryCount = extraCount >= 1 && extraCount <= 3 ? extraCount : 1;
+    info.perUserNotices = in.Byte() != 0;
+    info.hostListBackup = in.Byte() != 0;
+    const bool showPage = in.Byte() != 0;
+    ReadAnswerText(kQuoteHost, 68, info.statusText, 21 + 1);
+    for (int j = 0; j < info.extraEntryCount; ++j) {
+        char entry[11] = {};
+        ReadAnswerText(kQuoteHost, 159 + 10 * static_cast<size_t>(j), entry, sizeof entry);
+        if (entry[0] == '#')
+            std::memcpy(info.extraEntryNames[j], entry + 1, 9);
+    }
+    if (showPage) {
+        ReadAnswerText(kQuoteHost, 89, info.hostPage, 70 + 1);
+        m_shell.ShowHostPage(info.hostPage);
+    }
+    m_serverInfo = info;
+    if (status)
+        *status = state;
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::ParseLoginRecord(char* text, size_t room)
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    const uint8_t accepted = in.Byte();
+    if (in.Failed())
+        return Fail("登录记录应答不完整");
+    PendingUpgradeRecord record = {};
+    if (accepted) {
+        if (in.Length() < kLoginRecordBytes)
+            return Fail("登录记录应答不完整");
+        in = AnswerReader(kQuoteHost, 53);
+        record.flag = in.Byte();
+        record.version = in.F32();
+        if (!(record.version >= 0.001f))
+            record.flag = 0;
+        ReadAnswerText(kQuoteHost, 58, record.address, sizeof record.address);
+        ReadAnswerText(kQuoteHost, 178, record.notes, 2047);
+    } else if (text && room) {
+        ReadAnswerText(kQuoteHost, 3, text, room);
+    }
+    m_upgradeWriteFailed = !m_shell.WritePendingUpgrade(record);
+    if (m_upgradeWriteFailed)
+        Fail("无法写入 needhoist.dat");
+    else
+        ClearError();
+    return accepted != 0;
+}
+
+int CHostCodec::ParsePassInfo()
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    PassInfo info;
+    info.endDate = in.I32();
+    if (in.Failed())
+        return Fail("通行证信息不完整");
+    ReadAnswerText(kQuoteHost, 4, info.message, sizeof info.message);
+    ReadAnswerText(kQuoteHost, 85, info.secondText, sizeof info.secondText);
+    if (info.endDate < TodayDate || std::strlen(info.message) < 3)
+        info.endDate = 0;
+    m_passInfo = info;
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::GetCodeTableChunk(CodeTableEntry* out, int room)
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int count = in.U16();
+    if (in.Failed() || static_cast<size_t>(count) > in.Remaining() / sizeof(CodeTableEntry))
+        return Fail("代码表应答不完整"), -1;
+    if (count == 0 && room > 0)
+        return Fail("代码表下载中断"), -1;
+    const int taken = count < room ? count : (room > 0 ? room : 0);
+    if (taken > 0 && out)
+        in.Bytes(out, sizeof(CodeTableEntry) * static_cast<size_t>(taken));
+    ClearError();
+    return taken;
+}

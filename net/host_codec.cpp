@@ -1,0 +1,128 @@
+#include "net/host_codec.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/app_state.h"
+
+std::string FindWebLink(const char* text)
+{
+    if (!text)
+        return std::string();
+    for (const char* at = text; *at; ++at) {
+        size_t scheme = 0;
+        if (_strnicmp(at, "http://", 7) == 0)
+            scheme = 7;
+        else if (_strnicmp(at, "https://", 8) == 0)
+            scheme = 8;
+        if (!scheme)
+            continue;
+        size_t n = scheme;
+        while (static_cast<unsigned char>(at[n]) > ' ' && at[n] != '"' && at[n] != '\'' && at[n] != 0x7F)
+            ++n;
+        if (n > scheme)
+            return std::string(at, n);
+    }
+    return std::string();
+}
+
+CHostCodec::CHostCodec(IHostLink& link, IHostCodecShell& shell) : m_link(link), m_shell(shell) {}
+
+CHostCodec::~CHostCodec() = default;
+
+int CHostCodec::Init()
+{
+    if (!m_link.HasConnection(kQuoteHost))
+        return 0;
+    if (!m_requestBuffer) {
+        m_requestBuffer.reset(new (std::nothrow) uint8_t[kRequestBufferBytes]);
+        if (!m_requestBuffer) {
+            m_shell.ShowMessage("致命错误,内存不足!");
+            return 0;
+        }
+    }
+    std::memset(m_requestBuffer.get(), 0, kRequestBufferBytes);
+    return 1;
+}
+
+int CHostCodec::GetAnswerCount(int kind)
+{
+    return AnswerReader(kind).U16();
+}
+
+void CHostCodec::SetCapabilities(uint8_t bits)
+{
+    m_capabilities = bits;
+    HostCapabilities = bits;
+}
+
+CWireWriter CHostCodec::StartRequest(uint16_t code)
+{
+    if (!m_requestBuffer)
+        return CWireWriter(nullptr, 0);
+    std::memset(m_requestBuffer.get(), 0, kRequestBufferBytes);
+    CWireWriter out(m_requestBuffer.get(), kRequestBufferBytes);
+    out.U16(code);
+    return out;
+}
+
+int CHostCodec::Send(int kind, const CWireWriter& request)
+{
+    if (!m_requestBuffer || request.Failed() || request.Length() < 2)
+        return Fail("请求超出缓冲区");
+    if (!m_link.HasConnection(kind))
+        return Fail("没有连接");
+    if (m_link.SendRequest(kind, m_requestBuffer.get(), request.Length()) != 0)
+        return Fail("请求被拒绝");
+    ClearError();
+    return 1;
+}
+
+bool CHostCodec::PutText(CWireWriter& out, const char* text, size_t width)
+{
+    const size_t length = text ? strnlen(text, width) : 0;
+    if (length >= width)
+        return false;
+    char field[256] = {};
+    if (width > sizeof field)
+        return false;
+    if (length)
+        std::memcpy(field, text, length);
+    out.Bytes(field, width);
+    return !out.Failed();
+}
+
+CWireReader CHostCodec::AnswerReader(int kind, size_t position)
+{
+    const AnswerBuffer& answer = m_link.Answer(kind);
+    size_t length = answer.bodyLength;
+    if (length > kAnswerBodyRoom)
+        length = kAnswerBodyRoom;
+    return CWireReader(answer.body, length, position);
+}
+
+const ReplyHeader& CHostCodec::AnswerHeader(int kind)
+{
+    return m_link.Answer(kind).header;
+}
+
+int CHostCodec::Fail(const std::string& text)
+{
+    m_lastError = text;
+    return 0;
+}
+
+void CHostCodec::ReadAnswerText(int kind, size_t offset, char* out, size_t room)
+{
+    if (!out || !room)
+        return;
+    CWireReader in = AnswerReader(kind, offset);
+    size_t n = 0;
+    while (n + 1 < room && !in.AtEnd()) {
+        const char c = static_cast<char>(in.Byte());
+        if (!c)
+            break;
+        out[n++] = c;
+    }
+    out[n] = 0;
+}

@@ -1,0 +1,278 @@
+// The one request codec of the client: for each request code a builder that writes the request body
+// into the codec's request buffer and sends it on its connection, and for each answer a parser that
+// reads the answer body through the bounds-checked reader and stores what it holds.
+//
+// Conventions of every request body: little-endian and packed; the first u16 is the request code; a
+// stock key is u16 market then the six code characters (8 bytes) unless a builder says otherwise;
+// counts and lengths are 16-bit; texts are NUL-terminated inside fixed widths. A text that does not
+// fit its field (with its NUL) is refused, never cut.
+//
+// Conventions of every answer parser: it reads the body of the kind's answer buffer (and the reply
+// header beside it) on the GUI thread while the answer is handled, so the buffer is stable. Every
+// count an answer carries is clamped to 0 from below, to the caller's room and to what the body
+// holds. A parser that writes a file reports a failed write as a failure (0) with LastError set.
+//
+// Builders return 1 when the connection took the request (sent, kept or queued), 0 when it refused
+// it or the builder's own precondition failed. The caller sets the request tag before calling.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/records.h"
+#include "core/small_settings.h"
+#include "net/codec_records.h"
+#include "net/framing.h"
+#include "net/wire_reader.h"
+#include "net/wire_records.h"
+
+// The connections the codec talks through. The application implements it over its two host
+// connections (HostConnectionLink, net/host_link.h); tests implement it with a fake or a loopback.
+class IHostLink {
+public:
+    virtual bool HasConnection(int kind) = 0;
+    // A request body with the current request tag: 0 sent, kept or queued; -1 refused.
+    virtual int SendRequest(int kind, const void* body, size_t length) = 0;
+    // The answer being handled on that kind's connection.
+    virtual const AnswerBuffer& Answer(int kind) = 0;
+
+protected:
+    ~IHostLink() = default;
+};
+
+// What the codec's parsers need of the application shell.
+class IHostCodecShell {
+public:
+    // The shell's message box (the out-of-memory message of Init).
+    virtual void ShowMessage(const char* text) = 0;
+    // "needhoist.dat": false when it could not be written.
+    virtual bool WritePendingUpgrade(const PendingUpgradeRecord& record) = 0;
+    // The server information asks the client to show a page: the shell shows the host's text as
+    // text (an http or https address in it may be offered as a link the user clicks). Nothing the
+    // host sends is ever opened or started by the client itself.
+    virtual void ShowHostPage(const char* text) = 0;
+    // The user setting that lets the host's information-length byte through.
+    virtual bool InfoLengthSettingOn() = 0;
+    // The report refresh period setting (user.ini ZFPeriod), in seconds.
+    virtual void SetReportPeriod(int seconds) = 0;
+
+protected:
+    ~IHostCodecShell() = default;
+};
+
+// The first http:// or https:// address in a text the host sent (up to the first blank, quote or
+// control character), for the shell to offer as a link; empty when there is none. Nothing else in
+// such a text is ever treated as something to open.
+std::string FindWebLink(const char* text);
+
+// Capability bits of the quote host, from the server information answer.
+enum HostCodecCapability : uint8_t {
+    HOSTCAP_MAIN_FRAME = 0x01,      // stored for the main frame
+    HOSTCAP_CLASSIFIER = 0x02,      // read by the stock classifier
+    HOSTCAP_SORTED_PAGES = 0x04,    // host-sorted report pages use request 1316 instead of 1314
+    HOSTCAP_QUOTE_TRAILER = 0x08,   // quotes by 1328/1329, quarter and year bars, the quote trailer
+    HOSTCAP_SERVER_ALERTS = 0x20,   // the host offers server-side alerts
+    HOSTCAP_PERIOD_REPORTS = 0x40,  // report pages and rankings by 1341/1342/1343 with the period
+};
+
+constexpr size_t kRequestBufferBytes = 2068;
+
+class CHostCodec {
+public:
+    CHostCodec(IHostLink& link, IHostCodecShell& shell);
+    ~CHostCodec();
+    CHostCodec(const CHostCodec&) = delete;
+    CHostCodec& operator=(const CHostCodec&) = delete;
+
+    // Needs the quote connection (0 otherwise); allocates the request buffer (0 with the shell's
+    // "致命错误,内存不足!" when it cannot).
+    int Init();
+    uint8_t* RequestBuffer() { return m_requestBuffer.get(); }
+
+    // The first u16 of the kind's answer body.
+    int GetAnswerCount(int kind = kQuoteHost);
+
+    uint8_t Capabilities() const { return m_capabilities; }
+    bool HasCapability(uint8_t bit) const { return (m_capabilities & bit) != 0; }
+    // Also publishes the bits the market-data core reads.
+    void SetCapabilities(uint8_t bits);
+
+    // What the last failing parser or builder found wrong (empty after a success).
+    const std::string& LastError() const { return m_lastError; }
+
+    // --- Login and server information ---
+
+    // 12: byte 2, byte 2, user name char[13], second text char[21].
+    int LoginGuest(const char* userName, const char* secondText);
+    // 30: user name char[13], password char[13], int32 flag. The password goes on the wire as the
+    // host expects it and nowhere else.
+    int LoginUser(const char* userName, const char* password, int32_t flag);
+    // 13: one byte.
+    int RequestServerInfo(uint8_t value);
+    // 4059: name char[11], int32 value, the connect.cfg WhichHoistInfo minus 1, 14 zero bytes.
+    int RequestLoginRecord(const char* name, int32_t value);
+    // 4062: nothing.
+    int RequestPassInfo();
+    // 1102: u16 market, int32 value.
+    int RequestStockCount(int market, int32_t value);
+    // 1104: u16 market, u16 start index.
+    int RequestCodeTable(int market, int start);
+
+    // Whether a user name or password fits the login fields (with their NUL): the login dialog
+    // refuses longer ones before it builds a request.
+    static bool FitsLoginField(const char* text);
+    static constexpr size_t kLoginFieldBytes = 13;
+
+    // 12: 1 when the body's first byte is 0.
+    int IsLoginAccepted();
+    // 30: status byte 0, the 48 characters from byte 1 (text has room for 49), int32 at byte 51.
+    int ParseLoginAnswer(int* status, char* text, int32_t* value);
+    // 13: sets today's date, the host clock, the trading sessions (ZexW.Ini [TIME] and the session
+    // tables), the closed-day flag, the capability bits and the server information below. 1 done;
+    // 0 when the body is too short (nothing changed) or the sessions could not be written.
+    int ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szValue, int32_t* shValue, int* status);
+    // 4059: 1 when the host accepts (byte 0 not 0). Writes the pending-upgrade record through the
+    // shell (empty on a refusal, whose text goes into text of room bytes). A failed write sets
+    // UpgradeWriteFailed and LastError.
+    int ParseLoginRecord(char* text, size_t room);
+    // 4062: the pass information below.
+    int ParsePassInfo();
+    // 1104: copies the chunk's entries (at most room of them) and returns their number; -1 when the
+    // chunk announces more entries than its body holds, or none while room is left (a download
+    // would never end).
+    int GetCodeTableChunk(CodeTableEntry* out, int room);
+
+    struct ServerInfo {
+        int32_t hostDate = 0;           // yyyymmdd
+        int hostSecondOfDay = 0;
+        int localSecondOfDay = 0;
+        bool closedDay = false;
+        uint8_t deepGrant = 0;          // the host's grant of the deep quote data
+        uint8_t infoFlag = 0;           // byte 60, for the download dialog and the text view
+        uint8_t infoLength = 0;         // byte 63 while the user setting lets it through, else 0
+        int extraEntryCount = 1;        // 1-3
+        char extraEntryNames[3][10] = {};
+        bool perUserNotices = false;    // notices by request 10 with the user name
+        bool hostListBackup = false;
+        char statusText[22] = {};       // the host's status-bar text
+        char hostPage[71] = {};         // the page the host asked to show (shown as text only)
+    };
+    const ServerInfo& GetServerInfo() const { return m_serverInfo; }
+
+    struct PassInfo {
+        int32_t endDate = 0;            // the message shows while above 0
+        char message[82] = {};
+        char secondText[92] = {};
+    };
+    const PassInfo& GetPassInfo() const { return m_passInfo; }
+    bool UpgradeWriteFailed() const { return m_upgradeWriteFailed; }
+
+    // --- Notices, files, base data, capital changes and server alerts ---
+
+    // 2: nothing.
+    int RequestRxxmList();
+    // 4: nothing.
+    int RequestNoticeVersion();
+    // 5, or 10 with the user name in char[54] when the server information asked for per-user notices.
+    int RequestNotice(const char* userName);
+    // 709: file name char[40].
+    int RequestFileInfo(const char* fileName);
+    // 704: int32 offset, file name char[40].
+    int RequestFileChunk(const char* fileName, int32_t offset);
+    // 16 and 15: u16 count, count 7-byte keys (market byte, six code characters).
+    int RequestBaseData(int count, const QuoteKey* keys);
+    int RequestCapitalChanges(int count, const QuoteKey* keys);
+    // The most keys one base-data or capital-change request carries.
+    static constexpr int kMaxRequestKeys = static_cast<int>((kMaxRequestBody - 4) / kWireKeyBytes);
+    // 4101: u16 200, 4 zero bytes.
+    int RequestServerAlertFormulas();
+    // 4102: u16 50, int32 start index, 4 zero bytes.
+    int RequestNewServerAlerts(int32_t start);
+    // 4103: u16 50, int32 from, int32 to, int32 start, 4 zero bytes.
+    int RequestServerAlerts(int32_t from, int32_t to, int32_t start);
+
+    // 2: takes the entries into the list below (at most 12 in all) and writes "RXXM.CFG" in the
+    // user folder. 1 done; 0 for a count the body does not hold or a failed write (file unchanged).
+    int SaveRxxmList();
+    // 4: the notice number (u16 at 0) and the int32 at 2 into value; 1 when the number is newer
+    // than the last one seen (which the server information also sets).
+    int ParseNoticeVersion(int32_t* value);
+    // 5 and 10: rewrites "urgent.dat" in the user folder, empty when no notice is present. 1 done;
+    // 0 when a text length passes its field or the body (file unchanged) or the write failed.
+    int ParseNotice();
+    // 709: the file length (int32 at 0); the digest flag and, when it is 1, the 32-character digest
+    // (digest has room for 33).
+    int32_t ParseFileInfo(int* digestFlag, char* digest);
+    // 704: copies the piece (u16 n at byte 0, n bytes from byte 2) and a NUL behind it into out of
+    // room bytes; returns n, or -1 when the body does not hold n bytes or out has no room for them.
+    int GetAnswerText2(uint8_t* out, size_t room);
+    // The same with the bytes from byte 4 (the information texts); n is the u16 at byte 2.
+    int GetAnswerText4(uint8_t* out, size_t room);
+    // 16: the base data of the stocks found in the two markets' records (market 0 in the first
+    // table, the others in the second). Returns the entries read, -1 when the body does not hold
+    // the count (nothing stored).
+    int ParseBaseData(int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords);
+    // 15: merges each stock's capital changes into "gbbq" of the user folder in place of its old
+    // ones. 1 when gbbq was rewritten; 0 for a malformed answer or a failed write (gbbq unchanged).
+    int MergeCapitalChanges(int* stockCount);
+    // 4101: at most maximum 100-byte formulas.
+    int ParseServerAlertFormulas(ServerAlertFormula* out, int maximum);
+    // 4102 and 4103: at most maximum 27-byte alerts.
+    int ParseServerAlerts(ServerAlertRecord* out, int maximum);
+
+    // The information list of "RXXM.CFG" as the client keeps it.
+    struct RxxmEntry {
+        char name[18];
+        uint16_t kind;
+        char date[5];
+    };
+    static constexpr int kMaxRxxmEntries = 12;
+    int GetRxxmCount() const { return m_rxxmCount; }
+    const RxxmEntry* GetRxxmList() const { return m_rxxm; }
+    // The title of the last notice (for the main frame) and the last notice number seen.
+    const char* GetNoticeTitle() const { return m_noticeTitle; }
+    int GetLastNoticeNumber() const { return m_lastNoticeNumber; }
+
+private:
+    // Helpers shared by every builder and parser.
+    // Zeroes the request buffer and writes the request code; the writer continues behind it.
+    CWireWriter StartRequest(uint16_t code);
+    // Sends the writer's bytes of the request buffer on the kind's connection: 1 taken, 0 refused
+    // (also when the writer overflowed the buffer or the codec has no buffer).
+    int Send(int kind, const CWireWriter& request);
+    // A NUL-terminated text into a fixed field of width bytes (NUL-padded): false when it does not
+    // fit with its NUL.
+    static bool PutText(CWireWriter& out, const char* text, size_t width);
+    // A reader over the kind's answer body, and its reply header.
+    CWireReader AnswerReader(int kind, size_t position = 0);
+    const ReplyHeader& AnswerHeader(int kind);
+    // Sets LastError and returns 0, for "return Fail(...)".
+    int Fail(const std::string& text);
+    void ClearError() { m_lastError.clear(); }
+
+    IHostLink& m_link;
+    IHostCodecShell& m_shell;
+    // Copies the NUL-terminated text at offset of the kind's answer into out of room bytes (at
+    // most room - 1 characters, always terminated; empty when the body ends before offset).
+    void ReadAnswerText(int kind, size_t offset, char* out, size_t room);
+    int RequestKeys(uint16_t code, int count, const QuoteKey* keys);
+    int CopyAnswerText(size_t offset, uint8_t* out, size_t room);
+    int CopyRecords(void* out, size_t recordBytes, int maximum);
+
+    static constexpr uint16_t kServerAlertsPerRequest = 50;
+
+    ServerInfo m_serverInfo;
+    PassInfo m_passInfo;
+    bool m_upgradeWriteFailed = false;
+    int m_lastNoticeNumber = 0;
+    RxxmEntry m_rxxm[kMaxRxxmEntries] = {};
+    int m_rxxmCount = 0;
+    char m_noticeTitle[91] = {};
+    std::unique_ptr<uint8_t[]> m_requestBuffer;
+    uint8_t m_capabilities = 0;
+    std::string m_lastError;
+
+    // --- Extended-market host (its members follow below) ---
+};

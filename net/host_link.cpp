@@ -1,0 +1,28 @@
+#include "net/host_link.h"
+
+#include "net/host_connection.h"
+
+namespace {
+
+CHostConnection* ConnectionOf(int kind)
+{
+    return kind == kQuoteHost || kind == kExtMarketHost ? HostConnections[kind] : nullptr;
+}
+
+}  // namespace
+
+bool CHostConnectionLink::HasConnection(int kind)
+{
+    return ConnectionOf(kind) != nullptr;
+}
+
+int CHostConnectionLink::SendRequest(int kind, const void* body, size_t length)
+{
+    CHostConnection* connection = ConnectionOf(kind);
+    return connection ? connection->SendRequest(body, length) : -1;
+}
+
+const AnswerBuffer& CHostConnectionLink::Answer(int kind)
+{
+    return HostAnswerBuffer(kind == kExtMarketHost ? kExtMarketHost : kQuoteHost);
+}

@@ -1,0 +1,11 @@
+// The codec's link over the application's two host connections (HostConnections).
+#pragma once
+
+#include "net/host_codec.h"
+
+class CHostConnectionLink : public IHostLink {
+public:
+    bool HasConnection(int kind) override;
+    int SendRequest(int kind, const void* body, size_t length) override;
+    const AnswerBuffer& Answer(int kind) override;
+};

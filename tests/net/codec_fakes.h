@@ -1,0 +1,121 @@
+// A codec link and shell for tests: the link records every request body and serves an answer the
+// test puts in place; the shell records what the parsers asked of the application.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/host_clock.h"
+#include "core/sessions.h"
+#include "net/host_codec.h"
+#include "tools/fixture/market_fixture.h"
+
+struct SentRequest {
+    int kind;
+    std::vector<uint8_t> body;
+};
+
+class FakeHostLink : public IHostLink {
+public:
+    FakeHostLink() { answers[0] = {}, answers[1] = {}; }
+
+    bool HasConnection(int kind) override { return connected[kind == 1 ? 1 : 0]; }
+    int SendRequest(int kind, const void* body, size_t length) override
+    {
+        if (refuse)
+            return -1;
+        const uint8_t* bytes = static_cast<const uint8_t*>(body);
+        sent.push_back({kind, std::vector<uint8_t>(bytes, bytes + length)});
+        return 0;
+    }
+    const AnswerBuffer& Answer(int kind) override { return answers[kind == 1 ? 1 : 0]; }
+
+    // Puts a body into the kind's answer buffer, as the receiving side would.
+    void SetAnswer(const std::vector<uint8_t>& body, int kind = 0)
+    {
+        AnswerBuffer& answer = answers[kind];
+        answer = {};
+        const size_t n = body.size() < kAnswerBodyRoom ? body.size() : kAnswerBodyRoom;
+        if (n)
+            std::memcpy(answer.body, body.data(), n);
+        answer.bodyLength = static_cast<uint32_t>(n);
+        answer.header.unpackedLength = static_cast<uint16_t>(n);
+    }
+    std::vector<uint8_t> LastBody() const { return sent.empty() ? std::vector<uint8_t>() : sent.back().body; }
+
+    bool connected[2] = {true, true};
+    bool refuse = false;
+    std::vector<SentRequest> sent;
+    AnswerBuffer answers[2];
+};
+
+class FakeCodecShell : public IHostCodecShell {
+public:
+    void ShowMessage(const char* text) override { messages.push_back(text); }
+    bool WritePendingUpgrade(const PendingUpgradeRecord& record) override
+    {
+        ++upgradeWrites;
+        upgrade = record;
+        return upgradeWriteWorks;
+    }
+    void ShowHostPage(const char* text) override { pages.push_back(text); }
+    bool InfoLengthSettingOn() override { return infoLengthSetting; }
+    void SetReportPeriod(int seconds) override { reportPeriod = seconds; }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> pages;
+    PendingUpgradeRecord upgrade = {};
+    int upgradeWrites = 0;
+    bool upgradeWriteWorks = true;
+    bool infoLengthSetting = false;
+    int reportPeriod = 0;
+};
+
+// A fresh temporary home and user folder for the parsers' files, and the process-wide state the
+// parsers set; everything is restored (and the folder removed) on destruction.
+class CodecStateGuard {
+public:
+    explicit CodecStateGuard(const char* tag) : folder(fixture::MakeTempFolder(tag))
+    {
+        std::memcpy(m_home, HomeFolder, sizeof m_home);
+        std::memcpy(m_user, UserFolder, sizeof m_user);
+        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", folder.c_str());
+        std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
+        m_today = TodayDate;
+        m_closed = ClosedDayFlag;
+        m_caps = HostCapabilities;
+        m_grant = ExtQuoteGrant;
+        GetSessionTable(0, &m_sessions[0]);
+        GetSessionTable(1, &m_sessions[1]);
+    }
+    ~CodecStateGuard()
+    {
+        std::memcpy(HomeFolder, m_home, sizeof m_home);
+        std::memcpy(UserFolder, m_user, sizeof m_user);
+        TodayDate = m_today;
+        ClosedDayFlag = m_closed;
+        HostCapabilities = m_caps;
+        ExtQuoteGrant = m_grant;
+        SetSessionTable(0, m_sessions[0]);
+        SetSessionTable(1, m_sessions[1]);
+        ClearHostTimeOfDay();
+        if (!folder.empty())
+            fixture::RemoveFolder(folder);
+    }
+    CodecStateGuard(const CodecStateGuard&) = delete;
+    CodecStateGuard& operator=(const CodecStateGuard&) = delete;
+
+    const std::string folder;   // ends with a backslash; empty when it could not be made
+
+private:
+    char m_home[260];
+    char m_user[260];
+    int m_today;
+    bool m_closed;
+    uint32_t m_caps;
+    bool m_grant;
+    SessionTable m_sessions[2];
+};
