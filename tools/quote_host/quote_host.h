@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/framing.h"
+#include "net/wire_records.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/loopback_server.h"
 
@@ -55,6 +56,15 @@ struct Switches {
     bool hostileCounts = false;
     bool longPieces = false;
     std::string hostPage;
+
+    // The market answers (market_answers.cpp). The market's clock: the minute of the day of the
+    // session the quotes, minute trends and ticks have reached (630 is 10:30, 900 or later after
+    // the close); on a holiday no session runs and the last trading day is served whole.
+    int marketMinute = 900;
+    bool holiday = false;
+    // Hostile market answers: bodies cut to half their length, and an empty past-day minute trend.
+    bool shortBodies = false;
+    bool emptyHistoryTrend = false;
 };
 
 // One request as the host saw it.
@@ -118,5 +128,25 @@ private:
 // The handlers every host knows; later codecs add theirs in their own files and call them here.
 void RegisterDefaultHandlers(CQuoteHost& host);
 void RegisterLoginHandlers(CQuoteHost& host);
+void RegisterMarketHandlers(CQuoteHost& host);
+
+// The synthetic trading day of one stock: a seeded walk of 240 minutes from its previous close, the
+// same for the same market options. Quotes, minute trends, ticks and order books are cut from it at
+// the host's clock.
+struct StockDay {
+    STOCKRECORD stock;
+    double prevClose = 0;
+    double scale = 100;            // price units per yuan
+    double price[240] = {};
+    uint32_t volume[240] = {};     // lots
+    double amount[240] = {};
+};
+bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day);
+// The trading minutes the clock has reached: 0 before the open, 240 after the close and on holidays.
+int ElapsedMinutes(const Switches& switches);
+// The stock's quote after that many minutes.
+QUOTERECORD QuoteAfter(const StockDay& day, int elapsed);
+// Today's ticks after that many minutes, oldest first (three a minute).
+std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed);
 
 }  // namespace quotehost
