@@ -12,6 +12,7 @@
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 #include "core/stock_table.h"
+#include "tools/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -39,6 +40,8 @@ long long PlainRead(const std::string& path, std::vector<BARRECORD>& buffer)
 
 int main(int argc, char** argv)
 {
+    ConsoleShell shell("bars_bench");
+    AttachShellHost(&shell);
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
     const bool reuse = argc > 2;
     std::string home = reuse ? argv[2] : fixture::MakeTempFolder("barsbench");
@@ -60,10 +63,12 @@ int main(int argc, char** argv)
     strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
     strncpy(DataFolder, fixture::DataFolderOf(home).c_str(), sizeof(DataFolder) - 1);
     TodayDate = options.dataDate;
-    InstallCapitalTableSeams();
+    CCapitalTable capital;
     CStockDataMgr table;
+    table.SetCapitalTable(&capital);
     if (!table.LoadStockTables(false))
         return 1;
+    capital.LoadGbbq();
     const int total = table.GetStockCount(10);
     std::vector<std::string> paths(static_cast<size_t>(total));
     for (int i = 0; i < total; ++i)

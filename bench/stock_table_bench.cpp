@@ -9,10 +9,13 @@
 #include "core/app_state.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "tools/console_shell.h"
 #include "tools/fixture/market_fixture.h"
 
 int main(int argc, char** argv)
 {
+    ConsoleShell shell("stock_table_bench");
+    AttachShellHost(&shell);
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
     std::string home = fixture::MakeTempFolder("bench");
     fixture::Options options;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/caches.h"
 #include "core/file_replace.h"
 #include "core/local_data_check.h"
 #include "core/message_box.h"
 #include "core/sessions.h"
 #include "core/stock_table.h"
 
-BarSeams g_BarSeams;
 
 namespace {
 
@@ -346,9 +346,20 @@ void SetBarFileWriter(BarFileWriter writer)
     g_writer = writer ? writer : &WriteFileReplacing;
 }
 
-void InstallBarFileSeams()
+LocalDataFacts ReadLocalDataFacts()
 {
-    g_LocalDataSeams.GetLastLocalDayDate = &GetLastLocalDayDate;
-    g_LocalDataSeams.CountLocalDays = &LocalDayCount;
-    g_LocalDataSeams.CheckLocalLc5Data = &LocalLc5Complete;
+    LocalDataFacts facts;
+    facts.lastDayDate = GetLastLocalDayDate();
+    facts.dayCount = LocalDayCount();
+    facts.lc5Complete = LocalLc5Complete(&facts.lc5LastDate) == 1;
+    return facts;
+}
+
+int SaveCachedDayPage(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page)
+{
+    std::vector<BARRECORD> toDayFile;
+    WriteCacheBars(stock, market, bars, count, period, page, &toDayFile);
+    if (toDayFile.empty())
+        return 1;
+    return SaveDayBars(stock, toDayFile.data(), static_cast<int>(toDayFile.size()), kPeriodDay);
 }

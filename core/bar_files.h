@@ -55,17 +55,15 @@ int GetLastLocalDayDate();
 // 5-minute bars are not all there yet.
 int CheckLocalLc5Data(int* incomplete);
 
+// What the local-data check reads: the Shanghai composite's day file and 5-minute file.
+struct LocalDataFacts;
+LocalDataFacts ReadLocalDataFacts();
+
 // How a merge writes its result. Tests put in a writer that fails at a chosen step; null restores
 // the one that writes a temporary file and renames it over the old one.
 using BarFileWriter = bool (*)(const char* path, const void* data, size_t size);
 void SetBarFileWriter(BarFileWriter writer);
 
-// Bars of the host's day cache (the last pages fetched today), read when adjusted period bars are
-// rebuilt before the local files are complete. The cache's owner sets it; none: no cached bars.
-struct BarSeams {
-    int (*ReadCachedDayBars)(const STOCKRECORD* stock, BARRECORD* out, int capacity) = nullptr;
-};
-extern BarSeams g_BarSeams;
-
-// Gives the local-data check (core/local_data_check.h) the probes of the bar files.
-void InstallBarFileSeams();
+// Stores a page of the host's day bars in the day cache and, with Day_WriteDisk on, merges them into
+// the stock's local day file (core/caches.h). 1 done, 0 when the merge failed (the user was told).
+int SaveCachedDayPage(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page);

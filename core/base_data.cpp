@@ -113,11 +113,6 @@ bool HasNoBaseFigures(int type)
     }
 }
 
-void LoadBaseDataSeam(CStockDataMgr& table)
-{
-    LoadBaseDbf(table);
-}
-
 }  // namespace
 
 void ResetStockBaseFields(CStockDataMgr& table)
@@ -190,9 +185,4 @@ int LoadBaseDbf(CStockDataMgr& table)
 int LoadBaseDbf()
 {
     return g_StockData ? LoadBaseDbf(*g_StockData) : 0;
-}
-
-void InstallBaseDataSeams()
-{
-    g_StockTableSeams.LoadBaseData = LoadBaseDataSeam;
 }

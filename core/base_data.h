@@ -13,6 +13,3 @@ void ResetStockBaseFields(CStockDataMgr& table);
 int LoadBaseDbf(CStockDataMgr& table);
 // The same for the process's stock table (g_StockData); 0 without one.
 int LoadBaseDbf();
-
-// Puts the base-data loader into the stock table's load.
-void InstallBaseDataSeams();

@@ -6,14 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/file_replace.h"
 #include "core/message_box.h"
+#include "core/shell_host.h"
 #include "core/stock_table.h"
 
 std::vector<BlockCfgRecord> BlockCfg;
 bool AddBlockPrompt = false;
-BlockSeams g_BlockSeams;
+bool BlocksChangedFlag = false;
 std::vector<std::string> SelfSelectKeys;
 
 namespace {
@@ -34,16 +36,17 @@ ReadResult ReadFileText(const std::string& path, std::string* out)
     out->clear();
     if (path.empty())
         return ReadResult::Failed;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
+    CFileReader file;
+    switch (file.Open(path)) {
+    case FileReadResult::Missing:
         return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ReadResult::Missing : ReadResult::Failed;
-    char chunk[8192];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
-        out->append(chunk, n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok ? ReadResult::Ok : ReadResult::Failed;
+    case FileReadResult::Failed:
+        return ReadResult::Failed;
+    case FileReadResult::Ok:
+        break;
+    }
+    *out = file.Text();
+    return ReadResult::Ok;
 }
 
 bool WriteBlockFile(const std::string& path, const std::string& text)
@@ -284,8 +287,8 @@ int SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool n
         return 0;
     }
     AfterSelfSelectChange(blockNumber);
-    if (notify && g_BlockSeams.ShowBlockInGrid)
-        g_BlockSeams.ShowBlockInGrid(blockNumber);
+    if (notify)
+        Shell().ShowBlockInGrid(blockNumber);
     return 1;
 }
 
@@ -413,8 +416,7 @@ void LoadSelfSelectList()
             return SelfSelectKeys.size() >= static_cast<size_t>(kMaxSelfSelectStocks);
         });
     }
-    if (g_BlockSeams.SelfSelectChanged)
-        g_BlockSeams.SelfSelectChanged();
+    Shell().SelfSelectChanged();
 }
 
 bool IsSelfSelectStock(const STOCKRECORD* stock)

@@ -23,23 +23,12 @@ static_assert(sizeof(BlockCfgRecord) == 19, "BlockCfgRecord is 19 bytes");
 extern std::vector<BlockCfgRecord> BlockCfg;
 // user.ini [Other] AddBlockPrompt: ask to take a stock out of other blocks when adding it to one.
 extern bool AddBlockPrompt;
+// Set when a block dialog changed the blocks; the block code saves them.
+extern bool BlocksChangedFlag;
 
 constexpr int kMaxSelfSelectStocks = 6000;
 // Room of every stock list that a block or category gives (both exchange markets in full).
 constexpr int kMaxBlockStocks = 12000;
-
-// Hooks into the windows that show blocks; the application sets them. Each starts empty (nothing).
-struct BlockSeams {
-    // Message 9001 (wParam the block number) to the open "Grid" view; the focus back to the main
-    // window.
-    void (*ShowBlockInGrid)(int blockNumber) = nullptr;
-    // The main frame re-read the self-selected list (after block 0 changed); the list itself is kept
-    // here, in SelfSelectKeys.
-    void (*SelfSelectChanged)() = nullptr;
-    // Stocks of the extended market in a market-table slot (stock indices 10000 + k), at most max.
-    int (*GetExtMarketStocks)(int slot, int16_t* out, int max) = nullptr;
-};
-extern BlockSeams g_BlockSeams;
 
 // Short name of a block: "ZXG", "TJG", or the Block.cfg short name; "" for an unknown block.
 std::string GetBlockShortName(int blockNumber);

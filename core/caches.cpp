@@ -1,12 +1,12 @@
 #include "core/caches.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/file_replace.h"
 #include "core/prices.h"
@@ -17,7 +17,6 @@ int NetCondition = 1;
 bool DayWriteDisk = false;
 int MultiDayUnits = 1;
 int MultiMinuteUnits = 1;
-CacheSeams g_CacheSeams;
 HistTickDirEntry HistTickDirectory[kHistTickDirSize];
 int HistTickDirPosition = 0;
 DrawnLineTable DrawnLines;
@@ -28,21 +27,6 @@ namespace {
 
 constexpr int kIndexEntrySize = 5;
 constexpr int kBarHeaderSize = 4;
-
-bool ReadAllBytes(const std::string& path, std::vector<uint8_t>* out)
-{
-    out->clear();
-    FILE* f = path.empty() ? nullptr : fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
-        out->insert(out->end(), chunk, chunk + n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
-}
 
 bool IsPlainName(const char* text)
 {
@@ -137,9 +121,10 @@ float ScaledPrice(float price, double factor)
     return static_cast<float>(std::floor(price * factor + 0.5));
 }
 
-void MergeIntoDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bars, int count)
+void BarsForDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bars, int count,
+                    std::vector<BARRECORD>* toDayFile)
 {
-    if (!DayWriteDisk || count <= 0 || !g_CacheSeams.SaveDayBars)
+    if (!DayWriteDisk || count <= 0 || !toDayFile)
         return;
     if (market == 1 && strcmp(StockCode(stock).c_str(), "000001") == 0)
         return;
@@ -164,7 +149,7 @@ void MergeIntoDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bar
     if (copy[static_cast<size_t>(n - 1)].date >= TodayDate)
         --n;
     if (n > 0)
-        g_CacheSeams.SaveDayBars(stock, market, copy.data(), n);
+        toDayFile->assign(copy.begin(), copy.begin() + n);
 }
 
 }  // namespace
@@ -209,11 +194,11 @@ int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int coun
 {
     if (!stock || !out || count <= 0 || period != kPeriodDay || page <= 0)
         return 0;
-    std::vector<uint8_t> file;
-    if (!ReadAllBytes(GetDayCachePath(*stock, market), &file) || file.size() < kBarHeaderSize)
+    CFileReader file;
+    if (file.Open(GetDayCachePath(*stock, market)) != FileReadResult::Ok || file.Size() < kBarHeaderSize)
         return 0;
-    int16_t stored;
-    memcpy(&stored, file.data(), sizeof(stored));
+    CWireReader reader = file.Reader();
+    const int16_t stored = reader.I16();
     size_t first;
     if (page == kCacheCompleteHistory) {
         if (stored != kCacheCompleteHistory)
@@ -224,22 +209,27 @@ int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int coun
             return 0;
         first = static_cast<size_t>(page - 1) * static_cast<size_t>(GetBarPageSize());
     }
-    size_t available = (file.size() - kBarHeaderSize) / sizeof(BARRECORD);
+    size_t available = (file.Size() - kBarHeaderSize) / sizeof(BARRECORD);
     if (first >= available)
         return 0;
     size_t n = available - first < static_cast<size_t>(count) ? available - first : static_cast<size_t>(count);
-    memcpy(out, file.data() + kBarHeaderSize + first * sizeof(BARRECORD), n * sizeof(BARRECORD));
+    CWireReader bars = file.Reader(kBarHeaderSize + first * sizeof(BARRECORD));
+    if (!bars.Bytes(out, n * sizeof(BARRECORD)))
+        return 0;
     return static_cast<int>(n);
 }
 
-void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page)
+void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page,
+                    std::vector<BARRECORD>* toDayFile)
 {
+    if (toDayFile)
+        toDayFile->clear();
     if (!stock || period != kPeriodDay || page <= 0 || count < 0 || (count > 0 && !bars))
         return;
     const std::string path = GetDayCachePath(*stock, market);
     if (!path.empty()) {
         std::vector<uint8_t> file;
-        ReadAllBytes(path, &file);
+        ReadFileBytes(path, &file);
         int16_t stored = 0;
         if (file.size() >= kBarHeaderSize)
             memcpy(&stored, file.data(), sizeof(stored));
@@ -274,7 +264,7 @@ void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars,
             WriteFileReplacing(path.c_str(), out.data(), out.size());
         }
     }
-    MergeIntoDayFile(*stock, market, bars, count);
+    BarsForDayFile(*stock, market, bars, count, toDayFile);
 }
 
 std::string GetDayFilePath(DayFile kind, int market)
@@ -463,12 +453,13 @@ int LoadBigVolList(BigVolRecord* out)
 {
     if (!out)
         return 0;
-    FILE* f = fopen(UserFile("bigvol.dat").c_str(), "rb");
-    if (!f)
+    CFileReader file;
+    if (file.Open(UserFile("bigvol.dat")) != FileReadResult::Ok)
         return 0;
-    size_t n = fread(out, sizeof(BigVolRecord), kMaxBigVolRecords, f);
-    fclose(f);
-    return static_cast<int>(n);
+    const std::vector<BigVolRecord> records = file.Records<BigVolRecord>(kMaxBigVolRecords);
+    if (!records.empty())
+        memcpy(out, records.data(), records.size() * sizeof(BigVolRecord));
+    return static_cast<int>(records.size());
 }
 
 int SaveBigVolList(const BigVolRecord* records, int count)
@@ -485,7 +476,7 @@ void LoadDrawnLines()
     DrawnLines.count = 0;
     DrawnLines.unloadedTail.clear();
     std::vector<uint8_t> file;
-    if (!ReadAllBytes(UserFile("Line.dat"), &file))
+    if (!ReadFileBytes(UserFile("Line.dat"), &file))
         return;
     size_t whole = file.size() / sizeof(DrawnLineRecord);
     size_t loaded = whole < kMaxLoadedDrawnLines ? whole : kMaxLoadedDrawnLines;
@@ -514,49 +505,27 @@ int SaveDrawnLines()
 
 void LoadRxxmConfig()
 {
-    std::vector<uint8_t> file;
-    if (!ReadAllBytes(UserFile("RXXM.CFG"), &file) || file.size() < 2)
+    CFileReader file;
+    if (file.Open(UserFile("RXXM.CFG")) != FileReadResult::Ok)
         return;
-    uint16_t declared;
-    memcpy(&declared, file.data(), sizeof(declared));
+    CWireReader header = file.Reader();
     // The sections' places follow from the count, so a file too short for it is read not at all.
-    const size_t n = declared;
-    if (n > (file.size() - 2) / 64)
+    const size_t n = header.U16();
+    if (header.Failed() || n > header.Remaining() / 64)
         return;
-    const uint8_t* names = file.data() + 2;
-    const uint8_t* ids = names + 22 * n;
-    const uint8_t* texts = names + 24 * n;
+    CWireReader names = file.Reader(2);
+    CWireReader ids = file.Reader(2 + 22 * n);
+    CWireReader texts = file.Reader(2 + 24 * n);
     for (size_t i = 0; i < n && NewsSourceCount < kMaxNewsSources; ++i) {
         NewsSourceEntry& e = NewsSourceTable[NewsSourceCount];
         memset(&e, 0, sizeof(e));
-        memcpy(e.name, names + 22 * i, 17);
+        names.Bytes(e.name, 17);
+        names.Skip(22 - 17);
         for (size_t len = strlen(e.name); len > 0 && e.name[len - 1] == ' '; --len)
             e.name[len - 1] = 0;
-        memcpy(&e.id, ids + 2 * i, sizeof(e.id));
-        memcpy(e.text, texts + 40 * i, 40);
+        e.id = ids.I16();
+        texts.Bytes(e.text, 40);
         if (++NewsSourceCount >= 12)
             break;
     }
-}
-
-void SetDateRangeToday(HWND picker)
-{
-    if (!picker)
-        return;
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t;
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    const unsigned long long span = 10000ull * 24 * 3600 * 10000000ull;
-    SYSTEMTIME range[2];
-    ULARGE_INTEGER ends[2];
-    ends[0].QuadPart = t.QuadPart - span;
-    ends[1].QuadPart = t.QuadPart + span;
-    for (int i = 0; i < 2; ++i) {
-        FILETIME utc{ends[i].LowPart, ends[i].HighPart}, local;
-        FileTimeToLocalFileTime(&utc, &local);
-        FileTimeToSystemTime(&local, &range[i]);
-    }
-    SendMessageA(picker, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
 }

@@ -10,7 +10,6 @@
 
 #include "core/records.h"
 
-typedef struct HWND__* HWND;
 
 // user.ini [Other] settings that the application loads.
 extern int NetCondition;        // 0-3; any other value counts as 1
@@ -30,18 +29,15 @@ int GetPeriodUnits(int period);
 // Bars of one cache page and of one daily-bar request: 130 x (NetCondition + 1).
 int GetBarPageSize();
 
-// Hook into the local bar files (the bar readers and writers live beside this); none: no merge.
-struct CacheSeams {
-    // Merges bars (prices already scaled to integers) into the stock's local daily file.
-    void (*SaveDayBars)(const STOCKRECORD& stock, int market, const BARRECORD* bars, int count) = nullptr;
-};
-extern CacheSeams g_CacheSeams;
-
 // "<user>cache\<prefix><code>.day", extended stocks "<user>cache\<market>#<code>.day" (31 for 32);
 // "" when the code is no plain file name.
 std::string GetDayCachePath(const STOCKRECORD& stock, int market);
 int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int count, int period, int page);
-void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page);
+// Stores a page of the host's day bars. With Day_WriteDisk on, toDayFile (when given) receives the
+// bars that belong in the stock's local day file: prices scaled to integers, today's bar left out
+// (SaveCachedDayPage of core/bar_files.h merges them).
+void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page,
+                    std::vector<BARRECORD>* toDayFile = nullptr);
 
 // Indexed day files: 5-byte entries (flag 1 = present, int32 offset) at stock index x 5, then
 // fixed-size blocks.
@@ -132,5 +128,3 @@ extern NewsSourceEntry NewsSourceTable[kMaxNewsSources];
 extern int NewsSourceCount;
 void LoadRxxmConfig();
 
-// The date-time picker's range: 10,000 days before now to 10,000 days after.
-void SetDateRangeToday(HWND picker);

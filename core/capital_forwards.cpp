@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
+#include "core/caches.h"
 #include "core/capital_table.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
@@ -90,9 +91,11 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int fir
         m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
         int lastLocal = GetLastLocalDayDate();
         bool complete = lastLocal >= DataDate || DownloadedTodayFlag;
-        if (IsForwardMode(mode) && !complete && g_BarSeams.ReadCachedDayBars) {
+        if (IsForwardMode(mode) && !complete && stock) {
+            // The host's first page of day bars, kept in the day cache while the local files lag behind.
             BARRECORD cached[kCachedDayBars];
-            const int got = std::min(g_BarSeams.ReadCachedDayBars(stock, cached, kCachedDayBars), kCachedDayBars);
+            const int got = std::min(ReadCacheBars(stock, stock->market, cached, kCachedDayBars, kPeriodDay, 1),
+                                     kCachedDayBars);
             for (int i = 0; i < got; ++i) {
                 if (dayCount == 0 || cached[i].date > days[static_cast<size_t>(dayCount - 1)].date)
                     days[static_cast<size_t>(dayCount++)] = cached[i];

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/capital_file.h"
 #include "core/message_box.h"
@@ -27,27 +28,11 @@ template <typename Record>
 bool ReadRecordTable(const std::string& path, std::vector<Record>* out)
 {
     out->clear();
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    CFileReader file;
+    if (file.Open(path, 0x40000000) != FileReadResult::Ok || file.Empty() || file.Size() % sizeof(Record) != 0)
         return false;
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart % sizeof(Record) == 0
-              && size.QuadPart < 0x40000000;
-    if (ok) {
-        try {
-            out->resize(static_cast<size_t>(size.QuadPart / sizeof(Record)));
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    DWORD got = 0;
-    const DWORD bytes = static_cast<DWORD>(out->size() * sizeof(Record));
-    ok = ok && ReadFile(file, out->data(), bytes, &got, nullptr) && got == bytes;
-    CloseHandle(file);
-    if (!ok)
-        out->clear();
-    return ok;
+    *out = file.Records<Record>();
+    return true;
 }
 
 bool IsAsciiLetterOrDigit(char c)
@@ -328,32 +313,25 @@ bool CCapitalTable::LoadRelations()
         return true;
     m_groupSizes.clear();
     m_relations.clear();
-    std::vector<uint8_t> bytes;
-    if (!ReadRecordTable(UserFile("relation.dat"), &bytes))
+    CFileReader file;
+    if (file.Open(UserFile("relation.dat"), 0x40000000) != FileReadResult::Ok)
         return false;
-    auto int16At = [&bytes](size_t offset) {
-        int16_t v;
-        memcpy(&v, bytes.data() + offset, sizeof(v));
-        return v;
-    };
-    if (bytes.size() < 2)
-        return false;
-    const int groups = int16At(0);
-    if (groups <= 0 || bytes.size() < 2 + 2 * static_cast<size_t>(groups))
+    CWireReader reader = file.Reader();
+    const int groups = reader.I16();
+    if (reader.Failed() || groups <= 0 || reader.Remaining() < 2 * static_cast<size_t>(groups))
         return false;
     long long total = 0;
     std::vector<int> sizes(static_cast<size_t>(groups));
     for (int g = 0; g < groups; ++g) {
-        sizes[static_cast<size_t>(g)] = int16At(2 + 2 * static_cast<size_t>(g));
+        sizes[static_cast<size_t>(g)] = reader.I16();
         if (sizes[static_cast<size_t>(g)] < 0)
             return false;
         total += sizes[static_cast<size_t>(g)];
     }
-    const size_t offset = 2 + 2 * static_cast<size_t>(groups);
-    if (total <= 0 || static_cast<long long>((bytes.size() - offset) / sizeof(RELATIONRECORD)) < total)
+    if (total <= 0 || static_cast<long long>(reader.Remaining() / sizeof(RELATIONRECORD)) < total)
         return false;
     m_relations.resize(static_cast<size_t>(total));
-    memcpy(m_relations.data(), bytes.data() + offset, static_cast<size_t>(total) * sizeof(RELATIONRECORD));
+    reader.Bytes(m_relations.data(), static_cast<size_t>(total) * sizeof(RELATIONRECORD));
     for (RELATIONRECORD& r : m_relations)
         CleanCode(r.code, sizeof(r.code));
     m_groupSizes.swap(sizes);
@@ -464,39 +442,4 @@ int CCapitalTable::GetStockGrades(const char* code, STOCKGRADERECORD* out, int c
 
 namespace {
 
-CCapitalTable* CreateCapitalTable(CStockDataMgr&)
-{
-    CCapitalTable* table = new (std::nothrow) CCapitalTable;
-    if (table)
-        table->LoadGbbq();
-    return table;
-}
-
-void DeleteCapitalTable(CCapitalTable* table)
-{
-    delete table;
-}
-
-int RelatedStockKeys(CStockDataMgr& stocks, const STOCKRECORD& stock, STOCKKEY* out, int capacity)
-{
-    CCapitalTable* table = stocks.GetCapitalTable();
-    if (!table)
-        return 0;
-    std::vector<RELATIONRECORD> records(static_cast<size_t>(capacity));
-    int n = table->GetRelatedStocks(&stock, records.data(), capacity);
-    for (int i = 0; i < n; ++i) {
-        out[i] = STOCKKEY{};
-        out[i].market = static_cast<uint8_t>(records[static_cast<size_t>(i)].market);
-        memcpy(out[i].code, records[static_cast<size_t>(i)].code, 8);
-    }
-    return n < 0 ? 0 : n;
-}
-
 }  // namespace
-
-void InstallCapitalTableSeams()
-{
-    g_StockTableSeams.CreateCapitalTable = &CreateCapitalTable;
-    g_StockTableSeams.DeleteCapitalTable = &DeleteCapitalTable;
-    g_StockTableSeams.GetRelatedStocks = &RelatedStockKeys;
-}

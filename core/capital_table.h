@@ -148,6 +148,4 @@ private:
     std::vector<STOCKGRADERECORD> m_grades;
 };
 
-// Puts the capital table into the stock table's hooks: created and loaded with the stock table,
-// deleted with it, and its relation groups answering the warrant lookups. Called once at start-up.
-void InstallCapitalTableSeams();
+

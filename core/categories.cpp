@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/caches.h"
 #include "core/date_time.h"
+#include "core/ext_market.h"
 #include "core/registry_file.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
@@ -184,19 +185,6 @@ void FillSystemBlocks(CStockDataMgr* table)
     }
 }
 
-void LoadSystemBlocksSeam(CStockDataMgr& table)
-{
-    try {
-        FillSystemBlocks(&table);
-    } catch (const std::bad_alloc&) {
-        // The table keeps what was filled so far.
-    }
-}
-
-void ClearExtraBlocksSeam()
-{
-    ClearExtraBlocks();
-}
 
 std::string MarkFilePath()
 {
@@ -308,10 +296,10 @@ int GetCategoryStocks(int code, int list, int16_t* out, int capacity)
     if (!out || capacity <= 0)
         return 0;
     if (list >= 50 && list <= 99) {
-        if (!g_BlockSeams.GetExtMarketStocks)
+        if (!g_StockData)
             return 0;
         int max = capacity < kMaxSelfSelectStocks ? capacity : kMaxSelfSelectStocks;
-        int n = g_BlockSeams.GetExtMarketStocks(list - 50, out, max);
+        int n = GetExtMarketStocks(*g_StockData, list - 50, out, max);
         return n < 0 ? 0 : (n > max ? max : n);
     }
     if (code == -1)
@@ -417,10 +405,16 @@ uint32_t GetMarkColor(int kind)
     return MarkColors[2];
 }
 
-void InstallBlockTableSeams()
+void LoadSystemBlocks(CStockDataMgr& table)
 {
-    g_StockTableSeams.LoadSystemBlocks = &LoadSystemBlocksSeam;
-    g_StockTableSeams.ClearExtraBlocks = &ClearExtraBlocksSeam;
-    g_StockTableSeams.LoadMarks = &LoadStockMarks;
-    g_StockTableSeams.LoadRxxmConfig = &LoadRxxmConfig;
+    try {
+        FillSystemBlocks(&table);
+    } catch (const std::bad_alloc&) {
+        // The table keeps what was filled so far.
+    }
+}
+
+bool IsListCategory(int category)
+{
+    return (category >= 0 && category <= 13) || (category >= 50 && category <= 99);
 }

@@ -59,6 +59,8 @@ void SetStockMark(STOCKRECORD* stock, int kind);
 extern uint32_t MarkColors[3];
 uint32_t GetMarkColor(int kind);
 
-// Points the stock table's hooks for the system blocks, the second block table, the stock marks and
-// "RXXM.CFG" at the loaders here; the application calls it once before the table is loaded.
-void InstallBlockTableSeams();
+// The system blocks of "block.dat" for the stock table (what is filled before a lack of memory stays).
+void LoadSystemBlocks(CStockDataMgr& table);
+
+// Class lists 0-13 and extended-market lists 50-99.
+bool IsListCategory(int category);

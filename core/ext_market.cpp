@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
 #include <vector>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/file_replace.h"
 
@@ -17,43 +19,10 @@ ListedExtMarkets g_ListedExtMarkets;
 
 namespace {
 
-// What the extended markets keep beside a stock table's records: the quote extensions in record order
-// and the session records. A quote's link to its extension is its record number (see SetLink).
-struct ExtSideTables {
-    std::vector<DSQUOTEEXT> quoteExt;
-    std::vector<SESSIONRECORD> sessions;
-};
-
-std::map<const CStockDataMgr*, ExtSideTables>& SideTablesMap()
-{
-    static std::map<const CStockDataMgr*, ExtSideTables> tables;
-    return tables;
-}
-
-ExtSideTables& SideTablesOf(const CStockDataMgr& table)
-{
-    return SideTablesMap()[&table];
-}
-
-const ExtSideTables* FindSideTables(const CStockDataMgr& table)
-{
-    auto it = SideTablesMap().find(&table);
-    return it == SideTablesMap().end() ? nullptr : &it->second;
-}
-
 bool UserPath(char* out, size_t size, const char* name)
 {
     int n = snprintf(out, size, "%s%s", UserFolder, name);
     return n > 0 && static_cast<size_t>(n) < size;
-}
-
-long long FileLength(FILE* f)
-{
-    if (_fseeki64(f, 0, SEEK_END) != 0)
-        return -1;
-    long long length = _ftelli64(f);
-    fseek(f, 0, SEEK_SET);
-    return length;
 }
 
 // Copies a text field of a file row: at most size - 1 bytes, always terminated.
@@ -84,34 +53,6 @@ int RecordNumber(const CStockDataMgr& table, const STOCKRECORD* stock)
     return k;
 }
 
-void FreeExtTables(CStockDataMgr& table)
-{
-    table.m_stockMap.clear();
-    table.m_extRecords.clear();
-    table.m_extQuotes.clear();
-    SideTablesMap().erase(&table);
-}
-
-// Seams of the stock table.
-void SeamGetExtQuote(CStockDataMgr& table, STOCKRECORD& stock, QUOTERECORD* quote, DSQUOTEEXT* dsExt)
-{
-    GetExtQuote(table, &stock, quote, dsExt);
-}
-
-void SeamSetExtQuote(CStockDataMgr& table, STOCKRECORD& stock, const QUOTERECORD& quote)
-{
-    SetExtQuote(table, &stock, &quote, nullptr);
-}
-
-int SeamExtMarketCount()
-{
-    return g_ExtMarketCount;
-}
-
-const char* SeamExtMarketName(const STOCKRECORD& stock)
-{
-    return GetExtMarketEntryName(&stock);
-}
 
 }  // namespace
 
@@ -122,13 +63,15 @@ int LoadMarketTable()
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "market.inf"))
         return 0;
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    CFileReader file;
+    if (file.Open(path) != FileReadResult::Ok)
         return 0;
     EXTMARKETENTRY rows[kExtMarketSlots];
     memset(rows, 0, sizeof(rows));
-    size_t n = fread(rows, sizeof(EXTMARKETENTRY), kExtMarketSlots, f);
-    fclose(f);
+    const std::vector<EXTMARKETENTRY> read = file.Records<EXTMARKETENTRY>(kExtMarketSlots);
+    const size_t n = read.size();
+    if (n)
+        memcpy(rows, read.data(), n * sizeof(EXTMARKETENTRY));
     for (size_t i = 0; i < n; ++i)
         rows[i].name[sizeof(rows[i].name) - 1] = 0;
 
@@ -208,33 +151,27 @@ int LoadExtStocks(CStockDataMgr& table)
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "codelist.inf"))
         return 0;
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    CFileReader file;
+    if (file.Open(path) != FileReadResult::Ok)
         return 0;
-    const long long length = FileLength(f);
+    CWireReader reader = file.Reader();
     CODELISTHEADER header{};
-    if (fread(&header, sizeof(header), 1, f) != 1) {
-        fclose(f);
+    if (!reader.Bytes(&header, sizeof(header)))
         return 0;
-    }
     g_CodeListHeader = header;
     LoadMarketTable();
 
     // A header without stocks or sessions describes nothing to load; the caller deletes the files
     // so that the next login fetches them again.
-    if (header.stockCount <= 0 || header.sessionCount <= 0) {
-        fclose(f);
+    if (header.stockCount <= 0 || header.sessionCount <= 0)
         return 0;
-    }
 
     FreeExtTables(table);
-    ExtSideTables& side = SideTablesOf(table);
+    ExtSideTables& side = table.ExtSide();
 
     // The header's counts come from outside: the rows actually in the file and the 16-bit stock
     // indices bound what is allocated, and a session index can name at most 32768 records.
-    long long rowsInFile = length > static_cast<long long>(sizeof(CODELISTHEADER))
-                               ? (length - static_cast<long long>(sizeof(CODELISTHEADER))) / sizeof(CODELISTRECORD)
-                               : 0;
+    const long long rowsInFile = static_cast<long long>(reader.Remaining() / sizeof(CODELISTRECORD));
     long long rows = header.stockCount < rowsInFile ? header.stockCount : rowsInFile;
     if (rows > kMaxExtStocks)
         rows = kMaxExtStocks;
@@ -243,19 +180,17 @@ int LoadExtStocks(CStockDataMgr& table)
         table.m_extRecords.reserve(static_cast<size_t>(rows));
         side.sessions.assign(static_cast<size_t>(sessionCount), SESSIONRECORD{});
     } catch (const std::bad_alloc&) {
-        fclose(f);
         FreeExtTables(table);
         return 0;
     }
     if (!LoadSessionRecords(sessionCount, side.sessions.data())) {
-        fclose(f);
         FreeExtTables(table);
         return 0;
     }
 
     for (long long i = 0; i < rows; ++i) {
         CODELISTRECORD row;
-        if (fread(&row, sizeof(row), 1, f) != 1)
+        if (!reader.Bytes(&row, sizeof(row)))
             break;
         int slot = FindExtMarket(row.marketId);
         if (slot < 0)
@@ -286,7 +221,6 @@ int LoadExtStocks(CStockDataMgr& table)
         memcpy(key.code, r.code, 8);
         table.m_stockMap[key] = k;  // a repeated key names the later row
     }
-    fclose(f);
 
     const size_t x = table.m_extRecords.size();
     try {
@@ -348,7 +282,7 @@ int SetExtQuote(CStockDataMgr& table, STOCKRECORD* stock, const QUOTERECORD* quo
     stored = *quote;
     SetLink(stored, k);
     if (dsExt) {
-        ExtSideTables& side = SideTablesOf(table);
+        ExtSideTables& side = table.ExtSide();
         if (static_cast<size_t>(k) < side.quoteExt.size())
             side.quoteExt[static_cast<size_t>(k)] = *dsExt;
     }
@@ -366,7 +300,7 @@ int GetExtQuote(CStockDataMgr& table, const STOCKRECORD* stock, QUOTERECORD* quo
         return 0;
     if (quote)
         *quote = table.m_extQuotes[static_cast<size_t>(k)];
-    const ExtSideTables* side = FindSideTables(table);
+    const ExtSideTables* side = table.FindExtSide();
     if (dsExt && side && static_cast<size_t>(k) < side->quoteExt.size())
         *dsExt = side->quoteExt[static_cast<size_t>(k)];
     return 1;
@@ -389,7 +323,7 @@ int GetExtMarketStocks(CStockDataMgr& table, int slot, int16_t* out, int maximum
 
 const SESSIONRECORD* GetMarketSession(const CStockDataMgr& table, int n)
 {
-    const ExtSideTables* side = FindSideTables(table);
+    const ExtSideTables* side = table.FindExtSide();
     if (!side || n < 0 || static_cast<size_t>(n) >= side->sessions.size())
         return nullptr;
     return &side->sessions[static_cast<size_t>(n)];
@@ -397,7 +331,7 @@ const SESSIONRECORD* GetMarketSession(const CStockDataMgr& table, int n)
 
 int GetMarketSessionCount(const CStockDataMgr& table)
 {
-    const ExtSideTables* side = FindSideTables(table);
+    const ExtSideTables* side = table.FindExtSide();
     return side ? static_cast<int>(side->sessions.size()) : 0;
 }
 
@@ -411,7 +345,7 @@ void SaveDsSnapshot(CStockDataMgr& table)
         || !WriteFileReplacing(path, table.m_extQuotes.data(), x * sizeof(QUOTERECORD)))
         return;
     std::vector<DSQUOTEEXT> ext(x, DSQUOTEEXT{});
-    if (const ExtSideTables* side = FindSideTables(table)) {
+    if (const ExtSideTables* side = table.FindExtSide()) {
         for (size_t k = 0; k < x && k < side->quoteExt.size(); ++k)
             ext[k] = side->quoteExt[k];
     }
@@ -422,18 +356,18 @@ void SaveDsSnapshot(CStockDataMgr& table)
 void LoadDsSnapshot(CStockDataMgr& table)
 {
     const size_t x = table.m_extQuotes.size();
-    ExtSideTables& side = SideTablesOf(table);
+    ExtSideTables& side = table.ExtSide();
     char path[MAX_PATH];
     if (x > 0 && UserPath(path, sizeof(path), "savehq.dat")) {
-        if (FILE* f = fopen(path, "rb")) {
-            size_t got = fread(table.m_extQuotes.data(), sizeof(QUOTERECORD), x, f);
-            (void)got;  // a short file leaves the rest zero
-            fclose(f);
-            if (side.quoteExt.size() == x && UserPath(path, sizeof(path), "savehqex.dat")) {
-                if (FILE* g = fopen(path, "rb")) {
-                    got = fread(side.quoteExt.data(), sizeof(DSQUOTEEXT), x, g);
-                    fclose(g);
-                }
+        // A short file leaves the rest zero.
+        CFileReader file;
+        if (file.Open(path) == FileReadResult::Ok) {
+            const std::vector<QUOTERECORD> quotes = file.Records<QUOTERECORD>(x);
+            std::copy(quotes.begin(), quotes.end(), table.m_extQuotes.begin());
+            if (side.quoteExt.size() == x && UserPath(path, sizeof(path), "savehqex.dat")
+                && file.Open(path) == FileReadResult::Ok) {
+                const std::vector<DSQUOTEEXT> ext = file.Records<DSQUOTEEXT>(x);
+                std::copy(ext.begin(), ext.end(), side.quoteExt.begin());
             }
         }
     }
@@ -444,12 +378,10 @@ void LoadDsSnapshot(CStockDataMgr& table)
     }
 }
 
-void InstallExtMarketSeams()
+void FreeExtTables(CStockDataMgr& table)
 {
-    g_StockTableSeams.GetExtQuote = SeamGetExtQuote;
-    g_StockTableSeams.SetExtQuote = SeamSetExtQuote;
-    g_StockTableSeams.GetExtMarketCount = SeamExtMarketCount;
-    g_StockTableSeams.GetExtMarketName = SeamExtMarketName;
-    g_StockTableSeams.SaveDsSnapshot = SaveDsSnapshot;
-    g_StockTableSeams.FreeExtTables = FreeExtTables;
+    table.m_stockMap.clear();
+    table.m_extRecords.clear();
+    table.m_extQuotes.clear();
+    table.FreeExtSide();
 }

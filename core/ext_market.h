@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/records.h"
 #include "core/sessions.h"
@@ -76,6 +77,9 @@ static_assert(sizeof(CODELISTHEADER) == 31, "code list header is 31 bytes");
 
 // The further quote fields of an extended-market stock as the extended host's decoder fills them.
 // The table stores and hands the block back whole; the named fields are those the views read.
+// Size of the extended-market quote extension, zero-filled by CStockDataMgr::GetStockQuote.
+constexpr int kDsQuoteExtSize = 140;
+
 struct DSQUOTEEXT {
     float averagePrice;        // +0
     float value4;              // +4  futures: previous settlement price; others: price-earnings ratio
@@ -150,6 +154,16 @@ int AppendSessionRecords(int count, const SESSIONRECORD* rows);
 // without a second session gets the first close as its second open and close. 1 when the file opened.
 int LoadSessionRecords(int count, SESSIONRECORD* rows);
 
+// What the extended markets keep beside a stock table's records: the quote extensions in record order
+// and the session records. A quote's link to its extension is its record number (see SetLink). The
+// stock table owns it (CStockDataMgr::ExtSide).
+struct ExtSideTables {
+    std::vector<DSQUOTEEXT> quoteExt;
+    std::vector<SESSIONRECORD> sessions;
+};
+// Empties the extended records, quotes, map and side tables of the stock table.
+void FreeExtTables(CStockDataMgr& table);
+
 // --- The extended stocks of a stock table ---
 // Loads the code list, the market table, the sessions and the saved quotes. 1 loaded, 0 failed.
 int LoadExtStocks(CStockDataMgr& table);
@@ -180,5 +194,3 @@ void GetStockSessionTable(const STOCKRECORD* stock, SessionTable* out);
 // Trading minutes elapsed now on the market's own clock, or with wholeDay the length of the day.
 int GetStockTradeMinutesNow(const SESSIONRECORD* record, int wholeDay);
 
-// Puts the extended-market hooks of the stock table in place.
-void InstallExtMarketSeams();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/ext_market.h"
 #include "core/file_replace.h"
@@ -55,10 +56,11 @@ void CheckCodeListHeader()
     if (!UserPath(codeList, sizeof(codeList), "codelist.inf") || !UserPath(sessions, sizeof(sessions), "timerset.inf"))
         return;
     CODELISTHEADER file{};
-    if (FILE* f = fopen(codeList, "rb")) {
-        size_t got = fread(&file, 1, sizeof(file), f);
-        (void)got;  // a short header differs from the host's and sends both files to be fetched again
-        fclose(f);
+    // A short header differs from the host's and sends both files to be fetched again.
+    CFileReader reader;
+    if (reader.Open(codeList) == FileReadResult::Ok) {
+        const size_t n = reader.Size() < sizeof(file) ? reader.Size() : sizeof(file);
+        reader.Reader().Bytes(&file, n);
     }
     file.zero = 0;
     const CODELISTHEADER& host = g_CodeListHeader;
@@ -103,12 +105,13 @@ int LoadSessionRecords(int count, SESSIONRECORD* rows)
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "timerset.inf"))
         return 0;
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    CFileReader file;
+    if (file.Open(path) != FileReadResult::Ok)
         return 0;
-    size_t got = n ? fread(rows, sizeof(SESSIONRECORD), n, f) : 0;
-    (void)got;  // a short file leaves the rest zero
-    fclose(f);
+    // A short file leaves the rest zero.
+    const std::vector<SESSIONRECORD> read = file.Records<SESSIONRECORD>(n);
+    if (!read.empty())
+        memcpy(static_cast<void*>(rows), read.data(), read.size() * sizeof(SESSIONRECORD));
     for (size_t i = 0; i < n; ++i) {
         if (rows[i].secondOpen == 0) {
             rows[i].secondOpen = rows[i].firstClose;

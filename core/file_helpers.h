@@ -1,11 +1,9 @@
-// Paths, files, INI lists, keyword search in files and the combo-box history list.
+// Paths, files, INI lists and keyword search in files.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-typedef struct HWND__* HWND;
 
 // The program file's folder (without the last backslash).
 void GetModuleDir(char* buffer, size_t size);
@@ -31,14 +29,8 @@ int ReadIniList(ListRow* rows, const char* keyPrefix, const char* section, int m
 void WriteIniList(const ListRow* rows, const char* keyPrefix, const char* section, int count,
                   const char* countKey, const char* file);
 
-bool IsTaskbarVisibleAtBottom();
-
 // The two keyword lists of the text searches of the information views (0: F10 text, 1: news).
 extern std::vector<std::string> SearchKeywordLists[2];
 // 1 when the file opens and its text holds every keyword of the selected list (0: the first list,
 // otherwise the second); an empty list matches.
 int FileMatchesKeywords(const char* path, int listSelector);
-
-// The combo box's history with its edit text first: a new text goes in front of the items, a text
-// already listed trades places with row 0. Returns the row count.
-int GetComboHistoryList(ListRow* rows, HWND combo, int maxRows);

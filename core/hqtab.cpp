@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
+#include "core/ext_market.h"
 #include "core/file_replace.h"
 #include "core/message_box.h"
+#include "core/shell_host.h"
 
-QuoteTabSeams g_QuoteTabSeams;
+std::vector<QuoteTabMarketGroup> ExtMarketMenuGroups;
 std::vector<QUOTETABRECORD> QuoteTabs;
 
 namespace {
@@ -98,16 +101,16 @@ std::vector<QUOTETABRECORD> BuildDefaultQuoteTabs()
     for (const BuiltInTab& t : kBuiltInTabs)
         tabs.push_back(MakeTab(0, t.name, t.command, t.selector, t.popup, t.category));
     std::string connect = std::string(HomeFolder) + "connect.cfg";
-    if (GetPrivateProfileIntA("Other", "HasDS", 0, connect.c_str()) == 0 || !g_QuoteTabSeams.GetExtMarketGroups)
+    if (GetPrivateProfileIntA("Other", "HasDS", 0, connect.c_str()) == 0)
         return tabs;
-    std::vector<QuoteTabMarketGroup> groups = g_QuoteTabSeams.GetExtMarketGroups();
+    const std::vector<QuoteTabMarketGroup>& groups = ExtMarketMenuGroups;
     for (size_t n = 0; n < groups.size(); ++n) {
         const QuoteTabMarketGroup& group = groups[n];
         if (group.name.empty() || group.marketIds.empty() || group.marketIds[0] == 0)
             continue;
         const int position = static_cast<int>(n);
         if (group.marketIds.size() == 1) {
-            int slot = g_QuoteTabSeams.FindExtMarketSlot ? g_QuoteTabSeams.FindExtMarketSlot(group.marketIds[0]) : -1;
+            int slot = FindExtMarket(group.marketIds[0]);
             if (slot < 0)
                 continue;
             tabs.push_back(MakeTab(1, group.name.c_str(), kFirstExtMarketTabCommand + slot, 0, 0, position));
@@ -121,19 +124,13 @@ std::vector<QUOTETABRECORD> BuildDefaultQuoteTabs()
 void LoadQuoteTabs()
 {
     QuoteTabs.clear();
-    FILE* f = fopen(TabFilePath().c_str(), "rb");
-    if (f) {
-        long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
-        bool whole = length > 0 && length % static_cast<long>(sizeof(QUOTETABRECORD)) == 0;
-        if (whole) {
-            std::vector<QUOTETABRECORD> tabs(static_cast<size_t>(length) / sizeof(QUOTETABRECORD));
-            if (fseek(f, 0, SEEK_SET) == 0 && fread(tabs.data(), sizeof(QUOTETABRECORD), tabs.size(), f) == tabs.size()) {
-                for (QUOTETABRECORD& tab : tabs)
-                    tab.name[sizeof(tab.name) - 1] = 0;
-                QuoteTabs.swap(tabs);
-            }
-        }
-        fclose(f);
+    CFileReader file;
+    if (file.Open(TabFilePath()) == FileReadResult::Ok && !file.Empty()
+        && file.Size() % sizeof(QUOTETABRECORD) == 0) {
+        std::vector<QUOTETABRECORD> tabs = file.Records<QUOTETABRECORD>();
+        for (QUOTETABRECORD& tab : tabs)
+            tab.name[sizeof(tab.name) - 1] = 0;
+        QuoteTabs.swap(tabs);
         if (!QuoteTabs.empty())
             return;
     }
@@ -147,8 +144,7 @@ int SaveQuoteTabs()
         ShowMessageBox(nullptr, kMsgTabsNotSaved, MBX_EXCLAMATION);
         return 0;
     }
-    if (g_QuoteTabSeams.NotifyTabsChanged)
-        g_QuoteTabSeams.NotifyTabsChanged();
+    Shell().NotifyTabsChanged();
     return 1;
 }
 

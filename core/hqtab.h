@@ -34,25 +34,16 @@ struct QuoteTabMarketGroup {
     std::vector<int> marketIds;
 };
 
-// Hooks of the application; each starts empty.
-struct QuoteTabSeams {
-    // Message 6041 (0, 0) to every open quote grid view and custom layout view.
-    void (*NotifyTabsChanged)() = nullptr;
-    // The groups of the extended-market menu; none: no groups.
-    std::vector<QuoteTabMarketGroup> (*GetExtMarketGroups)() = nullptr;
-    // Slot of a market id in the extended-market table, -1 when it is not there; none: -1.
-    int (*FindExtMarketSlot)(int marketId) = nullptr;
-};
-extern QuoteTabSeams g_QuoteTabSeams;
-
 extern std::vector<QUOTETABRECORD> QuoteTabs;
+// The groups of the extended-market menu, filled where "dsmarket.dat" is read; empty: no groups.
+extern std::vector<QuoteTabMarketGroup> ExtMarketMenuGroups;
 
 // The built-in tabs, then (with connect.cfg [Other] HasDS set) one tab per extended-market group.
 std::vector<QUOTETABRECORD> BuildDefaultQuoteTabs();
 // Reads "hqtab.dat"; a missing file or one whose length is no positive multiple of 38 gives the
 // default tabs.
 void LoadQuoteTabs();
-// Writes the tabs and tells the views; a failed write is shown to the user, the views are not told,
+// Writes the tabs and tells the views (through the shell); a failed write is shown to the user, the views are not told,
 // and the result is 0.
 int SaveQuoteTabs();
 // Re-points every block tab (commands 33896..33995) at the first user block whose short name equals

@@ -3,19 +3,16 @@
 
 typedef struct HWND__* HWND;
 
-// What the check reads from the local bar files and the after-hours download. The bar-file and
-// download code fill these; until then the local data count as missing.
-struct LocalDataSeams {
-    int (*GetLastLocalDayDate)() = nullptr;             // newest local daily bar (yyyymmdd), 0 none
-    int (*CountLocalDays)() = nullptr;                  // number of local daily bars
-    // 1 when no day of the local 5-minute data is incomplete; *lastDate receives their newest date.
-    int (*CheckLocalLc5Data)(int* lastDate) = nullptr;
-    // Asks the question and, on yes, runs the after-hours download; 1 when it ran.
-    int (*AskDownloadData)(HWND owner, const char* question) = nullptr;
-    bool (*AutoDownloadAllowed)() = nullptr;
-    int (*GetRequiredDate)() = nullptr;                 // the last trading date; none: DataDate
+// What the local bar files say (ReadLocalDataFacts, core/bar_files.h).
+struct LocalDataFacts {
+    int lastDayDate = 0;        // newest local daily bar (yyyymmdd), 0 none
+    int dayCount = 0;           // number of local daily bars
+    bool lc5Complete = false;   // no day of the local 5-minute data is incomplete
+    int lc5LastDate = 0;        // the newest date of the 5-minute data
 };
-extern LocalDataSeams g_LocalDataSeams;
 
-// kind 1: 5-minute data; any other kind: daily data. true when the caller goes on.
+// kind 1: 5-minute data; any other kind: daily data. true when the caller goes on. The questions
+// and the after-hours download go through the application shell.
+bool CheckLocalData(HWND owner, int kind, const LocalDataFacts& facts);
+// The same with the facts of the local bar files now.
 bool CheckLocalData(HWND owner, int kind);

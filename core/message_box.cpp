@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/shell_host.h"
+
 namespace {
 
 char g_programTitle[80] = "证券分析交易系统";
-MessageBoxHook g_hook = nullptr;
 
 }  // namespace
 
@@ -25,13 +26,6 @@ const char* GetProgramTitle()
     return g_programTitle;
 }
 
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
-{
-    MessageBoxHook previous = g_hook;
-    g_hook = hook;
-    return previous;
-}
-
 int ShowMessageBox(HWND owner, const char* text, unsigned flags)
 {
     if (!text)
@@ -40,9 +34,7 @@ int ShowMessageBox(HWND owner, const char* text, unsigned flags)
     size_t length = strlen(text);
     std::vector<char> copy(length * 2 + 2, 0);
     memcpy(copy.data(), text, length);
-    if (g_hook)
-        return g_hook(owner, copy.data(), g_programTitle, flags);
-    return MessageBoxA(owner, copy.data(), g_programTitle, flags);
+    return Shell().ShowMessage(owner, copy.data(), g_programTitle, flags);
 }
 
 bool ConfirmAutoPageTurn(HWND owner)

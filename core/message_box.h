@@ -12,18 +12,13 @@ enum : unsigned {
     MBX_INFORMATION = 0x40,
 };
 
-// Shows the text with the program title as caption; returns the button pressed (1 OK, 2 Cancel,
-// 6 Yes, 7 No).
+// Shows the text with the program title as caption through the application shell; returns the
+// button pressed (1 OK, 2 Cancel, 6 Yes, 7 No).
 int ShowMessageBox(HWND owner, const char* text, unsigned flags);
 
 // The client title that the configuration loader sets at login; every message box carries it.
 void SetProgramTitle(const char* title);
 const char* GetProgramTitle();
-
-// Tests put a hook in place of the real box; it receives what MessageBoxA would and returns the
-// button. Returns the previous hook (null: the real box).
-using MessageBoxHook = int (*)(HWND owner, const char* text, const char* caption, unsigned flags);
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 
 // Asks "你确认自动换页吗?"; true on OK.
 bool ConfirmAutoPageTurn(HWND owner);

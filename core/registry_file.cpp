@@ -1,28 +1,12 @@
 #include "core/registry_file.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "base/file_reader.h"
 
 const char* const kRegistrySignature = "Registry ver:1.0 (1999-9-28)";
 
 namespace {
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& out, bool* missing)
-{
-    *missing = false;
-    FILE* f = fopen(path, "rb");
-    if (!f) {
-        *missing = true;
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
-        out.insert(out.end(), chunk, chunk + n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
-}
 
 // The range [base + offset, + length) lies inside a file of fileSize bytes.
 bool RangeInside(int64_t base, int64_t offset, int64_t length, int64_t fileSize)
@@ -56,16 +40,16 @@ int CRegistryFile::Open(const char* path, bool create)
     ResetToRoot();
     if (create || !path)
         return 0;
-    std::vector<uint8_t> file;
-    bool missing = false;
-    if (!ReadWholeFile(path, file, &missing))
-        return missing ? 0 : -1;
-
-    const int64_t size = static_cast<int64_t>(file.size());
-    if (size < static_cast<int64_t>(sizeof(REGISTRYHEADER)))
-        return -1;
+    CFileReader file;
+    switch (file.Open(path)) {
+    case FileReadResult::Missing: return 0;
+    case FileReadResult::Failed: return -1;
+    case FileReadResult::Ok: break;
+    }
+    const int64_t size = static_cast<int64_t>(file.Size());
     REGISTRYHEADER header;
-    memcpy(&header, file.data(), sizeof(header));
+    if (!file.Reader().Bytes(&header, sizeof(header)))
+        return -1;
     if (strnlen(header.signature, sizeof(header.signature)) == sizeof(header.signature)
         || m_signature != header.signature)
         return -1;
@@ -75,7 +59,8 @@ int CRegistryFile::Open(const char* path, bool create)
         return -1;
 
     std::vector<REGISTRYNODE> nodes(static_cast<size_t>(count));
-    memcpy(nodes.data(), file.data() + header.nodeTableOffset, nodes.size() * sizeof(REGISTRYNODE));
+    if (!file.Reader(static_cast<size_t>(header.nodeTableOffset)).Bytes(nodes.data(), nodes.size() * sizeof(REGISTRYNODE)))
+        return -1;
     std::vector<std::vector<uint8_t>> data(nodes.size());
 
     // Every node reachable from the root is visited once; a link out of the table or back to a
@@ -95,8 +80,10 @@ int CRegistryFile::Open(const char* path, bool create)
         if (node.type != 0 && node.type != 64 && node.dataLength != 0) {
             if (!RangeInside(header.dataBase, node.dataOffset, node.dataLength, size))
                 return -1;
-            const uint8_t* start = file.data() + (static_cast<int64_t>(header.dataBase) + node.dataOffset);
-            data[n].assign(start, start + node.dataLength);
+            data[n].resize(node.dataLength);
+            CWireReader value = file.Reader(static_cast<size_t>(static_cast<int64_t>(header.dataBase) + node.dataOffset));
+            if (!value.Bytes(data[n].data(), node.dataLength))
+                return -1;
         }
         if (!linkOk(node.firstChild) || !linkOk(node.nextSibling))
             return -1;

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 
 InfoTreeLists InfoTree;
@@ -83,11 +85,11 @@ int LoadRecentSearches(void* out)
 {
     if (!out)
         return 0;
-    FILE* f = fopen((std::string(UserFolder) + "recentsearch.dat").c_str(), "rb");
-    if (!f)
+    CFileReader file;
+    if (file.Open(std::string(UserFolder) + "recentsearch.dat") != FileReadResult::Ok)
         return 0;
-    size_t n = fread(out, kRecentSearchRecordSize, kMaxRecentSearches, f);
-    fclose(f);
+    const size_t n = std::min(file.Size() / kRecentSearchRecordSize, static_cast<size_t>(kMaxRecentSearches));
+    file.Reader().Bytes(out, n * kRecentSearchRecordSize);
     return static_cast<int>(n);
 }
 

@@ -7,14 +7,15 @@
 #include <new>
 
 #include "core/app_state.h"
+#include "core/capital_table.h"
 #include "core/date_time.h"
+#include "core/ext_market.h"
 #include "core/file_replace.h"
 #include "core/message_box.h"
 #include "core/pinyin.h"
 #include "core/stock_class.h"
 
 CStockDataMgr* g_StockData = nullptr;
-StockTableSeams g_StockTableSeams;
 
 namespace {
 
@@ -131,14 +132,23 @@ CStockDataMgr::~CStockDataMgr()
 {
     WriteBackMarket(0);
     WriteBackMarket(1);
-    if (ExtMarketSwitch && g_StockTableSeams.SaveDsSnapshot)
-        g_StockTableSeams.SaveDsSnapshot(*this);
-    if (g_StockTableSeams.FreeExtTables)
-        g_StockTableSeams.FreeExtTables(*this);
-    if (m_capital && g_StockTableSeams.DeleteCapitalTable)
-        g_StockTableSeams.DeleteCapitalTable(m_capital);
+    if (ExtMarketSwitch)
+        SaveDsSnapshot(*this);
+    FreeExtTables(*this);
     m_capital = nullptr;
     m_stockMap.clear();
+}
+
+ExtSideTables& CStockDataMgr::ExtSide()
+{
+    if (!m_extSide)
+        m_extSide = std::make_unique<ExtSideTables>();
+    return *m_extSide;
+}
+
+void CStockDataMgr::FreeExtSide()
+{
+    m_extSide.reset();
 }
 
 void CStockDataMgr::WriteBackMarket(int market)
@@ -286,19 +296,6 @@ int CStockDataMgr::LoadStockTables(bool offline)
             r.reportValue = 0;
         }
     }
-    const StockTableSeams& seams = g_StockTableSeams;
-    if (seams.LoadBaseData)
-        seams.LoadBaseData(*this);
-    if (seams.LoadSystemBlocks)
-        seams.LoadSystemBlocks(*this);
-    if (seams.ClearExtraBlocks)
-        seams.ClearExtraBlocks();
-    if (seams.CreateCapitalTable && !m_capital)
-        m_capital = seams.CreateCapitalTable(*this);
-    if (offline && seams.LoadRxxmConfig)
-        seams.LoadRxxmConfig();
-    if (seams.LoadMarks)
-        seams.LoadMarks(*this);
     return 1;
 }
 
@@ -473,10 +470,7 @@ int CStockDataMgr::GetStockQuote(STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEX
         int k = stock->index - EXT_STOCK_BASE;
         if (k >= GetExtCount())
             return 0;
-        if (g_StockTableSeams.GetExtQuote)
-            g_StockTableSeams.GetExtQuote(*this, *stock, &copy, dsExt);
-        else
-            copy = m_extQuotes.size() > static_cast<size_t>(k) ? m_extQuotes[k] : QUOTERECORD{};
+        GetExtQuote(*this, stock, &copy, dsExt);
     }
     if (stock->klass == 4 && stock->prevClose < 0.0001f)
         stock->prevClose = copy.prevClose;
@@ -507,11 +501,10 @@ void CStockDataMgr::SetStockQuote(int market, int index, const QUOTERECORD* quot
             m_quoteExt[market][index] = *ext;
         return;
     }
-    int marketCount = g_StockTableSeams.GetExtMarketCount ? g_StockTableSeams.GetExtMarketCount() : 0;
-    if (ExtMarketSwitch && index >= EXT_STOCK_BASE && market >= 0 && market < marketCount) {
+    if (ExtMarketSwitch && index >= EXT_STOCK_BASE && market >= 0 && market < g_ExtMarketCount) {
         STOCKRECORD* stock = GetStockByIndex(index);
-        if (stock && g_StockTableSeams.SetExtQuote)
-            g_StockTableSeams.SetExtQuote(*this, *stock, *quote);
+        if (stock)
+            SetExtQuote(*this, stock, quote);
     }
 }
 
@@ -541,10 +534,17 @@ int CStockDataMgr::GetStockExtraInt(const STOCKRECORD* stock, int32_t* value)
 
 int CStockDataMgr::GetRelatedStocks(const STOCKRECORD* stock, STOCKKEY* out, int capacity)
 {
-    if (!stock || !out || capacity <= 0 || !g_StockTableSeams.GetRelatedStocks)
+    if (!stock || !out || capacity <= 0 || !m_capital)
         return 0;
-    int n = g_StockTableSeams.GetRelatedStocks(*this, *stock, out, capacity);
-    return n < 0 ? 0 : (n > capacity ? capacity : n);
+    std::vector<RELATIONRECORD> records(static_cast<size_t>(capacity));
+    int n = m_capital->GetRelatedStocks(stock, records.data(), capacity);
+    n = n < 0 ? 0 : (n > capacity ? capacity : n);
+    for (int i = 0; i < n; ++i) {
+        out[i] = STOCKKEY{};
+        out[i].market = static_cast<uint8_t>(records[static_cast<size_t>(i)].market);
+        memcpy(out[i].code, records[static_cast<size_t>(i)].code, 8);
+    }
+    return n;
 }
 
 int CStockDataMgr::GetRelatedStockRecords(const STOCKRECORD* stock, const STOCKRECORD** out, int capacity)
@@ -583,8 +583,5 @@ float GetLastPrice(const STOCKRECORD* stock)
 
 const char* GetExtMarketName(const STOCKRECORD* stock)
 {
-    if (!stock || !g_StockTableSeams.GetExtMarketName)
-        return "";
-    const char* name = g_StockTableSeams.GetExtMarketName(*stock);
-    return name ? name : "";
+    return stock ? GetExtMarketEntryName(stock) : "";
 }

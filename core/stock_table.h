@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/records.h"
-#include "core/stock_table_seams.h"
 
+class CCapitalTable;
 struct CAPITALEVENT;
+struct DSQUOTEEXT;
+struct ExtSideTables;
 struct RELATIONRECORD;
 struct FORMERNAMERECORD;
 struct STOCKGRADERECORD;
@@ -45,8 +48,9 @@ public:
     CStockDataMgr(const CStockDataMgr&) = delete;
     CStockDataMgr& operator=(const CStockDataMgr&) = delete;
 
-    // Reads both markets' stock, quote and extension files from the user folder, then the tables
-    // that hang on them. 1 loaded; 0 failed (a message was shown, except for a lack of memory).
+    // Reads both markets' stock, quote and extension files from the user folder. 1 loaded; 0 failed
+    // (a message was shown, except for a lack of memory). The tables that hang on the stocks (base
+    // data, blocks, capital changes, marks) are loaded by the market session (core/market_session.h).
     int LoadStockTables(bool offline);
 
     STOCKRECORD* GetStockByIndex(int index);
@@ -112,6 +116,8 @@ public:
     int GetMarketStockCount(int market) const { return (market == 0 || market == 1) ? m_count[market] : 0; }
     int GetIndexStockCount(int market) const { return (market == 0 || market == 1) ? m_indexCount[market] : 0; }
     CCapitalTable* GetCapitalTable() const { return m_capital; }
+    // The capital table the stock table forwards to; its owner (the market session) outlives the use.
+    void SetCapitalTable(CCapitalTable* capital) { m_capital = capital; }
 
     // Extended markets, filled by the extended-market loader: the records (index 10000 + k), their
     // quotes and the map from (market, code) to the record number k.
@@ -119,6 +125,10 @@ public:
     std::vector<QUOTERECORD> m_extQuotes;
     std::map<STOCKKEY, int, StockKeyLess> m_stockMap;
     int GetExtCount() const { return static_cast<int>(m_extRecords.size()); }
+    // What the extended markets keep beside the records (core/ext_market.h), made on first use.
+    ExtSideTables& ExtSide();
+    const ExtSideTables* FindExtSide() const { return m_extSide.get(); }
+    void FreeExtSide();
 
 private:
     int LoadMarket(int market, bool offline);
@@ -134,6 +144,7 @@ private:
     int16_t m_count[2];
     bool m_loaded[2];
     CCapitalTable* m_capital;
+    std::unique_ptr<ExtSideTables> m_extSide;
     int m_repairedMarketBytes = 0;  // rows of the last load whose market byte named another market
 };
 

@@ -5,8 +5,6 @@
 #include "core/message_box.h"
 #include "net/host_connection.h"
 
-ClosedLinkSeams g_ClosedLinkSeams;
-
 namespace {
 
 const char kTextConnectFailed[] =
@@ -20,19 +18,9 @@ const char kTextAskReconnect[] = "行情连接被断开,是否尝试重新连接
 const char kTextAutoReconnectCheck[] = "掉线不提示,在后台自动重连几次";
 const int kInitialisingWaitSeconds = 300;
 
-bool Ask(bool (*seam)())
-{
-    return seam && seam();
-}
+}  // namespace
 
-void Call(void (*seam)())
-{
-    if (seam)
-        seam();
-}
-
-// The host's morning: strictly between 08:50 and 09:20 on the host-adjusted clock.
-bool DefaultPreOpenTime()
+bool IsHostPreOpenTime()
 {
     SYSTEMTIME now;
     GetServerTime(&now);
@@ -40,31 +28,30 @@ bool DefaultPreOpenTime()
     return second > 8 * 3600 + 50 * 60 && second < 9 * 3600 + 20 * 60;
 }
 
-void Reconnect()
+namespace {
+
+void Reconnect(IShellHost& shell)
 {
     if (!MainFrameAlive)
         return;
-    const ClosedLinkSeams& seams = g_ClosedLinkSeams;
-    Call(seams.ClearDownloadRunning);
-    Call(seams.CancelPopups);
-    if (Ask(seams.UseAutoConnect)) {
-        Call(seams.ResetReconnectCounter);
+    shell.ClearDownloadRunning();
+    shell.CancelPopups();
+    if (shell.UseAutoConnect()) {
+        shell.ResetReconnectCounter();
         if (HWND answerWindow = AnswerWindow.load())
             PostMessageA(answerWindow, UM_CONN_LOST, 0, 0);
     } else {
-        if (MainFrameWindow)
-            PostMessageA(MainFrameWindow, WM_COMMAND, kConnectHostCommand, 0);
+        shell.RunConnectCommand();
         AutoConnectRequest = true;
-        Call(seams.SetReconnectAsked);
+        shell.SetReconnectAsked();
     }
 }
 
 }  // namespace
 
-void HandleQuoteLinkClosed()
+void HandleQuoteLinkClosed(IShellHost& shell)
 {
-    const ClosedLinkSeams& seams = g_ClosedLinkSeams;
-    if (Ask(seams.LoginConnecting)) {
+    if (shell.LoginConnecting()) {
         if (LoginDialogWindow)
             SendMessageA(LoginDialogWindow, UM_CONNECT_FAILED, 0, 0);
         ShowMessageBox(LoginDialogWindow, kTextConnectFailed, MBX_EXCLAMATION);
@@ -72,36 +59,34 @@ void HandleQuoteLinkClosed()
             PostMessageA(LoginDialogWindow, UM_LOGIN_ENABLE, 0, 0);
         return;
     }
-    const bool preOpen = seams.PreOpenTime ? seams.PreOpenTime() : DefaultPreOpenTime();
-    if (ClosedDayFlag && preOpen) {
-        Call(seams.InfoDisconnect);
+    if (ClosedDayFlag && shell.PreOpenTime()) {
+        shell.InfoDisconnect();
         if (MainFrameWindow)
             PostMessageA(MainFrameWindow, UM_START_RECONNECT_TIMER, 0, 0);
-        if (Ask(seams.MainFrameVisible) && seams.ShowWaitDialog)
-            seams.ShowWaitDialog(kTextHostInitialising, kInitialisingWaitSeconds);
+        if (shell.MainFrameVisible())
+            shell.ShowWaitDialog(kTextHostInitialising, kInitialisingWaitSeconds);
         return;
     }
-    if (!Ask(seams.DownloadRunning) && Ask(seams.UseAutoConnect)) {
-        Reconnect();
+    if (!shell.DownloadRunning() && shell.UseAutoConnect()) {
+        Reconnect(shell);
         return;
     }
-    if (!Ask(seams.MainFrameVisible))
+    if (!shell.MainFrameVisible())
         return;
     if (MainFrameAlive && TickerShown) {
         ShowMessageBox(MainFrameWindow, kTextOffline, MBX_EXCLAMATION);
         return;
     }
-    if (Ask(seams.DownloadStoring))
+    if (shell.DownloadStoring())
         return;
-    if (Ask(seams.DownloadRunning)) {
+    if (shell.DownloadRunning()) {
         ShowMessageBox(MainFrameWindow, kTextDownloadBroken, MBX_EXCLAMATION);
-        Reconnect();
+        Reconnect(shell);
         return;
     }
-    bool autoConnect = Ask(seams.UseAutoConnect);
-    const bool ok = seams.AskReconnect && seams.AskReconnect(kTextAskReconnect, kTextAutoReconnectCheck, &autoConnect);
-    if (seams.SetUseAutoConnect)
-        seams.SetUseAutoConnect(autoConnect);
+    bool autoConnect = shell.UseAutoConnect();
+    const bool ok = shell.AskReconnect(kTextAskReconnect, kTextAutoReconnectCheck, &autoConnect);
+    shell.SetUseAutoConnect(autoConnect);
     if (ok)
-        Reconnect();
+        Reconnect(shell);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/ext_market.h"
+#include "core/shell_host.h"
 
 #include "net/config_folders.h"
 #include "net/host_table.h"
@@ -29,10 +30,10 @@ namespace {
 const char kNoQuoteHosts[] =
     "不能找到主站设置文件,可能原因:\r\n1.快捷方式的起始位置不正确.\r\n2:操作系统被某些恶意程序损坏.";
 
-void DefaultWarning(const char* text)
+void ShowConfigWarning(const char* text)
 {
     const std::string& title = ConnectCfg.titleName;
-    MessageBoxA(nullptr, text, title.empty() ? "ZexW" : title.c_str(), MB_OK | MB_ICONSTOP);
+    Shell().ShowMessage(nullptr, text, title.empty() ? "ZexW" : title.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 // Reads one file's keys in the order the loader names them.
@@ -225,7 +226,6 @@ void LoadProxySettings(const Reader& cfg, ConnectConfig& c, ProxySettings& p)
 
 }  // namespace
 
-void (*ConfigWarningHook)(const char* text) = &DefaultWarning;
 
 int VitalButtonCommand(int type)
 {
@@ -251,8 +251,8 @@ void LoadConfig()
     c.savePass = cfg.Int("USER", "SavePass", 0);
 
     LoadHostTable(&QuoteHostTable, nullptr, nullptr, &ExtHostTable, true, ConfigPaths.HomeFile("connect.cfg"));
-    if (QuoteHostTable.HostNum == 0 && ConfigWarningHook)
-        ConfigWarningHook(kNoQuoteHosts);
+    if (QuoteHostTable.HostNum == 0)
+        ShowConfigWarning(kNoQuoteHosts);
 
     c.externWt = cfg.Int("WTHOST", "EXTERNWT", 0);
     c.kavioDllWt = cfg.Int("WTHOST", "KavioDLLWt", 0);

@@ -178,15 +178,14 @@ extern ExtMarketList ExtMarkets;
 extern BranchTable BranchList;
 extern UserSwitches UserSettings;
 
-// The warning of a configuration without quote hosts goes through this hook; by default a stop box
-// with the client title as its caption.
-extern void (*ConfigWarningHook)(const char* text);
 
 // The product-name default of [Other] PreName and the address defaults of CorpWeb and ForumURL.
 extern const char* const kDefaultPreName;
 extern const char* const kDefaultCorpWeb;
 extern const char* const kDefaultForumUrl;
 
+// A configuration without quote hosts is shown through the shell as a stop box captioned with the
+// client title.
 void LoadConfig();
 void SaveConfig();
 void LoadBranchList();

@@ -25,6 +25,7 @@ const char kTextReady[] = "就绪";
 const char kTextNoSocket[] = "不能创建套接字!";
 const DWORD kThreadStopMs = 1000;
 const int kDefaultPort = 7709;
+const DWORD kOutputCheckMs = 100;
 
 AnswerBuffer TheAnswerBuffers[2];
 
@@ -138,17 +139,17 @@ int CReceiveThread::Run()
 
 bool CReceiveThread::HasAnswerWindow()
 {
-    return AnswerWindow.load() != nullptr;
+    return m_connection->Shell().TakesAnswers();
 }
 
 void CReceiveThread::DeliverAnswer(int kind)
 {
-    SendMessageA(AnswerWindow.load(), UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0);
+    m_connection->Shell().DeliverAnswer(kind);
 }
 
-void CReceiveThread::DeliverHostError(int, const char* text)
+void CReceiveThread::DeliverHostError(int kind, const char* text)
 {
-    SendMessageA(AnswerWindow.load(), UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
+    m_connection->Shell().DeliverHostError(kind, text);
 }
 
 void CReceiveThread::WakeRequestThread()
@@ -171,6 +172,8 @@ CReqThread::~CReqThread()
     WaitForThreadEnd(m_hThread, INFINITE);
     if (m_work)
         CloseHandle(m_work);
+    if (m_outputWaits)
+        CloseHandle(m_outputWaits);
     if (m_stop)
         CloseHandle(m_stop);
 }
@@ -178,8 +181,9 @@ CReqThread::~CReqThread()
 BOOL CReqThread::InitInstance()
 {
     m_work = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_outputWaits = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    const bool ok = m_work && m_stop;
+    const bool ok = m_work && m_outputWaits && m_stop;
     {
         std::lock_guard<std::mutex> lock(m_startLock);
         m_startState = ok ? 1 : -1;
@@ -207,10 +211,18 @@ void CReqThread::Stop()
 int CReqThread::Run()
 {
     while (WaitForSingleObject(m_stop, 0) != WAIT_OBJECT_0) {
-        WaitForSingleObject(m_work, INFINITE);
-        ResetEvent(m_work);
+        // While output waits, the thread looks at it every step, so a host that stops reading is
+        // found out within the stall limit even when no write notification comes.
+        const bool waiting = m_connection->PendingOutput() != 0;
+        const HANDLE events[2] = {m_work, m_outputWaits};
+        WaitForMultipleObjects(2, events, FALSE, waiting ? kOutputCheckMs : INFINITE);
+        ResetEvent(m_outputWaits);
         if (WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0)
             break;
+        m_connection->FlushOutput();
+        if (WaitForSingleObject(m_work, 0) != WAIT_OBJECT_0)
+            continue;
+        ResetEvent(m_work);
         m_connection->SendNext();
     }
     // The events stay until the object goes: the receive thread may still wake this thread while
@@ -251,6 +263,11 @@ void CHostSocket::OnReceive(int)
         m_receiveThread->Wake();
 }
 
+void CHostSocket::OnSend(int)
+{
+    m_owner->FlushOutput();
+}
+
 void CHostSocket::OnConnect(int error)
 {
     const int loggedIn = m_kind == kExtMarketHost ? ExtLinkState : QuoteLinkState;
@@ -284,13 +301,13 @@ void CHostSocket::OnClose(int)
     if (answerWindow)
         PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
     QuoteLinkState = 0;
-    HandleQuoteLinkClosed();
+    HandleQuoteLinkClosed(m_owner->Shell());
 }
 
 // ---- connection ---------------------------------------------------------------------------------
 
-CHostConnection::CHostConnection(int kind)
-    : m_kind(kind), m_statusText(kTextReady), m_port(kDefaultPort), m_socket(this, kind),
+CHostConnection::CHostConnection(int kind, IShellHost& shell)
+    : m_kind(kind), m_shell(shell), m_statusText(kTextReady), m_port(kDefaultPort), m_socket(this, kind),
       m_queue(new CSendQueue(kind, *this))
 {
     WSADATA data;
@@ -348,6 +365,12 @@ int CHostConnection::Connect()
     if (!m_socket.Create()) {
         SetStatusText(kTextNoSocket);
         return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_outLock);
+        m_output.clear();
+        m_outputSent = 0;
+        m_linkLostPosted = false;
     }
     m_socket.m_linkReady = 0;
     const ProxySettings& proxy = CurrentProxySettings;
@@ -441,17 +464,106 @@ void CHostConnection::CloseSocket()
             m_socket.ShutDown(SD_BOTH);
         m_socket.StopReceiveThread();
     }
+    std::lock_guard<std::mutex> lock(m_outLock);
+    m_output.clear();
+    m_outputSent = 0;
     m_socket.Close();
 }
 
-int CHostConnection::SendRequest(const void* body, size_t n)
+int CHostConnection::SendRequest(const RequestTag& tag, const void* body, size_t n)
 {
-    return m_queue->SendRequest(CurrentRequestTag(), body, n);
+    return m_queue->SendRequest(tag, body, n);
 }
 
 int CHostConnection::SendRaw(const uint8_t* frame, size_t length)
 {
-    return SocketSendAll(m_socket.m_hSocket, frame, length);
+    bool startedWaiting = false;
+    const int result = SendOrKeep(frame, length, &startedWaiting);
+    if (startedWaiting) {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        if (m_reqThread)
+            m_reqThread->WatchOutput();
+    }
+    return result;
+}
+
+int CHostConnection::SendOrKeep(const uint8_t* frame, size_t length, bool* startedWaiting)
+{
+    std::lock_guard<std::mutex> lock(m_outLock);
+    if (!m_socket.IsOpen() || m_linkLostPosted)
+        return -1;
+    const bool waiting = m_outputSent < m_output.size();
+    if (!waiting) {
+        m_output.clear();
+        m_outputSent = 0;
+    }
+    if (length > kOutputRoom - (m_output.size() - m_outputSent)) {
+        ReportStalledLinkLocked(WSAENOBUFS);
+        return -1;
+    }
+    if (!waiting)
+        m_outputMoved = GetTickCount();
+    m_output.insert(m_output.end(), frame, frame + length);
+    if (!DrainOutputLocked()) {
+        ReportStalledLinkLocked(WSAECONNRESET);
+        return -1;
+    }
+    *startedWaiting = !waiting && m_outputSent < m_output.size();
+    return 0;
+}
+
+bool CHostConnection::DrainOutputLocked()
+{
+    while (m_outputSent < m_output.size()) {
+        const size_t left = m_output.size() - m_outputSent;
+        const int sent = send(m_socket.m_hSocket, reinterpret_cast<const char*>(m_output.data() + m_outputSent),
+                              left > 0x10000 ? 0x10000 : static_cast<int>(left), 0);
+        if (sent == SOCKET_ERROR) {
+            if (WSAGetLastError() != WSAEWOULDBLOCK)
+                return false;
+            // What is gone leaves the buffer now and then, so a slow host does not make it grow.
+            if (m_outputSent >= 0x10000 && m_outputSent * 2 >= m_output.size()) {
+                m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(m_outputSent));
+                m_outputSent = 0;
+            }
+            return true;
+        }
+        m_outputSent += static_cast<size_t>(sent);
+        m_outputMoved = GetTickCount();
+    }
+    m_output.clear();
+    m_outputSent = 0;
+    return true;
+}
+
+void CHostConnection::ReportStalledLinkLocked(int error)
+{
+    // Once per link: the close handler on the GUI thread disconnects and reports the link lost.
+    if (m_linkLostPosted)
+        return;
+    m_linkLostPosted = true;
+    m_output.clear();
+    m_outputSent = 0;
+    m_socket.PostClose(error);
+}
+
+void CHostConnection::FlushOutput()
+{
+    std::lock_guard<std::mutex> lock(m_outLock);
+    if (!m_socket.IsOpen() || m_linkLostPosted || m_outputSent >= m_output.size())
+        return;
+    if (!DrainOutputLocked()) {
+        ReportStalledLinkLocked(WSAECONNRESET);
+        return;
+    }
+    if (m_outputSent < m_output.size() && GetTickCount() - m_outputMoved >= m_stallLimitMs.load())
+        ReportStalledLinkLocked(WSAETIMEDOUT);
+}
+
+size_t CHostConnection::PendingOutput()
+{
+    std::lock_guard<std::mutex> lock(m_outLock);
+    return m_output.size() - m_outputSent;
 }
 
 int CHostConnection::SendNext()
@@ -461,6 +573,7 @@ int CHostConnection::SendNext()
 
 void CHostConnection::OnIdleTick()
 {
+    FlushOutput();
     if (m_queue->IsIdle())
         WakeRequestThread();
 }

@@ -12,8 +12,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/app.h"
+#include "core/shell_host.h"
 #include "framework/socket.h"
 #include "net/answer_receiver.h"
 #include "net/framing.h"
@@ -22,7 +24,8 @@
 // Messages of the connections. All go to the answer window unless said otherwise.
 //
 // UM_SERVER_ANSWER: wParam = connection kind, lParam 0. A complete answer lies in the kind's
-//   answer buffer. Sent by the receive thread, which waits until it has been handled.
+//   answer buffer. The receive thread hands it to the shell (IShellHost::DeliverAnswer), which sends
+//   this message to its answer window; the thread waits until it has been handled.
 // UM_DS_ERROR: wParam 0, lParam = the host's text (behind the 4 bytes F8 F8 F8 F8 of the body).
 //   Sent like UM_SERVER_ANSWER, instead of it.
 // UM_CONNECTED: wParam 1 connected, 0 failed; 10 proxy unreachable; 11, 12, 13 proxy reached and
@@ -44,9 +47,6 @@ constexpr UINT UM_CONN_LOST = WM_USER + 5136;
 constexpr UINT UM_START_RECONNECT_TIMER = WM_USER + 5889;
 constexpr UINT UM_LOGIN_ENABLE = WM_USER + 3032;
 constexpr UINT UM_CONNECT_FAILED = WM_USER + 3029;
-
-// The command the main frame runs to log in again ("连接行情主站").
-constexpr WPARAM kConnectHostCommand = 33297;
 
 // UM_CONNECTED's wParam values.
 enum ConnectResult : WPARAM {
@@ -97,6 +97,7 @@ public:
 
 protected:
     void OnReceive(int error) override;
+    void OnSend(int error) override;
     void OnConnect(int error) override;
     void OnClose(int error) override;
 };
@@ -142,6 +143,8 @@ public:
     // started or InitInstance failed (the thread then ends by itself).
     bool Start();
     void Wake() { SetEvent(m_work); }
+    // Output started to wait in the connection's buffer: the thread watches it until it is gone.
+    void WatchOutput() { SetEvent(m_outputWaits); }
     void Stop();
 
 protected:
@@ -154,13 +157,15 @@ private:
     std::condition_variable m_startDone;
     int m_startState = 0;   // 0 starting, 1 ready, -1 failed
     HANDLE m_work = nullptr;
+    HANDLE m_outputWaits = nullptr;
     HANDLE m_stop = nullptr;
     CHostConnection* m_connection = nullptr;
 };
 
 class CHostConnection : private IFrameSender {
 public:
-    explicit CHostConnection(int kind);
+    // The shell takes the answers and decides what happens when the host closes the quote link.
+    CHostConnection(int kind, IShellHost& shell);
     virtual ~CHostConnection();
     CHostConnection(const CHostConnection&) = delete;
     CHostConnection& operator=(const CHostConnection&) = delete;
@@ -171,6 +176,7 @@ public:
     std::string GetStatusText();
     void SetStatusText(const std::string& text);
     int Kind() const { return m_kind; }
+    IShellHost& Shell() const { return m_shell; }
     bool IsConnected() const { return m_connected; }
 
     // 1 when the connect started (or the link is up already), 0 when it failed at once.
@@ -181,10 +187,23 @@ public:
     int Disconnect();
     void CloseSocket();
 
-    // A request of body length n with the current request tag: 0 sent, kept or queued; -1 refused.
-    int SendRequest(const void* body, size_t n);
+    // A request of body length n under the caller's tag: 0 sent, kept or queued; -1 refused.
+    int SendRequest(const RequestTag& tag, const void* body, size_t n);
+    // Never waits for the socket: what the socket cannot take now is kept in the output buffer and
+    // sent on the socket's write notification or by the request thread. 0 sent or kept; -1 when the
+    // socket is closed or broken, or the output buffer is full (the link is then reported lost).
     int SendRaw(const uint8_t* frame, size_t length) override;
     int SendNext();
+    // Sends what the output buffer holds as far as the socket takes it. When the buffer has not moved
+    // for the stall limit, the link is reported lost (the socket's close handler runs on the GUI
+    // thread). Called on the write notification, by the request thread and by the idle timer.
+    void FlushOutput();
+    // Bytes waiting in the output buffer.
+    size_t PendingOutput();
+    // How long the output may stand still before the link counts as lost.
+    void SetSendStallLimit(DWORD ms) { m_stallLimitMs = ms; }
+    static constexpr DWORD kDefaultSendStallMs = 30000;
+    static constexpr size_t kOutputRoom = size_t(4) << 20;
     void TruncateQueue(int length) { m_queue->TruncateQueue(length); }
     int GetQueueLength() { return m_queue->GetQueueLength(); }
     // The send classes' bookkeeping: the page answer's parked request, the views' resets.
@@ -209,6 +228,7 @@ private:
     CReqThread* m_reqThread = nullptr;
     std::mutex m_threadLock;       // guards m_reqThread against the receive thread's wake
     const int m_kind;
+    IShellHost& m_shell;
     std::mutex m_textLock;
     std::string m_statusText;
     int m_port;
@@ -216,6 +236,18 @@ private:
     std::atomic<bool> m_connected{false};
     CHostSocket m_socket;
     CSendQueue* m_queue;           // large; lives on the heap with the connection
+    // The output buffer: bytes the socket would not take yet, in order. Guarded by m_outLock, which
+    // is taken inside the queue's locks and never the other way round.
+    std::mutex m_outLock;
+    std::vector<uint8_t> m_output;
+    size_t m_outputSent = 0;       // bytes at the front of m_output that are gone
+    DWORD m_outputMoved = 0;       // tick of the last progress while output waits
+    bool m_linkLostPosted = false;
+    std::atomic<DWORD> m_stallLimitMs{kDefaultSendStallMs};
+    // Sends from the buffer while the socket takes bytes; false on a socket error. m_outLock held.
+    bool DrainOutputLocked();
+    int SendOrKeep(const uint8_t* frame, size_t length, bool* startedWaiting);
+    void ReportStalledLinkLocked(int error);
     bool m_winsockStarted = false;
 };
 
@@ -226,27 +258,9 @@ extern CHostConnection* HostConnections[2];
 // relay mode. 1 when the link is ready for StartThreads; 0 with the status text set.
 int CompleteHostConnect(int extFlag, int connectResult);
 
-// What the reaction to a closed quote link needs of the windows of the shell; the shell fills
-// these in. Unset entries count as "no" and do nothing.
-struct ClosedLinkSeams {
-    bool (*LoginConnecting)() = nullptr;        // the login dialog's connect sequence runs
-    bool (*PreOpenTime)() = nullptr;            // host time strictly between 08:50 and 09:20
-    void (*InfoDisconnect)() = nullptr;         // clear the information library's online state
-    bool (*MainFrameVisible)() = nullptr;
-    void (*ShowWaitDialog)(const char* text, int seconds) = nullptr;
-    bool (*DownloadRunning)() = nullptr;
-    void (*ClearDownloadRunning)() = nullptr;
-    bool (*DownloadStoring)() = nullptr;        // the after-hours download is storing an answer
-    bool (*UseAutoConnect)() = nullptr;
-    void (*SetUseAutoConnect)(bool on) = nullptr;
-    // The prompt dialog: true on OK; *check holds the check box (preset on entry).
-    bool (*AskReconnect)(const char* text, const char* checkText, bool* check) = nullptr;
-    void (*CancelPopups)() = nullptr;           // the main window's topmost popup and one owned dialog
-    void (*ResetReconnectCounter)() = nullptr;
-    void (*SetReconnectAsked)() = nullptr;
-};
-extern ClosedLinkSeams g_ClosedLinkSeams;
-
 // The quote link was closed by the host: the login dialog, the pre-open pause and the reconnect
-// choices (called by the quote socket's close handler after it disconnected).
-void HandleQuoteLinkClosed();
+// choices, decided by the shell (called by the quote socket's close handler after it disconnected).
+void HandleQuoteLinkClosed(IShellHost& shell);
+// The host's morning: strictly between 08:50 and 09:20 on the host-adjusted clock (for the shell's
+// PreOpenTime).
+bool IsHostPreOpenTime();

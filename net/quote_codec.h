@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/records.h"
-#include "net/wire_reader.h"
+#include "base/wire_reader.h"
 #include "net/wire_records.h"
 
 // Market byte, six code characters, then the quote. The caller zeroes the record; without the

@@ -2,8 +2,6 @@
 
 #include "net/connect_cfg.h"
 
-bool (*QuoteFastRefreshHook)() = nullptr;
-bool (*AnyMarketFlagHook)() = nullptr;
 
 namespace {
 
@@ -33,14 +31,14 @@ int ComputeShortRefreshMs(bool anyMarketFlag, bool shortRefreshHq, int hqRefresh
     return ms < floor ? floor : ms;
 }
 
-int GetQuoteRefreshMs()
+int GetQuoteRefreshMs(bool fastRefresh)
 {
-    return ComputeQuoteRefreshMs(QuoteFastRefreshHook && QuoteFastRefreshHook(),
+    return ComputeQuoteRefreshMs(fastRefresh,
                                  ConnectCfg.shortRefreshHq != 0, UserSettings.hqRefreshTime);
 }
 
-int GetShortRefreshMs()
+int GetShortRefreshMs(bool anyMarketFlag)
 {
-    return ComputeShortRefreshMs(AnyMarketFlagHook && AnyMarketFlagHook(),
+    return ComputeShortRefreshMs(anyMarketFlag,
                                  ConnectCfg.shortRefreshHq != 0, UserSettings.hqRefreshTime);
 }

@@ -1,11 +1,5 @@
 #include "net/request_id.h"
 
-RequestTag& CurrentRequestTag()
-{
-    static RequestTag tag = {0, 0, 1};
-    return tag;
-}
-
 uint16_t MakeRequestId(uint16_t* counter, uint16_t windowId)
 {
     const unsigned window = windowId & 0x3Fu;

@@ -1,29 +1,10 @@
 // Request ids and answer types: the two 16-bit tags every request carries and the host echoes back.
-// The request id names the asking window (bits 10-15) and counts its requests (bits 0-9); the answer
-// type tells the asking window what came back and chooses how the request is sent.
+// The request id names the asking window (bits 10-15, the shell's window ids of app/window_ids.h)
+// and counts its requests (bits 0-9); the answer type tells the asking window what came back and
+// chooses how the request is sent.
 #pragma once
 
 #include <cstdint>
-
-// Window ids carried in bits 10-15 of a request id. Ids 3 and 11 are not used.
-enum RequestWindowId : uint16_t {
-    WID_MAIN_FRAME = 0,
-    WID_QUOTE_TABLE = 1,
-    WID_COMPOSITE_VIEW = 2,    // also the default of every unit-host view
-    WID_INFO_TEXT_VIEW = 4,
-    WID_NEWS_VIEW = 5,
-    WID_LOGIN_DIALOG = 6,
-    WID_DATA_PROVIDER = 7,
-    WID_CUSTOM_LAYOUT_VIEW = 8,
-    WID_RANKING_DIALOG = 9,
-    WID_POPULARITY_DIALOG = 10,
-    WID_TICK_POPUP = 12,
-    WID_REFRESH_DIALOG = 13,
-    WID_DOWNLOAD_DIALOG = 14,
-    WID_INTERVAL_STATS_DIALOG = 15,
-    WID_UPDATE_DIALOG = 16,
-    WID_ALERT_QUERY_DIALOG = 17,
-};
 
 // Answer types of the quote table's page refresh; they go through the coalescing slot.
 constexpr uint16_t kPageRefreshAnswerType = 10;
@@ -37,16 +18,14 @@ enum RequestClass {
     REQUEST_DIRECT = 3,       // answer types 100-255, sent at once
 };
 
-// What a caller sets right before it calls a request builder; the connection copies it into the
-// request header. Priority 1 is normal, 2 a forced refresh issued by a timer.
+// What a caller hands with every request (the builders of the codec pass it on to the connection),
+// copied into the request header: the request id (with the asking window's id, MakeRequestId), the
+// answer type and the priority (1 normal, 2 a forced refresh issued by a timer).
 struct RequestTag {
     uint16_t requestId;
     uint16_t answerType;
     uint8_t priority;
 };
-
-// The one process-wide tag. Only the GUI thread builds requests, so no lock guards it.
-RequestTag& CurrentRequestTag();
 
 // Takes the next request id of a window: the counter holds the window's last id (0 when none yet).
 uint16_t MakeRequestId(uint16_t* counter, uint16_t windowId);

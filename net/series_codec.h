@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/records.h"
-#include "net/wire_reader.h"
+#include "base/wire_reader.h"
 #include "net/wire_records.h"
 
 // Price, average and volume of each minute; with withCumulative also the value at +22. The caller

@@ -7,6 +7,7 @@
 namespace {
 
 const DWORD kRecvAllLimitMs = 14000;
+const DWORD kSendAllLimitMs = 14000;
 const DWORD kReplyLimitMs = 10000;
 const DWORD kReplyWaitMs = 5000;
 // Blocking waits are cut into steps this long so that a stop event is seen soon.
@@ -96,12 +97,18 @@ int SocketRecvAll(SOCKET s, void* buffer, size_t n, HANDLE stopEvent)
 int SendAll(SOCKET s, const void* bytes, size_t n)
 {
     const char* p = static_cast<const char*>(bytes);
+    const DWORD start = GetTickCount();
     while (n > 0) {
         const int sent = send(s, p, n > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(n), 0);
         if (sent == SOCKET_ERROR) {
-            if (WSAGetLastError() != WSAEWOULDBLOCK)
+            if (WSAGetLastError() != WSAEWOULDBLOCK || GetTickCount() - start > kSendAllLimitMs)
                 return -1;
-            Sleep(10);
+            fd_set writable;
+            FD_ZERO(&writable);
+            FD_SET(s, &writable);
+            timeval tv = {0, static_cast<long>(kStepMs * 1000)};
+            if (select(0, nullptr, &writable, nullptr, &tv) == SOCKET_ERROR)
+                return -1;
             continue;
         }
         p += sent;

@@ -17,8 +17,9 @@ int RecvAll(SOCKET s, void* buffer, size_t n, HANDLE stopEvent = nullptr);
 // The same on the connection's asynchronous (non-blocking) socket.
 int SocketRecvAll(SOCKET s, void* buffer, size_t n, HANDLE stopEvent = nullptr);
 
-// Sends all n bytes: 0, or -1 on an error other than WSAEWOULDBLOCK (which is retried every 10 ms;
-// closing the socket ends the retries).
+// Sends all n bytes: 0, or -1 on an error, or when the bytes are not all sent within 14 seconds
+// (WSAEWOULDBLOCK waits for the socket to become writable; closing the socket ends the wait). Only
+// for the short handshakes and probes: requests of a live connection go through its output buffer.
 int SendAll(SOCKET s, const void* bytes, size_t n);
 int SocketSendAll(SOCKET s, const void* bytes, size_t n);
 

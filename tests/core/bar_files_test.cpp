@@ -8,6 +8,7 @@
 #include "core/file_replace.h"
 #include "core/local_data_check.h"
 #include "core/sessions.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -356,6 +357,7 @@ protected:
 
 TEST_F(LoadedMarket, TodaysBarComesFromTheQuoteUnlessTheDayIsClosed)
 {
+    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
     WriteBars(GetDayBarPath(stock), {IntegerDayBar(20240605, 900, 900, 900, 900), IntegerDayBar(20240606, 950, 960, 940, 950)});
     BARRECORD out[2];
     QUOTERECORD quote{};
@@ -413,6 +415,8 @@ TEST_F(LoadedMarket, WindowsAndDateRanges)
 
 TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepDataDate = KeepValue(DataDate);
     BarFolder folder;
     TodayDate = 20240607;
     DataDate = 20240607;
@@ -421,9 +425,8 @@ TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
     EXPECT_EQ(GetLastLocalDayDate(), 20020808);
     WriteBars(folder.Vipdoc() + "sh\\lday\\sh000001.day", {DayBar(20240605, 1)});
     EXPECT_EQ(GetLastLocalDayDate(), 20240605);
-    InstallBarFileSeams();
-    EXPECT_EQ(g_LocalDataSeams.GetLastLocalDayDate(), 20240605);
-    EXPECT_EQ(g_LocalDataSeams.CountLocalDays(), 1);
+    EXPECT_EQ(ReadLocalDataFacts().lastDayDate, 20240605);
+    EXPECT_EQ(ReadLocalDataFacts().dayCount, 1);
 
     SetSessionTable(1, DefaultSessionTable());
     int incomplete = -1;
@@ -434,10 +437,9 @@ TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
     EXPECT_EQ(CheckLocalLc5Data(&incomplete), 20240607);
     EXPECT_EQ(incomplete, 1);
     WriteBars(lc5, {FiveMinuteBar(607, 900, 1)});
-    int last = 0;
-    EXPECT_EQ(g_LocalDataSeams.CheckLocalLc5Data(&last), 1);
-    EXPECT_EQ(last, 20240607);
-    g_LocalDataSeams = LocalDataSeams();
+    const LocalDataFacts facts = ReadLocalDataFacts();
+    EXPECT_EQ(facts.lc5Complete, true);
+    EXPECT_EQ(facts.lc5LastDate, 20240607);
     WriteBars(lc5, {FiveMinuteBar(606, 800, 1)});
     EXPECT_EQ(CheckLocalLc5Data(&incomplete), 20240606);
     EXPECT_EQ(incomplete, 0);

@@ -23,6 +23,7 @@ public:
     const std::string& Vipdoc() const { return m_data; }
 
 private:
+    ScopedText<sizeof(DataFolder)> m_keepDataFolder{DataFolder};
     std::string m_data;
 };
 

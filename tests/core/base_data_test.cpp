@@ -23,12 +23,12 @@ bool ClearedType(int type)
 
 class BaseFolder {
 public:
-    BaseFolder() { InstallBaseDataSeams(); }
-    ~BaseFolder() { g_StockTableSeams = StockTableSeams(); }
+    // The stock table with its base data, loaded as the market session does.
     std::unique_ptr<CStockDataMgr> Load()
     {
         auto table = std::make_unique<CStockDataMgr>();
         EXPECT_EQ(table->LoadStockTables(false), 1);
+        LoadBaseDbf(*table);
         return table;
     }
     std::vector<fixture::BaseRow> Rows() const { return fixture::BuildBaseRows(m_market.Data()); }

@@ -7,11 +7,13 @@
 #include "core/blocks.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
 // A loaded fixture market as the process's stock table, with the fixture's Block.cfg.
 struct BlockWorld {
+    ShellAnswers shell;
     MarketFolder market;
     std::unique_ptr<CStockDataMgr> table = std::make_unique<CStockDataMgr>();
     BlockWorld()
@@ -19,10 +21,9 @@ struct BlockWorld {
         EXPECT_EQ(table->LoadStockTables(false), 1);
         g_StockData = table.get();
         BlockCfg = fixture::FixtureBlockCfg();
-        g_BlockSeams = BlockSeams();
         AddBlockPrompt = false;
     }
-    ~BlockWorld() { g_StockData = nullptr; BlockCfg.clear(); g_BlockSeams = BlockSeams(); }
+    ~BlockWorld() { g_StockData = nullptr; BlockCfg.clear(); }
     std::string BlockText(const char* shortName) const
     {
         std::vector<char> bytes = ReadAll(market.Path((std::string("blocknew\\") + shortName + ".blk").c_str()));
@@ -129,6 +130,7 @@ TEST(Blocks, AddingAPresentStockMovesItsLineToTheEnd)
 
 TEST(Blocks, AddingAsksAboutOtherUserBlocksThatHoldTheStock)
 {
+    const auto keepAddBlockPrompt = KeepValue(AddBlockPrompt);
     BlockWorld w;
     AddBlockPrompt = true;
     // ZDY1 holds Sz(6); adding it to ZDY2 asks whether to take it out of ZDY1.
@@ -152,7 +154,7 @@ TEST(Blocks, RemovingByListKind)
     int selfReloads = 0;
     static int* reloads;
     reloads = &selfReloads;
-    g_BlockSeams.SelfSelectChanged = [] { ++*reloads; };
+    w.shell->selfSelectChanged = [] { ++*reloads; };
     EXPECT_EQ(RemoveStockFromBlock(16, 0, 6), 0);
     EXPECT_EQ(RemoveStockFromBlock(17, 0, 6), 0);
     EXPECT_EQ(RemoveStockFromBlock(3, 0, -1), 0);
@@ -210,7 +212,7 @@ TEST(Blocks, RewritingWritesTheGivenStocksAndShowsTheBlock)
     BlockWorld w;
     static int shown;
     shown = -100;
-    g_BlockSeams.ShowBlockInGrid = [](int block) { shown = block; };
+    w.shell->showBlockInGrid = [](int block) { shown = block; };
     int16_t stocks[] = {static_cast<int16_t>(w.ShIndex(20)), -1, 20, static_cast<int16_t>(NO_STOCK)};
     EXPECT_EQ(SaveStocksToBlock(stocks, 4, 3, false), 1);
     EXPECT_EQ(w.BlockText("ZDY2"), "\r\n" + Key(w.Sh(20)) + "\r\n" + Key(w.Sz(20)));

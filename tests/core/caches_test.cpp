@@ -7,11 +7,15 @@
 #include "core/caches.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
 struct CacheWorld {
     MarketFolder market;
+    ScopedValue<CStockDataMgr*> keepStockData{g_StockData};
+    ScopedValue<int> keepNetCondition{NetCondition};
+    ScopedValue<bool> keepDayWriteDisk{DayWriteDisk};
     std::unique_ptr<CStockDataMgr> table = std::make_unique<CStockDataMgr>();
     CacheWorld()
     {
@@ -19,9 +23,8 @@ struct CacheWorld {
         g_StockData = table.get();
         NetCondition = 0;    // pages of 130 bars
         DayWriteDisk = false;
-        g_CacheSeams = CacheSeams();
     }
-    ~CacheWorld() { g_StockData = nullptr; g_CacheSeams = CacheSeams(); }
+    ~CacheWorld() { g_StockData = nullptr; }
     STOCKRECORD* Stock(int index) const { return g_StockData->GetStockByIndex(index); }
 };
 
@@ -46,6 +49,9 @@ int16_t StoredPages(const std::string& path)
 
 TEST(Caches, PageSizeAndNames)
 {
+    const auto keepNetCondition = KeepValue(NetCondition);
+    const auto keepMultiDayUnits = KeepValue(MultiDayUnits);
+    const auto keepMultiMinuteUnits = KeepValue(MultiMinuteUnits);
     for (auto c : {std::pair<int, int>{0, 130}, {1, 260}, {3, 520}, {4, 260}, {-1, 260}}) {
         NetCondition = c.first;
         EXPECT_EQ(GetBarPageSize(), c.second);
@@ -132,20 +138,28 @@ struct MergedCall {
 };
 std::vector<MergedCall> g_merged;
 
+// Writes a cache page and notes the bars that belong in the day file.
+void WriteAndCollect(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page)
+{
+    std::vector<BARRECORD> toDayFile;
+    WriteCacheBars(stock, market, bars, count, period, page, &toDayFile);
+    if (!toDayFile.empty())
+        g_merged.push_back({stock->code, market, toDayFile});
+}
+
 TEST(Caches, DownloadedBarsMergeScaledIntoTheDayFile)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepDayWriteDisk = KeepValue(DayWriteDisk);
     CacheWorld w;
     g_merged.clear();
-    g_CacheSeams.SaveDayBars = [](const STOCKRECORD& s, int market, const BARRECORD* bars, int count) {
-        g_merged.push_back({s.code, market, std::vector<BARRECORD>(bars, bars + count)});
-    };
     TodayDate = 20240607;
     std::vector<BARRECORD> bars = Bars(3, 20240605, 10.2345f);   // the last is dated today
     STOCKRECORD* stock = w.Stock(20);
-    WriteCacheBars(stock, 0, bars.data(), 3, 4, 1);
+    WriteAndCollect(stock, 0, bars.data(), 3, 4, 1);
     EXPECT_TRUE(g_merged.empty()) << "Day_WriteDisk off";
     DayWriteDisk = true;
-    WriteCacheBars(stock, 0, bars.data(), 3, 4, 1);
+    WriteAndCollect(stock, 0, bars.data(), 3, 4, 1);
     ASSERT_EQ(g_merged.size(), 1u);
     ASSERT_EQ(g_merged[0].bars.size(), 2u) << "today's bar is left out";
     EXPECT_EQ(+g_merged[0].bars[0].open, 1023.0f);
@@ -155,7 +169,7 @@ TEST(Caches, DownloadedBarsMergeScaledIntoTheDayFile)
     STOCKRECORD index = *stock;
     strcpy(index.code, "000001");
     index.market = 1;
-    WriteCacheBars(&index, 1, bars.data(), 3, 4, 1000);
+    WriteAndCollect(&index, 1, bars.data(), 3, 4, 1000);
     EXPECT_EQ(g_merged.size(), 1u);
 
     // Funds: three decimals, and prices before 20030303 first take a tenth.
@@ -163,7 +177,7 @@ TEST(Caches, DownloadedBarsMergeScaledIntoTheDayFile)
     strcpy(fund.code, "184701");
     fund.market = 0;
     std::vector<BARRECORD> old = Bars(2, 20030302, 12.3456f);
-    WriteCacheBars(&fund, 0, old.data(), 2, 4, 1);
+    WriteAndCollect(&fund, 0, old.data(), 2, 4, 1);
     ASSERT_EQ(g_merged.size(), 2u);
     EXPECT_EQ(+g_merged[1].bars[0].open, 1235.0f);
     EXPECT_EQ(+g_merged[1].bars[1].open, 13346.0f);
@@ -357,6 +371,7 @@ std::vector<uint8_t> RxxmFile(int n)
 
 TEST(Caches, NewsSourcesAppendUpToTwelveAndNeverPastTheRoom)
 {
+    const auto keepNewsSourceCount = KeepValue(NewsSourceCount);
     MarketFolder market(fixture::Options(), false);
     ASSERT_TRUE(fixture::WriteBytes(market.Path("RXXM.CFG"), RxxmFile(5)));
     struct Case {

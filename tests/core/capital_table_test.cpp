@@ -10,6 +10,7 @@
 #include "core/capital_file.h"
 #include "core/capital_table.h"
 #include "tools/fixture/bars_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -341,13 +342,16 @@ TEST(Adjust, PeriodBarHoldingTheEventIsBlended)
 
 TEST(Adjust, IntradayBarsOfThisYearAndLastYear)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     BarFolder folder;
     SettingsGuard settings;
     TodayDate = 20240607;
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("000001", 20231229, 10), Bonus("000001", 20240105, 10)}));
+    CCapitalTable capital;
     auto stocks = std::make_unique<CStockDataMgr>();
-    InstallCapitalTableSeams();
+    stocks->SetCapitalTable(&capital);
     ASSERT_EQ(stocks->LoadStockTables(false), 1);
+    capital.LoadGbbq();
     STOCKRECORD stock = MakeStock(0, "000001");
     // 5-minute bars of 2023-12-28, 12-29, 2024-01-04, 01-05, two a day.
     std::vector<BARRECORD> bars;
@@ -358,7 +362,6 @@ TEST(Adjust, IntradayBarsOfThisYearAndLastYear)
     EXPECT_FLOAT_EQ(bars[0].close, 10.0f);   // before both events
     EXPECT_FLOAT_EQ(bars[2].close, 20.0f);   // between them
     EXPECT_FLOAT_EQ(bars[6].close, 40.0f);   // on and after the second
-    g_StockTableSeams = StockTableSeams();
 }
 
 TEST(Capital, FiguresAtADateAndAlongASeries)
@@ -398,6 +401,7 @@ TEST(Capital, FiguresAtADateAndAlongASeries)
 
 TEST(ReferenceTables, RelationsFormerNamesAndGrades)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     BarFolder folder;
     SettingsGuard settings;
     TodayDate = 20240607;
@@ -468,14 +472,20 @@ TEST(ReferenceTables, RelationsFormerNamesAndGrades)
 // local day bars are complete).
 TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
+    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
+    const auto keepDownloadedTodayFlag = KeepValue(DownloadedTodayFlag);
     BarFolder folder;
     SettingsGuard settings;
     TodayDate = 20240607;
     ClosedDayFlag = true;
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("600000", 20240110, 10, 0, 1)}));
-    InstallCapitalTableSeams();
+    CCapitalTable capital;
     CStockDataMgr stocks;
+    stocks.SetCapitalTable(&capital);
     ASSERT_EQ(stocks.LoadStockTables(false), 1);
+    capital.LoadGbbq();
     ClosedDayFlag = true;
     STOCKRECORD stock = MakeStock(1, "600000");
     std::vector<BARRECORD> days;
@@ -512,20 +522,22 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
     // A null record or code gives nothing.
     EXPECT_EQ(stocks.GetCapitalEvents(nullptr, nullptr, 0), 0);
     EXPECT_EQ(stocks.GetStockGrades(nullptr, nullptr, 0), 0);
-    g_StockTableSeams = StockTableSeams();
 }
 
 // Over the synthetic market (whose history steps at each ex-date), forward-adjusted day bars run on
 // without a jump, and the stock table forwards to its capital table.
 TEST(Adjust, FixtureHistoryIsContinuousAfterForwardAdjustment)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     fixture::Options options;
     options.writeBars = true;
     TodayDate = options.dataDate;
     BarFolder folder(options);
-    InstallCapitalTableSeams();
+    CCapitalTable capital;
     CStockDataMgr stocks;
+    stocks.SetCapitalTable(&capital);
     ASSERT_EQ(stocks.LoadStockTables(false), 1);
+    capital.LoadGbbq();
     ASSERT_NE(stocks.GetCapitalTable(), nullptr);
     int checkedEvents = 0;
     for (int index = 0; index < stocks.GetStockCount(10); ++index) {
@@ -553,7 +565,6 @@ TEST(Adjust, FixtureHistoryIsContinuousAfterForwardAdjustment)
         EXPECT_FLOAT_EQ(adjusted[static_cast<size_t>(n - 1)].close, bars[static_cast<size_t>(n - 1)].close);
     }
     EXPECT_GT(checkedEvents, 500);
-    g_StockTableSeams = StockTableSeams();
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "core/categories.h"
+#include "core/ext_market.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -20,19 +22,16 @@ struct CategoryWorld {
     {
         if (blocks)
             fixture::WriteBytes(market.Path("block.dat"), fixture::BuildBlockDat(*blocks));
-        InstallBlockTableSeams();
         table = std::make_unique<CStockDataMgr>();
         g_StockData = table.get();
         EXPECT_EQ(table->LoadStockTables(false), 1);
+        LoadBlockTables(*table);
         BlockCfg = fixture::FixtureBlockCfg();
-        g_BlockSeams = BlockSeams();
     }
     ~CategoryWorld()
     {
         g_StockData = nullptr;
         BlockCfg.clear();
-        g_BlockSeams = BlockSeams();
-        g_StockTableSeams = StockTableSeams();
         ExtMarketSwitch = false;
     }
     int Total() const { return market.Count(0) + market.Count(1); }
@@ -75,6 +74,7 @@ TEST(Categories, SystemBlocksFromBlockDat)
 
 TEST(Categories, NamedSystemBlocksSelectByRule)
 {
+    const auto keepDataDate = KeepValue(DataDate);
     CategoryWorld w;
     // "ST板块": every name holding "ST", "*ST" ones included; "退市警示" only "*ST".
     std::vector<int16_t> st = Category(301, -1);
@@ -147,6 +147,7 @@ TEST(Categories, CodeThreeFiftyIsSystemBlockFifty)
 
 TEST(Categories, ClassListsUserBlocksRegionsAndIndustries)
 {
+    const auto keepHostCapabilities = KeepValue(HostCapabilities);
     CategoryWorld w;
     HostCapabilities = 0;
     std::vector<int16_t> all(static_cast<size_t>(w.Total()));
@@ -182,6 +183,7 @@ TEST(Categories, ClassListsUserBlocksRegionsAndIndustries)
 
 TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
 {
+    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
     CategoryWorld w;
     ExtMarketSwitch = true;
     for (int k = 0; k < 3; ++k) {
@@ -191,23 +193,17 @@ TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
         r.index = static_cast<int16_t>(EXT_STOCK_BASE + k);
         g_StockData->m_extRecords.push_back(r);
     }
-    static int askedSlot;
-    g_BlockSeams.GetExtMarketStocks = [](int slot, int16_t* out, int max) {
-        askedSlot = slot;
-        int n = 0;
-        for (int k = 0; k < 3 && n < max; ++k) {
-            if (g_StockData->GetStockByIndex(EXT_STOCK_BASE + k)->market == 47)
-                out[n++] = static_cast<int16_t>(EXT_STOCK_BASE + k);
-        }
-        return n;
-    };
+    // Slot 2 of the market table holds market 47; list 52 is that slot.
+    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
+    const auto keepSlot = KeepValue(g_ExtMarketTable[2]);
+    g_ExtMarketCount = 3;
+    g_ExtMarketTable[2].marketId = 47;
     std::vector<int16_t> list = Category(-1, 52);
-    EXPECT_EQ(askedSlot, 2);
     ASSERT_EQ(list, (std::vector<int16_t>{EXT_STOCK_BASE, EXT_STOCK_BASE + 2}));
     for (int16_t i : list)
         EXPECT_STREQ(g_StockData->GetStockByIndex(i)->code, i == EXT_STOCK_BASE ? "E0" : "E2");
     EXPECT_EQ(Category(7, 52), list) << "lists 50-99 whatever the code";
-    g_BlockSeams.GetExtMarketStocks = nullptr;
+    g_ExtMarketCount = 0;
     EXPECT_TRUE(Category(-1, 52).empty());
 }
 
@@ -252,7 +248,7 @@ TEST(Categories, MarksLoadFromMarkDatAndAreWrittenBack)
     CategoryWorld w;
     WriteFileOfText(w.market.Path("mark.dat"), text.c_str());
     g_StockData->GetStockByIndex(12)->mark = 9;
-    g_StockTableSeams.LoadMarks(*g_StockData);
+    LoadStockMarks(*g_StockData);
     EXPECT_EQ(g_StockData->GetStockByIndex(10)->mark, 4);
     EXPECT_EQ(g_StockData->GetStockByIndex(w.market.Count(0) + 11)->mark, 2);
     EXPECT_EQ(g_StockData->GetStockByIndex(12)->mark, 0) << "no key: no mark";

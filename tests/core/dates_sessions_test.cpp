@@ -9,6 +9,7 @@
 #include "core/date_time.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ protected:
 
 TEST_F(HostClock, ServerTimeFollowsTheHostAcrossMidnight)
 {
+    const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
     SetNow(20241231, 23, 50, 0);
     // The host answered at local 23:40:00 with its time 23:55:00: five minutes ahead... plus ten
     // minutes of local time since the answer.
@@ -160,6 +162,7 @@ TEST(Sessions, ElapsedMinutesBarsAndBarEnds)
 
 TEST_F(HostClock, SessionsNowAndNearTradingTime)
 {
+    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
     SessionTable t = DefaultSessionTable();
     SessionTable got{};
     SessionTable shanghai{{555, 690, 780, 905, 905, 905, 905, 905}};

@@ -10,6 +10,7 @@
 #include "core/stock_class.h"
 #include "market_test_util.h"
 #include "tools/fixture/ext_market_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ class ExtFolder {
 public:
     explicit ExtFolder(bool loadExt = true) : m_ext(fixture::BuildExtMarketData(fixture::Options().seed))
     {
-        InstallExtMarketSeams();
         ExtMarketSwitch = true;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
@@ -35,7 +35,6 @@ public:
         m_table.reset();
         g_StockData = nullptr;
         ExtMarketSwitch = false;
-        g_StockTableSeams = StockTableSeams();
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
         SetLocalClockHook(nullptr);
@@ -62,6 +61,7 @@ std::vector<int> SlotIds()
 
 TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
 {
+    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
     ExtFolder folder;
     CStockDataMgr& table = folder.Table();
     const auto& codes = folder.Ext().codes;
@@ -126,6 +126,7 @@ TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
 
 TEST(ExtMarket, RepeatedKeysUnknownMarketsAndTheSettingsList)
 {
+    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
     ExtFolder folder(false);
     auto& ext = folder.Ext();
     // Row 2 again (the later row wins the key), and a row of market 40, which has no named entry.
@@ -364,6 +365,8 @@ TEST(ExtMarket, FilesThatCannotBeLoaded)
 
 TEST(ExtMarket, QuotesAndTheSnapshotBetweenRuns)
 {
+    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepStockData = KeepValue(g_StockData);
     ExtFolder folder;
     const std::string saved = folder.Market().Path("savehq.dat");
     const std::string savedExt = folder.Market().Path("savehqex.dat");

@@ -2,6 +2,7 @@
 // (and a failed save), synchronisation with the user blocks and renaming.
 #include <gtest/gtest.h>
 
+#include "core/ext_market.h"
 #include "core/hqtab.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
@@ -11,21 +12,20 @@ namespace {
 int g_notified;
 
 struct TabWorld {
+    ShellAnswers shell;
     MarketFolder market{fixture::Options(), false};
+    ScopedText<sizeof(HomeFolder)> keepHomeFolder{HomeFolder};
     TabWorld()
     {
         strncpy(HomeFolder, (market.User() + "..\\").c_str(), sizeof(HomeFolder) - 1);
-        g_QuoteTabSeams = QuoteTabSeams();
-        g_QuoteTabSeams.NotifyTabsChanged = [] { ++g_notified; };
+        shell->tabsChanged = [] { ++g_notified; };
         g_notified = 0;
         BlockCfg = fixture::FixtureBlockCfg();
         QuoteTabs.clear();
     }
     ~TabWorld()
     {
-        g_QuoteTabSeams = QuoteTabSeams();
         BlockCfg.clear();
-        HomeFolder[0] = 0;
     }
 };
 
@@ -68,14 +68,15 @@ TEST(QuoteTabs, DefaultsWhenTheFileIsMissingOrDamaged)
 TEST(QuoteTabs, ExtendedMarketGroupsFollowTheBuiltInTabs)
 {
     TabWorld w;
-    g_QuoteTabSeams.GetExtMarketGroups = [] {
-        return std::vector<QuoteTabMarketGroup>{{"港股市场名字很长", {31}},
-                                                {"", {28}},
-                                                {"期货", {28, 29, 30}},
-                                                {"空组", {0, 29}},
-                                                {"外汇", {12}}};
-    };
-    g_QuoteTabSeams.FindExtMarketSlot = [](int id) { return id == 31 ? 4 : id == 12 ? 9 : -1; };
+    const auto keepGroups = KeepValue(ExtMarketMenuGroups);
+    ExtMarketMenuGroups = {{"港股市场名字很长", {31}}, {"", {28}}, {"期货", {28, 29, 30}}, {"空组", {0, 29}}, {"外汇", {12}}};
+    // Market 31 in slot 4 and market 12 in slot 9 of the market table.
+    const auto keepCount = KeepValue(g_ExtMarketCount);
+    const auto keepSlot4 = KeepValue(g_ExtMarketTable[4]);
+    const auto keepSlot9 = KeepValue(g_ExtMarketTable[9]);
+    g_ExtMarketCount = 10;
+    g_ExtMarketTable[4].marketId = 31;
+    g_ExtMarketTable[9].marketId = 12;
     EXPECT_EQ(BuildDefaultQuoteTabs().size(), 12u) << "HasDS off";
     WriteFileOfText(w.market.Path("..\\connect.cfg"), "[Other]\r\nHasDS=1\r\n");
     std::vector<QUOTETABRECORD> tabs = BuildDefaultQuoteTabs();

@@ -1,4 +1,5 @@
-// Shared by the core tests: a synthetic market in a temporary folder, and a message-box recorder.
+// Shared by the core tests: a synthetic market in a temporary folder; the test shell with its
+// message-box recorder.
 #pragma once
 
 #include <windows.h>
@@ -9,34 +10,13 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/capital_table.h"
+#include "core/categories.h"
 #include "core/message_box.h"
+#include "tests/harness/test_shell_host.h"
 #include "core/stock_table.h"
+#include "tests/harness/scoped_value.h"
 #include "tools/fixture/market_fixture.h"
-
-struct ShownMessage {
-    std::string text;
-    unsigned flags;
-};
-
-// Records every message box instead of showing it, and answers with a chosen button.
-class MessageRecorder {
-public:
-    MessageRecorder() { s_shown.clear(); s_answer = 1; m_previous = SetMessageBoxHook(&Record); }
-    ~MessageRecorder() { SetMessageBoxHook(m_previous); }
-    const std::vector<ShownMessage>& Shown() const { return s_shown; }
-    std::string Last() const { return s_shown.empty() ? std::string() : s_shown.back().text; }
-    void Answer(int button) { s_answer = button; }
-
-private:
-    static int Record(HWND, const char* text, const char*, unsigned flags)
-    {
-        s_shown.push_back({text, flags});
-        return s_answer;
-    }
-    MessageBoxHook m_previous;
-    static inline std::vector<ShownMessage> s_shown;
-    static inline int s_answer = 1;
-};
 
 // A small synthetic market written to a fresh temporary home folder; the user folder becomes the
 // process's UserFolder for the life of the object.
@@ -53,6 +33,8 @@ public:
         strncpy(UserFolder, m_user.c_str(), sizeof(UserFolder) - 1);
     }
     ~MarketFolder() { fixture::RemoveFolder(m_home); }
+    MarketFolder(const MarketFolder&) = delete;
+    MarketFolder& operator=(const MarketFolder&) = delete;
 
     const std::string& User() const { return m_user; }
     std::string Path(const char* name) const { return m_user + name; }
@@ -60,6 +42,7 @@ public:
     int Count(int market) const { return static_cast<int>(m_data.market[market].stocks.size()); }
 
 private:
+    ScopedText<sizeof(UserFolder)> m_keepUserFolder{UserFolder};
     std::string m_home;
     std::string m_user;
     fixture::MarketData m_data;
@@ -118,4 +101,37 @@ inline void WriteFileOfText(const std::string& path, const char* text)
         fputs(text, f);
         fclose(f);
     }
+}
+
+// "relation.dat" with the given groups of (market, code).
+inline void WriteRelationFile(const std::string& path, const std::vector<std::vector<STOCKKEY>>& groups)
+{
+    std::vector<uint8_t> bytes;
+    auto put16 = [&bytes](int16_t v) { bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 2); };
+    put16(static_cast<int16_t>(groups.size()));
+    for (const auto& group : groups)
+        put16(static_cast<int16_t>(group.size()));
+    for (const auto& group : groups) {
+        for (const STOCKKEY& key : group) {
+            RELATIONRECORD r{};
+            r.market = key.market;
+            memcpy(r.code, key.code, strnlen(key.code, sizeof(key.code)));
+            const uint8_t* raw = reinterpret_cast<const uint8_t*>(&r);
+            bytes.insert(bytes.end(), raw, raw + sizeof(r));
+        }
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f) {
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+}
+
+// The block tables the market session loads after the stock table: system blocks, the second block
+// table and the stock marks.
+inline void LoadBlockTables(CStockDataMgr& table)
+{
+    LoadSystemBlocks(table);
+    ClearExtraBlocks();
+    LoadStockMarks(table);
 }

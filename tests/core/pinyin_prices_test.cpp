@@ -7,6 +7,7 @@
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -123,17 +124,9 @@ TEST(Prices, ScalingAndAveragePrice)
     EXPECT_FLOAT_EQ(GetStockAvgPrice(&noLot, &q), 10.0f);  // no shares to divide by
 }
 
-int RelatedPair(CStockDataMgr&, const STOCKRECORD&, STOCKKEY* out, int capacity)
-{
-    if (capacity < 2)
-        return 0;
-    out[0] = STOCKKEY{1, "580000"};
-    out[1] = STOCKKEY{1, "600000"};
-    return 2;
-}
-
 TEST(Prices, WarrantFiguresAndResetLastPrice)
 {
+    const auto keepStockData = KeepValue(g_StockData);
     MarketFolder market;
     std::vector<STOCKRECORD> rows = market.Data().market[1].stocks;
     STOCKRECORD* warrant = nullptr;
@@ -152,10 +145,12 @@ TEST(Prices, WarrantFiguresAndResetLastPrice)
     strcpy(share->code, "600000");
     WriteStockFileOfLength(market.Path("SHex.TNF"), rows, 50 + 250LL * rows.size());
 
+    WriteRelationFile(market.Path("relation.dat"), {{{1, "580000"}, {1, "600000"}}});
+    CCapitalTable capital;
     CStockDataMgr table;
+    table.SetCapitalTable(&capital);
     ASSERT_EQ(table.LoadStockTables(false), 1);
     g_StockData = &table;
-    g_StockTableSeams.GetRelatedStocks = &RelatedPair;
 
     const STOCKRECORD* w = table.GetStockByCode("580000", 1);
     const STOCKRECORD* s = table.GetStockByCode("600000", 1);
@@ -191,7 +186,6 @@ TEST(Prices, WarrantFiguresAndResetLastPrice)
     table.GetStockQuote(table.GetStockByIndex(s->index), &check);
     EXPECT_EQ(+check.last, 0.0f);
 
-    g_StockTableSeams = StockTableSeams();
     g_StockData = nullptr;
 }
 

@@ -91,7 +91,6 @@ TEST(RegistryFile, CorruptFilesLoadAsNoSystemBlocks)
         {"shorter than the header", [&](auto& b) { b.resize(40); }},
     };
     MarketFolder market;
-    InstallBlockTableSeams();
     const std::vector<uint8_t> good = fixture::BuildBlockDat(fixture::FixtureSystemBlocks(market.Data()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,14 +103,15 @@ TEST(RegistryFile, CorruptFilesLoadAsNoSystemBlocks)
         EXPECT_EQ(reg.GetValue("Block\\", b, sizeof(b)), -1);
         CStockDataMgr table;
         ASSERT_EQ(table.LoadStockTables(false), 1);
+        LoadBlockTables(table);
         EXPECT_EQ(SystemBlockCount, 0);
     }
     // The undamaged image loads all four blocks.
     ASSERT_TRUE(fixture::WriteBytes(market.Path("block.dat"), good));
     CStockDataMgr table;
     ASSERT_EQ(table.LoadStockTables(false), 1);
+    LoadBlockTables(table);
     EXPECT_EQ(SystemBlockCount, 4);
-    g_StockTableSeams = StockTableSeams();
 }
 
 }  // namespace

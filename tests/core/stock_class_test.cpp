@@ -8,11 +8,13 @@
 #include "core/date_time.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
 TEST(StockClass, TypeOfMarketAndCode)
 {
+    const auto keepHostCapabilities = KeepValue(HostCapabilities);
     struct Case {
         int market;
         const char* code;
@@ -117,6 +119,7 @@ TEST(StockClass, LimitPricesByNameAndType)
 
 TEST(StockClass, FundTestsNeedCapability8)
 {
+    const auto keepHostCapabilities = KeepValue(HostCapabilities);
     STOCKRECORD etf0 = MakeStock(0, "159901", "甲ETF");
     STOCKRECORD lof = MakeStock(0, "160105", "甲基金");
     STOCKRECORD etf1 = MakeStock(1, "510050", "甲ETF");
@@ -149,6 +152,8 @@ TEST(StockClass, FundTestsNeedCapability8)
 
 TEST(StockClass, BigOrdersOnlyForShares)
 {
+    const auto keepBigOrderVolume = KeepValue(BigOrderVolume);
+    const auto keepBigOrderAmount = KeepValue(BigOrderAmount);
     BigOrderVolume = 500;
     BigOrderAmount = 100.0f;
     STOCKRECORD share = MakeStock(1, "600001", "甲金科技");
@@ -173,7 +178,6 @@ protected:
     void TearDown() override
     {
         g_StockData = nullptr;
-        g_StockTableSeams = StockTableSeams();
     }
     int IndexOf(const char* code, int market) { return m_table->GetStockIndex(code, market); }
     const STOCKRECORD* First(int market, const char* prefix)
@@ -204,6 +208,7 @@ TEST_F(StockClassOnTable, CompositeIndexOfAStock)
 
 TEST_F(StockClassOnTable, DaysListedCountsFromTheListingDate)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     STOCKRECORD* s = m_table->GetStockByIndex(First(1, "600")->index);
     s->SSDATE = 20240228;
     TodayDate = 20240301;
@@ -238,19 +243,6 @@ TEST_F(StockClassOnTable, SiblingAShareAgreesInCapital)
     EXPECT_EQ(FindSiblingAShare(code, &market, "900999", 1), 0);
 }
 
-int RelatedToFirstShare(CStockDataMgr& table, const STOCKRECORD&, STOCKKEY* out, int capacity)
-{
-    // One group: the warrant, a Shenzhen share and a Shanghai share of the fixture.
-    const STOCKKEY keys[] = {{1, "580000"}, {0, "000000"}, {1, "600000"}};
-    int n = 0;
-    for (const STOCKKEY& k : keys) {
-        if (n < capacity)
-            out[n++] = k;
-    }
-    (void)table;
-    return n;
-}
-
 TEST_F(StockClassOnTable, WarrantLimitsFollowTheRelatedShare)
 {
     STOCKRECORD* warrant = m_table->GetStockByIndex(First(1, "580")->index);
@@ -269,7 +261,10 @@ TEST_F(StockClassOnTable, WarrantLimitsFollowTheRelatedShare)
     // Without relation groups no related share gives a limit.
     EXPECT_EQ(GetLimitPrice(warrant, 1.0f, 1), 0.0f);
 
-    g_StockTableSeams.GetRelatedStocks = &RelatedToFirstShare;
+    // One group: the warrant, a Shenzhen share and a Shanghai share of the fixture.
+    WriteRelationFile(m_market.Path("relation.dat"), {{{1, "580000"}, {0, "000000"}, {1, "600000"}}});
+    CCapitalTable capital;
+    m_table->SetCapitalTable(&capital);
     // The last related share that gives a result wins: the Shanghai share, limit 11.00 / 9.00.
     EXPECT_NEAR(GetLimitPrice(warrant, 0.0f, 1), 2.25f, 0.0005);
     EXPECT_EQ(GetLimitPrice(warrant, 0.0f, 0), 0.0f);  // below zero: no limit
@@ -279,10 +274,14 @@ TEST_F(StockClassOnTable, WarrantLimitsFollowTheRelatedShare)
     EXPECT_NEAR(GetLimitPrice(warrant, 0.0f, 0), 0.001f, 0.00005);
     warrant->base[BF_WXZC] = 0.5f;
     EXPECT_NEAR(GetLimitPrice(warrant, 0.0f, 1), 2.25f, 0.0005);
+    m_table->SetCapitalTable(nullptr);
 }
 
 TEST_F(StockClassOnTable, AlertListAndMarketRights)
 {
+    const auto keepExtQuoteGrant = KeepValue(ExtQuoteGrant);
+    const auto keepPriceAlertList = KeepValue(PriceAlertList);
+    const auto keepPriceAlertCount = KeepValue(PriceAlertCount);
     const STOCKRECORD* s = First(1, "601");
     PriceAlertRecord alerts[2] = {};
     strcpy(alerts[0].code, "399001");

@@ -7,7 +7,9 @@
 
 #include "core/prices.h"
 #include "core/stock_class.h"
+#include "core/ext_market.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -208,6 +210,7 @@ TEST(StockTable, LookupByCodeIgnoresCaseWhileTheExactKeyDoesNot)
 
 TEST(StockTable, CountsAndTypeMaskLists)
 {
+    const auto keepHostCapabilities = KeepValue(HostCapabilities);
     MarketFolder market;
     auto table = LoadTable();
     const int n0 = market.Count(0), n1 = market.Count(1);
@@ -294,6 +297,7 @@ TEST(StockTable, ClassFourStockTakesPreviousCloseFromItsQuote)
 
 TEST(StockTable, LoadSetsDatesResetsFieldsAndFillsInitials)
 {
+    const auto keepTodayDate = KeepValue(TodayDate);
     MarketFolder market;
     TodayDate = 20240610;
     std::vector<STOCKRECORD> rows = market.Data().market[0].stocks;
@@ -437,23 +441,11 @@ TEST(StockTable, AMarketByteThatDisagreesWithItsFileTakesTheFilesMarket)
 
 namespace {
 
-int g_extMarkets = 0;
-int ExtMarketCount()
-{
-    return g_extMarkets;
-}
-void StoreExtQuote(CStockDataMgr& table, STOCKRECORD& stock, const QUOTERECORD& quote)
-{
-    table.m_extQuotes[stock.index - EXT_STOCK_BASE] = quote;
-}
-const char* ExtName(const STOCKRECORD& stock)
-{
-    return stock.market == 31 ? "甲乙期货" : "";
-}
-
 // Extended stocks as the extended-market loader leaves them: records 10000 + k, quotes and the map.
 TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
 {
+    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepStockData = KeepValue(g_StockData);
     MarketFolder market;
     auto table = LoadTable();
     const char* codes[] = {"IF2406", "CU2407AB", "00700"};
@@ -503,17 +495,18 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
 
     // Storing an extended quote goes through the extended tables, within their market count.
     q.last = 9.5f;
-    table->SetStockQuote(1, 10002, &q);
-    g_StockTableSeams.SetExtQuote = StoreExtQuote;
-    g_StockTableSeams.GetExtMarketCount = ExtMarketCount;
+    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
+    const auto keepSlot = KeepValue(g_ExtMarketTable[3]);
+    g_ExtMarketCount = 0;
     table->SetStockQuote(1, 10002, &q);
     EXPECT_EQ(+table->m_extQuotes[2].last, 3.0f);
-    g_extMarkets = 4;
+    g_ExtMarketCount = 4;
     table->SetStockQuote(1, 10002, &q);
     EXPECT_EQ(+table->m_extQuotes[2].last, 9.5f);
 
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "");
-    g_StockTableSeams.GetExtMarketName = ExtName;
+    g_ExtMarketTable[3].marketId = 31;
+    strcpy(g_ExtMarketTable[3].name, "甲乙期货");
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "甲乙期货");
 
     // Price decimals of the extended markets follow the class and the price.
@@ -522,10 +515,8 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
     EXPECT_EQ(GetPriceDecimals(table->GetStockByIndex(10002)), 1);   // 3 -> 2 -> 1, remembered
     EXPECT_EQ(+table->GetStockByIndex(10002)->decimals, 1);
 
-    g_StockTableSeams = StockTableSeams();
     g_StockData = nullptr;
     ExtMarketSwitch = false;
-    g_extMarkets = 0;
 }
 
 }  // namespace

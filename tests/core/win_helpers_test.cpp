@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include "app/view_helpers.h"
 #include "core/bitmap_file.h"
+#include "core/categories.h"
 #include "core/file_helpers.h"
 #include "core/local_data_check.h"
-#include "core/message_pump.h"
-#include "core/view_helpers.h"
 #include "market_test_util.h"
+#include "ui/message_pump.h"
+#include "ui/ui_helpers.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -34,11 +37,11 @@ TEST(MessageBox, HookSeesTextTitleAndFlags)
     messages.Answer(IDOK);
     EXPECT_TRUE(ConfirmAutoPageTurn(nullptr));
 
-    MessageBoxHook previous = SetMessageBoxHook(CaptureCaption);
+    ShellAnswers shell;
+    shell->message = CaptureCaption;
     EXPECT_EQ(ShowMessageBox(reinterpret_cast<HWND>(0x1234), nullptr, MBX_INFORMATION), 2);
     EXPECT_EQ(g_caption, "甲乙证券分析交易系统");
     EXPECT_EQ(g_owner, reinterpret_cast<HWND>(0x1234));
-    SetMessageBoxHook(previous);
 }
 
 class TempFolder : public testing::Test {
@@ -191,6 +194,7 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 TEST(MessagePump, DispatchesWhileTheFrameLivesAndKeepsAQuitRequest)
 {
+    const auto keepMainFrameAlive = KeepValue(MainFrameAlive);
     WNDCLASSA wc{};
     wc.lpfnWndProc = CountingProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -248,66 +252,72 @@ struct LocalData {
     }
     static bool Auto() { return autoDownload; }
     static int Required() { return 20240607; }
+    static LocalDataFacts Facts()
+    {
+        LocalDataFacts facts;
+        facts.lastDayDate = LastDay();
+        facts.dayCount = Days();
+        facts.lc5Complete = Lc5(&facts.lc5LastDate) == 1;
+        return facts;
+    }
 };
 
 TEST(LocalDataCheck, AsksOnlyWhenTheLocalBarsFallShort)
 {
-    g_LocalDataSeams.GetLastLocalDayDate = LocalData::LastDay;
-    g_LocalDataSeams.CountLocalDays = LocalData::Days;
-    g_LocalDataSeams.CheckLocalLc5Data = LocalData::Lc5;
-    g_LocalDataSeams.AskDownloadData = LocalData::Ask;
-    g_LocalDataSeams.AutoDownloadAllowed = LocalData::Auto;
-    g_LocalDataSeams.GetRequiredDate = LocalData::Required;
+    const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
+    const auto keepDownloadRanThisSession = KeepValue(DownloadRanThisSession);
     MessageRecorder messages;
+    TheTestShell.askDownloadData = LocalData::Ask;
+    TheTestShell.autoDownloadAllowed = LocalData::Auto;
+    TheTestShell.requiredDate = LocalData::Required;
 
     LocalData::lastDay = 20240607;
     LocalData::days = 500;
-    EXPECT_TRUE(CheckLocalData(nullptr, 0));
+    EXPECT_TRUE(CheckLocalData(nullptr, 0, LocalData::Facts()));
     EXPECT_TRUE(messages.Shown().empty());
     LocalData::days = 99;
-    EXPECT_TRUE(CheckLocalData(nullptr, 0));
+    EXPECT_TRUE(CheckLocalData(nullptr, 0, LocalData::Facts()));
     EXPECT_EQ(messages.Last(), "本地数据太少,可能会导致结果不精确!");
 
     LocalData::lastDay = 20240605;
     messages.Answer(IDCANCEL);
-    EXPECT_FALSE(CheckLocalData(nullptr, 0));
+    EXPECT_FALSE(CheckLocalData(nullptr, 0, LocalData::Facts()));
     EXPECT_NE(messages.Last().find("补充日线数据"), std::string::npos);
     messages.Answer(IDOK);
-    EXPECT_TRUE(CheckLocalData(nullptr, 0));
+    EXPECT_TRUE(CheckLocalData(nullptr, 0, LocalData::Facts()));
 
     QuoteHostOnline = true;
     LocalData::autoDownload = true;
     LocalData::downloadRan = 0;
     const size_t shown = messages.Shown().size();
-    EXPECT_FALSE(CheckLocalData(nullptr, 0));
+    EXPECT_FALSE(CheckLocalData(nullptr, 0, LocalData::Facts()));
     EXPECT_EQ(LocalData::question, "本地数据可能不全,需要使用完整的数据,\n是否下载?");
     LocalData::downloadRan = 1;
-    EXPECT_TRUE(CheckLocalData(nullptr, 0));
+    EXPECT_TRUE(CheckLocalData(nullptr, 0, LocalData::Facts()));
     EXPECT_EQ(messages.Shown().size(), shown);
     QuoteHostOnline = false;
 
     LocalData::lc5Complete = 1;
     LocalData::lc5Date = 20240607;
-    EXPECT_TRUE(CheckLocalData(nullptr, 1));
+    EXPECT_TRUE(CheckLocalData(nullptr, 1, LocalData::Facts()));
     EXPECT_EQ(messages.Shown().size(), shown);
     LocalData::lc5Complete = 0;
     messages.Answer(IDCANCEL);
-    EXPECT_FALSE(CheckLocalData(nullptr, 1));
+    EXPECT_FALSE(CheckLocalData(nullptr, 1, LocalData::Facts()));
     EXPECT_NE(messages.Last().find("补充5分钟线数据"), std::string::npos);
     DownloadRanThisSession = true;
-    EXPECT_TRUE(CheckLocalData(nullptr, 1));
+    EXPECT_TRUE(CheckLocalData(nullptr, 1, LocalData::Facts()));
     DownloadRanThisSession = false;
-    g_LocalDataSeams = LocalDataSeams();
 }
 
 struct ViewCalls {
     static inline int kind, command, changed, dialogAnswer;
     static inline std::string code;
-    static void Open(int k, const char* c, int, int cmd, int, const short*, int, int, const char*)
+    static void Open(const ComViewRequest& request)
     {
-        kind = k;
-        command = cmd;
-        code = c ? c : "";
+        kind = request.kind;
+        command = request.command;
+        code = request.code ? request.code : "";
     }
     static bool Change(int index)
     {
@@ -321,8 +331,11 @@ struct ViewCalls {
     }
 };
 
-TEST(ViewHelpers, HandOffsReachTheSeams)
+TEST(ViewHelpers, HandOffsReachTheShell)
 {
+    ShellAnswers shell;
+    const auto keepBlocksChangedFlag = KeepValue(BlocksChangedFlag);
+    const auto keepStockData = KeepValue(g_StockData);
     EXPECT_EQ(GetCurrentStockIndex(), -1);
     EXPECT_EQ(ShowCodeInActiveView("600000"), 0);
     ShowStockInView("600000", 1, true);  // nothing to open yet, and nothing breaks
@@ -331,19 +344,19 @@ TEST(ViewHelpers, HandOffsReachTheSeams)
     CStockDataMgr table;
     ASSERT_EQ(table.LoadStockTables(false), 1);
     g_StockData = &table;
-    g_ViewHelperSeams.OpenComView = ViewCalls::Open;
+    shell->openComView = ViewCalls::Open;
     ShowStockInView("999999", 1, true);
     EXPECT_EQ(ViewCalls::kind, 2);
     EXPECT_EQ(ViewCalls::command, 501);
     ShowStockInView("999999", 1, false);
     EXPECT_EQ(ViewCalls::kind, 0);
-    g_ViewHelperSeams.ChangeStockInLayoutView = ViewCalls::Change;
+    shell->changeStockInLayoutView = ViewCalls::Change;
     ViewCalls::kind = -1;
     ShowStockInView("999999", 1, false);
     EXPECT_EQ(ViewCalls::changed, table.GetStockIndex("999999", 1));
     EXPECT_EQ(ViewCalls::kind, -1);
 
-    g_ViewHelperSeams.RunStockBlocksDialog = ViewCalls::Dialog;
+    shell->stockBlocksDialog = ViewCalls::Dialog;
     BlocksChangedFlag = false;
     ViewCalls::dialogAnswer = IDOK;
     ShowStockBlocksDlg(table.GetStockIndex("999999", 1), 0);
@@ -364,7 +377,6 @@ TEST(ViewHelpers, HandOffsReachTheSeams)
     EXPECT_TRUE(IsListCategory(50));
     EXPECT_TRUE(IsListCategory(99));
     EXPECT_FALSE(IsListCategory(100));
-    g_ViewHelperSeams = ViewHelperSeams();
     g_StockData = nullptr;
 }
 

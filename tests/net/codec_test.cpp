@@ -13,7 +13,7 @@
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
 #include "net/stock_facts.h"
-#include "net/wire_reader.h"
+#include "base/wire_reader.h"
 #include "stock_fixture.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "net/host_table.h"
 #include "net/proxy_settings.h"
 #include "tests/harness/test_files.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -168,13 +169,17 @@ std::string Snapshot()
 
 class ConnectCfgTest : public ::testing::Test {
 protected:
+    ShellAnswers shell;
     void SetUp() override
     {
         ConfigPaths.home = ScratchFolder("cfg", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ConfigPaths.user = ConfigPaths.home + "T0002\\";
         CreateDirectoryA(ConfigPaths.user.c_str(), nullptr);
         Warnings.clear();
-        ConfigWarningHook = &RecordWarning;
+        shell->message = [](HWND, const char* text, const char*, unsigned) {
+            RecordWarning(text);
+            return 1;
+        };
         UserSettings = UserSwitches();
     }
 

@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,12 +18,15 @@
 #include <gtest/gtest.h>
 
 #include "core/app_state.h"
+#include "app/command_ids.h"
 #include "core/message_box.h"
 #include "net/host_connection.h"
 #include "net/proxy_connect.h"
+#include "tests/harness/test_shell_host.h"
 #include "tests/net/loopback_util.h"
 #include "tools/quote_host/quote_host.h"
 #include "tools/quote_host/test_proxy.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -155,9 +160,11 @@ protected:
         AnswerWindow = window;
         LoginDialogWindow = window;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
-        g_ClosedLinkSeams = ClosedLinkSeams();
-        g_ClosedLinkSeams.PreOpenTime = [] { return false; };
-        previousHook = SetMessageBoxHook(RecordMessageBox);
+        shell->answerWindow = window;
+        shell->answerMessage = UM_SERVER_ANSWER;
+        shell->hostErrorMessage = UM_DS_ERROR;
+        shell->message = RecordMessageBox;
+        shell->connectCommand = [this] { PostMessageA(window, WM_COMMAND, kConnectHostCommand, 0); };
 
         host = std::make_unique<CQuoteHost>();
         host->SetHandler(kEchoCode, [](CQuoteHost&, const quotehost::Request& request, std::vector<uint8_t>* body) {
@@ -172,7 +179,7 @@ protected:
             return true;
         });
         ASSERT_TRUE(host->Start());
-        connection = std::make_unique<CHostConnection>(kQuoteHost);
+        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
         HostConnections[0] = connection.get();
         connection->SetHost("127.0.0.1", host->Port());
     }
@@ -188,7 +195,6 @@ protected:
         MainFrameAlive = false;
         ClosedDayFlag = false;
         DestroyWindow(window);
-        SetMessageBoxHook(previousHook);
         TheSeen = nullptr;
     }
 
@@ -203,8 +209,7 @@ protected:
 
     int Send(uint16_t answerType, uint16_t code, uint8_t priority = 1, uint16_t requestId = 0)
     {
-        CurrentRequestTag() = RequestTag{requestId, answerType, priority};
-        return connection->SendRequest(&code, sizeof code);
+        return connection->SendRequest(RequestTag{requestId, answerType, priority}, &code, sizeof code);
     }
 
     void Switch(const std::function<void(quotehost::Switches&)>& change)
@@ -215,9 +220,9 @@ protected:
     }
 
     WinsockScope winsock;
+    ShellAnswers shell;
     Seen seen;
     HWND window = nullptr;
-    MessageBoxHook previousHook = nullptr;
     std::unique_ptr<CQuoteHost> host;
     std::unique_ptr<CHostConnection> connection;
 };
@@ -323,6 +328,11 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
 
 TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
 {
+    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
+    const auto keepTickerShown = KeepValue(TickerShown);
+    const auto keepMainFrameAlive = KeepValue(MainFrameAlive);
+    const auto keepQuoteLinkState = KeepValue(QuoteLinkState);
+    const auto keepMainFrameWindow = KeepValue(MainFrameWindow);
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -330,28 +340,31 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
         const char* box;
     } cases[] = {
         {"automatic reconnect",
-         [] { g_ClosedLinkSeams.UseAutoConnect = [] { return true; }; },
+         [] { TheTestShell.useAutoConnect = [] { return true; }; },
          {UM_CONN_LOST}, ""},
         {"the user is asked and says yes",
-         [] { g_ClosedLinkSeams.MainFrameVisible = [] { return true; };
-              g_ClosedLinkSeams.AskReconnect = [](const char*, const char*, bool* check) { *check = false; return true; }; },
+         [] { TheTestShell.mainFrameVisible = [] { return true; };
+              TheTestShell.askReconnect = [](const char*, const char*, bool* check) { *check = false; return true; }; },
          {WM_COMMAND}, ""},
         {"the host initialises today's data",
-         [] { ClosedDayFlag = true; g_ClosedLinkSeams.PreOpenTime = [] { return true; }; },
+         [] { ClosedDayFlag = true; TheTestShell.preOpenTime = [] { return true; }; },
          {UM_START_RECONNECT_TIMER}, ""},
         {"the login dialog is connecting",
-         [] { g_ClosedLinkSeams.LoginConnecting = [] { return true; }; },
+         [] { TheTestShell.loginConnecting = [] { return true; }; },
          {UM_CONNECT_FAILED, UM_LOGIN_ENABLE}, "连接失败!"},
         {"ticker shown",
-         [] { g_ClosedLinkSeams.MainFrameVisible = [] { return true; }; TickerShown = true; },
+         [] { TheTestShell.mainFrameVisible = [] { return true; }; TickerShown = true; },
          {}, "行情连接被断开,进入脱机运行状态!"},
     };
     MainFrameAlive = true;
     MainFrameWindow = window;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_ClosedLinkSeams = ClosedLinkSeams();
-        g_ClosedLinkSeams.PreOpenTime = [] { return false; };
+        TheTestShell.loginConnecting = nullptr;
+        TheTestShell.mainFrameVisible = nullptr;
+        TheTestShell.useAutoConnect = nullptr;
+        TheTestShell.askReconnect = nullptr;
+        TheTestShell.preOpenTime = [] { return false; };
         ClosedDayFlag = false;
         TickerShown = false;
         MessageBoxText.clear();
@@ -399,6 +412,96 @@ TEST_F(HostConnectionTest, AReceiveThreadOutOfMemoryClosesAndReportsTheLink)
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_FALSE(connection->Socket().IsOpen());
     EXPECT_EQ(connection->RunningThreads(), 0);
+}
+
+// A host that takes the connection and never reads: the client's output piles up in its buffer while
+// the GUI thread stays free, and the link is reported lost once the output has stood still for the
+// stall limit.
+TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsTheLink)
+{
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof at;
+    const int small = 8192;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small), sizeof small);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+    SOCKET silent = INVALID_SOCKET;
+    std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
+
+    const DWORD kStallMs = 3000;
+    connection->SetHost("127.0.0.1", ntohs(at.sin_port));
+    connection->SetSendStallLimit(kStallMs);
+    ConnectAndWait();
+    acceptor.join();
+    ASSERT_NE(silent, INVALID_SOCKET);
+
+    // Another thread asks the GUI thread's window every 20 ms and notes how long each answer took. A
+    // GUI thread that waited for the socket would leave it without an answer for the whole stall
+    // limit; on a loaded machine a single answer may still come late, so the test asks that nine in
+    // ten come within 100 ms and none take half the stall limit.
+    std::atomic<bool> stop{false};
+    std::atomic<DWORD> slowest{0};
+    std::atomic<int> asked{0};
+    std::atomic<int> late{0};
+    std::atomic<bool> watcherDone{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            const DWORD start = GetTickCount();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
+            const DWORD spent = GetTickCount() - start;
+            if (spent > slowest)
+                slowest = spent;
+            if (spent >= 100)
+                ++late;
+            ++asked;
+            Sleep(20);
+        }
+        watcherDone = true;
+    });
+
+    // The client keeps sending until the socket takes no more and output waits in its buffer.
+    std::vector<uint8_t> chunk(64 * 1024, 0x5A);
+    DWORD slowestSend = 0;
+    int sends = 0, lateSends = 0;
+    const DWORD began = GetTickCount();
+    while (connection->PendingOutput() < 4 * chunk.size() && GetTickCount() - began < 20000) {
+        const DWORD start = GetTickCount();
+        ASSERT_EQ(connection->SendRaw(chunk.data(), chunk.size()), 0) << "after " << sends << " sends";
+        const DWORD spent = GetTickCount() - start;
+        slowestSend = std::max(slowestSend, spent);
+        lateSends += spent >= 100;
+        ++sends;
+        Pump(1);
+    }
+    ASSERT_GE(connection->PendingOutput(), 4 * chunk.size());
+    const DWORD filled = GetTickCount();
+
+    ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }, kStallMs + 8000));
+    const DWORD lostAfter = GetTickCount() - filled;
+    Pump(100);
+    // The watcher may be waiting for this thread's answer: keep answering until it has stopped.
+    stop = true;
+    ASSERT_TRUE(PumpUntil([&] { return watcherDone.load(); }));
+    watcher.join();
+    closesocket(silent);
+    closesocket(listener);
+
+    EXPECT_LE(lateSends * 10, sends) << "a send took 100 ms or more";
+    EXPECT_LT(slowestSend, kStallMs / 2);
+    EXPECT_GT(asked.load(), 10);
+    EXPECT_LE(late.load() * 10, asked.load()) << "the GUI thread did not answer within 100 ms";
+    EXPECT_LT(slowest.load(), kStallMs / 2) << "the GUI thread did not answer for " << slowest.load() << " ms";
+    // The socket may still take a few bytes after the buffer was first seen full, and each take
+    // restarts the stall clock.
+    EXPECT_LE(lostAfter, kStallMs + 3000) << "the link was reported lost too late";
+    EXPECT_FALSE(connection->IsConnected());
+    EXPECT_EQ(connection->RunningThreads(), 0);
+    EXPECT_EQ(connection->SendRaw(chunk.data(), chunk.size()), -1);
 }
 
 TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)

@@ -168,14 +168,8 @@ TEST(RefreshPeriods, FromTheSettings)
 
     UserSettings.hqRefreshTime = 6;
     ConnectCfg.shortRefreshHq = 0;
-    QuoteFastRefreshHook = nullptr;
-    AnyMarketFlagHook = nullptr;
-    EXPECT_EQ(GetQuoteRefreshMs(), 8000);
-    EXPECT_EQ(GetShortRefreshMs(), 3000);
-    QuoteFastRefreshHook = [] { return true; };
-    AnyMarketFlagHook = [] { return true; };
-    EXPECT_EQ(GetQuoteRefreshMs(), 3000);
-    EXPECT_EQ(GetShortRefreshMs(), 800);
-    QuoteFastRefreshHook = nullptr;
-    AnyMarketFlagHook = nullptr;
+    EXPECT_EQ(GetQuoteRefreshMs(false), 8000);
+    EXPECT_EQ(GetShortRefreshMs(false), 3000);
+    EXPECT_EQ(GetQuoteRefreshMs(true), 3000);
+    EXPECT_EQ(GetShortRefreshMs(true), 800);
 }

@@ -159,6 +159,9 @@ TEST_F(ProxyConnectTest, BadCredentialsAreRefused)
         EXPECT_GE(GetTickCount() - start, 900u);  // the pause after a failure
         EXPECT_EQ(s, INVALID_SOCKET);
         EXPECT_EQ(status, c.status);
+        // The proxy counts its refusal after sending it: give its thread time on a loaded machine.
+        for (const DWORD wait = GetTickCount(); proxy.Refusals() == 0 && GetTickCount() - wait < 5000;)
+            Sleep(10);
         EXPECT_EQ(proxy.Tunnels(), 0);
         EXPECT_EQ(proxy.Refusals(), 1);
     }

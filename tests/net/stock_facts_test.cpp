@@ -8,6 +8,7 @@
 #include "core/stock_table.h"
 #include "net/stock_facts.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/scoped_value.h"
 
 TEST(StockFacts, WithoutStockTable)
 {
@@ -28,10 +29,11 @@ TEST(StockFacts, WithoutStockTable)
 
 TEST(StockFacts, DecimalsComeFromTheLoadedTable)
 {
+    const auto keepStockData = KeepValue(g_StockData);
     const std::string home = fixture::MakeTempFolder("facts");
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options()));
     const std::string user = fixture::UserFolderOf(home);
-    std::strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
+    const ScopedText<sizeof(UserFolder)> keepUserFolder(UserFolder, user.c_str());
 
     CStockDataMgr table;
     ASSERT_EQ(table.LoadStockTables(true), 1);

@@ -4,6 +4,7 @@
 
 #include "account_dialog_host.h"
 #include "framework/app.h"
+#include "tests/harness/test_shell_host.h"
 #include "tools/user_station/user_station.h"
 
 namespace {
@@ -14,6 +15,10 @@ public:
     BOOL InitInstance() override
     {
         const char* which = __argc > 1 ? __argv[1] : "register";
+        // The demo's shell shows its message boxes for real.
+        TheTestShell.message = [](HWND owner, const char* text, const char* caption, unsigned flags) {
+            return ::MessageBoxA(owner, text, caption, flags);
+        };
         userstation::CUserStation station;
         station.LoadSampleAccounts();
         station.Start();

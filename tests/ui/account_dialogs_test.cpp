@@ -13,6 +13,7 @@
 #include "core/message_box.h"
 #include "framework/app.h"
 #include "res/account_dialogs_res.h"
+#include "tests/harness/test_shell_host.h"
 #include "tools/user_station/user_station.h"
 
 namespace {
@@ -84,7 +85,7 @@ protected:
         g_missingScripts = 0;
         g_stuckDialogs = 0;
         m_hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, WatchDialogs, nullptr, ::GetCurrentThreadId());
-        m_previousBox = SetMessageBoxHook(AnswerBox);
+        m_shell->message = AnswerBox;
         station.LoadSampleAccounts();
         ASSERT_TRUE(station.Start());
         host = std::make_unique<TestAccountHost>(station.Port());
@@ -93,7 +94,6 @@ protected:
     {
         host.reset();
         station.Stop();
-        SetMessageBoxHook(m_previousBox);
         ::UnhookWindowsHookEx(m_hook);
         EXPECT_TRUE(g_scripts.empty()) << "a script was left unused";
         EXPECT_EQ(0, g_missingScripts);
@@ -105,7 +105,7 @@ protected:
 
 private:
     HHOOK m_hook = nullptr;
-    MessageBoxHook m_previousBox = nullptr;
+    ShellAnswers m_shell;
 };
 
 std::string Text(HWND dialog, int id)

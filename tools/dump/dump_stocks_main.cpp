@@ -13,17 +13,13 @@
 #include "core/app_state.h"
 #include "core/base_data.h"
 #include "core/ext_market.h"
-#include "core/message_box.h"
+#include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "tools/console_shell.h"
 
 namespace {
 
-int PrintMessage(HWND, const char* text, const char*, unsigned)
-{
-    fprintf(stderr, "dump_stocks: %s\n", text);
-    return 1;
-}
 
 bool IsFile(const std::string& path)
 {
@@ -50,16 +46,11 @@ int main(int argc, char** argv)
         return 2;
     }
     strcpy(UserFolder, folder.c_str());
-    SetMessageBoxHook(PrintMessage);
-
-    InstallBaseDataSeams();
-    InstallExtMarketSeams();
-    CStockDataMgr table;
-    g_StockData = &table;
-    if (!table.LoadStockTables(true)) {
-        g_StockData = nullptr;
+    ConsoleShell shell("dump_stocks");
+    CMarketSession session(shell);
+    CStockDataMgr& table = session.StockData();
+    if (!session.Load(true))
         return 1;
-    }
     printf("%-6s %-8s %-16s %-4s %4s %4s %14s %14s %14s %14s\n", "index", "code", "name", "type", "DY", "HY", "LTAG",
            "ZGB", "GJG", "FRG");
     const int total = table.GetStockCount(10);

@@ -1,25 +1,28 @@
-// The whole load of a synthetic market through the installed loaders: the stock table pulls in
-// base data, system blocks and capital changes, and the extended markets join it.
+// The whole load of a synthetic market through the market session: the stock table with base data,
+// system blocks and capital changes, and the extended markets joining it.
 #include <gtest/gtest.h>
 
 #include "core/app_state.h"
 #include "core/capital_table.h"
 #include "core/categories.h"
-#include "core/core_loaders.h"
 #include "core/ext_market.h"
+#include "core/market_session.h"
 #include "market_test_util.h"
+#include "tests/harness/scoped_value.h"
 
-TEST(CoreLoaders, StockTableLoadBringsEveryTable)
+TEST(MarketSession, LoadBringsEveryTable)
 {
+    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepStockData = KeepValue(g_StockData);
     fixture::Options options;
     options.writeBars = true;
     MarketFolder folder(options);
     MessageRecorder messages;
-    InstallCoreLoaders();
 
-    CStockDataMgr table;
-    g_StockData = &table;
-    ASSERT_EQ(table.LoadStockTables(false), 1);
+    CMarketSession session(TheTestShell);
+    CStockDataMgr& table = session.StockData();
+    EXPECT_EQ(g_StockData, &table);
+    ASSERT_EQ(session.Load(false), 1);
     EXPECT_TRUE(messages.Shown().empty()) << messages.Last();
 
     int withBase = 0, withEvents = 0;
@@ -45,5 +48,4 @@ TEST(CoreLoaders, StockTableLoadBringsEveryTable)
     ASSERT_GT(table.GetExtCount(), 0);
     EXPECT_NE(table.GetStockByIndex(EXT_STOCK_BASE), nullptr);
     ExtMarketSwitch = false;
-    g_StockData = nullptr;
 }

@@ -1,4 +1,4 @@
-#include "core/message_pump.h"
+#include "ui/message_pump.h"
 
 #include <windows.h>
 
@@ -44,7 +44,7 @@ void AnimateRectZoom(HWND window, const RECT& from, const RECT& to)
     HDC dc = GetDC(window);
     if (!dc)
         return;
-    HPEN pen = g_ZoomDrawStyle.GetFramePen ? g_ZoomDrawStyle.GetFramePen() : nullptr;
+    HPEN pen = g_ZoomDrawStyle.framePen;
     if (!pen)
         pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
     HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -65,8 +65,8 @@ void AnimateRectZoom(HWND window, const RECT& from, const RECT& to)
     if (drawn)
         DrawFrame(dc, frame);
     SetROP2(dc, oldRop);
-    COLORREF background = g_ZoomDrawStyle.GetBackgroundColor ? g_ZoomDrawStyle.GetBackgroundColor() : RGB(0, 0, 0);
-    COLORREF grid = g_ZoomDrawStyle.GetGridLineColor ? g_ZoomDrawStyle.GetGridLineColor() : RGB(128, 128, 128);
+    COLORREF background = g_ZoomDrawStyle.background;
+    COLORREF grid = g_ZoomDrawStyle.gridLine;
     HPEN solid = CreatePen(PS_SOLID, 1, background ^ grid);
     SelectObject(dc, solid);
     DrawFrame(dc, to);

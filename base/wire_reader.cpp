@@ -1,8 +1,8 @@
-#include "net/wire_reader.h"
+#include "base/wire_reader.h"
 
 #include <cstring>
 
-#include "net/packed.h"
+#include "base/packed_number.h"
 
 CWireReader::CWireReader(const void* data, size_t length, size_t position)
     : m_data(static_cast<const uint8_t*>(data)), m_length(data ? length : 0), m_position(position),
@@ -82,6 +82,14 @@ bool CWireReader::Peek(void* out, size_t n)
         return false;
     }
     std::memcpy(out, m_data + m_position, n);
+    return true;
+}
+
+bool CWireReader::Skip(size_t n)
+{
+    if (!Take(n))
+        return false;
+    m_position += n;
     return true;
 }
 

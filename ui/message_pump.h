@@ -13,11 +13,11 @@ int PumpMessages();
 // Whether AnimateRectZoom draws (on by default; the main window may turn it off at creation).
 extern bool AnimateZoomEnabled;
 
-// The pen and colours of the zoom frames, from the drawing pools once they exist.
+// The pen and colours of the zoom frames; the drawing pools set them once they exist.
 struct ZoomDrawStyle {
-    HPEN (*GetFramePen)() = nullptr;            // pen of pool slot 9; none: the black stock pen
-    COLORREF (*GetBackgroundColor)() = nullptr; // none: black
-    COLORREF (*GetGridLineColor)() = nullptr;   // none: grey
+    HPEN framePen = nullptr;            // pen of pool slot 9; null: the black stock pen
+    COLORREF background = 0x000000;     // black
+    COLORREF gridLine = 0x808080;       // grey
 };
 extern ZoomDrawStyle g_ZoomDrawStyle;
 

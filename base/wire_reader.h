@@ -20,7 +20,9 @@ public:
     bool Bytes(void* out, size_t n);
     // Copies n bytes without consuming them; on failure the destination is zeroed.
     bool Peek(void* out, size_t n);
-    // One packed number (see packed.h); 0 once the reader has failed.
+    // Passes over n bytes.
+    bool Skip(size_t n);
+    // One packed number (see packed_number.h); 0 once the reader has failed.
     double Packed();
 
     bool Failed() const { return m_failed; }

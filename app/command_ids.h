@@ -1,0 +1,5 @@
+// Menu commands of the main frame that other layers ask it to run.
+#pragma once
+
+// "连接行情主站": log in to the quote host again.
+constexpr unsigned kConnectHostCommand = 33297;

@@ -1,0 +1,21 @@
+// Resource ids of the UI toolkit's test and demo dialog.
+#pragma once
+
+#define IDD_UI_CONTROLS 300
+#define IDC_MYBUTTON 1001
+#define IDC_COLORBUTTON 1002
+#define IDC_COLORLIST 1003
+#define IDC_HOVERBUTTON 1004
+#define IDC_FLATBUTTON 1005
+#define IDC_COLORLABEL 1006
+#define IDC_ICONLIST 1007
+#define IDC_SIMPLELIST 1008
+#define IDC_DRAGLIST 1009
+#define IDC_DRAGTREE 1010
+#define IDC_FILTEREDIT 1011
+#define IDC_HYPERLINK 1012
+#define IDC_GRADIENT 1013
+#define IDC_PIE 1014
+#define IDC_VALUEROWS 1015
+#define IDC_GRADIENT_STRIP 1016
+#define IDC_HEXEDIT 1017
