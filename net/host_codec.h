@@ -27,7 +27,7 @@
 #include "core/small_settings.h"
 #include "net/codec_records.h"
 #include "net/framing.h"
-#include "net/wire_reader.h"
+#include "base/wire_reader.h"
 #include "net/wire_records.h"
 
 // The connections the codec talks through. The application implements it over its two host

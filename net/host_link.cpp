@@ -19,7 +19,7 @@ bool CHostConnectionLink::HasConnection(int kind)
 int CHostConnectionLink::SendRequest(int kind, const void* body, size_t length)
 {
     CHostConnection* connection = ConnectionOf(kind);
-    return connection ? connection->SendRequest(body, length) : -1;
+    return connection ? connection->SendRequest(m_tag, body, length) : -1;
 }
 
 const AnswerBuffer& CHostConnectionLink::Answer(int kind)

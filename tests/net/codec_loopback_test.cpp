@@ -26,10 +26,12 @@
 #include "core/capital_file.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
+#include "app/window_ids.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
 #include "net/profile_io.h"
 #include "net/proxy_connect.h"
+#include "tests/harness/test_shell_host.h"
 #include "tests/net/loopback_util.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
@@ -106,7 +108,9 @@ protected:
         switches.capabilities = 0x20;
         host->SetSwitches(switches);
         ASSERT_TRUE(host->Start());
-        connection = std::make_unique<CHostConnection>(kQuoteHost);
+        testShell->answerWindow = window;
+        testShell->answerMessage = UM_SERVER_ANSWER;
+        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
         HostConnections[0] = connection.get();
         connection->SetHost("127.0.0.1", host->Port());
         ASSERT_EQ(codec.Init(), 1);
@@ -132,7 +136,7 @@ protected:
                          const std::function<std::string()>& parse)
     {
         const uint16_t id = MakeRequestId(&idCounter, WID_LOGIN_DIALOG);
-        CurrentRequestTag() = RequestTag{id, answerType, 1};
+        link.SetRequestTag(RequestTag{id, answerType, 1});
         std::string result;
         delivery.parse = [&] { result = parse(); };
         const int before = delivery.answers;
@@ -183,6 +187,7 @@ protected:
         return received;
     }
 
+    ShellAnswers testShell;
     CodecStateGuard state{"codecloop"};
     const std::string& folder = state.folder;
     WinsockScope winsock;

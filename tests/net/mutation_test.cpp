@@ -23,8 +23,8 @@
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
 #include "core/bar_files.h"
-#include "core/message_box.h"
 #include "stock_fixture.h"
+#include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -719,11 +719,6 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
         }
         ~DataFolderGuard() { std::memcpy(DataFolder, saved, sizeof saved); }
     } dataFolder(folder);
-    // A merge that cannot write tells the user: no box may wait for a click here.
-    struct QuietBoxes {
-        MessageBoxHook saved = SetMessageBoxHook([](HWND, const char*, const char*, unsigned) { return 1; });
-        ~QuietBoxes() { SetMessageBoxHook(saved); }
-    } quietBoxes;
     std::vector<Bytes> seeds = CodecSeeds();
     for (Bytes& seed : MarketSeeds())
         seeds.push_back(std::move(seed));
