@@ -448,6 +448,15 @@ private:
         m_lastError = text;
         return result;
     }
+    // The n records a list parser took of the count it had room for: the answer is bad (LastError
+    // set) when it held fewer or announced more than that.
+    int Taken(int n, int count, int announced, const char* error)
+    {
+        if (n < count || announced > count)
+            return Partial(error, n);
+        ClearError();
+        return n;
+    }
     void ClearError() { m_lastError.clear(); }
 
     IHostLink& m_link;
@@ -475,6 +484,7 @@ private:
     // Quotes and series helpers.
     int RequestStock(uint16_t code, const STOCKRECORD* stock);
     int RequestKeyList(uint16_t code, const QuoteKey* keys, int count, int limit);
+    int RequestRank(uint16_t code, int a, int b);
     // A copy of the answer body (at most its received bytes) XORed with key over the header's
     // unpacked length.
     std::vector<uint8_t> XoredAnswer(uint8_t key);

@@ -211,37 +211,30 @@ int CHostCodec::RequestPopularity()
     return Send(kQuoteHost, out);
 }
 
-int CHostCodec::RequestOrderRank(int a, int b)
+int CHostCodec::RequestRank(uint16_t code, int a, int b)
 {
     if (!HasAnyMarketFlag())
         return Fail("没有深度行情权限");
-    CWireWriter out = StartRequest(1370);
+    CWireWriter out = StartRequest(code);
     out.U16(static_cast<uint16_t>(a));
     out.U16(static_cast<uint16_t>(b));
     out.I32(0);
     return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestOrderRank(int a, int b)
+{
+    return RequestRank(1370, a, b);
 }
 
 int CHostCodec::RequestCancelRank(int a, int b)
 {
-    if (!HasAnyMarketFlag())
-        return Fail("没有深度行情权限");
-    CWireWriter out = StartRequest(1371);
-    out.U16(static_cast<uint16_t>(a));
-    out.U16(static_cast<uint16_t>(b));
-    out.I32(0);
-    return Send(kQuoteHost, out);
+    return RequestRank(1371, a, b);
 }
 
 int CHostCodec::RequestTotalCancelRank(int a, int b)
 {
-    if (!HasAnyMarketFlag())
-        return Fail("没有深度行情权限");
-    CWireWriter out = StartRequest(1372);
-    out.U16(static_cast<uint16_t>(a));
-    out.U16(static_cast<uint16_t>(b));
-    out.I32(0);
-    return Send(kQuoteHost, out);
+    return RequestRank(1372, a, b);
 }
 
 int CHostCodec::RequestIndustryTurnover(int a)
@@ -317,10 +310,7 @@ int CHostCodec::ParseQuoteList(QuoteListEntry* out, int maximum)
         PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
     }
     // A count above what the caller asked for is a bad answer, even though the room was kept.
-    if (n < count || announced > count)
-        return Partial("行情应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "行情应答不完整");
 }
 
 int CHostCodec::ParseStampedQuotes(FullQuoteEntry* out, int maximum)
@@ -343,10 +333,7 @@ int CHostCodec::ParseStampedQuotes(FullQuoteEntry* out, int maximum)
         PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
     }
     // A count above what the caller asked for is a bad answer, even though the room was kept.
-    if (n < count || announced > count)
-        return Partial("行情应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "行情应答不完整");
 }
 
 int CHostCodec::ParsePageQuotes(PageQuoteEntry* out, int maximum)
@@ -376,10 +363,7 @@ int CHostCodec::ParsePageQuotes(PageQuoteEntry* out, int maximum)
         stock->reportValue = entry.reportValue;
     }
     // A count above what the caller asked for is a bad answer, even though the room was kept.
-    if (n < count || announced > count)
-        return Partial("行情应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "行情应答不完整");
 }
 
 int CHostCodec::ParseDayQuotes(DayQuoteEntry* out, int maximum)
@@ -410,10 +394,7 @@ int CHostCodec::ParseDayQuotes(DayQuoteEntry* out, int maximum)
         StoreQuote(entry.key.market, entry.key.code, quote, nullptr);
     }
     // A count above what the caller asked for is a bad answer, even though the room was kept.
-    if (n < count || announced > count)
-        return Partial("行情应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "行情应答不完整");
 }
 
 int CHostCodec::ParseStockStats(STOCKRECORD* stock)

@@ -371,10 +371,7 @@ int CHostCodec::ParseTrendPairs(MinutePoint* out, int maximum)
     const int announced = in.U16();
     const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
     const int n = UnpackValuePairs(in, out, count);
-    if (n < count || announced > count)
-        return Partial("应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "应答不完整");
 }
 
 int CHostCodec::ParseTrendSeries(const STOCKRECORD* stock, float* out, int maximum)
@@ -385,10 +382,7 @@ int CHostCodec::ParseTrendSeries(const STOCKRECORD* stock, float* out, int maxim
     const int announced = in.U16();
     const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
     const int n = UnpackSeries(in, stock->market, stock->code, out, count);
-    if (n < count || announced > count)
-        return Partial("应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "应答不完整");
 }
 
 int CHostCodec::ParsePriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum)
@@ -406,10 +400,7 @@ int CHostCodec::ParsePriceTable(const STOCKRECORD* stock, PriceRow* out, int max
     if (!UnpackQuote(in, &discarded, true, false))
         return Fail("应答不完整");
     const int n = UnpackPriceTable(in, stock->market, stock->code, out, count);
-    if (n < count || announced > count)
-        return Partial("应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "应答不完整");
 }
 
 int CHostCodec::ParseHistoryPriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value)
@@ -425,10 +416,7 @@ int CHostCodec::ParseHistoryPriceTable(const STOCKRECORD* stock, PriceRow* out, 
     if (value)
         *value = v;
     const int n = UnpackPriceTable(in, stock->market, stock->code, out, count);
-    if (n < count || announced > count)
-        return Partial("应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "应答不完整");
 }
 
 int CHostCodec::ParseTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache)
@@ -462,10 +450,7 @@ int CHostCodec::ParseHistoryTicks(const STOCKRECORD* stock, TickRecord* out, int
     if (value)
         *value = v;
     const int n = UnpackTicks(in, stock->market, stock->code, out, count, IsLowPricedFund(stock) != 0);
-    if (n < count || announced > count)
-        return Partial("分笔应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "分笔应答不完整");
 }
 
 int CHostCodec::ParseOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache)
@@ -500,10 +485,7 @@ int CHostCodec::ParseHistoryOrderBookLog(const STOCKRECORD* stock, OrderBookSnap
     if (value)
         *value = v;
     const int n = UnpackOrderBookLog(in, stock->market, stock->code, out, count);
-    if (n < count || announced > count)
-        return Partial("买卖盘应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "买卖盘应答不完整");
 }
 
 int CHostCodec::ParseTickDetailCheck(const STOCKRECORD* stock, int32_t* value)
@@ -538,10 +520,7 @@ int CHostCodec::ParseTickDetail(const STOCKRECORD* stock, TradeRecord* out, int 
     if (value)
         *value = v;
     const int n = UnpackTickDetail(in, out, count);
-    if (n < count || announced > count)
-        return Partial("逐笔应答不完整", n);
-    ClearError();
-    return n;
+    return Taken(n, count, announced, "逐笔应答不完整");
 }
 
 int CHostCodec::ParseBars(const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start)

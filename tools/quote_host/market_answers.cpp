@@ -27,22 +27,6 @@ constexpr int kSortByChange = 14;
 constexpr int kPageRowsRoom = 80;
 constexpr uint16_t kHostileCount = 0x7FF0;   // positive as a signed count, far above any room
 
-uint16_t U16At(const Request& request, size_t offset)
-{
-    uint16_t v = 0;
-    if (request.body.size() >= offset + 2)
-        std::memcpy(&v, request.body.data() + offset, 2);
-    return v;
-}
-
-int32_t I32At(const Request& request, size_t offset)
-{
-    int32_t v = 0;
-    if (request.body.size() >= offset + 4)
-        std::memcpy(&v, request.body.data() + offset, 4);
-    return v;
-}
-
 std::string CodeAt(const Request& request, size_t offset)
 {
     if (request.body.size() < offset + 6)
@@ -177,7 +161,7 @@ bool QuoteAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>*
 {
     StockDay day;
     Answer a(out);
-    if (BuildDay(host, U16At(request, 2), CodeAt(request, 4), 0, &day))
+    if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
         PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(day, Elapsed(host)), true, request.code == 1328);
     return a.Finish(host, request, 0, 0);
 }
@@ -186,7 +170,7 @@ bool QuoteAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>*
 std::vector<std::pair<int, std::string>> Keys(const Request& request, size_t countOffset, size_t offset, size_t keyBytes)
 {
     std::vector<std::pair<int, std::string>> keys;
-    const size_t count = U16At(request, countOffset);
+    const size_t count = RequestU16(request, countOffset);
     for (size_t i = 0; i < count && offset + keyBytes * (i + 1) <= request.body.size(); ++i) {
         const uint8_t* key = request.body.data() + offset + keyBytes * i;
         keys.emplace_back(key[0], std::string(reinterpret_cast<const char*>(key + 1), 6));
@@ -251,8 +235,8 @@ void PutPageEntry(CWireWriter& w, const StockDay& day, int elapsed)
 
 bool SortedPageAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const int category = U16At(request, 2), column = U16At(request, 4), first = U16At(request, 6);
-    const int rows = std::min<int>(U16At(request, 8), kPageRowsRoom), direction = U16At(request, 10);
+    const int category = RequestU16(request, 2), column = RequestU16(request, 4), first = RequestU16(request, 6);
+    const int rows = std::min<int>(RequestU16(request, 8), kPageRowsRoom), direction = RequestU16(request, 10);
     const int elapsed = Elapsed(host);
     std::vector<const STOCKRECORD*> stocks = CategoryStocks(host, category);
     if (column == kSortByChange && direction != 0) {
@@ -325,7 +309,7 @@ bool StockStatsAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 {
     StockDay day;
     Answer a(out);
-    if (BuildDay(host, U16At(request, 2), CodeAt(request, 4), 0, &day)) {
+    if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) {
         const QUOTERECORD q = QuoteOf(day, Elapsed(host));
         StockStats stats = {};
         stats.values[0] = q.high;
@@ -410,7 +394,7 @@ bool FixedBytesAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 
 bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const int32_t start = I32At(request, 2);
+    const int32_t start = RequestI32(request, 2);
     const int total = Elapsed(host) / 4;
     const int first = start < 0 ? 0 : std::min(start, total);
     const int n = std::min(total - first, 50);
@@ -448,7 +432,7 @@ bool MinuteTrendAnswer(CQuoteHost& host, const Request& request, std::vector<uin
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, U16At(request, 2), CodeAt(request, 4), 0, &day))
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
         return a.Finish(host, request);
     const int elapsed = Elapsed(host);
     a.W().U16(static_cast<uint16_t>(elapsed));
@@ -461,7 +445,7 @@ bool MinuteTrendAnswer(CQuoteHost& host, const Request& request, std::vector<uin
 
 bool HistoryTrendAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const int32_t date = I32At(request, 2);
+    const int32_t date = RequestI32(request, 2);
     const int market = request.body.size() > 6 ? request.body[6] : -1;
     StockDay day;
     Answer a(out);
@@ -478,7 +462,7 @@ bool TrendPairsAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, U16At(request, 2), CodeAt(request, 4), 0, &day))
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
         return a.Finish(host, request);
     const int elapsed = Elapsed(host);
     std::vector<MinutePoint> points = MinutesOf(day, elapsed);
@@ -495,7 +479,7 @@ bool TrendSeriesAnswer(CQuoteHost& host, const Request& request, std::vector<uin
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, U16At(request, 2), CodeAt(request, 4), 0, &day))
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
         return a.Finish(host, request);
     const int elapsed = Elapsed(host);
     std::vector<float> values(static_cast<size_t>(elapsed));
@@ -527,7 +511,7 @@ bool PriceTableAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, U16At(request, 2), CodeAt(request, 4), 0, &day))
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
         return a.Finish(host, request);
     const int elapsed = Elapsed(host);
     const std::vector<PriceRow> rows = PriceRowsOf(day, elapsed);
@@ -541,7 +525,7 @@ bool HistoryPriceTableAnswer(CQuoteHost& host, const Request& request, std::vect
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, U16At(request, 6), CodeAt(request, 8), I32At(request, 2), &day))
+    if (!BuildDay(host, RequestU16(request, 6), CodeAt(request, 8), RequestI32(request, 2), &day))
         return a.Finish(host, request);
     const std::vector<PriceRow> rows = PriceRowsOf(day, kDayMinutes);
     a.W().U16(static_cast<uint16_t>(rows.size()));
@@ -563,9 +547,9 @@ bool TicksAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>*
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, U16At(request, 2), CodeAt(request, 4), 0, &day))
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
         return a.Finish(host, request);
-    const std::vector<TickRecord> page = TickPage(TicksAfter(day, Elapsed(host)), U16At(request, 10), U16At(request, 12));
+    const std::vector<TickRecord> page = TickPage(TicksAfter(day, Elapsed(host)), RequestU16(request, 10), RequestU16(request, 12));
     a.W().U16(static_cast<uint16_t>(page.size()));
     PackTicks(a.W(), day.stock.market, day.stock.code, page.data(), static_cast<int>(page.size()), true);
     return a.Finish(host, request);
@@ -575,9 +559,9 @@ bool HistoryTicksAnswer(CQuoteHost& host, const Request& request, std::vector<ui
 {
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, U16At(request, 6), CodeAt(request, 8), I32At(request, 2), &day))
+    if (!BuildDay(host, RequestU16(request, 6), CodeAt(request, 8), RequestI32(request, 2), &day))
         return a.Finish(host, request);
-    const std::vector<TickRecord> page = TickPage(TicksAfter(day, kDayMinutes), U16At(request, 14), U16At(request, 16));
+    const std::vector<TickRecord> page = TickPage(TicksAfter(day, kDayMinutes), RequestU16(request, 14), RequestU16(request, 16));
     a.W().U16(static_cast<uint16_t>(page.size()));
     a.W().I32(static_cast<int32_t>(std::lround(day.prevClose * 1000)));
     PackTicks(a.W(), day.stock.market, day.stock.code, page.data(), static_cast<int>(page.size()), request.code == 4038);
@@ -610,10 +594,10 @@ bool OrderBookAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
     const size_t at = past ? 6 : 2;
     StockDay day;
     Answer a(out);
-    if (!BuildDay(host, U16At(request, at), CodeAt(request, at + 2), past ? I32At(request, 2) : 0, &day))
+    if (!BuildDay(host, RequestU16(request, at), CodeAt(request, at + 2), past ? RequestI32(request, 2) : 0, &day))
         return a.Finish(host, request);
     const std::vector<OrderBookSnapshot> all = SnapshotsOf(day, past ? kDayMinutes : Elapsed(host));
-    const int start = U16At(request, at + 8), count = U16At(request, at + 10);
+    const int start = RequestU16(request, at + 8), count = RequestU16(request, at + 10);
     const int end = std::max(0, static_cast<int>(all.size()) - start), begin = std::max(0, end - count);
     a.W().U16(static_cast<uint16_t>(end - begin));
     if (past) {
@@ -636,10 +620,10 @@ bool TickDetailAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 {
     StockDay day;
     Answer a(out);
-    if (BuildDay(host, U16At(request, 2), CodeAt(request, 4), 0, &day)) {
+    if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) {
         const std::vector<TickRecord> ticks = TicksAfter(day, Elapsed(host));
-        const int start = std::max(0, I32At(request, 10));
-        const int count = std::min<int>(U16At(request, 14), std::max(0, static_cast<int>(ticks.size()) - start));
+        const int start = std::max(0, RequestI32(request, 10));
+        const int count = std::min<int>(RequestU16(request, 14), std::max(0, static_cast<int>(ticks.size()) - start));
         a.W().U16(static_cast<uint16_t>(count));
         a.W().I32(start + count);
         for (int i = 0; i < count; ++i) {
@@ -662,8 +646,8 @@ std::vector<BARRECORD> FileDayBars(const CQuoteHost& host, const STOCKRECORD& st
 
 bool BarsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const STOCKRECORD* stock = FindStock(host, U16At(request, 2), CodeAt(request, 4));
-    const int period = U16At(request, 10), start = U16At(request, 14), count = U16At(request, 16);
+    const STOCKRECORD* stock = FindStock(host, RequestU16(request, 2), CodeAt(request, 4));
+    const int period = RequestU16(request, 10), start = RequestU16(request, 14), count = RequestU16(request, 16);
     Answer a(out);
     std::vector<BARRECORD> bars;
     if (stock && period == 4) {
@@ -698,9 +682,9 @@ bool BarsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* 
 
 bool BarHistoryAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const STOCKRECORD* stock = FindStock(host, U16At(request, 2), CodeAt(request, 4));
-    const int32_t from = I32At(request, 10), to = I32At(request, 14);
-    const int period = U16At(request, 18);
+    const STOCKRECORD* stock = FindStock(host, RequestU16(request, 2), CodeAt(request, 4));
+    const int32_t from = RequestI32(request, 10), to = RequestI32(request, 14);
+    const int period = RequestU16(request, 18);
     std::vector<BARRECORD> bars;
     if (stock && period == 4) {
         for (const BARRECORD& bar : FileDayBars(host, *stock))
@@ -939,10 +923,10 @@ void RegisterMarketHandlers(CQuoteHost& host)
 
     host.SetHandler(702, BulletinListAnswer);
     host.SetHandler(710, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
-        return TextLengthAnswer(h, r, o, BulletinText(U16At(r, 2)).size());
+        return TextLengthAnswer(h, r, o, BulletinText(RequestU16(r, 2)).size());
     });
     host.SetHandler(706, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
-        return TextPiece(h, r, o, BulletinText(U16At(r, 2)), static_cast<size_t>(std::max(0, I32At(r, 6))), 2048);
+        return TextPiece(h, r, o, BulletinText(RequestU16(r, 2)), static_cast<size_t>(std::max(0, RequestI32(r, 6))), 2048);
     });
     host.SetHandler(711, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
         return TextLengthAnswer(h, r, o, StockInfoText(CodeAt(r, 4)).size());
@@ -950,8 +934,8 @@ void RegisterMarketHandlers(CQuoteHost& host)
     for (uint16_t code : {707, 715}) {
         host.SetHandler(code, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
             const size_t piece = r.code == 715 ? 10240 : 2048;
-            return TextPiece(h, r, o, StockInfoText(CodeAt(r, 8)), static_cast<size_t>(std::max(0, I32At(r, 2))),
-                             std::min<size_t>(piece, U16At(r, 6) ? U16At(r, 6) : piece));
+            return TextPiece(h, r, o, StockInfoText(CodeAt(r, 8)), static_cast<size_t>(std::max(0, RequestI32(r, 2))),
+                             std::min<size_t>(piece, RequestU16(r, 6) ? RequestU16(r, 6) : piece));
         });
     }
     host.SetHandler(714, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return InfoTitlesAnswer(h, r, o, 24); });

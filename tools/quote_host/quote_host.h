@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -75,6 +76,22 @@ struct Request {
     int number;                  // 1 for the host's first request
     bool oversized;              // the handler is asked for a count far above the caller's room
 };
+
+// Values of a request body at an offset; 0 past its end.
+inline uint16_t RequestU16(const Request& request, size_t offset)
+{
+    uint16_t v = 0;
+    if (request.body.size() >= offset + 2)
+        std::memcpy(&v, request.body.data() + offset, 2);
+    return v;
+}
+inline int32_t RequestI32(const Request& request, size_t offset)
+{
+    int32_t v = 0;
+    if (request.body.size() >= offset + 4)
+        std::memcpy(&v, request.body.data() + offset, 4);
+    return v;
+}
 
 class CQuoteHost;
 // Fills the answer body of a request; false sends the "nothing" answer instead.
