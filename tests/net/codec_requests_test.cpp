@@ -20,6 +20,7 @@
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
 #include "net/profile_io.h"
+#include "net/quote_codec.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -722,6 +723,42 @@ TEST_F(CodecRequests, MarketParserEdgeCases)
     EXPECT_EQ(codec.ParseHistoryTrend(&stock, minutes.data(), 240, &value, 20240605), 0);
     EXPECT_FALSE(codec.LastError().empty());
     EXPECT_FALSE(Exists(GetZstCachePath(stock)));
+}
+
+// The quote of the stock linked to the trading window is pushed to it; a snapshot of another stock
+// drops the link, a quote list leaves it.
+TEST_F(CodecRequests, LinkedStockQuoteIsPushed)
+{
+    struct Push : IQuotePush {
+        bool IsLinkedStock(int market, const char* code) override { return market == 1 && std::strcmp(code, "600010") == 0; }
+        void PushQuoteToTrader(const QUOTERECORD& quote) override { pushed.push_back(quote.last); }
+        void DropLink() override { ++dropped; }
+        std::vector<float> pushed;
+        int dropped = 0;
+    } push;
+    codec.SetQuotePush(&push);
+    QUOTERECORD quote = {};
+    quote.prevClose = 10.f, quote.open = quote.high = quote.low = quote.last = 10.5f;
+    std::vector<uint8_t> room(4096);
+    auto answer = [&](const char* code, uint8_t market) {
+        CWireWriter w(room.data(), room.size());
+        PackQuote(w, market, code, quote, true, false);
+        Answer(Bytes(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(w.Length())));
+    };
+    STOCKRECORD linked = {}, other = {};
+    std::strcpy(linked.code, "600010");
+    linked.market = 1;
+    std::strcpy(other.code, "000001");
+    QUOTERECORD out;
+    answer("600010", 1);
+    EXPECT_EQ(codec.ParseQuote(&linked, &out, nullptr), 1);
+    ASSERT_EQ(push.pushed.size(), 1u);
+    EXPECT_FLOAT_EQ(push.pushed[0], 10.5f);
+    answer("000001", 0);
+    EXPECT_EQ(codec.ParseQuote(&other, &out, nullptr), 1);
+    EXPECT_EQ(push.dropped, 1);
+    EXPECT_EQ(push.pushed.size(), 1u);
+    codec.SetQuotePush(nullptr);
 }
 
 }  // namespace
