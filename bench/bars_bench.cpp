@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_market.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
@@ -15,28 +16,6 @@
 #include "tools/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
-
-namespace {
-
-// The plain read: open, size, read the whole file, close.
-long long PlainRead(const std::string& path, std::vector<BARRECORD>& buffer)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return 0;
-    LARGE_INTEGER size{};
-    GetFileSizeEx(file, &size);
-    const DWORD bytes = static_cast<DWORD>(size.QuadPart / 32 * 32);
-    if (buffer.size() * 32 < bytes)
-        buffer.resize(bytes / 32);
-    DWORD got = 0;
-    ReadFile(file, buffer.data(), bytes, &got, nullptr);
-    CloseHandle(file);
-    return got / 32;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,18 +27,8 @@ int main(int argc, char** argv)
     if (!home.empty() && home.back() != '\\')
         home += '\\';
     fixture::Options options;
-    options.full = true;
-    options.writeBars = true;
-    if (!reuse || GetFileAttributesA((fixture::UserFolderOf(home) + "gbbq").c_str()) == INVALID_FILE_ATTRIBUTES) {
-        CreateDirectoryA(home.c_str(), nullptr);
-        const double t0 = Seconds();
-        std::string error;
-        if (!fixture::WriteMarketFixture(home, options, &error)) {
-            fprintf(stderr, "cannot write the fixture: %s\n", error.c_str());
-            return 1;
-        }
-        printf("write full fixture: %.1f s\n", Seconds() - t0);
-    }
+    if (!EnsureFullMarket(home, reuse, options))
+        return 1;
     strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
     strncpy(DataFolder, fixture::DataFolderOf(home).c_str(), sizeof(DataFolder) - 1);
     TodayDate = options.dataDate;

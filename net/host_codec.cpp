@@ -72,7 +72,7 @@ int CHostCodec::Send(int kind, const CWireWriter& request)
         return Fail("请求超出缓冲区");
     if (!m_link.HasConnection(kind))
         return Fail("没有连接");
-    if (m_link.SendRequest(kind, m_requestBuffer.get(), request.Length()) != 0)
+    if (m_link.SendRequest(kind, m_tag, m_requestBuffer.get(), request.Length()) != 0)
         return Fail("请求被拒绝");
     ClearError();
     return 1;

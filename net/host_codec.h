@@ -26,6 +26,7 @@
 #include "core/sessions.h"
 #include "core/small_settings.h"
 #include "net/codec_records.h"
+#include "net/ext_codec.h"
 #include "net/framing.h"
 #include "base/wire_reader.h"
 #include "net/wire_records.h"
@@ -35,8 +36,8 @@
 class IHostLink {
 public:
     virtual bool HasConnection(int kind) = 0;
-    // A request body with the current request tag: 0 sent, kept or queued; -1 refused.
-    virtual int SendRequest(int kind, const void* body, size_t length) = 0;
+    // A request body with its tag (request id and answer type): 0 sent, kept or queued; -1 refused.
+    virtual int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) = 0;
     // The answer being handled on that kind's connection.
     virtual const AnswerBuffer& Answer(int kind) = 0;
 
@@ -158,6 +159,11 @@ public:
 
     // What the last failing parser or builder found wrong (empty after a success).
     const std::string& LastError() const { return m_lastError; }
+
+    // The request id and answer type the next builders send with; the caller (a view, a dialog)
+    // names itself here before its requests, so the answers come back to it.
+    void SetRequestTag(const RequestTag& tag) { m_tag = tag; }
+    const RequestTag& Tag() const { return m_tag; }
 
     // --- Login and server information ---
 
@@ -480,6 +486,7 @@ private:
     std::unique_ptr<uint8_t[]> m_requestBuffer;
     uint8_t m_capabilities = 0;
     std::string m_lastError;
+    RequestTag m_tag = {0, 0, 1};
 
     // Quotes and series helpers.
     int RequestStock(uint16_t code, const STOCKRECORD* stock);
@@ -495,5 +502,57 @@ private:
     bool m_barRequestsBlocked = false;
     IQuotePush* m_quotePush = nullptr;
 
-    // --- Extended-market host (its members follow below) ---
+
+    // --- Extended-market host (net/host_codec_ext.cpp) ---
+    // Builders send on the extended-market connection and parsers read its answer buffer. The
+    // parsers clamp every count to the answer's body and to the caller's room (net/ext_codec.h).
+public:
+    int LoginExtMarket(const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c);
+    int RequestExtServerInfo();
+    int RequestExtMarkets();
+    int RequestExtTable9205(int32_t start, uint16_t count);
+    int RequestExtTable9202(int32_t start, uint16_t count);
+    int RequestExtQuote(const STOCKRECORD* stock);
+    int RequestExtQuoteList(const STOCKKEY* keys, int count);
+    // Column, first row, row count and order of the extended quote table.
+    int RequestExtSortedPage(uint8_t market, uint16_t column, uint16_t first, uint16_t rows, uint16_t order);
+    int RequestExtTicks(const STOCKRECORD* stock, int32_t start, uint16_t count);
+    int RequestExtMinuteTrend(const STOCKRECORD* stock);
+    // 0 when sent, -1 when refused.
+    int RequestExtBars(const STOCKRECORD* stock, uint16_t period, uint16_t multiplier, int32_t start,
+                       uint16_t count);
+    int RequestExtPriceTable(const STOCKRECORD* stock);
+    int RequestExtBrokerQueue(const STOCKRECORD* stock, uint8_t side, uint8_t value);
+
+    // 1 accepted: the extended clock offset and the host's message are stored. 0 refused: the host's
+    // text goes to text (room bytes).
+    int ParseExtMarketLogin(char* text, size_t room);
+    // 1 with the answer's 32 bytes, 0 when the answer is shorter.
+    int GetExtServerInfo(ExtServerInfo* out);
+    // The answer's markets become the market table and "market.inf": 1; 0 when it has none (the table
+    // is left as it was) or the file could not be written.
+    int SaveExtMarkets();
+    int GetExtTable64(CODELISTRECORD* out, int room);
+    int GetExtTable18(SESSIONRECORD* out, int room);
+    // Stores the quote in the stock table when the stock is known and copies it to the caller (any
+    // out may be null; the extension is zero when absent). 1 when the answer held a whole quote.
+    int ParseExtQuote(QUOTERECORD* quote, DSQUOTEEXT* ext, STOCKKEY* key);
+    // Stores every entry of a known stock; the first maximum keys go to keys. Returns the keys copied.
+    int ParseExtQuoteList(STOCKKEY* keys, int maximum);
+    int ParseExtTicks(TickRecord* out, int room, STOCKKEY* key = nullptr);
+    int ParseExtMinuteTrend(MinutePoint* out, int room, STOCKKEY* key = nullptr);
+    int ParseExtPriceTable(PriceRow* out, int room, STOCKKEY* key = nullptr);
+    int ParseExtBrokerQueue(ExtBrokerEntry* out, int maximum, STOCKKEY* key = nullptr);
+    // Bars of the stock; day bars (period 4) also go to the bar cache (unless flags has 0x8000) and,
+    // with the day-bar saving switch on, into the local day file up to the last complete day.
+    int ParseExtBars(const STOCKRECORD* stock, BARRECORD* out, int room, int period, int flags,
+                     STOCKKEY* key = nullptr);
+    // The host's message for the extended-market views, from the last accepted login.
+    const std::string& GetExtHostMessage() const { return m_extHostMessage; }
+
+private:
+    int SendExt(const uint8_t* body, size_t length);
+    const uint8_t* ExtAnswerBody(size_t* length);
+
+    std::string m_extHostMessage;
 };

@@ -16,10 +16,10 @@ bool CHostConnectionLink::HasConnection(int kind)
     return ConnectionOf(kind) != nullptr;
 }
 
-int CHostConnectionLink::SendRequest(int kind, const void* body, size_t length)
+int CHostConnectionLink::SendRequest(int kind, const RequestTag& tag, const void* body, size_t length)
 {
     CHostConnection* connection = ConnectionOf(kind);
-    return connection ? connection->SendRequest(m_tag, body, length) : -1;
+    return connection ? connection->SendRequest(tag, body, length) : -1;
 }
 
 const AnswerBuffer& CHostConnectionLink::Answer(int kind)

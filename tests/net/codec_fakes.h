@@ -23,7 +23,7 @@ public:
     FakeHostLink() { answers[0] = {}, answers[1] = {}; }
 
     bool HasConnection(int kind) override { return connected[kind == 1 ? 1 : 0]; }
-    int SendRequest(int kind, const void* body, size_t length) override
+    int SendRequest(int kind, const RequestTag&, const void* body, size_t length) override
     {
         if (refuse)
             return -1;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window_ids.h"
 #include "codec_fakes.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
@@ -74,6 +75,7 @@ Bytes ReadFile(const std::string& path)
 
 class CodecLoopback : public testing::Test {
 protected:
+    ShellAnswers shellAnswers;
     void SetUp() override
     {
         TheDelivery = &delivery;
@@ -97,6 +99,9 @@ protected:
         ASSERT_TRUE(window);
         AnswerWindow = window;
         LoginDialogWindow = window;
+        shellAnswers->answerWindow = window;
+        shellAnswers->answerMessage = UM_SERVER_ANSWER;
+        shellAnswers->hostErrorMessage = UM_DS_ERROR;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
 
         host = std::make_unique<quotehost::CQuoteHost>();
@@ -108,8 +113,6 @@ protected:
         switches.capabilities = 0x20;
         host->SetSwitches(switches);
         ASSERT_TRUE(host->Start());
-        testShell->answerWindow = window;
-        testShell->answerMessage = UM_SERVER_ANSWER;
         connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
         HostConnections[0] = connection.get();
         connection->SetHost("127.0.0.1", host->Port());
@@ -136,7 +139,7 @@ protected:
                          const std::function<std::string()>& parse)
     {
         const uint16_t id = MakeRequestId(&idCounter, WID_LOGIN_DIALOG);
-        link.SetRequestTag(RequestTag{id, answerType, 1});
+        codec.SetRequestTag(RequestTag{id, answerType, 1});
         std::string result;
         delivery.parse = [&] { result = parse(); };
         const int before = delivery.answers;
@@ -187,7 +190,6 @@ protected:
         return received;
     }
 
-    ShellAnswers testShell;
     CodecStateGuard state{"codecloop"};
     const std::string& folder = state.folder;
     WinsockScope winsock;

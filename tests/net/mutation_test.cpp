@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "codec_fakes.h"
+#include "net/ext_codec.h"
 #include "net/framing.h"
 #include "net/host_codec.h"
+#include "net/info_request.h"
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
 #include "core/bar_files.h"
@@ -93,6 +95,47 @@ private:
 };
 
 constexpr int kMaxRecords = 64;
+
+// Seeds of the extended-market and information answers, built with their encoders.
+void AddExtSeeds(std::vector<Bytes>* seeds)
+{
+    STOCKKEY key = {};
+    MakeExtKey(28, "CU2407AB", &key);
+    std::vector<EXTMARKETENTRY> markets(5);
+    std::vector<CODELISTRECORD> rows(12);
+    std::vector<SESSIONRECORD> sessions(4);
+    std::vector<TickRecord> ticks(20);
+    std::vector<MinutePoint> minutes(20);
+    std::vector<PriceRow> prices(20);
+    std::vector<ExtBrokerEntry> brokers(10);
+    std::vector<BARRECORD> bars(20);
+    for (int i = 0; i < 20; ++i)
+        bars[i].open = bars[i].high = bars[i].low = bars[i].close = i % 7 ? 10.0f + i : 0.0f;
+    std::vector<ExtQuoteItem> items(4);
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i] = ExtQuoteItem();
+        items[i].key = key;
+        items[i].quote.last = 100.0f + i;
+        items[i].hasExt = i % 2 == 0;
+    }
+    std::vector<InfoTitleRecord> titles(5);
+    for (InfoTitleRecord& t : titles)
+        std::memset(t.title, 'x', sizeof t.title);
+    seeds->push_back(EncodeExtLoginRefused("refused"));
+    seeds->push_back(EncodeExtLoginAccepted(10, 20, 30, "message"));
+    seeds->push_back(EncodeExtServerInfo(ExtServerInfo{}));
+    seeds->push_back(EncodeExtMarkets(markets.data(), 5, 5));
+    seeds->push_back(EncodeExtCodeList(0, rows.data(), 12, 12));
+    seeds->push_back(EncodeExtSessions(0, sessions.data(), 4, 4));
+    seeds->push_back(EncodeExtQuoteList(items, 4));
+    seeds->push_back(EncodeExtTicks(key, 0, ticks.data(), 20, 20));
+    seeds->push_back(EncodeExtMinuteTrend(key, minutes.data(), 20, 20));
+    seeds->push_back(EncodeExtPriceTable(key, prices.data(), 20, 20));
+    seeds->push_back(EncodeExtBrokerQueue(key, 1, brokers.data(), 10, 10));
+    seeds->push_back(EncodeExtBars(key, 4, 1, 0, bars.data(), 20, 20));
+    seeds->push_back(EncodeInfoTitles(titles));
+    seeds->push_back(EncodeInfoText(std::string(300, 'y')));
+}
 
 // Seeds: valid bodies of every decoder, built with the encoders.
 std::vector<Bytes> SeedBodies()
@@ -182,6 +225,7 @@ std::vector<Bytes> SeedBodies()
         add([&](CWireWriter& out) { PackBars(out, market, code, bars.data(), 20); });
         add([&](CWireWriter& out) { PackBarsEx(out, market, code, bars.data(), 20); });
     }
+    AddExtSeeds(&seeds);
     return seeds;
 }
 
@@ -338,10 +382,62 @@ public:
              [&](CWireReader& r, BARRECORD* b, int room) { return UnpackBars(r, market, code, b, room); });
         many(static_cast<BARRECORD*>(nullptr),
              [&](CWireReader& r, BARRECORD* b, int room) { return UnpackBarsEx(r, market, code, b, room); });
+        RunExtDecoders(in, n, count, intact);
         return intact;
     }
 
 private:
+    // The extended-market and information decoders read the body with its length; their outputs
+    // have room for count records.
+    void RunExtDecoders(const uint8_t* in, size_t n, int count, bool& intact)
+    {
+        auto check = [&] { intact = intact && m_output.CanaryIntact() && m_input.CanaryIntact(); };
+        auto many = [&](auto* record, auto decode) {
+            using Record = std::remove_pointer_t<decltype(record)>;
+            auto* out = reinterpret_cast<Record*>(m_output.Place(sizeof(Record) * count));
+            const int done = decode(out, count);
+            intact = intact && done >= 0 && done <= count;
+            check();
+        };
+        STOCKKEY key;
+        many(static_cast<EXTMARKETENTRY*>(nullptr), [&](EXTMARKETENTRY* o, int room) { return DecodeExtMarkets(in, n, o, room); });
+        many(static_cast<CODELISTRECORD*>(nullptr), [&](CODELISTRECORD* o, int room) { return DecodeExtCodeList(in, n, o, room); });
+        many(static_cast<SESSIONRECORD*>(nullptr), [&](SESSIONRECORD* o, int room) { return DecodeExtSessions(in, n, o, room); });
+        many(static_cast<TickRecord*>(nullptr), [&](TickRecord* o, int room) { return DecodeExtTicks(in, n, &key, o, room); });
+        many(static_cast<MinutePoint*>(nullptr),
+             [&](MinutePoint* o, int room) { return DecodeExtMinuteTrend(in, n, &key, o, room); });
+        many(static_cast<PriceRow*>(nullptr), [&](PriceRow* o, int room) { return DecodeExtPriceTable(in, n, &key, o, room); });
+        many(static_cast<ExtBrokerEntry*>(nullptr),
+             [&](ExtBrokerEntry* o, int room) { return DecodeExtBrokerQueue(in, n, &key, o, room); });
+        many(static_cast<BARRECORD*>(nullptr), [&](BARRECORD* o, int room) { return DecodeExtBars(in, n, &key, o, room); });
+        intact = intact && std::strlen(key.code) < sizeof key.code;
+        // The quote list stores into the caller's room of keys, as the codec does.
+        many(static_cast<STOCKKEY*>(nullptr), [&](STOCKKEY* o, int room) {
+            int copied = 0;
+            DecodeExtQuoteList(in, n, [&](const ExtQuoteItem& item) {
+                if (copied < room)
+                    o[copied++] = item.key;
+            });
+            return copied;
+        });
+        ExtQuoteItem item;
+        DecodeExtQuote(in, n, &item);
+        ExtLoginAnswer login;
+        DecodeExtLoginAnswer(in, n, &login);
+        intact = intact && login.text.size() <= n && login.message.size() <= n;
+        ExtServerInfo info;
+        DecodeExtServerInfo(in, n, &info);
+        ExtLoginBlock block;
+        DecipherExtLoginBlock(in, n, &block);
+        std::vector<InfoTitleRecord> titles;
+        DecodeInfoTitles(in, n, &titles);
+        intact = intact && titles.size() * sizeof(InfoTitleRecord) + 2 <= n + (titles.empty() ? 2 : 0);
+        std::string text;
+        if (DecodeInfoText(in, n, &text))
+            intact = intact && (text.empty() || text.size() + 40 <= n);
+        check();
+    }
+
     GuardedBlock m_input;
     GuardedBlock m_output;
 };
@@ -360,6 +456,13 @@ public:
         ++frames;
         if (length > kMaxPackedBody)
             intact = false;
+        // The blocking reader's unpacking of the same frame.
+        if (CheckInfoAnswerHeader(header)) {
+            std::vector<uint8_t> infoBody;
+            size_t infoLength = 0;
+            if (UnpackInfoAnswer(header, Bytes(body, body + length), &infoBody, &infoLength))
+                intact = intact && infoLength + 1024 <= infoBody.size();
+        }
         const AnswerOutcome outcome = UnpackAnswerFrame(header, body, length, m_answer);
         intact = intact && m_block.CanaryIntact() && m_answer->bodyLength <= kAnswerBodyRoom;
         if (outcome == AnswerOutcome::Broken)
@@ -457,7 +560,7 @@ class GuardedAnswerLink : public IHostLink {
 public:
     GuardedAnswerLink() : m_block(sizeof(AnswerBuffer)) {}
     bool HasConnection(int) override { return true; }
-    int SendRequest(int, const void*, size_t) override { return 0; }
+    int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
     const AnswerBuffer& Answer(int) override { return *m_answer; }
 
     void Set(const Bytes& body, uint16_t unpackedLength)

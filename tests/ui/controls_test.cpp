@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/harness/test_shell_host.h"
 #include "../framework/test_support.h"
 #include "core/message_box.h"
 #include "dib_canvas.h"
@@ -208,22 +209,15 @@ TEST_F(ControlsTest, HyperLinkOpensOnlyOnClickAndOnlySafeAddresses)
     EXPECT_TRUE(dlg.m_link.GetVisited());
 
     // An address that could pass as a switch never reaches a program; the user is told.
-    std::vector<std::string> boxes;
-    static std::vector<std::string>* s_boxes;
-    s_boxes = &boxes;
-    MessageBoxHook old = SetMessageBoxHook([](HWND, const char* text, const char*, unsigned) {
-        s_boxes->push_back(text);
-        return 1;
-    });
+    MessageRecorder boxes;
     FwHooks().messageBeep = [](UINT) { return TRUE; };
     dlg.m_link.SetVisited(false);
     dlg.m_link.SetURL("--remote-debugging-port=1");
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_HYPERLINK, STN_CLICKED), reinterpret_cast<LPARAM>(dlg.m_link.m_hWnd));
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_FALSE(dlg.m_link.GetVisited());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Unable to open hyperlink:\n\nThe specified file was not found.");
-    SetMessageBoxHook(old);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Last(), "Unable to open hyperlink:\n\nThe specified file was not found.");
     FwHooks().shellOpen = nullptr;
     FwHooks().messageBeep = nullptr;
 

@@ -1,12 +1,17 @@
-// quote_host [--port N] [--seed N] [--full] [--delay MS] [--drop N] [--close-mid N] [--oversize N]
-//            [--compress] [--load N] [--capacity N] [--time HHMMSS] [--caps N] [--notice TEXT]
-//            [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces] [--host-page TEXT]
-// Runs the stand-in quote host on 127.0.0.1 until Enter is pressed.
+// quote_host [--port N] [--ext-port N] [--info-port N] [--seed N] [--full] [--delay MS] [--drop N]
+//            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
+//            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces]
+//            [--host-page TEXT]
+// Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
+// 127.0.0.1 until Enter is pressed; a port of 0 leaves that host out. The framing switches apply to
+// all three.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "tools/quote_host/ext_host.h"
+#include "tools/quote_host/info_host.h"
 #include "tools/quote_host/quote_host.h"
 
 int main(int argc, char** argv)
@@ -14,12 +19,18 @@ int main(int argc, char** argv)
     fixture::Options options;
     quotehost::Switches switches;
     int port = 7709;
+    int extPort = 7720;
+    int infoPort = 7711;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         auto value = [&]() { return std::strtol(argv[++i], nullptr, 10); };
         if (arg == "--port" && hasValue)
             port = static_cast<int>(value());
+        else if (arg == "--ext-port" && hasValue)
+            extPort = static_cast<int>(value());
+        else if (arg == "--info-port" && hasValue)
+            infoPort = static_cast<int>(value());
         else if (arg == "--seed" && hasValue)
             options.seed = static_cast<uint64_t>(std::strtoull(argv[++i], nullptr, 10));
         else if (arg == "--full")
@@ -66,9 +77,31 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quote_host: %s\n", error.c_str());
         return 1;
     }
-    std::printf("stand-in quote host listening on 127.0.0.1:%d; press Enter to stop\n", host.Port());
+    quotehost::ExtHostOptions extOptions;
+    extOptions.seed = options.seed;
+    quotehost::CExtMarketHost extHost(extOptions);
+    quotehost::CInfoHost infoHost;
+    extHost.Host().SetSwitches(switches);
+    infoHost.Host().SetSwitches(switches);
+    if (extPort && !extHost.Start(extPort, &error)) {
+        std::fprintf(stderr, "extended-market host: %s\n", error.c_str());
+        return 1;
+    }
+    if (infoPort && !infoHost.Start(infoPort, &error)) {
+        std::fprintf(stderr, "information host: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("stand-in quote host listening on 127.0.0.1:%d\n", host.Port());
+    if (extPort)
+        std::printf("stand-in extended-market host on 127.0.0.1:%d (%d instruments)\n", extHost.Port(),
+                    static_cast<int>(extHost.Instruments().size()));
+    if (infoPort)
+        std::printf("stand-in information host on 127.0.0.1:%d\n", infoHost.Port());
+    std::printf("press Enter to stop\n");
     std::fflush(stdout);
     std::getchar();
+    infoHost.Stop();
+    extHost.Stop();
     host.Stop();
     std::printf("%d connections, %d requests\n", host.ConnectionCount(), host.RequestCount());
     return 0;

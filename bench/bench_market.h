@@ -1,0 +1,50 @@
+// The benchmarks' full synthetic market (written once, or reused from a kept folder) and the plain
+// read of a bar file they compare against.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "core/records.h"
+#include "tools/fixture/market_fixture.h"
+
+// Writes the full market with its bar files into home unless a kept folder already holds it.
+// false when it cannot be written.
+inline bool EnsureFullMarket(const std::string& home, bool reuse, fixture::Options& options)
+{
+    options.full = true;
+    options.writeBars = true;
+    if (reuse && GetFileAttributesA((fixture::UserFolderOf(home) + "gbbq").c_str()) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    CreateDirectoryA(home.c_str(), nullptr);
+    const double t0 = Seconds();
+    std::string error;
+    if (!fixture::WriteMarketFixture(home, options, &error)) {
+        fprintf(stderr, "cannot write the fixture: %s\n", error.c_str());
+        return false;
+    }
+    printf("write full fixture: %.1f s\n", Seconds() - t0);
+    return true;
+}
+
+// The plain read: open, size, read the whole file, close.
+inline long long PlainRead(const std::string& path, std::vector<BARRECORD>& buffer)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    const DWORD bytes = static_cast<DWORD>(size.QuadPart / 32 * 32);
+    if (buffer.size() * 32 < bytes)
+        buffer.resize(bytes / 32);
+    DWORD got = 0;
+    ReadFile(file, buffer.data(), bytes, &got, nullptr);
+    CloseHandle(file);
+    return got / 32;
+}

@@ -1,0 +1,69 @@
+// Starting and stopping the formula engine and the information library.
+#include "core/outside_libraries.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/outside_data.h"
+#include "libs/Infodesk/infodesk.h"
+#include "libs/ZCalc/calc_interface.h"
+
+namespace {
+
+// The client's own instance: the engine's class with the client's deleting destructor.
+class CClientCalc : public CalcInterface {
+public:
+    ~CClientCalc() override = default;
+};
+
+CalcInterface* g_calc = nullptr;
+
+}  // namespace
+
+int CreateCalcInterface() {
+    if (g_calc) return 1;
+    CClientCalc* calc = new CClientCalc;
+    std::string ini = std::string(HomeFolder) + "Zexw.ini";
+    if (!calc->Init(HomeFolder, UserFolder, ini.c_str(), "")) {
+        delete calc;
+        return 0;
+    }
+    calc->RegisterDataIO(DataIOCallback);
+    g_calc = calc;
+    return 1;
+}
+
+CalcInterface* GetCalcInterface() { return g_calc; }
+
+void DeleteCalcInterface() {
+    delete g_calc;
+    g_calc = nullptr;
+}
+
+int StartInfoLibrary(HWND mainWindow, int lastTradingDate, const char* userName, int32_t value, uint8_t level,
+                     const char* userInfo, int shellFlag) {
+    INFO_RegisterCallBack(DataIOCallback, OutsideCommandCallback);
+    std::string cfg = std::string(HomeFolder) + "connect.cfg";
+    int result = INFO_Init(mainWindow, lastTradingDate, HomeFolder, UserFolder, cfg.c_str(), "", UM_INFO_EVENT,
+                           shellFlag);
+    INFO_SetLoginName(userName && *userName ? userName : "GUEST", value, level, userInfo ? userInfo : "");
+    return result;
+}
+
+void SetInfoFontScheme(const uint32_t colors[40], int systemSize, int arialSize, int songSize, uint16_t menuFlag1,
+                       uint16_t menuFlag2) {
+    InfoColorBlock c{};
+    if (colors) std::memcpy(c.colors, colors, sizeof c.colors);
+    InfoFontBlock f{};
+    const char* faces[3] = {"System", "Arial", "宋体"};
+    const int sizes[3] = {systemSize, arialSize, songSize};
+    for (int i = 0; i < 3; ++i) {
+        std::strncpy(f.fonts[i].face, faces[i], sizeof f.fonts[i].face - 1);
+        f.fonts[i].size = static_cast<int16_t>(sizes[i]);
+    }
+    InfoMenuBlock m{};
+    m.flags[0] = menuFlag1;
+    m.flags[1] = menuFlag2;
+    INFO_Scheme(c, f, m);
+}

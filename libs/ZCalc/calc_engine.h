@@ -1,0 +1,49 @@
+// The engine behind CalcInterface: the formula set, the current input and the evaluator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "libs/ZCalc/calc_interface.h"
+#include "libs/ZCalc/formula_eval.h"
+#include "libs/ZCalc/formula_library.h"
+
+// The file in the user folder that keeps the user's formulas and changed parameter values.
+#define USER_FORMULA_FILE "UserFormula.txt"
+
+class CalcEngine {
+public:
+    // Reads the user's formulas (a missing file leaves the built-ins alone).
+    void Load(const std::string& userFolder);
+    // Writes them back through a temporary file. false when the file cannot be written.
+    bool Save();
+
+    int SetBars(const char* code, int market, int period, const CALCBAR* bars, int count);
+    int Fetch(const char* code, int market, int period, int count, tag_NTime from, tag_NTime to, int adjust,
+              int variant);
+    int Calc(int kind, int index, float** outputs);
+
+    zcalc::FormulaSet formulas;
+    DATAIOFUNC dataIO = nullptr;
+    std::vector<CALCBAR> bars;
+    int barCount = 0;
+    std::vector<void*> arrayPool;   // output arrays given back, for reuse
+
+private:
+    double Capital();
+
+    zcalc::Evaluator m_eval;
+    std::string m_userFile;
+    std::string m_code;
+    int m_market = 0;
+    int m_period = 4;
+    bool m_capitalKnown = false;
+    double m_capital = 0;
+};
+
+// Dialogs (calc_dialogs.cpp). Nonzero when formulas changed.
+int RunFormulaManager(CalcEngine& engine);
+int RunFormulaEditor(CalcEngine& engine, int kind, int index, int period);
+
+// Output arrays carry their room in a header before the first value.
+size_t OutputArrayRoom(const float* data);

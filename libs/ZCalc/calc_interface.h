@@ -1,0 +1,68 @@
+// ZCalc.dll: the formula engine the client loads. One instance lives from login to exit.
+// Kinds: 0 indicator, 1 condition, 2 trading system, 3 coloured K-line. Period codes 0-11.
+#pragma once
+
+#include <cstdint>
+
+#include "libs/ZCalc/calc_records.h"
+
+#ifdef ZCALC_BUILD
+#define ZCALC_API __declspec(dllexport)
+#else
+#define ZCALC_API __declspec(dllimport)
+#endif
+
+// The client's data provider (code, market, data type, buffer, count, from, to, flag, parameter).
+// Data types 0-11 fetch bars of that period as CALCBARs; count -1 asks for the count; 105 fetches
+// the base-information record. Runs synchronously inside the engine's calls.
+typedef int32_t(__stdcall* DATAIOFUNC)(const char* code, int16_t market, int16_t type, void* buffer, int16_t count,
+                                       tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter);
+
+class CalcEngine;
+
+class ZCALC_API CalcInterface {
+public:
+    CalcInterface();
+    virtual ~CalcInterface();
+    CalcInterface(const CalcInterface&) = delete;
+    CalcInterface& operator=(const CalcInterface&) = delete;
+
+    // Home folder, user-data folder (user formulas are kept there), settings file, reserved.
+    // 1 ready; 0 when the user folder is missing.
+    int Init(const char* homeFolder, const char* userFolder, const char* iniPath, const char* reserved);
+    void RegisterDataIO(DATAIOFUNC dataIO);
+
+    // Records of a kind lie back to back, sizeof(tag_INDEXINFO) apart. Null for an empty or unknown kind.
+    tag_INDEXINFO* operator[](uint8_t kind);
+    int GetIndexNum(uint8_t kind);
+    tag_INDEXINFO* GetIndexInfo(uint8_t kind, int index);
+    tag_INDEXINFO* GetIndexInfo(uint8_t kind, const char* name);
+    int GetIndexNo(uint8_t kind, const char* name);
+    int GetTypeNum();
+    const char* GetTypeName(int type);
+    // Null buffer: the number of tree nodes of the kind; else fills that many nodes.
+    int GetTreeInfo(FormulaTreeNode* buffer, int kind, int reserved);
+
+    // The caller's bars become the input of the next calculations (copied). The count taken, -1 on failure.
+    int InputData(const char* code, int market, int period, const CALCBAR* bars, int count, int adjust, int parameter);
+    // The engine fetches the bars through the data provider: count -1 for all.
+    int InputDataInfo(const char* code, int market, int period, int count, int adjust, int variant);
+    int InputDataInfo(const char* code, int market, int period, tag_NTime from, tag_NTime to, int adjust, int variant);
+
+    // Output arrays for Calc: room for count bars (and a drawing output's six blocks).
+    float* Allocfloat(uint16_t count);
+    void Freefloat(float* data);
+
+    // Runs formula index of the kind over the last input with its current parameter values of the
+    // input's period. outputs: 16 pointers, null where a line is not wanted. 0, or -1 on failure.
+    int Calc(uint8_t kind, int index, float** outputs);
+
+    // 5: the formula manager; else the editor of formula index of the kind. Nonzero when formulas changed.
+    int PopupDlg(int kind, int index = 0, int16_t period = 4);
+
+    // The bars of the last input (as many as the input call returned).
+    CALCBAR* m_pData;
+
+private:
+    CalcEngine* m_engine;
+};

@@ -1,0 +1,78 @@
+// The formula language compiled to a program of whole-column operations.
+//
+// Source: statements ending in ';'. "NAME:expr" is an output line, "NAME:=expr" an intermediate,
+// a bare "expr" an unnamed output. After an output's expression come its attributes, separated
+// by commas: COLORSTICK VOLSTICK STICK LINESTICK POINTDOT CROSSDOT CIRCLEDOT NODRAW, COLORRED ...
+// or COLORrrggbb, LINETHICK1..9. DRAWKLINE, STICKLINE, DRAWICON and DRAWTEXT make drawing outputs.
+// Comments are {...} and // to the end of the line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zcalc {
+
+enum class Op : uint8_t {
+    // element by element
+    Add, Sub, Mul, Div, Gt, Lt, Ge, Le, Eq, Ne, And, Or, Neg, Not, Abs, Max, Min, If, Sqrt, Pow, Ln,
+    Broadcast,
+    // along the series
+    Ref, Ma, Ema, Sma, Wma, Dma, Hhv, Llv, Sum, Count, Cross, Std, AveDev, Slope, BarsLast, BarsCount,
+    Every, Exist, Sar,
+};
+
+// Input series, in this order, are the program's first columns.
+enum InputSeries { IN_OPEN, IN_HIGH, IN_LOW, IN_CLOSE, IN_VOL, IN_AMOUNT, IN_CAPITAL, IN_COUNT };
+
+// An operand: a column (index into the column table) or a scalar (index into the scalar table).
+struct Operand {
+    bool scalar = false;
+    int index = -1;
+};
+
+struct Instr {
+    Op op;
+    bool scalarResult;   // all operands scalar: computed once per run
+    int dst;             // column or scalar index by scalarResult
+    Operand a, b, c;
+};
+
+struct OutputLine {
+    std::string name;
+    int style = 0;
+    uint32_t color = 0xFFFFFFFFu;
+    int width = 1;
+    int drawCode = 0;          // 0 line, 1 candles, 2 stick band, 3 icons, 4 text
+    Operand value;             // plain lines
+    Operand blocks[6];         // drawing outputs
+    int blockCount = 0;
+};
+
+struct ScalarInit {
+    int index;
+    bool isParam;
+    int param;
+    double value;
+};
+
+struct Program {
+    std::vector<Instr> code;
+    std::vector<ScalarInit> scalarInits;
+    int scalarCount = 0;
+    int columnCount = IN_COUNT;
+    uint32_t inputsUsed = 0;   // bit per InputSeries
+    std::vector<OutputLine> outputs;
+};
+
+struct CompileError {
+    int line = 0;     // 1-based
+    int column = 0;   // 1-based, characters (a GBK double-byte character counts once)
+    std::string message;
+};
+
+// Compiles the source against the parameter names (at most 6). False with err filled on failure.
+bool CompileFormula(const std::string& source, const std::vector<std::string>& paramNames, Program& out,
+                    CompileError& err);
+
+}  // namespace zcalc

@@ -1,0 +1,313 @@
+// The extended-market host's builders and parsers of the codec. The bytes of each request and answer
+// are net/ext_codec.cpp's; here they are sent on the extended-market connection and what the answers
+// hold goes to the stock table, the market table, the clock and the bar files.
+#include "net/host_codec.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/bar_files.h"
+#include "core/caches.h"
+#include "core/ext_market.h"
+#include "core/host_clock.h"
+#include "core/stock_table.h"
+
+namespace {
+
+constexpr size_t kExtBodyRoom = 2048;
+constexpr int kNoCacheFlag = 0x8000;
+
+int LocalSecondOfDay()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return (now.wHour * 60 + now.wMinute) * 60 + now.wSecond;
+}
+
+// Today's date on the stock's own market clock.
+int TodayForStock(const STOCKRECORD& stock)
+{
+    int endMinute = 0, timeShift = 0;
+    if (g_StockData)
+        if (const SESSIONRECORD* session = GetMarketSession(*g_StockData, stock.session))
+            endMinute = session->endMinute;
+    const int slot = FindExtMarket(stock.market);
+    if (slot >= 0)
+        timeShift = g_ExtMarketTable[slot].timeShift;
+    return endMinute > 0 ? GetTodayDateForMarket(endMinute, timeShift) : GetTodayDate();
+}
+
+}  // namespace
+
+int CHostCodec::SendExt(const uint8_t* body, size_t length)
+{
+    if (length < 2)
+        return Fail("请求无效");
+    uint16_t code;
+    std::memcpy(&code, body, 2);
+    CWireWriter out = StartRequest(code);
+    out.Bytes(body + 2, length - 2);
+    return Send(kExtMarketHost, out);
+}
+
+const uint8_t* CHostCodec::ExtAnswerBody(size_t* length)
+{
+    const AnswerBuffer& answer = m_link.Answer(kExtMarketHost);
+    *length = std::min<size_t>(answer.bodyLength, kAnswerBodyRoom);
+    return answer.body;
+}
+
+int CHostCodec::LoginExtMarket(const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c)
+{
+    uint8_t body[kExtBodyRoom];
+    const size_t n = BuildExtLoginRequest(body, sizeof body, user, password, a, b, c);
+    const int result = n ? SendExt(body, n) : Fail("用户名或密码过长");
+    std::memset(body, 0, sizeof body);
+    return result;
+}
+
+int CHostCodec::RequestExtServerInfo()
+{
+    uint8_t body[2];
+    return SendExt(body, BuildExtPlainRequest(body, sizeof body, EXT_SERVER_INFO));
+}
+
+int CHostCodec::RequestExtMarkets()
+{
+    uint8_t body[2];
+    return SendExt(body, BuildExtPlainRequest(body, sizeof body, EXT_MARKETS));
+}
+
+int CHostCodec::RequestExtTable9205(int32_t start, uint16_t count)
+{
+    uint8_t body[8];
+    return SendExt(body, BuildExtTableRequest(body, sizeof body, EXT_CODE_LIST, start, count));
+}
+
+int CHostCodec::RequestExtTable9202(int32_t start, uint16_t count)
+{
+    uint8_t body[8];
+    return SendExt(body, BuildExtTableRequest(body, sizeof body, EXT_SESSIONS, start, count));
+}
+
+int CHostCodec::RequestExtQuote(const STOCKRECORD* stock)
+{
+    uint8_t body[kExtBodyRoom];
+    const size_t n = stock ? BuildExtKeyRequest(body, sizeof body, EXT_QUOTE, stock->market, stock->code) : 0;
+    return n ? SendExt(body, n) : Fail("代码无效");
+}
+
+int CHostCodec::RequestExtQuoteList(const STOCKKEY* keys, int count)
+{
+    uint8_t body[kExtBodyRoom];
+    const size_t n = BuildExtQuoteListRequest(body, sizeof body, keys, count);
+    return n ? SendExt(body, n) : Fail("代码过多");
+}
+
+int CHostCodec::RequestExtSortedPage(uint8_t market, uint16_t column, uint16_t first, uint16_t rows, uint16_t order)
+{
+    uint8_t body[16];
+    return SendExt(body, BuildExtSortedPageRequest(body, sizeof body, market, column, first, rows, order));
+}
+
+int CHostCodec::RequestExtTicks(const STOCKRECORD* stock, int32_t start, uint16_t count)
+{
+    uint8_t body[kExtBodyRoom];
+    const size_t n = stock ? BuildExtTicksRequest(body, sizeof body, stock->market, stock->code, start, count) : 0;
+    return n ? SendExt(body, n) : Fail("代码无效");
+}
+
+int CHostCodec::RequestExtMinuteTrend(const STOCKRECORD* stock)
+{
+    uint8_t body[kExtBodyRoom];
+    const size_t n = stock ? BuildExtKeyRequest(body, sizeof body, EXT_MINUTE_TREND, stock->market, stock->code) : 0;
+    return n ? SendExt(body, n) : Fail("代码无效");
+}
+
+int CHostCodec::RequestExtBars(const STOCKRECORD* stock, uint16_t period, uint16_t multiplier, int32_t start,
+                               uint16_t count)
+{
+    uint8_t body[kExtBodyRoom];
+    const size_t n =
+        stock ? BuildExtBarsRequest(body, sizeof body, stock->market, stock->code, period, multiplier, start, count) : 0;
+    if (!n) {
+        Fail("代码无效");
+        return -1;
+    }
+    return SendExt(body, n) ? 0 : -1;
+}
+
+int CHostCodec::RequestExtPriceTable(const STOCKRECORD* stock)
+{
+    uint8_t body[kExtBodyRoom];
+    const size_t n = stock ? BuildExtKeyRequest(body, sizeof body, EXT_PRICE_TABLE, stock->market, stock->code) : 0;
+    return n ? SendExt(body, n) : Fail("代码无效");
+}
+
+int CHostCodec::RequestExtBrokerQueue(const STOCKRECORD* stock, uint8_t side, uint8_t value)
+{
+    uint8_t body[kExtBodyRoom];
+    const size_t n =
+        stock ? BuildExtBrokerQueueRequest(body, sizeof body, side, value, stock->market, stock->code) : 0;
+    return n ? SendExt(body, n) : Fail("代码无效");
+}
+
+int CHostCodec::ParseExtMarketLogin(char* text, size_t room)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    ExtLoginAnswer answer;
+    if (text && room)
+        text[0] = 0;
+    if (!DecodeExtLoginAnswer(body, length, &answer))
+        return Fail("扩展行情登录应答不完整");
+    if (!answer.accepted) {
+        if (text && room) {
+            const size_t n = std::min(answer.text.size(), room - 1);
+            std::memcpy(text, answer.text.data(), n);
+            text[n] = 0;
+        }
+        return Fail(answer.text);
+    }
+    SetExtHostOffset(ExtClockOffset(answer.hostSecondOfDay, LocalSecondOfDay()));
+    m_extHostMessage = answer.message;
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::GetExtServerInfo(ExtServerInfo* out)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    ExtServerInfo info;
+    const int ok = DecodeExtServerInfo(body, length, &info);
+    if (out)
+        *out = info;
+    return ok ? 1 : Fail("扩展行情主站信息不完整");
+}
+
+int CHostCodec::SaveExtMarkets()
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    EXTMARKETENTRY markets[kExtMarketSlots];
+    const int n = DecodeExtMarkets(body, length, markets, kExtMarketSlots);
+    if (n <= 0)
+        return Fail("没有扩展市场");
+    std::memcpy(g_ExtMarketTable, markets, static_cast<size_t>(n) * sizeof(EXTMARKETENTRY));
+    g_ExtMarketCount = static_cast<int16_t>(n);
+    if (!SaveMarketTable())
+        return Fail("不能写入market.inf");
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::GetExtTable64(CODELISTRECORD* out, int room)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    return DecodeExtCodeList(body, length, out, room);
+}
+
+int CHostCodec::GetExtTable18(SESSIONRECORD* out, int room)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    return DecodeExtSessions(body, length, out, room);
+}
+
+namespace {
+
+void StoreExtQuote(const ExtQuoteItem& item)
+{
+    if (!g_StockData)
+        return;
+    STOCKRECORD* stock = FindExtStock(*g_StockData, item.key.market, item.key.code);
+    if (stock)
+        SetExtQuote(*g_StockData, stock, &item.quote, item.hasExt ? &item.ext : nullptr);
+}
+
+}  // namespace
+
+int CHostCodec::ParseExtQuote(QUOTERECORD* quote, DSQUOTEEXT* ext, STOCKKEY* key)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    ExtQuoteItem item;
+    if (!DecodeExtQuote(body, length, &item))
+        return Fail("扩展行情应答不完整");
+    StoreExtQuote(item);
+    if (quote)
+        *quote = item.quote;
+    if (ext)
+        *ext = item.ext;
+    if (key)
+        *key = item.key;
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::ParseExtQuoteList(STOCKKEY* keys, int maximum)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    int copied = 0;
+    DecodeExtQuoteList(body, length, [&](const ExtQuoteItem& item) {
+        if (keys && copied < maximum)
+            keys[copied++] = item.key;
+        StoreExtQuote(item);
+    });
+    return copied;
+}
+
+int CHostCodec::ParseExtTicks(TickRecord* out, int room, STOCKKEY* key)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    return DecodeExtTicks(body, length, key, out, room);
+}
+
+int CHostCodec::ParseExtMinuteTrend(MinutePoint* out, int room, STOCKKEY* key)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    return DecodeExtMinuteTrend(body, length, key, out, room);
+}
+
+int CHostCodec::ParseExtPriceTable(PriceRow* out, int room, STOCKKEY* key)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    return DecodeExtPriceTable(body, length, key, out, room);
+}
+
+int CHostCodec::ParseExtBrokerQueue(ExtBrokerEntry* out, int maximum, STOCKKEY* key)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    return DecodeExtBrokerQueue(body, length, key, out, maximum);
+}
+
+int CHostCodec::ParseExtBars(const STOCKRECORD* stock, BARRECORD* out, int room, int period, int flags, STOCKKEY* key)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(&length);
+    const int count = DecodeExtBars(body, length, key, out, room);
+    ClearError();
+    if (!stock || count <= 0 || period != PERIOD_DAY)
+        return count;
+    if (!(flags & kNoCacheFlag))
+        WriteCacheBars(stock, stock->market, out, count, period, static_cast<int16_t>(flags) / GetBarPageSize() + 1);
+    if (DayWriteDisk) {
+        // Up to the last complete day of the stock's market.
+        const int today = TodayForStock(*stock);
+        const int last = out[count - 1].date;
+        const int complete = last == today ? count - 1 : (last < today ? count : 0);
+        if (complete > 0 && !SaveDayBars(stock, out, complete, period))
+            Fail("不能写入日线文件");
+    }
+    return count;
+}

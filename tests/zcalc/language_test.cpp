@@ -1,0 +1,191 @@
+// The formula language: each function on a hand-made series, warm-up, division by zero, nesting,
+// line attributes and drawing outputs, and compile errors with their line and column.
+#include <gtest/gtest.h>
+
+#include "tests/zcalc/zcalc_test_util.h"
+
+using namespace zcalc_test;
+
+namespace {
+
+struct FormulaCase {
+    const char* source;
+    std::vector<double> expected;
+};
+
+TEST(FormulaLanguage, FormulasGiveTheirOutputsOnAHandMadeSeries) {
+    // C: 10 11 12 11 10 10 12; O = C-0.5; H = C+1; L = C-1; V = 100 .. 700.
+    const FormulaCase cases[] = {
+        {"X:C+1;", {11, 12, 13, 12, 11, 11, 13}},
+        {"X:1+2*3-4/2;", {5, 5, 5, 5, 5, 5, 5}},
+        {"X:-C+(O-OPEN)+HIGH-H+LOW-L+CLOSE-C;", {-10, -11, -12, -11, -10, -10, -12}},
+        {"X:H-L+V/VOL;", {3, 3, 3, 3, 3, 3, 3}},
+        {"X:REF(C,2);", {ND, ND, 10, 11, 12, 11, 10}},
+        {"X:MA(C,3);", {ND, ND, 11, 34.0 / 3, 11, 31.0 / 3, 32.0 / 3}},
+        {"X:EMA(C,3);", {10, 10.5, 11.25, 11.125, 10.5625, 10.28125, 11.140625}},
+        {"X:DMA(C,0.5);", {10, 10.5, 11.25, 11.125, 10.5625, 10.28125, 11.140625}},
+        {"X:SMA(C,3,1);", {10, 31.0 / 3, 98.0 / 9, 295.0 / 27, 860.0 / 81, 2530.0 / 243, 7976.0 / 729}},
+        {"X:WMA(C,3);", {ND, ND, 68.0 / 6, 68.0 / 6, 64.0 / 6, 61.0 / 6, 11}},
+        {"X:HHV(C,3);", {ND, ND, 12, 12, 12, 11, 12}},
+        {"X:LLV(C,3);", {ND, ND, 10, 11, 10, 10, 10}},
+        {"X:HHV(H,0);", {11, 12, 13, 13, 13, 13, 13}},
+        {"X:SUM(C,3);", {ND, ND, 33, 34, 33, 31, 32}},
+        {"X:SUM(C,0);", {10, 21, 33, 44, 54, 64, 76}},
+        {"X:COUNT(C>REF(C,1),3);", {ND, ND, 2, 2, 1, 0, 1}},
+        {"X:CROSS(C,11);", {0, 0, 1, 0, 0, 0, 1}},
+        {"X:CROSS(MA(C,2),C);", {ND, 0, 0, 1, 0, 0, 0}},
+        {"X:IF(C>10,C,-C);", {-10, 11, 12, 11, -10, -10, 12}},
+        {"X:ABS(C-11);", {1, 0, 1, 0, 1, 1, 1}},
+        {"X:MAX(C,11)+MIN(C,11)*0;", {11, 11, 12, 11, 11, 11, 12}},
+        {"X:MIN(C,11);", {10, 11, 11, 11, 10, 10, 11}},
+        {"X:STD(C,3);", {ND, ND, 1, std::sqrt(1.0 / 3), 1, std::sqrt(1.0 / 3), std::sqrt(4.0 / 3)}},
+        {"X:AVEDEV(C,3);", {ND, ND, 2.0 / 3, 4.0 / 9, 2.0 / 3, 4.0 / 9, 8.0 / 9}},
+        {"X:SLOPE(C,3);", {ND, ND, 1, 0, -1, -0.5, 1}},
+        {"X:BARSLAST(C>=12);", {ND, ND, 0, 1, 2, 3, 0}},
+        {"X:BARSCOUNT(REF(C,2));", {ND, ND, 1, 2, 3, 4, 5}},
+        {"X:EVERY(C>10,2);", {ND, 0, 1, 1, 0, 0, 0}},
+        {"X:EXIST(C>=12,2);", {ND, 0, 1, 1, 0, 0, 1}},
+        {"X:C>10 AND C<12;", {0, 1, 0, 1, 0, 0, 0}},
+        {"X:C=10 OR C==12;", {1, 0, 1, 0, 1, 1, 1}},
+        {"X:NOT(C>10)+(C>=11)*10+(C<>11)*100+(C!=12)*1000+(C<=10)*10000;",
+         {11101, 1010, 110, 1010, 11101, 11101, 110}},
+        {"X:C>REF(C,1) && C<=12 || C<10;", {ND, 1, 1, 0, 0, 0, 1}},
+        // Division by zero gives no value; no value spreads through what uses it.
+        {"X:C/(C-10);", {ND, 11, 6, 11, ND, ND, 6}},
+        {"X:MA(C/(C-10),2);", {ND, ND, 8.5, 8.5, ND, ND, ND}},
+        {"X:C>1/0;", {ND, ND, ND, ND, ND, ND, ND}},
+        // Nested functions and intermediates.
+        {"X:MA(REF(C,1),2);", {ND, ND, 10.5, 11.5, 11.5, 10.5, 10}},
+        {"A:=HHV(C,2)-LLV(C,2); X:REF(A,1)*2;", {ND, ND, 2, 2, 2, 2, 0}},
+        {"X:SQRT(POW(C-11,2))+LN(1);", {1, 0, 1, 0, 1, 1, 1}},
+        {"{a comment} X:C; // another\n", {10, 11, 12, 11, 10, 10, 12}},
+    };
+    std::vector<CALCBAR> bars = SmallSeries();
+    for (const FormulaCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        RunResult r = RunFormula(c.source, bars);
+        ASSERT_TRUE(r.compiled) << r.error.line << ":" << r.error.column << " " << r.error.message;
+        ASSERT_EQ(r.lines.size(), 1u);
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            double got = Value(r.lines[0][i]);
+            if (std::isnan(c.expected[i])) {
+                EXPECT_TRUE(IsCalcNoData(r.lines[0][i])) << "bar " << i << " got " << got;
+            } else {
+                EXPECT_NEAR(got, c.expected[i], 1e-4) << "bar " << i;
+            }
+        }
+    }
+}
+
+TEST(FormulaLanguage, ParametersAreReadByNameAndWarmUpFollowsThem) {
+    std::vector<CALCBAR> bars = SmallSeries();
+    RunResult r = RunFormula("A:=C*2; X:A+n; Y:MA(C,N+1);", bars, {"N"}, {1});
+    ASSERT_TRUE(r.compiled) << r.error.message;
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(r.lines[0][0], 21);
+    EXPECT_TRUE(IsCalcNoData(r.lines[1][0]));
+    EXPECT_FLOAT_EQ(r.lines[1][1], 10.5f);
+    RunResult r3 = RunFormula("Y:MA(C,N+1);", bars, {"N"}, {3});
+    EXPECT_TRUE(IsCalcNoData(r3.lines[0][2]));
+    EXPECT_FLOAT_EQ(r3.lines[0][3], 11);
+}
+
+TEST(FormulaLanguage, LineAttributesGiveTheChartsStylesColoursAndWidths) {
+    struct AttrCase {
+        const char* attrs;
+        int style;
+        uint32_t color;
+        int width;
+    };
+    const AttrCase cases[] = {
+        {"", 0, 0xFFFFFFFFu, 1},          {",VOLSTICK", 1, 0xFFFFFFFFu, 1},
+        {",COLORSTICK", 2, 0xFFFFFFFFu, 1}, {",STICK", 4, 0xFFFFFFFFu, 1},
+        {",LINESTICK", 5, 0xFFFFFFFFu, 1},  {",POINTDOT", 6, 0xFFFFFFFFu, 1},
+        {",CROSSDOT", 7, 0xFFFFFFFFu, 1},   {",CIRCLEDOT,LINETHICK5", 8, 0xFFFFFFFFu, 5},
+        {",NODRAW", 255, 0xFFFFFFFFu, 1},   {",COLORRED,LINETHICK3", 0, 0x0000FF, 3},
+        {",COLOR102030", 0, 0x302010, 1},   {",colorblue,stick", 4, 0xFF0000, 1},
+    };
+    for (const AttrCase& c : cases) {
+        std::string src = std::string("X:C") + c.attrs + ";";
+        SCOPED_TRACE(src);
+        zcalc::Program p;
+        zcalc::CompileError e;
+        ASSERT_TRUE(zcalc::CompileFormula(src, {}, p, e)) << e.message;
+        ASSERT_EQ(p.outputs.size(), 1u);
+        EXPECT_EQ(p.outputs[0].style, c.style);
+        EXPECT_EQ(p.outputs[0].color, c.color);
+        EXPECT_EQ(p.outputs[0].width, c.width);
+        EXPECT_EQ(p.outputs[0].drawCode, 0);
+    }
+}
+
+TEST(FormulaLanguage, DrawingFunctionsFillSixBlocksAndLeaveTheirCode) {
+    std::vector<CALCBAR> bars = SmallSeries();
+    const int n = static_cast<int>(bars.size());
+    RunResult r = RunFormula(
+        "DRAWKLINE(H,O,L,C);\nS:STICKLINE(C>O,O,C,0.8,1),COLORRED;\nDRAWICON(C>=12,L,2);\nDRAWTEXT(C<=10,H,7);\nM:MA(C,2);",
+        bars);
+    ASSERT_TRUE(r.compiled) << r.error.message;
+    ASSERT_EQ(r.lines.size(), 5u);
+    const int codes[] = {1, 2, 3, 4, 0};
+    for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(r.lines[static_cast<size_t>(k)][static_cast<size_t>(6 * n)], static_cast<float>(codes[k]));
+    // Candles: high, open, low, close.
+    EXPECT_FLOAT_EQ(r.lines[0][0], 11);
+    EXPECT_FLOAT_EQ(r.lines[0][static_cast<size_t>(n)], 9.5f);
+    EXPECT_FLOAT_EQ(r.lines[0][static_cast<size_t>(2 * n)], 9);
+    EXPECT_FLOAT_EQ(r.lines[0][static_cast<size_t>(3 * n + 2)], 12);
+    EXPECT_TRUE(IsCalcNoData(r.lines[0][static_cast<size_t>(4 * n)]));
+    // Stick band: condition, prices, width and hollow flag as constants over every bar.
+    EXPECT_FLOAT_EQ(r.lines[1][0], 1);
+    EXPECT_FLOAT_EQ(r.lines[1][static_cast<size_t>(3 * n + n - 1)], 0.8f);
+    EXPECT_FLOAT_EQ(r.lines[1][static_cast<size_t>(4 * n + n - 1)], 1);
+    EXPECT_EQ(r.program.outputs[1].color, 0x0000FFu);
+    // Icon and text: condition, price, type / record number.
+    EXPECT_FLOAT_EQ(r.lines[2][2], 1);
+    EXPECT_FLOAT_EQ(r.lines[2][static_cast<size_t>(n + 2)], 11);
+    EXPECT_FLOAT_EQ(r.lines[2][static_cast<size_t>(2 * n)], 2);
+    EXPECT_FLOAT_EQ(r.lines[3][static_cast<size_t>(2 * n + 4)], 7);
+    EXPECT_FLOAT_EQ(r.lines[4][1], 10.5f);
+}
+
+TEST(FormulaLanguage, CompileErrorsNameTheLineAndColumn) {
+    struct ErrorCase {
+        const char* source;
+        int line;
+        int column;
+    };
+    std::string seventeen;
+    for (int i = 0; i < 17; ++i) seventeen += "L" + std::to_string(i) + ":C;";
+    const ErrorCase cases[] = {
+        {"X:C+;", 1, 5},                       // operand missing before ';'
+        {"X:MA(C,5)", 1, 10},                  // ';' missing at the end
+        {"A:=C;\nB:FOO(C);", 2, 3},            // unknown function
+        {"X:MA(C,5;", 1, 9},                   // ')' missing
+        {"X:MA(C);", 1, 3},                    // wrong argument count
+        {"X:C,COLORPINK;", 1, 5},              // unknown attribute
+        {"X:C # 2;", 1, 5},                    // stray character
+        {"X:UNKNOWNNAME+1;", 1, 3},            // unknown name
+        {"X:MA(C,C);", 1, 3},                  // window must be a constant or parameter
+        {"  {note}\n  X:C;\nX:O;", 3, 1},      // name defined twice
+        {"X:REF(DRAWKLINE(H,O,L,C),1);", 1, 7},  // drawing function inside an expression
+        {"X:C;\n\t Y:名称;", 2, 5},            // a double-byte character counts as one column
+        {"X:C;\r\nY:(C+1;", 2, 7},             // CR LF line ends
+        {"A:=C,COLORRED;", 1, 6},              // attributes on an intermediate
+        {"X:MA;", 1, 5},                       // function without '('
+        {"{open comment\nX:C;", 1, 1},
+        {"", 1, 1},                            // no output
+        {seventeen.c_str(), 1, 87},            // the 17th output
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        zcalc::Program p;
+        zcalc::CompileError e;
+        EXPECT_FALSE(zcalc::CompileFormula(c.source, {}, p, e));
+        EXPECT_EQ(e.line, c.line) << e.message;
+        EXPECT_EQ(e.column, c.column) << e.message;
+        EXPECT_FALSE(e.message.empty());
+        EXPECT_TRUE(p.outputs.empty());
+    }
+}
+
+}  // namespace
