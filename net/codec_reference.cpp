@@ -73,15 +73,7 @@ int CHostCodec::RequestFileChunk(const char* fileName, int32_t offset)
 
 int CHostCodec::RequestKeys(uint16_t code, int count, const QuoteKey* keys)
 {
-    if (count <= 0 || count > kMaxRequestKeys || !keys)
-        return Fail("股票数目超出范围");
-    CWireWriter out = StartRequest(code);
-    out.U16(static_cast<uint16_t>(count));
-    for (int i = 0; i < count; ++i) {
-        out.Byte(keys[i].market);
-        out.Bytes(keys[i].code, 6);
-    }
-    return Send(kQuoteHost, out);
+    return RequestKeyList(code, keys, count, kMaxRequestKeys);
 }
 
 int CHostCodec::RequestBaseData(int count, const QuoteKey* keys)

@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
+#include "core/sessions.h"
 #include "core/small_settings.h"
 #include "net/codec_records.h"
 #include "net/ext_codec.h"
@@ -77,6 +79,61 @@ enum HostCodecCapability : uint8_t {
     HOSTCAP_SERVER_ALERTS = 0x20,   // the host offers server-side alerts
     HOSTCAP_PERIOD_REPORTS = 0x40,  // report pages and rankings by 1341/1342/1343 with the period
 };
+
+// The outside trading window's link to one stock: a fresh quote of the linked stock is pushed to it.
+// The shell implements it once the window exists; without one nothing is pushed.
+class IQuotePush {
+public:
+    virtual bool IsLinkedStock(int market, const char* code) = 0;
+    // Marks the link fresh and hands the quote to the window.
+    virtual void PushQuoteToTrader(const QUOTERECORD& quote) = 0;
+    // A quote of another stock arrived by the snapshot request: the link is dropped.
+    virtual void DropLink() = 0;
+
+protected:
+    ~IQuotePush() = default;
+};
+
+#pragma pack(push, 1)
+// One board of the composite ranking as its callers read it.
+struct RankingBoard {
+    int32_t count;             // +0   entries taken (at most 20)
+    uint8_t market[20];        // +4
+    char code[20][7];          // +24
+    int32_t value[20];         // +164
+    int32_t secondValue[20];   // +244
+};
+static_assert(sizeof(RankingBoard) == 324, "RankingBoard is 324 bytes");
+
+struct PopularityEntry {
+    uint16_t stockIndex;
+    int32_t value;
+};
+struct PopularityAnswer {
+    int32_t values[3];
+    char text[22];
+    int count[4];
+    PopularityEntry entries[4][80];
+};
+
+struct BigOrderRecord {
+    uint8_t bytes[18];
+};
+struct InfoTitleEntry {
+    uint8_t bytes[24];
+};
+struct InfoCategoryEntry {
+    uint8_t bytes[152];
+};
+#pragma pack(pop)
+
+// The section titles and categories of the last stock-information answers (the information views
+// read them).
+constexpr int kMaxInfoTitles = 40;
+extern InfoTitleEntry InfoTitleTable[kMaxInfoTitles];
+extern int InfoTitleCount;
+extern InfoCategoryEntry InfoCategoryTable[kMaxInfoTitles];
+extern int InfoCategoryCount;
 
 constexpr size_t kRequestBufferBytes = 2068;
 
@@ -241,6 +298,141 @@ public:
     const char* GetNoticeTitle() const { return m_noticeTitle; }
     int GetLastNoticeNumber() const { return m_lastNoticeNumber; }
 
+
+    // --- Quotes, report pages and rankings (net/host_codec_quotes.cpp) ---
+
+    // Settings the quote requests carry: the report refresh period (ZFPeriod, seconds) and whether
+    // the maintenance switch refuses bar requests (connect.cfg DebugMode and the dialog's switch).
+    void SetReportPeriodSetting(int seconds) { m_reportPeriod = seconds; }
+    void SetBarRequestsBlocked(bool blocked) { m_barRequestsBlocked = blocked; }
+    void SetQuotePush(IQuotePush* push) { m_quotePush = push; }
+
+    // 1311, 1328 (capability 0x08) or, with the deep quote grant of the stock's market, 1318.
+    int RequestQuote(const STOCKRECORD* stock);
+    // 1313, 1329 or 1318; at most kMaxQuoteKeys keys.
+    int RequestQuoteList(const QuoteKey* keys, int count);
+    int RequestStampedQuotes(const QuoteKey* keys, int count);
+    // 1341 (capability 0x40), 1316 (0x04) or 1314: category, sort column, first row, rows (at most
+    // 80), sort direction.
+    int RequestSortedPage(int category, int column, int first, int rows, int direction);
+    // 1342 (0x40) or 1315.
+    int RequestPageQuotes(const QuoteKey* keys, int count);
+    // 4029.
+    int RequestDayQuotes(const QuoteKey* keys, int count);
+    // 1322.
+    int RequestStockStats(const STOCKRECORD* stock);
+    // 1343 (0x40) or 1205.
+    int RequestRanking(int category, int count);
+    // 4051.
+    int RequestPopularity();
+    // 1370-1372: only with the deep quote grant of either market.
+    int RequestOrderRank(int a, int b);
+    int RequestCancelRank(int a, int b);
+    int RequestTotalCancelRank(int a, int b);
+    // 1373.
+    int RequestIndustryTurnover(int a);
+    // 4055: the start record and the big-order volume setting.
+    int RequestBigOrders(int32_t start);
+    static constexpr int kMaxQuoteKeys = 80;
+    static constexpr int kMaxPageRows = 80;
+    static constexpr int kMaxDayQuoteKeys = 120;
+
+    // The snapshot of one stock into quote (and ext for stamped answers); stored in the stock
+    // table. 1 done, 0 for a short or malformed body (nothing stored).
+    int ParseQuote(const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext);
+    // Entries (at most maximum) into out and the stock table; the number decoded.
+    int ParseQuoteList(QuoteListEntry* out, int maximum);
+    // XORs a copy of the body with 0x39 first (never past the body).
+    int ParseStampedQuotes(FullQuoteEntry* out, int maximum);
+    int ParsePageQuotes(PageQuoteEntry* out, int maximum);
+    // Today's open, high, low, close, volume and amount into the stocks' quotes; out optional.
+    int ParseDayQuotes(DayQuoteEntry* out, int maximum);
+    int ParseStockStats(STOCKRECORD* stock);
+    // Nine boards; the number of boards read (9), 0 for a body that does not hold them.
+    static constexpr int kRankingBoards = 9;
+    int ParseRanking(RankingBoard* boards);
+    // 1 done; 0 when a list names an unknown stock (that list emptied) or the body is short. text
+    // gets a new[]-allocated copy of the trailing text (the caller deletes it) or null.
+    int ParsePopularity(PopularityAnswer* out, char** text);
+    // The first 280, 320 or 200 bytes: 1 when the body held them, else 0 (out zeroed).
+    int ParseOrderRank(void* out280);
+    int ParseCancelRank(void* out320);
+    int ParseTotalCancelRank(void* out200);
+    int ParseIndustryTurnover(int32_t* value, void* out120, void* out500);
+    int ParseBigOrders(BigOrderRecord* out, int maximum, int32_t* value);
+
+    // --- Minute trends, ticks, order books and bars (net/host_codec_series.cpp) ---
+
+    // 1309 or 1326 (low-priced fund). With out, *minutes (the minutes elapsed) and sessions, a
+    // cached day that reaches that minute is copied to out without a request; otherwise *minutes is
+    // set to -1 and the request goes out. 1 served or sent, 0 refused.
+    int RequestMinuteTrend(const STOCKRECORD* stock, int* minutes, MinutePoint* out,
+                           const SessionTable* sessions, bool flag);
+    int RequestHistoryTrend(const STOCKRECORD* stock, int32_t date);
+    int RequestTrendPairs(const STOCKRECORD* stock);
+    int RequestTrendSeries(const STOCKRECORD* stock);
+    int RequestPriceTable(const STOCKRECORD* stock);
+    int RequestHistoryPriceTable(const STOCKRECORD* stock, int32_t date);
+    int RequestTicks(const STOCKRECORD* stock, int start, int count, bool flag);
+    int RequestHistoryTicks(const STOCKRECORD* stock, int32_t date, int start, int count);
+    int RequestOrderBookLog(const STOCKRECORD* stock, int start, int count);
+    int RequestHistoryOrderBookLog(const STOCKRECORD* stock, int32_t date, int start, int count);
+    int RequestTickDetailCheck(const STOCKRECORD* stock, int32_t value);
+    int RequestTickDetail(const STOCKRECORD* stock, int32_t start, int count, bool flag);
+    // 1324 or 1325 (fund). With out (room for count bars): offline, or online for cached day bars,
+    // the bars are served locally, their number goes to *served and 1 is returned without a
+    // request; otherwise *served is -1 and the request goes out. 0 refused (maintenance switch,
+    // quarter and year bars without capability 0x08, no stock).
+    int RequestBars(const STOCKRECORD* stock, int start, int count, int period, int multiplier,
+                    BARRECORD* out, int* served);
+    // 4040: period 4 day, 20 extended day, 0 five-minute.
+    int RequestBarHistory(const STOCKRECORD* stock, int32_t from, int32_t to, int period);
+
+    static constexpr int kSessionMinutes = 240;
+    // The minutes (at most maximum, at most 240) into out and the quote into quote and the stock
+    // table; a whole day of 240 is also written to today's minute cache.
+    int ParseMinuteTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote);
+    // A whole day of 240 with a date above 0 is appended to the stock's past-day file unless that
+    // date is there already.
+    int ParseHistoryTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, int32_t* value, int32_t date);
+    int ParseTrendPairs(MinutePoint* out, int maximum);
+    int ParseTrendSeries(const STOCKRECORD* stock, float* out, int maximum);
+    int ParsePriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum);
+    int ParseHistoryPriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value);
+    int ParseTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache);
+    int ParseHistoryTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value);
+    int ParseOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache);
+    int ParseHistoryOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value);
+    int ParseTickDetailCheck(const STOCKRECORD* stock, int32_t* value);
+    int ParseTickDetail(const STOCKRECORD* stock, TradeRecord* out, int maximum, int32_t* value);
+    // Bars (at most maximum) into out; day, week and month bars of a page (start >= 0) also go to
+    // the day-bar cache.
+    int ParseBars(const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start);
+    // Merges the whole 32-byte bars of the body with a valid date and prices into the local bar
+    // file of the period. 1 done or nothing to do; 0 for a body that does not hold the length it
+    // announces or a failed merge.
+    int SaveBarHistory(const STOCKRECORD* stock);
+
+    // --- Information texts and bulletins (net/host_codec_info.cpp) ---
+
+    int RequestBulletinList(int a, int b);
+    int RequestBulletinPage(int a, int b);
+    int RequestBulletinText(int a, int b, int32_t offset);
+    int RequestStockInfoIndex(const char* code, int value);
+    // 707, or 715 with the flag.
+    int RequestStockInfoText(const char* code, int32_t offset, int length, bool flag);
+    int RequestStockInfoTitles(const char* code, int value);
+    int RequestInfoCategories(const char* code, int value, int b);
+    int RequestInfoSearch(const char* code, int value, int b, const char* text, int32_t c, int32_t d, int e);
+    int RequestInfoHarbourList(const char* name, int32_t value);
+
+    // Into the process-wide tables; the count taken.
+    int ParseStockInfoTitles();
+    int ParseInfoCategories();
+    // The text and a NUL into out of room bytes; its length, 0 when refused.
+    static constexpr int kMaxInfoText = 30720;
+    int ParseInfoText(char* out, size_t room);
+
 private:
     // Helpers shared by every builder and parser.
     // Zeroes the request buffer and writes the request code; the writer continues behind it.
@@ -256,6 +448,21 @@ private:
     const ReplyHeader& AnswerHeader(int kind);
     // Sets LastError and returns 0, for "return Fail(...)".
     int Fail(const std::string& text);
+    // Sets LastError and returns result (the records a damaged answer still gave).
+    int Partial(const std::string& text, int result)
+    {
+        m_lastError = text;
+        return result;
+    }
+    // The n records a list parser took of the count it had room for: the answer is bad (LastError
+    // set) when it held fewer or announced more than that.
+    int Taken(int n, int count, int announced, const char* error)
+    {
+        if (n < count || announced > count)
+            return Partial(error, n);
+        ClearError();
+        return n;
+    }
     void ClearError() { m_lastError.clear(); }
 
     IHostLink& m_link;
@@ -280,6 +487,21 @@ private:
     uint8_t m_capabilities = 0;
     std::string m_lastError;
     RequestTag m_tag = {0, 0, 1};
+
+    // Quotes and series helpers.
+    int RequestStock(uint16_t code, const STOCKRECORD* stock);
+    int RequestKeyList(uint16_t code, const QuoteKey* keys, int count, int limit);
+    int RequestRank(uint16_t code, int a, int b);
+    // A copy of the answer body (at most its received bytes) XORed with key over the header's
+    // unpacked length.
+    std::vector<uint8_t> XoredAnswer(uint8_t key);
+    void StoreQuote(int market, const char* code, const QUOTERECORD& quote, const QUOTEEXT* ext);
+    void PushIfLinked(int market, const char* code, const QUOTERECORD& quote, bool dropOthers);
+    int CopyPrefix(void* out, size_t n);
+    int m_reportPeriod = 5;
+    bool m_barRequestsBlocked = false;
+    IQuotePush* m_quotePush = nullptr;
+
 
     // --- Extended-market host (net/host_codec_ext.cpp) ---
     // Builders send on the extended-market connection and parsers read its answer buffer. The

@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,9 +20,14 @@
 #include "app/window_ids.h"
 #include "codec_fakes.h"
 #include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/caches.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
 #include "core/capital_file.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
+#include "app/window_ids.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
 #include "net/profile_io.h"
@@ -29,6 +35,7 @@
 #include "tests/harness/test_shell_host.h"
 #include "tests/net/loopback_util.h"
 #include "tools/fixture/bars_fixture.h"
+#include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace {
@@ -477,6 +484,561 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
              [&] { return std::to_string(codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr)); });
     ASSERT_EQ(shell.pages.size(), 1u);
     EXPECT_EQ(shell.pages[0], "C:\\windows\\system32\\calc.exe");
+}
+
+// The market requests against the stand-in host, with the synthetic market loaded as the client's
+// stock table (the parsers store quotes there and key the cache files by its stock indices).
+class MarketLoopback : public CodecLoopback {
+protected:
+    void SetUp() override
+    {
+        CodecLoopback::SetUp();
+        std::memcpy(savedData, DataFolder, sizeof savedData);
+        savedStockData = g_StockData;
+        ASSERT_TRUE(fixture::WriteMarketFixture(folder, host->Options()));
+        const std::string user = fixture::UserFolderOf(folder);
+        std::snprintf(UserFolder, sizeof UserFolder, "%s", user.c_str());
+        std::snprintf(DataFolder, sizeof DataFolder, "%s", fixture::DataFolderOf(folder).c_str());
+        for (const char* sub : {"", "SZ", "SZ\\lday", "SH", "SH\\lday"})
+            CreateDirectoryA((std::string(DataFolder) + sub).c_str(), nullptr);
+        stocks = std::make_unique<CStockDataMgr>();
+        ASSERT_EQ(stocks->LoadStockTables(true), 1);
+        g_StockData = stocks.get();
+        TodayDate = host->Options().dataDate;
+    }
+
+    void TearDown() override
+    {
+        g_StockData = savedStockData;
+        std::memcpy(DataFolder, savedData, sizeof savedData);
+        stocks.reset();
+        CodecLoopback::TearDown();
+    }
+
+    STOCKRECORD* Stock(int market, const char* code)
+    {
+        STOCKRECORD* stock = stocks->GetStockByCode(code, market);
+        EXPECT_NE(stock, nullptr) << code;
+        return stock;
+    }
+
+    // The synthetic market draws its share codes: the first stock of a code family stands in for
+    // the well-known first codes (600000, 000001).
+    STOCKRECORD* FirstOf(int market, const char* prefix)
+    {
+        for (int i = 0; i < stocks->GetMarketStockCount(market); ++i) {
+            STOCKRECORD* s = stocks->GetStockByIndex(market == 0 ? i : stocks->GetMarketStockCount(0) + i);
+            if (s && std::strncmp(s->code, prefix, 3) == 0)
+                return s;
+        }
+        ADD_FAILURE() << "no stock of " << prefix;
+        return nullptr;
+    }
+
+    void Clock(int minute, bool holiday = false)
+    {
+        Switch([&](quotehost::Switches& s) {
+            s.marketMinute = minute;
+            s.holiday = holiday;
+        });
+    }
+
+    // The stock table's quote of a stock.
+    QUOTERECORD TableQuote(STOCKRECORD* stock)
+    {
+        QUOTERECORD q;
+        stocks->GetStockQuote(stock, &q);
+        return q;
+    }
+
+    // The host's quote of a stock at its clock.
+    QUOTERECORD HostQuote(const STOCKRECORD* stock)
+    {
+        quotehost::StockDay day;
+        EXPECT_TRUE(quotehost::BuildStockDay(*host, stock->market, stock->code, &day));
+        return quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(host->GetSwitches()));
+    }
+
+    static std::string Num(double v) { return std::to_string(v).substr(0, std::to_string(v).find('.') + 3); }
+
+    char savedData[260];
+    CStockDataMgr* savedStockData = nullptr;
+    std::unique_ptr<CStockDataMgr> stocks;
+};
+
+QuoteKey KeyOf(const STOCKRECORD* s)
+{
+    QuoteKey key = {s->market, ""};
+    std::memcpy(key.code, s->code, 7);
+    return key;
+}
+
+TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
+{
+    Clock(630);   // a trading day at 10:30
+    STOCKRECORD* sh = FirstOf(1, "600");
+    STOCKRECORD* sz = FirstOf(0, "000");
+    STOCKRECORD* index = Stock(1, "999999");
+    ASSERT_TRUE(sh && sz && index);
+    std::string r;
+
+    // Quotes, report pages and rankings.
+    QUOTERECORD quote;
+    r = Exchange(130, [&] { return codec.RequestQuote(sh); }, [&] {
+        const int ok = codec.ParseQuote(sh, &quote, nullptr);
+        return "ok " + std::to_string(ok) + ", last " + Num(quote.last) + ", volume " + std::to_string(quote.volume);
+    });
+    const QUOTERECORD expected = HostQuote(sh);
+    EXPECT_EQ(+quote.last, +expected.last);
+    EXPECT_EQ(+quote.volume, +expected.volume);
+    EXPECT_EQ(+TableQuote(sh).last, +expected.last);
+
+    QuoteKey keys[3] = {KeyOf(sh), KeyOf(sz), KeyOf(index)};
+    QuoteListEntry list[10];
+    r = Exchange(42, [&] { return codec.RequestQuoteList(keys, 3); },
+                 [&] { return "entries " + std::to_string(codec.ParseQuoteList(list, 10)); });
+    EXPECT_EQ(r, "entries 3");
+    EXPECT_EQ(+list[1].quote.last, +HostQuote(sz).last);
+
+    FullQuoteEntry full[3];
+    r = Exchange(131, [&] { return codec.RequestStampedQuotes(keys, 2); },
+                 [&] { return "entries " + std::to_string(codec.ParseStampedQuotes(full, 3)) + " (XOR 0x39)"; });
+    EXPECT_EQ(r, "entries 2 (XOR 0x39)");
+    EXPECT_EQ(+full[1].quote.last, +HostQuote(sz).last);
+
+    std::vector<PageQuoteEntry> page(80);
+    r = Exchange(138, [&] { return codec.RequestSortedPage(0, 0, 0, 20, 0); },
+                 [&] { return "rows " + std::to_string(codec.ParsePageQuotes(page.data(), 80)); });
+    EXPECT_EQ(r, "rows 20");
+    r = Exchange(139, [&] { return codec.RequestPageQuotes(keys, 3); },
+                 [&] { return "rows " + std::to_string(codec.ParsePageQuotes(page.data(), 80)); });
+    EXPECT_EQ(r, "rows 3");
+    EXPECT_NE(+sh->reportFields[0], 0.0f);
+
+    DayQuoteEntry days[3];
+    r = Exchange(132, [&] { return codec.RequestDayQuotes(keys, 3); },
+                 [&] { return "entries " + std::to_string(codec.ParseDayQuotes(days, 3)); });
+    EXPECT_EQ(r, "entries 3");
+    EXPECT_EQ(+days[0].day.high, +expected.high);
+
+    r = Exchange(133, [&] { return codec.RequestStockStats(sh); }, [&] {
+        const int ok = codec.ParseStockStats(sh);
+        return "ok " + std::to_string(ok) + ", stats[0] " + Num(sh->stats[0]);
+    });
+    EXPECT_EQ(+sh->stats[0], +expected.high);
+
+    RankingBoard boards[9];
+    r = Exchange(134, [&] { return codec.RequestRanking(1, 5); }, [&] {
+        codec.ParseRanking(boards);
+        return "boards 9, first board " + std::to_string(boards[0].count) + " entries";
+    });
+    EXPECT_EQ(+boards[0].count, 5);
+
+    PopularityAnswer popularity;
+    char* popularityText = nullptr;
+    r = Exchange(135, [&] { return codec.RequestPopularity(); }, [&] {
+        const int ok = codec.ParsePopularity(&popularity, &popularityText);
+        return "ok " + std::to_string(ok) + ", lists " + std::to_string(popularity.count[0]) + "/" +
+               std::to_string(popularity.count[3]);
+    });
+    EXPECT_EQ(r, "ok 1, lists 10/10");
+    ASSERT_NE(popularityText, nullptr);
+    EXPECT_STREQ(popularityText, "今日人气集中在大盘蓝筹。");
+    delete[] popularityText;
+
+    BigOrderRecord big[50];
+    int32_t nextBig = 0;
+    r = Exchange(136, [&] { return codec.RequestBigOrders(-1); },
+                 [&] { return "records " + std::to_string(codec.ParseBigOrders(big, 50, &nextBig)); });
+    EXPECT_EQ(r, "records 15");
+
+    // The deep-data rankings are built only with the per-market rights.
+    EXPECT_EQ(codec.RequestOrderRank(0, 0), 0);
+    {
+        const bool saved[2] = {MarketRightFlags[0], MarketRightFlags[1]};
+        const bool grant = ExtQuoteGrant;
+        MarketRightFlags[0] = MarketRightFlags[1] = true;
+        ExtQuoteGrant = true;
+        if (HasAnyMarketFlag()) {
+            uint8_t bytes[624];
+            int32_t value;
+            r = Exchange(137, [&] { return codec.RequestOrderRank(1, 2); },
+                         [&] { return "ok " + std::to_string(codec.ParseOrderRank(bytes)); });
+            EXPECT_EQ(r, "ok 1");
+            r = Exchange(137, [&] { return codec.RequestCancelRank(1, 2); },
+                         [&] { return "ok " + std::to_string(codec.ParseCancelRank(bytes)); });
+            EXPECT_EQ(r, "ok 1");
+            r = Exchange(137, [&] { return codec.RequestTotalCancelRank(1, 2); },
+                         [&] { return "ok " + std::to_string(codec.ParseTotalCancelRank(bytes)); });
+            EXPECT_EQ(r, "ok 1");
+            r = Exchange(137, [&] { return codec.RequestIndustryTurnover(1); },
+                         [&] { return "ok " + std::to_string(codec.ParseIndustryTurnover(&value, bytes, bytes + 120)); });
+            EXPECT_EQ(r, "ok 1");
+            r = Exchange(137, [&] { return codec.RequestTickDetailCheck(sh, 0); }, [&] {
+                const int same = codec.ParseTickDetailCheck(sh, &value);
+                return "same stock " + std::to_string(same) + ", trades " + std::to_string(value);
+            });
+            EXPECT_EQ(r, "same stock 1, trades 360");
+            TradeRecord trades[50];
+            r = Exchange(137, [&] { return codec.RequestTickDetail(sh, 0, 50, true); },
+                         [&] { return "trades " + std::to_string(codec.ParseTickDetail(sh, trades, 50, &value)) + " (XOR 0x49)"; });
+            EXPECT_EQ(r, "trades 50 (XOR 0x49)");
+        } else {
+            ADD_FAILURE() << "the per-market rights did not open the deep data";
+        }
+        MarketRightFlags[0] = saved[0];
+        MarketRightFlags[1] = saved[1];
+        ExtQuoteGrant = grant;
+    }
+
+    // Minute trends, ticks, order books and bars.
+    std::vector<MinutePoint> minutes(240);
+    int elapsed = 60;
+    SessionTable sessions = DefaultSessionTable();
+    r = Exchange(140, [&] { return codec.RequestMinuteTrend(sh, &elapsed, minutes.data(), &sessions, false); },
+                 [&] { return "minutes " + std::to_string(codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
+    EXPECT_EQ(r, "minutes 60");
+    EXPECT_EQ(elapsed, -1);
+    EXPECT_EQ(+minutes[59].price, +expected.last);
+    EXPECT_EQ(+minutes[59].minute, 629);
+    const std::string zst = GetZstCachePath(*sh);
+    const size_t zstBefore = ReadFile(zst).size();
+    r = Exchange(141, [&] { return codec.RequestHistoryTrend(sh, 20230605); }, [&] {
+        int32_t prev = 0;
+        const int n = codec.ParseHistoryTrend(sh, minutes.data(), 240, &prev, 20230605);
+        return "minutes " + std::to_string(n) + ", previous close " + std::to_string(prev);
+    });
+    EXPECT_EQ(r.substr(0, 11), "minutes 240");
+    EXPECT_EQ(ReadFile(zst).size(), zstBefore + kZstRecordSize);
+    // The same day again is not appended.
+    Exchange(141, [&] { return codec.RequestHistoryTrend(sh, 20230605); }, [&] {
+        int32_t prev = 0;
+        return std::to_string(codec.ParseHistoryTrend(sh, minutes.data(), 240, &prev, 20230605));
+    });
+    EXPECT_EQ(ReadFile(zst).size(), zstBefore + kZstRecordSize);
+    table.back() += ", the day is in zst_cache once";
+
+    r = Exchange(142, [&] { return codec.RequestTrendPairs(sh); },
+                 [&] { return "minutes " + std::to_string(codec.ParseTrendPairs(minutes.data(), 240)); });
+    EXPECT_EQ(r, "minutes 60");
+    float series[240];
+    r = Exchange(142, [&] { return codec.RequestTrendSeries(index); },
+                 [&] { return "values " + std::to_string(codec.ParseTrendSeries(index, series, 240)); });
+    EXPECT_EQ(r, "values 60");
+    PriceRow rows[300];
+    r = Exchange(143, [&] { return codec.RequestPriceTable(sh); },
+                 [&] { return "rows " + std::to_string(codec.ParsePriceTable(sh, rows, 300)); });
+    EXPECT_NE(r, "rows 0");
+    r = Exchange(143, [&] { return codec.RequestHistoryPriceTable(sh, 20240606); }, [&] {
+        int32_t v;
+        return "rows " + std::to_string(codec.ParseHistoryPriceTable(sh, rows, 300, &v));
+    });
+    EXPECT_NE(r, "rows 0");
+
+    std::vector<TickRecord> ticks(200);
+    r = Exchange(150, [&] { return codec.RequestTicks(sh, 0, 50, true); },
+                 [&] { return "ticks " + std::to_string(codec.ParseTicks(sh, ticks.data(), 200, true)); });
+    EXPECT_EQ(r, "ticks 50");
+    EXPECT_EQ(+ticks[49].price, static_cast<int32_t>(std::lround(+expected.last * 1000)));
+    r = Exchange(150, [&] { return codec.RequestHistoryTicks(sh, 20240606, 0, 100); }, [&] {
+        int32_t prev;
+        return "ticks " + std::to_string(codec.ParseHistoryTicks(sh, ticks.data(), 200, &prev));
+    });
+    EXPECT_EQ(r, "ticks 100");
+    OrderBookSnapshot books[30];
+    r = Exchange(151, [&] { return codec.RequestOrderBookLog(sh, 0, 30); },
+                 [&] { return "snapshots " + std::to_string(codec.ParseOrderBookLog(sh, books, 30, true)); });
+    EXPECT_EQ(r, "snapshots 12");
+    r = Exchange(151, [&] { return codec.RequestHistoryOrderBookLog(sh, 20240606, 0, 30); }, [&] {
+        int v = -1;
+        const int n = codec.ParseHistoryOrderBookLog(sh, books, 30, &v);
+        return "snapshots " + std::to_string(n) + ", of " + std::to_string(v);
+    });
+    EXPECT_EQ(r, "snapshots 30, of 48");
+
+    std::vector<BARRECORD> bars(100);
+    r = Exchange(152, [&] { return codec.RequestBars(sz, 0, 100, PERIOD_DAY, 1, nullptr, nullptr); },
+                 [&] { return "bars " + std::to_string(codec.ParseBars(sz, bars.data(), 100, PERIOD_DAY, 0)); });
+    EXPECT_EQ(r, "bars 100");
+    // The page went to the day-bar cache: the same bars come from there now, without a request.
+    int served = 0;
+    std::vector<BARRECORD> cachedBars(100);
+    const int requests = host->RequestCount();
+    EXPECT_EQ(codec.RequestBars(sz, 0, 100, PERIOD_DAY, 1, cachedBars.data(), &served), 1);
+    EXPECT_GT(served, 0);
+    EXPECT_EQ(host->RequestCount(), requests);
+    // Offline, bars never produce a request.
+    OfflineMode = true;
+    EXPECT_EQ(codec.RequestBars(sz, 0, 100, PERIOD_DAY, 1, cachedBars.data(), &served), 1);
+    OfflineMode = false;
+    EXPECT_EQ(host->RequestCount(), requests);
+    r = Exchange(153, [&] { return codec.RequestBarHistory(sz, 20240601, 20240607, PERIOD_DAY); },
+                 [&] { return "ok " + std::to_string(codec.SaveBarHistory(sz)); });
+    EXPECT_EQ(r, "ok 1");
+    table.back() += ", day file " + std::to_string(GetBarFileCount(GetDayBarPath(sz))) + " bars";
+
+    // Information texts and bulletins.
+    uint8_t text[12000];
+    r = Exchange(160, [&] { return codec.RequestBulletinList(0, 0); },
+                 [&] { return "titles " + std::to_string(codec.GetAnswerCount()); });
+    EXPECT_EQ(r, "titles 3");
+    r = Exchange(160, [&] { return codec.RequestBulletinPage(1, 0); }, [&] {
+        int flag;
+        char digest[33];
+        return "length " + std::to_string(codec.ParseFileInfo(&flag, digest));
+    });
+    EXPECT_NE(r, "length 0");
+    r = Exchange(160, [&] { return codec.RequestBulletinText(1, 0, 0); },
+                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
+    EXPECT_EQ(r, "piece 2048");
+    r = Exchange(161, [&] { return codec.RequestStockInfoIndex("600000", 1); }, [&] {
+        int flag;
+        char digest[33];
+        return "length " + std::to_string(codec.ParseFileInfo(&flag, digest));
+    });
+    EXPECT_NE(r, "length 0");
+    r = Exchange(161, [&] { return codec.RequestStockInfoText("600000", 0, 0, true); },
+                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
+    EXPECT_NE(r, "piece -1");
+    r = Exchange(161, [&] { return codec.RequestStockInfoText("600000", 0, 0, false); },
+                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
+    EXPECT_EQ(r, "piece 2048");
+    r = Exchange(162, [&] { return codec.RequestStockInfoTitles("600000", 1); },
+                 [&] { return "titles " + std::to_string(codec.ParseStockInfoTitles()); });
+    EXPECT_EQ(r, "titles 5");
+    EXPECT_STREQ(reinterpret_cast<const char*>(InfoTitleTable[1].bytes), "财务分析");
+    r = Exchange(162, [&] { return codec.RequestInfoCategories("600000", 1, 0); },
+                 [&] { return "categories " + std::to_string(codec.ParseInfoCategories()); });
+    EXPECT_EQ(r, "categories 5");
+    char found[200];
+    r = Exchange(163, [&] { return codec.RequestInfoSearch("600000", 1, 0, "模拟", 0, 0, 0); },
+                 [&] { return "length " + std::to_string(codec.ParseInfoText(found, sizeof found)); });
+    EXPECT_STREQ(found, "查找结果: 600000 模拟公司");
+    r = Exchange(164, [&] { return codec.RequestInfoHarbourList("资讯", 0); },
+                 [&] { return "text " + std::to_string(codec.GetAnswerText4(text, sizeof text)); });
+    EXPECT_NE(r, "text -1");
+
+    std::printf("request | id | answer type | parsed result and files\n");
+    for (const std::string& row : table)
+        std::printf("%s\n", row.c_str());
+}
+
+TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
+{
+    // Page 1 of the Shanghai A-share grid at 10:30, in code order and sorted by change.
+    Clock(630);
+    std::vector<PageQuoteEntry> page(80);
+    int rows = 0;
+    Exchange(138, [&] { return codec.RequestSortedPage(0, 0, 0, 30, 0); },
+             [&] { return std::to_string(rows = codec.ParsePageQuotes(page.data(), 80)); });
+    ASSERT_EQ(rows, 30);
+    int lastIndex = -1;
+    for (int i = 0; i < rows; ++i) {
+        EXPECT_EQ(+page[static_cast<size_t>(i)].key.market, 1);
+        EXPECT_EQ(+page[static_cast<size_t>(i)].key.code[0], '6');
+        STOCKRECORD* s = stocks->GetStockByCode(page[static_cast<size_t>(i)].key.code, 1);
+        ASSERT_NE(s, nullptr);
+        // Code order is the order of the class list: ascending stock indices.
+        EXPECT_GT(+s->index, lastIndex);
+        lastIndex = s->index;
+        EXPECT_EQ(+TableQuote(s).last, +HostQuote(s).last);
+    }
+    Exchange(138, [&] { return codec.RequestSortedPage(0, 14, 0, 30, 1); },
+             [&] { return std::to_string(rows = codec.ParsePageQuotes(page.data(), 80)); });
+    ASSERT_EQ(rows, 30);
+    double previous = 1e9;
+    for (int i = 0; i < rows; ++i) {
+        const QUOTERECORD& q = page[static_cast<size_t>(i)].quote;
+        const double change = (static_cast<double>(q.last) - q.prevClose) / q.prevClose;
+        EXPECT_LE(change, previous + 1e-9);
+        previous = change;
+    }
+
+    // Quotes move during the session: later in the day the same stock has traded more.
+    STOCKRECORD* sh = FirstOf(1, "600");
+    const QUOTERECORD morning = HostQuote(sh);
+    Clock(900);
+    EXPECT_GT(+HostQuote(sh).volume, +morning.volume);
+
+    // 240 minutes of 600000 at 15:00, written to today's minute cache.
+    std::vector<MinutePoint> minutes(240);
+    QUOTERECORD quote;
+    int n = 0;
+    int elapsed = 240;
+    SessionTable sessions = DefaultSessionTable();
+    Exchange(140, [&] { return codec.RequestMinuteTrend(sh, &elapsed, minutes.data(), &sessions, false); },
+             [&] { return std::to_string(n = codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
+    ASSERT_EQ(n, 240);
+    EXPECT_EQ(+minutes[0].minute, 570);
+    EXPECT_EQ(+minutes[119].minute, 689);
+    EXPECT_EQ(+minutes[120].minute, 780);
+    EXPECT_EQ(+minutes[239].minute, 899);
+    EXPECT_EQ(+minutes[239].price, +quote.last);
+    uint64_t volume = 0;
+    for (const MinutePoint& m : minutes)
+        volume += static_cast<uint64_t>(m.volume);
+    EXPECT_EQ(volume, +quote.volume);
+    // The cache now answers the same request without the host.
+    std::vector<MinutePoint> cached(240);
+    elapsed = 240;
+    const int before = host->RequestCount();
+    EXPECT_EQ(codec.RequestMinuteTrend(sh, &elapsed, cached.data(), &sessions, false), 1);
+    EXPECT_EQ(elapsed, 240);
+    EXPECT_EQ(host->RequestCount(), before);
+    EXPECT_EQ(std::memcmp(cached.data(), minutes.data(), sizeof(MinutePoint) * 240), 0);
+
+    // A tick page of 180, the newest last, consistent with the minutes.
+    std::vector<TickRecord> ticks(180);
+    Exchange(150, [&] { return codec.RequestTicks(sh, 0, 180, true); },
+             [&] { return std::to_string(n = codec.ParseTicks(sh, ticks.data(), 180, true)); });
+    ASSERT_EQ(n, 180);
+    EXPECT_EQ(+ticks[179].time, 899);
+    EXPECT_EQ(+ticks[179].price, static_cast<int32_t>(std::lround(+minutes[239].price * 1000)));
+    EXPECT_EQ(+ticks[0].time, 840);
+    std::vector<uint8_t> tik(kTickBlockSize);
+    EXPECT_EQ(ReadTickCache(sh, tik.data()), 180);
+    EXPECT_EQ(std::memcmp(tik.data(), ticks.data(), kTickBlockSize), 0);
+
+    // 500 day bars of 000001: the bar page equals the fixture's bar file, and the bars downloaded
+    // for the after-hours merge complete a local file that lacked them.
+    STOCKRECORD* sz = FirstOf(0, "000");
+    const std::vector<int> days = fixture::TradingDays(host->Options());
+    const std::vector<BARRECORD> fileBars =
+        fixture::StockDayBars(*sz, days, fixture::StockEvents(*sz, days, host->Options()), host->Options());
+    ASSERT_GE(fileBars.size(), 600u);
+    std::vector<BARRECORD> bars(500);
+    Exchange(152, [&] { return codec.RequestBars(sz, 0, 500, PERIOD_DAY, 1, nullptr, nullptr); },
+             [&] { return std::to_string(n = codec.ParseBars(sz, bars.data(), 500, PERIOD_DAY, 0)); });
+    ASSERT_EQ(n, 500);
+    for (size_t i = 0; i < 500; ++i) {
+        const BARRECORD& file = fileBars[fileBars.size() - 500 + i];
+        uint32_t close;
+        std::memcpy(&close, &file.close, 4);
+        ASSERT_EQ(+bars[i].date, +file.date);
+        ASSERT_NEAR(+bars[i].close, close / 100.0, 0.0005);
+        ASSERT_EQ(+bars[i].volume, +file.volume);
+    }
+    const std::string dayFile = GetDayBarPath(sz);
+    {
+        std::ofstream f(dayFile, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(fileBars.data()),
+                static_cast<std::streamsize>(sizeof(BARRECORD) * (fileBars.size() - 500)));
+    }
+    Exchange(153, [&] {
+        return codec.RequestBarHistory(sz, fileBars[fileBars.size() - 500].date, fileBars.back().date, PERIOD_DAY);
+    }, [&] { return std::to_string(n = codec.SaveBarHistory(sz)); });
+    EXPECT_EQ(n, 1);
+    const Bytes merged = ReadFile(dayFile);
+    ASSERT_EQ(merged.size(), sizeof(BARRECORD) * fileBars.size());
+    EXPECT_EQ(std::memcmp(merged.data(), fileBars.data(), merged.size()), 0);
+}
+
+TEST_F(MarketLoopback, HostileAnswersStayInTheirRoomAndLeaveTheCaches)
+{
+    STOCKRECORD* sh = FirstOf(1, "600");
+    ASSERT_NE(sh, nullptr);
+    SessionTable sessions = DefaultSessionTable();
+    std::vector<MinutePoint> minutes(240);
+    QUOTERECORD quote;
+    std::vector<TickRecord> ticks(200);
+    OrderBookSnapshot books[20];
+    // Caches as an earlier full day left them.
+    Exchange(140, [&] { int e = 240; return codec.RequestMinuteTrend(sh, &e, nullptr, &sessions, false); },
+             [&] { return std::to_string(codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
+    Exchange(150, [&] { return codec.RequestTicks(sh, 0, 180, true); },
+             [&] { return std::to_string(codec.ParseTicks(sh, ticks.data(), 180, true)); });
+    Exchange(151, [&] { return codec.RequestOrderBookLog(sh, 0, 20); },
+             [&] { return std::to_string(codec.ParseOrderBookLog(sh, books, 20, true)); });
+    const std::vector<std::string> files = {GetDayFilePath(DayFile::Minutes, 1), GetDayFilePath(DayFile::Ticks, 1),
+                                            GetDayFilePath(DayFile::OrderBookLog, 1), GetZstCachePath(*sh),
+                                            GetDayBarPath(sh)};
+    std::vector<Bytes> before;
+    for (const std::string& f : files)
+        before.push_back(ReadFile(f));
+    ASSERT_FALSE(before[0].empty());
+
+    // A room smaller than any answer, with a guard zone behind it that must stay untouched.
+    constexpr int kRoom = 7;
+    constexpr uint8_t kGuard = 0xEE;
+    struct Case {
+        const char* name;
+        std::function<int()> build;
+        std::function<int(uint8_t* room)> parse;   // the number taken, at most kRoom
+        size_t recordBytes;
+    };
+    QuoteKey keys[2] = {KeyOf(sh), KeyOf(FirstOf(0, "000"))};
+    const std::vector<Case> cases = {
+        {"quote list", [&] { return codec.RequestQuoteList(keys, 2); },
+         [&](uint8_t* p) { return codec.ParseQuoteList(reinterpret_cast<QuoteListEntry*>(p), kRoom); }, sizeof(QuoteListEntry)},
+        {"page", [&] { return codec.RequestSortedPage(0, 0, 0, 40, 0); },
+         [&](uint8_t* p) { return codec.ParsePageQuotes(reinterpret_cast<PageQuoteEntry*>(p), kRoom); }, sizeof(PageQuoteEntry)},
+        {"day quotes", [&] { return codec.RequestDayQuotes(keys, 2); },
+         [&](uint8_t* p) { return codec.ParseDayQuotes(reinterpret_cast<DayQuoteEntry*>(p), kRoom); }, sizeof(DayQuoteEntry)},
+        {"minutes", [&] { int e = 240; return codec.RequestMinuteTrend(sh, &e, nullptr, &sessions, false); },
+         [&](uint8_t* p) { return codec.ParseMinuteTrend(sh, reinterpret_cast<MinutePoint*>(p), kRoom, &quote); }, sizeof(MinutePoint)},
+        {"past minutes", [&] { return codec.RequestHistoryTrend(sh, 20240605); },
+         [&](uint8_t* p) { int32_t v; return codec.ParseHistoryTrend(sh, reinterpret_cast<MinutePoint*>(p), kRoom, &v, 20240605); }, sizeof(MinutePoint)},
+        {"ticks", [&] { return codec.RequestTicks(sh, 0, 180, true); },
+         [&](uint8_t* p) { return codec.ParseTicks(sh, reinterpret_cast<TickRecord*>(p), kRoom, true); }, sizeof(TickRecord)},
+        {"order book", [&] { return codec.RequestOrderBookLog(sh, 0, 20); },
+         [&](uint8_t* p) { return codec.ParseOrderBookLog(sh, reinterpret_cast<OrderBookSnapshot*>(p), kRoom, true); }, sizeof(OrderBookSnapshot)},
+        {"bars", [&] { return codec.RequestBars(sh, 0, 300, PERIOD_DAY, 1, nullptr, nullptr); },
+         [&](uint8_t* p) { return codec.ParseBars(sh, reinterpret_cast<BARRECORD*>(p), kRoom, PERIOD_DAY, -1); }, sizeof(BARRECORD)},
+        {"big orders", [&] { return codec.RequestBigOrders(-1); },
+         [&](uint8_t* p) { int32_t v; return codec.ParseBigOrders(reinterpret_cast<BigOrderRecord*>(p), kRoom, &v); }, sizeof(BigOrderRecord)},
+        {"price table", [&] { return codec.RequestPriceTable(sh); },
+         [&](uint8_t* p) { return codec.ParsePriceTable(sh, reinterpret_cast<PriceRow*>(p), kRoom); }, sizeof(PriceRow)},
+    };
+    for (int mode = 0; mode < 3; ++mode) {
+        Switch([&](quotehost::Switches& s) {
+            s.hostileCounts = mode == 0;
+            s.shortBodies = mode == 1;
+            s.emptyHistoryTrend = mode == 2;
+            s.marketMinute = 900;
+        });
+        for (const Case& c : cases) {
+            if (mode == 2 && std::strcmp(c.name, "past minutes") != 0)
+                continue;
+            std::vector<uint8_t> room(c.recordBytes * kRoom + 256, kGuard);
+            int taken = -1;
+            Exchange(170, c.build, [&] {
+                taken = c.parse(room.data());
+                return std::string(c.name) + " hostile " + std::to_string(taken);
+            });
+            EXPECT_GE(taken, 0) << c.name;
+            EXPECT_LE(taken, kRoom) << c.name;
+            for (size_t i = c.recordBytes * kRoom; i < room.size(); ++i)
+                ASSERT_EQ(room[i], kGuard) << c.name << " wrote past its room";
+            EXPECT_FALSE(codec.LastError().empty()) << c.name << " mode " << mode;
+        }
+        // The ranking, the titles, the information text and the bar download.
+        RankingBoard boards[9];
+        Exchange(171, [&] { return codec.RequestRanking(0, 20); }, [&] {
+            codec.ParseRanking(boards);
+            return std::string("ranking");
+        });
+        for (const RankingBoard& b : boards)
+            EXPECT_LE(+b.count, 20);
+        int titles = -1;
+        Exchange(172, [&] { return codec.RequestStockInfoTitles("600000", 1); },
+                 [&] { return std::to_string(titles = codec.ParseStockInfoTitles()); });
+        EXPECT_LE(titles, kMaxInfoTitles);
+        char text[64];
+        int length = -1;
+        Exchange(173, [&] { return codec.RequestInfoSearch("600000", 1, 0, "x", 0, 0, 0); },
+                 [&] { return std::to_string(length = codec.ParseInfoText(text, sizeof text)); });
+        if (mode != 2) {
+            EXPECT_EQ(length, 0);
+        }
+        if (mode != 2) {
+            int saved = -1;
+            Exchange(174, [&] { return codec.RequestBarHistory(sh, 20240101, 20240607, PERIOD_DAY); },
+                     [&] { return std::to_string(saved = codec.SaveBarHistory(sh)); });
+            EXPECT_EQ(saved, 0);
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(ReadFile(files[i]), before[i]) << files[i];
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 
 #include "codec_fakes.h"
 #include "core/app_state.h"
+#include "core/caches.h"
 #include "core/capital_file.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
 #include "net/profile_io.h"
+#include "net/quote_codec.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -576,6 +578,187 @@ TEST_F(CodecRequests, AlertCountsAreClampedToTheRoomAndTheBody)
     ServerAlertFormula formulas[kMaxServerAlertFormulas];
     EXPECT_EQ(codec.ParseServerAlertFormulas(formulas, kMaxServerAlertFormulas), 1);
     EXPECT_EQ(codec.ParseServerAlertFormulas(formulas, 0), 0);
+}
+
+
+// The quote, series and information builders: the layouts with the period setting, the stamped
+// keys, the fixed-size bodies, and the builders that refuse.
+TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
+{
+    STOCKRECORD stock = {};
+    std::strcpy(stock.code, "600010");
+    stock.market = 1;
+    QuoteKey keys[2] = {{0, "000001"}, {1, "600010"}};
+    struct Case {
+        const char* name;
+        uint8_t capabilities;
+        std::function<int()> build;
+        Bytes body;
+    };
+    codec.SetReportPeriodSetting(7);
+    const std::vector<Case> cases = {
+        {"1311 quote", 0, [&] { return codec.RequestQuote(&stock); }, Build(10).U16(0, 1311).U16(2, 1).Text(4, "600010").b},
+        {"1328 quote", 0x08, [&] { return codec.RequestQuote(&stock); }, Build(10).U16(0, 1328).U16(2, 1).Text(4, "600010").b},
+        {"1329 list", 0x08, [&] { return codec.RequestQuoteList(keys, 2); },
+         Build(18).U16(0, 1329).U16(2, 2).Text(5, "000001").U8(11, 1).Text(12, "600010").b},
+        {"1314 page", 0, [&] { return codec.RequestSortedPage(0, 14, 20, 40, 1); },
+         Build(12).U16(0, 1314).U16(2, 0).U16(4, 14).U16(6, 20).U16(8, 40).U16(10, 1).b},
+        {"1316 page", 0x04, [&] { return codec.RequestSortedPage(0, 14, 20, 40, 1); },
+         Build(12).U16(0, 1316).U16(4, 14).U16(6, 20).U16(8, 40).U16(10, 1).b},
+        {"1341 page", 0x40, [&] { return codec.RequestSortedPage(0, 14, 20, 40, 1); },
+         Build(20).U16(0, 1341).U16(4, 14).U16(6, 20).U16(8, 40).U16(10, 1).U16(12, 7).b},
+        {"1342 page keys", 0x40, [&] { return codec.RequestPageQuotes(keys, 2); },
+         Build(26).U16(0, 1342).U16(2, 7).U16(10, 2).Text(13, "000001").U8(19, 1).Text(20, "600010").b},
+        {"1343 ranking", 0x40, [&] { return codec.RequestRanking(3, 20); }, Build(12).U16(0, 1343).U8(2, 3).U16(3, 7).U8(11, 20).b},
+        {"1205 ranking", 0, [&] { return codec.RequestRanking(3, 20); }, Build(4).U16(0, 1205).U8(2, 3).U8(3, 20).b},
+        {"4055 big orders", 0, [&] { return codec.RequestBigOrders(-1); },
+         Build(14).U16(0, 4055).I32(2, -1).I32(6, BigOrderVolume).b},
+        {"1309 minutes", 0, [&] { return codec.RequestMinuteTrend(&stock, nullptr, nullptr, nullptr, true); },
+         Build(14).U16(0, 1309).U16(2, 1).Text(4, "600010").U16(10, 1).b},
+        {"4020 past minutes", 0, [&] { return codec.RequestHistoryTrend(&stock, 20240605); },
+         Build(13).U16(0, 4020).I32(2, 20240605).U8(6, 1).Text(7, "600010").b},
+        {"4037 ticks", 0, [&] { return codec.RequestTicks(&stock, 180, 60, true); },
+         Build(14).U16(0, 4037).U16(2, 1).Text(4, "600010").U16(10, 180).U16(12, 60).b},
+        {"4021 past ticks", 0, [&] { return codec.RequestHistoryTicks(&stock, 20240605, 0, 60); },
+         Build(18).U16(0, 4021).I32(2, 20240605).U16(6, 1).Text(8, "600010").U16(16, 60).b},
+        {"1324 bars", 0, [&] { return codec.RequestBars(&stock, 0, 500, 4, 1, nullptr, nullptr); },
+         Build(18).U16(0, 1324).U16(2, 1).Text(4, "600010").U16(10, 4).U16(12, 1).U16(16, 500).b},
+        {"4040 bar history", 0, [&] { return codec.RequestBarHistory(&stock, 20240101, 20240607, 4); },
+         Build(20).U16(0, 4040).U16(2, 1).Text(4, "600010").I32(10, 20240101).I32(14, 20240607).U16(18, 4).b},
+        {"707 info text", 0, [&] { return codec.RequestStockInfoText("600010", 2048, 100, false); },
+         Build(14).U16(0, 707).I32(2, 2048).U16(6, 100).Text(8, "600010").b},
+        {"720 info search", 0, [&] { return codec.RequestInfoSearch("600010", 1, 2, "abc", 3, 4, 5); },
+         Build(104).U16(0, 720).U16(2, 1).Text(4, "600010").U16(10, 2).Text(12, "abc").I32(90, 3).I32(94, 4).U16(98, 5).b},
+        {"1721 harbour", 0, [&] { return codec.RequestInfoHarbourList(std::string(120, 'n').c_str(), 9); },
+         Build(110).U16(0, 1721).I32(2, 9).I32(6, 30000).Text(10, std::string(99, 'n').c_str()).b},
+    };
+    for (const Case& c : cases) {
+        codec.SetCapabilities(c.capabilities);
+        EXPECT_EQ(c.build(), 1) << c.name;
+        EXPECT_EQ(link.LastBody(), c.body) << c.name;
+    }
+    codec.SetCapabilities(0);
+
+    // With the deep quote rights the snapshot goes out as one stamped key; without them the deep
+    // requests are refused, as are quarter bars without capability 0x08 and bars in maintenance.
+    const size_t sent = link.sent.size();
+    EXPECT_EQ(codec.RequestOrderRank(1, 2), 0);
+    EXPECT_EQ(codec.RequestTickDetail(&stock, 0, 10, true), 0);
+    EXPECT_EQ(codec.RequestBars(&stock, 0, 10, 10, 1, nullptr, nullptr), 0);
+    codec.SetBarRequestsBlocked(true);
+    EXPECT_EQ(codec.RequestBars(&stock, 0, 10, 4, 1, nullptr, nullptr), 0);
+    codec.SetBarRequestsBlocked(false);
+    EXPECT_EQ(codec.RequestQuote(nullptr), 0);
+    EXPECT_EQ(link.sent.size(), sent);
+    const bool saved[2] = {MarketRightFlags[0], MarketRightFlags[1]};
+    const bool grant = ExtQuoteGrant;
+    MarketRightFlags[0] = true;
+    ExtQuoteGrant = true;
+    EXPECT_EQ(codec.RequestQuote(&stock), 1);
+    EXPECT_EQ(link.LastBody(), Build(15).U16(0, 1318).U16(2, 1).U8(4, 1).Text(5, "600010").b);
+    MarketRightFlags[0] = saved[0];
+    MarketRightFlags[1] = saved[1];
+    ExtQuoteGrant = grant;
+}
+
+// The edge cases of the market parsers on hand-built answers.
+TEST_F(CodecRequests, MarketParserEdgeCases)
+{
+    STOCKRECORD stock = {};
+    std::strcpy(stock.code, "600010");
+    stock.market = 1;
+
+    // A tick count of 0x8000 or more is no ticks.
+    TickRecord ticks[4];
+    Answer(Build(40).U16(0, 0x8001).b);
+    EXPECT_EQ(codec.ParseTicks(&stock, ticks, 4, false), 0);
+
+    // A tick-by-tick answer is XORed with 0x49 before its count is read.
+    Bytes detail = Build(6).U16(0, 0).I32(2, 77).b;
+    for (uint8_t& b : detail)
+        b ^= 0x49;
+    TradeRecord trades[2];
+    int32_t value = 0;
+    Answer(detail);
+    EXPECT_EQ(codec.ParseTickDetail(&stock, trades, 2, &value), 0);
+    EXPECT_EQ(value, 77);
+
+    // Titles: a count byte of 0x80 or more is none; 41 is 40.
+    Answer(Build(2).U8(0, 0x80).b);
+    EXPECT_EQ(codec.ParseStockInfoTitles(), 0);
+    Answer(Build(2 + 24 * 41).U8(0, 41).b);
+    EXPECT_EQ(codec.ParseStockInfoTitles(), 40);
+    EXPECT_EQ(InfoTitleCount, 40);
+
+    // An information text of 30,721 bytes is refused; one that fits is copied with its NUL.
+    std::vector<char> text(40000);
+    Answer(Build(12 + 30721).U16(10, 30721).b);
+    EXPECT_EQ(codec.ParseInfoText(text.data(), text.size()), 0);
+    Answer(Build(12).U16(10, 3).Text(12, "abc").b);
+    EXPECT_EQ(codec.ParseInfoText(text.data(), text.size()), 3);
+    EXPECT_STREQ(text.data(), "abc");
+
+    // A ranking of unknown stocks takes none of them (no stock table here).
+    Build ranking(1);
+    ranking.U8(0, 1);
+    for (int board = 0; board < 9; ++board)
+        ranking.Append("\x01" "582001" "\0\0\0\0\0\0\0\0", 15);
+    Answer(ranking.b);
+    RankingBoard boards[9];
+    EXPECT_EQ(codec.ParseRanking(boards), 9);
+    EXPECT_EQ(+boards[0].count, 0);
+    // A ranking whose boards pass the body is bad.
+    Answer(Build(1).U8(0, 0x7F).b);
+    EXPECT_EQ(codec.ParseRanking(boards), 0);
+
+    // The bar download: a length past the body merges nothing; a period of no file does nothing.
+    Answer(Build(6).U16(0, 4).I32(2, 3200).b);
+    EXPECT_EQ(codec.SaveBarHistory(&stock), 0);
+    Answer(Build(6 + 32).U16(0, 5).I32(2, 32).b);
+    EXPECT_EQ(codec.SaveBarHistory(&stock), 1);
+
+    // A short past-day minute trend writes nothing to the past-day file.
+    std::vector<MinutePoint> minutes(240);
+    Answer(Build(6).U16(0, 240).b);
+    EXPECT_EQ(codec.ParseHistoryTrend(&stock, minutes.data(), 240, &value, 20240605), 0);
+    EXPECT_FALSE(codec.LastError().empty());
+    EXPECT_FALSE(Exists(GetZstCachePath(stock)));
+}
+
+// The quote of the stock linked to the trading window is pushed to it; a snapshot of another stock
+// drops the link, a quote list leaves it.
+TEST_F(CodecRequests, LinkedStockQuoteIsPushed)
+{
+    struct Push : IQuotePush {
+        bool IsLinkedStock(int market, const char* code) override { return market == 1 && std::strcmp(code, "600010") == 0; }
+        void PushQuoteToTrader(const QUOTERECORD& quote) override { pushed.push_back(quote.last); }
+        void DropLink() override { ++dropped; }
+        std::vector<float> pushed;
+        int dropped = 0;
+    } push;
+    codec.SetQuotePush(&push);
+    QUOTERECORD quote = {};
+    quote.prevClose = 10.f, quote.open = quote.high = quote.low = quote.last = 10.5f;
+    std::vector<uint8_t> room(4096);
+    auto answer = [&](const char* code, uint8_t market) {
+        CWireWriter w(room.data(), room.size());
+        PackQuote(w, market, code, quote, true, false);
+        Answer(Bytes(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(w.Length())));
+    };
+    STOCKRECORD linked = {}, other = {};
+    std::strcpy(linked.code, "600010");
+    linked.market = 1;
+    std::strcpy(other.code, "000001");
+    QUOTERECORD out;
+    answer("600010", 1);
+    EXPECT_EQ(codec.ParseQuote(&linked, &out, nullptr), 1);
+    ASSERT_EQ(push.pushed.size(), 1u);
+    EXPECT_FLOAT_EQ(push.pushed[0], 10.5f);
+    answer("000001", 0);
+    EXPECT_EQ(codec.ParseQuote(&other, &out, nullptr), 1);
+    EXPECT_EQ(push.dropped, 1);
+    EXPECT_EQ(push.pushed.size(), 1u);
+    codec.SetQuotePush(nullptr);
 }
 
 }  // namespace

@@ -24,7 +24,9 @@
 #include "net/info_request.h"
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
+#include "core/bar_files.h"
 #include "stock_fixture.h"
+#include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -660,6 +662,143 @@ std::vector<Bytes> CodecSeeds()
     return seeds;
 }
 
+// Valid answers of the market parsers, for the stock 600000 of market 1 (three price decimals in the
+// decoder fixture) and two others.
+std::vector<Bytes> MarketSeeds()
+{
+    std::vector<Bytes> seeds;
+    std::vector<uint8_t> room(kAnswerBodyRoom);
+    auto body = [&](const std::function<void(CWireWriter&)>& fill) {
+        CWireWriter w(room.data(), room.size());
+        fill(w);
+        seeds.emplace_back(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(w.Length()));
+    };
+    QUOTERECORD quote = {};
+    quote.prevClose = 10.5f, quote.open = 10.6f, quote.high = 10.9f, quote.low = 10.4f, quote.last = 10.7f;
+    quote.volume = 12345;
+    for (int k = 0; k < 5; ++k) {
+        quote.bidPrice[k] = 10.69f - 0.01f * k;
+        quote.askPrice[k] = 10.71f + 0.01f * k;
+        quote.bidVolume[k] = quote.askVolume[k] = 10 + k;
+    }
+    const char* codes[3] = {"600000", "000001", "999999"};
+    const uint8_t markets[3] = {1, 0, 1};
+    body([&](CWireWriter& w) { PackQuote(w, 1, "600000", quote, true, false); });
+    body([&](CWireWriter& w) {
+        w.U16(0);
+        w.U16(3);
+        for (int i = 0; i < 3; ++i) {
+            QuoteListEntry e = {};
+            e.key.market = markets[i];
+            std::memcpy(e.key.code, codes[i], 6);
+            e.quote = quote;
+            PackQuoteListItem(w, e, true, false);
+        }
+    });
+    body([&](CWireWriter& w) {
+        w.U16(0);
+        w.U16(3);
+        for (int i = 0; i < 3; ++i) {
+            PageQuoteEntry e = {};
+            e.key.market = markets[i];
+            std::memcpy(e.key.code, codes[i], 6);
+            e.quote = quote;
+            PackPageQuote(w, e, true);
+        }
+    });
+    body([&](CWireWriter& w) {
+        w.U16(2);
+        for (int i = 0; i < 2; ++i) {
+            DayQuoteEntry e = {};
+            e.key.market = markets[i];
+            std::memcpy(e.key.code, codes[i], 6);
+            e.day = {10.f, 11.f, 9.f, 10.5f, 100, 1000.f};
+            PackDayQuote(w, e);
+        }
+    });
+    std::vector<MinutePoint> minutes(240);
+    for (int i = 0; i < 240; ++i)
+        minutes[static_cast<size_t>(i)] = {0, 10.f + 0.01f * (i % 7), 10.f, 100 + i, i, 2 * i, 0.f};
+    body([&](CWireWriter& w) {
+        w.U16(240);
+        w.U16(0);
+        PackQuote(w, 1, "600000", quote, false, false);
+        PackMinuteTrend(w, 1, "600000", minutes.data(), 240, false);
+    });
+    body([&](CWireWriter& w) {
+        w.U16(240);
+        w.I32(10500);
+        PackMinuteTrend(w, 1, "600000", minutes.data(), 240, false);
+    });
+    body([&](CWireWriter& w) {
+        w.U16(60);
+        PackValuePairs(w, minutes.data(), 60);
+    });
+    std::vector<TickRecord> ticks(200);
+    for (int i = 0; i < 200; ++i)
+        ticks[static_cast<size_t>(i)] = {static_cast<uint16_t>(570 + i / 3), 10500 + 10 * (i % 5), 10 + i, 1, 0};
+    body([&](CWireWriter& w) {
+        w.U16(200);
+        PackTicks(w, 1, "600000", ticks.data(), 200, true);
+    });
+    std::vector<OrderBookSnapshot> books(25);
+    for (OrderBookSnapshot& b : books) {
+        b = {};
+        b.price = 10.5f;
+        b.bidPrice[0] = 10.49f;
+        b.askPrice[0] = 10.51f;
+    }
+    body([&](CWireWriter& w) {
+        w.U16(25);
+        PackOrderBookLog(w, 1, "600000", books.data(), 25);
+    });
+    std::vector<BARRECORD> bars(50);
+    for (int i = 0; i < 50; ++i) {
+        BARRECORD& b = bars[static_cast<size_t>(i)];
+        b = {};
+        b.date = 20240101 + i % 28;
+        b.open = 10.f, b.high = 11.f, b.low = 9.f, b.close = 10.5f, b.amount = 1000.f, b.volume = 100;
+    }
+    body([&](CWireWriter& w) {
+        w.U16(50);
+        PackBars(w, 1, "600000", bars.data(), 50);
+    });
+    body([&](CWireWriter& w) {
+        w.U16(4);
+        w.U32(50 * sizeof(BARRECORD));
+        w.Bytes(bars.data(), 50 * sizeof(BARRECORD));
+    });
+    body([&](CWireWriter& w) {
+        w.Byte(3);
+        for (int k = 0; k < 9 * 3; ++k) {
+            w.Byte(markets[k % 3]);
+            w.Bytes(codes[k % 3], 6);
+            w.I32(k);
+            w.I32(-k);
+        }
+    });
+    Bytes popularity(3565 + 20, 0x31);
+    const uint16_t five = 5;
+    for (size_t list = 0; list < 4; ++list)
+        popularity = At(popularity, 33 + 2 * list, &five, 2);
+    const int32_t textLength = 20;
+    seeds.push_back(At(popularity, 3561, &textLength, 4));
+    Bytes big(8 + 18 * 10, 0x12);
+    const int32_t ten = 10;
+    seeds.push_back(At(big, 4, &ten, 4));
+    Bytes titles(2 + 152 * 6, 0x41);
+    titles[0] = 6;
+    seeds.push_back(titles);
+    Bytes text(12 + 300, 0x42);
+    const uint16_t length = 300;
+    seeds.push_back(At(text, 10, &length, 2));
+    Bytes check(16, 0);
+    const uint16_t one = 1;
+    check = At(check, 0, &one, 2);
+    seeds.push_back(At(check, 2, "600000", 6));
+    return seeds;
+}
+
 }  // namespace
 
 TEST(Mutation, CodecParsersStayInsideTheirBuffers)
@@ -673,7 +812,24 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
     CHostCodec codec(link, shell);
     ASSERT_EQ(codec.Init(), 1);
     GuardedBlock output(kRequestBufferBytes + 64 * 1024);
-    const std::vector<Bytes> seeds = CodecSeeds();
+    // The bar download merges into the market-data folder: a temporary one.
+    struct DataFolderGuard {
+        char saved[260];
+        explicit DataFolderGuard(const std::string& folder)
+        {
+            std::memcpy(saved, DataFolder, sizeof saved);
+            std::snprintf(DataFolder, sizeof DataFolder, "%s", folder.c_str());
+        }
+        ~DataFolderGuard() { std::memcpy(DataFolder, saved, sizeof saved); }
+    } dataFolder(folder);
+    std::vector<Bytes> seeds = CodecSeeds();
+    for (Bytes& seed : MarketSeeds())
+        seeds.push_back(std::move(seed));
+    STOCKRECORD stock = {};
+    std::strcpy(stock.code, "600000");
+    stock.market = 1;
+    stock.decimals = stock.hostDecimals = 3;
+    stock.index = 3;
     std::mt19937 rng(20240612);
     constexpr int kRounds = 10000;
     for (int round = 0; round < kRounds; ++round) {
@@ -733,12 +889,68 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
             const int f = codec.ParseServerAlertFormulas(reinterpret_cast<ServerAlertFormula*>(place(100, room)), room);
             ok = ok && f >= 0 && f <= room && output.CanaryIntact();
         }
+        {
+            auto check = [&](int n) { ok = ok && n >= 0 && n <= room && output.CanaryIntact(); };
+            QUOTERECORD quote;
+            QUOTEEXT ext;
+            codec.ParseQuote(&stock, &quote, &ext);
+            check(codec.ParseQuoteList(reinterpret_cast<QuoteListEntry*>(place(sizeof(QuoteListEntry), room)), room));
+            check(codec.ParseStampedQuotes(reinterpret_cast<FullQuoteEntry*>(place(sizeof(FullQuoteEntry), room)), room));
+            check(codec.ParsePageQuotes(reinterpret_cast<PageQuoteEntry*>(place(sizeof(PageQuoteEntry), room)), room));
+            check(codec.ParseDayQuotes(reinterpret_cast<DayQuoteEntry*>(place(sizeof(DayQuoteEntry), room)), room));
+            STOCKRECORD copy = stock;
+            codec.ParseStockStats(&copy);
+            codec.ParseRanking(reinterpret_cast<RankingBoard*>(place(sizeof(RankingBoard), 9)));
+            ok = ok && output.CanaryIntact();
+            PopularityAnswer popularity;
+            char* text = nullptr;
+            codec.ParsePopularity(&popularity, &text);
+            delete[] text;
+            codec.ParseOrderRank(place(1, 280));
+            codec.ParseCancelRank(place(1, 320));
+            codec.ParseTotalCancelRank(place(1, 200));
+            ok = ok && output.CanaryIntact();
+            int32_t value;
+            uint8_t* turnover = place(1, 620);
+            codec.ParseIndustryTurnover(&value, turnover, turnover + 120);
+            ok = ok && output.CanaryIntact();
+            check(codec.ParseBigOrders(reinterpret_cast<BigOrderRecord*>(place(18, room)), room, &value));
+            check(codec.ParseTrendPairs(reinterpret_cast<MinutePoint*>(place(sizeof(MinutePoint), room)), room));
+            check(codec.ParseTrendSeries(&stock, reinterpret_cast<float*>(place(4, room)), room));
+            check(codec.ParsePriceTable(&stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room));
+            check(codec.ParseHistoryPriceTable(&stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room, &value));
+            check(codec.ParseTicks(&stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, false));
+            check(codec.ParseHistoryTicks(&stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, &value));
+            check(codec.ParseOrderBookLog(&stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)), room, false));
+            int small;
+            check(codec.ParseHistoryOrderBookLog(&stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)), room, &small));
+            codec.ParseTickDetailCheck(&stock, &value);
+            check(codec.ParseTickDetail(&stock, reinterpret_cast<TradeRecord*>(place(sizeof(TradeRecord), room)), room, &value));
+            check(codec.ParseBars(&stock, reinterpret_cast<BARRECORD*>(place(sizeof(BARRECORD), room)), room, PERIOD_DAY, -1));
+            const int titles = codec.ParseStockInfoTitles(), categories = codec.ParseInfoCategories();
+            ok = ok && titles >= 0 && titles <= kMaxInfoTitles && categories >= 0 && categories <= kMaxInfoTitles;
+            const size_t textRoom = rng() % 400;
+            char* found = reinterpret_cast<char*>(place(1, static_cast<int>(textRoom)));
+            const int n = codec.ParseInfoText(textRoom ? found : nullptr, textRoom);
+            ok = ok && n >= 0 && static_cast<size_t>(n) < (textRoom ? textRoom : 1) && output.CanaryIntact();
+            MinutePoint* minutes = reinterpret_cast<MinutePoint*>(place(sizeof(MinutePoint), room));
+            const int m = codec.ParseMinuteTrend(&stock, minutes, room, &quote);
+            ok = ok && m >= 0 && m <= room && output.CanaryIntact();
+        }
         // The parsers that write files, now and then (files are slow).
         if (round % 40 == 0) {
             codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr);
             codec.SaveRxxmList();
             codec.ParseNotice();
             codec.MergeCapitalChanges(nullptr);
+            int32_t value;
+            std::vector<MinutePoint> minutes(240);
+            std::vector<TickRecord> ticks(200);
+            std::vector<OrderBookSnapshot> books(25);
+            codec.ParseHistoryTrend(&stock, minutes.data(), 240, &value, 20240605);
+            codec.ParseTicks(&stock, ticks.data(), 200, true);
+            codec.ParseOrderBookLog(&stock, books.data(), 25, true);
+            codec.SaveBarHistory(&stock);
         }
         ASSERT_TRUE(ok && link.Intact()) << "round " << round;
     }

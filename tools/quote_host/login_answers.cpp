@@ -42,22 +42,6 @@ private:
     std::vector<uint8_t>* m_out;
 };
 
-uint16_t ReadU16(const Request& request, size_t offset)
-{
-    uint16_t v = 0;
-    if (request.body.size() >= offset + 2)
-        std::memcpy(&v, request.body.data() + offset, 2);
-    return v;
-}
-
-int32_t ReadI32(const Request& request, size_t offset)
-{
-    int32_t v = 0;
-    if (request.body.size() >= offset + 4)
-        std::memcpy(&v, request.body.data() + offset, 4);
-    return v;
-}
-
 std::string ReadText(const Request& request, size_t offset, size_t width)
 {
     if (request.body.size() < offset)
@@ -86,7 +70,7 @@ const STOCKRECORD* FindStock(CQuoteHost& host, int market, const char* code)
 std::vector<const STOCKRECORD*> RequestedStocks(CQuoteHost& host, const Request& request)
 {
     std::vector<const STOCKRECORD*> stocks;
-    const size_t count = ReadU16(request, 2);
+    const size_t count = RequestU16(request, 2);
     for (size_t i = 0; i < count && 4 + 7 * (i + 1) <= request.body.size(); ++i) {
         const uint8_t* key = request.body.data() + 4 + 7 * i;
         char code[7] = {};
@@ -170,7 +154,7 @@ bool PassInfo(CQuoteHost& host, const Request&, std::vector<uint8_t>* out)
 
 bool StockCount(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const int market = ReadU16(request, 2);
+    const int market = RequestU16(request, 2);
     Body body(out, 16);
     if (market == 0 || market == 1)
         body.U16(0, static_cast<uint16_t>(host.Market().market[market].stocks.size()));
@@ -179,8 +163,8 @@ bool StockCount(CQuoteHost& host, const Request& request, std::vector<uint8_t>* 
 
 bool CodeTable(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const int market = ReadU16(request, 2);
-    const size_t start = ReadU16(request, 4);
+    const int market = RequestU16(request, 2);
+    const size_t start = RequestU16(request, 4);
     Body body(out, 2);
     if (market != 0 && market != 1)
         return true;
@@ -278,7 +262,7 @@ bool FileInfo(CQuoteHost& host, const Request& request, std::vector<uint8_t>* ou
 bool FileChunk(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     Body body(out, 2);
-    const int32_t offset = ReadI32(request, 2);
+    const int32_t offset = RequestI32(request, 2);
     std::vector<uint8_t> content;
     if (offset < 0 || !ServedFile(host, ReadText(request, 6, 40), &content) ||
         static_cast<size_t>(offset) >= content.size())
@@ -346,7 +330,7 @@ bool AlertFormulas(CQuoteHost& host, const Request& request, std::vector<uint8_t
 
 bool Alerts(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const int32_t start = ReadI32(request, 4);
+    const int32_t start = RequestI32(request, 4);
     const std::vector<STOCKRECORD>& stocks = host.Market().market[0].stocks;
     Body body(out, 2);
     uint16_t n = 0;

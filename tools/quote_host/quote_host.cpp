@@ -175,6 +175,7 @@ void RegisterDefaultHandlers(CQuoteHost& host)
 {
     host.SetHandler(kProbeRequestCode, ProbeAnswer);
     RegisterLoginHandlers(host);
+    RegisterMarketHandlers(host);
 }
 
 }  // namespace quotehost

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "net/framing.h"
+#include "net/wire_records.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/loopback_server.h"
 
@@ -55,6 +57,15 @@ struct Switches {
     bool hostileCounts = false;
     bool longPieces = false;
     std::string hostPage;
+
+    // The market answers (market_answers.cpp). The market's clock: the minute of the day of the
+    // session the quotes, minute trends and ticks have reached (630 is 10:30, 900 or later after
+    // the close); on a holiday no session runs and the last trading day is served whole.
+    int marketMinute = 900;
+    bool holiday = false;
+    // Hostile market answers: bodies cut to half their length, and an empty past-day minute trend.
+    bool shortBodies = false;
+    bool emptyHistoryTrend = false;
 };
 
 // One request as the host saw it.
@@ -65,6 +76,22 @@ struct Request {
     int number;                  // 1 for the host's first request
     bool oversized;              // the handler is asked for a count far above the caller's room
 };
+
+// Values of a request body at an offset; 0 past its end.
+inline uint16_t RequestU16(const Request& request, size_t offset)
+{
+    uint16_t v = 0;
+    if (request.body.size() >= offset + 2)
+        std::memcpy(&v, request.body.data() + offset, 2);
+    return v;
+}
+inline int32_t RequestI32(const Request& request, size_t offset)
+{
+    int32_t v = 0;
+    if (request.body.size() >= offset + 4)
+        std::memcpy(&v, request.body.data() + offset, 4);
+    return v;
+}
 
 class CQuoteHost;
 // Fills the answer body of a request; false sends the "nothing" answer instead.
@@ -118,5 +145,25 @@ private:
 // The handlers every host knows; later codecs add theirs in their own files and call them here.
 void RegisterDefaultHandlers(CQuoteHost& host);
 void RegisterLoginHandlers(CQuoteHost& host);
+void RegisterMarketHandlers(CQuoteHost& host);
+
+// The synthetic trading day of one stock: a seeded walk of 240 minutes from its previous close, the
+// same for the same market options. Quotes, minute trends, ticks and order books are cut from it at
+// the host's clock.
+struct StockDay {
+    STOCKRECORD stock;
+    double prevClose = 0;
+    double scale = 100;            // price units per yuan
+    double price[240] = {};
+    uint32_t volume[240] = {};     // lots
+    double amount[240] = {};
+};
+bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day);
+// The trading minutes the clock has reached: 0 before the open, 240 after the close and on holidays.
+int ElapsedMinutes(const Switches& switches);
+// The stock's quote after that many minutes.
+QUOTERECORD QuoteAfter(const StockDay& day, int elapsed);
+// Today's ticks after that many minutes, oldest first (three a minute).
+std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed);
 
 }  // namespace quotehost

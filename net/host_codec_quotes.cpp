@@ -1,0 +1,573 @@
+// Quotes, report pages and rankings: snapshots and quote lists into the stock table, the stamped
+// ten-level quotes, host-sorted report pages, today's day quotes, statistics and the rankings.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+#include "net/quote_codec.h"
+
+namespace {
+
+constexpr uint8_t kStampedQuoteKey = 0x39;
+constexpr size_t kRankingEntryBytes = 15;
+constexpr int kRankingRoom = 20;
+constexpr int kPopularityLists = 4;
+constexpr int kPopularityRoom = 80;
+constexpr size_t kPopularityEntryBytes = 11;
+constexpr size_t kPopularityListOffsets[kPopularityLists] = {41, 921, 1801, 2681};
+constexpr size_t kPopularityTextLength = 3561;
+constexpr size_t kBigOrderBytes = 18;
+
+STOCKRECORD* KnownStock(int market, const char* code)
+{
+    if (!g_StockData || !code)
+        return nullptr;
+    char text[7] = {};
+    std::memcpy(text, code, 6);
+    return g_StockData->GetStockByCode(text, market);
+}
+
+// The stamp of the stock's current quote (its four bytes at +24), 0 when it is unknown.
+int32_t QuoteStamp(int market, const char* code)
+{
+    STOCKRECORD* stock = KnownStock(market, code);
+    QUOTERECORD quote = {};
+    if (!stock || !g_StockData->GetStockQuote(stock, &quote))
+        return 0;
+    int32_t stamp;
+    std::memcpy(&stamp, quote.raw24, 4);
+    return stamp;
+}
+
+}  // namespace
+
+int CHostCodec::RequestStock(uint16_t code, const STOCKRECORD* stock)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireWriter out = StartRequest(code);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestKeyList(uint16_t code, const QuoteKey* keys, int count, int limit)
+{
+    if (count <= 0 || count > limit || !keys)
+        return Fail("股票数目超出范围");
+    CWireWriter out = StartRequest(code);
+    out.U16(static_cast<uint16_t>(count));
+    for (int i = 0; i < count; ++i) {
+        out.Byte(keys[i].market);
+        out.Bytes(keys[i].code, 6);
+    }
+    return Send(kQuoteHost, out);
+}
+
+std::vector<uint8_t> CHostCodec::XoredAnswer(uint8_t key)
+{
+    const AnswerBuffer& answer = m_link.Answer(kQuoteHost);
+    size_t length = std::min<size_t>(answer.bodyLength, kAnswerBodyRoom);
+    const size_t unpacked = answer.header.unpackedLength;
+    if (unpacked < length)
+        length = unpacked;
+    std::vector<uint8_t> body(answer.body, answer.body + length);
+    for (uint8_t& b : body)
+        b ^= key;
+    return body;
+}
+
+void CHostCodec::StoreQuote(int market, const char* code, const QUOTERECORD& quote, const QUOTEEXT* ext)
+{
+    STOCKRECORD* stock = KnownStock(market, code);
+    if (!stock || (market != 0 && market != 1))
+        return;
+    int position = stock->index;
+    if (market == 1)
+        position -= g_StockData->GetMarketStockCount(0);
+    g_StockData->SetStockQuote(market, position, &quote, ext);
+}
+
+void CHostCodec::PushIfLinked(int market, const char* code, const QUOTERECORD& quote, bool dropOthers)
+{
+    if (!m_quotePush)
+        return;
+    char text[7] = {};
+    std::memcpy(text, code, 6);
+    if (m_quotePush->IsLinkedStock(market, text))
+        m_quotePush->PushQuoteToTrader(quote);
+    else if (dropOthers)
+        m_quotePush->DropLink();
+}
+
+int CHostCodec::RequestQuote(const STOCKRECORD* stock)
+{
+    if (!stock)
+        return Fail("没有股票");
+    if (HasMarketFlag(stock)) {
+        CWireWriter out = StartRequest(1318);
+        out.U16(1);
+        out.Byte(stock->market);
+        out.Bytes(stock->code, 6);
+        out.I32(QuoteStamp(stock->market, stock->code));
+        return Send(kQuoteHost, out);
+    }
+    return RequestStock(HasCapability(HOSTCAP_QUOTE_TRAILER) ? 1328 : 1311, stock);
+}
+
+int CHostCodec::RequestQuoteList(const QuoteKey* keys, int count)
+{
+    if (HasAnyMarketFlag())
+        return RequestStampedQuotes(keys, count);
+    return RequestKeyList(HasCapability(HOSTCAP_QUOTE_TRAILER) ? 1329 : 1313, keys, count, kMaxQuoteKeys);
+}
+
+int CHostCodec::RequestStampedQuotes(const QuoteKey* keys, int count)
+{
+    if (count <= 0 || count > kMaxQuoteKeys || !keys)
+        return Fail("股票数目超出范围");
+    CWireWriter out = StartRequest(1318);
+    out.U16(static_cast<uint16_t>(count));
+    for (int i = 0; i < count; ++i) {
+        out.Byte(keys[i].market);
+        out.Bytes(keys[i].code, 6);
+        out.I32(QuoteStamp(keys[i].market, keys[i].code));
+    }
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestSortedPage(int category, int column, int first, int rows, int direction)
+{
+    if (rows < 0 || rows > kMaxPageRows || first < 0)
+        return Fail("行数超出范围");
+    const uint16_t values[5] = {static_cast<uint16_t>(category), static_cast<uint16_t>(column),
+                                static_cast<uint16_t>(first), static_cast<uint16_t>(rows),
+                                static_cast<uint16_t>(direction)};
+    const bool period = HasCapability(HOSTCAP_PERIOD_REPORTS);
+    CWireWriter out = StartRequest(period ? 1341 : HasCapability(HOSTCAP_SORTED_PAGES) ? 1316 : 1314);
+    for (uint16_t v : values)
+        out.U16(v);
+    if (period) {
+        out.U16(static_cast<uint16_t>(m_reportPeriod));
+        out.Bytes("\0\0\0\0\0\0", 6);   // to 20 bytes
+    }
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestPageQuotes(const QuoteKey* keys, int count)
+{
+    if (!HasCapability(HOSTCAP_PERIOD_REPORTS))
+        return RequestKeyList(1315, keys, count, kMaxPageRows);
+    if (count < 0 || count > kMaxPageRows || (count > 0 && !keys))
+        return Fail("股票数目超出范围");
+    CWireWriter out = StartRequest(1342);
+    out.U16(static_cast<uint16_t>(m_reportPeriod));   // body offset 2
+    out.Bytes("\0\0\0\0\0\0", 6);
+    out.U16(static_cast<uint16_t>(count));            // body offset 10
+    for (int i = 0; i < count; ++i) {
+        out.Byte(keys[i].market);
+        out.Bytes(keys[i].code, 6);
+    }
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestDayQuotes(const QuoteKey* keys, int count)
+{
+    return RequestKeyList(4029, keys, count, kMaxDayQuoteKeys);
+}
+
+int CHostCodec::RequestStockStats(const STOCKRECORD* stock)
+{
+    return RequestStock(1322, stock);
+}
+
+int CHostCodec::RequestRanking(int category, int count)
+{
+    if (count < 0 || count > kRankingRoom)
+        return Fail("行数超出范围");
+    if (HasCapability(HOSTCAP_PERIOD_REPORTS)) {
+        CWireWriter out = StartRequest(1343);
+        out.Byte(static_cast<uint8_t>(category));          // offset 2
+        out.U16(static_cast<uint16_t>(m_reportPeriod));   // offset 3
+        out.Bytes("\0\0\0\0\0\0", 6);
+        out.Byte(static_cast<uint8_t>(count));             // offset 11
+        return Send(kQuoteHost, out);
+    }
+    CWireWriter out = StartRequest(1205);
+    out.Byte(static_cast<uint8_t>(category));
+    out.Byte(static_cast<uint8_t>(count));
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestPopularity()
+{
+    CWireWriter out = StartRequest(4051);
+    out.U16(0);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestRank(uint16_t code, int a, int b)
+{
+    if (!HasAnyMarketFlag())
+        return Fail("没有深度行情权限");
+    CWireWriter out = StartRequest(code);
+    out.U16(static_cast<uint16_t>(a));
+    out.U16(static_cast<uint16_t>(b));
+    out.I32(0);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestOrderRank(int a, int b)
+{
+    return RequestRank(1370, a, b);
+}
+
+int CHostCodec::RequestCancelRank(int a, int b)
+{
+    return RequestRank(1371, a, b);
+}
+
+int CHostCodec::RequestTotalCancelRank(int a, int b)
+{
+    return RequestRank(1372, a, b);
+}
+
+int CHostCodec::RequestIndustryTurnover(int a)
+{
+    if (!HasAnyMarketFlag())
+        return Fail("没有深度行情权限");
+    CWireWriter out = StartRequest(1373);
+    out.U16(static_cast<uint16_t>(a));
+    out.I32(0);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestBigOrders(int32_t start)
+{
+    CWireWriter out = StartRequest(4055);
+    out.I32(start);
+    out.I32(BigOrderVolume);
+    out.I32(0);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::ParseQuote(const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext)
+{
+    if (!stock || !quote)
+        return Fail("没有股票");
+    if (HasMarketFlag(stock)) {
+        FullQuoteEntry entry;
+        if (ParseStampedQuotes(&entry, 1) != 1)
+            return Fail("行情应答不完整");
+        *quote = entry.quote;
+        if (ext)
+            *ext = entry.ext;
+        return 1;
+    }
+    std::memset(quote, 0, sizeof *quote);
+    CWireReader in = AnswerReader(kQuoteHost);
+    QUOTERECORD decoded = {};
+    if (!UnpackQuote(in, &decoded, true, HasCapability(HOSTCAP_QUOTE_TRAILER)))
+        return Fail("行情应答不完整");
+    *quote = decoded;
+    StoreQuote(stock->market, stock->code, decoded, nullptr);
+    PushIfLinked(stock->market, stock->code, decoded, true);
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::ParseQuoteList(QuoteListEntry* out, int maximum)
+{
+    if (HasAnyMarketFlag()) {
+        std::vector<FullQuoteEntry> full(static_cast<size_t>(std::max(maximum, 0)));
+        const int n = ParseStampedQuotes(full.data(), maximum);
+        for (int i = 0; out && i < n; ++i) {
+            out[i].key = full[static_cast<size_t>(i)].key;
+            out[i].quote = full[static_cast<size_t>(i)].quote;
+        }
+        return n;
+    }
+    CWireReader in = AnswerReader(kQuoteHost, 2);
+    int count = in.U16();
+    if (in.Failed())
+        return Fail("行情应答不完整");
+    const int announced = count;
+    if (!out || count > maximum)
+        count = std::max(out ? maximum : 0, 0);
+    const bool trailer = HasCapability(HOSTCAP_QUOTE_TRAILER);
+    int n = 0;
+    for (; n < count; ++n) {
+        QuoteListEntry entry = {};
+        if (!UnpackQuoteListItem(in, &entry, true, trailer))
+            break;
+        out[n] = entry;
+        StoreQuote(entry.key.market, entry.key.code, entry.quote, nullptr);
+        PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
+    }
+    // A count above what the caller asked for is a bad answer, even though the room was kept.
+    return Taken(n, count, announced, "行情应答不完整");
+}
+
+int CHostCodec::ParseStampedQuotes(FullQuoteEntry* out, int maximum)
+{
+    const std::vector<uint8_t> body = XoredAnswer(kStampedQuoteKey);
+    CWireReader in(body.data(), body.size());
+    int count = in.U16();
+    if (in.Failed())
+        return Fail("行情应答不完整");
+    const int announced = count;
+    if (!out || count > maximum)
+        count = std::max(out ? maximum : 0, 0);
+    int n = 0;
+    for (; n < count; ++n) {
+        FullQuoteEntry entry;
+        if (!UnpackFullQuote(in, &entry))
+            break;
+        out[n] = entry;
+        StoreQuote(entry.key.market, entry.key.code, entry.quote, &entry.ext);
+        PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
+    }
+    // A count above what the caller asked for is a bad answer, even though the room was kept.
+    return Taken(n, count, announced, "行情应答不完整");
+}
+
+int CHostCodec::ParsePageQuotes(PageQuoteEntry* out, int maximum)
+{
+    CWireReader in = AnswerReader(kQuoteHost, 2);
+    int count = in.U16();
+    if (in.Failed())
+        return Fail("行情应答不完整");
+    const int announced = count;
+    if (!out || count > maximum)
+        count = std::max(out ? maximum : 0, 0);
+    int n = 0;
+    for (; n < count; ++n) {
+        PageQuoteEntry entry = {};
+        if (!UnpackPageQuote(in, &entry, true))
+            break;
+        out[n] = entry;
+        STOCKRECORD* stock = KnownStock(entry.key.market, entry.key.code);
+        if (!stock)
+            continue;
+        StoreQuote(entry.key.market, entry.key.code, entry.quote, nullptr);
+        stock->reportByte = entry.reportByte;
+        stock->pad67 = 0;
+        for (int k = 0; k < 3; ++k)
+            stock->reportFields[k] = entry.reportPrice[k];
+        stock->reportFloat = entry.hundredths;
+        stock->reportValue = entry.reportValue;
+    }
+    // A count above what the caller asked for is a bad answer, even though the room was kept.
+    return Taken(n, count, announced, "行情应答不完整");
+}
+
+int CHostCodec::ParseDayQuotes(DayQuoteEntry* out, int maximum)
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    int count = in.U16();
+    if (in.Failed())
+        return Fail("行情应答不完整");
+    const int announced = count;
+    count = std::min(count, std::max(maximum, 0));
+    int n = 0;
+    for (; n < count; ++n) {
+        DayQuoteEntry entry = {};
+        if (!UnpackDayQuote(in, &entry))
+            break;
+        if (out)
+            out[n] = entry;
+        STOCKRECORD* stock = KnownStock(entry.key.market, entry.key.code);
+        QUOTERECORD quote;
+        if (!stock || !g_StockData->GetStockQuote(stock, &quote))
+            continue;
+        quote.open = entry.day.open;
+        quote.high = entry.day.high;
+        quote.low = entry.day.low;
+        quote.last = entry.day.close;
+        quote.volume = entry.day.volume;
+        quote.amount = entry.day.amount;
+        StoreQuote(entry.key.market, entry.key.code, quote, nullptr);
+    }
+    // A count above what the caller asked for is a bad answer, even though the room was kept.
+    return Taken(n, count, announced, "行情应答不完整");
+}
+
+int CHostCodec::ParseStockStats(STOCKRECORD* stock)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireReader in = AnswerReader(kQuoteHost);
+    StockStats stats;
+    if (!UnpackStockStats(in, stock->market, stock->code, &stats))
+        return Fail("统计应答不完整");
+    for (int k = 0; k < 5; ++k)
+        stock->stats[k] = stats.values[k];
+    stock->reportByte = stats.flag;
+    for (int k = 0; k < 3; ++k)
+        stock->reportFields[k] = stats.more[k];
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::ParseRanking(RankingBoard* boards)
+{
+    if (!boards)
+        return Fail("没有输出");
+    std::memset(boards, 0, sizeof(RankingBoard) * kRankingBoards);
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int count = in.Byte();
+    if (in.Failed() || in.Remaining() < kRankingEntryBytes * static_cast<size_t>(count) * kRankingBoards)
+        return Fail("排名应答不完整");
+    for (int board = 0; board < kRankingBoards; ++board) {
+        RankingBoard& out = boards[board];
+        for (int i = 0; i < count; ++i) {
+            const uint8_t market = in.Byte();
+            char code[7] = {};
+            in.Bytes(code, 6);
+            const int32_t value = in.I32(), second = in.I32();
+            if (out.count >= kRankingRoom)
+                continue;
+            STOCKRECORD* stock = KnownStock(market, code);
+            if (!stock || g_StockData->GetPrevClose(stock) < 0.0001f || std::strncmp(code, "582", 3) == 0)
+                continue;
+            out.market[out.count] = market;
+            std::memcpy(out.code[out.count], code, 7);
+            out.value[out.count] = value;
+            out.secondValue[out.count] = second;
+            ++out.count;
+        }
+    }
+    ClearError();
+    return kRankingBoards;
+}
+
+int CHostCodec::ParsePopularity(PopularityAnswer* out, char** text)
+{
+    if (text)
+        *text = nullptr;
+    if (!out)
+        return Fail("没有输出");
+    std::memset(out, 0, sizeof *out);
+    CWireReader in = AnswerReader(kQuoteHost);
+    if (in.Length() < kPopularityTextLength + 4)
+        return Fail("人气应答不完整");
+    for (int k = 0; k < 3; ++k)
+        out->values[k] = in.I32();
+    ReadAnswerText(kQuoteHost, 12, out->text, sizeof out->text);
+    int result = 1;
+    for (int list = 0; list < kPopularityLists; ++list) {
+        CWireReader counts = AnswerReader(kQuoteHost, 33 + 2 * static_cast<size_t>(list));
+        const int count = std::min<int>(counts.U16(), kPopularityRoom);
+        CWireReader entries = AnswerReader(kQuoteHost, kPopularityListOffsets[list]);
+        int n = 0;
+        for (; n < count; ++n) {
+            const uint8_t market = entries.Byte();
+            char code[7] = {};
+            entries.Bytes(code, 6);
+            const int32_t value = entries.I32();
+            const uint16_t index = g_StockData ? g_StockData->GetStockIndex(code, market) : NO_STOCK;
+            if (index == NO_STOCK)
+                break;
+            out->entries[list][n] = {index, value};
+        }
+        if (n < count) {
+            out->count[list] = 0;
+            result = 0;
+        } else {
+            out->count[list] = n;
+        }
+    }
+    CWireReader tail = AnswerReader(kQuoteHost, kPopularityTextLength);
+    const int32_t length = tail.I32();
+    if (length < 0 || static_cast<size_t>(length) > tail.Remaining())
+        return Fail("人气应答的文字超出应答");
+    if (text) {
+        char* copy = new (std::nothrow) char[static_cast<size_t>(length) + 1];
+        if (copy) {
+            tail.Bytes(copy, static_cast<size_t>(length));
+            copy[length] = 0;
+            *text = copy;
+        }
+    }
+    if (!result)
+        return Fail("人气应答含有未知股票");
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::CopyPrefix(void* out, size_t n)
+{
+    if (!out)
+        return Fail("没有输出");
+    std::memset(out, 0, n);
+    CWireReader in = AnswerReader(kQuoteHost);
+    if (in.Length() < n)
+        return Fail("应答不完整");
+    in.Bytes(out, n);
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::ParseOrderRank(void* out280)
+{
+    return CopyPrefix(out280, 280);
+}
+
+int CHostCodec::ParseCancelRank(void* out320)
+{
+    return CopyPrefix(out320, 320);
+}
+
+int CHostCodec::ParseTotalCancelRank(void* out200)
+{
+    return CopyPrefix(out200, 200);
+}
+
+int CHostCodec::ParseIndustryTurnover(int32_t* value, void* out120, void* out500)
+{
+    if (!value || !out120 || !out500)
+        return Fail("没有输出");
+    *value = 0;
+    std::memset(out120, 0, 120);
+    std::memset(out500, 0, 500);
+    CWireReader in = AnswerReader(kQuoteHost);
+    if (in.Length() < 624)
+        return Fail("应答不完整");
+    *value = in.I32();
+    in.Bytes(out120, 120);
+    in.Bytes(out500, 500);
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::ParseBigOrders(BigOrderRecord* out, int maximum, int32_t* value)
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int32_t first = in.I32();
+    int count = in.I32();
+    if (in.Failed())
+        return Fail("大单应答不完整");
+    const bool tooMany = count > (out ? maximum : 0);
+    count = std::max(0, std::min(count, out ? maximum : 0));
+    const int held = static_cast<int>(in.Remaining() / kBigOrderBytes);
+    int result = tooMany ? 0 : 1;
+    if (count > held) {
+        count = held;
+        result = 0;
+    }
+    if (count > 0) {
+        in.Bytes(out, kBigOrderBytes * static_cast<size_t>(count));
+        if (value)
+            *value = first;
+    }
+    if (!result)
+        Fail("大单应答不完整");
+    else
+        ClearError();
+    return count;
+}

@@ -1,0 +1,589 @@
+// Minute trends, ticks, order-book logs, tick-by-tick trades and bars of one stock, with the local
+// caches they fill and the merge of downloaded bars into the local bar files.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <windows.h>
+
+#include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/caches.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+#include "net/quote_codec.h"
+#include "net/series_codec.h"
+
+namespace {
+
+constexpr uint8_t kTickDetailKey = 0x49;
+constexpr int kMorningMinutes = 120;
+constexpr int kMorningOpen = 570;
+constexpr int kAfternoonOpen = 780;
+constexpr int kExtendedDayPeriod = 20;
+
+int SessionMinute(int i)
+{
+    return i < kMorningMinutes ? kMorningOpen + i : kAfternoonOpen + (i - kMorningMinutes);
+}
+
+// A count from the wire as a signed 16-bit value (0 when negative), clamped to the room.
+int ClampCount(int wire, int maximum)
+{
+    int count = static_cast<int16_t>(wire);
+    if (count < 0)
+        count = 0;
+    return std::min(count, std::max(maximum, 0));
+}
+
+bool ValidDate(int32_t date)
+{
+    const int month = date / 100 % 100, day = date % 100;
+    return date >= 19900101 && date <= 20991231 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+bool ValidPrice(float v)
+{
+    return std::isfinite(v) && v >= 0;
+}
+
+// Day files of the two exchanges hold integer prices in the price fields; the other files floats.
+bool ValidBar(const BARRECORD& bar, int period, bool integerPrices)
+{
+    if (period == 0) {
+        const int month = bar.time.monthDay / 100, day = bar.time.monthDay % 100;
+        if (month < 1 || month > 12 || day < 1 || day > 31 || bar.time.minute < 0 || bar.time.minute > 1440)
+            return false;
+    } else if (!ValidDate(bar.date)) {
+        return false;
+    }
+    if (integerPrices) {
+        uint32_t p[4];   // open, high, low, close
+        std::memcpy(p, &bar.open, sizeof p);
+        return p[3] > 0 && p[1] >= p[2] && p[1] < 0x40000000u;
+    }
+    return ValidPrice(bar.open) && ValidPrice(bar.high) && ValidPrice(bar.low) && ValidPrice(bar.close) &&
+           bar.close > 0 && bar.high >= bar.low && std::isfinite(bar.amount);
+}
+
+// Appends the day to the stock's past-day file unless a record of that date is there already.
+bool AppendPastDay(const STOCKRECORD& stock, int32_t date, int32_t value, const MinutePoint* points)
+{
+    const std::string path = GetZstCachePath(stock);
+    if (path.empty())
+        return false;
+    int32_t existing;
+    std::vector<uint8_t> record(kZstRecordSize, 0);
+    if (ReadMinuteCache(&stock, record.data(), date, &existing))
+        return true;
+    CreateDirectoryA((std::string(UserFolder) + "zst_cache").c_str(), nullptr);
+    std::fill(record.begin(), record.end(), 0);
+    std::memcpy(record.data(), &date, 4);
+    std::memcpy(record.data() + 4, &value, 4);
+    std::memcpy(record.data() + 8, points, kMinuteBlockSize);
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(record.data(), 1, record.size(), f) == record.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
+
+int CHostCodec::RequestMinuteTrend(const STOCKRECORD* stock, int* minutes, MinutePoint* out,
+                                   const SessionTable* sessions, bool flag)
+{
+    if (!stock)
+        return Fail("没有股票");
+    if (out && minutes && sessions && *minutes >= 1 && *minutes <= kSessionMinutes) {
+        std::vector<MinutePoint> cached(kSessionMinutes);
+        if (ReadMinuteCache(stock, cached.data(), 0, nullptr)) {
+            const int index = *minutes - 1;
+            const int expected = index == 0 ? sessions->Open(0) : BarIndexToMinute(index - 1, 1, *sessions);
+            const MinutePoint& point = cached[static_cast<size_t>(index)];
+            if (point.minute == expected && point.price > 0.0001f) {
+                std::memcpy(out, cached.data(), sizeof(MinutePoint) * kSessionMinutes);
+                ClearError();
+                return 1;
+            }
+        }
+    }
+    if (minutes)
+        *minutes = -1;
+    CWireWriter out2 = StartRequest(IsLowPricedFund(stock) ? 1326 : 1309);
+    out2.U16(stock->market);
+    out2.Bytes(stock->code, 6);
+    out2.U16(flag ? 1 : 0);
+    out2.U16(0);
+    return Send(kQuoteHost, out2);
+}
+
+int CHostCodec::RequestHistoryTrend(const STOCKRECORD* stock, int32_t date)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireWriter out = StartRequest(IsLowPricedFund(stock) ? 4036 : 4020);
+    out.I32(date);
+    out.Byte(stock->market);
+    out.Bytes(stock->code, 6);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestTrendPairs(const STOCKRECORD* stock)
+{
+    return RequestStock(1307, stock);
+}
+
+int CHostCodec::RequestTrendSeries(const STOCKRECORD* stock)
+{
+    return RequestStock(1308, stock);
+}
+
+int CHostCodec::RequestPriceTable(const STOCKRECORD* stock)
+{
+    return RequestStock(1306, stock);
+}
+
+int CHostCodec::RequestHistoryPriceTable(const STOCKRECORD* stock, int32_t date)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireWriter out = StartRequest(4024);
+    out.I32(date);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestTicks(const STOCKRECORD* stock, int start, int count, bool flag)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireWriter out = StartRequest(flag ? 4037 : 1327);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    out.U16(static_cast<uint16_t>(start));
+    out.U16(static_cast<uint16_t>(count));
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestHistoryTicks(const STOCKRECORD* stock, int32_t date, int start, int count)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireWriter out = StartRequest(IsLowPricedFund(stock) ? 4038 : 4021);
+    out.I32(date);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    out.U16(static_cast<uint16_t>(start));
+    out.U16(static_cast<uint16_t>(count));
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestOrderBookLog(const STOCKRECORD* stock, int start, int count)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireWriter out = StartRequest(4013);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    out.U16(static_cast<uint16_t>(start));
+    out.U16(static_cast<uint16_t>(count));
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestHistoryOrderBookLog(const STOCKRECORD* stock, int32_t date, int start, int count)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireWriter out = StartRequest(4023);
+    out.I32(date);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    out.U16(static_cast<uint16_t>(start));
+    out.U16(static_cast<uint16_t>(count));
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestTickDetailCheck(const STOCKRECORD* stock, int32_t value)
+{
+    if (!stock)
+        return Fail("没有股票");
+    if (!HasAnyMarketFlag())
+        return Fail("没有深度行情权限");
+    CWireWriter out = StartRequest(1360);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    out.I32(value);
+    out.U16(0);
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestTickDetail(const STOCKRECORD* stock, int32_t start, int count, bool flag)
+{
+    if (!stock)
+        return Fail("没有股票");
+    if (!HasAnyMarketFlag())
+        return Fail("没有深度行情权限");
+    CWireWriter out = StartRequest(flag ? 1361 : 1362);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    out.I32(start);
+    out.U16(static_cast<uint16_t>(count));
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::RequestBars(const STOCKRECORD* stock, int start, int count, int period, int multiplier,
+                            BARRECORD* out, int* served)
+{
+    if (served)
+        *served = -1;
+    if (!stock)
+        return Fail("没有股票");
+    if (m_barRequestsBlocked)
+        return Fail("维护模式不请求K线");
+    if (start < 0 || count <= 0 || count > 0xFFFF || start > 0xFFFF)
+        return Fail("K线数目超出范围");
+    if (out && served) {
+        STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stock->index) : nullptr;
+        if (OfflineMode) {
+            *served = record ? g_StockData->ReadBarsWindow(record, out, count, period, start, multiplier) : 0;
+            ClearError();
+            return 1;
+        }
+        if (period == PERIOD_DAY) {
+            const int blocks = std::max(1, (start + count) / GetBarPageSize());
+            const int n = ReadCacheBars(stock, stock->market, out, count, period, blocks);
+            if (n > 0) {
+                BARRECORD& last = out[n - 1];
+                QUOTERECORD quote = {};
+                if (record && last.date == DataDate && g_StockData->GetStockQuote(record, &quote) &&
+                    quote.last > 0.0001f && quote.open > 0.0001f && quote.high > 0.0001f && quote.low > 0.0001f) {
+                    last.open = quote.open;
+                    last.high = quote.high;
+                    last.low = quote.low;
+                    last.close = quote.last;
+                    last.amount = quote.amount;
+                    const bool index = IsIndexStock(stock) != 0;
+                    double volume = quote.volume;
+                    if (!index && IsNonBondStock(stock->market, stock->code))
+                        volume *= stock->unit;
+                    last.volume = static_cast<uint32_t>(volume);
+                    if (index) {
+                        last.breadth.advancing = static_cast<int16_t>(quote.bidVolume[0]);
+                        last.breadth.declining = static_cast<int16_t>(quote.askVolume[0]);
+                    } else {
+                        last.extra = 0;
+                    }
+                }
+                *served = n;
+                ClearError();
+                return 1;
+            }
+        }
+    }
+    if ((period == PERIOD_QUARTER || period == PERIOD_YEAR) && !HasCapability(HOSTCAP_QUOTE_TRAILER))
+        return Fail("主站不提供季线和年线");
+    CWireWriter request = StartRequest(IsFundStock(stock) ? 1325 : 1324);
+    request.U16(stock->market);
+    request.Bytes(stock->code, 6);
+    request.U16(static_cast<uint16_t>(period));
+    request.U16(static_cast<uint16_t>(multiplier));
+    request.U16(static_cast<uint16_t>(start));
+    request.U16(static_cast<uint16_t>(count));
+    return Send(kQuoteHost, request);
+}
+
+int CHostCodec::RequestBarHistory(const STOCKRECORD* stock, int32_t from, int32_t to, int period)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireWriter out = StartRequest(4040);
+    out.U16(stock->market);
+    out.Bytes(stock->code, 6);
+    out.I32(from);
+    out.I32(to);
+    out.U16(static_cast<uint16_t>(period));
+    return Send(kQuoteHost, out);
+}
+
+int CHostCodec::ParseMinuteTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote)
+{
+    if (!stock || !out)
+        return Fail("没有股票");
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = in.U16();
+    in = AnswerReader(kQuoteHost, 4);
+    QUOTERECORD decoded = {};
+    if (!UnpackQuote(in, &decoded, false, false))
+        return Fail("分时应答不完整");
+    if (quote)
+        *quote = decoded;
+    StoreQuote(stock->market, stock->code, decoded, nullptr);
+    const int count = std::min({announced, std::max(maximum, 0), kSessionMinutes});
+    std::vector<MinutePoint> points(kSessionMinutes);
+    const int n = UnpackMinuteTrend(in, stock->market, stock->code, points.data(), count, IsLowPricedFund(stock) != 0);
+    for (int i = 0; i < kSessionMinutes; ++i)
+        points[static_cast<size_t>(i)].minute = static_cast<uint16_t>(SessionMinute(i));
+    std::memcpy(out, points.data(), sizeof(MinutePoint) * static_cast<size_t>(std::min(maximum, kSessionMinutes)));
+    if (n < count || announced > count)
+        return Partial("分时应答不完整", n);
+    if (n == kSessionMinutes && !SaveMinuteCache(stock, points.data(), n))
+        return Fail("分时缓存写入失败");
+    ClearError();
+    return n;
+}
+
+int CHostCodec::ParseHistoryTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, int32_t* value,
+                                  int32_t date)
+{
+    if (!stock || !out)
+        return Fail("没有股票");
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = in.U16();
+    const int32_t previous = in.I32();
+    if (in.Failed())
+        return Fail("分时应答不完整");
+    if (value)
+        *value = previous;
+    const int count = std::min({announced, std::max(maximum, 0), kSessionMinutes});
+    std::vector<MinutePoint> points(kSessionMinutes);
+    const int n = UnpackMinuteTrend(in, stock->market, stock->code, points.data(), count, IsLowPricedFund(stock) != 0);
+    for (int i = 0; i < kSessionMinutes; ++i)
+        points[static_cast<size_t>(i)].minute = static_cast<uint16_t>(SessionMinute(i));
+    std::memcpy(out, points.data(), sizeof(MinutePoint) * static_cast<size_t>(std::min(maximum, kSessionMinutes)));
+    if (n < count || announced > count)
+        return Partial("分时应答不完整", n);
+    // Only a whole day goes to the past-day file: a short day there would never be asked for again.
+    if (date > 0 && n == kSessionMinutes && !AppendPastDay(*stock, date, previous, points.data()))
+        return Fail("历史分时缓存写入失败");
+    ClearError();
+    return n;
+}
+
+int CHostCodec::ParseTrendPairs(MinutePoint* out, int maximum)
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = in.U16();
+    const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
+    const int n = UnpackValuePairs(in, out, count);
+    return Taken(n, count, announced, "应答不完整");
+}
+
+int CHostCodec::ParseTrendSeries(const STOCKRECORD* stock, float* out, int maximum)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = in.U16();
+    const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
+    const int n = UnpackSeries(in, stock->market, stock->code, out, count);
+    return Taken(n, count, announced, "应答不完整");
+}
+
+int CHostCodec::ParsePriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = in.U16();
+    const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
+    if (count <= 0) {
+        ClearError();
+        return 0;
+    }
+    QUOTERECORD discarded = {};
+    if (!UnpackQuote(in, &discarded, true, false))
+        return Fail("应答不完整");
+    const int n = UnpackPriceTable(in, stock->market, stock->code, out, count);
+    return Taken(n, count, announced, "应答不完整");
+}
+
+int CHostCodec::ParseHistoryPriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = in.U16();
+    const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
+    const int32_t v = in.I32();
+    if (in.Failed())
+        return Fail("应答不完整");
+    if (value)
+        *value = v;
+    const int n = UnpackPriceTable(in, stock->market, stock->code, out, count);
+    return Taken(n, count, announced, "应答不完整");
+}
+
+int CHostCodec::ParseTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache)
+{
+    if (!stock || !out || maximum < 0)
+        return Fail("没有股票");
+    std::memset(out, 0, sizeof(TickRecord) * static_cast<size_t>(maximum));
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = ClampCount(in.U16(), 0x7FFF);
+    const int count = std::min(announced, maximum);
+    const int n = UnpackTicks(in, stock->market, stock->code, out, count, true);
+    if (n < count || announced > count)
+        return Partial("分笔应答不完整", n);
+    if (cache && n > 0 && !SaveTickCache(stock, out, std::min(n, kMaxCachedTicks)))
+        return Partial("分笔缓存写入失败", n);
+    ClearError();
+    return n;
+}
+
+int CHostCodec::ParseHistoryTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value)
+{
+    if (!stock || !out || maximum < 0)
+        return Fail("没有股票");
+    std::memset(out, 0, sizeof(TickRecord) * static_cast<size_t>(maximum));
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = ClampCount(in.U16(), 0x7FFF);
+    const int count = std::min(announced, maximum);
+    const int32_t v = in.I32();
+    if (in.Failed())
+        return Fail("分笔应答不完整");
+    if (value)
+        *value = v;
+    const int n = UnpackTicks(in, stock->market, stock->code, out, count, IsLowPricedFund(stock) != 0);
+    return Taken(n, count, announced, "分笔应答不完整");
+}
+
+int CHostCodec::ParseOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache)
+{
+    if (!stock || !out || maximum < 0)
+        return Fail("没有股票");
+    std::memset(static_cast<void*>(out), 0, sizeof(OrderBookSnapshot) * static_cast<size_t>(maximum));
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = ClampCount(in.U16(), 0x7FFF);
+    const int count = std::min(announced, maximum);
+    const int n = UnpackOrderBookLog(in, stock->market, stock->code, out, count);
+    if (n < count || announced > count)
+        return Partial("买卖盘应答不完整", n);
+    if (cache && n > 0 && !SaveTbsCache(stock, out, std::min(n, kMaxCachedTbs)))
+        return Partial("买卖盘缓存写入失败", n);
+    ClearError();
+    return n;
+}
+
+int CHostCodec::ParseHistoryOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value)
+{
+    if (!stock || !out || maximum < 0)
+        return Fail("没有股票");
+    std::memset(static_cast<void*>(out), 0, sizeof(OrderBookSnapshot) * static_cast<size_t>(maximum));
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = ClampCount(in.U16(), 0x7FFF);
+    const int count = std::min(announced, maximum);
+    const int v = in.U16();
+    in = AnswerReader(kQuoteHost, 6);
+    if (in.Failed() || m_link.Answer(kQuoteHost).bodyLength < 6)
+        return Fail("买卖盘应答不完整");
+    if (value)
+        *value = v;
+    const int n = UnpackOrderBookLog(in, stock->market, stock->code, out, count);
+    return Taken(n, count, announced, "买卖盘应答不完整");
+}
+
+int CHostCodec::ParseTickDetailCheck(const STOCKRECORD* stock, int32_t* value)
+{
+    if (!stock)
+        return Fail("没有股票");
+    CWireReader in = AnswerReader(kQuoteHost);
+    const uint16_t market = in.U16();
+    char code[6];
+    in.Bytes(code, 6);
+    const int32_t v = in.I32();
+    if (in.Failed() || market != stock->market || std::memcmp(code, stock->code, 6) != 0)
+        return Fail("逐笔应答不是这只股票的");
+    if (value)
+        *value = v;
+    ClearError();
+    return 1;
+}
+
+int CHostCodec::ParseTickDetail(const STOCKRECORD* stock, TradeRecord* out, int maximum, int32_t* value)
+{
+    if (!stock || !out || maximum < 0)
+        return Fail("没有股票");
+    const std::vector<uint8_t> body = XoredAnswer(kTickDetailKey);
+    std::memset(out, 0, sizeof(TradeRecord) * static_cast<size_t>(maximum));
+    CWireReader in(body.data(), body.size());
+    const int announced = ClampCount(in.U16(), 0x7FFF);
+    const int count = std::min(announced, maximum);
+    const int32_t v = in.I32();
+    if (in.Failed())
+        return Fail("逐笔应答不完整");
+    if (value)
+        *value = v;
+    const int n = UnpackTickDetail(in, out, count);
+    return Taken(n, count, announced, "逐笔应答不完整");
+}
+
+int CHostCodec::ParseBars(const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start)
+{
+    if (!stock || !out)
+        return Fail("没有股票");
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int announced = static_cast<int16_t>(in.U16());
+    if (announced <= 0) {
+        ClearError();
+        return 0;
+    }
+    const int count = std::min(announced, std::max(maximum, 0));
+    const int n = IsFundStock(stock) ? UnpackBarsEx(in, stock->market, stock->code, out, count)
+                                     : UnpackBars(in, stock->market, stock->code, out, count);
+    if (n < count || announced > count)
+        return Partial("K线应答不完整", n);
+    if (start >= 0 && (period == PERIOD_DAY || period == PERIOD_WEEK || period == PERIOD_MONTH))
+        WriteCacheBars(stock, stock->market, out, n, period, start / GetBarPageSize() + 1);
+    ClearError();
+    return n;
+}
+
+int CHostCodec::SaveBarHistory(const STOCKRECORD* stock)
+{
+    CWireReader in = AnswerReader(kQuoteHost);
+    const int period = in.U16();
+    const uint32_t length = in.U32();
+    if (in.Failed())
+        return Fail("K线应答不完整");
+    if (!stock || (period != PERIOD_DAY && period != kExtendedDayPeriod && period != PERIOD_MIN5) ||
+        length < sizeof(BARRECORD)) {
+        ClearError();
+        return 1;
+    }
+    // A length past the body means a cut answer: nothing of it is merged. A tail shorter than a
+    // bar is left out.
+    if (length > in.Remaining())
+        return Fail("K线应答的长度超出应答");
+    const size_t count = length / sizeof(BARRECORD);
+    const bool integerPrices = period == PERIOD_DAY && stock->market <= 1;
+    std::vector<BARRECORD> bars;
+    bars.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        BARRECORD bar;
+        in.Bytes(&bar, sizeof bar);
+        if (ValidBar(bar, period, integerPrices))
+            bars.push_back(bar);
+    }
+    if (bars.empty()) {
+        ClearError();
+        return 1;
+    }
+    const int n = static_cast<int>(bars.size());
+    int ok;
+    if (period == PERIOD_DAY)
+        ok = SaveDayBars(stock, bars.data(), n, PERIOD_DAY);
+    else if (period == kExtendedDayPeriod)
+        ok = SaveExdBars(stock, bars.data(), n);
+    else
+        ok = SaveLc5Bars(stock, bars.data(), n, PERIOD_MIN5);
+    if (!ok)
+        return Fail("K线文件合并失败");
+    ClearError();
+    return 1;
+}

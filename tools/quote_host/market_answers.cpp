@@ -1,0 +1,947 @@
+// The stand-in host's market answers: quotes, report pages and rankings, minute trends, ticks, order
+// books and bars, and the information texts. Everything is cut from the seeded trading day of each
+// stock (StockDay) at the host's clock, so quotes, minutes and ticks agree with one another; bars
+// come from the same generator as the local bar files of the fixture. The hostile switches announce
+// counts above any caller's room, cut bodies to half, or leave a past-day minute trend empty.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/stock_class.h"
+#include "net/quote_codec.h"
+#include "net/series_codec.h"
+#include "tools/fixture/bars_fixture.h"
+#include "tools/fixture/fixture_random.h"
+#include "tools/quote_host/quote_host.h"
+
+namespace quotehost {
+
+namespace {
+
+constexpr int kDayMinutes = 240;
+constexpr int kTicksPerMinute = 3;
+constexpr size_t kAnswerRoom = 32000;
+constexpr int kSortByChange = 14;
+constexpr int kPageRowsRoom = 80;
+constexpr uint16_t kHostileCount = 0x7FF0;   // positive as a signed count, far above any room
+
+std::string CodeAt(const Request& request, size_t offset)
+{
+    if (request.body.size() < offset + 6)
+        return std::string();
+    return std::string(reinterpret_cast<const char*>(request.body.data() + offset), 6);
+}
+
+bool Hostile(CQuoteHost& host, const Request& request)
+{
+    return request.oversized || host.GetSwitches().hostileCounts;
+}
+
+// An answer under construction: a writer over room enough for any answer.
+class Answer {
+public:
+    explicit Answer(std::vector<uint8_t>* out) : m_out(out), m_writer((out->assign(kAnswerRoom, 0), out->data()), kAnswerRoom) {}
+    CWireWriter& W() { return m_writer; }
+    // Ends the answer; a count written earlier at offset may be overwritten by a hostile one.
+    bool Finish(CQuoteHost& host, const Request& request, size_t countOffset = 0, size_t countBytes = 2)
+    {
+        m_out->resize(m_writer.Length());
+        if (countBytes && Hostile(host, request) && m_out->size() >= countOffset + countBytes) {
+            if (countBytes == 1)
+                (*m_out)[countOffset] = 0x7F;
+            else if (countBytes == 4) {
+                const int32_t big = 0x7FFFFFF0;
+                std::memcpy(m_out->data() + countOffset, &big, 4);
+            } else {
+                std::memcpy(m_out->data() + countOffset, &kHostileCount, 2);
+            }
+        }
+        if (host.GetSwitches().shortBodies)
+            m_out->resize(m_out->size() / 2);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t>* m_out;
+    CWireWriter m_writer;
+};
+
+const std::vector<STOCKRECORD>* Stocks(const CQuoteHost& host, int market)
+{
+    if (market != 0 && market != 1)
+        return nullptr;
+    return &host.Market().market[market].stocks;
+}
+
+const STOCKRECORD* FindStock(const CQuoteHost& host, int market, const std::string& code)
+{
+    const std::vector<STOCKRECORD>* stocks = Stocks(host, market);
+    if (!stocks || code.size() < 6)
+        return nullptr;
+    for (const STOCKRECORD& s : *stocks)
+        if (std::strncmp(s.code, code.c_str(), 6) == 0)
+            return &s;
+    return nullptr;
+}
+
+double Round(double v, double scale)
+{
+    return std::round(v * scale) / scale;
+}
+
+// Builds a day with a salt (0 today, a date for a past day).
+bool BuildDay(const CQuoteHost& host, int market, const std::string& code, int32_t salt, StockDay* day)
+{
+    const STOCKRECORD* stock = FindStock(host, market, code);
+    if (!stock)
+        return false;
+    day->stock = *stock;
+    day->scale = stock->decimals == 3 ? 1000.0 : 100.0;
+    day->prevClose = stock->prevClose > 0.01f ? stock->prevClose : 10.0;
+    uint64_t seed = host.Options().seed * 0x100000001B3ull ^ static_cast<uint64_t>(market) ^ static_cast<uint64_t>(salt) << 8;
+    for (const char* c = stock->code; *c; ++c)
+        seed = (seed ^ static_cast<uint8_t>(*c)) * 0x100000001B3ull;
+    fixture::Random rng(seed);
+    const bool index = IsIndexCode(stock->code, market) != 0;
+    double price = day->prevClose * (1 + rng.Real(-0.02, 0.02));
+    for (int i = 0; i < kDayMinutes; ++i) {
+        price *= 1 + rng.Real(-0.003, 0.003);
+        price = std::min(std::max(price, day->prevClose * 0.905), day->prevClose * 1.095);
+        day->price[i] = std::max(Round(price, day->scale), 1.0 / day->scale);
+        day->volume[i] = static_cast<uint32_t>(rng.Int(3, 900) * (index ? 100 : 1));
+        day->amount[i] = day->volume[i] * day->price[i] * (index ? 1.0 : static_cast<double>(stock->unit > 0 ? stock->unit : 100));
+    }
+    return true;
+}
+
+QUOTERECORD QuoteOf(const StockDay& day, int elapsed)
+{
+    return QuoteAfter(day, elapsed);
+}
+
+void ChangeOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, double* change)
+{
+    StockDay day;
+    *change = -1e9;
+    if (BuildDay(host, s.market, s.code, 0, &day)) {
+        const QUOTERECORD q = QuoteOf(day, elapsed);
+        if (q.last > 0 && q.prevClose > 0)
+            *change = (q.last - q.prevClose) / q.prevClose;
+    }
+}
+
+// Category 0 is the Shanghai A shares, 2 the Shenzhen A shares, 6 both; any other category all the
+// stocks of both exchanges.
+std::vector<const STOCKRECORD*> CategoryStocks(const CQuoteHost& host, int category)
+{
+    std::vector<const STOCKRECORD*> out;
+    for (int m = 0; m < 2; ++m) {
+        for (const STOCKRECORD& s : host.Market().market[m].stocks) {
+            const int type = GetStockType(m, s.code);
+            const bool shA = m == 1 && type == ST_SH_A && !IsIndexCode(s.code, m);
+            const bool szA = m == 0 && (type == ST_SZ_A || type == ST_SZ_SME) && !IsIndexCode(s.code, m);
+            if ((category == 0 && shA) || (category == 2 && szA) || (category == 6 && (shA || szA)) ||
+                (category != 0 && category != 2 && category != 6))
+                out.push_back(&s);
+        }
+    }
+    return out;
+}
+
+int Elapsed(CQuoteHost& host)
+{
+    return ElapsedMinutes(host.GetSwitches());
+}
+
+// --- Quotes, report pages and rankings ---
+
+bool QuoteAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
+        PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(day, Elapsed(host)), true, request.code == 1328);
+    return a.Finish(host, request, 0, 0);
+}
+
+// Keys of 7 bytes (market byte, code) from offset, count at countOffset.
+std::vector<std::pair<int, std::string>> Keys(const Request& request, size_t countOffset, size_t offset, size_t keyBytes)
+{
+    std::vector<std::pair<int, std::string>> keys;
+    const size_t count = RequestU16(request, countOffset);
+    for (size_t i = 0; i < count && offset + keyBytes * (i + 1) <= request.body.size(); ++i) {
+        const uint8_t* key = request.body.data() + offset + keyBytes * i;
+        keys.emplace_back(key[0], std::string(reinterpret_cast<const char*>(key + 1), 6));
+    }
+    return keys;
+}
+
+bool QuoteListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    Answer a(out);
+    const auto keys = Keys(request, 2, 4, 7);
+    a.W().U16(0);
+    a.W().U16(static_cast<uint16_t>(keys.size()));
+    for (const auto& key : keys) {
+        StockDay day;
+        if (!BuildDay(host, key.first, key.second, 0, &day))
+            continue;
+        QuoteListEntry entry = {};
+        entry.key.market = day.stock.market;
+        std::memcpy(entry.key.code, day.stock.code, 6);
+        entry.quote = QuoteOf(day, Elapsed(host));
+        PackQuoteListItem(a.W(), entry, true, request.code == 1329);
+    }
+    return a.Finish(host, request, 2);
+}
+
+bool StampedQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    Answer a(out);
+    const auto keys = Keys(request, 2, 4, 11);
+    a.W().U16(static_cast<uint16_t>(keys.size()));
+    for (const auto& key : keys) {
+        StockDay day;
+        if (!BuildDay(host, key.first, key.second, 0, &day))
+            continue;
+        FullQuoteEntry entry = {};
+        entry.key.market = day.stock.market;
+        std::memcpy(entry.key.code, day.stock.code, 6);
+        entry.quote = QuoteOf(day, Elapsed(host));
+        PackFullQuote(a.W(), entry);
+    }
+    a.Finish(host, request, 0);
+    for (uint8_t& b : *out)
+        b ^= 0x39;
+    return true;
+}
+
+void PutPageEntry(CWireWriter& w, const StockDay& day, int elapsed)
+{
+    PageQuoteEntry entry = {};
+    entry.key.market = day.stock.market;
+    std::memcpy(entry.key.code, day.stock.code, 6);
+    entry.quote = QuoteOf(day, elapsed);
+    entry.reportByte = entry.quote.last >= entry.quote.prevClose ? 1 : 0;
+    for (int k = 0; k < 3; ++k)
+        entry.reportPrice[k] = static_cast<float>(Round(day.prevClose * (1 + 0.01 * (k + 1)), day.scale));
+    const double prev = day.prevClose, last = entry.quote.last;
+    entry.hundredths = static_cast<float>(std::round((last - prev) / prev * 10000) / 100);
+    entry.reportValue = static_cast<uint16_t>(elapsed * kTicksPerMinute);
+    PackPageQuote(w, entry, true);
+}
+
+bool SortedPageAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const int category = RequestU16(request, 2), column = RequestU16(request, 4), first = RequestU16(request, 6);
+    const int rows = std::min<int>(RequestU16(request, 8), kPageRowsRoom), direction = RequestU16(request, 10);
+    const int elapsed = Elapsed(host);
+    std::vector<const STOCKRECORD*> stocks = CategoryStocks(host, category);
+    if (column == kSortByChange && direction != 0) {
+        std::vector<std::pair<double, const STOCKRECORD*>> keyed;
+        for (const STOCKRECORD* s : stocks) {
+            double change;
+            ChangeOf(host, *s, elapsed, &change);
+            keyed.emplace_back(change, s);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [direction](const auto& x, const auto& y) {
+            return direction == 1 ? x.first > y.first : x.first < y.first;
+        });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            stocks[i] = keyed[i].second;
+    }
+    Answer a(out);
+    a.W().U16(static_cast<uint16_t>(stocks.size()));
+    const int begin = std::min<int>(first, static_cast<int>(stocks.size()));
+    const int end = std::min<int>(begin + rows, static_cast<int>(stocks.size()));
+    a.W().U16(static_cast<uint16_t>(end - begin));
+    for (int i = begin; i < end; ++i) {
+        StockDay day;
+        BuildDay(host, stocks[static_cast<size_t>(i)]->market, stocks[static_cast<size_t>(i)]->code, 0, &day);
+        PutPageEntry(a.W(), day, elapsed);
+    }
+    return a.Finish(host, request, 2);
+}
+
+bool PageQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const bool period = request.code == 1342;
+    const auto keys = period ? Keys(request, 10, 12, 7) : Keys(request, 2, 4, 7);
+    Answer a(out);
+    a.W().U16(0);
+    size_t n = 0;
+    for (const auto& key : keys)
+        n += FindStock(host, key.first, key.second) ? 1 : 0;
+    a.W().U16(static_cast<uint16_t>(n));
+    for (const auto& key : keys) {
+        StockDay day;
+        if (BuildDay(host, key.first, key.second, 0, &day))
+            PutPageEntry(a.W(), day, Elapsed(host));
+    }
+    return a.Finish(host, request, 2);
+}
+
+bool DayQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const auto keys = Keys(request, 2, 4, 7);
+    Answer a(out);
+    std::vector<DayQuoteEntry> entries;
+    for (const auto& key : keys) {
+        StockDay day;
+        if (!BuildDay(host, key.first, key.second, 0, &day))
+            continue;
+        const QUOTERECORD q = QuoteOf(day, Elapsed(host));
+        DayQuoteEntry e = {};
+        e.key.market = day.stock.market;
+        std::memcpy(e.key.code, day.stock.code, 6);
+        e.day = {q.open, q.high, q.low, q.last, q.volume, q.amount};
+        entries.push_back(e);
+    }
+    a.W().U16(static_cast<uint16_t>(entries.size()));
+    for (const DayQuoteEntry& e : entries)
+        PackDayQuote(a.W(), e);
+    return a.Finish(host, request);
+}
+
+bool StockStatsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) {
+        const QUOTERECORD q = QuoteOf(day, Elapsed(host));
+        StockStats stats = {};
+        stats.values[0] = q.high;
+        stats.values[1] = q.low;
+        stats.values[2] = static_cast<float>(day.prevClose);
+        stats.values[3] = q.open;
+        stats.values[4] = q.last;
+        stats.flag = 1;
+        for (int k = 0; k < 3; ++k)
+            stats.more[k] = static_cast<float>(Round(day.prevClose * (1 + 0.02 * (k + 1)), day.scale));
+        PackStockStats(a.W(), day.stock.market, day.stock.code, stats);
+    }
+    return a.Finish(host, request, 0, 0);
+}
+
+bool RankingAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const int rows = request.code == 1343 ? (request.body.size() > 11 ? request.body[11] : 0)
+                                          : (request.body.size() > 3 ? request.body[3] : 0);
+    const int elapsed = Elapsed(host);
+    std::vector<std::pair<double, const STOCKRECORD*>> keyed;
+    for (const STOCKRECORD* s : CategoryStocks(host, 6)) {
+        double change;
+        ChangeOf(host, *s, elapsed, &change);
+        keyed.emplace_back(change, s);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    const int n = std::min<int>(rows, static_cast<int>(keyed.size()));
+    Answer a(out);
+    a.W().Byte(static_cast<uint8_t>(n));
+    for (int board = 0; board < 9; ++board) {
+        for (int i = 0; i < n; ++i) {
+            // Rising boards from the top, falling boards from the bottom.
+            const auto& k = board % 2 == 0 ? keyed[static_cast<size_t>(i)] : keyed[keyed.size() - 1 - static_cast<size_t>(i)];
+            a.W().Byte(k.second->market);
+            a.W().Bytes(k.second->code, 6);
+            a.W().I32(static_cast<int32_t>(std::lround(k.first * 10000)));
+            a.W().I32(board);
+        }
+    }
+    return a.Finish(host, request, 0, 1);
+}
+
+bool PopularityAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    Answer a(out);
+    CWireWriter& w = a.W();
+    w.I32(host.Options().dataDate);
+    w.I32(Elapsed(host));
+    w.I32(4);
+    w.Bytes("人气排名", 9);
+    const std::vector<const STOCKRECORD*> stocks = CategoryStocks(host, 6);
+    const size_t per = std::min<size_t>(10, stocks.size());
+    std::vector<uint8_t> block(3561 - 33, 0);   // the counts at 33 up to the text length at 3,561
+    CWireWriter at(block.data(), block.size());
+    for (int list = 0; list < 4; ++list)
+        at.U16(static_cast<uint16_t>(per));
+    for (int list = 0; list < 4; ++list) {
+        CWireWriter entries(block.data() + 8 + 880 * static_cast<size_t>(list), 880);
+        for (size_t i = 0; i < per; ++i) {
+            const STOCKRECORD* s = stocks[(i * 7 + static_cast<size_t>(list)) % stocks.size()];
+            entries.Byte(s->market);
+            entries.Bytes(s->code, 6);
+            entries.I32(static_cast<int32_t>(1000 - 10 * i));
+        }
+    }
+    w.Bytes("\0\0\0\0\0\0\0\0\0\0\0\0", 12);   // to offset 33, where the counts begin
+    w.Bytes(block.data(), block.size());
+    const std::string text = "今日人气集中在大盘蓝筹。";
+    w.I32(static_cast<int32_t>(text.size()));
+    w.Bytes(text.data(), text.size());
+    return a.Finish(host, request, 33);
+}
+
+bool FixedBytesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out, size_t n)
+{
+    Answer a(out);
+    for (size_t i = 0; i < n; ++i)
+        a.W().Byte(static_cast<uint8_t>(i * 13 + request.code));
+    return a.Finish(host, request, 0, 0);
+}
+
+bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const int32_t start = RequestI32(request, 2);
+    const int total = Elapsed(host) / 4;
+    const int first = start < 0 ? 0 : std::min(start, total);
+    const int n = std::min(total - first, 50);
+    Answer a(out);
+    a.W().I32(first + n);
+    a.W().I32(n);
+    for (int i = 0; i < n; ++i) {
+        uint8_t record[18] = {};
+        record[0] = static_cast<uint8_t>(first + i);
+        a.W().Bytes(record, sizeof record);
+    }
+    return a.Finish(host, request, 4, 4);
+}
+
+// --- Minute trends, ticks, order books and bars ---
+
+std::vector<MinutePoint> MinutesOf(const StockDay& day, int count)
+{
+    std::vector<MinutePoint> points(static_cast<size_t>(count));
+    double volume = 0, amount = 0;
+    const bool index = IsIndexCode(day.stock.code, day.stock.market) != 0;
+    for (int i = 0; i < count; ++i) {
+        MinutePoint& p = points[static_cast<size_t>(i)];
+        volume += day.volume[i];
+        amount += day.amount[i];
+        p.price = static_cast<float>(day.price[i]);
+        const double unit = index ? 1.0 : (day.stock.unit > 0 ? day.stock.unit : 100);
+        p.average = static_cast<float>(Round(volume > 0 ? amount / volume / unit : day.price[i], day.scale));
+        p.volume = static_cast<int32_t>(day.volume[i]);
+    }
+    return points;
+}
+
+bool MinuteTrendAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
+        return a.Finish(host, request);
+    const int elapsed = Elapsed(host);
+    a.W().U16(static_cast<uint16_t>(elapsed));
+    a.W().U16(0);
+    PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(day, elapsed), false, false);
+    const std::vector<MinutePoint> points = MinutesOf(day, elapsed);
+    PackMinuteTrend(a.W(), day.stock.market, day.stock.code, points.data(), elapsed, request.code == 1326);
+    return a.Finish(host, request);
+}
+
+bool HistoryTrendAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const int32_t date = RequestI32(request, 2);
+    const int market = request.body.size() > 6 ? request.body[6] : -1;
+    StockDay day;
+    Answer a(out);
+    if (host.GetSwitches().emptyHistoryTrend || !BuildDay(host, market, CodeAt(request, 7), date, &day))
+        return a.Finish(host, request);
+    a.W().U16(kDayMinutes);
+    a.W().I32(static_cast<int32_t>(std::lround(day.prevClose * 1000)));
+    const std::vector<MinutePoint> points = MinutesOf(day, kDayMinutes);
+    PackMinuteTrend(a.W(), day.stock.market, day.stock.code, points.data(), kDayMinutes, request.code == 4036);
+    return a.Finish(host, request);
+}
+
+bool TrendPairsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
+        return a.Finish(host, request);
+    const int elapsed = Elapsed(host);
+    std::vector<MinutePoint> points = MinutesOf(day, elapsed);
+    for (int i = 0; i < elapsed; ++i) {
+        points[static_cast<size_t>(i)].pairFirst = static_cast<int32_t>(day.volume[i] / 2);
+        points[static_cast<size_t>(i)].pairSecond = static_cast<int32_t>(day.volume[i] - day.volume[i] / 2);
+    }
+    a.W().U16(static_cast<uint16_t>(elapsed));
+    PackValuePairs(a.W(), points.data(), elapsed);
+    return a.Finish(host, request);
+}
+
+bool TrendSeriesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
+        return a.Finish(host, request);
+    const int elapsed = Elapsed(host);
+    std::vector<float> values(static_cast<size_t>(elapsed));
+    for (int i = 0; i < elapsed; ++i)
+        values[static_cast<size_t>(i)] = static_cast<float>(Round(day.price[i] - day.prevClose, day.scale));
+    a.W().U16(static_cast<uint16_t>(elapsed));
+    PackSeries(a.W(), day.stock.market, day.stock.code, values.data(), elapsed);
+    return a.Finish(host, request);
+}
+
+std::vector<PriceRow> PriceRowsOf(const StockDay& day, int elapsed)
+{
+    std::vector<PriceRow> rows;
+    for (int i = 0; i < elapsed; ++i) {
+        const int32_t price = static_cast<int32_t>(std::lround(day.price[i] * 1000));
+        auto it = std::find_if(rows.begin(), rows.end(), [price](const PriceRow& r) { return r.price == price; });
+        if (it == rows.end()) {
+            rows.push_back({price, {0, 0, 0}});
+            it = rows.end() - 1;
+        }
+        it->values[0] += static_cast<int32_t>(day.volume[i]);
+        it->values[1 + (i % 2)] += static_cast<int32_t>(day.volume[i]);
+    }
+    std::sort(rows.begin(), rows.end(), [](const PriceRow& x, const PriceRow& y) { return x.price < y.price; });
+    return rows;
+}
+
+bool PriceTableAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
+        return a.Finish(host, request);
+    const int elapsed = Elapsed(host);
+    const std::vector<PriceRow> rows = PriceRowsOf(day, elapsed);
+    a.W().U16(static_cast<uint16_t>(rows.size()));
+    PackQuote(a.W(), day.stock.market, day.stock.code, QuoteOf(day, elapsed), true, false);
+    PackPriceTable(a.W(), day.stock.market, day.stock.code, rows.data(), static_cast<int>(rows.size()));
+    return a.Finish(host, request);
+}
+
+bool HistoryPriceTableAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (!BuildDay(host, RequestU16(request, 6), CodeAt(request, 8), RequestI32(request, 2), &day))
+        return a.Finish(host, request);
+    const std::vector<PriceRow> rows = PriceRowsOf(day, kDayMinutes);
+    a.W().U16(static_cast<uint16_t>(rows.size()));
+    a.W().I32(static_cast<int32_t>(std::lround(day.prevClose * 1000)));
+    PackPriceTable(a.W(), day.stock.market, day.stock.code, rows.data(), static_cast<int>(rows.size()));
+    return a.Finish(host, request);
+}
+
+// Ticks [total - start - count, total - start), oldest first.
+std::vector<TickRecord> TickPage(const std::vector<TickRecord>& all, int start, int count)
+{
+    const int total = static_cast<int>(all.size());
+    const int end = std::max(0, total - start);
+    const int begin = std::max(0, end - count);
+    return std::vector<TickRecord>(all.begin() + begin, all.begin() + end);
+}
+
+bool TicksAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (!BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
+        return a.Finish(host, request);
+    const std::vector<TickRecord> page = TickPage(TicksAfter(day, Elapsed(host)), RequestU16(request, 10), RequestU16(request, 12));
+    a.W().U16(static_cast<uint16_t>(page.size()));
+    PackTicks(a.W(), day.stock.market, day.stock.code, page.data(), static_cast<int>(page.size()), true);
+    return a.Finish(host, request);
+}
+
+bool HistoryTicksAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (!BuildDay(host, RequestU16(request, 6), CodeAt(request, 8), RequestI32(request, 2), &day))
+        return a.Finish(host, request);
+    const std::vector<TickRecord> page = TickPage(TicksAfter(day, kDayMinutes), RequestU16(request, 14), RequestU16(request, 16));
+    a.W().U16(static_cast<uint16_t>(page.size()));
+    a.W().I32(static_cast<int32_t>(std::lround(day.prevClose * 1000)));
+    PackTicks(a.W(), day.stock.market, day.stock.code, page.data(), static_cast<int>(page.size()), request.code == 4038);
+    return a.Finish(host, request);
+}
+
+std::vector<OrderBookSnapshot> SnapshotsOf(const StockDay& day, int elapsed)
+{
+    std::vector<OrderBookSnapshot> all;
+    for (int i = 0; i < elapsed; i += 5) {
+        const QUOTERECORD q = QuoteAfter(day, i + 1);
+        OrderBookSnapshot s = {};
+        s.time = static_cast<uint16_t>(i < 120 ? 570 + i : 780 + i - 120);
+        s.price = q.last;
+        s.value6 = static_cast<int32_t>(q.volume);
+        for (int k = 0; k < 5; ++k) {
+            s.bidPrice[k] = q.bidPrice[k];
+            s.bidVolume[k] = q.bidVolume[k];
+            s.askPrice[k] = q.askPrice[k];
+            s.askVolume[k] = q.askVolume[k];
+        }
+        all.push_back(s);
+    }
+    return all;
+}
+
+bool OrderBookAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const bool past = request.code == 4023;
+    const size_t at = past ? 6 : 2;
+    StockDay day;
+    Answer a(out);
+    if (!BuildDay(host, RequestU16(request, at), CodeAt(request, at + 2), past ? RequestI32(request, 2) : 0, &day))
+        return a.Finish(host, request);
+    const std::vector<OrderBookSnapshot> all = SnapshotsOf(day, past ? kDayMinutes : Elapsed(host));
+    const int start = RequestU16(request, at + 8), count = RequestU16(request, at + 10);
+    const int end = std::max(0, static_cast<int>(all.size()) - start), begin = std::max(0, end - count);
+    a.W().U16(static_cast<uint16_t>(end - begin));
+    if (past) {
+        a.W().U16(static_cast<uint16_t>(all.size()));
+        a.W().U16(0);
+    }
+    PackOrderBookLog(a.W(), day.stock.market, day.stock.code, all.data() + begin, end - begin);
+    return a.Finish(host, request);
+}
+
+bool TickDetailCheckAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    Answer a(out);
+    a.W().Bytes(request.body.data() + 2, std::min<size_t>(8, request.body.size() - 2));
+    a.W().I32(static_cast<int32_t>(Elapsed(host) * kTicksPerMinute * 2));
+    return a.Finish(host, request, 0, 0);
+}
+
+bool TickDetailAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    StockDay day;
+    Answer a(out);
+    if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) {
+        const std::vector<TickRecord> ticks = TicksAfter(day, Elapsed(host));
+        const int start = std::max(0, RequestI32(request, 10));
+        const int count = std::min<int>(RequestU16(request, 14), std::max(0, static_cast<int>(ticks.size()) - start));
+        a.W().U16(static_cast<uint16_t>(count));
+        a.W().I32(start + count);
+        for (int i = 0; i < count; ++i) {
+            const TickRecord& t = ticks[static_cast<size_t>(start + i)];
+            TradeRecord trade = {t.time, static_cast<int32_t>(std::lround(t.price / 1000.0 * day.scale)), t.volume, 0};
+            PackTickDetail(a.W(), &trade, 1);
+        }
+    }
+    a.Finish(host, request);
+    for (uint8_t& b : *out)
+        b ^= 0x49;
+    return true;
+}
+
+std::vector<BARRECORD> FileDayBars(const CQuoteHost& host, const STOCKRECORD& stock)
+{
+    const std::vector<int> days = fixture::TradingDays(host.Options());
+    return fixture::StockDayBars(stock, days, fixture::StockEvents(stock, days, host.Options()), host.Options());
+}
+
+bool BarsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const STOCKRECORD* stock = FindStock(host, RequestU16(request, 2), CodeAt(request, 4));
+    const int period = RequestU16(request, 10), start = RequestU16(request, 14), count = RequestU16(request, 16);
+    Answer a(out);
+    std::vector<BARRECORD> bars;
+    if (stock && period == 4) {
+        const std::vector<BARRECORD> file = FileDayBars(host, *stock);
+        const double scale = stock->decimals == 3 && GetStockType(stock->market, stock->code) != ST_SZ_REPO &&
+                                     GetStockType(stock->market, stock->code) != ST_SH_REPO
+                                 ? 1000.0
+                                 : 100.0;
+        const int n = static_cast<int>(file.size());
+        const int end = std::max(0, n - start), begin = std::max(0, end - count);
+        for (int i = begin; i < end; ++i) {
+            BARRECORD bar = file[static_cast<size_t>(i)];
+            uint32_t p[4];
+            std::memcpy(p, &bar.open, sizeof p);
+            bar.open = static_cast<float>(p[0] / scale);
+            bar.high = static_cast<float>(p[1] / scale);
+            bar.low = static_cast<float>(p[2] / scale);
+            bar.close = static_cast<float>(p[3] / scale);
+            bars.push_back(bar);
+        }
+    }
+    // Bars fit the answer's room: at most 800 a page.
+    if (bars.size() > 800)
+        bars.erase(bars.begin(), bars.end() - 800);
+    a.W().U16(static_cast<uint16_t>(bars.size()));
+    if (stock && request.code == 1325)
+        PackBarsEx(a.W(), stock->market, stock->code, bars.data(), static_cast<int>(bars.size()));
+    else if (stock)
+        PackBars(a.W(), stock->market, stock->code, bars.data(), static_cast<int>(bars.size()));
+    return a.Finish(host, request);
+}
+
+bool BarHistoryAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const STOCKRECORD* stock = FindStock(host, RequestU16(request, 2), CodeAt(request, 4));
+    const int32_t from = RequestI32(request, 10), to = RequestI32(request, 14);
+    const int period = RequestU16(request, 18);
+    std::vector<BARRECORD> bars;
+    if (stock && period == 4) {
+        for (const BARRECORD& bar : FileDayBars(host, *stock))
+            if (bar.date >= from && bar.date <= to)
+                bars.push_back(bar);
+    }
+    if (bars.size() > 990)
+        bars.erase(bars.begin(), bars.end() - 990);
+    Answer a(out);
+    a.W().U16(static_cast<uint16_t>(period));
+    a.W().U32(static_cast<uint32_t>(bars.size() * sizeof(BARRECORD)));
+    a.W().Bytes(bars.data(), bars.size() * sizeof(BARRECORD));
+    a.Finish(host, request, 0, 0);
+    if (Hostile(host, request) && out->size() >= 6) {
+        const uint32_t big = 0x7FFFFF00;
+        std::memcpy(out->data() + 2, &big, 4);
+    }
+    return true;
+}
+
+// --- Information texts and bulletins ---
+
+const char* const kBulletins[] = {
+    "模拟交易所关于调整交易时间的通知",
+    "模拟公司年度股东大会决议公告",
+    "模拟基金分红公告",
+};
+
+std::string BulletinText(int n)
+{
+    std::string text = std::string(kBulletins[n % 3]) + "\r\n";
+    while (text.size() < 5000)
+        text += "本公告内容由模拟主站生成,仅供测试使用。";
+    return text;
+}
+
+// A piece of up to 2,048 bytes of text from offset, as GetAnswerText2 reads it.
+bool TextPiece(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out, const std::string& text,
+               size_t offset, size_t piece)
+{
+    Answer a(out);
+    const size_t begin = std::min(offset, text.size());
+    const size_t n = std::min(piece, text.size() - begin);
+    a.W().U16(static_cast<uint16_t>(n));
+    a.W().Bytes(text.data() + begin, n);
+    return a.Finish(host, request);
+}
+
+bool BulletinListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    Answer a(out);
+    a.W().U16(3);
+    for (int i = 0; i < 3; ++i) {
+        char title[74] = {};
+        std::strncpy(title, kBulletins[i], sizeof title - 1);
+        a.W().Bytes(title, sizeof title);
+    }
+    return a.Finish(host, request);
+}
+
+bool TextLengthAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out, size_t length)
+{
+    Answer a(out);
+    a.W().I32(static_cast<int32_t>(length));
+    a.W().Byte(0);
+    return a.Finish(host, request, 0, 0);
+}
+
+std::string StockInfoText(const std::string& code)
+{
+    std::string text = "【公司概况】" + code + " 模拟公司主营业务为测试数据。\r\n";
+    while (text.size() < 3000)
+        text += "【经营分析】本资料由模拟主站生成。\r\n";
+    return text;
+}
+
+bool InfoTitlesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out, size_t entryBytes)
+{
+    static const char* const kTitles[] = {"公司概况", "财务分析", "股东研究", "经营分析", "分红扩股"};
+    Answer a(out);
+    a.W().Byte(5);
+    a.W().Byte(0);
+    for (int i = 0; i < 5; ++i) {
+        std::vector<char> entry(entryBytes, 0);
+        std::strncpy(entry.data(), kTitles[i], entryBytes - 1);
+        a.W().Bytes(entry.data(), entry.size());
+    }
+    return a.Finish(host, request, 0, 1);
+}
+
+bool InfoSearchAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const std::string text = "查找结果: " + CodeAt(request, 4) + " 模拟公司";
+    Answer a(out);
+    a.W().Bytes("\0\0\0\0\0\0\0\0\0\0", 10);
+    a.W().U16(static_cast<uint16_t>(text.size()));
+    a.W().Bytes(text.data(), text.size());
+    a.Finish(host, request, 0, 0);
+    if (Hostile(host, request) && out->size() >= 12) {
+        const uint16_t big = 30721;
+        std::memcpy(out->data() + 10, &big, 2);
+    }
+    return true;
+}
+
+bool HarbourListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const std::string text = "资讯港列表\r\n模拟资讯一\r\n模拟资讯二\r\n";
+    Answer a(out);
+    a.W().U32(static_cast<uint32_t>(text.size()));
+    a.W().Bytes(text.data(), text.size());
+    return a.Finish(host, request, 0);
+}
+
+}  // namespace
+
+bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day)
+{
+    return code && BuildDay(host, market, std::string(code, strnlen(code, 6)), 0, day);
+}
+
+int ElapsedMinutes(const Switches& switches)
+{
+    const int m = switches.marketMinute;
+    if (switches.holiday || m >= 900)
+        return kDayMinutes;
+    if (m < 570)
+        return 0;
+    if (m < 690)
+        return m - 570;
+    if (m < 780)
+        return 120;
+    return 120 + (m - 780);
+}
+
+QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
+{
+    QUOTERECORD q = {};
+    std::memcpy(&q.lead, "\0\0", 2);
+    q.prevClose = static_cast<float>(day.prevClose);
+    elapsed = std::max(0, std::min(elapsed, kDayMinutes));
+    const double tick = 1.0 / day.scale;
+    double last = day.prevClose;
+    if (elapsed > 0) {
+        double high = day.price[0], low = day.price[0], volume = 0, amount = 0;
+        for (int i = 0; i < elapsed; ++i) {
+            high = std::max(high, day.price[i]);
+            low = std::min(low, day.price[i]);
+            volume += day.volume[i];
+            amount += day.amount[i];
+        }
+        last = day.price[elapsed - 1];
+        q.open = static_cast<float>(day.price[0]);
+        q.high = static_cast<float>(high);
+        q.low = static_cast<float>(low);
+        q.volume = static_cast<uint32_t>(volume);
+        q.value36 = static_cast<int32_t>(day.volume[elapsed - 1]);
+        q.amount = static_cast<float>(amount);
+        q.value44 = static_cast<int32_t>(volume / 2);
+        q.value48 = static_cast<int32_t>(volume - volume / 2);
+    }
+    q.last = static_cast<float>(last);
+    for (int k = 0; k < 5; ++k) {
+        q.bidPrice[k] = static_cast<float>(Round(last - tick * (k + 1), day.scale));
+        q.askPrice[k] = static_cast<float>(Round(last + tick * (k + 1), day.scale));
+        q.bidVolume[k] = 100 + 37 * k + elapsed;
+        q.askVolume[k] = 120 + 41 * k + elapsed;
+    }
+    return q;
+}
+
+std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed)
+{
+    std::vector<TickRecord> ticks;
+    elapsed = std::max(0, std::min(elapsed, kDayMinutes));
+    for (int i = 0; i < elapsed; ++i) {
+        const uint16_t minute = static_cast<uint16_t>(i < 120 ? 570 + i : 780 + i - 120);
+        const uint32_t part = day.volume[i] / kTicksPerMinute;
+        for (int k = 0; k < kTicksPerMinute; ++k) {
+            TickRecord t = {};
+            t.time = minute;
+            // The minute's last trade is at the minute's price; the ones before it a tick around it.
+            const double price = k == kTicksPerMinute - 1 ? day.price[i] : day.price[i] + (k == 0 ? -1 : 1) / day.scale;
+            t.price = static_cast<int32_t>(std::lround(std::max(price, 1.0 / day.scale) * 1000));
+            t.volume = static_cast<int32_t>(k == kTicksPerMinute - 1 ? day.volume[i] - part * (kTicksPerMinute - 1) : part);
+            t.count = 1 + k;
+            t.raw14 = static_cast<uint16_t>(k % 2);
+            ticks.push_back(t);
+        }
+    }
+    return ticks;
+}
+
+void RegisterMarketHandlers(CQuoteHost& host)
+{
+    for (uint16_t code : {1311, 1328})
+        host.SetHandler(code, QuoteAnswer);
+    for (uint16_t code : {1313, 1329})
+        host.SetHandler(code, QuoteListAnswer);
+    host.SetHandler(1318, StampedQuotesAnswer);
+    for (uint16_t code : {1314, 1316, 1341})
+        host.SetHandler(code, SortedPageAnswer);
+    for (uint16_t code : {1315, 1342})
+        host.SetHandler(code, PageQuotesAnswer);
+    host.SetHandler(4029, DayQuotesAnswer);
+    host.SetHandler(1322, StockStatsAnswer);
+    for (uint16_t code : {1205, 1343})
+        host.SetHandler(code, RankingAnswer);
+    host.SetHandler(4051, PopularityAnswer);
+    host.SetHandler(1370, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return FixedBytesAnswer(h, r, o, 280); });
+    host.SetHandler(1371, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return FixedBytesAnswer(h, r, o, 320); });
+    host.SetHandler(1372, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return FixedBytesAnswer(h, r, o, 200); });
+    host.SetHandler(1373, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return FixedBytesAnswer(h, r, o, 624); });
+    host.SetHandler(4055, BigOrdersAnswer);
+
+    for (uint16_t code : {1309, 1326})
+        host.SetHandler(code, MinuteTrendAnswer);
+    for (uint16_t code : {4020, 4036})
+        host.SetHandler(code, HistoryTrendAnswer);
+    host.SetHandler(1307, TrendPairsAnswer);
+    host.SetHandler(1308, TrendSeriesAnswer);
+    host.SetHandler(1306, PriceTableAnswer);
+    host.SetHandler(4024, HistoryPriceTableAnswer);
+    for (uint16_t code : {1327, 4037})
+        host.SetHandler(code, TicksAnswer);
+    for (uint16_t code : {4021, 4038})
+        host.SetHandler(code, HistoryTicksAnswer);
+    for (uint16_t code : {4013, 4023})
+        host.SetHandler(code, OrderBookAnswer);
+    host.SetHandler(1360, TickDetailCheckAnswer);
+    for (uint16_t code : {1361, 1362})
+        host.SetHandler(code, TickDetailAnswer);
+    for (uint16_t code : {1324, 1325})
+        host.SetHandler(code, BarsAnswer);
+    host.SetHandler(4040, BarHistoryAnswer);
+
+    host.SetHandler(702, BulletinListAnswer);
+    host.SetHandler(710, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
+        return TextLengthAnswer(h, r, o, BulletinText(RequestU16(r, 2)).size());
+    });
+    host.SetHandler(706, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
+        return TextPiece(h, r, o, BulletinText(RequestU16(r, 2)), static_cast<size_t>(std::max(0, RequestI32(r, 6))), 2048);
+    });
+    host.SetHandler(711, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
+        return TextLengthAnswer(h, r, o, StockInfoText(CodeAt(r, 4)).size());
+    });
+    for (uint16_t code : {707, 715}) {
+        host.SetHandler(code, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
+            const size_t piece = r.code == 715 ? 10240 : 2048;
+            return TextPiece(h, r, o, StockInfoText(CodeAt(r, 8)), static_cast<size_t>(std::max(0, RequestI32(r, 2))),
+                             std::min<size_t>(piece, RequestU16(r, 6) ? RequestU16(r, 6) : piece));
+        });
+    }
+    host.SetHandler(714, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return InfoTitlesAnswer(h, r, o, 24); });
+    host.SetHandler(719, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return InfoTitlesAnswer(h, r, o, 152); });
+    host.SetHandler(720, InfoSearchAnswer);
+    host.SetHandler(1721, HarbourListAnswer);
+}
+
+}  // namespace quotehost
