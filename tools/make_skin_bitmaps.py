@@ -57,7 +57,7 @@ def arrow(size, face, border, pointing_left):
             if corner:
                 row.append(GREEN)
                 continue
-            ax = size - 1 - x if pointing_left else x
+            ax = x if pointing_left else size - 1 - x
             inside = 4 <= ax <= 9 and abs(y - c) <= (ax - 4)
             if x in (0, size - 1) or y in (0, size - 1):
                 row.append(border)

@@ -234,7 +234,9 @@ void PaintFlatCheckBox(const FlatNode& node)
         ::DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
         r.bottom += 1;
         ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-        ::DrawTextA(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER);
+        // The rectangle places the text; it does not clip it: faces whose glyphs rise above their cell (the
+        // Chinese substitute font under Wine) would lose their top row.
+        ::DrawTextA(dc, text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
     }
     paint.CopyOut();
 }

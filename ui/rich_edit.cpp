@@ -51,6 +51,9 @@ void CSkinRichEdit::ResetFont(const DrawToolsSettings& settings)
     format.crTextColor = m_textColor;
     format.bCharSet = GB2312_CHARSET;
     SetDefaultCharFormat(format);
+    // Text the control already holds, and the insertion point of an empty control, take the colour too: some
+    // rich edits keep the format of the existing runs for new text instead of the default one.
+    SendMessage(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
     SetBackgroundColor(FALSE, m_background);
     SetRedraw(TRUE);
     Invalidate(FALSE);

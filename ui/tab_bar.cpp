@@ -185,7 +185,22 @@ void CTabBar::MoveTab(TabItem* item, int by, bool repaint)
         item->rect.OffsetRect(0, by);
     else
         item->rect.OffsetRect(by, 0);
-    if (item->button->m_hWnd) item->button->MoveWindow(&item->rect, repaint ? TRUE : FALSE);
+    PlaceTabWindow(item, repaint);
+}
+
+void CTabBar::PlaceTabWindow(TabItem* item, bool repaint)
+{
+    CSkinButton* button = item->button;
+    if (!button->m_hWnd) return;
+    CRect before;
+    button->GetClientRect(&before);
+    button->MoveWindow(&item->rect, repaint ? TRUE : FALSE);
+    // A tab whose size changed (the indents and the width of the vertical layouts) takes the shape of its
+    // new size, so its caps are cut out where they are drawn.
+    if (before.Width() != item->rect.Width() || before.Height() != item->rect.Height()) {
+        item->shape.DeleteObject();
+        button->BuildRegion(&item->shape);
+    }
 }
 
 void CTabBar::InsertTab(int position, TabItem* item)
@@ -208,7 +223,7 @@ void CTabBar::InsertTab(int position, TabItem* item)
         for (size_t i = at; i < m_tabs.size(); ++i) MoveTab(m_tabs[i], rect.Height() - m_overlap, true);
     }
     item->rect = rect;
-    item->button->MoveWindow(&rect, TRUE);
+    PlaceTabWindow(item, true);
     EnableRedraw(true);
 
     const UINT currentId = m_curTab >= 0 ? m_tabs[static_cast<size_t>(m_curTab)]->id : 0;

@@ -116,6 +116,8 @@ protected:
     int Along(const CRect& rect) const { return IsVertical() ? rect.top : rect.left; }
     int Extent(const CRect& rect) const { return IsVertical() ? rect.Height() : rect.Width(); }
     void MoveTab(TabItem* item, int by, bool repaint);
+    // Moves the tab's window to its rectangle.
+    void PlaceTabWindow(TabItem* item, bool repaint);
     void GiveSkins(CSkinButton* button);
 
     std::vector<TabItem*> m_tabs;
