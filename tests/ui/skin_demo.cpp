@@ -65,7 +65,7 @@ private:
         m_wide.SetTabBitmaps(kTabSkins);
         m_wide.SetPageButtonBitmaps(kBackward, kForward);
         m_wide.SetTabTextColors(RGB(40, 40, 40), RGB(200, 0, 0), RGB(0, 0, 160), -1);
-        m_wide.Create(nullptr, "", 0x50010000, CRect(10, 10, 730, 36), this, 1);
+        m_wide.Create(nullptr, "", 0x50010000, CRect(10, 10, 730, 34), this, 1);
         FillBar(m_wide, 12, FALSE);
         m_wide.SelectTab(2, 0);
 
@@ -73,7 +73,7 @@ private:
         m_paged.SetTabBitmaps(kTabSkins);
         m_paged.SetPageButtonBitmaps(kBackward, kForward);
         m_paged.SetGradientBackground(RGB(60, 80, 120), RGB(160, 180, 220), 0);
-        m_paged.Create(nullptr, "", 0x50010000, CRect(10, 46, 380, 72), this, 2);
+        m_paged.Create(nullptr, "", 0x50010000, CRect(10, 46, 380, 70), this, 2);
         FillBar(m_paged, 12, FALSE);
         m_paged.SendMessage(UM_SKINBUTTON_CLICK, 0, CTabBar::kForwardId);
 
