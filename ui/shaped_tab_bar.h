@@ -125,6 +125,8 @@ protected:
     COLORREF TextColor(int index) const;
     // Shape of a tab in style 0 or 3, in the area's coordinates.
     void TabPolygon(int index, POINT points[5], int& count) const;
+    // Fills a tab's shape (styles 0 and 3) and frames it.
+    void FillTabShape(CDC* dc, int index, CBrush* face);
 
     int m_style = 0;
     int m_curTab = 0;

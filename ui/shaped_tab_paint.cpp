@@ -73,22 +73,24 @@ void CShapedTabBar::TabPolygon(int index, POINT points[5], int& count) const
     count = 5;
 }
 
+void CShapedTabBar::FillTabShape(CDC* dc, int index, CBrush* face)
+{
+    POINT points[5];
+    int count = 0;
+    TabPolygon(index, points, count);
+    CRgn region;
+    region.CreatePolygonRgn(points, count, WINDING);
+    dc->FillRgn(&region, face);
+    dc->FrameRgn(&region, &m_frameBrush, 1, 1);
+}
+
 void CShapedTabBar::DrawTrapezoid(CDC* dc)
 {
     dc->FillRect(&m_area, &m_backgroundBrush);
-    const auto shape = [this, dc](int i, CBrush* face) {
-        POINT points[5];
-        int count = 0;
-        TabPolygon(i, points, count);
-        CRgn region;
-        region.CreatePolygonRgn(points, count, WINDING);
-        dc->FillRgn(&region, face);
-        dc->FrameRgn(&region, &m_frameBrush, 1, 1);
-    };
     for (int i = 0; i < GetTabCount(); ++i) {
         const ShapedTabItem& tab = m_tabs[static_cast<size_t>(i)];
         if (tab.inner.right > m_area.right) break;
-        shape(i, &m_faceBrush);
+        FillTabShape(dc, i, &m_faceBrush);
         CRect text = tab.inner;
         text.OffsetRect(1, 0);
         dc->SetTextColor(TextColor(i));
@@ -96,7 +98,7 @@ void CShapedTabBar::DrawTrapezoid(CDC* dc)
     }
     if (m_curTab >= 0 && m_curTab < GetTabCount()) {
         const ShapedTabItem& tab = m_tabs[static_cast<size_t>(m_curTab)];
-        shape(m_curTab, m_curTab == m_hovered ? &m_selectedHotBrush : &m_selectedBrush);
+        FillTabShape(dc, m_curTab, m_curTab == m_hovered ? &m_selectedHotBrush : &m_selectedBrush);
         PenLine(dc, tab.outer.left, tab.outer.top, tab.outer.right, tab.outer.top, m_background);
         const auto& colour = m_tabColors[static_cast<size_t>(m_curTab)];
         dc->SetTextColor(colour.second ? colour.first : m_selectedText);
@@ -110,15 +112,6 @@ void CShapedTabBar::DrawTrapezoid(CDC* dc)
 void CShapedTabBar::DrawFolder(CDC* dc)
 {
     dc->FillRect(&m_area, &m_backgroundBrush);
-    const auto shape = [this, dc](int i, CBrush* face) {
-        POINT points[5];
-        int count = 0;
-        TabPolygon(i, points, count);
-        CRgn region;
-        region.CreatePolygonRgn(points, count, WINDING);
-        dc->FillRgn(&region, face);
-        dc->FrameRgn(&region, &m_frameBrush, 1, 1);
-    };
     const auto text = [this, dc](int i) {
         const ShapedTabItem& tab = m_tabs[static_cast<size_t>(i)];
         CRect r = tab.inner;
@@ -128,13 +121,13 @@ void CShapedTabBar::DrawFolder(CDC* dc)
     };
     for (int i = 0; i < GetTabCount(); ++i) {
         if (m_tabs[static_cast<size_t>(i)].inner.right > m_area.right) break;
-        shape(i, &m_faceBrush);
+        FillTabShape(dc, i, &m_faceBrush);
         dc->SetTextColor(TextColor(i));
         text(i);
     }
     if (m_curTab >= 0 && m_curTab < GetTabCount()) {
         const ShapedTabItem& tab = m_tabs[static_cast<size_t>(m_curTab)];
-        shape(m_curTab, m_curTab == m_hovered ? &m_selectedHotBrush : &m_selectedBrush);
+        FillTabShape(dc, m_curTab, m_curTab == m_hovered ? &m_selectedHotBrush : &m_selectedBrush);
         PenLine(dc, tab.outer.left + 1, tab.outer.bottom - 1, tab.outer.right, tab.outer.bottom - 1, m_selectedFace);
         const auto& colour = m_tabColors[static_cast<size_t>(m_curTab)];
         dc->SetTextColor(colour.second ? colour.first : m_selectedText);

@@ -80,17 +80,20 @@ void CSkinButton::DeleteBitmaps()
     }
 }
 
+CBitmap* CSkinButton::LoadOwnedBitmap(UINT id)
+{
+    if (id == 0) return nullptr;
+    auto* bitmap = new CBitmap;
+    if (bitmap->LoadBitmap(id)) return bitmap;
+    delete bitmap;
+    return nullptr;
+}
+
 void CSkinButton::SetBitmaps(const UINT ids[kSlotCount])
 {
     for (int i = 0; i < kSlotCount; ++i) {
         delete m_bitmaps[i];
-        m_bitmaps[i] = nullptr;
-        if (ids[i] == 0) continue;
-        auto* bitmap = new CBitmap;
-        if (bitmap->LoadBitmap(ids[i]))
-            m_bitmaps[i] = bitmap;
-        else
-            delete bitmap;
+        m_bitmaps[i] = LoadOwnedBitmap(ids[i]);
     }
 }
 

@@ -46,6 +46,8 @@ public:
 
     // Resource ids per slot; 0, or an id that does not load, leaves the slot empty.
     void SetBitmaps(const UINT ids[kSlotCount]);
+    // An owned bitmap of a resource id; null for 0 or an id that does not load.
+    static CBitmap* LoadOwnedBitmap(UINT id);
     // Owned copies of the given bitmaps (null leaves the slot empty).
     void CopyBitmaps(CBitmap* const bitmaps[kSlotCount]);
     void SetTipText(const char* text) { m_tipText = text ? text : ""; }

@@ -67,13 +67,7 @@ void CTabBar::SetTabBitmaps(const UINT ids[kSkinCount])
 {
     for (int i = 0; i < kSkinCount; ++i) {
         delete m_skins[i];
-        m_skins[i] = nullptr;
-        if (ids[i] == 0) continue;
-        auto* bitmap = new CBitmap;
-        if (bitmap->LoadBitmap(ids[i]))
-            m_skins[i] = bitmap;
-        else
-            delete bitmap;
+        m_skins[i] = CSkinButton::LoadOwnedBitmap(ids[i]);
     }
     for (TabItem* item : m_tabs) GiveSkins(item->button);
 }
