@@ -45,11 +45,6 @@ bool NameIs(const std::string& a, const char* b)
     return _stricmp(a.c_str(), b) == 0;
 }
 
-bool EndsWithZip(const std::string& name)
-{
-    return name.size() >= 4 && _stricmp(name.c_str() + name.size() - 4, ".zip") == 0;
-}
-
 }  // namespace
 
 CLoginDownload::CLoginDownload(CHostCodec& codec, ILoginDownloadSite& site) : m_codec(codec), m_site(site) {}

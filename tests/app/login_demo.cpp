@@ -67,3 +67,8 @@ private:
 CDemoApp theApp;
 
 }  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow)
+{
+    return FwWinMain(instance, cmdLine, cmdShow);
+}

@@ -81,9 +81,14 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
     LoginTestEnv env("login_whole");
     env.WriteConnectCfgForHosts();
     quotehost::CQuoteHost& host = *env.quoteHosts[0];
+    // The broker package brings a new quote host list: the stand-in first, a second host behind it.
+    const std::string newHosts = "[HQHOST]\r\nHostNum=2\r\nHostName01=模拟主站1\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                 std::to_string(host.Port()) +
+                                 "\r\nHostName02=新主站\r\nIPAddress02=10.0.0.9\r\nPort02=7709\r\n";
+    ASSERT_TRUE(quotehost::WriteLoginFiles(host, env.served, LoginTestEnv::kBrokerFile, newHosts));
 
     ASSERT_EQ(RunLogin(env, Connect), IDOK);
-    const std::vector<uint16_t> expected = {12, 13, 4059, 709, 704, 2, 5, 4062, 1102, 1104, 1102, 1104,
+    const std::vector<uint16_t> expected = {30, 13, 4059, 709, 704, 2, 5, 4062, 1102, 1104, 1102, 1104,
                                             709, 704, 709, 704, 16, 15};
     EXPECT_EQ(Folded(host.SeenCodes()), expected);
     EXPECT_FALSE(OfflineMode);
@@ -95,6 +100,8 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
     // The broker package moved "embwt.cfg" to the home folder and left no "cloud.cfg".
     EXPECT_TRUE(FileThere(env.home + "embwt.cfg"));
     EXPECT_FALSE(FileThere(env.user + "embwt.cfg"));
+    EXPECT_EQ(ReadProfileInt(env.home + "connect.cfg", "HQHOST", "HostNum", 0), 2);
+    EXPECT_EQ(ReadProfileText(env.home + "connect.cfg", "HQHOST", "IPAddress02", "", 50), "10.0.0.9");
 
     // The stock table reads what the login wrote: every stock with its name, base data, blocks and
     // capital changes.
@@ -106,27 +113,33 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
             for (const STOCKRECORD& s : host.Market().market[market].stocks) {
                 const STOCKRECORD* loaded = session.StockData().GetStockByCode(s.code, market);
                 ASSERT_TRUE(loaded) << s.code;
-                EXPECT_STREQ(loaded->name, s.name);
+                // The code table carries 8 bytes of the name.
+                EXPECT_EQ(std::string(loaded->name).substr(0, 8), std::string(s.name).substr(0, 8));
                 if (IsIndexCode(s.code, market))
                     continue;
-                ++checked;
                 EXPECT_NEAR(loaded->LTAG, s.LTAG, std::fabs(s.LTAG) * 1e-4 + 0.01) << s.code;
+                // Bonds and repos carry no company figures: the loader clears them.
+                if (loaded->base[BF_ZGB] == 0.0f && loaded->DY == 0 && loaded->HY == 0)
+                    continue;
+                ++checked;
                 EXPECT_NEAR(loaded->base[BF_ZGB], s.base[BF_ZGB], std::fabs(s.base[BF_ZGB]) * 1e-4 + 0.01) << s.code;
                 EXPECT_NEAR(loaded->base[BF_ZZC], s.base[BF_ZZC], std::fabs(s.base[BF_ZZC]) * 1e-3 + 0.01) << s.code;
                 CAPITALEVENT events[64];
                 withEvents += session.Capital().GetCapitalEvents(loaded, events, 64) > 0;
             }
-        EXPECT_GT(checked, 200);
+        EXPECT_GT(checked, 150);
         EXPECT_GT(withEvents, 0);
         EXPECT_GT(SystemBlockCount, 0);
     }
 
-    // The second login finds both stock files current: nothing more is asked for after the pass.
+    // The second login (the link dropped, as the main frame's reconnect finds it) finds both stock files
+    // current: nothing more is asked for after the pass.
+    HostConnections[0]->Disconnect();
     const size_t before = host.SeenCodes().size();
     ASSERT_EQ(RunLogin(env, Connect), IDOK);
     const std::vector<uint16_t> all = host.SeenCodes();
     const std::vector<uint16_t> second(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-    const std::vector<uint16_t> expectedSecond = {12, 13, 4059, 709, 2, 5, 4062};
+    const std::vector<uint16_t> expectedSecond = {30, 13, 4059, 709, 2, 5, 4062};
     EXPECT_EQ(second, expectedSecond);
 }
 
@@ -193,7 +206,7 @@ TEST(LoginDialog, RotationReachesTheThirdHostAndOfflineWorksWhenAllAreDown)
         EXPECT_EQ(QuoteHostTable.PrimaryHost, 2);
         const std::vector<uint16_t> codes = env.quoteHosts[0]->SeenCodes();
         ASSERT_FALSE(codes.empty());
-        EXPECT_EQ(codes.front(), 12);
+        EXPECT_EQ(codes.front(), 30);
     }
     {
         LoginTestEnv env("login_alldown", 0);

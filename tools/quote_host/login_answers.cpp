@@ -27,6 +27,9 @@ public:
     explicit Body(std::vector<uint8_t>* out, size_t minimum = 0) : m_out(out) { out->assign(minimum, 0); }
     void At(size_t offset, const void* data, size_t n)
     {
+        // An empty run (a stock without events) copies nothing, and never from a null pointer.
+        if (n == 0)
+            return;
         if (m_out->size() < offset + n)
             m_out->resize(offset + n, 0);
         std::memcpy(m_out->data() + offset, data, n);
