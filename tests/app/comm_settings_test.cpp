@@ -84,7 +84,8 @@ TEST(HostSpeedTest, ListsFourHostsWithTheSilentOneLastAndLogsInToTheChosenOne)
     CHostTestDlg dialog;
     std::vector<std::string> names, delays, loads;
     ModalScript run(ModalScript::DialogWithControl(IDC_TEST_LIST), [&](HWND h) {
-        PumpUntil([&] { return ItemText(h, IDC_TEST_AGAIN) == "重新测试"; }, 20000);
+        // The test has run once the rows show results instead of "....".
+        PumpUntil([&] { return dialog.m_results.size() == 4 && ItemText(h, IDC_TEST_AGAIN) == "重新测试"; }, 20000);
         HWND list = ::GetDlgItem(h, IDC_TEST_LIST);
         for (int row = 0; row < ListView_GetItemCount(list); ++row) {
             names.push_back(ListText(list, row, 0));
