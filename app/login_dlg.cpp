@@ -58,6 +58,23 @@ bool ModeOffered(int mode)
 
 }  // namespace
 
+void CLoginButton::DrawItem(LPDRAWITEMSTRUCT drawItem)
+{
+    CFlatButton::DrawItem(drawItem);
+    char text[64] = "";
+    ::GetWindowTextA(m_hWnd, text, sizeof text);
+    HDC dc = drawItem->hDC;
+    HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)));
+    ::SetBkMode(dc, TRANSPARENT);
+    const bool disabled = (drawItem->itemState & ODS_DISABLED) != 0;
+    ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    RECT r = drawItem->rcItem;
+    if (drawItem->itemState & ODS_SELECTED)
+        ::OffsetRect(&r, 1, 1);
+    ::DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ::SelectObject(dc, oldFont);
+}
+
 FW_BEGIN_MESSAGE_MAP(CLoginDlg, CDialog)
     FW_ON_BN_CLICKED(IDC_LOGIN_OFFLINE, OnRunOffline)
     FW_ON_BN_CLICKED(IDC_LOGIN_SETTINGS, OnSettings)
@@ -447,7 +464,9 @@ void CLoginDlg::OnPaint()
         ::GetObjectA(m_background, sizeof info, &info);
         HDC source = ::CreateCompatibleDC(dc);
         HGDIOBJ old = ::SelectObject(source, m_background);
-        ::BitBlt(memory, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+        // The banner spans the dialog's width.
+        ::SetStretchBltMode(memory, HALFTONE);
+        ::StretchBlt(memory, 0, 0, client.right, info.bmHeight, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
         ::SelectObject(source, old);
         ::DeleteDC(source);
     }

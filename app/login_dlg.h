@@ -54,6 +54,12 @@ struct LoginServices {
 
 class CHostTestDlg;
 
+// The dialog's flat push buttons with their captions.
+class CLoginButton : public CFlatButton {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
+};
+
 class CLoginDlg : public CDialog, private ILoginDownloadSite {
     FW_DECLARE_MESSAGE_MAP()
 public:
@@ -129,7 +135,7 @@ private:
 
     LoginServices& m_services;
     CLoginDownload m_download;
-    CFlatButton m_buttons[4];
+    CLoginButton m_buttons[4];
     CHyperLink m_registerLink;
     CHyperLink m_speedLink;
     CGradientProgress m_progress;

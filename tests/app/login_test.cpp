@@ -226,7 +226,7 @@ TEST(LoginDialog, RotationReachesTheThirdHostAndOfflineWorksWhenAllAreDown)
     }
 }
 
-TEST(LoginDialog, LongNamesAreRefusedAndTheSavedPasswordFollowsTheCheckBox)
+TEST(LoginDialog, NamesLongerThanTheLoginFieldsAreRefusedAtTheDialog)
 {
     LoginTestEnv env("login_fields");
     env.WriteConnectCfgForHosts({{"HasUserHost", "0"}});
