@@ -468,40 +468,33 @@ int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* 
 
 int CLoginDownload::RequestBaseDataBatch()
 {
-    QuoteKey keys[kBaseBatch];
-    const int n = CollectKeys(m_baseCursor, true, kBaseBatch, keys);
-    if (n == 0)
-        return 0;
-    if (!m_baseStarted) {
-        m_baseStarted = true;
-        m_site.StartProgress(m_baseTotal);
-    }
-    char status[64];
-    std::snprintf(status, sizeof status, "更新基本资料库%3d%%",
-                  m_baseTotal ? static_cast<int>(static_cast<int64_t>(m_baseReceived) * 100 / m_baseTotal) : 0);
-    m_site.SetStatusText(status);
-    Tag(LAT_BASE_DATA);
-    Send(kQuoteHost, m_codec.RequestBaseData(n, keys));
-    return 1;
+    return RequestBatch(true);
 }
 
 int CLoginDownload::RequestCapitalBatch()
 {
-    QuoteKey keys[kCapitalBatch];
-    const int n = CollectKeys(m_capitalCursor, false, kCapitalBatch, keys);
+    return RequestBatch(false);
+}
+
+int CLoginDownload::RequestBatch(bool base)
+{
+    QuoteKey keys[kBaseBatch];
+    const int n = CollectKeys(base ? m_baseCursor : m_capitalCursor, base, base ? kBaseBatch : kCapitalBatch, keys);
     if (n == 0)
         return 0;
-    if (!m_capitalStarted) {
-        m_capitalStarted = true;
-        m_site.StartProgress(m_capitalTotal);
+    bool& started = base ? m_baseStarted : m_capitalStarted;
+    const int total = base ? m_baseTotal : m_capitalTotal;
+    const int received = base ? m_baseReceived : m_capitalReceived;
+    if (!started) {
+        started = true;
+        m_site.StartProgress(total);
     }
     char status[64];
-    std::snprintf(status, sizeof status, "更新权息资料库%3d%%",
-                  m_capitalTotal ? static_cast<int>(static_cast<int64_t>(m_capitalReceived) * 100 / m_capitalTotal)
-                                 : 0);
+    std::snprintf(status, sizeof status, base ? "更新基本资料库%3d%%" : "更新权息资料库%3d%%",
+                  total ? static_cast<int>(static_cast<int64_t>(received) * 100 / total) : 0);
     m_site.SetStatusText(status);
-    Tag(LAT_CAPITAL);
-    Send(kQuoteHost, m_codec.RequestCapitalChanges(n, keys));
+    Tag(base ? LAT_BASE_DATA : LAT_CAPITAL);
+    Send(kQuoteHost, base ? m_codec.RequestBaseData(n, keys) : m_codec.RequestCapitalChanges(n, keys));
     return 1;
 }
 

@@ -176,6 +176,8 @@ private:
     void DataBatches();
     int RequestBaseDataBatch();
     int RequestCapitalBatch();
+    // The next batch of base-data (base) or capital-change keys: 1 sent, 0 none left.
+    int RequestBatch(bool base);
     void AfterBaseData();
     // Walks the records from the cursor and collects up to limit keys whose version at offset is positive.
     int CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* keys);

@@ -24,13 +24,6 @@ namespace {
 
 CWinApp theApp("通讯设置测试");
 
-std::string ItemText(HWND dialog, int id)
-{
-    char text[512] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 std::string ListText(HWND list, int row, int column)
 {
     char text[128] = "";

@@ -28,13 +28,6 @@ namespace {
 
 CWinApp theApp("登录测试");
 
-std::string ItemText(HWND dialog, int id)
-{
-    char text[512] = "";
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 bool FileThere(const std::string& path)
 {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -41,6 +41,14 @@ public:
     std::vector<std::string> messages;
 };
 
+// The text of a dialog's control.
+inline std::string ItemText(HWND dialog, int id)
+{
+    char text[512] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
 struct LoginTestEnv {
     static constexpr const char* kBrokerFile = "broker.zip";
 
