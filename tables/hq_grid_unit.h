@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/framing.h"
 #include "tables/grid_stats.h"
 #include "tables/grid_unit.h"
 
@@ -65,9 +66,10 @@ public:
     const GridSortRequest* GetSortRequest();
     void RequestPageData();
     void ParseAnswer(int extendedHost);
-    // An answer of the view's answer types 10/11 (or a custom layout's unit answer) whose header the
-    // codec's link holds: parsed when its request id is the host's current tag.
-    void OnAnswer(uint16_t requestTag, int extendedHost);
+    // An answer that reached the host (the view's answer types 10/11, or a custom layout's unit
+    // answer): parsed when its echoed request id is the host's current tag; in a grid view the
+    // connection's page slot is then released unless the answer had priority 2.
+    void OnAnswer(const ReplyHeader& header, uint16_t requestTag, int extendedHost);
     void RefreshNow();
     void OnRefreshTimer();
     void SetCodec(CHostCodec* hostCodec) { codec = hostCodec; }
@@ -116,6 +118,10 @@ protected:
     void SortAfterTypeChange();
     void LoadStockQuote(int stock, const STOCKRECORD** record, QUOTERECORD* quote, DSQUOTEEXT* ext) const;
     void ShowTitle();
+    // Custom quote pages fill the rows and columns of a page here; without the page files nothing
+    // loads and the page shows its background only.
+    virtual bool LoadCustomPage(int page, int subPage);
+    bool pageLoaded = false;
 
     int layoutKind = 1;
     int layoutColumns = 0;
