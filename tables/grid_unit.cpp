@@ -367,6 +367,7 @@ void CGridUnit::OnHScroll(int position)
         Repaint(2);
     }
     hScroll.SetPos(position);
+    LastScrollTaken = GetTickCount();   // the interval counts from the end of the repaint
 }
 
 void CGridUnit::OnVScroll(int position)
@@ -383,6 +384,7 @@ void CGridUnit::OnVScroll(int position)
         Repaint(1);
     }
     vScroll.SetPos(position);
+    LastScrollTaken = GetTickCount();
 }
 
 int CGridUnit::ExportToFile(const char* path, int mode)

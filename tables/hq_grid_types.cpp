@@ -381,6 +381,19 @@ void CHqGridUnit::Preset(int n)
     }
 }
 
+bool CHqGridUnit::IsPresetChecked(int n) const
+{
+    if (n == 201)
+        return sortColumn == 0;
+    if (sortColumn == 0)
+        return false;
+    const int id = ColumnIdAt(sortColumn);
+    for (const ::Preset& preset : kPresets)
+        if (preset.n == n)
+            return id == preset.columnId && (id != 14 || preset.descending == (descending != 0));
+    return false;
+}
+
 LRESULT CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -51,6 +51,9 @@ public:
     void ChangeColumn(int command);
     void SwitchCategory(bool forward);
     void Preset(int n);
+    // Whether the ranking menu's entry for preset n (201-226) is ticked: the sort column's id is the
+    // preset's (direction counts only for 14); 201 when unsorted.
+    bool IsPresetChecked(int n) const;
     int LayoutKind() const { return layoutKind; }
     int LayoutColumns() const { return layoutColumns; }
     int ColumnIdAt(int position) const;
@@ -95,6 +98,12 @@ public:
     // Text export of all rows (allRows) or of the page, kinds 0/1 text, 2 spreadsheet.
     int ExportGrid(const char* path, int kind, bool allRows);
     int AutoPageOn() const { return autoPage; }
+    // A repaint with this mode after the options changed; the change marking starts again.
+    void RedrawWith(int mode)
+    {
+        compareValid = 0;
+        Repaint(mode);
+    }
     int CompareValid() const { return compareValid; }
     int LastPaintKind() const { return lastPaintKind; }
     // Changed-value boxes drawn by the last data paint.
