@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/hqtab.h"
 #include "core/market_session.h"
 #include "framework/frame.h"
 #include "net/framing.h"
@@ -132,6 +133,7 @@ public:
         std::snprintf(HomeFolder, sizeof HomeFolder, "%s", m_home.c_str());
         session = std::make_unique<CMarketSession>(TheTestShell);
         loaded = session->Load(false) == 1;
+        LoadQuoteTabs();
         static bool drawToolsMade = false;
         if (!drawToolsMade) {
             g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
