@@ -113,10 +113,11 @@ ColumnLayout BuiltInLayout(int kind)
 
 bool Present(float price) { return price > 0.0001f; }
 
-void Copy(char* text, const char* s)
-{
-    std::snprintf(text, kCellTextRoom, "%s", s);
-}
+// The text of a cell being filled; without a text (a sort key) only whether it shows a value counts.
+struct CellOut {
+    char* text;
+    bool shown = false;
+};
 
 void Trim(char* text)
 {
@@ -130,25 +131,58 @@ void Trim(char* text)
     text[end - start] = 0;
 }
 
-void Format(char* text, const char* format, double v)
+void Copy(CellOut& out, const char* s)
 {
-    std::snprintf(text, kCellTextRoom, format, v);
-    Trim(text);
+    out.shown = true;
+    if (!out.text)
+        return;
+    std::snprintf(out.text, kCellTextRoom, "%s", s);
+    Trim(out.text);
+}
+
+void Text(CellOut& out, int length, const char* s)
+{
+    out.shown = true;
+    if (out.text)
+        std::snprintf(out.text, kCellTextRoom, "%.*s", length, s);
+}
+
+void Format(CellOut& out, const char* format, double v)
+{
+    out.shown = true;
+    if (!out.text)
+        return;
+    std::snprintf(out.text, kCellTextRoom, format, v);
+    Trim(out.text);
+}
+
+double ClampToLong(double v)
+{
+    return std::fmax(-2147483647.0, std::fmin(2147483647.0, std::isnan(v) ? 0.0 : v));
 }
 
 // A whole number of a cell, clamped to the range of the format's long.
-void FormatInt(char* text, const char* format, double v)
+void FormatInt(CellOut& out, const char* format, double v)
 {
-    const double clamped = std::fmax(-2147483647.0, std::fmin(2147483647.0, std::isnan(v) ? 0.0 : v));
-    std::snprintf(text, kCellTextRoom, format, static_cast<long>(clamped));
-    Trim(text);
+    out.shown = true;
+    if (!out.text)
+        return;
+    std::snprintf(out.text, kCellTextRoom, format, static_cast<long>(ClampToLong(v)));
+    Trim(out.text);
 }
 
-void Volume(char* text, double v)
+void Volume(CellOut& out, double v)
 {
-    const double clamped = std::fmax(-2147483647.0, std::fmin(2147483647.0, std::isnan(v) ? 0.0 : v));
-    Copy(text, FormatVolume(static_cast<int>(clamped)));
-    Trim(text);
+    out.shown = true;
+    if (out.text)
+        Copy(out, FormatVolume(static_cast<int>(ClampToLong(v))));
+}
+
+void Number(CellOut& out, float v, int decimals)
+{
+    out.shown = true;
+    if (out.text)
+        FormatNumberText(v, decimals, out.text, kCellTextRoom);
 }
 
 // The ids that show "---- " for index stocks.
@@ -277,14 +311,16 @@ bool IsTextColumn(int id)
     return id == 0 || id == 1 || id == 51 || id == 88 || id == 93 || id == 106;
 }
 
-void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
+bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
                const CellContext& context, CellFormat* format, float* value, char* text)
 {
     using namespace quotefields;
-    Copy(text, kBlankCell);
+    if (text)
+        std::snprintf(text, kCellTextRoom, "%s", kBlankCell);
     *value = 0;
+    CellOut out{text};
     if (id < 0 || id >= kColumnIds || !stock)
-        return;
+        return false;
     static const QUOTERECORD kNoQuote = {};
     static const DSQUOTEEXT kNoExt = {};
     const QUOTERECORD& q = quote ? *quote : kNoQuote;
@@ -298,11 +334,11 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
     auto compared = [&](float v, float reference) { colour(CompareColourSlot(v, reference)); };
     auto dec = [&](float v) {
         *value = v;
-        FormatNumberText(v, format->decimals, text, kCellTextRoom);
+        Number(out, v, format->decimals);
     };
     const bool isIndex = context.facts && context.facts->IsIndex(s);
     if (isIndex && ExchangeOnly(id))
-        return;
+        return false;
     const float P = q.prevClose;
     const float L = q.last;
     const double V = q.volume;
@@ -319,18 +355,18 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
 
     switch (id) {
     case 0:
-        std::snprintf(text, kCellTextRoom, "%.*s", static_cast<int>(sizeof s.code), s.code);
+        Text(out, static_cast<int>(sizeof s.code), s.code);
         format->align = 0;
         colour(CS_CODE);
-        return;
+        return out.shown;
     case 1:
-        std::snprintf(text, kCellTextRoom, "%.*s", static_cast<int>(sizeof s.name), s.name);
+        Text(out, static_cast<int>(sizeof s.name), s.name);
         format->align = 0;
         colour(context.facts && context.facts->IsSelfSelected(s) && context.gridType != GT_SELF ? CS_OTHER : CS_CODE);
-        return;
+        return out.shown;
     case 2:
         dec(P);
-        return;
+        return out.shown;
     case 3:
     case 4:
     case 5: {
@@ -339,13 +375,13 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         compared(v, P);
         if (Present(v))
             dec(v);
-        return;
+        return out.shown;
     }
     case 6:
         dec(L);
         if (Present(L))
             compared(L, P);
-        return;
+        return out.shown;
     case 7:
     case 8: {
         const float v = id == 7 ? q.bidPrice[0] : q.askPrice[0];
@@ -353,63 +389,62 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         compared(v, P);
         if (Present(v))
             dec(v);
-        return;
+        return out.shown;
     }
     case 9:
         *value = static_cast<float>(V);
-        Volume(text, V);
+        Volume(out, V);
         colour(CS_VOLUME);
-        return;
+        return out.shown;
     case 10:
         *value = q.amount;
-        Copy(text, FormatValueUnitsOrDash(q.amount));
-        Trim(text);
+        Copy(out, FormatValueUnitsOrDash(q.amount));
         colour(CS_TEXT);
-        return;
+        return out.shown;
     case 11: {
         const int32_t current = CurrentVolume(q);
-        Volume(text, current);
+        Volume(out, current);
         if (s.market <= 1 && context.facts && context.facts->IsBigOrder(current, s)) {
             format->colour = 0xC000C0;  // RGB(192, 0, 192)
         } else {
             const int direction = TradeDirection(q);
             colour(direction == 0 ? CS_UP : direction == 1 ? CS_DOWN : CS_LEVEL);
         }
-        return;
+        return out.shown;
     }
     case 12:
         *value = p;
         compared(p - P, 0);
         if (Present(p))
             dec(p - P);
-        return;
+        return out.shown;
     case 13: {
         const float v = Present(L) ? LastTradeChange(q) : 0.0f;
         dec(v);
         compared(v, 0);
-        return;
+        return out.shown;
     }
     case 14:
         if (!Present(P) || !Present(p))
-            return;
+            return out.shown;
         *value = (p - P) / P * 100.0f;
-        FormatNumberText(*value, 2, text, kCellTextRoom);
+        Number(out, *value, 2);
         compared(*value, 0);
-        return;
+        return out.shown;
     case 15: {
         colour(CS_TEXT);
         if (!Present(P) || !Present(L))
-            return;
+            return out.shown;
         const float range = Present(q.high) && Present(q.low) ? q.high - q.low : 0.0f;
         *value = range / P * 100.0f;
-        Format(text, "%5.2f", *value);
-        return;
+        Format(out, "%5.2f", *value);
+        return out.shown;
     }
     case 16: {
         const float v = context.facts ? context.facts->AveragePrice(s, q) : 0.0f;
         dec(v);
         compared(v, P);
-        return;
+        return out.shown;
     }
     case 17:
         colour(CS_TEXT);
@@ -417,17 +452,17 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
             const float pe = std::trunc(ExtPriceEarnings(e));
             *value = pe;
             if (pe > 0.0001f && pe <= 10000.0f)
-                Format(text, "%9.0f", pe);
-            return;
+                Format(out, "%9.0f", pe);
+            return out.shown;
         }
         if (ZGB > 1 && s.ZBNB != 0 && (Present(L) || Present(P))) {
             const float earnings = s.base[BF_JLY] * 12.0f / s.ZBNB / ZGB;
             if (earnings > 0.0001f) {
                 *value = price / earnings;
-                Format(text, "%9.2f", *value);
+                Format(out, "%9.2f", *value);
             }
         }
-        return;
+        return out.shown;
     case 18:
     case 22: {
         double bids = 0, asks = 0;
@@ -437,32 +472,32 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         }
         if (id == 22) {
             *value = static_cast<float>(bids - asks);
-            Volume(text, bids - asks);
+            Volume(out, bids - asks);
             colour(CS_TEXT);
-            return;
+            return out.shown;
         }
         if (bids + asks == 0)
-            return;
+            return out.shown;
         *value = static_cast<float>((bids - asks) * 100.0 / (bids + asks));
-        FormatNumberText(*value, 2, text, kCellTextRoom);
+        Number(out, *value, 2);
         compared(*value, 0);
-        return;
+        return out.shown;
     }
     case 19:
     case 20: {
         const int32_t v = id == 19 ? InnerVolume(q) : OuterVolume(q);
         *value = static_cast<float>(v);
-        Volume(text, v);
+        Volume(out, v);
         colour(id == 19 ? CS_DOWN : CS_UP);
-        return;
+        return out.shown;
     }
     case 21:
         colour(CS_TEXT);
         if (OuterVolume(q) == 0)
-            return;
+            return out.shown;
         *value = static_cast<float>(static_cast<double>(InnerVolume(q)) / OuterVolume(q));
-        Format(text, "%6.2f", *value);
-        return;
+        Format(out, "%6.2f", *value);
+        return out.shown;
     case 23:
     case 28:
     case 32:
@@ -472,9 +507,9 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         const int level = (id == 23 || id == 24) ? 0 : (id == 28 || id == 30) ? 1 : 2;
         const int32_t v = (id == 23 || id == 28 || id == 32) ? q.bidVolume[level] : q.askVolume[level];
         *value = static_cast<float>(v);
-        Volume(text, v);
+        Volume(out, v);
         colour(CS_VOLUME);
-        return;
+        return out.shown;
     }
     case 25:
     case 27:
@@ -488,46 +523,46 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         compared(v, P);
         if (Present(v))
             dec(v);
-        return;
+        return out.shown;
     }
     case 35: {
         colour(CS_TEXT);
         const int minutes = context.facts ? context.facts->TradeMinutesNow(s, ext) : 0;
         const float reference = ReferenceVolumePerMinute(s);
         if (minutes <= 0 || reference <= 0)
-            return;
+            return out.shown;
         *value = static_cast<float>(V / minutes / reference);
-        Format(text, "%6.2f", *value);
-        return;
+        Format(out, "%6.2f", *value);
+        return out.shown;
     }
     case 36:
     case 49:
         colour(CS_TEXT);
         if (LTAG * 10000.0f <= 1 || (id == 49 && trades == 0))
-            return;
+            return out.shown;
         *value = static_cast<float>(V * lot / (LTAG * 100.0));
         if (id == 49) {
             *value /= trades;
-            Format(text, "%14.4f", *value);
+            Format(out, "%14.4f", *value);
         } else {
-            Format(text, "%14.2f", *value);
+            Format(out, "%14.2f", *value);
         }
-        return;
+        return out.shown;
     case 37:
         colour(CS_TEXT);
         *value = LTAG;
-        Format(text, "%14.2f", LTAG);
-        return;
+        Format(out, "%14.2f", LTAG);
+        return out.shown;
     case 38:
     case 39:
         colour(CS_TEXT);
         *value = id == 38 ? price * LTAG * 0.0001f : price * (ZGB - s.base[BF_HG]) * 0.0001f;
-        Format(text, "%14.2f亿", *value);
-        return;
+        Format(out, "%14.2f亿", *value);
+        return out.shown;
     case 40:
         dec(BalancePrice(s));
         compared(*value, P);
-        return;
+        return out.shown;
     case 41:
     case 42:
     case 43:
@@ -537,66 +572,66 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         compared(v, P);
         if (TrendFlag(s) == (id <= 42 ? 1 : 0))
             dec(v);
-        return;
+        return out.shown;
     }
     case 45: {
         colour(CS_TEXT);
         if (!Present(P))
-            return;
+            return out.shown;
         const float c = Present(L) ? L - P : 0.0f;
         const float x = s.market == 0 ? context.indexChangeSZ : context.indexChangeSH;
         *value = (c / P - x) * 100.0f;
-        Format(text, "%6.2f", *value);
-        return;
+        Format(out, "%6.2f", *value);
+        return out.shown;
     }
     case 46: {
         const float v = context.quoteHostOnline ? RiseSpeed(s) : kNoValue;
         *value = v;
         compared(v, 0);
         if (std::fabs(v - kNoValue) > 0.0001f && Present(L))
-            Format(text, "%14.2f", v);
-        return;
+            Format(out, "%14.2f", v);
+        return out.shown;
     }
     case 47:
         colour(CS_TEXT);
         *value = static_cast<float>(ActivityCount(s));
         if (ActivityCount(s) != 0)
-            FormatInt(text, "%7ld", ActivityCount(s));
-        return;
+            FormatInt(out, "%7ld", ActivityCount(s));
+        return out.shown;
     case 48:
         colour(CS_VOLUME);
         if (trades == 0)
-            return;
+            return out.shown;
         *value = static_cast<float>(V / trades);
-        Format(text, "%9.2f", *value);
-        return;
+        Format(out, "%9.2f", *value);
+        return out.shown;
     case 50:
-        FormatInt(text, "%ld", s.GXRQ);
-        return;
+        FormatInt(out, "%ld", s.GXRQ);
+        return out.shown;
     case 51:
         *value = static_cast<float>(s.SSDATE);
         if (s.SSDATE > 0)
-            FormatInt(text, "%7ld", s.SSDATE);
-        return;
+            FormatInt(out, "%7ld", s.SSDATE);
+        return out.shown;
     case 70: {
         const float perShare = ZGB > 1 && std::fabs(JZC) > 0.0001f ? JZC / ZGB : s.base[BF_TZMGJZ];
         const float pbPrice = Present(L) ? L : Present(P) ? P : s.prevClose;
         *value = perShare > 0.0001f && Present(pbPrice) ? pbPrice / perShare : 0.0f;
-        Format(text, "%14.2f", *value);
-        return;
+        Format(out, "%14.2f", *value);
+        return out.shown;
     }
     case 81:
         if (JZC <= 1)
-            return;
+            return out.shown;
         *value = s.base[BF_JLY] / JZC * 100.0f;
-        Format(text, "%14.2f", *value);
-        return;
+        Format(out, "%14.2f", *value);
+        return out.shown;
     case 82:
     case 83:
     case 84:
     case 85: {
         if (ZGB <= 1)
-            return;
+            return out.shown;
         if (id == 82)
             *value = s.base[BF_WFPLY] / ZGB;
         else if (id == 83)
@@ -606,29 +641,30 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         else
             *value = std::fabs(JZC) > 0.0001f ? JZC / ZGB : s.base[BF_TZMGJZ];
         if (id != 83) {
-            Format(text, "%14.2f", *value);
-            return;
+            Format(out, "%14.2f", *value);
+            return out.shown;
         }
-        FormatNumberText(*value, format->decimals, text, kCellTextRoom);
+        Number(out, *value, format->decimals);
         const int months = static_cast<int>(s.ZBNB);
         const char* mark = months == 3 ? "㈠" : months == 6 ? "㈡" : months == 9 ? "㈢" : months == 12 ? "㈣" : "";
-        std::strncat(text, mark, kCellTextRoom - std::strlen(text) - 1);
-        return;
+        if (text)
+            std::strncat(text, mark, kCellTextRoom - std::strlen(text) - 1);
+        return out.shown;
     }
     case 86:
         if (s.base[BF_ZZC] <= 1)
-            return;
+            return out.shown;
         *value = JZC * 100.0f / s.base[BF_ZZC];
-        Format(text, "%14.2f", *value);
-        return;
+        Format(out, "%14.2f", *value);
+        return out.shown;
     case 87:
     case 93:
-        return;
+        return out.shown;
     case 88:
-        std::snprintf(text, kCellTextRoom, "%.*s", 7, s.initials);
+        Text(out, 7, s.initials);
         format->align = 0;
         colour(CS_CODE);
-        return;
+        return out.shown;
     case 89:
     case 90:
     case 94:
@@ -648,7 +684,7 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         }
         dec(v);
         compared(v, P);
-        return;
+        return out.shown;
     }
     case 91:
     case 101:
@@ -668,57 +704,56 @@ void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         default: v = ConversionRatio(e); break;
         }
         *value = v;
-        Format(text, "%.3f", v);
+        Format(out, "%.3f", v);
         colour(CS_TEXT);
-        return;
+        return out.shown;
     }
     case 92:
         *value = lot;
-        FormatInt(text, "%ld", lot);
+        FormatInt(out, "%ld", lot);
         colour(CS_TEXT);
-        return;
+        return out.shown;
     case 95:
         dec(e.yield);
         compared(e.yield, 0.0001f);
-        return;
+        return out.shown;
     case 99:
         *value = e.referenceVolume;
-        Format(text, "%.0f", e.referenceVolume);
+        Format(out, "%.0f", e.referenceVolume);
         colour(CS_VOLUME);
-        return;
+        return out.shown;
     case 100:
         *value = ExtMarketValue(e);
-        Copy(text, FormatValueUnitsOrDash(*value));
-        Trim(text);
+        Copy(out, FormatValueUnitsOrDash(*value));
         colour(CS_TEXT);
-        return;
+        return out.shown;
     case 106:
-        std::snprintf(text, kCellTextRoom, "%.*s", static_cast<int>(sizeof e.expiry), e.expiry);
+        Text(out, static_cast<int>(sizeof e.expiry), e.expiry);
         colour(CS_TEXT);
-        return;
+        return out.shown;
     case 107: {
         // Coloured by the sign of the change in open interest.
         const double change = static_cast<double>(OpenInterest(q)) - PrevOpenInterest(e);
         *value = static_cast<float>(change);
-        FormatInt(text, "%ld", change);
+        FormatInt(out, "%ld", change);
         compared(*value, 0);
-        return;
+        return out.shown;
     }
     case 108:
     case 109: {
         const double opened = static_cast<double>(OpenedVolume(e));
         *value = static_cast<float>(id == 108 ? opened : V - opened);
-        FormatInt(text, "%7ld", *value);
+        FormatInt(out, "%7ld", *value);
         colour(CS_DOWN);
-        return;
+        return out.shown;
     }
     default: {
         const int field = BaseFieldOfColumn(id);
         if (field >= 0) {
             *value = s.base[field];
-            Format(text, "%14.2f", *value);
+            Format(out, "%14.2f", *value);
         }
-        return;
+        return out.shown;
     }
     }
 }

@@ -100,8 +100,10 @@ enum QuoteColourSlot {
 int CompareColourSlot(float value, float reference);
 
 // Fills the cell of a built-in column: text (room kCellTextRoom), value and possibly colour and
-// alignment. Starts with "---- " and 0; ids of 110 or more and a missing stock stop there.
-void CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
+// alignment. Starts with "---- " and 0; ids of 110 or more and a missing stock stop there. True when
+// the cell shows a value, false when it shows "---- ". text may be null: only the value is wanted
+// (sort keys), and no text is formatted.
+bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
                const CellContext& context, CellFormat* format, float* value, char* text);
 
 // Text columns: never summed, sorted as text (1 and 88) or not at all.

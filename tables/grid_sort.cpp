@@ -74,12 +74,11 @@ float GetSortValue(int id, int stockIndex, const STOCKRECORD* stock, const QUOTE
         return stock->base[id - 52];  // 52-69 and 71-80: the figure between 69 and 71 has no column
     CellFormat format;
     float value = 0;
-    char text[kCellTextRoom];
-    CellValue(id, stock, quote, ext, context, &format, &value, text);
+    const bool shown = CellValue(id, stock, quote, ext, context, &format, &value, nullptr);
     // Ratios whose divisor is missing or zero show a blank cell: they have no value.
     const bool ratio = id == 17 || id == 18 || id == 21 || id == 35 || id == 36 || id == 48 || id == 49 ||
                        (id >= 81 && id <= 86);
-    if (ratio && std::strcmp(text, kBlankCell) == 0)
+    if (ratio && !shown)
         return kNoValue;
     return value;
 }

@@ -17,6 +17,7 @@
 #include "net/host_codec.h"
 #include "net/host_connection.h"
 #include "net/refresh_period.h"
+#include "tables/grid_dialogs.h"
 #include "tables/grid_options.h"
 #include "ui/draw_tools.h"
 #include "ui/key_wizard_dlg.h"
@@ -228,7 +229,8 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == 33649) {
-        // The statistics dialog lives with the options dialogs; the weighting is TheGridOptions.statWeighting.
+        if (EditStatisticsWeighting(this))
+            gridUnit->RedrawWith(2);
         return TRUE;
     }
     gridUnit->ProcessMsg(WM_COMMAND, wParam, lParam);

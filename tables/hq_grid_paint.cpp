@@ -116,6 +116,7 @@ void CHqGridUnit::Paint(bool withData)
                                            ? g_DrawTools.GetFont(0)->GetSafeHandle()
                                            : GetStockObject(DEFAULT_GUI_FONT));
     MeasureFont(dc);
+    paintContext = Context();
     const bool pageMissing = IsPage(gridType) && !pageLoaded;
     if (!pageMissing) {
         DrawCaptions(dc);
@@ -171,6 +172,7 @@ void CHqGridUnit::Paint(bool withData)
         changedCells = 0;
         if (withData || IsPage(gridType)) {
             ComputeIndexChanges();
+            paintContext = Context();
             if (exportAllRows) {
                 for (int r = 0; r < rowCount; ++r)
                     DrawRow(dc, r - firstRow, r);
@@ -314,7 +316,7 @@ void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const ST
     format.decimals = GetPriceDecimals(stock);
     float value = 0;
     char text[kCellTextRoom];
-    CellValue(id, stock, quote, ext, Context(), &format, &value, text);
+    CellValue(id, stock, quote, ext, paintContext, &format, &value, text);
     const bool isIndex = TheCellFacts().IsIndex(*stock);
     if (isIndex && (id == 50 || (id >= 52 && id <= 80))) {
         ExportCell("");

@@ -61,11 +61,16 @@ void CHqGridUnit::LoadStockQuote(int stock, const STOCKRECORD** record, QUOTEREC
 
 float CHqGridUnit::GetSortValue(short stock) const
 {
+    return SortValueWith(Context(), stock);
+}
+
+float CHqGridUnit::SortValueWith(const CellContext& context, short stock) const
+{
     const STOCKRECORD* record;
     QUOTERECORD quote;
     DSQUOTEEXT ext;
     LoadStockQuote(stock, &record, &quote, &ext);
-    return ::GetSortValue(sortColumnId, stock, record, record ? &quote : nullptr, record ? &ext : nullptr, Context());
+    return ::GetSortValue(sortColumnId, stock, record, record ? &quote : nullptr, record ? &ext : nullptr, context);
 }
 
 void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
@@ -122,8 +127,9 @@ void CHqGridUnit::SortRows()
     }
     if (sortColumnId < 0 || sortColumnId >= kFirstCustomColumn)
         return;   // custom-page columns sort with the custom pages
+    const CellContext context = Context();
     for (int r = 0; r < rowCount; ++r)
-        numKeys[r] = {GetSortValue(baseOrder[r]), baseOrder[r]};
+        numKeys[r] = {SortValueWith(context, baseOrder[r]), baseOrder[r]};
     OrderNumericKeys(numKeys, rowCount, down, items);
 }
 

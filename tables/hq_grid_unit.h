@@ -66,6 +66,7 @@ public:
     void ApplySort(int applySort, int sortColumnId, int descending);
     void SortRows();
     float GetSortValue(short stock) const;
+    float SortValueWith(const CellContext& context, short stock) const;
     const GridSortRequest* GetSortRequest();
     void RequestPageData();
     void ParseAnswer(int extendedHost);
@@ -162,4 +163,5 @@ protected:
     HWND mainWindow = nullptr;
     int layoutSlot = -1;
     int changedCells = 0;
+    CellContext paintContext;   // the cells' context during a paint
 };

@@ -11,6 +11,7 @@
 #include "tables/grid_columns.h"
 #include "tables/grid_sort.h"
 #include "tables/grid_stats.h"
+#include "tables/grid_tab_list.h"
 
 namespace {
 
@@ -403,4 +404,31 @@ TEST(Statistics, MeanSumExtremesAndVariance)
     EXPECT_FALSE(CGridStatistics::Accumulates(6, kNoValue, "x"));
     EXPECT_FALSE(CGridStatistics::Accumulates(6, 0, "---- "));
     EXPECT_EQ(std::string(StatKindName(4)), "方差");
+}
+
+TEST(QuoteTabList, AddRemoveAndMove)
+{
+    std::vector<QUOTETABRECORD> tabs;
+    QUOTETABRECORD folder = {};
+    std::memcpy(folder.name, "概念", 4);
+    folder.popupFlag = 1;
+    folder.popupSelector = -1;
+    const QUOTETABRECORD a = MakeChildTab(folder, "一二三四五六七八九", 33796);
+    EXPECT_EQ(std::string(a.name).size(), 12u);   // cut to 12 characters
+    EXPECT_EQ(+a.popupFlag, 0);
+    EXPECT_EQ(+a.popupSelector, 0);
+    const QUOTETABRECORD b = MakeChildTab(folder, "乙", 33797);
+    EXPECT_EQ(AddQuoteTab(tabs, a, -1), 0);
+    EXPECT_EQ(AddQuoteTab(tabs, a, -1), -1);      // the same tab twice leaves one
+    EXPECT_EQ(AddQuoteTab(tabs, b, 0), 0);        // at the selected position
+    EXPECT_EQ(tabs.size(), 2u);
+    int moved = -1;
+    EXPECT_FALSE(MoveQuoteTab(tabs, 0, true, &moved));
+    EXPECT_FALSE(MoveQuoteTab(tabs, 1, false, &moved));
+    EXPECT_TRUE(MoveQuoteTab(tabs, 0, false, &moved));
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(+tabs[1].commandId, 33797);
+    EXPECT_TRUE(RemoveQuoteTab(tabs, 1));
+    EXPECT_FALSE(RemoveQuoteTab(tabs, 5));
+    EXPECT_EQ(tabs.size(), 1u);
 }

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/categories.h"
 #include "core/stock_class.h"
 #include "framework/app.h"
+#include "tables/grid_dialogs.h"
+#include "res/tables_dialogs_res.h"
 
 namespace {
 
@@ -275,4 +278,33 @@ TEST_F(GridViewTest, PresetRankingAndTheColumnMenu)
     EXPECT_EQ(Unit().ColumnIdAt(2), 9);   // already there: nothing moves
     SendMessageA(view->m_hWnd, WM_COMMAND, 32098 + firstScrolled, 0);
     EXPECT_EQ(Unit().ColumnIdAt(2), firstScrolled);
+}
+
+TEST_F(GridViewTest, TabSettingsPageAddsNoDuplicatesAndCancelRestores)
+{
+    const std::vector<QUOTETABRECORD> before = QuoteTabs;
+    CGridTabSetDlg page;
+    ASSERT_TRUE(page.Create(IDD_GRID_TAB_SET, view));
+    page.OnInitDialog();
+    ASSERT_TRUE(page.SelectTreeItem("自选"));
+    page.AddSelected();
+    EXPECT_EQ(QuoteTabs.size(), before.size());         // already listed: one tab stays
+    ASSERT_TRUE(page.SelectTreeItem(kRegions[0].name));
+    page.SelectListRow(0);
+    page.AddSelected();
+    ASSERT_EQ(QuoteTabs.size(), before.size() + 1);
+    EXPECT_EQ(+QuoteTabs[0].commandId, 9123);            // inserted at the selected row
+    EXPECT_EQ(page.SelectedListRow(), 0);
+    page.AddSelected();
+    EXPECT_EQ(QuoteTabs.size(), before.size() + 1);
+    page.MoveSelected(true);                             // up on the first tab: nothing
+    EXPECT_EQ(+QuoteTabs[0].commandId, 9123);
+    page.MoveSelected(false);
+    EXPECT_EQ(+QuoteTabs[1].commandId, 9123);
+    EXPECT_EQ(page.SelectedListRow(), 1);
+    page.OnCancel();
+    EXPECT_EQ(QuoteTabs.size(), before.size());
+    EXPECT_EQ(std::memcmp(QuoteTabs.data(), before.data(), before.size() * sizeof(QUOTETABRECORD)), 0);
+    if (::IsWindow(page.m_hWnd))
+        page.DestroyWindow();
 }
