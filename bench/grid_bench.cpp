@@ -74,6 +74,13 @@ int main(int argc, char** argv)
         grid->Paint(true);
         paints.push_back((Seconds() - t0) * 1000);
     }
+    std::vector<double> frames;
+    for (int round = 0; round < rounds; ++round) {
+        const double t0 = Seconds();
+        grid->Paint(false);
+        frames.push_back((Seconds() - t0) * 1000);
+    }
+    printf("frame-only paint (captions, lines, codes and names): median %.3f ms\n", Median(frames));
     printf("repaint 1920x1080: %d rows x %d columns drawn, median %.3f ms, min %.3f ms over %d paints\n",
            grid->DrawnRows(), 2 + 18, Median(paints), *std::min_element(paints.begin(), paints.end()), rounds);
 
@@ -86,6 +93,18 @@ int main(int argc, char** argv)
             sorts.push_back((Seconds() - t0) * 1000);
         }
         printf("local sort of %d rows by column %d: median %.3f ms, min %.3f ms\n", grid->RowCount(), id,
+               Median(sorts), *std::min_element(sorts.begin(), sorts.end()));
+    }
+    grid->SetGridTypeAndSort(-1, 10, 0, 0, 0);
+    for (int id : {14, 10}) {
+        sorts.clear();
+        grid->ApplySort(1, id, 1);
+        for (int round = 0; round < rounds; ++round) {
+            const double t0 = Seconds();
+            grid->SortRows();
+            sorts.push_back((Seconds() - t0) * 1000);
+        }
+        printf("local sort of %d rows (all stocks) by column %d: median %.3f ms, min %.3f ms\n", grid->RowCount(), id,
                Median(sorts), *std::min_element(sorts.begin(), sorts.end()));
     }
     delete grid;

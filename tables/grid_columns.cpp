@@ -398,7 +398,9 @@ bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         return out.shown;
     case 10:
         *value = q.amount;
-        Copy(out, FormatValueUnitsOrDash(q.amount));
+        if (text)
+            Copy(out, FormatValueUnitsOrDash(q.amount));
+        out.shown = true;
         colour(CS_TEXT);
         return out.shown;
     case 11: {
@@ -724,7 +726,9 @@ bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
         return out.shown;
     case 100:
         *value = ExtMarketValue(e);
-        Copy(out, FormatValueUnitsOrDash(*value));
+        if (text)
+            Copy(out, FormatValueUnitsOrDash(*value));
+        out.shown = true;
         colour(CS_TEXT);
         return out.shown;
     case 106:

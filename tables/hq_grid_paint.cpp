@@ -369,15 +369,18 @@ void CHqGridUnit::RememberRowValues()
 {
     if (!g_StockData)
         return;
+    QUOTERECORD q;
     for (int r = 0; r < rowCount; ++r) {
-        const STOCKRECORD* s;
-        QUOTERECORD q;
-        DSQUOTEEXT e;
-        LoadStockQuote(items[r], &s, &q, &e);
-        prevLast[r] = s ? q.last : 0.0f;
-        prevBid[r] = s ? q.bidPrice[0] : 0.0f;
-        prevAsk[r] = s ? q.askPrice[0] : 0.0f;
-        prevVolume[r] = s ? static_cast<int>(std::min<uint32_t>(q.volume, 0x7FFFFFFF)) : 0;
+        STOCKRECORD* s = items[r] >= 0 ? g_StockData->GetStockByIndex(items[r]) : nullptr;
+        if (!s || !g_StockData->GetStockQuote(s, &q)) {
+            prevLast[r] = prevBid[r] = prevAsk[r] = 0.0f;
+            prevVolume[r] = 0;
+            continue;
+        }
+        prevLast[r] = q.last;
+        prevBid[r] = q.bidPrice[0];
+        prevAsk[r] = q.askPrice[0];
+        prevVolume[r] = static_cast<int>(std::min<uint32_t>(q.volume, 0x7FFFFFFF));
     }
 }
 
