@@ -84,29 +84,22 @@ int main(int argc, char** argv)
     printf("repaint 1920x1080: %d rows x %d columns drawn, median %.3f ms, min %.3f ms over %d paints\n",
            grid->DrawnRows(), 2 + 18, Median(paints), *std::min_element(paints.begin(), paints.end()), rounds);
 
-    for (int id : {14, 10, 83}) {
-        sorts.clear();
-        grid->ApplySort(1, id, 1);
-        for (int round = 0; round < rounds; ++round) {
-            const double t0 = Seconds();
-            grid->SortRows();
-            sorts.push_back((Seconds() - t0) * 1000);
+    auto timeSorts = [&](const char* what, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            sorts.clear();
+            grid->ApplySort(1, id, 1);
+            for (int round = 0; round < rounds; ++round) {
+                const double t0 = Seconds();
+                grid->SortRows();
+                sorts.push_back((Seconds() - t0) * 1000);
+            }
+            printf("local sort of %d rows (%s) by column %d: median %.3f ms, min %.3f ms\n", grid->RowCount(), what,
+                   id, Median(sorts), *std::min_element(sorts.begin(), sorts.end()));
         }
-        printf("local sort of %d rows by column %d: median %.3f ms, min %.3f ms\n", grid->RowCount(), id,
-               Median(sorts), *std::min_element(sorts.begin(), sorts.end()));
-    }
+    };
+    timeSorts("category 6", {14, 10, 83});
     grid->SetGridTypeAndSort(-1, 10, 0, 0, 0);
-    for (int id : {14, 10}) {
-        sorts.clear();
-        grid->ApplySort(1, id, 1);
-        for (int round = 0; round < rounds; ++round) {
-            const double t0 = Seconds();
-            grid->SortRows();
-            sorts.push_back((Seconds() - t0) * 1000);
-        }
-        printf("local sort of %d rows (all stocks) by column %d: median %.3f ms, min %.3f ms\n", grid->RowCount(), id,
-               Median(sorts), *std::min_element(sorts.begin(), sorts.end()));
-    }
+    timeSorts("all stocks", {14, 10});
     delete grid;
     DestroyWindow(host);
     fixture::RemoveFolder(home);

@@ -103,6 +103,9 @@ protected:
     void MoveMark(int row);
     // A page moved: redrawMode 1 with a vertical bar; without one the change marking restarts.
     void PageRepaint();
+    // PgDn's move (also the automatic page turn) and Ctrl+PgUp's move to the first page.
+    void PageDown();
+    void FirstPage();
     void FollowVertical();
     int LastRowIndex() const { return rowCount - 1; }
     COLORREF Scheme(int slot) const;

@@ -80,19 +80,8 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
                     compareValid = 0;
                 Repaint(1);
             }
-        } else if (currentRow > lastRow) {
-            MoveMark(lastRow);
-        } else if (lastRow >= LastRowIndex()) {
-            if (allFit) {
-                MoveMark(LastRowIndex());
-            } else {
-                firstRow = currentRow = 0;
-                PageRepaint();
-            }
         } else {
-            firstRow = lastRow + 1;
-            currentRow = std::min(currentRow + visibleRows, LastRowIndex());
-            PageRepaint();
+            PageDown();
         }
         FollowVertical();
         return;
@@ -100,14 +89,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
         if (rowCount <= 0)
             return;
         if (ctrl) {
-            if (firstRow > 0) {
-                firstRow = currentRow = 0;
-                if (noVScroll)
-                    compareValid = 0;
-                Repaint(1);
-            } else {
-                MoveMark(0);
-            }
+            FirstPage();
         } else if (currentRow > lastRow) {
             MoveMark(lastRow);
         } else if (firstRow > 0) {
@@ -174,31 +156,45 @@ void CGridUnit::OnKeyUp(UINT key, UINT, UINT)
     Repaint(1);
 }
 
-void CGridUnit::AutoPage()
+void CGridUnit::FirstPage()
 {
-    if (rowCount == visibleRows)
-        return;
-    if (currentRow == LastRowIndex()) {
-        if (firstRow > 0) {
-            firstRow = currentRow = 0;
-            if (noVScroll)
-                compareValid = 0;
-            Repaint(1);
-        } else {
-            MoveMark(0);
-        }
-        return;
+    if (firstRow > 0) {
+        firstRow = currentRow = 0;
+        if (noVScroll)
+            compareValid = 0;
+        Repaint(1);
+    } else {
+        MoveMark(0);
     }
+}
+
+void CGridUnit::PageDown()
+{
     if (currentRow > lastRow) {
         MoveMark(lastRow);
     } else if (lastRow >= LastRowIndex()) {
-        firstRow = currentRow = 0;
-        PageRepaint();
+        if (rowCount <= visibleRows) {
+            MoveMark(LastRowIndex());
+        } else {
+            firstRow = currentRow = 0;
+            PageRepaint();
+        }
     } else {
         firstRow = lastRow + 1;
         currentRow = std::min(currentRow + visibleRows, LastRowIndex());
         PageRepaint();
     }
+}
+
+void CGridUnit::AutoPage()
+{
+    if (rowCount == visibleRows)
+        return;
+    if (currentRow == LastRowIndex()) {
+        FirstPage();
+        return;
+    }
+    PageDown();
     if (noVScroll)
         Repaint(1);
 }

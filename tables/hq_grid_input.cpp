@@ -213,6 +213,18 @@ void CHqGridUnit::OpenCurrent()
     Shell().OpenComView(request);
 }
 
+void CHqGridUnit::SwapRowsAndReload(int from, int to)
+{
+    if (items[from] >= 0 && items[to] >= 0 && items[from] != items[to])
+        SwapStocksInBlock(ListBlockNumber(gridType, subIndex), items[from], items[to]);
+    const int keepFirst = firstRow;
+    SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
+    firstRow = keepFirst;
+    currentRow = to;
+    Repaint(1);
+    FollowVertical();
+}
+
 void CHqGridUnit::MoveStockUp()
 {
     if (!IsUserList() || sortColumn != 0 || rowCount <= 1)
@@ -225,14 +237,7 @@ void CHqGridUnit::MoveStockUp()
     } else if (from == firstRow) {
         firstRow = noVScroll ? std::max(firstRow - std::max(visibleRows, 1), 0) : firstRow - 1;
     }
-    if (items[from] >= 0 && items[to] >= 0 && items[from] != items[to])
-        SwapStocksInBlock(ListBlockNumber(gridType, subIndex), items[from], items[to]);
-    const int keepFirst = firstRow;
-    SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
-    firstRow = keepFirst;
-    currentRow = to;
-    Repaint(1);
-    FollowVertical();
+    SwapRowsAndReload(from, to);
 }
 
 void CHqGridUnit::MoveStockDown()
@@ -247,14 +252,7 @@ void CHqGridUnit::MoveStockDown()
     } else if (from == lastRow) {
         firstRow = noVScroll ? std::min(lastRow + 1, rowCount - 1) : firstRow + 1;
     }
-    if (items[from] >= 0 && items[to] >= 0 && items[from] != items[to])
-        SwapStocksInBlock(ListBlockNumber(gridType, subIndex), items[from], items[to]);
-    const int keepFirst = firstRow;
-    SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
-    firstRow = keepFirst;
-    currentRow = to;
-    Repaint(1);
-    FollowVertical();
+    SwapRowsAndReload(from, to);
 }
 
 int CHqGridUnit::ColumnBorderAt(int x, int y) const

@@ -128,6 +128,8 @@ protected:
     void SortAfterTypeChange();
     void LoadStockQuote(int stock, const STOCKRECORD** record, QUOTERECORD* quote, DSQUOTEEXT* ext) const;
     void ShowTitle();
+    // The two stocks change places in the user list's file; the list is loaded again with `to` current.
+    void SwapRowsAndReload(int from, int to);
     // Custom quote pages fill the rows and columns of a page here; without the page files nothing
     // loads and the page shows its background only.
     virtual bool LoadCustomPage(int page, int subPage);
