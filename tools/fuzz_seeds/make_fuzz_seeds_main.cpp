@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base64.h"
@@ -417,16 +418,24 @@ void HostAnswerSeeds(const fixture::MarketData& data)
         fixture::Options options;
         options.dayBars = 400;
         const std::vector<int> days = fixture::TradingDays(options);
-        CWireWriter o(body, sizeof body);
-        o.U16(2);
-        for (size_t i = 0; i < 2; ++i) {
+        // Two stocks with changes and one without.
+        std::vector<std::pair<const STOCKRECORD*, std::vector<CAPITALEVENT>>> stocks;
+        for (size_t i = 0; i < sz.size() && stocks.size() < 2; ++i) {
             std::vector<CAPITALEVENT> events = fixture::StockEvents(sz[i], days, options);
             if (events.size() > 4)
                 events.resize(4);
-            o.Byte(0);
-            o.Bytes(sz[i].code, 6);
-            o.U16(static_cast<uint16_t>(events.size()));
-            o.Bytes(events.data(), events.size() * sizeof(CAPITALEVENT));
+            if (!events.empty())
+                stocks.emplace_back(&sz[i], events);
+        }
+        stocks.emplace_back(&data.market[1].stocks[0], std::vector<CAPITALEVENT>());
+        CWireWriter o(body, sizeof body);
+        o.U16(static_cast<uint16_t>(stocks.size()));
+        for (const auto& stock : stocks) {
+            o.Byte(stock.first == &data.market[1].stocks[0] ? 1 : 0);
+            o.Bytes(stock.first->code, 6);
+            o.U16(static_cast<uint16_t>(stock.second.size()));
+            if (!stock.second.empty())
+                o.Bytes(stock.second.data(), stock.second.size() * sizeof(CAPITALEVENT));
         }
         seed("capital", 8, 0, o);
     }
