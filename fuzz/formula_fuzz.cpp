@@ -1,7 +1,7 @@
 // The formula engine on any text: the compiler and, for a program it accepts, a run over a few bars;
 // or the reader of the formula text format (the user's formula file) and the round trip of what it
 // read through the writer.
-// Input: [mode: bit 0 the formula text format] [bars] text...
+// Input: [mode: bit 0 the formula text format, bits 1-7 the bars of a block] [bars] text...
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ std::vector<CALCBAR> Bars(int count)
     return bars;
 }
 
-void CompileAndRun(const std::string& source, int barCount)
+void CompileAndRun(const std::string& source, int barCount, int blockSize)
 {
     static const std::vector<std::string> kParams = {"N", "M", "P1"};
     zcalc::Program program;
@@ -44,6 +44,7 @@ void CompileAndRun(const std::string& source, int barCount)
     static std::vector<CALCBAR> bars;
     bars = Bars(barCount);
     evaluator.SetInput(bars.data(), barCount, 1.0e6);
+    evaluator.SetBlockSize(blockSize);
     // Each output in a block of exactly its room, so a write past it is seen.
     std::vector<std::vector<float>> outputs(program.outputs.size(),
                                             std::vector<float>(zcalc::OutputRoom(barCount)));
@@ -78,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (data[0] & 1)
         ReadFormulaText(text);
     else
-        CompileAndRun(text, 1 + data[1] % 64);
+        CompileAndRun(text, 1 + data[1] % 64, data[0] >> 1);
     return 0;
 }
