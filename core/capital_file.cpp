@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/blowfish.h"
+#include "core/file_replace.h"
 
 namespace {
 
@@ -96,4 +97,10 @@ void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const cha
     all.erase(all.begin() + static_cast<std::ptrdiff_t>(begin), all.begin() + static_cast<std::ptrdiff_t>(end));
     if (records && count > 0)
         all.insert(all.begin() + static_cast<std::ptrdiff_t>(begin), records, records + count);
+}
+
+bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events)
+{
+    std::vector<uint8_t> image;
+    return EncodeGbbqImage(events, &image) && WriteFileReplacing(path, image.data(), image.size());
 }

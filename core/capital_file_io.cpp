@@ -1,11 +1,10 @@
-// Reading and writing the "gbbq" file on disk; the image itself is decoded in core/capital_file.cpp.
+// Reading the "gbbq" file from disk; the image itself is decoded and the file written in
+// core/capital_file.cpp.
 #include "core/capital_file.h"
 
 #include <windows.h>
 
 #include <new>
-
-#include "core/file_replace.h"
 
 GbbqRead ReadGbbqFile(const char* path, std::vector<CAPITALEVENT>* events)
 {
@@ -33,10 +32,4 @@ GbbqRead ReadGbbqFile(const char* path, std::vector<CAPITALEVENT>* events)
     if (!read)
         return GbbqRead::BadLength;
     return DecodeGbbqImage(image.data(), image.size(), events);
-}
-
-bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events)
-{
-    std::vector<uint8_t> image;
-    return EncodeGbbqImage(events, &image) && WriteFileReplacing(path, image.data(), image.size());
 }

@@ -1,14 +1,7 @@
 #include "core/file_replace.h"
 
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
-
-bool ReplaceFileWith(const char* from, const char* to)
-{
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
 
 bool WriteFileReplacing(const char* path, const void* data, size_t size)
 {
@@ -21,6 +14,6 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size)
     ok = fclose(f) == 0 && ok;
     if (ok && ReplaceFileWith(temp.c_str(), path))
         return true;
-    DeleteFileA(temp.c_str());
+    std::remove(temp.c_str());
     return false;
 }

@@ -6,23 +6,7 @@
 #include "fuzz/fuzz_util.h"
 #include "net/series_codec.h"
 
-namespace {
-
-// The decoder's room: count records that end where the block ends, so a write past the room meets
-// the sanitizer's guard after the block. One block for every run (a fresh one per input would spend
-// the run in the allocator).
-alignas(8) uint8_t g_room[255 * sizeof(OrderBookSnapshot)];
-
-template <typename Record>
-Record* Room(int count)
-{
-    static_assert(sizeof g_room % alignof(Record) == 0 && sizeof(Record) % alignof(Record) == 0, "aligned end");
-    uint8_t* start = g_room + sizeof g_room - static_cast<size_t>(count) * sizeof(Record);
-    std::memset(start, 0, static_cast<size_t>(count) * sizeof(Record));
-    return reinterpret_cast<Record*>(start);
-}
-
-}  // namespace
+using fuzzing::Room;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kLoginBodyBytes = 2 + sizeof(ExtLoginBlock);
 constexpr size_t kKeyBytes = sizeof(STOCKKEY);
-constexpr size_t kQuoteItemBytes = kKeyBytes + sizeof(QUOTERECORD);
 constexpr float kNoPrice = 0.0001f;
 
 const CBlowfish& LoginCipher()

@@ -1,9 +1,23 @@
 #include "net/host_codec.h"
 
+#include <cctype>
 #include <cstring>
 #include <new>
 
 #include "core/app_state.h"
+
+namespace {
+
+// Whether text begins with the lower-case prefix, in either case.
+bool StartsWithNoCase(const char* text, const char* prefix)
+{
+    for (; *prefix; ++text, ++prefix)
+        if (std::tolower(static_cast<unsigned char>(*text)) != *prefix)
+            return false;
+    return true;
+}
+
+}  // namespace
 
 std::string FindWebLink(const char* text)
 {
@@ -11,9 +25,9 @@ std::string FindWebLink(const char* text)
         return std::string();
     for (const char* at = text; *at; ++at) {
         size_t scheme = 0;
-        if (_strnicmp(at, "http://", 7) == 0)
+        if (StartsWithNoCase(at, "http://"))
             scheme = 7;
-        else if (_strnicmp(at, "https://", 8) == 0)
+        else if (StartsWithNoCase(at, "https://"))
             scheme = 8;
         if (!scheme)
             continue;
@@ -125,4 +139,17 @@ void CHostCodec::ReadAnswerText(int kind, size_t offset, char* out, size_t room)
         out[n++] = c;
     }
     out[n] = 0;
+}
+
+int CHostCodec::RequestKeyList(uint16_t code, const QuoteKey* keys, int count, int limit)
+{
+    if (count <= 0 || count > limit || !keys)
+        return Fail("股票数目超出范围");
+    CWireWriter out = StartRequest(code);
+    out.U16(static_cast<uint16_t>(count));
+    for (int i = 0; i < count; ++i) {
+        out.Byte(keys[i].market);
+        out.Bytes(keys[i].code, 6);
+    }
+    return Send(kQuoteHost, out);
 }

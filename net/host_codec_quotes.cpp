@@ -56,19 +56,6 @@ int CHostCodec::RequestStock(uint16_t code, const STOCKRECORD* stock)
     return Send(kQuoteHost, out);
 }
 
-int CHostCodec::RequestKeyList(uint16_t code, const QuoteKey* keys, int count, int limit)
-{
-    if (count <= 0 || count > limit || !keys)
-        return Fail("股票数目超出范围");
-    CWireWriter out = StartRequest(code);
-    out.U16(static_cast<uint16_t>(count));
-    for (int i = 0; i < count; ++i) {
-        out.Byte(keys[i].market);
-        out.Bytes(keys[i].code, 6);
-    }
-    return Send(kQuoteHost, out);
-}
-
 std::vector<uint8_t> CHostCodec::XoredAnswer(uint8_t key)
 {
     const AnswerBuffer& answer = m_link.Answer(kQuoteHost);

@@ -420,7 +420,16 @@ private:
         }
         return a;
     }
+    // Every nesting of an expression (brackets, arguments, signs) passes through here, so a source
+    // nested deeper than any formula needs is refused before the recursion runs out of stack.
     Operand Unary() {
+        if (m_depth >= kMaxNesting) Fail(m_tok.line, m_tok.column, "公式嵌套太深");
+        ++m_depth;
+        Operand v = UnaryTerm();
+        --m_depth;
+        return v;
+    }
+    Operand UnaryTerm() {
         if (m_tok.kind == Tok::Minus) {
             Next();
             return Emit(Op::Neg, Unary());
@@ -541,6 +550,8 @@ private:
     Program& m_prog;
     Token m_tok, m_peek;
     bool m_peeked = false;
+    static constexpr int kMaxNesting = 200;
+    int m_depth = 0;
     std::map<std::string, Operand> m_names;
     std::map<int, Operand> m_paramSlots;
     std::map<double, Operand> m_constants;

@@ -192,6 +192,34 @@ TEST(FormulaLanguage, CompileErrorsNameTheLineAndColumn) {
     }
 }
 
+TEST(FormulaLanguage, NestingDeeperThanAnyFormulaIsRefusedWithoutExhaustingTheStack) {
+    // 150 levels of brackets, signs or arguments still compile; a source nested 100,000 deep (a
+    // damaged or hostile formula file) is refused with a message instead of overflowing the stack.
+    auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+        std::string s = "X:";
+        for (int i = 0; i < depth; ++i) s += open;
+        s += inner;
+        for (int i = 0; i < depth; ++i) s += close;
+        return s + ";";
+    };
+    const std::vector<CALCBAR> bars = SmallSeries();
+    for (int depth : {150, 100000}) {
+        const std::string sources[] = {nested(depth, "(", "C", ")"), nested(depth, "-", "C", ""),
+                                       nested(depth, "ABS(", "C", ")"), nested(depth, "MAX(1,", "C", ")")};
+        for (const std::string& source : sources) {
+            SCOPED_TRACE(source.substr(0, 12) + " depth " + std::to_string(depth));
+            RunResult r = RunFormula(source, bars);
+            if (depth > 150) {
+                EXPECT_FALSE(r.compiled);
+                EXPECT_EQ(r.error.message, "公式嵌套太深");
+                continue;
+            }
+            ASSERT_TRUE(r.compiled) << r.error.message;
+            EXPECT_DOUBLE_EQ(Value(r.lines[0][2]), 12);  // an even number of signs: C itself
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -4,15 +4,21 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base64.h"
 #include "core/capital_file.h"
+#include "libs/ZCalc/formula_library.h"
+#include "net/ext_codec.h"
 #include "net/framing.h"
+#include "net/host_codec.h"
+#include "net/info_request.h"
 #include "net/packed.h"
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
@@ -21,6 +27,8 @@
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/ext_host.h"
+#include "tools/quote_host/info_host.h"
 
 namespace {
 
@@ -274,6 +282,240 @@ void FileSeeds(const fixture::MarketData& data)
     Seed("wire_reader", "packed", wire);
 }
 
+
+// Extended-market answers as the stand-in host encodes them, from its instruments.
+void ExtSeeds()
+{
+    quotehost::CExtMarketHost host;
+    const fixture::ExtMarketData& market = host.Market();
+    const quotehost::ExtInstrument& in = host.Instruments().front();
+    STOCKKEY key = in.quote.key;
+    const uint8_t room = 8;
+    auto seed = [](const char* name, uint8_t decoder, uint8_t roomCount, const Bytes& body) {
+        Seed("ext_answer", name, Joined({decoder, roomCount}, body));
+    };
+    seed("login_refused", 0, 0, EncodeExtLoginRefused(quotehost::kExtRefusalText));
+    seed("login", 0, 0, EncodeExtLoginAccepted(9, 30, 5, "extended"));
+    seed("server_info", 1, 0, EncodeExtServerInfo(ExtServerInfoFromHeader(market.header, 3, 4)));
+    const int markets = static_cast<int>(std::min<size_t>(market.markets.size(), 4));
+    seed("markets", 2, room, EncodeExtMarkets(market.markets.data(), markets, markets));
+    seed("markets_lying", 2, room, EncodeExtMarkets(market.markets.data(), 2, 9));
+    seed("codes", 3, room, EncodeExtCodeList(0, market.codes.data(), 3, 3));
+    seed("sessions", 4, room, EncodeExtSessions(0, market.sessions.data(), 2, 2));
+    Bytes item;
+    EncodeExtQuoteItem(&item, in.quote);
+    seed("quote", 5, 0, item);
+    std::vector<ExtQuoteItem> items;
+    for (size_t i = 0; i < 3 && i < host.Instruments().size(); ++i)
+        items.push_back(host.Instruments()[i].quote);
+    seed("quote_list", 6, 0, EncodeExtQuoteList(items, 3));
+    seed("ticks", 7, room, EncodeExtTicks(key, 0, in.ticks.data(), 5, 5));
+    seed("trend", 8, room, EncodeExtMinuteTrend(key, in.minutes.data(), 5, 5));
+    seed("prices", 9, room, EncodeExtPriceTable(key, in.priceRows.data(), 3, 3));
+    if (!in.brokers.empty())
+        seed("brokers", 10, room, EncodeExtBrokerQueue(key, 1, in.brokers.data(), 1, 1));
+    seed("bars", 11, room, EncodeExtBars(key, 4, 1, 0, in.dayBars.data(), 5, 5));
+    uint8_t login[128];
+    const size_t n = BuildExtLoginRequest(login, sizeof login, "guest", "secret", 1, 2, 3);
+    seed("login_block", 12, 0, Bytes(login, login + n));
+}
+
+// Information answers of the stand-in information host: titles and a text, as bodies and framed.
+void InfoSeeds()
+{
+    const std::vector<InfoTitleRecord> titles = quotehost::CInfoHost::Titles(1, "600000", 20240607, 3);
+    const Bytes titleBody = EncodeInfoTitles(titles);
+    const std::string text = quotehost::CInfoHost::Text(titles[0].id1, titles[0].id2, titles[0].id3, titles[0].id4);
+    const Bytes textBody = EncodeInfoText(text);
+    Seed("info_answer", "titles", Joined({1}, titleBody));
+    Seed("info_answer", "text", Joined({2}, textBody));
+    ReplyHeader tags{};
+    tags.requestCode = kInfoTitlesCode;
+    Bytes plain, packed;
+    EncodeAnswerFrame(tags, titleBody.data(), titleBody.size(), false, &plain);
+    tags.requestCode = kInfoTextCode;
+    EncodeAnswerFrame(tags, textBody.data(), textBody.size(), true, &packed);
+    Seed("info_answer", "titles_framed", Joined({0}, plain));
+    Seed("info_answer", "text_framed", Joined({0}, packed));
+    Seed("info_answer", "escaped", Joined({3}, Bytes(plain.begin() + sizeof(ReplyHeader), plain.end())));
+}
+
+// Answer bodies of the request codec's reference parsers, laid out as the host sends them, with
+// the fixture market's stocks and capital changes. Input: [parser] [room] body.
+void HostAnswerSeeds(const fixture::MarketData& data)
+{
+    static uint8_t body[16384];
+    auto seed = [](const char* name, uint8_t parser, uint8_t room, CWireWriter& out) {
+        Seed("host_answer", name, Prefixed({parser, room}, out, body));
+    };
+    const std::vector<STOCKRECORD>& sz = data.market[0].stocks;
+    const char* names[] = {"市场评论", "个股研究"};
+    {
+        CWireWriter o(body, sizeof body);
+        o.U16(2);
+        for (const char* name : names) {
+            char field[22] = {};
+            std::memcpy(field, name, std::strlen(name));
+            o.Bytes(field, sizeof field);
+        }
+        o.U16(117);
+        o.U16(5);
+        char date[80] = "1212";
+        o.Bytes(date, sizeof date);
+        seed("rxxm", 1, 0, o);
+    }
+    {
+        CWireWriter o(body, sizeof body);
+        o.U16(7);
+        o.I32(20241212);
+        seed("notice_version", 2, 0, o);
+    }
+    {
+        const char title[] = "系统公告", second[] = "今日", text[] = "收盘后维护数据,请稍后登录。";
+        CWireWriter o(body, sizeof body);
+        o.Byte(1);
+        o.I32(3);
+        o.U16(sizeof title - 1);
+        o.U16(sizeof second - 1);
+        o.U16(sizeof text - 1);
+        o.Bytes(title, sizeof title - 1);
+        o.Bytes(second, sizeof second - 1);
+        o.Bytes(text, sizeof text - 1);
+        seed("notice", 3, 0, o);
+    }
+    {
+        CWireWriter o(body, sizeof body);
+        o.I32(123456);
+        o.Byte(1);
+        o.Bytes("0123456789abcdef0123456789abcdef", 32);
+        seed("file_info", 4, 0, o);
+    }
+    {
+        const char piece[] = "[FILE]\r\nname=zhb.zip\r\n";
+        CWireWriter two(body, sizeof body);
+        two.U16(sizeof piece - 1);
+        two.Bytes(piece, sizeof piece - 1);
+        seed("file_piece", 5, 1, two);
+        CWireWriter four(body, sizeof body);
+        four.U16(0);
+        four.U16(sizeof piece - 1);
+        four.Bytes(piece, sizeof piece - 1);
+        seed("info_text4", 6, 1, four);
+    }
+    {
+        CWireWriter o(body, sizeof body);
+        o.U16(3);
+        for (size_t i = 0; i < 3; ++i) {
+            const STOCKRECORD& s = i < 2 ? sz[i] : data.market[1].stocks[0];
+            o.Byte(i < 2 ? 0 : 1);
+            o.Bytes(s.code, 6);
+            o.F32(s.LTAG);
+            o.Bytes(reinterpret_cast<const uint8_t*>(&s) + 80, 132);
+        }
+        seed("base_data", 7, 0, o);
+    }
+    {
+        fixture::Options options;
+        options.dayBars = 400;
+        const std::vector<int> days = fixture::TradingDays(options);
+        // Two stocks with changes and one without.
+        std::vector<std::pair<const STOCKRECORD*, std::vector<CAPITALEVENT>>> stocks;
+        for (size_t i = 0; i < sz.size() && stocks.size() < 2; ++i) {
+            std::vector<CAPITALEVENT> events = fixture::StockEvents(sz[i], days, options);
+            if (events.size() > 4)
+                events.resize(4);
+            if (!events.empty())
+                stocks.emplace_back(&sz[i], events);
+        }
+        stocks.emplace_back(&data.market[1].stocks[0], std::vector<CAPITALEVENT>());
+        CWireWriter o(body, sizeof body);
+        o.U16(static_cast<uint16_t>(stocks.size()));
+        for (const auto& stock : stocks) {
+            o.Byte(stock.first == &data.market[1].stocks[0] ? 1 : 0);
+            o.Bytes(stock.first->code, 6);
+            o.U16(static_cast<uint16_t>(stock.second.size()));
+            if (!stock.second.empty())
+                o.Bytes(stock.second.data(), stock.second.size() * sizeof(CAPITALEVENT));
+        }
+        seed("capital", 8, 0, o);
+    }
+    {
+        CWireWriter o(body, sizeof body);
+        o.U16(2);
+        for (int i = 0; i < 2; ++i) {
+            ServerAlertFormula f = {};
+            f.id = 100 + i;
+            f.enabled = 1;
+            std::snprintf(f.shortName, sizeof f.shortName, "突破%d", i);
+            o.Bytes(&f, sizeof f);
+        }
+        seed("alert_formulas", 9, 4, o);
+        CWireWriter a(body, sizeof body);
+        a.U16(2);
+        for (int i = 0; i < 2; ++i) {
+            ServerAlertRecord r = {};
+            r.sequenceId = i + 1;
+            r.formulaId = 100 + i;
+            r.time = 93000 + i;
+            r.market = 1;
+            std::memcpy(r.code, data.market[1].stocks[static_cast<size_t>(i)].code, 6);
+            a.Bytes(&r, sizeof r);
+        }
+        seed("alerts", 10, 4, a);
+    }
+    {
+        CWireWriter t(body, sizeof body), c(body, sizeof body);
+        t.Byte(2);
+        t.Byte(0);
+        for (int i = 0; i < 2; ++i) {
+            InfoTitleEntry e = {};
+            std::snprintf(reinterpret_cast<char*>(e.bytes), sizeof e.bytes, "公司概况%d", i);
+            t.Bytes(&e, sizeof e);
+        }
+        seed("info_titles", 11, 0, t);
+        c.Byte(1);
+        c.Byte(0);
+        InfoCategoryEntry e = {};
+        std::snprintf(reinterpret_cast<char*>(e.bytes), sizeof e.bytes, "财务数据");
+        c.Bytes(&e, sizeof e);
+        seed("info_categories", 12, 0, c);
+    }
+    {
+        const char text[] = "公司主营业务稳定。";
+        CWireWriter o(body, sizeof body);
+        const uint8_t zero[10] = {};
+        o.Bytes(zero, sizeof zero);
+        o.U16(sizeof text - 1);
+        o.Bytes(text, sizeof text - 1);
+        seed("info_text", 13, 2, o);
+    }
+    {
+        const char page[] = "请访问 https://example.com/notice?id=7 查看详情";
+        CWireWriter o(body, sizeof body);
+        o.Bytes(page, sizeof page);
+        seed("web_link", 14, 0, o);
+    }
+}
+
+// The formulas that ship with the program: a few sources for the compiler and the formula text of
+// a few definitions for its reader.
+void FormulaSeeds()
+{
+    std::vector<zcalc::FormulaDef> defs;
+    int errorLine = 0;
+    zcalc::ParseFormulaText(zcalc::BuiltinFormulaText(), defs, &errorLine);
+    // Sources of every kind and drawing style, taken evenly over the set.
+    const size_t step = defs.size() > 12 ? defs.size() / 12 : 1;
+    for (size_t i = 0; i < defs.size(); i += step) {
+        const std::string& source = defs[i].source;
+        Seed("formula", "source" + std::to_string(i), Joined({0, 40}, Bytes(source.begin(), source.end())));
+    }
+    if (defs.size() > 3)
+        defs.resize(3);
+    const std::string text = zcalc::FormatFormulaText(defs);
+    Seed("formula", "text", Joined({1, 0}, Bytes(text.begin(), text.end())));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -293,5 +535,9 @@ int main(int argc, char** argv)
     SeriesSeeds(data);
     FrameSeeds();
     FileSeeds(data);
+    ExtSeeds();
+    InfoSeeds();
+    HostAnswerSeeds(data);
+    FormulaSeeds();
     return 0;
 }

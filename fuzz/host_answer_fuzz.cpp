@@ -1,0 +1,185 @@
+// The request codec's answer parsers that build natively: notices, the information list, host files
+// and texts, base data, capital changes (merged into a small gbbq file), server alerts and the stock
+// information texts, on an answer buffer as the receiving side fills it.
+// Input: [parser] [room] body... The parser reads the body (at most one answer buffer) into a room of
+// that many records or bytes where it takes one.
+#include <sanitizer/asan_interface.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/capital_file.h"
+#include "fuzz/fuzz_util.h"
+#include "net/host_codec.h"
+
+using fuzzing::Room;
+
+namespace {
+
+// The answer buffer of the quote connection. The bytes past the body's terminating NUL are poisoned,
+// so a parser that reads beyond what the host sent is caught although the buffer goes on.
+class FuzzLink : public IHostLink {
+public:
+    bool HasConnection(int) override { return true; }
+    int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
+    const AnswerBuffer& Answer(int) override { return *m_answer; }
+
+    void SetBody(const uint8_t* body, size_t length)
+    {
+        length = length < kAnswerBodyRoom ? length : kAnswerBodyRoom;
+        ASAN_UNPOISON_MEMORY_REGION(m_answer, sizeof(AnswerBuffer));
+        std::memset(&m_answer->header, 0, sizeof m_answer->header);
+        m_answer->header.unpackedLength = static_cast<uint16_t>(length);
+        m_answer->bodyLength = static_cast<uint32_t>(length);
+        if (length)
+            std::memcpy(m_answer->body, body, length);
+        m_answer->body[length] = 0;
+        ASAN_POISON_MEMORY_REGION(m_answer->body + length + 1, kAnswerBodyRoom - length);
+    }
+
+private:
+    AnswerBuffer* m_answer = new AnswerBuffer;
+};
+
+class FuzzShell : public IHostCodecShell {
+public:
+    void ShowMessage(const char*) override {}
+    bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return true; }
+    void ShowHostPage(const char*) override {}
+    bool InfoLengthSettingOn() override { return true; }
+    void SetReportPeriod(int) override {}
+};
+
+// The parsers' files go to a folder of this process, removed when it ends.
+void PrepareUserFolder()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static const std::string folder = fuzzing::TempFolder() + "zexw_codec_" + std::to_string(getpid()) + "/";
+    mkdir(folder.c_str(), 0700);
+    std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
+    TodayDate = 20261212;
+    std::atexit([] {
+        for (const char* name : {"RXXM.CFG", "urgent.dat", "gbbq"})
+            std::remove((folder + name).c_str());
+        rmdir(folder.c_str());
+    });
+}
+
+// The gbbq file a merge starts from: two stocks of two events each, the same for every run.
+void ResetGbbq()
+{
+    static std::vector<uint8_t> image;
+    if (image.empty()) {
+        std::vector<CAPITALEVENT> events(4);
+        for (size_t i = 0; i < events.size(); ++i) {
+            CAPITALEVENT& e = events[i];
+            std::memset(&e, 0, sizeof e);
+            e.market = static_cast<uint8_t>(i / 2);
+            std::memcpy(e.code, i < 2 ? "000001" : "600000", 6);
+            e.date = 20200101 + static_cast<int32_t>(i % 2) * 10000;
+            e.type = 1;
+        }
+        EncodeGbbqImage(events, &image);
+    }
+    const std::string path = std::string(UserFolder) + "gbbq";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size())
+        std::abort();
+    std::fclose(f);
+}
+
+// Two small market tables whose codes the base-data answers may name.
+STOCKRECORD* Records(int market)
+{
+    static STOCKRECORD records[2][3];
+    static const char* const kCodes[2][3] = {{"000001", "000002", "399001"}, {"600000", "600001", "000001"}};
+    for (int i = 0; i < 3; ++i) {
+        std::memset(&records[market][i], 0, sizeof(STOCKRECORD));
+        std::memcpy(records[market][i].code, kCodes[market][i], 6);
+    }
+    return records[market];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    PrepareUserFolder();
+    static FuzzLink link;
+    static FuzzShell shell;
+    static CHostCodec* codec = new CHostCodec(link, shell);
+    link.SetBody(data + 2, size - 2);
+    const int room = data[1];
+    switch (data[0] % 15) {
+    case 0: codec->GetAnswerCount(); break;
+    case 1: codec->SaveRxxmList(); break;
+    case 2: {
+        int32_t value;
+        codec->ParseNoticeVersion(&value);
+        break;
+    }
+    case 3: codec->ParseNotice(); break;
+    case 4: {
+        int flag;
+        char digest[33];
+        codec->ParseFileInfo(&flag, digest);
+        if (std::memchr(digest, 0, sizeof digest) == nullptr)
+            __builtin_trap();  // the digest is always terminated
+        break;
+    }
+    case 5:
+    case 6: {
+        // Texts of up to 64 KiB: the room byte counts 256-byte steps.
+        const size_t bytes = static_cast<size_t>(room) * 256 + data[0] % 7;
+        uint8_t* out = Room<uint8_t>(static_cast<int>(bytes));
+        const int n = data[0] % 15 == 5 ? codec->GetAnswerText2(out, bytes) : codec->GetAnswerText4(out, bytes);
+        if (n > static_cast<int>(bytes))
+            __builtin_trap();
+        break;
+    }
+    case 7: codec->ParseBaseData(3, 3, Records(0), Records(1)); break;
+    case 8: {
+        ResetGbbq();
+        int stocks;
+        codec->MergeCapitalChanges(&stocks);
+        break;
+    }
+    case 9: {
+        const int n = codec->ParseServerAlertFormulas(Room<ServerAlertFormula>(room), room);
+        if (n < 0 || n > room)
+            __builtin_trap();
+        break;
+    }
+    case 10: {
+        const int n = codec->ParseServerAlerts(Room<ServerAlertRecord>(room), room);
+        if (n < 0 || n > room)
+            __builtin_trap();
+        break;
+    }
+    case 11: codec->ParseStockInfoTitles(); break;
+    case 12: codec->ParseInfoCategories(); break;
+    case 13: {
+        const size_t bytes = static_cast<size_t>(room) * 128 + data[0] % 5;
+        const int n = codec->ParseInfoText(Room<char>(static_cast<int>(bytes)), bytes);
+        if (n < 0 || static_cast<size_t>(n) >= (bytes ? bytes : 1))
+            __builtin_trap();
+        break;
+    }
+    case 14: {
+        const AnswerBuffer& answer = link.Answer(kQuoteHost);
+        FindWebLink(reinterpret_cast<const char*>(answer.body));
+        break;
+    }
+    }
+    return 0;
+}
