@@ -589,6 +589,58 @@ TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
     EXPECT_EQ(connection->GetStatusText(), kTextNoRelay);
 }
 
+// The proxy handshake and the resolving of a host name run on the connection's connect thread: a
+// proxy that takes the connection and never answers leaves the GUI thread free and is given up at
+// once by a disconnect, and a host given by name connects like one given by number.
+TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
+{
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+    SOCKET silent = INVALID_SOCKET;
+    std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
+
+    CurrentProxySettings.HasProxy = 1;
+    CurrentProxySettings.SockType = PROXY_SOCKS5;
+    CurrentProxySettings.ProxyPort = ntohs(at.sin_port);
+    std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
+    seen.connectResults.clear();
+    DWORD start = GetTickCount();
+    ASSERT_EQ(connection->Connect(), 1);
+    EXPECT_LT(GetTickCount() - start, 100u);
+    acceptor.join();
+    ASSERT_NE(silent, INVALID_SOCKET);
+    // The handshake waits for the proxy's reply while the GUI thread goes on handling messages.
+    for (int probe = 0; probe < 10; ++probe) {
+        start = GetTickCount();
+        Pump(30);
+        EXPECT_LT(GetTickCount() - start, 130u) << "probe " << probe;
+    }
+    EXPECT_TRUE(seen.connectResults.empty());
+    start = GetTickCount();
+    connection->Disconnect();
+    EXPECT_LT(GetTickCount() - start, 500u) << "the waiting handshake was not given up";
+    Pump(100);
+    EXPECT_TRUE(seen.connectResults.empty()) << "a given-up handshake reports nothing";
+    EXPECT_FALSE(connection->Socket().IsOpen());
+    closesocket(silent);
+    closesocket(listener);
+
+    // A host by name: resolved on the connect thread, then connected as usual.
+    std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+    connection->SetHost("localhost", host->Port());
+    ConnectAndWait();
+    ASSERT_EQ(Send(100, kEchoCode), 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+    connection->Disconnect();
+    EXPECT_EQ(connection->RunningThreads(), 0);
+}
+
 TEST_F(HostConnectionTest, HundredConnectsAndClosesLeaveNothingBehind)
 {
     // One cycle first, so that what lives once per process (the notification window, Winsock's own
