@@ -683,30 +683,27 @@ void CHostConnection::Fail(const char* text)
     CloseSocket();
 }
 
-int CHostConnection::ProxyHandshake()
+int CHostConnection::TunnelStepPassed(int TunnelOutcome::*step, const char* timeoutText)
 {
     TunnelOutcome outcome;
     {
         std::lock_guard<std::mutex> lock(m_tunnelLock);
         outcome = m_tunnel;
     }
-    if (outcome.proxy == 1)
+    if (outcome.*step == 1)
         return 1;
-    Fail(outcome.failure ? outcome.failure : kTextProxyTimeout);
+    Fail(outcome.failure ? outcome.failure : timeoutText);
     return 0;
+}
+
+int CHostConnection::ProxyHandshake()
+{
+    return TunnelStepPassed(&TunnelOutcome::proxy, kTextProxyTimeout);
 }
 
 int CHostConnection::RelayConnect()
 {
-    TunnelOutcome outcome;
-    {
-        std::lock_guard<std::mutex> lock(m_tunnelLock);
-        outcome = m_tunnel;
-    }
-    if (outcome.relay == 1)
-        return 1;
-    Fail(outcome.failure ? outcome.failure : kTextRelayTimeout);
-    return 0;
+    return TunnelStepPassed(&TunnelOutcome::relay, kTextRelayTimeout);
 }
 
 bool CHostConnection::ExchangeProxyHandshake(const ProxySettings& proxy, const std::string& host, int hostPort,

@@ -244,6 +244,9 @@ private:
         int relay = -1;
         const char* failure = nullptr;   // the status text of the failure
     };
+    // The outcome of one step on the GUI thread: 1 passed; 0 with the status text set and the
+    // socket closed (timeoutText when the step never ran).
+    int TunnelStepPassed(int TunnelOutcome::*step, const char* timeoutText);
     std::thread m_connectThread;
     HANDLE m_connectStop = nullptr;      // manual-reset: ends every wait of the connect thread
     std::mutex m_tunnelLock;

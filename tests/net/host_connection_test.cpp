@@ -136,6 +136,26 @@ DWORD CountHandles()
     return n;
 }
 
+// A listener on the loopback for a peer that accepts and then never reads or writes; receiveBuffer,
+// when given, is the accepted socket's small receive buffer. *at receives its address.
+SOCKET SilentListener(sockaddr_in* at, int receiveBuffer = 0)
+{
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+    at->sin_family = AF_INET;
+    at->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at->sin_port = 0;
+    int size = sizeof *at;
+    if (receiveBuffer)
+        setsockopt(listener, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
+                   sizeof receiveBuffer);
+    if (bind(listener, reinterpret_cast<sockaddr*>(at), sizeof *at) != 0 || listen(listener, 1) != 0) {
+        closesocket(listener);
+        return INVALID_SOCKET;
+    }
+    getsockname(listener, reinterpret_cast<sockaddr*>(at), &size);
+    return listener;
+}
+
 std::string MessageBoxText;
 int RecordMessageBox(HWND, const char* text, const char*, unsigned)
 {
@@ -419,16 +439,9 @@ TEST_F(HostConnectionTest, AReceiveThreadOutOfMemoryClosesAndReportsTheLink)
 // stall limit.
 TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsTheLink)
 {
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof at;
-    const int small = 8192;
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small), sizeof small);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+    const SOCKET listener = SilentListener(&at, 8192);
+    ASSERT_NE(listener, INVALID_SOCKET);
     SOCKET silent = INVALID_SOCKET;
     std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
 
@@ -594,14 +607,9 @@ TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
 // once by a disconnect, and a host given by name connects like one given by number.
 TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
 {
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof at;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+    const SOCKET listener = SilentListener(&at);
+    ASSERT_NE(listener, INVALID_SOCKET);
     SOCKET silent = INVALID_SOCKET;
     std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
 
