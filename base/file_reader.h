@@ -23,6 +23,14 @@ class CFileReader {
 public:
     // Reads the whole file; the reader is empty unless the result is Ok.
     FileReadResult Open(const std::string& path, size_t limit = kDefaultFileLimit);
+    // Reads only the file's last whole records of recordSize bytes, at most maximum of them (bytes
+    // after the last whole record are left out): the tail of a long record file without reading it all.
+    FileReadResult OpenTail(const std::string& path, size_t recordSize, size_t maximum);
+    // The same straight into out, which has room for maximum records: the number of records read,
+    // 0 when the file is missing or cannot be read.
+    static size_t ReadTailRecords(const std::string& path, size_t recordSize, void* out, size_t maximum);
+    // Number of whole records of recordSize bytes in the file, from its size; 0 when it is missing.
+    static uint64_t CountRecords(const std::string& path, size_t recordSize);
 
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     size_t Size() const { return m_bytes.size(); }

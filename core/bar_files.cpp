@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/caches.h"
 #include "core/file_replace.h"
@@ -41,12 +43,6 @@ std::string MarketBarPath(const STOCKRECORD* stock, const char* folder, const ch
     int n = snprintf(path, sizeof(path), "%s%s\\%s\\%s%s.%s", DataFolder, prefix, folder, prefix, stock->code,
                      extension);
     return (n > 0 && n < static_cast<int>(sizeof(path))) ? path : "";
-}
-
-HANDLE OpenShared(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
 int WholeRecords(HANDLE file)
@@ -89,20 +85,21 @@ bool YearMonthInRange(int date)
     return year >= 1900 && year <= 4000 && month >= 1 && month <= 12;
 }
 
+const char kOpenFailedStatement[] = "文件打开或创建失败!请确定目录是否可写或是否有防病毒软件干扰!";
 const char kOpenFailed[] = "文件打开或创建失败!请确定目录是否可写或是否有防病毒软件干扰!\n是否继续?";
 const char kWriteFailed[] = "写文件失败,请确定目录是否可写,硬盘空间是否足够!";
 
-int MergeIntoFile(const std::string& path, const BARRECORD* bars, int count, bool monthDayKey)
+BarFileError MergeIntoFile(const std::string& path, const BARRECORD* bars, int count, bool monthDayKey)
 {
     if (!bars || count <= 0)
-        return 1;
+        return BarFileError::None;
     if (path.empty())
-        return 0;
+        return BarFileError::NoFile;
     // Opening for writing (created when missing) tells a folder that cannot be written before any work.
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return ShowMessageBox(nullptr, kOpenFailed, MBX_OKCANCEL | MBX_EXCLAMATION) == 1 ? 1 : 0;
+        return BarFileError::OpenFailed;
     std::vector<BARRECORD> old;
     bool readOk = true;
     try {
@@ -114,23 +111,39 @@ int MergeIntoFile(const std::string& path, const BARRECORD* bars, int count, boo
         readOk = false;
     }
     CloseHandle(file);
-    if (!readOk) {
-        ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION);
-        return 0;
-    }
+    if (!readOk)
+        return BarFileError::WriteFailed;
 
     std::vector<BARRECORD> merged;
     try {
         merged = MergeBarRecords(old, bars, count, monthDayKey);
     } catch (const std::bad_alloc&) {
+        return BarFileError::WriteFailed;
+    }
+    if (!g_writer(path.c_str(), merged.data(), merged.size() * sizeof(BARRECORD)))
+        return BarFileError::WriteFailed;
+    return BarFileError::None;
+}
+
+// The result of one merge for its caller: with a batch the failure is noted there and nothing is
+// shown; alone, the user is told (and asked whether to go on when the file could not be opened).
+int MergeResult(const STOCKRECORD& stock, BarFileError error, BarFileErrors* batch)
+{
+    if (error == BarFileError::None)
+        return 1;
+    if (batch) {
+        batch->Add(stock, error);
+        return error == BarFileError::OpenFailed ? 1 : 0;
+    }
+    switch (error) {
+    case BarFileError::OpenFailed:
+        return ShowMessageBox(nullptr, kOpenFailed, MBX_OKCANCEL | MBX_EXCLAMATION) == 1 ? 1 : 0;
+    case BarFileError::WriteFailed:
         ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION);
         return 0;
-    }
-    if (!g_writer(path.c_str(), merged.data(), merged.size() * sizeof(BARRECORD))) {
-        ShowMessageBox(nullptr, kWriteFailed, MBX_EXCLAMATION);
+    default:
         return 0;
     }
-    return 1;
 }
 
 int LastBarDate(const std::string& path, bool* found)
@@ -150,20 +163,6 @@ int AddDays(int date, int days)
     if (!YearMonthInRange(date))
         return 0;
     return CivilFromDays(DaysFromCivil(date / 10000, date / 100 % 100, date % 100) + days);
-}
-
-int LocalDayCount()
-{
-    return GetBarFileCount(CompositeIndexPath("lday", "day"));
-}
-
-int LocalLc5Complete(int* lastDate)
-{
-    int incomplete = 0;
-    int date = CheckLocalLc5Data(&incomplete);
-    if (lastDate)
-        *lastDate = date;
-    return incomplete ? 0 : 1;
 }
 
 }  // namespace
@@ -209,22 +208,7 @@ int ReadBarFileTail(const std::string& path, BARRECORD* out, int capacity)
 {
     if (path.empty() || !out || capacity <= 0)
         return 0;
-    HANDLE file = OpenShared(path);
-    if (file == INVALID_HANDLE_VALUE)
-        return 0;
-    const int total = WholeRecords(file);
-    const int n = std::min(total, capacity);
-    int read = 0;
-    if (n > 0) {
-        LARGE_INTEGER offset;
-        offset.QuadPart = static_cast<long long>(total - n) * static_cast<long long>(sizeof(BARRECORD));
-        DWORD got = 0;
-        if (SetFilePointerEx(file, offset, nullptr, FILE_BEGIN)
-            && ReadFile(file, out, static_cast<DWORD>(n) * sizeof(BARRECORD), &got, nullptr))
-            read = static_cast<int>(got / sizeof(BARRECORD));
-    }
-    CloseHandle(file);
-    return read;
+    return static_cast<int>(CFileReader::ReadTailRecords(path, sizeof(BARRECORD), out, static_cast<size_t>(capacity)));
 }
 
 int GetWeekKey(int date)
@@ -268,25 +252,61 @@ int GetPeriodKey(int date, int period)
     }
 }
 
-int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period)
+int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period, BarFileErrors* batch)
 {
     if (period != PERIOD_DAY || !stock)
         return 1;
-    return MergeIntoFile(GetDayBarPath(stock), bars, count, false);
+    return MergeResult(*stock, MergeIntoFile(GetDayBarPath(stock), bars, count, false), batch);
 }
 
-int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count)
+int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count, BarFileErrors* batch)
 {
     if (!stock)
         return 1;
-    return MergeIntoFile(GetExdBarPath(stock), records, count, false);
+    return MergeResult(*stock, MergeIntoFile(GetExdBarPath(stock), records, count, false), batch);
 }
 
-int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period)
+int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period, BarFileErrors* batch)
 {
     if (period != PERIOD_MIN5 || !stock)
         return 1;
-    return MergeIntoFile(GetLc5BarPath(stock), bars, count, true);
+    return MergeResult(*stock, MergeIntoFile(GetLc5BarPath(stock), bars, count, true), batch);
+}
+
+void BarFileErrors::Add(const STOCKRECORD& stock, BarFileError error)
+{
+    BarFileFailure failure{};
+    failure.stock.market = stock.market;
+    memcpy(failure.stock.code, stock.code, std::min(sizeof(failure.stock.code) - 1, sizeof(stock.code)));
+    failure.error = error;
+    m_failures.push_back(failure);
+}
+
+std::string BarFileErrors::Message() const
+{
+    if (m_failures.empty())
+        return "";
+    bool writeFailed = false;
+    for (const BarFileFailure& f : m_failures)
+        writeFailed = writeFailed || f.error != BarFileError::OpenFailed;
+    // The statement of the single-stock message, without its question, and the stocks concerned.
+    std::string text = writeFailed ? kWriteFailed : kOpenFailedStatement;
+    const size_t kListed = 20;
+    text += "\n";
+    for (size_t i = 0; i < m_failures.size() && i < kListed; ++i) {
+        if (i)
+            text += ' ';
+        text += m_failures[i].stock.code;
+    }
+    if (m_failures.size() > kListed)
+        text += " ...";
+    return text;
+}
+
+void ReportBarFileErrors(const BarFileErrors& batch)
+{
+    if (!batch.Empty())
+        ShowMessageBox(nullptr, batch.Message().c_str(), MBX_EXCLAMATION);
 }
 
 int GetExdBarCount(const STOCKRECORD* stock)
@@ -324,12 +344,26 @@ void SetBarFileWriter(BarFileWriter writer)
     g_writer = writer ? writer : &WriteFileReplacing;
 }
 
+int CountLocalDays()
+{
+    return GetBarFileCount(CompositeIndexPath("lday", "day"));
+}
+
+int CheckLocalLc5Complete(int* lastDate)
+{
+    int incomplete = 0;
+    const int date = CheckLocalLc5Data(&incomplete);
+    if (lastDate)
+        *lastDate = date;
+    return incomplete ? 0 : 1;
+}
+
 LocalDataFacts ReadLocalDataFacts()
 {
     LocalDataFacts facts;
     facts.lastDayDate = GetLastLocalDayDate();
-    facts.dayCount = LocalDayCount();
-    facts.lc5Complete = LocalLc5Complete(&facts.lc5LastDate) == 1;
+    facts.dayCount = CountLocalDays();
+    facts.lc5Complete = CheckLocalLc5Complete(&facts.lc5LastDate) == 1;
     return facts;
 }
 

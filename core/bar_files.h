@@ -40,11 +40,41 @@ int GetYearKey(int date);
 // The key of periods 5, 6, 10 and 11; the date itself for any other period.
 int GetPeriodKey(int date, int period);
 
+// Why a merge did not write its file.
+enum class BarFileError { None, NoFile, OpenFailed, WriteFailed };
+
+struct BarFileFailure {
+    STOCKKEY stock;
+    BarFileError error;
+};
+
+// The failed merges of a batch (the after-hours download of many stocks): the merges note their
+// failures here instead of telling the user, and the batch's caller reports them once at the end.
+class BarFileErrors {
+public:
+    void Add(const STOCKRECORD& stock, BarFileError error);
+    bool Empty() const { return m_failures.empty(); }
+    const std::vector<BarFileFailure>& Failures() const { return m_failures; }
+    // The one message of the batch: the failure's statement and the codes of the stocks concerned.
+    std::string Message() const;
+
+private:
+    std::vector<BarFileFailure> m_failures;
+};
+
+// Shows the batch's message through the application shell, when any merge failed.
+void ReportBarFileErrors(const BarFileErrors& batch);
+
 // Merge writers: the new bars (ascending) replace the file's bars of their range. 1 done or skipped,
-// 0 failed (the user was told). Day bars are written as given (integer prices for markets 0 and 1).
-int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period);
-int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count);
-int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period);
+// 0 failed. Day bars are written as given (integer prices for markets 0 and 1). Without a batch the
+// user is told of a failure at once, and a file that cannot be opened asks whether to go on (OK
+// gives 1). With a batch the failure is noted there and nothing is shown: a file that cannot be
+// opened gives 1 (the batch goes on with its next stock), a failed write 0.
+int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period,
+                BarFileErrors* batch = nullptr);
+int SaveExdBars(const STOCKRECORD* stock, const BARRECORD* records, int count, BarFileErrors* batch = nullptr);
+int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period,
+                BarFileErrors* batch = nullptr);
 
 // The records of a bar file (old, ascending) with the new bars (ascending) in place of the old ones of
 // their range, as the merge writers write them (core/bar_merge.cpp). The old records are the file's
@@ -61,6 +91,12 @@ int GetLastLocalDayDate();
 // composite's 5-minute file; *incomplete is set when that bar is of the data date and the day's
 // 5-minute bars are not all there yet.
 int CheckLocalLc5Data(int* incomplete);
+
+// Number of day bars in the Shanghai composite's day file.
+int CountLocalDays();
+// 1 when no day of the local 5-minute data is incomplete (CheckLocalLc5Data), else 0; *lastDate
+// receives the date CheckLocalLc5Data gives.
+int CheckLocalLc5Complete(int* lastDate);
 
 // What the local-data check reads: the Shanghai composite's day file and 5-minute file.
 struct LocalDataFacts;

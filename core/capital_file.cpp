@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/wire_reader.h"
 #include "core/blowfish.h"
 #include "core/file_replace.h"
 
@@ -41,14 +42,14 @@ void EncipherEvents(CAPITALEVENT* events, size_t count)
 GbbqRead DecodeGbbqImage(const uint8_t* data, size_t size, std::vector<CAPITALEVENT>* events)
 {
     events->clear();
-    if (size < kGbbqHeaderSize)
+    CWireReader in(data, size);
+    const int32_t count = in.I32();
+    if (!in.Skip(kGbbqHeaderSize - sizeof(count)))
         return GbbqRead::BadLength;
-    int32_t count;
-    std::memcpy(&count, data, sizeof(count));
-    const size_t whole = (size - kGbbqHeaderSize) / sizeof(CAPITALEVENT);
+    const size_t whole = in.Remaining() / sizeof(CAPITALEVENT);
     size_t n = whole;
     GbbqRead result = GbbqRead::Ok;
-    if (count < 0 || whole != static_cast<size_t>(count) || (size - kGbbqHeaderSize) % sizeof(CAPITALEVENT) != 0)
+    if (count < 0 || whole != static_cast<size_t>(count) || in.Remaining() % sizeof(CAPITALEVENT) != 0)
         result = GbbqRead::BadLength;
     if (count >= 0 && static_cast<size_t>(count) < n)
         n = static_cast<size_t>(count);
@@ -57,8 +58,8 @@ GbbqRead DecodeGbbqImage(const uint8_t* data, size_t size, std::vector<CAPITALEV
     } catch (const std::bad_alloc&) {
         return GbbqRead::NoMemory;
     }
-    if (n > 0)
-        std::memcpy(events->data(), data + kGbbqHeaderSize, n * sizeof(CAPITALEVENT));
+    if (!in.Bytes(events->data(), n * sizeof(CAPITALEVENT)))
+        return GbbqRead::BadLength;
     DecipherEvents(events->data(), events->size());
     for (CAPITALEVENT& e : *events)
         e.code[6] = 0;

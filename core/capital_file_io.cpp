@@ -2,34 +2,21 @@
 // core/capital_file.cpp.
 #include "core/capital_file.h"
 
-#include <windows.h>
-
-#include <new>
+#include "base/file_reader.h"
 
 GbbqRead ReadGbbqFile(const char* path, std::vector<CAPITALEVENT>* events)
 {
     events->clear();
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    CFileReader file;
+    switch (file.Open(path ? path : "", 0x7FFFFFFF)) {
+    case FileReadResult::Missing:
         return GbbqRead::Missing;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart < kGbbqHeaderSize || size.QuadPart > 0x7FFFFFFF) {
-        CloseHandle(file);
+    case FileReadResult::Failed:
         return GbbqRead::BadLength;
+    case FileReadResult::Ok:
+        break;
     }
-    std::vector<uint8_t> image;
-    try {
-        image.resize(static_cast<size_t>(size.QuadPart));
-    } catch (const std::bad_alloc&) {
-        CloseHandle(file);
-        return GbbqRead::NoMemory;
-    }
-    DWORD got = 0;
-    const bool read = ReadFile(file, image.data(), static_cast<DWORD>(image.size()), &got, nullptr) &&
-                      got == image.size();
-    CloseHandle(file);
-    if (!read)
+    if (file.Size() < static_cast<size_t>(kGbbqHeaderSize))
         return GbbqRead::BadLength;
-    return DecodeGbbqImage(image.data(), image.size(), events);
+    return DecodeGbbqImage(file.Bytes().data(), file.Size(), events);
 }

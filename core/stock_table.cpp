@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/capital_table.h"
 #include "core/date_time.h"
@@ -60,15 +62,15 @@ bool FileExistsPlain(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Reads up to size bytes of the file into data; false when the file does not open.
+// Reads up to size bytes of the file into data; false when the file does not open. A short file
+// leaves the rest of the table zero.
 bool ReadUpTo(const char* path, void* data, size_t size)
 {
-    FILE* f = fopen(path, "rb");
-    if (!f)
+    CFileReader file;
+    if (file.Open(path) == FileReadResult::Missing)
         return false;
-    size_t got = size ? fread(data, 1, size, f) : 0;
-    (void)got;  // a short file leaves the rest of the table zero
-    fclose(f);
+    CWireReader in = file.Reader();
+    in.Bytes(data, std::min(size, in.Remaining()));
     return true;
 }
 
@@ -172,44 +174,40 @@ int CStockDataMgr::LoadMarket(int market, bool offline)
         ShowMessageBox(nullptr, offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION);
         return 0;
     }
-    FILE* f = fopen(path, "rb");
-    if (!f) {
+    // A file longer than the most rows a market may have is refused before it is read.
+    CFileReader file;
+    const FileReadResult read =
+        file.Open(path, STOCK_FILE_HEADER + (MAX_MARKET_STOCKS + 1) * sizeof(STOCKRECORD) - 1);
+    if (read == FileReadResult::Missing) {
         ShowMessageBox(nullptr, offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION);
         return 0;
     }
-    long long length = 0;
-    if (_fseeki64(f, 0, SEEK_END) == 0)
-        length = _ftelli64(f);
-    // The row count is taken at full width: a huge file must not wrap into a small count. Markets 0
-    // and 1 together must stay below the first extended stock index.
-    long long rows = length >= STOCK_FILE_HEADER ? (length - STOCK_FILE_HEADER) / sizeof(STOCKRECORD) : 0;
-    long long before = market == 1 ? m_count[0] : 0;
-    if (rows < 1 || rows > MAX_MARKET_STOCKS || before + rows > EXT_STOCK_BASE) {
-        fclose(f);
+    CWireReader in = file.Reader();
+    STOCKFILEHEADER header{};
+    in.Bytes(&header, sizeof(header));
+    // Markets 0 and 1 together must stay below the first extended stock index.
+    const size_t rows = in.Remaining() / sizeof(STOCKRECORD);
+    const size_t before = market == 1 ? static_cast<size_t>(m_count[0]) : 0;
+    if (read != FileReadResult::Ok || rows < 1 || rows > static_cast<size_t>(MAX_MARKET_STOCKS) ||
+        before + rows > static_cast<size_t>(EXT_STOCK_BASE)) {
         ShowMessageBox(nullptr, kMsgBadStockFile, MBX_EXCLAMATION);
         return 0;
     }
-    const size_t n = static_cast<size_t>(rows);
+    // Date sums (a year back from the data date, the closed-day flag) need a real calendar day.
+    if (!IsValidDate(header.dataDate)) {
+        ShowMessageBox(nullptr, kMsgBadStockFile, MBX_EXCLAMATION);
+        return 0;
+    }
+    const size_t n = rows;
     std::vector<STOCKRECORD>& records = m_records[market];
     try {
         records.assign(n, STOCKRECORD{});
     } catch (const std::bad_alloc&) {
-        fclose(f);
-        return 0;
-    }
-    STOCKFILEHEADER header{};
-    fseek(f, 0, SEEK_SET);
-    // Date sums (a year back from the data date, the closed-day flag) need a real calendar day.
-    if (fread(&header, sizeof(header), 1, f) != 1 || !IsValidDate(header.dataDate)) {
-        fclose(f);
-        ShowMessageBox(nullptr, kMsgBadStockFile, MBX_EXCLAMATION);
         return 0;
     }
     DataDate = header.dataDate;
     DownloadedTodayFlag = false;
-    size_t got = fread(records.data(), sizeof(STOCKRECORD), n, f);
-    (void)got;  // the length was checked; a read cut short leaves zero rows
-    fclose(f);
+    in.Bytes(records.data(), n * sizeof(STOCKRECORD));
 
     // Texts of the file end inside their fields whatever the file holds. Every row of the file is a
     // stock of its market: a damaged market byte would send lookups, quotes and day files elsewhere.

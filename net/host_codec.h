@@ -31,6 +31,8 @@
 #include "base/wire_reader.h"
 #include "net/wire_records.h"
 
+class BarFileErrors;
+
 // The connections the codec talks through. The application implements it over its two host
 // connections (HostConnectionLink, net/host_link.h); tests implement it with a fake or a loopback.
 class IHostLink {
@@ -410,8 +412,9 @@ public:
     int ParseBars(const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start);
     // Merges the whole 32-byte bars of the body with a valid date and prices into the local bar
     // file of the period. 1 done or nothing to do; 0 for a body that does not hold the length it
-    // announces or a failed merge.
-    int SaveBarHistory(const STOCKRECORD* stock);
+    // announces or a failed merge. A download of many stocks passes its batch: a failed merge is
+    // noted there for one message at the end instead of a message box per stock.
+    int SaveBarHistory(const STOCKRECORD* stock, BarFileErrors* batch = nullptr);
 
     // --- Information texts and bulletins (net/host_codec_info.cpp) ---
 

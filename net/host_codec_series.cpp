@@ -544,7 +544,7 @@ int CHostCodec::ParseBars(const STOCKRECORD* stock, BARRECORD* out, int maximum,
     return n;
 }
 
-int CHostCodec::SaveBarHistory(const STOCKRECORD* stock)
+int CHostCodec::SaveBarHistory(const STOCKRECORD* stock, BarFileErrors* batch)
 {
     CWireReader in = AnswerReader(kQuoteHost);
     const int period = in.U16();
@@ -577,11 +577,11 @@ int CHostCodec::SaveBarHistory(const STOCKRECORD* stock)
     const int n = static_cast<int>(bars.size());
     int ok;
     if (period == PERIOD_DAY)
-        ok = SaveDayBars(stock, bars.data(), n, PERIOD_DAY);
+        ok = SaveDayBars(stock, bars.data(), n, PERIOD_DAY, batch);
     else if (period == kExtendedDayPeriod)
-        ok = SaveExdBars(stock, bars.data(), n);
+        ok = SaveExdBars(stock, bars.data(), n, batch);
     else
-        ok = SaveLc5Bars(stock, bars.data(), n, PERIOD_MIN5);
+        ok = SaveLc5Bars(stock, bars.data(), n, PERIOD_MIN5, batch);
     if (!ok)
         return Fail("K线文件合并失败");
     ClearError();

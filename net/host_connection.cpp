@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/app_state.h"
 #include "net/proxy_connect.h"
@@ -63,19 +64,15 @@ void WaitStopped(CWinThread* thread)
         WaitForThreadEnd(thread->m_hThread, INFINITE);
 }
 
-// A connect to a dotted address or a name, resolved the way the host tables are.
-bool ConnectTo(CAsyncSocket& socket, const char* host, int port)
+// A non-blocking connect of the socket to an address in network order: true when it connected or
+// is connecting (the socket's connect notification then tells the outcome).
+bool ConnectToAddress(SOCKET s, uint32_t address, int port)
 {
-    uint32_t address;
-    if (!ResolveAddress(host, &address)) {
-        WSASetLastError(WSAHOST_NOT_FOUND);
-        return false;
-    }
     sockaddr_in to = {};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<u_short>(port));
     to.sin_addr.s_addr = address;
-    return socket.Connect(reinterpret_cast<const SOCKADDR*>(&to), sizeof to);
+    return connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 || WSAGetLastError() == WSAEWOULDBLOCK;
 }
 
 }  // namespace
@@ -272,17 +269,27 @@ void CHostSocket::OnConnect(int error)
 {
     const int loggedIn = m_kind == kExtMarketHost ? ExtLinkState : QuoteLinkState;
     HWND target = loggedIn == 1 ? AnswerWindow.load() : LoginDialogWindow;
+    const bool relay = CurrentProxySettings.RelayMode != 0;
     WPARAM result;
     if (m_linkReady) {
+        if (!error && relay) {
+            // The relay host is reached: its CONNECT runs on the connection's connect thread.
+            m_owner->StartTunnel(target, CONNECT_DONE, false, true);
+            return;
+        }
         result = error ? CONNECT_FAILED : CONNECT_DONE;
     } else if (!CurrentProxySettings.HasProxy) {
         return;
     } else if (error) {
         result = CONNECT_PROXY_UNREACHABLE;
     } else {
+        // The proxy is reached: the handshake (and the relay CONNECT behind it) runs on the
+        // connection's connect thread, which then posts UM_CONNECTED.
         const uint8_t type = CurrentProxySettings.SockType;
         result = type == PROXY_SOCKS4 ? CONNECT_SOCKS4_DUE : type == PROXY_SOCKS5 ? CONNECT_SOCKS5_DUE
                                                                                 : CONNECT_HTTP_DUE;
+        m_owner->StartTunnel(target, result, true, relay);
+        return;
     }
     if (target)
         PostMessageA(target, UM_CONNECTED, result, static_cast<LPARAM>(m_kind));
@@ -312,6 +319,7 @@ CHostConnection::CHostConnection(int kind, IShellHost& shell)
 {
     WSADATA data;
     m_winsockStarted = WSAStartup(MAKEWORD(1, 1), &data) == 0;
+    m_connectStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
 CHostConnection::~CHostConnection()
@@ -320,6 +328,8 @@ CHostConnection::~CHostConnection()
         Disconnect();
     CloseSocket();
     delete m_queue;
+    if (m_connectStop)
+        CloseHandle(m_connectStop);
     if (m_winsockStarted)
         WSACleanup();
 }
@@ -373,21 +383,88 @@ int CHostConnection::Connect()
         m_linkLostPosted = false;
     }
     m_socket.m_linkReady = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_tunnelLock);
+        m_tunnel = TunnelOutcome();
+    }
     const ProxySettings& proxy = CurrentProxySettings;
-    bool connected;
+    std::string host;
+    int port;
     if (!proxy.HasProxy) {
         m_socket.m_linkReady = 1;
-        if (proxy.RelayMode)
-            connected = ConnectTo(m_socket, proxy.RelayIP, proxy.RelayPort);
-        else
-            connected = ConnectTo(m_socket, m_host.c_str(), m_port);
+        host = proxy.RelayMode ? std::string(proxy.RelayIP, strnlen(proxy.RelayIP, sizeof proxy.RelayIP)) : m_host;
+        port = proxy.RelayMode ? proxy.RelayPort : m_port;
     } else {
-        connected = ConnectTo(m_socket, proxy.ProxyIP, proxy.ProxyPort);
+        host.assign(proxy.ProxyIP, strnlen(proxy.ProxyIP, sizeof proxy.ProxyIP));
+        port = proxy.ProxyPort;
     }
-    if (connected || WSAGetLastError() == WSAEWOULDBLOCK)
-        return 1;
-    CloseSocket();
-    return 0;
+    uint32_t address;
+    if (ParseDottedAddress(host.c_str(), &address)) {
+        if (ConnectToAddress(m_socket.m_hSocket, address, port))
+            return 1;
+        CloseSocket();
+        return 0;
+    }
+    if (host.empty()) {
+        CloseSocket();
+        return 0;
+    }
+    // A name is resolved on the connection's connect thread, never on the GUI thread; a name that
+    // cannot be resolved comes back as a failed connect notification.
+    StartConnectWork([this, host, port] {
+        uint32_t resolved = 0;
+        int error = 0;
+        if (!ResolveAddressUntil(host.c_str(), &resolved, m_connectStop))
+            error = WSAHOST_NOT_FOUND;
+        if (WaitForSingleObject(m_connectStop, 0) == WAIT_OBJECT_0)
+            return;
+        if (!error && !ConnectToAddress(m_socket.m_hSocket, resolved, port))
+            error = WSAGetLastError();
+        if (error)
+            m_socket.PostEvent(FD_CONNECT, error);
+    });
+    return 1;
+}
+
+void CHostConnection::StartConnectWork(std::function<void()> work)
+{
+    StopConnectWork();
+    m_connectThread = std::thread(std::move(work));
+}
+
+void CHostConnection::StopConnectWork()
+{
+    if (!m_connectThread.joinable())
+        return;
+    // Every wait of the work ends at the stop event within a few milliseconds.
+    SetEvent(m_connectStop);
+    m_connectThread.join();
+    ResetEvent(m_connectStop);
+}
+
+void CHostConnection::StartTunnel(HWND target, WPARAM result, bool proxyHandshake, bool relayConnect)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_tunnelLock);
+        m_tunnel = TunnelOutcome();
+    }
+    // The thread works on copies: the settings and the host may change while it runs.
+    const ProxySettings proxy = CurrentProxySettings;
+    const std::string host = m_host;
+    const int port = m_port;
+    StartConnectWork([this, target, result, proxyHandshake, relayConnect, proxy, host, port] {
+        TunnelOutcome outcome;
+        if (proxyHandshake)
+            outcome.proxy = ExchangeProxyHandshake(proxy, host, port, &outcome.failure) ? 1 : 0;
+        if (relayConnect && outcome.proxy != 0)
+            outcome.relay = ExchangeRelayConnect(host, port, &outcome.failure) ? 1 : 0;
+        {
+            std::lock_guard<std::mutex> lock(m_tunnelLock);
+            m_tunnel = outcome;
+        }
+        if (target && WaitForSingleObject(m_connectStop, 0) != WAIT_OBJECT_0)
+            PostMessageA(target, UM_CONNECTED, result, static_cast<LPARAM>(m_kind));
+    });
 }
 
 int CHostConnection::StartThreads()
@@ -457,6 +534,8 @@ int CHostConnection::Disconnect()
 
 void CHostConnection::CloseSocket()
 {
+    // The connect thread uses the handle too: it ends before the handle goes.
+    StopConnectWork();
     // The receive thread reads the socket: it must be gone before the handle is released.
     if (m_socket.m_receiveThread) {
         m_socket.m_receiveThread->Stop();
@@ -604,107 +683,132 @@ void CHostConnection::Fail(const char* text)
     CloseSocket();
 }
 
+int CHostConnection::TunnelStepPassed(int TunnelOutcome::*step, const char* timeoutText)
+{
+    TunnelOutcome outcome;
+    {
+        std::lock_guard<std::mutex> lock(m_tunnelLock);
+        outcome = m_tunnel;
+    }
+    if (outcome.*step == 1)
+        return 1;
+    Fail(outcome.failure ? outcome.failure : timeoutText);
+    return 0;
+}
+
 int CHostConnection::ProxyHandshake()
 {
-    const ProxySettings& proxy = CurrentProxySettings;
+    return TunnelStepPassed(&TunnelOutcome::proxy, kTextProxyTimeout);
+}
+
+int CHostConnection::RelayConnect()
+{
+    return TunnelStepPassed(&TunnelOutcome::relay, kTextRelayTimeout);
+}
+
+bool CHostConnection::ExchangeProxyHandshake(const ProxySettings& proxy, const std::string& host, int hostPort,
+                                             const char** failure)
+{
     const bool relay = proxy.RelayMode != 0;
     const std::string target = relay ? std::string(proxy.RelayIP, strnlen(proxy.RelayIP, sizeof proxy.RelayIP))
-                                     : m_host;
-    const int port = relay ? proxy.RelayPort : m_port;
+                                     : host;
+    const int port = relay ? proxy.RelayPort : hostPort;
     const SOCKET s = m_socket.m_hSocket;
     uint8_t reply[500];
 
     if (proxy.SockType == PROXY_SOCKS4) {
         uint32_t address;
-        if (!ResolveAddress(target.c_str(), &address)) {
-            Fail(kTextProxyFailed);
-            return 0;
+        if (!ResolveAddressUntil(target.c_str(), &address, m_connectStop)) {
+            *failure = kTextProxyFailed;
+            return false;
         }
         const std::vector<uint8_t> request = Socks4Request(address, static_cast<uint16_t>(port));
-        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 2)) {
-            Fail(kTextProxyTimeout);
-            return 0;
+        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 2, m_connectStop)) {
+            *failure = kTextProxyTimeout;
+            return false;
         }
         if (reply[0] != 0 || reply[1] != 90) {
-            Fail(kTextProxyRefused);
-            return 0;
+            *failure = kTextProxyRefused;
+            return false;
         }
     } else if (proxy.SockType == PROXY_SOCKS5) {
         const std::vector<uint8_t> greeting = Socks5Greeting();
-        if (SocketSendAll(s, greeting.data(), greeting.size()) != 0 || !SocketRecvAll(s, reply, 2)) {
-            Fail(kTextProxyTimeout);
-            return 0;
+        if (SocketSendAll(s, greeting.data(), greeting.size()) != 0 || !SocketRecvAll(s, reply, 2, m_connectStop)) {
+            *failure = kTextProxyTimeout;
+            return false;
         }
         if (reply[0] != 5 || (reply[1] != 0 && reply[1] != 2)) {
-            Fail(kTextProxyRefused);
-            return 0;
+            *failure = kTextProxyRefused;
+            return false;
         }
         if (reply[1] == 2) {
             std::vector<uint8_t> credentials;
             if (!Socks5Credentials(proxy.ProxyUser, proxy.ProxyPass, &credentials)) {
-                Fail(kTextProxyAuthFailed);
-                return 0;
+                *failure = kTextProxyAuthFailed;
+                return false;
             }
-            if (SocketSendAll(s, credentials.data(), credentials.size()) != 0 || !SocketRecvAll(s, reply, 2)) {
-                Fail(kTextProxyTimeout);
-                return 0;
+            if (SocketSendAll(s, credentials.data(), credentials.size()) != 0 ||
+                !SocketRecvAll(s, reply, 2, m_connectStop)) {
+                *failure = kTextProxyTimeout;
+                return false;
             }
             if (reply[0] != 1 || reply[1] != 0) {
-                Fail(kTextProxyAuthFailed);
-                return 0;
+                *failure = kTextProxyAuthFailed;
+                return false;
             }
         }
         std::vector<uint8_t> request;
         if (!Socks5ConnectRequest(target.c_str(), static_cast<uint16_t>(port), relay, &request)) {
-            Fail(kTextProxyRefused);
-            return 0;
+            *failure = kTextProxyRefused;
+            return false;
         }
-        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 5)) {
-            Fail(kTextProxyTimeout);
-            return 0;
+        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 5, m_connectStop)) {
+            *failure = kTextProxyTimeout;
+            return false;
         }
         if (reply[0] != 5 || reply[1] != 0) {
-            Fail(kTextProxyRefused);
-            return 0;
+            *failure = kTextProxyRefused;
+            return false;
         }
     } else {
         std::string request;
         if (!HttpConnectRequest(target.c_str(), port, proxy, HttpConnectStyle::Handshake, &request)) {
-            Fail(kTextProxyBase64Failed);
-            return 0;
+            *failure = kTextProxyBase64Failed;
+            return false;
         }
-        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 36)) {
-            Fail(relay ? kTextRelayTimeout : kTextProxyTimeout);
-            return 0;
+        if (SocketSendAll(s, request.data(), request.size()) != 0 || !SocketRecvAll(s, reply, 36, m_connectStop)) {
+            *failure = relay ? kTextRelayTimeout : kTextProxyTimeout;
+            return false;
         }
         if (!SaysEstablished(reply, 36)) {
-            Fail(relay ? kTextRelayRefused : kTextProxyRefused);
-            return 0;
+            *failure = relay ? kTextRelayRefused : kTextProxyRefused;
+            return false;
         }
         // The rest of the proxy's answer, which ends right behind the 36 bytes.
-        RecvOnce(s, reply, sizeof reply, 50);
+        RecvOnce(s, reply, sizeof reply, 50, m_connectStop);
     }
     m_socket.m_linkReady = 1;
-    return 1;
+    return true;
 }
 
-int CHostConnection::RelayConnect()
+bool CHostConnection::ExchangeRelayConnect(const std::string& host, int port, const char** failure)
 {
     m_socket.m_linkReady = 0;
-    const std::string request = RelayConnectRequest(m_host.c_str(), m_port);
+    const std::string request = RelayConnectRequest(host.c_str(), port);
     const SOCKET s = m_socket.m_hSocket;
     // The relay expects the text with its terminating zero byte.
     char reply[39];
-    if (SocketSendAll(s, request.c_str(), request.size() + 1) != 0 || !SocketRecvAll(s, reply, sizeof reply)) {
-        Fail(kTextRelayTimeout);
-        return 0;
+    if (SocketSendAll(s, request.c_str(), request.size() + 1) != 0 ||
+        !SocketRecvAll(s, reply, sizeof reply, m_connectStop)) {
+        *failure = kTextRelayTimeout;
+        return false;
     }
     if (!SaysEstablished(reply, sizeof reply)) {
-        Fail(kTextRelayRefused);
-        return 0;
+        *failure = kTextRelayRefused;
+        return false;
     }
     m_socket.m_linkReady = 1;
-    return 1;
+    return true;
 }
 
 int CompleteHostConnect(int extFlag, int connectResult)

@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app.h"
@@ -19,6 +21,7 @@
 #include "framework/socket.h"
 #include "net/answer_receiver.h"
 #include "net/framing.h"
+#include "net/proxy_settings.h"
 #include "net/send_queue.h"
 
 // Messages of the connections. All go to the answer window unless said otherwise.
@@ -213,9 +216,13 @@ public:
     void WakeRequestThread();
 
     // Completing a connect through a proxy and the relay channel: 1 when the link is ready; 0 with
-    // the status text set and the socket closed.
+    // the status text set and the socket closed. The exchanges themselves ran on the connection's
+    // connect thread before UM_CONNECTED was posted; these give their outcome on the GUI thread.
     int ProxyHandshake();
     int RelayConnect();
+    // The socket reached the proxy or the relay host: the connect thread runs the proxy handshake
+    // and/or the relay CONNECT, then posts UM_CONNECTED (result, kind) to target.
+    void StartTunnel(HWND target, WPARAM result, bool proxyHandshake, bool relayConnect);
 
     CHostSocket& Socket() { return m_socket; }
     // Threads now running for this connection (0-2), for tests and the shutdown check.
@@ -224,6 +231,26 @@ public:
 private:
     void StopRequestThread();
     void Fail(const char* text);
+
+    // The connect thread: resolves a host name and runs the proxy and relay handshakes, so that the
+    // GUI thread never waits for a resolver or a proxy. One piece of work at a time; it never
+    // closes the socket (the GUI thread does, after joining it).
+    void StartConnectWork(std::function<void()> work);
+    void StopConnectWork();
+    bool ExchangeProxyHandshake(const ProxySettings& proxy, const std::string& host, int port, const char** failure);
+    bool ExchangeRelayConnect(const std::string& host, int port, const char** failure);
+    struct TunnelOutcome {
+        int proxy = -1;                  // -1 not run, 0 failed, 1 passed
+        int relay = -1;
+        const char* failure = nullptr;   // the status text of the failure
+    };
+    // The outcome of one step on the GUI thread: 1 passed; 0 with the status text set and the
+    // socket closed (timeoutText when the step never ran).
+    int TunnelStepPassed(int TunnelOutcome::*step, const char* timeoutText);
+    std::thread m_connectThread;
+    HANDLE m_connectStop = nullptr;      // manual-reset: ends every wait of the connect thread
+    std::mutex m_tunnelLock;
+    TunnelOutcome m_tunnel;
 
     CReqThread* m_reqThread = nullptr;
     std::mutex m_threadLock;       // guards m_reqThread against the receive thread's wake

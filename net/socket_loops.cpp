@@ -3,6 +3,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -213,4 +216,41 @@ bool ResolveAddress(const char* text, uint32_t* address)
         return false;
     std::memcpy(address, entry->h_addr_list[0], 4);
     return true;
+}
+
+bool ResolveAddressUntil(const char* text, uint32_t* address, HANDLE stopEvent)
+{
+    if (ParseDottedAddress(text, address))
+        return true;
+    if (!text || !*text)
+        return false;
+    // What the resolver's thread shares with the waiter; the last of the two frees it.
+    struct Lookup {
+        std::string name;
+        uint32_t address = 0;
+        bool found = false;
+        HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ~Lookup()
+        {
+            if (done)
+                CloseHandle(done);
+        }
+    };
+    auto lookup = std::make_shared<Lookup>();
+    if (!lookup->done)
+        return false;
+    lookup->name = text;
+    try {
+        std::thread([lookup] {
+            lookup->found = ResolveAddress(lookup->name.c_str(), &lookup->address);
+            SetEvent(lookup->done);
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    const HANDLE events[2] = {lookup->done, stopEvent};
+    if (WaitForMultipleObjects(stopEvent ? 2 : 1, events, FALSE, INFINITE) != WAIT_OBJECT_0)
+        return false;
+    *address = lookup->address;
+    return lookup->found;
 }

@@ -40,3 +40,6 @@ bool WaitConnected(SOCKET s, DWORD waitMs, HANDLE stopEvent = nullptr);
 bool ParseDottedAddress(const char* text, uint32_t* address);
 // A dotted number or a name resolved through the resolver; false when neither works.
 bool ResolveAddress(const char* text, uint32_t* address);
+// The same, with the resolver on a thread of its own: a set stop event ends the wait with false
+// (the resolver then finishes by itself and its answer is dropped).
+bool ResolveAddressUntil(const char* text, uint32_t* address, HANDLE stopEvent);

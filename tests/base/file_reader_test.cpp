@@ -1,5 +1,5 @@
 // Whole-file reads: a missing file, a file at and past the size limit, whole records with a torn tail,
-// and reads past the end that fail for good.
+// and reads past the end that fail for good; the tail of a record file and its record count.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,6 +52,41 @@ TEST(FileReader, MissingLimitAndRecords)
     EXPECT_EQ(all, bytes);
     EXPECT_FALSE(ReadFileBytes(folder + "pairs.dat", &all, 4));
     EXPECT_TRUE(all.empty());
+}
+
+// The last records of a file of 5 whole records and a torn tail of 3 bytes, asked for N-1, N and N+1
+// records and none; the count of whole records.
+TEST(FileReader, TailOfARecordFile)
+{
+    const std::string folder = ScratchFolder("base", "tail");
+    CFileReader file;
+    EXPECT_EQ(file.OpenTail(folder + "none.dat", sizeof(Pair), 2), FileReadResult::Missing);
+    EXPECT_EQ(CFileReader::CountRecords(folder + "none.dat", sizeof(Pair)), 0u);
+
+    std::vector<uint8_t> bytes(5 * sizeof(Pair) + 3);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i + 1);
+    WriteBytes(folder + "pairs.dat", bytes);
+    EXPECT_EQ(CFileReader::CountRecords(folder + "pairs.dat", sizeof(Pair)), 5u);
+    for (size_t maximum : {size_t(0), size_t(1), size_t(4), size_t(5), size_t(6)}) {
+        SCOPED_TRACE(maximum);
+        ASSERT_EQ(file.OpenTail(folder + "pairs.dat", sizeof(Pair), maximum), FileReadResult::Ok);
+        const size_t n = maximum < 5 ? maximum : 5;
+        ASSERT_EQ(file.Size(), n * sizeof(Pair));
+        const std::vector<uint8_t> tail(bytes.begin() + static_cast<std::ptrdiff_t>((5 - n) * sizeof(Pair)),
+                                        bytes.begin() + 5 * sizeof(Pair));
+        EXPECT_EQ(file.Bytes(), tail);
+        // Straight into a room of maximum records, with a guard behind it that stays untouched.
+        std::vector<uint8_t> room((maximum + 1) * sizeof(Pair), 0xEE);
+        EXPECT_EQ(CFileReader::ReadTailRecords(folder + "pairs.dat", sizeof(Pair), room.data(), maximum), n);
+        EXPECT_EQ(std::vector<uint8_t>(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(tail.size())), tail);
+        EXPECT_EQ(room[n * sizeof(Pair)], 0xEE);
+    }
+    EXPECT_EQ(CFileReader::ReadTailRecords(folder + "none.dat", sizeof(Pair), &bytes[0], 1), 0u);
+    WriteBytes(folder + "short.dat", std::vector<uint8_t>(sizeof(Pair) - 1, 7));
+    ASSERT_EQ(file.OpenTail(folder + "short.dat", sizeof(Pair), 3), FileReadResult::Ok);
+    EXPECT_TRUE(file.Empty());
+    EXPECT_EQ(CFileReader::CountRecords(folder + "short.dat", sizeof(Pair)), 0u);
 }
 
 }  // namespace

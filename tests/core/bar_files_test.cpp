@@ -165,6 +165,49 @@ TEST(BarMerge, AnInterruptedMergeLeavesTheOldOrTheNewFile)
     }
 }
 
+// A download of many stocks passes a batch: each failed merge is noted there without a message,
+// and the caller reports them all in one message at the end.
+TEST(BarMerge, ABatchReportsItsFailuresInOneMessage)
+{
+    BarFolder folder;
+    RemoveDirectoryA((folder.Vipdoc() + "SZ\\lday").c_str());
+    const std::vector<BARRECORD> bars = Days({20070101}, 2);
+    MessageRecorder messages;
+    BarFileErrors batch;
+    ReportBarFileErrors(batch);
+    EXPECT_TRUE(messages.Shown().empty()) << "nothing failed: nothing to say";
+
+    std::string codes;
+    for (int i = 1; i <= 22; ++i) {
+        char code[8];
+        snprintf(code, sizeof code, "%06d", i);
+        if (i <= 20)
+            codes += (i > 1 ? " " : "") + std::string(code);
+        STOCKRECORD stock = MakeStock(0, code);
+        EXPECT_EQ(SaveDayBars(&stock, bars.data(), 1, PERIOD_DAY, &batch), 1) << "the batch goes on";
+    }
+    STOCKRECORD sh = MakeStock(1, "600000");
+    EXPECT_EQ(SaveDayBars(&sh, bars.data(), 1, PERIOD_DAY, &batch), 1);
+    EXPECT_EQ(ReadBarsOf(GetDayBarPath(&sh)).size(), 1u);
+    EXPECT_TRUE(messages.Shown().empty());
+    ASSERT_EQ(batch.Failures().size(), 22u);
+    EXPECT_STREQ(batch.Failures()[21].stock.code, "000022");
+    EXPECT_EQ(batch.Failures()[21].error, BarFileError::OpenFailed);
+    ReportBarFileErrors(batch);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Last(), "文件打开或创建失败!请确定目录是否可写或是否有防病毒软件干扰!\n" + codes + " ...");
+    EXPECT_EQ(messages.Shown()[0].flags, MBX_EXCLAMATION);
+
+    // A write that fails gives 0 for its stock; the message then is the write failure's.
+    g_failStep = 0;
+    SetBarFileWriter(&FailingWriter);
+    EXPECT_EQ(SaveLc5Bars(&sh, bars.data(), 1, PERIOD_MIN5, &batch), 0);
+    SetBarFileWriter(nullptr);
+    EXPECT_EQ(batch.Failures().back().error, BarFileError::WriteFailed);
+    EXPECT_EQ(batch.Message().substr(0, strlen(kWriteFailed) + 1), std::string(kWriteFailed) + "\n");
+    EXPECT_EQ(messages.Shown().size(), 1u);
+}
+
 TEST(BarRead, MinuteGroupsDropTheRemainder)
 {
     BarFolder folder;
@@ -425,8 +468,8 @@ TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
     EXPECT_EQ(GetLastLocalDayDate(), 20020808);
     WriteBars(folder.Vipdoc() + "sh\\lday\\sh000001.day", {DayBar(20240605, 1)});
     EXPECT_EQ(GetLastLocalDayDate(), 20240605);
-    EXPECT_EQ(ReadLocalDataFacts().lastDayDate, 20240605);
-    EXPECT_EQ(ReadLocalDataFacts().dayCount, 1);
+    EXPECT_EQ(GetLastLocalDayDate(), 20240605);
+    EXPECT_EQ(CountLocalDays(), 1);
 
     SetSessionTable(1, DefaultSessionTable());
     int incomplete = -1;
@@ -437,9 +480,9 @@ TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
     EXPECT_EQ(CheckLocalLc5Data(&incomplete), 20240607);
     EXPECT_EQ(incomplete, 1);
     WriteBars(lc5, {FiveMinuteBar(607, 900, 1)});
-    const LocalDataFacts facts = ReadLocalDataFacts();
-    EXPECT_EQ(facts.lc5Complete, true);
-    EXPECT_EQ(facts.lc5LastDate, 20240607);
+    int last = 0;
+    EXPECT_EQ(CheckLocalLc5Complete(&last), 1);
+    EXPECT_EQ(last, 20240607);
     WriteBars(lc5, {FiveMinuteBar(606, 800, 1)});
     EXPECT_EQ(CheckLocalLc5Data(&incomplete), 20240606);
     EXPECT_EQ(incomplete, 0);

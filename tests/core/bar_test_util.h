@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/bar_files.h"
+#include "core/sessions.h"
 #include "market_test_util.h"
 
 // A market folder (stock files only unless asked) with an empty vipdoc tree as DataFolder.
@@ -25,6 +26,19 @@ public:
 private:
     ScopedText<sizeof(DataFolder)> m_keepDataFolder{DataFolder};
     std::string m_data;
+};
+
+// Puts a market's session table back when it goes.
+class KeepSessionTable {
+public:
+    explicit KeepSessionTable(int market) : m_market(market) { GetSessionTable(market, &m_saved); }
+    ~KeepSessionTable() { SetSessionTable(m_market, m_saved); }
+    KeepSessionTable(const KeepSessionTable&) = delete;
+    KeepSessionTable& operator=(const KeepSessionTable&) = delete;
+
+private:
+    int m_market;
+    SessionTable m_saved;
 };
 
 inline STOCKRECORD MakeStock(int market, const char* code, int decimals = 2)

@@ -193,12 +193,19 @@ TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
         r.index = static_cast<int16_t>(EXT_STOCK_BASE + k);
         g_StockData->m_extRecords.push_back(r);
     }
-    // Slot 2 of the market table holds market 47; list 52 is that slot.
+    // Each slot of the market table holds its own market: slot 0 market 45 (no stocks), slot 1 market
+    // 31 (E1), slot 2 market 47 (E0 and E2). The market of the stocks listed tells the slot asked.
     const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
-    const auto keepSlot = KeepValue(g_ExtMarketTable[2]);
+    const auto keepSlot0 = KeepValue(g_ExtMarketTable[0]);
+    const auto keepSlot1 = KeepValue(g_ExtMarketTable[1]);
+    const auto keepSlot2 = KeepValue(g_ExtMarketTable[2]);
     g_ExtMarketCount = 3;
+    g_ExtMarketTable[0].marketId = 45;
+    g_ExtMarketTable[1].marketId = 31;
     g_ExtMarketTable[2].marketId = 47;
     std::vector<int16_t> list = Category(-1, 52);
+    const int askedSlot = list.empty() ? -1 : FindExtMarket(g_StockData->GetStockByIndex(list[0])->market);
+    EXPECT_EQ(askedSlot, 2);
     ASSERT_EQ(list, (std::vector<int16_t>{EXT_STOCK_BASE, EXT_STOCK_BASE + 2}));
     for (int16_t i : list)
         EXPECT_STREQ(g_StockData->GetStockByIndex(i)->code, i == EXT_STOCK_BASE ? "E0" : "E2");

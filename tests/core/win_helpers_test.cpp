@@ -9,7 +9,7 @@
 #include "core/categories.h"
 #include "core/file_helpers.h"
 #include "core/local_data_check.h"
-#include "market_test_util.h"
+#include "bar_test_util.h"
 #include "ui/message_pump.h"
 #include "ui/ui_helpers.h"
 #include "tests/harness/scoped_value.h"
@@ -234,17 +234,12 @@ TEST(MessagePump, DispatchesWhileTheFrameLivesAndKeepsAQuitRequest)
     DestroyWindow(w);
 }
 
+// The Shanghai composite's local day and 5-minute files, as the local-data check reads them, and the
+// shell's answers to its questions.
 struct LocalData {
-    static inline int lastDay, days, lc5Complete, lc5Date, downloadRan;
+    static inline int downloadRan;
     static inline bool autoDownload;
     static inline std::string question;
-    static int LastDay() { return lastDay; }
-    static int Days() { return days; }
-    static int Lc5(int* date)
-    {
-        *date = lc5Date;
-        return lc5Complete;
-    }
     static int Ask(HWND, const char* q)
     {
         question = q;
@@ -252,61 +247,75 @@ struct LocalData {
     }
     static bool Auto() { return autoDownload; }
     static int Required() { return 20240607; }
-    static LocalDataFacts Facts()
+
+    explicit LocalData(const BarFolder& folder)
+        : dayFile(folder.Vipdoc() + "sh\\lday\\sh000001.day"), lc5File(folder.Vipdoc() + "sh\\fzline\\sh000001.lc5")
     {
-        LocalDataFacts facts;
-        facts.lastDayDate = LastDay();
-        facts.dayCount = Days();
-        facts.lc5Complete = Lc5(&facts.lc5LastDate) == 1;
-        return facts;
     }
+    // days bars, the newest dated lastDay.
+    void Days(int days, int lastDay) const
+    {
+        std::vector<BARRECORD> bars(static_cast<size_t>(days), DayBar(20200102, 1));
+        bars.back().date = lastDay;
+        WriteBars(dayFile, bars);
+    }
+    // The newest 5-minute bar on the data date 20240607: the day's last bar when complete.
+    void Lc5(bool complete) const { WriteBars(lc5File, {FiveMinuteBar(607, complete ? 900 : 800, 1)}); }
+
+    const std::string dayFile, lc5File;
 };
 
 TEST(LocalDataCheck, AsksOnlyWhenTheLocalBarsFallShort)
 {
     const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
     const auto keepDownloadRanThisSession = KeepValue(DownloadRanThisSession);
+    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepDataDate = KeepValue(DataDate);
+    const KeepSessionTable keepSessions(1);
+    BarFolder folder;
+    const LocalData local(folder);
+    TodayDate = 20240607;
+    DataDate = 20240607;
+    SetSessionTable(1, DefaultSessionTable());
     MessageRecorder messages;
     TheTestShell.askDownloadData = LocalData::Ask;
     TheTestShell.autoDownloadAllowed = LocalData::Auto;
     TheTestShell.requiredDate = LocalData::Required;
 
-    LocalData::lastDay = 20240607;
-    LocalData::days = 500;
-    EXPECT_TRUE(CheckLocalData(nullptr, 0, LocalData::Facts()));
+    local.Days(500, 20240607);
+    EXPECT_TRUE(CheckLocalData(nullptr, 0));
     EXPECT_TRUE(messages.Shown().empty());
-    LocalData::days = 99;
-    EXPECT_TRUE(CheckLocalData(nullptr, 0, LocalData::Facts()));
+    local.Days(99, 20240607);
+    EXPECT_TRUE(CheckLocalData(nullptr, 0));
     EXPECT_EQ(messages.Last(), "本地数据太少,可能会导致结果不精确!");
 
-    LocalData::lastDay = 20240605;
+    local.Days(99, 20240605);
     messages.Answer(IDCANCEL);
-    EXPECT_FALSE(CheckLocalData(nullptr, 0, LocalData::Facts()));
+    EXPECT_FALSE(CheckLocalData(nullptr, 0));
     EXPECT_NE(messages.Last().find("补充日线数据"), std::string::npos);
     messages.Answer(IDOK);
-    EXPECT_TRUE(CheckLocalData(nullptr, 0, LocalData::Facts()));
+    EXPECT_TRUE(CheckLocalData(nullptr, 0));
 
     QuoteHostOnline = true;
     LocalData::autoDownload = true;
     LocalData::downloadRan = 0;
     const size_t shown = messages.Shown().size();
-    EXPECT_FALSE(CheckLocalData(nullptr, 0, LocalData::Facts()));
+    EXPECT_FALSE(CheckLocalData(nullptr, 0));
     EXPECT_EQ(LocalData::question, "本地数据可能不全,需要使用完整的数据,\n是否下载?");
     LocalData::downloadRan = 1;
-    EXPECT_TRUE(CheckLocalData(nullptr, 0, LocalData::Facts()));
+    EXPECT_TRUE(CheckLocalData(nullptr, 0));
     EXPECT_EQ(messages.Shown().size(), shown);
     QuoteHostOnline = false;
 
-    LocalData::lc5Complete = 1;
-    LocalData::lc5Date = 20240607;
-    EXPECT_TRUE(CheckLocalData(nullptr, 1, LocalData::Facts()));
+    local.Lc5(true);
+    EXPECT_TRUE(CheckLocalData(nullptr, 1));
     EXPECT_EQ(messages.Shown().size(), shown);
-    LocalData::lc5Complete = 0;
+    local.Lc5(false);
     messages.Answer(IDCANCEL);
-    EXPECT_FALSE(CheckLocalData(nullptr, 1, LocalData::Facts()));
+    EXPECT_FALSE(CheckLocalData(nullptr, 1));
     EXPECT_NE(messages.Last().find("补充5分钟线数据"), std::string::npos);
     DownloadRanThisSession = true;
-    EXPECT_TRUE(CheckLocalData(nullptr, 1, LocalData::Facts()));
+    EXPECT_TRUE(CheckLocalData(nullptr, 1));
     DownloadRanThisSession = false;
 }
 

@@ -136,6 +136,26 @@ DWORD CountHandles()
     return n;
 }
 
+// A listener on the loopback for a peer that accepts and then never reads or writes; receiveBuffer,
+// when given, is the accepted socket's small receive buffer. *at receives its address.
+SOCKET SilentListener(sockaddr_in* at, int receiveBuffer = 0)
+{
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+    at->sin_family = AF_INET;
+    at->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at->sin_port = 0;
+    int size = sizeof *at;
+    if (receiveBuffer)
+        setsockopt(listener, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
+                   sizeof receiveBuffer);
+    if (bind(listener, reinterpret_cast<sockaddr*>(at), sizeof *at) != 0 || listen(listener, 1) != 0) {
+        closesocket(listener);
+        return INVALID_SOCKET;
+    }
+    getsockname(listener, reinterpret_cast<sockaddr*>(at), &size);
+    return listener;
+}
+
 std::string MessageBoxText;
 int RecordMessageBox(HWND, const char* text, const char*, unsigned)
 {
@@ -419,16 +439,9 @@ TEST_F(HostConnectionTest, AReceiveThreadOutOfMemoryClosesAndReportsTheLink)
 // stall limit.
 TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsTheLink)
 {
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof at;
-    const int small = 8192;
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&small), sizeof small);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
+    const SOCKET listener = SilentListener(&at, 8192);
+    ASSERT_NE(listener, INVALID_SOCKET);
     SOCKET silent = INVALID_SOCKET;
     std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
 
@@ -587,6 +600,53 @@ TEST_F(HostConnectionTest, ProxiesAndRelayCompleteTheConnect)
     ASSERT_EQ(connection->Connect(), 1);
     ASSERT_TRUE(PumpUntil([&] { return seen.failed == 1; }));
     EXPECT_EQ(connection->GetStatusText(), kTextNoRelay);
+}
+
+// The proxy handshake and the resolving of a host name run on the connection's connect thread: a
+// proxy that takes the connection and never answers leaves the GUI thread free and is given up at
+// once by a disconnect, and a host given by name connects like one given by number.
+TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
+{
+    sockaddr_in at = {};
+    const SOCKET listener = SilentListener(&at);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    SOCKET silent = INVALID_SOCKET;
+    std::thread acceptor([&] { silent = accept(listener, nullptr, nullptr); });
+
+    CurrentProxySettings.HasProxy = 1;
+    CurrentProxySettings.SockType = PROXY_SOCKS5;
+    CurrentProxySettings.ProxyPort = ntohs(at.sin_port);
+    std::strcpy(CurrentProxySettings.ProxyIP, "127.0.0.1");
+    seen.connectResults.clear();
+    DWORD start = GetTickCount();
+    ASSERT_EQ(connection->Connect(), 1);
+    EXPECT_LT(GetTickCount() - start, 100u);
+    acceptor.join();
+    ASSERT_NE(silent, INVALID_SOCKET);
+    // The handshake waits for the proxy's reply while the GUI thread goes on handling messages.
+    for (int probe = 0; probe < 10; ++probe) {
+        start = GetTickCount();
+        Pump(30);
+        EXPECT_LT(GetTickCount() - start, 130u) << "probe " << probe;
+    }
+    EXPECT_TRUE(seen.connectResults.empty());
+    start = GetTickCount();
+    connection->Disconnect();
+    EXPECT_LT(GetTickCount() - start, 500u) << "the waiting handshake was not given up";
+    Pump(100);
+    EXPECT_TRUE(seen.connectResults.empty()) << "a given-up handshake reports nothing";
+    EXPECT_FALSE(connection->Socket().IsOpen());
+    closesocket(silent);
+    closesocket(listener);
+
+    // A host by name: resolved on the connect thread, then connected as usual.
+    std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+    connection->SetHost("localhost", host->Port());
+    ConnectAndWait();
+    ASSERT_EQ(Send(100, kEchoCode), 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+    connection->Disconnect();
+    EXPECT_EQ(connection->RunningThreads(), 0);
 }
 
 TEST_F(HostConnectionTest, HundredConnectsAndClosesLeaveNothingBehind)
