@@ -91,7 +91,8 @@ void CMyControlBar::OnPaint()
 {
     CPaintDC dc(this);
     DrawCaptionStrip(&dc);
-    if (!IsFloating())
+    // Not while the edge is dragged: the frame's updates are locked and the bar must stay where it is.
+    if (!IsFloating() && !m_bTracking)
         if (CFrameWnd* frame = GetDockingFrame()) frame->RecalcLayout(TRUE);
 }
 
@@ -162,10 +163,10 @@ void CMyControlBar::OnLButtonDblClk(UINT flags, CPoint point)
 
 void CMyControlBar::StartTracking()
 {
+    m_bTracking = true;
     SetCapture();
     RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
     if (CFrameWnd* frame = GetDockingFrame()) ::LockWindowUpdate(frame->m_hWnd);
-    m_bTracking = true;
     m_rectTracker = m_rectBorder;
     if (IsVertical()) m_rectTracker.bottom -= 4;
     m_ptOld = m_rectBorder.CenterPoint();
@@ -180,21 +181,23 @@ void CMyControlBar::StopTracking(BOOL apply)
     m_bTracking = false;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     if (!apply) return;
+    // The new depth follows the edge's displacement, at least 32 and at most the frame's client extent: a bar
+    // deeper than its frame would put its own sizing edge out of the user's reach.
     CRect client = FrameClient();
     CFrameWnd* frame = GetDockingFrame();
     switch (m_nDockBarID) {
     case FW_IDW_DOCKBAR_TOP:
     case FW_IDW_DOCKBAR_BOTTOM: {
-        int moved = m_rectTracker.CenterPoint().y - m_ptOld.y;
+        int moved = m_rectTracker.top - m_rectBorder.top;
         int depth = m_szHorz.cy + (m_nDockBarID == FW_IDW_DOCKBAR_TOP ? moved : -moved);
-        m_szHorz.cy = std::max(kMinDepth, std::min(depth, static_cast<int>(m_szHorz.cy) + client.Height()));
+        m_szHorz.cy = std::max(kMinDepth, std::min(depth, client.Height()));
         break;
     }
     case FW_IDW_DOCKBAR_LEFT:
     case FW_IDW_DOCKBAR_RIGHT: {
-        int moved = m_rectTracker.CenterPoint().x - m_ptOld.x;
+        int moved = m_rectTracker.left - m_rectBorder.left;
         int depth = m_szVert.cx + (m_nDockBarID == FW_IDW_DOCKBAR_LEFT ? moved : -moved);
-        m_szVert.cx = std::max(kMinDepth, std::min(depth, static_cast<int>(m_szVert.cx) + client.Width()));
+        m_szVert.cx = std::max(kMinDepth, std::min(depth, client.Width()));
         break;
     }
     default:
@@ -220,11 +223,12 @@ void CMyControlBar::OnMouseMove(UINT flags, CPoint point)
 
 void CMyControlBar::MoveTracker(CPoint windowPoint)
 {
-    CPoint centre = m_rectTracker.CenterPoint();
-    CPoint offset = IsHorizontal() ? CPoint(0, windowPoint.y - centre.y) : CPoint(windowPoint.x - centre.x, 0);
-    if (offset.x == 0 && offset.y == 0) return;
+    // The tracker follows the point along the sizing axis only; its displacement is that of the edge's centre.
+    CPoint offset = IsHorizontal() ? CPoint(0, windowPoint.y - m_ptOld.y) : CPoint(windowPoint.x - m_ptOld.x, 0);
+    CPoint now(m_rectTracker.left - m_rectBorder.left, m_rectTracker.top - m_rectBorder.top);
+    if (offset == now) return;
     DrawTracker();
-    m_rectTracker += offset;
+    m_rectTracker += CPoint(offset.x - now.x, offset.y - now.y);
     DrawTracker();
 }
 

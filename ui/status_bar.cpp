@@ -91,7 +91,7 @@ bool IsWebLink(const char* url)
 CMyStatusBar::CMyStatusBar(CStockDataMgr& stocks, const StatusBarState& state, IStatusBarHost& host)
     : m_stocks(stocks), m_state(state), m_host(host), m_slotCount(state.bigStatusBar ? 3 : 4)
 {
-    bool nt = CDrawHelper::GetWindowsVersion() >= 5;
+    bool nt = (::GetVersion() & 0x80000000u) == 0;  // the Windows NT family
     m_fontA.CreateFont(16, 0, 0, 0, 400, 0, 0, 0, static_cast<BYTE>(nt ? ANSI_CHARSET : DEFAULT_CHARSET), 0, 0,
                        static_cast<BYTE>(nt ? ANTIALIASED_QUALITY : DEFAULT_QUALITY), 0, "System");
     m_fontB.CreateFont(14, 0, 0, 0, 600, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");

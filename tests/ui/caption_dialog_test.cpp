@@ -50,12 +50,13 @@ CPoint CursorTo(CWnd& wnd, CPoint local)
     return screen;
 }
 
-// A press and a release at the button's centre, as the system sends them.
+// A press and a release at the button's centre. The dialog goes by the cursor, not the hit code: the press
+// carries none, so that a miss could never start the system's move loop.
 void Click(RankingDialog& dialog, const CCaptionButton& button)
 {
     CPoint screen = CursorTo(dialog, button.GetRect().CenterPoint());
     dialog.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(screen.x, screen.y));
-    dialog.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    dialog.SendMessage(WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(screen.x, screen.y));
     CPoint client = screen;
     dialog.ScreenToClient(&client);
     dialog.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
@@ -133,12 +134,13 @@ TEST(CaptionButtonDlg, ADisabledButtonDoesNothing)
     DialogGuard guard;
     RankingDialog& dialog = guard.dialog;
     dialog.m_button1.SetDrawState(CBS_DISABLED);
-    Click(dialog, dialog.m_button1);
+    CPoint screen = CursorTo(dialog, dialog.m_button1.GetRect().CenterPoint());
+    dialog.SendMessage(WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(screen.x, screen.y));
+    dialog.SendMessage(WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(dialog.first, 0);
     EXPECT_EQ(dialog.m_button1.GetDrawState(), CBS_DISABLED);
     EXPECT_FALSE(dialog.m_button1.IsPressed());
-    CursorTo(dialog, dialog.m_button1.GetRect().CenterPoint());
-    dialog.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, 0);
+    dialog.SendMessage(WM_NCMOUSEMOVE, HTNOWHERE, 0);
     EXPECT_EQ(dialog.m_button1.GetDrawState(), CBS_DISABLED);
 }
 
@@ -147,7 +149,8 @@ TEST(CaptionButtonDlg, ReleasingOffTheButtonCallsNothing)
     DialogGuard guard;
     RankingDialog& dialog = guard.dialog;
     CPoint screen = CursorTo(dialog, dialog.m_button2.GetRect().CenterPoint());
-    dialog.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    dialog.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    dialog.SendMessage(WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(screen.x, screen.y));
     EXPECT_EQ(dialog.m_button2.GetDrawState(), CBS_PRESSED);
     EXPECT_TRUE(dialog.m_button2.IsPressed());
     EXPECT_EQ(::GetCapture(), dialog.m_hWnd);
@@ -166,7 +169,7 @@ TEST(CaptionButtonDlg, ADialogWithoutCaptionIsAPlainDialog)
     DialogGuard guard(IDD_CAPTION_PLAIN);
     RankingDialog& dialog = guard.dialog;
     CPoint screen = CursorTo(dialog, dialog.m_button1.GetRect().CenterPoint());
-    dialog.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+    dialog.SendMessage(WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(screen.x, screen.y));
     dialog.SendMessage(WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(dialog.first, 0);
     EXPECT_FALSE(dialog.m_button1.IsPressed());

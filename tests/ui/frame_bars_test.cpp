@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,11 @@
 #include "ui_bars_res.h"
 
 CWinApp theApp("控制条测试");
+
+void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
 
 namespace {
 
@@ -238,6 +244,7 @@ TEST(MyControlBar, DepthCommandsGiveTheDepthsTheyPromise)
 // Drags the sizing edge of a bar by (dx, dy) with mouse messages.
 void DragEdge(CMyControlBar& bar, int dx, int dy)
 {
+    bar.GetDockingFrame()->RecalcLayout();
     CRect window;
     bar.GetWindowRect(&window);
     CPoint start = bar.GetSizingEdge().CenterPoint() + CPoint(window.left, window.top);
@@ -265,12 +272,14 @@ TEST(MyControlBar, DraggingTheSizingEdgeIsClampedToTheFrame)
 
     DragEdge(tree, 40, 0);
     EXPECT_EQ(tree.GetDockWidth(), width + 40);
+    // At most the frame's width: the sizing edge stays within reach.
     DragEdge(tree, 5000, 0);
-    EXPECT_EQ(tree.GetDockWidth(), width + 40 + 900);  // at most the depth plus the frame's width
+    EXPECT_EQ(tree.GetDockWidth(), 900);
     frame->RecalcLayout();
-    CRect client;
-    frame->GetClientRect(&client);
-    EXPECT_LE(InParent(tree).right, client.right + 2);  // the layout keeps it inside the frame
+    CRect edge = tree.GetSizingEdge();
+    tree.GetWindowRect(&window);
+    CPoint onEdge = edge.CenterPoint() + CPoint(window.left, window.top);
+    EXPECT_EQ(::WindowFromPoint(onEdge), tree.m_hWnd);
     DragEdge(tree, -5000, 0);
     EXPECT_EQ(tree.GetDockWidth(), 32);
 
@@ -280,6 +289,8 @@ TEST(MyControlBar, DraggingTheSizingEdgeIsClampedToTheFrame)
     EXPECT_EQ(assist.GetDockHeight(), depth + 30);
     DragEdge(assist, 0, 5000);
     EXPECT_EQ(assist.GetDockHeight(), 32);
+    DragEdge(assist, 0, -5000);
+    EXPECT_EQ(assist.GetDockHeight(), 600);
 
     // Losing the capture cancels the drag.
     depth = assist.GetDockHeight();
@@ -308,7 +319,7 @@ TEST(MyControlBar, CaptionButtonsSitByOrientation)
     // Vertical: hide in the top-right corner, float hidden; only the hide and float buttons exist.
     CRect c;
     tree.GetClientRect(&c);
-    EXPECT_EQ(InParent(tree.Button(0)), CRect(c.right - 12, c.top + 1, c.right + 2, c.top + 13));
+    EXPECT_EQ(InParent(tree.Button(0)), CRect(c.right - 12, c.top + 1, c.right, c.top + 13));
     EXPECT_TRUE(tree.Button(0).IsWindowVisible());
     EXPECT_FALSE(tree.Button(1).IsWindowVisible());
     EXPECT_EQ(tree.Button(2).m_hWnd, nullptr);

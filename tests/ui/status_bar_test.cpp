@@ -135,7 +135,7 @@ struct StatusWorld {
         EXPECT_TRUE(frame->Create(nullptr, "状态栏", WS_OVERLAPPEDWINDOW, outer));
         bar = std::make_unique<CMyStatusBar>(table, state, host);
         EXPECT_TRUE(bar->CreateMainBar(frame));
-        frame->ShowWindow(SW_SHOWNOACTIVATE);
+        // Left hidden: the panes are drawn only by the tests, so the first drawing is theirs.
         frame->RecalcLayout();
         theApp.m_pMainWnd = frame;
     }
