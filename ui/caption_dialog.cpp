@@ -173,11 +173,27 @@ void CCaptionButtonDlg::OnTimer(UINT_PTR)
     if (changed) RepaintCaption();
 }
 
+bool CCaptionButtonDlg::LightButtons(int state, bool pressedOnly)
+{
+    CPoint p = GetCursorWindowPos();
+    CCaptionButton* buttons[2] = {&m_button1, &m_button2};
+    const UINT_PTR timers[2] = {kTimerFirst, kTimerSecond};
+    bool changed = false;
+    for (int i = 0; i < 2; ++i) {
+        CCaptionButton* b = buttons[i];
+        if (!b->IsShown() || !b->IsEnabled() || !b->HitTest(p) || b->GetDrawState() == state) continue;
+        if (pressedOnly && !b->IsPressed()) continue;
+        b->SetDrawState(state);
+        SetTimer(timers[i], kHoverMs);
+        changed = true;
+    }
+    return changed;
+}
+
 LRESULT CCaptionButtonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_hWnd || !HasCaption()) return CDialog::WindowProc(message, wParam, lParam);
     CCaptionButton* buttons[2] = {&m_button1, &m_button2};
-    const UINT_PTR timers[2] = {kTimerFirst, kTimerSecond};
     auto live = [](const CCaptionButton* b, CPoint p) { return b->IsShown() && b->IsEnabled() && b->HitTest(p); };
 
     switch (message) {
@@ -198,19 +214,10 @@ LRESULT CCaptionButtonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         if (!m_paintGuard) DrawButtons();
         return result;
     }
-    case WM_NCMOUSEMOVE: {
-        CPoint p = GetCursorWindowPos();
-        bool changed = false;
-        for (int i = 0; i < 2; ++i) {
-            if (!live(buttons[i], p) || buttons[i]->GetDrawState() == CBS_HOT) continue;
-            buttons[i]->SetDrawState(CBS_HOT);
-            SetTimer(timers[i], kHoverMs);
-            changed = true;
-        }
-        if (!changed) break;
+    case WM_NCMOUSEMOVE:
+        if (!LightButtons(CBS_HOT, false)) break;
         RepaintCaption();
         return 0;
-    }
     case WM_NCLBUTTONDOWN: {
         CPoint p = GetCursorWindowPos();
         bool changed = false;
@@ -232,21 +239,10 @@ LRESULT CCaptionButtonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             if (b->IsShown() && b->HitTest(p)) return 0;
         break;
     }
-    case WM_MOUSEMOVE: {
-        if (wParam != MK_LBUTTON) break;
-        CPoint p = GetCursorWindowPos();
-        bool changed = false;
-        for (int i = 0; i < 2; ++i) {
-            CCaptionButton* b = buttons[i];
-            if (!live(b, p) || !b->IsPressed() || b->GetDrawState() == CBS_PRESSED) continue;
-            b->SetDrawState(CBS_PRESSED);
-            SetTimer(timers[i], kHoverMs);
-            changed = true;
-        }
-        if (!changed) break;
+    case WM_MOUSEMOVE:
+        if (wParam != MK_LBUTTON || !LightButtons(CBS_PRESSED, true)) break;
         RepaintCaption();
         return 0;
-    }
     case WM_LBUTTONUP: {
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
         CPoint p = GetCursorWindowPos();

@@ -92,6 +92,9 @@ protected:
     void OnTimer(UINT_PTR id);
     // The buttons' places in the title bar of a window `windowWidth` pixels wide.
     void PlaceButtons(int windowWidth);
+    // Puts the shown, enabled buttons under the cursor into `state` (with `pressedOnly`, only those pressed
+    // and not released) and restarts their hover timers; true when any changed.
+    bool LightButtons(int state, bool pressedOnly);
     bool HasCaption() const { return (GetStyle() & WS_CAPTION) == WS_CAPTION; }
 
     bool m_paintGuard = false;

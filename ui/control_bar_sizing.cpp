@@ -69,20 +69,10 @@ LRESULT CMyControlBar::OnNcCalcSize(WPARAM, LPARAM lParam)
 
 void CMyControlBar::OnNcPaint()
 {
+    CControlBar::OnNcPaint();
+    if (m_rectBorder.IsRectEmpty()) return;
     CWindowDC dc(this);
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
-    ::ExcludeClipRect(dc.m_hDC, client.left, client.top, client.right, client.bottom);
-    dc.FillSolidRect(&window, ::GetSysColor(COLOR_BTNFACE));
-    CRect inner = window;
-    DrawBorders(&dc, inner);
-    if (!m_rectBorder.IsRectEmpty())
-        dc.Draw3dRect(&m_rectBorder, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+    dc.Draw3dRect(&m_rectBorder, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
 }
 
 // ----- client area -----
@@ -185,23 +175,14 @@ void CMyControlBar::StopTracking(BOOL apply)
     // deeper than its frame would put its own sizing edge out of the user's reach.
     CRect client = FrameClient();
     CFrameWnd* frame = GetDockingFrame();
-    switch (m_nDockBarID) {
-    case FW_IDW_DOCKBAR_TOP:
-    case FW_IDW_DOCKBAR_BOTTOM: {
-        int moved = m_rectTracker.top - m_rectBorder.top;
-        int depth = m_szHorz.cy + (m_nDockBarID == FW_IDW_DOCKBAR_TOP ? moved : -moved);
-        m_szHorz.cy = std::max(kMinDepth, std::min(depth, client.Height()));
-        break;
-    }
-    case FW_IDW_DOCKBAR_LEFT:
-    case FW_IDW_DOCKBAR_RIGHT: {
-        int moved = m_rectTracker.left - m_rectBorder.left;
-        int depth = m_szVert.cx + (m_nDockBarID == FW_IDW_DOCKBAR_LEFT ? moved : -moved);
-        m_szVert.cx = std::max(kMinDepth, std::min(depth, client.Width()));
-        break;
-    }
-    default:
-        break;
+    bool horizontal = IsHorizontal() != FALSE;
+    if (horizontal || IsVertical()) {
+        int moved = horizontal ? m_rectTracker.top - m_rectBorder.top : m_rectTracker.left - m_rectBorder.left;
+        // Docked top or left the edge lies on the far side: moving it away from the edge deepens the bar.
+        bool farSide = m_nDockBarID == FW_IDW_DOCKBAR_TOP || m_nDockBarID == FW_IDW_DOCKBAR_LEFT;
+        LONG& depth = horizontal ? m_szHorz.cy : m_szVert.cx;
+        int wanted = static_cast<int>(depth) + (farSide ? moved : -moved);
+        depth = std::max(kMinDepth, std::min(wanted, horizontal ? client.Height() : client.Width()));
     }
     if (frame) frame->DelayRecalcLayout();
 }

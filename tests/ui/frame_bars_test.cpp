@@ -23,10 +23,6 @@
 
 CWinApp theApp("控制条测试");
 
-void PrintTo(const CRect& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 
@@ -109,13 +105,6 @@ BarsFrame* MakeFrame(int width, int height, bool overlayDocking = false, bool au
     return frame;
 }
 
-CRect InParent(const CWnd& wnd)
-{
-    CRect r;
-    wnd.GetWindowRect(&r);
-    ::MapWindowPoints(nullptr, ::GetParent(wnd.m_hWnd), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 void Command(CWnd& bar, UINT id)
 {

@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/stock_table.h"
 #include "dib_canvas.h"
+#include "fixture_quotes.h"
 #include "framework/app.h"
 #include "framework/frame.h"
 #include "tests/core/market_test_util.h"
@@ -95,13 +96,9 @@ public:
     }
 };
 
-// Puts a quote into the table for a stock of the fixture.
 void SetQuote(CStockDataMgr& table, const char* code, int market, const QUOTERECORD& quote)
 {
-    uint16_t index = table.GetStockIndex(code, market);
-    ASSERT_NE(index, 0xFFFF) << code;
-    int position = market == 1 ? index - table.GetStockCount(0) : index;
-    table.SetStockQuote(market, position, &quote);
+    ASSERT_TRUE(SetQuoteByCode(table, code, market, quote)) << code;
 }
 
 QUOTERECORD Quote(float prev, float last, float amount, float value28)

@@ -110,13 +110,6 @@ struct World {
     }
 };
 
-CRect InParent(const CWnd& wnd)
-{
-    CRect r;
-    wnd.GetWindowRect(&r);
-    ::MapWindowPoints(nullptr, ::GetParent(wnd.m_hWnd), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
 
 TEST(TabControlBar, PagesAreMadeFromRunTimeClassesAndOneIsShown)
 {

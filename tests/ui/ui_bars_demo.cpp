@@ -20,6 +20,7 @@
 #include "ui/frame_toolbars.h"
 #include "ui/status_bar.h"
 #include "ui/tab_control_bar.h"
+#include "fixture_quotes.h"
 #include "ui_bars_res.h"
 
 namespace {
@@ -186,13 +187,6 @@ QUOTERECORD DemoQuote(float prev, float last, float amount, int up, int down)
     return q;
 }
 
-void SetDemoQuote(CStockDataMgr& table, const char* code, int market, const QUOTERECORD& quote)
-{
-    uint16_t index = table.GetStockIndex(code, market);
-    if (index == 0xFFFF) return;
-    table.SetStockQuote(market, market == 1 ? index - table.GetStockCount(0) : index, &quote);
-}
-
 class DemoApp : public CWinApp {
 public:
     DemoApp() : CWinApp("控制条演示") {}
@@ -211,9 +205,9 @@ public:
         std::string user = fixture::UserFolderOf(m_home);
         strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
         if (m_table.LoadStockTables(false) != 1) return FALSE;
-        SetDemoQuote(m_table, "999999", 1, DemoQuote(3010.0f, 3052.37f, 1.9e10f, 70, 30));
-        SetDemoQuote(m_table, "399001", 0, DemoQuote(10250.0f, 10180.5f, 2.3e10f, 35, 60));
-        SetDemoQuote(m_table, "399101", 0, DemoQuote(5120.0f, 5133.8f, 8.5e9f, 50, 45));
+        SetQuoteByCode(m_table, "999999", 1, DemoQuote(3010.0f, 3052.37f, 1.9e10f, 70, 30));
+        SetQuoteByCode(m_table, "399001", 0, DemoQuote(10250.0f, 10180.5f, 2.3e10f, 35, 60));
+        SetQuoteByCode(m_table, "399101", 0, DemoQuote(5120.0f, 5133.8f, 8.5e9f, 50, 45));
         QuoteHostOnline = true;
         auto* frame = new DemoFrame(m_table, strstr(line, "--vertical-assist") != nullptr);
         if (!frame->Create(nullptr, "控制条演示", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1024, 700))) return FALSE;
