@@ -65,6 +65,7 @@ public:
         GetClientRect(&r);
         dc.FillSolidRect(&r, RGB(255, 255, 240));
         dc.SetBkMode(TRANSPARENT);
+        HGDIOBJ oldFont = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
         static const char* const lines[] = {"公告: 本周五收市后进行系统维护。", "提示: 双击状态栏的指数可以查看走势。",
                                             "资讯: 两市成交金额较上一交易日略有增加。"};
         int y = 8;
@@ -72,6 +73,7 @@ public:
             dc.TextOut(10, y, line, static_cast<int>(strlen(line)));
             y += 20;
         }
+        dc.SelectObject(oldFont);
     }
     void PostNcDestroy() override { delete this; }
 };
@@ -135,6 +137,7 @@ public:
         m_tree.SendMessage(WM_COMMAND, ID_BAR_ONE_THIRD, 0);
         return 0;
     }
+    void OnTool(UINT) {}
     FW_DECLARE_MESSAGE_MAP()
 
 private:
@@ -151,6 +154,7 @@ private:
 };
 FW_BEGIN_MESSAGE_MAP(DemoFrame, CFrameWnd)
     FW_ON_WM_CREATE()
+    FW_ON_COMMAND_RANGE(ID_DEMO_TOOL_FIRST, ID_DEMO_TOOL_FIRST + 7, OnTool)
 FW_END_MESSAGE_MAP()
 
 // ----- the dialog -----
@@ -231,3 +235,8 @@ private:
 DemoApp theApp;
 
 }  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow)
+{
+    return FwWinMain(instance, cmdLine, cmdShow);
+}
