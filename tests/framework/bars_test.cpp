@@ -203,16 +203,6 @@ BarFrame* MakeFrame()
     return frame;
 }
 
-// A window's rectangle in its parent's client coordinates.
-CRect InParent(const CWnd& wnd)
-{
-    CRect r;
-    wnd.GetWindowRect(&r);
-    ::MapWindowPoints(nullptr, ::GetParent(wnd.m_hWnd), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-
 void RunIdle(CFrameWnd* frame)
 {
     frame->SendMessage(FW_WM_IDLEUPDATECMDUI, TRUE, 0);

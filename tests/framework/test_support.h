@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "framework/seams.h"
+#include "framework/wnd.h"
 
 // Dispatches pending messages until `done` holds or the deadline passes; returns whether it held.
 inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
@@ -41,3 +43,18 @@ public:
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
     std::vector<std::string> texts;
 };
+
+// A window's rectangle in its parent's client coordinates.
+inline CRect InParent(const CWnd& wnd)
+{
+    CRect r;
+    wnd.GetWindowRect(&r);
+    ::MapWindowPoints(nullptr, ::GetParent(wnd.m_hWnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Rectangles in test messages.
+inline void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
