@@ -122,12 +122,12 @@ BOOL CChildFrame::Create(const char* className, const char* title, DWORD style, 
     return TRUE;
 }
 
+void CChildFrame::ActivateFrame(int) { CNewMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED); }
+
 int CChildFrame::OnCreate(LPCREATESTRUCTA cs)
 {
-    if (CNewMDIChildWnd::OnCreate(cs) == -1)
-        return -1;
-    ShowWindow(SW_SHOWMAXIMIZED);
-    return 0;
+    // Shown maximised by ActivateFrame once it is made.
+    return CNewMDIChildWnd::OnCreate(cs);
 }
 
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context)
@@ -181,7 +181,7 @@ void CChildFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 
 BOOL CChildFrame::OnEraseBkgnd(CDC*) { return TRUE; }
 
-void CChildFrame::OnSize(UINT, int, int) { Default(); }
+void CChildFrame::OnSize(UINT type, int cx, int cy) { CNewMDIChildWnd::OnSize(type, cx, cy); }
 
 // ----- CPendingView -----
 
@@ -221,8 +221,12 @@ void CPendingView::OnDraw(CDC* dc)
     CRect rect;
     GetClientRect(&rect);
     dc->FillSolidRect(&rect, RGB(0, 0, 0));
+    CFont font;
+    font.CreateFont(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+    CFont* old = dc->SelectObject(&font);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(RGB(192, 192, 192));
     std::string text = std::string(ViewName()) + " (此功能尚未接入)";
     dc->DrawText(text.c_str(), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->SelectObject(old);
 }

@@ -36,6 +36,8 @@ public:
     BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect, CMDIFrameWnd* parent,
                 CCreateContext* context);
     BOOL OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context) override;
+    // Every child frame is shown maximised.
+    void ActivateFrame(int cmdShow = -1) override;
 
     CNewMenu m_frameMenu;
     CNewMenu m_webMenu1;

@@ -125,7 +125,13 @@ BOOL CZexWApp::InitInstance()
     }
 
     bool offline = false;
-    if (!RunStartupLogin(m_state.restart, &offline)) {
+    bool loggedIn = false;
+    try {
+        loggedIn = RunStartupLogin(m_state.restart, &offline);
+    } catch (...) {
+        ShowMessageBox(nullptr, "未知错误，请重新连接!", MBX_EXCLAMATION);
+    }
+    if (!loggedIn) {
         ::PostQuitMessage(0);
         return FALSE;
     }
@@ -269,6 +275,7 @@ bool CZexWApp::CreateMainFrame()
         if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
             multi->m_hMenuShared = m_sharedMenu;
     frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->RecalcLayout();      // the MDI client takes the maximised size before the first view opens
     frame->UpdateWindow();
     return true;
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -121,7 +120,6 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     char title[256] = "";
     GetWindowTextA(main, title, sizeof title);
     EXPECT_EQ(std::string(title).rfind("岚峪晟证券分析交易系统", 0), 0u) << title;
-    CaptureWindow(main, "client_main");
     // Start-up created the per-user folders and files and wrote the reminder date at once.
     EXPECT_NE(GetFileAttributesA((user + "Block.cfg").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributesA((user + "PAD").c_str()), INVALID_FILE_ATTRIBUTES);
