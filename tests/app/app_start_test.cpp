@@ -109,6 +109,10 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
               "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
               "[Other]\r\nOnlyOne=1\r\n");
     WriteText(user + "user.ini", "[Other]\r\nMulNum=16\r\nMyOwnKey=kept as it is\r\n");
+    // Shipped in the home folder: a downloaded upgrade program and a colour-scheme file to move.
+    WriteText(home + "hoist1.exe", "new upgrade program");
+    WriteText(home + "brisklift.exe", "old upgrade program");
+    WriteText(home + "Scheme.dat", "[Color]\r\nSchemeNum=0\r\n");
     std::string lines(2 * 298, 'L');
     WriteText(user + "Line.dat", lines);
 
@@ -125,6 +129,10 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     EXPECT_NE(GetFileAttributesA((user + "PAD").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributesA((home + "vipdoc\\ds\\lday").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(ReadText(user + "user.ini").find("[LevelUp]\r\nLastTime="), std::string::npos);
+    EXPECT_EQ(ReadText(home + "brisklift.exe"), "new upgrade program");
+    EXPECT_EQ(GetFileAttributesA((home + "hoist1.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadText(user + "Scheme.dat"), "[Color]\r\nSchemeNum=0\r\n");
+    EXPECT_EQ(GetFileAttributesA((home + "Scheme.dat").c_str()), INVALID_FILE_ATTRIBUTES);
 
     // A second copy in the same folder is told so and ends; the first one's files stay as they are.
     const FILETIME userIniTime = WriteTime(user + "user.ini");
