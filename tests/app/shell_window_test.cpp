@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string ProgramFolder()
-{
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
 // The application object the dialogs and the splash expect (its main window stays empty).
 CWinApp& App()
 {

@@ -1,5 +1,6 @@
-// Writes what a window shows on the screen to a 24-bit BMP file, for a look at the screen after a
-// window test ("<test program's folder>\screens\<name>.bmp").
+// Helpers of the window tests: the program's folder, and CaptureWindow, which writes what a window
+// shows on the screen to a 24-bit BMP file for a look after the test
+// ("<test program's folder>\screens\<name>.bmp").
 #pragma once
 
 #include <windows.h>
@@ -8,12 +9,18 @@
 #include <string>
 #include <vector>
 
-inline std::string ScreensFolder()
+// The folder of the test program (where the client and its data files are built), ending with "\".
+inline std::string ProgramFolder()
 {
     char path[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, path, sizeof path);
     std::string folder(path);
-    folder = folder.substr(0, folder.find_last_of('\\') + 1) + "screens\\";
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+inline std::string ScreensFolder()
+{
+    std::string folder = ProgramFolder() + "screens\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
 }
