@@ -36,7 +36,11 @@ std::string FormatDiskLine(const char* format, int drive, bool queried, double f
         return text;
     }
     float megabytes = static_cast<float>(freeBytes * (1.0 / 1048576.0));
-    unsigned long whole = megabytes > 0 ? static_cast<unsigned long>(megabytes) : 0;
+    unsigned long whole = 0;
+    if (megabytes >= 4294967295.0f)
+        whole = 4294967295UL;
+    else if (megabytes > 0)
+        whole = static_cast<unsigned long>(megabytes);
     std::snprintf(text, sizeof text, format, static_cast<char>(drive + 64), whole);
     return text;
 }

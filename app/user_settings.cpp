@@ -1,5 +1,6 @@
 #include "app/user_settings.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -306,7 +307,13 @@ void ReadEntry(const CIniDocument& ini, const KeyEntry& e, Target& target, int d
         break;
     case Kind::Float: {
         std::string text = ini.GetString(sec, key, textDef.c_str(), static_cast<size_t>(e.size));
-        *static_cast<float*>(p) = static_cast<float>(std::strtod(text.c_str(), nullptr));
+        double value = std::strtod(text.c_str(), nullptr);
+        // A number beyond the float's range is held at its largest value.
+        if (value > FLT_MAX)
+            value = FLT_MAX;
+        else if (value < -FLT_MAX)
+            value = -FLT_MAX;
+        *static_cast<float*>(p) = static_cast<float>(value);
         break;
     }
     }

@@ -143,6 +143,10 @@ TEST(UserIni, FontsCodesAndIndicatorsKeepTheirSizes)
 
     UserIniContext old = Context();
     old.platformIsNT = false;
+    Loaded huge = Load("[Other]\r\nJiangEnStep=1e300\r\n[RATE]\r\nDOLLAR_RATE=-1e300\r\n");
+    EXPECT_GT(huge.user.jiangEnStep, 1e38f);
+    EXPECT_LT(huge.state.capital.dollarRate, -1e38f);
+
     Loaded nine = Load("[other]\r\nFONTNAME2=arial\r\nFontWeigth2=300\r\n", old);
     EXPECT_EQ(nine.user.fonts[1].weight, 700);
 }
