@@ -1,37 +1,13 @@
-// Process-wide state that the application shell owns and the market-data core reads or sets.
-// The shell fills these at start-up and login; the core only reads them, except where noted.
+// The state of one run that the application shell fills and the market-data core reads: today and
+// the data date, the folders, the host's grants, the user.ini settings the core uses and the user
+// blocks. It is one object, AppState, reached through CMarketSession::State(); the short names below
+// are references into it, so code that reads "OfflineMode" or "UserFolder" reads the session's state.
+// The shell fills it at start-up and login; the core only reads it, except where noted.
 #pragma once
 
 #include <cstdint>
-
-extern bool OfflineMode;        // the client runs without a host
-extern bool ExtMarketSwitch;    // the extended markets are on
-extern bool QuoteHostOnline;    // the quote connection is logged in
-extern bool MainFrameAlive;     // set while the main frame exists
-
-extern int TodayDate;           // yyyymmdd, from the host's clock at login
-extern int DataDate;            // yyyymmdd from the stock file header; -1 before any load (set by the stock table)
-extern bool ClosedDayFlag;      // today differs from the data date (set by the stock table at load)
-extern bool DownloadedTodayFlag;  // the after-hours download fetched today's data
-
-// Folders, each ending with a backslash.
-extern char HomeFolder[260];
-extern char UserFolder[260];
-extern char DataFolder[260];
-
-// Capability flags of the server-information answer at login.
-enum HostCapability : uint32_t {
-    HOSTCAP_SME_BOARD = 0x2,    // the "002" codes of Shenzhen form their own type
-    HOSTCAP_FUND_LISTS = 0x4,   // type 19 keeps its own slot in the type-filtered lists
-    HOSTCAP_FUND_TESTS = 0x8,   // the fund and ETF tests are on
-};
-extern uint32_t HostCapabilities;
-extern bool ExtQuoteGrant;          // the extended-quote grant of the server-information answer
-extern bool MarketRightFlags[2];    // [0] the right of market 1, [1] the right of market 0
-
-// Big-order thresholds of "user.ini": a volume in lots and an amount in units of 10,000.
-extern int BigOrderVolume;
-extern float BigOrderAmount;
+#include <string>
+#include <vector>
 
 // The price-alert list kept by the main frame: 24-byte records, code at +0, market byte at +7.
 #pragma pack(push, 1)
@@ -40,10 +16,100 @@ struct PriceAlertRecord {
     uint8_t market;
     uint8_t rest[16];
 };
+
+// One user block of "Block.cfg".
+struct BlockCfgRecord {
+    int32_t reserved;       // 0 for every block
+    char name[10];          // +4 display name, NUL-terminated
+    char shortName[5];      // +14 file name of the block, NUL-terminated
+};
 #pragma pack(pop)
 static_assert(sizeof(PriceAlertRecord) == 24, "PriceAlertRecord is 24 bytes");
-extern const PriceAlertRecord* PriceAlertList;
-extern int PriceAlertCount;
+static_assert(sizeof(BlockCfgRecord) == 19, "BlockCfgRecord is 19 bytes");
+
+// Settings of "user.ini" that the capital changes read; the application fills them at start-up.
+struct CapitalSettings {
+    int adjustType = 0;         // 3: adjust relative to the fixed date
+    int fixedDate = 0;          // yyyymmdd
+    bool adjustVolume = false;  // also adjust volumes and amounts
+    float hongKongRate = 1.0f;  // [RATE] HONKONG_RATE: Shenzhen B shares' cash into yuan
+    float dollarRate = 7.8f;    // [RATE] DOLLAR_RATE: Shanghai B shares' cash into yuan
+    bool gpGrade = false;       // connect.cfg GPGrade: the stock grades are read
+};
+
+// Capability flags of the server-information answer at login.
+enum HostCapability : uint32_t {
+    HOSTCAP_SME_BOARD = 0x2,    // the "002" codes of Shenzhen form their own type
+    HOSTCAP_FUND_LISTS = 0x4,   // type 19 keeps its own slot in the type-filtered lists
+    HOSTCAP_FUND_TESTS = 0x8,   // the fund and ETF tests are on
+};
+
+struct AppState {
+    bool offlineMode = false;       // the client runs without a host
+    bool extMarketSwitch = false;   // the extended markets are on
+    bool quoteHostOnline = false;   // the quote connection is logged in
+    bool mainFrameAlive = false;    // set while the main frame exists
+
+    int todayDate = 0;              // yyyymmdd, from the clock at start and the host's clock at login
+    int dataDate = -1;              // yyyymmdd from the stock file header; -1 before any load (stock table)
+    bool closedDayFlag = false;     // today differs from the data date (set by the stock table at load)
+    bool downloadedTodayFlag = false;   // the after-hours download fetched today's data
+    bool downloadRanThisSession = false;
+
+    // Folders, each ending with a backslash.
+    char homeFolder[260] = "";
+    char userFolder[260] = "";
+    char dataFolder[260] = "";
+
+    uint32_t hostCapabilities = 0;
+    bool extQuoteGrant = false;             // the extended-quote grant of the server-information answer
+    bool marketRightFlags[2] = {false, false};  // [0] the right of market 1, [1] the right of market 0
+
+    // Big-order thresholds of "user.ini": a volume in lots and an amount in units of 10,000.
+    int bigOrderVolume = 500;
+    float bigOrderAmount = 100.0f;
+
+    const PriceAlertRecord* priceAlertList = nullptr;
+    int priceAlertCount = 0;
+
+    // user.ini settings of the local caches.
+    int netCondition = 1;           // 0-3; any other value counts as 1
+    bool dayWriteDisk = false;      // Day_WriteDisk: merge downloaded daily bars into the local day files
+    int multiDayUnits = 1;          // N of the multi-day period
+    int multiMinuteUnits = 1;       // N of the multi-minute period
+
+    CapitalSettings capital;
+
+    // The user blocks of "Block.cfg" and the self-selected list (core/blocks.h).
+    std::vector<BlockCfgRecord> blockCfg;
+    bool addBlockPrompt = false;    // user.ini AddBlockPrompt
+    bool blocksChangedFlag = false; // a block dialog changed the blocks
+    std::vector<std::string> selfSelectKeys;
+};
+
+extern bool& OfflineMode;
+extern bool& ExtMarketSwitch;
+extern bool& QuoteHostOnline;
+extern bool& MainFrameAlive;
+
+extern int& TodayDate;
+extern int& DataDate;
+extern bool& ClosedDayFlag;
+extern bool& DownloadedTodayFlag;
+
+extern char (&HomeFolder)[260];
+extern char (&UserFolder)[260];
+extern char (&DataFolder)[260];
+
+extern uint32_t& HostCapabilities;
+extern bool& ExtQuoteGrant;
+extern bool (&MarketRightFlags)[2];
+
+extern int& BigOrderVolume;
+extern float& BigOrderAmount;
+
+extern const PriceAlertRecord*& PriceAlertList;
+extern int& PriceAlertCount;
 
 // Session of the after-hours download: it has run at least once since start-up.
-extern bool DownloadRanThisSession;
+extern bool& DownloadRanThisSession;

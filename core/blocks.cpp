@@ -13,10 +13,6 @@
 #include "core/shell_host.h"
 #include "core/stock_table.h"
 
-std::vector<BlockCfgRecord> BlockCfg;
-bool AddBlockPrompt = false;
-bool BlocksChangedFlag = false;
-std::vector<std::string> SelfSelectKeys;
 
 namespace {
 

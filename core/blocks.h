@@ -10,21 +10,14 @@
 
 #include "core/records.h"
 
-#pragma pack(push, 1)
-// One user block of "Block.cfg".
-struct BlockCfgRecord {
-    char name[14];          // display name, NUL-terminated
-    char shortName[5];      // +14 file name of the block, NUL-terminated
-};
-#pragma pack(pop)
-static_assert(sizeof(BlockCfgRecord) == 19, "BlockCfgRecord is 19 bytes");
+#include "core/app_state.h"
 
-// The user blocks of "Block.cfg", loaded by the application at start-up.
-extern std::vector<BlockCfgRecord> BlockCfg;
+// The user blocks of "Block.cfg" (BlockCfgRecord, core/app_state.h), loaded by the application at start-up.
+extern std::vector<BlockCfgRecord>& BlockCfg;
 // user.ini [Other] AddBlockPrompt: ask to take a stock out of other blocks when adding it to one.
-extern bool AddBlockPrompt;
+extern bool& AddBlockPrompt;
 // Set when a block dialog changed the blocks; the block code saves them.
-extern bool BlocksChangedFlag;
+extern bool& BlocksChangedFlag;
 
 constexpr int kMaxSelfSelectStocks = 6000;
 // Room of every stock list that a block or category gives (both exchange markets in full).
@@ -61,7 +54,7 @@ void MoveStockInBlock(int blockNumber, int stockA, int stockB);
 int ClearUserBlock(int blockNumber);
 
 // The self-selected list kept in memory: keys "%d%s" / "%d#%s" of block 0, at most 6000.
-extern std::vector<std::string> SelfSelectKeys;
+extern std::vector<std::string>& SelfSelectKeys;
 // Re-reads block 0 into SelfSelectKeys.
 void LoadSelfSelectList();
 bool IsSelfSelectStock(const STOCKRECORD* stock);

@@ -13,10 +13,6 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 
-int NetCondition = 1;
-bool DayWriteDisk = false;
-int MultiDayUnits = 1;
-int MultiMinuteUnits = 1;
 HistTickDirEntry HistTickDirectory[kHistTickDirSize];
 int HistTickDirPosition = 0;
 DrawnLineTable DrawnLines;

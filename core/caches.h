@@ -12,10 +12,11 @@
 
 
 // user.ini [Other] settings that the application loads.
-extern int NetCondition;        // 0-3; any other value counts as 1
-extern bool DayWriteDisk;       // Day_WriteDisk: merge downloaded daily bars into the local day files
-extern int MultiDayUnits;       // N of the multi-day period (9)
-extern int MultiMinuteUnits;    // N of the multi-minute period (8)
+// (Members of the run's state, core/app_state.h.)
+extern int& NetCondition;       // 0-3; any other value counts as 1
+extern bool& DayWriteDisk;      // Day_WriteDisk: merge downloaded daily bars into the local day files
+extern int& MultiDayUnits;      // N of the multi-day period (9)
+extern int& MultiMinuteUnits;   // N of the multi-minute period (8)
 
 constexpr int kPeriodMultiMinute = 8;
 constexpr int kPeriodDay = 4;

@@ -14,7 +14,6 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 
-CapitalSettings g_CapitalSettings;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/app_state.h"
 #include "core/records.h"
 
 #pragma pack(push, 1)
@@ -51,16 +52,9 @@ static_assert(sizeof(STOCKGRADERECORD) == 52, "STOCKGRADERECORD is 52 bytes");
 enum CapitalEventValue { CE_CASH = 0, CE_RIGHTS_PRICE = 1, CE_BONUS = 2, CE_RIGHTS_SHARES = 3 };
 // Type 11: value[2] is the split factor. Capital changes: value[0..1] before, value[2..3] after.
 
-// Settings of "user.ini" read here; the application fills them at start-up.
-struct CapitalSettings {
-    int adjustType = 0;         // 3: adjust relative to the fixed date
-    int fixedDate = 0;          // yyyymmdd
-    bool adjustVolume = false;  // also adjust volumes and amounts
-    float hongKongRate = 1.0f;  // [RATE] HONKONG_RATE: Shenzhen B shares' cash into yuan
-    float dollarRate = 7.8f;    // [RATE] DOLLAR_RATE: Shanghai B shares' cash into yuan
-    bool gpGrade = false;       // connect.cfg GPGrade: the stock grades are read
-};
-extern CapitalSettings g_CapitalSettings;
+// Settings of "user.ini" read here (CapitalSettings, a member of the run's state, core/app_state.h);
+// the application fills them at start-up.
+extern CapitalSettings& g_CapitalSettings;
 
 // Adjustment modes of the callers: 1 and 3 forward, 2 and 4 backward, anything else none.
 inline bool IsForwardMode(int mode) { return mode == 1 || mode == 3; }

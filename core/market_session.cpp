@@ -4,6 +4,8 @@
 #include "core/caches.h"
 #include "core/categories.h"
 
+AppState CMarketSession::s_state;
+
 CMarketSession::CMarketSession(IShellHost& shell)
     : m_shell(shell), m_previousShell(AttachShellHost(&shell)), m_capital(std::make_unique<CCapitalTable>()),
       m_stocks(std::make_unique<CStockDataMgr>()), m_previousStockData(g_StockData)

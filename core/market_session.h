@@ -1,5 +1,6 @@
-// The market data of one run of the client, owned in one place: the shell it reports to, the capital
-// table and the stock table with everything that hangs on it. Built in one order and torn down in
+// The market data of one run of the client, owned in one place: the state of the run (folders, dates,
+// grants, the user.ini settings the core reads and the user blocks), the shell it reports to, the
+// capital table and the stock table with everything that hangs on it. Built in one order and torn down in
 // the reverse order; while it lives, g_StockData names its stock table and Shell() its shell.
 //
 // Load order (Load): the stock tables of both markets, the base data of "base.dbf", the system blocks
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+#include "core/app_state.h"
 #include "core/capital_table.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
@@ -24,6 +26,11 @@ public:
     int Load(bool offline);
 
     IShellHost& Shell() const { return m_shell; }
+    // The state of the run. The application fills it before it builds the session (the settings are
+    // read before the market data), so it outlives every session; the old short names of
+    // core/app_state.h are references into it.
+    static AppState& State() { return s_state; }
+    static AppState s_state;
     CStockDataMgr& StockData() { return *m_stocks; }
     CCapitalTable& Capital() { return *m_capital; }
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -57,4 +59,22 @@ extern "C" int __stdcall MD5_Buffer(const void* buffer, unsigned int length, cha
     }
     text[32] = '\0';
     return 1;
+}
+
+extern "C" const char* __stdcall MakeBuildNo(const char* date, const char* time)
+{
+    // "Feb  9 2007" and "13:36:20" give "070209-1336".
+    static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    static char text[16];
+    text[0] = '\0';
+    if (!date || !time || std::strlen(date) < 11 || std::strlen(time) < 5)
+        return text;
+    int month = 0;
+    for (int m = 0; m < 12; ++m)
+        if (std::strncmp(kMonths + 3 * m, date, 3) == 0)
+            month = m + 1;
+    int day = std::atoi(date + 4);
+    int year = std::atoi(date + 7);
+    std::snprintf(text, sizeof text, "%02d%02d%02d-%.2s%.2s", year % 100, month, day, time, time + 3);
+    return text;
 }

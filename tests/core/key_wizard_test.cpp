@@ -40,7 +40,7 @@ struct WizardWorld {
         page.value = 1234;
         inputs.customPages = {page};
         inputs.startupPage = 0;
-        BlockCfg = {{"我的一号", "WDYH"}, {"我的二号", "ZGY"}};
+        BlockCfg = {{0, "我的一号", "WDYH"}, {0, "我的二号", "ZGY"}};
         BuildKeyWizardSources(table, inputs, &sources);
         BlockCfg.clear();
         fixtureCount = static_cast<int>(sources.stocks.size());

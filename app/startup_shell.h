@@ -1,0 +1,31 @@
+// The shell the client reports to until its main frame takes over (placeholder: the main frame
+// implements IShellHost when it lands). Messages and questions go to message boxes; there are no
+// views to hand anything to and no answers to take, so each such call answers "none".
+#pragma once
+
+#include <windows.h>
+
+#include "net/host_codec.h"
+#include "tools/console_shell.h"
+
+class CStartupShell : public ConsoleShell, public IHostCodecShell {
+public:
+    CStartupShell() : ConsoleShell("ZexW") {}
+    int ShowMessage(HWND owner, const char* text, const char* caption, unsigned flags) override
+    {
+        return ::MessageBoxA(owner, text, caption, flags);
+    }
+    int RunStockBlocksDialog(const char*, int) override { return IDCANCEL; }
+    int RunAddToBlockDialog(const char*, int) override { return IDCANCEL; }
+    bool UseAutoConnect() override { return useAutoConnect; }
+    void SetUseAutoConnect(bool on) override { useAutoConnect = on; }
+
+    // IHostCodecShell
+    void ShowMessage(const char* text) override { ::MessageBoxA(nullptr, text, "", MB_OK | MB_ICONSTOP); }
+    bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return false; }
+    void ShowHostPage(const char*) override {}
+    bool InfoLengthSettingOn() override { return false; }
+    void SetReportPeriod(int) override {}
+
+    bool useAutoConnect = true;
+};

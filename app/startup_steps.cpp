@@ -1,0 +1,275 @@
+// The steps of start-up that prepare folders and files and load the settings, in the order
+// CZexWApp::InitInstance runs them.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/shell_files.h"
+#include "app/startup_rules.h"
+#include "app/zexw_app.h"
+#include "core/ext_market.h"
+#include "core/file_helpers.h"
+#include "core/market_helpers.h"
+#include "core/market_session.h"
+#include "core/message_box.h"
+#include "core/sessions.h"
+#include "core/stock_table.h"
+#include "net/config_folders.h"
+#include "net/connect_cfg.h"
+#include "net/host_connection.h"
+#include "net/host_link.h"
+#include "net/host_table.h"
+#include "net/user_client.h"
+#include "ui/draw_tools.h"
+
+namespace {
+
+std::string WithBackslash(std::string path)
+{
+    if (!path.empty() && path.back() != '\\')
+        path += '\\';
+    return path;
+}
+
+void SetFolder(char (&dest)[260], const std::string& path)
+{
+    std::strncpy(dest, path.c_str(), sizeof dest - 1);
+    dest[sizeof dest - 1] = 0;
+}
+
+bool CopyOver(const std::string& from, const std::string& to) { return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != 0; }
+
+}  // namespace
+
+bool CZexWApp::FindHomeFolder()
+{
+    char folder[MAX_PATH] = "";
+    ::GetCurrentDirectoryA(256, folder);
+    std::string home = WithBackslash(folder);
+    if (!CanOpenFile((home + "connect.cfg").c_str())) {
+        char module[MAX_PATH] = "";
+        GetModuleDir(module, sizeof module);
+        home = WithBackslash(module);
+    }
+    SetFolder(HomeFolder, home);
+    ConfigPaths.home = home;
+    return true;
+}
+
+bool CZexWApp::CheckSingleCopy()
+{
+    m_state.switches.onlyOne = ReadIniFile(std::string(HomeFolder) + "connect.cfg").GetInt("Other", "OnlyOne", 0) != 0;
+    m_mutex = ::CreateMutexA(nullptr, FALSE, MakeMutexName(HomeFolder).c_str());
+    bool second = !m_mutex || ::GetLastError() == ERROR_ALREADY_EXISTS;
+    if (IsExactCommand(m_lpCmdLine, "nodetect") || !second)
+        return true;
+    if (m_state.switches.onlyOne) {
+        ShowMessageBox(nullptr, "一个目录下只能运行一个本系统!", MBX_STOP);
+        return false;
+    }
+    return ShowMessageBox(nullptr, "您已经在同一目录下运行了相同类型的本系统,继续运行可能会造成冲突.\n是否继续?",
+                          MBX_OKCANCEL | MBX_EXCLAMATION) == IDOK;
+}
+
+int CZexWApp::InitGlobals()
+{
+    SYSTEMTIME now = {};
+    ::GetLocalTime(&now);
+    if (now.wYear < 1601 || now.wMonth < 1 || now.wMonth > 12 || now.wDay < 1 || now.wDay > 31) {
+        ShowMessageBox(nullptr, "本机时间设置有问题,请检查", MBX_STOP);
+        return 0;
+    }
+    m_state.startTime = now.wHour * 10000 + now.wMinute * 100 + now.wSecond;
+    TodayDate = now.wYear * 10000 + now.wMonth * 100 + now.wDay;
+    m_state.captionText = "岚峪晟证券分析交易系统(标准版)";
+    msgStock = ::RegisterWindowMessageA("Stock");
+    msgQueryTradeCode = ::RegisterWindowMessageA("Query_Trade_Stock_Code");
+    msgRefreshAllHq = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
+    msgCloseClient = ::RegisterWindowMessageA("_CLOSECLIENT");
+    return 1;
+}
+
+void CZexWApp::ImportBackupSettings()
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA("*_bak", &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                names.push_back(found.cFileName);
+        } while (::FindNextFileA(find, &found));
+        ::FindClose(find);
+    }
+    int newest = NewestBackupNumber(names);
+    if (newest <= 0)
+        return;
+    std::string backup = std::string(HomeFolder) + std::to_string(newest) + "_bak\\connect.cfg";
+    if (!CanOpenFile(backup.c_str()))
+        return;
+    ImportProxySettings(backup);
+    std::string home = std::string(HomeFolder) + "connect.cfg";
+    CIniDocument cfg = ReadIniFile(home);
+    if (cfg.GetInt("UserHost", "WtUserVerifyStyle", 1) == 4) {
+        std::string path = ReadIniFile(backup).GetString("EXTERN", "WTPATH", "", 256);
+        ::WritePrivateProfileStringA("EXTERN", "WTPATH", path.c_str(), home.c_str());
+    }
+}
+
+void CZexWApp::ReadStartupSwitches()
+{
+    CIniDocument cfg = ReadIniFile(std::string(HomeFolder) + "connect.cfg");
+    StartupSwitches& s = m_state.switches;
+    s.enableClassXP = cfg.GetInt("Other", "EnableClassXP", 1) != 0;
+    s.nelkStyle = cfg.GetInt("Other", "NelkStyle", 0) != 0;
+    s.hasDS = cfg.GetInt("Other", "HasDS", 0) != 0;
+    s.shareMode = cfg.GetInt("Other", "ShareMode", 0);
+    s.habitPath = WithBackslash(cfg.GetString("Other", "HabitPath", HomeFolder, 98));
+    s.hasCustomPad = cfg.GetInt("Other", "HasCustomPad", 1) != 0;
+    ExtMarketSwitch = s.hasDS;
+}
+
+void CZexWApp::PrepareUserFolder()
+{
+    const StartupSwitches& s = m_state.switches;
+    if (s.shareMode == 1)
+        m_state.adapterId = GetAdapterMacText();
+    std::string folder = ChooseUserFolder(s.shareMode, s.habitPath, HomeFolder, m_state.adapterId);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    folder = WithBackslash(folder);
+    SetFolder(UserFolder, folder);
+    ConfigPaths.user = folder;
+    for (const char* sub : {"blocknew", "Zedozo", "cache", "zst_cache", "Ycinfo", "PAD"})
+        ::CreateDirectoryA((folder + sub).c_str(), nullptr);
+}
+
+void CZexWApp::StartupFileMaintenance()
+{
+    const std::string home = HomeFolder, user = UserFolder;
+    // A downloaded upgrade program replaces the old one only when the copy succeeded; otherwise it
+    // stays for the next start.
+    if (CanOpenFile((home + "hoist1.exe").c_str()) && CopyOver(home + "hoist1.exe", home + "brisklift.exe"))
+        ::DeleteFileA((home + "hoist1.exe").c_str());
+    if (CanOpenFile((home + "yyy.ini").c_str())) {
+        char windows[MAX_PATH] = "";
+        ::GetWindowsDirectoryA(windows, sizeof windows);
+        if (CopyOver(home + "yyy.ini", WithBackslash(windows) + "yyy.ini"))
+            ::DeleteFileA((home + "yyy.ini").c_str());
+    }
+    for (const char* name : {"user.ini", "simuser.ini", "Scheme.dat"})
+        if (CanOpenFile((home + name).c_str()) && CopyOver(home + name, user + name))
+            ::DeleteFileA((home + name).c_str());
+    if (!CanOpenFile((user + "base.dbf").c_str()))
+        CopyOver(home + "base.dbf", user + "base.dbf");
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((home + "*.sp").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string target = user + "PAD\\" + found.cFileName;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !FileExists(target.c_str()))
+                CopyOver(home + found.cFileName, target);
+        } while (::FindNextFileA(find, &found));
+        ::FindClose(find);
+    }
+}
+
+int CZexWApp::LoadSettings()
+{
+    const std::string home = HomeFolder, user = UserFolder;
+    std::string urgent;
+    ReadWholeFile(user + "urgent.dat", &urgent);
+    LoadSystemIni(ReadIniFile(home + "Zexw.ini"), home, user, TodayDate, urgent, m_state.system);
+    SetFolder(DataFolder, m_state.system.paths.dataPath);
+    SetSessionTable(0, m_state.system.sessions[0]);
+    SetSessionTable(1, m_state.system.sessions[1]);
+
+    m_state.userIni = ReadIniFile(user + "user.ini");
+    UserIniContext context;
+    context.userFolder = UserFolder;
+    context.nelkStyle = m_state.switches.nelkStyle;
+    context.enableClassXP = m_state.switches.enableClassXP;
+    context.platformIsNT = (::GetVersion() & 0x80000000u) == 0;
+    context.today = TodayDate;
+    if (LoadUserIni(m_state.userIni, context, m_state.user, CMarketSession::State())) {
+        CFileWriteReport report;
+        report.Write(user + "user.ini", m_state.userIni.Text());
+        report.Report(m_shell);
+    }
+    UserSettings.simpleMode = m_state.user.simpleMode;
+    UserSettings.fastestHost = m_state.user.nlb;
+    UserSettings.hqRefreshTime = m_state.user.hqRefreshTime;
+    m_shell.useAutoConnect = m_state.user.useAutoConnect;
+    m_state.settingsLoaded = true;
+    return 1;
+}
+
+void CZexWApp::ApplyScheme()
+{
+    DrawToolsSettings settings = DefaultDrawToolsSettings();
+    const SchemeColors& colors = m_state.schemes.Current();
+    for (int i = 0; i < SCHEME_COLOR_COUNT; ++i)
+        settings.scheme.colors[i] = colors.colors[i];
+    for (int i = 0; i < 4; ++i) {
+        const UserFontSlot& f = m_state.user.fonts[i];
+        std::snprintf(settings.fonts[i].face, sizeof settings.fonts[i].face, "%s", f.name);
+        settings.fonts[i].height = f.size;
+        settings.fonts[i].weight = f.weight;
+    }
+    settings.boldZstLine = m_state.user.boldZSTLine;
+    settings.platformIsNT = m_state.user.platformIsNT;
+    g_DrawTools.CreateSchemeObjects(settings);
+}
+
+void CZexWApp::CreateHomeFolders()
+{
+    const std::string home = HomeFolder;
+    for (const char* sub : {"RemoteSH", "RemoteSZ", "vipdoc", "vipdoc\\sz", "vipdoc\\sh", "vipdoc\\sz\\lday",
+                            "vipdoc\\sz\\exday", "vipdoc\\sz\\fzline", "vipdoc\\sh\\lday", "vipdoc\\sh\\fzline",
+                            "vipdoc\\sh\\exday", "vipdoc\\ds", "vipdoc\\ds\\lday"})
+        ::CreateDirectoryA((home + sub).c_str(), nullptr);
+}
+
+bool CZexWApp::CreateHostObjects()
+{
+    m_quoteConnection = std::make_unique<CHostConnection>(0, m_shell);
+    m_extConnection = std::make_unique<CHostConnection>(1, m_shell);
+    m_userClient = std::make_unique<CUserClient>();
+    HostConnections[0] = m_quoteConnection.get();
+    HostConnections[1] = m_extConnection.get();
+    m_link = std::make_unique<CHostConnectionLink>();
+    m_codec = std::make_unique<CHostCodec>(*m_link, m_shell);
+    return m_codec->Init() != 0;
+}
+
+bool CZexWApp::LoadMarket(bool offline)
+{
+    m_session = std::make_unique<CMarketSession>(m_shell);
+    if (!m_session->Load(offline))
+        return false;
+    if (m_state.switches.hasDS && !LoadExtStocks(m_session->StockData())) {
+        ::DeleteFileA((std::string(UserFolder) + "codelist.inf").c_str());
+        ::DeleteFileA((std::string(UserFolder) + "timerset.inf").c_str());
+    }
+    return true;
+}
+
+namespace {
+
+bool AlertStockKnown(const PriceAlertRecord& alert, void* context)
+{
+    char code[8] = {};
+    std::memcpy(code, alert.code, sizeof alert.code);
+    return static_cast<CStockDataMgr*>(context)->GetStockByCode(code, alert.market) != nullptr;
+}
+
+}  // namespace
+
+void CZexWApp::PrunePriceAlerts()
+{
+    ColumnTables& t = m_state.columns;
+    t.priceAlertCount = RemoveUnknownPriceAlerts(t.priceAlerts, t.priceAlertCount, AlertStockKnown, &m_session->StockData());
+    PriceAlertCount = t.priceAlertCount;
+}

@@ -1,0 +1,232 @@
+#include "app/view_templates.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/app_res.h"
+#include "app/config_sources.h"
+#include "ui/views_by_name.h"
+
+FW_IMPLEMENT_DYNCREATE(CComDoc, CDocument)
+
+BOOL CComDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
+
+ChildFrameSettings& ChildFrames()
+{
+    static ChildFrameSettings settings;
+    return settings;
+}
+
+namespace {
+
+struct TemplateRow {
+    UINT resourceId;
+    const char* viewName;
+};
+const TemplateRow kTemplates[12] = {
+    {IDR_BIGMENUTYPE, "BigMenu"}, {IDR_GRIDTYPE, "Grid"},     {IDR_NEWSTYPE, "News"},
+    {IDR_TXTTYPE, "Txt"},         {IDR_HISTYPE, "His"},       {IDR_COMTYPE, "Com"},
+    {IDR_COM2TYPE, "Com2"},       {IDR_WEBINFOTYPE, "WebInfo"}, {IDR_CJZXTYPE, "Cjzx"},
+    {IDR_JBFXTYPE, "Jbfx"},       {IDR_DUDERTYPE, "DudEr"},   {IDR_EXTERNGNTYPE, "ExternGn"},
+};
+
+// The view names in the order the view list tests the classes, with their counter.
+struct ClassRow {
+    const char* viewName;
+    int counter;
+};
+const ClassRow kClassOrder[12] = {
+    {"Grid", VIEW_GRID},         {"Txt", VIEW_TXT},   {"News", VIEW_NEWS},   {"Com", VIEW_COM},
+    {"Com2", VIEW_COM2},         {"His", VIEW_HIS},   {"BigMenu", VIEW_BIGMENU}, {"WebInfo", VIEW_IEBROWSER},
+    {"Cjzx", VIEW_CJZX},         {"Jbfx", VIEW_JBFX}, {"DudEr", VIEW_DUDER}, {"ExternGn", VIEW_EXTERNGN},
+};
+
+bool IsOfClassNamed(const CView* view, const char* className)
+{
+    for (const CRuntimeClass* c = view->GetRuntimeClass(); c; c = c->m_pBaseClass)
+        if (std::strcmp(c->m_lpszClassName, className) == 0)
+            return true;
+    return false;
+}
+
+void FillWebMenu(CNewMenu& menu, const WebLinkList* list, UINT firstId)
+{
+    menu.CreatePopupMenu();
+    UINT id = firstId;
+    for (const WebLink& link : list->links) {
+        if (link.address.empty())
+            menu.AppendMenu(MF_SEPARATOR);
+        else
+            menu.AppendMenu(MF_STRING, id, link.name.c_str());
+        ++id;
+    }
+}
+
+}  // namespace
+
+CViewList& ViewList()
+{
+    static CViewList list(ClassifyView);
+    return list;
+}
+
+int ClassifyView(const CView* view)
+{
+    if (!view)
+        return -1;
+    for (const ClassRow& row : kClassOrder) {
+        const char* className = GetViewClassName(row.viewName);
+        if (className && IsOfClassNamed(view, className))
+            return row.counter;
+    }
+    if (const CPendingView* pending = dynamic_cast<const CPendingView*>(view))
+        for (const ClassRow& row : kClassOrder)
+            if (std::strcmp(pending->ViewName(), row.viewName) == 0)
+                return row.counter;
+    return -1;
+}
+
+void RegisterViewTemplates(CWinApp& app, CDocTemplate* templates[12])
+{
+    for (int i = 0; i < 12; ++i) {
+        templates[i] = new CNewMultiDocTemplate(kTemplates[i].resourceId, FW_RUNTIME_CLASS(CComDoc),
+                                                FW_RUNTIME_CLASS(CChildFrame), FW_RUNTIME_CLASS(CPendingView));
+        app.AddDocTemplate(templates[i]);
+    }
+}
+
+// ----- CChildFrame -----
+
+FW_IMPLEMENT_DYNCREATE(CChildFrame, CNewMDIChildWnd)
+
+FW_BEGIN_MESSAGE_MAP(CChildFrame, CNewMDIChildWnd)
+    FW_ON_WM_CREATE()
+    FW_ON_WM_SYSCOMMAND()
+    FW_ON_WM_GETMINMAXINFO()
+    FW_ON_WM_ERASEBKGND()
+    FW_ON_WM_SIZE()
+FW_END_MESSAGE_MAP()
+
+BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
+    return CNewMDIChildWnd::PreCreateWindow(cs);
+}
+
+BOOL CChildFrame::Create(const char* className, const char* title, DWORD style, const RECT& rect,
+                         CMDIFrameWnd* parent, CCreateContext* context)
+{
+    if (!CNewMDIChildWnd::Create(className, title, style, rect, parent, context))
+        return FALSE;
+    ShowWindow(SW_SHOWMAXIMIZED);
+    return TRUE;
+}
+
+void CChildFrame::ActivateFrame(int) { CNewMDIChildWnd::ActivateFrame(SW_SHOWMAXIMIZED); }
+
+int CChildFrame::OnCreate(LPCREATESTRUCTA cs)
+{
+    // Shown maximised by ActivateFrame once it is made.
+    return CNewMDIChildWnd::OnCreate(cs);
+}
+
+BOOL CChildFrame::OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context)
+{
+    const ChildFrameSettings& settings = ChildFrames();
+    const WebLinkList* first = settings.webLinks[0];
+    const WebLinkList* second = settings.webLinks[1];
+    if (m_frameMenu.LoadMenu(settings.simpleMode ? IDR_SIMPLE_MENU : IDR_MAINFRAME)) {
+        UINT firstPos = settings.simpleMode ? 7 : 5;
+        if (first && !first->links.empty()) {
+            FillWebMenu(m_webMenu1, first, 33341);
+            m_frameMenu.InsertMenu(firstPos, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(m_webMenu1.m_hMenu),
+                                   first->title.c_str());
+            m_webMenu1.Detach();    // the frame's menu owns the popup now
+        }
+        if (second && !second->links.empty()) {
+            FillWebMenu(m_webMenu2, second, 33441);
+            m_frameMenu.InsertMenu(firstPos + 1, MF_BYPOSITION | MF_POPUP,
+                                   reinterpret_cast<UINT_PTR>(m_webMenu2.m_hMenu), second->title.c_str());
+            m_webMenu2.Detach();
+        }
+        m_frameMenu.LoadToolBar(IDR_MAINFRAME, nullptr);
+        m_hMenuShared = m_frameMenu.m_hMenu;
+    }
+    return CNewMDIChildWnd::OnCreateClient(cs, context);
+}
+
+void CChildFrame::OnSysCommand(UINT id, LPARAM lParam)
+{
+    UINT command = id & 0xFFF0;
+    if (command == SC_MINIMIZE || command == SC_RESTORE)
+        return;
+    const ChildFrameSettings& settings = ChildFrames();
+    if (command == SC_CLOSE && m_hWnd && (m_hWnd == settings.firstViewFrame || m_hWnd == settings.bigMenuFrame))
+        return;
+    Default();
+    (void)lParam;
+}
+
+void CChildFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    Default();
+    const RECT* full = ChildFrames().fullScreenRect;
+    if (full && full->right > full->left && full->bottom > full->top) {
+        int width = full->right - full->left;
+        int height = full->bottom - full->top - (ChildFrames().simpleMode ? 20 : 0);
+        info->ptMaxSize.x = info->ptMaxTrackSize.x = width;
+        info->ptMaxSize.y = info->ptMaxTrackSize.y = height;
+    }
+}
+
+BOOL CChildFrame::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CChildFrame::OnSize(UINT type, int cx, int cy) { CNewMDIChildWnd::OnSize(type, cx, cy); }
+
+// ----- CPendingView -----
+
+FW_IMPLEMENT_DYNCREATE(CPendingView, CView)
+
+CPendingView::~CPendingView() { ViewList().RemoveView(this); }
+
+const char* CPendingView::ViewName() const
+{
+    static const char kUnknown[] = "";
+    CDocument* doc = GetDocument();
+    if (!doc || !doc->GetDocTemplate())
+        return kUnknown;
+    static thread_local std::string name;
+    CString text;
+    doc->GetDocTemplate()->GetDocString(text, CDocTemplate::docName);
+    name = static_cast<const char*>(text);
+    return name.c_str();
+}
+
+void CPendingView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    ViewList().AddView(ViewName(), this);
+}
+
+void CPendingView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    ViewList().OnActivateView(activate, this);
+    if (activate)
+        ViewList().recorded = ViewList().current;
+    CView::OnActivateView(activate, activateView, deactiveView);
+}
+
+void CPendingView::OnDraw(CDC* dc)
+{
+    CRect rect;
+    GetClientRect(&rect);
+    dc->FillSolidRect(&rect, RGB(0, 0, 0));
+    CFont font;
+    font.CreateFont(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+    CFont* old = dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(192, 192, 192));
+    std::string text = std::string(ViewName()) + " (此功能尚未接入)";
+    dc->DrawText(text.c_str(), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->SelectObject(old);
+}

@@ -1,0 +1,74 @@
+// The twelve document templates of the client's views, the one document class and the child frame
+// they share, and the view list's classifier. Until the views of each name land, every template
+// opens a CPendingView (an empty view that registers itself under its template's name).
+#pragma once
+
+#include <windows.h>
+
+#include "app/view_list.h"
+#include "framework/framework.h"
+#include "ui/new_doctemplate.h"
+#include "ui/new_frame.h"
+
+struct WebLinkList;
+
+class CComDoc : public CDocument {
+    FW_DECLARE_DYNCREATE(CComDoc)
+public:
+    BOOL OnNewDocument() override;
+};
+
+// What the child frames need of the application: the web links for their menus, whether the
+// client runs in simple mode, and the two frames that may not be closed.
+struct ChildFrameSettings {
+    const WebLinkList* webLinks[2] = {nullptr, nullptr};
+    bool simpleMode = false;
+    HWND firstViewFrame = nullptr;
+    HWND bigMenuFrame = nullptr;
+    const RECT* fullScreenRect = nullptr;   // the main frame's full-screen rectangle, null when not full-screen
+};
+ChildFrameSettings& ChildFrames();
+
+class CChildFrame : public CNewMDIChildWnd {
+    FW_DECLARE_DYNCREATE(CChildFrame)
+public:
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    BOOL Create(const char* className, const char* title, DWORD style, const RECT& rect, CMDIFrameWnd* parent,
+                CCreateContext* context);
+    BOOL OnCreateClient(LPCREATESTRUCTA cs, CCreateContext* context) override;
+    // Every child frame is shown maximised.
+    void ActivateFrame(int cmdShow = -1) override;
+
+    CNewMenu m_frameMenu;
+    CNewMenu m_webMenu1;
+    CNewMenu m_webMenu2;
+
+protected:
+    int OnCreate(LPCREATESTRUCTA cs);
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnSize(UINT type, int cx, int cy);
+    FW_DECLARE_MESSAGE_MAP()
+};
+
+// The empty view of a name whose own view class has not landed yet (placeholder).
+class CPendingView : public CView {
+    FW_DECLARE_DYNCREATE(CPendingView)
+public:
+    ~CPendingView() override;
+    void OnDraw(CDC* dc) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    // The view name of its template ("Grid", "Com2", ...).
+    const char* ViewName() const;
+};
+
+// The process-wide list of open views.
+CViewList& ViewList();
+// The counter index of a view: its class, tested in the view list's order; a pending view counts
+// under its template's name.
+int ClassifyView(const CView* view);
+
+// Creates and registers the twelve templates in their order. templates receives them.
+void RegisterViewTemplates(CWinApp& app, CDocTemplate* templates[12]);

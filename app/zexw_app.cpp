@@ -1,0 +1,314 @@
+#include "app/zexw_app.h"
+
+#include <objbase.h>
+#include <ole2.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/about_dlg.h"
+#include "app/app_res.h"
+#include "app/placeholder_frame.h"
+#include "app/shell_files.h"
+#include "app/splash_wnd.h"
+#include "app/startup_login.h"
+#include "app/startup_rules.h"
+#include "app/view_templates.h"
+#include "core/blocks.h"
+#include "core/caches.h"
+#include "core/ext_market.h"
+#include "core/file_helpers.h"
+#include "core/hqtab.h"
+#include "core/market_session.h"
+#include "core/message_box.h"
+#include "core/small_settings.h"
+#include "core/stock_table.h"
+#include "net/config_folders.h"
+#include "net/connect_cfg.h"
+#include "net/host_connection.h"
+#include "net/host_link.h"
+#include "net/user_client.h"
+#include "ui/draw_tools.h"
+#include "ui/menu_theme.h"
+#include "ui/views_by_name.h"
+
+namespace {
+
+// The registered messages posted by the information library, registered with the global objects.
+const UINT kInfoMessages[5] = {
+    ::RegisterWindowMessageA("SendMineMessage"), ::RegisterWindowMessageA("ReReadGGBWMessage"),
+    ::RegisterWindowMessageA("ReqFLZLMessage"), ::RegisterWindowMessageA("HqMineInfoMesssage"),
+    ::RegisterWindowMessageA("SendCjzxMessage")};
+
+const char kProductTitle[] = "岚峪晟证券分析交易系统";
+const char kDefaultProgramTitle[] = "岚峪晟证券分析交易系统(标准版)";
+
+class ViewsOfTheList : public IViewList {
+public:
+    std::vector<CView*> GetViews() override { return ViewList().views; }
+};
+
+}  // namespace
+
+FW_BEGIN_MESSAGE_MAP(CZexWApp, CWinApp)
+    FW_ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    FW_ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    FW_ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    FW_ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+FW_END_MESSAGE_MAP()
+
+CZexWApp::CZexWApp() : CWinApp(kProductTitle) { (void)kInfoMessages; }
+
+CZexWApp::~CZexWApp() = default;
+
+CZexWApp& TheApp() { return *static_cast<CZexWApp*>(FwGetApp()); }
+
+BOOL CZexWApp::InitInstance()
+{
+    // The start-up shell hears every message until the main frame takes over.
+    m_previousShell = AttachShellHost(&m_shell);
+    SetProgramTitle(kProductTitle);
+
+    FindHomeFolder();
+    if (!CheckSingleCopy()) {
+        m_refusedStart = 1;
+        return FALSE;
+    }
+    if (FAILED(::OleInitialize(nullptr))) {
+        ShowMessageBox(nullptr, "OLE 初始化失败,系统不能启动.", MBX_STOP);
+        return FALSE;
+    }
+    m_oleStarted = true;
+    m_state.restart = IsExactCommand(m_lpCmdLine, "connect");
+    if (!InitGlobals())
+        return FALSE;
+
+    m_state.screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
+    m_state.screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+    if (m_state.screenWidth < 800 || m_state.screenHeight < 600)
+        ::MessageBoxA(nullptr, "提示：建议将显示器的屏幕区域设置为800x600象素以上(推荐为800X600,16位以上增强色)",
+                      nullptr, MB_OK | MB_ICONWARNING);
+    EnableSplashScreen(1);
+
+    if (m_state.restart)
+        ImportBackupSettings();
+    std::string version = ReadIniFile(std::string(HomeFolder) + "mainver.cfg").GetString("VERSION", "MAINVERSION", "5.57", 9);
+    m_state.clientVersion = version;
+    ReadStartupSwitches();
+    PrepareUserFolder();
+    StartupFileMaintenance();
+    if (!LoadSettings()) {
+        ::PostQuitMessage(0);
+        return FALSE;
+    }
+    ::DeleteFileA((std::string(UserFolder) + "TxtFind.dat").c_str());
+    ::DeleteFileA((std::string(UserFolder) + "NewsFind.dat").c_str());
+
+    LoadColumnFiles(UserFolder, m_state.columns);
+    m_state.columnsLoaded = true;
+    PriceAlertList = m_state.columns.priceAlerts.data();
+    PriceAlertCount = m_state.columns.priceAlertCount;
+    m_state.schemes = LoadSchemeFile(UserFolder, m_state.switches.nelkStyle);
+
+    LoadBlockCfgFile(UserFolder, BlockCfg);
+    ApplyScheme();
+    LoadDrawnLines();
+    m_state.drawnLinesLoaded = true;
+    DeleteFolderContents((std::string(UserFolder) + "cache\\").c_str());
+    LoadInfoTreeSettings();
+    CreateHomeFolders();
+
+    if (!CreateHostObjects()) {
+        ::PostQuitMessage(0);
+        return FALSE;
+    }
+
+    bool offline = false;
+    bool loggedIn = false;
+    try {
+        loggedIn = RunStartupLogin(m_state.restart, &offline);
+    } catch (...) {
+        ShowMessageBox(nullptr, "未知错误，请重新连接!", MBX_EXCLAMATION);
+    }
+    if (!loggedIn) {
+        ::PostQuitMessage(0);
+        return FALSE;
+    }
+    OfflineMode = offline;
+
+    LoadQuoteTabs();
+    m_state.groups = LoadGroupCfg(ReadIniFile(std::string(UserFolder) + "cloud.cfg"));
+    {
+        HDC dc = ::GetDC(nullptr);
+        HFONT font = ::CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
+        HGDIOBJ old = ::SelectObject(dc, font);
+        m_state.adverts = LoadAdvertCfg(ReadIniFile(std::string(UserFolder) + "neednote.dat"), UserFolder,
+                                        [dc](const std::string& text) {
+                                            SIZE size = {};
+                                            ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                                            return static_cast<int>(size.cx);
+                                        });
+        ::SelectObject(dc, old);
+        ::DeleteObject(font);
+        ::ReleaseDC(nullptr, dc);
+    }
+    QuoteHostOnline = !OfflineMode;
+
+    if (!LoadMarket(OfflineMode)) {
+        ::PostQuitMessage(0);
+        return FALSE;
+    }
+    PrunePriceAlerts();
+    LoadWebLinks(ReadIniFile(std::string(HomeFolder) + "connect.cfg"), m_state.webLinks[0], m_state.webLinks[1]);
+    ChildFrames().webLinks[0] = &m_state.webLinks[0];
+    ChildFrames().webLinks[1] = &m_state.webLinks[1];
+    ChildFrames().simpleMode = m_state.user.simpleMode;
+
+    RegisterViewTemplates(*this, m_templates);
+    if (!CreateMainFrame())
+        return FALSE;
+    OpenFirstViews();
+    if (!OfflineMode)
+        ShowUrgentNotice();
+
+    m_pMainWnd->SetActiveWindow();
+    SetMenuTheme(MenuThemeFor(m_state.user.menuMode, m_state.user.extendXPStyle));
+    return TRUE;
+}
+
+BOOL CZexWApp::PreTranslateMessage(MSG* msg)
+{
+    if (PreTranslateAppMessage(msg))
+        return TRUE;
+    return CWinApp::PreTranslateMessage(msg);
+}
+
+BOOL CZexWApp::OnIdle(LONG count) { return CWinApp::OnIdle(count); }
+
+void CZexWApp::SaveAtClose()
+{
+    ViewList().RemoveAll();
+    ViewList().Lock();
+    CFileWriteReport report;
+    if (m_state.settingsLoaded) {
+        SaveUserIni(m_state.userIni, m_state.user, CMarketSession::State());
+        report.Write(std::string(UserFolder) + "user.ini", m_state.userIni.Text());
+    }
+    if (m_state.columnsLoaded) {
+        m_state.columns.priceAlertCount = PriceAlertCount;
+        SaveColumnFiles(UserFolder, m_state.columns, report);
+    }
+    report.Report(m_shell);
+}
+
+int CZexWApp::ExitInstance()
+{
+    // The templates share the main frame's menu, which the frame destroys.
+    for (CDocTemplate* t : m_templates)
+        if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
+            if (multi->m_hMenuShared == m_sharedMenu)
+                multi->m_hMenuShared = nullptr;
+    int result = CWinApp::ExitInstance();
+    if (m_refusedStart) {
+        AttachShellHost(m_previousShell);
+        return result;
+    }
+    if (m_mutex) {
+        ::ReleaseMutex(m_mutex);
+        ::CloseHandle(m_mutex);
+        m_mutex = nullptr;
+    }
+    // An early-ended start never read Line.dat: writing the empty table would lose the user's lines.
+    if (m_state.drawnLinesLoaded && !SaveDrawnLines())
+        ShowMessageBox(nullptr, "不能保存画线文件 Line.dat,本次所画的线没有保存.", MBX_EXCLAMATION);
+    g_DrawTools.DeleteSchemeObjects();
+    m_session.reset();
+    m_codec.reset();
+    m_link.reset();
+    HostConnections[0] = nullptr;
+    HostConnections[1] = nullptr;
+    m_quoteConnection.reset();
+    m_extConnection.reset();
+    m_userClient.reset();
+    PriceAlertList = nullptr;
+    PriceAlertCount = 0;
+    if (m_oleStarted)
+        ::OleUninitialize();
+    AttachShellHost(m_previousShell);
+    return result;
+}
+
+void CZexWApp::OnAppAbout()
+{
+    if (!ConnectCfg.aboutUrl.empty()) {
+        ::ShellExecuteA(nullptr, "open", ConnectCfg.aboutUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        return;
+    }
+    CAboutDlg dlg(m_pMainWnd);
+    EditionFlags flags;
+    flags.littleFlux = ConnectCfg.littleFluxVersion != 0;
+    flags.vardVersion = ConnectCfg.vardVersion != 0;
+    flags.nelkStyle = m_state.switches.nelkStyle;
+    flags.shareMode = m_state.switches.shareMode;
+    flags.useLocalData = ConnectCfg.useLocalData != 0;
+    dlg.title = (ConnectCfg.titleName.empty() ? std::string(kProductTitle) : ConnectCfg.titleName) + EditionSuffix(flags);
+    dlg.showVersion = ConnectCfg.showVersoin != 0;
+    dlg.clientVersion = m_state.clientVersion;
+    dlg.riskPost = ConnectCfg.riskPost != 0;
+    dlg.riskFile = std::string(HomeFolder) + "risk.txt";
+    dlg.DoModal();
+}
+
+bool CZexWApp::CreateMainFrame()
+{
+    auto* frame = new CShellMainFrame;
+    DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
+    if (!frame->LoadFrame(IDR_MAINFRAME, style)) {
+        delete frame;
+        return false;
+    }
+    m_pMainWnd = frame;
+    MainFrameAlive = true;
+    m_sharedMenu = frame->m_hMenuDefault;
+    for (CDocTemplate* t : m_templates)
+        if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
+            multi->m_hMenuShared = m_sharedMenu;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->RecalcLayout();      // the MDI client takes the maximised size before the first view opens
+    frame->UpdateWindow();
+    return true;
+}
+
+void CZexWApp::OpenFirstViews()
+{
+    ViewsOfTheList views;
+    // The layout list of the "PAD" folder is not read yet: no start layout is found.
+    const bool layoutFound = false;
+    const char* first = ChooseFirstView(m_state.switches.hasCustomPad, layoutFound);
+    m_state.customStartLayout = std::strcmp(first, "Com2") == 0;
+    auto rememberActive = [this]() -> HWND {
+        auto* main = static_cast<CMDIFrameWnd*>(m_pMainWnd);
+        CMDIChildWnd* child = main->MDIGetActive();
+        if (!child)
+            return nullptr;
+        if (HMENU sys = ::GetSystemMenu(child->m_hWnd, FALSE))
+            ::EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        return child->m_hWnd;
+    };
+    if (OpenViewByTemplate(*this, views, first))
+        ChildFrames().firstViewFrame = rememberActive();
+    if (m_state.user.simpleMode && !m_state.customStartLayout && OpenViewByTemplate(*this, views, "BigMenu"))
+        ChildFrames().bigMenuFrame = rememberActive();
+}
+
+void CZexWApp::ShowUrgentNotice()
+{
+    std::string bytes;
+    UrgentNotice notice;
+    if (!ReadWholeFile(std::string(UserFolder) + "urgent.dat", &bytes) || !ParseUrgentNotice(bytes, TodayDate, &notice))
+        return;
+    // The notice dialog of the shell dialogs shows it with its end date; until it lands, a message box.
+    std::string text = notice.title + "\n\n" + notice.text;
+    m_shell.ShowMessage(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text.c_str(), "紧急通告", MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,122 @@
+// The application object: start-up in its fixed order (folders, single copy, settings and files,
+// host objects, login, market data, templates, main frame and first views), the close handling that
+// writes the settings, and the exit that frees what start-up made, in reverse.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "app/color_schemes.h"
+#include "app/column_files.h"
+#include "app/config_sources.h"
+#include "app/startup_shell.h"
+#include "app/user_settings.h"
+#include "framework/framework.h"
+
+class CMarketSession;
+class CHostConnection;
+class CHostConnectionLink;
+class CHostCodec;
+class CUserClient;
+
+// connect.cfg [Other] switches read at start-up.
+struct StartupSwitches {
+    bool onlyOne = false;
+    bool enableClassXP = true;
+    bool nelkStyle = false;
+    bool hasDS = false;
+    int shareMode = 0;
+    std::string habitPath;
+    bool hasCustomPad = true;
+};
+
+// What start-up loads and the rest of the run reads: the settings, the tables of the files, the
+// start's own facts.
+struct ShellState {
+    StartupSwitches switches;
+    std::string clientVersion = "5.57";
+    bool restart = false;
+    std::string adapterId;
+    int startTime = 0;                  // hhmmss
+    int screenWidth = 0, screenHeight = 0;
+    std::string captionText;
+
+    CIniDocument userIni;               // "user.ini" as read: written back with the settings in it
+    UserIniSettings user;
+    SystemSettings system;
+    ColumnTables columns;
+    SchemeTable schemes;
+    GroupTables groups;
+    AdvertTables adverts;
+    WebLinkList webLinks[2];
+
+    bool customStartLayout = false;
+    bool drawnLinesLoaded = false;      // Line.dat was read: only then is it written at exit
+    bool columnsLoaded = false;
+    bool settingsLoaded = false;
+};
+
+class CZexWApp : public CWinApp {
+public:
+    CZexWApp();
+    ~CZexWApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnIdle(LONG count) override;
+
+    void OnAppAbout();
+
+    // The main frame's close handling: empties and locks the view list, writes "user.ini" and the
+    // column and alert files; a file that could not be written is told to the user once.
+    void SaveAtClose();
+
+    ShellState& State() { return m_state; }
+    CStartupShell& StartupShell() { return m_shell; }
+    CMarketSession* Session() { return m_session.get(); }
+    bool RefusedStart() const { return m_refusedStart != 0; }
+
+    // Registered window messages.
+    UINT msgStock = 0, msgQueryTradeCode = 0, msgRefreshAllHq = 0, msgCloseClient = 0;
+
+private:
+    bool FindHomeFolder();
+    bool CheckSingleCopy();
+    int InitGlobals();
+    void ImportBackupSettings();
+    void ReadStartupSwitches();
+    void PrepareUserFolder();
+    void StartupFileMaintenance();
+    int LoadSettings();
+    void ApplyScheme();
+    void CreateHomeFolders();
+    bool CreateHostObjects();
+    bool LoadMarket(bool offline);
+    void PrunePriceAlerts();
+    bool CreateMainFrame();
+    void OpenFirstViews();
+    void ShowUrgentNotice();
+
+    CStartupShell m_shell;
+    IShellHost* m_previousShell = nullptr;
+    ShellState m_state;
+    int m_refusedStart = 0;
+    HANDLE m_mutex = nullptr;
+    CDocTemplate* m_templates[12] = {};
+    HMENU m_sharedMenu = nullptr;
+    bool m_oleStarted = false;
+
+    std::unique_ptr<CHostConnection> m_quoteConnection;
+    std::unique_ptr<CHostConnection> m_extConnection;
+    std::unique_ptr<CUserClient> m_userClient;
+    std::unique_ptr<CHostConnectionLink> m_link;
+    std::unique_ptr<CHostCodec> m_codec;
+    std::unique_ptr<CMarketSession> m_session;
+
+    FW_DECLARE_MESSAGE_MAP()
+};
+
+CZexWApp& TheApp();

@@ -1,0 +1,155 @@
+// The client itself on a fixture home: start-up in order through the (offline) login to the main
+// frame with the full fixture market, a second copy refused without touching the first one's files,
+// and an orderly exit that writes the settings and keeps the drawn lines.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/window_capture.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+struct Client {
+    PROCESS_INFORMATION process = {};
+    bool Start(const std::string& home)
+    {
+        std::string exe = ProgramFolder() + "ZexW.exe";
+        std::string command = "\"" + exe + "\"";
+        STARTUPINFOA start = {};
+        start.cb = sizeof start;
+        return CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start,
+                              &process) != 0;
+    }
+    ~Client()
+    {
+        if (process.hProcess) {
+            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(process.hProcess, 9);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        }
+    }
+    bool Ended(DWORD milliseconds, DWORD* code)
+    {
+        if (WaitForSingleObject(process.hProcess, milliseconds) != WAIT_OBJECT_0)
+            return false;
+        GetExitCodeProcess(process.hProcess, code);
+        return true;
+    }
+};
+
+struct FindWindowOf {
+    DWORD pid;
+    const char* className;  // null: any visible top-level window with a caption
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK Visit(HWND window, LPARAM param)
+{
+    auto* f = reinterpret_cast<FindWindowOf*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid != f->pid || !IsWindowVisible(window))
+        return TRUE;
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (f->className ? std::string(cls) == f->className : (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+        f->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
+{
+    DWORD end = GetTickCount() + milliseconds;
+    do {
+        FindWindowOf f{pid, className};
+        EnumWindows(Visit, reinterpret_cast<LPARAM>(&f));
+        if (f.found)
+            return f.found;
+        Sleep(100);
+    } while (static_cast<int>(end - GetTickCount()) > 0);
+    return nullptr;
+}
+
+FILETIME WriteTime(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+bool SameTime(FILETIME a, FILETIME b) { return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime; }
+
+}  // namespace
+
+TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFiles)
+{
+    const std::string home = fixture::MakeTempFolder("client_start");
+    ASSERT_FALSE(home.empty());
+    fixture::Options options;
+    options.full = true;
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
+    const std::string user = fixture::UserFolderOf(home);
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
+              "[Other]\r\nOnlyOne=1\r\n");
+    WriteText(user + "user.ini", "[Other]\r\nMulNum=16\r\nMyOwnKey=kept as it is\r\n");
+    // Shipped in the home folder: a downloaded upgrade program and a colour-scheme file to move.
+    WriteText(home + "hoist1.exe", "new upgrade program");
+    WriteText(home + "brisklift.exe", "old upgrade program");
+    WriteText(home + "Scheme.dat", "[Color]\r\nSchemeNum=0\r\n");
+    std::string lines(2 * 298, 'L');
+    WriteText(user + "Line.dat", lines);
+
+    Client first;
+    ASSERT_TRUE(first.Start(home));
+    HWND main = WaitForWindow(first.process.dwProcessId, nullptr, 90000);
+    ASSERT_NE(main, nullptr) << "the main window did not appear";
+    Sleep(500);
+    char title[256] = "";
+    GetWindowTextA(main, title, sizeof title);
+    EXPECT_EQ(std::string(title).rfind("岚峪晟证券分析交易系统", 0), 0u) << title;
+    // Start-up created the per-user folders and files and wrote the reminder date at once.
+    EXPECT_NE(GetFileAttributesA((user + "Block.cfg").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((user + "PAD").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA((home + "vipdoc\\ds\\lday").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(ReadText(user + "user.ini").find("[LevelUp]\r\nLastTime="), std::string::npos);
+    EXPECT_EQ(ReadText(home + "brisklift.exe"), "new upgrade program");
+    EXPECT_EQ(GetFileAttributesA((home + "hoist1.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadText(user + "Scheme.dat"), "[Color]\r\nSchemeNum=0\r\n");
+    EXPECT_EQ(GetFileAttributesA((home + "Scheme.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A second copy in the same folder is told so and ends; the first one's files stay as they are.
+    const FILETIME userIniTime = WriteTime(user + "user.ini");
+    Client second;
+    ASSERT_TRUE(second.Start(home));
+    HWND box = WaitForWindow(second.process.dwProcessId, "#32770", 30000);
+    ASSERT_NE(box, nullptr) << "no refusal message";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(second.Ended(30000, &code));
+    EXPECT_TRUE(SameTime(WriteTime(user + "user.ini"), userIniTime));
+    EXPECT_EQ(GetFileAttributesA((user + "col.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(WaitForSingleObject(first.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(first.Ended(60000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ReadText(user + "col.dat").size(), 944u);
+    EXPECT_EQ(ReadText(user + "colwidth.dat").size(), 444u);
+    EXPECT_EQ(ReadText(user + "ColwarnTj.dat").size(), 1720u);
+    const std::string ini = ReadText(user + "user.ini");
+    EXPECT_NE(ini.find("MyOwnKey=kept as it is\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("MulNum=16\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("TipFilePos=1\r\n"), std::string::npos);
+    EXPECT_EQ(ReadText(user + "Line.dat"), lines);
+    fixture::RemoveFolder(home);
+}
