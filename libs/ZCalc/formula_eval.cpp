@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -130,10 +131,11 @@ void Smooth(const Source& x, const Sink& put, int begin, int end, double w, bool
     y = acc;
 }
 
-// One step of Smooth: the value at a bar, the state carried.
+// One step of Smooth: the value at a bar, the state carried (kStarted: known to have started).
+template <bool kStarted>
 inline double SmoothStep(double v, double w, double rest, bool& started, double& y) {
     if (Missing(v)) return kNaN;
-    if (!started) {
+    if (!kStarted && !started) {
         started = true;
         y = v;
         return y;
@@ -315,7 +317,8 @@ int Evaluator::Run(const Program& prog, const double* params, float* const* out,
         for (size_t k = 0; k < count; ++k) {
             const Instr& in = prog.code[k];
             if (in.scalarResult) continue;
-            if (fusion && in.fuse == Fuse::Smoothed && RunSmoothedDifference(prog, k, begin, end, out, lines, written)) {
+            if (fusion && in.fuse == Fuse::Smoothed &&
+                RunSmoothedDifference(prog, k, begin, end, out, lines, written)) {
                 k += static_cast<size_t>(in.fused);
                 continue;
             }
@@ -370,35 +373,30 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
             if (c) c[i] = v;
             if (l) l[i] = Missing(v) ? nodata : static_cast<float>(v);
         };
-        if (inner == 5) {
-            const bool scalarFirst = in[5].a.scalar;
-            const double scale = m_scalars[static_cast<size_t>(scalarFirst ? in[5].a.index : in[5].b.index)];
-            for (int i = begin; i < end; ++i) {
-                double v = x[i];
-                double a = SmoothStep(v, wa, ra, sa, ya);
-                double b = SmoothStep(v, wb, rb, sb, yb);
-                double d = a - b;
-                double e = SmoothStep(d, we, re, se, ye);
+        const bool scalarFirst = inner == 5 && in[5].a.scalar;
+        const double scale =
+            inner == 5 ? m_scalars[static_cast<size_t>(scalarFirst ? in[5].a.index : in[5].b.index)] : 0.0;
+        // One bar; once every smoothing has started, the loop runs without asking again.
+        auto bar = [&](int i, auto started) {
+            constexpr bool kStarted = decltype(started)::value;
+            double v = x[i];
+            double a = SmoothStep<kStarted>(v, wa, ra, sa, ya);
+            double b = SmoothStep<kStarted>(v, wb, rb, sb, yb);
+            double d = a - b;
+            double e = SmoothStep<kStarted>(d, we, re, se, ye);
+            put(c0, l0, i, a);
+            put(c1, l1, i, b);
+            put(c2, l2, i, d);
+            put(c3, l3, i, e);
+            if (inner == 5) {
                 double f = d - e;
-                put(c0, l0, i, a);
-                put(c1, l1, i, b);
-                put(c2, l2, i, d);
-                put(c3, l3, i, e);
                 put(c4, l4, i, f);
                 put(c5, l5, i, scalarFirst ? scale * f : f * scale);
             }
-        } else {
-            for (int i = begin; i < end; ++i) {
-                double v = x[i];
-                double a = SmoothStep(v, wa, ra, sa, ya);
-                double b = SmoothStep(v, wb, rb, sb, yb);
-                double d = a - b;
-                put(c0, l0, i, a);
-                put(c1, l1, i, b);
-                put(c2, l2, i, d);
-                put(c3, l3, i, SmoothStep(d, we, re, se, ye));
-            }
-        }
+        };
+        int i = begin;
+        for (; i < end && !(sa && sb && se); ++i) bar(i, std::false_type());
+        for (; i < end; ++i) bar(i, std::true_type());
     };
     if (!in->direct) pass(ColumnSource{Column(in->a.index)});
     else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
@@ -584,16 +582,15 @@ bool Evaluator::SmoothWeight(const Instr& in, double& w) const {
 template <class Source>
 bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out) {
     double* d = WorkColumn(in.dst);
-    int len = 0;
+    const bool smoothing = in.op == Op::Ema || in.op == Op::Sma;
+    const int len = smoothing ? 0 : Length(m_scalars[static_cast<size_t>(in.b.index)]);
     double w = 0;
-    bool valid = in.op == Op::Ema || in.op == Op::Sma ? SmoothWeight(in, w)
-                                                       : (len = Length(m_scalars[static_cast<size_t>(in.b.index)])) >= (in.op == Op::Ma ? 1 : 0);
-    if (!valid) {
+    if (smoothing ? !SmoothWeight(in, w) : len < (in.op == Op::Ma ? 1 : 0)) {
         Fill(d, begin, end, kNaN);
         return false;
     }
     auto run = [&](const auto& put) {
-        if (in.op == Op::Ema || in.op == Op::Sma) Smooth(x, put, begin, end, w, st.started, st.y);
+        if (smoothing) Smooth(x, put, begin, end, w, st.started, st.y);
         else MovingSum(x, put, begin, end, len, in.op == Op::Ma ? 1.0 / len : 1.0, st.started, st.sum, st.count);
     };
     if (!out) {
@@ -610,7 +607,8 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
     double* d = WorkColumn(in.dst);
     if (in.op == Op::Ma || in.op == Op::Sum || in.op == Op::Ema || in.op == Op::Sma) {
         if (!m_fusion || !in.direct) return ExecuteInOrder(in, ColumnSource{Column(in.a.index)}, st, begin, end, out);
-        if (in.a.index == IN_VOL) return ExecuteInOrder(in, FieldSource<uint32_t>{BarField(IN_VOL)}, st, begin, end, out);
+        if (in.a.index == IN_VOL)
+            return ExecuteInOrder(in, FieldSource<uint32_t>{BarField(IN_VOL)}, st, begin, end, out);
         return ExecuteInOrder(in, FieldSource<float>{BarField(in.a.index)}, st, begin, end, out);
     }
     const double* x = in.op == Op::Sar ? nullptr : Column(in.a.index);

@@ -83,7 +83,8 @@ void PlanFusion(Program& prog) {
     // Which columns are read after their pass, other than by the line it writes: the others need not be
     // stored when the line is written.
     std::vector<int> group(code.size());
-    for (size_t k = 0, g = 0; k < code.size(); ++k) group[k] = code[k].fuse == Fuse::Inner ? group[k - 1] : static_cast<int>(++g);
+    for (size_t k = 0, g = 0; k < code.size(); ++k)
+        group[k] = code[k].fuse == Fuse::Inner ? group[k - 1] : static_cast<int>(++g);
     for (size_t k = 0; k < code.size(); ++k) {
         Instr& made = code[k];
         if (made.scalarResult) continue;

@@ -314,7 +314,9 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
         zcalc::Program program;
         zcalc::CompileError error;
         ASSERT_TRUE(zcalc::CompileFormula(source, {}, program, error)) << error.message;
-        if (std::strstr(source, "DEA:")) EXPECT_EQ(program.code[0].fuse, zcalc::Fuse::Smoothed);
+        if (std::strstr(source, "DEA:")) {
+            EXPECT_EQ(program.code[0].fuse, zcalc::Fuse::Smoothed);
+        }
         for (int block : {0, 1, 13, 64}) {
             for (bool skipFirst : {false, true}) {
                 std::vector<std::vector<float>> want, got;
