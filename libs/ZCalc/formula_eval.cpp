@@ -314,15 +314,18 @@ int Evaluator::Run(const Program& prog, const double* params, float* const* out,
         const int end = std::min(n, begin + block);
         if (need) ConvertInputs(need, begin, end);
         uint32_t written = 0;   // lines the operations wrote in their own passes
+        size_t alone = 0;       // up to here a group runs one by one: every column stored, lines after
         for (size_t k = 0; k < count; ++k) {
             const Instr& in = prog.code[k];
             if (in.scalarResult) continue;
-            if (fusion && in.fuse == Fuse::Smoothed &&
-                RunSmoothedDifference(prog, k, begin, end, out, lines, written)) {
-                k += static_cast<size_t>(in.fused);
-                continue;
+            if (fusion && in.fuse == Fuse::Smoothed) {
+                if (RunSmoothedDifference(prog, k, begin, end, out, lines, written)) {
+                    k += static_cast<size_t>(in.fused);
+                    continue;
+                }
+                alone = k + static_cast<size_t>(in.fused) + 1;
             }
-            float* line = fusion && in.line >= 0 && in.line < lines ? out[in.line] : nullptr;
+            float* line = fusion && k >= alone && in.line >= 0 && in.line < lines ? out[in.line] : nullptr;
             if (Execute(in, m_states[k], begin, end, line)) written |= 1u << in.line;
         }
         for (int k = 0; k < lines; ++k)

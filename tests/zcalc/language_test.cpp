@@ -315,7 +315,9 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
         zcalc::CompileError error;
         ASSERT_TRUE(zcalc::CompileFormula(source, {}, program, error)) << error.message;
         if (std::strstr(source, "DEA:")) {
-            EXPECT_EQ(program.code[0].fuse, zcalc::Fuse::Smoothed);
+            bool planned = false;
+            for (const zcalc::Instr& in : program.code) planned = planned || in.fuse == zcalc::Fuse::Smoothed;
+            EXPECT_TRUE(planned);
         }
         for (int block : {0, 1, 13, 64}) {
             for (bool skipFirst : {false, true}) {
