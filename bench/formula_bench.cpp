@@ -202,10 +202,12 @@ int main(int argc, char** argv) {
     const int kRounds = 3;
     long long barCount = 0;
     int stocks = 0;
+    double inputTime = 0, bestInput = 1e9;   // InputData alone: the copy every engine figure includes
     for (int round = 0; round < kRounds; ++round) {
         barCount = 0;
         stocks = 0;
         for (Timed& r : runs) r.engine = r.plain = 0;
+        inputTime = 0;
         for (int s = 0; s < total; ++s) {
             STOCKRECORD* stock = table.GetStockByIndex(s);
             int n = table.ReadLocalBars(stock, raw.data(), 4096, PERIOD_DAY, 0);
@@ -214,6 +216,9 @@ int main(int argc, char** argv) {
             ++stocks;
             barCount += n;
             const CALCBAR* b = bars.data();
+            double c0 = Seconds();
+            calc.InputData(stock->code, stock->market, 4, b, n, 0, 0);
+            inputTime += Seconds() - c0;
             for (Timed& r : runs) {
                 double t0 = Seconds();
                 calc.InputData(stock->code, stock->market, 4, b, n, 0, 0);
@@ -235,6 +240,7 @@ int main(int argc, char** argv) {
                     r.checkDiff = std::max(r.checkDiff, static_cast<double>(std::fabs(e - p)));
             }
         }
+        bestInput = std::min(bestInput, inputTime);
         for (Timed& r : runs) {
             r.bestEngine = std::min(r.bestEngine, r.engine);
             r.bestPlain = std::min(r.bestPlain, r.plain);
@@ -245,6 +251,7 @@ int main(int argc, char** argv) {
     for (const Timed& r : runs)
         printf("%-16s %12.1f %12.1f %8.2f %12.2g\n", r.name, r.bestEngine * 1000, r.bestPlain * 1000,
                r.bestEngine / r.bestPlain, r.checkDiff);
+    printf("%-16s %12.1f   (InputData alone, included in each engine figure)\n", "input copy", bestInput * 1000);
     printf("goal: each within 1.5 of its plain loop\n");
 
     // The cross condition over the whole market, bars read through the client's bar reader.

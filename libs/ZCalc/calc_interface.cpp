@@ -36,6 +36,20 @@ std::string ReadWholeFile(const std::string& path, bool* exists) {
     return text;
 }
 
+// The caller's bars into the engine's (the caller may pass the engine's own bars back). A string move:
+// on this processor family it copies blocks of this size faster than the library's memmove.
+void CopyBars(CALCBAR* to, const CALCBAR* from, size_t bytes) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    const char* s = reinterpret_cast<const char*>(from);
+    char* d = reinterpret_cast<char*>(to);
+    if (d + bytes <= s || s + bytes <= d) {
+        asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(bytes) : : "memory");
+        return;
+    }
+#endif
+    std::memmove(to, from, bytes);
+}
+
 }  // namespace
 
 size_t OutputArrayRoom(const float* data) {
@@ -72,7 +86,7 @@ bool CalcEngine::Save() {
 int CalcEngine::SetBars(const char* code, int market, int period, const CALCBAR* src, int count) {
     if (count < 0 || (count > 0 && !src)) return -1;
     if (bars.size() < static_cast<size_t>(count)) bars.resize(static_cast<size_t>(count));
-    if (count > 0) std::memmove(bars.data(), src, static_cast<size_t>(count) * sizeof(CALCBAR));
+    if (count > 0) CopyBars(bars.data(), src, static_cast<size_t>(count) * sizeof(CALCBAR));
     barCount = count;
     m_code = code ? std::string(code, strnlen(code, 8)) : std::string();
     m_market = market;

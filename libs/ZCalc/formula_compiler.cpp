@@ -571,6 +571,7 @@ bool CompileFormula(const std::string& source, const std::vector<std::string>& p
     try {
         Compiler c(source, params, out);
         c.Run();
+        PlanFusion(out);
     } catch (const CompileFailure& f) {
         err = f.error;
         out = Program();

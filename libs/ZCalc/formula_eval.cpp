@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,21 +31,58 @@ inline int Length(double v) {
 
 void Fill(double* d, int begin, int end, double v) { std::fill(d + begin, d + end, v); }
 
-// The sum of the last len values times scale (len 0: the sum from the first value on). The state is
-// worked on in locals: the stores into d could otherwise alias it.
-void MovingSum(const double* x, double* d, int begin, int end, int len, double scale, bool& started, double& total,
-               int& missingCount) {
-    if (len < 0) return Fill(d, begin, end, kNaN);
+// Where a column operation reads its first operand: a column, or one field of the bars themselves
+// (the same values the converted column would hold).
+struct ColumnSource {
+    const double* x;
+    double operator[](int i) const { return x[i]; }
+};
+template <class T>
+struct FieldSource {
+    const unsigned char* p;   // the field in the first bar
+    double operator[](int i) const {
+        T v;
+        std::memcpy(&v, p + static_cast<size_t>(i) * sizeof(CALCBAR), sizeof v);
+        return static_cast<double>(v);
+    }
+};
+
+// Where an operation's values go: its column, and with an output line that line's floats as well.
+struct ColumnSink {
+    double* d;
+    void operator()(int i, double v) const { d[i] = v; }
+};
+struct FloatSink {
+    float* f;
+    float nodata;
+    void operator()(int i, double v) const { f[i] = Missing(v) ? nodata : static_cast<float>(v); }
+};
+struct LineSink {
+    double* d;
+    float* f;
+    float nodata;
+    void operator()(int i, double v) const {
+        d[i] = v;
+        f[i] = Missing(v) ? nodata : static_cast<float>(v);
+    }
+};
+
+// The sum of the last len values times scale (len 0: the sum from the first value on); len >= 0.
+// The state is worked on in locals: the stores could otherwise alias it.
+template <class Source, class Sink>
+void MovingSum(const Source& x, const Sink& put, int begin, int end, int len, double scale, bool& started,
+               double& total, int& missingCount) {
     double sum = total;
     if (len == 0) {   // from the first value on
         bool on = started;
         for (int i = begin; i < end; ++i) {
-            if (!Missing(x[i])) {
-                sum += x[i];
+            double v = x[i];
+            if (!Missing(v)) {
+                sum += v;
                 on = true;
-                d[i] = sum;
+                put(i, sum);
             } else {
-                d[i] = on ? sum : kNaN;
+                put(i, on ? sum : kNaN);
             }
         }
         started = on;
@@ -58,36 +97,51 @@ void MovingSum(const double* x, double* d, int begin, int end, int len, double s
             double old = x[i - len];
             if (Missing(old)) --missing; else sum -= old;
         }
-        d[i] = (i + 1 >= len && missing == 0) ? sum * scale : kNaN;
+        put(i, (i + 1 >= len && missing == 0) ? sum * scale : kNaN);
     }
     total = sum;
     missingCount = missing;
 }
 
 // Y = (w * X + (1 - w) * Y'), starting at the first value; a missing X gives NaN and keeps Y.
-void Smooth(const double* x, double* d, int begin, int end, double w, bool& started, double& y) {
+template <class Source, class Sink>
+void Smooth(const Source& x, const Sink& put, int begin, int end, double w, bool& started, double& y) {
     const double rest = 1.0 - w;
     int i = begin;
     for (; i < end && !started; ++i) {
-        if (Missing(x[i])) {
-            d[i] = kNaN;
+        double v = x[i];
+        if (Missing(v)) {
+            put(i, kNaN);
         } else {
-            y = x[i];
+            y = v;
             started = true;
-            d[i] = y;
+            put(i, y);
         }
     }
     double acc = y;
     for (; i < end; ++i) {
         double v = x[i];
         if (Missing(v)) {
-            d[i] = kNaN;
+            put(i, kNaN);
             continue;
         }
         acc = w * v + rest * acc;
-        d[i] = acc;
+        put(i, acc);
     }
     y = acc;
+}
+
+// One step of Smooth: the value at a bar, the state carried (kStarted: known to have started).
+template <bool kStarted>
+inline double SmoothStep(double v, double w, double rest, bool& started, double& y) {
+    if (Missing(v)) return kNaN;
+    if (!kStarted && !started) {
+        started = true;
+        y = v;
+        return y;
+    }
+    y = w * v + rest * y;
+    return y;
 }
 
 // The extreme of one window ending at x[i], scanned newest first so that of equal values the
@@ -184,6 +238,12 @@ void Evaluator::SetInput(const CALCBAR* bars, int count, double capital) {
     m_converted = 0;
 }
 
+const unsigned char* Evaluator::BarField(int series) const {
+    static const size_t offsets[] = {offsetof(CALCBAR, open),  offsetof(CALCBAR, high),   offsetof(CALCBAR, low),
+                                     offsetof(CALCBAR, close), offsetof(CALCBAR, volume), offsetof(CALCBAR, amount)};
+    return reinterpret_cast<const unsigned char*>(m_bars) + offsets[series];
+}
+
 void Evaluator::ConvertInputs(uint32_t which, int begin, int end) {
     const CALCBAR* b = m_bars;
     for (int s = 0; s < IN_COUNT; ++s) {
@@ -213,12 +273,14 @@ void Evaluator::PrepareInputs(uint32_t used) {
 int Evaluator::Run(const Program& prog, const double* params, float* const* out, int outCount) {
     if (m_n < 1) return -1;
     const int n = m_n;
+    const bool fusion = m_fusion;
     // SAR runs over all bars at once on the first block: its inputs are converted whole beforehand.
     const uint32_t sarInputs = (1u << IN_HIGH) | (1u << IN_LOW) | (1u << IN_CLOSE);
     for (const Instr& in : prog.code)
         if (in.op == Op::Sar) PrepareInputs(sarInputs);
-    // The other inputs are converted block by block along the run.
-    const uint32_t need = prog.inputsUsed & ~m_converted;
+    // The other inputs are converted block by block along the run (by the plan, only those some
+    // operation reads as a column).
+    const uint32_t need = (fusion ? prog.inputsConverted : prog.inputsUsed) & ~m_converted;
     for (int s = 0; s < IN_COUNT; ++s)
         if (((need >> s) & 1u) && m_input[s].size() < static_cast<size_t>(n)) m_input[s].resize(static_cast<size_t>(n));
     size_t workSize = static_cast<size_t>(prog.columnCount - IN_COUNT) * static_cast<size_t>(n);
@@ -247,18 +309,108 @@ int Evaluator::Run(const Program& prog, const double* params, float* const* out,
     }
     const int lines = std::min<int>(outCount, static_cast<int>(prog.outputs.size()));
     const int block = m_block > 0 ? m_block : n;
+    const size_t count = prog.code.size();
     for (int begin = 0; begin < n; begin += block) {
         const int end = std::min(n, begin + block);
         if (need) ConvertInputs(need, begin, end);
-        for (size_t k = 0; k < prog.code.size(); ++k)
-            if (!prog.code[k].scalarResult) Execute(prog.code[k], m_states[k], begin, end);
+        uint32_t written = 0;   // lines the operations wrote in their own passes
+        size_t alone = 0;       // up to here a group runs one by one: every column stored, lines after
+        for (size_t k = 0; k < count; ++k) {
+            const Instr& in = prog.code[k];
+            if (in.scalarResult) continue;
+            if (fusion && in.fuse == Fuse::Smoothed) {
+                if (RunSmoothedDifference(prog, k, begin, end, out, lines, written)) {
+                    k += static_cast<size_t>(in.fused);
+                    continue;
+                }
+                alone = k + static_cast<size_t>(in.fused) + 1;
+            }
+            float* line = fusion && k >= alone && in.line >= 0 && in.line < lines ? out[in.line] : nullptr;
+            if (Execute(in, m_states[k], begin, end, line)) written |= 1u << in.line;
+        }
         for (int k = 0; k < lines; ++k)
-            if (out[k]) WriteOutput(prog.outputs[static_cast<size_t>(k)], out[k], begin, end);
+            if (out[k] && !((written >> k) & 1u)) WriteOutput(prog.outputs[static_cast<size_t>(k)], out[k], begin, end);
     }
     m_converted |= need;
     for (int k = 0; k < lines; ++k)
         if (out[k]) out[k][static_cast<size_t>(n) * 6] = static_cast<float>(prog.outputs[static_cast<size_t>(k)].drawCode);
     return 0;
+}
+
+// EMA(X,a) and EMA(X,b), their difference D, D smoothed into E, and (D - E) times a scalar, in one
+// pass over the bars: each value computed exactly as its own operation would.
+bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, int end, float* const* out,
+                                      int lines, uint32_t& written) {
+    const Instr* in = &prog.code[k];
+    const int inner = in->fused;
+    double wa, wb, we;
+    if (!SmoothWeight(in[0], wa) || !SmoothWeight(in[1], wb) || !SmoothWeight(in[3], we)) return false;
+    const double ra = 1.0 - wa, rb = 1.0 - wb, re = 1.0 - we;
+    SeriesState* st = &m_states[k];
+    double* col[6] = {};
+    float* line[6] = {};
+    for (int j = 0; j <= inner; ++j) {
+        col[j] = in[j].kept ? WorkColumn(in[j].dst) : nullptr;
+        if (in[j].line >= 0 && in[j].line < lines && out[in[j].line]) {
+            line[j] = out[in[j].line];
+            written |= 1u << in[j].line;
+        }
+    }
+    const float nodata = CalcNoData();
+    bool sa = st[0].started, sb = st[1].started, se = st[3].started;
+    double ya = st[0].y, yb = st[1].y, ye = st[3].y;
+    auto pass = [&](const auto& x) {
+        double* const c0 = col[0];
+        double* const c1 = col[1];
+        double* const c2 = col[2];
+        double* const c3 = col[3];
+        double* const c4 = col[4];
+        double* const c5 = col[5];
+        float* const l0 = line[0];
+        float* const l1 = line[1];
+        float* const l2 = line[2];
+        float* const l3 = line[3];
+        float* const l4 = line[4];
+        float* const l5 = line[5];
+        auto put = [nodata](double* c, float* l, int i, double v) {
+            if (c) c[i] = v;
+            if (l) l[i] = Missing(v) ? nodata : static_cast<float>(v);
+        };
+        const bool scalarFirst = inner == 5 && in[5].a.scalar;
+        const double scale =
+            inner == 5 ? m_scalars[static_cast<size_t>(scalarFirst ? in[5].a.index : in[5].b.index)] : 0.0;
+        // One bar; once every smoothing has started, the loop runs without asking again.
+        auto bar = [&](int i, auto started) {
+            constexpr bool kStarted = decltype(started)::value;
+            double v = x[i];
+            double a = SmoothStep<kStarted>(v, wa, ra, sa, ya);
+            double b = SmoothStep<kStarted>(v, wb, rb, sb, yb);
+            double d = a - b;
+            double e = SmoothStep<kStarted>(d, we, re, se, ye);
+            put(c0, l0, i, a);
+            put(c1, l1, i, b);
+            put(c2, l2, i, d);
+            put(c3, l3, i, e);
+            if (inner == 5) {
+                double f = d - e;
+                put(c4, l4, i, f);
+                put(c5, l5, i, scalarFirst ? scale * f : f * scale);
+            }
+        };
+        int i = begin;
+        for (; i < end && !(sa && sb && se); ++i) bar(i, std::false_type());
+        for (; i < end; ++i) bar(i, std::true_type());
+    };
+    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else pass(FieldSource<float>{BarField(in->a.index)});
+    st[0].started = sa;
+    st[1].started = sb;
+    st[3].started = se;
+    st[0].y = ya;
+    st[1].y = yb;
+    st[3].y = ye;
+    return true;
 }
 
 void Evaluator::WriteOutput(const OutputLine& line, float* out, int begin, int end) {
@@ -364,30 +516,35 @@ void Evaluator::ExecuteScalar(const Instr& in) {
     if (in.op == Op::If) d = Pick(S(in.a), S(in.b), S(in.c));
 }
 
-void Evaluator::Execute(const Instr& in, SeriesState& st, int begin, int end) {
+bool Evaluator::Execute(const Instr& in, SeriesState& st, int begin, int end, float* out) {
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     double* d = WorkColumn(in.dst);
     auto binary = [&](auto f) {
-        if (!in.a.scalar && !in.b.scalar) {
-            const double* x = Column(in.a.index);
-            const double* y = Column(in.b.index);
-            for (int i = begin; i < end; ++i) d[i] = f(x[i], y[i]);
-        } else if (in.a.scalar) {
-            double x = S(in.a);
-            const double* y = Column(in.b.index);
-            for (int i = begin; i < end; ++i) d[i] = f(x, y[i]);
-        } else {
-            const double* x = Column(in.a.index);
-            double y = S(in.b);
-            for (int i = begin; i < end; ++i) d[i] = f(x[i], y);
-        }
+        auto loop = [&](const auto& put) {
+            if (!in.a.scalar && !in.b.scalar) {
+                const double* x = Column(in.a.index);
+                const double* y = Column(in.b.index);
+                for (int i = begin; i < end; ++i) put(i, f(x[i], y[i]));
+            } else if (in.a.scalar) {
+                double x = S(in.a);
+                const double* y = Column(in.b.index);
+                for (int i = begin; i < end; ++i) put(i, f(x, y[i]));
+            } else {
+                const double* x = Column(in.a.index);
+                double y = S(in.b);
+                for (int i = begin; i < end; ++i) put(i, f(x[i], y));
+            }
+        };
+        if (!out) loop(ColumnSink{d});
+        else if (in.kept) loop(LineSink{d, out, CalcNoData()});
+        else loop(FloatSink{out, CalcNoData()});
     };
-    if (VisitBinary(in.op, binary)) return;
+    if (VisitBinary(in.op, binary)) return out != nullptr;
     if (VisitUnary(in.op, [&](auto f) {
             const double* x = Column(in.a.index);
             for (int i = begin; i < end; ++i) d[i] = f(x[i]);
         }))
-        return;
+        return false;
     switch (in.op) {
     case Op::If: {
         const Operand* ops[3] = {&in.a, &in.b, &in.c};
@@ -403,38 +560,66 @@ void Evaluator::Execute(const Instr& in, SeriesState& st, int begin, int end) {
             double b = cols[2] ? cols[2][i] : sc[2];
             d[i] = Pick(c, a, b);
         }
-        return;
+        return false;
     }
-    case Op::Broadcast: return Fill(d, begin, end, S(in.a));
-    default: return ExecuteSeries(in, st, begin, end);
+    case Op::Broadcast: Fill(d, begin, end, S(in.a)); return false;
+    default: return ExecuteSeries(in, st, begin, end, out);
     }
 }
 
-void Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int end) {
+bool Evaluator::SmoothWeight(const Instr& in, double& w) const {
+    auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
+    if (in.op == Op::Ema) {
+        int len = Length(S(in.b));
+        if (len < 1) return false;
+        w = 2.0 / (len + 1);
+        return true;
+    }
+    double len = S(in.b), m = S(in.c);
+    if (Missing(len) || Missing(m) || len <= 0 || m <= 0 || m > len) return false;
+    w = m / len;
+    return true;
+}
+
+// MA, SUM, EMA and SMA: they read their first operand bar after bar.
+template <class Source>
+bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out) {
+    double* d = WorkColumn(in.dst);
+    const bool smoothing = in.op == Op::Ema || in.op == Op::Sma;
+    const int len = smoothing ? 0 : Length(m_scalars[static_cast<size_t>(in.b.index)]);
+    double w = 0;
+    if (smoothing ? !SmoothWeight(in, w) : len < (in.op == Op::Ma ? 1 : 0)) {
+        Fill(d, begin, end, kNaN);
+        return false;
+    }
+    auto run = [&](const auto& put) {
+        if (smoothing) Smooth(x, put, begin, end, w, st.started, st.y);
+        else MovingSum(x, put, begin, end, len, in.op == Op::Ma ? 1.0 / len : 1.0, st.started, st.sum, st.count);
+    };
+    if (!out) {
+        run(ColumnSink{d});
+        return false;
+    }
+    if (in.kept) run(LineSink{d, out, CalcNoData()});
+    else run(FloatSink{out, CalcNoData()});
+    return true;
+}
+
+bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int end, float* out) {
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     double* d = WorkColumn(in.dst);
+    if (in.op == Op::Ma || in.op == Op::Sum || in.op == Op::Ema || in.op == Op::Sma) {
+        if (!m_fusion || !in.direct) return ExecuteInOrder(in, ColumnSource{Column(in.a.index)}, st, begin, end, out);
+        if (in.a.index == IN_VOL)
+            return ExecuteInOrder(in, FieldSource<uint32_t>{BarField(IN_VOL)}, st, begin, end, out);
+        return ExecuteInOrder(in, FieldSource<float>{BarField(in.a.index)}, st, begin, end, out);
+    }
     const double* x = in.op == Op::Sar ? nullptr : Column(in.a.index);
     switch (in.op) {
     case Op::Ref: {
         int len = Length(S(in.b));
         for (int i = begin; i < end; ++i) d[i] = (len >= 0 && i >= len) ? x[i - len] : kNaN;
-        return;
-    }
-    case Op::Ma: {
-        int len = Length(S(in.b));
-        if (len < 1) return Fill(d, begin, end, kNaN);
-        return MovingSum(x, d, begin, end, len, 1.0 / len, st.started, st.sum, st.count);
-    }
-    case Op::Sum: return MovingSum(x, d, begin, end, Length(S(in.b)), 1.0, st.started, st.sum, st.count);
-    case Op::Ema: {
-        int len = Length(S(in.b));
-        if (len < 1) return Fill(d, begin, end, kNaN);
-        return Smooth(x, d, begin, end, 2.0 / (len + 1), st.started, st.y);
-    }
-    case Op::Sma: {
-        double len = S(in.b), w = S(in.c);
-        if (Missing(len) || Missing(w) || len <= 0 || w <= 0 || w > len) return Fill(d, begin, end, kNaN);
-        return Smooth(x, d, begin, end, w / len, st.started, st.y);
+        return false;
     }
     case Op::Dma: {
         const double* wc = in.b.scalar ? nullptr : Column(in.b.index);
@@ -454,11 +639,14 @@ void Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
         }
         st.y = y;
         st.started = started;
-        return;
+        return false;
     }
     case Op::Wma: {
         int len = Length(S(in.b));
-        if (len < 1) return Fill(d, begin, end, kNaN);
+        if (len < 1) {
+            Fill(d, begin, end, kNaN);
+            return false;
+        }
         double weight = len * (len + 1) / 2.0;
         for (int i = begin; i < end; ++i) {
             if (i + 1 < len) {
@@ -469,13 +657,17 @@ void Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
             for (int k = 0; k < len; ++k) s += x[i - k] * (len - k);
             d[i] = s / weight;
         }
-        return;
+        return false;
     }
     case Op::Hhv:
-        return MovingExtreme<true>(x, d, begin, end, Length(S(in.b)), st.y, st.deque, st.head, st.tail);
+        MovingExtreme<true>(x, d, begin, end, Length(S(in.b)), st.y, st.deque, st.head, st.tail);
+        return false;
     case Op::Llv:
-        return MovingExtreme<false>(x, d, begin, end, Length(S(in.b)), st.y, st.deque, st.head, st.tail);
-    case Op::Count: return MovingCount(x, d, begin, end, Length(S(in.b)), st.count);
+        MovingExtreme<false>(x, d, begin, end, Length(S(in.b)), st.y, st.deque, st.head, st.tail);
+        return false;
+    case Op::Count:
+        MovingCount(x, d, begin, end, Length(S(in.b)), st.count);
+        return false;
     case Op::Every:
     case Op::Exist: {
         int len = Length(S(in.b));
@@ -485,20 +677,24 @@ void Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
             int window = len == 0 ? i + 1 : len;
             d[i] = in.op == Op::Every ? Bool(d[i] >= window) : Bool(d[i] > 0);
         }
-        return;
+        return false;
     }
     case Op::Cross: {
         const double* y = Column(in.b.index);
-        for (int i = begin; i < end; ++i) {
-            if (Missing(x[i]) || Missing(y[i])) {
-                d[i] = kNaN;
-            } else if (i == 0 || Missing(x[i - 1]) || Missing(y[i - 1])) {
-                d[i] = 0;
-            } else {
-                d[i] = Bool(x[i] > y[i] && x[i - 1] <= y[i - 1]);
+        auto loop = [&](const auto& put) {
+            for (int i = begin; i < end; ++i) {
+                if (Missing(x[i]) || Missing(y[i])) put(i, kNaN);
+                else if (i == 0 || Missing(x[i - 1]) || Missing(y[i - 1])) put(i, 0.0);
+                else put(i, Bool(x[i] > y[i] && x[i - 1] <= y[i - 1]));
             }
+        };
+        if (!out) {
+            loop(ColumnSink{d});
+            return false;
         }
-        return;
+        if (in.kept) loop(LineSink{d, out, CalcNoData()});
+        else loop(FloatSink{out, CalcNoData()});
+        return true;
     }
     case Op::Std:
     case Op::AveDev:
@@ -529,7 +725,7 @@ void Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
                 d[i] = acc / den;
             }
         }
-        return;
+        return false;
     }
     case Op::BarsLast: {
         int last = st.mark;
@@ -538,7 +734,7 @@ void Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
             d[i] = last < 0 ? kNaN : i - last;
         }
         st.mark = last;
-        return;
+        return false;
     }
     case Op::BarsCount: {
         int first = st.mark;
@@ -547,13 +743,14 @@ void Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
             d[i] = first < 0 ? kNaN : i - first + 1;
         }
         st.mark = first;
-        return;
+        return false;
     }
     case Op::Sar:
         if (begin == 0) Sar(in, d);
-        return;
+        return false;
     default:
         Fill(d, begin, end, kNaN);
+        return false;
     }
 }
 

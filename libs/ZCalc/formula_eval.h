@@ -34,6 +34,11 @@ public:
     // Results are the same for every block size.
     void SetBlockSize(int bars) { m_block = bars; }
 
+    // Whether runs follow the program's plan (the default): operations reading the bars straight,
+    // writing their output lines in their own pass, and run together in one pass. Off, every
+    // operation runs by itself over columns; the results are the same bits.
+    void SetFusion(bool on) { m_fusion = on; }
+
 private:
     // What a series operation carries from one block into the next.
     struct SeriesState {
@@ -49,18 +54,28 @@ private:
     const double* Column(int index) const {
         return index < IN_COUNT ? m_input[index].data() : &m_work[static_cast<size_t>(index - IN_COUNT) * m_n];
     }
+    // The field of an input series (OPEN to AMOUNT) in the first bar.
+    const unsigned char* BarField(int series) const;
     double* WorkColumn(int index) { return &m_work[static_cast<size_t>(index - IN_COUNT) * m_n]; }
     void ConvertInputs(uint32_t which, int begin, int end);
     void PrepareInputs(uint32_t used);
-    void Execute(const Instr& in, SeriesState& st, int begin, int end);
+    // Each returns true when it also wrote the values into out (null: no output line).
+    bool Execute(const Instr& in, SeriesState& st, int begin, int end, float* out);
     void ExecuteScalar(const Instr& in);
-    void ExecuteSeries(const Instr& in, SeriesState& st, int begin, int end);
+    bool ExecuteSeries(const Instr& in, SeriesState& st, int begin, int end, float* out);
+    template <class Source>
+    bool ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out);
+    bool SmoothWeight(const Instr& in, double& w) const;
+    // The operations of a Fuse::Smoothed group at code[k]; false when they must run one by one.
+    bool RunSmoothedDifference(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                               uint32_t& written);
     void WriteOutput(const OutputLine& line, float* out, int begin, int end);
     void Sar(const Instr& in, double* d);
 
     const CALCBAR* m_bars = nullptr;
     int m_n = 0;
     int m_block = 0;
+    bool m_fusion = true;
     double m_capital = 0;
     uint32_t m_converted = 0;
     std::vector<double> m_input[IN_COUNT];

@@ -31,11 +31,25 @@ struct Operand {
     int index = -1;
 };
 
+// How the evaluator may run an operation together with others (planned once after compiling).
+enum class Fuse : uint8_t {
+    None,
+    Smoothed,   // first of EMA(X)-EMA(X') smoothed again (and its difference, scaled): one pass
+    Inner,      // run inside the pass of the Smoothed operation before it
+};
+
 struct Instr {
     Op op;
     bool scalarResult;   // all operands scalar: computed once per run
     int dst;             // column or scalar index by scalarResult
     Operand a, b, c;
+    // The plan: an input series as the first operand read from the bars themselves; the output
+    // line (-1 none) whose values this operation writes in its own pass; the operations run with it.
+    bool direct = false;
+    int line = -1;
+    Fuse fuse = Fuse::None;
+    int fused = 0;   // Smoothed: how many operations after it are Inner
+    bool kept = true;   // the column is read outside the operation's pass (or by a line other than line)
 };
 
 struct OutputLine {
@@ -62,6 +76,7 @@ struct Program {
     int scalarCount = 0;
     int columnCount = IN_COUNT;
     uint32_t inputsUsed = 0;   // bit per InputSeries
+    uint32_t inputsConverted = 0;   // the inputs still read as columns when the plan is followed
     std::vector<OutputLine> outputs;
 };
 
@@ -70,6 +85,10 @@ struct CompileError {
     int column = 0;   // 1-based, characters (a GBK double-byte character counts once)
     std::string message;
 };
+
+// Plans how the evaluator runs the program: which operations read the bars straight, write their
+// output line in their own pass, or run together in one pass. Results are the same either way.
+void PlanFusion(Program& prog);
 
 // Compiles the source against the parameter names (at most 6). False with err filled on failure.
 bool CompileFormula(const std::string& source, const std::vector<std::string>& paramNames, Program& out,

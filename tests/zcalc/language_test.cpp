@@ -311,3 +311,63 @@ TEST(FormulaLanguage, RunningInBlocksGivesTheSameBitsAsWholeColumns) {
         }
     }
 }
+
+TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
+    // Operations reading the bars straight, writing their lines in their own pass, and the smoothed
+    // difference run in one pass, against every operation by itself over columns; on a series with
+    // gaps (G, and bars whose close is missing), whole and in blocks, some lines not asked for.
+    std::vector<CALCBAR> bars;
+    for (int i = 0; i < 180; ++i) {
+        double c = 30 + 6 * std::sin(i * 0.17) + (i % 5) * 0.25;
+        bool gap = i % 23 == 4 || (i >= 90 && i < 97);
+        bars.push_back(MakeBar(1, c - 0.5, c + 1 + (i % 3), c - 1, c, gap ? 0 : 100 + i, c * 100));
+    }
+    bars[0].close = std::nanf("");
+    bars[40].close = std::nanf("");
+    const char* const sources[] = {
+        "M:MA(C,20);",
+        "E:EMA(C,12);",
+        "DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;",
+        "DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:2*(DIF-DEA); X:DIF+1;",
+        "G:=C/(V>0); DIF:SMA(G,12,2)-EMA(G,26); DEA:SMA(DIF,9,1); B:DIF;",
+        "A:=EMA(V,5)-EMA(V,10); B:EMA(A,3); S:SUM(AMOUNT,0); T:SUM(O,4); U:MA(H,0); W:SMA(L,0,1);",
+        "RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100; K:SMA(RSV,3,1); D:SMA(K,3,1); J:3*K-2*D;",
+        "LC:=REF(C,1); R:SMA(MAX(C-LC,0),14,1)/SMA(ABS(C-LC),14,1)*100; Q:MA(C,5); Q2:Q;",
+        "CROSS(MA(CLOSE,5),MA(CLOSE,10));",
+        "A:EMA(C,0)-EMA(C,5); B:EMA(A,3); C1:MA(C,-1); D1:SUM(C,-2);",
+    };
+    const int n = static_cast<int>(bars.size());
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        zcalc::Program program;
+        zcalc::CompileError error;
+        ASSERT_TRUE(zcalc::CompileFormula(source, {}, program, error)) << error.message;
+        if (std::strstr(source, "DEA:")) {
+            bool planned = false;
+            for (const zcalc::Instr& in : program.code) planned = planned || in.fuse == zcalc::Fuse::Smoothed;
+            EXPECT_TRUE(planned);
+        }
+        for (int block : {0, 1, 13, 64}) {
+            for (bool skipFirst : {false, true}) {
+                std::vector<std::vector<float>> want, got;
+                for (bool fusion : {false, true}) {
+                    zcalc::Evaluator ev;
+                    ev.SetFusion(fusion);
+                    ev.SetBlockSize(block);
+                    ev.SetInput(bars.data(), n, 0);
+                    std::vector<std::vector<float>> lines(program.outputs.size(),
+                                                          std::vector<float>(zcalc::OutputRoom(n), 7.0f));
+                    std::vector<float*> out;
+                    for (auto& l : lines) out.push_back(l.data());
+                    if (skipFirst) out[0] = nullptr;
+                    double params[6] = {};
+                    ASSERT_EQ(ev.Run(program, params, out.data(), static_cast<int>(out.size())), 0);
+                    (fusion ? got : want) = lines;
+                }
+                for (size_t k = 0; k < want.size(); ++k)
+                    EXPECT_EQ(0, std::memcmp(got[k].data(), want[k].data(), want[k].size() * sizeof(float)))
+                        << "block " << block << " line " << k << (skipFirst ? " (line 0 not asked for)" : "");
+            }
+        }
+    }
+}

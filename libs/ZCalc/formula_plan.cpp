@@ -1,0 +1,105 @@
+// The evaluator's plan of a compiled program: which operations read the bars straight, which write
+// their output line in their own pass, and which run together in one pass.
+#include "libs/ZCalc/formula_program.h"
+
+#include <vector>
+
+namespace zcalc {
+namespace {
+
+bool Smoothing(Op op) { return op == Op::Ema || op == Op::Sma; }
+
+// Operations that read their first operand bar after bar, so the bars can serve instead of a column.
+bool ReadsInOrder(Op op) { return op == Op::Ma || op == Op::Sum || Smoothing(op); }
+
+bool IsColumn(const Operand& o, int index) { return !o.scalar && o.index >= 0 && o.index == index; }
+
+// EMA(X,a)-EMA(X,b) smoothed once more, as in "DIF:EMA(C,S)-EMA(C,L); DEA:EMA(DIF,M); (DIF-DEA)*2":
+// how many operations after code[k] run in its pass (0: not this shape).
+int SmoothedDifference(const std::vector<Instr>& code, size_t k) {
+    if (k + 3 >= code.size()) return 0;
+    const Instr& a = code[k];
+    const Instr& b = code[k + 1];
+    const Instr& d = code[k + 2];
+    const Instr& e = code[k + 3];
+    for (size_t j = k; j <= k + 3; ++j)
+        if (code[j].scalarResult) return 0;
+    if (!Smoothing(a.op) || !Smoothing(b.op) || !Smoothing(e.op) || a.a.scalar || b.a.scalar ||
+        a.a.index != b.a.index || a.direct != b.direct)
+        return 0;
+    if (d.op != Op::Sub || !IsColumn(d.a, a.dst) || !IsColumn(d.b, b.dst) || !IsColumn(e.a, d.dst)) return 0;
+    if (k + 5 >= code.size()) return 3;
+    const Instr& f = code[k + 4];
+    const Instr& g = code[k + 5];
+    bool difference = !f.scalarResult && f.op == Op::Sub && IsColumn(f.a, d.dst) && IsColumn(f.b, e.dst);
+    bool scaled = !g.scalarResult && g.op == Op::Mul &&
+                  ((IsColumn(g.a, f.dst) && g.b.scalar) || (g.a.scalar && IsColumn(g.b, f.dst)));
+    return difference && scaled ? 5 : 3;
+}
+
+}  // namespace
+
+void PlanFusion(Program& prog) {
+    std::vector<Instr>& code = prog.code;
+    uint32_t columns = 0;
+    auto read = [&](const Operand& o) {
+        if (!o.scalar && o.index >= 0 && o.index < IN_COUNT) columns |= 1u << o.index;
+    };
+    for (Instr& in : code) {
+        in.direct = false;
+        in.line = -1;
+        in.fuse = Fuse::None;
+        in.fused = 0;
+        if (in.scalarResult) continue;
+        if (in.op == Op::Sar) columns |= (1u << IN_HIGH) | (1u << IN_LOW) | (1u << IN_CLOSE);
+        in.direct = ReadsInOrder(in.op) && IsColumn(in.a, in.a.index) && in.a.index < IN_CAPITAL;
+        if (!in.direct) read(in.a);
+        read(in.b);
+        read(in.c);
+    }
+    for (const OutputLine& line : prog.outputs) {
+        if (line.drawCode == 0) read(line.value);
+        for (int k = 0; k < line.blockCount; ++k) read(line.blocks[k]);
+    }
+    prog.inputsConverted = columns;
+    // A plain line is written by the operation that makes its column (the first such line only).
+    for (size_t k = 0; k < prog.outputs.size(); ++k) {
+        const OutputLine& line = prog.outputs[k];
+        if (line.drawCode != 0 || line.value.scalar || line.value.index < IN_COUNT) continue;
+        for (Instr& in : code) {
+            if (in.scalarResult || in.dst != line.value.index) continue;
+            if (in.line < 0) in.line = static_cast<int>(k);
+            break;
+        }
+    }
+    for (size_t k = 0; k < code.size(); ++k) {
+        int inner = SmoothedDifference(code, k);
+        if (!inner) continue;
+        code[k].fuse = Fuse::Smoothed;
+        code[k].fused = inner;
+        for (int j = 1; j <= inner; ++j) code[k + static_cast<size_t>(j)].fuse = Fuse::Inner;
+        k += static_cast<size_t>(inner);
+    }
+    // Which columns are read after their pass, other than by the line it writes: the others need not be
+    // stored when the line is written.
+    std::vector<int> group(code.size());
+    for (size_t k = 0, g = 0; k < code.size(); ++k)
+        group[k] = code[k].fuse == Fuse::Inner ? group[k - 1] : static_cast<int>(++g);
+    for (size_t k = 0; k < code.size(); ++k) {
+        Instr& made = code[k];
+        if (made.scalarResult) continue;
+        made.kept = false;
+        for (size_t k2 = 0; k2 < prog.outputs.size(); ++k2) {
+            const OutputLine& line = prog.outputs[k2];
+            if (static_cast<int>(k2) != made.line) made.kept = made.kept || IsColumn(line.value, made.dst);
+            for (int b = 0; b < line.blockCount; ++b) made.kept = made.kept || IsColumn(line.blocks[b], made.dst);
+        }
+        for (size_t j = k + 1; j < code.size() && !made.kept; ++j) {
+            const Instr& in = code[j];
+            bool reads = IsColumn(in.a, made.dst) || IsColumn(in.b, made.dst) || IsColumn(in.c, made.dst);
+            made.kept = reads && group[j] != group[k];
+        }
+    }
+}
+
+}  // namespace zcalc
