@@ -145,7 +145,8 @@ struct Timed {
     const char* name;
     int kind;
     int index;
-    double engine = 0, plain = 0;
+    double engine = 0, plain = 0;       // this round
+    double bestEngine = 1e9, bestPlain = 1e9;
     double checkDiff = 0;
 };
 
@@ -197,41 +198,53 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 3; ++k) out[k] = calc.Allocfloat(4096);
     std::vector<float> plain[3];
     for (auto& p : plain) p.assign(4096 * 6 + 1, 0);
+    // Three rounds over the market (the machine may be shared): each formula's best round counts.
+    const int kRounds = 3;
     long long barCount = 0;
     int stocks = 0;
-    for (int s = 0; s < total; ++s) {
-        STOCKRECORD* stock = table.GetStockByIndex(s);
-        int n = table.ReadLocalBars(stock, raw.data(), 4096, PERIOD_DAY, 0);
-        if (n < 30) continue;
-        ConvertToOutsideRecords(stock->code, stock->market, 4, raw.data(), bars.data(), n, tag_NTime{}, 0);
-        ++stocks;
-        barCount += n;
-        const CALCBAR* b = bars.data();
+    for (int round = 0; round < kRounds; ++round) {
+        barCount = 0;
+        stocks = 0;
+        for (Timed& r : runs) r.engine = r.plain = 0;
+        for (int s = 0; s < total; ++s) {
+            STOCKRECORD* stock = table.GetStockByIndex(s);
+            int n = table.ReadLocalBars(stock, raw.data(), 4096, PERIOD_DAY, 0);
+            if (n < 30) continue;
+            ConvertToOutsideRecords(stock->code, stock->market, 4, raw.data(), bars.data(), n, tag_NTime{}, 0);
+            ++stocks;
+            barCount += n;
+            const CALCBAR* b = bars.data();
+            for (Timed& r : runs) {
+                double t0 = Seconds();
+                calc.InputData(stock->code, stock->market, 4, b, n, 0, 0);
+                int rc = calc.Calc(static_cast<uint8_t>(r.kind), r.index, out);
+                double t1 = Seconds();
+                if (rc != 0) continue;
+                if (!std::strcmp(r.name, "MA(C,20)")) PlainMa(b, n, 20, plain[0].data());
+                else if (!std::strcmp(r.name, "EMA(C,12)")) PlainEma(b, n, 12, plain[0].data());
+                else if (!std::strcmp(r.name, "MACD")) PlainMacd(b, n, plain[0].data(), plain[1].data(), plain[2].data());
+                else if (!std::strcmp(r.name, "RSI(14)")) PlainRsi(b, n, 14, plain[0].data());
+                else if (!std::strcmp(r.name, "KDJ")) PlainKdj(b, n, plain[0].data(), plain[1].data(), plain[2].data());
+                else PlainCross(b, n, plain[0].data());
+                double t2 = Seconds();
+                r.engine += t1 - t0;
+                r.plain += t2 - t1;
+                // Both must agree on the last bar.
+                float e = out[0][n - 1], p = plain[0][static_cast<size_t>(n) - 1];
+                if (!IsCalcNoData(e) && !IsCalcNoData(p))
+                    r.checkDiff = std::max(r.checkDiff, static_cast<double>(std::fabs(e - p)));
+            }
+        }
         for (Timed& r : runs) {
-            double t0 = Seconds();
-            calc.InputData(stock->code, stock->market, 4, b, n, 0, 0);
-            int rc = calc.Calc(static_cast<uint8_t>(r.kind), r.index, out);
-            double t1 = Seconds();
-            if (rc != 0) continue;
-            if (!std::strcmp(r.name, "MA(C,20)")) PlainMa(b, n, 20, plain[0].data());
-            else if (!std::strcmp(r.name, "EMA(C,12)")) PlainEma(b, n, 12, plain[0].data());
-            else if (!std::strcmp(r.name, "MACD")) PlainMacd(b, n, plain[0].data(), plain[1].data(), plain[2].data());
-            else if (!std::strcmp(r.name, "RSI(14)")) PlainRsi(b, n, 14, plain[0].data());
-            else if (!std::strcmp(r.name, "KDJ")) PlainKdj(b, n, plain[0].data(), plain[1].data(), plain[2].data());
-            else PlainCross(b, n, plain[0].data());
-            double t2 = Seconds();
-            r.engine += t1 - t0;
-            r.plain += t2 - t1;
-            // Both must agree on the last bar.
-            float e = out[0][n - 1], p = plain[0][static_cast<size_t>(n) - 1];
-            if (!IsCalcNoData(e) && !IsCalcNoData(p)) r.checkDiff = std::max(r.checkDiff, static_cast<double>(std::fabs(e - p)));
+            r.bestEngine = std::min(r.bestEngine, r.engine);
+            r.bestPlain = std::min(r.bestPlain, r.plain);
         }
     }
-    printf("%d stocks, %lld day bars\n", stocks, barCount);
+    printf("%d stocks, %lld day bars, best of %d rounds\n", stocks, barCount, kRounds);
     printf("%-16s %12s %12s %8s %12s\n", "formula", "engine ms", "plain ms", "ratio", "last-bar diff");
     for (const Timed& r : runs)
-        printf("%-16s %12.1f %12.1f %8.2f %12.2g\n", r.name, r.engine * 1000, r.plain * 1000, r.engine / r.plain,
-               r.checkDiff);
+        printf("%-16s %12.1f %12.1f %8.2f %12.2g\n", r.name, r.bestEngine * 1000, r.bestPlain * 1000,
+               r.bestEngine / r.bestPlain, r.checkDiff);
     printf("goal: each within 1.5 of its plain loop\n");
 
     // The cross condition over the whole market, bars read through the client's bar reader.

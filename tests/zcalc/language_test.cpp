@@ -2,6 +2,10 @@
 // line attributes and drawing outputs, and compile errors with their line and column.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <string>
+
 #include "tests/zcalc/zcalc_test_util.h"
 
 using namespace zcalc_test;
@@ -189,3 +193,93 @@ TEST(FormulaLanguage, CompileErrorsNameTheLineAndColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// HHV and LLV as the definition reads: the extreme of the values in the window, missing values
+// passed over; no value before len bars or when the window holds none (len 0: all bars so far).
+std::vector<double> NaiveExtreme(const std::vector<double>& x, int len, bool highest) {
+    std::vector<double> out(x.size(), ND);
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (len > 0 && i + 1 < static_cast<size_t>(len)) continue;
+        size_t first = len == 0 ? 0 : i + 1 - static_cast<size_t>(len);
+        for (size_t k = first; k <= i; ++k) {
+            if (std::isnan(x[k])) continue;
+            if (std::isnan(out[i]) || (highest ? x[k] > out[i] : x[k] < out[i])) out[i] = x[k];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FormulaLanguage, SlidingExtremesMatchTheirDefinitionOnSeriesWithGaps) {
+    // G = C - 50 where V > 0, no value where V is 0: short gaps, a gap longer than every window,
+    // repeated values, negative values.
+    std::vector<CALCBAR> bars;
+    std::vector<double> g;
+    unsigned seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        double close = 40 + static_cast<int>((seed >> 16) % 21);   // 40 .. 60, many ties
+        bool gap = (i % 37 == 5) || (i % 11 == 0 && i > 100) || (i >= 180 && i < 230);
+        bars.push_back(MakeBar(1, close, close, close, close, gap ? 0 : 100, 0));
+        g.push_back(gap ? ND : close - 50);
+    }
+    for (int len : {0, 1, 2, 3, 5, 9, 15, 16, 17, 20, 40, 60, 299, 300, 301}) {
+        SCOPED_TRACE(len);
+        std::string source = "G:=(C-50)/(V>0); A:HHV(G," + std::to_string(len) + "); B:LLV(G," + std::to_string(len) + ");";
+        RunResult r = RunFormula(source, bars);
+        ASSERT_TRUE(r.compiled);
+        for (int line = 0; line < 2; ++line) {
+            std::vector<double> want = NaiveExtreme(g, len, line == 0);
+            for (size_t i = 0; i < bars.size(); ++i) {
+                double got = Value(r.lines[static_cast<size_t>(line)][i]);
+                if (std::isnan(want[i])) EXPECT_TRUE(std::isnan(got)) << "line " << line << " bar " << i;
+                else EXPECT_EQ(got, want[i]) << "line " << line << " bar " << i;
+            }
+        }
+    }
+}
+
+TEST(FormulaLanguage, RunningInBlocksGivesTheSameBitsAsWholeColumns) {
+    // Every series function on a series with gaps (G), each carried across block boundaries.
+    std::vector<CALCBAR> bars;
+    for (int i = 0; i < 230; ++i) {
+        double c = 50 + 8 * std::sin(i * 0.21) + (i % 7) * 0.5;
+        bool gap = i % 29 == 3 || (i >= 120 && i < 135);
+        bars.push_back(MakeBar(1, c - 0.5, c + 1 + (i % 3), c - 1, c, gap ? 0 : 100 + i, c * 100));
+    }
+    const char* const sources[] = {
+        "G:=C/(V>0); A:REF(G,3); B:MA(G,5); E:EMA(G,7); D:SMA(G,5,2); W:WMA(G,4); M:DMA(G,0.3);",
+        "G:=C/(V>0); A:HHV(G,20); B:LLV(G,0); E:HHV(G,4); D:LLV(G,30); W:HHV(G,0);",
+        "G:=C/(V>0); A:SUM(G,6); B:SUM(G,0); E:COUNT(G>50,5); D:EVERY(G>45,3); W:EXIST(G>55,4); X:COUNT(G>50,0);",
+        "G:=C/(V>0); A:CROSS(G,MA(G,3)); B:STD(G,5); E:AVEDEV(G,5); D:SLOPE(G,5); W:BARSLAST(G>55); X:BARSCOUNT(G);",
+        "G:=C/(V>0); A:SAR(10,2,20); B:IF(G>50,H,L)*2-MAX(O,G)+MIN(1,G)+ABS(NOT(G>52)); E:DMA(G,G/100);",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        zcalc::Program program;
+        zcalc::CompileError error;
+        ASSERT_TRUE(zcalc::CompileFormula(source, {}, program, error)) << error.message;
+        std::vector<std::vector<float>> whole;
+        for (int block : {0, 1, 7, 64, 229, 231}) {
+            zcalc::Evaluator ev;
+            ev.SetBlockSize(block);
+            ev.SetInput(bars.data(), static_cast<int>(bars.size()), 0);
+            std::vector<std::vector<float>> lines(program.outputs.size(),
+                                                  std::vector<float>(zcalc::OutputRoom(static_cast<int>(bars.size()))));
+            std::vector<float*> out;
+            for (auto& l : lines) out.push_back(l.data());
+            double params[6] = {};
+            ASSERT_EQ(ev.Run(program, params, out.data(), static_cast<int>(out.size())), 0);
+            if (block == 0) {
+                whole = lines;
+                continue;
+            }
+            for (size_t k = 0; k < lines.size(); ++k)
+                EXPECT_EQ(0, std::memcmp(lines[k].data(), whole[k].data(), lines[k].size() * sizeof(float)))
+                    << "block " << block << " line " << k;
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stock_class.h"
 #include "libs/ZTools/ztools.h"
 #include "net/quote_codec.h"
 #include "tools/fixture/bars_fixture.h"
@@ -26,6 +27,9 @@ public:
     explicit Body(std::vector<uint8_t>* out, size_t minimum = 0) : m_out(out) { out->assign(minimum, 0); }
     void At(size_t offset, const void* data, size_t n)
     {
+        // An empty run (a stock without events) copies nothing, and never from a null pointer.
+        if (n == 0)
+            return;
         if (m_out->size() < offset + n)
             m_out->resize(offset + n, 0);
         std::memcpy(m_out->data() + offset, data, n);
@@ -119,6 +123,7 @@ bool ServerInfo(CQuoteHost& host, const Request&, std::vector<uint8_t>* out)
     body.Byte(61, static_cast<uint8_t>(s.noticeNumber));
     body.Byte(64, 2);
     body.Byte(65, s.perUserNotices ? 1 : 0);
+    body.Byte(66, s.backupList.empty() ? 0 : 1);
     body.Text(68, "模拟行情主站");
     if (!s.hostPage.empty()) {
         body.Byte(67, 1);
@@ -156,8 +161,11 @@ bool StockCount(CQuoteHost& host, const Request& request, std::vector<uint8_t>* 
 {
     const int market = RequestU16(request, 2);
     Body body(out, 16);
-    if (market == 0 || market == 1)
-        body.U16(0, static_cast<uint16_t>(host.Market().market[market].stocks.size()));
+    if (market == 0 || market == 1) {
+        const int shortfall = host.GetSwitches().stockCountShortfall;
+        const size_t count = host.Market().market[market].stocks.size();
+        body.U16(0, static_cast<uint16_t>(count > static_cast<size_t>(shortfall) ? count - static_cast<size_t>(shortfall) : 0));
+    }
     return true;
 }
 
@@ -169,10 +177,17 @@ bool CodeTable(CQuoteHost& host, const Request& request, std::vector<uint8_t>* o
     if (market != 0 && market != 1)
         return true;
     const std::vector<STOCKRECORD>& stocks = host.Market().market[market].stocks;
+    const Switches s = host.GetSwitches();
     size_t n = 0;
     for (size_t i = start; i < stocks.size() && n < kCodeTableChunk; ++i, ++n) {
         CodeTableEntry entry;
         MakeCodeTableEntry(stocks[i], &entry);
+        if (!IsIndexCode(stocks[i].code, market)) {
+            if (s.baseVersion)
+                entry.value25 = s.baseVersion;
+            if (s.capitalVersion)
+                entry.value27 = s.capitalVersion;
+        }
         body.Append(&entry, sizeof entry);
     }
     // Hostile: a count far above the entries it carries.
@@ -264,7 +279,13 @@ bool FileChunk(CQuoteHost& host, const Request& request, std::vector<uint8_t>* o
     Body body(out, 2);
     const int32_t offset = RequestI32(request, 2);
     std::vector<uint8_t> content;
-    if (offset < 0 || !ServedFile(host, ReadText(request, 6, 40), &content) ||
+    const std::string name = ReadText(request, 6, 40);
+    const std::string backup = host.GetSwitches().backupList;
+    if (name == "hostbak.ini" && !backup.empty())
+        content.assign(backup.begin(), backup.end());
+    else if (!ServedFile(host, name, &content))
+        content.clear();
+    if (offset < 0 || content.empty() ||
         static_cast<size_t>(offset) >= content.size())
         return true;
     const size_t n = std::min(kPieceBytes, content.size() - static_cast<size_t>(offset));
@@ -283,7 +304,11 @@ bool BaseData(CQuoteHost& host, const Request& request, std::vector<uint8_t>* ou
         std::memcpy(entry + 1, s->code, 6);
         const float tradable = s->LTAG;
         std::memcpy(entry + 7, &tradable, 4);
-        std::memcpy(entry + 11, reinterpret_cast<const uint8_t*>(s) + 80, 132);
+        // The figures from ZZC to WFPLY go ten times larger, as the host keeps them.
+        STOCKRECORD scaled = *s;
+        for (int f = BF_ZZC; f < BF_TZMGJZ; ++f)
+            scaled.base[f] *= 10.0f;
+        std::memcpy(entry + 11, reinterpret_cast<const uint8_t*>(&scaled) + 80, 132);
         body.Append(entry, sizeof entry);
         ++count;
     }

@@ -1,10 +1,11 @@
 // quote_host [--port N] [--ext-port N] [--info-port N] [--seed N] [--full] [--delay MS] [--drop N]
 //            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
 //            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces]
-//            [--host-page TEXT]
+//            [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
 // 127.0.0.1 until Enter is pressed; a port of 0 leaves that host out. The framing switches apply to
-// all three.
+// all three. --login FOLDER writes the files of a whole login (block.dat, zhb.zip, the broker package
+// "broker.zip") into the folder, serves it, and gives every stock base-data and capital-change versions.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,14 @@ int main(int argc, char** argv)
             switches.longPieces = true;
         else if (arg == "--host-page" && hasValue)
             switches.hostPage = argv[++i];
+        else if (arg == "--login" && hasValue) {
+            switches.fileFolder = argv[++i];
+            switches.baseVersion = 5;
+            switches.capitalVersion = 3;
+        } else if (arg == "--short-count" && hasValue)
+            switches.stockCountShortfall = static_cast<int>(value());
+        else if (arg == "--backup-list" && hasValue)
+            switches.backupList = argv[++i];
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;
@@ -72,6 +81,10 @@ int main(int argc, char** argv)
     }
     quotehost::CQuoteHost host(options);
     host.SetSwitches(switches);
+    if (switches.baseVersion && !quotehost::WriteLoginFiles(host, switches.fileFolder, "broker.zip", "")) {
+        std::fprintf(stderr, "quote_host: cannot write the login files into %s\n", switches.fileFolder.c_str());
+        return 1;
+    }
     std::string error;
     if (!host.Start(port, &error)) {
         std::fprintf(stderr, "quote_host: %s\n", error.c_str());

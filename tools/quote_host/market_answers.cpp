@@ -132,6 +132,34 @@ void ChangeOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, double*
     }
 }
 
+// The value a page ranked by a quote column sorts on: the columns whose figures the quote itself
+// carries (previous close, open, high, low, last, volume, amount, change, change %, amplitude);
+// false for the others, which the host leaves in category order.
+bool RankValueOf(const CQuoteHost& host, const STOCKRECORD& s, int elapsed, int column, double* value)
+{
+    if (column == kSortByChange) {
+        ChangeOf(host, s, elapsed, value);
+        return true;
+    }
+    StockDay day;
+    *value = -1e9;
+    if (!BuildDay(host, s.market, s.code, 0, &day))
+        return true;
+    const QUOTERECORD q = QuoteOf(day, elapsed);
+    switch (column) {
+    case 2: *value = q.prevClose; return true;
+    case 3: *value = q.open; return true;
+    case 4: *value = q.high; return true;
+    case 5: *value = q.low; return true;
+    case 6: *value = q.last; return true;
+    case 9: *value = q.volume; return true;
+    case 10: *value = q.amount; return true;
+    case 12: *value = q.last > 0 ? q.last - q.prevClose : 0; return true;
+    case 15: *value = q.prevClose > 0 ? (q.high - q.low) / q.prevClose : 0; return true;
+    default: return false;
+    }
+}
+
 // Category 0 is the Shanghai A shares, 2 the Shenzhen A shares, 6 both; any other category all the
 // stocks of both exchanges.
 std::vector<const STOCKRECORD*> CategoryStocks(const CQuoteHost& host, int category)
@@ -239,12 +267,13 @@ bool SortedPageAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     const int rows = std::min<int>(RequestU16(request, 8), kPageRowsRoom), direction = RequestU16(request, 10);
     const int elapsed = Elapsed(host);
     std::vector<const STOCKRECORD*> stocks = CategoryStocks(host, category);
-    if (column == kSortByChange && direction != 0) {
+    double probe = 0;
+    if (direction != 0 && !stocks.empty() && RankValueOf(host, *stocks[0], elapsed, column, &probe)) {
         std::vector<std::pair<double, const STOCKRECORD*>> keyed;
         for (const STOCKRECORD* s : stocks) {
-            double change;
-            ChangeOf(host, *s, elapsed, &change);
-            keyed.emplace_back(change, s);
+            double value;
+            RankValueOf(host, *s, elapsed, column, &value);
+            keyed.emplace_back(value, s);
         }
         std::stable_sort(keyed.begin(), keyed.end(), [direction](const auto& x, const auto& y) {
             return direction == 1 ? x.first > y.first : x.first < y.first;

@@ -57,6 +57,14 @@ struct Switches {
     bool hostileCounts = false;
     bool longPieces = false;
     std::string hostPage;
+    // A whole login: the code tables carry these base-data and capital-change versions for every
+    // stock that is not an index (0: none); the stock counts announce this many stocks fewer than
+    // the code tables then carry; the server information offers this per-host backup list as
+    // "hostbak.ini" ("" none).
+    int16_t baseVersion = 0;
+    int16_t capitalVersion = 0;
+    int stockCountShortfall = 0;
+    std::string backupList;
 
     // The market answers (market_answers.cpp). The market's clock: the minute of the day of the
     // session the quotes, minute trends and ticks have reached (630 is 10:30, 900 or later after
@@ -146,6 +154,15 @@ private:
 void RegisterDefaultHandlers(CQuoteHost& host);
 void RegisterLoginHandlers(CQuoteHost& host);
 void RegisterMarketHandlers(CQuoteHost& host);
+
+// The files a whole login downloads, written into folder (the host's file folder): "block.dat" of the
+// fixture's system blocks, the information package "zhb.zip" and, when brokerFile is not empty, the
+// broker package of that name holding "newhost.lst" (the given quote hosts) and "embwt.cfg". With
+// hostileEntry the broker package also holds an entry named "..\\escape.txt".
+bool WriteLoginFiles(const CQuoteHost& host, const std::string& folder, const std::string& brokerFile,
+                     const std::string& newHostList, bool hostileEntry = false);
+// A ZIP archive of stored entries (name, content).
+std::vector<uint8_t> BuildStoredZip(const std::vector<std::pair<std::string, std::string>>& entries);
 
 // The synthetic trading day of one stock: a seeded walk of 240 minutes from its previous close, the
 // same for the same market options. Quotes, minute trends, ticks and order books are cut from it at

@@ -1,0 +1,49 @@
+// The host speed test (CHostTestDlg): every quote host is probed at once, one thread each, and listed
+// by its composite of network delay and load; the user logs in to the host he picks.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+#include "framework/dialog.h"
+#include "net/fastest_host.h"
+
+// One row of the result: the host, its load in percent and the composite value it is sorted by.
+struct HostTestEntry {
+    int host;
+    long load;
+    long composite;
+};
+constexpr long kHostTestNoAnswer = 2147483647;
+// A host that reports no capacity counts as loaded beyond every other answer.
+constexpr long kHostTestFullLoad = 2147483646;
+
+// The results of count hosts in list order, sorted by composite (stable: equal composites keep their
+// order). A host without an answer (elapsed 2147483647) gets kHostTestNoAnswer for both values.
+std::vector<HostTestEntry> RankHostResults(const ProbeResult* results, int count);
+
+class CHostTestDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    explicit CHostTestDlg(CWnd* parent = nullptr);
+    ~CHostTestDlg() override;
+
+    int m_chosenHost = -1;
+    std::vector<HostTestEntry> m_results;
+
+    BOOL OnInitDialog() override;
+    // Probes every quote host (also run by the timer after opening and by "重新测试").
+    void RunTest();
+
+private:
+    void OnTimer(UINT_PTR id);
+    void OnTestAgain() { RunTest(); }
+    void OnLogin();
+    void OnBack() { EndDialog(IDCANCEL); }
+    void OnListDoubleClick(NMHDR* header, LRESULT* result);
+    void FillRows();
+
+    HIMAGELIST m_images = nullptr;
+};

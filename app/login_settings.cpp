@@ -1,0 +1,85 @@
+#include "app/login_settings.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <vector>
+
+#include "app/login_dlg.h"
+#include "net/config_folders.h"
+#include "net/profile_io.h"
+
+namespace {
+
+const char kPasswordKey[] = "Software\\Microsoft\\ZexW Login";
+
+std::string ValueName(const std::string& productName)
+{
+    return "SavedPass " + productName;
+}
+
+}  // namespace
+
+void LoadLoginSettings()
+{
+    const std::string user = ConfigPaths.UserFile("user.ini");
+    const int mode = ReadProfileInt(user, "Other", "LastLoginType", 0);
+    CurrentLogin.mode = mode < 0 || mode > 3 ? 0 : mode;
+    CurrentLogin.useExtMarkets = ReadProfileInt(user, "Other", "UseDS", 0) != 0;
+}
+
+void SaveLoginSettings()
+{
+    WriteProfileInt(ConfigPaths.UserFile("user.ini"), "Other", "LastLoginType", CurrentLogin.mode);
+}
+
+std::string ReadSavedPassword(const std::string& productName)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kPasswordKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::string();
+    std::vector<BYTE> blob(1024);
+    DWORD size = static_cast<DWORD>(blob.size()), type = 0;
+    const LONG read = RegQueryValueExA(key, ValueName(productName).c_str(), nullptr, &type, blob.data(), &size);
+    RegCloseKey(key);
+    if (read != ERROR_SUCCESS || type != REG_BINARY)
+        return std::string();
+    DATA_BLOB in = {size, blob.data()}, out = {};
+    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return std::string();
+    std::string password(reinterpret_cast<const char*>(out.pbData), out.cbData);
+    SecureZeroMemory(out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    // Never more than the password field holds.
+    if (password.size() > 19)
+        password.resize(19);
+    return password;
+}
+
+bool StoreSavedPassword(const std::string& productName, const std::string& password)
+{
+    DATA_BLOB in = {static_cast<DWORD>(password.size()),
+                    reinterpret_cast<BYTE*>(const_cast<char*>(password.data()))},
+              out = {};
+    if (!CryptProtectData(&in, L"ZexW", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return false;
+    HKEY key;
+    bool ok = false;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kPasswordKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+        ok = RegSetValueExA(key, ValueName(productName).c_str(), 0, REG_BINARY, out.pbData, out.cbData) ==
+             ERROR_SUCCESS;
+        RegCloseKey(key);
+    }
+    LocalFree(out.pbData);
+    return ok;
+}
+
+void DeleteSavedPassword(const std::string& productName)
+{
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kPasswordKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueA(key, ValueName(productName).c_str());
+    RegCloseKey(key);
+}

@@ -1,0 +1,107 @@
+// The quote table on the full synthetic market: a full repaint of a 1920 x 1080 grid (about 45 rows by
+// 20 columns) from the stored quotes, and a local sort of a whole category by a numeric column.
+//   grid_bench [rounds]            run it on a virtual display (tools/xvfb-env)
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "core/app_state.h"
+#include "core/market_session.h"
+#include "tables/hq_grid_unit.h"
+#include "tools/console_shell.h"
+#include "tools/fixture/market_fixture.h"
+#include "ui/draw_tools.h"
+
+namespace {
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ConsoleShell shell("grid_bench");
+    const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 200;
+    const std::string home = fixture::MakeTempFolder("gridbench");
+    fixture::Options options;
+    options.full = true;
+    if (!fixture::WriteMarketFixture(home, options)) {
+        fprintf(stderr, "cannot write the fixture\n");
+        return 1;
+    }
+    strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
+    CMarketSession session(shell);
+    if (!session.Load(false))
+        return 1;
+    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
+    QuoteHostOnline = false;   // painted and sorted from the stored quotes
+
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZexGridBench";
+    RegisterClassA(&wc);
+    HWND host = CreateWindowExA(0, wc.lpszClassName, "grid", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    if (!host) {
+        fprintf(stderr, "no window (is there a display?)\n");
+        return 1;
+    }
+    auto* grid = new CHqGridUnit;
+    grid->Create(host, 0, 0, 1920, 1080, 0, 0);
+    RECT all = {0, 0, 1920, 1080};
+    grid->ProcessMsg(WM_SIZE, 0, reinterpret_cast<LPARAM>(&all));
+    grid->SetGridTypeAndSort(-1, 6, 1, 14, 1);
+    printf("rows %d\n", grid->RowCount());
+
+    std::vector<double> paints, sorts;
+    for (int round = 0; round < rounds; ++round) {
+        const double t0 = Seconds();
+        grid->Paint(true);
+        paints.push_back((Seconds() - t0) * 1000);
+    }
+    std::vector<double> frames;
+    for (int round = 0; round < rounds; ++round) {
+        const double t0 = Seconds();
+        grid->Paint(false);
+        frames.push_back((Seconds() - t0) * 1000);
+    }
+    printf("frame-only paint (captions, lines, codes and names): median %.3f ms\n", Median(frames));
+    printf("repaint 1920x1080: %d rows x %d columns drawn, median %.3f ms, min %.3f ms over %d paints\n",
+           grid->DrawnRows(), 2 + 18, Median(paints), *std::min_element(paints.begin(), paints.end()), rounds);
+
+    auto timeSorts = [&](const char* what, std::initializer_list<int> ids) {
+        for (int id : ids) {
+            sorts.clear();
+            grid->ApplySort(1, id, 1);
+            for (int round = 0; round < rounds; ++round) {
+                const double t0 = Seconds();
+                grid->SortRows();
+                sorts.push_back((Seconds() - t0) * 1000);
+            }
+            printf("local sort of %d rows (%s) by column %d: median %.3f ms, min %.3f ms\n", grid->RowCount(), what,
+                   id, Median(sorts), *std::min_element(sorts.begin(), sorts.end()));
+        }
+    };
+    timeSorts("category 6", {14, 10, 83});
+    grid->SetGridTypeAndSort(-1, 10, 0, 0, 0);
+    timeSorts("all stocks", {14, 10});
+    delete grid;
+    DestroyWindow(host);
+    fixture::RemoveFolder(home);
+    return 0;
+}

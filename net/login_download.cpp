@@ -1,0 +1,645 @@
+// The states of the login-time download, in the order of a full login.
+#include "net/login_download.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/window_ids.h"
+#include "core/app_state.h"
+#include "core/message_box.h"
+#include "core/ext_market.h"
+#include "core/small_settings.h"
+#include "net/ext_codec.h"
+#include "net/quote_codec.h"
+#include "net/request_id.h"
+
+ServerAlertFormula ServerAlertFormulas[200];
+int ServerAlertFormulaCount = 0;
+
+namespace {
+
+const int kMinimumStocks = 100;
+const int kBaseBatch = 50;
+const int kCapitalBatch = 20;
+const int kFilePiece = 2048;
+const uint16_t kExtPage = 200;
+
+const char kTextRefused[] = "请求被拒绝!";
+const char kTextConnectFailed[] = "连接失败!";
+const char kTextServiceRefused[] =
+    "主站拒绝提供服务!可能原因:\n1.你用的是测试版，请下载正式版 \n2.主站端太忙 \n3.其它原因 \n请检查通讯设置.";
+const char kTextRxxm[] = "提取远程消息配置...";
+const char kTextSzData[] = "传输深圳初始化数据";
+const char kTextShData[] = "传输上海初始化数据";
+const char kTextBadCodeTable[] = "代码表数据有问题!";
+const char kTextBadPiece[] = "下载文件出错:主站发来的数据与其所报的长度不符!";
+const char kTextBadPackage[] = "信息包不能解开,已放弃:";
+const char kTextSendFailed[] = "请求发送失败!";
+const char kTextStoreFailed[] =
+    "数据存盘失败!\n请确认运行目录有没有读写权限或磁盘空间是否足够,\n可能病毒将磁盘文件损坏,\n必要时请用数据维护工具清除缓存。";
+
+bool NameIs(const std::string& a, const char* b)
+{
+    return _stricmp(a.c_str(), b) == 0;
+}
+
+}  // namespace
+
+CLoginDownload::CLoginDownload(CHostCodec& codec, ILoginDownloadSite& site) : m_codec(codec), m_site(site) {}
+
+CLoginDownload::~CLoginDownload() = default;
+
+void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::string& hostAddress, int hostPort,
+                           const std::string& userName, const std::string& userInfo)
+{
+    m_options = options;
+    m_hostAddress = hostAddress;
+    m_hostPort = hostPort;
+    m_userName = userName;
+    m_userInfo = userInfo;
+    m_finished = false;
+    m_stopped = false;
+    for (MarketDownload& m : m_market)
+        m = MarketDownload();
+    m_file = FileDownload();
+    m_baseCursor = Cursor();
+    m_capitalCursor = Cursor();
+    m_baseTotal = m_capitalTotal = m_baseReceived = m_capitalReceived = 0;
+    m_baseStarted = m_capitalStarted = false;
+    m_extOffset = 0;
+    m_extCodeCount = m_extSessionCount = 0;
+}
+
+uint16_t CLoginDownload::NextRequestId()
+{
+    return MakeRequestId(&m_requestCounter, WID_LOGIN_DIALOG);
+}
+
+void CLoginDownload::Tag(uint16_t answerType)
+{
+    m_codec.SetRequestTag(RequestTag{NextRequestId(), answerType, 1});
+}
+
+int CLoginDownload::Send(int kind, int built)
+{
+    if (!built) {
+        Stop(kTextSendFailed);
+        return 0;
+    }
+    m_site.AnswerDue(kind);
+    return 1;
+}
+
+void CLoginDownload::Stop(const char* status)
+{
+    m_stopped = true;
+    m_file.buffer.clear();
+    if (status)
+        m_site.SetStatusText(status);
+    m_site.StopLogin();
+}
+
+void CLoginDownload::Cancel()
+{
+    m_stopped = true;
+    m_site.CancelLogin();
+}
+
+void CLoginDownload::OnAnswer(int kind, uint16_t answerType)
+{
+    if (m_stopped)
+        return;
+    if (kind == kExtMarketHost) {
+        OnExtAnswer(answerType);
+        return;
+    }
+    switch (answerType) {
+    case LAT_GUEST_LOGIN:
+    case LAT_PASSWORD_LOGIN: OnLoginAnswer(answerType); break;
+    case LAT_SERVER_INFO: OnServerInfo(); break;
+    case LAT_BACKUP_LIST: OnBackupList(); break;
+    case LAT_LOGIN_RECORD: OnLoginRecord(); break;
+    case LAT_BROKER_INFO:
+    case LAT_BLOCK_INFO:
+    case LAT_PACKAGE_INFO: OnFileInfo(answerType); break;
+    case LAT_BROKER_PIECE:
+    case LAT_BLOCK_PIECE:
+    case LAT_PACKAGE_PIECE: OnFilePiece(answerType); break;
+    case LAT_RXXM_LIST: OnRxxmList(); break;
+    case LAT_ALERT_FORMULAS: OnAlertFormulas(); break;
+    case LAT_NOTICE: OnNotice(); break;
+    case LAT_PASS_INFO: OnPassInfo(); break;
+    case LAT_SZ_COUNT: OnStockCount(0); break;
+    case LAT_SH_COUNT: OnStockCount(1); break;
+    case LAT_SZ_CODES: OnCodeChunk(0); break;
+    case LAT_SH_CODES: OnCodeChunk(1); break;
+    case LAT_BASE_DATA: OnBaseData(); break;
+    case LAT_CAPITAL: OnCapitalChanges(); break;
+    default: break;
+    }
+}
+
+void CLoginDownload::OnLoginAnswer(uint16_t answerType)
+{
+    if (answerType == LAT_GUEST_LOGIN) {
+        if (!m_codec.IsLoginAccepted())
+            return Stop(kTextRefused);
+    } else {
+        int status = 0;
+        char text[49] = {};
+        int32_t value = 0;
+        if (!m_codec.ParseLoginAnswer(&status, text, &value) || status != 0)
+            return Stop(text[0] ? text : kTextRefused);
+    }
+    m_site.SetStatusText("初始化数据...");
+    Tag(LAT_SERVER_INFO);
+    Send(kQuoteHost, m_codec.RequestServerInfo(0));
+}
+
+void CLoginDownload::OnServerInfo()
+{
+    int status = 0;
+    const int ok = m_codec.ParseServerInfo(&m_market[0].date, &m_market[1].date, &m_market[0].value,
+                                           &m_market[1].value, &status);
+    if (ok && status) {
+        m_site.SetStatusText(kTextConnectFailed);
+        m_site.Message(kTextServiceRefused, MBX_INFORMATION);
+        return Stop(nullptr);
+    }
+    if (!ok)
+        return Stop(kTextConnectFailed);
+    if (m_codec.GetServerInfo().hostListBackup) {
+        m_site.SetStatusText("提取备份信息...");
+        Tag(LAT_BACKUP_LIST);
+        Send(kQuoteHost, m_codec.RequestFileChunk("hostbak.ini", 0));
+        return;
+    }
+    RequestLoginRecord();
+}
+
+void CLoginDownload::RequestLoginRecord()
+{
+    m_site.SetStatusText("提取通行证信息...");
+    Tag(LAT_LOGIN_RECORD);
+    // The version goes as the bits of its float.
+    int32_t version;
+    std::memcpy(&version, &m_options.clientVersion, sizeof version);
+    Send(kQuoteHost, m_codec.RequestLoginRecord(m_userInfo.c_str(), version));
+}
+
+void CLoginDownload::OnLoginRecord()
+{
+    if (!m_options.noHoist) {
+        char text[256] = {};
+        if (!m_codec.ParseLoginRecord(text, sizeof text)) {
+            const char* shown = text[0] ? text : kTextRefused;
+            m_site.SetStatusText(shown);
+            m_site.Message(shown, MBX_STOP);
+            return Stop(nullptr);
+        }
+    }
+    if (!m_options.otherFileName.empty() && !m_options.debugMode) {
+        RequestFile(m_options.otherFileName.c_str(), LAT_BROKER_INFO, "更新券商信息文件...");
+        return;
+    }
+    RequestRxxmList();
+}
+
+void CLoginDownload::RequestRxxmList()
+{
+    m_site.SetStatusText(kTextRxxm);
+    Tag(LAT_RXXM_LIST);
+    Send(kQuoteHost, m_codec.RequestRxxmList());
+}
+
+void CLoginDownload::OnRxxmList()
+{
+    m_codec.SaveRxxmList();
+    if (m_codec.HasCapability(HOSTCAP_SERVER_ALERTS)) {
+        Tag(LAT_ALERT_FORMULAS);
+        Send(kQuoteHost, m_codec.RequestServerAlertFormulas());
+        return;
+    }
+    RequestNotice();
+}
+
+void CLoginDownload::OnAlertFormulas()
+{
+    const int n = m_codec.ParseServerAlertFormulas(ServerAlertFormulas, 200);
+    ServerAlertFormulaCount = n > 0 ? n : 0;
+    LoadSrvWarnFlags(ServerAlertFormulas, ServerAlertFormulaCount);
+    RequestNotice();
+}
+
+void CLoginDownload::RequestNotice()
+{
+    Tag(LAT_NOTICE);
+    Send(kQuoteHost, m_codec.RequestNotice(m_userName.c_str()));
+}
+
+void CLoginDownload::OnNotice()
+{
+    m_codec.ParseNotice();
+    m_site.SetStatusText("提取通告...");
+    Tag(LAT_PASS_INFO);
+    Send(kQuoteHost, m_codec.RequestPassInfo());
+}
+
+void CLoginDownload::OnPassInfo()
+{
+    m_codec.ParsePassInfo();
+    if (IsMarketFileCurrent(0) == 0 && IsMarketFileCurrent(1) == 0) {
+        m_finished = true;
+        m_site.QuoteLoginDone();
+        return;
+    }
+    m_site.SetStatusText(kTextSzData);
+    Tag(LAT_SZ_COUNT);
+    Send(kQuoteHost, m_codec.RequestStockCount(0, m_market[0].date));
+}
+
+void CLoginDownload::OnStockCount(int market)
+{
+    const int count = m_codec.GetAnswerCount();
+    if (count < kMinimumStocks) {
+        m_site.Message(market == 0 ? "深圳INF数据有问题!" : "上海初始化数据有问题!", MBX_STOP);
+        return Cancel();
+    }
+    MarketDownload& m = m_market[market];
+    m.count = count;
+    m.received = 0;
+    m.raw.assign(static_cast<size_t>(count), CodeTableEntry());
+    m.records.assign(static_cast<size_t>(count), STOCKRECORD());
+    m_site.StartProgress(count);
+    m_site.SetStatusText(market == 0 ? kTextSzData : kTextShData);
+    Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES);
+    Send(kQuoteHost, m_codec.RequestCodeTable(market, 0));
+}
+
+void CLoginDownload::OnCodeChunk(int market)
+{
+    MarketDownload& m = m_market[market];
+    if (m.count == 0)
+        return;
+    const int room = m.count - m.received;
+    // A chunk that announces more entries than are left is a host out of step with its own count.
+    if (m_codec.GetAnswerCount() > room)
+        return Stop(kTextBadCodeTable);
+    const int n = m_codec.GetCodeTableChunk(m.raw.data() + m.received, room);
+    if (n < 0)
+        return Stop(kTextBadCodeTable);
+    m.received += n;
+    m_site.SetProgress(m.received);
+    char status[64];
+    std::snprintf(status, sizeof status, "%s%3d%%", market == 0 ? kTextSzData : kTextShData,
+                  static_cast<int>(static_cast<int64_t>(m.received) * 100 / m.count));
+    m_site.SetStatusText(status);
+    if (m.received < m.count) {
+        Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES);
+        Send(kQuoteHost, m_codec.RequestCodeTable(market, m.received));
+        return;
+    }
+    if (market == 0) {
+        m_site.SetStatusText(kTextShData);
+        Tag(LAT_SH_COUNT);
+        Send(kQuoteHost, m_codec.RequestStockCount(1, m_market[1].date));
+        return;
+    }
+    CodeTablesComplete();
+}
+
+void CLoginDownload::CodeTablesComplete()
+{
+    for (int market = 0; market < 2; ++market) {
+        MarketDownload& m = m_market[market];
+        for (int i = 0; i < m.count; ++i) {
+            STOCKRECORD& r = m.records[static_cast<size_t>(i)];
+            ConvertCodeTableEntry(m.raw[static_cast<size_t>(i)], &r);
+            r.market = static_cast<uint8_t>(market);
+            r.klass = 1;
+        }
+    }
+    if (!SaveMarketFiles(0) || !SaveMarketFiles(1)) {
+        m_site.Message(kTextStoreFailed, MBX_INFORMATION);
+        return Cancel();
+    }
+    LoadDataMaps();
+    m_baseTotal = m_capitalTotal = 0;
+    for (const MarketDownload& m : m_market)
+        for (const STOCKRECORD& r : m.records) {
+            m_baseTotal += r.codeTable25 > 0;
+            m_capitalTotal += r.codeTable27 > 0;
+        }
+    if (m_options.debugMode) {
+        m_finished = true;
+        m_site.QuoteLoginDone();
+        return;
+    }
+    RequestFile("block.dat", LAT_BLOCK_INFO, "更新概念板块股...");
+}
+
+void CLoginDownload::RequestFile(const char* name, uint16_t infoType, const char* status)
+{
+    m_site.SetStatusText(status);
+    m_file = FileDownload();
+    m_file.name = name;
+    Tag(infoType);
+    Send(kQuoteHost, m_codec.RequestFileInfo(name));
+}
+
+void CLoginDownload::OnFileInfo(uint16_t answerType)
+{
+    int digestFlag = 0;
+    char digest[33] = {};
+    const int32_t length = m_codec.ParseFileInfo(&digestFlag, digest);
+    const uint16_t pieceType = static_cast<uint16_t>(answerType + 1);
+    if (length <= 0) {
+        if (answerType == LAT_BROKER_INFO && NameIs(m_options.otherFileName, "cloud.cfg"))
+            DeleteFileA((std::string(UserFolder) + "cloud.cfg").c_str());
+        return AfterFile(pieceType);
+    }
+    const std::string path = std::string(UserFolder) + m_file.name;
+    if (LocalFileIsCurrent(path, length, digestFlag, digest))
+        return AfterFile(pieceType);
+    m_file.length = length;
+    m_file.received = 0;
+    m_file.pieceType = pieceType;
+    m_file.progressFormat = answerType == LAT_BLOCK_INFO     ? "更新概念板块股%3d%%"
+                            : answerType == LAT_PACKAGE_INFO ? "更新信息文件%3d%%"
+                                                             : "更新券商信息文件%3d%%";
+    // One byte more than announced for the NUL the piece reader puts behind each piece.
+    m_file.buffer.assign(static_cast<size_t>(length) + 1, 0);
+    m_site.StartProgress(length);
+    Tag(pieceType);
+    Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), 0));
+}
+
+void CLoginDownload::OnFilePiece(uint16_t answerType)
+{
+    if (m_file.buffer.empty() || answerType != m_file.pieceType)
+        return;
+    const size_t room = m_file.buffer.size() - static_cast<size_t>(m_file.received);
+    const int piece = m_codec.GetAnswerText2(m_file.buffer.data() + m_file.received, room);
+    if (piece < 0)
+        return Stop(kTextBadPiece);
+    m_file.received += piece;
+    if (piece == kFilePiece) {
+        char status[64];
+        std::snprintf(status, sizeof status, m_file.progressFormat,
+                      static_cast<int>(static_cast<int64_t>(m_file.received) * 100 / m_file.length));
+        m_site.SetStatusText(status);
+        m_site.SetProgress(m_file.received);
+        Tag(answerType);
+        Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), m_file.received));
+        return;
+    }
+    // The last piece: the file is written only when exactly the announced length came.
+    if (m_file.received != m_file.length)
+        return Stop(kTextBadPiece);
+    const bool written = WriteDownloadedFile();
+    m_file.buffer.clear();
+    if (!written)
+        m_site.Message("写盘错误!", MBX_EXCLAMATION);
+    if (answerType == LAT_BROKER_PIECE && written)
+        BrokerFileWritten();
+    if (m_stopped)
+        return;
+    if (answerType == LAT_PACKAGE_PIECE && written) {
+        m_site.SetStatusText("正在处理信息文件...");
+        PackageContents contents;
+        std::string error;
+        if (!ExtractZipPackage(std::string(UserFolder) + m_file.name, UserFolder, &contents, &error)) {
+            DeleteFileA((std::string(UserFolder) + m_file.name).c_str());
+            return Stop((kTextBadPackage + error).c_str());
+        }
+    }
+    AfterFile(answerType);
+}
+
+void CLoginDownload::AfterFile(uint16_t pieceType)
+{
+    switch (pieceType) {
+    case LAT_BROKER_PIECE: RequestRxxmList(); break;
+    case LAT_BLOCK_PIECE: AfterBlockFile(); break;
+    case LAT_PACKAGE_PIECE: DataBatches(); break;
+    default: break;
+    }
+}
+
+void CLoginDownload::AfterBlockFile()
+{
+    if (m_options.littleFlux)
+        return DataBatches();
+    RequestFile("zhb.zip", LAT_PACKAGE_INFO, "更新信息文件...");
+}
+
+void CLoginDownload::DataBatches()
+{
+    if (RequestBaseDataBatch())
+        return;
+    if (RequestCapitalBatch())
+        return;
+    m_finished = true;
+    m_site.QuoteLoginDone();
+}
+
+int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* keys)
+{
+    int n = 0;
+    while (cursor.market < 2 && n < limit) {
+        MarketDownload& m = m_market[cursor.market];
+        if (cursor.index >= m.count) {
+            ++cursor.market;
+            cursor.index = 0;
+            continue;
+        }
+        const STOCKRECORD& r = m.records[static_cast<size_t>(cursor.index++)];
+        if ((base ? r.codeTable25 : r.codeTable27) <= 0)
+            continue;
+        keys[n].market = r.market;
+        std::memcpy(keys[n].code, r.code, 6);
+        keys[n].code[6] = 0;
+        ++n;
+    }
+    return n;
+}
+
+int CLoginDownload::RequestBaseDataBatch()
+{
+    return RequestBatch(true);
+}
+
+int CLoginDownload::RequestCapitalBatch()
+{
+    return RequestBatch(false);
+}
+
+int CLoginDownload::RequestBatch(bool base)
+{
+    QuoteKey keys[kBaseBatch];
+    const int n = CollectKeys(base ? m_baseCursor : m_capitalCursor, base, base ? kBaseBatch : kCapitalBatch, keys);
+    if (n == 0)
+        return 0;
+    bool& started = base ? m_baseStarted : m_capitalStarted;
+    const int total = base ? m_baseTotal : m_capitalTotal;
+    const int received = base ? m_baseReceived : m_capitalReceived;
+    if (!started) {
+        started = true;
+        m_site.StartProgress(total);
+    }
+    char status[64];
+    std::snprintf(status, sizeof status, base ? "更新基本资料库%3d%%" : "更新权息资料库%3d%%",
+                  total ? static_cast<int>(static_cast<int64_t>(received) * 100 / total) : 0);
+    m_site.SetStatusText(status);
+    Tag(base ? LAT_BASE_DATA : LAT_CAPITAL);
+    Send(kQuoteHost, base ? m_codec.RequestBaseData(n, keys) : m_codec.RequestCapitalChanges(n, keys));
+    return 1;
+}
+
+void CLoginDownload::OnBaseData()
+{
+    const int n = m_codec.ParseBaseData(m_market[0].count, m_market[1].count, m_market[0].records.data(),
+                                        m_market[1].records.data());
+    if (n < 0)
+        return Stop("基本资料数据有问题!");
+    m_baseReceived += n;
+    m_site.SetProgress(m_baseReceived);
+    if (RequestBaseDataBatch())
+        return;
+    m_site.SetStatusText("正在将更新结果存盘...");
+    if (SaveBaseDbf())
+        SaveVersionMap(true);
+    AfterBaseData();
+}
+
+void CLoginDownload::AfterBaseData()
+{
+    if (RequestCapitalBatch())
+        return;
+    m_finished = true;
+    m_site.QuoteLoginDone();
+}
+
+void CLoginDownload::OnCapitalChanges()
+{
+    int stocks = 0;
+    if (!m_codec.MergeCapitalChanges(&stocks))
+        return Stop("权息资料库不能存盘!");
+    // The stocks of the batch are current now.
+    m_capitalReceived += stocks;
+    m_site.SetProgress(m_capitalReceived);
+    if (RequestCapitalBatch())
+        return;
+    for (MarketDownload& m : m_market)
+        for (STOCKRECORD& r : m.records)
+            if (r.codeTable27 > 0)
+                r.codeTable27 = static_cast<int16_t>(-r.codeTable27);
+    SaveVersionMap(false);
+    m_finished = true;
+    m_site.QuoteLoginDone();
+}
+
+// --- The extended-market host ---
+
+int CLoginDownload::SendExtLogin(const char* user, const char* password)
+{
+    m_extOffset = 0;
+    m_codec.SetRequestTag(RequestTag{NextRequestId(), LAT_EXT_LOGIN, 1});
+    const int built = m_codec.LoginExtMarket(user, password, 1, 0, 0);
+    if (built)
+        m_site.AnswerDue(kExtMarketHost);
+    return built;
+}
+
+void CLoginDownload::OnExtAnswer(uint16_t answerType)
+{
+    auto sendExt = [this](int built) {
+        if (!built)
+            return m_site.ExtLoginDone(false);
+        m_site.AnswerDue(kExtMarketHost);
+    };
+    auto tag = [this](uint16_t type) { m_codec.SetRequestTag(RequestTag{NextRequestId(), type, 1}); };
+    auto requestSessions = [&] {
+        m_site.StartProgress(m_extSessionCount);
+        m_extOffset = 0;
+        tag(LAT_EXT_SESSIONS);
+        sendExt(m_codec.RequestExtTable9202(0, kExtPage));
+    };
+    switch (answerType) {
+    case LAT_EXT_LOGIN: {
+        char text[256] = {};
+        if (!m_codec.ParseExtMarketLogin(text, sizeof text)) {
+            m_site.SetStatusText(text);
+            return m_site.ExtLoginDone(false);
+        }
+        m_site.SetStatusText("请求第三方市场服务...");
+        tag(LAT_EXT_MARKETS);
+        sendExt(m_codec.RequestExtMarkets());
+        break;
+    }
+    case LAT_EXT_MARKETS:
+        if (!m_codec.SaveExtMarkets())
+            return m_site.ExtLoginDone(true);
+        tag(LAT_EXT_SERVER_INFO);
+        sendExt(m_codec.RequestExtServerInfo());
+        break;
+    case LAT_EXT_SERVER_INFO: {
+        ExtServerInfo info;
+        if (!m_codec.GetExtServerInfo(&info))
+            return m_site.ExtLoginDone(true);
+        g_CodeListHeader = ExtServerInfoToHeader(info);
+        CheckCodeListHeader();
+        m_extCodeCount = g_CodeListHeader.stockCount;
+        m_extSessionCount = g_CodeListHeader.sessionCount;
+        m_site.SetStatusText("请求第三方市场商品信息...");
+        if (g_ReloadCodeList) {
+            m_site.StartProgress(m_extCodeCount);
+            m_extOffset = 0;
+            tag(LAT_EXT_CODE_LIST);
+            sendExt(m_codec.RequestExtTable9205(0, kExtPage));
+        } else if (g_ReloadSessions) {
+            requestSessions();
+        } else {
+            m_site.ExtLoginDone(true);
+        }
+        break;
+    }
+    case LAT_EXT_CODE_LIST: {
+        std::vector<CODELISTRECORD> rows(kExtPage);
+        const int n = m_codec.GetExtTable64(rows.data(), kExtPage);
+        if (m_extOffset == 0)
+            WriteCodeListHeader();
+        if (n > 0)
+            AppendCodeList(n, rows.data());
+        m_site.SetProgress(m_extOffset);
+        if (n >= kExtPage) {
+            m_extOffset += n;
+            tag(LAT_EXT_CODE_LIST);
+            sendExt(m_codec.RequestExtTable9205(m_extOffset, kExtPage));
+        } else if (g_ReloadSessions) {
+            requestSessions();
+        } else {
+            m_site.ExtLoginDone(true);
+        }
+        break;
+    }
+    case LAT_EXT_SESSIONS: {
+        std::vector<SESSIONRECORD> rows(kExtPage);
+        const int n = m_codec.GetExtTable18(rows.data(), kExtPage);
+        if (n > 0)
+            AppendSessionRecords(n, rows.data());
+        if (n == kExtPage) {
+            m_extOffset += kExtPage;
+            m_site.SetProgress(m_extOffset);
+            tag(LAT_EXT_SESSIONS);
+            sendExt(m_codec.RequestExtTable9202(m_extOffset, kExtPage));
+        } else {
+            m_site.ExtLoginDone(true);
+        }
+        break;
+    }
+    default: break;
+    }
+}

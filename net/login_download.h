@@ -1,0 +1,238 @@
+// The download that runs while the login dialog waits for the quote host's answers: server
+// information, the per-host backup list, the login record, the broker file, the remote message list,
+// the server alert formulas, the notice, the pass information and, when the host's data are newer than
+// the local stock files, the code tables of both exchanges, "block.dat", the information package, the
+// base data and the capital changes; then the extended-market host's login and tables.
+//
+// The machine is driven by answers only: the dialog hands each UM_SERVER_ANSWER to OnAnswer with the
+// answer type the host echoed. Each state parses its answer through the codec, stores what it brings,
+// and sends the next request under a request id of the login dialog. What the user sees (status line,
+// progress, boxes) and how a login ends goes through ILoginDownloadSite, which the dialog implements.
+//
+// Files it writes replace the old ones whole (a temporary file, then a rename): the two stock files with
+// their companions, "base.dbf", "block.dat", the packages and what they hold, "base.map"/"gbbq.map" and
+// the per-host backup list. A downloaded file is written only when exactly its announced length arrived.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "net/codec_records.h"
+#include "net/host_codec.h"
+
+// What the download needs of the login dialog.
+class ILoginDownloadSite {
+public:
+    virtual void SetStatusText(const char* text) = 0;
+    // Shows the progress bar with the range 0..upper at position 0.
+    virtual void StartProgress(int upper) = 0;
+    virtual void SetProgress(int position) = 0;
+    // A message box over the dialog (MBX_ flags of core/message_box.h).
+    virtual int Message(const char* text, unsigned flags) = 0;
+    // A request went out on the kind's link: its answer is timed from now.
+    virtual void AnswerDue(int kind) = 0;
+    // The login failed: drop the quote link and give the controls back (the status line says why).
+    virtual void StopLogin() = 0;
+    // The login cannot go on at all: drop the quote link and close the dialog with IDCANCEL.
+    virtual void CancelLogin() = 0;
+    // Every quote-host state is done: the dialog's finishing step.
+    virtual void QuoteLoginDone() = 0;
+    // The extended-market states ended (accepted is false when the host refused the user or the
+    // tables could not be stored): the dialog closes with IDOK.
+    virtual void ExtLoginDone(bool accepted) = 0;
+
+protected:
+    ~ILoginDownloadSite() = default;
+};
+
+// Answer types of the login sequence (the request ids carry the login dialog's window id).
+enum LoginAnswerType : uint16_t {
+    LAT_EXT_LOGIN = 101,
+    LAT_EXT_SERVER_INFO = 102,
+    LAT_EXT_CODE_LIST = 103,
+    LAT_EXT_SESSIONS = 104,
+    LAT_EXT_MARKETS = 105,
+    LAT_SZ_COUNT = 107,
+    LAT_SH_COUNT = 108,
+    LAT_SZ_CODES = 109,
+    LAT_SH_CODES = 110,
+    LAT_PASS_INFO = 111,
+    LAT_ALERT_FORMULAS = 112,
+    LAT_GUEST_LOGIN = 116,
+    LAT_BASE_DATA = 117,
+    LAT_CAPITAL = 118,
+    LAT_BLOCK_INFO = 119,
+    LAT_BLOCK_PIECE = 120,
+    LAT_PACKAGE_INFO = 121,
+    LAT_PACKAGE_PIECE = 122,
+    LAT_PASSWORD_LOGIN = 123,
+    LAT_BROKER_INFO = 124,
+    LAT_BROKER_PIECE = 125,
+    LAT_BACKUP_LIST = 141,
+    LAT_NOTICE = 144,
+    LAT_SERVER_INFO = 145,
+    LAT_RXXM_LIST = 147,
+    LAT_LOGIN_RECORD = 153,
+};
+
+// The settings of one login (from connect.cfg) that choose which states run.
+struct LoginDownloadOptions {
+    std::string otherFileName;   // the broker file; "" none
+    bool debugMode = false;
+    bool noHoist = false;
+    bool littleFlux = false;     // the information package is skipped
+    float clientVersion = 5.57f;
+};
+
+// The server alert formulas of the login (200 entries, allocated once) and their count.
+extern ServerAlertFormula ServerAlertFormulas[200];
+extern int ServerAlertFormulaCount;
+
+class CLoginDownload {
+public:
+    CLoginDownload(CHostCodec& codec, ILoginDownloadSite& site);
+    ~CLoginDownload();
+    CLoginDownload(const CLoginDownload&) = delete;
+    CLoginDownload& operator=(const CLoginDownload&) = delete;
+
+    // Forgets everything of an earlier pass; the host the stock files are tagged with, the user name
+    // of the notice request and the user information text of the login record.
+    void Reset(const LoginDownloadOptions& options, const std::string& hostAddress, int hostPort,
+               const std::string& userName, const std::string& userInfo);
+
+    // The request id of the dialog's next request.
+    uint16_t NextRequestId();
+
+    // One answer of the kind's host with the answer type it echoed. Types that are not the login's
+    // are ignored.
+    void OnAnswer(int kind, uint16_t answerType);
+
+    // The stock file of the market is current for the host: 0 current, 1 not (the file is missing,
+    // from another host, or of other data).
+    int IsMarketFileCurrent(int market) const;
+
+    // --- Exposed for the tests and the dialog ---
+    int StockCount(int market) const { return m_market[market & 1].count; }
+    int BaseDataTotal() const { return m_baseTotal; }
+    int CapitalTotal() const { return m_capitalTotal; }
+    bool Finished() const { return m_finished; }
+    // The extended-market login is sent by the dialog after the link is up.
+    int SendExtLogin(const char* user, const char* password);
+
+private:
+    struct MarketDownload {
+        int32_t date = 0;
+        int32_t value = 0;
+        int count = 0;
+        int received = 0;
+        std::vector<CodeTableEntry> raw;
+        std::vector<STOCKRECORD> records;
+    };
+    struct FileDownload {
+        std::string name;
+        int32_t length = 0;
+        int received = 0;
+        uint16_t pieceType = 0;
+        const char* progressFormat = "";
+        std::vector<uint8_t> buffer;
+    };
+    struct Cursor {
+        int market = 0;
+        int index = 0;
+    };
+
+    // Names the next request (the dialog's request id and the answer type); Send then takes the
+    // builder's result: 1 sent and timed, 0 refused (the login is stopped with a status text).
+    void Tag(uint16_t answerType);
+    int Send(int kind, int built);
+
+    // The states, by answer.
+    void OnLoginAnswer(uint16_t answerType);
+    void OnServerInfo();
+    void OnBackupList();
+    void OnLoginRecord();
+    void OnFileInfo(uint16_t answerType);
+    void OnFilePiece(uint16_t answerType);
+    void OnRxxmList();
+    void OnAlertFormulas();
+    void OnNotice();
+    void OnPassInfo();
+    void OnStockCount(int market);
+    void OnCodeChunk(int market);
+    void OnBaseData();
+    void OnCapitalChanges();
+    void OnExtAnswer(uint16_t answerType);
+
+    // Steps between the states.
+    void RequestLoginRecord();
+    void RequestRxxmList();
+    void RequestNotice();
+    void RequestFile(const char* name, uint16_t infoType, const char* status);
+    void AfterFile(uint16_t pieceType);
+    void CodeTablesComplete();
+    void AfterBlockFile();
+    void DataBatches();
+    int RequestBaseDataBatch();
+    int RequestCapitalBatch();
+    // The next batch of base-data (base) or capital-change keys: 1 sent, 0 none left.
+    int RequestBatch(bool base);
+    void AfterBaseData();
+    // Walks the records from the cursor and collects up to limit keys whose version at offset is positive.
+    int CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* keys);
+    void Stop(const char* status);
+    void Cancel();
+
+    // Files (net/login_files.cpp).
+    bool WriteDownloadedFile();
+    void BrokerFileWritten();
+    bool SaveMarketFiles(int market);
+    void LoadDataMaps();
+    bool SaveVersionMap(bool base);
+    int SaveBaseDbf();
+    // The first record of market 0, else of market 1, with the code.
+    STOCKRECORD* FindRecord(const std::string& code);
+    // The local copy is of the host's length and, when the host sends a digest, of its digest.
+    static bool LocalFileIsCurrent(const std::string& path, int32_t length, int digestFlag, const char* digest);
+
+    CHostCodec& m_codec;
+    ILoginDownloadSite& m_site;
+    LoginDownloadOptions m_options;
+    std::string m_hostAddress;
+    int m_hostPort = 0;
+    std::string m_userName;
+    std::string m_userInfo;
+    uint16_t m_requestCounter = 0;
+    bool m_finished = false;
+    bool m_stopped = false;
+
+    MarketDownload m_market[2];
+    FileDownload m_file;
+    Cursor m_baseCursor;
+    Cursor m_capitalCursor;
+    int m_baseTotal = 0;
+    int m_capitalTotal = 0;
+    int m_baseReceived = 0;
+    int m_capitalReceived = 0;
+    bool m_baseStarted = false;
+    bool m_capitalStarted = false;
+
+    // The extended-market tables.
+    int32_t m_extOffset = 0;
+    int m_extCodeCount = 0;
+    int m_extSessionCount = 0;
+};
+
+// Unpacks a package into folder through the ZIP reader's safe target paths; every entry name is
+// checked before anything is written, and each file is written whole (temporary file, rename).
+struct PackageContents {
+    bool embwtCfg = false;
+    bool newHostList = false;
+    bool cloudCfg = false;
+    int files = 0;
+};
+// false with a reason when the package cannot be read or names an entry outside the folder (then
+// nothing is unpacked).
+bool ExtractZipPackage(const std::string& package, const std::string& folder, PackageContents* contents,
+                       std::string* error);

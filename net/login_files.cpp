@@ -1,0 +1,376 @@
+// The files the login download writes: the stock files with their companions, the version maps,
+// "base.dbf", the downloaded files and the packages they unpack into the user folder.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/file_reader.h"
+#include "core/app_state.h"
+#include "core/caches.h"
+#include "core/file_helpers.h"
+#include "core/file_replace.h"
+#include "core/message_box.h"
+#include "core/stock_table.h"
+#include "core/zip_reader.h"
+#include "libs/Dbf/dbf.h"
+#include "libs/ZTools/ztools.h"
+#include "net/config_folders.h"
+#include "net/host_table.h"
+#include "net/login_download.h"
+
+namespace {
+
+std::string UserPath(const std::string& name)
+{
+    return std::string(UserFolder) + name;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out)
+{
+    CFileReader reader;
+    if (reader.Open(path.c_str()) != FileReadResult::Ok)
+        return false;
+    out->resize(reader.Size());
+    return out->empty() || reader.Reader().Bytes(out->data(), out->size());
+}
+
+bool WriteZeros(const std::string& path, size_t n)
+{
+    const std::vector<uint8_t> zeros(n, 0);
+    return WriteFileReplacing(path.c_str(), zeros.data(), zeros.size());
+}
+
+// The field names of the 29 base figures, in record order.
+const char* const kBaseFieldNames[29] = {
+    "ZGB",  "GJG",  "FQRFRG", "FRG",  "BG",   "HG",   "ZGG",  "ZZC",   "LDZC",  "GDZC",
+    "WXZC", "CQTZ", "LDFZ",   "CQFZ", "ZBGJJ", "JZC", "ZYSY", "ZYLY",  "QTLY",  "YYLY",
+    "TZSY", "BTSY", "YYWSZ",  "SNSYTZ", "LYZE", "SHLY", "JLY", "WFPLY", "TZMGJZ"};
+
+void SetField(DBFINFO* db, const char* name, const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    PrevFieldStr(db, name, text);
+}
+
+void SetIntField(DBFINFO* db, const char* name, long value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", value);
+    PrevFieldStr(db, name, text);
+}
+
+// Fills the row buffer from the record (a rewrite reads the row first, so fields the table has
+// beyond these keep their values).
+void FillRow(DBFINFO* db, const STOCKRECORD& r)
+{
+    char code[7] = {};
+    std::memcpy(code, r.code, 6);
+    PrevFieldStr(db, "GPDM", code);
+    SetIntField(db, "SC", r.market);
+    SetField(db, "LTAG", "%f", r.LTAG);
+    SetIntField(db, "GXRQ", r.GXRQ);
+    SetIntField(db, "SSDATE", r.SSDATE);
+    SetIntField(db, "DY", r.DY);
+    SetIntField(db, "HY", r.HY);
+    SetField(db, "ZBNB", "%2.0f", r.ZBNB);
+    for (int f = 0; f < 29; ++f)
+        SetField(db, kBaseFieldNames[f], "%f", r.base[f]);
+}
+
+DBFFIELD Field(const char* name, char type, int length, int decimals)
+{
+    DBFFIELD f{};
+    std::snprintf(f.Name, sizeof f.Name, "%s", name);
+    f.Type = type;
+    f.Length = static_cast<unsigned char>(length);
+    f.Decimals = static_cast<unsigned char>(decimals);
+    return f;
+}
+
+// An empty "base.dbf" with every field the download writes.
+bool CreateBaseTable(DBFINFO* db, const std::string& path)
+{
+    std::vector<DBFFIELD> fields = {Field("GPDM", 'C', 6, 0),   Field("SC", 'N', 1, 0),  Field("LTAG", 'N', 16, 2),
+                                    Field("GXRQ", 'N', 8, 0),   Field("SSDATE", 'N', 8, 0), Field("DY", 'N', 4, 0),
+                                    Field("HY", 'N', 4, 0),     Field("ZBNB", 'N', 4, 0)};
+    for (const char* name : kBaseFieldNames)
+        fields.push_back(Field(name, 'N', 16, 2));
+    return CreateBase(db, path.c_str(), fields.data(), static_cast<int>(fields.size())) == DBF_OK;
+}
+
+}  // namespace
+
+bool CLoginDownload::LocalFileIsCurrent(const std::string& path, int32_t length, int digestFlag, const char* digest)
+{
+    std::vector<uint8_t> local;
+    if (!ReadWholeFile(path, &local) || local.size() != static_cast<size_t>(length))
+        return false;
+    if (!digestFlag || !digest || !digest[0])
+        return true;
+    char text[33] = {};
+    MD5_Buffer(local.data(), static_cast<unsigned>(local.size()), text);
+    // The host's digest may come in either letter case; the digest itself must match.
+    return _stricmp(text, digest) == 0;
+}
+
+bool CLoginDownload::WriteDownloadedFile()
+{
+    return WriteFileReplacing(UserPath(m_file.name).c_str(), m_file.buffer.data(), static_cast<size_t>(m_file.length));
+}
+
+void CLoginDownload::BrokerFileWritten()
+{
+    if (m_file.name.size() < 4 || _stricmp(m_file.name.c_str() + m_file.name.size() - 4, ".zip") != 0)
+        return;
+    m_site.SetStatusText("正在处理券商信息文件...");
+    PackageContents contents;
+    std::string error;
+    if (!ExtractZipPackage(UserPath(m_file.name), UserFolder, &contents, &error)) {
+        DeleteFileA(UserPath(m_file.name).c_str());
+        Stop(("券商信息文件不能解开,已放弃:" + error).c_str());
+        return;
+    }
+    if (contents.embwtCfg) {
+        const std::string from = UserPath("embwt.cfg");
+        std::vector<uint8_t> bytes;
+        if (ReadWholeFile(from, &bytes) &&
+            WriteFileReplacing(ConfigPaths.HomeFile("embwt.cfg").c_str(), bytes.data(), bytes.size()))
+            DeleteFileA(from.c_str());
+    }
+    if (contents.newHostList) {
+        HostTable quote{}, info{}, trade{}, ext{};
+        LoadHostTable(&quote, &info, &trade, &ext, false, UserPath("newhost.lst"));
+        SaveHostTable(&quote, &info, &trade, &ext, false, ConfigPaths.HomeFile("connect.cfg"));
+    }
+    if (!contents.cloudCfg)
+        DeleteFileA(UserPath("cloud.cfg").c_str());
+}
+
+void CLoginDownload::OnBackupList()
+{
+    uint8_t piece[2048 + 1];
+    const int n = m_codec.GetAnswerText2(piece, sizeof piece);
+    if (n > 0)
+        WriteFileReplacing(UserPath(m_hostAddress + ".ini").c_str(), piece, static_cast<size_t>(n));
+    RequestLoginRecord();
+}
+
+int CLoginDownload::IsMarketFileCurrent(int market) const
+{
+    const std::string path = UserPath(std::string(GetMarketPrefix(market)) + "ex.TNF");
+    CFileReader reader;
+    STOCKFILEHEADER header{};
+    if (reader.Open(path.c_str()) != FileReadResult::Ok || reader.Size() < sizeof header ||
+        !reader.Reader().Bytes(&header, sizeof header))
+        return 1;
+    char address[sizeof header.hostAddress + 1] = {};
+    std::memcpy(address, header.hostAddress, sizeof header.hostAddress);
+    const MarketDownload& m = m_market[market & 1];
+    if (_stricmp(address, m_hostAddress.c_str()) != 0 || header.hostPort != m_hostPort ||
+        header.dataDate != m.date || header.hostValue / 100 != m.value / 100)
+        return 1;
+    return 0;
+}
+
+bool CLoginDownload::SaveMarketFiles(int market)
+{
+    const MarketDownload& m = m_market[market];
+    const std::string prefix = GetMarketPrefix(market);
+    STOCKFILEHEADER header{};
+    std::snprintf(header.hostAddress, sizeof header.hostAddress, "%s", m_hostAddress.c_str());
+    header.hostPort = static_cast<uint16_t>(m_hostPort);
+    header.dataDate = m.date;
+    header.hostValue = m.value;
+    std::vector<uint8_t> file(sizeof header + m.records.size() * sizeof(STOCKRECORD));
+    std::memcpy(file.data(), &header, sizeof header);
+    if (!m.records.empty())
+        std::memcpy(file.data() + sizeof header, m.records.data(), m.records.size() * sizeof(STOCKRECORD));
+    if (!WriteFileReplacing(UserPath(prefix + "ex.TNF").c_str(), file.data(), file.size())) {
+        m_site.Message("不能将TNF数据存盘", MBX_STOP);
+        return false;
+    }
+    DeleteFolderContents(UserPath("zst_cache").c_str());
+    ClearHistTickCache();
+    DeleteFileA(UserPath(prefix + ".TCU").c_str());
+    DeleteFileA(UserPath(prefix + ".TH2").c_str());
+    if (market == 0) {
+        DeleteFileA(UserPath("bigvol.dat").c_str());
+        DeleteFileA(UserPath("CleCache.Tmp").c_str());
+    }
+    const size_t companion = m.records.size() * 5;
+    for (const char* suffix : {".TFZ", ".TIK", ".TBS"})
+        if (!WriteZeros(UserPath(prefix + suffix), companion))
+            return false;
+    return true;
+}
+
+STOCKRECORD* CLoginDownload::FindRecord(const std::string& code)
+{
+    if (code.empty() || code.size() > 6)
+        return nullptr;
+    for (MarketDownload& m : m_market)
+        for (STOCKRECORD& r : m.records)
+            if (std::strncmp(r.code, code.c_str(), code.size()) == 0 && r.code[code.size()] == 0)
+                return &r;
+    return nullptr;
+}
+
+void CLoginDownload::LoadDataMaps()
+{
+    for (int which = 0; which < 2; ++which) {
+        const bool base = which == 0;
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(UserPath(base ? "base.map" : "gbbq.map"), &bytes))
+            continue;
+        std::string text(bytes.begin(), bytes.end());
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
+            if (line.size() <= 6)
+                continue;
+            // The code is left-aligned in 6 characters: a blank ends a shorter code.
+            std::string code = line.substr(0, 6);
+            const size_t blank = code.find(' ');
+            if (blank != std::string::npos)
+                code.resize(blank);
+            const int version = std::atoi(line.c_str() + 6);
+            STOCKRECORD* r = FindRecord(code);
+            if (!r)
+                continue;
+            int16_t& field = base ? r->codeTable25 : r->codeTable27;
+            if (field == version)
+                field = static_cast<int16_t>(-field);
+        }
+    }
+}
+
+bool CLoginDownload::SaveVersionMap(bool base)
+{
+    std::string text;
+    for (const MarketDownload& m : m_market)
+        for (const STOCKRECORD& r : m.records) {
+            const int v = base ? r.codeTable25 : r.codeTable27;
+            if (v == 0)
+                continue;
+            char code[7] = {};
+            std::memcpy(code, r.code, 6);
+            char line[32];
+            std::snprintf(line, sizeof line, "%-6s%-6d\r\n", code, v < 0 ? -v : v);
+            text += line;
+        }
+    return WriteFileReplacing(UserPath(base ? "Base.map" : "Gbbq.map").c_str(), text.data(), text.size());
+}
+
+int CLoginDownload::SaveBaseDbf()
+{
+    DBFINFO db;
+    std::memset(&db, 0, sizeof db);
+    const std::string path = UserPath("base.dbf");
+    // A user folder without "base.dbf" gets a new one, so the downloaded base data are not lost.
+    const bool created = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && CreateBaseTable(&db, path);
+    if (!created && OpenBase(&db, path.c_str(), DBF_OPEN_READWRITE) != DBF_OK)
+        return 0;
+    for (int row = ReadDbf(&db, 1); row != -1; row = Skip(1, &db)) {
+        char code[DBF_FIELD_TEXT_SIZE];
+        GetFieldStr(&db, "GPDM", code);
+        std::string trimmed(code);
+        while (!trimmed.empty() && trimmed.back() == ' ')
+            trimmed.pop_back();
+        while (!trimmed.empty() && trimmed.front() == ' ')
+            trimmed.erase(trimmed.begin());
+        STOCKRECORD* found = nullptr;
+        for (MarketDownload& m : m_market) {
+            for (STOCKRECORD& r : m.records)
+                if (r.codeTable25 > 0 && std::strncmp(r.code, trimmed.c_str(), 6) == 0 && trimmed.size() <= 6 &&
+                    r.code[trimmed.size()] == 0) {
+                    found = &r;
+                    break;
+                }
+            if (found)
+                break;
+        }
+        if (!found)
+            continue;
+        const int current = db.RecordNo;
+        FillRow(&db, *found);
+        WriteDbf(&db, current);
+        found->codeTable25 = static_cast<int16_t>(-found->codeTable25);
+    }
+    for (MarketDownload& m : m_market)
+        for (STOCKRECORD& r : m.records) {
+            if (r.codeTable25 <= 0)
+                continue;
+            std::memset(db.Record, ' ', static_cast<size_t>(db.RecordLength));
+            FillRow(&db, r);
+            WriteDbf(&db, -1);
+            r.codeTable25 = static_cast<int16_t>(-r.codeTable25);
+        }
+    return CloseBase(&db) == 0 ? 1 : 0;
+}
+
+bool ExtractZipPackage(const std::string& package, const std::string& folder, PackageContents* contents,
+                       std::string* error)
+{
+    *contents = PackageContents();
+    try {
+        CZipReader zip(package);
+        // Every name is checked before anything is written: a package with one bad name is refused whole.
+        std::vector<std::string> names;
+        if (zip.GetEntryCount() > 0) {
+            zip.GoToFirstFile();
+            do {
+                const std::string name = zip.GetCurrentFileName();
+                std::string target;
+                if (!CZipReader::MakeSafeTargetPath(folder, name, target)) {
+                    *error = name;
+                    return false;
+                }
+                names.push_back(name);
+            } while (zip.GoToNextFile());
+        }
+        zip.GoToFirstFile();
+        for (const std::string& name : names) {
+            std::string target;
+            CZipReader::MakeSafeTargetPath(folder, name, target);
+            const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+            // The folders on the way, each under the target folder.
+            for (size_t at = target.find('\\', folder.size()); at != std::string::npos; at = target.find('\\', at + 1))
+                CreateDirectoryA(target.substr(0, at).c_str(), nullptr);
+            if (!isFolder) {
+                std::vector<uint8_t> data;
+                uint8_t chunk[16384];
+                zip.OpenCurrentFile();
+                size_t n;
+                while ((n = zip.ReadCurrentFile(chunk, sizeof chunk)) > 0)
+                    data.insert(data.end(), chunk, chunk + n);
+                zip.CloseCurrentFile();
+                if (!WriteFileReplacing(target.c_str(), data.data(), data.size())) {
+                    *error = name;
+                    return false;
+                }
+                ++contents->files;
+                const std::string base = name.substr(name.find_last_of("/\\") == std::string::npos
+                                                         ? 0
+                                                         : name.find_last_of("/\\") + 1);
+                contents->embwtCfg |= _stricmp(base.c_str(), "embwt.cfg") == 0;
+                contents->newHostList |= _stricmp(base.c_str(), "newhost.lst") == 0;
+                contents->cloudCfg |= _stricmp(base.c_str(), "cloud.cfg") == 0;
+            }
+            zip.GoToNextFile();
+        }
+    } catch (const CZipException& e) {
+        *error = "ZIP " + std::to_string(e.code);
+        return false;
+    }
+    return true;
+}

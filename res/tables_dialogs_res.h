@@ -1,0 +1,15 @@
+// Ids of the quote table's dialogs (res/tables_dialogs.rc).
+#pragma once
+
+#define IDD_GRID_TAB_SET 640
+#define IDD_GRID_STAT_SET 667
+#define IDC_GRIDTAB_TREE 1632
+#define IDC_GRIDTAB_LIST 1755
+#define IDC_GRIDTAB_ADD 1610
+#define IDC_GRIDTAB_REMOVE 1613
+#define IDC_GRIDTAB_UP 1611
+#define IDC_GRIDTAB_DOWN 1612
+#define IDC_GRIDTAB_RESTORE 3
+#define IDC_GRIDSTAT_EQUAL 1853
+#define IDC_GRIDSTAT_TRADABLE 1854
+#define IDC_GRIDSTAT_TOTAL 1855

@@ -1,0 +1,424 @@
+#include "tables/grid_unit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/categories.h"
+#include "core/ext_market.h"
+#include "core/hqtab.h"
+#include "core/shell_host.h"
+#include "core/stock_table.h"
+#include "tables/grid_options.h"
+#include "ui/draw_tools.h"
+
+namespace {
+
+// One time stamp for both bars, from the program's start.
+DWORD LastScrollTaken = GetTickCount();
+
+bool ThinnedAway()
+{
+    const DWORD now = GetTickCount();
+    if (now - LastScrollTaken < kScrollThinningMs)
+        return true;
+    LastScrollTaken = now;
+    return false;
+}
+
+const COLORREF kFixedTabColours[9] = {0, RGB(110, 0, 0), RGB(150, 150, 150), RGB(45, 45, 45), 0, 0,
+                                      RGB(128, 255, 255), 0, RGB(110, 0, 0)};
+
+}  // namespace
+
+CGridUnit::CGridUnit(int frozen, int withTabBar) : frozenColumns(frozen), hasTabBar(withTabBar)
+{
+    std::fill(items, items + kMaxGridRows, static_cast<short>(-1));
+    std::memset(numKeys, 0, sizeof numKeys);
+    std::memset(textKeys, 0, sizeof textKeys);
+}
+
+CGridUnit::~CGridUnit()
+{
+    if (hostWindow && IsWindow(hostWindow))
+        KillTimer(hostWindow, kScrollFlushTimer);
+    hScroll.Destroy();
+    vScroll.Destroy();
+    tabBar.Destroy();
+    if (exportFile)
+        std::fclose(exportFile);
+}
+
+COLORREF CGridUnit::Scheme(int slot) const
+{
+    return g_DrawTools.SchemeColor(slot);
+}
+
+LRESULT CGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case UM_GRID_HSCROLL:
+        OnHScroll(static_cast<int>(wParam));
+        return 0;
+    case UM_GRID_VSCROLL:
+        OnVScroll(static_cast<int>(wParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kScrollFlushTimer) {
+            KillTimer(hostWindow, kScrollFlushTimer);
+            const int h = pendingScroll[0], v = pendingScroll[1];
+            pendingScroll[0] = pendingScroll[1] = -1;
+            LastScrollTaken = GetTickCount() - kScrollThinningMs;
+            if (h >= 0)
+                OnHScroll(h);
+            LastScrollTaken = GetTickCount() - kScrollThinningMs;
+            if (v >= 0)
+                OnVScroll(v);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CGridUnit::BuildTabs(int) {}
+
+void CGridUnit::PageColumnsLeft() {}
+
+int CGridUnit::GetColumnPos(int, int* width)
+{
+    if (width)
+        *width = 0;
+    return 0;
+}
+
+int CGridUnit::Create(HWND host, int left, int top, int right, int bottom, int tabStyle, int notifyValue)
+{
+    hostWindow = host;
+    unitRect = {left, top, right, bottom};
+    redrawMode = 1;
+    childrenMade = hScroll.Create(host, kHScrollId, true, UM_GRID_HSCROLL, notifyValue) &&
+                   vScroll.Create(host, kVScrollId, false, UM_GRID_VSCROLL, notifyValue) &&
+                   tabBar.Create(host, kTabBarId);
+    if (!childrenMade) {
+        hScroll.Destroy();
+        vScroll.Destroy();
+        tabBar.Destroy();
+        return 0;
+    }
+    if (TheGridOptions.transparentTab) {
+        const COLORREF c[9] = {Scheme(0), Scheme(0), Scheme(0), Scheme(0), Scheme(1), Scheme(9), Scheme(3), Scheme(9),
+                               Scheme(1)};
+        tabBar.SetColors(c, 15, "Arial");
+    }
+    BuildTabs(tabStyle);
+    return 1;
+}
+
+void CGridUnit::SetRect(int left, int top, int right, int bottom, int keepOld)
+{
+    if (!keepOld)
+        unitRect = {left, top, right, bottom};
+    LayoutChildren(nullptr, unitRect);
+    drawRect = GetDrawArea();
+}
+
+RECT CGridUnit::GetDrawArea() const
+{
+    RECT r = unitRect;
+    if (!TheGridOptions.noHScroll)
+        r.bottom -= 17;
+    if (!noVScroll)
+        r.right -= 16;
+    r.right = std::max<LONG>(r.right, 0);
+    r.bottom = std::max<LONG>(r.bottom, 0);
+    return r;
+}
+
+void CGridUnit::LayoutChildren(HWND insertAfter, const RECT& area)
+{
+    if (!childrenMade)
+        return;
+    tabBarWidth = std::min(tabBar.OwnWidth(), 960);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (TheGridOptions.noHScroll) {
+        hScroll.Move(area.left, area.bottom, 0, 0, insertAfter);
+        tabBar.Move(area.left, area.bottom, 0, 0, insertAfter);
+    } else {
+        int tabWidth = 0;
+        if (!hasTabBar)
+            tabWidth = 0;
+        else if (typeFixed)
+            tabWidth = width;
+        else
+            tabWidth = std::min(width, tabBarWidth);
+        tabBar.Move(area.left, area.bottom - 17, tabWidth, hasTabBar ? 17 : 0, insertAfter);
+        hScroll.Move(area.left + tabWidth, area.bottom - 17, width - tabWidth, 17, insertAfter);
+    }
+    if (!noVScroll)
+        vScroll.Move(area.right - 16, area.top, 16, TheGridOptions.noHScroll ? height : height - 16, insertAfter);
+    else
+        vScroll.Move(area.right, area.top, 0, 0, insertAfter);
+    hScroll.SetPos(firstColumn);
+    vScroll.SetPos(firstRow);
+}
+
+void CGridUnit::ResetScrollBars()
+{
+    hScroll.SetColors(Scheme(1), Scheme(0));
+    vScroll.SetColors(Scheme(1), Scheme(0));
+    hScroll.SetRange(0, std::max(columnCount - 1, 0));
+    hScroll.SetPos(0);
+    if (!noVScroll) {
+        vScroll.SetRange(0, std::max(rowCount - 1, 0));
+        vScroll.SetPos(0);
+    }
+    if (TheGridOptions.transparentTab) {
+        const COLORREF c[9] = {Scheme(0), Scheme(0), Scheme(0), Scheme(0), Scheme(1), Scheme(9), Scheme(3), Scheme(9),
+                               Scheme(1)};
+        tabBar.SetColors(c, 15, "Arial");
+    } else {
+        COLORREF c[9];
+        std::copy(kFixedTabColours, kFixedTabColours + 9, c);
+        c[0] = c[4] = c[5] = c[7] = Scheme(0);
+        tabBar.SetColors(c, 15, "Arial");
+    }
+    LayoutChildren(nullptr, unitRect);
+}
+
+void CGridUnit::GetType(int* type, int* sub) const
+{
+    if (type)
+        *type = gridType;
+    if (sub)
+        *sub = subIndex;
+}
+
+void CGridUnit::HideTabBar()
+{
+    if (tabBar.Window())
+        ShowWindow(tabBar.Window(), SW_HIDE);
+}
+
+void CGridUnit::SetType(int requestedSub, int requestedType)
+{
+    if (requestedType >= GT_FIRST_EXT && requestedType <= GT_LAST_EXT && !ExtMarketSwitch) {
+        // The type stays; its rows are loaded again.
+    } else if (!typeFixed && !(requestedSub == -1 && requestedType == -1)) {
+        gridType = requestedType;
+        subIndex = requestedSub;
+    } else if (typeFixed && ((requestedType == GT_BLOCK && requestedSub != -1) || requestedType >= GT_FIRST_EXT)) {
+        gridType = requestedType;
+        subIndex = requestedSub;
+    }
+    rowCount = 0;
+    if (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE) {
+        gridType = requestedType;
+        subIndex = requestedSub;
+        std::fill(items, items + kMaxGridRows, static_cast<short>(-1));
+    } else {
+        rowCount = std::clamp(GetCategoryStocks(subIndex, gridType, items, kMaxGridRows), 0, kMaxGridRows);
+    }
+    if (hasTabBar)
+        SelectTabForType(requestedType, requestedSub);
+}
+
+void CGridUnit::SelectTabForType(int type, int sub)
+{
+    if (!hasTabBar || !tabBar.Window())
+        return;
+    if (typeFixed) {
+        tabBar.SetCurSel(0);
+        return;
+    }
+    const int shift = tabBar.HasLeadingMenuTab() ? 1 : 0;
+    int found = -1;
+    if (ExtMarketSwitch && type >= GT_FIRST_EXT && type <= GT_LAST_EXT) {
+        for (int i = 0; i < static_cast<int>(QuoteTabs.size()) && found < 0; ++i)
+            if (QuoteTabs[static_cast<size_t>(i)].kind == 1 && QuoteTabs[static_cast<size_t>(i)].commandId == type + 9250)
+                found = i;
+    } else if (type >= GT_FIRST_PAGE) {
+        tabBar.SetCurSel(sub + shift);
+        return;
+    } else if (type >= 0) {
+        for (int i = 0; i < static_cast<int>(QuoteTabs.size()) && found < 0; ++i)
+            if (QuoteTabs[static_cast<size_t>(i)].kind == 0 && QuoteTabs[static_cast<size_t>(i)].popupFlag == 0 &&
+                QuoteTabs[static_cast<size_t>(i)].category == type)
+                found = i;
+    } else {
+        return;
+    }
+    tabBar.SetCurSel(found < 0 ? -1 : found + shift);
+}
+
+int CGridUnit::GetCurrentStock() const
+{
+    if (rowCount <= 0 || currentRow < 0 || currentRow >= rowCount)
+        return -1;
+    return items[currentRow];
+}
+
+int CGridUnit::GetStockList(short* out) const
+{
+    if (out)
+        std::copy(items, items + rowCount, out);
+    return rowCount;
+}
+
+int CGridUnit::SelectStock(const char* code, int market)
+{
+    if (!g_StockData || !code)
+        return 0;
+    const uint16_t index = g_StockData->GetStockIndex(code, market);
+    if (index == NO_STOCK)
+        return 0;
+    for (int row = 0; row < rowCount; ++row) {
+        if (static_cast<uint16_t>(items[row]) != index)
+            continue;
+        if (row <= firstRow || row > lastRow)
+            firstRow = row;
+        currentRow = row;
+        Repaint(1);
+        vScroll.SetPos(currentRow);
+        return 1;
+    }
+    return 0;
+}
+
+void CGridUnit::SetTopRow(int row)
+{
+    firstRow = currentRow = row;
+    vScroll.SetPos(row);
+}
+
+void CGridUnit::SetFirstColumn(int column)
+{
+    if (column < 0)
+        return;
+    firstColumn = column;
+    hScroll.SetPos(column);
+}
+
+int CGridUnit::StockAtPoint(int, int y) const
+{
+    const int local = y - unitRect.top - headerHeight;
+    if (local < 0 || rowHeight <= 0)
+        return -1;
+    const int row = firstRow + local / rowHeight;
+    if (row > lastRow || row >= rowCount)
+        return -1;
+    return items[row];
+}
+
+RECT CGridUnit::GetCornerRect() const
+{
+    RECT r;
+    r.left = unitRect.left;
+    r.right = r.left + numberWidth;
+    r.top = unitRect.top + (captionHeight > 0 ? captionHeight : headerHeight) - captionBase;
+    r.bottom = r.top + captionBase;
+    return r;
+}
+
+int CGridUnit::ComputeVisible()
+{
+    rowsExact = columnsExact = 0;
+    const int h = (drawRect.bottom - drawRect.top) - headerHeight;
+    visibleRows = rowHeight > 0 ? std::max(h, 0) / rowHeight : 0;
+    if (rowHeight > 0 && std::max(h, 0) % rowHeight < rowHeight - 2)
+        rowsExact = 1;
+    if (firstRow + visibleRows >= rowCount) {
+        rowsExact = 1;
+        visibleRows = std::max(rowCount - firstRow, 0);
+    }
+    lastRow = std::max(firstRow + visibleRows - 1, -1);
+    if (firstColumn + visibleColumns >= columnCount) {
+        columnsExact = 1;
+        visibleColumns = std::max(columnCount - firstColumn, 0);
+    }
+    lastColumn = std::max(firstColumn + visibleColumns - 1, 0);
+    drawnRows = visibleRows + (rowsExact ? 0 : 1);
+    drawnColumns = visibleColumns + (columnsExact ? 0 : 1);
+    return drawnRows;
+}
+
+void CGridUnit::Repaint(int mode)
+{
+    redrawMode = mode;
+    ProcessMsg(WM_PAINT, 0, 0);
+}
+
+void CGridUnit::FollowVertical()
+{
+    vScroll.SetPos(currentRow);
+}
+
+void CGridUnit::OnHScroll(int position)
+{
+    if (ThinnedAway()) {
+        pendingScroll[0] = position;
+        SetTimer(hostWindow, kScrollFlushTimer, kScrollThinningMs, nullptr);
+        return;
+    }
+    pendingScroll[0] = -1;
+    if (position != firstColumn) {
+        firstColumn = position;
+        Repaint(2);
+    }
+    hScroll.SetPos(position);
+    LastScrollTaken = GetTickCount();   // the interval counts from the end of the repaint
+}
+
+void CGridUnit::OnVScroll(int position)
+{
+    if (ThinnedAway()) {
+        pendingScroll[1] = position;
+        SetTimer(hostWindow, kScrollFlushTimer, kScrollThinningMs, nullptr);
+        return;
+    }
+    pendingScroll[1] = -1;
+    if (position != firstRow) {
+        currentRow = std::min(currentRow + position - firstRow, rowCount - 1);
+        firstRow = position;
+        Repaint(1);
+    }
+    vScroll.SetPos(position);
+    LastScrollTaken = GetTickCount();
+}
+
+int CGridUnit::ExportToFile(const char* path, int mode)
+{
+    FILE* file = path ? std::fopen(path, "w") : nullptr;
+    if (!file) {
+        const std::string text = std::string("文件创建错误!\n") + std::strerror(errno);
+        Shell().ShowMessage(hostWindow, text.c_str(), "", MB_ICONEXCLAMATION);
+        return 0;
+    }
+    exportFile = file;
+    exportMode = mode;
+    exportLine.clear();
+    redrawMode = 2;
+    ProcessMsg(WM_PAINT, 0, 0);
+    std::fclose(exportFile);
+    exportFile = nullptr;
+    exportLine.clear();
+    return 1;
+}
+
+void CGridUnit::ExportCell(const char* text)
+{
+    if (!exportFile)
+        return;
+    exportLine += text;
+    exportLine += '\t';
+}
+
+void CGridUnit::ExportEndRow()
+{
+    if (!exportFile)
+        return;
+    std::fputs(exportLine.c_str(), exportFile);
+    std::fputc('\n', exportFile);
+    exportLine.clear();
+}

@@ -1,0 +1,165 @@
+// CGridUnit: the common base of the client's tables. A plain object that owns a rectangle of its host
+// window and is driven through ProcessMsg: rows (stock indices), the current and first visible row and
+// the first scrolled column, the sort state and the fixed sort-key arrays, two scroll bars and a tab
+// bar as children of the host, the pixel metrics, the cell-drawing operations, keyboard and scroll
+// navigation, the row highlight and the text export of what the table paints. Painting, sorting and
+// loading are the derived classes' work.
+//
+// Unit messages it takes through ProcessMsg:
+//   UM_GRID_HSCROLL (2129) / UM_GRID_VSCROLL (2130), wParam the bar's new position: OnHScroll/OnVScroll.
+//   WM_TIMER kScrollFlushTimer: applies a scroll notification the thinning held back.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "tables/grid_bars.h"
+#include "tables/grid_sort.h"
+
+// The host timer that applies a held-back scroll notification (the last one of a drag is never lost).
+constexpr UINT_PTR kScrollFlushTimer = 29;
+constexpr DWORD kScrollThinningMs = 30;
+
+class CGridUnit {
+public:
+    // frozen: leading columns that never scroll; hasTabBar: the tab bar takes part in layout.
+    CGridUnit(int frozenColumns, int hasTabBar);
+    virtual ~CGridUnit();
+    CGridUnit(const CGridUnit&) = delete;
+    CGridUnit& operator=(const CGridUnit&) = delete;
+
+    // --- The eight operations ---
+    virtual LRESULT ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void BuildTabs(int style);
+    virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    virtual void PageColumnsLeft();
+    virtual int GetColumnPos(int layoutPosition, int* width);
+    virtual void SetType(int subIndex, int type);
+
+    // 1 when the bars and the tab bar exist.
+    int Create(HWND host, int left, int top, int right, int bottom, int tabStyle, int notifyValue);
+    void SetRect(int left, int top, int right, int bottom, int keepOld);
+    RECT GetRect() const { return unitRect; }
+    RECT GetDrawArea() const;
+    void LayoutChildren(HWND insertAfter, const RECT& area);
+    void ResetScrollBars();
+    void GetType(int* type, int* subIndex) const;
+    int IsTypeFixed() const { return typeFixed; }
+    void HideTabBar();
+    void SetNoVScroll(BOOL on) { noVScroll = on ? 1 : 0; }
+    void SelectTabForType(int type, int subIndex);
+    int GetCurrentStock() const;
+    int GetStockList(short* out) const;
+    int SelectStock(const char* code, int market);
+    void SetTopRow(int row);
+    void SetFirstColumn(int column);
+    int StockAtPoint(int x, int y) const;
+    RECT GetCornerRect() const;
+    std::string GetTitle() const { return title; }
+    int ComputeVisible();
+    void AutoPage();
+    // 1 written; 0 when the file could not be made (the user was told).
+    int ExportToFile(const char* path, int mode);
+    void OnHScroll(int position);
+    void OnVScroll(int position);
+
+    // --- Cell drawing (into the paint's off-screen context, origin at drawRect's top-left) ---
+    void DrawCellText(HDC dc, int row, int layoutPosition, int placement, const char* text, COLORREF colour,
+                      int indent, int leftAlign, int markKind);
+    void DrawCellFormat(HDC dc, int row, int layoutPosition, int placement, COLORREF colour, const char* format, ...)
+        __attribute__((format(gnu_printf, 7, 8)));
+    void DrawCellNumber(HDC dc, int row, int layoutPosition, int placement, float value, int decimals,
+                        COLORREF colour, int percent);
+    COLORREF CompareColor(float value, float reference) const;
+    void DrawCellNumberCompared(HDC dc, int row, int layoutPosition, int placement, float value, float reference,
+                                int decimals, int percent);
+    void DrawHighlight(HDC dc);
+
+    // State for the host and the tests.
+    int RowCount() const { return rowCount; }
+    int CurrentRow() const { return currentRow; }
+    int FirstRow() const { return firstRow; }
+    int FirstColumn() const { return firstColumn; }
+    int LastRow() const { return lastRow; }
+    int VisibleRows() const { return visibleRows; }
+    int DrawnRows() const { return drawnRows; }
+    int RedrawMode() const { return redrawMode; }
+    short Item(int row) const { return row >= 0 && row < rowCount ? items[row] : -1; }
+    HWND Host() const { return hostWindow; }
+    CGridScrollBar& HBar() { return hScroll; }
+    CGridScrollBar& VBar() { return vScroll; }
+    CGridTabBar& TabBar() { return tabBar; }
+    int HeaderHeight() const { return headerHeight; }
+    int RowHeight() const { return rowHeight; }
+
+protected:
+    // A repaint with this redraw mode (ProcessMsg with WM_PAINT).
+    void Repaint(int mode);
+    // Moving the mark: the highlight off, the change, the highlight on.
+    void MoveMark(int row);
+    // A page moved: redrawMode 1 with a vertical bar; without one the change marking restarts.
+    void PageRepaint();
+    // PgDn's move (also the automatic page turn) and Ctrl+PgUp's move to the first page.
+    void PageDown();
+    void FirstPage();
+    void FollowVertical();
+    int LastRowIndex() const { return rowCount - 1; }
+    COLORREF Scheme(int slot) const;
+    // Appends a painted cell to the export line.
+    void ExportCell(const char* text);
+    void ExportEndRow();
+
+    int compareValid = 0;
+    int redrawMode = 0;
+    int rowCount = 0;
+    int columnCount = 0;
+    int currentRow = 0;
+    int firstRow = 0;
+    int firstColumn = 0;
+    int lastColumn = 0;
+    int lastRow = -1;
+    int visibleColumns = 0;
+    int visibleRows = 0;
+    int drawnRows = 0;
+    int drawnColumns = 0;
+    int rowsExact = 0;
+    int columnsExact = 0;
+    int sortColumn = 0;
+    int descending = 0;
+    short items[kMaxGridRows];
+    int gridType = 6;
+    int subIndex = -1;
+    int frozenColumns = 0;
+    int hasTabBar = 0;
+    int exportAllRows = 0;
+    int typeFixed = 0;
+    int tabBarWidth = 0;
+    std::string exportLine;
+    FILE* exportFile = nullptr;
+    int exportMode = 0;
+    CGridScrollBar hScroll;
+    CGridScrollBar vScroll;
+    CGridTabBar tabBar;
+    int noVScroll = 1;
+    std::string title;
+    RECT unitRect = {0, 0, 0, 0};
+    RECT drawRect = {0, 0, 0, 0};
+    NumSortKey numKeys[kMaxGridRows];
+    TextSortKey textKeys[kMaxGridRows];
+    int captionHeight = 0;
+    int headerHeight = 22;
+    int rowHeight = 20;
+    int captionBase = 22;
+    int rowBase = 20;
+    int numberWidth = 36;
+    int charWidth = 8;
+    int charHeight = 16;
+
+    HWND hostWindow = nullptr;
+    bool childrenMade = false;
+    int pendingScroll[2] = {-1, -1};   // held-back positions: horizontal, vertical
+};

@@ -1,0 +1,356 @@
+#include <winsock2.h>
+#include <windows.h>
+
+#include "tables/grid_view.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/window_ids.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/categories.h"
+#include "core/stock_table.h"
+#include "core/key_wizard.h"
+#include "core/shell_host.h"
+#include "framework/frame.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/refresh_period.h"
+#include "tables/grid_dialogs.h"
+#include "tables/grid_options.h"
+#include "ui/draw_tools.h"
+#include "ui/key_wizard_dlg.h"
+
+namespace {
+GridViewServices Services;
+CGridView* GridViewOfProgram = nullptr;
+constexpr int kStripHeight = 19;
+}  // namespace
+
+FW_IMPLEMENT_DYNCREATE(CGridView, CView)
+FW_BEGIN_MESSAGE_MAP(CGridView, CView)
+FW_END_MESSAGE_MAP()
+
+CGridView::CGridView() : gridUnit(new CHqGridUnit) {}
+
+CGridView::~CGridView()
+{
+    if (GridViewOfProgram == this)
+        GridViewOfProgram = nullptr;
+    delete gridUnit;
+}
+
+void CGridView::SetServices(const GridViewServices& services)
+{
+    Services = services;
+}
+
+CGridView* CGridView::TheGridView()
+{
+    return GridViewOfProgram;
+}
+
+int CGridView::OnCreateView()
+{
+    infoPanel = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0,
+                                0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInfoPanelId)),
+                                GetModuleHandleA(nullptr), nullptr);
+    infoButton = CreateWindowExA(0, "BUTTON", "本表资讯", WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInfoButtonId)),
+                                 GetModuleHandleA(nullptr), nullptr);
+    if (!infoButton || !pageTabs.Create(m_hWnd, kPageTabsId))
+        return -1;
+    BuildPageTabs();
+    gridUnit->SetCodec(Services.codec);
+    gridUnit->Create(m_hWnd, 0, 0, 0, 0, 0, 0);
+    created = 1;
+    ::SetTimer(m_hWnd, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);
+    ::SetTimer(m_hWnd, kAutoPageTimer, static_cast<UINT>(AutoPageMilliseconds(TheGridOptions.autoPageSeconds)), nullptr);
+    return 0;
+}
+
+void CGridView::BuildPageTabs()
+{
+    pageTabs.RemoveAll();
+    const COLORREF grid = g_DrawTools.SchemeColor(CS_GRID_BACK);
+    const COLORREF colours[9] = {grid, grid, RGB(180, 180, 180), RGB(0, 0, 0), RGB(128, 128, 128), RGB(0, 0, 0),
+                                 RGB(180, 180, 180), RGB(0, 0, 0), g_DrawTools.SchemeColor(CS_FRAME)};
+    pageTabs.SetColors(colours, 12, "宋体");
+    // Custom quote pages add their tabs here; without them the strip is absent.
+    LayoutStrip();
+}
+
+void CGridView::LayoutStrip()
+{
+    if (!created && !gridUnit->Host())
+        return;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const bool pages = pageTabs.Count() > 0;
+    if (pages) {
+        const int tabWidth = std::min(pageTabs.OwnWidth(), GetSystemMetrics(SM_CXSCREEN) - 200);
+        pageTabs.Move(0, 0, tabWidth, 18, nullptr);
+        ::MoveWindow(infoButton, client.right - 5 - 80, 1, 80, 17, TRUE);
+        titleRect = {tabWidth, 0, client.right - 5 - 80 - 30, 18};
+        ::MoveWindow(infoPanel, 0, kStripHeight, client.right, client.bottom - kStripHeight, TRUE);
+    } else {
+        pageTabs.Move(0, 0, 0, 0, nullptr);
+        ::MoveWindow(infoButton, 0, 0, 0, 0, FALSE);
+        titleRect = {0, 0, 0, 0};
+    }
+    RECT unit = client;
+    if (pages)
+        unit.top = kStripHeight;
+    if (infoShown)
+        unit = {0, 0, 0, 0};
+    gridUnit->ProcessMsg(WM_SIZE, 0, reinterpret_cast<LPARAM>(&unit));
+}
+
+void CGridView::OnDraw(CDC*)
+{
+    if (!infoShown)
+        gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+}
+
+void CGridView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    GridViewOfProgram = this;
+    int type = TheLastGridType.type;
+    int sub = type == GT_BLOCK ? std::max(TheLastGridType.subIndex, 0) : -1;
+    if (type == GT_BLOCK && sub <= 99 && BlockCfg.empty()) {
+        type = GT_SZAH_A;
+        sub = -1;
+    }
+    gridUnit->SetGridTypeAndSort(sub, type, 0, 0, 0);
+}
+
+void CGridView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    CView::OnActivateView(activate, activateView, deactiveView);
+    if (destroying)
+        return;
+    gridUnit->SetHostActive(activate != FALSE);
+    if (!activate) {
+        ::PostMessageA(m_hWnd, UM_USER_LISTS_CHANGED, 0, 0);
+        return;
+    }
+    pageTabs.SetCurSel(pageTabs.GetCurSel());
+    if (deactiveView && deactiveView != this) {
+        // A switch from another view: the page slots start idle and the grid refreshes at once.
+        for (CHostConnection* connection : HostConnections)
+            if (connection)
+                connection->Queue().ResetSlotState();
+        gridUnit->RefreshNow();
+    }
+    ::PostMessageA(m_hWnd, UM_USER_LISTS_CHANGED, 0, 0);
+}
+
+void CGridView::ApplyOptions(int redrawMode)
+{
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    BuildPageTabs();
+    gridUnit->RedrawWith(redrawMode);
+    gridUnit->ResetScrollBars();
+}
+
+void CGridView::SetPageTitle(const char* text)
+{
+    pageTitle = text ? text : "";
+    ::InvalidateRect(m_hWnd, &titleRect, TRUE);
+}
+
+void CGridView::ToggleInfoPanel()
+{
+    infoShown = infoShown ? 0 : 1;
+    ::ShowWindow(infoPanel, infoShown ? SW_SHOW : SW_HIDE);
+    LayoutStrip();
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+bool CGridView::HandleChar(UINT ch)
+{
+    if (ch == VK_ESCAPE && infoShown) {
+        ToggleInfoPanel();
+        return true;
+    }
+    if (ch == '\t' || ch == ' ' || ch == '*' || ch == '-' || ch == '[' || ch == ']') {
+        gridUnit->ProcessMsg(WM_CHAR, ch, 0);
+        return true;
+    }
+    if (ch < 128 && (std::isalnum(static_cast<int>(ch)) || ch == '.' || ch == '?') && Services.wizardSources &&
+        Services.wizardShell) {
+        inWizard = 1;
+        CKeyWizardDlg wizard(*Services.wizardSources, this);
+        wizard.m_initialText = std::string(1, static_cast<char>(ch));
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        POINT corner = {client.right, client.bottom};
+        ::ClientToScreen(m_hWnd, &corner);
+        wizard.m_anchor = CPoint(corner.x, corner.y);
+        if (wizard.DoModal() == IDOK && wizard.m_resultKind != KWK_NONE)
+            OnKeyWizardResult(*Services.wizardSources, *Services.wizardShell, wizard.m_resultKind,
+                              wizard.m_resultText.c_str());
+        inWizard = 0;
+        return true;
+    }
+    return false;
+}
+
+BOOL CGridView::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_CHAR && msg->hwnd == m_hWnd && !inWizard && HandleChar(static_cast<UINT>(msg->wParam)))
+        return TRUE;
+    return CView::PreTranslateMessage(msg);
+}
+
+BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    if (id == kInfoButtonId && lParam && reinterpret_cast<HWND>(lParam) == infoButton) {
+        ToggleInfoPanel();
+        return TRUE;
+    }
+    if (id == 6001 || id == 6002) {
+        const UINT key = id == 6001 ? VK_PRIOR : VK_NEXT;
+        gridUnit->OnKeyDown(key, 1, 0);
+        if (QuoteHostOnline)
+            gridUnit->OnKeyUp(key, 1, 0);
+        return TRUE;
+    }
+    if (id >= 33670 && id <= 33680) {
+        const int stock = gridUnit->GetCurrentStock();
+        STOCKRECORD* s = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        if (s) {
+            SetStockMark(s, id == 33670 ? 0 : id - 33670);
+            gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+        }
+        return TRUE;
+    }
+    if (id == 33649) {
+        if (EditStatisticsWeighting(this))
+            gridUnit->RedrawWith(2);
+        return TRUE;
+    }
+    gridUnit->ProcessMsg(WM_COMMAND, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE: {
+        const LRESULT base = CView::WindowProc(message, wParam, lParam);
+        if (base == -1)
+            return -1;
+        return OnCreateView();
+    }
+    case WM_DESTROY:
+        destroying = 1;
+        break;
+    case WM_SIZE:
+        if (created)
+            LayoutStrip();
+        break;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        HWND bar = reinterpret_cast<HWND>(lParam);
+        CGridScrollBar& target = bar == gridUnit->VBar().Window() ? gridUnit->VBar() : gridUnit->HBar();
+        if (bar && (bar == target.Window()))
+            target.OnScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+        return 0;
+    }
+    case UM_GRID_HSCROLL:
+    case UM_GRID_VSCROLL:
+    case UM_GRID_WIDTHS_CHANGED:
+    case UM_GRID_SHOW_LIST:
+    case UM_GRID_PRESET:
+    case UM_GRID_RANKING:
+    case UM_WIZARD_JUMP:
+        return gridUnit->ProcessMsg(message, wParam, lParam);
+    case UM_GRID_RELOAD:
+        LayoutStrip();
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        BuildPageTabs();
+        return gridUnit->ProcessMsg(message, wParam, lParam);
+    case UM_GRID_TITLE_CHANGED: {
+        CFrameWnd* frame = GetParentFrame();
+        const std::string caption = "行情图-" + gridUnit->GetTitle();
+        if (frame && frame->m_hWnd)
+            ::SetWindowTextA(frame->m_hWnd, caption.c_str());
+        return 0;
+    }
+    case UM_HOST_ANSWER_TO_VIEW: {
+        const int kind = wParam ? kExtMarketHost : kQuoteHost;
+        gridUnit->OnAnswer(HostAnswerBuffer(kind).header, requestTag, static_cast<int>(wParam));
+        return 0;
+    }
+    case UM_NEW_REQUEST_TAG:
+        requestTag = MakeRequestId(&requestTag, WID_QUOTE_TABLE);
+        if (Services.codec) {
+            ::RequestTag tag = Services.codec->Tag();
+            tag.requestId = requestTag;
+            tag.answerType = static_cast<uint16_t>(kPageRefreshAnswerType + (wParam ? 1 : 0));
+            Services.codec->SetRequestTag(tag);
+        }
+        return 0;
+    case UM_USER_LISTS_CHANGED:
+        if (BlocksChangedFlag) {
+            BlocksChangedFlag = false;
+            gridUnit->ProcessMsg(message, wParam, lParam);
+        }
+        return 0;
+    case UM_GRID_LEFT_PAGE:
+        if (infoShown)
+            ToggleInfoPanel();
+        titleShown = 0;
+        ::ShowWindow(infoButton, SW_HIDE);
+        pageTabs.SetCurSel(0);
+        return 0;
+    case UM_TABS_SAVED:
+        gridUnit->BuildTabs(0);
+        LayoutStrip();
+        return 0;
+    case WM_TIMER:
+        if (wParam == kScrollFlushTimer || GetParentFrame() == nullptr || GetParentFrame()->GetActiveView() == this)
+            gridUnit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    case WM_KEYDOWN:
+        gridUnit->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_KEYUP:
+        gridUnit->OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_CHAR:
+        if (HandleChar(static_cast<UINT>(wParam)))
+            return 0;
+        break;
+    case WM_MOUSEWHEEL: {
+        const UINT key = static_cast<short>(HIWORD(wParam)) > 0 ? VK_PRIOR : VK_NEXT;
+        gridUnit->OnKeyDown(key, 1, 0);
+        gridUnit->OnKeyUp(key, 1, 0);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        gridUnit->ProcessMsg(message, wParam, lParam);
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONUP: {
+        const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const RECT unit = gridUnit->GetRect();
+        if (message == WM_LBUTTONDOWN)
+            ::SetFocus(m_hWnd);
+        if (PtInRect(&unit, at) || message == WM_LBUTTONUP)
+            gridUnit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return CView::WindowProc(message, wParam, lParam);
+}

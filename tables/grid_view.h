@@ -1,0 +1,83 @@
+// CGridView: the view that shows the quote table full size (view name "Grid"; its frame caption reads
+// "行情图-" + the table's title). It owns one CHqGridUnit over its client area and passes it the keys,
+// the mouse, the timers, the host answers and the menu commands; around it a strip for the custom
+// quote pages (page tabs, the page title and the button "本表资讯" with its information panel), the
+// keyboard wizard on typed characters, the statistics menu, the stock marks and the export.
+//
+// Messages (besides the unit messages it passes on unchanged, hq_grid_unit.h):
+//   4045  a host answer routed to the view: wParam 1 extended host, 0 quote host; the answer lies in
+//         HostAnswerBuffer(kind).
+//   4050  take a new request tag for the connection wParam (0 quote, 1 extended).
+//   2261  the unit's title changed.
+#pragma once
+
+#include <string>
+
+#include "framework/view.h"
+#include "tables/hq_grid_unit.h"
+
+class CHostCodec;
+class IKeyWizardShell;
+struct KeyWizardSources;
+
+constexpr UINT UM_HOST_ANSWER_TO_VIEW = 4045;
+constexpr UINT UM_TABS_SAVED = 6041;
+constexpr int kPageTabsId = 195;
+constexpr int kInfoButtonId = 216;
+constexpr int kInfoPanelId = 211;
+
+// What the grid views use of the application: the request codec and the keyboard wizard's data and
+// actions. The application sets them once after login, before it opens a grid view.
+struct GridViewServices {
+    CHostCodec* codec = nullptr;
+    const KeyWizardSources* wizardSources = nullptr;
+    IKeyWizardShell* wizardShell = nullptr;
+};
+
+class CGridView : public CView {
+    FW_DECLARE_DYNCREATE(CGridView)
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CGridView();
+    ~CGridView() override;
+
+    static void SetServices(const GridViewServices& services);
+    // The grid view of the program (the last one initialised), or null.
+    static CGridView* TheGridView();
+
+    int GetCurrentStock() const { return gridUnit->GetCurrentStock(); }
+    int GetStockList(short* out) const { return gridUnit->GetStockList(out); }
+    void GetGridType(int* type, int* sub) const { gridUnit->GetType(type, sub); }
+    int ShowStockByCode(const char*, int) { return 0; }
+    void ApplyOptions(int redrawMode);
+    void SetPageTitle(const char* text);
+    CHqGridUnit& Unit() { return *gridUnit; }
+    uint16_t RequestTag() const { return requestTag; }
+
+    void OnDraw(CDC* dc) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreateView();
+    void LayoutStrip();
+    void BuildPageTabs();
+    void ToggleInfoPanel();
+    bool HandleChar(UINT ch);
+
+    CHqGridUnit* gridUnit;
+    CGridTabBar pageTabs;
+    HWND infoButton = nullptr;
+    RECT titleRect = {0, 0, 0, 0};
+    std::string pageTitle;
+    HWND infoPanel = nullptr;
+    int inWizard = 0;
+    int destroying = 0;
+    int created = 0;
+    uint16_t requestTag = 0;
+    int infoShown = 0;
+    int titleShown = 0;
+};

@@ -1,0 +1,562 @@
+// CHqGridUnit: painting (frame, captions, row numbers, cells, changed values) and the statistics rows.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/app_state.h"
+#include "core/number_format.h"
+#include "core/prices.h"
+#include "core/stock_table.h"
+#include "net/host_connection.h"
+#include "tables/cell_facts.h"
+#include "tables/grid_options.h"
+#include "tables/hq_grid_unit.h"
+#include "ui/draw_tools.h"
+
+namespace {
+
+bool IsPage(int type) { return type >= GT_FIRST_PAGE && type <= GT_LAST_PAGE; }
+
+float ChangeOf(const char* code, int market)
+{
+    if (!g_StockData)
+        return 0;
+    STOCKRECORD* s = g_StockData->GetStockByCode(code, market);
+    QUOTERECORD q;
+    if (!s || !g_StockData->GetStockQuote(s, &q) || q.prevClose <= 0.0001f || q.last <= 0.0001f)
+        return 0;
+    return (q.last - q.prevClose) / q.prevClose;
+}
+
+// The extended markets whose bid, ask and volume cells are boxed when they change.
+bool MarksBookChanges(const STOCKRECORD& s)
+{
+    return s.klass == 3 && (s.market == 28 || s.market == 29 || s.market == 30 || s.market == 47);
+}
+
+}  // namespace
+
+int CHqGridUnit::StatisticsRows() const
+{
+    int n = 0;
+    for (int k = 0; k < kStatKinds; ++k)
+        n += statKinds[k] != 0;
+    return n;
+}
+
+void CHqGridUnit::ToggleStatistics(int kind)
+{
+    if (kind < 0 || kind >= kStatKinds)
+        return;
+    statKinds[kind] = statKinds[kind] ? 0 : 1;
+    Repaint(2);
+}
+
+void CHqGridUnit::PaintDispatch()
+{
+    const bool online = (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) ? ExtHostOnline : QuoteHostOnline;
+    switch (redrawMode) {
+    case 1:
+        if (online && hostActive && codec) {
+            Paint(false);
+            RequestPageData();
+        } else {
+            Paint(true);
+        }
+        break;
+    case 0:
+        Paint(false);
+        break;
+    default:
+        Paint(lastPaintKind == 2);
+        break;
+    }
+}
+
+void CHqGridUnit::MeasureFont(HDC dc)
+{
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, "8", 1, &size);
+    charWidth = std::max<int>(size.cx, 1);
+    charHeight = std::max<int>(size.cy, 1);
+    captionBase = charHeight + 3 + (TheGridOptions.bigStatusBar ? 4 : 0);
+    rowBase = charHeight + 6;
+    captionHeight = captionBase;
+    rowHeight = rowBase;
+    numberWidth = TheGridOptions.noRowNumbers ? 0 : 5 * charWidth;
+    headerHeight = captionBase + rowHeight * StatisticsRows();
+}
+
+void CHqGridUnit::ComputeIndexChanges()
+{
+    indexChangeSZ = ChangeOf("399001", 0);
+    indexChangeSH = ChangeOf("999999", 1);
+}
+
+void CHqGridUnit::Paint(bool withData)
+{
+    if (!hostWindow)
+        return;
+    drawRect = GetDrawArea();
+    const int width = drawRect.right - drawRect.left;
+    const int height = drawRect.bottom - drawRect.top;
+    if (height < 40 || width <= 0)
+        return;
+    HDC screen = GetDC(hostWindow);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    HBRUSH back = CreateSolidBrush(Scheme(CS_GRID_BACK));
+    FillRect(dc, &all, back);
+    DeleteObject(back);
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(dc, g_DrawTools.GetFont(0)->GetSafeHandle()
+                                           ? g_DrawTools.GetFont(0)->GetSafeHandle()
+                                           : GetStockObject(DEFAULT_GUI_FONT));
+    MeasureFont(dc);
+    paintContext = Context();
+    const bool pageMissing = IsPage(gridType) && !pageLoaded;
+    if (!pageMissing) {
+        DrawCaptions(dc);
+        ComputeVisible();
+        ComputeStatistics();
+
+        // Grid lines.
+        int columnsRight = width;
+        if (columnsExact) {
+            int w = 0;
+            const int x = GetColumnPos(lastColumn + frozenColumns, &w);
+            columnsRight = std::min(x + w, width);
+        }
+        HPEN pen = CreatePen(PS_SOLID, 1, Scheme(CS_GRID_LINE));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        const int statRows = StatisticsRows();
+        for (int k = 0; k <= statRows; ++k) {
+            const int y = k * rowHeight + captionHeight - 1;
+            MoveToEx(dc, 0, y, nullptr);
+            LineTo(dc, columnsRight, y);
+        }
+        for (int i = 0; i <= visibleRows; ++i) {
+            const int y = i * rowHeight + headerHeight - 1;
+            MoveToEx(dc, 0, y, nullptr);
+            LineTo(dc, columnsRight, y);
+        }
+        const int bottom = rowsExact ? visibleRows * rowHeight + headerHeight : height;
+        int x = numberWidth;
+        auto vertical = [&](int at) {
+            MoveToEx(dc, at, 0, nullptr);
+            LineTo(dc, at, bottom);
+        };
+        vertical(x);
+        for (int p = 0; p < frozenColumns; ++p) {
+            int w = 0;
+            x = GetColumnPos(p, &w) + w;
+            vertical(x);
+        }
+        for (int c = 0; c < drawnColumns; ++c) {
+            int w = 0;
+            x = GetColumnPos(firstColumn + frozenColumns + c, &w) + w;
+            if (x > width)
+                break;
+            vertical(x);
+        }
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+
+        for (int k = 0, shown = 0; k < kStatKinds; ++k)
+            if (statKinds[k])
+                DrawStatRow(dc, k, shown++);
+
+        changedCells = 0;
+        if (withData || IsPage(gridType)) {
+            ComputeIndexChanges();
+            paintContext = Context();
+            if (exportAllRows) {
+                for (int r = 0; r < rowCount; ++r)
+                    DrawRow(dc, r - firstRow, r);
+            } else {
+                for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j)
+                    DrawRow(dc, j, firstRow + j);
+            }
+            RememberRowValues();
+            const int id = ColumnIdAt(sortColumn);
+            compareValid = (compareValid == 0 && (sortColumn == 0 || id == 1)) ? 1 : 0;
+        } else if (sortColumn == 0 && !IsPage(gridType)) {
+            // The rows' codes and names, before their quotes arrive.
+            for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j) {
+                const STOCKRECORD* s;
+                QUOTERECORD q;
+                DSQUOTEEXT e;
+                LoadStockQuote(items[firstRow + j], &s, &q, &e);
+                for (int p = 0; p < frozenColumns; ++p)
+                    DrawCell(dc, j, p, ColumnIdAt(p), s, &q, &e, firstRow + j);
+            }
+        }
+        if (numberWidth > 3) {
+            for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j) {
+                char number[16];
+                std::snprintf(number, sizeof number, "%d", firstRow + j + 1);
+                SetTextColor(dc, Scheme(CS_LEVEL));
+                SetTextAlign(dc, TA_RIGHT | TA_TOP);
+                TextOutA(dc, numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, number,
+                         static_cast<int>(std::strlen(number)));
+                SetTextAlign(dc, TA_LEFT | TA_TOP);
+            }
+            if (layoutSlot < 0) {
+                // The corner opens the category menu.
+                HBRUSH mark = CreateSolidBrush(Scheme(CS_ARROW));
+                const POINT corner[3] = {{numberWidth / 2 - 4, captionHeight / 2 - 2},
+                                         {numberWidth / 2 + 4, captionHeight / 2 - 2},
+                                         {numberWidth / 2, captionHeight / 2 + 3}};
+                HGDIOBJ oldBrush = SelectObject(dc, mark);
+                HGDIOBJ nullPen = SelectObject(dc, GetStockObject(NULL_PEN));
+                Polygon(dc, corner, 3);
+                SelectObject(dc, nullPen);
+                SelectObject(dc, oldBrush);
+                DeleteObject(mark);
+            }
+        }
+    }
+    SelectObject(dc, oldFont);
+    BitBlt(screen, drawRect.left, drawRect.top, width, height, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    if (!pageMissing)
+        DrawHighlight(screen);
+    ReleaseDC(hostWindow, screen);
+    lastPaintKind = withData ? 2 : 1;
+    redrawMode = 2;
+}
+
+void CHqGridUnit::DrawCaptions(HDC dc)
+{
+    const int width = drawRect.right - drawRect.left;
+    const int sortId = sortColumn != 0 ? ColumnIdAt(sortColumn) : -2;
+    const int y = TheGridOptions.bigStatusBar ? 2 : 1;
+    visibleColumns = 0;
+    auto caption = [&](int position) -> bool {
+        int w = 0;
+        const int x = GetColumnPos(position, &w);
+        if (x >= width)
+            return false;
+        const int id = ColumnIdAt(position);
+        if (x + w > width)
+            return false;
+        std::string text = id < 0 ? "NULL" : ColumnTitle(id, layoutKind);
+        if (exportFile) {
+            exportLine += id < 0 ? "NULL" : ColumnCaption(id, layoutKind);
+            exportLine += '\t';
+        }
+        const bool left = id == 0 || id == 1;
+        SetTextColor(dc, Scheme(CS_CAPTION));
+        SIZE size = {};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        const char* arrow = descending ? "↓" : "↑";
+        if (left) {
+            SetTextAlign(dc, TA_LEFT | TA_TOP);
+            TextOutA(dc, x + 4, y, text.c_str(), static_cast<int>(text.size()));
+            if (sortColumn != 0 && id == sortId) {
+                SetTextColor(dc, Scheme(CS_ARROW));
+                TextOutA(dc, x + 4 + size.cx, y, arrow, 2);
+            }
+        } else {
+            SetTextAlign(dc, TA_RIGHT | TA_TOP);
+            TextOutA(dc, x + w - 4, y, text.c_str(), static_cast<int>(text.size()));
+            if (sortColumn != 0 && id == sortId) {
+                SetTextColor(dc, Scheme(CS_ARROW));
+                TextOutA(dc, x + w - 4 - size.cx, y, arrow, 2);
+            }
+            SetTextAlign(dc, TA_LEFT | TA_TOP);
+        }
+        return true;
+    };
+    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
+        caption(p);
+    for (int p = firstColumn + frozenColumns; p < layoutColumns; ++p) {
+        if (!caption(p))
+            break;
+        ++visibleColumns;
+    }
+    if (exportFile)
+        ExportEndRow();
+}
+
+void CHqGridUnit::DrawRow(HDC dc, int screenRow, int row)
+{
+    const STOCKRECORD* s;
+    QUOTERECORD q;
+    DSQUOTEEXT e;
+    LoadStockQuote(items[row], &s, &q, &e);
+    if (s || IsPage(gridType)) {
+        for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
+            DrawCell(dc, screenRow, p, ColumnIdAt(p), s, &q, &e, row);
+        const int last = exportAllRows && exportFile ? layoutColumns - frozenColumns - firstColumn : drawnColumns;
+        for (int c = 0; c < last; ++c) {
+            const int p = firstColumn + frozenColumns + c;
+            if (p >= layoutColumns)
+                break;
+            DrawCell(dc, screenRow, p, ColumnIdAt(p), s, &q, &e, row);
+        }
+    }
+    ExportEndRow();
+}
+
+void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const STOCKRECORD* stock,
+                           const QUOTERECORD* quote, const DSQUOTEEXT* ext, int rowIndex)
+{
+    if (id >= kFirstCustomColumn || !stock) {
+        ExportCell("");
+        return;   // custom-page cells come with the custom pages
+    }
+    CellFormat format;
+    format.colour = Scheme(CS_LEVEL);
+    format.decimals = GetPriceDecimals(stock);
+    float value = 0;
+    char text[kCellTextRoom];
+    CellValue(id, stock, quote, ext, paintContext, &format, &value, text);
+    const bool isIndex = TheCellFacts().IsIndex(*stock);
+    if (isIndex && (id == 50 || (id >= 52 && id <= 80))) {
+        ExportCell("");
+        return;
+    }
+    if (exportFile) {
+        char exportText[kCellTextRoom + 8];
+        if (id == 0 && exportMode == 2)
+            std::snprintf(exportText, sizeof exportText, "=\"%s\"", text);
+        else if (id == 50)
+            std::snprintf(exportText, sizeof exportText, "%d", stock->GXRQ);
+        else if (id >= 52 && id <= 80)
+            std::snprintf(exportText, sizeof exportText, "%.3f", static_cast<double>(value));
+        else
+            std::snprintf(exportText, sizeof exportText, "%s", text);
+        ExportCell(exportText);
+    }
+    if (id == 0 || id == 1) {
+        DrawCellText(dc, screenRow, position, 0, text, format.colour, 1, 1, id == 1 ? stock->mark : 0);
+        return;
+    }
+    // A value that changed since the last data paint is boxed.
+    bool changed = false;
+    if (TheGridOptions.drawBlue && compareValid && !IsPage(gridType) && rowIndex >= 0 && rowIndex < kMaxGridRows) {
+        if (id == 6 && prevLast[rowIndex] > 0.0001f)
+            changed = std::fabs(quote->last - prevLast[rowIndex]) > 0.0001f;
+        else if (MarksBookChanges(*stock) && (id == 7 || id == 25))
+            changed = std::fabs(quote->bidPrice[0] - prevBid[rowIndex]) > 0.0001f;
+        else if (MarksBookChanges(*stock) && (id == 8 || id == 26))
+            changed = std::fabs(quote->askPrice[0] - prevAsk[rowIndex]) > 0.0001f;
+        else if (MarksBookChanges(*stock) && id == 9)
+            changed = static_cast<int>(quote->volume) != prevVolume[rowIndex];
+    }
+    if (changed) {
+        int w = 0;
+        const int x = GetColumnPos(position, &w);
+        RECT box = {x + 2, screenRow * rowHeight + headerHeight + 2, x + w - 2,
+                    (screenRow + 1) * rowHeight + headerHeight - 3};
+        HBRUSH brush = CreateSolidBrush(Scheme(CS_HIGHLIGHT));
+        FrameRect(dc, &box, brush);
+        DeleteObject(brush);
+        ++changedCells;
+        DrawCellText(dc, screenRow, position, 0, text, Scheme(CS_CODE), 0, 0, 0);
+        return;
+    }
+    DrawCellText(dc, screenRow, position, 0, text, format.colour, 0, format.align == 0, 0);
+}
+
+void CHqGridUnit::RememberRowValues()
+{
+    if (!g_StockData)
+        return;
+    QUOTERECORD q;
+    for (int r = 0; r < rowCount; ++r) {
+        STOCKRECORD* s = items[r] >= 0 ? g_StockData->GetStockByIndex(items[r]) : nullptr;
+        if (!s || !g_StockData->GetStockQuote(s, &q)) {
+            prevLast[r] = prevBid[r] = prevAsk[r] = 0.0f;
+            prevVolume[r] = 0;
+            continue;
+        }
+        prevLast[r] = q.last;
+        prevBid[r] = q.bidPrice[0];
+        prevAsk[r] = q.askPrice[0];
+        prevVolume[r] = static_cast<int>(std::min<uint32_t>(q.volume, 0x7FFFFFFF));
+    }
+}
+
+void CHqGridUnit::ComputeStatistics()
+{
+    if (StatisticsRows() == 0)
+        return;
+    stats.Reset();
+    if (sortColumn != 0)
+        SortRows();
+    const CellContext context = Context();
+    auto shownColumn = [&](int c) { return c < frozenColumns ? c : firstColumn + c; };
+    const int columns = frozenColumns + drawnColumns;
+    auto forEachCell = [&](auto&& visit) {
+        for (int r = 0; r < rowCount; ++r) {
+            const STOCKRECORD* s;
+            QUOTERECORD q;
+            DSQUOTEEXT e;
+            LoadStockQuote(items[r], &s, &q, &e);
+            if (!s)
+                continue;
+            visit(*s, q, e, true);
+            for (int c = 0; c < columns; ++c) {
+                const int id = ColumnIdAt(shownColumn(c));
+                if (id < 0 || id >= kColumnIds)
+                    continue;
+                CellFormat format;
+                float v = 0;
+                char text[kCellTextRoom];
+                CellValue(id, s, &q, &e, context, &format, &v, text);
+                if (CGridStatistics::Accumulates(id, v, text))
+                    visit(*s, q, e, false, id, v);
+            }
+        }
+    };
+    float rowWeight = 1;
+    forEachCell([&](const STOCKRECORD& s, const QUOTERECORD& q, const DSQUOTEEXT&, bool rowStart, int id = 0,
+                    float v = 0) {
+        if (rowStart) {
+            rowWeight = 1;
+            if (TheGridOptions.statWeighting == STATW_TRADABLE)
+                rowWeight = s.LTAG * 0.001f;
+            else if (TheGridOptions.statWeighting == STATW_TOTAL)
+                rowWeight = s.base[BF_ZGB] * 0.001f;
+            stats.AddRow(rowWeight, q.last > 0.0001f);
+            return;
+        }
+        stats.AddValue(id, v, rowWeight);
+    });
+    stats.FinishMeans();
+    if (statKinds[4]) {
+        bool traded = false;
+        forEachCell([&](const STOCKRECORD&, const QUOTERECORD& q, const DSQUOTEEXT&, bool rowStart, int id = 0,
+                        float v = 0) {
+            if (rowStart) {
+                traded = q.last > 0.0001f;
+                return;
+            }
+            if (!traded && CGridStatistics::CountsTradedOnly(id))
+                return;
+            stats.AddSquare(id, v);
+        });
+    }
+}
+
+void CHqGridUnit::DrawStatRow(HDC dc, int kind, int shownRow)
+{
+    const int keepHeader = headerHeight;
+    headerHeight = captionHeight;   // statistics rows count from the caption
+    DrawCellText(dc, shownRow, 1, 0, StatKindName(kind), Scheme(CS_CODE), 1, 1, 0);
+    const int d = kind == 1 ? 2 : 3;
+    for (int c = 0; c < drawnColumns; ++c) {
+        const int p = firstColumn + frozenColumns + c;
+        const int id = ColumnIdAt(p);
+        if (id < 0)
+            continue;
+        const float v = stats.Value(kind, id);
+        const float last = stats.Value(kind, 6);
+        char text[64] = "";
+        COLORREF colour = Scheme(CS_TEXT);
+        auto number = [&](float x, int decimals) { FormatNumberText(x, decimals, text, sizeof text); };
+        auto fmt = [&](const char* f, double x) {
+            std::snprintf(text, sizeof text, f, x);
+        };
+        auto whole = [&](const char* f, float x) {
+            std::snprintf(text, sizeof text, f, static_cast<long>(std::fmax(-2e9, std::fmin(2e9, x))));
+        };
+        auto volume = [&](float x, int slot) {
+            std::snprintf(text, sizeof text, "%s", FormatVolume(static_cast<int>(std::fmax(-2e9, std::fmin(2e9, x)))));
+            colour = Scheme(slot);
+        };
+        if (id >= 2 && id <= 6) {
+            number(v, d);
+            colour = Scheme(CS_LEVEL);
+        } else if (id == 7 || id == 8) {
+            if (v > 0.0001f)
+                number(v, d);
+            else
+                std::snprintf(text, sizeof text, "%s", kBlankCell);
+            colour = Scheme(CS_LEVEL);
+        } else if (id == 9) {
+            volume(v, CS_VOLUME);
+        } else if (id == 10 || id == 100) {
+            std::snprintf(text, sizeof text, "%s", FormatValueUnitsOrDash(v));
+        } else if (id == 11) {
+            volume(v, CS_LEVEL);
+        } else if (id == 12 || id == 13) {
+            number(v, d);
+            colour = CompareColor(v, 0);
+        } else if (id == 14 || id == 18) {
+            number(v, 2);
+            colour = CompareColor(v, 0);
+        } else if (id == 15) {
+            fmt("%5.2f", v);
+        } else if (id == 16 || id == 25 || id == 26 || id == 27 || id == 29 || id == 31 || id == 33 ||
+                   (id >= 40 && id <= 44) || id == 89 || id == 90 || id == 94 || (id >= 96 && id <= 98) ||
+                   id == 104 || id == 107) {
+            number(v, d);
+            colour = CompareColor(v, last);
+        } else if (id == 17) {
+            fmt("%9.2f", v);
+        } else if (id == 19 || id == 20) {
+            volume(v, CS_DOWN);
+        } else if (id == 21 || id == 35 || id == 45) {
+            fmt("%6.2f", v);
+        } else if (id == 22) {
+            volume(v, CS_TEXT);
+        } else if (id == 23 || id == 24 || id == 28 || id == 30 || id == 32 || id == 34) {
+            volume(v, CS_VOLUME);
+        } else if (id == 36 || id == 37) {
+            fmt("%14.2f", v);
+        } else if (id == 38 || id == 39) {
+            fmt("%14.2f亿", v);
+        } else if (id == 46) {
+            if (std::fabs(v - kNoValue) < 0.0001f) {
+                std::snprintf(text, sizeof text, "%s", kBlankCell);
+                colour = Scheme(CS_LEVEL);
+            } else {
+                number(v, d);
+                colour = CompareColor(v, 0);
+            }
+        } else if (id == 47) {
+            whole("%7ld", v);
+        } else if (id == 48) {
+            fmt("%9.2f", v);
+            colour = Scheme(CS_VOLUME);
+        } else if (id == 49) {
+            fmt("%14.4f", v);
+        } else if (id == 50) {
+            whole("%ld", v);
+            colour = Scheme(CS_LEVEL);
+        } else if (id >= 52 && id <= 80) {
+            fmt("%14.3f", v);
+            colour = Scheme(CS_LEVEL);
+        } else if (id >= 81 && id <= 86) {
+            fmt("%14.2f", v);
+            colour = Scheme(CS_LEVEL);
+        } else if (id == 91 || id == 101 || id == 102 || id == 103 || id == 105) {
+            fmt("%.3f", v);
+        } else if (id == 92) {
+            whole("%ld", v);
+        } else if (id == 95) {
+            number(v, d);
+            colour = CompareColor(v, 0.0001f);
+        } else if (id == 99) {
+            fmt("%.0f", v);
+            colour = Scheme(CS_VOLUME);
+        } else if (id == 108 || id == 109) {
+            whole("%7ld", v);
+            colour = Scheme(CS_DOWN);
+        }
+        char* start = text;
+        while (*start == ' ')
+            ++start;
+        if (*start)
+            DrawCellText(dc, shownRow, p, 0, start, colour, 0, 0, 0);
+    }
+    headerHeight = keepHeader;
+}

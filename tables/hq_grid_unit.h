@@ -1,0 +1,169 @@
+// CHqGridUnit: the quote table. Grid types (categories, blocks, extended markets, custom pages), the
+// column layouts, sorting by the host or here, page requests for the visible rows, painting with the
+// statistics rows, keys, mouse and export.
+//
+// Messages it sends its host window (the grid view, or a custom-layout view):
+//   4050 (wParam 0 quote host, 1 extended host) before every request: take a new request tag.
+//   2261 the title changed; 4057 the grid left a custom page.
+// Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273
+// command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2132, 2139, 2228, 2229, 2260,
+// 4054, 9001 and 5085 (returns the current stock).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "net/framing.h"
+#include "tables/grid_stats.h"
+#include "tables/grid_unit.h"
+
+class CHostCodec;
+
+constexpr UINT UM_NEW_REQUEST_TAG = 4050;
+constexpr UINT UM_GRID_TITLE_CHANGED = 2261;
+constexpr UINT UM_GRID_LEFT_PAGE = 4057;
+constexpr UINT UM_GRID_RELOAD = 2132;
+constexpr UINT UM_GRID_WIDTHS_CHANGED = 2139;
+constexpr UINT UM_GRID_SHOW_LIST = 2228;
+constexpr UINT UM_GRID_PRESET = 2229;
+constexpr UINT UM_GRID_RANKING = 2260;
+constexpr UINT UM_USER_LISTS_CHANGED = 4054;
+constexpr UINT UM_WIZARD_JUMP = 9001;
+constexpr UINT UM_GET_CURRENT_STOCK = 5085;
+constexpr UINT_PTR kRefreshTimer = 1;
+constexpr UINT_PTR kAutoPageTimer = 2;
+
+class CHqGridUnit : public CGridUnit {
+public:
+    CHqGridUnit();
+    ~CHqGridUnit() override;
+
+    // --- Types, columns and layouts ---
+    LRESULT ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void BuildTabs(int style) override;
+    int GetColumnPos(int layoutPosition, int* width) override;
+    void PageColumnsLeft() override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    void SetGridType(int subIndex, int type);
+    void SetGridTypeAndSort(int subIndex, int type, int applySort, int sortColumnId, int descending);
+    void ResetScroll() { currentRow = firstRow = firstColumn = 0; }
+    int IsUserList() const { return IsUserListType(gridType, subIndex) ? 1 : 0; }
+    void ChangeColumn(int command);
+    void SwitchCategory(bool forward);
+    void Preset(int n);
+    // Whether the ranking menu's entry for preset n (201-226) is ticked: the sort column's id is the
+    // preset's (direction counts only for 14); 201 when unsorted.
+    bool IsPresetChecked(int n) const;
+    int LayoutKind() const { return layoutKind; }
+    int LayoutColumns() const { return layoutColumns; }
+    int ColumnIdAt(int position) const;
+    int SortColumnId() const { return ColumnIdAt(sortColumn); }
+    bool Descending() const { return descending != 0; }
+    int ClickedColumn() const { return clickedColumn; }
+    void SetClickedColumn(int column) { clickedColumn = column; }
+
+    // --- Sorting, paging and host requests ---
+    void ApplySort(int applySort, int sortColumnId, int descending);
+    void SortRows();
+    float GetSortValue(short stock) const;
+    float SortValueWith(const CellContext& context, short stock) const;
+    const GridSortRequest* GetSortRequest();
+    void RequestPageData();
+    void ParseAnswer(int extendedHost);
+    // An answer that reached the host (the view's answer types 10/11, or a custom layout's unit
+    // answer): parsed when its echoed request id is the host's current tag; in a grid view the
+    // connection's page slot is then released unless the answer had priority 2.
+    void OnAnswer(const ReplyHeader& header, uint16_t requestTag, int extendedHost);
+    void RefreshNow();
+    void OnRefreshTimer();
+    void SetCodec(CHostCodec* hostCodec) { codec = hostCodec; }
+    // The host view is the active view (a grid in an inactive view paints from the stored quotes).
+    void SetHostActive(bool active) { hostActive = active; }
+    void SetMainWindow(HWND window) { mainWindow = window; }
+    // Inside a custom layout: the unit's slot for its answer types.
+    void SetLayoutSlot(int slot) { layoutSlot = slot; }
+
+    // --- Drawing, statistics, keys, mouse and export ---
+    void PaintDispatch();
+    void Paint(bool withData);
+    void ToggleStatistics(int kind);
+    bool StatisticsShown(int kind) const { return kind >= 0 && kind < kStatKinds && statKinds[kind] != 0; }
+    int StatisticsRows() const;
+    float StatisticsValue(int kind, int id) const { return stats.Value(kind, id); }
+    void OpenCurrent();
+    void MoveStockUp();
+    void MoveStockDown();
+    void OnCommand(int id);
+    void OnChar(UINT ch);
+    void OnMouse(UINT message, int x, int y);
+    // Text export of all rows (allRows) or of the page, kinds 0/1 text, 2 spreadsheet.
+    int ExportGrid(const char* path, int kind, bool allRows);
+    int AutoPageOn() const { return autoPage; }
+    // A repaint with this mode after the options changed; the change marking starts again.
+    void RedrawWith(int mode)
+    {
+        compareValid = 0;
+        Repaint(mode);
+    }
+    int CompareValid() const { return compareValid; }
+    int LastPaintKind() const { return lastPaintKind; }
+    // Changed-value boxes drawn by the last data paint.
+    int ChangedCellsDrawn() const { return changedCells; }
+
+protected:
+    void DrawCaptions(HDC dc);
+    void DrawRow(HDC dc, int screenRow, int row);
+    void DrawCell(HDC dc, int screenRow, int position, int id, const STOCKRECORD* stock, const QUOTERECORD* quote,
+                  const DSQUOTEEXT* ext, int rowIndex);
+    void ComputeStatistics();
+    void DrawStatRow(HDC dc, int kind, int screenRow);
+    void MeasureFont(HDC dc);
+    void ComputeIndexChanges();
+    void RememberRowValues();
+    CellContext Context() const;
+    int ColumnWidth(int id) const;
+    int ColumnBorderAt(int x, int y) const;
+    void SortClick(int position);
+    void RefreshAllRows();
+    void SortAfterTypeChange();
+    void LoadStockQuote(int stock, const STOCKRECORD** record, QUOTERECORD* quote, DSQUOTEEXT* ext) const;
+    void ShowTitle();
+    // The two stocks change places in the user list's file; the list is loaded again with `to` current.
+    void SwapRowsAndReload(int from, int to);
+    // Custom quote pages fill the rows and columns of a page here; without the page files nothing
+    // loads and the page shows its background only.
+    virtual bool LoadCustomPage(int page, int subPage);
+    bool pageLoaded = false;
+
+    int layoutKind = 1;
+    int layoutColumns = 0;
+    float widthFactors[kColumnIds];
+    int columnIds[kMaxLayoutColumns];
+    int customIds[kColumnIds];
+    short baseOrder[kMaxGridRows];
+    int clickedColumn = 0;
+    int autoPage = 0;
+    int sortColumnId = 0;
+    int inTimerRefresh = 0;
+    GridSortRequest sortRequest = {};
+
+    float prevLast[kMaxGridRows];
+    float prevBid[kMaxGridRows];
+    float prevAsk[kMaxGridRows];
+    int prevVolume[kMaxGridRows];
+    int lastPaintKind = 1;
+    float indexChangeSZ = 0;
+    float indexChangeSH = 0;
+    short statKinds[10] = {};
+    CGridStatistics stats;
+    int resizeHover = 0, resizing = 0, resizeColumn = 0;
+    int dragArmed = 0, dragging = 0, dragStartX = 0, dragStartY = 0, dragStock = -1;
+    RECT printRect = {0, 0, 0, 0};
+
+    CHostCodec* codec = nullptr;
+    bool hostActive = true;
+    HWND mainWindow = nullptr;
+    int layoutSlot = -1;
+    int changedCells = 0;
+    CellContext paintContext;   // the cells' context during a paint
+};

@@ -1,0 +1,168 @@
+// What a login against the stand-in hosts needs, in one place for the login tests and the demo: a
+// fresh home folder with its user folder and connect.cfg, the stand-in quote hosts with the files of a
+// whole login, the two host connections, the codec over them, the station client and the account host.
+// Everything the login sets process-wide is put back when the environment goes.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/login_dlg.h"
+#include "core/app_state.h"
+#include "core/host_clock.h"
+#include "core/sessions.h"
+#include "net/config_folders.h"
+#include "net/connect_cfg.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/host_link.h"
+#include "net/profile_io.h"
+#include "net/proxy_settings.h"
+#include "tests/harness/test_shell_host.h"
+#include "tests/ui/account_dialog_host.h"
+#include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/quote_host.h"
+
+// The codec's shell for the login: nothing is shown or written beside the files of the login.
+class LoginCodecShell : public IHostCodecShell {
+public:
+    void ShowMessage(const char* text) override { messages.push_back(text); }
+    bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return true; }
+    void ShowHostPage(const char* text) override { messages.push_back(text); }
+    bool InfoLengthSettingOn() override { return false; }
+    void SetReportPeriod(int) override {}
+    std::vector<std::string> messages;
+};
+
+// The text of a dialog's control.
+inline std::string ItemText(HWND dialog, int id)
+{
+    char text[512] = "";
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+struct LoginTestEnv {
+    static constexpr const char* kBrokerFile = "broker.zip";
+
+    explicit LoginTestEnv(const char* tag, int hosts = 1)
+        : home(fixture::MakeTempFolder(tag)), user(home + "T0002\\"), served(home + "served\\"),
+          account(0)
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(1, 1), &data);
+        CreateDirectoryA(user.c_str(), nullptr);
+        CreateDirectoryA(served.c_str(), nullptr);
+        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", home.c_str());
+        std::snprintf(UserFolder, sizeof UserFolder, "%s", user.c_str());
+        ConfigPaths.home = home;
+        ConfigPaths.user = user;
+        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+        for (int i = 0; i < hosts; ++i) {
+            auto host = std::make_unique<quotehost::CQuoteHost>();
+            quotehost::Switches s;
+            s.fileFolder = served;
+            s.baseVersion = 5;
+            s.capitalVersion = 3;
+            host->SetSwitches(s);
+            host->Start();
+            quoteHosts.push_back(std::move(host));
+        }
+        if (!quoteHosts.empty())
+            quotehost::WriteLoginFiles(*quoteHosts[0], served, kBrokerFile, "");
+        connections[0] = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
+        HostConnections[0] = connections[0].get();
+        HostConnections[1] = nullptr;
+        codec = std::make_unique<CHostCodec>(link, codecShell);
+        codec->Init();
+        TheTestShell.answerMessage = UM_SERVER_ANSWER;
+        TheTestShell.hostErrorMessage = UM_DS_ERROR;
+        TheTestShell.loginConnecting = [] { return CLoginDlg::ConnectSequenceRunning(); };
+        services = std::make_unique<LoginServices>(LoginServices{*codec, account.client, account});
+        // One answer window for the test shell: the login dialog, found while it runs.
+        TheTestShell.answerWindow = nullptr;
+        m_savedToday = TodayDate;
+        m_savedClosed = ClosedDayFlag;
+        OfflineMode = false;
+        ExtMarketSwitch = false;
+    }
+
+    ~LoginTestEnv()
+    {
+        codec.reset();
+        connections[0].reset();
+        HostConnections[0] = nullptr;
+        for (auto& h : quoteHosts)
+            h->Stop();
+        quoteHosts.clear();
+        TheTestShell.Reset();
+        TodayDate = m_savedToday;
+        ClosedDayFlag = m_savedClosed;
+        ClearHostTimeOfDay();
+        QuoteLinkState = ExtLinkState = 0;
+        CurrentLogin = LoginState();
+        AnswerWindow = nullptr;
+        LoginDialogWindow = nullptr;
+        WSACleanup();
+        fixture::RemoveFolder(home);
+    }
+
+    // connect.cfg of the home folder: the given quote hosts (address, port) and [Other] settings.
+    void WriteConnectCfg(const std::vector<std::pair<std::string, int>>& hosts,
+                         const std::vector<std::pair<std::string, std::string>>& other = {})
+    {
+        HostTable table{};
+        for (const auto& h : hosts) {
+            const int i = table.HostNum++;
+            std::snprintf(table.HostName[i], sizeof table.HostName[i], "模拟主站%d", i + 1);
+            std::snprintf(table.IPAddress[i], sizeof table.IPAddress[i], "%s", h.first.c_str());
+            table.Port[i] = static_cast<uint16_t>(h.second);
+        }
+        table.PrimaryHost = 0;
+        const std::string cfg = home + "connect.cfg";
+        SaveHostTable(&table, nullptr, nullptr, nullptr, true, cfg);
+        WriteProfileInt(cfg, "Other", "LogoTimeOut", 3);
+        WriteProfileInt(cfg, "Other", "HintSwitch", 0);
+        WriteProfileText(cfg, "Other", "OtherFileName", kBrokerFile);
+        for (const auto& kv : other)
+            WriteProfileText(cfg, "Other", kv.first.c_str(), kv.second);
+    }
+
+    // Every stand-in host in list order.
+    void WriteConnectCfgForHosts(const std::vector<std::pair<std::string, std::string>>& other = {})
+    {
+        std::vector<std::pair<std::string, int>> hosts;
+        for (auto& h : quoteHosts)
+            hosts.push_back({"127.0.0.1", h->Port()});
+        WriteConnectCfg(hosts, other);
+    }
+
+    void Switch(int host, const std::function<void(quotehost::Switches&)>& change)
+    {
+        quotehost::Switches s = quoteHosts[static_cast<size_t>(host)]->GetSwitches();
+        change(s);
+        quoteHosts[static_cast<size_t>(host)]->SetSwitches(s);
+    }
+
+    const std::string home;
+    const std::string user;
+    const std::string served;
+    std::vector<std::unique_ptr<quotehost::CQuoteHost>> quoteHosts;
+    std::unique_ptr<CHostConnection> connections[1];
+    CHostConnectionLink link;
+    LoginCodecShell codecShell;
+    std::unique_ptr<CHostCodec> codec;
+    TestAccountHost account;
+    std::unique_ptr<LoginServices> services;
+
+private:
+    int m_savedToday;
+    bool m_savedClosed;
+};

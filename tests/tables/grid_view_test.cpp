@@ -1,0 +1,310 @@
+// The quote table in a frame of its own against the in-process stand-in host: the pages it asks for,
+// host-ranked and local sorts, quotes that move on the host, keys and the mouse driven by messages,
+// the held-back scroll notification, the statistics rows and the export.
+#include "tests/tables/grid_world.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "core/categories.h"
+#include "core/stock_class.h"
+#include "framework/app.h"
+#include "tables/grid_dialogs.h"
+#include "res/tables_dialogs_res.h"
+
+namespace {
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("行情表测试") {}
+};
+TestApp theApp;
+
+class GridViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        world = std::make_unique<GridWorld>();
+        ASSERT_TRUE(world->loaded);
+        ASSERT_TRUE(world->link->connected);
+        world->shellAnswers->message = [](HWND, const char*, const char*, unsigned) { return IDCANCEL; };
+        view = world->OpenFrame();
+        ASSERT_NE(view, nullptr);
+        world->Pump();
+    }
+    CHqGridUnit& Unit() { return view->Unit(); }
+    const SentPageRequest& LastRequest() { return world->link->sent.back(); }
+    QUOTERECORD TableQuote(int stock)
+    {
+        QUOTERECORD q = {};
+        g_StockData->GetStockQuote(g_StockData->GetStockByIndex(stock), &q);
+        return q;
+    }
+    void Key(UINT key)
+    {
+        SendMessageA(view->m_hWnd, WM_KEYDOWN, key, 1);
+        SendMessageA(view->m_hWnd, WM_KEYUP, key, 1);
+        world->Pump();
+    }
+
+    std::unique_ptr<GridWorld> world;
+    CGridView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridViewTest, AsksOnlyForTheVisibleRows)
+{
+    EXPECT_EQ(Unit().GetTitle(), "深沪Ａ股");
+    ASSERT_GT(Unit().RowCount(), 100);
+    const SentPageRequest& r = LastRequest();
+    EXPECT_EQ(r.code, 1314);
+    EXPECT_EQ(r.U16(2), 6);                      // category
+    EXPECT_EQ(r.U16(4), 0);                      // unsorted
+    EXPECT_EQ(r.U16(6), 0);                      // first row
+    EXPECT_EQ(r.U16(8), Unit().DrawnRows());     // the rows on screen, not the category
+    EXPECT_LE(Unit().DrawnRows(), 80);
+    EXPECT_EQ(r.U16(10), 0);
+    EXPECT_EQ(r.tag.answerType, kPageRefreshAnswerType);
+    EXPECT_EQ(r.tag.requestId, view->RequestTag());
+    // The page's rows hold the stocks the host sent, with their quotes stored.
+    const int stock = Unit().Item(0);
+    ASSERT_GE(stock, 0);
+    EXPECT_NEAR(TableQuote(stock).last, world->HostQuote(g_StockData->GetStockByIndex(stock)).last, 0.001);
+    EXPECT_EQ(Unit().LastPaintKind(), 2);
+}
+
+TEST_F(GridViewTest, ScrollingSendsThePageAtTheNewFirstRowAndKeepsTheLastNotification)
+{
+    Unit().SetNoVScroll(FALSE);
+    Unit().ResetScrollBars();
+    world->Pump();
+    Sleep(40);
+    const size_t before = world->link->sent.size();
+    SendMessageA(view->m_hWnd, UM_GRID_VSCROLL, 100, 0);
+    world->Pump();
+    EXPECT_EQ(Unit().FirstRow(), 100);
+    ASSERT_GT(world->link->sent.size(), before);
+    EXPECT_EQ(LastRequest().U16(6), 100);
+    EXPECT_EQ(LastRequest().U16(8), Unit().DrawnRows());
+    // A second notification 10 ms later is held back, and applied once the drag stops.
+    SendMessageA(view->m_hWnd, UM_GRID_VSCROLL, 120, 0);
+    EXPECT_EQ(Unit().FirstRow(), 100);
+    const DWORD start = GetTickCount();
+    while (Unit().FirstRow() != 120 && GetTickCount() - start < 2000)
+        world->Pump(1);
+    EXPECT_EQ(Unit().FirstRow(), 120);
+    world->Pump();
+    EXPECT_EQ(LastRequest().U16(6), 120);
+}
+
+TEST_F(GridViewTest, PageKeysTurnPagesAndFetchThem)
+{
+    const int lastRow = Unit().LastRow();
+    Key(VK_NEXT);
+    EXPECT_EQ(Unit().FirstRow(), lastRow + 1);
+    EXPECT_EQ(LastRequest().U16(6), lastRow + 1);
+    Key(VK_DOWN);
+    EXPECT_EQ(Unit().CurrentRow(), Unit().FirstRow() + 1);
+    // Without a vertical bar Up on the page's first row wraps to its last row.
+    Key(VK_UP);
+    Key(VK_UP);
+    EXPECT_EQ(Unit().CurrentRow(), Unit().LastRow());
+    Key(VK_PRIOR);
+    EXPECT_EQ(Unit().FirstRow(), 0);
+    // PgUp on the first page wraps to the last page.
+    Key(VK_PRIOR);
+    EXPECT_EQ(Unit().FirstRow(), Unit().RowCount() - Unit().VisibleRows());
+    // The wheel turns pages, not rows.
+    SendMessageA(view->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    world->Pump();
+    EXPECT_EQ(Unit().FirstRow(), 0);
+}
+
+TEST_F(GridViewTest, HostRanksByChangeAndTheClientByEarnings)
+{
+    // A click on the caption of 涨幅% ranks descending, by the host.
+    int width = 0;
+    const int x = Unit().GetColumnPos(2, &width);
+    ASSERT_EQ(Unit().ColumnIdAt(2), 14);
+    SendMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x + width / 2, 5));
+    SendMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x + width / 2, 5));
+    world->Pump();
+    EXPECT_EQ(Unit().SortColumnId(), 14);
+    EXPECT_TRUE(Unit().Descending());
+    EXPECT_EQ(LastRequest().code, 1314);
+    EXPECT_EQ(LastRequest().U16(4), 14);
+    EXPECT_EQ(LastRequest().U16(10), 1);
+    double previous = 1e9;
+    for (int r = 0; r < Unit().VisibleRows(); ++r) {
+        const QUOTERECORD q = TableQuote(Unit().Item(r));
+        const double change = q.prevClose > 0 ? (q.last - q.prevClose) / q.prevClose : -1e9;
+        EXPECT_LE(change, previous + 1e-6) << r;
+        previous = change;
+    }
+    const GridSortRequest* request = Unit().GetSortRequest();
+    EXPECT_EQ(+request->columnId, 14);
+    EXPECT_EQ(+request->order, 1);
+
+    // Earnings per share are ranked here; only the quotes of the visible rows are asked for.
+    Unit().ApplySort(1, 83, 1);
+    world->Pump();
+    EXPECT_EQ(LastRequest().code, 1315);
+    EXPECT_EQ(LastRequest().U16(2), Unit().DrawnRows());
+    float last = 1e30f;
+    bool noValueSeen = false;
+    for (int r = 0; r < Unit().RowCount(); ++r) {
+        const float v = Unit().GetSortValue(Unit().Item(r));
+        if (v == kNoValue) {
+            noValueSeen = true;
+            continue;
+        }
+        EXPECT_FALSE(noValueSeen) << "a row with a value after the rows without one, row " << r;
+        EXPECT_LE(v, last + 1e-6f) << r;
+        last = v;
+    }
+}
+
+TEST_F(GridViewTest, QuotesMovingOnTheHostShowAtTheNextRefresh)
+{
+    const int stock = Unit().Item(0);
+    const float before = TableQuote(stock).volume;
+    world->SetMinute(700);
+    const size_t sent = world->link->sent.size();
+    SendMessageA(view->m_hWnd, WM_TIMER, kRefreshTimer, 0);
+    world->Pump();
+    ASSERT_GT(world->link->sent.size(), sent);
+    EXPECT_EQ(LastRequest().tag.priority, 2);
+    const QUOTERECORD now = TableQuote(stock);
+    EXPECT_GT(static_cast<float>(now.volume), before);
+    EXPECT_NEAR(now.last, world->HostQuote(g_StockData->GetStockByIndex(stock)).last, 0.001);
+}
+
+TEST_F(GridViewTest, CharactersSwitchCategoriesAndStatisticsRowsShow)
+{
+    SendMessageA(view->m_hWnd, WM_CHAR, '[', 0);
+    world->Pump();
+    int type = 0, sub = 0;
+    view->GetGridType(&type, &sub);
+    EXPECT_EQ(type, 5);
+    SendMessageA(view->m_hWnd, WM_CHAR, ']', 0);
+    SendMessageA(view->m_hWnd, WM_CHAR, ']', 0);
+    world->Pump();
+    view->GetGridType(&type, &sub);
+    EXPECT_EQ(type, 7);
+    SendMessageA(view->m_hWnd, WM_COMMAND, 32845 + 6, 0);
+    world->Pump();
+    const int header = Unit().HeaderHeight();
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);   // 平均值
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33648, 0);   // 方差
+    world->Pump();
+    EXPECT_EQ(Unit().StatisticsRows(), 2);
+    EXPECT_EQ(Unit().HeaderHeight(), header + 2 * Unit().RowHeight());
+    EXPECT_GT(Unit().StatisticsValue(0, 6), 0.0f);
+    EXPECT_GE(Unit().StatisticsValue(4, 6), 0.0f);
+}
+
+TEST_F(GridViewTest, ExportWritesWhatIsPainted)
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + "grid_export_test.txt";
+    std::string asked;
+    world->shellAnswers->message = [&](HWND, const char* text, const char*, unsigned) {
+        asked = text;
+        return IDCANCEL;
+    };
+    ASSERT_EQ(Unit().ExportGrid(path.c_str(), 0, false), 1);
+    EXPECT_EQ(asked, "导出成功,是否打开此文件?");
+    std::ifstream in(path);
+    std::string caption, first;
+    std::getline(in, caption);
+    std::getline(in, first);
+    EXPECT_EQ(caption.rfind("代码   \t名称\t涨幅%%\t", 0), 0u) << caption;
+    const STOCKRECORD* s = g_StockData->GetStockByIndex(Unit().Item(0));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(first.rfind(std::string(s->code) + "\t" + s->name + "\t", 0), 0u) << first;
+    int lines = 2;
+    std::string line;
+    while (std::getline(in, line))
+        ++lines;
+    EXPECT_EQ(lines, 1 + Unit().DrawnRows());
+    in.close();
+    // All rows, in the spreadsheet kind: the code keeps its leading zeros.
+    ASSERT_EQ(Unit().ExportGrid(path.c_str(), 2, true), 1);
+    std::ifstream all(path);
+    std::getline(all, caption);
+    std::getline(all, first);
+    EXPECT_EQ(first.rfind("=\"", 0), 0u) << first;
+    lines = 2;
+    while (std::getline(all, line))
+        ++lines;
+    EXPECT_EQ(lines, 1 + Unit().RowCount());
+    all.close();
+    DeleteFileA(path.c_str());
+    // A file that cannot be made is reported, and nothing is written.
+    EXPECT_EQ(Unit().ExportGrid("Z:\\no\\such\\folder\\x.txt", 0, false), 0);
+    EXPECT_EQ(asked.rfind("文件创建错误!", 0), 0u) << asked;
+}
+
+TEST_F(GridViewTest, PresetRankingAndTheColumnMenu)
+{
+    SendMessageA(view->m_hWnd, WM_COMMAND, 31977 + 1, 0);   // 振幅排名
+    world->Pump();
+    EXPECT_EQ(Unit().SortColumnId(), 15);
+    EXPECT_EQ(LastRequest().U16(4), 15);
+    SendMessageA(view->m_hWnd, UM_GRID_PRESET, 221, 0);      // 每股公积金排名 ranks by id 84
+    world->Pump();
+    EXPECT_EQ(Unit().SortColumnId(), 84);
+    EXPECT_TRUE(Unit().IsPresetChecked(221));
+    EXPECT_FALSE(Unit().IsPresetChecked(213));
+    SendMessageA(view->m_hWnd, WM_COMMAND, 31977, 0);        // 分类行情显示 clears the sort
+    world->Pump();
+    EXPECT_EQ(Unit().SortColumnId(), 0);
+    // The column at the clicked position and the chosen one swap places.
+    Unit().SetClickedColumn(0);
+    const int firstScrolled = Unit().ColumnIdAt(2);
+    SendMessageA(view->m_hWnd, WM_COMMAND, 32098 + 9, 0);
+    EXPECT_EQ(Unit().ColumnIdAt(2), 9);
+    int swapped = -1;
+    for (int p = 0; p < Unit().LayoutColumns(); ++p)
+        if (Unit().ColumnIdAt(p) == firstScrolled)
+            swapped = p;
+    EXPECT_GT(swapped, 2);
+    SendMessageA(view->m_hWnd, WM_COMMAND, 32098 + 9, 0);
+    EXPECT_EQ(Unit().ColumnIdAt(2), 9);   // already there: nothing moves
+    SendMessageA(view->m_hWnd, WM_COMMAND, 32098 + firstScrolled, 0);
+    EXPECT_EQ(Unit().ColumnIdAt(2), firstScrolled);
+}
+
+TEST_F(GridViewTest, TabSettingsPageAddsNoDuplicatesAndCancelRestores)
+{
+    const std::vector<QUOTETABRECORD> before = QuoteTabs;
+    CGridTabSetDlg page;
+    ASSERT_TRUE(page.Create(IDD_GRID_TAB_SET, view));
+    page.OnInitDialog();
+    ASSERT_TRUE(page.SelectTreeItem("自选"));
+    page.AddSelected();
+    EXPECT_EQ(QuoteTabs.size(), before.size());         // already listed: one tab stays
+    ASSERT_TRUE(page.SelectTreeItem(kRegions[0].name));
+    page.SelectListRow(0);
+    page.AddSelected();
+    ASSERT_EQ(QuoteTabs.size(), before.size() + 1);
+    EXPECT_EQ(+QuoteTabs[0].commandId, 9123);            // inserted at the selected row
+    EXPECT_EQ(page.SelectedListRow(), 0);
+    page.AddSelected();
+    EXPECT_EQ(QuoteTabs.size(), before.size() + 1);
+    page.MoveSelected(true);                             // up on the first tab: nothing
+    EXPECT_EQ(+QuoteTabs[0].commandId, 9123);
+    page.MoveSelected(false);
+    EXPECT_EQ(+QuoteTabs[1].commandId, 9123);
+    EXPECT_EQ(page.SelectedListRow(), 1);
+    page.OnCancel();
+    EXPECT_EQ(QuoteTabs.size(), before.size());
+    EXPECT_EQ(std::memcmp(QuoteTabs.data(), before.data(), before.size() * sizeof(QUOTETABRECORD)), 0);
+    if (::IsWindow(page.m_hWnd))
+        page.DestroyWindow();
+}
