@@ -10,6 +10,7 @@
 #include "framework/view.h"
 #include "units/layout_file.h"
 #include "units/layout_tree.h"
+#include "units/pad_list.h"
 #include "units/unit_base.h"
 
 namespace units {
@@ -78,9 +79,19 @@ public:
     void SaveLayout(int shortcut);
     std::string LayoutPath(const std::string& title) const;
     void NewBlankLayout();
+    // Ends design mode and saves the layout with its shortcut number (-1 none).
+    void FinishLayout(int shortcut);
+    // Saves the layout under a new name and title, and only then deletes the file of the old title.
+    int RenameLayout(const std::string& name, const std::string& title, int shortcut);
+    const std::string& LayoutTitle() const { return m_layoutTitle; }
+    const std::string& LayoutName() const { return m_layoutName; }
+    bool EditMode() const { return m_editMode; }
     void SetLayoutTitle(const std::string& title) { m_layoutTitle = title; }
     void SetLayoutName(const std::string& name) { m_layoutName = name; }
-    // A layout of three units (K-line chart, quote panel, time and sales) for a first look.
+    // The layouts in "PAD" of the per-user folder, ordered by their shortcut numbers.
+std::vector<PadRecord> LoadPadList(const std::string& userFolder);
+
+// A layout of three units (K-line chart, quote panel, time and sales) for a first look.
     void NewThreeUnitLayout();
 
     // ----- editing (com_view2_edit.cpp) -----

@@ -1,6 +1,8 @@
 // The custom-layout view's layout files: loading a layout into the tree and saving the tree back.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "units/com_view2.h"
@@ -30,6 +32,12 @@ private:
     std::string m_path;
 };
 
+std::string PadFolder(const std::string& userFolder) {
+    std::string folder = userFolder;
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    return folder + "PAD\\";
+}
+
 bool FileExists(const std::string& path) {
     const DWORD a = ::GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -38,9 +46,7 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 std::string CComView2::LayoutPath(const std::string& title) const {
-    std::string folder = m_options.userFolder;
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    folder += "PAD\\";
+    const std::string folder = PadFolder(m_options.userFolder);
     if (title.empty() || title == "tmp") return folder + "tmp.spo";
     return folder + title + ".sp";
 }
@@ -120,6 +126,50 @@ void CComView2::NewBlankLayout() {
     CreateRoot(-1, -1, 0, 0, 0);
     LayoutAll(1);
     m_session.Shell().ShowMessage(m_hWnd, "提示:新建版面时,请点击右键进行操作!", "提示", MB_ICONINFORMATION);
+}
+
+void CComView2::FinishLayout(int shortcut) {
+    m_editMode = false;
+    SaveLayout(shortcut);
+    const std::vector<PadRecord> list = LoadPadList(m_options.userFolder);
+    m_layoutPos = FindPadByName(list, m_layoutName.empty() ? m_layoutTitle : m_layoutName);
+}
+
+int CComView2::RenameLayout(const std::string& name, const std::string& title, int shortcut) {
+    if (m_isFixed || title.empty()) return 0;
+    const std::string oldPath = LayoutPath(m_layoutTitle);
+    const bool wasEditing = m_editMode;
+    m_layoutName = name.empty() ? title : name;
+    m_layoutTitle = title;
+    FinishLayout(shortcut);
+    m_editMode = wasEditing;
+    const std::string newPath = LayoutPath(title);
+    if (oldPath != newPath && FileExists(newPath))
+        ::DeleteFileA(oldPath.c_str());
+    return 1;
+}
+
+std::vector<PadRecord> LoadPadList(const std::string& userFolder) {
+    const std::string folder = PadFolder(userFolder);
+    std::vector<PadFileInfo> files;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "*.sp").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string title = found.cFileName;
+            if (title.size() < 4 || title.compare(title.size() - 3, 3, ".sp") != 0) continue;
+            title.resize(title.size() - 3);
+            CProfileFile profile(folder + found.cFileName);
+            PadFileInfo info;
+            info.title = title;
+            profile.Read("DEAFULTGP", "Name", &info.name);
+            std::string number;
+            if (profile.Read("DEAFULTGP", "CmdNum", &number)) info.cmdNum = std::atoi(number.c_str());
+            files.push_back(info);
+        } while (::FindNextFileA(find, &found));
+        ::FindClose(find);
+    }
+    return BuildPadList(files);
 }
 
 void CComView2::NewThreeUnitLayout() {

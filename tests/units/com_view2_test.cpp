@@ -145,6 +145,23 @@ TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
     EXPECT_EQ(view->LoadLayout("MISSING"), 0);
 }
 
+TEST_F(ComView2Test, RenameWritesTheNewFileAndDeletesTheOld) {
+    view->NewThreeUnitLayout();
+    view->SetLayoutTitle("AB");
+    view->SetLayoutName("甲");
+    view->FinishLayout(5);
+    ASSERT_NE(::GetFileAttributesA(view->LayoutPath("AB").c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(view->RenameLayout("乙", "CD", 6), 1);
+    EXPECT_EQ(::GetFileAttributesA(view->LayoutPath("AB").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesA(view->LayoutPath("CD").c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::vector<PadRecord> list = LoadPadList(market.UserPath());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].title, "CD");
+    EXPECT_EQ(list[0].name, "乙");
+    EXPECT_EQ(list[0].number, 6);
+    EXPECT_FALSE(view->EditMode());
+}
+
 TEST_F(ComView2Test, ScriptedDesignSessionMatchesTheGoldenFile) {
     view->NewBlankLayout();
     EXPECT_EQ(messages.Last(), "提示:新建版面时,请点击右键进行操作!");
