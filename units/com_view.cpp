@@ -62,13 +62,7 @@ CComView::CComView(CMarketSession& session, const ComViewOptions& options, int s
 
 CComView::~CComView() { DeleteUnits(); }
 
-void CComView::DeleteUnits() {
-    for (UnitSlot& slot : m_units.slots) {
-        delete slot.unit;
-        slot = UnitSlot();
-    }
-    m_units.count = 0;
-}
+void CComView::DeleteUnits() { units::DeleteUnits(m_units); }
 
 LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -118,7 +112,7 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDBLCLK: {
         const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const int slot = UnitAt(p);
+        const int slot = UnitAtPoint(m_units, p);
         if (message == WM_LBUTTONDOWN) ::SetFocus(m_hWnd);
         if (slot >= 0 && message == WM_LBUTTONDOWN && IsMultiPage(m_parts.page)) SelectCell(slot);
         if (message == WM_LBUTTONDBLCLK) {
@@ -197,14 +191,6 @@ void CComView::OnDraw(CDC* dc) {
 void CComView::SendAll(UINT message, WPARAM wParam, LPARAM lParam) {
     for (int i = 0; i < m_units.count; ++i)
         if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
-}
-
-int CComView::UnitAt(POINT p) const {
-    for (int i = 0; i < m_units.count; ++i) {
-        const UnitSlot& s = m_units.slots[i];
-        if (s.unit != nullptr && !s.hidden && ::PtInRect(&s.rect, p)) return i;
-    }
-    return -1;
 }
 
 bool CComView::HasLevel2(int stock) const {

@@ -104,7 +104,6 @@ private:
     bool HasLevel2(int stock) const;
     void FillCells(int count);
     void SelectCell(int cell);
-    int UnitAt(POINT p) const;
     void SendAll(UINT message, WPARAM wParam, LPARAM lParam);
 
     CMarketSession& m_session;

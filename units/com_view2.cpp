@@ -13,11 +13,6 @@
 namespace units {
 namespace {
 
-bool IsListType(int type) {
-    return type == HQGRID_UNIT || type == BIGVOL_UNIT || type == ZHSORT_UNIT || type == RADAR_UNIT ||
-           type == RMWARN_UNIT;
-}
-
 LayoutRect ToLayout(const RECT& r) { return LayoutRect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
@@ -52,12 +47,7 @@ CComView2::CComView2(CMarketSession& session, const ComView2Options& options)
 CComView2::~CComView2() { DeleteAll(); }
 
 void CComView2::DeleteAll() {
-    for (UnitSlot& slot : m_units.slots) {
-        delete slot.unit;
-        slot = UnitSlot();
-    }
-    m_units.count = 0;
-    m_units.focus = -1;
+    DeleteUnits(m_units);
     m_tree.Clear();
     std::fill(m_slotKeys.begin(), m_slotKeys.end(), LayoutStep());
 }
@@ -209,8 +199,8 @@ int CComView2::TestUnit(int slot, int flags) const {
         {TU_HIDDEN, s.hidden},
         {TU_REAL, !(s.type == -1 && s.style == -1)},
         {TU_PLACEHOLDER, placeholder},
-        {TU_NOT_LIST, !IsListType(s.type)},
-        {TU_LIST, IsListType(s.type)},
+        {TU_NOT_LIST, !IsListUnitType(s.type)},
+        {TU_LIST, IsListUnitType(s.type)},
         {TU_CONTROL, node != nullptr && node->data.isControl},
         {TU_NOT_CONTROL, node != nullptr && !node->data.isControl},
         {TU_LOCKED, node != nullptr && node->data.locked},
@@ -262,7 +252,7 @@ int CComView2::GetCurrentStock() const {
     const int focus = m_units.focus;
     if (focus < 0) return m_groupStocks[0];
     const UnitSlot& s = m_units.slots[focus];
-    if (s.unit != nullptr && IsListType(s.type)) return s.unit->ProcessMsg(UM_GETSTOCK, 0, 0);
+    if (s.unit != nullptr && IsListUnitType(s.type)) return s.unit->ProcessMsg(UM_GETSTOCK, 0, 0);
     if (s.group == 2) return m_shIndex;
     if (s.group == 3) return m_szIndex;
     if (s.group >= 4 && s.group <= 7) return m_groupStocks[s.group - 4];

@@ -117,7 +117,6 @@ private:
     void PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode);
     void PlaceLeaves(int mode);
     RECT ClientRect() const;
-    int SlotAt(POINT p) const;
     int BarAt(POINT p) const;
     void LoadGroupStocks(const LayoutFile& file);
     std::vector<LayoutStep> SlotKeys() const;

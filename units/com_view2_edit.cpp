@@ -7,15 +7,6 @@
 #include "units/unit_messages.h"
 
 namespace units {
-namespace {
-
-bool IsListType(int type) {
-    return type == HQGRID_UNIT || type == BIGVOL_UNIT || type == ZHSORT_UNIT || type == RADAR_UNIT ||
-           type == RMWARN_UNIT;
-}
-
-}  // namespace
-
 void CComView2::OnDraw(CDC* dc) {
     const RECT client = ClientRect();
     HBRUSH back = ::CreateSolidBrush(BackColor());
@@ -46,14 +37,6 @@ void CComView2::SetFocus(int slot) {
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-int CComView2::SlotAt(POINT p) const {
-    for (int slot = 0; slot < m_units.count; ++slot) {
-        const UnitSlot& s = m_units.slots[slot];
-        if (s.unit != nullptr && !s.hidden && ::PtInRect(&s.rect, p)) return slot;
-    }
-    return -1;
-}
-
 int CComView2::BarAt(POINT p) const {
     for (const SplitterBar& bar : m_tree.Bars()) {
         const RECT r = {bar.rect.left, bar.rect.top, bar.rect.right, bar.rect.bottom};
@@ -79,7 +62,7 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ::SetCapture(m_hWnd);
             return 0;
         }
-        const int slot = SlotAt(p);
+        const int slot = UnitAtPoint(m_units, p);
         if (slot >= 0) {
             SetFocus(slot);
             m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
@@ -99,7 +82,7 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEMOVE: {
         if (m_dragNode >= 0) return 0;
-        const int slot = SlotAt(p);
+        const int slot = UnitAtPoint(m_units, p);
         if (slot != m_hoverUnit && m_hoverUnit >= 0 && m_units.slots[m_hoverUnit].unit != nullptr)
             m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEAVE, wParam, lParam);
         m_hoverUnit = slot;
@@ -215,7 +198,7 @@ void CComView2::ChangeContent(int code) {
     node->data.type = type;
     node->data.style = static_cast<short>(style);
     node->data.locked = 0;
-    node->data.isControl = IsListType(type);
+    node->data.isControl = IsListUnitType(type);
     if ((type == ZST_UNIT && style == 6) || (type == FXT_UNIT && style == 102)) {
         group = -2;
         node->data.locked = 1;

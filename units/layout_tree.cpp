@@ -3,6 +3,17 @@
 #include <algorithm>
 
 namespace units {
+namespace {
+
+void SetUnitData(LayoutNodeData& d, int type, int style, int groupCode, int isControl, int locked) {
+    d.type = type;
+    d.style = static_cast<short>(style);
+    d.group = static_cast<short>(groupCode);
+    d.isControl = isControl;
+    d.locked = locked;
+}
+
+}  // namespace
 
 float ClampSplitRatio(float ratio) {
     if (!(ratio >= 1.0f)) return 0.0f;   // NaN too
@@ -55,11 +66,7 @@ void CLayoutTree::CreateRoot(const LayoutRect& client, int type, int style, int 
     root.data.split = kSplitNone;
     root.data.ratio = 100.0f;
     root.data.rect = client;
-    root.data.type = type;
-    root.data.style = static_cast<short>(style);
-    root.data.group = static_cast<short>(groupCode);
-    root.data.isControl = isControl;
-    root.data.locked = locked;
+    SetUnitData(root.data, type, style, groupCode, isControl, locked);
     root.data.slot = 0;
     m_used[0] = true;
     m_hasRoot = true;
@@ -87,22 +94,14 @@ CLayoutTree::SplitResult CLayoutTree::SplitUnit(int id, int type, int style, int
     second.data.id = firstId + 1;
     second.data.split = split;
     second.data.ratio = ratio;
-    second.data.type = type;
-    second.data.style = static_cast<short>(style);
-    second.data.group = static_cast<short>(groupCode);
-    second.data.isControl = isControl;
-    second.data.locked = locked;
+    SetUnitData(second.data, type, style, groupCode, isControl, locked);
     second.data.slot = m_unitCount;
     second.parent = id;
 
     LayoutNodeData& inner = leaf->data;
     inner.split = split;
     inner.slot = -1;
-    inner.type = -1;
-    inner.style = -1;
-    inner.group = -1;
-    inner.isControl = 0;
-    inner.locked = 1;
+    SetUnitData(inner, -1, -1, -1, 0, 1);
     inner.fixedWidth = 0;
     inner.fixedHeight = 0;
     leaf->first = firstId;

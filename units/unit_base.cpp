@@ -7,6 +7,7 @@
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "units/layout_file.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -90,6 +91,28 @@ void CUnitBase::SetStock(int newStock) {
     isExtended = 1;
     session = GetMarketSession(table, r->session);
     if (session != nullptr) SessionRecordToTable(*session, &sessions);
+}
+
+int UnitAtPoint(const UnitTable& table, POINT p) {
+    for (int i = 0; i < table.count; ++i) {
+        const UnitSlot& s = table.slots[i];
+        if (s.unit != nullptr && !s.hidden && ::PtInRect(&s.rect, p)) return i;
+    }
+    return -1;
+}
+
+void DeleteUnits(UnitTable& table) {
+    for (UnitSlot& slot : table.slots) {
+        delete slot.unit;
+        slot = UnitSlot();
+    }
+    table.count = 0;
+    table.focus = -1;
+}
+
+bool IsListUnitType(int type) {
+    return type == HQGRID_UNIT || type == BIGVOL_UNIT || type == ZHSORT_UNIT || type == RADAR_UNIT ||
+           type == RMWARN_UNIT;
 }
 
 }  // namespace units

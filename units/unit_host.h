@@ -27,6 +27,13 @@ struct UnitTable {
     int focus = -1;       // the focused slot, -1 none
 };
 
+// The shown unit whose rectangle holds the point, in slot order; -1 for none.
+int UnitAtPoint(const UnitTable& table, POINT p);
+// Deletes every unit of the table and empties it.
+void DeleteUnits(UnitTable& table);
+// Lists and grids: big orders, composite ranking, radar, server alerts and the quote grid.
+bool IsListUnitType(int type);
+
 class IUnitHost {
 public:
     virtual ~IUnitHost() = default;
