@@ -1,0 +1,194 @@
+// The custom-layout view in a test frame: splits and their limits, unit tests, stock linkage between
+// groups, a layout file round trip through the profile functions and a scripted design session.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "framework/app.h"
+#include "tests/units/view_harness.h"
+#include "units/com_view2.h"
+#include "units/unit_messages.h"
+
+using namespace units;
+
+namespace {
+
+CWinApp theApp("定制版面测试");
+
+std::string FixturePath(const char* name) {
+    std::string path = __FILE__;
+    path.resize(path.find_last_of("/\\") + 1);
+    path = (path[0] == '/' ? "Z:" : "") + path + "fixtures/" + name;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return out;
+}
+
+class ComView2Test : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(market.Loaded());
+        view = new CComView2(market.Session(), ComView2Options{market.UserPath()});
+        frame = MakeTestFrame(view, 900, 600, "定制版面");
+        ASSERT_NE(frame, nullptr);
+        PumpMessages();
+        sh = market.Index("999999", 1);
+        a = 3;     // a stock of each market
+        b = market.Session().StockData().GetMarketStockCount(0) + 3;
+    }
+    void TearDown() override {
+        view->SetEditMode(true);   // nothing is saved on the way out
+        if (frame != nullptr) frame->DestroyWindow();
+        PumpMessages();
+    }
+    int StockOf(int slot) const { return view->Units().slots[slot].unit->Stock(); }
+
+    LoadedMarket market;
+    MessageRecorder messages;
+    CComView2* view = nullptr;
+    CFrameWnd* frame = nullptr;
+    int sh = -1, a = -1, b = -1;
+};
+
+TEST_F(ComView2Test, ThreeUnitsSplitTheClientArea) {
+    view->NewThreeUnitLayout();
+    ASSERT_EQ(view->Units().count, 3);
+    const RECT& r0 = view->Units().slots[0].rect;
+    const RECT& r2 = view->Units().slots[2].rect;
+    EXPECT_EQ(r0.right, 630);
+    EXPECT_EQ(r2.top, 300);
+    EXPECT_EQ(r2.left, 630);
+    EXPECT_EQ(view->Units().slots[0].unit->Area().left, 1);   // one pixel in from the frame
+    EXPECT_EQ(StockOf(1), view->GroupStock(0));
+    EXPECT_GE(StockOf(1), 0);
+}
+
+TEST_F(ComView2Test, TheFiftiethUnitIsTheLast) {
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    for (int i = 1; i < 50; ++i) {
+        int slot = 0;
+        for (int s = 1; s < view->Units().count; ++s)
+            if (view->Tree().NodeOfSlot(s) < view->Tree().NodeOfSlot(slot)) slot = s;
+        ASSERT_EQ(view->SplitUnit(slot, ZST_UNIT, 4, i % 2 ? 1 : -1, 50, 0, 0, 0), 1) << i;
+    }
+    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_EQ(view->SplitUnit(0, ZST_UNIT, 4, 1, 50, 0, 0, 0), 0);
+    EXPECT_EQ(messages.Last(), "不要再乱折腾啦,偶受不了的啦!");
+    EXPECT_EQ(view->Units().count, 50);
+}
+
+TEST_F(ComView2Test, UnitTestsAndLinkage) {
+    view->SetLoadTime(::GetTickCount() - 5000);
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);                  // slot 0, group 1
+    view->SplitUnit(0, FXT_UNIT, 100, 1, 50, 1, 0, 0);       // slot 1, group 2
+    view->SplitUnit(0, HQ_UNIT, 0, -1, 50, 0, 0, 1);         // slot 2, group 1, locked
+    view->SplitUnit(1, FXT_UNIT, 102, -1, 0.5f, -2, 0, 1);   // slot 3, Shanghai index, no room
+    view->LayoutAll(1);
+    EXPECT_EQ(StockOf(3), sh);
+    EXPECT_EQ(view->TestUnit(3, TU_HAS_ROOM), 0);
+    EXPECT_EQ(view->TestUnit(3, TU_EXISTS | TU_LOCKED), 1);
+    EXPECT_EQ(view->TestUnit(2, TU_LOCKED | TU_NOT_LIST | TU_REAL), 1);
+    EXPECT_EQ(view->TestUnit(5, TU_EMPTY), 1);
+    EXPECT_EQ(view->TestUnit(-1, TU_EMPTY), 0);
+
+    view->SetFocus(0);
+    EXPECT_EQ(view->ChangeStock(a), 1);
+    EXPECT_EQ(StockOf(0), a);
+    EXPECT_NE(StockOf(1), a);   // group 2, linkage off
+    EXPECT_NE(StockOf(2), a);   // locked
+    EXPECT_EQ(view->GroupStock(0), a);
+    view->SetInterGroupLinkage(true);
+    EXPECT_EQ(view->ChangeStock(b), 1);
+    EXPECT_EQ(StockOf(1), b);
+    EXPECT_NE(StockOf(2), b);
+    EXPECT_EQ(StockOf(3), sh);
+
+    // A stock that cannot be found changes nothing; a unit given one shows no stock.
+    EXPECT_EQ(view->ChangeStock(9999), 0);
+    view->Units().slots[1].unit->ProcessMsg(UM_SETSTOCK, 9999, 0);
+    EXPECT_EQ(StockOf(1), -1);
+    // Within a second of loading a layout stock changes are ignored.
+    view->SetLoadTime(::GetTickCount());
+    EXPECT_EQ(view->ChangeStock(a), 0);
+}
+
+TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
+    view->NewThreeUnitLayout();
+    view->DragSplitter(0, 333);   // 37% of 900
+    view->SetLayoutTitle("ROUND");
+    view->SetLayoutName("来回");
+    view->SaveLayout(3);
+    std::vector<RECT> before;
+    for (int s = 0; s < 3; ++s) before.push_back(view->Units().slots[s].rect);
+    ASSERT_EQ(view->LoadLayout("ROUND"), 1);
+    view->LayoutAll(1);
+    ASSERT_EQ(view->Units().count, 3);
+    for (int s = 0; s < 3; ++s) {
+        const RECT& r = view->Units().slots[s].rect;
+        EXPECT_EQ(r.left, before[s].left) << s;
+        EXPECT_EQ(r.right, before[s].right) << s;
+        EXPECT_EQ(r.top, before[s].top) << s;
+        EXPECT_EQ(r.bottom, before[s].bottom) << s;
+    }
+    EXPECT_EQ(view->LoadLayout("MISSING"), 0);
+}
+
+TEST_F(ComView2Test, RenameWritesTheNewFileAndDeletesTheOld) {
+    view->NewThreeUnitLayout();
+    view->SetLayoutTitle("AB");
+    view->SetLayoutName("甲");
+    view->FinishLayout(5);
+    ASSERT_NE(::GetFileAttributesA(view->LayoutPath("AB").c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_EQ(view->RenameLayout("乙", "CD", 6), 1);
+    EXPECT_EQ(::GetFileAttributesA(view->LayoutPath("AB").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesA(view->LayoutPath("CD").c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::vector<PadRecord> list = LoadPadList(market.UserPath());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].title, "CD");
+    EXPECT_EQ(list[0].name, "乙");
+    EXPECT_EQ(list[0].number, 6);
+    EXPECT_FALSE(view->EditMode());
+}
+
+TEST_F(ComView2Test, ScriptedDesignSessionMatchesTheGoldenFile) {
+    view->NewBlankLayout();
+    EXPECT_EQ(messages.Last(), "提示:新建版面时,请点击右键进行操作!");
+    view->SetFocus(0);
+    view->SendMessage(WM_COMMAND, 33409, 0);                  // K-line chart
+    view->SendMessage(WM_COMMAND, ID_INSERT_LEFT + 1, 0);     // an empty cell to the right
+    ASSERT_EQ(view->FocusedSlot(), 1);
+    view->SendMessage(WM_COMMAND, 33413, 0);                  // quote panel
+    view->SendMessage(WM_COMMAND, ID_INSERT_BELOW, 0);        // an empty cell below it
+    view->SendMessage(WM_COMMAND, 33414, 0);                  // time and sales
+    view->SendMessage(WM_COMMAND, ID_INSERT_LEFT + 2, 0);     // an empty cell above the time and sales
+    view->SendMessage(WM_COMMAND, 33426, 0);                  // short quote panel
+    // Drag the first splitter from 450 to 540 with the mouse.
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(450, 100));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(540, 100));
+    EXPECT_EQ(view->Units().slots[0].rect.right, 540);
+    messages.Answer(IDOK);
+    view->SendMessage(WM_COMMAND, ID_DELETE_UNIT, 0);         // the short quote panel goes
+    EXPECT_TRUE(view->Units().slots[view->Units().count - 1].hidden);
+
+    view->SetLayoutTitle("GOLDEN");
+    view->SetLayoutName("设计");
+    view->SaveLayout(12);
+    const std::string saved = ReadText(view->LayoutPath("GOLDEN"));
+    const std::string golden = ReadText(FixturePath("design_session.sp"));
+    if (golden.empty()) std::ofstream(FixturePath("design_session.sp.new"), std::ios::binary) << saved;
+    EXPECT_EQ(saved, golden);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The composite view in a test frame: page building and placement, switching, paging with nine cells,
+// the history of visited stocks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/app.h"
+#include "tests/harness/scoped_value.h"
+#include "tests/units/view_harness.h"
+#include "units/com_view.h"
+#include "units/stand_in_unit.h"
+
+using namespace units;
+
+namespace {
+
+CWinApp theApp("版面测试");
+
+class ComViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(market.Loaded());
+        view = new CComView(market.Session(), ComViewOptions(), 0);
+        frame = MakeTestFrame(view, 1000, 700, "组合图");
+        ASSERT_NE(frame, nullptr);
+        PumpMessages();
+    }
+    void TearDown() override {
+        if (frame != nullptr) frame->DestroyWindow();
+        PumpMessages();
+    }
+    RECT Rect(int slot) const { return view->Units().slots[slot].rect; }
+    std::string TypeOf(int slot) const {
+        auto* u = dynamic_cast<CStandInUnit*>(view->Units().slots[slot].unit);
+        return u ? u->TypeName() : std::string();
+    }
+
+    LoadedMarket market;
+    CComView* view = nullptr;
+    CFrameWnd* frame = nullptr;
+};
+
+bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(ComViewTest, PagesOneTwoAndSevenPlaceTheirUnits) {
+    view->SetPageCode(0x10100, -1);
+    ASSERT_EQ(view->Units().count, 3);
+    EXPECT_EQ(TypeOf(0), "ZST_UNIT");
+    EXPECT_EQ(TypeOf(1), "HQ_UNIT");
+    EXPECT_EQ(TypeOf(2), "TICK_UNIT");
+    EXPECT_TRUE(Same(Rect(0), RECT{0, 0, 815, 700}));
+    EXPECT_TRUE(Same(Rect(1), RECT{815, 0, 1000, 400}));
+    EXPECT_TRUE(Same(Rect(2), RECT{815, 400, 1000, 682}));
+    EXPECT_TRUE(view->SideTabs().IsWindowVisible());
+    EXPECT_FALSE(view->ExtraTabs().IsWindowVisible());
+    EXPECT_EQ(view->Units().slots[0].unit->Area().right, 815);
+
+    view->SetPageCode(0x20501, -1);
+    ASSERT_EQ(view->Units().count, 5);
+    EXPECT_EQ(TypeOf(1), "LOWHQ_UNIT");
+    EXPECT_EQ(TypeOf(3), "HQ10_UNIT");
+    EXPECT_TRUE(Same(Rect(0), RECT{0, 0, 630, 700}));
+    EXPECT_TRUE(Same(Rect(4), RECT{630, 400, 815, 682}));
+    EXPECT_TRUE(view->ExtraTabs().IsWindowVisible());
+
+    // Only the extra changes: the ten-level unit stays, the second extra unit is new.
+    CUnitBase* ten = view->Units().slots[3].unit;
+    view->SwitchPage(0x20503);
+    EXPECT_EQ(view->Units().slots[3].unit, ten);
+    EXPECT_EQ(TypeOf(4), "TCANCEL_UNIT");
+    // Panel 1 to panel 0xB on page 1 rebuilds the page: two side units fewer.
+    view->SetPageCode(0x10100, -1);
+    view->SwitchPage(0x10B00);
+    EXPECT_EQ(view->Units().count, 2);
+    EXPECT_EQ(TypeOf(1), "BIGVOL_UNIT");
+
+    view->SendMessage(WM_COMMAND, ID_MULTI_STOCKS, 0);
+    EXPECT_EQ(view->PageCodeValue(), 0x70000);
+    ASSERT_EQ(view->Units().count, 9);
+    EXPECT_TRUE(Same(Rect(0), RECT{0, 0, 333, 233}));
+    EXPECT_TRUE(Same(Rect(8), RECT{666, 466, 1000, 700}));
+    EXPECT_FALSE(view->SideTabs().IsWindowVisible());
+}
+
+TEST_F(ComViewTest, TheSideColumnHidesAndTheChartTakesAll) {
+    view->SetPageCode(0x10100, -1);
+    view->SendMessage(WM_COMMAND, ID_TOGGLE_SIDE, 0);
+    EXPECT_FALSE(view->PanelShown());
+    EXPECT_TRUE(Same(Rect(0), RECT{0, 0, 1000, 700}));
+    EXPECT_FALSE(view->SideTabs().IsWindowVisible());
+    view->SendMessage(WM_COMMAND, ID_TOGGLE_SIDE, 0);
+    EXPECT_TRUE(Same(Rect(0), RECT{0, 0, 815, 700}));
+}
+
+TEST_F(ComViewTest, NineCellsPageThroughAListOfTwenty) {
+    std::vector<short> list;
+    for (int i = 0; i < 20; ++i) list.push_back(static_cast<short>(i + 5));
+    view->SetStockList(list.data(), 20, 5);
+    view->SetPageCode(0x10100, 5);
+    view->OnViewCommand(900);
+    ASSERT_EQ(view->PageCodeValue(), 0x70000);
+    ASSERT_EQ(view->Units().count, 9);
+    EXPECT_EQ(view->CellStocks()[0], 5);
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(view->CellStocks()[0], 23);
+    EXPECT_EQ(view->CellStocks()[1], 24);
+    EXPECT_EQ(view->CellStocks()[2], -1);
+    EXPECT_EQ(view->Units().slots[2].unit->Stock(), -1);
+    EXPECT_EQ(view->Units().slots[1].unit->Stock(), 24);
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(view->CellStocks()[0], 5);
+    view->SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_EQ(view->CellStocks()[0], 23);
+    view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(view->SelectedCell(), 1);
+    view->SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(view->SelectedCell(), 0);   // after the last filled cell back to the first
+    view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(PageCode::From(view->PageCodeValue()).page, 1);
+    EXPECT_EQ(view->CurrentStock(), 23);
+}
+
+TEST_F(ComViewTest, HistoryOfVisitedStocks) {
+    view->SetPageCode(0x10100, -1);
+    for (int s : {10, 11, 12}) view->ShowStock(s, 0);
+    EXPECT_EQ(view->Title().rfind("组合图-", 0), 0u);
+    view->SendMessage(WM_COMMAND, ID_HISTORY_BACK, 0);
+    EXPECT_EQ(view->CurrentStock(), 11);
+    view->ShowStock(13, 0);
+    const std::vector<int>& h = view->History().Stocks();
+    ASSERT_GE(h.size(), 3u);
+    EXPECT_EQ(h[h.size() - 1], 13);
+    EXPECT_EQ(h[h.size() - 2], 11);
+    EXPECT_EQ(std::count(h.begin(), h.end(), 12), 0);
+}
+
+}  // namespace

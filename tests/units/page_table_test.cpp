@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "units/layout_file.h"
+#include "units/page_table.h"
+
+using namespace units;
+
+namespace {
+
+PageGeometry Geometry(int w, int h) {
+    PageGeometry g;
+    g.width = w;
+    g.height = h;
+    return g;
+}
+
+TEST(PageTable, UnitsOfEachPage) {
+    struct Case {
+        int code;
+        std::vector<std::pair<int, int>> units;   // type, style
+    } cases[] = {
+        {0x10100, {{ZST_UNIT, 2}, {HQ_UNIT, 0}, {TICK_UNIT, 301}}},
+        {0x10101, {{ZST_UNIT, 2}, {LOWHQ_UNIT, 0}, {TICK_UNIT, 301}, {HQ10_UNIT, 0}, {QUEUE_UNIT, 0}}},
+        {0x10B03, {{ZST_UNIT, 2}, {BIGVOL_UNIT, 0}, {HQ10_UNIT, 0}, {TCANCEL_UNIT, 0}}},
+        {0x20500, {{FXT_UNIT, 100}, {HQ_UNIT, 0}, {ZST_UNIT, 4}}},
+        {0x20801, {{FXT_UNIT, 100}, {HQ_UNIT, 0}, {BTURN_UNIT, 0}, {HQ10_UNIT, 0}, {QUEUE_UNIT, 0}}},
+        {0x20A00, {{FXT_UNIT, 100}, {CB_UNIT, 0}}},
+        {0x30000, {{TICK_UNIT, 300}}},
+        {0x50000, {{TICK2_UNIT, 300}}},
+        {0x60000, {{MMP_UNIT, 700}}},
+    };
+    for (const Case& c : cases) {
+        const auto units = PageUnits(PageCode::From(c.code), 2, 9);
+        ASSERT_EQ(units.size(), c.units.size()) << std::hex << c.code;
+        for (size_t i = 0; i < units.size(); ++i) {
+            EXPECT_EQ(units[i].type, c.units[i].first) << std::hex << c.code << " " << i;
+            EXPECT_EQ(units[i].style, c.units[i].second) << std::hex << c.code << " " << i;
+        }
+    }
+    EXPECT_EQ(PageUnits(PageCode::From(0x20600), 0, 0)[2].stockFrom, kStockMarketIndex);
+    const auto cells = PageUnits(PageCode::From(0x80000), 0, 4);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[3].type, FXT_UNIT);
+    EXPECT_EQ(cells[3].style, 101);
+    EXPECT_EQ(cells[3].listed, 3);
+}
+
+TEST(PageTable, PlacementOfPagesOneTwoAndSeven) {
+    // Page 1, panel 1, no extra: chart, quote panel, time and sales below it.
+    auto r = PagePlacement(PageCode::From(0x10100), 3, Geometry(1000, 700));
+    EXPECT_EQ(r[0], (LayoutRect{0, 0, 815, 700}));
+    EXPECT_EQ(r[1], (LayoutRect{815, 0, 1000, 400}));
+    EXPECT_EQ(r[2], (LayoutRect{815, 400, 1000, 682}));
+    // Page 2 with the ten-level column.
+    r = PagePlacement(PageCode::From(0x20501), 5, Geometry(1000, 700));
+    EXPECT_EQ(r[0], (LayoutRect{0, 0, 630, 700}));
+    EXPECT_EQ(r[1], (LayoutRect{815, 0, 1000, 240}));
+    EXPECT_EQ(r[2], (LayoutRect{815, 240, 1000, 682}));
+    EXPECT_EQ(r[3], (LayoutRect{630, 0, 815, 400}));
+    EXPECT_EQ(r[4], (LayoutRect{630, 400, 815, 682}));
+    // The side column on the left, panel 0xB with an extra (the extras then sit at 2 and 3).
+    PageGeometry left = Geometry(1000, 700);
+    left.leftSide = true;
+    r = PagePlacement(PageCode::From(0x10B02), 4, left);
+    EXPECT_EQ(r[1], (LayoutRect{0, 0, 185, 682}));
+    EXPECT_EQ(r[0], (LayoutRect{370, 0, 1000, 700}));
+    EXPECT_EQ(r[2], (LayoutRect{185, 0, 370, 400}));
+    EXPECT_EQ(r[3], (LayoutRect{185, 400, 370, 682}));
+    // A low client: the side column's lower unit has no room.
+    r = PagePlacement(PageCode::From(0x10100), 3, Geometry(800, 300));
+    EXPECT_EQ(r[1], (LayoutRect{615, 0, 800, 300}));
+    EXPECT_EQ(r[2], (LayoutRect{615, 300, 800, 300}));
+    // Side column hidden: the chart takes all.
+    PageGeometry hidden = Geometry(1000, 700);
+    hidden.sideShown = false;
+    r = PagePlacement(PageCode::From(0x10100), 3, hidden);
+    EXPECT_EQ(r[0], (LayoutRect{0, 0, 1000, 700}));
+    EXPECT_TRUE(r[1].IsEmpty());
+    EXPECT_TRUE(PageTabBars(PageCode::From(0x10100), hidden).side.IsEmpty());
+    // Nine cells of 333 x 233; the last column and row take the rest.
+    r = PagePlacement(PageCode::From(0x70000), 9, Geometry(1000, 700));
+    EXPECT_EQ(r[0], (LayoutRect{0, 0, 333, 233}));
+    EXPECT_EQ(r[4], (LayoutRect{333, 233, 666, 466}));
+    EXPECT_EQ(r[8], (LayoutRect{666, 466, 1000, 700}));
+}
+
+TEST(PageTable, TabBars) {
+    TabBarPlace t = PageTabBars(PageCode::From(0x20501), Geometry(1000, 700));
+    EXPECT_EQ(t.side, (LayoutRect{815, 682, 1000, 700}));
+    EXPECT_EQ(t.extra, (LayoutRect{630, 682, 815, 700}));
+    t = PageTabBars(PageCode::From(0x20501), Geometry(1000, 399));
+    EXPECT_TRUE(t.side.IsEmpty());
+    EXPECT_TRUE(t.extra.IsEmpty());
+    EXPECT_TRUE(PageTabBars(PageCode::From(0x30000), Geometry(1000, 700)).side.IsEmpty());
+}
+
+TEST(PageTable, FunctionCodesAndLevel2) {
+    EXPECT_EQ(PageCodeFromFuncCode(901, 0x20A00), 0x20500);
+    EXPECT_EQ(PageCodeFromFuncCode(901, 0x10100), 0x20A00);
+    EXPECT_EQ(PageCodeFromFuncCode(105, 0), 0x10100);
+    EXPECT_EQ(PageCodeFromFuncCode(322, 0), 0x20500);
+    EXPECT_EQ(PageCodeFromFuncCode(504, 0), 0x50000);
+    EXPECT_EQ(PageCodeFromFuncCode(902, 0), 0x10B00);
+    EXPECT_EQ(PageCodeFromFuncCode(777, 0), 0);
+    EXPECT_FALSE(FuncCodeNeedsLevel2(301));
+    EXPECT_TRUE(FuncCodeNeedsLevel2(501));
+    Level2Options o;
+    EXPECT_EQ(AdjustForLevel2(0x10302, false, o), 0x10100);
+    o.tick2Priority = true;
+    o.tenLevelOnAnalysis = true;
+    EXPECT_EQ(AdjustForLevel2(0x10100, true, o), 0x10300);
+    EXPECT_EQ(AdjustForLevel2(0x20500, true, o), 0x20501);
+    EXPECT_EQ(AdjustForLevel2(0x30000, false, o), 0x30000);
+}
+
+TEST(PageTable, Tabs) {
+    EXPECT_EQ(TabToPanel(7, 1, false), 0xB);
+    EXPECT_EQ(TabToPanel(7, 2, false), 0xA);
+    EXPECT_EQ(TabToPanel(8, 1, false), -1);
+    EXPECT_EQ(TabToPanel(9, 1, true), 9);
+    for (int tab = 0; tab < 10; ++tab)
+        EXPECT_EQ(PanelToTab(TabToPanel(tab, 2, true), 2, true), tab);
+    EXPECT_EQ(ExtraToExtraTab(0), 0);
+    EXPECT_EQ(ExtraTabToExtra(ExtraToExtraTab(3)), 3);
+}
+
+}  // namespace

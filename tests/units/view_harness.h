@@ -1,0 +1,70 @@
+// A synthetic market loaded through a market session, and a test frame of the class library holding one
+// host view of a fixed client size, for the view tests and the demo.
+#pragma once
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "framework/frame.h"
+#include "framework/view.h"
+#include "tests/harness/test_shell_host.h"
+#include "tools/fixture/market_fixture.h"
+
+class LoadedMarket {
+public:
+    LoadedMarket() : m_home(fixture::MakeTempFolder("units")), m_session(TheTestShell) {
+        std::memcpy(m_savedUser, UserFolder, sizeof UserFolder);
+        fixture::WriteMarketFixture(m_home, fixture::Options());
+        const std::string user = fixture::UserFolderOf(m_home);
+        std::strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
+        m_loaded = m_session.Load(false) == 1;
+    }
+    ~LoadedMarket() {
+        std::memcpy(UserFolder, m_savedUser, sizeof UserFolder);
+        fixture::RemoveFolder(m_home);
+    }
+    LoadedMarket(const LoadedMarket&) = delete;
+    LoadedMarket& operator=(const LoadedMarket&) = delete;
+
+    bool Loaded() const { return m_loaded; }
+    CMarketSession& Session() { return m_session; }
+    std::string UserPath() const { return fixture::UserFolderOf(m_home); }
+    int Index(const char* code, int market) {
+        const uint16_t i = m_session.StockData().GetStockIndex(code, market);
+        return i == NO_STOCK ? -1 : i;
+    }
+
+private:
+    std::string m_home;
+    char m_savedUser[sizeof UserFolder];
+    CMarketSession m_session;
+    bool m_loaded = false;
+};
+
+// A top-level frame whose client area the view fills at exactly width x height.
+inline CFrameWnd* MakeTestFrame(CView* view, int width, int height, const char* title) {
+    auto* frame = new CFrameWnd;
+    RECT r = {0, 0, width, height};
+    ::AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    if (!frame->Create(nullptr, title, WS_OVERLAPPEDWINDOW, CRect(0, 0, r.right - r.left, r.bottom - r.top))) return nullptr;
+    view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), frame, FW_IDW_PANE_FIRST);
+    frame->SetActiveView(view);
+    frame->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+    view->SetWindowPos(static_cast<HWND>(nullptr), 0, 0, width, height, SWP_NOZORDER);
+    view->SendMessage(FW_WM_INITIALUPDATE, 0, 0);
+    return frame;
+}
+
+inline void PumpMessages() {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}

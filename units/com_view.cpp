@@ -1,0 +1,398 @@
+#include "units/com_view.h"
+
+#include <cstring>
+
+#include "core/market_session.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "units/stand_in_unit.h"
+#include "units/unit_messages.h"
+
+namespace units {
+namespace {
+
+constexpr UINT kSideTabsId = 196;
+constexpr UINT kExtraTabsId = 197;
+constexpr const char* kTwiceTip = "\r\n双击内容区放大,再次双击返回";
+
+struct TabText {
+    const char* text;
+    const char* tip;
+};
+constexpr TabText kSideTabs[10] = {
+    {"笔", "分时成交明细"}, {"价", "分价表"},   {"细", "逐笔成交明细"}, {"盘", "详细买卖盘"},
+    {"势", "分时走势"},     {"指", "大盘走势"}, {"值", "相关数值"},     {"单", "主力大单"},
+    {"买", "买家券商席位"}, {"卖", "卖家券商席位"},
+};
+constexpr TabText kExtraTabs[5] = {
+    {"队列", "最有可能成交的前50个委托单队列信息"},
+    {"即撤", "当前单笔数量最大的10笔买/卖撤单"},
+    {"总撤", "撤消买入/卖出委托累计数量最多的前10只股票"},
+    {"总委", "委托买入/卖出数量最多的前10只证券"},
+    {"行业", "行业成额排名,行业内成交金额前5位个股"},
+};
+
+struct IndexShortcut {
+    const char* code;
+    int market;
+    int zstStyle;   // -1 unchanged
+};
+constexpr IndexShortcut kIndexShortcuts[19] = {
+    {"000010", 1, -1}, {"999999", 1, -1}, {"999998", 1, -1}, {"999997", 1, -1}, {"999999", 1, 2},
+    {"999999", 1, 1},  {"399004", 0, -1}, {"399001", 0, -1}, {"399106", 0, -1}, {"399107", 0, -1},
+    {"399108", 0, -1}, {"399106", 0, 2},  {"399106", 0, 1},  {"000016", 1, -1}, {"000011", 1, -1},
+    {"000017", 1, -1}, {"399101", 0, -1}, {"000015", 1, -1}, {"399300", 0, -1},
+};
+
+bool IsChartPage(int page) { return page == 1 || page == 2; }
+bool IsMultiPage(int page) { return page == 7 || page == 8; }
+
+}  // namespace
+
+CComView::CComView(CMarketSession& session, const ComViewOptions& options, int stock)
+    : m_session(session), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr) {
+    m_options.fixedWidth = SideColumnWidth(options.fixedWidth);
+    m_options.fixedWidth2 = TenLevelColumnWidth(options.fixedWidth2);
+    if (m_options.mulNum != 4 && m_options.mulNum != 16) m_options.mulNum = 9;
+    CStockDataMgr& table = m_session.StockData();
+    m_stock = table.GetStockByIndex(stock) != nullptr ? stock : -1;
+    m_pager.SetTable(table.GetMarketStockCount(0) + table.GetMarketStockCount(1), table.GetExtCount());
+    m_parts = PageCode::From(m_pageCode);
+}
+
+CComView::~CComView() { DeleteUnits(); }
+
+void CComView::DeleteUnits() { units::DeleteUnits(m_units); }
+
+LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: {
+        const LRESULT result = CView::WindowProc(message, wParam, lParam);
+        if (result == -1) return result;
+        const int sideCount = m_options.edition ? 10 : 8;
+        CShapedTabBar* bars[2] = {&m_sideTabs, &m_extraTabs};
+        for (int b = 0; b < 2; ++b) {
+            bars[b]->SetColors(RGB(0, 0, 0), RGB(128, 0, 0), RGB(48, 48, 48), RGB(160, 0, 0), RGB(128, 128, 128),
+                               RGB(192, 192, 192), RGB(255, 255, 255), RGB(255, 255, 0), RGB(192, 0, 0), 12,
+                               "Arial");
+            bars[b]->Create(WC_HEADERA, "", WS_CHILD, CRect(0, 0, 0, 0), this, b == 0 ? kSideTabsId : kExtraTabsId);
+        }
+        for (int t = 0; t < sideCount; ++t) {
+            std::string tip = kSideTabs[t].tip;
+            if (t < 4) tip += kTwiceTip;
+            m_sideTabs.InsertTabWithTip(t, kSideTabs[t].text, tip.c_str(), WM_COMMAND, ID_SIDE_TAB_FIRST + t, 0,
+                                        FALSE, FALSE);
+        }
+        for (int t = 0; t < 5; ++t) {
+            const std::string tip = std::string(kExtraTabs[t].tip) + kTwiceTip;
+            m_extraTabs.InsertTabWithTip(t, kExtraTabs[t].text, tip.c_str(), WM_COMMAND, ID_EXTRA_TAB_FIRST + t, 0,
+                                         FALSE, FALSE);
+        }
+        return result;
+    }
+    case WM_SIZE: {
+        const LRESULT result = CView::WindowProc(message, wParam, lParam);
+        if (LOWORD(lParam) > 0 && HIWORD(lParam) > 0) LayoutUnits(3);
+        return result;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam));
+        return 0;
+    case WM_CHAR:
+        SendAll(WM_CHAR, wParam, lParam);
+        if (m_parts.page == 1 && (wParam == '/' || wParam == '*') && m_units.slots[0].unit != nullptr)
+            m_zstStyle = m_units.slots[0].unit->Style();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDBLCLK: {
+        const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const int slot = UnitAtPoint(m_units, p);
+        if (message == WM_LBUTTONDOWN) ::SetFocus(m_hWnd);
+        if (slot >= 0 && message == WM_LBUTTONDOWN && IsMultiPage(m_parts.page)) SelectCell(slot);
+        if (message == WM_LBUTTONDBLCLK) {
+            const int before = m_pageCode;
+            if (slot >= 0) Zoom(slot, true);
+            if (before == m_pageCode && m_parts.page >= 3 && m_parts.page <= 6) Zoom(0, false);
+            if (before != m_pageCode) return 0;
+        }
+        if (slot >= 0) m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
+        if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) return CView::WindowProc(message, wParam, lParam);
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        PostMessage(WM_COMMAND, static_cast<short>(HIWORD(wParam)) > 0 ? ID_PAGE_UP : ID_PAGE_DOWN, 0);
+        return 0;
+    case UM_VIEW_COMMAND:
+        OnViewCommand(static_cast<int>(wParam));
+        return 0;
+    case UM_SHOWCURRENT:
+        ShowStock(m_stock, 0);
+        return 0;
+    case UM_OPENFUNC: {
+        const int code = PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode);
+        if (code != 0) {
+            HandleFuncCode(static_cast<int>(wParam));
+            ShowStock(m_stock, code);
+        }
+        return 0;
+    }
+    case UM_PANELHISDATE:
+        for (int i = 1; i <= 2; ++i)
+            if (CUnitBase* u = m_units.slots[i].unit) {
+                u->ProcessMsg(UM_SETHISDATE, wParam, 0);
+                u->ProcessMsg(WM_PAINT, 1, 0);
+            }
+        return 0;
+    case UM_PANELRELAY: {
+        CUnitBase* u1 = m_units.slots[1].unit;
+        CUnitBase* u2 = m_units.slots[2].unit;
+        switch (wParam) {
+        case 1: if (u2) u2->ProcessMsg(UM_PANELTIME, lParam, 0); break;
+        case 2: case 3:
+            for (CUnitBase* u : {u1, u2})
+                if (u) u->ProcessMsg(wParam == 2 ? UM_PANELTIME2 : UM_PANELTIME3, lParam, 0);
+            break;
+        case 4: if (u1) u1->ProcessMsg(UM_COSTPUBLISHED, 0, 0); break;
+        case 5: if (u1) u1->ProcessMsg(UM_COSTCLEARED, 0, 0); break;
+        case 6: if (u1) u1->ProcessMsg(UM_COSTCURSOR, lParam, 0); break;
+        default: break;
+        }
+        return 0;
+    }
+    case UM_HOSTNOTICE:
+        SendAll(message, wParam, lParam);
+        return 0;
+    default:
+        return CView::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CComView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    BuildPageUnits(1);
+}
+
+void CComView::OnDraw(CDC* dc) {
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    HBRUSH back = ::CreateSolidBrush(BackColor());
+    ::FillRect(dc->m_hDC, &client, back);
+    ::DeleteObject(back);
+    for (int i = 0; i < m_units.count; ++i)
+        if (m_units.slots[i].unit != nullptr && !m_units.slots[i].hidden) m_units.slots[i].unit->ProcessMsg(WM_PAINT, 0, 0);
+}
+
+void CComView::SendAll(UINT message, WPARAM wParam, LPARAM lParam) {
+    for (int i = 0; i < m_units.count; ++i)
+        if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
+}
+
+bool CComView::HasLevel2(int stock) const {
+    const STOCKRECORD* r = stock >= 0 ? m_session.StockData().GetStockByIndex(stock) : nullptr;
+    return r != nullptr && HasMarketFlag(r);
+}
+
+int CComView::UnitStock(const PageUnit& u) const {
+    if (u.stockFrom == kStockMarketIndex) return m_stock >= 0 ? GetMarketIndexStock(m_stock) : -1;
+    if (u.stockFrom == kStockListed)
+        return u.listed < static_cast<int>(m_cellStocks.size()) ? m_cellStocks[u.listed] : -1;
+    return m_stock;
+}
+
+void CComView::CreateUnit(int index, int stock, int type, int style) {
+    if (index < 0 || index >= kMaxUnitSlots) return;
+    UnitSlot& slot = m_units.slots[index];
+    delete slot.unit;
+    slot.unit = nullptr;
+    slot.type = type;
+    slot.style = style;
+    slot.hidden = index == 1 && !m_panelShown && (type == HQ_UNIT || type == CB_UNIT || type == BIGVOL_UNIT);
+    const UNITINIT init = {this, m_pageCode, &m_units, index, type, style, 0};
+    slot.unit = CreateDisplayUnit(init, m_names);
+    if (slot.unit == nullptr) return;
+    slot.unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(static_cast<unsigned short>(stock)), 0);
+    if (type == FXT_UNIT) {
+        if (m_pendingPeriod != -1) slot.unit->ProcessMsg(UM_INITPERIOD, m_pendingPeriod, 0);
+        m_pendingPeriod = -1;
+        m_pendingIndicator = -1;   // the indicator is looked up by the K-line unit's formula engine
+    }
+}
+
+void CComView::BuildPageUnits(int mode) {
+    DeleteUnits();
+    const int cells = IsMultiPage(m_parts.page) ? m_options.mulNum : 0;
+    m_pageUnits = PageUnits(m_parts, m_zstStyle, cells);
+    for (size_t i = 0; i < m_pageUnits.size() && i < static_cast<size_t>(kMaxUnitSlots); ++i)
+        CreateUnit(static_cast<int>(i), UnitStock(m_pageUnits[i]), m_pageUnits[i].type, m_pageUnits[i].style);
+    m_units.count = static_cast<int>(std::min<size_t>(m_pageUnits.size(), kMaxUnitSlots));
+    if (IsMultiPage(m_parts.page)) SelectCell(m_selectedCell);
+    LayoutUnits(mode == 1 ? 2 : 1);
+    UpdateTitleAndHistory();
+    m_panelWasShown = IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr && !m_units.slots[1].hidden;
+}
+
+void CComView::SetPageCode(int code, int stock) {
+    m_pageCode = code;
+    m_parts = PageCode::From(code);
+    if (stock != -1) m_stock = stock;
+    ++m_requestTag;
+    BuildPageUnits(0);
+    NotifyFrameMode();
+    if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CComView::SwitchPage(int code) {
+    if (code == m_pageCode) return;
+    ++m_requestTag;
+    m_previousCode = m_pageCode;
+    if (IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr) m_panelWasShown = !m_units.slots[1].hidden;
+    const PageCode old = m_parts;
+    m_pageCode = code;
+    m_parts = PageCode::From(code);
+    const bool wide = old.panel == 0xA || old.panel == 0xB || m_parts.panel == 0xA || m_parts.panel == 0xB;
+    if (old.page != m_parts.page || (old.panel != m_parts.panel && wide) ||
+        (old.extra == 0) != (m_parts.extra == 0)) {
+        // A change of the extra's presence moves every column, and the quote panel's kind changes with it.
+        BuildPageUnits(0);
+        NotifyFrameMode();
+    } else {
+        m_pageUnits = PageUnits(m_parts, m_zstStyle, 0);
+        if (old.panel != m_parts.panel && m_pageUnits.size() > 2) {
+            CreateUnit(2, UnitStock(m_pageUnits[2]), m_pageUnits[2].type, m_pageUnits[2].style);
+            if (m_units.slots[2].unit) m_units.slots[2].unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        }
+        if (old.extra != m_parts.extra && m_parts.extra != 0) {
+            const int last = static_cast<int>(m_pageUnits.size()) - 1;
+            CreateUnit(last, UnitStock(m_pageUnits[last]), m_pageUnits[last].type, m_pageUnits[last].style);
+            if (m_units.slots[last].unit) m_units.slots[last].unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        }
+        LayoutUnits(0);
+    }
+    if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CComView::NotifyFrameMode() {
+    if (!::IsWindow(m_hWnd)) return;
+    const int mode = m_parts.page == 1 ? 1 : m_parts.page == 2 ? 2 : IsMultiPage(m_parts.page) ? 3 : 4;
+    HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
+    if (top != nullptr && top != m_hWnd) ::SendMessageA(top, UM_FRAMEMODE, mode, 0);
+}
+
+PageGeometry CComView::Geometry() const {
+    PageGeometry g;
+    RECT client = {0, 0, 0, 0};
+    if (::IsWindow(m_hWnd)) ::GetClientRect(m_hWnd, &client);
+    g.width = client.right;
+    g.height = client.bottom;
+    g.sideWidth = m_options.fixedWidth;
+    g.tenWidth = m_options.fixedWidth2;
+    g.leftSide = m_options.leftHqInfo;
+    g.sideShown = !(m_units.slots[1].unit != nullptr && m_units.slots[1].hidden) && m_panelShown;
+    return g;
+}
+
+void CComView::LayoutUnits(int mode) {
+    const std::vector<LayoutRect> rects = PagePlacement(m_parts, m_units.count, Geometry());
+    for (int i = 0; i < m_units.count; ++i) {
+        const LayoutRect& r = rects[i];
+        PlaceUnit(i, RECT{r.left, r.top, r.right, r.bottom}, mode);
+    }
+    PlaceTabBars();
+}
+
+void CComView::PlaceUnit(int index, const RECT& rect, int mode) {
+    UnitSlot& slot = m_units.slots[index];
+    if (slot.unit == nullptr) return;
+    slot.rect = rect;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    slot.unit->ProcessMsg(WM_SIZE, MAKEWPARAM(rect.left, rect.top), MAKELPARAM(width, height));
+    if (mode == 0 || mode == 1) slot.unit->ProcessMsg(WM_PAINT, mode, 0);
+    else if (mode == 2) slot.unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+}
+
+void CComView::PlaceTabBars() {
+    if (!::IsWindow(m_sideTabs.m_hWnd)) return;
+    const TabBarPlace place = PageTabBars(m_parts, Geometry());
+    struct {
+        CShapedTabBar* bar;
+        const LayoutRect* r;
+        int cur;
+    } bars[2] = {{&m_sideTabs, &place.side, PanelToTab(m_parts.panel, m_parts.page, m_options.edition)},
+                 {&m_extraTabs, &place.extra, ExtraToExtraTab(m_parts.extra)}};
+    m_sideTabs.SetTabText(7, "单", m_parts.page == 1 ? "主力大单" : "移动筹码分布");
+    for (auto& b : bars) {
+        if (b.r->IsEmpty()) {
+            b.bar->ShowWindow(SW_HIDE);
+            continue;
+        }
+        b.bar->SetCurTab(b.cur < 0 ? 0 : b.cur);
+        b.bar->RecalcLayout();
+        b.bar->SetWindowPos(nullptr, b.r->left, b.r->top, b.r->Width(), b.r->Height(), SWP_NOZORDER);
+        b.bar->ShowWindow(SW_SHOW);
+    }
+}
+
+void CComView::UpdateTitleAndHistory() {
+    const char* name = m_stock >= 0 ? m_session.StockData().GetStockName(m_stock) : nullptr;
+    m_title = std::string("组合图-") + (name ? name : "");
+    if (::IsWindow(m_hWnd)) {
+        HWND parent = ::GetParent(m_hWnd);
+        if (parent != nullptr) ::SetWindowTextA(parent, m_title.c_str());
+    }
+    m_history.Visit(m_stock, IsMultiPage(m_parts.page) || m_fromMulti);
+}
+
+int CComView::HandleFuncCode(int funcCode) {
+    CStockDataMgr& table = m_session.StockData();
+    if (funcCode >= 101 && funcCode <= 119) {
+        const IndexShortcut& s = kIndexShortcuts[funcCode - 101];
+        const uint16_t index = table.GetStockIndex(s.code, s.market);
+        if (index != NO_STOCK) m_stock = index;
+        if (s.zstStyle >= 0) m_zstStyle = s.zstStyle;
+        return 1;
+    }
+    if (funcCode == 506 || funcCode == 507) {
+        m_zstStyle = funcCode == 506 ? 1 : 2;
+        return 1;
+    }
+    if (funcCode == 501) return 1;
+    if (funcCode >= 301 && funcCode <= 322) {
+        m_pendingIndicator = funcCode;
+        return 1;
+    }
+    if (funcCode == 900) {
+        m_selectedCell = 0;
+        FillCells(m_options.mulNum);
+        return 1;
+    }
+    return 0;
+}
+
+void CComView::FillCells(int count) {
+    std::vector<short> page;
+    int current = m_stock;
+    int selected = 0;
+    m_multiCount = static_cast<short>(m_pager.FirstPage(&page, count, true, &current, &selected));
+    if (!m_pager.HasList()) m_stock = current;
+    m_cellStocks = page;
+    m_selectedCell = selected;
+}
+
+void CComView::SelectCell(int cell) {
+    if (m_units.count == 0) return;
+    m_selectedCell = cell;
+    for (int i = 0; i < m_units.count; ++i)
+        if (CUnitBase* u = m_units.slots[i].unit) {
+            u->ProcessMsg(UM_SETSELECTED, i == cell, 0);
+            if (::IsWindow(m_hWnd)) u->ProcessMsg(WM_PAINT, 1, 0);
+        }
+}
+
+}  // namespace units

@@ -1,0 +1,137 @@
+// CComView: the composite view. A page code chooses its page (intraday chart, K-line chart, full-size
+// panels, multi-stock pages), the side panel and the extra column; the view builds the page's units,
+// places them, pages through stocks and keeps the history of visited stocks. The tables behind it are
+// units/page_table.h; paging and history are units/stock_paging.h.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/view.h"
+#include "ui/shaped_tab_bar.h"
+#include "units/layout_file.h"
+#include "units/page_table.h"
+#include "units/stock_paging.h"
+#include "units/unit_base.h"
+
+namespace units {
+
+// The user options the view reads (user.ini [Other]); the opener fills them.
+struct ComViewOptions {
+    int fixedWidth = 185;      // FixedWidth
+    int fixedWidth2 = 185;     // FixedWidth2
+    bool leftHqInfo = false;   // LeftHQInfo
+    bool tick2Priority = false;
+    int mulNum = 9;            // MulNum: 4, 9 or 16
+    bool edition = false;      // the broker-seat edition ("welmora")
+};
+
+// View messages (to the view window).
+enum ComViewMessage : unsigned {
+    UM_VIEW_COMMAND = 2229,        // function code / 0
+    UM_SHOWCURRENT = 2231,         // 0 / 0: show the current stock on the current page
+    UM_OPENFUNC = 2234,            // function code / 0
+    UM_FRAMEMODE = WM_USER + 4113, // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
+};
+
+enum ComViewCommand : unsigned {
+    ID_TOGGLE_SIDE = 4021,
+    ID_MULTI_STOCKS = 33235,
+    ID_NEXT_ZST_MODE = 33186,
+    ID_PAGE_UP = 6001,
+    ID_PAGE_DOWN = 6002,
+    ID_ZOOM_IN = 33275,
+    ID_ZOOM_OUT = 33285,
+    ID_SIDE_TAB_FIRST = 23277,
+    ID_EXTRA_TAB_FIRST = 23291,
+    ID_HISTORY_BACK = 34019,
+    ID_HISTORY_FORWARD = 34020,
+};
+
+class CComView : public CView, public IUnitHost {
+public:
+    CComView(CMarketSession& session, const ComViewOptions& options, int stock);
+    ~CComView() override;
+
+    HWND HostWindow() const override { return m_hWnd; }
+    CMarketSession& Session() const override { return m_session; }
+
+    void OnDraw(CDC* dc) override;
+    void OnInitialUpdate() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // ----- pages (com_view.cpp) -----
+    void CreateUnit(int index, int stock, int type, int style);
+    void BuildPageUnits(int mode);
+    void SetPageCode(int code, int stock);
+    void SwitchPage(int code);
+    void LayoutUnits(int mode);
+    void PlaceUnit(int index, const RECT& rect, int mode);
+    int HandleFuncCode(int funcCode);
+    void SetLevel2Options(const Level2Options& options) { m_level2 = options; }
+
+    // ----- commands, paging and history (com_view_commands.cpp) -----
+    void OnViewCommand(int funcCode);
+    void ShowStock(int stock, int pageCode);
+    void SetStockList(const short* list, int count, int current);
+    void PageStocks(bool down);
+    void Zoom(int slot, bool in);
+    void HistoryMove(bool back);
+    void OnKeyDown(UINT key);
+    bool OnEscape();
+    int GetCurrentStock() const;
+
+    int PageCodeValue() const { return m_pageCode; }
+    const UnitTable& Units() const { return m_units; }
+    int CurrentStock() const { return m_stock; }
+    int SelectedCell() const { return m_selectedCell; }
+    const std::vector<short>& CellStocks() const { return m_cellStocks; }
+    const CStockHistory& History() const { return m_history; }
+    const std::string& Title() const { return m_title; }
+    bool PanelShown() const { return m_panelShown; }
+    CShapedTabBar& SideTabs() { return m_sideTabs; }
+    CShapedTabBar& ExtraTabs() { return m_extraTabs; }
+
+private:
+    void DeleteUnits();
+    PageGeometry Geometry() const;
+    void PlaceTabBars();
+    void UpdateTitleAndHistory();
+    void NotifyFrameMode();
+    int UnitStock(const PageUnit& u) const;
+    bool HasLevel2(int stock) const;
+    void FillCells(int count);
+    void SelectCell(int cell);
+    void SendAll(UINT message, WPARAM wParam, LPARAM lParam);
+
+    CMarketSession& m_session;
+    ComViewOptions m_options;
+    Level2Options m_level2;
+    CUnitNameMaps m_names;
+    UnitTable m_units;
+    std::vector<PageUnit> m_pageUnits;
+    int m_pageCode = 0x20500;
+    int m_previousCode = 0;
+    PageCode m_parts;
+    bool m_panelShown = true;
+    bool m_panelWasShown = false;
+    int m_stock = 0;
+    int m_zstStyle = 0;
+    int m_pendingPeriod = -1;
+    int m_pendingIndicator = -1;
+    int m_requestTag = 0;
+    bool m_fromMulti = false;
+    int m_multiFromCode = 0x10100;   // the chart page a multi-stock page came from
+    int m_multiCount = 0;
+    int m_selectedCell = 0;
+    std::vector<short> m_cellStocks;
+    CStockPager m_pager;
+    CStockHistory m_history;
+    std::string m_title;
+    CShapedTabBar m_sideTabs;
+    CShapedTabBar m_extraTabs;
+};
+
+}  // namespace units

@@ -1,0 +1,146 @@
+// CComView2: the custom-layout view. The user splits the view's rectangle into units freely (the split
+// tree of units/layout_tree.h) and saves the arrangement as a layout file (units/layout_file.h). Units
+// join four stock groups that follow one another's stock, two groups bound to the composite indexes,
+// or keep their own stock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/view.h"
+#include "units/layout_file.h"
+#include "units/layout_tree.h"
+#include "units/pad_list.h"
+#include "units/unit_base.h"
+
+namespace units {
+
+struct ComView2Options {
+    std::string userFolder;      // the per-user folder holding "PAD"
+    bool hasDS = false;          // connect.cfg [Other] HasDS: the extended-market host is enabled
+    bool layoutsAllowed = true;  // custom layouts may be designed and deleted
+};
+
+constexpr int kBlankLayoutPos = 1208;
+
+// TestUnit bits.
+enum UnitTest : int {
+    TU_EXISTS = 0x1, TU_EMPTY = 0x2, TU_SHOWN = 0x4, TU_HIDDEN = 0x8, TU_REAL = 0x10, TU_PLACEHOLDER = 0x20,
+    TU_NOT_LIST = 0x40, TU_LIST = 0x80, TU_CONTROL = 0x100, TU_NOT_CONTROL = 0x200, TU_LOCKED = 0x400,
+    TU_NOT_LOCKED = 0x800, TU_SAME_GROUP = 0x1000, TU_OTHER_GROUP = 0x2000, TU_STANDARD_STOCK = 0x10000,
+    TU_EXTENDED_STOCK = 0x20000, TU_HAS_ROOM = 0x100000, TU_NO_ROOM = 0x200000,
+};
+
+enum ComView2Command : unsigned {
+    ID_DESIGN_MODE = 33534,
+    ID_INSERT_LEFT = 33335,    // 33335-33338: left, right, above, below
+    ID_INSERT_BELOW = 33338,
+    ID_DELETE_UNIT = 33339,
+    ID_CONTENT_FIRST = 33380,
+    ID_CONTENT_LAST = 33453,
+    ID_CONTROL_UNIT = 33526,
+    ID_LOCK_UNIT = 33532,
+    ID_FIX_WIDTH = 33536,
+    ID_FIX_HEIGHT = 33537,
+    ID_GROUP_FIRST = 33527,    // 33527-33530: groups 1-4
+    ID_LINKAGE = 9490,
+};
+
+// The content code (type x 1000 + style) of a content menu id; -1 for an id without one.
+int ContentCodeOfMenuId(unsigned id);
+
+class CComView2 : public CView, public IUnitHost {
+public:
+    CComView2(CMarketSession& session, const ComView2Options& options);
+    ~CComView2() override;
+
+    HWND HostWindow() const override { return m_hWnd; }
+    CMarketSession& Session() const override { return m_session; }
+
+    void OnDraw(CDC* dc) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // ----- tree, factory and linkage (com_view2.cpp) -----
+    void CreateUnit(int stock, int type, int style, int slot);
+    int SetUnitStock(int slot, int stock);
+    void CreateRoot(int type, int style, int group, int isControl, int locked);
+    int SplitUnit(int slot, int type, int style, int split, float ratio, int group, int isControl, int locked);
+    void LayoutAll(int mode);
+    void RelayoutFrom(int nodeId, int mode);
+    int TestUnit(int slot, int flags) const;
+    int ChangeStock(int stock);
+    int GetCurrentStock() const;
+    void SetInterGroupLinkage(bool on) { m_linkage = on; }
+    bool InterGroupLinkage() const { return m_linkage; }
+
+    // ----- layout files (com_view2_layout.cpp) -----
+    int LoadLayout(const std::string& title);
+    void SaveLayout(int shortcut);
+    std::string LayoutPath(const std::string& title) const;
+    void NewBlankLayout();
+    // Ends design mode and saves the layout with its shortcut number (-1 none).
+    void FinishLayout(int shortcut);
+    // Saves the layout under a new name and title, and only then deletes the file of the old title.
+    int RenameLayout(const std::string& name, const std::string& title, int shortcut);
+    const std::string& LayoutTitle() const { return m_layoutTitle; }
+    const std::string& LayoutName() const { return m_layoutName; }
+    bool EditMode() const { return m_editMode; }
+    void SetLayoutTitle(const std::string& title) { m_layoutTitle = title; }
+    void SetLayoutName(const std::string& name) { m_layoutName = name; }
+    // The layouts in "PAD" of the per-user folder, ordered by their shortcut numbers.
+std::vector<PadRecord> LoadPadList(const std::string& userFolder);
+
+// A layout of three units (K-line chart, quote panel, time and sales) for a first look.
+    void NewThreeUnitLayout();
+
+    // ----- editing (com_view2_edit.cpp) -----
+    void InsertUnit(unsigned command);
+    void ChangeContent(int code);
+    void DeleteFocusedUnit(bool confirmed);
+    void SetFocusedGroup(int group);
+    void ToggleFixedSize(bool width);
+    void DragSplitter(int nodeId, int position);
+    void SetEditMode(bool on) { m_editMode = on; }
+    void SetFocus(int slot);
+
+    const UnitTable& Units() const { return m_units; }
+    const CLayoutTree& Tree() const { return m_tree; }
+    int FocusedSlot() const { return m_units.focus; }
+    short GroupStock(int group) const { return m_groupStocks[group]; }
+    void SetLoadTime(DWORD ms) { m_loadTime = ms; }
+
+private:
+    void DeleteAll();
+    int StockOfGroup(int group) const;   // the view's group numbers: -2 Shanghai, -1 Shenzhen, 0-3 groups 1-4
+    void RegisterUnit(int slot);
+    void PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode);
+    void PlaceLeaves(int mode);
+    RECT ClientRect() const;
+    int BarAt(POINT p) const;
+    void LoadGroupStocks(const LayoutFile& file);
+    std::vector<LayoutStep> SlotKeys() const;
+
+    CMarketSession& m_session;
+    ComView2Options m_options;
+    CUnitNameMaps m_names;
+    CLayoutTree m_tree;
+    UnitTable m_units;
+    bool m_editMode = false;
+    bool m_isFixed = false;
+    bool m_linkage = false;
+    short m_groupStocks[4] = {-1, -1, -1, -1};
+    short m_controlOf[4] = {-1, -1, -1, -1};
+    int m_shIndex = -1;
+    int m_szIndex = -1;
+    std::string m_layoutName;
+    std::string m_layoutTitle = "tmp";
+    int m_layoutPos = -1;
+    DWORD m_loadTime = 0;
+    int m_requestTag = 0;
+    int m_hoverUnit = -1;
+    int m_dragNode = -1;
+    std::vector<LayoutStep> m_slotKeys = std::vector<LayoutStep>(kMaxUnitSlots);
+};
+
+}  // namespace units

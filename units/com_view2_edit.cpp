@@ -1,0 +1,277 @@
+// The custom-layout view's window side: painting, design commands, focus, splitter drags and keys.
+#include <algorithm>
+
+#include "core/market_session.h"
+#include "core/shell_host.h"
+#include "units/com_view2.h"
+#include "units/unit_messages.h"
+
+namespace units {
+void CComView2::OnDraw(CDC* dc) {
+    const RECT client = ClientRect();
+    HBRUSH back = ::CreateSolidBrush(BackColor());
+    if (m_units.count == 0 || m_units.focus < 0) ::FillRect(dc->m_hDC, &client, back);
+    ::DeleteObject(back);
+    HBRUSH frame = ::CreateSolidBrush(FrameColor());
+    for (int slot = 0; slot < m_units.count; ++slot) {
+        const UnitSlot& s = m_units.slots[slot];
+        if (s.unit == nullptr || s.hidden) continue;
+        ::FrameRect(dc->m_hDC, &s.rect, frame);
+        s.unit->ProcessMsg(WM_PAINT, 0, 0);
+    }
+    ::DeleteObject(frame);
+    if (m_units.focus >= 0 && !m_units.slots[m_units.focus].hidden) {
+        const RECT& r = m_units.slots[m_units.focus].rect;
+        HPEN red = ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+        HGDIOBJ old = ::SelectObject(dc->m_hDC, red);
+        ::MoveToEx(dc->m_hDC, r.left, r.top, nullptr);
+        ::LineTo(dc->m_hDC, r.right, r.top);
+        ::SelectObject(dc->m_hDC, old);
+        ::DeleteObject(red);
+    }
+}
+
+void CComView2::SetFocus(int slot) {
+    if (slot < 0 || slot >= m_units.count || m_units.slots[slot].unit == nullptr) return;
+    m_units.focus = slot;
+    if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+int CComView2::BarAt(POINT p) const {
+    for (const SplitterBar& bar : m_tree.Bars()) {
+        const RECT r = {bar.rect.left, bar.rect.top, bar.rect.right, bar.rect.bottom};
+        if (!bar.rect.IsEmpty() && ::PtInRect(&r, p)) return bar.nodeId;
+    }
+    return -1;
+}
+
+LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+    case WM_SIZE: {
+        const LRESULT result = CView::WindowProc(message, wParam, lParam);
+        if (LOWORD(lParam) > 0 && HIWORD(lParam) > 0) LayoutAll(3);
+        return result;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN: {
+        const int bar = BarAt(p);
+        if (bar >= 0) {
+            m_dragNode = bar;
+            ::SetCapture(m_hWnd);
+            return 0;
+        }
+        const int slot = UnitAtPoint(m_units, p);
+        if (slot >= 0) {
+            SetFocus(slot);
+            m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
+        }
+        return CView::WindowProc(message, wParam, lParam);
+    }
+    case WM_LBUTTONUP:
+        if (m_dragNode >= 0) {
+            const LayoutNode* node = m_tree.Node(m_dragNode);
+            const int node_id = m_dragNode;
+            m_dragNode = -1;
+            ::ReleaseCapture();
+            if (node != nullptr) DragSplitter(node_id, node->data.split == kSplitLeftRight ? p.x : p.y);
+            return 0;
+        }
+        if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    case WM_MOUSEMOVE: {
+        if (m_dragNode >= 0) return 0;
+        const int slot = UnitAtPoint(m_units, p);
+        if (slot != m_hoverUnit && m_hoverUnit >= 0 && m_units.slots[m_hoverUnit].unit != nullptr)
+            m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEAVE, wParam, lParam);
+        m_hoverUnit = slot;
+        const int bar = BarAt(p);
+        if (bar >= 0) {
+            const LayoutNode* node = m_tree.Node(bar);
+            ::SetCursor(::LoadCursor(nullptr, node->data.split == kSplitLeftRight ? IDC_SIZEWE : IDC_SIZENS));
+        } else if (slot >= 0) {
+            m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
+        }
+        return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        if (m_units.focus >= 0 && TestUnit(m_units.focus, TU_SHOWN | TU_REAL))
+            m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    case WM_DESTROY:
+        if (!m_editMode && m_tree.HasRoot() && m_layoutTitle != "tmp") SaveLayout(-1);
+        return CView::WindowProc(message, wParam, lParam);
+    default:
+        return CView::WindowProc(message, wParam, lParam);
+    }
+}
+
+BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const unsigned id = LOWORD(wParam);
+    const int code = ContentCodeOfMenuId(id);
+    if (code >= 0) {
+        ChangeContent(code);
+        return TRUE;
+    }
+    if (id >= ID_INSERT_LEFT && id <= ID_INSERT_BELOW) {
+        InsertUnit(id);
+        return TRUE;
+    }
+    if (id >= ID_GROUP_FIRST && id < ID_GROUP_FIRST + 4) {
+        SetFocusedGroup(static_cast<int>(id - ID_GROUP_FIRST));
+        return TRUE;
+    }
+    LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(m_units.focus));
+    switch (id) {
+    case ID_DESIGN_MODE:
+        if (m_options.layoutsAllowed && !m_isFixed) {
+            if (m_editMode) SaveLayout(-1);
+            m_editMode = !m_editMode;
+        }
+        return TRUE;
+    case ID_DELETE_UNIT: {
+        const bool ok = m_session.Shell().ShowMessage(m_hWnd, "你确定删除此单元吗?", "提示", MB_OKCANCEL) == IDOK;
+        DeleteFocusedUnit(ok);
+        return TRUE;
+    }
+    case ID_CONTROL_UNIT:
+        if (node != nullptr) node->data.isControl = !node->data.isControl;
+        return TRUE;
+    case ID_LOCK_UNIT:
+        if (node != nullptr && TestUnit(m_units.focus, TU_SHOWN | TU_REAL | TU_NOT_LIST))
+            node->data.locked = !node->data.locked;
+        return TRUE;
+    case ID_FIX_WIDTH:
+    case ID_FIX_HEIGHT:
+        ToggleFixedSize(id == ID_FIX_WIDTH);
+        return TRUE;
+    case ID_LINKAGE:
+        m_linkage = !m_linkage;
+        return TRUE;
+    default:
+        return CView::OnCommand(wParam, lParam);
+    }
+}
+
+void CComView2::InsertUnit(unsigned command) {
+    const int focus = m_units.focus;
+    if (focus < 0) return;
+    const bool across = command == ID_INSERT_LEFT || command == ID_INSERT_LEFT + 1;
+    if (!SplitUnit(focus, -1, -1, across ? kSplitLeftRight : kSplitTopBottom, 50, 0, 0, 0)) return;
+    const int added = m_tree.UnitCount() - 1;
+    if (command == ID_INSERT_LEFT || command == ID_INSERT_LEFT + 2) {
+        // The empty cell goes left or above: the two halves exchange their contents.
+        LayoutNode* a = m_tree.Node(m_tree.NodeOfSlot(focus));
+        LayoutNode* b = m_tree.Node(m_tree.NodeOfSlot(added));
+        LayoutNodeData first = a->data;
+        LayoutNodeData second = b->data;
+        std::swap(first.slot, second.slot);
+        std::swap(first.type, second.type);
+        std::swap(first.style, second.style);
+        std::swap(first.group, second.group);
+        std::swap(first.isControl, second.isControl);
+        std::swap(first.locked, second.locked);
+        std::swap(first.fixedWidth, second.fixedWidth);
+        std::swap(first.fixedHeight, second.fixedHeight);
+        a->data = first;
+        b->data = second;
+        RegisterUnit(focus);
+        RegisterUnit(added);
+    }
+    SetFocus(added);
+    LayoutAll(1);
+}
+
+void CComView2::ChangeContent(int code) {
+    const int slot = m_units.focus;
+    LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(slot));
+    if (node == nullptr || m_units.slots[slot].hidden) return;
+    const int type = code / 1000;
+    const int style = code % 1000;
+    const int oldGroup = node->data.group - 4;
+    // A unit outside groups 1-4 joins group 1 and takes its stock.
+    int stock = oldGroup >= 0 && oldGroup <= 3 ? m_groupStocks[oldGroup] : m_groupStocks[0];
+    int group = oldGroup >= 0 && oldGroup <= 3 ? oldGroup : 0;
+    node->data.type = type;
+    node->data.style = static_cast<short>(style);
+    node->data.locked = 0;
+    node->data.isControl = IsListUnitType(type);
+    if ((type == ZST_UNIT && style == 6) || (type == FXT_UNIT && style == 102)) {
+        group = -2;
+        node->data.locked = 1;
+    } else if ((type == ZST_UNIT && style == 7) || (type == FXT_UNIT && style == 103)) {
+        group = -1;
+        node->data.locked = 1;
+    }
+    node->data.group = static_cast<short>(group + 4);
+    CreateUnit(stock, type, style, slot);
+    m_slotKeys[slot] = LayoutStep();
+    RegisterUnit(slot);
+    PlaceLayoutUnit(slot, node->data.rect, 1);
+    if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CComView2::DeleteFocusedUnit(bool confirmed) {
+    int shown = 0;
+    for (int slot = 0; slot < m_units.count; ++slot) shown += TestUnit(slot, TU_EXISTS | TU_SHOWN);
+    const int focus = m_units.focus;
+    if (!confirmed || shown < 2 || focus < 0) return;
+    const int top = m_tree.CollapseUnit(m_tree.NodeOfSlot(focus));
+    if (top < 0) return;
+    m_units.slots[focus].hidden = true;
+    m_units.slots[focus].rect = RECT{0, 0, 0, 0};
+    m_units.slots[focus].unit->ProcessMsg(WM_SIZE, 0, 0);
+    m_units.focus = -1;
+    for (int slot = 0; slot < m_units.count; ++slot)
+        if (TestUnit(slot, TU_EXISTS | TU_SHOWN)) {
+            m_units.focus = slot;
+            break;
+        }
+    RelayoutFrom(top, 3);
+}
+
+void CComView2::SetFocusedGroup(int group) {
+    const int slot = m_units.focus;
+    LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(slot));
+    if (node == nullptr || !TestUnit(slot, TU_SHOWN | TU_REAL | TU_NOT_LOCKED)) return;
+    node->data.group = static_cast<short>(group + 4);
+    m_units.slots[slot].group = group + 4;
+    SetUnitStock(slot, m_groupStocks[group]);
+    m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 1, 0);
+}
+
+void CComView2::ToggleFixedSize(bool width) {
+    const int id = m_tree.NodeOfSlot(m_units.focus);
+    LayoutNode* node = m_tree.Node(id);
+    if (node == nullptr) return;
+    const LayoutRect& r = node->data.rect;
+    int w = node->data.fixedWidth;
+    int h = node->data.fixedHeight;
+    if (width) w = w ? 0 : r.Width();
+    else h = h ? 0 : r.Height();
+    m_tree.SetFixedSize(id, w, h);
+}
+
+void CComView2::DragSplitter(int nodeId, int position) {
+    LayoutNode* node = m_tree.Node(nodeId);
+    if (node == nullptr || node->IsLeaf()) return;
+    LayoutNode* first = m_tree.Node(node->first);
+    LayoutNode* second = m_tree.Node(node->second);
+    const bool across = node->data.split == kSplitLeftRight;
+    const LayoutRect& r = node->data.rect;
+    const int start = across ? r.left : r.top;
+    const int extent = across ? r.Width() : r.Height();
+    if (extent <= 0) return;
+    const float f = static_cast<float>(position - start) * 100.0f / static_cast<float>(extent);
+    const bool fixed = across ? (first->data.fixedWidth || second->data.fixedWidth)
+                              : (first->data.fixedHeight || second->data.fixedHeight);
+    if (!(f > 3.0f && f < 97.0f) || fixed) return;
+    first->data.ratio = f;
+    second->data.ratio = 100.0f - f;
+    LayoutAll(0);
+}
+
+}  // namespace units

@@ -1,0 +1,185 @@
+// The custom-layout view's layout files: loading a layout into the tree and saving the tree back.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "units/com_view2.h"
+#include "units/layout_build.h"
+#include "units/unit_messages.h"
+
+namespace units {
+namespace {
+
+// The layout file through the profile functions.
+class CProfileFile : public ILayoutProfile {
+public:
+    explicit CProfileFile(const std::string& path) : m_path(path) {}
+    bool Read(const std::string& section, const std::string& key, std::string* value) const override {
+        char text[256];
+        const char* absent = "\x01";
+        ::GetPrivateProfileStringA(section.c_str(), key.c_str(), absent, text, sizeof text, m_path.c_str());
+        if (text[0] == '\x01' && text[1] == 0) return false;
+        *value = text;
+        return true;
+    }
+    void Write(const std::string& section, const std::string& key, const std::string& value) override {
+        ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), m_path.c_str());
+    }
+
+private:
+    std::string m_path;
+};
+
+std::string PadFolder(const std::string& userFolder) {
+    std::string folder = userFolder;
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    return folder + "PAD\\";
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD a = ::GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::string CComView2::LayoutPath(const std::string& title) const {
+    const std::string folder = PadFolder(m_options.userFolder);
+    if (title.empty() || title == "tmp") return folder + "tmp.spo";
+    return folder + title + ".sp";
+}
+
+void CComView2::LoadGroupStocks(const LayoutFile& file) {
+    CStockDataMgr& table = m_session.StockData();
+    for (int g = 0; g < 4; ++g) {
+        int market = 0;
+        std::string code;
+        m_groupStocks[g] = -1;   // a stock that cannot be found leaves the group without one
+        if (!ParseGroupStockCode(file.groupCodes[g], &market, &code)) continue;
+        const uint16_t index = table.GetStockIndex(code.c_str(), market);
+        if (index != NO_STOCK) m_groupStocks[g] = static_cast<short>(index);
+    }
+}
+
+int CComView2::LoadLayout(const std::string& title) {
+    const std::string path = LayoutPath(title);
+    if (!FileExists(path)) return 0;
+    m_layoutTitle = title.empty() ? "tmp" : title;
+    CProfileFile profile(path);
+    LayoutFile file;
+    ReadLayoutFile(profile, m_names, m_options.hasDS, &file);
+    m_isFixed = file.isFixed != 0;
+    if (file.hasName) m_layoutName = file.name;
+    DeleteAll();
+    LoadGroupStocks(file);
+
+    const RECT client = ClientRect();
+    const int built = BuildLayoutTree(file, LayoutRect{client.left, client.top, client.right, client.bottom}, &m_tree);
+    for (int slot = 0; slot < built; ++slot) {
+        const LayoutStep& s = file.steps[slot];
+        m_slotKeys[slot] = s;
+        CreateUnit(StockOfGroup(s.group - 1), s.type, s.style, slot);
+        RegisterUnit(slot);
+        CUnitBase* unit = m_units.slots[slot].unit;
+        if (unit != nullptr && s.type == FXT_UNIT) {
+            unit->ProcessMsg(UM_INITPERIOD, s.fxPeriod, 0);
+            unit->ProcessMsg(UM_SETPANECOUNT, s.wndNum, 0);
+        }
+    }
+    return 1;
+}
+
+std::vector<LayoutStep> CComView2::SlotKeys() const { return m_slotKeys; }
+
+void CComView2::SaveLayout(int shortcut) {
+    const std::string path = LayoutPath(m_layoutTitle);
+    const size_t cut = path.find_last_of('\\');
+    if (cut != std::string::npos) ::CreateDirectoryA(path.substr(0, cut).c_str(), nullptr);
+    LayoutFile file;
+    file.name = m_layoutName.empty() ? m_layoutTitle : m_layoutName;
+    CStockDataMgr& table = m_session.StockData();
+    for (int g = 0; g < 4; ++g) {
+        const STOCKRECORD* r = m_groupStocks[g] >= 0 ? table.GetStockByIndex(m_groupStocks[g]) : nullptr;
+        if (r != nullptr) file.groupCodes[g] = GroupStockCode(GetStockMarket(r), r->code);
+    }
+    file.cmdNum = shortcut;
+    file.steps = CollectLayoutSteps(m_tree, SlotKeys());
+    CProfileFile profile(path);
+    WriteLayoutFile(profile, m_names, file);
+}
+
+void CComView2::NewBlankLayout() {
+    const std::string path = LayoutPath("tmp");
+    const size_t cut = path.find_last_of('\\');
+    if (cut != std::string::npos) ::CreateDirectoryA(path.substr(0, cut).c_str(), nullptr);
+    ::DeleteFileA(path.c_str());
+    CProfileFile profile(path);
+    for (int g = 0; g < 4; ++g)
+        profile.Write("DEAFULTGP", "GPINDEX_VAR" + std::to_string(g + 1), std::to_string(140 + 10 * g));
+    profile.Write("DEAFULTGP", "UnitNum", "1");
+    DeleteAll();
+    m_layoutPos = kBlankLayoutPos;
+    m_layoutTitle = "tmp";
+    m_editMode = true;
+    CreateRoot(-1, -1, 0, 0, 0);
+    LayoutAll(1);
+    m_session.Shell().ShowMessage(m_hWnd, "提示:新建版面时,请点击右键进行操作!", "提示", MB_ICONINFORMATION);
+}
+
+void CComView2::FinishLayout(int shortcut) {
+    m_editMode = false;
+    SaveLayout(shortcut);
+    const std::vector<PadRecord> list = LoadPadList(m_options.userFolder);
+    m_layoutPos = FindPadByName(list, m_layoutName.empty() ? m_layoutTitle : m_layoutName);
+}
+
+int CComView2::RenameLayout(const std::string& name, const std::string& title, int shortcut) {
+    if (m_isFixed || title.empty()) return 0;
+    const std::string oldPath = LayoutPath(m_layoutTitle);
+    const bool wasEditing = m_editMode;
+    m_layoutName = name.empty() ? title : name;
+    m_layoutTitle = title;
+    FinishLayout(shortcut);
+    m_editMode = wasEditing;
+    const std::string newPath = LayoutPath(title);
+    if (oldPath != newPath && FileExists(newPath))
+        ::DeleteFileA(oldPath.c_str());
+    return 1;
+}
+
+std::vector<PadRecord> LoadPadList(const std::string& userFolder) {
+    const std::string folder = PadFolder(userFolder);
+    std::vector<PadFileInfo> files;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "*.sp").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string title = found.cFileName;
+            if (title.size() < 4 || title.compare(title.size() - 3, 3, ".sp") != 0) continue;
+            title.resize(title.size() - 3);
+            CProfileFile profile(folder + found.cFileName);
+            PadFileInfo info;
+            info.title = title;
+            profile.Read("DEAFULTGP", "Name", &info.name);
+            std::string number;
+            if (profile.Read("DEAFULTGP", "CmdNum", &number)) info.cmdNum = std::atoi(number.c_str());
+            files.push_back(info);
+        } while (::FindNextFileA(find, &found));
+        ::FindClose(find);
+    }
+    return BuildPadList(files);
+}
+
+void CComView2::NewThreeUnitLayout() {
+    const int stock = m_session.StockData().GetStockIndex("600000", 1);
+    m_groupStocks[0] = static_cast<short>(stock == NO_STOCK ? 0 : stock);
+    CreateRoot(FXT_UNIT, 100, 0, 0, 0);
+    SplitUnit(0, HQ_UNIT, 0, kSplitLeftRight, 30, 0, 0, 0);
+    SplitUnit(1, TICK_UNIT, 301, kSplitTopBottom, 50, 0, 0, 0);
+    SetFocus(0);
+    LayoutAll(1);
+}
+
+}  // namespace units

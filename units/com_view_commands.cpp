@@ -1,0 +1,265 @@
+// The composite view's commands, keys, paging through stocks, zoom and the visited-stock history.
+#include <algorithm>
+
+#include "core/market_session.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "units/com_view.h"
+#include "units/unit_messages.h"
+
+namespace units {
+namespace {
+
+bool IsChartPage(int page) { return page == 1 || page == 2; }
+bool IsMultiPage(int page) { return page == 7 || page == 8; }
+
+// Function codes 801-812 to period codes.
+constexpr int kPeriodOfCode[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
+
+}  // namespace
+
+BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    if (id >= ID_SIDE_TAB_FIRST && id < ID_SIDE_TAB_FIRST + 10) {
+        const int panel = TabToPanel(static_cast<int>(id - ID_SIDE_TAB_FIRST), m_parts.page, m_options.edition);
+        if (IsChartPage(m_parts.page) && panel > 0)
+            SwitchPage(PageCode{m_parts.page, panel, m_parts.extra}.Code());
+        return TRUE;
+    }
+    if (id >= ID_EXTRA_TAB_FIRST && id < ID_EXTRA_TAB_FIRST + 5) {
+        if (IsChartPage(m_parts.page))
+            SwitchPage(PageCode{m_parts.page, m_parts.panel, ExtraTabToExtra(static_cast<int>(id - ID_EXTRA_TAB_FIRST))}.Code());
+        return TRUE;
+    }
+    switch (id) {
+    case ID_TOGGLE_SIDE:
+        if (IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr) {
+            m_panelShown = !m_panelShown;
+            for (int i = 1; i < m_units.count; ++i) m_units.slots[i].hidden = !m_panelShown;
+            LayoutUnits(1);
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        }
+        return TRUE;
+    case ID_MULTI_STOCKS:
+        if (IsMultiPage(m_parts.page)) Zoom(m_selectedCell, true);
+        else Zoom(0, false);
+        return TRUE;
+    case ID_NEXT_ZST_MODE:
+        if (m_parts.page == 1 && m_units.slots[0].unit != nullptr) {
+            m_units.slots[0].unit->ProcessMsg(UM_NEXTZSTMODE, 0, 0);
+            m_zstStyle = m_units.slots[0].unit->Style();
+        }
+        return TRUE;
+    case ID_PAGE_UP:
+    case ID_PAGE_DOWN:
+        OnKeyDown(id == ID_PAGE_UP ? VK_PRIOR : VK_NEXT);
+        return TRUE;
+    case ID_ZOOM_IN:
+        Zoom(2, true);
+        return TRUE;
+    case ID_ZOOM_OUT:
+        Zoom(0, false);
+        return TRUE;
+    case ID_HISTORY_BACK:
+    case ID_HISTORY_FORWARD:
+        HistoryMove(id == ID_HISTORY_BACK);
+        return TRUE;
+    default:
+        return CView::OnCommand(wParam, lParam);
+    }
+}
+
+void CComView::OnViewCommand(int funcCode) {
+    const int toAnalysis = PageCode{2, 5, m_parts.extra}.Code();
+    if (funcCode == 8) {
+        if (m_parts.page != 2) SwitchPage(toAnalysis);
+        else if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
+        return;
+    }
+    if (funcCode == 16 || funcCode == 30) {
+        const int target = funcCode == 16 ? 0 : 1;
+        if (IsChartPage(m_parts.page) && m_units.slots[target].unit)
+            m_units.slots[target].unit->ProcessMsg(funcCode == 16 ? UM_INFOMINE : UM_NEXTRELATED, 0, 0);
+        return;
+    }
+    if (funcCode >= 801 && funcCode <= 812) {
+        if (m_parts.page == 2) {
+            if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(UM_SETPERIOD, kPeriodOfCode[funcCode - 801], 0);
+        } else {
+            m_pendingPeriod = kPeriodOfCode[funcCode - 801];
+            SwitchPage(toAnalysis);
+        }
+        return;
+    }
+    if (funcCode >= 30000) {
+        if (m_parts.page != 2) SwitchPage(toAnalysis);
+        CUnitBase* chart = m_units.slots[0].unit;
+        if (chart == nullptr) return;
+        if (funcCode < 39000) chart->ProcessMsg(UM_SHOWINDICATOR, funcCode - 30000, 0);
+        else if (funcCode < 40000) chart->ProcessMsg(WM_PAINT, 1, 0);
+        else if (funcCode >= 50000) chart->ProcessMsg(UM_SHOWSPECIALINDICATOR, funcCode - 50000, 0);
+        return;
+    }
+    int code = PageCodeFromFuncCode(funcCode, m_pageCode);
+    if (code == 0) return;
+    if (FuncCodeNeedsLevel2(funcCode)) code = AdjustForLevel2(code, HasLevel2(m_stock), m_level2);
+    if (m_parts.page == 7 && funcCode == 300) {
+        SetPageCode(0x80000, -1);
+        return;
+    }
+    if (m_parts.page == 8 && funcCode == 501) {
+        SetPageCode(0x70000, -1);
+        return;
+    }
+    if (HandleFuncCode(funcCode)) ShowStock(m_stock, code);
+    else SwitchPage(code);
+}
+
+void CComView::ShowStock(int stock, int pageCode) {
+    if (stock < 0 || m_session.StockData().GetStockByIndex(stock) == nullptr) return;
+    if (pageCode != 0) {
+        SetPageCode(pageCode, stock);
+        return;
+    }
+    if (IsMultiPage(m_parts.page)) {
+        const int code = m_parts.page == 7 ? 0x10100 : 0x20500;
+        SetPageCode(AdjustForLevel2(code, HasLevel2(stock), m_level2), stock);
+        return;
+    }
+    if (IsChartPage(m_parts.page) && HasLevel2(stock) != HasLevel2(m_stock)) {
+        const int code = AdjustForLevel2(m_pageCode, HasLevel2(stock), m_level2);
+        m_stock = stock;
+        SetPageCode(code, stock);
+        return;
+    }
+    m_stock = stock;
+    for (int i = 0; i < m_units.count; ++i) {
+        CUnitBase* u = m_units.slots[i].unit;
+        if (u == nullptr) continue;
+        const int s = m_units.slots[i].style == 5 && m_units.slots[i].type == ZST_UNIT ? GetMarketIndexStock(stock) : stock;
+        u->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(s), 0);
+        u->ProcessMsg(WM_PAINT, 1, 0);
+    }
+    UpdateTitleAndHistory();
+}
+
+void CComView::SetStockList(const short* list, int count, int current) {
+    m_pager.SetList(list, count, current, 0);
+}
+
+void CComView::PageStocks(bool down) {
+    std::vector<short> page;
+    if (IsMultiPage(m_parts.page)) {
+        int first = m_cellStocks.empty() ? m_stock : m_cellStocks[0];
+        const int n = m_units.count;
+        if (n < 1 || n > kMaxCells) return;
+        if (!m_pager.HasList()) first = std::max(first, 0);
+        const int filled = m_pager.NextPage(&page, n, down, &first);
+        if (filled <= 0) return;
+        ++m_requestTag;
+        m_cellStocks = page;
+        m_multiCount = filled;
+        m_selectedCell = 0;
+        m_stock = page[0];
+        for (int i = 0; i < n; ++i)
+            if (CUnitBase* u = m_units.slots[i].unit) {
+                u->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(page[i]), 0);
+                u->ProcessMsg(UM_SETSELECTED, i == 0, 0);
+                u->ProcessMsg(WM_PAINT, 1, 0);
+            }
+        UpdateTitleAndHistory();
+        return;
+    }
+    int first = m_stock < 0 ? 0 : m_stock;
+    if (m_pager.HasList()) m_pager.Locate(m_stock);
+    if (m_pager.NextPage(&page, 1, down, &first) <= 0) return;
+    ++m_requestTag;
+    ShowStock(page[0], 0);
+}
+
+void CComView::OnKeyDown(UINT key) {
+    const int page = m_parts.page;
+    if (IsMultiPage(page)) {
+        const int filled = std::max(1, static_cast<int>(m_multiCount));
+        switch (key) {
+        case VK_TAB:
+        case VK_RIGHT: SelectCell(m_selectedCell + 1 >= filled ? 0 : m_selectedCell + 1); return;
+        case VK_LEFT: SelectCell(m_selectedCell <= 0 ? filled - 1 : m_selectedCell - 1); return;
+        case VK_RETURN: Zoom(m_selectedCell, true); return;
+        case VK_PRIOR:
+        case VK_NEXT: PageStocks(key == VK_NEXT); return;
+        default: break;
+        }
+    } else if (IsChartPage(page) && (key == VK_PRIOR || key == VK_NEXT)) {
+        PageStocks(key == VK_NEXT);
+        return;
+    } else if (key == VK_PRIOR || key == VK_NEXT) {
+        return;   // pages 3-6 page on the key-up
+    }
+    if (page == 2 && (key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN)) {
+        if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(WM_KEYDOWN, key, 1);
+        return;
+    }
+    SendAll(WM_KEYDOWN, key, 1);
+}
+
+void CComView::Zoom(int slot, bool in) {
+    const int page = m_parts.page;
+    if (in && IsMultiPage(page)) {
+        if (slot < 0 || slot >= static_cast<int>(m_cellStocks.size()) || m_cellStocks[slot] < 0) return;
+        int code = m_multiFromCode;
+        const PageCode from = PageCode::From(code);
+        if (from.page != (page == 7 ? 1 : 2)) code = page == 7 ? 0x10100 : 0x20500;
+        if (from.page == 1 && from.panel == 0xA) code = 0x10100;
+        const int stock = m_cellStocks[slot];
+        m_fromMulti = true;
+        SetPageCode(AdjustForLevel2(code, HasLevel2(stock), m_level2), stock);
+        return;
+    }
+    if (in && IsChartPage(page) && slot == 2) {
+        if (m_parts.panel >= 1 && m_parts.panel <= 4) SetPageCode((m_parts.panel + 2) << 16, -1);
+        return;
+    }
+    if (in) return;
+    if (page >= 3 && page <= 6) {
+        const int extra = HasLevel2(m_stock) && m_level2.tenLevelOnIntraday ? 1 : 0;
+        SetPageCode(PageCode{1, page - 2, extra}.Code(), -1);
+        return;
+    }
+    if (IsChartPage(page)) {
+        m_multiFromCode = m_pageCode;
+        m_fromMulti = false;
+        FillCells(m_options.mulNum);
+        SetPageCode(page == 1 ? 0x70000 : 0x80000, -1);
+    }
+}
+
+void CComView::HistoryMove(bool back) {
+    if (m_fromMulti) return;
+    const int stock = back ? m_history.Back() : m_history.Forward();
+    if (stock < 0) return;
+    if (m_session.StockData().GetStockByIndex(stock) == nullptr) {
+        m_history.Visit(stock, false);   // clears the move; a stock that is gone is not shown
+        return;
+    }
+    ShowStock(stock, 0);
+}
+
+bool CComView::OnEscape() {
+    CUnitBase* chart = m_units.slots[0].unit;
+    if (chart != nullptr && chart->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 1)) return true;
+    if (m_fromMulti) {
+        m_fromMulti = false;
+        Zoom(0, false);
+        return true;
+    }
+    return false;
+}
+
+int CComView::GetCurrentStock() const {
+    if (IsMultiPage(m_parts.page) && m_selectedCell >= 0 && m_selectedCell < static_cast<int>(m_cellStocks.size()))
+        return m_cellStocks[m_selectedCell];
+    return m_stock;
+}
+
+}  // namespace units

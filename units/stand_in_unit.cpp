@@ -1,0 +1,79 @@
+#include "units/stand_in_unit.h"
+
+#include <cstdio>
+
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "units/layout_file.h"
+#include "units/unit_messages.h"
+
+namespace units {
+
+CStandInUnit::CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names)
+    : CUnitBase(init), m_typeName(names.TypeName(init->type)), m_styleName(names.StyleName(init->style)) {}
+
+int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 1;
+    case UM_SETSELECTED:
+        m_selected = static_cast<int>(wParam);
+        return 1;
+    case UM_GETSELECTED:
+        return m_selected;
+    case UM_REQUESTDATA:
+        Paint();
+        return 1;
+    default:
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    }
+}
+
+void CStandInUnit::Paint() {
+    if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
+    HWND wnd = host->HostWindow();
+    HDC screen = ::GetDC(wnd);
+    if (screen == nullptr) return;
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
+    HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
+
+    HBRUSH back = ::CreateSolidBrush(host->BackColor());
+    ::FillRect(mem, &local, back);
+    ::DeleteObject(back);
+    HBRUSH frame = ::CreateSolidBrush(m_selected ? RGB(255, 255, 0) : host->FrameColor());
+    ::FrameRect(mem, &local, frame);
+    ::DeleteObject(frame);
+
+    ::SetBkMode(mem, TRANSPARENT);
+    ::SetTextColor(mem, host->TextColor());
+    HGDIOBJ oldFont = ::SelectObject(mem, ::GetStockObject(DEFAULT_GUI_FONT));
+    std::string text = m_typeName;
+    if (!m_styleName.empty()) text += "\n" + m_styleName;
+    if (record != nullptr) {
+        char line[64];
+        std::snprintf(line, sizeof line, "\n%s %.16s", record->code, record->name);
+        text += line;
+    }
+    RECT box = local;
+    RECT measure = local;
+    const int height = ::DrawTextA(mem, text.c_str(), -1, &measure, DT_CENTER | DT_CALCRECT | DT_NOPREFIX);
+    box.top = (local.bottom - height) / 2;
+    ::DrawTextA(mem, text.c_str(), -1, &box, DT_CENTER | DT_NOPREFIX);
+    ::SelectObject(mem, oldFont);
+
+    ::BitBlt(screen, area.left, area.top, local.right, local.bottom, mem, 0, 0, SRCCOPY);
+    ::SelectObject(mem, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(mem);
+    ::ReleaseDC(wnd, screen);
+}
+
+CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names) {
+    if (!names.TypeName(init.type).empty()) return new CStandInUnit(&init, names);
+    if (init.type == -1) return new CUnitBase(&init);
+    return nullptr;
+}
+
+}  // namespace units

@@ -1,0 +1,33 @@
+// The plain unit that stands in for the chart and panel units not built yet: it paints its unit type
+// name, style name and stock in its rectangle. The factories of both host views build it for every
+// named unit type; the real units replace it type by type.
+#pragma once
+
+#include <string>
+
+#include "units/unit_base.h"
+
+namespace units {
+
+class CUnitNameMaps;
+
+class CStandInUnit : public CUnitBase {
+public:
+    CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names);
+
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const std::string& TypeName() const { return m_typeName; }
+    int Selected() const { return m_selected; }
+
+private:
+    void Paint();
+
+    std::string m_typeName;
+    std::string m_styleName;
+    int m_selected = 0;
+};
+
+// The factory's one call: a stand-in for a named type, a bare placeholder for type -1, null otherwise.
+CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names);
+
+}  // namespace units

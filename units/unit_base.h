@@ -1,0 +1,69 @@
+// CUnitBase: a display unit is a plain object, not a window, that owns one rectangle of its host view,
+// paints itself off screen and copies the picture into that rectangle. Hosts drive it through one
+// entry, ProcessMsg, with forwarded window messages and the unit messages of units/unit_messages.h.
+#pragma once
+
+#include <windows.h>
+
+#include "core/records.h"
+#include "core/ext_market.h"
+#include "core/sessions.h"
+#include "units/unit_host.h"
+
+namespace units {
+
+struct UNITINIT {
+    IUnitHost* host;        // the host view
+    int page;               // composite view: its page code; custom-layout view: the layout's list position
+    UnitTable* unitTable;
+    int index;              // slot in the unit table (0-49)
+    int type;               // unit type; the host's table keeps it
+    int style;
+    int flag;               // 0 composite view and tick-detail dialog, 1 custom-layout view
+};
+
+class CUnitBase {
+public:
+    explicit CUnitBase(const UNITINIT* init);
+    virtual ~CUnitBase();
+    CUnitBase(const CUnitBase&) = delete;
+    CUnitBase& operator=(const CUnitBase&) = delete;
+
+    // Handles WM_SIZE, UM_SETSTOCK, UM_GETSTOCK, UM_SETHISDATE and UM_GETHISDATE; 0 for the rest.
+    virtual int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam);
+
+    const RECT& Area() const { return area; }
+    int Stock() const { return stock; }
+    int Style() const { return style; }
+    int Index() const { return index; }
+
+protected:
+    RECT area = {0, 0, 0, 0};
+    IUnitHost* host = nullptr;
+    int page = 0;
+    int index = 0;
+    UnitTable* unitTable = nullptr;
+    int flag = 0;
+    int style = 0;
+    RECT local = {0, 0, 0, 0};
+    short stock = -1;
+    STOCKRECORD* record = nullptr;
+    short market = 0;
+    int decimals = 2;
+    int isIndex = 0;
+    int isDebt = 0;
+    int isWarrant = 0;
+    int isShare = 1;
+    int isCsi300 = 0;
+    int hisDate = 0;
+    int isLowFund = 0;
+    int isFund = 0;
+    int isExtended = 0;
+    SessionTable sessions = {};
+    const SESSIONRECORD* session = nullptr;
+
+private:
+    void SetStock(int index);
+};
+
+}  // namespace units

@@ -1,0 +1,48 @@
+// What a display unit sees of the view that hosts it: the window it paints into, the market session,
+// and the host's unit table through which a unit may look at its neighbours.
+#pragma once
+
+#include <windows.h>
+
+class CMarketSession;
+
+namespace units {
+
+class CUnitBase;
+
+constexpr int kMaxUnitSlots = 50;
+
+struct UnitSlot {
+    CUnitBase* unit = nullptr;
+    int type = -1;
+    int style = -1;
+    RECT rect = {0, 0, 0, 0};
+    int group = -1;       // the custom-layout view's group code
+    bool hidden = false;
+};
+
+struct UnitTable {
+    UnitSlot slots[kMaxUnitSlots];
+    int count = 0;        // slots in use
+    int focus = -1;       // the focused slot, -1 none
+};
+
+// The shown unit whose rectangle holds the point, in slot order; -1 for none.
+int UnitAtPoint(const UnitTable& table, POINT p);
+// Deletes every unit of the table and empties it.
+void DeleteUnits(UnitTable& table);
+// Lists and grids: big orders, composite ranking, radar, server alerts and the quote grid.
+bool IsListUnitType(int type);
+
+class IUnitHost {
+public:
+    virtual ~IUnitHost() = default;
+    virtual HWND HostWindow() const = 0;
+    virtual CMarketSession& Session() const = 0;
+    // The view's colours: background, frame and text of the units.
+    virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
+    virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }
+    virtual COLORREF TextColor() const { return RGB(192, 192, 192); }
+};
+
+}  // namespace units
