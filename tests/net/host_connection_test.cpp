@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -452,15 +453,14 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     acceptor.join();
     ASSERT_NE(silent, INVALID_SOCKET);
 
-    // Another thread asks the GUI thread's window every 20 ms and notes how long each answer took. A
-    // GUI thread that waited for the socket would leave it without an answer for the whole stall
-    // limit; on a loaded machine a single answer may still come late, so the test asks that nine in
-    // ten come within 100 ms and none take half the stall limit.
+    // Another thread asks the GUI thread's window every 20 ms and notes how long each answer took: the
+    // GUI thread never sends on the socket and never waits for a send, so every answer comes within
+    // 100 ms, while the client fills its buffers and while the lost link is shut down.
     std::atomic<bool> stop{false};
     std::atomic<DWORD> slowest{0};
     std::atomic<int> asked{0};
-    std::atomic<int> late{0};
     std::atomic<bool> watcherDone{false};
+    std::vector<DWORD> lateAnswers;   // the watcher's alone until it is done
     std::thread watcher([&] {
         while (!stop) {
             const DWORD start = GetTickCount();
@@ -470,7 +470,7 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
             if (spent > slowest)
                 slowest = spent;
             if (spent >= 100)
-                ++late;
+                lateAnswers.push_back(spent);
             ++asked;
             Sleep(20);
         }
@@ -504,11 +504,11 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     closesocket(silent);
     closesocket(listener);
 
-    EXPECT_LE(lateSends * 10, sends) << "a send took 100 ms or more";
-    EXPECT_LT(slowestSend, kStallMs / 2);
+    std::printf("PROBE asked=%d slowest=%lu late=%zu slowestSend=%lu sends=%d lostAfter=%lu\n", asked.load(), (unsigned long)slowest.load(), lateAnswers.size(), (unsigned long)slowestSend, sends, (unsigned long)lostAfter); // TEMP
+    EXPECT_EQ(lateSends, 0) << "a send took " << slowestSend << " ms; " << sends << " sends";
     EXPECT_GT(asked.load(), 10);
-    EXPECT_LE(late.load() * 10, asked.load()) << "the GUI thread did not answer within 100 ms";
-    EXPECT_LT(slowest.load(), kStallMs / 2) << "the GUI thread did not answer for " << slowest.load() << " ms";
+    EXPECT_TRUE(lateAnswers.empty()) << lateAnswers.size() << " of " << asked.load()
+                                     << " answers took 100 ms or more, the slowest " << slowest.load() << " ms";
     // The socket may still take a few bytes after the buffer was first seen full, and each take
     // restarts the stall clock.
     EXPECT_LE(lostAfter, kStallMs + 3000) << "the link was reported lost too late";
