@@ -217,7 +217,12 @@ int CReqThread::Run()
         ResetEvent(m_outputWaits);
         if (WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0)
             break;
-        m_connection->FlushOutput();
+        if (!m_connection->FlushOutput()) {
+            // The link is lost: both threads end now, so the close handler on the GUI thread finds
+            // them gone instead of waiting for them.
+            m_connection->StopReceiving();
+            break;
+        }
         if (WaitForSingleObject(m_work, 0) != WAIT_OBJECT_0)
             continue;
         ResetEvent(m_work);
@@ -595,15 +600,17 @@ void CHostConnection::ReportStalledLinkLocked(int error)
     m_socket.PostClose(error);
 }
 
-void CHostConnection::FlushOutput()
+bool CHostConnection::FlushOutput()
 {
     for (;;) {
         SOCKET s;
         size_t step;
         {
             std::lock_guard<std::mutex> lock(m_outLock);
-            if (!m_socket.IsOpen() || m_linkLostPosted || m_outputSent >= m_output.size())
-                return;
+            if (m_linkLostPosted)
+                return false;
+            if (!m_socket.IsOpen() || m_outputSent >= m_output.size())
+                return true;
             // The bytes leave the buffer's lock before they meet the socket, so a thread that adds to
             // the buffer meanwhile never waits for a send; they stay counted as waiting until sent.
             step = std::min(m_output.size() - m_outputSent, kSendStep);
@@ -616,28 +623,31 @@ void CHostConnection::FlushOutput()
         std::lock_guard<std::mutex> lock(m_outLock);
         m_sending = false;
         m_sendDone.notify_all();
-        if (m_linkLostPosted || m_outputSent >= m_output.size())
-            return;   // the buffer was emptied by a close meanwhile
+        if (m_linkLostPosted)
+            return false;
+        if (m_outputSent >= m_output.size())
+            return true;   // the buffer was emptied by a close meanwhile
         if (sent == SOCKET_ERROR) {
             if (error != WSAEWOULDBLOCK) {
                 ReportStalledLinkLocked(WSAECONNRESET);
-                return;
+                return false;
             }
             // What is gone leaves the buffer now and then, so a slow host does not make it grow.
             if (m_outputSent >= 0x10000 && m_outputSent * 2 >= m_output.size()) {
                 m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(m_outputSent));
                 m_outputSent = 0;
             }
-            if (GetTickCount() - m_outputMoved >= m_stallLimitMs.load())
-                ReportStalledLinkLocked(WSAETIMEDOUT);
-            return;
+            if (GetTickCount() - m_outputMoved < m_stallLimitMs.load())
+                return true;
+            ReportStalledLinkLocked(WSAETIMEDOUT);
+            return false;
         }
         m_outputSent += static_cast<size_t>(sent);
         m_outputMoved = GetTickCount();
         if (m_outputSent >= m_output.size()) {
             m_output.clear();
             m_outputSent = 0;
-            return;
+            return true;
         }
     }
 }
@@ -657,6 +667,13 @@ void CHostConnection::OnIdleTick()
 {
     if (m_queue->IsIdle())
         WakeRequestThread();
+}
+
+void CHostConnection::StopReceiving()
+{
+    // The receive thread is replaced or deleted only after the request thread has ended.
+    if (m_socket.m_receiveThread)
+        m_socket.m_receiveThread->Stop();
 }
 
 void CHostConnection::WatchOutput()

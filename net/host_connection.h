@@ -200,8 +200,11 @@ public:
     int SendNext();
     // On the request thread only: sends what the output buffer holds as far as the socket takes it,
     // without holding the buffer's lock across a send. When the buffer has not moved for the stall
-    // limit, the link is reported lost (the socket's close handler runs on the GUI thread).
-    void FlushOutput();
+    // limit, the link is reported lost (the socket's close handler runs on the GUI thread). False once
+    // the link has been reported lost.
+    bool FlushOutput();
+    // On the request thread, once the link is lost: tells the receive thread to end.
+    void StopReceiving();
     // Wakes the request thread to send what waits (the socket's write notification).
     void WatchOutput();
     // Bytes waiting in the output buffer.
