@@ -1,5 +1,6 @@
 #include "net/host_connection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -216,7 +217,12 @@ int CReqThread::Run()
         ResetEvent(m_outputWaits);
         if (WaitForSingleObject(m_stop, 0) == WAIT_OBJECT_0)
             break;
-        m_connection->FlushOutput();
+        if (!m_connection->FlushOutput()) {
+            // The link is lost: both threads end now, so the close handler on the GUI thread finds
+            // them gone instead of waiting for them.
+            m_connection->StopReceiving();
+            break;
+        }
         if (WaitForSingleObject(m_work, 0) != WAIT_OBJECT_0)
             continue;
         ResetEvent(m_work);
@@ -262,7 +268,7 @@ void CHostSocket::OnReceive(int)
 
 void CHostSocket::OnSend(int)
 {
-    m_owner->FlushOutput();
+    m_owner->WatchOutput();
 }
 
 void CHostSocket::OnConnect(int error)
@@ -543,7 +549,9 @@ void CHostConnection::CloseSocket()
             m_socket.ShutDown(SD_BOTH);
         m_socket.StopReceiveThread();
     }
-    std::lock_guard<std::mutex> lock(m_outLock);
+    // A send of the request thread still uses the handle: the handle goes once that send is back.
+    std::unique_lock<std::mutex> lock(m_outLock);
+    m_sendDone.wait(lock, [this] { return !m_sending; });
     m_output.clear();
     m_outputSent = 0;
     m_socket.Close();
@@ -556,63 +564,29 @@ int CHostConnection::SendRequest(const RequestTag& tag, const void* body, size_t
 
 int CHostConnection::SendRaw(const uint8_t* frame, size_t length)
 {
-    bool startedWaiting = false;
-    const int result = SendOrKeep(frame, length, &startedWaiting);
+    bool startedWaiting;
+    {
+        std::lock_guard<std::mutex> lock(m_outLock);
+        if (!m_socket.IsOpen() || m_linkLostPosted)
+            return -1;
+        const size_t waiting = m_output.size() - m_outputSent;
+        if (length > kOutputRoom - waiting) {
+            ReportStalledLinkLocked(WSAENOBUFS);
+            return -1;
+        }
+        startedWaiting = waiting == 0;
+        if (startedWaiting)
+            m_outputMoved = GetTickCount();
+        m_output.insert(m_output.end(), frame, frame + length);
+    }
+    // Only the request thread sends: it is woken when the buffer stops being empty, and it goes on
+    // by itself while bytes remain.
     if (startedWaiting) {
         std::lock_guard<std::mutex> lock(m_threadLock);
         if (m_reqThread)
             m_reqThread->WatchOutput();
     }
-    return result;
-}
-
-int CHostConnection::SendOrKeep(const uint8_t* frame, size_t length, bool* startedWaiting)
-{
-    std::lock_guard<std::mutex> lock(m_outLock);
-    if (!m_socket.IsOpen() || m_linkLostPosted)
-        return -1;
-    const bool waiting = m_outputSent < m_output.size();
-    if (!waiting) {
-        m_output.clear();
-        m_outputSent = 0;
-    }
-    if (length > kOutputRoom - (m_output.size() - m_outputSent)) {
-        ReportStalledLinkLocked(WSAENOBUFS);
-        return -1;
-    }
-    if (!waiting)
-        m_outputMoved = GetTickCount();
-    m_output.insert(m_output.end(), frame, frame + length);
-    if (!DrainOutputLocked()) {
-        ReportStalledLinkLocked(WSAECONNRESET);
-        return -1;
-    }
-    *startedWaiting = !waiting && m_outputSent < m_output.size();
     return 0;
-}
-
-bool CHostConnection::DrainOutputLocked()
-{
-    while (m_outputSent < m_output.size()) {
-        const size_t left = m_output.size() - m_outputSent;
-        const int sent = send(m_socket.m_hSocket, reinterpret_cast<const char*>(m_output.data() + m_outputSent),
-                              left > 0x10000 ? 0x10000 : static_cast<int>(left), 0);
-        if (sent == SOCKET_ERROR) {
-            if (WSAGetLastError() != WSAEWOULDBLOCK)
-                return false;
-            // What is gone leaves the buffer now and then, so a slow host does not make it grow.
-            if (m_outputSent >= 0x10000 && m_outputSent * 2 >= m_output.size()) {
-                m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(m_outputSent));
-                m_outputSent = 0;
-            }
-            return true;
-        }
-        m_outputSent += static_cast<size_t>(sent);
-        m_outputMoved = GetTickCount();
-    }
-    m_output.clear();
-    m_outputSent = 0;
-    return true;
 }
 
 void CHostConnection::ReportStalledLinkLocked(int error)
@@ -626,17 +600,56 @@ void CHostConnection::ReportStalledLinkLocked(int error)
     m_socket.PostClose(error);
 }
 
-void CHostConnection::FlushOutput()
+bool CHostConnection::FlushOutput()
 {
-    std::lock_guard<std::mutex> lock(m_outLock);
-    if (!m_socket.IsOpen() || m_linkLostPosted || m_outputSent >= m_output.size())
-        return;
-    if (!DrainOutputLocked()) {
-        ReportStalledLinkLocked(WSAECONNRESET);
-        return;
+    for (;;) {
+        SOCKET s;
+        size_t step;
+        {
+            std::lock_guard<std::mutex> lock(m_outLock);
+            if (m_linkLostPosted)
+                return false;
+            if (!m_socket.IsOpen() || m_outputSent >= m_output.size())
+                return true;
+            // The bytes leave the buffer's lock before they meet the socket, so a thread that adds to
+            // the buffer meanwhile never waits for a send; they stay counted as waiting until sent.
+            step = std::min(m_output.size() - m_outputSent, kSendStep);
+            std::memcpy(m_sendStep.get(), m_output.data() + m_outputSent, step);
+            s = m_socket.m_hSocket;
+            m_sending = true;
+        }
+        const int sent = send(s, reinterpret_cast<const char*>(m_sendStep.get()), static_cast<int>(step), 0);
+        const int error = sent == SOCKET_ERROR ? WSAGetLastError() : 0;
+        std::lock_guard<std::mutex> lock(m_outLock);
+        m_sending = false;
+        m_sendDone.notify_all();
+        if (m_linkLostPosted)
+            return false;
+        if (m_outputSent >= m_output.size())
+            return true;   // the buffer was emptied by a close meanwhile
+        if (sent == SOCKET_ERROR) {
+            if (error != WSAEWOULDBLOCK) {
+                ReportStalledLinkLocked(WSAECONNRESET);
+                return false;
+            }
+            // What is gone leaves the buffer now and then, so a slow host does not make it grow.
+            if (m_outputSent >= 0x10000 && m_outputSent * 2 >= m_output.size()) {
+                m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(m_outputSent));
+                m_outputSent = 0;
+            }
+            if (GetTickCount() - m_outputMoved < m_stallLimitMs.load())
+                return true;
+            ReportStalledLinkLocked(WSAETIMEDOUT);
+            return false;
+        }
+        m_outputSent += static_cast<size_t>(sent);
+        m_outputMoved = GetTickCount();
+        if (m_outputSent >= m_output.size()) {
+            m_output.clear();
+            m_outputSent = 0;
+            return true;
+        }
     }
-    if (m_outputSent < m_output.size() && GetTickCount() - m_outputMoved >= m_stallLimitMs.load())
-        ReportStalledLinkLocked(WSAETIMEDOUT);
 }
 
 size_t CHostConnection::PendingOutput()
@@ -652,9 +665,22 @@ int CHostConnection::SendNext()
 
 void CHostConnection::OnIdleTick()
 {
-    FlushOutput();
     if (m_queue->IsIdle())
         WakeRequestThread();
+}
+
+void CHostConnection::StopReceiving()
+{
+    // The receive thread is replaced or deleted only after the request thread has ended.
+    if (m_socket.m_receiveThread)
+        m_socket.m_receiveThread->Stop();
+}
+
+void CHostConnection::WatchOutput()
+{
+    std::lock_guard<std::mutex> lock(m_threadLock);
+    if (m_reqThread)
+        m_reqThread->WatchOutput();
 }
 
 void CHostConnection::WakeRequestThread()

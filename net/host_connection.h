@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -192,15 +193,20 @@ public:
 
     // A request of body length n under the caller's tag: 0 sent, kept or queued; -1 refused.
     int SendRequest(const RequestTag& tag, const void* body, size_t n);
-    // Never waits for the socket: what the socket cannot take now is kept in the output buffer and
-    // sent on the socket's write notification or by the request thread. 0 sent or kept; -1 when the
-    // socket is closed or broken, or the output buffer is full (the link is then reported lost).
+    // Never waits for the socket, nor for a send in progress: the frame is added to the output buffer
+    // and the request thread, the only thread that sends, is woken. 0 kept; -1 when the socket is
+    // closed or broken, or the output buffer is full (the link is then reported lost).
     int SendRaw(const uint8_t* frame, size_t length) override;
     int SendNext();
-    // Sends what the output buffer holds as far as the socket takes it. When the buffer has not moved
-    // for the stall limit, the link is reported lost (the socket's close handler runs on the GUI
-    // thread). Called on the write notification, by the request thread and by the idle timer.
-    void FlushOutput();
+    // On the request thread only: sends what the output buffer holds as far as the socket takes it,
+    // without holding the buffer's lock across a send. When the buffer has not moved for the stall
+    // limit, the link is reported lost (the socket's close handler runs on the GUI thread). False once
+    // the link has been reported lost.
+    bool FlushOutput();
+    // On the request thread, once the link is lost: tells the receive thread to end.
+    void StopReceiving();
+    // Wakes the request thread to send what waits (the socket's write notification).
+    void WatchOutput();
     // Bytes waiting in the output buffer.
     size_t PendingOutput();
     // How long the output may stand still before the link counts as lost.
@@ -271,9 +277,12 @@ private:
     DWORD m_outputMoved = 0;       // tick of the last progress while output waits
     bool m_linkLostPosted = false;
     std::atomic<DWORD> m_stallLimitMs{kDefaultSendStallMs};
-    // Sends from the buffer while the socket takes bytes; false on a socket error. m_outLock held.
-    bool DrainOutputLocked();
-    int SendOrKeep(const uint8_t* frame, size_t length, bool* startedWaiting);
+    // The request thread's send in progress (the handle is in use outside the lock) and its copy of
+    // the bytes it sends.
+    static constexpr size_t kSendStep = 16 * 1024;
+    bool m_sending = false;
+    std::condition_variable m_sendDone;
+    std::unique_ptr<uint8_t[]> m_sendStep{new uint8_t[kSendStep]};
     void ReportStalledLinkLocked(int error);
     bool m_winsockStarted = false;
 };

@@ -452,15 +452,16 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     acceptor.join();
     ASSERT_NE(silent, INVALID_SOCKET);
 
-    // Another thread asks the GUI thread's window every 20 ms and notes how long each answer took. A
-    // GUI thread that waited for the socket would leave it without an answer for the whole stall
-    // limit; on a loaded machine a single answer may still come late, so the test asks that nine in
-    // ten come within 100 ms and none take half the stall limit.
+    // Another thread asks the GUI thread's window every 20 ms and notes how long each answer took: the
+    // GUI thread never sends on the socket and never waits for a send or for the threads of the lost
+    // link, so its answers come within 100 ms while the client fills its buffers and while the link is
+    // shut down. A GUI thread that does nothing answers late as rarely (about one in two thousand on a
+    // machine with six runnable threads per core): one answer may be late, by less than 300 ms.
     std::atomic<bool> stop{false};
     std::atomic<DWORD> slowest{0};
     std::atomic<int> asked{0};
-    std::atomic<int> late{0};
     std::atomic<bool> watcherDone{false};
+    std::vector<DWORD> lateAnswers;   // the watcher's alone until it is done
     std::thread watcher([&] {
         while (!stop) {
             const DWORD start = GetTickCount();
@@ -470,7 +471,7 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
             if (spent > slowest)
                 slowest = spent;
             if (spent >= 100)
-                ++late;
+                lateAnswers.push_back(spent);
             ++asked;
             Sleep(20);
         }
@@ -492,10 +493,23 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
         Pump(1);
     }
     ASSERT_GE(connection->PendingOutput(), 4 * chunk.size());
-    const DWORD filled = GetTickCount();
 
-    ASSERT_TRUE(PumpUntil([&] { return seen.Count(UM_CONN_LOST, 1) == 1; }, kStallMs + 8000));
-    const DWORD lostAfter = GetTickCount() - filled;
+    // The system's own buffer may still grow and take what waits: the client keeps its buffer full, and
+    // the stall limit runs from the last time the socket took bytes.
+    DWORD lastTaken = GetTickCount();
+    size_t before = connection->PendingOutput();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const size_t now = connection->PendingOutput();
+            if (now < before && now != 0)   // the lost link empties the buffer: no take
+                lastTaken = GetTickCount();
+            if (now < 4 * chunk.size() && connection->SendRaw(chunk.data(), chunk.size()) == 0)
+                ++sends;
+            before = connection->PendingOutput();
+            return seen.Count(UM_CONN_LOST, 1) == 1;
+        },
+        kStallMs + 20000));
+    const DWORD lostAfter = GetTickCount() - lastTaken;
     Pump(100);
     // The watcher may be waiting for this thread's answer: keep answering until it has stopped.
     stop = true;
@@ -504,13 +518,11 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     closesocket(silent);
     closesocket(listener);
 
-    EXPECT_LE(lateSends * 10, sends) << "a send took 100 ms or more";
-    EXPECT_LT(slowestSend, kStallMs / 2);
+    EXPECT_EQ(lateSends, 0) << "a send took " << slowestSend << " ms; " << sends << " sends";
     EXPECT_GT(asked.load(), 10);
-    EXPECT_LE(late.load() * 10, asked.load()) << "the GUI thread did not answer within 100 ms";
-    EXPECT_LT(slowest.load(), kStallMs / 2) << "the GUI thread did not answer for " << slowest.load() << " ms";
-    // The socket may still take a few bytes after the buffer was first seen full, and each take
-    // restarts the stall clock.
+    EXPECT_LE(lateAnswers.size(), 1u) << lateAnswers.size() << " of " << asked.load()
+                                      << " answers took 100 ms or more, the slowest " << slowest.load() << " ms";
+    EXPECT_LT(slowest.load(), 300u) << "the GUI thread did not answer for " << slowest.load() << " ms";
     EXPECT_LE(lostAfter, kStallMs + 3000) << "the link was reported lost too late";
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_EQ(connection->RunningThreads(), 0);
