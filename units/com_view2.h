@@ -88,8 +88,6 @@ public:
     bool EditMode() const { return m_editMode; }
     void SetLayoutTitle(const std::string& title) { m_layoutTitle = title; }
     void SetLayoutName(const std::string& name) { m_layoutName = name; }
-    // The layouts in "PAD" of the per-user folder, ordered by their shortcut numbers.
-std::vector<PadRecord> LoadPadList(const std::string& userFolder);
 
 // A layout of three units (K-line chart, quote panel, time and sales) for a first look.
     void NewThreeUnitLayout();
@@ -142,5 +140,8 @@ private:
     int m_dragNode = -1;
     std::vector<LayoutStep> m_slotKeys = std::vector<LayoutStep>(kMaxUnitSlots);
 };
+
+// The layouts in "PAD" of the per-user folder, ordered by their shortcut numbers.
+std::vector<PadRecord> LoadPadList(const std::string& userFolder);
 
 }  // namespace units

@@ -53,8 +53,9 @@ TEST(PeriodFigures, RangeInsideTheBarsMatchesAPlainComputation)
     EXPECT_DOUBLE_EQ(e[PC_VOLUME].value1, volume);
     EXPECT_DOUBLE_EQ(e[PC_AMOUNT].value1, amount);
     EXPECT_DOUBLE_EQ(e[PC_RISE].value1, close - reference);
-    if (std::fabs(close - reference) >= 0.0001)
+    if (std::fabs(close - reference) >= 0.0001) {
         EXPECT_DOUBLE_EQ(e[PC_RISE].value2, (close - reference) * 100 / reference);
+    }
     EXPECT_DOUBLE_EQ(e[PC_AMPLITUDE].value1, high - low);
     EXPECT_DOUBLE_EQ(e[PC_AMPLITUDE].value2, (high - low) * 100 / reference);
     EXPECT_DOUBLE_EQ(e[PC_SHARE].value1, amount / 1e7 * 100);
