@@ -53,13 +53,17 @@ CGridView* CGridView::TheGridView()
 
 int CGridView::OnCreateView()
 {
-    infoPanel = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0,
-                                0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInfoPanelId)),
-                                GetModuleHandleA(nullptr), nullptr);
+    if (infoPanel.Create(0x50210844 & ~WS_VISIBLE, CRect(0, 0, 0, 0), this, kInfoPanelId)) {
+        infoPanel.SetMenuIndex(kTextPaneSubMenu);
+        infoPanel.ResetFont(Services.drawSettings ? *Services.drawSettings : DefaultDrawToolsSettings());
+        infoFormat.cbSize = sizeof infoFormat;
+        infoPanel.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&infoFormat));
+    }
     infoButton = CreateWindowExA(0, "BUTTON", "本表资讯", WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInfoButtonId)),
                                  GetModuleHandleA(nullptr), nullptr);
-    if (!infoButton || !pageTabs.Create(m_hWnd, kPageTabsId))
+    pageTabs = std::make_unique<CShapedTabBar>(m_hWnd);
+    if (!infoButton || !pageTabs->Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kPageTabsId))
         return -1;
     BuildPageTabs();
     gridUnit->SetCodec(Services.codec);
@@ -72,11 +76,13 @@ int CGridView::OnCreateView()
 
 void CGridView::BuildPageTabs()
 {
-    pageTabs.RemoveAll();
+    if (!pageTabs)
+        return;
+    pageTabs->DeleteAllTabs();
     const COLORREF grid = g_DrawTools.SchemeColor(CS_GRID_BACK);
     const COLORREF colours[9] = {grid, grid, RGB(180, 180, 180), RGB(0, 0, 0), RGB(128, 128, 128), RGB(0, 0, 0),
                                  RGB(180, 180, 180), RGB(0, 0, 0), g_DrawTools.SchemeColor(CS_FRAME)};
-    pageTabs.SetColors(colours, 12, "宋体");
+    ColourTabBar(*pageTabs, colours, 12, "宋体");
     // Custom quote pages add their tabs here; without them the strip is absent.
     LayoutStrip();
 }
@@ -87,15 +93,17 @@ void CGridView::LayoutStrip()
         return;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    const bool pages = pageTabs.Count() > 0;
+    if (!pageTabs)
+        return;
+    const bool pages = pageTabs->GetTabCount() > 0;
     if (pages) {
-        const int tabWidth = std::min(pageTabs.OwnWidth(), GetSystemMetrics(SM_CXSCREEN) - 200);
-        pageTabs.Move(0, 0, tabWidth, 18, nullptr);
+        const int tabWidth = std::min(pageTabs->RecalcLayout(), GetSystemMetrics(SM_CXSCREEN) - 200);
+        PlaceChildBar(*pageTabs, nullptr, 0, 0, tabWidth, 18);
         ::MoveWindow(infoButton, client.right - 5 - 80, 1, 80, 17, TRUE);
         titleRect = {tabWidth, 0, client.right - 5 - 80 - 30, 18};
-        ::MoveWindow(infoPanel, 0, kStripHeight, client.right, client.bottom - kStripHeight, TRUE);
+        ::MoveWindow(infoPanel.m_hWnd, 0, kStripHeight, client.right, client.bottom - kStripHeight, TRUE);
     } else {
-        pageTabs.Move(0, 0, 0, 0, nullptr);
+        PlaceChildBar(*pageTabs, nullptr, 0, 0, 0, 0);
         ::MoveWindow(infoButton, 0, 0, 0, 0, FALSE);
         titleRect = {0, 0, 0, 0};
     }
@@ -136,7 +144,8 @@ void CGridView::OnActivateView(BOOL activate, CView* activateView, CView* deacti
         ::PostMessageA(m_hWnd, UM_USER_LISTS_CHANGED, 0, 0);
         return;
     }
-    pageTabs.SetCurSel(pageTabs.GetCurSel());
+    if (pageTabs)
+        pageTabs->SetCurTab(pageTabs->GetCurTab());
     if (deactiveView && deactiveView != this) {
         // A switch from another view: the page slots start idle and the grid refreshes at once.
         for (CHostConnection* connection : HostConnections)
@@ -164,7 +173,7 @@ void CGridView::SetPageTitle(const char* text)
 void CGridView::ToggleInfoPanel()
 {
     infoShown = infoShown ? 0 : 1;
-    ::ShowWindow(infoPanel, infoShown ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(infoPanel.m_hWnd, infoShown ? SW_SHOW : SW_HIDE);
     LayoutStrip();
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -255,14 +264,6 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ERASEBKGND:
         return 1;
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-        HWND bar = reinterpret_cast<HWND>(lParam);
-        CGridScrollBar& target = bar == gridUnit->VBar().Window() ? gridUnit->VBar() : gridUnit->HBar();
-        if (bar && (bar == target.Window()))
-            target.OnScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
-        return 0;
-    }
     case UM_GRID_HSCROLL:
     case UM_GRID_VSCROLL:
     case UM_GRID_WIDTHS_CHANGED:
@@ -308,7 +309,8 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ToggleInfoPanel();
         titleShown = 0;
         ::ShowWindow(infoButton, SW_HIDE);
-        pageTabs.SetCurSel(0);
+        if (pageTabs)
+            pageTabs->SetCurTab(0);
         return 0;
     case UM_TABS_SAVED:
         gridUnit->BuildTabs(0);

@@ -176,7 +176,7 @@ void CHqGridUnit::OnCommand(int id)
                 currentRow = std::max(rowCount - 1, 0);
             if (visibleRows == 1 && firstRow > 0)
                 --firstRow;
-            vScroll.SetRange(0, std::max(rowCount - 1, 0));
+            vScroll.SetRange(0, std::max(rowCount - 1, 0), TRUE);
             Repaint(1);
             break;
         }
@@ -184,7 +184,7 @@ void CHqGridUnit::OnCommand(int id)
             if (gridType < GT_FIRST_EXT) {
                 firstColumn = firstColumn < 50 - frozenColumns ? std::min(50 - frozenColumns, std::max(columnCount - 1, 0)) : 0;
                 Repaint(2);
-                hScroll.SetPos(firstColumn);
+                hScroll.SetPos(firstColumn, TRUE);
             }
             break;
         default:
