@@ -22,7 +22,32 @@ namespace {
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-constexpr int kCategoryMenuTypes = 18;
+// The grid's menus: its context menu and column menu, and the category lists.
+constexpr UINT kGridMenu = 181;
+constexpr int kGridContextSubMenu = 0;
+constexpr int kGridColumnSubMenu = 1;
+constexpr int kContextBlockPopup = 3;
+constexpr UINT kCategoryMenu = 455;
+constexpr int kCornerCategorySubMenu = 20;
+
+// Shows a pop-up at a screen point over `owner` and returns the chosen command (0 none).
+int TrackForCommand(HMENU popup, POINT at, HWND owner)
+{
+    return popup && GetMenuItemCount(popup) > 0
+               ? TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr)
+               : 0;
+}
+
+// Appends a pop-up of `items` to `menu`, a new menu column every 18 entries.
+void AppendListPopup(HMENU menu, const char* name, const std::vector<ShapedMenuItem>& items)
+{
+    HMENU popup = CreatePopupMenu();
+    for (size_t i = 0; i < items.size(); ++i)
+        AppendMenuA(popup, MF_STRING | (i > 0 && i % CShapedTabBar::kMenuColumnItems == 0 ? MF_MENUBARBREAK : 0) |
+                               (items[i].checked ? MF_CHECKED : 0),
+                    items[i].id, items[i].text.c_str());
+    AppendMenuA(menu, MF_POPUP | (items.empty() ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(popup), name);
+}
 
 // Block number of a user list for the block files: 0 self-selected, 1 condition stocks, n + 2 user block n.
 int ListBlockNumber(int type, int sub)
@@ -73,14 +98,16 @@ void CHqGridUnit::OnChar(UINT ch)
         break;
     case ' ': {
         // The category menu at the corner cell.
-        HMENU menu = CreatePopupMenu();
-        for (int t = 0; t < kCategoryMenuTypes; ++t)
-            AppendMenuA(menu, MF_STRING | (t == gridType ? MF_CHECKED : 0), 32845 + t, CategoryName(t));
+        HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kCategoryMenu));
+        HMENU popup = menu ? GetSubMenu(menu, kCornerCategorySubMenu) : nullptr;
+        if (popup && gridType >= 0)
+            CheckMenuItem(popup, static_cast<UINT>(32845 + gridType), MF_BYCOMMAND | MF_CHECKED);
         RECT corner = GetCornerRect();
         POINT at = {corner.left, corner.bottom};
         ClientToScreen(hostWindow, &at);
-        const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, hostWindow, nullptr);
-        DestroyMenu(menu);
+        const int chosen = TrackForCommand(popup, at, hostWindow);
+        if (menu)
+            DestroyMenu(menu);
         if (chosen)
             OnCommand(chosen);
         break;
@@ -391,38 +418,34 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
             OpenCurrent();
         return;
     case WM_RBUTTONUP: {
-        HMENU menu = CreatePopupMenu();
-        if (localY >= captionHeight) {
+        HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kGridMenu));
+        HMENU popup = nullptr;
+        if (menu && localY >= captionHeight) {
             if (rowHeight > 0 && localY >= headerHeight) {
                 const int row = firstRow + (localY - headerHeight) / rowHeight;
                 if (row <= lastRow && row < rowCount)
                     MoveMark(row);
             }
-            AppendMenuA(menu, MF_STRING, 32792, "打开");
-            AppendMenuA(menu, MF_STRING, 32795, "加入到板块");
-            AppendMenuA(menu, MF_STRING, 32796, "从板块中删除");
-            if (IsUserList())
-                AppendMenuA(menu, MF_STRING, 32797, "从当前板块中删除");
-            SetMenuDefaultItem(menu, 32792, FALSE);
-        } else if (gridType < GT_FIRST_EXT) {
+            popup = GetSubMenu(menu, kGridContextSubMenu);
+            PrepareContextMenu(popup);
+        } else if (menu && gridType < GT_FIRST_EXT) {
             for (int p = firstColumn + frozenColumns; p < layoutColumns; ++p) {
                 int w = 0;
                 const int left = GetColumnPos(p, &w);
                 if (localX >= left && localX < left + w && p < 50) {
                     clickedColumn = p - frozenColumns - firstColumn;
-                    for (int id = 2; id <= 49; ++id)
-                        AppendMenuA(menu, MF_STRING | (id == ColumnIdAt(p) ? MF_GRAYED : 0), 32098 + id,
-                                    ColumnTitle(id).c_str());
+                    popup = GetSubMenu(menu, kGridColumnSubMenu);
+                    if (popup)
+                        EnableMenuItem(popup, static_cast<UINT>(32098 + ColumnIdAt(p)), MF_BYCOMMAND | MF_GRAYED);
                     break;
                 }
             }
         }
         POINT at = {x, y};
         ClientToScreen(hostWindow, &at);
-        const int chosen = GetMenuItemCount(menu) > 0
-                               ? TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, hostWindow, nullptr)
-                               : 0;
-        DestroyMenu(menu);
+        const int chosen = TrackForCommand(popup, at, hostWindow);
+        if (menu)
+            DestroyMenu(menu);
         if (chosen)
             OnCommand(chosen);
         return;
@@ -430,6 +453,28 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
     default:
         return;
     }
+}
+
+void CHqGridUnit::PrepareContextMenu(HMENU popup) const
+{
+    if (!popup)
+        return;
+    SetMenuDefaultItem(popup, 32792, FALSE);
+    if (typeFixed) {
+        // "分类股票", "板块股票" and the separator after them.
+        for (int n = 0; n < 3; ++n)
+            RemoveMenu(popup, 2, MF_BYPOSITION);
+    } else if (HMENU blocks = GetSubMenu(popup, kContextBlockPopup)) {
+        AppendListPopup(blocks, "概念板块", tabBar ? tabBar->CollectMenuItems(-1) : std::vector<ShapedMenuItem>());
+        AppendListPopup(blocks, "组合板块", tabBar ? tabBar->CollectMenuItems(-2) : std::vector<ShapedMenuItem>());
+        AppendListPopup(blocks, "用户板块", tabBar ? tabBar->CollectMenuItems(-3) : std::vector<ShapedMenuItem>());
+    }
+    const UINT withRows = MF_BYCOMMAND | (rowCount > 0 ? MF_ENABLED : MF_GRAYED);
+    for (UINT id : {32792u, 32795u, 32796u})
+        EnableMenuItem(popup, id, withRows);
+    EnableMenuItem(popup, 32797, MF_BYCOMMAND | (IsUserList() && rowCount > 0 ? MF_ENABLED : MF_GRAYED));
+    if (autoPage)
+        CheckMenuItem(popup, 115, MF_BYCOMMAND | MF_CHECKED);
 }
 
 int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)

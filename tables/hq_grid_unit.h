@@ -109,6 +109,9 @@ public:
     int LastPaintKind() const { return lastPaintKind; }
     // Changed-value boxes drawn by the last data paint.
     int ChangedCellsDrawn() const { return changedCells; }
+    // The context menu's entries for this grid: the default entry, the category and block pop-ups (gone in a
+    // fixed grid; else the concept, combination and user blocks appended), the entries enabled by the rows.
+    void PrepareContextMenu(HMENU popup) const;
 
 protected:
     void DrawCaptions(HDC dc);

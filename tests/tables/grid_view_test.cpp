@@ -308,3 +308,67 @@ TEST_F(GridViewTest, TabSettingsPageAddsNoDuplicatesAndCancelRestores)
     if (::IsWindow(page.m_hWnd))
         page.DestroyWindow();
 }
+
+TEST_F(GridViewTest, ChildBarsAndMenusFromTheResources)
+{
+    // The skinned bars and the shaped tab bar are the view's children, the tab bar led by the category menu tab.
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, kHScrollId), Unit().HBar().m_hWnd);
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, kVScrollId), Unit().VBar().m_hWnd);
+    ASSERT_NE(Unit().TabBar(), nullptr);
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, kTabBarId), Unit().TabBar()->m_hWnd);
+    EXPECT_EQ(Unit().HBar().GetKind(), CSkinScrollBar::kHorizontal);
+    ASSERT_GT(Unit().TabBar()->GetTabCount(), 1);
+    const ShapedTabItem& lead = Unit().TabBar()->GetTab(0);
+    EXPECT_TRUE(lead.menu);
+    EXPECT_EQ(lead.wParam, static_cast<WPARAM>(kMenuTabCommand));
+    EXPECT_EQ(lead.lParam, 3);
+
+    // The category lists stand at the positions the tabs and the corner cell name.
+    HMENU lists = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kMenuTabCommand));
+    ASSERT_NE(lists, nullptr);
+    struct ListCase {
+        int position;
+        int count;
+        UINT first;
+    };
+    for (const ListCase& c : {ListCase{3, 18, 32845}, ListCase{16, kRegionCount, 9123},
+                              ListCase{17, kIndustryCount, 9201}, ListCase{20, 18, 32845}}) {
+        HMENU sub = GetSubMenu(lists, c.position);
+        ASSERT_NE(sub, nullptr) << c.position;
+        EXPECT_EQ(GetMenuItemCount(sub), c.count) << c.position;
+        EXPECT_EQ(GetMenuItemID(sub, 0), c.first) << c.position;
+    }
+    DestroyMenu(lists);
+
+    // The context menu: "打开" by default, the block pop-up gains the three block lists; a fixed grid loses
+    // the category and block entries with their separator. The column menu lists columns 2 to 49.
+    auto contextMenu = [&](HMENU& menu) {
+        menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(181));
+        HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
+        Unit().PrepareContextMenu(popup);
+        return popup;
+    };
+    HMENU menu = nullptr;
+    HMENU popup = contextMenu(menu);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetMenuDefaultItem(popup, FALSE, 0), 32792u);
+    const int fullCount = GetMenuItemCount(popup);
+    HMENU blocks = GetSubMenu(popup, 3);
+    ASSERT_NE(blocks, nullptr);
+    EXPECT_EQ(GetMenuItemCount(blocks), 5);
+    EXPECT_EQ(GetMenuState(popup, 32797, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    HMENU columns = GetSubMenu(menu, 1);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(GetMenuItemCount(columns), 48);
+    EXPECT_EQ(GetMenuItemID(columns, 0), 32100u);
+    EXPECT_EQ(GetMenuItemID(columns, 47), 32147u);
+    DestroyMenu(menu);
+
+    Unit().BuildTabs(1);
+    popup = contextMenu(menu);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetMenuItemCount(popup), fullCount - 3);
+    EXPECT_EQ(GetMenuItemID(popup, 2), 559u);
+    DestroyMenu(menu);
+    Unit().BuildTabs(0);
+}
