@@ -14,6 +14,8 @@
 #include "core/key_wizard.h"
 #include "core/shell_host.h"
 #include "framework/frame.h"
+#include "framework/fwres.h"
+#include "framework/print.h"
 #include "net/host_codec.h"
 #include "net/host_connection.h"
 #include "net/refresh_period.h"
@@ -30,6 +32,9 @@ constexpr int kStripHeight = 19;
 
 FW_IMPLEMENT_DYNCREATE(CGridView, CView)
 FW_BEGIN_MESSAGE_MAP(CGridView, CView)
+    FW_ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    FW_ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    FW_ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 FW_END_MESSAGE_MAP()
 
 CGridView::CGridView() : gridUnit(new CHqGridUnit) {}
@@ -119,6 +124,50 @@ void CGridView::OnDraw(CDC*)
 {
     if (!infoShown)
         gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+}
+
+BOOL CGridView::OnPreparePrinting(CPrintInfo* info)
+{
+    FwGetPrintDefaults().landscape = TRUE;
+    return DoPreparePrinting(info);
+}
+
+namespace {
+
+// The logical page: the screen's height, and a width of the paper's shape.
+CRect PrintedPage(const CPrintInfo* info)
+{
+    const int screen = std::max(GetSystemMetrics(SM_CYSCREEN), 1);
+    const CSize paper = info->m_sizePage;
+    const int width = paper.cy > 0 ? static_cast<int>(static_cast<long long>(screen) * paper.cx / paper.cy) : screen;
+    return CRect(0, 0, std::max(width, 1), screen);
+}
+
+}  // namespace
+
+void CGridView::OnBeginPrinting(CDC*, CPrintInfo* info)
+{
+    if (!info)
+        return;
+    const int pages = gridUnit->BeginPrint(PrintedPage(info));
+    info->SetMaxPage(static_cast<UINT>(std::max(pages, 1)));
+}
+
+void CGridView::OnPrepareDC(CDC* dc, CPrintInfo* info)
+{
+    CView::OnPrepareDC(dc, info);
+    if (!info || !dc || !dc->m_hDC)
+        return;
+    const CRect page = PrintedPage(info);
+    ::SetMapMode(dc->m_hDC, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc->m_hDC, page.Width(), page.Height(), nullptr);
+    ::SetViewportExtEx(dc->m_hDC, std::max<int>(info->m_sizePage.cx, 1), std::max<int>(info->m_sizePage.cy, 1), nullptr);
+}
+
+void CGridView::OnPrint(CDC* dc, CPrintInfo* info)
+{
+    if (dc && info && info->m_nCurPage >= 1)
+        gridUnit->PrintPage(dc->m_hDC, static_cast<int>(info->m_nCurPage) - 1);
 }
 
 void CGridView::OnInitialUpdate()
@@ -240,6 +289,14 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == 33649) {
         if (EditStatisticsWeighting(this))
             gridUnit->RedrawWith(2);
+        return TRUE;
+    }
+    if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT) {
+        OnFilePrint();
+        return TRUE;
+    }
+    if (id == ID_FILE_PRINT_PREVIEW) {
+        OnFilePrintPreview();
         return TRUE;
     }
     gridUnit->ProcessMsg(WM_COMMAND, wParam, lParam);

@@ -60,6 +60,11 @@ public:
     uint16_t RequestTag() const { return requestTag; }
 
     void OnDraw(CDC* dc) override;
+    // Printing: landscape by default; the screen mapped onto the paper, pages of the shown columns and rows.
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -109,6 +109,12 @@ public:
     int LastPaintKind() const { return lastPaintKind; }
     // Changed-value boxes drawn by the last data paint.
     int ChangedCellsDrawn() const { return changedCells; }
+    // Printing what the screen shows: BeginPrint splits the shown columns (the frozen ones on every page) and
+    // the shown rows into pages of the logical page rectangle and returns the page count (column pages times
+    // row pages); PrintPage draws page `page` (from 0): grid lines, captions, cells and row numbers. False for
+    // a page past the count.
+    int BeginPrint(const RECT& page);
+    bool PrintPage(HDC dc, int page);
     // The context menu's entries for this grid: the default entry, the category and block pop-ups (gone in a
     // fixed grid; else the concept, combination and user blocks appended), the entries enabled by the rows.
     void PrepareContextMenu(HMENU popup) const;
@@ -162,6 +168,11 @@ protected:
     int resizeHover = 0, resizing = 0, resizeColumn = 0;
     int dragArmed = 0, dragging = 0, dragStartX = 0, dragStartY = 0, dragStock = -1;
     RECT printRect = {0, 0, 0, 0};
+    std::vector<int> printColumnFirst;   // per column page: its first scrolled column
+    std::vector<int> printColumnCount;   // per column page: how many scrolled columns it prints
+    int printFirstRow = 0;
+    int printRows = 0;
+    int printRowsPerPage = 1;
 
     CHostCodec* codec = nullptr;
     bool hostActive = true;

@@ -12,8 +12,11 @@
 #include "core/categories.h"
 #include "core/stock_class.h"
 #include "framework/app.h"
+#include "framework/fwres.h"
+#include "framework/print.h"
 #include "tables/grid_dialogs.h"
 #include "res/tables_dialogs_res.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -371,4 +374,97 @@ TEST_F(GridViewTest, ChildBarsAndMenusFromTheResources)
     EXPECT_EQ(GetMenuItemID(popup, 2), 559u);
     DestroyMenu(menu);
     Unit().BuildTabs(0);
+}
+
+namespace {
+
+// A printer that prints into bitmaps of a landscape page.
+class PagePrinter : public FwPrintProvider {
+public:
+    ~PagePrinter() override
+    {
+        for (HBITMAP b : pages)
+            ::DeleteObject(b);
+    }
+    HDC CreatePrinterDC(CPrintInfo* info, HWND, BOOL) override
+    {
+        landscape = info->m_bLandscape != FALSE;
+        return ::CreateCompatibleDC(nullptr);
+    }
+    void DeletePrinterDC(HDC dc) override { ::DeleteDC(dc); }
+    CSize GetPageSize(HDC) override { return CSize(1100, 850); }
+    int StartDoc(HDC, const char*) override { return 1; }
+    int StartPage(HDC dc) override
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof bi.bmiHeader, 1100, -850, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP page = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = ::SelectObject(dc, page);
+        RECT all = {0, 0, 1100, 850};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        pages.push_back(page);
+        pageBits.push_back(static_cast<const uint32_t*>(bits));
+        return 1;
+    }
+    int EndPage(HDC dc) override
+    {
+        ::SelectObject(dc, old);
+        return 1;
+    }
+    int EndDoc(HDC) override { return 1; }
+    int AbortDoc(HDC) override { return 1; }
+    BOOL PrintSetup(HWND) override { return TRUE; }
+
+    std::vector<HBITMAP> pages;
+    std::vector<const uint32_t*> pageBits;
+    bool landscape = false;
+    HGDIOBJ old = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridViewTest, PrintsTheShownColumnsAndRowsInPages)
+{
+    ASSERT_GT(Unit().VisibleRows(), 6);
+    const int firstRow = Unit().FirstRow(), firstColumn = Unit().FirstColumn();
+    const int rowHeight = Unit().RowHeight(), header = Unit().HeaderHeight();
+
+    // A narrow, low page: the shown columns spread over several column pages, the rows over row pages.
+    const RECT narrow = {0, 0, 400, header + 3 * rowHeight};
+    const int count = Unit().BeginPrint(narrow);
+    const int rowPages = (Unit().VisibleRows() + 2) / 3;
+    ASSERT_EQ(count % rowPages, 0);
+    EXPECT_GT(count / rowPages, 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HDC screenDc = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screenDc, 400, 400);
+    ReleaseDC(nullptr, screenDc);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_TRUE(Unit().PrintPage(dc, 0));
+    EXPECT_TRUE(Unit().PrintPage(dc, count - 1));
+    EXPECT_FALSE(Unit().PrintPage(dc, count));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    // Printing leaves the screen's rows and columns as they were.
+    EXPECT_EQ(Unit().FirstRow(), firstRow);
+    EXPECT_EQ(Unit().FirstColumn(), firstColumn);
+
+    // The print command: landscape, one page per column and row page of the screen mapped onto the paper.
+    PagePrinter printer;
+    FwSetPrintProvider(&printer);
+    ScopedValue<BOOL> landscape(FwGetPrintDefaults().landscape, FALSE);
+    SendMessageA(view->m_hWnd, WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    FwSetPrintProvider(nullptr);
+    EXPECT_TRUE(printer.landscape);
+    ASSERT_GE(printer.pages.size(), 1u);
+    const int screen = GetSystemMetrics(SM_CYSCREEN);
+    const RECT paper = {0, 0, static_cast<LONG>(static_cast<long long>(screen) * 1100 / 850), screen};
+    EXPECT_EQ(static_cast<int>(printer.pages.size()), Unit().BeginPrint(paper));
+    const uint32_t* bits = printer.pageBits[0];
+    int inked = 0;
+    for (int i = 0; i < 1100 * 850; ++i)
+        inked += (bits[i] & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, 1000);
 }
