@@ -72,6 +72,7 @@ int CGridView::OnCreateView()
         return -1;
     BuildPageTabs();
     gridUnit->SetCodec(Services.codec);
+    gridUnit->SetAutoRefresh(Services.refreshState, Services.refreshTarget);
     gridUnit->Create(m_hWnd, 0, 0, 0, 0, 0, 0);
     created = 1;
     ::SetTimer(m_hWnd, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);

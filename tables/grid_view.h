@@ -37,6 +37,9 @@ struct GridViewServices {
     IKeyWizardShell* wizardShell = nullptr;
     // The user's fonts and colours (the information panel's font and colours); null: the defaults.
     const DrawToolsSettings* drawSettings = nullptr;
+    // The all-quote refresh the grid asks for (statistics rows, export of all rows); null: none is asked.
+    AutoRefreshState* refreshState = nullptr;
+    IAutoRefreshTarget* refreshTarget = nullptr;
 };
 
 class CGridView : public CView {

@@ -502,6 +502,8 @@ int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
         DeleteDC(dc);
         ReleaseDC(hostWindow, screen);
     } else {
+        if (allRows && QuoteHostOnline)
+            AskAutoRefresh(10);
         exportAllRows = allRows ? 1 : 0;
         if (allRows && sortColumn != 0)
             SortRows();

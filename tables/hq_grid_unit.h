@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/market_helpers.h"
 #include "net/framing.h"
 #include "tables/grid_stats.h"
 #include "tables/grid_unit.h"
@@ -77,6 +78,13 @@ public:
     void RefreshNow();
     void OnRefreshTimer();
     void SetCodec(CHostCodec* hostCodec) { codec = hostCodec; }
+    // The application's shared all-quote refresh (its state and the main window that requests the list); the
+    // grid asks it when the statistics rows or an export of all rows need every stock's quote.
+    void SetAutoRefresh(AutoRefreshState* state, IAutoRefreshTarget* target)
+    {
+        refreshState = state;
+        refreshTarget = target;
+    }
     // The host view is the active view (a grid in an inactive view paints from the stored quotes).
     void SetHostActive(bool active) { hostActive = active; }
     void SetMainWindow(HWND window) { mainWindow = window; }
@@ -133,6 +141,8 @@ protected:
     int ColumnWidth(int id) const;
     int ColumnBorderAt(int x, int y) const;
     void SortClick(int position);
+    // CheckAutoRefresh with this interval in minutes, when the application gave the refresh.
+    void AskAutoRefresh(int minutes);
     void RefreshAllRows();
     void SortAfterTypeChange();
     void LoadStockQuote(int stock, const STOCKRECORD** record, QUOTERECORD* quote, DSQUOTEEXT* ext) const;
@@ -175,6 +185,8 @@ protected:
     int printRowsPerPage = 1;
 
     CHostCodec* codec = nullptr;
+    AutoRefreshState* refreshState = nullptr;
+    IAutoRefreshTarget* refreshTarget = nullptr;
     bool hostActive = true;
     HWND mainWindow = nullptr;
     int layoutSlot = -1;

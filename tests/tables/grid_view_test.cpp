@@ -468,3 +468,36 @@ TEST_F(GridViewTest, PrintsTheShownColumnsAndRowsInPages)
         inked += (bits[i] & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(inked, 1000);
 }
+
+namespace {
+
+struct RefreshRecorder : IAutoRefreshTarget {
+    std::vector<int16_t> asked;
+    int calls = 0;
+    void RequestRefreshList(const std::vector<int16_t>& stocks) override
+    {
+        asked = stocks;
+        ++calls;
+    }
+};
+
+}  // namespace
+
+TEST_F(GridViewTest, StatisticsRowsAskForEveryQuoteOnce)
+{
+    ScopedValue<bool> open(ClosedDayFlag, false);
+    ScopedValue<bool> online(QuoteHostOnline, true);
+    AutoRefreshState state;
+    RefreshRecorder recorder;
+    Unit().SetAutoRefresh(&state, &recorder);
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);   // the mean row on: every stock's quote is asked for
+    world->Pump();
+    ASSERT_EQ(recorder.calls, 1);
+    EXPECT_FALSE(recorder.asked.empty());
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);   // off: nothing asked
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33645, 0);   // another row within the interval: nothing asked
+    world->Pump();
+    EXPECT_EQ(recorder.calls, 1);
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33645, 0);
+    Unit().SetAutoRefresh(nullptr, nullptr);
+}
