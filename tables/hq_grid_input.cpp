@@ -17,6 +17,7 @@
 #include "net/host_connection.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
+#include "ui/drag_sources.h"
 
 namespace {
 
@@ -387,7 +388,13 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
             Repaint(2);
             return;
         }
-        if (!dragging) {
+        if (dragging) {
+            POINT screen = {x, y};
+            ClientToScreen(hostWindow, &screen);
+            HWND under = FindDropWindow(screen, hostWindow);
+            const bool takes = under == hostWindow || IsRichEditWindow(under) || AsComViewTarget(under) != nullptr;
+            SetCursor(LoadCursorA(nullptr, takes ? IDC_ARROW : IDC_NO));
+        } else {
             const int border = ColumnBorderAt(x, y);
             resizeHover = border >= 0 ? 1 : 0;
             if (border >= 0)
@@ -400,7 +407,9 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
             ReleaseCapture();
             return;
         }
-        if (dragging && std::abs(y - dragStartY) > 3 && rowHeight > 0 && localY >= headerHeight) {
+        if (dragging && DropOutside(x, y)) {
+            // Given to another window.
+        } else if (dragging && std::abs(y - dragStartY) > 3 && rowHeight > 0 && localY >= headerHeight) {
             const int row = firstRow + (localY - headerHeight) / rowHeight;
             if (row < rowCount && items[row] >= 0 && items[row] != dragStock) {
                 MoveStockInBlock(ListBlockNumber(gridType, subIndex), dragStock, items[row]);
@@ -453,6 +462,32 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
     default:
         return;
     }
+}
+
+bool CHqGridUnit::DropOutside(int x, int y)
+{
+    POINT screen = {x, y};
+    ClientToScreen(hostWindow, &screen);
+    HWND target = FindDropWindow(screen, hostWindow);
+    if (!target || target == hostWindow)
+        return false;
+    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(dragStock) : nullptr;
+    if (!stock)
+        return true;
+    auto fill = [stock](DropStockSlot& slot) {
+        std::memcpy(slot.code, stock->code, sizeof slot.code);
+        slot.code[sizeof slot.code - 1] = '\0';
+        slot.market = stock->market;
+    };
+    if (IsRichEditWindow(target)) {
+        fill(g_TxtDropStock);
+        SendMessageA(GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
+    } else if (AsComViewTarget(target)) {
+        // The composite view takes the stock; the page of rows it pages through comes with its stock list.
+        fill(g_ComDropStock);
+        SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
+    }
+    return true;
 }
 
 void CHqGridUnit::PrepareContextMenu(HMENU popup) const

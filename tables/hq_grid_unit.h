@@ -141,6 +141,10 @@ protected:
     int ColumnWidth(int id) const;
     int ColumnBorderAt(int x, int y) const;
     void SortClick(int position);
+    // A dragged row dropped on another window at client point (x, y): a rich-edit control's parent or a
+    // composite view gets the stock (UM_TXT_DROPSTOCK / UM_COM_DROPSTOCK). False when the point is over the
+    // grid's own window (or nothing), so the row may move within the list.
+    bool DropOutside(int x, int y);
     // CheckAutoRefresh with this interval in minutes, when the application gave the refresh.
     void AskAutoRefresh(int minutes);
     void RefreshAllRows();
