@@ -1,5 +1,8 @@
 #include "app/main_frame.h"
 
+#include <shellapi.h>
+
+
 #include "app/app_res.h"
 #include "app/command_ids.h"
 #include "app/zexw_app.h"

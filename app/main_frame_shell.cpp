@@ -1,8 +1,11 @@
 // The frame as the shell of the market data and the host links. What needs the frame itself (its
 // window as owner, its answers, its popups, its connect command) is done here; the view hand-offs
 // go to the shell of start-up, which holds the answers for views this client does not open yet.
-#include "app/command_ids.h"
 #include "app/main_frame.h"
+
+#include <shellapi.h>
+
+#include "app/command_ids.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
