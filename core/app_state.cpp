@@ -8,6 +8,10 @@
 // Every name binds to a member of the session's state at constant initialisation, before any
 // dynamic initialiser of another file could read it.
 
+// The run's state lives here, beside the names that refer into it, so every unit that uses the
+// names (the native build's too) finds it.
+AppState CMarketSession::s_state;
+
 bool& OfflineMode = CMarketSession::s_state.offlineMode;
 bool& ExtMarketSwitch = CMarketSession::s_state.extMarketSwitch;
 bool& QuoteHostOnline = CMarketSession::s_state.quoteHostOnline;

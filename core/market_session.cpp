@@ -4,7 +4,6 @@
 #include "core/caches.h"
 #include "core/categories.h"
 
-AppState CMarketSession::s_state;
 
 CMarketSession::CMarketSession(IShellHost& shell)
     : m_shell(shell), m_previousShell(AttachShellHost(&shell)), m_capital(std::make_unique<CCapitalTable>()),
