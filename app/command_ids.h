@@ -3,3 +3,5 @@
 
 // "连接行情主站": log in to the quote host again.
 constexpr unsigned kConnectHostCommand = 33297;
+// "断开行情主站": close the quote link (the keep-alive thread also sends it).
+constexpr unsigned kDisconnectHostCommand = 33298;

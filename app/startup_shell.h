@@ -1,6 +1,6 @@
-// The shell the client reports to until its main frame takes over (placeholder: the main frame
-// implements IShellHost when it lands). Messages and questions go to message boxes; there are no
-// views to hand anything to and no answers to take, so each such call answers "none".
+// The shell the client reports to until its main frame takes over, and again from the frame's close
+// on. Messages and questions go to message boxes; the main frame hands it the view hand-offs of views
+// this client does not open yet, so each such call answers "none".
 #pragma once
 
 #include <windows.h>

@@ -9,7 +9,7 @@
 
 #include "app/about_dlg.h"
 #include "app/app_res.h"
-#include "app/placeholder_frame.h"
+#include "app/main_frame.h"
 #include "app/shell_files.h"
 #include "app/splash_wnd.h"
 #include "app/startup_login.h"
@@ -262,14 +262,13 @@ void CZexWApp::OnAppAbout()
 
 bool CZexWApp::CreateMainFrame()
 {
-    auto* frame = new CShellMainFrame;
-    DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
+    auto* frame = new CMainFrame;
+    DWORD style = WS_OVERLAPPEDWINDOW;
     if (!frame->LoadFrame(IDR_MAINFRAME, style)) {
         delete frame;
         return false;
     }
     m_pMainWnd = frame;
-    MainFrameAlive = true;
     m_sharedMenu = frame->m_hMenuDefault;
     for (CDocTemplate* t : m_templates)
         if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))

@@ -77,6 +77,7 @@ public:
     ShellState& State() { return m_state; }
     CStartupShell& StartupShell() { return m_shell; }
     CMarketSession* Session() { return m_session.get(); }
+    CHostCodec* Codec() { return m_codec.get(); }
     bool RefusedStart() const { return m_refusedStart != 0; }
 
     // Registered window messages.

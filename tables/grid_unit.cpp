@@ -32,6 +32,28 @@ const COLORREF kFixedTabColours[9] = {0, RGB(110, 0, 0), RGB(150, 150, 150), RGB
 
 }  // namespace
 
+void ColourTabBar(CShapedTabBar& bar, const COLORREF c[9], int height, const char* face)
+{
+    bar.SetColors(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], height, face);
+    if (bar.m_hWnd)
+        bar.Invalidate(FALSE);
+}
+
+void PlaceChildBar(CWnd& bar, HWND insertAfter, int x, int y, int width, int height)
+{
+    if (bar.m_hWnd)
+        ::SetWindowPos(bar.m_hWnd, insertAfter, x, y, std::max(width, 0), std::max(height, 0),
+                       insertAfter ? SWP_NOACTIVATE : SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void PlaceChildBar(CShapedTabBar& bar, HWND insertAfter, int x, int y, int width, int height)
+{
+    // The bar lays its tabs out for the new size before it moves.
+    if (bar.m_hWnd)
+        bar.SetWindowPos(insertAfter ? CWnd::FromHandle(insertAfter) : nullptr, x, y, std::max(width, 0),
+                         std::max(height, 0), insertAfter ? SWP_NOACTIVATE : SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
 CGridUnit::CGridUnit(int frozen, int withTabBar) : frozenColumns(frozen), hasTabBar(withTabBar)
 {
     std::fill(items, items + kMaxGridRows, static_cast<short>(-1));
@@ -43,9 +65,7 @@ CGridUnit::~CGridUnit()
 {
     if (hostWindow && IsWindow(hostWindow))
         KillTimer(hostWindow, kScrollFlushTimer);
-    hScroll.Destroy();
-    vScroll.Destroy();
-    tabBar.Destroy();
+    DestroyChildren();
     if (exportFile)
         std::fclose(exportFile);
 }
@@ -98,22 +118,38 @@ int CGridUnit::Create(HWND host, int left, int top, int right, int bottom, int t
     hostWindow = host;
     unitRect = {left, top, right, bottom};
     redrawMode = 1;
-    childrenMade = hScroll.Create(host, kHScrollId, true, UM_GRID_HSCROLL, notifyValue) &&
-                   vScroll.Create(host, kVScrollId, false, UM_GRID_VSCROLL, notifyValue) &&
-                   tabBar.Create(host, kTabBarId);
+    DestroyChildren();
+    CWnd* parent = CWnd::FromHandle(host);
+    const CRect none(0, 0, 0, 0);
+    tabBar = std::make_unique<CShapedTabBar>(host);
+    childrenMade = hScroll.Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, none, parent, kHScrollId) &&
+                   vScroll.Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, none, parent, kVScrollId) &&
+                   tabBar->Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, none, parent, kTabBarId);
     if (!childrenMade) {
-        hScroll.Destroy();
-        vScroll.Destroy();
-        tabBar.Destroy();
+        DestroyChildren();
         return 0;
     }
+    hScroll.SetOwner(CSkinScrollBar::kHorizontal, host, UM_GRID_HSCROLL, notifyValue);
+    vScroll.SetOwner(CSkinScrollBar::kVertical, host, UM_GRID_VSCROLL, notifyValue);
     if (TheGridOptions.transparentTab) {
         const COLORREF c[9] = {Scheme(0), Scheme(0), Scheme(0), Scheme(0), Scheme(1), Scheme(9), Scheme(3), Scheme(9),
                                Scheme(1)};
-        tabBar.SetColors(c, 15, "Arial");
+        ColourTabBar(*tabBar, c, 15, "Arial");
     }
     BuildTabs(tabStyle);
     return 1;
+}
+
+void CGridUnit::DestroyChildren()
+{
+    if (hScroll.m_hWnd)
+        hScroll.DestroyWindow();
+    if (vScroll.m_hWnd)
+        vScroll.DestroyWindow();
+    if (tabBar && tabBar->m_hWnd)
+        tabBar->DestroyWindow();
+    tabBar.reset();
+    childrenMade = 0;
 }
 
 void CGridUnit::SetRect(int left, int top, int right, int bottom, int keepOld)
@@ -140,11 +176,11 @@ void CGridUnit::LayoutChildren(HWND insertAfter, const RECT& area)
 {
     if (!childrenMade)
         return;
-    tabBarWidth = std::min(tabBar.OwnWidth(), 960);
+    tabBarWidth = std::min(tabBar->RecalcLayout(), 960);
     const int width = area.right - area.left, height = area.bottom - area.top;
     if (TheGridOptions.noHScroll) {
-        hScroll.Move(area.left, area.bottom, 0, 0, insertAfter);
-        tabBar.Move(area.left, area.bottom, 0, 0, insertAfter);
+        PlaceChildBar(hScroll, insertAfter, area.left, area.bottom, 0, 0);
+        PlaceChildBar(*tabBar, insertAfter, area.left, area.bottom, 0, 0);
     } else {
         int tabWidth = 0;
         if (!hasTabBar)
@@ -153,36 +189,39 @@ void CGridUnit::LayoutChildren(HWND insertAfter, const RECT& area)
             tabWidth = width;
         else
             tabWidth = std::min(width, tabBarWidth);
-        tabBar.Move(area.left, area.bottom - 17, tabWidth, hasTabBar ? 17 : 0, insertAfter);
-        hScroll.Move(area.left + tabWidth, area.bottom - 17, width - tabWidth, 17, insertAfter);
+        PlaceChildBar(*tabBar, insertAfter, area.left, area.bottom - 17, tabWidth, hasTabBar ? 17 : 0);
+        PlaceChildBar(hScroll, insertAfter, area.left + tabWidth, area.bottom - 17, width - tabWidth, 17);
     }
     if (!noVScroll)
-        vScroll.Move(area.right - 16, area.top, 16, TheGridOptions.noHScroll ? height : height - 16, insertAfter);
+        PlaceChildBar(vScroll, insertAfter, area.right - 16, area.top, 16,
+                      TheGridOptions.noHScroll ? height : height - 16);
     else
-        vScroll.Move(area.right, area.top, 0, 0, insertAfter);
-    hScroll.SetPos(firstColumn);
-    vScroll.SetPos(firstRow);
+        PlaceChildBar(vScroll, insertAfter, area.right, area.top, 0, 0);
+    hScroll.SetPos(firstColumn, TRUE);
+    vScroll.SetPos(firstRow, TRUE);
 }
 
 void CGridUnit::ResetScrollBars()
 {
-    hScroll.SetColors(Scheme(1), Scheme(0));
-    vScroll.SetColors(Scheme(1), Scheme(0));
-    hScroll.SetRange(0, std::max(columnCount - 1, 0));
-    hScroll.SetPos(0);
+    if (!childrenMade)
+        return;
+    hScroll.SetColors(Scheme(1), 1, Scheme(0), Scheme(1));
+    vScroll.SetColors(Scheme(1), 1, Scheme(0), Scheme(1));
+    hScroll.SetRange(0, std::max(columnCount - 1, 0), TRUE);
+    hScroll.SetPos(0, TRUE);
     if (!noVScroll) {
-        vScroll.SetRange(0, std::max(rowCount - 1, 0));
-        vScroll.SetPos(0);
+        vScroll.SetRange(0, std::max(rowCount - 1, 0), TRUE);
+        vScroll.SetPos(0, TRUE);
     }
     if (TheGridOptions.transparentTab) {
         const COLORREF c[9] = {Scheme(0), Scheme(0), Scheme(0), Scheme(0), Scheme(1), Scheme(9), Scheme(3), Scheme(9),
                                Scheme(1)};
-        tabBar.SetColors(c, 15, "Arial");
+        ColourTabBar(*tabBar, c, 15, "Arial");
     } else {
         COLORREF c[9];
         std::copy(kFixedTabColours, kFixedTabColours + 9, c);
         c[0] = c[4] = c[5] = c[7] = Scheme(0);
-        tabBar.SetColors(c, 15, "Arial");
+        ColourTabBar(*tabBar, c, 15, "Arial");
     }
     LayoutChildren(nullptr, unitRect);
 }
@@ -197,8 +236,8 @@ void CGridUnit::GetType(int* type, int* sub) const
 
 void CGridUnit::HideTabBar()
 {
-    if (tabBar.Window())
-        ShowWindow(tabBar.Window(), SW_HIDE);
+    if (tabBar && tabBar->m_hWnd)
+        tabBar->ShowWindow(SW_HIDE);
 }
 
 void CGridUnit::SetType(int requestedSub, int requestedType)
@@ -226,20 +265,22 @@ void CGridUnit::SetType(int requestedSub, int requestedType)
 
 void CGridUnit::SelectTabForType(int type, int sub)
 {
-    if (!hasTabBar || !tabBar.Window())
+    if (!hasTabBar || !tabBar || !tabBar->m_hWnd)
         return;
     if (typeFixed) {
-        tabBar.SetCurSel(0);
+        tabBar->SetCurTab(0);
         return;
     }
-    const int shift = tabBar.HasLeadingMenuTab() ? 1 : 0;
+    const bool leadingMenu = tabBar->GetTabCount() > 0 && tabBar->GetTab(0).menu &&
+                             tabBar->GetTab(0).wParam == static_cast<WPARAM>(kMenuTabCommand);
+    const int shift = leadingMenu ? 1 : 0;
     int found = -1;
     if (ExtMarketSwitch && type >= GT_FIRST_EXT && type <= GT_LAST_EXT) {
         for (int i = 0; i < static_cast<int>(QuoteTabs.size()) && found < 0; ++i)
             if (QuoteTabs[static_cast<size_t>(i)].kind == 1 && QuoteTabs[static_cast<size_t>(i)].commandId == type + 9250)
                 found = i;
     } else if (type >= GT_FIRST_PAGE) {
-        tabBar.SetCurSel(sub + shift);
+        tabBar->SetCurTab(sub + shift);
         return;
     } else if (type >= 0) {
         for (int i = 0; i < static_cast<int>(QuoteTabs.size()) && found < 0; ++i)
@@ -249,7 +290,7 @@ void CGridUnit::SelectTabForType(int type, int sub)
     } else {
         return;
     }
-    tabBar.SetCurSel(found < 0 ? -1 : found + shift);
+    tabBar->SetCurTab(found < 0 ? -1 : found + shift);
 }
 
 int CGridUnit::GetCurrentStock() const
@@ -280,7 +321,7 @@ int CGridUnit::SelectStock(const char* code, int market)
             firstRow = row;
         currentRow = row;
         Repaint(1);
-        vScroll.SetPos(currentRow);
+        vScroll.SetPos(currentRow, TRUE);
         return 1;
     }
     return 0;
@@ -289,7 +330,7 @@ int CGridUnit::SelectStock(const char* code, int market)
 void CGridUnit::SetTopRow(int row)
 {
     firstRow = currentRow = row;
-    vScroll.SetPos(row);
+    vScroll.SetPos(row, TRUE);
 }
 
 void CGridUnit::SetFirstColumn(int column)
@@ -297,7 +338,7 @@ void CGridUnit::SetFirstColumn(int column)
     if (column < 0)
         return;
     firstColumn = column;
-    hScroll.SetPos(column);
+    hScroll.SetPos(column, TRUE);
 }
 
 int CGridUnit::StockAtPoint(int, int y) const
@@ -351,7 +392,7 @@ void CGridUnit::Repaint(int mode)
 
 void CGridUnit::FollowVertical()
 {
-    vScroll.SetPos(currentRow);
+    vScroll.SetPos(currentRow, TRUE);
 }
 
 void CGridUnit::OnHScroll(int position)
@@ -366,7 +407,7 @@ void CGridUnit::OnHScroll(int position)
         firstColumn = position;
         Repaint(2);
     }
-    hScroll.SetPos(position);
+    hScroll.SetPos(position, TRUE);
     LastScrollTaken = GetTickCount();   // the interval counts from the end of the repaint
 }
 
@@ -383,7 +424,7 @@ void CGridUnit::OnVScroll(int position)
         firstRow = position;
         Repaint(1);
     }
-    vScroll.SetPos(position);
+    vScroll.SetPos(position, TRUE);
     LastScrollTaken = GetTickCount();
 }
 

@@ -14,10 +14,29 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "tables/grid_bars.h"
 #include "tables/grid_sort.h"
+#include "ui/scroll_bar.h"
+#include "ui/shaped_tab_bar.h"
+
+// The child windows of a grid, on the host window: the horizontal and vertical scroll bars and the tab bar.
+// The bars tell the host their new position with these messages (wParam the position); the host passes them
+// to ProcessMsg. A tab is posted to the host as its message; a menu tab (menu resource 455) pops up the
+// sub-menu its parameter names, or a list menu for a negative parameter.
+constexpr int kHScrollId = 192;
+constexpr int kVScrollId = 193;
+constexpr int kTabBarId = 194;
+constexpr UINT UM_GRID_HSCROLL = 2129;
+constexpr UINT UM_GRID_VSCROLL = 2130;
+constexpr int kMenuTabCommand = 455;
+
+// Colours a tab bar from nine colours in the order CShapedTabBar::SetColors takes them.
+void ColourTabBar(CShapedTabBar& bar, const COLORREF colours[9], int height, const char* face);
+// Moves a child bar; nothing when it has no window.
+void PlaceChildBar(CWnd& bar, HWND insertAfter, int x, int y, int width, int height);
+void PlaceChildBar(CShapedTabBar& bar, HWND insertAfter, int x, int y, int width, int height);
 
 // The host timer that applies a held-back scroll notification (the last one of a drag is never lost).
 constexpr UINT_PTR kScrollFlushTimer = 29;
@@ -90,13 +109,16 @@ public:
     int RedrawMode() const { return redrawMode; }
     short Item(int row) const { return row >= 0 && row < rowCount ? items[row] : -1; }
     HWND Host() const { return hostWindow; }
-    CGridScrollBar& HBar() { return hScroll; }
-    CGridScrollBar& VBar() { return vScroll; }
-    CGridTabBar& TabBar() { return tabBar; }
+    CSkinScrollBar& HBar() { return hScroll; }
+    CSkinScrollBar& VBar() { return vScroll; }
+    // Null until Create made the children.
+    CShapedTabBar* TabBar() { return tabBar.get(); }
     int HeaderHeight() const { return headerHeight; }
     int RowHeight() const { return rowHeight; }
 
 protected:
+    // Destroys the bars' windows (the tab bar object too); the unit then has no children.
+    void DestroyChildren();
     // A repaint with this redraw mode (ProcessMsg with WM_PAINT).
     void Repaint(int mode);
     // Moving the mark: the highlight off, the change, the highlight on.
@@ -141,9 +163,9 @@ protected:
     std::string exportLine;
     FILE* exportFile = nullptr;
     int exportMode = 0;
-    CGridScrollBar hScroll;
-    CGridScrollBar vScroll;
-    CGridTabBar tabBar;
+    CSkinScrollBar hScroll;
+    CSkinScrollBar vScroll;
+    std::unique_ptr<CShapedTabBar> tabBar;
     int noVScroll = 1;
     std::string title;
     RECT unitRect = {0, 0, 0, 0};

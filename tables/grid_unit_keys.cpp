@@ -114,14 +114,14 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
             firstColumn = 0;
             Repaint(2);
         }
-        hScroll.SetPos(firstColumn);
+        hScroll.SetPos(firstColumn, TRUE);
         return;
     case VK_END:
         if (firstColumn != std::max(columnCount - 1, 0)) {
             firstColumn = lastColumn = std::max(columnCount - 1, 0);
             Repaint(2);
         }
-        hScroll.SetPos(firstColumn);
+        hScroll.SetPos(firstColumn, TRUE);
         return;
     case VK_LEFT:
         if (ctrl) {
@@ -131,7 +131,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
             lastColumn = std::max(lastColumn - 1, 0);
             Repaint(2);
         }
-        hScroll.SetPos(firstColumn);
+        hScroll.SetPos(firstColumn, TRUE);
         return;
     case VK_RIGHT:
         if (ctrl) {
@@ -142,7 +142,7 @@ void CGridUnit::OnKeyDown(UINT key, UINT, UINT)
             ++lastColumn;
             Repaint(2);
         }
-        hScroll.SetPos(firstColumn);
+        hScroll.SetPos(firstColumn, TRUE);
         return;
     default:
         return;

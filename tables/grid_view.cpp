@@ -14,6 +14,8 @@
 #include "core/key_wizard.h"
 #include "core/shell_host.h"
 #include "framework/frame.h"
+#include "framework/fwres.h"
+#include "framework/print.h"
 #include "net/host_codec.h"
 #include "net/host_connection.h"
 #include "net/refresh_period.h"
@@ -30,6 +32,9 @@ constexpr int kStripHeight = 19;
 
 FW_IMPLEMENT_DYNCREATE(CGridView, CView)
 FW_BEGIN_MESSAGE_MAP(CGridView, CView)
+    FW_ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    FW_ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    FW_ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 FW_END_MESSAGE_MAP()
 
 CGridView::CGridView() : gridUnit(new CHqGridUnit) {}
@@ -53,16 +58,21 @@ CGridView* CGridView::TheGridView()
 
 int CGridView::OnCreateView()
 {
-    infoPanel = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0,
-                                0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInfoPanelId)),
-                                GetModuleHandleA(nullptr), nullptr);
+    if (infoPanel.Create(0x50210844 & ~WS_VISIBLE, CRect(0, 0, 0, 0), this, kInfoPanelId)) {
+        infoPanel.SetMenuIndex(kTextPaneSubMenu);
+        infoPanel.ResetFont(Services.drawSettings ? *Services.drawSettings : DefaultDrawToolsSettings());
+        infoFormat.cbSize = sizeof infoFormat;
+        infoPanel.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&infoFormat));
+    }
     infoButton = CreateWindowExA(0, "BUTTON", "本表资讯", WS_CHILD | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kInfoButtonId)),
                                  GetModuleHandleA(nullptr), nullptr);
-    if (!infoButton || !pageTabs.Create(m_hWnd, kPageTabsId))
+    pageTabs = std::make_unique<CShapedTabBar>(m_hWnd);
+    if (!infoButton || !pageTabs->Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kPageTabsId))
         return -1;
     BuildPageTabs();
     gridUnit->SetCodec(Services.codec);
+    gridUnit->SetAutoRefresh(Services.refreshState, Services.refreshTarget);
     gridUnit->Create(m_hWnd, 0, 0, 0, 0, 0, 0);
     created = 1;
     ::SetTimer(m_hWnd, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);
@@ -72,11 +82,13 @@ int CGridView::OnCreateView()
 
 void CGridView::BuildPageTabs()
 {
-    pageTabs.RemoveAll();
+    if (!pageTabs)
+        return;
+    pageTabs->DeleteAllTabs();
     const COLORREF grid = g_DrawTools.SchemeColor(CS_GRID_BACK);
     const COLORREF colours[9] = {grid, grid, RGB(180, 180, 180), RGB(0, 0, 0), RGB(128, 128, 128), RGB(0, 0, 0),
                                  RGB(180, 180, 180), RGB(0, 0, 0), g_DrawTools.SchemeColor(CS_FRAME)};
-    pageTabs.SetColors(colours, 12, "宋体");
+    ColourTabBar(*pageTabs, colours, 12, "宋体");
     // Custom quote pages add their tabs here; without them the strip is absent.
     LayoutStrip();
 }
@@ -87,15 +99,17 @@ void CGridView::LayoutStrip()
         return;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    const bool pages = pageTabs.Count() > 0;
+    if (!pageTabs)
+        return;
+    const bool pages = pageTabs->GetTabCount() > 0;
     if (pages) {
-        const int tabWidth = std::min(pageTabs.OwnWidth(), GetSystemMetrics(SM_CXSCREEN) - 200);
-        pageTabs.Move(0, 0, tabWidth, 18, nullptr);
+        const int tabWidth = std::min(pageTabs->RecalcLayout(), GetSystemMetrics(SM_CXSCREEN) - 200);
+        PlaceChildBar(*pageTabs, nullptr, 0, 0, tabWidth, 18);
         ::MoveWindow(infoButton, client.right - 5 - 80, 1, 80, 17, TRUE);
         titleRect = {tabWidth, 0, client.right - 5 - 80 - 30, 18};
-        ::MoveWindow(infoPanel, 0, kStripHeight, client.right, client.bottom - kStripHeight, TRUE);
+        ::MoveWindow(infoPanel.m_hWnd, 0, kStripHeight, client.right, client.bottom - kStripHeight, TRUE);
     } else {
-        pageTabs.Move(0, 0, 0, 0, nullptr);
+        PlaceChildBar(*pageTabs, nullptr, 0, 0, 0, 0);
         ::MoveWindow(infoButton, 0, 0, 0, 0, FALSE);
         titleRect = {0, 0, 0, 0};
     }
@@ -111,6 +125,50 @@ void CGridView::OnDraw(CDC*)
 {
     if (!infoShown)
         gridUnit->ProcessMsg(WM_PAINT, 0, 0);
+}
+
+BOOL CGridView::OnPreparePrinting(CPrintInfo* info)
+{
+    FwGetPrintDefaults().landscape = TRUE;
+    return DoPreparePrinting(info);
+}
+
+namespace {
+
+// The logical page: the screen's height, and a width of the paper's shape.
+CRect PrintedPage(const CPrintInfo* info)
+{
+    const int screen = std::max(GetSystemMetrics(SM_CYSCREEN), 1);
+    const CSize paper = info->m_sizePage;
+    const int width = paper.cy > 0 ? static_cast<int>(static_cast<long long>(screen) * paper.cx / paper.cy) : screen;
+    return CRect(0, 0, std::max(width, 1), screen);
+}
+
+}  // namespace
+
+void CGridView::OnBeginPrinting(CDC*, CPrintInfo* info)
+{
+    if (!info)
+        return;
+    const int pages = gridUnit->BeginPrint(PrintedPage(info));
+    info->SetMaxPage(static_cast<UINT>(std::max(pages, 1)));
+}
+
+void CGridView::OnPrepareDC(CDC* dc, CPrintInfo* info)
+{
+    CView::OnPrepareDC(dc, info);
+    if (!info || !dc || !dc->m_hDC)
+        return;
+    const CRect page = PrintedPage(info);
+    ::SetMapMode(dc->m_hDC, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc->m_hDC, page.Width(), page.Height(), nullptr);
+    ::SetViewportExtEx(dc->m_hDC, std::max<int>(info->m_sizePage.cx, 1), std::max<int>(info->m_sizePage.cy, 1), nullptr);
+}
+
+void CGridView::OnPrint(CDC* dc, CPrintInfo* info)
+{
+    if (dc && info && info->m_nCurPage >= 1)
+        gridUnit->PrintPage(dc->m_hDC, static_cast<int>(info->m_nCurPage) - 1);
 }
 
 void CGridView::OnInitialUpdate()
@@ -136,7 +194,8 @@ void CGridView::OnActivateView(BOOL activate, CView* activateView, CView* deacti
         ::PostMessageA(m_hWnd, UM_USER_LISTS_CHANGED, 0, 0);
         return;
     }
-    pageTabs.SetCurSel(pageTabs.GetCurSel());
+    if (pageTabs)
+        pageTabs->SetCurTab(pageTabs->GetCurTab());
     if (deactiveView && deactiveView != this) {
         // A switch from another view: the page slots start idle and the grid refreshes at once.
         for (CHostConnection* connection : HostConnections)
@@ -164,7 +223,7 @@ void CGridView::SetPageTitle(const char* text)
 void CGridView::ToggleInfoPanel()
 {
     infoShown = infoShown ? 0 : 1;
-    ::ShowWindow(infoPanel, infoShown ? SW_SHOW : SW_HIDE);
+    ::ShowWindow(infoPanel.m_hWnd, infoShown ? SW_SHOW : SW_HIDE);
     LayoutStrip();
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -233,6 +292,14 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
             gridUnit->RedrawWith(2);
         return TRUE;
     }
+    if (id == ID_FILE_PRINT || id == ID_FILE_PRINT_DIRECT) {
+        OnFilePrint();
+        return TRUE;
+    }
+    if (id == ID_FILE_PRINT_PREVIEW) {
+        OnFilePrintPreview();
+        return TRUE;
+    }
     gridUnit->ProcessMsg(WM_COMMAND, wParam, lParam);
     return TRUE;
 }
@@ -255,14 +322,6 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_ERASEBKGND:
         return 1;
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-        HWND bar = reinterpret_cast<HWND>(lParam);
-        CGridScrollBar& target = bar == gridUnit->VBar().Window() ? gridUnit->VBar() : gridUnit->HBar();
-        if (bar && (bar == target.Window()))
-            target.OnScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
-        return 0;
-    }
     case UM_GRID_HSCROLL:
     case UM_GRID_VSCROLL:
     case UM_GRID_WIDTHS_CHANGED:
@@ -308,7 +367,8 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ToggleInfoPanel();
         titleShown = 0;
         ::ShowWindow(infoButton, SW_HIDE);
-        pageTabs.SetCurSel(0);
+        if (pageTabs)
+            pageTabs->SetCurTab(0);
         return 0;
     case UM_TABS_SAVED:
         gridUnit->BuildTabs(0);

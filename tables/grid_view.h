@@ -11,13 +11,16 @@
 //   2261  the unit's title changed.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "framework/view.h"
 #include "tables/hq_grid_unit.h"
+#include "ui/rich_edit.h"
 
 class CHostCodec;
 class IKeyWizardShell;
+struct DrawToolsSettings;
 struct KeyWizardSources;
 
 constexpr UINT UM_HOST_ANSWER_TO_VIEW = 4045;
@@ -32,6 +35,11 @@ struct GridViewServices {
     CHostCodec* codec = nullptr;
     const KeyWizardSources* wizardSources = nullptr;
     IKeyWizardShell* wizardShell = nullptr;
+    // The user's fonts and colours (the information panel's font and colours); null: the defaults.
+    const DrawToolsSettings* drawSettings = nullptr;
+    // The all-quote refresh the grid asks for (statistics rows, export of all rows); null: none is asked.
+    AutoRefreshState* refreshState = nullptr;
+    IAutoRefreshTarget* refreshTarget = nullptr;
 };
 
 class CGridView : public CView {
@@ -55,6 +63,11 @@ public:
     uint16_t RequestTag() const { return requestTag; }
 
     void OnDraw(CDC* dc) override;
+    // Printing: landscape by default; the screen mapped onto the paper, pages of the shown columns and rows.
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -69,11 +82,12 @@ protected:
     bool HandleChar(UINT ch);
 
     CHqGridUnit* gridUnit;
-    CGridTabBar pageTabs;
+    std::unique_ptr<CShapedTabBar> pageTabs;
     HWND infoButton = nullptr;
     RECT titleRect = {0, 0, 0, 0};
     std::string pageTitle;
-    HWND infoPanel = nullptr;
+    CSkinRichEdit infoPanel;
+    CHARFORMATA infoFormat = {};
     int inWizard = 0;
     int destroying = 0;
     int created = 0;

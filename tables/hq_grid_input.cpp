@@ -17,12 +17,38 @@
 #include "net/host_connection.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
+#include "ui/drag_sources.h"
 
 namespace {
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-constexpr int kCategoryMenuTypes = 18;
+// The grid's menus: its context menu and column menu, and the category lists.
+constexpr UINT kGridMenu = 181;
+constexpr int kGridContextSubMenu = 0;
+constexpr int kGridColumnSubMenu = 1;
+constexpr int kContextBlockPopup = 3;
+constexpr UINT kCategoryMenu = 455;
+constexpr int kCornerCategorySubMenu = 20;
+
+// Shows a pop-up at a screen point over `owner` and returns the chosen command (0 none).
+int TrackForCommand(HMENU popup, POINT at, HWND owner)
+{
+    return popup && GetMenuItemCount(popup) > 0
+               ? TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr)
+               : 0;
+}
+
+// Appends a pop-up of `items` to `menu`, a new menu column every 18 entries.
+void AppendListPopup(HMENU menu, const char* name, const std::vector<ShapedMenuItem>& items)
+{
+    HMENU popup = CreatePopupMenu();
+    for (size_t i = 0; i < items.size(); ++i)
+        AppendMenuA(popup, MF_STRING | (i > 0 && i % CShapedTabBar::kMenuColumnItems == 0 ? MF_MENUBARBREAK : 0) |
+                               (items[i].checked ? MF_CHECKED : 0),
+                    items[i].id, items[i].text.c_str());
+    AppendMenuA(menu, MF_POPUP | (items.empty() ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(popup), name);
+}
 
 // Block number of a user list for the block files: 0 self-selected, 1 condition stocks, n + 2 user block n.
 int ListBlockNumber(int type, int sub)
@@ -73,14 +99,16 @@ void CHqGridUnit::OnChar(UINT ch)
         break;
     case ' ': {
         // The category menu at the corner cell.
-        HMENU menu = CreatePopupMenu();
-        for (int t = 0; t < kCategoryMenuTypes; ++t)
-            AppendMenuA(menu, MF_STRING | (t == gridType ? MF_CHECKED : 0), 32845 + t, CategoryName(t));
+        HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kCategoryMenu));
+        HMENU popup = menu ? GetSubMenu(menu, kCornerCategorySubMenu) : nullptr;
+        if (popup && gridType >= 0)
+            CheckMenuItem(popup, static_cast<UINT>(32845 + gridType), MF_BYCOMMAND | MF_CHECKED);
         RECT corner = GetCornerRect();
         POINT at = {corner.left, corner.bottom};
         ClientToScreen(hostWindow, &at);
-        const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, hostWindow, nullptr);
-        DestroyMenu(menu);
+        const int chosen = TrackForCommand(popup, at, hostWindow);
+        if (menu)
+            DestroyMenu(menu);
         if (chosen)
             OnCommand(chosen);
         break;
@@ -176,7 +204,7 @@ void CHqGridUnit::OnCommand(int id)
                 currentRow = std::max(rowCount - 1, 0);
             if (visibleRows == 1 && firstRow > 0)
                 --firstRow;
-            vScroll.SetRange(0, std::max(rowCount - 1, 0));
+            vScroll.SetRange(0, std::max(rowCount - 1, 0), TRUE);
             Repaint(1);
             break;
         }
@@ -184,7 +212,7 @@ void CHqGridUnit::OnCommand(int id)
             if (gridType < GT_FIRST_EXT) {
                 firstColumn = firstColumn < 50 - frozenColumns ? std::min(50 - frozenColumns, std::max(columnCount - 1, 0)) : 0;
                 Repaint(2);
-                hScroll.SetPos(firstColumn);
+                hScroll.SetPos(firstColumn, TRUE);
             }
             break;
         default:
@@ -360,7 +388,13 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
             Repaint(2);
             return;
         }
-        if (!dragging) {
+        if (dragging) {
+            POINT screen = {x, y};
+            ClientToScreen(hostWindow, &screen);
+            HWND under = FindDropWindow(screen, hostWindow);
+            const bool takes = under == hostWindow || IsRichEditWindow(under) || AsComViewTarget(under) != nullptr;
+            SetCursor(LoadCursorA(nullptr, takes ? IDC_ARROW : IDC_NO));
+        } else {
             const int border = ColumnBorderAt(x, y);
             resizeHover = border >= 0 ? 1 : 0;
             if (border >= 0)
@@ -373,7 +407,9 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
             ReleaseCapture();
             return;
         }
-        if (dragging && std::abs(y - dragStartY) > 3 && rowHeight > 0 && localY >= headerHeight) {
+        if (dragging && DropOutside(x, y)) {
+            // Given to another window.
+        } else if (dragging && std::abs(y - dragStartY) > 3 && rowHeight > 0 && localY >= headerHeight) {
             const int row = firstRow + (localY - headerHeight) / rowHeight;
             if (row < rowCount && items[row] >= 0 && items[row] != dragStock) {
                 MoveStockInBlock(ListBlockNumber(gridType, subIndex), dragStock, items[row]);
@@ -391,38 +427,34 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
             OpenCurrent();
         return;
     case WM_RBUTTONUP: {
-        HMENU menu = CreatePopupMenu();
-        if (localY >= captionHeight) {
+        HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kGridMenu));
+        HMENU popup = nullptr;
+        if (menu && localY >= captionHeight) {
             if (rowHeight > 0 && localY >= headerHeight) {
                 const int row = firstRow + (localY - headerHeight) / rowHeight;
                 if (row <= lastRow && row < rowCount)
                     MoveMark(row);
             }
-            AppendMenuA(menu, MF_STRING, 32792, "打开");
-            AppendMenuA(menu, MF_STRING, 32795, "加入到板块");
-            AppendMenuA(menu, MF_STRING, 32796, "从板块中删除");
-            if (IsUserList())
-                AppendMenuA(menu, MF_STRING, 32797, "从当前板块中删除");
-            SetMenuDefaultItem(menu, 32792, FALSE);
-        } else if (gridType < GT_FIRST_EXT) {
+            popup = GetSubMenu(menu, kGridContextSubMenu);
+            PrepareContextMenu(popup);
+        } else if (menu && gridType < GT_FIRST_EXT) {
             for (int p = firstColumn + frozenColumns; p < layoutColumns; ++p) {
                 int w = 0;
                 const int left = GetColumnPos(p, &w);
                 if (localX >= left && localX < left + w && p < 50) {
                     clickedColumn = p - frozenColumns - firstColumn;
-                    for (int id = 2; id <= 49; ++id)
-                        AppendMenuA(menu, MF_STRING | (id == ColumnIdAt(p) ? MF_GRAYED : 0), 32098 + id,
-                                    ColumnTitle(id).c_str());
+                    popup = GetSubMenu(menu, kGridColumnSubMenu);
+                    if (popup)
+                        EnableMenuItem(popup, static_cast<UINT>(32098 + ColumnIdAt(p)), MF_BYCOMMAND | MF_GRAYED);
                     break;
                 }
             }
         }
         POINT at = {x, y};
         ClientToScreen(hostWindow, &at);
-        const int chosen = GetMenuItemCount(menu) > 0
-                               ? TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, hostWindow, nullptr)
-                               : 0;
-        DestroyMenu(menu);
+        const int chosen = TrackForCommand(popup, at, hostWindow);
+        if (menu)
+            DestroyMenu(menu);
         if (chosen)
             OnCommand(chosen);
         return;
@@ -430,6 +462,54 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
     default:
         return;
     }
+}
+
+bool CHqGridUnit::DropOutside(int x, int y)
+{
+    POINT screen = {x, y};
+    ClientToScreen(hostWindow, &screen);
+    HWND target = FindDropWindow(screen, hostWindow);
+    if (!target || target == hostWindow)
+        return false;
+    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(dragStock) : nullptr;
+    if (!stock)
+        return true;
+    auto fill = [stock](DropStockSlot& slot) {
+        std::memcpy(slot.code, stock->code, sizeof slot.code);
+        slot.code[sizeof slot.code - 1] = '\0';
+        slot.market = stock->market;
+    };
+    if (IsRichEditWindow(target)) {
+        fill(g_TxtDropStock);
+        SendMessageA(GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
+    } else if (AsComViewTarget(target)) {
+        // The composite view takes the stock; the page of rows it pages through comes with its stock list.
+        fill(g_ComDropStock);
+        SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
+    }
+    return true;
+}
+
+void CHqGridUnit::PrepareContextMenu(HMENU popup) const
+{
+    if (!popup)
+        return;
+    SetMenuDefaultItem(popup, 32792, FALSE);
+    if (typeFixed) {
+        // "分类股票", "板块股票" and the separator after them.
+        for (int n = 0; n < 3; ++n)
+            RemoveMenu(popup, 2, MF_BYPOSITION);
+    } else if (HMENU blocks = GetSubMenu(popup, kContextBlockPopup)) {
+        AppendListPopup(blocks, "概念板块", tabBar ? tabBar->CollectMenuItems(-1) : std::vector<ShapedMenuItem>());
+        AppendListPopup(blocks, "组合板块", tabBar ? tabBar->CollectMenuItems(-2) : std::vector<ShapedMenuItem>());
+        AppendListPopup(blocks, "用户板块", tabBar ? tabBar->CollectMenuItems(-3) : std::vector<ShapedMenuItem>());
+    }
+    const UINT withRows = MF_BYCOMMAND | (rowCount > 0 ? MF_ENABLED : MF_GRAYED);
+    for (UINT id : {32792u, 32795u, 32796u})
+        EnableMenuItem(popup, id, withRows);
+    EnableMenuItem(popup, 32797, MF_BYCOMMAND | (IsUserList() && rowCount > 0 ? MF_ENABLED : MF_GRAYED));
+    if (autoPage)
+        CheckMenuItem(popup, 115, MF_BYCOMMAND | MF_CHECKED);
 }
 
 int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
@@ -457,6 +537,8 @@ int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
         DeleteDC(dc);
         ReleaseDC(hostWindow, screen);
     } else {
+        if (allRows && QuoteHostOnline)
+            AskAutoRefresh(10);
         exportAllRows = allRows ? 1 : 0;
         if (allRows && sortColumn != 0)
             SortRows();

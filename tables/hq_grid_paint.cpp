@@ -50,6 +50,8 @@ void CHqGridUnit::ToggleStatistics(int kind)
     if (kind < 0 || kind >= kStatKinds)
         return;
     statKinds[kind] = statKinds[kind] ? 0 : 1;
+    if (statKinds[kind] && QuoteHostOnline)
+        AskAutoRefresh(10);
     Repaint(2);
 }
 

@@ -304,4 +304,13 @@ void CHqGridUnit::OnRefreshTimer()
     inTimerRefresh = 1;
     RefreshNow();
     inTimerRefresh = 0;
+    // The statistics cover every row: all quotes are asked for once a minute of trading has passed.
+    if (QuoteHostOnline && StatisticsRows() > 0)
+        AskAutoRefresh(1);
+}
+
+void CHqGridUnit::AskAutoRefresh(int minutes)
+{
+    if (refreshState && refreshTarget && g_StockData)
+        CheckAutoRefresh(*refreshState, minutes, *g_StockData, QuoteHostOnline, *refreshTarget);
 }

@@ -142,7 +142,7 @@ void CHqGridUnit::PageColumnsLeft()
     }
     firstColumn = result;
     Repaint(2);
-    hScroll.SetPos(firstColumn);
+    hScroll.SetPos(firstColumn, TRUE);
 }
 
 bool CHqGridUnit::LoadCustomPage(int, int)
@@ -246,31 +246,33 @@ void CHqGridUnit::SetGridTypeAndSort(int sub, int type, int applySort, int colum
 
 void CHqGridUnit::BuildTabs(int style)
 {
-    if (!tabBar.Window())
+    if (!tabBar || !tabBar->m_hWnd)
         return;
-    tabBar.RemoveAll();
+    tabBar->DeleteAllTabs();
     typeFixed = 0;
     if (style == -1 || layoutKind == 8) {
         // Custom pages bring their own sub-page tabs with the page files.
     } else if (style == 0) {
-        tabBar.AddTab({"分类", WM_COMMAND, kMenuTabCommand, 3, true});
+        tabBar->InsertTab(-1, "分类", WM_COMMAND, kMenuTabCommand, 3, TRUE, FALSE);
         for (const QUOTETABRECORD& record : QuoteTabs) {
             if (record.kind == 1 && !ExtMarketSwitch)
                 continue;
             std::string name(record.name, strnlen(record.name, sizeof record.name));
             if (name.size() > 4 && name.compare(name.size() - 4, 4, "板块") == 0)
                 name.erase(name.size() - 4);
-            tabBar.AddTab({name, static_cast<UINT>(record.message ? record.message : WM_COMMAND), record.commandId,
-                           record.popupSelector, record.popupFlag != 0});
+            const bool menu = record.popupFlag != 0;
+            tabBar->InsertTab(-1, name.c_str(), static_cast<UINT>(record.message ? record.message : WM_COMMAND),
+                              menu ? static_cast<WPARAM>(kMenuTabCommand) : static_cast<WPARAM>(record.commandId),
+                              menu ? record.popupSelector : 0, menu, FALSE);
         }
     } else {
         typeFixed = 1;
         for (const FixedTab& tab : kFixedTabs)
             if (tab.style == style)
-                tabBar.AddTab({tab.name, WM_COMMAND, tab.command, 0, false});
+                tabBar->InsertTab(-1, tab.name, WM_COMMAND, static_cast<WPARAM>(tab.command), 0, FALSE, FALSE);
         for (const MenuTabStyle& tab : kMenuTabs)
             if (tab.style == style)
-                tabBar.AddTab({tab.name, WM_COMMAND, kMenuTabCommand, tab.parameter, true});
+                tabBar->InsertTab(-1, tab.name, WM_COMMAND, kMenuTabCommand, tab.parameter, TRUE, FALSE);
     }
     SetRect(unitRect.left, unitRect.top, unitRect.right, unitRect.bottom, 1);
 }
@@ -489,7 +491,7 @@ LRESULT CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
                 break;
             }
         Repaint(1);
-        vScroll.SetPos(currentRow);
+        vScroll.SetPos(currentRow, TRUE);
         return 0;
     }
     default:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/market_helpers.h"
 #include "net/framing.h"
 #include "tables/grid_stats.h"
 #include "tables/grid_unit.h"
@@ -77,6 +78,13 @@ public:
     void RefreshNow();
     void OnRefreshTimer();
     void SetCodec(CHostCodec* hostCodec) { codec = hostCodec; }
+    // The application's shared all-quote refresh (its state and the main window that requests the list); the
+    // grid asks it when the statistics rows or an export of all rows need every stock's quote.
+    void SetAutoRefresh(AutoRefreshState* state, IAutoRefreshTarget* target)
+    {
+        refreshState = state;
+        refreshTarget = target;
+    }
     // The host view is the active view (a grid in an inactive view paints from the stored quotes).
     void SetHostActive(bool active) { hostActive = active; }
     void SetMainWindow(HWND window) { mainWindow = window; }
@@ -109,6 +117,15 @@ public:
     int LastPaintKind() const { return lastPaintKind; }
     // Changed-value boxes drawn by the last data paint.
     int ChangedCellsDrawn() const { return changedCells; }
+    // Printing what the screen shows: BeginPrint splits the shown columns (the frozen ones on every page) and
+    // the shown rows into pages of the logical page rectangle and returns the page count (column pages times
+    // row pages); PrintPage draws page `page` (from 0): grid lines, captions, cells and row numbers. False for
+    // a page past the count.
+    int BeginPrint(const RECT& page);
+    bool PrintPage(HDC dc, int page);
+    // The context menu's entries for this grid: the default entry, the category and block pop-ups (gone in a
+    // fixed grid; else the concept, combination and user blocks appended), the entries enabled by the rows.
+    void PrepareContextMenu(HMENU popup) const;
 
 protected:
     void DrawCaptions(HDC dc);
@@ -124,6 +141,12 @@ protected:
     int ColumnWidth(int id) const;
     int ColumnBorderAt(int x, int y) const;
     void SortClick(int position);
+    // A dragged row dropped on another window at client point (x, y): a rich-edit control's parent or a
+    // composite view gets the stock (UM_TXT_DROPSTOCK / UM_COM_DROPSTOCK). False when the point is over the
+    // grid's own window (or nothing), so the row may move within the list.
+    bool DropOutside(int x, int y);
+    // CheckAutoRefresh with this interval in minutes, when the application gave the refresh.
+    void AskAutoRefresh(int minutes);
     void RefreshAllRows();
     void SortAfterTypeChange();
     void LoadStockQuote(int stock, const STOCKRECORD** record, QUOTERECORD* quote, DSQUOTEEXT* ext) const;
@@ -159,8 +182,15 @@ protected:
     int resizeHover = 0, resizing = 0, resizeColumn = 0;
     int dragArmed = 0, dragging = 0, dragStartX = 0, dragStartY = 0, dragStock = -1;
     RECT printRect = {0, 0, 0, 0};
+    std::vector<int> printColumnFirst;   // per column page: its first scrolled column
+    std::vector<int> printColumnCount;   // per column page: how many scrolled columns it prints
+    int printFirstRow = 0;
+    int printRows = 0;
+    int printRowsPerPage = 1;
 
     CHostCodec* codec = nullptr;
+    AutoRefreshState* refreshState = nullptr;
+    IAutoRefreshTarget* refreshTarget = nullptr;
     bool hostActive = true;
     HWND mainWindow = nullptr;
     int layoutSlot = -1;

@@ -2,6 +2,7 @@
 // frame with the full fixture market, a second copy refused without touching the first one's files,
 // and an orderly exit that writes the settings and keeps the drawn lines.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,44 @@ HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
     return nullptr;
 }
 
+struct FindControlOf {
+    int id;
+    DWORD pid;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK VisitControl(HWND window, LPARAM param)
+{
+    auto* f = reinterpret_cast<FindControlOf*>(param);
+    if (GetDlgCtrlID(window) == f->id) {
+        f->found = window;
+        return FALSE;
+    }
+    EnumChildWindows(window, VisitControl, param);
+    return f->found ? FALSE : TRUE;
+}
+
+BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param)
+{
+    auto* f = reinterpret_cast<FindControlOf*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == f->pid)
+        EnumChildWindows(window, VisitControl, param);
+    return f->found ? FALSE : TRUE;
+}
+
+// A child window with the control id anywhere below parent (or below any top-level window of pid).
+HWND FindControl(HWND parent, int id, DWORD pid = 0)
+{
+    FindControlOf f{id, pid};
+    if (parent)
+        EnumChildWindows(parent, VisitControl, reinterpret_cast<LPARAM>(&f));
+    else
+        EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
 FILETIME WriteTime(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -111,12 +150,34 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
 
     Client first;
     ASSERT_TRUE(first.Start(home));
-    HWND main = WaitForWindow(first.process.dwProcessId, nullptr, 90000);
+    HWND main = WaitForWindow(first.process.dwProcessId, "ZexW_MainFrame_Class", 90000);
     ASSERT_NE(main, nullptr) << "the main window did not appear";
-    Sleep(500);
+    Sleep(1500);
     char title[256] = "";
     GetWindowTextA(main, title, sizeof title);
     EXPECT_EQ(std::string(title).rfind("岚峪晟证券分析交易系统", 0), 0u) << title;
+    EXPECT_TRUE(IsZoomed(main));
+    // The bars: the six-pane status bar at the bottom (17 pixels without the big status bar), the main
+    // toolbar docked, the drawing tools' palette made but hidden.
+    HWND status = FindControl(main, 0xE801);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(IsWindowVisible(status));
+    EXPECT_EQ(SendMessageA(status, SB_GETPARTS, 0, 0), 6);
+    RECT statusRect, clientRect;
+    GetWindowRect(status, &statusRect);
+    GetClientRect(main, &clientRect);
+    MapWindowPoints(main, nullptr, reinterpret_cast<POINT*>(&clientRect), 2);
+    EXPECT_EQ(statusRect.bottom, clientRect.bottom);
+    EXPECT_GE(statusRect.bottom - statusRect.top, 17);
+    HWND toolbar = FindControl(main, 0xE800);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(toolbar));
+    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 7);
+    HWND drawTools = FindControl(nullptr, 4104, first.process.dwProcessId);
+    ASSERT_NE(drawTools, nullptr);
+    EXPECT_FALSE(IsWindowVisible(drawTools));
+    EXPECT_EQ(SendMessageA(drawTools, TB_BUTTONCOUNT, 0, 0), 21);
+    EXPECT_TRUE(CaptureWindow(main, "client_main_frame"));
     // Start-up created the per-user folders and files and wrote the reminder date at once.
     EXPECT_NE(GetFileAttributesA((user + "Block.cfg").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributesA((user + "PAD").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -140,7 +201,17 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     EXPECT_EQ(GetFileAttributesA((user + "col.dat").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(WaitForSingleObject(first.process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 
+    // The close asks first; Cancel keeps the client running, OK ends it.
     PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND question = WaitForWindow(first.process.dwProcessId, "#32770", 30000);
+    ASSERT_NE(question, nullptr) << "no exit question";
+    PostMessageA(question, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(first.Ended(2000, &code));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    question = WaitForWindow(first.process.dwProcessId, "#32770", 30000);
+    ASSERT_NE(question, nullptr) << "no exit question";
+    PostMessageA(question, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(first.Ended(60000, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(ReadText(user + "col.dat").size(), 944u);

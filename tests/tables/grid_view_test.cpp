@@ -12,8 +12,11 @@
 #include "core/categories.h"
 #include "core/stock_class.h"
 #include "framework/app.h"
+#include "framework/fwres.h"
+#include "framework/print.h"
 #include "tables/grid_dialogs.h"
 #include "res/tables_dialogs_res.h"
+#include "tests/harness/scoped_value.h"
 
 namespace {
 
@@ -307,4 +310,194 @@ TEST_F(GridViewTest, TabSettingsPageAddsNoDuplicatesAndCancelRestores)
     EXPECT_EQ(std::memcmp(QuoteTabs.data(), before.data(), before.size() * sizeof(QUOTETABRECORD)), 0);
     if (::IsWindow(page.m_hWnd))
         page.DestroyWindow();
+}
+
+TEST_F(GridViewTest, ChildBarsAndMenusFromTheResources)
+{
+    // The skinned bars and the shaped tab bar are the view's children, the tab bar led by the category menu tab.
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, kHScrollId), Unit().HBar().m_hWnd);
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, kVScrollId), Unit().VBar().m_hWnd);
+    ASSERT_NE(Unit().TabBar(), nullptr);
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, kTabBarId), Unit().TabBar()->m_hWnd);
+    EXPECT_EQ(Unit().HBar().GetKind(), CSkinScrollBar::kHorizontal);
+    ASSERT_GT(Unit().TabBar()->GetTabCount(), 1);
+    const ShapedTabItem& lead = Unit().TabBar()->GetTab(0);
+    EXPECT_TRUE(lead.menu);
+    EXPECT_EQ(lead.wParam, static_cast<WPARAM>(kMenuTabCommand));
+    EXPECT_EQ(lead.lParam, 3);
+
+    // The category lists stand at the positions the tabs and the corner cell name.
+    HMENU lists = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kMenuTabCommand));
+    ASSERT_NE(lists, nullptr);
+    struct ListCase {
+        int position;
+        int count;
+        UINT first;
+    };
+    for (const ListCase& c : {ListCase{3, 18, 32845}, ListCase{16, kRegionCount, 9123},
+                              ListCase{17, kIndustryCount, 9201}, ListCase{20, 18, 32845}}) {
+        HMENU sub = GetSubMenu(lists, c.position);
+        ASSERT_NE(sub, nullptr) << c.position;
+        EXPECT_EQ(GetMenuItemCount(sub), c.count) << c.position;
+        EXPECT_EQ(GetMenuItemID(sub, 0), c.first) << c.position;
+    }
+    DestroyMenu(lists);
+
+    // The context menu: "打开" by default, the block pop-up gains the three block lists; a fixed grid loses
+    // the category and block entries with their separator. The column menu lists columns 2 to 49.
+    auto contextMenu = [&](HMENU& menu) {
+        menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(181));
+        HMENU popup = menu ? GetSubMenu(menu, 0) : nullptr;
+        Unit().PrepareContextMenu(popup);
+        return popup;
+    };
+    HMENU menu = nullptr;
+    HMENU popup = contextMenu(menu);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetMenuDefaultItem(popup, FALSE, 0), 32792u);
+    const int fullCount = GetMenuItemCount(popup);
+    HMENU blocks = GetSubMenu(popup, 3);
+    ASSERT_NE(blocks, nullptr);
+    EXPECT_EQ(GetMenuItemCount(blocks), 5);
+    EXPECT_EQ(GetMenuState(popup, 32797, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+    HMENU columns = GetSubMenu(menu, 1);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(GetMenuItemCount(columns), 48);
+    EXPECT_EQ(GetMenuItemID(columns, 0), 32100u);
+    EXPECT_EQ(GetMenuItemID(columns, 47), 32147u);
+    DestroyMenu(menu);
+
+    Unit().BuildTabs(1);
+    popup = contextMenu(menu);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetMenuItemCount(popup), fullCount - 3);
+    EXPECT_EQ(GetMenuItemID(popup, 2), 559u);
+    DestroyMenu(menu);
+    Unit().BuildTabs(0);
+}
+
+namespace {
+
+// A printer that prints into bitmaps of a landscape page.
+class PagePrinter : public FwPrintProvider {
+public:
+    ~PagePrinter() override
+    {
+        for (HBITMAP b : pages)
+            ::DeleteObject(b);
+    }
+    HDC CreatePrinterDC(CPrintInfo* info, HWND, BOOL) override
+    {
+        landscape = info->m_bLandscape != FALSE;
+        return ::CreateCompatibleDC(nullptr);
+    }
+    void DeletePrinterDC(HDC dc) override { ::DeleteDC(dc); }
+    CSize GetPageSize(HDC) override { return CSize(1100, 850); }
+    int StartDoc(HDC, const char*) override { return 1; }
+    int StartPage(HDC dc) override
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof bi.bmiHeader, 1100, -850, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP page = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = ::SelectObject(dc, page);
+        RECT all = {0, 0, 1100, 850};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        pages.push_back(page);
+        pageBits.push_back(static_cast<const uint32_t*>(bits));
+        return 1;
+    }
+    int EndPage(HDC dc) override
+    {
+        ::SelectObject(dc, old);
+        return 1;
+    }
+    int EndDoc(HDC) override { return 1; }
+    int AbortDoc(HDC) override { return 1; }
+    BOOL PrintSetup(HWND) override { return TRUE; }
+
+    std::vector<HBITMAP> pages;
+    std::vector<const uint32_t*> pageBits;
+    bool landscape = false;
+    HGDIOBJ old = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridViewTest, PrintsTheShownColumnsAndRowsInPages)
+{
+    ASSERT_GT(Unit().VisibleRows(), 6);
+    const int firstRow = Unit().FirstRow(), firstColumn = Unit().FirstColumn();
+    const int rowHeight = Unit().RowHeight(), header = Unit().HeaderHeight();
+
+    // A narrow, low page: the shown columns spread over several column pages, the rows over row pages.
+    const RECT narrow = {0, 0, 400, header + 3 * rowHeight};
+    const int count = Unit().BeginPrint(narrow);
+    const int rowPages = (Unit().VisibleRows() + 2) / 3;
+    ASSERT_EQ(count % rowPages, 0);
+    EXPECT_GT(count / rowPages, 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HDC screenDc = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screenDc, 400, 400);
+    ReleaseDC(nullptr, screenDc);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_TRUE(Unit().PrintPage(dc, 0));
+    EXPECT_TRUE(Unit().PrintPage(dc, count - 1));
+    EXPECT_FALSE(Unit().PrintPage(dc, count));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    // Printing leaves the screen's rows and columns as they were.
+    EXPECT_EQ(Unit().FirstRow(), firstRow);
+    EXPECT_EQ(Unit().FirstColumn(), firstColumn);
+
+    // The print command: landscape, one page per column and row page of the screen mapped onto the paper.
+    PagePrinter printer;
+    FwSetPrintProvider(&printer);
+    ScopedValue<BOOL> landscape(FwGetPrintDefaults().landscape, FALSE);
+    SendMessageA(view->m_hWnd, WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);
+    FwSetPrintProvider(nullptr);
+    EXPECT_TRUE(printer.landscape);
+    ASSERT_GE(printer.pages.size(), 1u);
+    const int screen = GetSystemMetrics(SM_CYSCREEN);
+    const RECT paper = {0, 0, static_cast<LONG>(static_cast<long long>(screen) * 1100 / 850), screen};
+    EXPECT_EQ(static_cast<int>(printer.pages.size()), Unit().BeginPrint(paper));
+    const uint32_t* bits = printer.pageBits[0];
+    int inked = 0;
+    for (int i = 0; i < 1100 * 850; ++i)
+        inked += (bits[i] & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(inked, 1000);
+}
+
+namespace {
+
+struct RefreshRecorder : IAutoRefreshTarget {
+    std::vector<int16_t> asked;
+    int calls = 0;
+    void RequestRefreshList(const std::vector<int16_t>& stocks) override
+    {
+        asked = stocks;
+        ++calls;
+    }
+};
+
+}  // namespace
+
+TEST_F(GridViewTest, StatisticsRowsAskForEveryQuoteOnce)
+{
+    ScopedValue<bool> open(ClosedDayFlag, false);
+    ScopedValue<bool> online(QuoteHostOnline, true);
+    AutoRefreshState state;
+    RefreshRecorder recorder;
+    Unit().SetAutoRefresh(&state, &recorder);
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);   // the mean row on: every stock's quote is asked for
+    world->Pump();
+    ASSERT_EQ(recorder.calls, 1);
+    EXPECT_FALSE(recorder.asked.empty());
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33644, 0);   // off: nothing asked
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33645, 0);   // another row within the interval: nothing asked
+    world->Pump();
+    EXPECT_EQ(recorder.calls, 1);
+    SendMessageA(view->m_hWnd, WM_COMMAND, 33645, 0);
+    Unit().SetAutoRefresh(nullptr, nullptr);
 }

@@ -1,0 +1,104 @@
+#include "app/frame_supervision.h"
+
+AnswerTarget RouteAnswer(int kind, int owner)
+{
+    const bool quote = kind == 0;
+    switch (owner) {
+    case 0:
+        return ANSWER_FRAME;
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+        return ANSWER_ACTIVE_VIEW;
+    case 2:
+        return ANSWER_COM_VIEWS;
+    case 8:
+        return ANSWER_COM_VIEWS2;
+    case 7:
+        return quote ? ANSWER_OUTSIDE_LIBRARY : ANSWER_DROPPED;
+    case 9:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+        return quote ? ANSWER_OWNER_WINDOW : ANSWER_DROPPED;
+    case 15:
+        return ANSWER_OWNER_WINDOW;
+    default:
+        return ANSWER_DROPPED;
+    }
+}
+
+StatusTickRequest FrameSupervision::StatusTick(bool downloadRunning, bool idle)
+{
+    if (downloadRunning)
+        return STATUS_TICK_PANES_ONLY;
+    statusTicks = (statusTicks + 1) % kStatusTickModulo;
+    const int r = statusTicks % 6;
+    if (idle || r == 2)
+        return STATUS_TICK_NOTICE_POLL;
+    if (r == 1)
+        return STATUS_TICK_MAIN_INDEXES;
+    return STATUS_TICK_BAR_STOCKS;
+}
+
+bool FrameSupervision::DayRolledOver(int minuteOfDay)
+{
+    const bool back = lastMinute >= 0 && minuteOfDay < lastMinute;
+    lastMinute = minuteOfDay;
+    return back;
+}
+
+ConnLostAction FrameSupervision::QuoteLinkLost(bool hintSwitch)
+{
+    ++attempts;
+    if (attempts == 4 && !hintSwitch) {
+        state[0] = IDLE;
+        return CONN_LOST_FULL_LOGIN;
+    }
+    if (attempts >= 5) {
+        state[0] = IDLE;
+        return CONN_LOST_GO_OFFLINE;
+    }
+    state[0] = ATTEMPT_RUNNING;
+    return CONN_LOST_CONNECT;
+}
+
+ConnLostAction FrameSupervision::ExtLinkLost(bool hasDS, bool extOnline)
+{
+    if (!hasDS || extOnline)
+        return CONN_LOST_IGNORED;
+    state[1] = ATTEMPT_RUNNING;
+    return CONN_LOST_CONNECT;
+}
+
+SupervisionAction FrameSupervision::SuperviseOffline(int kind)
+{
+    if (state[kind] == ATTEMPT_DUE)
+        return SUPERVISE_POST_LOST;
+    if (state[kind] == ATTEMPT_RUNNING) {
+        state[kind] = ATTEMPT_DUE;
+        return SUPERVISE_ABORT_ATTEMPT;
+    }
+    return SUPERVISE_NOTHING;
+}
+
+ScanSlice FrameSupervision::NextScanSlice(int listCount, bool inTradingHours)
+{
+    ScanSlice slice;
+    if (listCount <= 0 || !(inTradingHours || radarPasses < 2))
+        return slice;
+    if (scanCursor >= listCount)
+        scanCursor = 0;
+    slice.first = scanCursor;
+    slice.count = listCount - scanCursor < kScanSliceSize ? listCount - scanCursor : kScanSliceSize;
+    scanCursor += slice.count;
+    if (scanCursor >= listCount) {
+        scanCursor = 0;
+        ++radarPasses;
+    }
+    return slice;
+}

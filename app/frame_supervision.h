@@ -1,0 +1,81 @@
+// The main frame's decisions that need no window: where a host answer goes, what the status-bar
+// timer asks for at each tick, the day rollover, the reconnect state of both host links and the
+// slices of the radar's scan list. The frame keeps one FrameSupervision and acts on the answers.
+#pragma once
+
+#include <cstdint>
+
+// Where an answer goes, by connection kind (0 quote host, 1 extended market) and owner id.
+enum AnswerTarget {
+    ANSWER_DROPPED = 0,
+    ANSWER_FRAME,            // the frame's own polls
+    ANSWER_ACTIVE_VIEW,      // the active view, while the frame is alive
+    ANSWER_COM_VIEWS,        // every open composite view, in list order
+    ANSWER_COM_VIEWS2,       // every open custom layout view, in list order
+    ANSWER_OUTSIDE_LIBRARY,  // parsed into the stock table, then the asking library is told
+    ANSWER_OWNER_WINDOW,     // the owner's dialog, when open
+};
+AnswerTarget RouteAnswer(int kind, int owner);
+
+// What a tick of the status-bar timer asks for.
+enum StatusTickRequest {
+    STATUS_TICK_PANES_ONLY = 0,  // the download runs: only repaint
+    STATUS_TICK_MAIN_INDEXES,
+    STATUS_TICK_NOTICE_POLL,
+    STATUS_TICK_BAR_STOCKS,
+};
+
+// What a lost quote link leads to.
+enum ConnLostAction {
+    CONN_LOST_CONNECT = 0,   // a plain asynchronous connect
+    CONN_LOST_FULL_LOGIN,    // the login runs again
+    CONN_LOST_GO_OFFLINE,    // the offline message; no more automatic attempts
+    CONN_LOST_IGNORED,       // extended market not enabled or already online
+};
+
+// What the 20-second supervision tick does for one link that is offline.
+enum SupervisionAction {
+    SUPERVISE_NOTHING = 0,
+    SUPERVISE_POST_LOST,     // state 2: post the next attempt
+    SUPERVISE_ABORT_ATTEMPT, // state 1: the attempt took a whole period; disconnect, state 2
+};
+
+// A slice of the scan list that one radar tick asks for.
+struct ScanSlice {
+    int first = 0;
+    int count = 0;
+};
+
+constexpr int kStatusTickModulo = 30000;
+constexpr int kScanSliceSize = 80;
+
+class FrameSupervision {
+public:
+    enum ReconnectState { IDLE = 0, ATTEMPT_RUNNING = 1, ATTEMPT_DUE = 2 };
+
+    // Timer 1 while online.
+    StatusTickRequest StatusTick(bool downloadRunning, bool idle);
+    // Timer 3: true when the minute of the day went back since the last tick (the day rolled over).
+    bool DayRolledOver(int minuteOfDay);
+    // UM_CONN_LOST for the quote host (lParam 0) and for the extended market (lParam 1).
+    ConnLostAction QuoteLinkLost(bool hintSwitch);
+    ConnLostAction ExtLinkLost(bool hasDS, bool extOnline);
+    // The connect of a CONN_LOST_CONNECT (or of the extended market) could not be started, or completed
+    // with an error.
+    void ConnectFailed(int kind) { state[kind] = ATTEMPT_DUE; }
+    // Timer 5 for one link that is offline.
+    SupervisionAction SuperviseOffline(int kind);
+    // The disconnect command and the day rollover.
+    void ResetStates() { state[0] = state[1] = IDLE; }
+    // The socket starts an automatic reconnect of the quote host.
+    void ResetAttempts() { attempts = 0; }
+    // Timer 7: the next slice of a scan list of `listCount` stocks; count 0 when nothing is polled.
+    ScanSlice NextScanSlice(int listCount, bool inTradingHours);
+
+    int state[2] = {IDLE, IDLE};
+    int attempts = 0;
+    int statusTicks = 0;
+    int lastMinute = -1;
+    int scanCursor = 0;
+    int radarPasses = 0;
+};

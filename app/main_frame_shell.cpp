@@ -1,0 +1,95 @@
+// The frame as the shell of the market data and the host links. What needs the frame itself (its
+// window as owner, its answers, its popups, its connect command) is done here; the view hand-offs
+// go to the shell of start-up, which holds the answers for views this client does not open yet.
+#include "app/main_frame.h"
+
+#include <shellapi.h>
+
+#include "app/command_ids.h"
+#include "app/view_helpers.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/message_box.h"
+#include "net/host_connection.h"
+
+namespace {
+
+IShellHost& StartupHost() { return TheApp().StartupShell(); }
+
+}  // namespace
+
+int CMainFrame::ShowMessage(HWND owner, const char* text, const char* caption, unsigned flags)
+{
+    char title[128] = "";
+    if (!caption) {
+        ::GetWindowTextA(m_hWnd, title, sizeof title);
+        caption = title;
+    }
+    return ::MessageBoxA(owner ? owner : m_hWnd, text, caption, flags);
+}
+
+int CMainFrame::GetActiveStockIndex() { return StartupHost().GetActiveStockIndex(); }
+int CMainFrame::ShowCodeInActiveView(const char* code) { return StartupHost().ShowCodeInActiveView(code); }
+bool CMainFrame::GetGridSortRequest(GridSortRequest* out) { return StartupHost().GetGridSortRequest(out); }
+void CMainFrame::OpenComView(const ComViewRequest& request) { StartupHost().OpenComView(request); }
+bool CMainFrame::ChangeStockInLayoutView(int stockIndex) { return StartupHost().ChangeStockInLayoutView(stockIndex); }
+int CMainFrame::RunStockBlocksDialog(const char* code, int market) { return StartupHost().RunStockBlocksDialog(code, market); }
+int CMainFrame::RunAddToBlockDialog(const char* code, int market) { return StartupHost().RunAddToBlockDialog(code, market); }
+void CMainFrame::ShowBlockInGrid(int blockNumber) { StartupHost().ShowBlockInGrid(blockNumber); }
+void CMainFrame::SelfSelectChanged() { StartupHost().SelfSelectChanged(); }
+void CMainFrame::NotifyTabsChanged() { StartupHost().NotifyTabsChanged(); }
+int CMainFrame::AskDownloadData(HWND owner, const char* question) { return StartupHost().AskDownloadData(owner, question); }
+bool CMainFrame::AutoDownloadAllowed() { return StartupHost().AutoDownloadAllowed(); }
+int CMainFrame::GetRequiredDate() { return StartupHost().GetRequiredDate(); }
+bool CMainFrame::LoginConnecting() { return StartupHost().LoginConnecting(); }
+bool CMainFrame::PreOpenTime() { return StartupHost().PreOpenTime(); }
+void CMainFrame::InfoDisconnect() { StartupHost().InfoDisconnect(); }
+bool CMainFrame::MainFrameVisible() { return m_hWnd && ::IsWindowVisible(m_hWnd); }
+void CMainFrame::ShowWaitDialog(const char* text, int seconds) { StartupHost().ShowWaitDialog(text, seconds); }
+bool CMainFrame::DownloadRunning() { return m_downloadRunning; }
+void CMainFrame::ClearDownloadRunning() { m_downloadRunning = false; }
+bool CMainFrame::DownloadStoring() { return StartupHost().DownloadStoring(); }
+bool CMainFrame::UseAutoConnect() { return StartupHost().UseAutoConnect(); }
+void CMainFrame::SetUseAutoConnect(bool on) { StartupHost().SetUseAutoConnect(on); }
+
+bool CMainFrame::AskReconnect(const char* text, const char* checkText, bool* check)
+{
+    (void)checkText;
+    (void)check;
+    return ShowMessage(m_hWnd, text, nullptr, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+void CMainFrame::CancelPopups()
+{
+    HWND popup = ::GetLastActivePopup(m_hWnd);
+    if (popup && popup != m_hWnd)
+        ::PostMessageA(popup, WM_COMMAND, IDCANCEL, 0);
+}
+
+void CMainFrame::ResetReconnectCounter() { m_supervision.ResetAttempts(); }
+void CMainFrame::SetReconnectAsked() { m_reconnectAsked = true; }
+void CMainFrame::RunConnectCommand() { PostMessage(WM_COMMAND, kConnectHostCommand, 0); }
+bool CMainFrame::TakesAnswers() { return MainFrameAlive && m_hWnd; }
+void CMainFrame::DeliverAnswer(int kind) { ::SendMessageA(m_hWnd, UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0); }
+
+void CMainFrame::DeliverHostError(int kind, const char* text)
+{
+    if (kind == 1)
+        ::SendMessageA(m_hWnd, UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
+    else
+        StartupHost().DeliverHostError(kind, text);
+}
+
+void CMainFrame::ShowStockInView(const char* code, int market) { ::ShowStockInView(code, market, true); }
+
+void CMainFrame::RunConnectInfoDialog()
+{
+    // The connection-information dialog: the quote link's state as the status bar knows it.
+    ShowMessage(m_hWnd, QuoteHostOnline ? "行情主站已连接" : "行情主站未连接", nullptr, MB_OK | MB_ICONINFORMATION);
+}
+
+void CMainFrame::OpenLink(const char* url)
+{
+    if (IsWebLink(url))
+        ::ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
+}

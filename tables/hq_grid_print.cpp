@@ -1,0 +1,117 @@
+// Printing the quote table: what the screen shows, split into pages of columns and rows.
+#include "tables/hq_grid_unit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "ui/draw_tools.h"
+
+int CHqGridUnit::BeginPrint(const RECT& page)
+{
+    printRect = page;
+    printColumnFirst.clear();
+    printColumnCount.clear();
+    const int pageWidth = page.right - page.left;
+    const int pageHeight = page.bottom - page.top;
+    int frozenRight = numberWidth;
+    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
+        frozenRight += ColumnWidth(ColumnIdAt(p));
+    // The scrolled columns the screen shows, as many to a page as fit beside the frozen ones (one at least).
+    const int shownColumns = std::min(visibleColumns, std::max(layoutColumns - frozenColumns - firstColumn, 0));
+    int used = 0;
+    for (int c = 0; c < shownColumns; ++c) {
+        const int w = ColumnWidth(ColumnIdAt(firstColumn + frozenColumns + c));
+        if (printColumnFirst.empty() || (used + w > pageWidth - frozenRight && printColumnCount.back() > 0)) {
+            printColumnFirst.push_back(firstColumn + c);
+            printColumnCount.push_back(0);
+            used = 0;
+        }
+        ++printColumnCount.back();
+        used += w;
+    }
+    if (printColumnFirst.empty()) {
+        printColumnFirst.push_back(firstColumn);
+        printColumnCount.push_back(0);
+    }
+    printFirstRow = firstRow;
+    printRows = std::max(std::min(visibleRows, rowCount - firstRow), 0);
+    printRowsPerPage = rowHeight > 0 ? std::max((pageHeight - headerHeight) / rowHeight, 1) : 1;
+    const int rowPages = std::max((printRows + printRowsPerPage - 1) / printRowsPerPage, 1);
+    return static_cast<int>(printColumnFirst.size()) * rowPages;
+}
+
+bool CHqGridUnit::PrintPage(HDC dc, int page)
+{
+    const int columnPages = static_cast<int>(printColumnFirst.size());
+    if (columnPages == 0 || page < 0)
+        return false;
+    const int rowPage = page / columnPages;
+    const int columnPage = page % columnPages;
+    const int firstPrinted = printFirstRow + rowPage * printRowsPerPage;
+    const int rows = std::min(printRowsPerPage, printFirstRow + printRows - firstPrinted);
+    if (rows < 0 || (rows == 0 && rowPage > 0))
+        return false;
+
+    // The screen's state stands in for the page while it is drawn, and comes back after.
+    const int keptFirstRow = firstRow, keptFirstColumn = firstColumn, keptDrawnRows = drawnRows;
+    const int keptDrawnColumns = drawnColumns, keptVisibleColumns = visibleColumns;
+    const RECT keptDrawRect = drawRect;
+    firstRow = firstPrinted;
+    firstColumn = printColumnFirst[static_cast<size_t>(columnPage)];
+    drawnRows = rows;
+    drawnColumns = printColumnCount[static_cast<size_t>(columnPage)];
+    int right = numberWidth;
+    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
+        right += ColumnWidth(ColumnIdAt(p));
+    for (int c = 0; c < drawnColumns; ++c)
+        right += ColumnWidth(ColumnIdAt(firstColumn + frozenColumns + c));
+    drawRect = {0, 0, right, headerHeight + rows * rowHeight};
+
+    const int saved = SaveDC(dc);
+    SetWindowOrgEx(dc, -printRect.left, -printRect.top, nullptr);
+    SetBkMode(dc, TRANSPARENT);
+    if (g_DrawTools.GetFont(0)->GetSafeHandle())
+        SelectObject(dc, g_DrawTools.GetFont(0)->GetSafeHandle());
+    DrawCaptions(dc);
+    HPEN pen = CreatePen(PS_SOLID, 1, Scheme(CS_GRID_LINE));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    auto line = [&](int x1, int y1, int x2, int y2) {
+        MoveToEx(dc, x1, y1, nullptr);
+        LineTo(dc, x2, y2);
+    };
+    line(0, captionHeight - 1, right, captionHeight - 1);
+    for (int i = 0; i <= rows; ++i)
+        line(0, headerHeight + i * rowHeight - 1, right, headerHeight + i * rowHeight - 1);
+    int x = numberWidth;
+    line(x, 0, x, drawRect.bottom);
+    for (int p = 0; p < frozenColumns + drawnColumns && p < layoutColumns; ++p) {
+        const int position = p < frozenColumns ? p : firstColumn + p;
+        x += ColumnWidth(ColumnIdAt(position));
+        line(x, 0, x, drawRect.bottom);
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    paintContext = Context();
+    for (int j = 0; j < rows; ++j)
+        DrawRow(dc, j, firstRow + j);
+    if (numberWidth > 3) {
+        SetTextColor(dc, Scheme(CS_LEVEL));
+        SetTextAlign(dc, TA_RIGHT | TA_TOP);
+        for (int j = 0; j < rows; ++j) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", firstRow + j + 1);
+            TextOutA(dc, numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, number,
+                     static_cast<int>(std::strlen(number)));
+        }
+    }
+    RestoreDC(dc, saved);
+
+    firstRow = keptFirstRow;
+    firstColumn = keptFirstColumn;
+    drawnRows = keptDrawnRows;
+    drawnColumns = keptDrawnColumns;
+    visibleColumns = keptVisibleColumns;
+    drawRect = keptDrawRect;
+    return true;
+}

@@ -1,0 +1,122 @@
+// The main frame's window-free decisions: answer routing by owner, the status-bar timer's rhythm, the
+// day rollover, the reconnect states and the radar's scan slices.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/frame_supervision.h"
+
+TEST(FrameSupervision, RoutesAnswersByOwnerAndKind)
+{
+    struct Case {
+        int owner;
+        AnswerTarget quote;
+        AnswerTarget ext;
+    };
+    const Case cases[] = {
+        {0, ANSWER_FRAME, ANSWER_FRAME},
+        {1, ANSWER_ACTIVE_VIEW, ANSWER_ACTIVE_VIEW},
+        {2, ANSWER_COM_VIEWS, ANSWER_COM_VIEWS},
+        {3, ANSWER_ACTIVE_VIEW, ANSWER_ACTIVE_VIEW},
+        {5, ANSWER_ACTIVE_VIEW, ANSWER_ACTIVE_VIEW},
+        {6, ANSWER_DROPPED, ANSWER_DROPPED},
+        {7, ANSWER_OUTSIDE_LIBRARY, ANSWER_DROPPED},
+        {8, ANSWER_COM_VIEWS2, ANSWER_COM_VIEWS2},
+        {9, ANSWER_OWNER_WINDOW, ANSWER_DROPPED},
+        {11, ANSWER_DROPPED, ANSWER_DROPPED},
+        {13, ANSWER_OWNER_WINDOW, ANSWER_DROPPED},
+        {15, ANSWER_OWNER_WINDOW, ANSWER_OWNER_WINDOW},
+        {17, ANSWER_OWNER_WINDOW, ANSWER_DROPPED},
+        {18, ANSWER_DROPPED, ANSWER_DROPPED},
+        {63, ANSWER_DROPPED, ANSWER_DROPPED},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RouteAnswer(0, c.owner), c.quote) << "owner " << c.owner;
+        EXPECT_EQ(RouteAnswer(1, c.owner), c.ext) << "owner " << c.owner;
+    }
+}
+
+TEST(FrameSupervision, StatusTimerAsksIndexesNoticesAndBarStocksInItsRhythm)
+{
+    // Every 10 s: in a minute (6 ticks) the main indexes once, the notice poll once, the bar stocks 4 times.
+    FrameSupervision s;
+    int counts[4] = {};
+    for (int i = 0; i < 6; ++i)
+        ++counts[s.StatusTick(false, false)];
+    EXPECT_EQ(counts[STATUS_TICK_MAIN_INDEXES], 1);
+    EXPECT_EQ(counts[STATUS_TICK_NOTICE_POLL], 1);
+    EXPECT_EQ(counts[STATUS_TICK_BAR_STOCKS], 4);
+    // Idle: the notice poll only; the download running: repaint only, the count stands.
+    EXPECT_EQ(s.StatusTick(false, true), STATUS_TICK_NOTICE_POLL);
+    const int before = s.statusTicks;
+    EXPECT_EQ(s.StatusTick(true, false), STATUS_TICK_PANES_ONLY);
+    EXPECT_EQ(s.statusTicks, before);
+    s.statusTicks = kStatusTickModulo - 1;
+    s.StatusTick(false, false);
+    EXPECT_EQ(s.statusTicks, 0);
+}
+
+TEST(FrameSupervision, DayRollsOverWhenTheMinuteGoesBack)
+{
+    FrameSupervision s;
+    EXPECT_FALSE(s.DayRolledOver(23 * 60 + 59));
+    EXPECT_FALSE(s.DayRolledOver(23 * 60 + 59));
+    EXPECT_TRUE(s.DayRolledOver(0));
+    EXPECT_FALSE(s.DayRolledOver(1));
+}
+
+TEST(FrameSupervision, QuoteReconnectsThreeTimesThenLogsInThenGoesOffline)
+{
+    struct Case {
+        bool hintSwitch;
+        std::vector<ConnLostAction> actions;
+    };
+    const Case cases[] = {
+        {false, {CONN_LOST_CONNECT, CONN_LOST_CONNECT, CONN_LOST_CONNECT, CONN_LOST_FULL_LOGIN, CONN_LOST_GO_OFFLINE}},
+        {true, {CONN_LOST_CONNECT, CONN_LOST_CONNECT, CONN_LOST_CONNECT, CONN_LOST_CONNECT, CONN_LOST_GO_OFFLINE}},
+    };
+    for (const Case& c : cases) {
+        FrameSupervision s;
+        for (size_t i = 0; i < c.actions.size(); ++i) {
+            EXPECT_EQ(s.QuoteLinkLost(c.hintSwitch), c.actions[i]) << "attempt " << i + 1;
+            EXPECT_EQ(s.state[0], c.actions[i] == CONN_LOST_CONNECT ? FrameSupervision::ATTEMPT_RUNNING
+                                                                     : FrameSupervision::IDLE);
+        }
+        // Offline now: nothing is due until the user connects.
+        EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING);
+    }
+}
+
+TEST(FrameSupervision, AHangingAttemptIsAbortedThenRetriedOnTheNextTick)
+{
+    FrameSupervision s;
+    ASSERT_EQ(s.QuoteLinkLost(false), CONN_LOST_CONNECT);
+    EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_ABORT_ATTEMPT);   // 20 s: still offline
+    EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST);       // 40 s: the next attempt
+    s.ConnectFailed(1);
+    EXPECT_EQ(s.SuperviseOffline(1), SUPERVISE_POST_LOST);
+    EXPECT_EQ(s.ExtLinkLost(false, false), CONN_LOST_IGNORED);
+    EXPECT_EQ(s.ExtLinkLost(true, true), CONN_LOST_IGNORED);
+    EXPECT_EQ(s.ExtLinkLost(true, false), CONN_LOST_CONNECT);
+    EXPECT_EQ(s.state[1], FrameSupervision::ATTEMPT_RUNNING);
+    s.ResetStates();
+    EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING);
+    EXPECT_EQ(s.SuperviseOffline(1), SUPERVISE_NOTHING);
+}
+
+TEST(FrameSupervision, ScanListIsPolledInSlicesOfEightyAndStopsAfterTwoPassesOutsideHours)
+{
+    FrameSupervision s;
+    const int expected[] = {80, 80, 10, 80, 80, 10};
+    for (int i = 0; i < 6; ++i) {
+        ScanSlice slice = s.NextScanSlice(170, false);
+        EXPECT_EQ(slice.count, expected[i]) << "tick " << i;
+        EXPECT_EQ(slice.first, (i % 3) * 80) << "tick " << i;
+    }
+    EXPECT_EQ(s.radarPasses, 2);
+    EXPECT_EQ(s.NextScanSlice(170, false).count, 0);
+    EXPECT_EQ(s.NextScanSlice(170, true).count, 80);
+    EXPECT_EQ(s.NextScanSlice(0, true).count, 0);
+    // A list that shrank below the cursor starts again at 0.
+    EXPECT_EQ(s.NextScanSlice(50, true).first, 0);
+}
