@@ -1,4 +1,4 @@
-// The client itself on a fixture home: start-up in order through the (offline) login to the main
+// The client itself on a fixture home: start-up in order through the login (run offline) to the main
 // frame with the full fixture market, a second copy refused without touching the first one's files,
 // and an orderly exit that writes the settings and keeps the drawn lines.
 #include <windows.h>
@@ -45,7 +45,7 @@ struct Client {
 
 struct FindWindowOf {
     DWORD pid;
-    const char* className;  // null: any visible top-level window with a caption
+    const char* className;  // null: any visible top-level window with a caption but a dialog
     HWND found = nullptr;
 };
 
@@ -58,7 +58,8 @@ BOOL CALLBACK Visit(HWND window, LPARAM param)
         return TRUE;
     char cls[64] = "";
     GetClassNameA(window, cls, sizeof cls);
-    if (f->className ? std::string(cls) == f->className : (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+    if (f->className ? std::string(cls) == f->className
+                     : (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && std::string(cls) != "#32770") {
         f->found = window;
         return FALSE;
     }
@@ -111,6 +112,11 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
 
     Client first;
     ASSERT_TRUE(first.Start(home));
+    // The login comes first; no host runs here, so the user runs offline ("脱机运行").
+    HWND login = WaitForWindow(first.process.dwProcessId, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    ASSERT_NE(GetDlgItem(login, 7001), nullptr);
+    PostMessageA(login, WM_COMMAND, 7001, 0);
     HWND main = WaitForWindow(first.process.dwProcessId, nullptr, 90000);
     ASSERT_NE(main, nullptr) << "the main window did not appear";
     Sleep(500);
