@@ -23,6 +23,7 @@
 #include "framework/app.h"
 #include "login_test_env.h"
 #include "res/login_dialogs_res.h"
+#include "tests/harness/test_files.h"
 #include "tests/net/loopback_util.h"
 #include "tests/ui/modal_script.h"
 #include "ui/ui_helpers.h"
