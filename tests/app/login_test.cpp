@@ -88,7 +88,7 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
     env.taskbarAtBottom = !IsTaskbarVisibleAtBottom();
     ASSERT_EQ(RunLogin(env, Connect), IDOK);
     EXPECT_EQ(env.taskbarAtBottom, IsTaskbarVisibleAtBottom());
-    EXPECT_EQ(env.user.lastLoginType, 0);
+    EXPECT_EQ(env.userSettings.lastLoginType, 0);
     const std::vector<uint16_t> expected = {30, 13, 4059, 709, 704, 2, 5, 4062, 1102, 1104, 1102, 1104,
                                             709, 704, 709, 704, 16, 15};
     EXPECT_EQ(Folded(host.SeenCodes()), expected);

@@ -86,7 +86,8 @@ struct LoginTestEnv {
         TheTestShell.answerMessage = UM_SERVER_ANSWER;
         TheTestShell.hostErrorMessage = UM_DS_ERROR;
         TheTestShell.loginConnecting = [] { return CLoginDlg::ConnectSequenceRunning(); };
-        services = std::make_unique<LoginServices>(LoginServices{*codec, account.client, account, user, taskbarAtBottom});
+        services = std::make_unique<LoginServices>(
+            LoginServices{*codec, account.client, account, userSettings, taskbarAtBottom});
         // One answer window for the test shell: the login dialog, found while it runs.
         TheTestShell.answerWindow = nullptr;
         m_savedToday = TodayDate;
@@ -161,7 +162,7 @@ struct LoginTestEnv {
     LoginCodecShell codecShell;
     std::unique_ptr<CHostCodec> codec;
     TestAccountHost account;
-    UserIniSettings user;
+    UserIniSettings userSettings;
     bool taskbarAtBottom = false;
     std::unique_ptr<LoginServices> services;
 
