@@ -10,6 +10,7 @@
 
 #include "app/login_dlg.h"
 #include "app/login_settings.h"
+#include "app/splash_wnd.h"
 #include "core/app_state.h"
 #include "core/market_helpers.h"
 #include "core/message_box.h"
@@ -21,6 +22,8 @@
 #include "net/host_connection.h"
 #include "net/user_client.h"
 #include "res/login_dialogs_res.h"
+#include "ui/ui_helpers.h"
+#include "ui/ui_helpers.h"
 #include "ui/account_dialogs.h"
 
 namespace {
@@ -509,13 +512,16 @@ void CLoginDlg::FinishLogin()
             CurrentLogin.guest = false;
         else
             CurrentLogin.userName = "GUEST";
+        m_services.taskbarAtBottom = IsTaskbarVisibleAtBottom();
     }
     ConnectCfg.userName = CurrentLogin.userName;
-    SaveLoginSettings();
+    SaveLoginSettings(m_services.user);
     OfflineMode = false;
     QuoteLinkState = 1;
     SetStatusText("初始化商业智能平台...");
     CreateCalcInterface();
+    if (SplashWithAutoConnect())
+        HideSplashScreen();
     if (!CurrentLogin.useExtMarkets ||
         (m_services.userClient.User().level < 2 && !ConnectCfg.useLocalData && ConnectCfg.hasUserHost))
         ExtMarketSwitch = false;

@@ -8,6 +8,8 @@
 #include "app/comm_settings_dlg.h"
 #include "app/host_speed_dlg.h"
 #include "app/login_settings.h"
+#include "app/splash_wnd.h"
+#include "app/startup_rules.h"
 #include "core/app_state.h"
 #include "core/message_box.h"
 #include "core/outside_libraries.h"
@@ -89,6 +91,10 @@ FW_BEGIN_MESSAGE_MAP(CLoginDlg, CDialog)
     FW_ON_MESSAGE(UM_LOGIN_AFTER_ANSWER, OnAfterAnswer)
     FW_ON_MESSAGE(UM_LINK_REGISTER, OnRegisterLink)
     FW_ON_MESSAGE(UM_LINK_SPEEDTEST, OnSpeedTestLink)
+    FW_ON_MESSAGE(UM_BROKER_PAGE_FIRST, OnBrokerPage0)
+    FW_ON_MESSAGE(UM_BROKER_PAGE_FIRST + 1, OnBrokerPage1)
+    FW_ON_MESSAGE(UM_BROKER_PAGE_FIRST + 2, OnBrokerPage2)
+    FW_ON_MESSAGE(UM_BROKER_PAGE_FIRST + 3, OnBrokerPage3)
     FW_ON_WM_TIMER()
     FW_ON_WM_PAINT()
     FW_ON_WM_ERASEBKGND()
@@ -126,7 +132,7 @@ BOOL CLoginDlg::OnInitDialog()
     m_savedHosts = QuoteHostTable;
     LoadConfig();
     LoadBranchList();
-    LoadLoginSettings();
+    LoadLoginSettings(m_services.user);
     m_mode = CurrentLogin.mode;
 
     // 2. The maintenance entry.
@@ -174,6 +180,16 @@ BOOL CLoginDlg::OnInitDialog()
         ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_PASSWORD, saved.c_str());
         if (!saved.empty())
             ::SecureZeroMemory(&saved[0], saved.size());
+    }
+
+    // 9. The broker's web site may have left the user in the cookie store.
+    if (ConnectCfg.vardVersion) {
+        std::string user, password;
+        if (ReadCookieLogin(ConnectCfg.corpWeb, &user, &password)) {
+            ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_USER, user.c_str());
+            ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_PASSWORD, password.c_str());
+            ::SecureZeroMemory(&password[0], password.size());
+        }
     }
 
     // 10-12. Hosts, modes and the reconnect's restrictions.
@@ -311,10 +327,20 @@ void CLoginDlg::EnableControls(bool on)
     EnableItem(m_hWnd, IDC_LOGIN_REGISTER, on);
     EnableItem(m_hWnd, IDC_LOGIN_SPEEDTEST, on);
     EnableItem(m_hWnd, IDC_LOGIN_FASTEST, on);
+    if (on && SplashWithAutoConnect())
+        HideSplashScreen();
+}
+
+bool CLoginDlg::SplashWithAutoConnect() const
+{
+    return m_startup && ConnectCfg.autoLogo && ConnectCfg.autoConnectIn;
 }
 
 void CLoginDlg::OnOK()
 {
+    // 1. The splash covers an automatic start-up login.
+    if (SplashWithAutoConnect())
+        ShowSplashScreen(nullptr);
     // 2. A live connection is dropped first where the configuration allows connecting again.
     if (ConnectCfg.canUsedConnectEver && !OfflineMode) {
         DisconnectQuote();
@@ -348,7 +374,7 @@ void CLoginDlg::OnRunOffline()
     ReadControls();
     OfflineMode = true;
     SaveConfig();
-    SaveLoginSettings();
+    SaveLoginSettings(m_services.user);
     SetStatusText("初始化商业智能平台...");
     CreateCalcInterface();
     EndDialog(IDOK);
@@ -431,6 +457,36 @@ void CLoginDlg::OnShowWindow(BOOL show, UINT)
     }
     AutoConnectRequest = false;
     m_firstShow = 0;
+}
+
+void CLoginDlg::OpenBrokerPage(int index)
+{
+    if (const char* page = BrokerPage(index))
+        ::ShellExecuteA(m_hWnd, "open", page, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+LRESULT CLoginDlg::OnBrokerPage0(WPARAM, LPARAM)
+{
+    OpenBrokerPage(0);
+    return 0;
+}
+
+LRESULT CLoginDlg::OnBrokerPage1(WPARAM, LPARAM)
+{
+    OpenBrokerPage(1);
+    return 0;
+}
+
+LRESULT CLoginDlg::OnBrokerPage2(WPARAM, LPARAM)
+{
+    OpenBrokerPage(2);
+    return 0;
+}
+
+LRESULT CLoginDlg::OnBrokerPage3(WPARAM, LPARAM)
+{
+    OpenBrokerPage(3);
+    return 0;
 }
 
 BOOL CLoginDlg::PreTranslateMessage(MSG* msg)

@@ -21,6 +21,7 @@
 class CHostCodec;
 class CUserClient;
 class IAccountHost;
+struct UserIniSettings;
 
 // Messages of the dialog.
 // UM_LOGIN_CONNECT: sent to itself by OnOK; runs the connect (0, 0).
@@ -31,6 +32,8 @@ constexpr UINT UM_LOGIN_CONNECT = WM_USER + 3023;
 constexpr UINT UM_LINK_REGISTER = WM_USER + 5443;
 constexpr UINT UM_LINK_SPEEDTEST = WM_USER + 5444;
 constexpr UINT UM_LOGIN_AFTER_ANSWER = WM_USER + 3033;
+// UM_BROKER_PAGE_FIRST .. + 3: open one of the broker's four web pages in the browser (0, 0).
+constexpr UINT UM_BROKER_PAGE_FIRST = WM_USER + 5457;
 
 // What the login sets for the rest of the client.
 struct LoginState {
@@ -50,6 +53,8 @@ struct LoginServices {
     CHostCodec& codec;
     CUserClient& userClient;
     IAccountHost& accountHost;
+    UserIniSettings& user;   // "user.ini": the login mode and the extended-market wish
+    bool& taskbarAtBottom;   // set by a start-up login, for the main frame
 };
 
 class CHostTestDlg;
@@ -98,6 +103,13 @@ private:
     void OnFastestCheck();
     LRESULT OnRegisterLink(WPARAM, LPARAM);
     LRESULT OnSpeedTestLink(WPARAM, LPARAM);
+    void OpenBrokerPage(int index);
+    LRESULT OnBrokerPage0(WPARAM, LPARAM);
+    LRESULT OnBrokerPage1(WPARAM, LPARAM);
+    LRESULT OnBrokerPage2(WPARAM, LPARAM);
+    LRESULT OnBrokerPage3(WPARAM, LPARAM);
+    // At start-up with AutoLogo and AutoConnectIn: the splash shows while the login connects.
+    bool SplashWithAutoConnect() const;
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* dc);
     HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT type);

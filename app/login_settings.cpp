@@ -2,12 +2,13 @@
 
 #include <windows.h>
 #include <wincrypt.h>
+#include <wininet.h>
 
 #include <vector>
 
 #include "app/login_dlg.h"
-#include "net/config_folders.h"
-#include "net/profile_io.h"
+#include "app/startup_rules.h"
+#include "app/user_settings.h"
 
 namespace {
 
@@ -18,19 +19,27 @@ std::string ValueName(const std::string& productName)
     return "SavedPass " + productName;
 }
 
-}  // namespace
-
-void LoadLoginSettings()
+std::string ReadCookie(const std::string& webAddress, const char* name)
 {
-    const std::string user = ConfigPaths.UserFile("user.ini");
-    const int mode = ReadProfileInt(user, "Other", "LastLoginType", 0);
-    CurrentLogin.mode = mode < 0 || mode > 3 ? 0 : mode;
-    CurrentLogin.useExtMarkets = ReadProfileInt(user, "Other", "UseDS", 0) != 0;
+    char data[1024] = "";
+    DWORD size = sizeof data;
+    if (!InternetGetCookieA(webAddress.c_str(), name, data, &size))
+        return std::string();
+    return CookieValue(std::string(data, strnlen(data, sizeof data)));
 }
 
-void SaveLoginSettings()
+}  // namespace
+
+void LoadLoginSettings(const UserIniSettings& user)
 {
-    WriteProfileInt(ConfigPaths.UserFile("user.ini"), "Other", "LastLoginType", CurrentLogin.mode);
+    const int mode = user.lastLoginType;
+    CurrentLogin.mode = mode < 0 || mode > 3 ? 0 : mode;
+    CurrentLogin.useExtMarkets = user.useDS;
+}
+
+void SaveLoginSettings(UserIniSettings& user)
+{
+    user.lastLoginType = CurrentLogin.mode;
 }
 
 std::string ReadSavedPassword(const std::string& productName)
@@ -82,4 +91,16 @@ void DeleteSavedPassword(const std::string& productName)
         return;
     RegDeleteValueA(key, ValueName(productName).c_str());
     RegCloseKey(key);
+}
+
+bool ReadCookieLogin(const std::string& webAddress, std::string* userName, std::string* password)
+{
+    const std::string user = ReadCookie(webAddress, "username");
+    std::string pass = ReadCookie(webAddress, "password");
+    if (user.empty() || pass.empty())
+        return false;
+    *userName = user;
+    *password = pass;
+    SecureZeroMemory(&pass[0], pass.size());
+    return true;
 }

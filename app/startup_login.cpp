@@ -1,17 +1,64 @@
 #include "app/startup_login.h"
 
-#include "app/splash_wnd.h"
-#include "net/connect_cfg.h"
+#include <algorithm>
+#include <cstdio>
 
-bool RunStartupLogin(bool restart, bool* offline)
+#include "app/login_dlg.h"
+#include "app/user_settings.h"
+#include "net/connect_cfg.h"
+#include "ui/account_dialogs.h"
+
+namespace {
+
+// The account dialogs' view of the application: the configuration and branch list of connect.cfg
+// and userhost.cfg, the remembered trading account of the user's settings and the current user.
+class CShellAccountHost : public IAccountHost {
+public:
+    CShellAccountHost(CUserClient& client, UserIniSettings& user) : m_client(client), m_user(user)
+    {
+        m_remembered.remember = user.saveZH ? 1 : 0;
+        m_remembered.typeIndex = std::clamp(user.whichZHType, 0, 4);
+        m_remembered.account = user.saveZHStr;
+    }
+
+    CUserClient& UserClient() override { return m_client; }
+    const ConnectConfig& Config() override { return ConnectCfg; }
+    const BranchTable& Branches() override { return BranchList; }
+    void SavePrimaryBranch(int index) override { ::SavePrimaryBranch(index); }
+    RememberedAccount& Remembered() override { return m_remembered; }
+    // Written to the file with the rest of the user's settings at close.
+    void SaveRemembered() override
+    {
+        m_user.saveZH = m_remembered.remember != 0;
+        m_user.whichZHType = m_remembered.typeIndex;
+        std::snprintf(m_user.saveZHStr, sizeof m_user.saveZHStr, "%s",
+                      m_remembered.remember ? m_remembered.account.c_str() : "");
+    }
+    std::string CurrentUserName() override { return CurrentLogin.userName; }
+    void SetCurrentUser(const std::string& name, const std::string& password) override
+    {
+        CurrentLogin.userName = name;
+        CurrentLogin.password = password;
+    }
+
+private:
+    CUserClient& m_client;
+    UserIniSettings& m_user;
+    RememberedAccount m_remembered;
+};
+
+}  // namespace
+
+bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
 {
-    // The login dialog replaces this body: it reads connect.cfg, shows and hides the splash, runs
-    // modally (IDOK logged in or offline chosen, IDCANCEL end the program) and sets the offline
-    // flag. Until then the splash is shown (it goes by its timer or the first key or click) and the
-    // start runs as if the user had chosen "脱机运行".
-    (void)restart;
-    LoadConfig();
-    ShowSplashScreen(nullptr);
-    *offline = true;
+    CShellAccountHost accountHost(context.userClient, context.user);
+    LoginServices services{context.codec, context.userClient, accountHost, context.user,
+                           context.taskbarAtBottom};
+    CLoginDlg dialog(services);
+    // Started again after an upgrade: connect at once.
+    dialog.m_autoConnect = restart ? 1 : 0;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    *offline = OfflineMode;
     return true;
 }

@@ -94,3 +94,18 @@ int AdvanceKeySequence(int position, int character, bool* complete)
     }
     return position + 1;
 }
+
+std::string CookieValue(const std::string& cookieData)
+{
+    const std::string item = cookieData.substr(0, cookieData.find(';'));
+    const size_t equals = item.find('=');
+    return equals == std::string::npos ? std::string() : item.substr(equals + 1);
+}
+
+const char* BrokerPage(int index)
+{
+    static const char* const kPages[kBrokerPageCount] = {
+        "https://www.zexw.example/service/", "https://www.zexw.example/account/open/",
+        "https://www.zexw.example/news/", "https://www.zexw.example/help/"};
+    return index >= 0 && index < kBrokerPageCount ? kPages[index] : nullptr;
+}

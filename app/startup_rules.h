@@ -45,3 +45,12 @@ const char* EditionSuffix(const EditionFlags& flags);
 // set when the sixth matched (the position is then 0 again). A mismatch starts over without taking
 // the character as a new first one.
 int AdvanceKeySequence(int position, int character, bool* complete);
+
+// A cookie's value as the internet cookie store gives it ("name=value; other=..."): the text after
+// the first "=" of the first ";"-separated item; empty when that item has no "=".
+std::string CookieValue(const std::string& cookieData);
+
+// The broker's web page that the login dialog's message WM_USER + 5457 + index opens (index 0..3);
+// null for any other index.
+const char* BrokerPage(int index);
+constexpr int kBrokerPageCount = 4;

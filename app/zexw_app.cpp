@@ -127,7 +127,8 @@ BOOL CZexWApp::InitInstance()
     bool offline = false;
     bool loggedIn = false;
     try {
-        loggedIn = RunStartupLogin(m_state.restart, &offline);
+        StartupLoginContext login{*m_codec, *m_userClient, m_state.user, m_state.taskbarAtBottom};
+        loggedIn = RunStartupLogin(login, m_state.restart, &offline);
     } catch (...) {
         ShowMessageBox(nullptr, "未知错误，请重新连接!", MBX_EXCLAMATION);
     }

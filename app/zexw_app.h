@@ -42,6 +42,7 @@ struct ShellState {
     int startTime = 0;                  // hhmmss
     int screenWidth = 0, screenHeight = 0;
     std::string captionText;
+    bool taskbarAtBottom = false;       // recorded by the start-up login, for the main frame
 
     CIniDocument userIni;               // "user.ini" as read: written back with the settings in it
     UserIniSettings user;

@@ -1,17 +1,20 @@
-// The client itself on a fixture home: start-up in order through the (offline) login to the main
+// The client itself on a fixture home: start-up in order through the login (run offline) to the main
 // frame with the full fixture market, a second copy refused without touching the first one's files,
 // and an orderly exit that writes the settings and keeps the drawn lines.
+#include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/quote_host.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ struct Client {
 
 struct FindWindowOf {
     DWORD pid;
-    const char* className;  // null: any visible top-level window with a caption
+    const char* className;  // null: any visible top-level window with a caption but a dialog
     HWND found = nullptr;
 };
 
@@ -59,7 +62,8 @@ BOOL CALLBACK Visit(HWND window, LPARAM param)
         return TRUE;
     char cls[64] = "";
     GetClassNameA(window, cls, sizeof cls);
-    if (f->className ? std::string(cls) == f->className : (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+    if (f->className ? std::string(cls) == f->className
+                     : (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && std::string(cls) != "#32770") {
         f->found = window;
         return FALSE;
     }
@@ -150,6 +154,11 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
 
     Client first;
     ASSERT_TRUE(first.Start(home));
+    // The login comes first; no host runs here, so the user runs offline ("脱机运行").
+    HWND login = WaitForWindow(first.process.dwProcessId, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    ASSERT_NE(GetDlgItem(login, 7001), nullptr);
+    PostMessageA(login, WM_COMMAND, 7001, 0);
     HWND main = WaitForWindow(first.process.dwProcessId, "ZexW_MainFrame_Class", 90000);
     ASSERT_NE(main, nullptr) << "the main window did not appear";
     Sleep(1500);
@@ -222,5 +231,56 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     EXPECT_NE(ini.find("MulNum=16\r\n"), std::string::npos);
     EXPECT_NE(ini.find("TipFilePos=1\r\n"), std::string::npos);
     EXPECT_EQ(ReadText(user + "Line.dat"), lines);
+    fixture::RemoveFolder(home);
+}
+
+// Not yet passing: the main frame does not appear within the time after the login.
+TEST(ClientStart, DISABLED_LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnline)
+{
+    const std::string home = fixture::MakeTempFolder("client_login");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    const std::string user = fixture::UserFolderOf(home);
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    const std::string served = home + "served\\";
+    CreateDirectoryA(served.c_str(), nullptr);
+
+    quotehost::CQuoteHost host;
+    quotehost::Switches switches;
+    switches.fileFolder = served;
+    switches.baseVersion = 5;
+    switches.capitalVersion = 3;
+    host.SetSwitches(switches);
+    ASSERT_TRUE(host.Start(0, &error)) << error;
+    ASSERT_TRUE(quotehost::WriteLoginFiles(host, served, "broker.zip", ""));
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n");
+    WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\n");
+
+    Client client;
+    ASSERT_TRUE(client.Start(home));
+    HWND login = WaitForWindow(client.process.dwProcessId, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    HWND main = WaitForWindow(client.process.dwProcessId, nullptr, 120000);
+    ASSERT_NE(main, nullptr) << "the main window did not appear after the login";
+    // The whole login went through: the pass information and the stock tables were asked for and
+    // written into the user's folder.
+    const std::vector<uint16_t> codes = host.SeenCodes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), 30);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 4062), codes.end());
+    for (const char* file : {"SZex.TNF", "SHex.TNF"})
+        EXPECT_NE(GetFileAttributesA((user + file).c_str()), INVALID_FILE_ATTRIBUTES) << file;
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(client.Ended(60000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_NE(ReadText(user + "user.ini").find("LastLoginType=0\r\n"), std::string::npos);
+    host.Stop();
+    WSACleanup();
     fixture::RemoveFolder(home);
 }

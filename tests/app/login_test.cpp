@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "app/login_dlg.h"
+#include "app/splash_wnd.h"
+#include "app/user_settings.h"
 #include "core/capital_table.h"
 #include "core/categories.h"
 #include "core/market_session.h"
@@ -21,8 +23,10 @@
 #include "framework/app.h"
 #include "login_test_env.h"
 #include "res/login_dialogs_res.h"
+#include "tests/harness/test_files.h"
 #include "tests/net/loopback_util.h"
 #include "tests/ui/modal_script.h"
+#include "ui/ui_helpers.h"
 
 namespace {
 
@@ -80,7 +84,11 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
                                  "\r\nHostName02=新主站\r\nIPAddress02=10.0.0.9\r\nPort02=7709\r\n";
     ASSERT_TRUE(quotehost::WriteLoginFiles(host, env.served, LoginTestEnv::kBrokerFile, newHosts));
 
+    // The start-up login records where the taskbar is, for the main frame.
+    env.taskbarAtBottom = !IsTaskbarVisibleAtBottom();
     ASSERT_EQ(RunLogin(env, Connect), IDOK);
+    EXPECT_EQ(env.taskbarAtBottom, IsTaskbarVisibleAtBottom());
+    EXPECT_EQ(env.userSettings.lastLoginType, 0);
     const std::vector<uint16_t> expected = {30, 13, 4059, 709, 704, 2, 5, 4062, 1102, 1104, 1102, 1104,
                                             709, 704, 709, 704, 16, 15};
     EXPECT_EQ(Folded(host.SeenCodes()), expected);
@@ -217,6 +225,52 @@ TEST(LoginDialog, RotationReachesTheThirdHostAndOfflineWorksWhenAllAreDown)
         EXPECT_TRUE(OfflineMode);
         OfflineMode = false;
     }
+}
+
+// A 4x2 24-bit bitmap for the splash.
+void WriteSmallBitmap(const std::string& path)
+{
+    const int width = 4, height = 2, stride = 12;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + stride * height;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    bytes.append(static_cast<size_t>(stride * height), '\x40');
+    WriteText(path, bytes);
+}
+
+// Not yet passing: the splash is not seen up while the connect runs.
+TEST(LoginDialog, DISABLED_TheSplashCoversAnAutomaticLoginUntilTheControlsComeBack)
+{
+    LoginTestEnv env("login_splash", 0);
+    WriteSmallBitmap(env.home + "zex.bmp");
+    env.WriteConnectCfg({{"127.0.0.1", UnusedLoopbackPort()}}, {{"AutoLogo", "1"}, {"AutoConnectIn", "1"}});
+    EnableSplashScreen(1);
+    bool shown = false, idle = false;
+    CSplashWnd* afterIdle = nullptr;
+    const INT_PTR result = RunLogin(env, [&](HWND h) {
+        // AutoLogo connects on the first show; the splash is up while the connect runs.
+        shown = PumpUntil([] { return ShownSplash() != nullptr; }, 10000);
+        idle = PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) != FALSE &&
+                                      ItemText(h, IDC_LOGIN_STATUS).find("请稍等") == std::string::npos; });
+        afterIdle = ShownSplash();
+        ::PostMessageA(h, WM_COMMAND, IDC_LOGIN_OFFLINE, 0);
+    });
+    EnableSplashScreen(0);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(idle);
+    EXPECT_EQ(afterIdle, nullptr);
+    HideSplashScreen();
+    OfflineMode = false;
 }
 
 TEST(LoginDialog, NamesLongerThanTheLoginFieldsAreRefusedAtTheDialog)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/login_dlg.h"
+#include "app/user_settings.h"
 #include "core/app_state.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
@@ -85,7 +86,8 @@ struct LoginTestEnv {
         TheTestShell.answerMessage = UM_SERVER_ANSWER;
         TheTestShell.hostErrorMessage = UM_DS_ERROR;
         TheTestShell.loginConnecting = [] { return CLoginDlg::ConnectSequenceRunning(); };
-        services = std::make_unique<LoginServices>(LoginServices{*codec, account.client, account});
+        services = std::make_unique<LoginServices>(
+            LoginServices{*codec, account.client, account, userSettings, taskbarAtBottom});
         // One answer window for the test shell: the login dialog, found while it runs.
         TheTestShell.answerWindow = nullptr;
         m_savedToday = TodayDate;
@@ -160,6 +162,8 @@ struct LoginTestEnv {
     LoginCodecShell codecShell;
     std::unique_ptr<CHostCodec> codec;
     TestAccountHost account;
+    UserIniSettings userSettings;
+    bool taskbarAtBottom = false;
     std::unique_ptr<LoginServices> services;
 
 private:

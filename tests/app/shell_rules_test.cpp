@@ -141,3 +141,34 @@ TEST(StartupRules, EditionSuffixAndTheHiddenKeySequence)
     type(half, "vak", &done);
     EXPECT_EQ(done, 1);
 }
+
+TEST(LoginRules, CookieValueIsTheTextAfterEqualsInTheFirstItem)
+{
+    struct Case {
+        const char* data;
+        const char* value;
+    } cases[] = {
+        {"username=zhang", "zhang"},
+        {"username=zhang; password=secret", "zhang"},
+        {"password=a=b;c", "a=b"},          // only the first "=" separates
+        {"username=; password=x", ""},
+        {"username", ""},                   // no "=" in the first item
+        {"; username=late", ""},
+        {"", ""},
+        {"name=张三;x", "张三"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CookieValue(c.data), c.value) << c.data;
+}
+
+TEST(LoginRules, TheFourBrokerPagesAreSecureAndOnlyFour)
+{
+    for (int i = 0; i < kBrokerPageCount; ++i) {
+        ASSERT_NE(BrokerPage(i), nullptr);
+        EXPECT_EQ(std::string(BrokerPage(i)).rfind("https://", 0), 0u) << BrokerPage(i);
+        for (int j = 0; j < i; ++j)
+            EXPECT_STRNE(BrokerPage(i), BrokerPage(j));
+    }
+    EXPECT_EQ(BrokerPage(-1), nullptr);
+    EXPECT_EQ(BrokerPage(kBrokerPageCount), nullptr);
+}
