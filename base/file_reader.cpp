@@ -151,9 +151,22 @@ size_t CFileReader::ReadTailRecords(const std::string& path, size_t recordSize, 
 
 uint64_t CFileReader::CountRecords(const std::string& path, size_t recordSize)
 {
-    LowLevelFile file(path);
-    const int64_t size = file.IsOpen() ? file.Size() : -1;
-    return size > 0 && recordSize ? static_cast<uint64_t>(size) / recordSize : 0;
+    // The size from the file's attributes: no handle to open and close (screening asks once per stock).
+    if (path.empty() || !recordSize)
+        return 0;
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+#else
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+        return 0;
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+#endif
+    return size / recordSize;
 }
 
 FileReadResult CFileReader::Open(const std::string& path, size_t limit)

@@ -192,15 +192,7 @@ std::string GetExdBarPath(const STOCKRECORD* stock)
 
 int GetBarFileCount(const std::string& path)
 {
-    if (path.empty())
-        return 0;
-    // The size from the file's attributes: no handle to open and close (screening asks once per stock).
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)
-        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return 0;
-    const long long n = ((static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow)
-                        / static_cast<long long>(sizeof(BARRECORD));
+    const uint64_t n = CFileReader::CountRecords(path, sizeof(BARRECORD));
     return n > 0x7FFFFFF ? 0x7FFFFFF : static_cast<int>(n);
 }
 
