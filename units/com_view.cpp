@@ -112,8 +112,9 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDBLCLK: {
         const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const int slot = UnitAtPoint(m_units, p);
         if (message == WM_LBUTTONDOWN) ::SetFocus(m_hWnd);
+        if (OnOwnMouse(message, p)) return 0;
+        const int slot = UnitAtPoint(m_units, p);
         if (slot >= 0 && message == WM_LBUTTONDOWN && IsMultiPage(m_parts.page)) SelectCell(slot);
         if (message == WM_LBUTTONDBLCLK) {
             const int before = m_pageCode;

@@ -40,7 +40,7 @@ class ComView2Test : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
-        view = new CComView2(market.Session(), ComView2Options{market.UserPath()});
+        view = new CComView2(market.Session(), ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
         PumpMessages();
@@ -57,6 +57,7 @@ protected:
 
     LoadedMarket market;
     MessageRecorder messages;
+    TestLayoutShell layoutShell;
     CComView2* view = nullptr;
     CFrameWnd* frame = nullptr;
     int sh = -1, a = -1, b = -1;
