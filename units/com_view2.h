@@ -66,7 +66,23 @@ enum ComView2Command : unsigned {
     ID_NEW_BLANK_LAYOUT = 33533,
     ID_DELETE_LAYOUT = 33535,
     ID_EXPORT_LAYOUT = 33539,
-    ID_EXT_MARKET_FIRST = 33438,   // the grid of the n-th extended market
+    ID_EXT_MARKET_FIRST = 33438,
+    ID_AUTO_PAGING = 115,   // the grid of the n-th extended market
+};
+
+// The unit host's timers that reach the view.
+enum HostTimer : unsigned {
+    kGridTimer1 = 1, kGridTimer2 = 2,
+    kRefreshTimer1 = 0x1111, kRefreshTimer2 = 0x1112, kRefreshTimer3 = 0x1113,
+    kAutoPageTimer = 0x2222, kPushTimer = 0x3333, kNewsTimer = 0x4444, kAlertTimer = 0x5555, kRankTimer = 0x6666,
+};
+
+// What the host knows when a timer fires.
+struct HostTimerState {
+    bool active = true;     // the view is the active view
+    bool skip = false;      // the host's skip condition (no link, a download pauses the requests)
+    bool online = true;
+    bool infoHost = false;  // the information host is configured
 };
 
 // The content code (type x 1000 + style) of a content menu id; -1 for an id without one.
@@ -130,6 +146,12 @@ public:
     HMENU BuildDesignMenu();
     void ShowDesignMenu(POINT client);
 
+    // ----- timers (com_view2_timers.cpp) -----
+    void OnHostTimer(UINT id, const HostTimerState& state);
+    // Auto paging (command 115): each group's stock moves on at every auto-paging tick.
+    void SetAutoPaging(bool on) { m_autoPaging = on; }
+    bool AutoPaging() const { return m_autoPaging; }
+
     // ----- input (com_view2_input.cpp) -----
     // The stock after `stock` (down) or before it for PgUp/PgDn on a chart or quote panel of groups 1-4.
     int NextGroupStock(int stock, bool down) const;
@@ -166,6 +188,7 @@ public:
 private:
     void DeleteAll();
     void RenewFrameTitle();
+    void AutoPageGroups(bool online);
     void LookUpIndexes();
     int StockOfGroup(int group) const;   // the view's group numbers: -2 Shanghai, -1 Shenzhen, 0-3 groups 1-4
     void RegisterUnit(int slot);
@@ -197,7 +220,8 @@ private:
     int m_requestTag = 0;
     int m_hoverUnit = -1;
     int m_dragNode = -1;
-    bool m_closing = false;   // the window is being destroyed: dialogs get no owner
+    bool m_closing = false;
+    bool m_autoPaging = false;   // the window is being destroyed: dialogs get no owner
     std::vector<LayoutStep> m_slotKeys = std::vector<LayoutStep>(kMaxUnitSlots);
 };
 

@@ -83,6 +83,9 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_LINKAGE:
         m_linkage = !m_linkage;
         return TRUE;
+    case ID_AUTO_PAGING:
+        m_autoPaging = !m_autoPaging;
+        return TRUE;
     default:
         return CView::OnCommand(wParam, lParam);
     }

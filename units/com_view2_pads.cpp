@@ -180,6 +180,9 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
     case ID_LINKAGE:
         *checked = m_linkage;
         return true;
+    case ID_AUTO_PAGING:
+        *checked = m_autoPaging;
+        return true;
     default:
         return false;
     }

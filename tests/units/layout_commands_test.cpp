@@ -306,4 +306,33 @@ TEST_F(LayoutCommandsTest, EnterAndDoubleClickOnAControlListChooseItsStock) {
     EXPECT_EQ(StockOf(1), chosen + 1);
 }
 
+TEST_F(LayoutCommandsTest, AutoPagingMovesEachGroupAndStopsInAnInactiveView) {
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);                // slot 0, group 1
+    view->SplitUnit(0, HQ_UNIT, 0, kSplitLeftRight, 50, 0, 0, 1);   // slot 1, group 1, locked
+    view->SplitUnit(0, FXT_UNIT, 100, kSplitTopBottom, 50, 1, 0, 0); // slot 2, group 2
+    view->LayoutAll(1);
+    view->SetFocus(0);
+    view->ChangeStock(3);
+    view->SetFocus(2);
+    view->ChangeStock(7);
+    const int g1 = view->GroupStock(0), g2 = view->GroupStock(1);
+    ASSERT_EQ(g1, 3);
+    ASSERT_EQ(g2, 7);
+    const int locked = StockOf(1);
+    HostTimerState state;
+    view->OnHostTimer(kAutoPageTimer, state);
+    EXPECT_EQ(view->GroupStock(0), g1);   // auto paging is off
+    view->OnCommand(ID_AUTO_PAGING, 0);
+    view->OnHostTimer(kAutoPageTimer, state);
+    EXPECT_EQ(view->GroupStock(0), g1 + 1);
+    EXPECT_EQ(view->GroupStock(1), g2 + 1);
+    EXPECT_EQ(StockOf(0), g1 + 1);
+    EXPECT_EQ(StockOf(2), g2 + 1);
+    EXPECT_EQ(StockOf(1), locked);
+    state.active = false;
+    view->OnHostTimer(kAutoPageTimer, state);
+    EXPECT_FALSE(view->AutoPaging());
+    EXPECT_EQ(view->GroupStock(0), g1 + 1);
+}
+
 }  // namespace
