@@ -26,6 +26,11 @@ constexpr int kBlankLayoutPos = 1208;
 // WM_USER+5633 to the view: wParam the layout's position in the list (1208 the new blank layout), lParam 1
 // to reopen it even when it is the open one.
 constexpr unsigned UM_OPENLAYOUT = WM_USER + 5633;
+// 2229 function code / 0: the focused unit shows what the code names (see OnViewFuncCode).
+constexpr unsigned UM_FUNC_CODE = 2229;
+// 2132 and 2139, grid notices / 0: the open layout is read again from its file.
+constexpr unsigned UM_GRID_REOPEN = 2132;
+constexpr unsigned UM_GRID_REOPEN2 = 2139;
 
 // What the custom-layout view needs of the main frame around the layout list.
 class ILayoutShell {
@@ -158,6 +163,10 @@ public:
     // A list unit's selected stock goes to the layout, and the unit drives its group from now on.
     void ChooseFromList(int slot);
     void OnUnitKeyDown(WPARAM key, LPARAM flags);
+    // Function code 8 gives the focused K-line chart F8, 30000-49999 and 50000 up show an indicator in it;
+    // 501, 506 and 507 make the focused unit an intraday chart; an index shortcut 101-119 makes the index
+    // its group's stock and the unit the index's intraday chart.
+    void OnViewFuncCode(int code);
     void OnUnitKeyUp(WPARAM key, LPARAM flags);
     short ControlOf(int group) const { return m_controlOf[group]; }
     const std::string& LayoutTitle() const { return m_layoutTitle; }

@@ -11,6 +11,7 @@
 #include "core/stock_table.h"
 #include "framework/menu.h"
 #include "units/com_view2.h"
+#include "units/page_table.h"
 #include "units/stock_paging.h"
 #include "units/unit_messages.h"
 
@@ -93,6 +94,28 @@ void CComView2::OnUnitKeyUp(WPARAM key, LPARAM flags) {
         }
     }
     s.unit->ProcessMsg(WM_KEYUP, key, flags);
+}
+
+void CComView2::OnViewFuncCode(int code) {
+    const int focus = m_units.focus;
+    if (focus < 0) return;
+    UnitSlot& s = m_units.slots[focus];
+    const bool focusedChart = s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED);
+    if (code == 8) {
+        if (focusedChart) s.unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
+    } else if (code >= 50000) {
+        if (focusedChart) s.unit->ProcessMsg(UM_SHOWSPECIALINDICATOR, code - 50000, 0);
+    } else if (code >= 30000) {
+        if (focusedChart) s.unit->ProcessMsg(UM_SHOWINDICATOR, code - 30000, 0);
+    } else if (code == 501 || code == 506 || code == 507) {
+        ChangeContent(code == 501 ? 0 : code - 505);   // intraday chart, styles 0, 1 and 2
+    } else if (const IndexShortcut* index = FindIndexShortcut(code)) {
+        if (TestUnit(focus, TU_LOCKED)) return;
+        const uint16_t stock = m_session.StockData().GetStockIndex(index->code, index->market);
+        const int group = s.group - 4;
+        if (stock != NO_STOCK && group >= 0 && group <= 3) m_groupStocks[group] = static_cast<short>(stock);
+        ChangeContent(index->zstStyle > 0 ? index->zstStyle : 0);
+    }
 }
 
 HMENU CComView2::BuildDesignMenu() {
@@ -222,6 +245,13 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case UM_OPENLAYOUT:
         OpenLayout(static_cast<int>(wParam), lParam != 0);
+        return 0;
+    case UM_FUNC_CODE:
+        OnViewFuncCode(static_cast<int>(wParam));
+        return 0;
+    case UM_GRID_REOPEN:
+    case UM_GRID_REOPEN2:
+        OpenLayout(m_layoutPos, true);
         return 0;
     case WM_DESTROY:
         // Closing outside design mode finishes the layout; Cancel in the new layout's save dialog closes

@@ -232,4 +232,14 @@ int ContextMenuPlace(const PageCode& code, int slot, int type) {
     return code.panel >= 1 && code.panel <= 4 ? 10 : 9;
 }
 
+const IndexShortcut* FindIndexShortcut(int funcCode) {
+    static constexpr IndexShortcut kIndexShortcuts[19] = {
+        {"000010", 1, -1}, {"999999", 1, -1}, {"999998", 1, -1}, {"999997", 1, -1}, {"999999", 1, 2},
+        {"999999", 1, 1},  {"399004", 0, -1}, {"399001", 0, -1}, {"399106", 0, -1}, {"399107", 0, -1},
+        {"399108", 0, -1}, {"399106", 0, 2},  {"399106", 0, 1},  {"000016", 1, -1}, {"000011", 1, -1},
+        {"000017", 1, -1}, {"399101", 0, -1}, {"000015", 1, -1}, {"399300", 0, -1},
+    };
+    return funcCode >= 101 && funcCode <= 119 ? &kIndexShortcuts[funcCode - 101] : nullptr;
+}
+
 }  // namespace units

@@ -85,6 +85,14 @@ bool InCornerButton(const PageCode& code, const PageGeometry& g, int x, int y);
 // side panel of panels 1-4, 9 over other side cases, 11 on pages 3-6; -1 when the unit gets the click.
 int ContextMenuPlace(const PageCode& code, int slot, int type);
 
+// The index shortcuts, function codes 101-119: the index and the intraday style they show (-1 unchanged).
+struct IndexShortcut {
+    const char* code;
+    int market;
+    int zstStyle;
+};
+const IndexShortcut* FindIndexShortcut(int funcCode);   // null outside 101-119
+
 // The 22 common indicators of the function codes 301-322.
 extern const char* const kCommonIndicators[22];
 

@@ -335,4 +335,21 @@ TEST_F(LayoutCommandsTest, AutoPagingMovesEachGroupAndStopsInAnInactiveView) {
     EXPECT_EQ(view->GroupStock(0), g1 + 1);
 }
 
+TEST_F(LayoutCommandsTest, IndexShortcutsMakeTheFocusedUnitTheIndexChart) {
+    view->NewThreeUnitLayout();
+    view->SetFocus(1);                       // the quote panel, group 1
+    view->SendMessage(UM_FUNC_CODE, 105, 0);   // Shanghai composite, intraday style 2
+    const int sh = market.Index("999999", 1);
+    EXPECT_EQ(view->Units().slots[1].type, ZST_UNIT);
+    EXPECT_EQ(view->Units().slots[1].style, 2);
+    EXPECT_EQ(StockOf(1), sh);
+    EXPECT_EQ(view->GroupStock(0), sh);
+    view->SendMessage(UM_FUNC_CODE, 506, 0);
+    EXPECT_EQ(view->Units().slots[1].style, 1);
+    view->SetFocus(2);
+    view->OnCommand(ID_LOCK_UNIT, 0);
+    view->SendMessage(UM_FUNC_CODE, 108, 0);   // a locked unit keeps its content
+    EXPECT_EQ(view->Units().slots[2].type, TICK_UNIT);
+}
+
 }  // namespace
