@@ -11,7 +11,7 @@
 #include "res/units_res.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/ui/modal_script.h"
-#include "tests/units/view_harness.h"
+#include "tests/units/com_view2_fixture.h"
 #include "units/com_view2.h"
 #include "units/save_pad_dlg.h"
 #include "units/unit_messages.h"
@@ -26,22 +26,12 @@ bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str())
 
 std::string ItemText(HWND dlg, int id) { return WindowTextOf(::GetDlgItem(dlg, id)); }
 
-class LayoutCommandsTest : public testing::Test {
+class LayoutCommandsTest : public ComView2Fixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(market.Loaded());
-        view = new CComView2(market.Session(), ComView2Options{market.UserPath()}, layoutShell);
-        frame = MakeTestFrame(view, 900, 600, "定制版面");
-        ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        ComView2Fixture::SetUp();
+        if (HasFatalFailure()) return;
         view->SetLoadTime(::GetTickCount() - 5000);
-    }
-    void TearDown() override {
-        if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
-            view->SetEditMode(true);   // nothing is saved on the way out
-            frame->DestroyWindow();
-        }
-        PumpMessages();
     }
     // A three-unit layout saved under a title, name and shortcut number.
     void SaveThreeUnits(const char* title, const char* name, int number) {
@@ -50,13 +40,6 @@ protected:
         view->SetLayoutName(name);
         ASSERT_TRUE(view->FinishLayout(number));
     }
-    int StockOf(int slot) const { return view->Units().slots[slot].unit->Stock(); }
-
-    LoadedMarket market;
-    MessageRecorder messages;
-    TestLayoutShell layoutShell;
-    CComView2* view = nullptr;
-    CFrameWnd* frame = nullptr;
 };
 
 TEST_F(LayoutCommandsTest, SaveDialogKeepsItselfOpenUntilTheFieldsPass) {
