@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "analysis/formula_bridge.h"
 #include "libs/ZCalc/calc_interface.h"
 
@@ -79,7 +81,9 @@ void CheckFormulaAlerts(CondAlertMonitor& monitor, CalcInterface& calc, AlertCon
         tag_INDEXINFO* record = calc.GetIndexInfo(1, slot.number);
         if (!record || !line)
             break;
-        StoreConditionParams(record, periodCode, slot.params, 6);
+        float params[6];    // the slot is packed: its values are copied out before use
+        std::memcpy(params, slot.params, sizeof params);
+        StoreConditionParams(record, periodCode, params, 6);
         float* outputs[CALC_MAX_LINES] = {line};
         if (calc.Calc(1, slot.number, outputs) != -1 && ConditionHolds(line[barCount - 1])) {
             const int sub = monitor.RaiseCondAlert(stockIndex, quote, COND_FORMULA_BASE + slot.number, alert, clock.now);

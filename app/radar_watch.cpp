@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/cond_alert_formula.h"
@@ -108,7 +109,7 @@ int CAlertWatch::NextPollKeys(FrameSupervision& supervision, bool inTradingHours
             continue;
         keys[count] = QuoteKey{};
         keys[count].market = s->market;
-        std::strncpy(keys[count].code, s->code, 6);
+        std::snprintf(keys[count].code, sizeof keys[count].code, "%.6s", s->code);
         ++count;
     }
     return count;

@@ -105,7 +105,7 @@ TEST_F(CondFormula, AHoldingConditionRaisesOneHitPerStockAndFormula)
     ASSERT_EQ(monitor.Hits().size(), 1u);
     EXPECT_EQ(monitor.Hits()[0].type, COND_FORMULA_BASE + cross);
     EXPECT_EQ(monitor.Hits()[0].stockIndex, 42);
-    EXPECT_EQ(NamedCondSlot(slots[0]).number, cross);
+    EXPECT_EQ(+NamedCondSlot(slots[0]).number, cross);
     // A daily slot is evaluated at every poll; the hit is not raised twice.
     EXPECT_TRUE(Run().empty());
     EXPECT_EQ(g_provider.fetches, 2);
@@ -127,8 +127,8 @@ TEST_F(CondFormula, MissingFormulasFreeTheirSlotsAndDisabledOnesAreSkipped)
     off.enabled = 0;
     slots[1] = StoredCondSlot(off);
     EXPECT_TRUE(Run().empty());
-    EXPECT_EQ(NamedCondSlot(slots[0]).number, -1);
-    EXPECT_EQ(NamedCondSlot(slots[0]).periodIndex, 5);
+    EXPECT_EQ(+NamedCondSlot(slots[0]).number, -1);
+    EXPECT_EQ(+NamedCondSlot(slots[0]).periodIndex, 5);
     EXPECT_EQ(g_provider.fetches, 0);
 }
 

@@ -368,9 +368,11 @@ TEST(RadarScan, ThirdBigTradeInsideTheWindowIsContinuousBigVolume)
         q.value36 = 1003;
         q.last = 10.08f;
         EXPECT_EQ(radar.ScanRadarStock(AShare(), q, At(10, 5, 0)), expectEach);
-        for (const AlertHitRecord& e : radar.BigVolumeHistory())
-            if (e.stockIndex == 7 && HitSeconds(e.time) < HitSeconds(At(10, 5, 0)))
+        for (const AlertHitRecord& e : radar.BigVolumeHistory()) {
+            if (e.stockIndex == 7 && HitSeconds(e.time) < HitSeconds(At(10, 5, 0))) {
                 EXPECT_EQ(e.type, -1);
+            }
+        }
     }
 }
 
