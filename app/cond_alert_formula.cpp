@@ -3,12 +3,31 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 
-#include "analysis/formula_bridge.h"
 #include "libs/ZCalc/calc_interface.h"
 
 namespace {
+
+// The engine's period code of a period index in display order ("1分钟" first); -1 outside 0-11.
+int EnginePeriodCode(int periodIndex)
+{
+    static const int kCodes[12] = {7, 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11};
+    return periodIndex >= 0 && periodIndex < 12 ? kCodes[periodIndex] : -1;
+}
+
+// A condition holds on a value that is there and whose magnitude exceeds 0.1.
+bool HoldsCondition(float value) { return !IsCalcNoData(value) && std::fabs(value) > 0.1f; }
+
+// The slot's values become the formula's parameters 1-6 for the period (the record is the engine's).
+void WriteSlotParams(tag_INDEXINFO& record, int periodCode, const float (&values)[6])
+{
+    if (periodCode < 0 || periodCode >= CALC_PERIOD_COUNT)
+        return;
+    for (int p = 0; p < 6 && p < record.paramCount && p < CALC_MAX_PARAMS; ++p)
+        record.params[p].value[periodCode] = values[p];
+}
 
 // The engine's output line, freed with the engine's own allocator.
 class OutputLine {
@@ -63,7 +82,7 @@ void CheckFormulaAlerts(CondAlertMonitor& monitor, CalcInterface& calc, AlertCon
         }
         slot.number = named->number;
         slots[i] = StoredCondSlot(slot);
-        const int periodCode = PeriodCodeOfPosition(slot.periodIndex);
+        const int periodCode = EnginePeriodCode(slot.periodIndex);
         if (periodCode < 0)
             continue;
         const bool newBar = !IsIntradayPeriod(slot.periodIndex) ||
@@ -83,9 +102,9 @@ void CheckFormulaAlerts(CondAlertMonitor& monitor, CalcInterface& calc, AlertCon
             break;
         float params[6];    // the slot is packed: its values are copied out before use
         std::memcpy(params, slot.params, sizeof params);
-        StoreConditionParams(record, periodCode, params, 6);
+        WriteSlotParams(*record, periodCode, params);
         float* outputs[CALC_MAX_LINES] = {line};
-        if (calc.Calc(1, slot.number, outputs) != -1 && ConditionHolds(line[barCount - 1])) {
+        if (calc.Calc(1, slot.number, outputs) != -1 && HoldsCondition(line[barCount - 1])) {
             const int sub = monitor.RaiseCondAlert(stockIndex, quote, COND_FORMULA_BASE + slot.number, alert, clock.now);
             if (sub >= 0)
                 raised.push_back(sub);

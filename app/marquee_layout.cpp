@@ -21,20 +21,6 @@ MovingInfoItem MakeMovingInfoItem(const std::string& text, const std::string& li
     return item;
 }
 
-bool IsWebLink(const char* link)
-{
-    if (!link)
-        return false;
-    auto starts = [link](const char* prefix) {
-        for (size_t i = 0; prefix[i]; ++i)
-            if (link[i] == '\0' || (link[i] | 0x20) != prefix[i])
-                return false;
-        return true;
-    };
-    const size_t length = std::strlen(link);
-    return (starts("http://") && length > 7) || (starts("https://") && length > 8);
-}
-
 int AddInfoItem(std::vector<MovingInfoItem>& items, const MovingInfoItem& item)
 {
     for (size_t k = 0; k < items.size(); ++k)

@@ -14,8 +14,6 @@ struct MovingInfoItem {
     char link[256];
 };
 MovingInfoItem MakeMovingInfoItem(const std::string& text, const std::string& link);
-// Only web addresses are opened from an item's link: the links come from the host.
-bool IsWebLink(const char* link);
 // Appends the item unless an identical one (all 512 bytes) is there; the item's index either way.
 int AddInfoItem(std::vector<MovingInfoItem>& items, const MovingInfoItem& item);
 

@@ -9,6 +9,7 @@
 #include "core/blocks.h"
 #include "core/stock_table.h"
 #include "res/marquee_res.h"
+#include "ui/status_bar.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ CMovingInfoWnd::~CMovingInfoWnd()
 {
     if (m_hWnd)
         DestroyWindow();
-    for (HICON& icon : m_icons)
-        if (icon)
-            ::DestroyIcon(icon);
+    for (HBITMAP& picture : m_icons)
+        if (picture)
+            ::DeleteObject(picture);
 }
 
 BOOL CMovingInfoWnd::CreateStrip(CWnd* owner) { return Create(IDD_MOVING_INFO, owner); }
@@ -81,10 +82,11 @@ BOOL CMovingInfoWnd::OnInitDialog()
     const HINSTANCE module = ::GetModuleHandleA(nullptr);
     const int iconIds[4] = {IDI_MOVING_SETTINGS, IDI_MOVING_HIDE, IDI_MOVING_MULTI, IDI_MOVING_SINGLE};
     for (int i = 0; i < 4; ++i)
-        m_icons[i] = static_cast<HICON>(::LoadImageA(module, MAKEINTRESOURCEA(iconIds[i]), IMAGE_ICON, 16, 16, 0));
-    m_settingsButton.SetIcon(m_icons[ICON_SETTINGS]);
-    m_hideButton.SetIcon(m_icons[ICON_HIDE]);
-    m_layoutButton.SetIcon(m_icons[m_multiLine ? ICON_TO_SINGLE : ICON_TO_MULTI]);
+        m_icons[i] = static_cast<HBITMAP>(
+            ::LoadImageA(module, MAKEINTRESOURCEA(iconIds[i]), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+    m_settingsButton.SetBitmap(m_icons[ICON_SETTINGS]);
+    m_hideButton.SetBitmap(m_icons[ICON_HIDE]);
+    m_layoutButton.SetBitmap(m_icons[m_multiLine ? ICON_TO_SINGLE : ICON_TO_MULTI]);
 
     m_tooltip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, module, nullptr);
@@ -252,7 +254,7 @@ void CMovingInfoWnd::OnSize(UINT, int cx, int)
 void CMovingInfoWnd::ToggleLayout()
 {
     m_multiLine = !m_multiLine;
-    m_layoutButton.SetIcon(m_icons[m_multiLine ? ICON_TO_SINGLE : ICON_TO_MULTI]);
+    m_layoutButton.SetBitmap(m_icons[m_multiLine ? ICON_TO_SINGLE : ICON_TO_MULTI]);
     SetLayoutTip();
     Layout(true);
     ComputePositions();

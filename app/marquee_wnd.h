@@ -88,7 +88,7 @@ private:
     CIniDocument& m_settings;
     bool& m_hasMovingInfo;
     CButton m_hideButton, m_settingsButton, m_layoutButton;
-    HICON m_icons[4] = {};      // settings, hide, to multi-line, to single-line
+    HBITMAP m_icons[4] = {};    // settings, hide, to multi-line, to single-line
     HWND m_tooltip = nullptr;
     bool m_multiLine = false;
     bool m_showInfo = true;

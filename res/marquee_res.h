@@ -3,6 +3,7 @@
 
 #define IDD_MOVING_INFO 562
 #define IDD_MOVING_SET 566
+// The buttons' pictures (16 x 16, grey 192 taking the button face's colour).
 #define IDI_MOVING_SETTINGS 146
 #define IDI_MOVING_HIDE 563
 #define IDI_MOVING_MULTI 564

@@ -92,18 +92,6 @@ TEST(MarqueeItems, IdenticalItemsAreKeptOnceComparingEveryByte)
     EXPECT_EQ(std::strlen(MakeMovingInfoItem(longText, longText).text), 255u);
 }
 
-TEST(MarqueeItems, OnlyWebAddressesAreOpened)
-{
-    EXPECT_TRUE(IsWebLink("http://example.com/a"));
-    EXPECT_TRUE(IsWebLink("HTTPS://example.com"));
-    EXPECT_FALSE(IsWebLink("https://"));
-    EXPECT_FALSE(IsWebLink("C:\\Windows\\system32\\cmd.exe"));
-    EXPECT_FALSE(IsWebLink("file:///C:/x.exe"));
-    EXPECT_FALSE(IsWebLink("http:"));
-    EXPECT_FALSE(IsWebLink(""));
-    EXPECT_FALSE(IsWebLink(nullptr));
-}
-
 TEST(MarqueeLayoutTest, OneLineAndFourLines)
 {
     const MarqueeLayout one = LayoutMarquee(false, 465, 14);

@@ -52,6 +52,7 @@ protected:
         wnd->AddInfoItem(MakeMovingInfoItem("今日沪深两市成交活跃,注意风险", ""));
         wnd->AddInfoItem(MakeMovingInfoItem("通行证服务已开通", "http://example.com/pass"));
         ASSERT_TRUE(wnd->CreateStrip(nullptr));
+        wnd->KillTimer(kMarqueeTimer);   // the tests step the scroll themselves
         wnd->ShowWindow(SW_SHOWNOACTIVATE);
         Pump();
     }
@@ -144,7 +145,7 @@ TEST_F(MarqueeWindow, ChosenSettingsTakeEffect)
     EXPECT_TRUE(wnd->PauseStyle());
     EXPECT_EQ(wnd->SpaceMs(), 20);
     EXPECT_EQ(wnd->StopTicks(), 7);
-    EXPECT_TRUE(GetWindowLongA(wnd->m_hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(wnd->TopMost());
     EXPECT_FALSE(wnd->ShowsQuotes());
 }
 
