@@ -49,6 +49,11 @@ bool CurrentQuote(int stockIndex, STOCKRECORD** stock, QUOTERECORD* quote)
 
 }  // namespace
 
+HFONT CreateMarqueeItemFont()
+{
+    return ::CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+}
+
 void CMovingInfoWnd::OnPaint()
 {
     PAINTSTRUCT ps;
@@ -124,7 +129,7 @@ void CMovingInfoWnd::PaintIndex(HDC dc, const char* code, int market, int labelX
 
 void CMovingInfoWnd::PaintInfoItems(HDC dc, const MarqueeRect& area, bool vertical)
 {
-    HFONT font = ::CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "System");
+    HFONT font = CreateMarqueeItemFont();
     HGDIOBJ old = ::SelectObject(dc, font);
     const std::vector<ItemSpan>& spans = m_scroller.Spans();
     const int offset = m_scroller.Offset();

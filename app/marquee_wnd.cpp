@@ -166,7 +166,7 @@ void CMovingInfoWnd::ComputePositions()
         } else {
             std::vector<int> widths;
             HDC dc = ::GetDC(m_hWnd);
-            HFONT font = ::CreateFontA(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "System");
+            HFONT font = CreateMarqueeItemFont();
             HGDIOBJ old = ::SelectObject(dc, font);
             for (const MovingInfoItem& item : items) {
                 const std::string text = HorizontalItemText(item.text);

@@ -18,6 +18,9 @@ class CIniDocument;
 
 constexpr UINT_PTR kMarqueeTimer = 9029;
 
+// The 16-pixel font of the information items (a face with the Chinese glyphs).
+HFONT CreateMarqueeItemFont();
+
 class CMovingInfoWnd : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:

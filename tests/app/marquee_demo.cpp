@@ -1,5 +1,6 @@
 // The marquee over a small synthetic market, for a look at the screen (tools/screenshot); not a test.
-// "--four": the four-line layout; "--quotes": the self-selected quotes instead of the information items.
+// "--four": the four-line layout; "--quotes": the self-selected quotes instead of the information items;
+// "--still": no scrolling after the first steps.
 #include <windows.h>
 
 #include <cstring>
@@ -41,6 +42,8 @@ public:
         m_wnd->AddInfoItem(MakeMovingInfoItem("通行证服务已开通,点击了解详情", "http://example.com/pass"));
         if (!m_wnd->CreateStrip(nullptr))
             return FALSE;
+        if (std::strstr(line, "--still"))
+            m_wnd->KillTimer(kMarqueeTimer);
         if (four)
             m_wnd->ToggleLayout();
         const int steps = four ? 3 * m_wnd->LineHeight() + 2 : 420;
