@@ -5,6 +5,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/marquee_wnd.h"
 #include "app/radar_watch.h"
 #include "app/window_ids.h"
 #include "app/zexw_app.h"
@@ -98,7 +99,14 @@ void CMainFrame::OnTimer(UINT_PTR id)
         }
         break;
     case TIMER_SELF_SELECT:
-        // The marquee's quotes poll through this; not yet.
+        if (online && m_marquee && m_marquee->IsWindowVisible())
+            if (CHostCodec* codec = FrameCodec()) {
+                QuoteKey keys[kMarqueeMaxStocks];
+                if (const int count = CMovingInfoWnd::SelfSelectPollKeys(keys)) {
+                    TagFrameRequest(*codec, 43, 2);
+                    codec->RequestQuoteList(keys, count);
+                }
+            }
         break;
     case TIMER_RADAR:
         if (online && !m_downloadRunning && !FrameIdle())

@@ -2,12 +2,14 @@
 #include "app/marquee_wnd.h"
 
 #include <commctrl.h>
+#include <cstdio>
 #include <shellapi.h>
 
 #include "app/ini_document.h"
 #include "app/marquee_set_dlg.h"
 #include "core/blocks.h"
 #include "core/stock_table.h"
+#include "net/wire_records.h"
 #include "res/marquee_res.h"
 #include "ui/status_bar.h"
 
@@ -181,6 +183,24 @@ void CMovingInfoWnd::ComputePositions()
         }
     }
     m_scroller.Reset(std::move(spans), extent);
+}
+
+int CMovingInfoWnd::SelfSelectPollKeys(QuoteKey* keys)
+{
+    int count = 0;
+    for (const std::string& key : SelfSelectKeys) {
+        if (count >= kMarqueeMaxStocks)
+            break;
+        int market = 0;
+        std::string code;
+        if (!ParseBlockLine(key.c_str(), &market, &code))
+            continue;
+        keys[count] = QuoteKey{};
+        keys[count].market = static_cast<uint8_t>(market);
+        std::snprintf(keys[count].code, sizeof keys[count].code, "%.6s", code.c_str());
+        ++count;
+    }
+    return count;
 }
 
 void CMovingInfoWnd::Reload()

@@ -15,6 +15,7 @@
 #include "ui/draw_tools.h"
 
 class CIniDocument;
+struct QuoteKey;
 
 constexpr UINT_PTR kMarqueeTimer = 9029;
 
@@ -55,6 +56,9 @@ public:
     int LineHeight() const { return m_lineHeight; }
     int StripWidth() const { return m_width; }
     const MarqueeScroller& Scroller() const { return m_scroller; }
+    // The frame's 12-second poll while the strip is shown: the keys of the first 80 self-selected
+    // stocks in list order (room for kMarqueeMaxStocks); 0 when the list is empty.
+    static int SelfSelectPollKeys(QuoteKey* keys);
     // The stocks of the quote content, in list order (at most 80).
     const std::vector<int>& QuoteStocks() const { return m_quoteStocks; }
     void ToggleLayout();
