@@ -12,26 +12,19 @@ bool IsSet(float v) { return v > 0.0001f; }
 
 PriceAlert NamedPriceAlert(const PriceAlertRecord& stored)
 {
-    PriceAlert a;
-    std::memcpy(&a, &stored, sizeof a);
+    PriceAlert a = RecordAs<PriceAlert>(stored);
     a.code[sizeof a.code - 1] = '\0';
     return a;
 }
 
 CondFormulaSlot NamedCondSlot(const AlertCondSlot& stored)
 {
-    CondFormulaSlot s;
-    std::memcpy(&s, &stored, sizeof s);
+    CondFormulaSlot s = RecordAs<CondFormulaSlot>(stored);
     s.name[sizeof s.name - 1] = '\0';
     return s;
 }
 
-AlertCondSlot StoredCondSlot(const CondFormulaSlot& slot)
-{
-    AlertCondSlot s;
-    std::memcpy(&s, &slot, sizeof s);
-    return s;
-}
+AlertCondSlot StoredCondSlot(const CondFormulaSlot& slot) { return RecordAs<AlertCondSlot>(slot); }
 
 int FindPriceAlert(const PriceAlertRecord* list, int count, const char* code, int market)
 {

@@ -44,24 +44,21 @@ int64_t DaysOfDate(int year, int month, int day)
 
 RadarSettings NamedRadarSettings(const RadarOptions& stored)
 {
-    RadarSettings s;
-    std::memcpy(&s, &stored, sizeof s);
+    RadarSettings s = RecordAs<RadarSettings>(stored);
     s.soundFile[sizeof s.soundFile - 1] = '\0';
     return s;
 }
 
 CondAlertSettings NamedCondAlertSettings(const CondAlertOptions& stored)
 {
-    CondAlertSettings s;
-    std::memcpy(&s, &stored, sizeof s);
+    CondAlertSettings s = RecordAs<CondAlertSettings>(stored);
     s.soundFile[sizeof s.soundFile - 1] = '\0';
     return s;
 }
 
 MonitorStock NamedMonitorStock(const MonitorStockRecord& stored)
 {
-    MonitorStock s;
-    std::memcpy(&s, &stored, sizeof s);
+    MonitorStock s = RecordAs<MonitorStock>(stored);
     s.code[sizeof s.code - 1] = '\0';
     return s;
 }

@@ -27,10 +27,10 @@ protected:
         RadarOptions& r = tables.radar;
         RadarSettings named = NamedRadarSettings(r);
         named.soundMode = 0;
-        std::memcpy(&r, &named, sizeof r);
+        r = RecordAs<RadarOptions>(named);
         CondAlertSettings cond = NamedCondAlertSettings(tables.condOptions);
         cond.soundMode = 0;
-        std::memcpy(&tables.condOptions, &cond, sizeof cond);
+        tables.condOptions = RecordAs<CondAlertOptions>(cond);
     }
     void TearDown() override { fixture::RemoveFolder(home); }
 
@@ -115,7 +115,7 @@ TEST_F(RadarWatch, APolledBigTradeAndABrokenPriceAreAnnounced)
     std::memcpy(alert.code, stock->code, 7);
     alert.market = stock->market;
     alert.upBreak = 10.0f;
-    std::memcpy(&tables.priceAlerts[3], &alert, sizeof alert);
+    tables.priceAlerts[3] = RecordAs<PriceAlertRecord>(alert);
     tables.priceAlertCount = 4;
     watch.CheckCondAlertStock(*stock);
     EXPECT_EQ(watch.AnnouncedCondHits(), 1);
