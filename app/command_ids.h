@@ -5,3 +5,5 @@
 constexpr unsigned kConnectHostCommand = 33297;
 // "断开行情主站": close the quote link (the keep-alive thread also sends it).
 constexpr unsigned kDisconnectHostCommand = 33298;
+// "跑马灯": show or hide the marquee.
+constexpr unsigned kMarqueeCommand = 33334;
