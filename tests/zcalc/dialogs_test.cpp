@@ -231,7 +231,7 @@ TEST_F(Dialogs, AProtectedFormulaOpensInTheEditorOnlyAfterItsPassword) {
         EXPECT_EQ(typed, c.typed.size());
         for (bool selected : keptOpenSelected) EXPECT_TRUE(selected);
         EXPECT_EQ(keptOpenSelected.size(), c.opens ? c.typed.size() - 1 : c.typed.size());
-        EXPECT_EQ(source, c.opens ? "X:MA(C,5);" : "");
+        EXPECT_EQ(source, c.opens ? "X:MA(C,5);\r\n" : "");
     }
     // A formula without a password opens at once.
     DialogDriver plain;
