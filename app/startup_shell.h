@@ -19,6 +19,13 @@ public:
     int RunAddToBlockDialog(const char*, int) override { return IDCANCEL; }
     bool UseAutoConnect() override { return useAutoConnect; }
     void SetUseAutoConnect(bool on) override { useAutoConnect = on; }
+    // The host connections report to this shell for the whole run: their answers and refusals go to
+    // the answer window of the moment (the login dialog while it runs), and the login's connect
+    // sequence is what LoginConnecting tells (app/startup_login.cpp).
+    bool LoginConnecting() override;
+    bool TakesAnswers() override;
+    void DeliverAnswer(int kind) override;
+    void DeliverHostError(int kind, const char* text) override;
 
     // IHostCodecShell
     void ShowMessage(const char* text) override { ::MessageBoxA(nullptr, text, "", MB_OK | MB_ICONSTOP); }

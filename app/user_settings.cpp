@@ -426,6 +426,13 @@ void SaveUserIni(CIniDocument& ini, const UserIniSettings& user, const AppState&
     }
 }
 
+void SetCommSettings(CIniDocument& ini, UserIniSettings& user, bool useDS, bool fastestHost)
+{
+    user.useDS = useDS;
+    user.nlb = fastestHost;
+    ini.SetInt("Other", "UseDS", useDS ? 1 : 0);
+}
+
 // ----- "Zexw.ini" -----
 
 namespace {

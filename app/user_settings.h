@@ -182,6 +182,10 @@ struct UserIniContext {
 bool LoadUserIni(CIniDocument& ini, const UserIniContext& context, UserIniSettings& user, AppState& state);
 // Writes every key that is written back, in the table's order.
 void SaveUserIni(CIniDocument& ini, const UserIniSettings& user, const AppState& state);
+// The communication settings' choices: the extended-market wish (UseDS) and the fastest-host search
+// (NLB). SaveUserIni does not write UseDS back, so the choice is set in the document too; both reach
+// the file with the rest of the settings.
+void SetCommSettings(CIniDocument& ini, UserIniSettings& user, bool useDS, bool fastestHost);
 
 // ----- "Zexw.ini" -----
 

@@ -127,7 +127,7 @@ BOOL CZexWApp::InitInstance()
     bool offline = false;
     bool loggedIn = false;
     try {
-        StartupLoginContext login{*m_codec, *m_userClient, m_state.user, m_state.taskbarAtBottom};
+        StartupLoginContext login{*m_codec, *m_userClient, m_state.user, m_state.userIni, m_state.taskbarAtBottom};
         loggedIn = RunStartupLogin(login, m_state.restart, &offline);
     } catch (...) {
         ShowMessageBox(nullptr, "未知错误，请重新连接!", MBX_EXCLAMATION);
