@@ -1,0 +1,33 @@
+// Resource ids of the shell's dialogs (res/shell_dialogs.rc): the upgrade prompt, the trading
+// program chooser and path prompt, the refresh and countdown dialogs, the tip of the day and the
+// connection status.
+#pragma once
+
+#define IDD_NEW_VERSION 631
+#define IDD_UPGRADE_REMIND 632
+#define IDD_PROGRAM_PATH 633
+#define IDD_SEL_WT 637
+#define IDD_REFRESH 525
+#define IDD_WAIT 625
+#define IDD_TIP 177
+#define IDD_CONNECT_INFO 387
+
+#define IDC_NEW_VERSION_TITLE 1650
+#define IDC_NEW_VERSION_NOTES 1651
+#define IDC_NEW_VERSION_MUTE 1652
+#define IDC_NEW_VERSION_UPGRADE 1653
+#define IDC_REMIND_QUIET 1654
+#define IDC_PROGRAM_PATH_PROMPT 1655
+#define IDC_PROGRAM_PATH 1656
+#define IDC_SEL_WT_LIST 1818
+#define IDC_REFRESH_TEXT 5030
+#define IDC_REFRESH_PROGRESS 501
+#define IDC_WAIT_MESSAGE 1726
+#define IDC_WAIT_TIME 1727
+#define IDC_TIP_SHOW_AT_START 1001
+#define IDC_TIP_NEXT 1002
+#define IDC_TIP_PREVIOUS 1003
+#define IDC_TIP_TEXT 1004
+#define IDC_CONNECT_INFO_NOTICE 1606
+
+#define IDI_TRADE_PROGRAM 580
