@@ -12,6 +12,7 @@
 #include "app/app_res.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/notice_dlg.h"
 #include "app/shell_files.h"
 #include "app/splash_wnd.h"
 #include "app/startup_login.h"
@@ -329,7 +330,9 @@ void CZexWApp::ShowUrgentNotice()
     UrgentNotice notice;
     if (!ReadWholeFile(std::string(UserFolder) + "urgent.dat", &bytes) || !ParseUrgentNotice(bytes, TodayDate, &notice))
         return;
-    // The notice dialog of the shell dialogs shows it with its end date; until it lands, a message box.
-    std::string text = notice.title + "\n\n" + notice.text;
-    m_shell.ShowMessage(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text.c_str(), "紧急通告", MB_OK | MB_ICONINFORMATION);
+    CNoticeDlg dlg(m_pMainWnd);
+    dlg.text = notice.text;
+    dlg.title = notice.title;
+    dlg.endDate = notice.endDate;
+    dlg.DoModal();
 }

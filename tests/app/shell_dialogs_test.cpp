@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/notice_dlg.h"
 #include "app/refresh_dlg.h"
 #include "app/tip_dlg.h"
 #include "app/trading_dlg.h"
@@ -623,4 +624,44 @@ TEST(ConnectInfoDialog, LinesDayRangeAndTheNoticeKey)
     EXPECT_EQ(linesWithDS[2], "三方市场:没有连接主站");
     EXPECT_EQ(InfoItemKey(4), "74");
     EXPECT_EQ(InfoItemKey(12), ".712");
+}
+
+TEST(NoticeDialog, AddressesBecomePagesOnlyInTwoSpellingsAndTheEndDateIsShown)
+{
+    App();
+    CWebBrowser2::SetDefaultBackEnd(CWebBrowser2::backEndFallback);
+    struct Case {
+        const char* text;
+        int webMode;
+    } cases[] = {{"   http://notice.example/today.html  ", 1},
+                 {"HTTP://NOTICE.EXAMPLE/", 1},
+                 {"Http://notice.example/", 0},
+                 {"今日停牌公告,详见 http://notice.example/ 。", 0}};
+    for (const Case& c : cases) {
+        CNoticeDlg dlg(nullptr);
+        dlg.text = c.text;
+        dlg.title = "系统";
+        dlg.endDate = 20261231;
+        std::string caption, end, shownText;
+        bool editVisible = false;
+        ModalScript run(ModalScript::DialogWithControl(IDC_NOTICE_END), [&](HWND h) {
+            PumpFor(100);
+            caption = WindowTextOf(h);
+            end = ItemText(h, IDC_NOTICE_END);
+            shownText = ItemText(h, IDC_NOTICE_TEXT);
+            editVisible = ::IsWindowVisible(::GetDlgItem(h, IDC_NOTICE_TEXT)) != 0;
+            if (c.webMode == 0 && std::strstr(c.text, "停牌"))
+                CaptureWindow(h, "notice_text");
+            ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(dlg.webMode, c.webMode) << c.text;
+        EXPECT_EQ(editVisible, c.webMode == 0) << c.text;
+        EXPECT_EQ(caption, "系统通告");
+        EXPECT_EQ(end, "此通告在2026年12月31日以后不再提示");
+        EXPECT_EQ(shownText, dlg.text);
+        if (c.webMode) {
+            EXPECT_EQ(std::string(dlg.Browser().GetLocationURL()), dlg.text);
+        }
+    }
 }
