@@ -7,6 +7,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/shell_files.h"
 #include "app/startup_rules.h"
 #include "app/tip_dlg.h"
 #include "app/zexw_app.h"
@@ -49,9 +50,10 @@ void CZexWApp::RunStartPrompts()
     if (!UpgradeReminderDue(TodayDate, m_state.user.levelUpLastTime))
         return;
     RunUpgradeReminder(m_pMainWnd, TodayDate, &m_state.user.levelUpLastTime, *this);
-    const std::string value = std::to_string(m_state.user.levelUpLastTime);
-    ::WritePrivateProfileStringA("LevelUp", "LastTime", value.c_str(), (std::string(UserFolder) + "user.ini").c_str());
-    m_state.userIni.SetString("LevelUp", "LastTime", value);
+    m_state.userIni.SetInt("LevelUp", "LastTime", m_state.user.levelUpLastTime);
+    CFileWriteReport report;
+    report.Write(std::string(UserFolder) + "user.ini", m_state.userIni.Text());
+    report.Report(m_shell);
 }
 
 bool CZexWApp::StartUpgrade()
