@@ -16,6 +16,22 @@ namespace {
 
 std::string StandinFolder() { return ProgramFolder() + "standins\\"; }
 
+// A scratch folder without the files an earlier run left (process ids repeat under Wine).
+std::string Fresh(const char* name)
+{
+    const std::string folder = ScratchFolder("trading", name);
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ::DeleteFileA((folder + found.cFileName).c_str());
+        while (::FindNextFileA(find, &found));
+        ::FindClose(find);
+    }
+    return folder;
+}
+
 void Plant(const std::string& folder, const char* file, const char* as = nullptr)
 {
     ASSERT_TRUE(::CopyFileA((StandinFolder() + file).c_str(), (folder + (as ? as : file)).c_str(), FALSE)) << file;
@@ -108,7 +124,7 @@ std::string Cfg(const std::string& folder, const char* section, const char* key)
 
 TEST(TradeModule, BindsTheHomeFoldersModulesAndOpensItsWindow)
 {
-    const std::string home = ScratchFolder("trading", "bind");
+    const std::string home = Fresh("bind");
     for (const char* dll : {"commdll.dll", "tcpip.dll", "dorore.dll"})
         Plant(home, dll);
     CallLog log(home);
@@ -138,7 +154,7 @@ TEST(TradeModule, BindsTheHomeFoldersModulesAndOpensItsWindow)
 
 TEST(TradeModule, MissingModuleIsToldOnceAndFailsEveryTime)
 {
-    const std::string home = ScratchFolder("trading", "missing");
+    const std::string home = Fresh("missing");
     Plant(home, "commdll.dll");
     Plant(home, "tcpip.dll");
     CallLog log(home);
@@ -152,7 +168,7 @@ TEST(TradeModule, MissingModuleIsToldOnceAndFailsEveryTime)
     EXPECT_FALSE(modules.FilterMessage(&msg));
 
     // Without commdll.dll nothing is said.
-    const std::string bare = ScratchFolder("trading", "bare");
+    const std::string bare = Fresh("bare");
     FakeTradeHost quiet;
     CTradeModules none(bare, bare, quiet);
     EXPECT_EQ(none.LoadTradeModule(nullptr, 0), 0);
@@ -161,8 +177,8 @@ TEST(TradeModule, MissingModuleIsToldOnceAndFailsEveryTime)
 
 TEST(TradeModule, CopiesPlantedInTheCurrentFolderAreNeverLoaded)
 {
-    const std::string home = ScratchFolder("trading", "home");
-    const std::string planted = ScratchFolder("trading", "planted");
+    const std::string home = Fresh("home");
+    const std::string planted = Fresh("planted");
     Plant(home, "commdll.dll");
     Plant(home, "tcpip.dll");
     for (const char* dll : {"dorore.dll", "ZexTradeUser.dll", "Duder.dll", "zuzuzo.dll"})
@@ -187,7 +203,7 @@ TEST(TradeModule, CopiesPlantedInTheCurrentFolderAreNeverLoaded)
 
 TEST(TradeUserModule, InitGetsTheFoldersAndVerificationAnswers)
 {
-    const std::string home = ScratchFolder("trading", "user");
+    const std::string home = Fresh("user");
     Plant(home, "ZexTradeUser.dll");
     CallLog log(home);
     FakeTradeHost host;
@@ -202,7 +218,7 @@ TEST(TradeUserModule, InitGetsTheFoldersAndVerificationAnswers)
 
 TEST(OptionalLibraries, AdvancedQuotesNeedAllEightEntries)
 {
-    const std::string home = ScratchFolder("trading", "duder");
+    const std::string home = Fresh("duder");
     CallLog log(home);
     FakeTradeHost host;
     CTradeModules modules(home, home + "T0002\\", host);
@@ -220,7 +236,7 @@ TEST(OptionalLibraries, AdvancedQuotesNeedAllEightEntries)
                                "Duder.dll|DUDER_Exit|"}));
     modules.FreeAll();
 
-    const std::string partial = ScratchFolder("trading", "duder_partial");
+    const std::string partial = Fresh("duder_partial");
     Plant(partial, "DuderPartial.dll", "Duder.dll");
     CallLog partialLog(partial);
     CTradeModules other(partial, partial, host);
@@ -232,7 +248,7 @@ TEST(OptionalLibraries, AdvancedQuotesNeedAllEightEntries)
 
 TEST(OptionalLibraries, CalculatorRegistersItsLookupThenShows)
 {
-    const std::string home = ScratchFolder("trading", "zuzuzo");
+    const std::string home = Fresh("zuzuzo");
     CallLog log(home);
     FakeTradeHost host;
     CTradeModules without(home, home, host);
@@ -248,7 +264,7 @@ TEST(OptionalLibraries, CalculatorRegistersItsLookupThenShows)
 
 TEST(TradePrograms, ChooserListsTheProgramsAndRemembersTheChoice)
 {
-    const std::string home = ScratchFolder("trading", "chooser");
+    const std::string home = Fresh("chooser");
     WriteText(home + "connect.cfg", "[EXTERN]\r\nWTPATH=C:\\wt\\main.exe\r\nWTPATH1=C:\\wt\\second.exe\r\n"
                                     "WTNAME1=第二委托\r\nWTPATH2=C:\\wt\\third.exe\r\n");
     FakeTradeHost host;
@@ -267,7 +283,7 @@ TEST(TradePrograms, ChooserListsTheProgramsAndRemembersTheChoice)
     EXPECT_EQ(host.shownChoice, 1);    // the remembered choice is preselected
 
     // One program, or none: nothing to choose.
-    const std::string single = ScratchFolder("trading", "single");
+    const std::string single = Fresh("single");
     WriteText(single + "connect.cfg", "[EXTERN]\r\nWTPATH=C:\\wt\\only.exe\r\n");
     host.shownPrograms.clear();
     EXPECT_EQ(modules.ChooseTradeProgram(nullptr, single + "connect.cfg", &path, "*****"), 1);
@@ -279,7 +295,7 @@ TEST(TradePrograms, ChooserListsTheProgramsAndRemembersTheChoice)
 
 TEST(TradePrograms, FailedMainProgramTriesBackupsHighestFirstThenAsks)
 {
-    const std::string home = ScratchFolder("trading", "backups");
+    const std::string home = Fresh("backups");
     WriteText(home + "connect.cfg", "[Other]\r\nShareMode=0\r\n");
     for (int n : {3, 7, 12}) {
         const std::string folder = home + std::to_string(n) + "_bak\\";
@@ -327,7 +343,7 @@ TEST(TradePrograms, FailedMainProgramTriesBackupsHighestFirstThenAsks)
 
 TEST(TradePrograms, ExternalTraderGetsTheWindowInHex)
 {
-    const std::string home = ScratchFolder("trading", "extern");
+    const std::string home = Fresh("extern");
     WriteText(home + "connect.cfg", "[EXTERN]\r\nWTPATH=C:\\wt\\trader.exe\r\n");
     FakeTradeHost host;
     host.startable = "C:\\wt\\trader.exe";

@@ -41,7 +41,8 @@ TEST(PendingUpgradeFile, ShortFileReadsAsFarAsItGoesAndNulsAreForced)
 
     r = PendingUpgradeFromBytes("");
     EXPECT_EQ(r.flag, 0);
-    EXPECT_EQ(r.version, 0.0f);
+    const float version = r.version;     // a packed field: read by value
+    EXPECT_EQ(version, 0.0f);
 }
 
 TEST(UpgradePrompt, FlagAndMuteTable)
