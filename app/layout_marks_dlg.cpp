@@ -103,7 +103,7 @@ void CInitPadDlg::Fill()
     bool matched = false;
     for (size_t i = 0; i < m_pads.size(); ++i) {
         const units::PadRecord& pad = m_pads[i];
-        const bool start = pad.name == m_startLayout;
+        const bool start = m_startLayout[0] && pad.name == m_startLayout;
         const int row = AddRow(list, static_cast<int>(i), pad.title.c_str(), static_cast<LPARAM>(i), start ? 1 : 0);
         SetCell(list, row, 1, pad.name.c_str());
         SetCell(list, row, 2, ("." + FormatShortcutNumber(pad.number)).c_str());

@@ -102,8 +102,10 @@ void CRefreshDlg::SendNextRequest()
         m_host.RequestPageQuotes(tag, keys, taken);
         return;
     }
-    const GridSortRequest& r = context->request;
-    m_host.RequestSortedPage(tag, r.category, r.columnId, r.firstRow, std::min(r.fetchRows, 80), r.order);
+    // The request is a packed record: its fields are read by value.
+    const GridSortRequest r = context->request;
+    const int fetchRows = r.fetchRows;
+    m_host.RequestSortedPage(tag, r.category, r.columnId, r.firstRow, std::min(fetchRows, 80), r.order);
 }
 
 LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM)
@@ -131,9 +133,10 @@ LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM)
     }
     uint16_t indexes[80];
     const int decoded = m_host.ParseSortedPage(indexes, 80);
-    const GridSortRequest& r = context->request;
+    const GridSortRequest r = context->request;
     // Only the entries this answer carried: a short answer leaves the other slots as they were.
-    const int rows = std::min({r.fetchRows, 80, decoded});
+    const int fetchRows = r.fetchRows;
+    const int rows = std::min({fetchRows, 80, decoded});
     for (int i = 0; i < rows; ++i) {
         const int slot = RefreshRowSlot(r.rowCount, r.firstRow, i);
         if (slot >= 0 && slot < kRefreshMaxStocks)

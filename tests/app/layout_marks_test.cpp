@@ -187,7 +187,7 @@ TEST(MaintenanceDialog, ReplacedCodeReachesTheStockUntilTheNextLoad)
     std::memcpy(code, stock->code, 6);
     EXPECT_FALSE(ReplaceStockCode(t, code, code));
     EXPECT_FALSE(StockCodeChanged());
-    EXPECT_FALSE(ReplaceStockCode(t, "999998", "999997"));
+    EXPECT_FALSE(ReplaceStockCode(t, "A00000", "A00001"));
     EXPECT_TRUE(ReplaceStockCode(t, code, "688999"));
     EXPECT_EQ(t.FindStockRecord("688999"), stock);
     EXPECT_EQ(t.FindStockRecord(code), nullptr);

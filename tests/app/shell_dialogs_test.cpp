@@ -372,10 +372,11 @@ TEST(RefreshDialog, ListOfTwoHundredGoesOutInEightiesWithProgress)
     EXPECT_EQ(RunRefreshDialog(dlg), IDCANCEL);
     EXPECT_EQ(OpenRefreshDialog(), nullptr);
     EXPECT_EQ(caption, "刷新数据");
-    EXPECT_EQ(host.keyCounts, (std::vector<int>{79, 80, 40}));   // the missing stock still counts
+    // A missing stock still counts as an entry but takes no key: the first request reaches one further.
+    EXPECT_EQ(host.keyCounts, (std::vector<int>{80, 80, 39}));
     EXPECT_EQ(texts, (std::vector<std::string>{"正在刷新当前行情...[40%]", "正在刷新当前行情...[80%]",
                                                "正在刷新当前行情...[100%]"}));
-    EXPECT_EQ(positions, (std::vector<int>{80, 160, 200}));
+    EXPECT_EQ(positions, (std::vector<int>{81, 161, 200}));
     EXPECT_EQ(host.parsed, 3);
     for (const RequestTag& tag : host.tags) {
         EXPECT_EQ(GetRequestWindowId(tag.requestId), 13);
