@@ -148,6 +148,7 @@ TEST(MarkDialog, FiltersListByMarkThenStockOrderAndMarksMoveRows)
             ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(h, id)));
         }
         both = dlg.rowStock;
+        PumpFor(150);
         CaptureWindow(h, "mark_manage");
         dlg.ApplyMark(3);                           // nothing ticked
         ::SendMessageA(h, WM_COMMAND, IDC_MARK_TO_BLOCK, 0);
