@@ -153,6 +153,9 @@ void CCreditsDlg::Paint(HDC dc, const RECT& area)
     HGDIOBJ old = ::SelectObject(dc, font);
     ::SetTextColor(dc, color);
     RECT line = {area.left, area.bottom - m_pixels, area.right, area.bottom};
+    // The line's band is cleared first: when ticks come faster than paints, earlier copies of the line
+    // lie a few pixels apart in it.
+    ::FillRect(dc, &line, black);
     ::DrawTextA(dc, m_text.c_str(), static_cast<int>(m_text.size()) - 1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(dc, old);
     ::DeleteObject(font);
