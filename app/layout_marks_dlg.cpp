@@ -65,6 +65,7 @@ FW_END_MESSAGE_MAP()
 CInitPadDlg::CInitPadDlg(CWnd* parent, const std::vector<units::PadRecord>& pads, char (&startLayout)[64])
     : CDialog(IDD_INIT_PAD, parent), useStartLayout(startLayout[0] ? 1 : 0), m_pads(pads), m_startLayout(startLayout)
 {
+    std::memcpy(m_previous, startLayout, sizeof m_previous);
 }
 
 CInitPadDlg::~CInitPadDlg()
@@ -151,6 +152,12 @@ void CInitPadDlg::OnOK()
         std::memset(m_startLayout, 0, sizeof m_startLayout);
     }
     CDialog::OnOK();
+}
+
+void CInitPadDlg::OnCancel()
+{
+    std::memcpy(m_startLayout, m_previous, sizeof m_previous);
+    CDialog::OnCancel();
 }
 
 // ----- marks -----

@@ -24,6 +24,8 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // A click on the list changes the name at once; Cancel gives the name back as it was.
+    void OnCancel() override;
     int useStartLayout = 0;
 
 protected:
@@ -35,6 +37,7 @@ protected:
 private:
     const std::vector<units::PadRecord>& m_pads;
     char (&m_startLayout)[64];
+    char m_previous[64] = {};
     HIMAGELIST m_images = nullptr;
 };
 

@@ -194,3 +194,24 @@ TEST(MaintenanceDialog, ReplacedCodeReachesTheStockUntilTheNextLoad)
     EXPECT_EQ(t.FindStockRecord(code), nullptr);
     EXPECT_TRUE(StockCodeChanged());
 }
+
+TEST(StartLayoutDialog, CancelGivesBackTheNameAClickChanged)
+{
+    App();
+    const std::vector<units::PadRecord> pads = Pads();
+    char name[64] = "我的版面";
+    std::string during;
+    CInitPadDlg dlg(nullptr, pads, name);
+    ModalScript run(ModalScript::DialogWithControl(IDC_INIT_PAD_LIST), [&](HWND h) {
+        HWND list = ::GetDlgItem(h, IDC_INIT_PAD_LIST);
+        ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+        ListView_SetItemState(list, 0, 0, LVIS_SELECTED);
+        NMHDR click = {list, IDC_INIT_PAD_LIST, static_cast<UINT>(NM_CLICK)};
+        ::SendMessageA(h, WM_NOTIFY, IDC_INIT_PAD_LIST, reinterpret_cast<LPARAM>(&click));
+        during = name;
+        ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(during, "多股同列");      // the click takes effect at once
+    EXPECT_STREQ(name, "我的版面");
+}
