@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "app/upgrade_prompt.h"
+#include "core/app_state.h"
 #include "net/host_codec.h"
 #include "tools/console_shell.h"
 
@@ -29,10 +31,16 @@ public:
 
     // IHostCodecShell
     void ShowMessage(const char* text) override { ::MessageBoxA(nullptr, text, "", MB_OK | MB_ICONSTOP); }
-    bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return false; }
+    // The login answer's upgrade announcement: kept for the prompt and written to "needhoist.dat".
+    bool WritePendingUpgrade(const PendingUpgradeRecord& record) override
+    {
+        pendingUpgrade = record;
+        return ::WritePendingUpgrade(UserFolder, record);
+    }
     void ShowHostPage(const char*) override {}
     bool InfoLengthSettingOn() override { return false; }
     void SetReportPeriod(int) override {}
 
     bool useAutoConnect = true;
+    PendingUpgradeRecord pendingUpgrade = {};
 };
