@@ -93,7 +93,7 @@ int CHqGridUnit::ColumnIdAt(int position) const
 int CHqGridUnit::ColumnWidth(int id) const
 {
     if (id >= kFirstCustomColumn)
-        return charWidth * 9;
+        return PageColumnWidth(id);
     return ColumnPixelWidth(id, widthFactors, charWidth);
 }
 
@@ -143,11 +143,6 @@ void CHqGridUnit::PageColumnsLeft()
     firstColumn = result;
     Repaint(2);
     hScroll.SetPos(firstColumn, TRUE);
-}
-
-bool CHqGridUnit::LoadCustomPage(int, int)
-{
-    return false;
 }
 
 void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
