@@ -1,4 +1,4 @@
-// The period figures from the tail of the bar files against a straightforward computation over every bar
+// The period and hot-block range figures from the tail of the bar files against a straightforward computation over every bar
 // of the file, on the fixture market with its capital changes: ranges at the file's end, inside it, before
 // its first bar and after its last, with a calendar guess that is too small.
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include "core/market_session.h"
 #include "tables/period_bars.h"
 #include "tables/period_figures.h"
+#include "tables/report_figures.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/bars_fixture.h"
@@ -25,6 +26,8 @@ namespace {
 struct Plain {
     double reference = CPeriodFigures::NoValue, high = 0, low = CPeriodFigures::NoValue, close = 0;
     double volume = 0, amount = 0;
+    double referenceClose = 0;   // the hot-block report's base: a close, never an open
+    unsigned long long lots = 0;
     bool any = false;
 };
 
@@ -59,11 +62,13 @@ Plain Straightforward(CStockDataMgr& table, const STOCKRECORD* stock, int start,
     p.reference = before >= 0 ? bars[static_cast<size_t>(before)].close : bars[static_cast<size_t>(firstInRange)].open;
     // Without a bar before the range the first day is the reference and the sums start the day after.
     const int from = before >= 0 ? firstInRange : firstInRange + 1;
+    p.referenceClose = bars[static_cast<size_t>(from - 1)].close;
     for (int i = from; i < n; ++i) {
         const BARRECORD& b = bars[static_cast<size_t>(i)];
         p.high = std::max(p.high, static_cast<double>(b.high));
         p.low = std::min(p.low, static_cast<double>(b.low));
         p.volume += b.volume;
+        p.lots += b.volume;
         p.amount += b.amount;
         p.close = b.close;
     }
@@ -117,13 +122,19 @@ TEST(PeriodBars, TailReadsGiveTheFiguresOfTheWholeFile)
                     EXPECT_TRUE(got[PC_VOLUME].value1 == 0 || got[PC_VOLUME].value1 == CPeriodFigures::NoValue);
                     continue;
                 }
-                const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
-                EXPECT_TRUE(near(got[PC_REFERENCE].value1, want.reference)) << got[PC_REFERENCE].value1 << " " << want.reference;
-                EXPECT_TRUE(near(got[PC_CLOSE].value1, want.close)) << got[PC_CLOSE].value1 << " " << want.close;
-                EXPECT_TRUE(near(got[PC_HIGH].value1, want.high == 0 ? CPeriodFigures::NoValue : want.high));
-                EXPECT_TRUE(near(got[PC_LOW].value1, want.low));
-                EXPECT_TRUE(near(got[PC_VOLUME].value1, want.volume));
-                EXPECT_TRUE(near(got[PC_AMOUNT].value1, want.amount));
+                const auto agrees = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
+                EXPECT_TRUE(agrees(got[PC_REFERENCE].value1, want.reference)) << got[PC_REFERENCE].value1 << " " << want.reference;
+                EXPECT_TRUE(agrees(got[PC_CLOSE].value1, want.close)) << got[PC_CLOSE].value1 << " " << want.close;
+                EXPECT_TRUE(agrees(got[PC_HIGH].value1, want.high == 0 ? CPeriodFigures::NoValue : want.high));
+                EXPECT_TRUE(agrees(got[PC_LOW].value1, want.low));
+                EXPECT_TRUE(agrees(got[PC_VOLUME].value1, want.volume));
+                EXPECT_TRUE(agrees(got[PC_AMOUNT].value1, want.amount));
+                // The hot-block report's range figures from the same bars.
+                double volume = 0, amount = 0, rise = 0;
+                HotRangeFigures(bars.data(), n, r.start, r.end, volume, amount, rise);
+                EXPECT_EQ(volume, static_cast<double>(want.lots / 100));
+                EXPECT_TRUE(agrees(amount, want.amount));
+                EXPECT_TRUE(agrees(rise, (want.close - want.referenceClose) / want.referenceClose));
                 ++compared;
                 CAPITALEVENT events[4];
                 adjustedStocks += table.GetCapitalEvents(stock, events, 4) > 0;
