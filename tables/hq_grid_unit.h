@@ -22,6 +22,9 @@
 class CHostCodec;
 class ICustomPageHost;
 
+// The title of a grid type: the category, extended market or block name ("" when unknown).
+std::string GridTypeTitle(int gridType, int subIndex);
+
 constexpr UINT UM_NEW_REQUEST_TAG = 4050;
 constexpr UINT UM_GRID_TITLE_CHANGED = 2261;
 constexpr UINT UM_GRID_LEFT_PAGE = 4057;
