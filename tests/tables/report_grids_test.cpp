@@ -19,6 +19,9 @@
 #include "core/stock_table.h"
 #include "tables/grid_columns.h"
 #include "tables/period_bars.h"
+#include "framework/app.h"
+#include "framework/frame.h"
+#include "tables/his_view.h"
 #include "tables/hot_block_report.h"
 #include "tables/period_report.h"
 #include "tables/strength_report.h"
@@ -31,6 +34,12 @@
 #include "ui/draw_tools.h"
 
 namespace {
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("报表测试") {}
+};
+TestApp theApp;
 
 CReportGridUnit* Shown = nullptr;
 
@@ -413,4 +422,70 @@ TEST_F(ReportGridTest, HotBlocksTodayAndOverARange)
     // A start of today or later is today mode again.
     hot->SetDateRange(dataDate, dataDate + 5);
     EXPECT_TRUE(hot->TodayMode());
+}
+
+TEST_F(ReportGridTest, ReportViewPagesTabsAndCategories)
+{
+    auto keepMemory = KeepValue(TheHisViewMemory);
+    TheHisViewMemory = HisViewMemory();
+    TheHisViewMemory.startPage = 3;
+    TheHisViewMemory.startKind = CPeriodReportUnit::Turnover;
+    TheHisViewMemory.reportType = GT_SZ_A;
+    TheHisViewMemory.hotCategory = 2;
+    CCreateContext context;
+    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 560), nullptr,
+                              nullptr, 0, &context));
+    CHisView* view = dynamic_cast<CHisView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->SetQuiet(true);
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(view->CurrentPage(), 3);
+    EXPECT_EQ(view->Period().Kind(), CPeriodReportUnit::Turnover);
+    int type = 0, sub = 0;
+    view->Period().GetType(&type, &sub);
+    EXPECT_EQ(type, GT_SZ_A);
+    InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    Pump();
+    EXPECT_TRUE(CaptureWindow(frame->m_hWnd, "report_view_period"));
+
+    // Tab: page 3 goes to page 0 (the remembered block category), then on to the strength page.
+    SendMessageA(view->m_hWnd, WM_CHAR, '\t', 0);
+    EXPECT_EQ(view->CurrentPage(), 0);
+    EXPECT_EQ(view->HotBlocks().Category(), 2);
+    SendMessageA(view->m_hWnd, WM_CHAR, '\t', 0);
+    EXPECT_EQ(view->CurrentPage(), 2);
+    // "]" steps the category; the strength page loads it at once.
+    SendMessageA(view->m_hWnd, WM_CHAR, ']', 0);
+    EXPECT_EQ(view->ReportType(), GT_SZ_A + 1);
+    view->Strength().GetType(&type, &sub);
+    EXPECT_EQ(type, GT_SZ_A + 1);
+    Pump();
+    EXPECT_TRUE(CaptureWindow(frame->m_hWnd, "report_view_strength"));
+    // The period page, shown again, lists the category chosen meanwhile (its kind is kept: Tab gives kind 0).
+    SendMessageA(view->m_hWnd, WM_CHAR, '\t', 0);
+    EXPECT_EQ(view->CurrentPage(), 3);
+    view->Period().GetType(&type, &sub);
+    EXPECT_EQ(type, GT_SZ_A + 1);
+    EXPECT_EQ(view->Period().Kind(), CPeriodReportUnit::Rise);
+    // A category step on category 17 wraps to 0, and back.
+    view->SendMessage(WM_COMMAND, HC_LAST_CATEGORY, 0);
+    SendMessageA(view->m_hWnd, WM_CHAR, ']', 0);
+    EXPECT_EQ(view->ReportType(), 0);
+    SendMessageA(view->m_hWnd, WM_CHAR, '[', 0);
+    EXPECT_EQ(view->ReportType(), 17);
+    // Function code 400 shows the hot blocks; their category tabs' commands choose a category.
+    SendMessageA(view->m_hWnd, kHisViewCommand, 400, 0);
+    EXPECT_EQ(view->CurrentPage(), 0);
+    view->SendMessage(WM_COMMAND, kHotBlockCategoryCommand + 3, 0);
+    EXPECT_EQ(view->HotBlocks().Category(), 3);
+    EXPECT_EQ(view->GetCurrentStock(), -1);
+    Pump();
+    EXPECT_TRUE(CaptureWindow(frame->m_hWnd, "report_view_hot_blocks"));
+
+    frame->DestroyWindow();
+    EXPECT_EQ(TheHisViewMemory.reportType, 17);
+    EXPECT_EQ(TheHisViewMemory.hotCategory, 3);
 }
