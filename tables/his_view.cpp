@@ -8,6 +8,7 @@
 #include "core/message_box.h"
 #include "tables/grid_columns.h"
 #include "tables/grid_options.h"
+#include "tables/report_dialogs.h"
 
 HisViewMemory TheHisViewMemory;
 
@@ -218,6 +219,30 @@ BOOL CHisView::OnCommand(WPARAM wParam, LPARAM lParam)
         if (currentPage == 0)
             hot->SetDateRange(TodayDate, TodayDate);
         return TRUE;
+    case HC_PERIOD_RANGE:
+    case HC_HOT_RANGE: {
+        if ((id == HC_PERIOD_RANGE) != (currentPage == 3) || (id == HC_HOT_RANGE) != (currentPage == 0))
+            return TRUE;
+        CSelectDateDlg dialog(this);
+        dialog.m_singleDay = false;
+        dialog.m_start = id == HC_PERIOD_RANGE ? period->StartDate() : hot->StartDate();
+        dialog.m_end = id == HC_PERIOD_RANGE ? period->EndDate() : hot->EndDate();
+        if (dialog.DoModal() == IDOK) {
+            if (id == HC_PERIOD_RANGE)
+                period->SetDateRange(dialog.m_start, dialog.m_end);
+            else
+                hot->SetDateRange(dialog.m_start, dialog.m_end);
+        }
+        return TRUE;
+    }
+    case HC_STRENGTH_PARAMS: {
+        int before[5];
+        std::copy(CStrongReportUnit::Intervals, CStrongReportUnit::Intervals + 5, before);
+        CIntervalParamDlg dialog(this);
+        if (dialog.DoModal() == IDOK && !std::equal(before, before + 5, CStrongReportUnit::Intervals))
+            strength->Recompute();
+        return TRUE;
+    }
     case HC_SET_BENCHMARK:
         strength->SetBenchmarkCurrentRow();
         return TRUE;

@@ -22,6 +22,9 @@
 #include "framework/app.h"
 #include "framework/frame.h"
 #include "tables/his_view.h"
+#include "tables/report_dialogs.h"
+#include "res/report_dialogs_res.h"
+#include <commctrl.h>
 #include "tables/hot_block_report.h"
 #include "tables/period_report.h"
 #include "tables/strength_report.h"
@@ -488,4 +491,73 @@ TEST_F(ReportGridTest, ReportViewPagesTabsAndCategories)
     frame->DestroyWindow();
     EXPECT_EQ(TheHisViewMemory.reportType, 17);
     EXPECT_EQ(TheHisViewMemory.hotCategory, 3);
+}
+
+TEST(ReportDialogs, DatesAreCheckedAndIntervalsClamped)
+{
+    ShellAnswers answers;
+    std::vector<std::string> shown;
+    answers->message = [&](HWND, const char* text, const char*, unsigned) {
+        shown.push_back(text);
+        return IDOK;
+    };
+    CSelectDateDlg range;
+    range.m_singleDay = false;
+    range.m_start = 20240105;
+    range.m_end = 20240301;
+    ASSERT_TRUE(range.Create(IDD_SELECT_DATE, nullptr));
+    ::ShowWindow(range.m_hWnd, SW_SHOW);
+    EXPECT_TRUE(range.Accept());
+    EXPECT_EQ(range.m_start, 20240105);
+    EXPECT_EQ(range.m_end, 20240301);
+    EXPECT_TRUE(CaptureWindow(range.m_hWnd, "report_select_range"));
+    // The end before the start is refused and the dialog keeps its dates.
+    SYSTEMTIME early = {};
+    early.wYear = 2024;
+    early.wMonth = 1;
+    early.wDay = 2;
+    ::SendMessageA(::GetDlgItem(range.m_hWnd, IDC_DATE_END), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&early));
+    EXPECT_FALSE(range.Accept());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "日期输入不合法!");
+    EXPECT_EQ(range.m_end, 20240301);
+    range.DestroyWindow();
+
+    // One trading day: no end picker, and today is always accepted as the end.
+    CSelectDateDlg day;
+    day.m_start = 20240105;
+    ASSERT_TRUE(day.Create(IDD_SELECT_DATE, nullptr));
+    char caption[32] = {};
+    ::GetWindowTextA(day.m_hWnd, caption, sizeof caption);
+    EXPECT_STREQ(caption, "选择交易日");
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(day.m_hWnd, IDC_DATE_END)));
+    EXPECT_TRUE(day.Accept());
+    EXPECT_EQ(day.m_end, TodayYmd());
+    day.DestroyWindow();
+
+    int keep[5];
+    std::copy(CStrongReportUnit::Intervals, CStrongReportUnit::Intervals + 5, keep);
+    CIntervalParamDlg params;
+    ASSERT_TRUE(params.Create(IDD_INTERVAL_PARAM, nullptr));
+    ::ShowWindow(params.m_hWnd, SW_SHOW);
+    EXPECT_EQ(::GetDlgItemInt(params.m_hWnd, IDC_INTERVAL_EDIT1 + 4, nullptr, FALSE), static_cast<UINT>(keep[4]));
+    const struct {
+        const char* typed;
+        UINT shown;
+    } edits[] = {{"500", 299}, {"0", 1}, {"42", 42}};
+    for (const auto& e : edits) {
+        ::SetDlgItemTextA(params.m_hWnd, IDC_INTERVAL_EDIT1, e.typed);
+        ::SendMessageA(params.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_INTERVAL_EDIT1, EN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(params.m_hWnd, IDC_INTERVAL_EDIT1)));
+        EXPECT_EQ(::GetDlgItemInt(params.m_hWnd, IDC_INTERVAL_EDIT1, nullptr, FALSE), e.shown) << e.typed;
+    }
+    EXPECT_TRUE(CaptureWindow(params.m_hWnd, "report_interval_params"));
+    params.Accept();
+    EXPECT_EQ(CStrongReportUnit::Intervals[0], 42);
+    params.SetDefaults();
+    params.Accept();
+    const int defaults[5] = {3, 5, 10, 20, 60};
+    EXPECT_TRUE(std::equal(defaults, defaults + 5, CStrongReportUnit::Intervals));
+    params.DestroyWindow();
+    std::copy(keep, keep + 5, CStrongReportUnit::Intervals);
 }
