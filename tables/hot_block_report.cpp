@@ -5,19 +5,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/categories.h"
-#include "core/message_box.h"
 #include "core/number_format.h"
 #include "core/stock_table.h"
 #include "tables/cell_facts.h"
 #include "tables/grid_columns.h"
 #include "tables/period_bars.h"
-#include "ui/progress_wnd.h"
 
 namespace {
 
@@ -113,10 +110,7 @@ void CHotBlockReportUnit::SetCategory(int c)
     sortColumn = 1;
     descending = 1;
     category = c >= 0 && c <= 5 ? c : 0;
-    if (hostWindow) {
-        if (HWND frame = GetParent(hostWindow))
-            SetWindowTextA(frame, (std::string("报表分析-") + Tabs[category]).c_str());
-    }
+    ShowCaption();
     if (tabBar && tabBar->m_hWnd)
         tabBar->SetCurTab(category);
     Rebuild();
@@ -153,20 +147,10 @@ bool CHotBlockReportUnit::Compute()
     calendar.clear();
     if (!g_StockData)
         return true;
-    if (const STOCKRECORD* index = g_StockData->GetStockByCode("999999", 1)) {
-        calendar.resize(static_cast<size_t>(std::max(g_StockData->GetLocalBarCount(index, PERIOD_DAY, 0), 1)));
-        const int n = g_StockData->ReadLocalBars(index, calendar.data(), static_cast<int>(calendar.size()), PERIOD_DAY, 0);
-        calendar.resize(static_cast<size_t>(std::max(n, 0)));
-    }
+    ReadAllDayBars(*g_StockData, g_StockData->GetStockByCode("999999", 1), calendar);
     todayMode = startDate == dataDate && endDate == dataDate;
     const int expected = BarsFrom(calendar, static_cast<int>(calendar.size()), startDate);
 
-    std::unique_ptr<CProgressWnd> progress;
-    if (!todayMode && showProgress && hostWindow) {
-        progress = std::make_unique<CProgressWnd>();
-        progress->GoModal("正在计算，请稍等...");
-        progress->SetRange(0, rowCount, 1);
-    }
     // Each stock's range figures are read once, whatever the number of blocks that hold it.
     struct Range {
         double volume, amount, rise;
@@ -174,64 +158,54 @@ bool CHotBlockReportUnit::Compute()
     std::unordered_map<int, Range> cache;
     std::vector<BARRECORD> bars;
     std::vector<int16_t> list(kMaxBlockStocks);
-    bool cancelled = false;
-    for (int r = 0; r < rowCount; ++r) {
-        const BlockRow& block = blocks[static_cast<size_t>(r)];
-        if (progress) {
-            progress->SetText("%s...", block.name.c_str());
-            progress->StepIt();
-            if (progress->PeekAndPump()) {
-                cancelled = true;
-                break;
-            }
-        }
-        int sub = 0, type = 0;
-        BlockListType(block.blockId, sub, type);
-        const int count = type == GT_BLOCK ? GetCategoryStocks(sub, -1, list.data(), kMaxBlockStocks)
-                                           : GetCategoryStocks(-1, type, list.data(), kMaxBlockStocks);
-        std::vector<HotMember> members;
-        for (int i = 0; i < count; ++i) {
-            STOCKRECORD* stock = g_StockData->GetStockByIndex(list[static_cast<size_t>(i)]);
-            if (!stock)
-                continue;
-            HotMember m;
-            m.stockIndex = list[static_cast<size_t>(i)];
-            QUOTERECORD quote = QUOTERECORD();
-            g_StockData->GetStockQuote(stock, &quote);
-            if (todayMode) {
-                m.usable = HotTodayFigures(quote, m.volume, m.amount, m.rise);
-            } else {
-                auto found = cache.find(m.stockIndex);
-                if (found == cache.end()) {
-                    Range range = {};
-                    const int n = ReadPeriodBars(*g_StockData, stock, startDate, endDate, expected, adjust, bars);
-                    HotRangeFigures(bars.data(), n, startDate, endDate, range.volume, range.amount, range.rise);
-                    found = cache.emplace(m.stockIndex, range).first;
+    // Today mode shows no progress window, so the 20-second refresh stays quiet.
+    const bool withProgress = showProgress;
+    showProgress = withProgress && !todayMode;
+    const bool complete = ForEachRow(
+        1, 1, [&](int r) { return blocks[static_cast<size_t>(r)].name + "..."; },
+        [&](int r) {
+            int sub = 0, type = 0;
+            BlockListType(blocks[static_cast<size_t>(r)].blockId, sub, type);
+            const int count = type == GT_BLOCK ? GetCategoryStocks(sub, -1, list.data(), kMaxBlockStocks)
+                                               : GetCategoryStocks(-1, type, list.data(), kMaxBlockStocks);
+            std::vector<HotMember> members;
+            for (int i = 0; i < count; ++i) {
+                STOCKRECORD* stock = g_StockData->GetStockByIndex(list[static_cast<size_t>(i)]);
+                if (!stock)
+                    continue;
+                HotMember m;
+                m.stockIndex = list[static_cast<size_t>(i)];
+                QUOTERECORD quote = QUOTERECORD();
+                g_StockData->GetStockQuote(stock, &quote);
+                if (todayMode) {
+                    m.usable = HotTodayFigures(quote, m.volume, m.amount, m.rise);
+                } else {
+                    auto found = cache.find(m.stockIndex);
+                    if (found == cache.end()) {
+                        Range range = {};
+                        const int n = ReadPeriodBars(*g_StockData, stock, startDate, endDate, expected, adjust, bars);
+                        HotRangeFigures(bars.data(), n, startDate, endDate, range.volume, range.amount, range.rise);
+                        found = cache.emplace(m.stockIndex, range).first;
+                    }
+                    m.volume = found->second.volume;
+                    m.amount = found->second.amount;
+                    m.rise = found->second.rise;
                 }
-                m.volume = found->second.volume;
-                m.amount = found->second.amount;
-                m.rise = found->second.rise;
+                m.circulating = stock->LTAG;
+                m.totalShares = stock->base[BF_ZGB];
+                m.netProfit = stock->base[BF_JLY];
+                m.reportMonths = stock->ZBNB;
+                m.lastPrice = quote.last;
+                members.push_back(m);
             }
-            m.circulating = stock->LTAG;
-            m.totalShares = stock->base[BF_ZGB];
-            m.netProfit = stock->base[BF_JLY];
-            m.reportMonths = stock->ZBNB;
-            m.lastPrice = quote.last;
-            members.push_back(m);
-        }
-        // An empty list marks every figure "no value"; a block whose stocks are unknown counts as empty.
-        if (count == 0)
-            members.clear();
-        HotBlockFigures(members, todayMode, &figures[static_cast<size_t>(r) * HB_COUNT]);
-        if (count > 0)
-            figures[static_cast<size_t>(r) * HB_COUNT + HB_MEMBERS] = static_cast<float>(count);
-    }
+            float* f = &figures[static_cast<size_t>(r) * HB_COUNT];
+            HotBlockFigures(members, todayMode, f);
+            if (count > 0)
+                f[HB_MEMBERS] = static_cast<float>(count);
+        });
+    showProgress = withProgress;
     HotAmountShares(figures, rowCount);
-    if (progress)
-        progress->DestroyWindow();
-    if (cancelled)
-        ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
-    return !cancelled;
+    return complete;
 }
 
 void CHotBlockReportUnit::Sort()
@@ -326,13 +300,5 @@ void CHotBlockReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
         DrawCellText(dc, screenRow, position, 0, text, colour, left ? 1 : 0, left ? 1 : 0, mark);
         ExportCell(text);
     };
-    for (int p = 0; p < frozenColumns; ++p)
-        cell(p);
-    const int last = exportAllRows && exportFile ? ColumnCount - frozenColumns - firstColumn : drawnColumns;
-    for (int c = 0; c < last; ++c) {
-        const int p = firstColumn + frozenColumns + c;
-        if (p >= ColumnCount)
-            break;
-        cell(p);
-    }
+    ForEachShownColumn(cell);
 }

@@ -29,7 +29,6 @@ public:
     // A start before the data date snaps to the Shanghai calendar (a range); otherwise today mode.
     void SetDateRange(int start, int end);
     void BuildTabs(int style) override;
-    void SetShowProgress(bool on) { showProgress = on; }
     void SetAdjust(bool on) { adjust = on; }
     // The grid type and sub-index that list a block's members in the quote grid.
     static void BlockListType(int blockId, int& subIndex, int& type);
@@ -49,6 +48,7 @@ protected:
     void DrawTitleLine(HDC dc) override;
     void DrawRowCells(HDC dc, int screenRow, int row) override;
     void Sort() override;
+    std::string CaptionText() const override { return CategoryTab(category); }
     bool Compute();
 
 private:
@@ -58,7 +58,6 @@ private:
     int dataDate = 0;
     int category = 0;
     bool todayMode = true;
-    bool showProgress = true;
     bool adjust = true;
     std::vector<BARRECORD> calendar;
     std::vector<BlockRow> blocks;

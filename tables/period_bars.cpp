@@ -17,6 +17,17 @@ int FirstOnOrAfter(const BARRECORD* bars, int count, int date)
 
 }  // namespace
 
+int ReadAllDayBars(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<BARRECORD>& bars)
+{
+    bars.clear();
+    if (!stock)
+        return 0;
+    bars.resize(static_cast<size_t>(std::max(table.GetLocalBarCount(stock, PERIOD_DAY, 0), 1)));
+    const int n = table.ReadLocalBars(stock, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, 0);
+    bars.resize(static_cast<size_t>(std::max(n, 0)));
+    return static_cast<int>(bars.size());
+}
+
 int BarsFrom(const std::vector<BARRECORD>& calendar, int count, int date)
 {
     count = std::min(count, static_cast<int>(calendar.size()));

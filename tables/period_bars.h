@@ -15,5 +15,8 @@
 int ReadPeriodBars(CStockDataMgr& table, const STOCKRECORD* stock, int start, int end, int expected, bool adjust,
                    std::vector<BARRECORD>& bars);
 
+// All local day bars of a stock (a market index as the reports' trading calendar); `bars` holds exactly them.
+int ReadAllDayBars(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<BARRECORD>& bars);
+
 // The bars of a market calendar dated on or after `date`.
 int BarsFrom(const std::vector<BARRECORD>& calendar, int count, int date);

@@ -9,7 +9,6 @@
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
-#include "core/message_box.h"
 #include "core/number_format.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
@@ -19,7 +18,6 @@
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
 #include "tables/period_bars.h"
-#include "ui/progress_wnd.h"
 
 int CPeriodReportUnit::RememberedStart = 0;
 int CPeriodReportUnit::RememberedEnd = 0;
@@ -50,20 +48,11 @@ int DaysBefore(int date, int days)
     return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
-int ReadAllDayBars(const STOCKRECORD* stock, std::vector<BARRECORD>& bars)
-{
-    if (!stock || !g_StockData)
-        return 0;
-    bars.resize(static_cast<size_t>(std::max(g_StockData->GetLocalBarCount(stock, PERIOD_DAY, 0), 1)));
-    const int n = g_StockData->ReadLocalBars(stock, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, 0);
-    bars.resize(static_cast<size_t>(std::max(n, 0)));
-    return n;
-}
-
 }  // namespace
 
 CPeriodReportUnit::CPeriodReportUnit() : CReportGridUnit(2, 1)
 {
+    stockRows = true;
     if (RememberedEnd == 0)
         RememberedEnd = DataDate > 0 ? DataDate : TodayDate;
     endDate = RememberedEnd;
@@ -110,10 +99,7 @@ void CPeriodReportUnit::SetType(int sub, int type)
 {
     CGridUnit::SetType(sub, type);
     title = GridTypeTitle(gridType, subIndex);
-    if (hostWindow) {
-        if (HWND frame = GetParent(hostWindow))
-            SetWindowTextA(frame, ("报表分析-" + title).c_str());
-    }
+    ShowCaption();
     Recompute();
 }
 
@@ -157,17 +143,6 @@ void CPeriodReportUnit::SetDateRange(int start, int end)
     Recompute();
 }
 
-void CPeriodReportUnit::Reshow()
-{
-    if (hostWindow) {
-        if (HWND frame = GetParent(hostWindow))
-            SetWindowTextA(frame, ("报表分析-" + title).c_str());
-        redrawMode = 1;
-        InvalidateRect(hostWindow, nullptr, FALSE);
-    }
-    ResetScrollBars();
-}
-
 bool CPeriodReportUnit::Compute()
 {
     figures.Clear();
@@ -175,58 +150,33 @@ bool CPeriodReportUnit::Compute()
     if (!g_StockData)
         return true;
     const STOCKRECORD* shIndex = g_StockData->GetStockByCode("999999", 1);
-    const int calendarCount = ReadAllDayBars(shIndex, calendar);
+    const int calendarCount = ReadAllDayBars(*g_StockData, shIndex, calendar);
     std::vector<BARRECORD> bars;
     const double shAmount = CPeriodFigures::MarketAmount(calendar.data(), calendarCount, startDate, endDate);
-    ReadAllDayBars(g_StockData->GetStockByCode("399001", 0), bars);
+    ReadAllDayBars(*g_StockData, g_StockData->GetStockByCode("399001", 0), bars);
     const double szAmount = CPeriodFigures::MarketAmount(bars.data(), static_cast<int>(bars.size()), startDate, endDate);
     const int expected = BarsFrom(calendar, calendarCount, startDate);
 
-    std::unique_ptr<CProgressWnd> progress;
-    if (showProgress && hostWindow) {
-        progress = std::make_unique<CProgressWnd>();
-        progress->GoModal("正在计算，请稍等...");
-        progress->SetRange(0, rowCount, 3);
-    }
-    bool cancelled = false;
-    for (int i = 0; i < rowCount; ++i) {
-        const int stockIndex = items[i];
-        const STOCKRECORD* stock = g_StockData->GetStockByIndex(stockIndex);
-        if (progress && i % 3 == 0) {
-            progress->SetText("%s", stock ? stock->name : "");
-            progress->StepIt();
-        }
-        if (progress && i % 10 == 0 && progress->PeekAndPump()) {
-            cancelled = true;
-            break;
-        }
-        PeriodEntry* out = figures.Entries(stockIndex);
-        if (!stock || !out)
-            continue;
-        PeriodStockFacts facts;
-        const int type = GetStockType(stock->market, stock->code);
-        facts.warrant = type == 1 || type == 11;
-        facts.lotSize = stock->unit;
-        facts.circulating = stock->LTAG;
-        facts.marketAmount = stock->market == 0 ? szAmount : shAmount;
-        const int n = ReadPeriodBars(*g_StockData, stock, startDate, endDate, expected, adjust, bars);
-        CPeriodFigures::Compute(bars.data(), n, startDate, endDate, facts, out);
-    }
-    if (progress)
-        progress->DestroyWindow();
-    if (cancelled)
-        ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
-    return !cancelled;
-}
-
-void CPeriodReportUnit::HeaderClick(int position)
-{
-    if (position == 0) {
-        sortColumn = 0;
-        descending = 0;
-        return;
-    }
-    CReportGridUnit::HeaderClick(position);
+    return ForEachRow(
+        3, 10,
+        [&](int i) {
+            const STOCKRECORD* stock = g_StockData->GetStockByIndex(items[i]);
+            return std::string(stock ? stock->name : "");
+        },
+        [&](int i) {
+            const STOCKRECORD* stock = g_StockData->GetStockByIndex(items[i]);
+            PeriodEntry* out = figures.Entries(items[i]);
+            if (!stock || !out)
+                return;   // extended-market stocks keep no figures
+            PeriodStockFacts facts;
+            const int type = GetStockType(stock->market, stock->code);
+            facts.warrant = type == 1 || type == 11;
+            facts.lotSize = stock->unit;
+            facts.circulating = stock->LTAG;
+            facts.marketAmount = stock->market == 0 ? szAmount : shAmount;
+            const int n = ReadPeriodBars(*g_StockData, stock, startDate, endDate, expected, adjust, bars);
+            CPeriodFigures::Compute(bars.data(), n, startDate, endDate, facts, out);
+        });
 }
 
 void CPeriodReportUnit::Sort()
@@ -330,13 +280,5 @@ void CPeriodReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
         }
         ExportCell(text);
     };
-    for (int p = 0; p < frozenColumns; ++p)
-        cell(p);
-    const int last = exportAllRows && exportFile ? ColumnCount - frozenColumns - firstColumn : drawnColumns;
-    for (int c = 0; c < last; ++c) {
-        const int p = firstColumn + frozenColumns + c;
-        if (p >= ColumnCount)
-            break;
-        cell(p);
-    }
+    ForEachShownColumn(cell);
 }

@@ -25,11 +25,8 @@ public:
     // Snaps the start to the first Shanghai trading day on or after it (nothing with no calendar), raises
     // an earlier end to it and recomputes.
     void SetDateRange(int start, int end);
-    void Reshow();
     // Forward adjustment for capital changes ("HisViewTQ").
     void SetAdjust(bool on) { adjust = on; }
-    // The progress window with its Cancel button; off, the computation runs through silently.
-    void SetShowProgress(bool on) { showProgress = on; }
 
     int ColumnAt(int layoutPosition) const override;
     int Kind() const { return kind; }
@@ -47,7 +44,6 @@ protected:
     void DrawTitleLine(HDC dc) override;
     void DrawRowCells(HDC dc, int screenRow, int row) override;
     void Sort() override;
-    void HeaderClick(int layoutPosition) override;
     void Measure(HDC dc) override;
     // Fills the figures of every row; false when the user cancelled (the rows after it keep no figures).
     bool Compute();
@@ -58,6 +54,5 @@ private:
     std::vector<BARRECORD> calendar;
     int kind = Rise;
     bool adjust = true;
-    bool showProgress = true;
     CPeriodFigures figures;
 };

@@ -5,10 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/message_box.h"
 #include "core/stock_table.h"
 #include "tables/grid_columns.h"
 #include "tables/grid_options.h"
 #include "ui/draw_tools.h"
+#include "ui/progress_wnd.h"
+
+#include <memory>
 
 CReportGridUnit::CReportGridUnit(int frozen, int hasTabs) : CGridUnit(frozen, hasTabs)
 {
@@ -239,7 +243,10 @@ void CReportGridUnit::Draw(HDC screen)
 
 void CReportGridUnit::HeaderClick(int position)
 {
-    if (position == sortColumn) {
+    if (position == 0 && stockRows) {
+        sortColumn = 0;
+        descending = 0;
+    } else if (position == sortColumn) {
         descending = descending ? 0 : 1;
     } else {
         sortColumn = position;
@@ -319,4 +326,62 @@ std::string ReportDateText(int date)
     char text[40];
     std::snprintf(text, sizeof text, "%04d年%02d月%02d日", date / 10000, date / 100 % 100, date % 100);
     return text;
+}
+
+void CReportGridUnit::ShowCaption()
+{
+    if (hostWindow) {
+        if (HWND frame = GetParent(hostWindow))
+            SetWindowTextA(frame, ("报表分析-" + CaptionText()).c_str());
+    }
+}
+
+void CReportGridUnit::Reshow()
+{
+    ShowCaption();
+    redrawMode = 1;
+    if (hostWindow)
+        InvalidateRect(hostWindow, nullptr, FALSE);
+    ResetScrollBars();
+}
+
+bool CReportGridUnit::ForEachRow(int step, int pumpEvery, const std::function<std::string(int)>& label,
+                                 const std::function<void(int)>& compute)
+{
+    std::unique_ptr<CProgressWnd> progress;
+    if (showProgress && hostWindow) {
+        progress = std::make_unique<CProgressWnd>();
+        progress->GoModal("正在计算，请稍等...");
+        progress->SetRange(0, rowCount, step);
+    }
+    bool cancelled = false;
+    for (int i = 0; i < rowCount; ++i) {
+        if (progress && i % step == 0) {
+            progress->SetText("%s", label(i).c_str());
+            progress->StepIt();
+        }
+        if (progress && i % pumpEvery == 0 && progress->PeekAndPump()) {
+            cancelled = true;
+            break;
+        }
+        compute(i);
+    }
+    if (progress)
+        progress->DestroyWindow();
+    if (cancelled)
+        ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
+    return !cancelled;
+}
+
+void CReportGridUnit::ForEachShownColumn(const std::function<void(int)>& cell)
+{
+    for (int p = 0; p < frozenColumns; ++p)
+        cell(p);
+    const int last = exportAllRows && exportFile ? Columns() - frozenColumns - firstColumn : drawnColumns;
+    for (int c = 0; c < last; ++c) {
+        const int p = firstColumn + frozenColumns + c;
+        if (p >= Columns())
+            break;
+        cell(p);
+    }
 }

@@ -7,6 +7,7 @@
 // ProcessMsg: WM_PAINT invalidates the host (the host's paint calls Draw); every other message is ignored.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     bool Descending() const { return descending != 0; }
     // The column (index of the report's column table) shown at a layout position.
     virtual int ColumnAt(int layoutPosition) const { return layoutPosition; }
+    // The frame's caption ("报表分析-" and the listed title) and a repaint, when the page is shown again.
+    void Reshow();
+    // The progress window with its Cancel button while computing; off, the computation runs silently.
+    void SetShowProgress(bool on) { showProgress = on; }
 
 protected:
     virtual int Columns() const = 0;
@@ -37,8 +42,20 @@ protected:
     virtual void DrawTitleLine(HDC dc) = 0;
     virtual void DrawRowCells(HDC dc, int screenRow, int row) = 0;
     virtual void Sort() = 0;
-    // The header click's sort rule; the default: a new column descending, the same column toggled.
+    // The header click's sort rule: a new column descending, the same column toggled; with stock rows the
+    // code column sorts ascending by stock index.
     virtual void HeaderClick(int layoutPosition);
+    // What the frame's caption names after "报表分析-".
+    virtual std::string CaptionText() const { return title; }
+    void ShowCaption();
+    // Runs `compute` for rows 0 .. rowCount - 1 inside the modal progress window "正在计算，请稍等..." (when
+    // shown): every `step` rows its text becomes `label` of the row and the bar steps; every `pumpEvery` rows
+    // messages are pumped. A cancel ends the loop with "计算被取消,报表数据不完整！"; the result is false then.
+    bool ForEachRow(int step, int pumpEvery, const std::function<std::string(int)>& label,
+                    const std::function<void(int)>& compute);
+    // Calls `cell` for each layout position a row paints: the frozen ones, then the shown (or, while all rows
+    // are exported, all) scrolled ones.
+    void ForEachShownColumn(const std::function<void(int)>& cell);
     // The metrics of the report font; header lines: the title line and the column titles (and more).
     virtual void Measure(HDC dc);
     virtual int HeaderLines() const { return 2; }
@@ -53,6 +70,8 @@ protected:
     // The settings hint and icon at the end of the title line.
     int SettingsIcon(HDC dc, int x);
     int settingsIconX = 0;
+    bool showProgress = true;
+    bool stockRows = false;   // rows are stocks (the code column sorts by stock index)
 };
 
 // "%04d年%02d月%02d日" of a yyyymmdd date.

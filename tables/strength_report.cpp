@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
-#include "core/message_box.h"
 #include "core/number_format.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
@@ -17,7 +15,6 @@
 #include "tables/grid_columns.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
-#include "ui/progress_wnd.h"
 
 int CStrongReportUnit::Intervals[5] = {3, 5, 10, 20, 60};
 
@@ -31,6 +28,7 @@ const char* const FixedTitles[CStrongReportUnit::ColumnCount] = {
 
 CStrongReportUnit::CStrongReportUnit() : CReportGridUnit(2, 1)
 {
+    stockRows = true;
     dataDate = DataDate > 0 ? DataDate : TodayDate;
     for (int k = 0; k < 5; ++k)
         std::snprintf(intervalTitles[k], sizeof intervalTitles[k], "%d日强", Intervals[k]);
@@ -61,10 +59,7 @@ void CStrongReportUnit::SetType(int sub, int type)
     const STOCKRECORD* index = g_StockData ? g_StockData->GetStockByCode("999999", 1) : nullptr;
     benchmark = gridType >= 0 && (gridType < GT_SELF || gridType > GT_SPECIAL) && index ? index->index : -1;
     title = GridTypeTitle(gridType, subIndex);
-    if (hostWindow) {
-        if (HWND frame = GetParent(hostWindow))
-            SetWindowTextA(frame, ("报表分析-" + title).c_str());
-    }
+    ShowCaption();
     Recompute();
 }
 
@@ -101,31 +96,16 @@ void CStrongReportUnit::StockFigures(int stock, float out[SF_COUNT]) const
 bool CStrongReportUnit::Compute()
 {
     table.Clear();
-    std::unique_ptr<CProgressWnd> progress;
-    if (showProgress && hostWindow) {
-        progress = std::make_unique<CProgressWnd>();
-        progress->GoModal("正在计算，请稍等...");
-        progress->SetRange(0, rowCount, 3);
-    }
-    bool cancelled = false;
-    for (int i = 0; i < rowCount; ++i) {
-        const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(items[i]) : nullptr;
-        if (progress && i % 3 == 0) {
-            progress->SetText("%s", stock ? stock->name : "");
-            progress->StepIt();
-        }
-        if (progress && i % 10 == 0 && progress->PeekAndPump()) {
-            cancelled = true;
-            break;
-        }
-        if (float* out = table.Figures(items[i]))
-            StockFigures(items[i], out);
-    }
-    if (progress)
-        progress->DestroyWindow();
-    if (cancelled)
-        ShowMessageBox(hostWindow, "计算被取消,报表数据不完整！", MBX_INFORMATION);
-    return !cancelled;
+    return ForEachRow(
+        3, 10,
+        [&](int i) {
+            const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(items[i]) : nullptr;
+            return std::string(stock ? stock->name : "");
+        },
+        [&](int i) {
+            if (float* out = table.Figures(items[i]))
+                StockFigures(items[i], out);
+        });
 }
 
 void CStrongReportUnit::ApplyBenchmark()
@@ -151,27 +131,6 @@ void CStrongReportUnit::SetBenchmarkCurrentRow()
 {
     if (currentRow >= 0 && currentRow < rowCount)
         SetBenchmark(items[currentRow]);
-}
-
-void CStrongReportUnit::Reshow()
-{
-    if (hostWindow) {
-        if (HWND frame = GetParent(hostWindow))
-            SetWindowTextA(frame, ("报表分析-" + title).c_str());
-        redrawMode = 1;
-        InvalidateRect(hostWindow, nullptr, FALSE);
-    }
-    ResetScrollBars();
-}
-
-void CStrongReportUnit::HeaderClick(int position)
-{
-    if (position == 0) {
-        sortColumn = 0;
-        descending = 0;
-        return;
-    }
-    CReportGridUnit::HeaderClick(position);
 }
 
 void CStrongReportUnit::Sort()
@@ -279,13 +238,5 @@ void CStrongReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
     const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(items[row]) : nullptr;
     if (!stock || !table.Figures(items[row]))
         return;   // extended-market rows are not painted
-    for (int p = 0; p < frozenColumns; ++p)
-        DrawStockCell(dc, screenRow, p, *stock, nullptr);
-    const int last = exportAllRows && exportFile ? ColumnCount - frozenColumns - firstColumn : drawnColumns;
-    for (int c = 0; c < last; ++c) {
-        const int p = firstColumn + frozenColumns + c;
-        if (p >= ColumnCount)
-            break;
-        DrawStockCell(dc, screenRow, p, *stock, nullptr);
-    }
+    ForEachShownColumn([&](int p) { DrawStockCell(dc, screenRow, p, *stock, nullptr); });
 }

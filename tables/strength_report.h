@@ -22,9 +22,7 @@ public:
     void Recompute();
     void SetBenchmark(int stock);
     void SetBenchmarkCurrentRow();
-    void Reshow();
     void SetAdjust(bool on) { adjust = on; }
-    void SetShowProgress(bool on) { showProgress = on; }
 
     const CStrengthTable& Table() const { return table; }
     int Benchmark() const { return benchmark; }
@@ -37,7 +35,6 @@ protected:
     void DrawTitleLine(HDC dc) override;
     void DrawRowCells(HDC dc, int screenRow, int row) override;
     void Sort() override;
-    void HeaderClick(int layoutPosition) override;
     void Measure(HDC dc) override;
     int HeaderLines() const override { return 3; }
     bool Compute();
@@ -51,7 +48,6 @@ private:
     int dataDate = 0;
     int benchmark = -1;
     bool adjust = true;
-    bool showProgress = true;
     char intervalTitles[5][16] = {};
     CStrengthTable table;
 };

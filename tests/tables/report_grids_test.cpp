@@ -97,13 +97,7 @@ protected:
                              nullptr, wc.hInstance, nullptr);
         ASSERT_NE(host, nullptr);
         CPeriodReportUnit::RememberedStart = CPeriodReportUnit::RememberedEnd = 0;
-        unit = std::make_unique<CPeriodReportUnit>();
-        unit->SetShowProgress(false);
-        ASSERT_EQ(unit->Create(host, 0, 0, 0, 0, 0, 0), 1);
-        RECT client;
-        GetClientRect(host, &client);
-        unit->SetRect(0, 0, client.right, client.bottom, 0);
-        Shown = unit.get();
+        unit = Open<CPeriodReportUnit>();
     }
     // Another report grid takes the host.
     template <class Unit>
