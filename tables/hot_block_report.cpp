@@ -119,12 +119,7 @@ void CHotBlockReportUnit::SetCategory(int c)
 void CHotBlockReportUnit::Rebuild()
 {
     FillBlocks();
-    redrawMode = 1;
-    Compute();
-    Sort();
-    ResetScrollBars();
-    if (hostWindow)
-        InvalidateRect(hostWindow, nullptr, FALSE);
+    Refill();
 }
 
 void CHotBlockReportUnit::SetDateRange(int start, int end)

@@ -53,6 +53,7 @@ int DaysBefore(int date, int days)
 CPeriodReportUnit::CPeriodReportUnit() : CReportGridUnit(2, 1)
 {
     stockRows = true;
+    charPadding = 2;
     if (RememberedEnd == 0)
         RememberedEnd = DataDate > 0 ? DataDate : TodayDate;
     endDate = RememberedEnd;
@@ -89,10 +90,8 @@ int CPeriodReportUnit::ColumnFactor(int column) const
 void CPeriodReportUnit::Measure(HDC dc)
 {
     CReportGridUnit::Measure(dc);
-    charWidth += 2;
     rowBase = charHeight + 4;
     rowHeight = static_cast<int>(rowBase * 1.5);   // two lines in the rise and amplitude columns
-    numberWidth = TheGridOptions.noRowNumbers ? 0 : static_cast<int>(charWidth * 2.2);
 }
 
 void CPeriodReportUnit::SetType(int sub, int type)
@@ -109,12 +108,7 @@ void CPeriodReportUnit::Recompute()
     firstColumn = firstRow = currentRow = 0;
     sortColumn = 2;
     descending = 1;
-    redrawMode = 1;
-    Compute();
-    Sort();
-    ResetScrollBars();
-    if (hostWindow)
-        InvalidateRect(hostWindow, nullptr, FALSE);
+    Refill();
 }
 
 void CPeriodReportUnit::SetKind(int k)

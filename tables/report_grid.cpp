@@ -71,7 +71,7 @@ void CReportGridUnit::Measure(HDC dc)
 {
     SIZE size = {};
     GetTextExtentPoint32A(dc, "试", 2, &size);
-    charWidth = std::max<int>(size.cx, 1);
+    charWidth = std::max<int>(size.cx, 1) + charPadding;
     charHeight = std::max<int>(size.cy, 1);
     captionBase = charHeight + 6;
     rowBase = rowHeight = charHeight + 7;
@@ -334,6 +334,16 @@ void CReportGridUnit::ShowCaption()
         if (HWND frame = GetParent(hostWindow))
             SetWindowTextA(frame, ("报表分析-" + CaptionText()).c_str());
     }
+}
+
+void CReportGridUnit::Refill()
+{
+    redrawMode = 1;
+    Compute();
+    Sort();
+    ResetScrollBars();
+    if (hostWindow)
+        InvalidateRect(hostWindow, nullptr, FALSE);
 }
 
 void CReportGridUnit::Reshow()

@@ -42,6 +42,10 @@ protected:
     virtual void DrawTitleLine(HDC dc) = 0;
     virtual void DrawRowCells(HDC dc, int screenRow, int row) = 0;
     virtual void Sort() = 0;
+    // Fills the figures of every row; false when the user cancelled.
+    virtual bool Compute() = 0;
+    // Compute, Sort and a repaint from the top.
+    void Refill();
     // The header click's sort rule: a new column descending, the same column toggled; with stock rows the
     // code column sorts ascending by stock index.
     virtual void HeaderClick(int layoutPosition);
@@ -72,6 +76,7 @@ protected:
     int settingsIconX = 0;
     bool showProgress = true;
     bool stockRows = false;   // rows are stocks (the code column sorts by stock index)
+    int charPadding = 0;      // added to the width of "试" for the column widths
 };
 
 // "%04d年%02d月%02d日" of a yyyymmdd date.

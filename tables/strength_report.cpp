@@ -29,6 +29,7 @@ const char* const FixedTitles[CStrongReportUnit::ColumnCount] = {
 CStrongReportUnit::CStrongReportUnit() : CReportGridUnit(2, 1)
 {
     stockRows = true;
+    charPadding = 2;
     dataDate = DataDate > 0 ? DataDate : TodayDate;
     for (int k = 0; k < 5; ++k)
         std::snprintf(intervalTitles[k], sizeof intervalTitles[k], "%d日强", Intervals[k]);
@@ -44,13 +45,6 @@ const char* CStrongReportUnit::ColumnTitle(int column) const
 int CStrongReportUnit::ColumnFactor(int column) const
 {
     return column >= 0 && column < ColumnCount ? Factors[column] : 0;
-}
-
-void CStrongReportUnit::Measure(HDC dc)
-{
-    CReportGridUnit::Measure(dc);
-    charWidth += 2;
-    numberWidth = TheGridOptions.noRowNumbers ? 0 : static_cast<int>(charWidth * 2.2);
 }
 
 void CStrongReportUnit::SetType(int sub, int type)

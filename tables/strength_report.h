@@ -35,9 +35,8 @@ protected:
     void DrawTitleLine(HDC dc) override;
     void DrawRowCells(HDC dc, int screenRow, int row) override;
     void Sort() override;
-    void Measure(HDC dc) override;
     int HeaderLines() const override { return 3; }
-    bool Compute();
+    bool Compute() override;
     void ApplyBenchmark();
     // The twelve figures of a stock from its day bars.
     void StockFigures(int stock, float out[SF_COUNT]) const;
