@@ -127,9 +127,7 @@ void CHotBlockReportUnit::SetDateRange(int start, int end)
     if (start < dataDate) {
         if (calendar.empty())
             return;
-        auto first = std::lower_bound(calendar.begin(), calendar.end(), start,
-                                      [](const BARRECORD& b, int d) { return b.date < d; });
-        startDate = first == calendar.end() ? calendar.back().date : first->date;
+        startDate = SnapToCalendar(calendar, start);
         endDate = std::max(end, startDate);
     } else {
         startDate = endDate = dataDate;

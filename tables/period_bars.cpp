@@ -28,6 +28,14 @@ int ReadAllDayBars(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<B
     return static_cast<int>(bars.size());
 }
 
+int SnapToCalendar(const std::vector<BARRECORD>& calendar, int date)
+{
+    if (calendar.empty())
+        return 0;
+    const int at = FirstOnOrAfter(calendar.data(), static_cast<int>(calendar.size()), date);
+    return at < static_cast<int>(calendar.size()) ? calendar[static_cast<size_t>(at)].date : calendar.back().date;
+}
+
 int BarsFrom(const std::vector<BARRECORD>& calendar, int count, int date)
 {
     count = std::min(count, static_cast<int>(calendar.size()));

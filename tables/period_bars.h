@@ -18,5 +18,9 @@ int ReadPeriodBars(CStockDataMgr& table, const STOCKRECORD* stock, int start, in
 // All local day bars of a stock (a market index as the reports' trading calendar); `bars` holds exactly them.
 int ReadAllDayBars(CStockDataMgr& table, const STOCKRECORD* stock, std::vector<BARRECORD>& bars);
 
+// The first calendar day on or after `date`: the last day when `date` lies after all of them; 0 without a
+// calendar.
+int SnapToCalendar(const std::vector<BARRECORD>& calendar, int date);
+
 // The bars of a market calendar dated on or after `date`.
 int BarsFrom(const std::vector<BARRECORD>& calendar, int count, int date);

@@ -130,9 +130,7 @@ void CPeriodReportUnit::SetDateRange(int start, int end)
 {
     if (calendar.empty())
         return;
-    auto first = std::lower_bound(calendar.begin(), calendar.end(), start,
-                                  [](const BARRECORD& b, int d) { return b.date < d; });
-    startDate = first == calendar.end() ? calendar.back().date : first->date;
+    startDate = SnapToCalendar(calendar, start);
     endDate = std::max(end, startDate);
     Recompute();
 }
