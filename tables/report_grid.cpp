@@ -21,8 +21,16 @@ CReportGridUnit::CReportGridUnit(int frozen, int hasTabs) : CGridUnit(frozen, ha
 
 LRESULT CReportGridUnit::ProcessMsg(UINT message, WPARAM, LPARAM)
 {
-    if (message == WM_PAINT && hostWindow)
+    if (message != WM_PAINT || !hostWindow)
+        return 0;
+    if (exportFile) {
+        // An export paints at once: the file takes what the paint draws.
+        HDC dc = GetDC(hostWindow);
+        Draw(dc);
+        ReleaseDC(hostWindow, dc);
+    } else {
         InvalidateRect(hostWindow, nullptr, FALSE);
+    }
     return 0;
 }
 

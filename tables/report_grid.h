@@ -4,7 +4,8 @@
 // numeric sort that puts rows without a value last. The derived grids give their columns, title line
 // and cells.
 //
-// ProcessMsg: WM_PAINT invalidates the host (the host's paint calls Draw); every other message is ignored.
+// ProcessMsg: WM_PAINT invalidates the host (the host's paint calls Draw), or paints at once while an export
+// runs; every other message is ignored.
 #pragma once
 
 #include <functional>
