@@ -51,7 +51,8 @@ TEST(CustomPageFile, DeciphersPagesStoredUnderThePassPhrase)
     // One chunk, and a page long enough for two chunks of the cipher.
     const std::string longPage = page + std::string(CTeaCipher::kChunkSize + 100, 'x');
     auto encipher = [&](const std::string& plain, const std::string& key) {
-        const size_t half = plain.size() > CTeaCipher::kChunkSize ? CTeaCipher::kChunkSize - 64 : plain.size();
+        // A full chunk holds its payload, the filler count and seven zero bytes.
+        const size_t half = plain.size() > CTeaCipher::kChunkSize ? CTeaCipher::kChunkSize - 8 : plain.size();
         std::vector<std::vector<uint8_t>> chunks = {std::vector<uint8_t>(plain.begin(), plain.begin() + half)};
         if (half < plain.size())
             chunks.emplace_back(plain.begin() + half, plain.end());

@@ -107,7 +107,8 @@ protected:
         GetTempPathA(MAX_PATH, folder);
         const std::string path = std::string(folder) + "custom_page_export.txt";
         std::vector<std::string> lines;
-        if (Unit().ExportGrid(path.c_str(), 0, true) != 1)
+        // The quote grid's own export refuses custom pages; the table's export writes what is painted.
+        if (Unit().ExportToFile(path.c_str(), 0) != 1)
             return lines;
         std::ifstream in(path);
         std::string line;
@@ -147,7 +148,7 @@ TEST_F(GridCustomPageTest, ShowsTheGroupsOwnPageWithItsCellsAndSortsByAnExpressi
 
     std::vector<std::string> lines = Export();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "代码\t名称\t市盈\t双倍\t");
+    EXPECT_EQ(lines[0], "代码   \t名称\t市盈\t双倍\t");
     EXPECT_EQ(lines[1], std::string(sh->code) + "\t" + sh->name + "\t12.5\t25.00\t");
     EXPECT_EQ(lines[2], std::string(sz->code) + "\t" + sz->name + "\t40\t80.00\t");
 

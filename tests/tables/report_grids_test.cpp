@@ -434,7 +434,7 @@ TEST_F(ReportGridTest, ReportViewPagesTabsAndCategories)
     CFrameWnd* frame = new CFrameWnd;
     ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 560), nullptr,
                               nullptr, 0, &context));
-    CHisView* view = dynamic_cast<CHisView*>(frame->GetActiveView());
+    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
     ASSERT_NE(view, nullptr);
     view->SetQuiet(true);
     frame->InitialUpdateFrame(nullptr, TRUE);
