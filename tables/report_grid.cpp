@@ -77,9 +77,11 @@ void CReportGridUnit::PageColumnsLeft()
 
 void CReportGridUnit::Measure(HDC dc)
 {
-    SIZE size = {};
+    SIZE size = {}, digits = {};
     GetTextExtentPoint32A(dc, "试", 2, &size);
-    charWidth = std::max<int>(size.cx, 1) + charPadding;
+    // A font without the glyph draws a narrow box: never narrower than two digits.
+    GetTextExtentPoint32A(dc, "88", 2, &digits);
+    charWidth = std::max<int>(std::max(size.cx, digits.cx), 1) + charPadding;
     charHeight = std::max<int>(size.cy, 1);
     captionBase = charHeight + 6;
     rowBase = rowHeight = charHeight + 7;
