@@ -73,6 +73,7 @@ int CGridView::OnCreateView()
     BuildPageTabs();
     gridUnit->SetCodec(Services.codec);
     gridUnit->SetAutoRefresh(Services.refreshState, Services.refreshTarget);
+    gridUnit->SetCustomPageHost(Services.customPages);
     gridUnit->Create(m_hWnd, 0, 0, 0, 0, 0, 0);
     created = 1;
     ::SetTimer(m_hWnd, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);
@@ -223,6 +224,9 @@ void CGridView::SetPageTitle(const char* text)
 void CGridView::ToggleInfoPanel()
 {
     infoShown = infoShown ? 0 : 1;
+    std::string text;
+    if (infoShown && gridUnit->PageInfoText(text))
+        ::SetWindowTextA(infoPanel.m_hWnd, text.c_str());
     ::ShowWindow(infoPanel.m_hWnd, infoShown ? SW_SHOW : SW_HIDE);
     LayoutStrip();
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
