@@ -325,7 +325,7 @@ void FrameCommands::ShowEtfMenu() { NotAvailable("ETF基金分析"); }
 void FrameCommands::OpenWebInfoPage(const char* address)
 {
     webInfoAddress = address ? address : "";
-    FindViewByName("WebInfo");
+    m_frame.SendMessage(UM_SHELL_REQUEST, 5, static_cast<LPARAM>(-1));
 }
 
 bool FrameCommands::TickDetailOpen() { return false; }

@@ -22,6 +22,12 @@
 
 class CMainFrame;
 
+// UM_SHELL_REQUEST: other windows and the outside libraries ask the frame for a view, a grid or
+// composite command, an information page or an account action. wParam = the kind 0-6, lParam = its
+// argument (kind 0: high word the view kind, low word the code; kind 5: 1001-1006 account actions, other
+// values open the web-information view on the address prepared before).
+constexpr UINT UM_SHELL_REQUEST = WM_USER + 5376;
+
 // The frame's modeless tool windows, one pointer each (null while closed).
 enum ToolWindowSlot : int {
     TW_RANKING,             // 综合排名 (dialog 379)
@@ -81,6 +87,7 @@ public:
     // Menu completion before a popup opens (layouts, modules, accounts, extended markets, help, stock
     // web pages).
     void CompleteMenu(HMENU popup, UINT index, bool systemMenu);
+    void OnShellRequest(WPARAM kind, LPARAM argument);
     // UM_SET_TOOLBAR_GROUP.
     void SetToolbarGroup(int group, bool noLayout);
     int ToolbarGroup() const { return m_toolbarGroup; }
@@ -169,6 +176,7 @@ public:
     void OnQuickTrade(UINT id);
     void OnSettingsCommand(UINT id);
     void OnAccountCommand(UINT id);
+    void RunAccountAction(int action);      // 1001-1006 of UM_SHELL_REQUEST kind 5
     void OnInfoCommand(UINT id);
     void OnWebCommand(UINT id);
     void OnToolWindowCommand(UINT id);

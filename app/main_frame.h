@@ -128,6 +128,7 @@ public:
     LRESULT OnCloseToolWindow(WPARAM window, LPARAM lParam);
     // UM_SET_TOOLBAR_GROUP: wParam the group, lParam 1 without re-layout.
     LRESULT OnSetToolbarGroup(WPARAM group, LPARAM noLayout);
+    LRESULT OnShellRequest(WPARAM kind, LPARAM argument);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
 
 private:

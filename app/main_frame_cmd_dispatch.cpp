@@ -70,6 +70,12 @@ LRESULT CMainFrame::OnSetToolbarGroup(WPARAM group, LPARAM noLayout)
     return 0;
 }
 
+LRESULT CMainFrame::OnShellRequest(WPARAM kind, LPARAM argument)
+{
+    Commands().OnShellRequest(kind, argument);
+    return 0;
+}
+
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
 {
     CNewMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);

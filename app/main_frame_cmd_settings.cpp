@@ -11,6 +11,7 @@
 #include "app/frame_commands.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
+#include "app/view_list.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/stock_table.h"
@@ -52,9 +53,59 @@ void FrameCommands::OnSettingsCommand(UINT id)
     NotAvailable("系统设置");
 }
 
+void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
+{
+    const int low = LOWORD(argument), high = HIWORD(argument);
+    CView* active = ActiveView();
+    const int activeClass = active ? ViewClass(active) : -1;
+    switch (kind) {
+    case 0: m_dispatcher.ShowViewByType(high, low); return;
+    case 1: {
+        if (argument == 10000)
+            return;
+        CView* target = activeClass == VIEW_HIS ? active : FindViewByName("Grid");
+        SendToView(target, WM_USER + 1204, 0, argument);
+        return;
+    }
+    case 2:
+        if (argument == 0xFFFF)
+            return;
+        if (high >= 1 && high <= 3) {
+            if (activeClass == VIEW_COM || activeClass == VIEW_COM2)
+                SendToView(active, WM_USER + 1206, high == 3 ? 0 : high, low);
+            return;
+        }
+        OpenComView(1, -1, (high == 0 ? 30000 : 50000) + low);
+        return;
+    case 3:
+    case 4:
+    case 6:
+        infoStock = CurrentStockIndex();
+        FindViewByName(kind == 3 ? "Jbfx" : "Cjzx");
+        if (CView* now = ActiveView())
+            SendToView(now, kind == 3 ? WM_USER + 5379 : WM_USER + 5378, 0, argument);
+        return;
+    case 5:
+        if (argument >= 1001 && argument <= 1006) {
+            RunAccountAction(static_cast<int>(argument));
+            return;
+        }
+        infoStock = CurrentStockIndex();
+        FindViewByName("WebInfo");
+        if (CView* now = ActiveView())
+            SendToView(now, WM_USER + 1109, 0, 0);
+        return;
+    default: return;
+    }
+}
+
 void FrameCommands::OnAccountCommand(UINT id)
 {
-    const int action = static_cast<int>(id) + 70;
+    m_frame.SendMessage(UM_SHELL_REQUEST, 5, static_cast<LPARAM>(id) + 70);
+}
+
+void FrameCommands::RunAccountAction(int action)
+{
     switch (action) {
     case 1001:
         if (ConnectCfg.onlyWebUser) {
