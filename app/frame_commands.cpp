@@ -489,6 +489,7 @@ const CommandRange kCommands[] = {
     {33031, 33031, &FrameCommands::OnToolCommand, nullptr},
     {33042, 33042, &FrameCommands::OnToolCommand, nullptr},
     {33046, 33046, &FrameCommands::OnViewCommand, nullptr},
+    {4000, 4000, &FrameCommands::OnViewCommand, &FrameCommands::OnUpdateViewCommand},
     {372, 372, &FrameCommands::OnViewCommand, nullptr},
 };
 

@@ -185,6 +185,16 @@ public:
     void OnUpdateToolCommand(UINT id, CCmdUI* ui);
     void OnUpdateSettingsCommand(UINT id, CCmdUI* ui);
 
+    // Full screen (command 4000): the frame spreads over the screen without its bars.
+    void ToggleFullScreen();
+    void LeaveFullScreen();
+    bool FullScreen() const { return m_fullScreen; }
+    // WM_GETMINMAXINFO of the frame.
+    void GetMinMaxInfo(MINMAXINFO* info);
+    // Closes the open views from the last to the first; with keepHome the home frame, big-menu and
+    // web-information views stay.
+    void CloseAllViews(bool keepHome);
+
     // Web addresses with the account placeholders filled (the clear password never goes into one).
     std::string FillAccountPlaceholders(const std::string& address) const;
 
@@ -196,4 +206,9 @@ private:
     int m_toolbarGroup = -1;
     bool m_financeBusy = false;
     bool m_dsPopupRemoved = false;
+    bool m_fullScreen = false;
+    RECT m_fullScreenRect = {};
+    WINDOWPLACEMENT m_placement = {};
+    HWND m_fullScreenChild = nullptr;
+    bool m_barsShown[3] = {};   // function tree, assist area, toolbar
 };

@@ -129,6 +129,8 @@ public:
     // UM_SET_TOOLBAR_GROUP: wParam the group, lParam 1 without re-layout.
     LRESULT OnSetToolbarGroup(WPARAM group, LPARAM noLayout);
     LRESULT OnShellRequest(WPARAM kind, LPARAM argument);
+    // Full-screen sizes while full screen, else the work area's; the close handling leaves full screen first.
+    void OnGetMinMaxInfo(MINMAXINFO* info);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
 
 private:

@@ -76,6 +76,12 @@ LRESULT CMainFrame::OnShellRequest(WPARAM kind, LPARAM argument)
     return 0;
 }
 
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    Commands().GetMinMaxInfo(info);
+    Default();
+}
+
 void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
 {
     CNewMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);

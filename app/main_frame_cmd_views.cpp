@@ -13,6 +13,7 @@
 #include "core/date_time.h"
 #include "framework/seams.h"
 #include "net/connect_cfg.h"
+#include "ui/small_dialogs.h"
 #include "units/com_view2.h"
 
 namespace {
@@ -73,21 +74,14 @@ void FrameCommands::OnViewCommand(UINT id)
     case 32998: FindViewByName("News"); return;
     case 4439: m_frame.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0); return;
     case 33046: {
-        const std::vector<CView*> views = ViewList().views;
-        HWND home = ChildFrames().firstViewFrame;
-        for (auto it = views.rbegin(); it != views.rend(); ++it) {
-            CFrameWnd* frame = *it ? (*it)->GetParentFrame() : nullptr;
-            const int c = ClassifyView(*it);
-            if (!frame || !frame->m_hWnd || frame->m_hWnd == home || c == VIEW_BIGMENU || c == VIEW_IEBROWSER)
-                continue;
-            frame->SendMessage(WM_CLOSE, 0, 0);
-        }
+        CloseAllViews(true);
         if (MainFrameAlive) {
             const ShellState& state = TheApp().State();
             m_frame.SendMessage(UM_SET_TOOLBAR_GROUP, state.customStartLayout || state.user.simpleMode ? 13 : 0, 0);
         }
         return;
     }
+    case 4000: ToggleFullScreen(); return;
     case 372: {
         const int c = ActiveClass(*this);
         if (c == VIEW_IEBROWSER || c == VIEW_TXT || c == VIEW_NEWS)
@@ -99,6 +93,102 @@ void FrameCommands::OnViewCommand(UINT id)
     }
     default: return;
     }
+}
+
+void FrameCommands::CloseAllViews(bool keepHome)
+{
+    const std::vector<CView*> views = ViewList().views;
+    HWND home = ChildFrames().firstViewFrame;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        CFrameWnd* frame = *it ? (*it)->GetParentFrame() : nullptr;
+        if (!frame || !frame->m_hWnd)
+            continue;
+        const int c = ClassifyView(*it);
+        if (keepHome && (frame->m_hWnd == home || c == VIEW_BIGMENU || c == VIEW_IEBROWSER))
+            continue;
+        frame->SendMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+void FrameCommands::ToggleFullScreen()
+{
+    if (m_fullScreen) {
+        LeaveFullScreen();
+        return;
+    }
+    UserIniSettings& user = TheApp().State().user;
+    if (user.fullScreenNotify) {
+        CPromptOkDlg prompt(&m_frame);
+        prompt.m_message = "切换成全屏模式后,按Ctrl+P键恢复到正常模式";
+        prompt.m_checkCaption = "总是进行提示";
+        prompt.m_check = 1;
+        if (prompt.DoModal() != -1)
+            user.fullScreenNotify = prompt.m_check != 0;
+    }
+    CloseAllViews(true);
+    CMDIChildWnd* child = m_frame.MDIGetActive();
+    if (!child)
+        return;
+    m_fullScreenChild = child->m_hWnd;
+    m_placement.length = sizeof m_placement;
+    ::GetWindowPlacement(m_frame.m_hWnd, &m_placement);
+    CMyToolBar& toolbar = m_frame.MainToolBar();
+    m_barsShown[0] = m_barsShown[1] = false;    // the function tree and the assist area are not built here
+    m_barsShown[2] = toolbar.m_hWnd && (toolbar.GetStyle() & WS_VISIBLE) != 0;
+    if (m_barsShown[2])
+        m_frame.ShowControlBar(&toolbar, FALSE, FALSE);
+    RECT screen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    RECT work;
+    if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        ::OffsetRect(&screen, work.left, work.top);
+    else
+        ::GetWindowRect(::GetDesktopWindow(), &screen);
+    RECT frameRect = screen;
+    ::AdjustWindowRect(&frameRect, static_cast<DWORD>(::GetWindowLongA(m_frame.m_hWnd, GWL_STYLE)), TRUE);
+    frameRect.bottom += ::GetSystemMetrics(SM_CYBORDER);
+    m_fullScreenRect = frameRect;
+    m_fullScreen = true;
+    ChildFrames().fullScreenRect = &m_fullScreenRect;
+    m_frame.SetRedraw(FALSE);
+    ::SetWindowPos(m_frame.m_hWnd, nullptr, frameRect.left, frameRect.top, frameRect.right - frameRect.left,
+                   frameRect.bottom - frameRect.top, SWP_NOZORDER);
+    m_frame.SetRedraw(TRUE);
+    RECT childRect = screen;
+    ::AdjustWindowRect(&childRect, static_cast<DWORD>(::GetWindowLongA(m_fullScreenChild, GWL_STYLE)), FALSE);
+    ::SetWindowPos(m_fullScreenChild, nullptr, childRect.left, childRect.top, childRect.right - childRect.left,
+                   childRect.bottom - childRect.top, SWP_NOZORDER);
+    m_frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void FrameCommands::LeaveFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen = false;
+    ChildFrames().fullScreenRect = nullptr;
+    if (m_barsShown[2])
+        m_frame.ShowControlBar(&m_frame.MainToolBar(), TRUE, FALSE);
+    m_fullScreenChild = nullptr;
+    m_frame.SetRedraw(FALSE);
+    ::SetWindowPlacement(m_frame.m_hWnd, &m_placement);
+    m_frame.SetRedraw(TRUE);
+    m_frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void FrameCommands::GetMinMaxInfo(MINMAXINFO* info)
+{
+    if (m_fullScreen) {
+        info->ptMaxTrackSize.x = m_fullScreenRect.right - m_fullScreenRect.left;
+        info->ptMaxTrackSize.y = m_fullScreenRect.bottom - m_fullScreenRect.top;
+        return;
+    }
+    RECT work = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    info->ptMaxTrackSize.x = work.right - work.left + 8;
+    info->ptMaxTrackSize.y = work.bottom - work.top + (TheApp().State().taskbarAtBottom ? 4 : 2);
+    info->ptMinTrackSize.x = 640;
+    info->ptMinTrackSize.y = 426;
+    info->ptMaxSize.x += 1;
 }
 
 void FrameCommands::OnRankingCommand(UINT id)
@@ -243,6 +333,10 @@ void FrameCommands::OnUpdateViewCommand(UINT id, CCmdUI* ui)
     case 33538: ui->Enable(customPad); return;
     case 32798: ui->Enable(customPad && !LayoutNames().empty()); return;
     case 641: ui->Enable(TRUE); return;
+    case 4000:
+        ui->Enable(m_frame.MDIGetActive() != nullptr);
+        ui->SetCheck(m_fullScreen);
+        return;
     default: break;
     }
     if (id >= 660 && id <= 689) {
