@@ -16,7 +16,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/frame_command_rules.h"
 #include "app/view_dispatch.h"
 #include "framework/framework.h"
 
@@ -194,6 +196,16 @@ public:
     // Closes the open views from the last to the first; with keepHome the home frame, big-menu and
     // web-information views stay.
     void CloseAllViews(bool keepHome);
+
+    // The system settings sheet's after-effects (OK or Cancel), from the settings before and after it ran.
+    struct BlockStocksChange {
+        int blockNumber = 0;
+        std::vector<int16_t> stocks;
+    };
+    SettingsSnapshot TakeSettingsSnapshot() const;
+    void ApplySettings(const SettingsSnapshot& before, const SettingsSnapshot& after, bool ok,
+                       const BlockStocksChange* blockStocks);
+    void OnAlertSheet(UINT id);
 
     // Web addresses with the account placeholders filled (the clear password never goes into one).
     std::string FillAccountPlaceholders(const std::string& address) const;

@@ -5,15 +5,22 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
+#include "app/settings_sheet.h"
+#include "app/shell_files.h"
 #include "app/view_list.h"
+#include "app/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/market_session.h"
 #include "core/stock_table.h"
 #include "libs/ZTools/ztools.h"
 #include "net/connect_cfg.h"
@@ -45,12 +52,153 @@ std::string FrameCommands::FillAccountPlaceholders(const std::string& address) c
     return ::FillAccountPlaceholders(address, CurrentLogin.userName, CurrentLogin.password, Digest);
 }
 
+namespace {
+
+// The pages of the system settings sheet, in order; each stands in for its page until the option pages
+// land (colours, blocks, four pages of options, the grid's switch tabs, outside programs).
+const char* const kSettingsPages[] = {"系统颜色", "用户板块", "基本设置", "显示设置",
+                                      "分析设置", "其它设置", "定制切换标签", "外部设置"};
+
+INT_PTR RunSheet(CWnd* parent, const char* title, const char* const* pages, int count, UINT startPage)
+{
+    CMyPropertySheet sheet(title, parent, startPage);
+    sheet.sysMark = ConnectCfg.sysMark;
+    std::vector<std::unique_ptr<CPendingSettingsPage>> owned;
+    for (int i = 0; i < count; ++i) {
+        owned.push_back(std::make_unique<CPendingSettingsPage>(pages[i]));
+        sheet.AddPage(owned.back().get());
+    }
+    return sheet.DoModal();
+}
+
+}  // namespace
+
+SettingsSnapshot FrameCommands::TakeSettingsSnapshot() const
+{
+    const ShellState& state = TheApp().State();
+    const UserIniSettings& user = state.user;
+    SettingsSnapshot s;
+    s.scheme = state.schemes.current;
+    s.boldZstLine = user.boldZSTLine;
+    s.autoPageTime = user.autoPageTime;
+    s.hqRefreshTime = user.hqRefreshTime;
+    s.statusRefreshTime = user.statusRefreshTime;
+    s.toolBarPos = user.toolBarPos;
+    s.autoHideBar = user.autoHideBar;
+    s.treePosition = user.treePosition;
+    s.bossKey = user.bossKey;
+    s.leftHqInfo = user.leftHQInfo;
+    s.fxtShowTab = user.fxtShowTab;
+    return s;
+}
+
 void FrameCommands::OnSettingsCommand(UINT id)
 {
     // The sheet opens on the block page for 9102, on the grid-tab page for 751, else on the colours.
     settingsOpenedOn = id == 9102 ? 1 : id == 751 ? 6 : 0;
-    // The option pages land with the options; until then the sheet is not shown.
-    NotAvailable("系统设置");
+    const SettingsSnapshot before = TakeSettingsSnapshot();
+    const INT_PTR result = RunSheet(&m_frame, "系统设置", kSettingsPages,
+                                    static_cast<int>(sizeof kSettingsPages / sizeof kSettingsPages[0]),
+                                    static_cast<UINT>(settingsOpenedOn));
+    if (result == -1)
+        return;
+    ApplySettings(before, TakeSettingsSnapshot(), result == IDOK, nullptr);
+}
+
+void FrameCommands::ApplySettings(const SettingsSnapshot& before, const SettingsSnapshot& after, bool ok,
+                                  const BlockStocksChange* blockStocks)
+{
+    ShellState& state = TheApp().State();
+    UserIniSettings& user = state.user;
+    const unsigned effects = SettingsEffects(before, after, before.scheme, ok);
+    if (effects & SE_SAVE_BLOCK_CFG)
+        SaveBlockCfgFile(UserFolder, CMarketSession::State().blockCfg);
+    if (effects & SE_REPAINT_SCHEME) {
+        state.schemes.current = after.scheme;
+        TheApp().ApplyScheme();
+        for (CView* view : ViewList().views)
+            if (view && view->m_hWnd) {
+                const int c = ClassifyView(view);
+                if (c == VIEW_COM || c == VIEW_COM2)
+                    SendToView(view, WM_USER + 1214, 0, 0);
+                else
+                    view->Invalidate();
+            }
+        if (CWnd* ranking = m_tools[TW_RANKING])
+            ranking->Invalidate();
+        CFileWriteReport report;
+        SaveSchemeFile(UserFolder, state.schemes, report);
+        report.Report(m_frame);
+    }
+    if ((effects & SE_WRITE_BLOCK_FILE) && blockStocks) {
+        if (!SaveStocksToBlock(blockStocks->stocks.data(), static_cast<int>(blockStocks->stocks.size()),
+                               blockStocks->blockNumber, false))
+            m_frame.ShowMessage(m_frame.m_hWnd, "不能打开板块股文件!不能将选股结果存盘!", nullptr,
+                                MB_OK | MB_ICONWARNING);
+        BlocksChangedFlag = true;
+        if (CView* active = ActiveView())
+            ::PostMessageA(active->m_hWnd, WM_USER + 3030, 0, 0);
+    }
+    if (effects & SE_STATUS_TIMER)
+        m_frame.SetTimer(TIMER_STATUS_BAR, static_cast<UINT>(user.statusRefreshTime) * 1000, nullptr);
+    if (effects & SE_REFRESH_TIMERS)
+        for (CView* view : ViewList().views)
+            if (view && view->m_hWnd) {
+                const int c = ClassifyView(view);
+                const UINT page = static_cast<UINT>(user.autoPageTime) * 1000;
+                if (c == VIEW_GRID)
+                    ::SetTimer(view->m_hWnd, 2, page, nullptr);
+                else if (c == VIEW_HIS)
+                    ::SetTimer(view->m_hWnd, 1, page, nullptr);
+                else if (c == VIEW_COM)
+                    ::SetTimer(view->m_hWnd, 8738, page, nullptr);
+            }
+    if (effects & SE_AUTO_HIDE_HINT)
+        m_frame.ShowMessage(m_frame.m_hWnd, "工具栏自动隐藏需要重新进入系统才能生效!", nullptr, MB_OK | MB_ICONINFORMATION);
+    if (effects & SE_BOSS_KEY) {
+        ::UnregisterHotKey(m_frame.m_hWnd, 1001);
+        if (user.bossKey) {
+            const int combo = user.hotComboKey;
+            const UINT modifiers = ((combo & 4) ? MOD_ALT : 0) | ((combo & 2) ? MOD_CONTROL : 0) |
+                                   ((combo & 1) ? MOD_SHIFT : 0);
+            ::RegisterHotKey(m_frame.m_hWnd, 1001, modifiers, static_cast<UINT>(user.hotVirtKey));
+        }
+    }
+    if (effects & SE_CLOSE_CHARTS)
+        for (const char* name : {"Com", "Com2"})
+            if (CView* view = FindOpenView(name))
+                if (CFrameWnd* frame = view->GetParentFrame())
+                    frame->SendMessage(WM_CLOSE, 0, 0);
+}
+
+void FrameCommands::OnAlertSheet(UINT id)
+{
+    UserIniSettings& user = TheApp().State().user;
+    if (id == 33093) {
+        static const char* const pages[] = {"雷达选项", "雷达范围"};
+        if (RunSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK)
+            return;
+        if (!user.warnSwitch && QuoteHostOnline &&
+            m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
+                                MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            user.warnSwitch = true;
+        return;
+    }
+    if (id == 33619) {
+        static const char* const pages[] = {"预警股票", "条件设置", "声音和弹出"};
+        if (RunSheet(&m_frame, "条件预警设置", pages, 3, 0) != IDOK)
+            return;
+        if (PriceAlertCount <= 0)
+            m_frame.ShowMessage(m_frame.m_hWnd, "你没有指定股票,条件预警将不会生效!", nullptr,
+                                MB_OK | MB_ICONINFORMATION);
+        else if (!user.tjWarnSwitch && QuoteHostOnline &&
+                 m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
+                                     MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            user.tjWarnSwitch = true;
+        return;
+    }
+    static const char* const pages[] = {"条件选择", "声音和弹出"};
+    RunSheet(&m_frame, "服务器预警设置", pages, 2, 0);
 }
 
 void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)

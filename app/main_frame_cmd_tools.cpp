@@ -9,11 +9,14 @@
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
+#include "app/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_helpers.h"
 #include "core/market_session.h"
+#include "core/outside_libraries.h"
 #include "core/stock_table.h"
+#include "libs/ZCalc/calc_interface.h"
 #include "net/connect_cfg.h"
 
 namespace {
@@ -68,7 +71,18 @@ void FrameCommands::OnToolCommand(UINT id)
     case 33061: NotAvailable("阶段排行"); return;
     case 34039: NotAvailable("标记管理"); return;
     case 1775: NotAvailable("江恩正方"); return;
-    case 33031: NotAvailable("公式管理器"); return;
+    case 33031: {
+        // No screening run exists in this build that could be in progress.
+        CalcInterface* calc = GetCalcInterface();
+        if (!calc || !calc->PopupDlg(5))
+            return;
+        for (CView* view : ViewList().views) {
+            const int c = ClassifyView(view);
+            if (c == VIEW_COM || c == VIEW_COM2)
+                SendToView(view, WM_USER + 1112, 0, 0);
+        }
+        return;
+    }
     case 33042: NotAvailable("选择股票"); return;
     case 33299: m_frame.RunConnectInfoDialog(); return;
     case 57667:
@@ -136,9 +150,9 @@ void FrameCommands::OnAlertCommand(UINT id)
 {
     UserIniSettings& user = TheApp().State().user;
     switch (id) {
-    case 33093: NotAvailable("市场雷达设置"); return;
-    case 33619: NotAvailable("条件预警设置"); return;
-    case 33621: NotAvailable("服务器预警设置"); return;
+    case 33093:
+    case 33619:
+    case 33621: OnAlertSheet(id); return;
     case 33094: user.warnSwitch = !user.warnSwitch; return;
     case 33617: user.tjWarnSwitch = !user.tjWarnSwitch; return;
     case 33000:

@@ -76,6 +76,8 @@ public:
     void SaveAtClose();
 
     ShellState& State() { return m_state; }
+    // The current scheme's colours and the user's fonts become the drawing objects.
+    void ApplyScheme();
     CStartupShell& StartupShell() { return m_shell; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
@@ -93,7 +95,6 @@ private:
     void PrepareUserFolder();
     void StartupFileMaintenance();
     int LoadSettings();
-    void ApplyScheme();
     void CreateHomeFolders();
     bool CreateHostObjects();
     bool LoadMarket(bool offline);
