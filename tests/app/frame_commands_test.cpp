@@ -1,12 +1,14 @@
 // The main frame's commands in the running client (offline, on a small fixture home): F-keys open views
 // through the dispatcher, Escape walks back, the composite-ranking and alert-list tool windows open,
 // survive a real middle-button press on the frame's edge and close through the frame's message,
-// "关闭所有窗口" keeps the home view.
+// the settings sheet opens on the page its command names, "关闭所有窗口" keeps the home view.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/client_process.h"
@@ -99,6 +101,23 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     EXPECT_TRUE(IsWindow(ranking));
     SendMessageA(main, kCloseToolWindow, reinterpret_cast<WPARAM>(ranking), 0);
     EXPECT_FALSE(IsWindow(ranking));
+
+    // The system settings sheet opens on the block page for 设置用户板块 and on the first page for 系统设置.
+    for (const auto& sheetCase : {std::make_pair(9102, 1), std::make_pair(32958, 0)}) {
+        PostMessageA(main, WM_COMMAND, static_cast<WPARAM>(sheetCase.first), 0);
+        HWND sheet = WaitForProcessWindow(client.Id(), "#32770", 10000, "系统设置");
+        ASSERT_NE(sheet, nullptr) << sheetCase.first;
+        HWND tabs = FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 8);
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), sheetCase.second);
+        EXPECT_EQ(GetDlgItem(sheet, 0x3021), nullptr);     // no Apply button
+        if (sheetCase.second == 1) {
+            EXPECT_TRUE(CaptureWindow(sheet, "frame_commands_settings"));
+        }
+        PostMessageA(sheet, WM_COMMAND, sheetCase.second == 1 ? IDCANCEL : IDOK, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 10000));
+    }
 
     // 关闭所有窗口 keeps the home view.
     PostMessageA(main, WM_COMMAND, 33046, 0);
