@@ -89,7 +89,7 @@ LRESULT CPendingToolWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 // ----- FrameCommands -----
 
-FrameCommands::FrameCommands(CMainFrame& frame) : m_frame(frame), m_dispatcher(*this) {}
+FrameCommands::FrameCommands(CMainFrame& frame) : m_frame(frame), m_dispatcher(*this), m_wizard(m_dispatcher, *this) {}
 
 FrameCommands::~FrameCommands()
 {

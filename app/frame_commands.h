@@ -76,6 +76,8 @@ public:
     ~FrameCommands();
 
     ViewDispatcher& Dispatcher() { return m_dispatcher; }
+    // The keyboard wizard's choices land here (for the views that run the wizard).
+    IKeyWizardShell& WizardShell() { return m_wizard; }
     // Runs a command of the frame's own; false when the id is none of them.
     bool Run(UINT id);
     // The enabling and check rules; false when the command has none (it is then enabled when it has
@@ -213,6 +215,7 @@ public:
 private:
     CMainFrame& m_frame;
     ViewDispatcher m_dispatcher;
+    KeyWizardDispatch m_wizard;
     DispatchSwitches m_switches;
     CWnd* m_tools[TW_COUNT] = {};
     int m_toolbarGroup = -1;

@@ -407,3 +407,17 @@ bool ViewDispatcher::RunBridgeCommand(unsigned id)
     }
     return false;
 }
+
+void KeyWizardDispatch::ShowStock(int stockIndex) { m_host.OpenComView(2, stockIndex, 0); }
+
+void KeyWizardDispatch::ShowViewByType(int viewKind, int value) { m_dispatcher.ShowViewByType(viewKind, value); }
+
+void KeyWizardDispatch::ShowCategory(int number)
+{
+    CView* active = m_host.ActiveView();
+    CView* target = active && m_host.ViewClass(active) == VIEW_HIS ? active : m_host.FindViewByName("Grid");
+    if (target)
+        m_host.SendToView(target, kUmShowCategory, number, 0);
+}
+
+void KeyWizardDispatch::OpenComView(int kind, int command) { m_host.OpenComView(kind, -1, command); }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "core/key_wizard.h"
+
 class CView;
 
 // Messages the dispatcher sends (numbers of the Windows build: WM_USER is 0x400, WM_COMMAND 0x111).
@@ -169,6 +171,32 @@ private:
 
     IDispatchHost& m_host;
 };
+
+// The keyboard wizard's choices, landed in the dispatcher: commands and custom layouts go to
+// ShowViewByType, stocks and indicators to the composite view's opener, categories to the grid.
+class KeyWizardDispatch : public IKeyWizardShell {
+public:
+    KeyWizardDispatch(ViewDispatcher& dispatcher, IDispatchHost& host) : m_dispatcher(dispatcher), m_host(host) {}
+
+    // No floating window, stock-taking view or chart unit exists in this build for the choices below.
+    void CloseFloatingWindow() override {}
+    bool OfferStockToActiveView(int, const char*, int) override { return false; }
+    void SetKLineStyle(int, bool) override {}
+    bool RepaintStockUnitView() override { return false; }
+    bool SendToStockUnitView(int) override { return false; }
+
+    void ShowStock(int stockIndex) override;
+    void ShowViewByType(int viewKind, int value) override;
+    void ShowCategory(int number) override;
+    void OpenComView(int kind, int command) override;
+
+private:
+    ViewDispatcher& m_dispatcher;
+    IDispatchHost& m_host;
+};
+
+// Message 9001 to the report or quote grid view: wParam the category number.
+constexpr unsigned kUmShowCategory = 9001;
 
 // The web-information page of functions 938-940 (938 and 939 an empty address).
 const char* WebInfoFunctionAddress(int code);
