@@ -320,8 +320,6 @@ CView* FrameCommands::ActivateBigMenu()
     return nullptr;
 }
 
-void FrameCommands::ShowEtfMenu() { NotAvailable("ETF基金分析"); }
-
 void FrameCommands::OpenWebInfoPage(const char* address)
 {
     webInfoAddress = address ? address : "";

@@ -181,6 +181,8 @@ public:
     void OnSettingsCommand(UINT id);
     void OnAccountCommand(UINT id);
     void RunAccountAction(int action);      // 1001-1006 of UM_SHELL_REQUEST kind 5
+    // After a successful registration: the new name is the login name; the client starts again on it.
+    void OnRegisterOk(const std::string& name);
     void OnInfoCommand(UINT id);
     void OnWebCommand(UINT id);
     void OnToolWindowCommand(UINT id);

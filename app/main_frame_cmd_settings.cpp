@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/settings_sheet.h"
+#include "app/startup_login.h"
 #include "app/shell_files.h"
 #include "app/view_list.h"
 #include "app/view_templates.h"
@@ -21,9 +23,11 @@
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/market_session.h"
+#include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "libs/ZTools/ztools.h"
 #include "net/connect_cfg.h"
+#include "ui/account_dialogs.h"
 
 namespace {
 
@@ -254,6 +258,7 @@ void FrameCommands::OnAccountCommand(UINT id)
 
 void FrameCommands::RunAccountAction(int action)
 {
+    CUserClient* client = TheApp().UserClient();
     switch (action) {
     case 1001:
         if (ConnectCfg.onlyWebUser) {
@@ -261,23 +266,41 @@ void FrameCommands::RunAccountAction(int action)
                 OpenAddress(ConnectCfg.webRegisterUrl);
             else
                 OpenAddress(FillAccountPlaceholders(ConnectCfg.webUserInfoUrl));
-        } else if (ConnectCfg.dialogRegister && CurrentLogin.guest) {
-            NotAvailable("注册用户");
+        } else if (ConnectCfg.dialogRegister && CurrentLogin.guest && client) {
+            const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, TheApp().State().user);
+            CRegisterDlg dialog(*host, &m_frame);
+            if (dialog.DoModal() == IDOK)
+                OnRegisterOk(dialog.m_userName);
         } else {
             NotAvailable("辅助区");
         }
         return;
     case 1003: NotAvailable("投资论坛"); return;
     case 1005:
-        if (ConnectCfg.dialogRegister)
-            NotAvailable("修改密码");
-        return;
     case 1006:
-        if (ConnectCfg.dialogRegister && ConnectCfg.canDelMySelf)
-            NotAvailable("删除用户");
+        if (ConnectCfg.dialogRegister && client && (action == 1005 || ConnectCfg.canDelMySelf)) {
+            const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, TheApp().State().user);
+            CModifyPwdDlg dialog(*host, &m_frame);
+            dialog.m_deleteMode = action == 1006 ? 1 : 0;
+            dialog.DoModal();
+        }
         return;
     default: return;
     }
+}
+
+void FrameCommands::OnRegisterOk(const std::string& name)
+{
+    ConnectCfg.userName = name;
+    SaveConfig();
+    TheApp().State().user.lastLoginType = 1;
+    if (m_frame.ShowMessage(m_frame.m_hWnd, "注册用户成功,\n是否重新进入系统,以新注册的用户名登录?", nullptr,
+                            MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
+        return;
+    m_frame.closeRequested = true;
+    m_frame.PostMessage(WM_CLOSE, 0, 0);
+    const std::string program = std::string(HomeFolder) + "ZexW.exe";
+    ::ShellExecuteA(nullptr, "open", program.c_str(), "nodetect", HomeFolder, SW_SHOWNORMAL);
 }
 
 void FrameCommands::OnInfoCommand(UINT id)
@@ -352,11 +375,35 @@ void FrameCommands::OnWebCommand(UINT id)
 
 void FrameCommands::OnEtfCommand(UINT id)
 {
+    int count = 0;
+    const EtfTableEntry* table = GetEtfTable(&count);
     if (id == 33563) {
         ShowEtfMenu();
         return;
     }
-    NotAvailable("ETF基金分析");
+    const int row = static_cast<int>(id) - 33361;
+    if (!table || row < 0 || row >= count)
+        return;
+    char code[8] = {};
+    std::memcpy(code, table[row].code, sizeof table[row].code);
+    if (FindStock(code, table[row].market) >= 0)
+        ShowStockInView(code, table[row].market);
+}
+
+void FrameCommands::ShowEtfMenu()
+{
+    int count = 0;
+    const EtfTableEntry* table = GetEtfTable(&count);
+    HMENU menu = ::CreatePopupMenu();
+    for (int row = 0; table && row < count && row < 19; ++row) {
+        char name[24] = {};
+        std::memcpy(name, table[row].name, sizeof table[row].name);
+        ::AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(33361 + row), name);
+    }
+    POINT at;
+    ::GetCursorPos(&at);
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_frame.m_hWnd, nullptr);
+    ::DestroyMenu(menu);
 }
 
 void FrameCommands::OnUpdateSettingsCommand(UINT id, CCmdUI* ui)

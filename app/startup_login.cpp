@@ -49,6 +49,11 @@ private:
 
 }  // namespace
 
+std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniSettings& user)
+{
+    return std::make_unique<CShellAccountHost>(client, user);
+}
+
 bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
 {
     CShellAccountHost accountHost(context.userClient, context.user);

@@ -3,8 +3,11 @@
 // to end.
 #pragma once
 
+#include <memory>
+
 class CHostCodec;
 class CUserClient;
+class IAccountHost;
 struct UserIniSettings;
 
 struct StartupLoginContext {
@@ -15,3 +18,6 @@ struct StartupLoginContext {
 };
 
 bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline);
+
+// The account dialogs' view of the application (configuration, branches, remembered account, current user).
+std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniSettings& user);

@@ -81,6 +81,7 @@ public:
     CStartupShell& StartupShell() { return m_shell; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
+    CUserClient* UserClient() { return m_userClient.get(); }
     bool RefusedStart() const { return m_refusedStart != 0; }
 
     // Registered window messages.
