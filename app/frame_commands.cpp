@@ -437,6 +437,8 @@ const CommandRange kCommands[] = {
     {32967, 32967, &FrameCommands::OnToolCommand, nullptr},
     {9281, 9281, &FrameCommands::OnDataCommand, &FrameCommands::OnUpdateToolCommand},
     {540, 541, &FrameCommands::OnDataCommand, &FrameCommands::OnUpdateToolCommand},
+    {33303, 33303, &FrameCommands::OnDataCommand, nullptr},
+    {33501, 33501, &FrameCommands::OnDataCommand, nullptr},
     {33061, 33061, &FrameCommands::OnToolCommand, nullptr},
     {33299, 33299, &FrameCommands::OnToolCommand, nullptr},
     {34039, 34039, &FrameCommands::OnToolCommand, nullptr},

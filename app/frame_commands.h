@@ -29,6 +29,12 @@ class CMainFrame;
 // argument (kind 0: high word the view kind, low word the code; kind 5: 1001-1006 account actions, other
 // values open the web-information view on the address prepared before).
 constexpr UINT UM_SHELL_REQUEST = WM_USER + 5376;
+// To the frame: open the block-membership (5016) or the rating (5018) tool window and forward the
+// message to it unchanged.
+constexpr UINT kUmStockBlocksWindow = WM_USER + 5016;
+constexpr UINT kUmRatingWindow = WM_USER + 5018;
+// UM_REFRESH_STOCKS: wParam the caller's sorted-list context; the refresh dialog in sorted-page mode.
+constexpr UINT UM_REFRESH_STOCKS = WM_USER + 3034;
 
 // The frame's modeless tool windows, one pointer each (null while closed).
 enum ToolWindowSlot : int {
@@ -92,6 +98,7 @@ public:
     // web pages).
     void CompleteMenu(HMENU popup, UINT index, bool systemMenu);
     void OnShellRequest(WPARAM kind, LPARAM argument);
+    void OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // UM_SET_TOOLBAR_GROUP.
     void SetToolbarGroup(int group, bool noLayout);
     int ToolbarGroup() const { return m_toolbarGroup; }

@@ -25,11 +25,6 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_MESSAGE(UM_DS_ERROR, OnDsError)
     FW_ON_MESSAGE(UM_START_RECONNECT_TIMER, OnStartReconnectTimer)
     FW_ON_COMMAND(kDisconnectHostCommand, OnDisconnectHost)
-    FW_ON_MESSAGE(kUmCloseToolWindow, OnCloseToolWindow)
-    FW_ON_MESSAGE(UM_SET_TOOLBAR_GROUP, OnSetToolbarGroup)
-    FW_ON_MESSAGE(UM_SHELL_REQUEST, OnShellRequest)
-    FW_ON_WM_GETMINMAXINFO()
-    FW_ON_WM_INITMENUPOPUP()
 FW_END_MESSAGE_MAP()
 
 namespace {

@@ -124,14 +124,11 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     // The frame's own commands and their enabling, the bridges into the dispatcher, the toolbar's drop-downs.
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
-    // UM_CLOSE_TOOLWINDOW (0xA7, the number of WM_NCMBUTTONDOWN): wParam one of the frame's tool windows.
-    LRESULT OnCloseToolWindow(WPARAM window, LPARAM lParam);
-    // UM_SET_TOOLBAR_GROUP: wParam the group, lParam 1 without re-layout.
-    LRESULT OnSetToolbarGroup(WPARAM group, LPARAM noLayout);
-    LRESULT OnShellRequest(WPARAM kind, LPARAM argument);
-    // Full-screen sizes while full screen, else the work area's; the close handling leaves full screen first.
-    void OnGetMinMaxInfo(MINMAXINFO* info);
-    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu);
+    // The frame's own messages, before its message map: UM_CLOSE_TOOLWINDOW (0xA7, the number of
+    // WM_NCMBUTTONDOWN: wParam one of the frame's tool windows), UM_SET_TOOLBAR_GROUP, UM_SHELL_REQUEST,
+    // the block-membership and rating windows, UM_REFRESH_STOCKS, the menu completion after
+    // WM_INITMENUPOPUP and the full-screen sizes of WM_GETMINMAXINFO.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     std::unique_ptr<FrameCommands> m_commands;

@@ -55,35 +55,46 @@ BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
     return commands.Run(id);
 }
 
-LRESULT CMainFrame::OnCloseToolWindow(WPARAM window, LPARAM)
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    // The number is the one of WM_NCMBUTTONDOWN: a real middle-button press on the frame's edge carries a
-    // hit-test code, which is none of the tool windows, and goes on untouched.
-    if (Commands().CloseToolWindow(reinterpret_cast<HWND>(window)))
-        return 0;
-    return Default();
-}
-
-LRESULT CMainFrame::OnSetToolbarGroup(WPARAM group, LPARAM noLayout)
-{
-    Commands().SetToolbarGroup(static_cast<int>(group), noLayout == 1);
-    return 0;
-}
-
-LRESULT CMainFrame::OnShellRequest(WPARAM kind, LPARAM argument)
-{
-    Commands().OnShellRequest(kind, argument);
-    return 0;
-}
-
-void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
-{
-    Commands().GetMinMaxInfo(info);
-    Default();
-}
-
-void CMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu)
-{
-    CNewMDIFrameWnd::OnInitMenuPopup(popup, index, sysMenu);
-    Commands().CompleteMenu(popup ? popup->m_hMenu : nullptr, index, sysMenu != FALSE);
+    FrameCommands& commands = Commands();
+    switch (message) {
+    case kUmCloseToolWindow:
+        // A real middle-button press on the frame's edge carries a hit-test code, which is none of the
+        // tool windows, and goes on untouched.
+        if (!commands.CloseToolWindow(reinterpret_cast<HWND>(wParam)))
+            break;
+        *result = 0;
+        return TRUE;
+    case UM_SET_TOOLBAR_GROUP:
+        commands.SetToolbarGroup(static_cast<int>(wParam), lParam == 1);
+        *result = 0;
+        return TRUE;
+    case UM_SHELL_REQUEST:
+        commands.OnShellRequest(wParam, lParam);
+        *result = 0;
+        return TRUE;
+    case kUmStockBlocksWindow:
+    case kUmRatingWindow:
+        commands.OnToolWindowMessage(message, wParam, lParam);
+        *result = 0;
+        return TRUE;
+    case UM_REFRESH_STOCKS:
+        // Online and with a context: the refresh dialog in sorted-page mode, which lands with the shell dialogs.
+        if (QuoteHostOnline && wParam)
+            commands.NotAvailable("刷新行情");
+        *result = 0;
+        return TRUE;
+    case WM_INITMENUPOPUP: {
+        const BOOL handled = CNewMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
+        commands.CompleteMenu(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam) != 0);
+        return handled;
+    }
+    case WM_GETMINMAXINFO:
+        commands.GetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+        break;
+    default:
+        break;
+    }
+    return CNewMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
 }

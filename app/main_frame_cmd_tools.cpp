@@ -93,13 +93,23 @@ void FrameCommands::OnToolCommand(UINT id)
         else
             OnTradeCommand();
         return;
-    case 624:
+    case 624: {
+        if (state.user.externZedozo) {
+            // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini.
+            char path[256] = "";
+            ::GetPrivateProfileStringA("OTHER", "ZEDOZOPATH", "*****", path, sizeof path,
+                                       (std::string(UserFolder) + "user.ini").c_str());
+            if (!StartProgram(path))
+                NotAvailable("理财程序路径");     // the program-path dialog lands with the tool dialogs
+            return;
+        }
         if (m_financeBusy)
             return;
         m_financeBusy = true;
         NotAvailable("个人理财");
         m_financeBusy = false;
         return;
+    }
     case 33584: StartProgram(std::string(HomeFolder) + "RazarNews\\RazarNews.exe"); return;
     case 33310: {
         char path[256] = "";
@@ -138,12 +148,26 @@ void FrameCommands::OnDataCommand(UINT id)
             NotAvailable("盘后数据下载");
         return;
     case 540: StartProgram(std::string(HomeFolder) + "Quarnel.exe"); return;
+    case 33303:
+    case 33501:
+        // The refresh and data-update dialogs land with the shell dialogs; offline nothing happens.
+        if (QuoteHostOnline && !(id == 33501 && ConnectCfg.littleFluxVersion))
+            NotAvailable(id == 33303 ? "刷新行情" : "更新数据");
+        return;
     case 541:
         if (!local)
             app.dayWriteDisk = !app.dayWriteDisk;
         return;
     default: return;
     }
+}
+
+void FrameCommands::OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool blocks = message == kUmStockBlocksWindow;
+    CPendingToolWindow* window = OpenToolWindow(blocks ? TW_STOCK_BLOCKS : TW_RATING, blocks ? "所属板块" : "机构评测");
+    if (window)
+        window->SendMessage(message, wParam, lParam);
 }
 
 void FrameCommands::OnAlertCommand(UINT id)
