@@ -44,7 +44,7 @@ const char kPendingToolClass[] = "ZexW_PendingTool";
 
 // ----- the stand-in tool window -----
 
-bool CPendingToolWindow::Open(CWnd* owner, const char* title)
+bool CPendingToolWindow::Open(CWnd* owner, const char* title, int at)
 {
     m_title = title;
     WNDCLASSA wc = {};
@@ -59,7 +59,7 @@ bool CPendingToolWindow::Open(CWnd* owner, const char* title)
             return false;
     }
     return CreateEx(WS_EX_TOOLWINDOW, kPendingToolClass, title,
-                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, 120, 120, 360, 160,
+                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, at, at, 360, 160,
                     owner ? owner->m_hWnd : nullptr, nullptr) != FALSE;
 }
 
@@ -125,7 +125,7 @@ CPendingToolWindow* FrameCommands::OpenToolWindow(int slot, const char* title)
         return open;
     }
     auto* window = new CPendingToolWindow;
-    if (!window->Open(&m_frame, title)) {
+    if (!window->Open(&m_frame, title, 120 + 24 * slot)) {
         delete window;
         return nullptr;
     }

@@ -65,7 +65,8 @@ enum ToolWindowSlot : int {
 // says it is not available yet, and closes itself through the frame's UM_CLOSE_TOOLWINDOW.
 class CPendingToolWindow : public CWnd {
 public:
-    bool Open(CWnd* owner, const char* title);
+    // at: the left and top of the window on the screen.
+    bool Open(CWnd* owner, const char* title, int at);
     const std::string& Title() const { return m_title; }
     int ranking = 0;            // the composite-ranking window's type 0-13
 

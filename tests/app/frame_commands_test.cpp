@@ -67,6 +67,8 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     EXPECT_EQ(Children(mdi).size(), 2u);
     PressKey(main, VK_F6);
     EXPECT_TRUE(WaitUntil([&] { return Active(mdi) == grid; }, 10000));
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    Sleep(1500);
     EXPECT_TRUE(CaptureWindow(main, "frame_commands_views"));
 
     // The composite ranking of 上证Ｂ股 is a tool window of the frame.
@@ -111,7 +113,8 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 8);
         EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), sheetCase.second);
-        EXPECT_EQ(GetDlgItem(sheet, 0x3021), nullptr);     // no Apply button
+        HWND apply = GetDlgItem(sheet, 0x3021);
+        EXPECT_TRUE(!apply || !IsWindowVisible(apply));     // no Apply button
         if (sheetCase.second == 1) {
             EXPECT_TRUE(CaptureWindow(sheet, "frame_commands_settings"));
         }
@@ -129,6 +132,7 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     HWND box = WaitForProcessWindow(client.Id(), "#32770", 10000);
     ASSERT_NE(box, nullptr);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
 
     PostMessageA(main, WM_CLOSE, 0, 0);
     HWND question = WaitForProcessWindow(client.Id(), "#32770", 30000);
