@@ -72,6 +72,8 @@ void CStartupShell::DeliverHostError(int, const char* text)
 {
     if (HWND window = AnswerWindow.load())
         ::SendMessageA(window, UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
+}
+
 std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniSettings& user)
 {
     return std::make_unique<CShellAccountHost>(client, user);
