@@ -15,3 +15,6 @@ struct StartupLoginContext {
 };
 
 bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline);
+// The main frame's reconnect: the login dialog in reconnect mode (autoConnect: it connects at once). True
+// after a login.
+bool RunReconnectLogin(StartupLoginContext& context, bool autoConnect);

@@ -79,7 +79,11 @@ public:
     CStartupShell& StartupShell() { return m_shell; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
+    CUserClient* UserClient() { return m_userClient.get(); }
     bool RefusedStart() const { return m_refusedStart != 0; }
+
+    // Shows "urgent.dat" when it holds a notice still in force (start-up and the host's notice answer).
+    void ShowUrgentNotice();
 
     // Registered window messages.
     UINT msgStock = 0, msgQueryTradeCode = 0, msgRefreshAllHq = 0, msgCloseClient = 0;
@@ -100,7 +104,6 @@ private:
     void PrunePriceAlerts();
     bool CreateMainFrame();
     void OpenFirstViews();
-    void ShowUrgentNotice();
 
     CStartupShell m_shell;
     IShellHost* m_previousShell = nullptr;
