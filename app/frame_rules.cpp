@@ -212,3 +212,11 @@ VitalLaunch ClassifyVitalFile(const std::string& file, const std::string& homeFo
     *program = homeFolder + text;
     return VITAL_RUN_PROGRAM;
 }
+
+bool OfferDownloadAtClose(const CloseDownloadFacts& f)
+{
+    if (f.localData || f.shareMode || f.littleFlux || !f.notify)
+        return false;
+    const int after = f.earlierData ? 10 * 60 + 30 : 15 * 60 + 30;
+    return f.minuteOfDay > after && f.lastLocalDay < f.today;
+}

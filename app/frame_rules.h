@@ -154,3 +154,17 @@ private:
     std::vector<Record> m_records;
     int m_count = 0;
 };
+
+// --- the close ---
+// Whether the close offers to download the day's bars first.
+struct CloseDownloadFacts {
+    bool localData = false;     // connect.cfg UseLocalData
+    bool shareMode = false;
+    bool littleFlux = false;    // the traffic-limited edition
+    bool notify = true;         // user.ini NotifyDownLoad
+    int minuteOfDay = 0;        // on the host's clock
+    bool earlierData = false;   // the stock table's data are from an earlier day
+    int lastLocalDay = 0;       // the last local day bar, yyyymmdd
+    int today = 0;
+};
+bool OfferDownloadAtClose(const CloseDownloadFacts& f);

@@ -8,6 +8,8 @@
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
+#include "core/bar_files.h"
+#include "core/host_clock.h"
 #include "core/outside_data.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
@@ -151,6 +153,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     SendMessage(UM_SET_TOOLBAR_GROUP, 13, 1);
     if (!CreateTabBars())
         return -1;
+    SetTitle(CaptionText().c_str());
     SetWindowText(CaptionText().c_str());
 
     m_previousShell = AttachShellHost(this);
@@ -285,10 +288,22 @@ void CMainFrame::OnClose()
         SetTimer(TIMER_CLOSE_RETRY, 200, nullptr);
         return;
     }
-    // 2. The question.
-    if (!closeRequested && !exitOnError && state.user.hasPopTip &&
-        ShowMessage(m_hWnd, "你确定退出本系统吗？", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return;
+    // 2. The question, then the offer to complete the day bars.
+    if (!closeRequested && !exitOnError) {
+        if (state.user.hasPopTip &&
+            ShowMessage(m_hWnd, "你确定退出本系统吗？", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        CloseDownloadFacts facts;
+        facts.localData = ConnectCfg.useLocalData != 0;
+        facts.shareMode = state.switches.shareMode != 0;
+        facts.littleFlux = ConnectCfg.littleFluxVersion != 0;
+        facts.notify = state.user.notifyDownLoad;
+        facts.minuteOfDay = GetMinuteOfDay(0);
+        facts.earlierData = ClosedDayFlag;
+        facts.today = TodayDate;
+        if (OfferDownloadAtClose(facts) && (facts.lastLocalDay = GetLastLocalDayDate()) < TodayDate)
+            AskDownloadData(m_hWnd, "退出前,你是否要下载补全日线数据?\n(选股,报表分析等功能需要使用日线数据)");
+    }
     // 3. From here on nobody hands the frame answers or reads it as the main frame.
     if (ConnectCfg.info && INFO_IsConnect())
         INFO_DisConnect();

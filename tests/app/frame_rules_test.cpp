@@ -291,6 +291,36 @@ TEST(FrameRules, StoreStopsGrowingAtItsLimit)
     EXPECT_GE(store.Count(), BoundedAlertStore<int>::kMaxRecords - 100);
 }
 
+TEST(FrameRules, CloseOffersTheDownloadOnlyAfterTheMarketWithOldBars)
+{
+    CloseDownloadFacts base;
+    base.minuteOfDay = 15 * 60 + 31;
+    base.lastLocalDay = 20260105;
+    base.today = 20260106;
+    EXPECT_TRUE(OfferDownloadAtClose(base));
+    struct Case {
+        const char* what;
+        void (*change)(CloseDownloadFacts&);
+        bool offered;
+    };
+    const Case cases[] = {
+        {"15:30 itself", [](CloseDownloadFacts& f) { f.minuteOfDay = 15 * 60 + 30; }, false},
+        {"bars of today", [](CloseDownloadFacts& f) { f.lastLocalDay = f.today; }, false},
+        {"local data", [](CloseDownloadFacts& f) { f.localData = true; }, false},
+        {"shared mode", [](CloseDownloadFacts& f) { f.shareMode = true; }, false},
+        {"traffic-limited", [](CloseDownloadFacts& f) { f.littleFlux = true; }, false},
+        {"not wanted", [](CloseDownloadFacts& f) { f.notify = false; }, false},
+        {"earlier data at 10:31", [](CloseDownloadFacts& f) { f.earlierData = true; f.minuteOfDay = 631; }, true},
+        {"earlier data at 10:30", [](CloseDownloadFacts& f) { f.earlierData = true; f.minuteOfDay = 630; }, false},
+        {"today's data at 10:31", [](CloseDownloadFacts& f) { f.minuteOfDay = 631; }, false},
+    };
+    for (const Case& c : cases) {
+        CloseDownloadFacts f = base;
+        c.change(f);
+        EXPECT_EQ(OfferDownloadAtClose(f), c.offered) << c.what;
+    }
+}
+
 TEST(SessionKeepAlive, PassDecisions)
 {
     struct Case {
