@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/client_process.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
@@ -18,79 +19,6 @@
 namespace {
 
 constexpr UINT kOutsideCommand = WM_USER + 5410;
-
-struct Client {
-    PROCESS_INFORMATION process = {};
-    bool Start(const std::string& home)
-    {
-        std::string exe = ProgramFolder() + "ZexW.exe";
-        std::string command = "\"" + exe + "\"";
-        STARTUPINFOA start = {};
-        start.cb = sizeof start;
-        return CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start,
-                              &process) != 0;
-    }
-    ~Client()
-    {
-        if (process.hProcess) {
-            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(process.hProcess, 9);
-            CloseHandle(process.hProcess);
-            CloseHandle(process.hThread);
-        }
-    }
-};
-
-struct Search {
-    DWORD pid;
-    const char* className;
-    int id;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK VisitTop(HWND window, LPARAM param)
-{
-    auto* s = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char name[128] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (pid == s->pid && std::strcmp(name, s->className) == 0 && IsWindowVisible(window)) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
-{
-    const DWORD end = GetTickCount() + milliseconds;
-    do {
-        Search s{pid, className, 0};
-        EnumWindows(VisitTop, reinterpret_cast<LPARAM>(&s));
-        if (s.found)
-            return s.found;
-        Sleep(100);
-    } while (static_cast<int>(end - GetTickCount()) > 0);
-    return nullptr;
-}
-
-BOOL CALLBACK VisitChild(HWND window, LPARAM param)
-{
-    auto* s = reinterpret_cast<Search*>(param);
-    if (GetDlgCtrlID(window) == s->id) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindChild(HWND parent, int id)
-{
-    Search s{0, "", id};
-    EnumChildWindows(parent, VisitChild, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
 
 template <typename F>
 bool WaitUntil(F condition, DWORD milliseconds = 10000)
@@ -150,15 +78,15 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     PostMessageA(login, WM_COMMAND, 7001, 0);   // run offline
     HWND frame = WaitForWindow(client.process.dwProcessId, "ZexW_MainFrame_Class", 90000);
     ASSERT_NE(frame, nullptr) << "the main window did not appear";
-    ASSERT_TRUE(WaitUntil([&] { return FindChild(frame, 246) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return FindControl(frame, 246) != nullptr; }));
     Sleep(1000);
 
     // The caption carries the version; both tab bars are there and shown.
     char title[256] = "";
     GetWindowTextA(frame, title, sizeof title);
     EXPECT_NE(std::string(title).find(" V"), std::string::npos) << title;
-    HWND tree = FindChild(frame, 246);
-    HWND assist = FindChild(frame, 245);
+    HWND tree = FindControl(frame, 246);
+    HWND assist = FindControl(frame, 245);
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(assist, nullptr);
     EXPECT_TRUE(IsWindowVisible(tree));
