@@ -14,6 +14,7 @@
 #include "app/shell_files.h"
 #include "app/window_ids.h"
 #include "core/app_state.h"
+#include "core/outside_data.h"
 #include "core/small_settings.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/login_download.h"
@@ -211,9 +212,12 @@ void CMainFrame::HandleAlertQuotes(CHostCodec& codec)
 
 void CMainFrame::HandleLibraryAnswer(CHostCodec& codec)
 {
-    // A library's day quotes go into the stock table; the information library is the one that asks
-    // through the data callback in this client.
+    // A library's day quotes go into the stock table. The acknowledgement goes to the library whose
+    // request this answer answers, by the answer's own request id; the information library is the one
+    // that asks through the data callback in this client.
     std::vector<DayQuoteEntry> entries(CHostCodec::kMaxDayQuoteKeys);
     codec.ParseDayQuotes(entries.data(), CHostCodec::kMaxDayQuoteKeys);
-    INFO_GetHQACK();
+    const COutsideData* outside = InstalledOutsideData();
+    if (outside && outside->PendingQuoteRequestId() == HostAnswerBuffer(0).header.requestId)
+        INFO_GetHQACK();
 }

@@ -137,6 +137,22 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     SendMessageA(frame, kOutsideCommand, 23, 100000);
     EXPECT_TRUE(Responsive(frame));
 
+    // Offline, "连接行情主站" opens the login again in its reconnect mode (no offline button); Cancel leaves the
+    // client as it was. "连接资讯主站" asks for the quote host first.
+    PostMessageA(frame, WM_COMMAND, 33297, 0);
+    HWND again = WaitForWindow(client.process.dwProcessId, "#32770", 30000);
+    ASSERT_NE(again, nullptr) << "no login dialog for the reconnect";
+    ASSERT_NE(GetDlgItem(again, 7001), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(again, 7001)));
+    PostMessageA(again, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(again); }));
+    EXPECT_TRUE(Responsive(frame));
+    PostMessageA(frame, WM_COMMAND, 33305, 0);
+    HWND hint = WaitForWindow(client.process.dwProcessId, "#32770", 30000);
+    ASSERT_NE(hint, nullptr) << "no hint that the quote host comes first";
+    PostMessageA(hint, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hint); }));
+
     // The arrangement commands never rearrange the windows.
     SendMessageA(frame, WM_COMMAND, 57650, 0);
     EXPECT_TRUE(Responsive(frame));
