@@ -22,9 +22,13 @@ public:
         ::FillRect(dc.m_hDC, &r, ::GetSysColorBrush(COLOR_WINDOW));
         char title[64] = "";
         ::GetWindowTextA(m_hWnd, title, sizeof title);
+        HFONT font = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+        HGDIOBJ old = ::SelectObject(dc.m_hDC, font);
         ::SetBkMode(dc.m_hDC, TRANSPARENT);
         ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_GRAYTEXT));
         ::DrawTextA(dc.m_hDC, title, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        ::SelectObject(dc.m_hDC, old);
+        ::DeleteObject(font);
     }
     BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     void PostNcDestroy() override { delete this; }

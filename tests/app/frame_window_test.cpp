@@ -65,7 +65,7 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     WriteText(home + "connect.cfg",
               "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
               "[Other]\r\nOnlyOne=1\r\nPreName=岚峪晟\r\nShowVersoin=1\r\n"
-              "[Integrity]\r\nChatAreaNum=2\r\nChatAreaStr01=公告\r\nAreaType01=2\r\nChatAreaStr02=个股\r\nAreaType02=9\r\n"
+              "[Integrity]\r\nChatAreaNum=2\r\nChatAreaStr01=公告\r\nAreaType01=3\r\nChatAreaStr02=个股\r\nAreaType02=9\r\n"
               "[VitalBtn]\r\nBtnNum=2\r\nBtnStr01=资讯\r\nBtnType01=1\r\nBtnStr02=外部\r\nBtnType02=0\r\n"
               "BtnExecFile02=..\\outside.exe\r\n");
     WriteText(user + "user.ini",
