@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -114,16 +113,13 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     PostMessageA(frame, stock, 9999, 0);
     EXPECT_TRUE(Responsive(frame));
 
-    // The boss key hides the frame without a question (INFO set) and shows it again a second later; a press
-    // within the same second does nothing. Both presses fall early in one second of the clock.
-    const time_t now = time(nullptr);
-    while (time(nullptr) == now)
-        Sleep(5);
+    // The boss key hides the frame without a question (INFO set) and shows it again more than a second
+    // later (the one-second rule itself is a table test: a loaded machine may take a second between two
+    // messages); another hot key does nothing.
     SendMessageA(frame, WM_HOTKEY, 1001, 0);
     EXPECT_FALSE(IsWindowVisible(frame));
-    SendMessageA(frame, WM_HOTKEY, 1001, 0);
-    EXPECT_FALSE(IsWindowVisible(frame)) << "a second press within a second counts";
     SendMessageA(frame, WM_HOTKEY, 1002, 0);
+    EXPECT_FALSE(IsWindowVisible(frame));
     Sleep(2100);
     SendMessageA(frame, WM_HOTKEY, 1001, 0);
     EXPECT_TRUE(IsWindowVisible(frame));
