@@ -10,6 +10,10 @@
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
+#include "core/bar_files.h"
+#include "core/host_clock.h"
+#include "core/outside_data.h"
+#include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
 
@@ -29,6 +33,23 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_MESSAGE(UM_START_RECONNECT_TIMER, OnStartReconnectTimer)
     FW_ON_COMMAND(kDisconnectHostCommand, OnDisconnectHost)
     FW_ON_COMMAND(kMarqueeCommand, OnToggleMarquee)
+    // connection commands, outside messages, caption strip, tray
+    FW_ON_COMMAND(kConnectHostCommand, OnConnectHost)
+    FW_ON_COMMAND(kConnectInfoHostCommand, OnConnectInfoHost)
+    FW_ON_COMMAND(kDisconnectInfoHostCommand, OnDisconnectInfoHost)
+    FW_ON_COMMAND(kCommSettingsCommand, OnCommSettings)
+    FW_ON_COMMAND(kClipboardMonitorCommand, OnClipboardMonitor)
+    FW_ON_UPDATE_COMMAND_UI(kClipboardMonitorCommand, OnUpdateClipboardMonitor)
+    FW_ON_COMMAND(kMinimizeCommand, OnMinimize)
+    FW_ON_COMMAND(kRestoreCommand, OnRestore)
+    FW_ON_WM_COPYDATA()
+    FW_ON_WM_SYSCOMMAND()
+    FW_ON_WM_SIZE()
+    FW_ON_WM_NCPAINT()
+    FW_ON_WM_NCHITTEST()
+    FW_ON_MESSAGE(UM_OUTSIDE_COMMAND, OnOutsideCommand)
+    FW_ON_MESSAGE(UM_TRAY_NOTIFY, OnTrayNotify)
+    FW_ON_MESSAGE(UM_KEEPALIVE_EVENT, OnKeepAliveEvent)
 FW_END_MESSAGE_MAP()
 
 namespace {
@@ -69,7 +90,10 @@ CMainFrame::CMainFrame()
 {
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    m_keepAlive.Stop();
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -124,12 +148,60 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
 
     if (!CreateDrawToolBar())
         return -1;
+    SendMessage(UM_SET_TOOLBAR_GROUP, 13, 1);
+    if (!CreateTabBars())
+        return -1;
+    SetTitle(CaptionText().c_str());
+    SetWindowText(CaptionText().c_str());
 
     m_previousShell = AttachShellHost(this);
     MainFrameAlive = true;
+    SendMessage(UM_INDEX_REQUEST, 0, 0);
+    if (ConnectCfg.autoConnectIn && QuoteHostOnline)
+        PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
+    LoadSelfSelectBlock();
     if (user.hasMovingInfo || ConnectCfg.alwaysMovingInfo)
         PostMessage(WM_COMMAND, kMarqueeCommand, 0);
+    RegisterBossKey();
+    StartKeepAlive();
     return 0;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    // A menu or button command returns a full-size assist area to its normal size while online.
+    if (m_assistBar.m_hWnd && m_assistBar.IsMaximized() && id > 100 && QuoteHostOnline) {
+        bool vital = false;
+        for (const VitalButton& button : ConnectCfg.vitalButtons)
+            vital = vital || (button.commandId != 0 && static_cast<UINT>(button.commandId) == id);
+        if (vital || HIWORD(wParam) == 0)
+            m_assistBar.SetMaximized(FALSE);
+    }
+    // Arrange icons, cascade and the two tilings never rearrange the windows.
+    if (id >= 57649 && id <= 57652)
+        return TRUE;
+    return CNewMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::RecalcLayout(BOOL notify)
+{
+    CNewMDIFrameWnd::RecalcLayout(notify);
+    // The auto-hide toolbar stays above the views.
+    if (TheApp().State().user.autoHideBar && m_toolbar.m_hWnd)
+        if (CWnd* dock = m_toolbar.GetParent(); dock && dock != this && !m_toolbar.IsFloating())
+            ::SetWindowPos(dock->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy)
+{
+    CNewMDIFrameWnd::OnSize(type, cx, cy);
+    if (!MainFrameAlive)
+        return;
+    if (m_treeBar.m_hWnd)
+        m_treeBar.RefreshMaximized();
+    if (m_assistBar.m_hWnd)
+        m_assistBar.RefreshMaximized();
 }
 
 bool CMainFrame::CreateMainToolBar()
@@ -186,32 +258,66 @@ void CMainFrame::InvalidateStatusPanes()
 void CMainFrame::OnClose()
 {
     ShellState& state = TheApp().State();
-    if (!closeRequested && !exitOnError && state.user.hasPopTip &&
-        ShowMessage(m_hWnd, "你确定退出本系统吗？", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    // 1. A long calculation runs: it must end first, and the user is told so.
+    AppState& run = CMarketSession::State();
+    if (run.calcBusy) {
+        exitOnError = false;
+        if (!closeRequested) {
+            ShowMessage(m_hWnd, "正在进行计算,请等待计算结束或取消计算后再退出!", nullptr, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        // The upgrade program asked: the calculation is told to stop and the close comes again.
+        run.calcStopAsked = true;
+        SetTimer(TIMER_CLOSE_RETRY, 200, nullptr);
         return;
-    // From here on nobody hands the frame answers or reads it as the main frame.
+    }
+    // 2. The question, then the offer to complete the day bars.
+    if (!closeRequested && !exitOnError) {
+        if (state.user.hasPopTip &&
+            ShowMessage(m_hWnd, "你确定退出本系统吗？", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        CloseDownloadFacts facts;
+        facts.localData = ConnectCfg.useLocalData != 0;
+        facts.shareMode = state.switches.shareMode != 0;
+        facts.littleFlux = ConnectCfg.littleFluxVersion != 0;
+        facts.notify = state.user.notifyDownLoad;
+        facts.minuteOfDay = GetMinuteOfDay(0);
+        facts.earlierData = ClosedDayFlag;
+        facts.today = TodayDate;
+        if (OfferDownloadAtClose(facts) && (facts.lastLocalDay = GetLastLocalDayDate()) < TodayDate)
+            AskDownloadData(m_hWnd, "退出前,你是否要下载补全日线数据?\n(选股,报表分析等功能需要使用日线数据)");
+    }
+    // 3. From here on nobody hands the frame answers or reads it as the main frame.
+    if (ConnectCfg.info && INFO_IsConnect())
+        INFO_DisConnect();
     MainFrameAlive = false;
+    m_keepAlive.Stop();
     if (m_previousShell) {
         AttachShellHost(m_previousShell);
         m_previousShell = nullptr;
     }
     EnableWindow(FALSE);
-    if (IsWindowVisible()) {
-        if (!state.user.autoHideBar)
-            state.user.toolBarShow = (m_toolbar.GetStyle() & WS_VISIBLE) != 0;
-        state.user.statusBarShow = m_status && (m_status->GetStyle() & WS_VISIBLE) != 0;
-    }
+    // 4. The bars' states go into the settings.
+    if (IsWindowVisible())
+        SaveBarStates();
+    // 5. The boss key.
+    if (m_bossRegistered)
+        ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
     try {
+        // 6-7. The views close, the settings and column files are written.
         TheApp().SaveAtClose();
+        // 8. The information library ends.
+        INFO_Exit();
+        // 9. The clipboard chain.
+        if (m_clipboard && m_clipboard->IsWatching())
+            m_clipboard->Toggle(m_hWnd);
+        m_clipboard.reset();
     } catch (...) {
         // The window closes whatever the saving did.
     }
-    if (state.user.min2Tray) {
-        NOTIFYICONDATAA data = {};
-        data.cbSize = sizeof data;
-        data.hWnd = m_hWnd;
-        ::Shell_NotifyIconA(NIM_DELETE, &data);
-    }
+    // 10. The tray.
+    if (m_trayShown || state.user.min2Tray)
+        SetTrayIcon(NIM_DELETE, m_trayIcon);
     CNewMDIFrameWnd::OnClose();
 }
 

@@ -4,22 +4,45 @@
 // data and the connections report to while it is alive.
 //
 // main_frame.cpp: creation, bars, close; main_frame_timers.cpp: timers and connection messages;
-// main_frame_answers.cpp: answer routing; main_frame_shell.cpp: the IShellHost side.
+// main_frame_answers.cpp: answer routing; main_frame_shell.cpp: the IShellHost side;
+// main_frame_connect.cpp: the connect commands, the station keep-alive, the self-selected list and the
+// information marks; main_frame_outside.cpp: messages from other programs and the outside libraries;
+// main_frame_caption.cpp: the menu-bar strip, minimise and tray, the boss key; main_frame_bars.cpp: the
+// function-tree and assist-area bars.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/frame_commands.h"
+#include "app/frame_ids.h"
+#include "app/frame_rules.h"
 #include "app/frame_supervision.h"
+#include "app/session_keepalive.h"
 #include "core/shell_host.h"
 #include "framework/framework.h"
+#include "net/codec_records.h"
+#include "ui/clipboard_watch.h"
 #include "ui/frame_toolbars.h"
 #include "ui/new_frame.h"
 #include "ui/status_bar.h"
+#include "ui/tab_control_bar.h"
 
 // The frame's window class; other programs find the client by it.
+// What a trading program asked to be sent: the stock's quotes go to the receiving window.
+struct TraderPushState {
+    uint8_t market = 0;
+    char code[7] = {};
+    bool pushNow = true;       // cleared once the push waits for the host's next quote
+    uint8_t layout = 0;        // 0 the registered messages, 1 outside command 22
+    HWND receiver = nullptr;
+};
+
+class CHostCodec;
+
 constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
 // The frame's timers.
 enum MainFrameTimer : UINT_PTR {
@@ -32,6 +55,8 @@ enum MainFrameTimer : UINT_PTR {
     TIMER_RECONNECT_ONCE = 11,
     TIMER_RECONNECT_DELAY = 12,   // the delay before a full login again (the GUI thread never sleeps)
     TIMER_AUTO_HIDE = 27,
+    TIMER_INFO_RECONNECT = 13,    // the information library's reconnect after "InfoDisconnect"
+    TIMER_CLOSE_RETRY = 14,       // the upgrade program's close waits for a calculation to stop
 };
 class CAlertWatch;
 class CMovingInfoWnd;
@@ -41,7 +66,11 @@ constexpr UINT UM_SET_TOOLBAR_GROUP = WM_USER + 4113;
 constexpr UINT kDrawToolsBarId = 4104;
 constexpr int kStatusPaneCount = 6;
 
-class CMainFrame : public CNewMDIFrameWnd, public IShellHost, public IStatusBarHost {
+class CMainFrame : public CNewMDIFrameWnd,
+                   public IShellHost,
+                   public IStatusBarHost,
+                   private IClipboardStockSink,
+                   private IKeepAliveSite {
     FW_DECLARE_DYNAMIC(CMainFrame)
     FW_DECLARE_MESSAGE_MAP()
 public:
@@ -81,6 +110,54 @@ public:
     bool closeRequested = false;
     // Initialising the data failed: close without questions.
     bool exitOnError = false;
+
+    // --- connection supervision, outside messages, caption strip, bars (main_frame_connect/outside/
+    //     caption/bars.cpp) ---
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void RecalcLayout(BOOL notify = TRUE) override;
+    void OnConnectHost();
+    void OnConnectInfoHost();
+    void OnDisconnectInfoHost();
+    void OnCommSettings();
+    void OnClipboardMonitor();
+    void OnUpdateClipboardMonitor(CCmdUI* ui);
+    void OnMinimize();
+    void OnRestore();
+    BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
+    LRESULT OnOutsideCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrayNotify(WPARAM, LPARAM mouse);
+    LRESULT OnKeepAliveEvent(WPARAM event, LPARAM);
+    LRESULT OnHotKey(WPARAM id, LPARAM);
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnSize(UINT type, int cx, int cy);
+    void OnNcPaint();
+    LRESULT OnNcHitTest(CPoint point);
+    void OnNcLButtonDown(UINT hit, CPoint point);
+    void OnNcLButtonUp(UINT hit, CPoint point);
+    void OnNcMouseMove(UINT hit, CPoint point);
+    void OnNcRButtonUp(UINT hit, CPoint point);
+    // Reads "blocknew\ZXG.blk" of the per-user folder into the self-selected list.
+    void LoadSelfSelectBlock();
+    // Asks the information library for the marks of the next window of stocks.
+    void AskInfoMineMarks();
+    // Adds (NIM_ADD) or deletes (NIM_DELETE) the tray icon.
+    void SetTrayIcon(DWORD message, HICON icon);
+    CTabControlBar& TreeBar() { return m_treeBar; }
+    CTabControlBar& AssistBar() { return m_assistBar; }
+    // The tab of a logical page of the function tree (0-9) or of an assist-area type (0-19), -1 for none.
+    int TreeTab(int page) const { return page >= 0 && page < kTreePageSlots ? m_treePages[page] : -1; }
+    int AssistTab(int type) const { return type >= 0 && type < kAssistPageSlots ? m_assistPages[type] : -1; }
+    void ShowAssistPage(int type);
+    const std::vector<std::string>& SelfSelected() const { return m_selfSelected; }
+    const StripLayout& Strip() const { return m_strip; }
+    const TraderPushState& TraderPush() const { return m_traderPush; }
+    // The information library's count of notes for a stock index, 0 when none is known.
+    int InfoMineMark(int index) const { return index >= 0 && index < kInfoMineStocks ? m_infoMineMarks[index] : 0; }
+    bool BossVisible() const { return m_bossVisible; }
+    const BoundedAlertStore<ServerAlertRecord>& ServerAlerts() const { return m_serverAlerts; }
+    // The program title with the client version when connect.cfg asks for it.
+    std::string CaptionText() const;
 
     // IShellHost
     int ShowMessage(HWND owner, const char* text, const char* caption, unsigned flags) override;
@@ -148,6 +225,36 @@ private:
     void ForwardToViews(int viewClass, WPARAM kind);
     void ForwardToOwnerWindow(int owner, WPARAM kind);
     void HandleOwnAnswer(int kind);
+    // main_frame_answers.cpp
+    void HandleNoticeVersion(CHostCodec& codec);
+    void HandleServerAlerts(CHostCodec& codec);
+    void HandleLibraryAnswer(CHostCodec& codec);
+    // main_frame_bars.cpp
+    bool CreateTabBars();
+    void SaveBarStates();
+    // main_frame_timers.cpp
+    void SuperviseLinks();
+    void AutoHideTick();
+    // main_frame_connect.cpp
+    void StartKeepAlive();
+    void StopKeepAlive();
+    bool ReloadMarketAfterLogin();
+    void ConnectInfoHostIfDue(bool limited);
+    void OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+    // main_frame_caption.cpp
+    void PaintMenuStrip();
+    void RedrawStripItem(const StripHit& item, bool pressed);
+    void RunStripItem(const StripHit& item);
+    void ShowSystemPopup(CPoint screen);
+    void ToggleBossKey();
+    void RegisterBossKey();
+    bool Min2Tray() const;
+    // IClipboardStockSink
+    void ShowClipboardStocks(const std::vector<int>& stocks) override;
+    // IKeepAliveSite (the keep-alive thread)
+    bool FrameAlive() override;
+    bool QuoteOnline() override;
+    void Report(KeepAliveEvent event) override;
 
     CMyToolBar m_toolbar;
     StatusBarState m_statusState;
@@ -160,4 +267,34 @@ private:
     HICON m_trayIcon = nullptr;
     bool m_downloadRunning = false;
     bool m_reconnectAsked = false;
+
+    // --- bars, strip, boss key, outside messages ---
+    CTabControlBar m_treeBar;
+    CTabControlBar m_assistBar;
+    CImageList m_tabImages;
+    int m_treePages[kTreePageSlots];
+    int m_assistPages[kAssistPageSlots];
+    StripLayout m_strip;
+    StripHit m_pressed;
+    BossKeyGate m_bossGate;
+    bool m_bossQuestionOpen = false;
+    bool m_bossVisible = true;
+    bool m_bossRegistered = false;
+    std::vector<HWND> m_bossHidden;
+    bool m_trayShown = false;
+    std::unique_ptr<CClipboardWatcher> m_clipboard;
+    BoundedAlertStore<ServerAlertRecord> m_serverAlerts;
+    uint32_t m_largestAlertId = 0;
+    std::vector<std::string> m_selfSelected;
+    int m_previousSelfSelected = 0;
+    int m_selfSelectTicks = 0;
+    int16_t m_infoMineMarks[kInfoMineStocks] = {};
+    int m_infoMineCursor = 0;
+    int m_infoMineStep = 80;
+    int m_infoRetries = 100;
+    int m_infoReconnects = 0;
+    std::unique_ptr<IKeepAliveLink> m_stationLink;
+    CSessionKeepAlive m_keepAlive;
+    bool m_toolbarWasFloating = false;
+    TraderPushState m_traderPush;
 };

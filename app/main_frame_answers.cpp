@@ -1,17 +1,50 @@
 // Host answers: every complete answer reaches the frame first; the owner id in the echoed request id
 // says who asked. The frame keeps its own polls' answers and passes the others on.
+#include <algorithm>
+#include <vector>
+
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
 
+#include <mmsystem.h>
+
+
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
+#include "app/login_dlg.h"
+#include "app/shell_files.h"
+#include "app/window_ids.h"
 #include "core/app_state.h"
+#include "core/outside_data.h"
+#include "core/small_settings.h"
+#include "libs/Infodesk/infodesk.h"
+#include "net/login_download.h"
 #include "net/host_codec.h"
 #include "net/host_connection.h"
 #include "net/request_id.h"
 #include "net/wire_records.h"
 
 namespace {
+
+// The login granted the host's server alerts.
+constexpr uint32_t kServerAlertGrant = 0x20;
+constexpr UINT kOpenServerAlertListCommand = 33620;
+
+uint16_t g_answerRequestCounter = 0;
+
+void TagOwnRequest(CHostCodec& codec, uint16_t answerType)
+{
+    codec.SetRequestTag(RequestTag{MakeRequestId(&g_answerRequestCounter, WID_MAIN_FRAME), answerType, 1});
+}
+
+const ServerAlertFormula* FindAlertFormula(int32_t id)
+{
+    const int count = std::min(ServerAlertFormulaCount, kMaxServerAlertFormulas);
+    for (int i = 0; i < count; ++i)
+        if (ServerAlertFormulas[i].id == id)
+            return &ServerAlertFormulas[i];
+    return nullptr;
+}
 
 const ReplyHeader* AnswerHeader(int kind)
 {
@@ -42,9 +75,12 @@ LRESULT CMainFrame::OnServerAnswer(WPARAM kind, LPARAM passed)
         ForwardToViews(VIEW_COM2, kind);
         break;
     case ANSWER_OUTSIDE_LIBRARY:
+        if (CHostCodec* codec = TheApp().Codec())
+            HandleLibraryAnswer(*codec);
+        break;
     case ANSWER_OWNER_WINDOW:
-        // The outside libraries and the owners' dialogs are not part of this client yet: dropped,
-        // as the answers of a closed dialog are.
+        // The owners' dialogs are not part of this client yet: dropped, as the answers of a closed
+        // dialog are.
     case ANSWER_DROPPED:
         break;
     }
@@ -76,11 +112,22 @@ void CMainFrame::HandleOwnAnswer(int kind)
         return;
     if (kind == 1) {
         ExtServerInfo info;
-        if (header->answerType == 40)
+        if (header->answerType == 40) {
             codec->GetExtServerInfo(&info);
+        } else if (header->answerType == 101) {
+            char text[256] = {};
+            if (!codec->ParseExtMarketLogin(text, sizeof text)) {
+                if (HostConnections[1])
+                    HostConnections[1]->Disconnect();
+                ExtHostOnline = false;
+            }
+        }
         return;
     }
     switch (header->answerType) {
+    case 40:
+        HandleNoticeVersion(*codec);
+        break;
     case 42: {
         QuoteListEntry entries[10];
         codec->ParseQuoteList(entries, 10);
@@ -90,7 +137,81 @@ void CMainFrame::HandleOwnAnswer(int kind)
     case 43:
         m_alerts->OnQuoteAnswer(*codec);
         break;
+    case 44:
+        HandleServerAlerts(*codec);
+        break;
+    case 144:
+        if (codec->ParseNotice())
+            TheApp().ShowUrgentNotice();
+        break;
     default:
         break;
     }
+}
+
+void CMainFrame::HandleNoticeVersion(CHostCodec& codec)
+{
+    int32_t newestAlert = 0;
+    if (codec.ParseNoticeVersion(&newestAlert)) {
+        TagOwnRequest(codec, 144);
+        codec.RequestNotice(CurrentLogin.userName.c_str());
+        return;
+    }
+    if (!(HostCapabilities & kServerAlertGrant) || ServerAlertFormulaCount <= 0 ||
+        m_largestAlertId >= static_cast<uint32_t>(newestAlert))
+        return;
+    const int count = std::min(ServerAlertFormulaCount, kMaxServerAlertFormulas);
+    bool anyEnabled = false;
+    for (int i = 0; i < count; ++i)
+        anyEnabled = anyEnabled || ServerAlertFormulas[i].enabled != 0;
+    if (!anyEnabled)
+        return;
+    TagOwnRequest(codec, 44);
+    codec.RequestNewServerAlerts(static_cast<int32_t>(m_largestAlertId));
+}
+
+void CMainFrame::HandleServerAlerts(CHostCodec& codec)
+{
+    ServerAlertRecord* room = m_serverAlerts.BatchRoom();
+    if (!room)
+        return;
+    const int first = m_serverAlerts.Count();
+    m_serverAlerts.Added(codec.ParseServerAlerts(room, BoundedAlertStore<ServerAlertRecord>::kBatch));
+    int hits = 0;
+    for (int i = first; i < m_serverAlerts.Count(); ++i) {
+        const ServerAlertRecord& record = m_serverAlerts.At(i);
+        const ServerAlertFormula* formula = FindAlertFormula(record.formulaId);
+        if (!formula)
+            continue;
+        if (formula->enabled)
+            ++hits;
+        m_largestAlertId = std::max(m_largestAlertId, static_cast<uint32_t>(record.sequenceId));
+    }
+    if (hits == 0)
+        return;
+    const CIniDocument options = ReadIniFile(std::string(UserFolder) + "srvwarn.dat");
+    const int beep = options.GetInt("WARNOPT", "BeepFlag", 0);
+    std::string wave = options.GetString("WARNOPT", "WavFile", "");
+    if (wave.size() > 260)
+        wave.resize(260);
+    if (beep == 1) {
+        ::MessageBeep(0xFFFFFFFF);
+        ::MessageBeep(MB_ICONASTERISK);
+    } else if (beep == 2 && !wave.empty()) {
+        ::PlaySoundA(wave.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
+    }
+    if (options.GetInt("WARNOPT", "Popup", 1))
+        SendMessage(WM_COMMAND, kOpenServerAlertListCommand, 0);
+}
+
+void CMainFrame::HandleLibraryAnswer(CHostCodec& codec)
+{
+    // A library's day quotes go into the stock table. The acknowledgement goes to the library whose
+    // request this answer answers, by the answer's own request id; the information library is the one
+    // that asks through the data callback in this client.
+    std::vector<DayQuoteEntry> entries(CHostCodec::kMaxDayQuoteKeys);
+    codec.ParseDayQuotes(entries.data(), CHostCodec::kMaxDayQuoteKeys);
+    const COutsideData* outside = InstalledOutsideData();
+    if (outside && outside->PendingQuoteRequestId() == HostAnswerBuffer(0).header.requestId)
+        INFO_GetHQACK();
 }

@@ -4,13 +4,17 @@
 #include <cstring>
 
 #include "app/command_ids.h"
+#include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/marquee_wnd.h"
 #include "app/radar_watch.h"
+#include "app/view_templates.h"
 #include "app/window_ids.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_helpers.h"
+#include "core/market_session.h"
+#include "libs/Infodesk/infodesk.h"
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
 #include "net/host_codec.h"
@@ -20,6 +24,8 @@
 namespace {
 
 uint16_t g_frameRequestCounter = 0;
+// Posted to the active composite or layout view after a reconnect: it asks for its data again.
+constexpr UINT kViewRequestAgain = WM_USER + 5137;
 
 // The traffic-limited edition polls as little as it can away from the market's open and close.
 bool FrameIdle() { return ConnectCfg.littleFluxVersion != 0 && !IsNearTradingTime(5); }
@@ -77,26 +83,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
                 c->OnIdleTick();
         break;
     case TIMER_SUPERVISION:
-        if (ExtHostOnline)
-            if (CHostCodec* codec = FrameCodec()) {
-                TagFrameRequest(*codec, 40, 2);
-                codec->RequestExtServerInfo();
-            }
-        for (int kind = 0; kind < 2; ++kind) {
-            const bool kindOnline = kind == 0 ? QuoteHostOnline : ExtHostOnline;
-            if (kindOnline)
-                continue;
-            const SupervisionAction action = m_supervision.SuperviseOffline(kind);
-            if (action == SUPERVISE_POST_LOST) {
-                PostMessage(UM_CONN_LOST, 0, kind);
-                break;
-            }
-            if (action == SUPERVISE_ABORT_ATTEMPT) {
-                if (HostConnections[kind])
-                    HostConnections[kind]->Disconnect();
-                break;
-            }
-        }
+        SuperviseLinks();
         break;
     case TIMER_SELF_SELECT:
         if (online && m_marquee && m_marquee->IsWindowVisible())
@@ -107,6 +94,11 @@ void CMainFrame::OnTimer(UINT_PTR id)
                     codec->RequestQuoteList(keys, count);
                 }
             }
+        if (m_downloadRunning || FrameIdle())
+            break;
+        m_selfSelectTicks = (m_selfSelectTicks + 1) % kStatusTickModulo;
+        if (m_selfSelectTicks % 3 == 0)
+            LoadSelfSelectBlock();
         break;
     case TIMER_RADAR:
         if (online && !m_downloadRunning && !FrameIdle())
@@ -117,6 +109,20 @@ void CMainFrame::OnTimer(UINT_PTR id)
                     codec->RequestQuoteList(keys, count);
                 }
             }
+        break;
+    case TIMER_AUTO_HIDE:
+        AutoHideTick();
+        break;
+    case TIMER_INFO_RECONNECT:
+        KillTimer(TIMER_INFO_RECONNECT);
+        m_infoRetries = 0;
+        INFO_Connect(1);
+        break;
+    case TIMER_CLOSE_RETRY:
+        if (!CMarketSession::State().calcBusy) {
+            KillTimer(TIMER_CLOSE_RETRY);
+            PostMessage(WM_CLOSE, 0, 0);
+        }
         break;
     case TIMER_RECONNECT_ONCE:
         KillTimer(TIMER_RECONNECT_ONCE);
@@ -131,6 +137,73 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     }
     CNewMDIFrameWnd::OnTimer(id);
+}
+
+void CMainFrame::SuperviseLinks()
+{
+    if (ExtHostOnline)
+        if (CHostCodec* codec = FrameCodec()) {
+            TagFrameRequest(*codec, 40, 2);
+            codec->RequestExtServerInfo();
+        }
+    AskInfoMineMarks();
+    // An offline link's next attempt, or the end of one that took a whole period, ends the tick.
+    for (int kind = 0; kind < 2; ++kind) {
+        if (kind == 0 ? QuoteHostOnline : ExtHostOnline)
+            continue;
+        const SupervisionAction action = m_supervision.SuperviseOffline(kind);
+        if (action == SUPERVISE_POST_LOST) {
+            PostMessage(UM_CONN_LOST, 0, kind);
+            return;
+        }
+        if (action == SUPERVISE_ABORT_ATTEMPT) {
+            if (HostConnections[kind])
+                HostConnections[kind]->Disconnect();
+            return;
+        }
+    }
+    ConnectInfoHostIfDue(true);
+}
+
+void CMainFrame::AutoHideTick()
+{
+    if (!TheApp().State().user.autoHideBar || !m_toolbar.m_hWnd)
+        return;
+    const bool floating = m_toolbar.IsFloating() != FALSE;
+    if (floating) {
+        m_toolbarWasFloating = true;
+        return;
+    }
+    CWnd* dock = m_toolbar.GetParent();
+    if (!dock || dock == this)
+        return;
+    if (m_toolbarWasFloating) {
+        m_toolbarWasFloating = false;
+        ShowControlBar(&m_toolbar, TRUE, FALSE);
+    }
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    RECT window;
+    GetWindowRect(&window);
+    if (!::PtInRect(&window, cursor))
+        return;
+    ScreenToClient(&cursor);
+    RECT client, dockRect;
+    GetClientRect(&client);
+    dock->GetWindowRect(&dockRect);
+    ScreenToClient(&dockRect);
+    const bool shown = (m_toolbar.GetStyle() & WS_VISIBLE) != 0;
+    switch (AutoHideToolbar({dockRect.left, dockRect.top, dockRect.right, dockRect.bottom},
+                            {client.left, client.top, client.right, client.bottom}, cursor.x, cursor.y, shown)) {
+    case AUTOHIDE_SHOW:
+        ShowControlBar(&m_toolbar, TRUE, FALSE);
+        break;
+    case AUTOHIDE_HIDE:
+        ShowControlBar(&m_toolbar, FALSE, FALSE);
+        break;
+    default:
+        break;
+    }
 }
 
 void CMainFrame::Reconnect()
@@ -236,8 +309,19 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
         m_statusState.autoReconnect = false;
         InvalidateStatusPanes();
         CancelPopups();
+        ConnectInfoHostIfDue(false);
+        // The open composite or layout view asks for its data again.
+        CMDIChildWnd* child = MDIGetActive();
+        CView* view = child ? child->GetActiveView() : nullptr;
+        const int viewClass = view ? ClassifyView(view) : -1;
+        if (viewClass == VIEW_COM || viewClass == VIEW_COM2)
+            view->PostMessage(kViewRequestAgain, 0, 0);
     } else {
         ExtHostOnline = true;
+        if (CHostCodec* codec = FrameCodec()) {
+            TagFrameRequest(*codec, 101, 1);
+            codec->LoginExtMarket(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0, 0);
+        }
     }
     return 0;
 }
@@ -262,9 +346,12 @@ LRESULT CMainFrame::OnStartReconnectTimer(WPARAM, LPARAM)
 
 void CMainFrame::OnDisconnectHost()
 {
+    const bool stationMode = m_stationLink && m_keepAlive.Running();
+    if (stationMode)
+        m_stationLink->Close();
     if (HostConnections[0])
         HostConnections[0]->Disconnect();
     m_supervision.ResetStates();
-    if (TheApp().State().user.hasPopTip)
+    if (TheApp().State().user.hasPopTip && !(stationMode && !m_stationLink->StationOnline()))
         ShowMessage(m_hWnd, "行情连接被断开!", nullptr, MB_OK | MB_ICONINFORMATION);
 }

@@ -92,3 +92,14 @@ bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
     *offline = OfflineMode;
     return true;
 }
+
+bool RunReconnectLogin(StartupLoginContext& context, bool autoConnect)
+{
+    CShellAccountHost accountHost(context.userClient, context.user);
+    LoginServices services{context.codec, context.userClient, accountHost, context.user,
+                           context.taskbarAtBottom};
+    CLoginDlg dialog(services);
+    dialog.m_startup = 0;
+    dialog.m_autoConnect = autoConnect ? 1 : 0;
+    return dialog.DoModal() == IDOK;
+}

@@ -23,3 +23,6 @@ bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline);
 
 // The account dialogs' view of the application (configuration, branches, remembered account, current user).
 std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniSettings& user);
+// The main frame's reconnect: the login dialog in reconnect mode (autoConnect: it connects at once). True
+// after a login.
+bool RunReconnectLogin(StartupLoginContext& context, bool autoConnect);

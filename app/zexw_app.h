@@ -100,6 +100,9 @@ public:
     CUserClient* UserClient() { return m_userClient.get(); }
     bool RefusedStart() const { return m_refusedStart != 0; }
 
+    // Shows "urgent.dat" when it holds a notice still in force (start-up and the host's notice answer).
+    void ShowUrgentNotice();
+
     // Registered window messages.
     UINT msgStock = 0, msgQueryTradeCode = 0, msgRefreshAllHq = 0, msgCloseClient = 0;
 
@@ -118,7 +121,6 @@ private:
     void PrunePriceAlerts();
     bool CreateMainFrame();
     void OpenFirstViews();
-    void ShowUrgentNotice();
     void RunStartPrompts();
 
     CStartupShell m_shell;

@@ -49,6 +49,10 @@ struct AppState {
     bool extMarketSwitch = false;   // the extended markets are on
     bool quoteHostOnline = false;   // the quote connection is logged in
     bool mainFrameAlive = false;    // set while the main frame exists
+    // A long calculation (screening, a report page) runs; the main frame does not close meanwhile. The
+    // calculation stops at its next step when a stop was asked for.
+    bool calcBusy = false;
+    bool calcStopAsked = false;
 
     int todayDate = 0;              // yyyymmdd, from the clock at start and the host's clock at login
     int dataDate = -1;              // yyyymmdd from the stock file header; -1 before any load (stock table)

@@ -190,6 +190,7 @@ void FreeOutsideStockList(OutsideStockList* list) { ::operator delete(list); }
 COutsideData::COutsideData(CStockDataMgr& table, IOutsideShell& shell) : m_table(table), m_shell(shell) {}
 
 void InstallOutsideData(COutsideData* data) { g_outside = data; }
+COutsideData* InstalledOutsideData() { return g_outside; }
 
 int COutsideData::ConvertRecords(const char* code, int market, int type, const void* source, void* out, int count,
                                  tag_NTime date) {

@@ -94,6 +94,8 @@ private:
 // The callbacks are plain functions: they reach the one installed instance (null: none, and every
 // call answers "nothing delivered").
 void InstallOutsideData(COutsideData* data);
+// The installed instance, null when none.
+COutsideData* InstalledOutsideData();
 
 int32_t __stdcall DataIOCallback(const char* code, int16_t market, int16_t type, void* buffer, int16_t count,
                                  tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter);

@@ -19,51 +19,6 @@
 
 namespace {
 
-using Client = ClientProcess;
-
-HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
-{
-    return WaitForProcessWindow(pid, className, milliseconds);
-}
-
-struct FindControlOf {
-    int id;
-    DWORD pid;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK VisitControl(HWND window, LPARAM param)
-{
-    auto* f = reinterpret_cast<FindControlOf*>(param);
-    if (GetDlgCtrlID(window) == f->id) {
-        f->found = window;
-        return FALSE;
-    }
-    EnumChildWindows(window, VisitControl, param);
-    return f->found ? FALSE : TRUE;
-}
-
-BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param)
-{
-    auto* f = reinterpret_cast<FindControlOf*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == f->pid)
-        EnumChildWindows(window, VisitControl, param);
-    return f->found ? FALSE : TRUE;
-}
-
-// A child window with the control id anywhere below parent (or below any top-level window of pid).
-HWND FindControl(HWND parent, int id, DWORD pid = 0)
-{
-    FindControlOf f{id, pid};
-    if (parent)
-        EnumChildWindows(parent, VisitControl, reinterpret_cast<LPARAM>(&f));
-    else
-        EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&f));
-    return f.found;
-}
-
 FILETIME WriteTime(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};

@@ -92,3 +92,49 @@ bool WaitUntil(Condition condition, DWORD milliseconds)
     } while (static_cast<int>(end - GetTickCount()) > 0);
     return condition();
 }
+
+// The names the frame tests use.
+using Client = ClientProcess;
+
+inline HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
+{
+    return WaitForProcessWindow(pid, className, milliseconds);
+}
+
+struct FindControlOf {
+    int id;
+    DWORD pid;
+    HWND found = nullptr;
+};
+
+inline BOOL CALLBACK VisitControl(HWND window, LPARAM param)
+{
+    auto* f = reinterpret_cast<FindControlOf*>(param);
+    if (GetDlgCtrlID(window) == f->id) {
+        f->found = window;
+        return FALSE;
+    }
+    EnumChildWindows(window, VisitControl, param);
+    return f->found ? FALSE : TRUE;
+}
+
+inline BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param)
+{
+    auto* f = reinterpret_cast<FindControlOf*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == f->pid)
+        EnumChildWindows(window, VisitControl, param);
+    return f->found ? FALSE : TRUE;
+}
+
+// A child window with the control id anywhere below parent (or below any top-level window of pid).
+inline HWND FindControl(HWND parent, int id, DWORD pid = 0)
+{
+    FindControlOf f{id, pid};
+    if (parent)
+        EnumChildWindows(parent, VisitControl, reinterpret_cast<LPARAM>(&f));
+    else
+        EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}

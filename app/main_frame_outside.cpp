@@ -1,0 +1,259 @@
+// Messages that reach the frame from outside its own code: the registered messages of trading
+// programs, the upgrade program and the information library, the library's event message, WM_COPYDATA,
+// the clipboard-viewer chain and the outside libraries' commands. Everything another program sends is
+// read within the length it says it has, and nothing of it opens a program or names a file.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/view_helpers.h"
+#include "app/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/market_session.h"
+#include "core/outside_data.h"
+#include "core/outside_libraries.h"
+#include "libs/Infodesk/infodesk.h"
+#include "net/host_connection.h"
+
+namespace {
+
+const UINT kFirstStepFail = ::RegisterWindowMessageA("FirstStepFail");
+const UINT kInfoDisconnect = ::RegisterWindowMessageA("InfoDisconnect");
+const UINT kCleanCacheMineTitle = ::RegisterWindowMessageA("CleanCacheMineTitle");
+const UINT kHqMineInfo = ::RegisterWindowMessageA("HqMineInfoMesssage");
+const UINT kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMessage"),
+                                ::RegisterWindowMessageA("ReReadGGBWMessage"),
+                                ::RegisterWindowMessageA("ReqFLZLMessage")};
+constexpr int kMaxInfoReconnects = 10;
+
+CStockDataMgr* StockTable()
+{
+    CMarketSession* session = TheApp().Session();
+    return session ? &session->StockData() : nullptr;
+}
+
+CView* ActiveView(CMDIFrameWnd* frame)
+{
+    CMDIChildWnd* child = frame->MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+}  // namespace
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case UM_INFO_EVENT:
+        if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(4)) : nullptr)
+            page->PostMessage(UM_INFO_EVENT, 0, 0);
+        AskInfoMineMarks();
+        return 0;
+    case WM_CHANGECBCHAIN:
+        if (m_clipboard)
+            m_clipboard->OnChangeCbChain(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam), wParam,
+                                         lParam);
+        return 0;
+    case WM_DRAWCLIPBOARD:
+        if (m_clipboard)
+            m_clipboard->OnDrawClipboard(m_hWnd, wParam, lParam);
+        return 0;
+    case WM_HOTKEY:
+        return OnHotKey(wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+        OnNcLButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        if (m_pressed.kind != STRIP_NONE)
+            return 0;
+        break;
+    case WM_NCLBUTTONUP:
+        OnNcLButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        break;
+    case WM_NCMOUSEMOVE:
+        OnNcMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        break;
+    case WM_NCRBUTTONUP:
+        OnNcRButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        break;
+    case WM_ACTIVATEAPP:
+        break;
+    default:
+        if (message >= 0xC000) {
+            bool handled = false;
+            OnRegisteredMessage(message, wParam, lParam, &handled);
+            if (handled)
+                return 0;
+        }
+        break;
+    }
+    return CNewMDIFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+{
+    CZexWApp& app = TheApp();
+    if (message == app.msgCloseClient) {
+        closeRequested = true;
+        PostMessage(WM_CLOSE, 0, 0);
+        *handled = true;
+    } else if (message == app.msgStock || message == app.msgQueryTradeCode) {
+        const TraderStock named = ParseTraderStock(static_cast<uint64_t>(wParam));
+        m_traderPush = TraderPushState{};
+        m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
+        CStockDataMgr* table = StockTable();
+        if (named.codeValid && named.market >= 0 && table && table->GetStockByCode(named.code.c_str(), named.market)) {
+            if (QuoteHostOnline) {
+                m_traderPush.market = static_cast<uint8_t>(named.market);
+                std::snprintf(m_traderPush.code, sizeof m_traderPush.code, "%s", named.code.c_str());
+                m_traderPush.pushNow = false;
+            }
+            ::ShowStockInView(named.code.c_str(), named.market, false);
+        }
+        *handled = true;
+    } else if (message == kFirstStepFail) {
+        m_infoRetries = 0;
+        *handled = true;
+    } else if (message == kInfoDisconnect) {
+        // The library lost its host: a new connect, spread over a random pause on a timer rather than
+        // a sleep of the window's thread, at most ten times a run.
+        if (QuoteHostOnline && IsWindowVisible() && m_infoReconnects < kMaxInfoReconnects) {
+            ++m_infoReconnects;
+            std::srand(::GetTickCount());
+            SetTimer(TIMER_INFO_RECONNECT, static_cast<UINT>(std::rand() % 6 + 1) * 500, nullptr);
+        }
+        *handled = true;
+    } else if (message == kHqMineInfo) {
+        stock_mine_info* entries = nullptr;
+        const int count = INFO_GetHqMineInfo(&entries);
+        CStockDataMgr* table = StockTable();
+        for (int i = 0; entries && table && i < count && i < kInfoMineStocks; ++i) {
+            char code[7] = {};
+            std::memcpy(code, entries[i].code, 6);
+            const int index = table->GetStockIndex(code, entries[i].market);
+            if (index >= 0 && index < kInfoMineStocks)
+                m_infoMineMarks[index] = entries[i].count;
+        }
+    } else {
+        for (UINT forwarded : kToActiveViews) {
+            if (message != forwarded)
+                continue;
+            CView* view = ActiveView(this);
+            const int kind = view ? ClassifyView(view) : -1;
+            if (kind == VIEW_COM || kind == VIEW_COM2)
+                view->PostMessage(message, wParam, lParam);
+        }
+    }
+}
+
+BOOL CMainFrame::OnCopyData(CWnd* sender, COPYDATASTRUCT* data)
+{
+    std::string code;
+    if (!data || !ParseChangeCodeData(data->lpData, data->cbData, &code))
+        return static_cast<BOOL>(Default());
+    (void)sender;
+    CStockDataMgr* table = StockTable();
+    if (!code.empty() && table) {
+        for (int market = 0; market < 2; ++market)
+            if (table->GetStockByCode(code.c_str(), market)) {
+                ::ShowStockInView(code.c_str(), market, false);
+                break;
+            }
+    }
+    return TRUE;
+}
+
+void CMainFrame::OnClipboardMonitor()
+{
+    CStockDataMgr* table = StockTable();
+    if (!table)
+        return;
+    if (!m_clipboard)
+        m_clipboard = std::make_unique<CClipboardWatcher>(*table, static_cast<IClipboardStockSink&>(*this));
+    m_clipboard->Toggle(m_hWnd);
+}
+
+void CMainFrame::OnUpdateClipboardMonitor(CCmdUI* ui) { ui->SetCheck(m_clipboard && m_clipboard->IsWatching()); }
+
+void CMainFrame::ShowClipboardStocks(const std::vector<int>& stocks)
+{
+    // The stocks the text names: the first one is shown; the list goes to the batch dialog where there
+    // is one.
+    CStockDataMgr* table = StockTable();
+    const STOCKRECORD* stock = table && !stocks.empty() ? table->GetStockByIndex(stocks.front()) : nullptr;
+    if (stock) {
+        char code[7] = {};
+        std::memcpy(code, stock->code, 6);
+        ::ShowStockInView(code, stock->market, false);
+    }
+}
+
+LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int command = LOWORD(wParam);
+    CStockDataMgr* table = StockTable();
+    // The stock the outside library named before it posted.
+    char code[7] = {};
+    int market = -1;
+    if (const COutsideData* outside = InstalledOutsideData()) {
+        std::memcpy(code, outside->LastOutsideStock().code, 6);
+        market = outside->LastOutsideStock().market;
+    }
+    const bool known = table && market >= 0 && table->GetStockByCode(code, market);
+    switch (command) {
+    case 11:
+    case 12:
+        if (known)
+            ::ShowStockInView(code, market, command == 11);
+        break;
+    case 14:
+        // The list is the frame's to free, whatever becomes of it.
+        if (lParam)
+            FreeOutsideStockList(reinterpret_cast<OutsideStockList*>(lParam));
+        break;
+    case 18:
+        PostMessage(WM_COMMAND, 5400, 0);
+        break;
+    case 22:
+        m_traderPush = TraderPushState{};
+        m_traderPush.layout = 1;
+        m_traderPush.pushNow = false;
+        m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
+        if (known) {
+            if (QuoteHostOnline) {
+                m_traderPush.market = static_cast<uint8_t>(market);
+                std::memcpy(m_traderPush.code, code, sizeof code);
+            }
+            ::ShowStockInView(code, market, false);
+        }
+        break;
+    case 23:
+        if (lParam > 0 && lParam < 256)
+            PostMessage(WM_KEYDOWN, static_cast<WPARAM>(lParam), 0);
+        break;
+    case 24:
+        PostMessage(WM_COMMAND, 605, 0);
+        break;
+    case 26:
+    case 29:
+        if (m_assistBar.m_hWnd)
+            ShowControlBar(&m_assistBar, FALSE, FALSE);
+        if (CView* view = ActiveView(this))
+            view->SetFocus();
+        break;
+    case 27:
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        break;
+    case 30:
+        if (m_assistBar.m_hWnd)
+            m_assistBar.SetMaximized(!m_assistBar.IsMaximized());
+        break;
+    case 33:
+        ShowAssistPage(9);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,167 @@
+// The main frame of the running client, driven from outside as other programs drive it: its bars and
+// caption, WM_COPYDATA of several lengths, a trading program's "Stock", the boss key with its
+// one-second rule, an outside library's command, and "_CLOSECLIENT", which closes without a question.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/app/client_process.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+constexpr UINT kOutsideCommand = WM_USER + 5410;
+
+template <typename F>
+bool WaitUntil(F condition, DWORD milliseconds = 10000)
+{
+    const DWORD end = GetTickCount() + milliseconds;
+    while (!condition()) {
+        if (static_cast<int>(end - GetTickCount()) <= 0)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+LRESULT CopyData(HWND frame, size_t size, const char* text)
+{
+    std::vector<char> data(size, '\0');
+    std::memcpy(data.data(), text, std::min(size, std::strlen(text)));
+    COPYDATASTRUCT copy = {};
+    copy.cbData = static_cast<DWORD>(size);
+    copy.lpData = data.data();
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL, 10000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+// The frame answers a message at once.
+bool Responsive(HWND frame)
+{
+    DWORD_PTR result = 0;
+    const DWORD began = GetTickCount();
+    const bool answered = SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result) != 0;
+    return answered && GetTickCount() - began < 1000;
+}
+
+}  // namespace
+
+TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClose)
+{
+    const std::string home = fixture::MakeTempFolder("frame_window");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    const std::string user = fixture::UserFolderOf(home);
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
+              "[Other]\r\nOnlyOne=1\r\nPreName=岚峪晟\r\nShowVersoin=1\r\n"
+              "[Integrity]\r\nChatAreaNum=2\r\nChatAreaStr01=公告\r\nAreaType01=3\r\nChatAreaStr02=个股\r\nAreaType02=9\r\n"
+              "[VitalBtn]\r\nBtnNum=2\r\nBtnStr01=资讯\r\nBtnType01=1\r\nBtnStr02=外部\r\nBtnType02=0\r\n"
+              "BtnExecFile02=..\\outside.exe\r\n");
+    WriteText(user + "user.ini",
+              "[Other]\r\nbTreeShow=1\r\nbRestShow=1\r\nLastTreeSel=1\r\n[HOTKEY]\r\nBOSSKEY=1\r\nINFO=1\r\n");
+
+    Client client;
+    ASSERT_TRUE(client.Start(home));
+    HWND login = WaitForWindow(client.process.dwProcessId, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, 7001, 0);   // run offline
+    HWND frame = WaitForWindow(client.process.dwProcessId, "ZexW_MainFrame_Class", 90000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear";
+    ASSERT_TRUE(WaitUntil([&] { return FindControl(frame, 246) != nullptr; }));
+    Sleep(1000);
+
+    // The caption carries the version; both tab bars are there and shown.
+    char title[256] = "";
+    GetWindowTextA(frame, title, sizeof title);
+    EXPECT_NE(std::string(title).find(" V"), std::string::npos) << title;
+    HWND tree = FindControl(frame, 246);
+    HWND assist = FindControl(frame, 245);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(assist, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tree));
+    EXPECT_TRUE(IsWindowVisible(assist));
+    RECT frameRect, treeRect;
+    GetWindowRect(frame, &frameRect);
+    GetWindowRect(tree, &treeRect);
+    EXPECT_LT(treeRect.left - frameRect.left, 40) << "the function tree docks left";
+    RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(500);
+    EXPECT_TRUE(CaptureWindow(frame, "main_frame_bars"));
+
+    // WM_COPYDATA: 40 bytes are not ours; 41, 98 and 200 bytes are, whatever they name.
+    const char* changeCode = "XXXXXXXCommand=ChangeCode&CodeList=1600839&";
+    EXPECT_EQ(CopyData(frame, 40, changeCode), 0);
+    EXPECT_EQ(CopyData(frame, 41, changeCode), 1);
+    EXPECT_EQ(CopyData(frame, 98, changeCode), 1);
+    EXPECT_EQ(CopyData(frame, 200, changeCode), 1);
+    EXPECT_EQ(CopyData(frame, 200, "XXXXXXXCommand=Nothing"), 0);
+    EXPECT_TRUE(Responsive(frame));
+
+    // A trading program names a stock, and one that is not there.
+    const UINT stock = RegisterWindowMessageA("Stock");
+    PostMessageA(frame, stock, 6000001, 0);
+    PostMessageA(frame, stock, 9999, 0);
+    EXPECT_TRUE(Responsive(frame));
+
+    // The boss key hides the frame without a question (INFO set) and shows it again more than a second
+    // later (the one-second rule itself is a table test: a loaded machine may take a second between two
+    // messages); another hot key does nothing.
+    SendMessageA(frame, WM_HOTKEY, 1001, 0);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    SendMessageA(frame, WM_HOTKEY, 1002, 0);
+    EXPECT_FALSE(IsWindowVisible(frame));
+    Sleep(2100);
+    SendMessageA(frame, WM_HOTKEY, 1001, 0);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_TRUE(IsWindowVisible(tree));
+
+    // An outside library asks for the assist area to be hidden.
+    SendMessageA(frame, kOutsideCommand, 26, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(assist); }));
+    // Commands it does not know, and a key it names out of range, change nothing.
+    SendMessageA(frame, kOutsideCommand, 99, 0);
+    SendMessageA(frame, kOutsideCommand, 23, 100000);
+    EXPECT_TRUE(Responsive(frame));
+
+    // Offline, "连接行情主站" opens the login again in its reconnect mode (no offline button); Cancel leaves the
+    // client as it was. "连接资讯主站" asks for the quote host first.
+    PostMessageA(frame, WM_COMMAND, 33297, 0);
+    HWND again = WaitForWindow(client.process.dwProcessId, "#32770", 30000);
+    ASSERT_NE(again, nullptr) << "no login dialog for the reconnect";
+    ASSERT_NE(GetDlgItem(again, 7001), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(again, 7001)));
+    PostMessageA(again, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(again); }));
+    EXPECT_TRUE(Responsive(frame));
+    PostMessageA(frame, WM_COMMAND, 33305, 0);
+    HWND hint = WaitForWindow(client.process.dwProcessId, "#32770", 30000);
+    ASSERT_NE(hint, nullptr) << "no hint that the quote host comes first";
+    PostMessageA(hint, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hint); }));
+
+    // The arrangement commands never rearrange the windows.
+    SendMessageA(frame, WM_COMMAND, 57650, 0);
+    EXPECT_TRUE(Responsive(frame));
+
+    // The upgrade program's close: no question, the client ends and writes the bars' states.
+    PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
+    ASSERT_EQ(WaitForSingleObject(client.process.hProcess, 60000), WAIT_OBJECT_0) << "the client did not end";
+    DWORD code = 1;
+    GetExitCodeProcess(client.process.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    const std::string ini = ReadText(user + "user.ini");
+    EXPECT_NE(ini.find("bTreeShow=1"), std::string::npos);
+    EXPECT_NE(ini.find("bRestShow=0"), std::string::npos);
+    EXPECT_NE(ini.find("LastTreeSel=1"), std::string::npos);
+    fixture::RemoveFolder(home);
+}
