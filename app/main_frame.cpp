@@ -155,6 +155,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     SetWindowText(CaptionText().c_str());
 
     m_previousShell = AttachShellHost(this);
+    // The host links hand their answers to the answer window of the moment: from now on the frame.
+    m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
     MainFrameAlive = true;
     SendMessage(UM_INDEX_REQUEST, 0, 0);
     if (ConnectCfg.autoConnectIn && QuoteHostOnline)
@@ -296,6 +298,7 @@ void CMainFrame::OnClose()
         AttachShellHost(m_previousShell);
         m_previousShell = nullptr;
     }
+    ReleaseAnswerWindow();
     EnableWindow(FALSE);
     // 4. The bars' states go into the settings.
     if (IsWindowVisible())
@@ -321,6 +324,13 @@ void CMainFrame::OnClose()
     CNewMDIFrameWnd::OnClose();
 }
 
+void CMainFrame::ReleaseAnswerWindow()
+{
+    HWND self = m_hWnd;
+    AnswerWindow.compare_exchange_strong(self, m_previousAnswerWindow);
+    m_previousAnswerWindow = nullptr;
+}
+
 void CMainFrame::OnDestroy()
 {
     MainFrameAlive = false;
@@ -328,5 +338,6 @@ void CMainFrame::OnDestroy()
         AttachShellHost(m_previousShell);
         m_previousShell = nullptr;
     }
+    ReleaseAnswerWindow();
     CNewMDIFrameWnd::OnDestroy();
 }

@@ -264,6 +264,9 @@ private:
     std::unique_ptr<CAlertWatch> m_alerts;
     std::unique_ptr<CMovingInfoWnd> m_marquee;
     IShellHost* m_previousShell = nullptr;
+    HWND m_previousAnswerWindow = nullptr;
+    // The host links' answers stop coming to the frame (they go back to whoever had them before).
+    void ReleaseAnswerWindow();
     HICON m_trayIcon = nullptr;
     bool m_downloadRunning = false;
     bool m_reconnectAsked = false;

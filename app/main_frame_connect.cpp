@@ -84,7 +84,7 @@ void CMainFrame::OnConnectHost()
         return;
     bool loggedIn = false;
     try {
-        StartupLoginContext context{*codec, *station, state.user, state.taskbarAtBottom};
+        StartupLoginContext context{*codec, *station, state.user, state.userIni, state.taskbarAtBottom};
         loggedIn = RunReconnectLogin(context, m_reconnectAsked);
         m_reconnectAsked = false;
     } catch (...) {
@@ -182,7 +182,8 @@ void CMainFrame::ConnectInfoHostIfDue(bool limited)
 
 void CMainFrame::OnCommSettings()
 {
-    CConnectCfgDlg dialog(this);
+    ShellState& state = TheApp().State();
+    CConnectCfgDlg dialog(state.user, state.userIni, this);
     dialog.DoModal();
 }
 

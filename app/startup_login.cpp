@@ -79,15 +79,27 @@ std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniS
     return std::make_unique<CShellAccountHost>(client, user);
 }
 
-bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
+namespace {
+
+// The login dialog on the shell's services; startup 0 is the main frame's reconnect.
+bool RunLoginDialog(StartupLoginContext& context, int startup, bool autoConnect)
 {
     CShellAccountHost accountHost(context.userClient, context.user);
     LoginServices services{context.codec, context.userClient, accountHost, context.user, context.userIni,
                            context.taskbarAtBottom};
     CLoginDlg dialog(services);
+    if (!startup)
+        dialog.m_startup = 0;
+    dialog.m_autoConnect = autoConnect ? 1 : 0;
+    return dialog.DoModal() == IDOK;
+}
+
+}  // namespace
+
+bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
+{
     // Started again after an upgrade: connect at once.
-    dialog.m_autoConnect = restart ? 1 : 0;
-    if (dialog.DoModal() != IDOK)
+    if (!RunLoginDialog(context, 1, restart))
         return false;
     *offline = OfflineMode;
     return true;
@@ -95,11 +107,5 @@ bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
 
 bool RunReconnectLogin(StartupLoginContext& context, bool autoConnect)
 {
-    CShellAccountHost accountHost(context.userClient, context.user);
-    LoginServices services{context.codec, context.userClient, accountHost, context.user,
-                           context.taskbarAtBottom};
-    CLoginDlg dialog(services);
-    dialog.m_startup = 0;
-    dialog.m_autoConnect = autoConnect ? 1 : 0;
-    return dialog.DoModal() == IDOK;
+    return RunLoginDialog(context, 0, autoConnect);
 }
