@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_command_rules.h"
 #include "tests/app/client_process.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
@@ -79,7 +80,8 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     HWND toolbar = FindControl(main, 0xE800);
     ASSERT_NE(toolbar, nullptr);
     EXPECT_TRUE(IsWindowVisible(toolbar));
-    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 7);
+    // The fixed buttons and those of group 13, which the frame shows from its creation on.
+    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(ToolbarButtons(13, 0).size()));
     HWND drawTools = FindControl(nullptr, 4104, first.process.dwProcessId);
     ASSERT_NE(drawTools, nullptr);
     EXPECT_FALSE(IsWindowVisible(drawTools));

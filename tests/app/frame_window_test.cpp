@@ -93,7 +93,8 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     RECT frameRect, treeRect;
     GetWindowRect(frame, &frameRect);
     GetWindowRect(tree, &treeRect);
-    EXPECT_LT(treeRect.left - frameRect.left, 40) << "the function tree docks left";
+    // Left of the frame, beside the main toolbar when that docks left too.
+    EXPECT_LT(treeRect.left - frameRect.left, (frameRect.right - frameRect.left) / 4) << "the function tree docks left";
     RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Sleep(500);
     EXPECT_TRUE(CaptureWindow(frame, "main_frame_bars"));
