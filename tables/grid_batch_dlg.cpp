@@ -159,9 +159,10 @@ void CBatchOperateDlg::MarkTicked(int mark)
         Tell(mark == 0 ? "请在左边勾选需要取消标记的证券." : "请在左边勾选需要标记的证券.");
         return;
     }
+    // The main window and its views repaint with the new marks.
     if (CWnd* main = FwGetMainWnd())
         if (main->m_hWnd && main->m_hWnd != m_hWnd)
-            ::InvalidateRect(main->m_hWnd, nullptr, FALSE);
+            ::RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CBatchOperateDlg::ShowMarkMenu()

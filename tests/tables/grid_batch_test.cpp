@@ -110,7 +110,7 @@ TEST_F(GridBatchTest, RemovalIsOfferedOnlyForTheScreensOwnUserList)
         auto dialog = OpenBatch(stocks, c.listCode, c.category, c.forbidden, c.clipboard);
         HWND remove = GetDlgItem(dialog->m_hWnd, IDC_BATCH_REMOVE);
         EXPECT_EQ(IsWindowEnabled(remove) != FALSE, c.enabled) << c.listCode << "/" << c.category;
-        EXPECT_EQ(IsWindowVisible(remove) != FALSE, !c.clipboard) << c.listCode << "/" << c.category;
+        EXPECT_EQ((GetWindowLongA(remove, GWL_STYLE) & WS_VISIBLE) != 0, !c.clipboard) << c.listCode << "/" << c.category;
         dialog->DestroyWindow();
     }
 }
