@@ -17,6 +17,7 @@
 #include "framework/menu.h"
 #include "res/tables_dialogs_res.h"
 #include "tables/grid_batch_dlg.h"
+#include "tests/app/window_capture.h"
 #include "ui/drag_sources.h"
 #include "ui/new_menu.h"
 #include "units/unit_messages.h"
@@ -210,19 +211,29 @@ TEST_F(GridBatchTest, TickedStocksGoToTheChosenBlockOrLeaveTheList)
 
 namespace {
 
-// Closes the batch dialog the grid opens, after noting its rows and whether removal was offered.
+// Closes the batch dialog the grid opens, after noting its rows and whether removal was offered, ticking
+// two rows and keeping a picture of it (screens\grid_batch_dialog.bmp).
 struct BatchWatcher {
     static BatchWatcher* active;
     int rows = -1;
     bool removal = false;
-    UINT_PTR timer = 0;
+    int seen = 0;
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         HWND dialog = FindWindowA(nullptr, "批量操作本屏股票");
         if (!active || !dialog || !IsWindowVisible(dialog))
             return;
-        active->rows = ListView_GetItemCount(GetDlgItem(dialog, IDC_BATCH_LIST));
+        HWND list = GetDlgItem(dialog, IDC_BATCH_LIST);
+        if (active->seen++ == 0) {
+            for (int row : {0, 2})
+                ListView_SetItemState(list, row, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            return;
+        }
+        CaptureWindow(dialog, "grid_batch_dialog");
+        active->rows = ListView_GetItemCount(list);
         active->removal = IsWindowEnabled(GetDlgItem(dialog, IDC_BATCH_REMOVE)) != FALSE;
+        active = nullptr;
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
 };
@@ -236,9 +247,9 @@ TEST_F(GridBatchTest, TheGridOpensTheDialogOverThePageShown)
     ASSERT_EQ(Unit().RowCount(), 5);
     BatchWatcher watcher;
     BatchWatcher::active = &watcher;
-    watcher.timer = SetTimer(nullptr, 0, 50, &BatchWatcher::Tick);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, &BatchWatcher::Tick);
     SendMessageA(view->m_hWnd, WM_COMMAND, 7010, 0);
-    KillTimer(nullptr, watcher.timer);
+    KillTimer(nullptr, timer);
     BatchWatcher::active = nullptr;
     EXPECT_EQ(watcher.rows, std::min(Unit().RowCount(), Unit().VisibleRows()));
     EXPECT_TRUE(watcher.removal);
