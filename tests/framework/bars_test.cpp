@@ -78,46 +78,12 @@ CControlBar* g_overlayToolbar = nullptr;
 class OverlayDockBar : public CDockBar {
 public:
     OverlayDockBar() : CDockBar(FALSE) {}
-    LRESULT OnSizeParent(WPARAM, LPARAM lParam)
+    // Lays the bars out as every dock bar does, then gives the room back when it holds the overlay toolbar.
+    LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam)
     {
         auto* layout = reinterpret_cast<FwSizeParentParams*>(lParam);
         CRect saved(layout->rect);
-        DWORD style = RecalcDelayShow(layout);
-        if (!(style & WS_VISIBLE) || !(style & CBRS_ALIGN_ANY)) return 0;
-        DWORD mode = layout->bStretch ? LM_STRETCH : 0;
-        if ((m_dwStyle & CBRS_SIZE_DYNAMIC) && (m_dwStyle & CBRS_FLOATING))
-            mode |= LM_HORZ | LM_MRUWIDTH;
-        else if (style & CBRS_ORIENT_HORZ)
-            mode |= LM_HORZ | LM_HORZDOCK;
-        else
-            mode |= LM_VERTDOCK;
-        CSize size = CalcDynamicLayout(-1, mode);
-        CRect room(layout->rect);
-        size.cx = std::min(static_cast<int>(size.cx), room.Width());
-        size.cy = std::min(static_cast<int>(size.cy), room.Height());
-        CRect place = room;
-        if (style & CBRS_ORIENT_HORZ) {
-            layout->sizeTotal.cy += size.cy;
-            layout->sizeTotal.cx = std::max(layout->sizeTotal.cx, size.cx);
-            if (style & CBRS_ALIGN_TOP) {
-                layout->rect.top += size.cy;
-            } else if (style & CBRS_ALIGN_BOTTOM) {
-                place.top = room.bottom - size.cy;
-                layout->rect.bottom -= size.cy;
-            }
-        } else {
-            layout->sizeTotal.cx += size.cx;
-            layout->sizeTotal.cy = std::max(layout->sizeTotal.cy, size.cy);
-            if (style & CBRS_ALIGN_LEFT) {
-                layout->rect.left += size.cx;
-            } else if (style & CBRS_ALIGN_RIGHT) {
-                place.left = room.right - size.cx;
-                layout->rect.right -= size.cx;
-            }
-        }
-        place.right = place.left + size.cx;
-        place.bottom = place.top + size.cy;
-        if (layout->hDWP) FwRepositionWindow(layout, m_hWnd, &place);
+        CControlBar::OnSizeParent(wParam, lParam);
         if (g_overlayToolbar && g_overlayToolbar->m_pDockBar == this) layout->rect = saved;
         return 0;
     }
