@@ -45,8 +45,6 @@ std::string FormatDiskLine(const char* format, int drive, bool queried, double f
     return text;
 }
 
-CCreditsDlg::CCreditsDlg() : CDialog(IDD_CREDITS) {}
-
 FW_BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     FW_ON_WM_PAINT()
     FW_ON_WM_TIMER()

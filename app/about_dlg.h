@@ -8,13 +8,9 @@
 
 #include <string>
 
+#include "app/credits_dlg.h"
 #include "framework/framework.h"
 #include "ui/lists.h"
-
-class CCreditsDlg : public CDialog {
-public:
-    CCreditsDlg();
-};
 
 class CAboutDlg : public CDialog {
 public:

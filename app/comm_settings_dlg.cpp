@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/login_dlg.h"
+#include "app/user_settings.h"
 #include "core/message_box.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
@@ -127,7 +128,10 @@ FW_BEGIN_MESSAGE_MAP(CConnectCfgDlg, CDialog)
     FW_ON_BN_CLICKED(IDC_CFG_TEST_PROXY, OnTestProxy)
 FW_END_MESSAGE_MAP()
 
-CConnectCfgDlg::CConnectCfgDlg(CWnd* parent) : CDialog(IDD_CONNECT_CFG, parent) {}
+CConnectCfgDlg::CConnectCfgDlg(UserIniSettings& user, CIniDocument& userIni, CWnd* parent)
+    : CDialog(IDD_CONNECT_CFG, parent), m_user(user), m_userIni(userIni)
+{
+}
 
 void CConnectCfgDlg::StoreEntry(HostTable& table, int index, const std::string& name, const std::string& address,
                                 int port)
@@ -167,8 +171,7 @@ BOOL CConnectCfgDlg::OnInitDialog()
     ::CheckDlgButton(m_hWnd, IDC_CFG_AUTO_INFO, c.autoConnectIn ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(m_hWnd, IDC_CFG_FASTEST, UserSettings.fastestHost ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(m_hWnd, IDC_CFG_AUTO_PWMC, c.autoConnectPwmc ? BST_CHECKED : BST_UNCHECKED);
-    const int useDs = ReadProfileInt(ConfigPaths.UserFile("user.ini"), "Other", "UseDS", 0);
-    ::CheckDlgButton(m_hWnd, IDC_CFG_USE_DS, useDs ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_hWnd, IDC_CFG_USE_DS, m_user.useDS ? BST_CHECKED : BST_UNCHECKED);
 
     // 2-3. The three lists.
     LoadHostTable(&m_hosts[0], &m_hosts[1], &m_hosts[2], nullptr, true, ConfigPaths.HomeFile("connect.cfg"));
@@ -345,10 +348,8 @@ void CConnectCfgDlg::OnOK()
     c.autoConnectPwmc = Checked(IDC_CFG_AUTO_PWMC);
     UserSettings.fastestHost = Checked(IDC_CFG_FASTEST);
     CurrentLogin.useExtMarkets = Checked(IDC_CFG_USE_DS);
+    SetCommSettings(m_userIni, m_user, CurrentLogin.useExtMarkets, UserSettings.fastestHost != 0);
 
-    const std::string user = ConfigPaths.UserFile("user.ini");
-    WriteProfileInt(user, "Other", "UseDS", CurrentLogin.useExtMarkets ? 1 : 0);
-    WriteProfileInt(user, "Other", "NLB", UserSettings.fastestHost ? 1 : 0);
     const std::string cfg = ConfigPaths.HomeFile("connect.cfg");
     const ProxySettings& p = CurrentProxySettings;
     WriteProfileInt(cfg, "PROXY", "HasProxy", p.HasProxy ? 1 : 0);

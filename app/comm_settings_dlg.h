@@ -26,10 +26,15 @@ public:
     void OnOK() override;
 };
 
+class CIniDocument;
+struct UserIniSettings;
+
 class CConnectCfgDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CConnectCfgDlg(CWnd* parent = nullptr);
+    // The extended-market wish and the fastest-host search are the shell's settings of "user.ini"
+    // (user, written from userIni at close); the rest goes to "connect.cfg" at OK.
+    CConnectCfgDlg(UserIniSettings& user, CIniDocument& userIni, CWnd* parent = nullptr);
 
     // Runs the host editor; tests replace it to answer for the user.
     virtual int RunHostEditor(CHostEditDlg& editor) { return static_cast<int>(editor.DoModal()); }
@@ -46,6 +51,8 @@ public:
     static std::string RowText(const HostTable& table, int index);
 
 private:
+    UserIniSettings& m_user;
+    CIniDocument& m_userIni;
     void FillList(int which);
     void UpdateProxyControls();
     void OnProxyType();

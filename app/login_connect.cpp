@@ -23,7 +23,6 @@
 #include "net/user_client.h"
 #include "res/login_dialogs_res.h"
 #include "ui/ui_helpers.h"
-#include "ui/ui_helpers.h"
 #include "ui/account_dialogs.h"
 
 namespace {
@@ -226,9 +225,11 @@ int CLoginDlg::VerifyUser()
         if (verify.DoModal() != IDOK)
             return 0;
         SetStatusText("正在初始化安全代理...");
+        // Status 0 is the station's refusal (its text is the error): a refused account is no user.
         int status = 0;
         if (station.VerifyTradeAccount(verify.m_branchId.c_str(), verify.m_accountType, verify.m_account.c_str(),
-                                       verify.m_tradePassword.c_str(), &status) != 1) {
+                                       verify.m_tradePassword.c_str(), &status) != 1 ||
+            status == 0) {
             SetStatusText(station.GetLastErrorText().c_str());
             return 0;
         }

@@ -404,7 +404,7 @@ void CLoginDlg::OnSettings()
         m_progress.SetPos(0);
     }
     SaveHostTable(&QuoteHostTable, nullptr, nullptr, nullptr, true, ConfigPaths.HomeFile("connect.cfg"));
-    CConnectCfgDlg dialog(this);
+    CConnectCfgDlg dialog(m_services.user, m_services.userIni, this);
     if (dialog.DoModal() != IDOK)
         return;
     FillHostList();

@@ -21,6 +21,7 @@
 class CHostCodec;
 class CUserClient;
 class IAccountHost;
+class CIniDocument;
 struct UserIniSettings;
 
 // Messages of the dialog.
@@ -54,6 +55,7 @@ struct LoginServices {
     CUserClient& userClient;
     IAccountHost& accountHost;
     UserIniSettings& user;   // "user.ini": the login mode and the extended-market wish
+    CIniDocument& userIni;   // "user.ini" as read, written back at close with the settings
     bool& taskbarAtBottom;   // set by a start-up login, for the main frame
 };
 

@@ -9,6 +9,9 @@
 #include "app/login_dlg.h"
 #include "app/startup_rules.h"
 #include "app/user_settings.h"
+#include "net/config_folders.h"
+#include "net/connect_cfg.h"
+#include "net/profile_io.h"
 
 namespace {
 
@@ -40,6 +43,14 @@ void LoadLoginSettings(const UserIniSettings& user)
 void SaveLoginSettings(UserIniSettings& user)
 {
     user.lastLoginType = CurrentLogin.mode;
+    user.nlb = UserSettings.fastestHost != 0;
+}
+
+void RecordRegisteredUser(UserIniSettings& user, const std::string& name)
+{
+    ConnectCfg.userName = name;
+    WriteProfileText(ConfigPaths.HomeFile("connect.cfg"), "USER", "UserName", name);
+    user.lastLoginType = 1;
 }
 
 std::string ReadSavedPassword(const std::string& productName)

@@ -13,8 +13,11 @@ struct UserIniSettings;
 
 // [Other] LastLoginType and UseDS of the user's settings into CurrentLogin.
 void LoadLoginSettings(const UserIniSettings& user);
-// [Other] LastLoginType from CurrentLogin.
+// [Other] LastLoginType from CurrentLogin and NLB from the fastest-host flag.
 void SaveLoginSettings(UserIniSettings& user);
+// A user registered while the client runs: the name becomes connect.cfg [USER] UserName at once and
+// the next login is a registered one ([Other] LastLoginType 1, written with the settings at close).
+void RecordRegisteredUser(UserIniSettings& user, const std::string& name);
 
 // Empty when nothing is stored or it cannot be read back by this Windows user.
 std::string ReadSavedPassword(const std::string& productName);

@@ -5,9 +5,12 @@
 
 #include "app/app_res.h"
 #include "app/command_ids.h"
+#include "app/marquee_wnd.h"
+#include "app/radar_watch.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
+#include "net/connect_cfg.h"
 #include "net/host_connection.h"
 
 FW_IMPLEMENT_DYNAMIC(CMainFrame, CNewMDIFrameWnd)
@@ -25,6 +28,7 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_MESSAGE(UM_DS_ERROR, OnDsError)
     FW_ON_MESSAGE(UM_START_RECONNECT_TIMER, OnStartReconnectTimer)
     FW_ON_COMMAND(kDisconnectHostCommand, OnDisconnectHost)
+    FW_ON_COMMAND(kMarqueeCommand, OnToggleMarquee)
 FW_END_MESSAGE_MAP()
 
 namespace {
@@ -60,7 +64,10 @@ UINT DockBarOf(DWORD alignment)
 
 }  // namespace
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame()
+    : m_alerts(std::make_unique<CAlertWatch>(TheApp().State().columns, TheApp().State().user))
+{
+}
 
 CMainFrame::~CMainFrame() = default;
 
@@ -120,6 +127,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
 
     m_previousShell = AttachShellHost(this);
     MainFrameAlive = true;
+    if (user.hasMovingInfo || ConnectCfg.alwaysMovingInfo)
+        PostMessage(WM_COMMAND, kMarqueeCommand, 0);
     return 0;
 }
 

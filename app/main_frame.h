@@ -32,6 +32,9 @@ enum MainFrameTimer : UINT_PTR {
     TIMER_RECONNECT_DELAY = 12,   // the delay before a full login again (the GUI thread never sleeps)
     TIMER_AUTO_HIDE = 27,
 };
+class CAlertWatch;
+class CMovingInfoWnd;
+
 constexpr UINT UM_INDEX_REQUEST = WM_USER + 3022;
 constexpr UINT UM_SET_TOOLBAR_GROUP = WM_USER + 4113;
 constexpr UINT kDrawToolsBarId = 4104;
@@ -64,6 +67,11 @@ public:
     CMyStatusBar* StatusBar() { return m_status.get(); }
     StatusBarState& StatusState() { return m_statusState; }
     FrameSupervision& Supervision() { return m_supervision; }
+    // The market radar and the conditional alerts (app/radar_watch.h).
+    CAlertWatch& Alerts() { return *m_alerts; }
+    // Command 33334: the marquee is created on first use, then shown and hidden (app/marquee_wnd.h).
+    void OnToggleMarquee();
+    CMovingInfoWnd* Marquee() { return m_marquee.get(); }
     void InvalidateStatusPanes();
     // Runs the full login again once the delay has passed (only while offline and alive).
     void Reconnect();
@@ -127,6 +135,8 @@ private:
     std::unique_ptr<CMyStatusBar> m_status;
     CMyToolBar m_drawBar;
     FrameSupervision m_supervision;
+    std::unique_ptr<CAlertWatch> m_alerts;
+    std::unique_ptr<CMovingInfoWnd> m_marquee;
     IShellHost* m_previousShell = nullptr;
     HICON m_trayIcon = nullptr;
     bool m_downloadRunning = false;

@@ -1,6 +1,7 @@
 // Host answers: every complete answer reaches the frame first; the owner id in the echoed request id
 // says who asked. The frame keeps its own polls' answers and passes the others on.
 #include "app/main_frame.h"
+#include "app/radar_watch.h"
 
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
@@ -86,6 +87,9 @@ void CMainFrame::HandleOwnAnswer(int kind)
         InvalidateStatusPanes();
         break;
     }
+    case 43:
+        m_alerts->OnQuoteAnswer(*codec);
+        break;
     default:
         break;
     }

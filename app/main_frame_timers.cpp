@@ -5,6 +5,8 @@
 
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/marquee_wnd.h"
+#include "app/radar_watch.h"
 #include "app/window_ids.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -97,8 +99,24 @@ void CMainFrame::OnTimer(UINT_PTR id)
         }
         break;
     case TIMER_SELF_SELECT:
+        if (online && m_marquee && m_marquee->IsWindowVisible())
+            if (CHostCodec* codec = FrameCodec()) {
+                QuoteKey keys[kMarqueeMaxStocks];
+                if (const int count = CMovingInfoWnd::SelfSelectPollKeys(keys)) {
+                    TagFrameRequest(*codec, 43, 2);
+                    codec->RequestQuoteList(keys, count);
+                }
+            }
+        break;
     case TIMER_RADAR:
-        // The marquee, the market radar and the conditional alerts poll through these; none is on.
+        if (online && !m_downloadRunning && !FrameIdle())
+            if (CHostCodec* codec = FrameCodec()) {
+                QuoteKey keys[kScanSliceSize];
+                if (const int count = m_alerts->NextPollKeys(m_supervision, IsInTradingHours() != 0, keys)) {
+                    TagFrameRequest(*codec, 43, 2);
+                    codec->RequestQuoteList(keys, count);
+                }
+            }
         break;
     case TIMER_RECONNECT_ONCE:
         KillTimer(TIMER_RECONNECT_ONCE);

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "app/login_dlg.h"
+#include "app/startup_shell.h"
 #include "app/user_settings.h"
 #include "net/connect_cfg.h"
+#include "net/host_connection.h"
 #include "ui/account_dialogs.h"
 
 namespace {
@@ -49,10 +51,33 @@ private:
 
 }  // namespace
 
+bool CStartupShell::LoginConnecting()
+{
+    return CLoginDlg::ConnectSequenceRunning();
+}
+
+bool CStartupShell::TakesAnswers()
+{
+    return AnswerWindow.load() != nullptr;
+}
+
+// Sent, not posted: the answer buffer stays the receive thread's until the window has read it.
+void CStartupShell::DeliverAnswer(int kind)
+{
+    if (HWND window = AnswerWindow.load())
+        ::SendMessageA(window, UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0);
+}
+
+void CStartupShell::DeliverHostError(int, const char* text)
+{
+    if (HWND window = AnswerWindow.load())
+        ::SendMessageA(window, UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
+}
+
 bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
 {
     CShellAccountHost accountHost(context.userClient, context.user);
-    LoginServices services{context.codec, context.userClient, accountHost, context.user,
+    LoginServices services{context.codec, context.userClient, accountHost, context.user, context.userIni,
                            context.taskbarAtBottom};
     CLoginDlg dialog(services);
     // Started again after an upgrade: connect at once.

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "app/upgrade_prompt.h"
+#include "core/app_state.h"
 #include "net/host_codec.h"
 #include "tools/console_shell.h"
 
@@ -20,13 +22,26 @@ public:
     int RunAddStocksToBlockDialog(const short*, int) override { return IDCANCEL; }
     bool UseAutoConnect() override { return useAutoConnect; }
     void SetUseAutoConnect(bool on) override { useAutoConnect = on; }
+    // The host connections report to this shell for the whole run: their answers and refusals go to
+    // the answer window of the moment (the login dialog while it runs), and the login's connect
+    // sequence is what LoginConnecting tells (app/startup_login.cpp).
+    bool LoginConnecting() override;
+    bool TakesAnswers() override;
+    void DeliverAnswer(int kind) override;
+    void DeliverHostError(int kind, const char* text) override;
 
     // IHostCodecShell
     void ShowMessage(const char* text) override { ::MessageBoxA(nullptr, text, "", MB_OK | MB_ICONSTOP); }
-    bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return false; }
+    // The login answer's upgrade announcement: kept for the prompt and written to "needhoist.dat".
+    bool WritePendingUpgrade(const PendingUpgradeRecord& record) override
+    {
+        pendingUpgrade = record;
+        return ::WritePendingUpgrade(UserFolder, record);
+    }
     void ShowHostPage(const char*) override {}
     bool InfoLengthSettingOn() override { return false; }
     void SetReportPeriod(int) override {}
 
     bool useAutoConnect = true;
+    PendingUpgradeRecord pendingUpgrade = {};
 };

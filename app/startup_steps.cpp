@@ -89,6 +89,9 @@ int CZexWApp::InitGlobals()
     msgQueryTradeCode = ::RegisterWindowMessageA("Query_Trade_Stock_Code");
     msgRefreshAllHq = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
     msgCloseClient = ::RegisterWindowMessageA("_CLOSECLIENT");
+    m_trading.SetFolders(HomeFolder, "");
+    m_trading.LoadZuzuzo();
+    m_state.advancedQuotes = m_trading.LoadDudEr() != 0;
     return 1;
 }
 
@@ -144,6 +147,7 @@ void CZexWApp::PrepareUserFolder()
     ConfigPaths.user = folder;
     for (const char* sub : {"blocknew", "Zedozo", "cache", "zst_cache", "Ycinfo", "PAD"})
         ::CreateDirectoryA((folder + sub).c_str(), nullptr);
+    m_trading.SetFolders(HomeFolder, folder);
 }
 
 void CZexWApp::StartupFileMaintenance()

@@ -442,6 +442,13 @@ void FillGridOptions(const UserIniSettings& user, bool littleFlux, GridOptions& 
     out.infoMarks = user.showHqMine;
 }
 
+void SetCommSettings(CIniDocument& ini, UserIniSettings& user, bool useDS, bool fastestHost)
+{
+    user.useDS = useDS;
+    user.nlb = fastestHost;
+    ini.SetInt("Other", "UseDS", useDS ? 1 : 0);
+}
+
 // ----- "Zexw.ini" -----
 
 namespace {

@@ -186,6 +186,10 @@ void SaveUserIni(CIniDocument& ini, const UserIniSettings& user, const AppState&
 // The quote tables' options from the loaded settings; littleFlux is connect.cfg's LittleFluxVersion.
 // What the settings do not hold (the edition's wide names) stays as it is.
 void FillGridOptions(const UserIniSettings& user, bool littleFlux, GridOptions& out);
+// The communication settings' choices: the extended-market wish (UseDS) and the fastest-host search
+// (NLB). SaveUserIni does not write UseDS back, so the choice is set in the document too; both reach
+// the file with the rest of the settings.
+void SetCommSettings(CIniDocument& ini, UserIniSettings& user, bool useDS, bool fastestHost);
 
 // ----- "Zexw.ini" -----
 

@@ -8,8 +8,11 @@
 #include <cstring>
 
 #include "app/about_dlg.h"
+#include "app/tip_dlg.h"
 #include "app/app_res.h"
+#include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/notice_dlg.h"
 #include "app/shell_files.h"
 #include "app/splash_wnd.h"
 #include "app/startup_login.h"
@@ -32,7 +35,9 @@
 #include "tables/grid_options.h"
 #include "tables/grid_view.h"
 #include "ui/draw_tools.h"
+#include "ui/flat_look.h"
 #include "ui/menu_theme.h"
+#include "units/com_view2.h"
 #include "ui/views_by_name.h"
 
 namespace {
@@ -58,6 +63,11 @@ FW_BEGIN_MESSAGE_MAP(CZexWApp, CWinApp)
     FW_ON_COMMAND(ID_FILE_NEW, OnFileNew)
     FW_ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     FW_ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+    FW_ON_COMMAND(kUpgradeCommand, OnUpgrade)
+    FW_ON_COMMAND(kTradeCommand, OnTradeCommand)
+    FW_ON_COMMAND(kCalculatorCommand, OnCalculator)
+    FW_ON_COMMAND(kTipCommand, OnTipOfTheDay)
+    FW_ON_COMMAND(kConnectInfoCommand, OnConnectInfo)
 FW_END_MESSAGE_MAP()
 
 CZexWApp::CZexWApp() : CWinApp(kProductTitle) { (void)kInfoMessages; }
@@ -113,6 +123,8 @@ BOOL CZexWApp::InitInstance()
     PriceAlertCount = m_state.columns.priceAlertCount;
     m_state.schemes = LoadSchemeFile(UserFolder, m_state.switches.nelkStyle);
 
+    if (m_state.user.classXP)
+        EnableFlatLook(nullptr, 1);
     LoadBlockCfgFile(UserFolder, BlockCfg);
     ApplyScheme();
     LoadDrawnLines();
@@ -129,7 +141,7 @@ BOOL CZexWApp::InitInstance()
     bool offline = false;
     bool loggedIn = false;
     try {
-        StartupLoginContext login{*m_codec, *m_userClient, m_state.user, m_state.taskbarAtBottom};
+        StartupLoginContext login{*m_codec, *m_userClient, m_state.user, m_state.userIni, m_state.taskbarAtBottom};
         loggedIn = RunStartupLogin(login, m_state.restart, &offline);
     } catch (...) {
         ShowMessageBox(nullptr, "未知错误，请重新连接!", MBX_EXCLAMATION);
@@ -178,8 +190,7 @@ BOOL CZexWApp::InitInstance()
     if (!CreateMainFrame())
         return FALSE;
     OpenFirstViews();
-    if (!OfflineMode)
-        ShowUrgentNotice();
+    RunStartPrompts();
 
     m_pMainWnd->SetActiveWindow();
     SetMenuTheme(MenuThemeFor(m_state.user.menuMode, m_state.user.extendXPStyle));
@@ -190,10 +201,18 @@ BOOL CZexWApp::PreTranslateMessage(MSG* msg)
 {
     if (PreTranslateAppMessage(msg))
         return TRUE;
-    return CWinApp::PreTranslateMessage(msg);
+    if (CWinApp::PreTranslateMessage(msg))
+        return TRUE;
+    return m_trading.FilterMessage(msg) ? TRUE : FALSE;
 }
 
-BOOL CZexWApp::OnIdle(LONG count) { return CWinApp::OnIdle(count); }
+BOOL CZexWApp::OnIdle(LONG count)
+{
+    if (CWinApp::OnIdle(count))
+        return TRUE;
+    m_trading.ProcessIdle();
+    return FALSE;
+}
 
 void CZexWApp::SaveAtClose()
 {
@@ -209,6 +228,7 @@ void CZexWApp::SaveAtClose()
         SaveColumnFiles(UserFolder, m_state.columns, report);
     }
     report.Report(m_shell);
+    m_trading.StopAdvancedQuotes();
 }
 
 int CZexWApp::ExitInstance()
@@ -243,6 +263,7 @@ int CZexWApp::ExitInstance()
     m_userClient.reset();
     PriceAlertList = nullptr;
     PriceAlertCount = 0;
+    m_trading.FreeAll();
     if (m_oleStarted)
         ::OleUninitialize();
     AttachShellHost(m_previousShell);
@@ -279,6 +300,7 @@ bool CZexWApp::CreateMainFrame()
         return false;
     }
     m_pMainWnd = frame;
+    m_trading.StartAdvancedQuotes(frame);
     m_sharedMenu = frame->m_hMenuDefault;
     for (CDocTemplate* t : m_templates)
         if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
@@ -292,8 +314,8 @@ bool CZexWApp::CreateMainFrame()
 void CZexWApp::OpenFirstViews()
 {
     ViewsOfTheList views;
-    // The layout list of the "PAD" folder is not read yet: no start layout is found.
-    const bool layoutFound = false;
+    const bool layoutFound = m_state.user.userDefCudPad[0] &&
+        units::FindPadByName(units::LoadPadList(UserFolder), m_state.user.userDefCudPad) >= 0;
     const char* first = ChooseFirstView(m_state.switches.hasCustomPad, layoutFound);
     m_state.customStartLayout = std::strcmp(first, "Com2") == 0;
     auto rememberActive = [this]() -> HWND {
@@ -317,7 +339,9 @@ void CZexWApp::ShowUrgentNotice()
     UrgentNotice notice;
     if (!ReadWholeFile(std::string(UserFolder) + "urgent.dat", &bytes) || !ParseUrgentNotice(bytes, TodayDate, &notice))
         return;
-    // The notice dialog of the shell dialogs shows it with its end date; until it lands, a message box.
-    std::string text = notice.title + "\n\n" + notice.text;
-    m_shell.ShowMessage(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, text.c_str(), "紧急通告", MB_OK | MB_ICONINFORMATION);
+    CNoticeDlg dlg(m_pMainWnd);
+    dlg.text = notice.text;
+    dlg.title = notice.title;
+    dlg.endDate = notice.endDate;
+    dlg.DoModal();
 }

@@ -12,6 +12,9 @@
 #include "app/column_files.h"
 #include "app/config_sources.h"
 #include "app/startup_shell.h"
+#include "app/trading_dlg.h"
+#include "app/trading_modules.h"
+#include "app/upgrade_prompt.h"
 #include "app/user_settings.h"
 #include "framework/framework.h"
 
@@ -54,12 +57,13 @@ struct ShellState {
     WebLinkList webLinks[2];
 
     bool customStartLayout = false;
+    bool advancedQuotes = false;        // Duder.dll bound with all its entries
     bool drawnLinesLoaded = false;      // Line.dat was read: only then is it written at exit
     bool columnsLoaded = false;
     bool settingsLoaded = false;
 };
 
-class CZexWApp : public CWinApp {
+class CZexWApp : public CWinApp, public IUpgradeActions {
 public:
     CZexWApp();
     ~CZexWApp() override;
@@ -70,6 +74,17 @@ public:
     BOOL OnIdle(LONG count) override;
 
     void OnAppAbout();
+    // Menu commands the frame leaves to the application: the upgrade (33296), trading (33029), the
+    // calculator (33252), the tip of the day (182) and the connection status (33299).
+    void OnUpgrade();
+    void OnTradeCommand();
+    void OnCalculator();
+    void OnTipOfTheDay();
+    void OnConnectInfo();
+
+    // IUpgradeActions
+    bool StartUpgrade() override;
+    void CloseClientQuietly() override;
 
     // The main frame's close handling: empties and locks the view list, writes "user.ini" and the
     // column and alert files; a file that could not be written is told to the user once.
@@ -79,6 +94,7 @@ public:
     CStartupShell& StartupShell() { return m_shell; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
+    CTradeModules& Trading() { return m_trading; }
     bool RefusedStart() const { return m_refusedStart != 0; }
 
     // Registered window messages.
@@ -101,6 +117,7 @@ private:
     bool CreateMainFrame();
     void OpenFirstViews();
     void ShowUrgentNotice();
+    void RunStartPrompts();
 
     CStartupShell m_shell;
     IShellHost* m_previousShell = nullptr;
@@ -110,6 +127,8 @@ private:
     CDocTemplate* m_templates[12] = {};
     HMENU m_sharedMenu = nullptr;
     bool m_oleStarted = false;
+    CShellTradeHost m_tradeHost;
+    CTradeModules m_trading{"", "", m_tradeHost};
 
     std::unique_ptr<CHostConnection> m_quoteConnection;
     std::unique_ptr<CHostConnection> m_extConnection;

@@ -37,14 +37,6 @@ CSize TextExtent(CDC* dc, const char* text, int length)
 
 }  // namespace
 
-bool IsNoData(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits == CALC_NODATA_BITS;
-}
-
-bool IsNoData(int32_t value) { return static_cast<uint32_t>(value) == CALC_NODATA_BITS; }
 
 DrawToolsSettings DefaultDrawToolsSettings()
 {
@@ -429,8 +421,8 @@ int DrawValueRows(CDC* dc, int width, int bottom, int top, int count, const Valu
         label[sizeof row.label] = '\0';
         if (label[0]) tools.TextOutFmt(dc, x, y, textColor, "%s", label);
         const int vx = x + 40;
-        const bool floatBlank = IsNoData(row.value);
-        const bool intBlank = IsNoData(row.intValue);
+        const bool floatBlank = IsCalcNoData(row.value);
+        const bool intBlank = static_cast<uint32_t>(row.intValue) == CALC_NODATA_BITS;
         switch (row.kind) {
         case 1:
             if (!floatBlank) tools.DrawPrice(dc, vx, y, row.value, referencePrice, decimalsCode, field, 0);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "framework/gdi.h"
+#include "libs/ZCalc/calc_records.h"
 
 // The colours of the current colour scheme: 0 background, 1 axes and frames, 2 axis text, 3 rising, 4 falling
 // candles, 5 level, 6 falling text, 8 other lines, 9 chart text, 10 highlight background, 12-14 indicator
@@ -41,10 +42,7 @@ struct DrawToolsSettings {
 // tests that have no settings of their own yet).
 DrawToolsSettings DefaultDrawToolsSettings();
 
-// Bit pattern of a value that has no data: such values are left blank.
-constexpr uint32_t CALC_NODATA_BITS = 0xF8F8F8F8u;
-bool IsNoData(float value);
-bool IsNoData(int32_t value);
+// Values whose bits are the engine's no-value marker (CALC_NODATA_BITS) are left blank.
 
 // One row half of DrawValueRows.
 #pragma pack(push, 1)

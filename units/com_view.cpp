@@ -32,18 +32,6 @@ constexpr TabText kExtraTabs[5] = {
     {"行业", "行业成额排名,行业内成交金额前5位个股"},
 };
 
-struct IndexShortcut {
-    const char* code;
-    int market;
-    int zstStyle;   // -1 unchanged
-};
-constexpr IndexShortcut kIndexShortcuts[19] = {
-    {"000010", 1, -1}, {"999999", 1, -1}, {"999998", 1, -1}, {"999997", 1, -1}, {"999999", 1, 2},
-    {"999999", 1, 1},  {"399004", 0, -1}, {"399001", 0, -1}, {"399106", 0, -1}, {"399107", 0, -1},
-    {"399108", 0, -1}, {"399106", 0, 2},  {"399106", 0, 1},  {"000016", 1, -1}, {"000011", 1, -1},
-    {"000017", 1, -1}, {"399101", 0, -1}, {"000015", 1, -1}, {"399300", 0, -1},
-};
-
 bool IsChartPage(int page) { return page == 1 || page == 2; }
 bool IsMultiPage(int page) { return page == 7 || page == 8; }
 
@@ -112,8 +100,9 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONDBLCLK: {
         const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const int slot = UnitAtPoint(m_units, p);
         if (message == WM_LBUTTONDOWN) ::SetFocus(m_hWnd);
+        if (OnOwnMouse(message, p)) return 0;
+        const int slot = UnitAtPoint(m_units, p);
         if (slot >= 0 && message == WM_LBUTTONDOWN && IsMultiPage(m_parts.page)) SelectCell(slot);
         if (message == WM_LBUTTONDBLCLK) {
             const int before = m_pageCode;
@@ -352,7 +341,7 @@ void CComView::UpdateTitleAndHistory() {
 int CComView::HandleFuncCode(int funcCode) {
     CStockDataMgr& table = m_session.StockData();
     if (funcCode >= 101 && funcCode <= 119) {
-        const IndexShortcut& s = kIndexShortcuts[funcCode - 101];
+        const IndexShortcut& s = *FindIndexShortcut(funcCode);
         const uint16_t index = table.GetStockIndex(s.code, s.market);
         if (index != NO_STOCK) m_stock = index;
         if (s.zstStyle >= 0) m_zstStyle = s.zstStyle;

@@ -98,9 +98,16 @@ public:
     CShapedTabBar& SideTabs() { return m_sideTabs; }
     CShapedTabBar& ExtraTabs() { return m_extraTabs; }
 
+    int SideWidth() const { return m_options.fixedWidth; }
+    int TenLevelWidth() const { return m_options.fixedWidth2; }
+
 private:
     void DeleteUnits();
     PageGeometry Geometry() const;
+    // The side edges, the corner button and the right-button menus (com_view_mouse.cpp); true when the
+    // message was the view's own.
+    bool OnOwnMouse(UINT message, POINT p);
+    void DrawEdgeLine(int x);
     void PlaceTabBars();
     void UpdateTitleAndHistory();
     void NotifyFrameMode();
@@ -136,6 +143,8 @@ private:
     std::string m_title;
     CShapedTabBar m_sideTabs;
     CShapedTabBar m_extraTabs;
+    SideEdge m_edgeDrag = kNoEdge;
+    int m_edgeX = 0;
 };
 
 }  // namespace units

@@ -35,8 +35,12 @@ int ContentCodeOfMenuId(unsigned id) {
     return -1;
 }
 
-CComView2::CComView2(CMarketSession& session, const ComView2Options& options)
-    : m_session(session), m_options(options) {
+CComView2::CComView2(CMarketSession& session, const ComView2Options& options, ILayoutShell& shell)
+    : m_session(session), m_options(options), m_shell(shell) {
+    LookUpIndexes();
+}
+
+void CComView2::LookUpIndexes() {
     CStockDataMgr& table = m_session.StockData();
     const uint16_t sh = table.GetStockIndex("999999", 1);
     const uint16_t sz = table.GetStockIndex("399001", 0);

@@ -23,6 +23,29 @@ struct ComView2Options {
 
 constexpr int kBlankLayoutPos = 1208;
 
+// WM_USER+5633 to the view: wParam the layout's position in the list (1208 the new blank layout), lParam 1
+// to reopen it even when it is the open one.
+constexpr unsigned UM_OPENLAYOUT = WM_USER + 5633;
+// 2229 function code / 0: the focused unit shows what the code names (see OnViewFuncCode).
+constexpr unsigned UM_FUNC_CODE = 2229;
+// 2132 and 2139, grid notices / 0: the open layout is read again from its file.
+constexpr unsigned UM_GRID_REOPEN = 2132;
+constexpr unsigned UM_GRID_REOPEN2 = 2139;
+
+// What the custom-layout view needs of the main frame around the layout list.
+class ILayoutShell {
+public:
+    virtual ~ILayoutShell() = default;
+    // The layout files changed (saved, renamed, deleted): the layout menu and the function tree are rebuilt.
+    virtual void PadListChanged() = 0;
+    // The configured start layout's name; "" for none.
+    virtual std::string StartLayoutName() = 0;
+    // A renamed layout was the start layout: the setting follows the new name.
+    virtual void StartLayoutRenamed(const std::string& name) = 0;
+    // True for the frame of the start-layout view, which the main frame keeps open.
+    virtual bool KeepsFrame(HWND frame) = 0;
+};
+
 // TestUnit bits.
 enum UnitTest : int {
     TU_EXISTS = 0x1, TU_EMPTY = 0x2, TU_SHOWN = 0x4, TU_HIDDEN = 0x8, TU_REAL = 0x10, TU_PLACEHOLDER = 0x20,
@@ -44,6 +67,27 @@ enum ComView2Command : unsigned {
     ID_FIX_HEIGHT = 33537,
     ID_GROUP_FIRST = 33527,    // 33527-33530: groups 1-4
     ID_LINKAGE = 9490,
+    ID_RENAME_LAYOUT = 33525,
+    ID_NEW_BLANK_LAYOUT = 33533,
+    ID_DELETE_LAYOUT = 33535,
+    ID_EXPORT_LAYOUT = 33539,
+    ID_EXT_MARKET_FIRST = 33438,
+    ID_AUTO_PAGING = 115,   // the grid of the n-th extended market
+};
+
+// The unit host's timers that reach the view.
+enum HostTimer : unsigned {
+    kGridTimer1 = 1, kGridTimer2 = 2,
+    kRefreshTimer1 = 0x1111, kRefreshTimer2 = 0x1112, kRefreshTimer3 = 0x1113,
+    kAutoPageTimer = 0x2222, kPushTimer = 0x3333, kNewsTimer = 0x4444, kAlertTimer = 0x5555, kRankTimer = 0x6666,
+};
+
+// What the host knows when a timer fires.
+struct HostTimerState {
+    bool active = true;     // the view is the active view
+    bool skip = false;      // the host's skip condition (no link, a download pauses the requests)
+    bool online = true;
+    bool infoHost = false;  // the information host is configured
 };
 
 // The content code (type x 1000 + style) of a content menu id; -1 for an id without one.
@@ -51,13 +95,14 @@ int ContentCodeOfMenuId(unsigned id);
 
 class CComView2 : public CView, public IUnitHost {
 public:
-    CComView2(CMarketSession& session, const ComView2Options& options);
+    CComView2(CMarketSession& session, const ComView2Options& options, ILayoutShell& shell);
     ~CComView2() override;
 
     HWND HostWindow() const override { return m_hWnd; }
     CMarketSession& Session() const override { return m_session; }
 
     void OnDraw(CDC* dc) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -79,10 +124,51 @@ public:
     void SaveLayout(int shortcut);
     std::string LayoutPath(const std::string& title) const;
     void NewBlankLayout();
-    // Ends design mode and saves the layout with its shortcut number (-1 none).
-    void FinishLayout(int shortcut);
+    // Ends design mode and saves the layout with its shortcut number (-1 keeps the file's). The new blank
+    // layout asks for its name first (the save dialog); false when that was cancelled: nothing is saved.
+    bool FinishLayout(int shortcut);
     // Saves the layout under a new name and title, and only then deletes the file of the old title.
     int RenameLayout(const std::string& name, const std::string& title, int shortcut);
+
+    // ----- the layout list's commands (com_view2_pads.cpp) -----
+    void OpenLayout(int position, bool force);
+    // Runs the save dialog over the layout's name and title; false for Cancel.
+    bool AskLayoutName(std::string* name, std::string* title, int* number);
+    void RenameWithDialog();
+    void DeleteLayout();
+    // Copies the layout file into the folder, replacing a file of its name.
+    bool ExportLayout(const std::string& folder);
+    bool CanDeleteLayout() const;
+    bool OnLayoutCommand(unsigned id);
+    // Enabled and checked state of a design or layout command; false for a command the view does not own.
+    bool CommandState(unsigned id, bool* enabled, bool* checked, const char** text) const;
+    const std::vector<PadRecord>& PadList() const { return m_padList; }
+    int LayoutPos() const { return m_layoutPos; }
+    bool IsFixedLayout() const { return m_isFixed; }
+
+    // ----- menus (com_view2_edit.cpp) -----
+    // The design menu (sub-menu 19 of menu 455) with the extended markets added; the caller destroys it.
+    HMENU BuildDesignMenu();
+    void ShowDesignMenu(POINT client);
+
+    // ----- timers (com_view2_timers.cpp) -----
+    void OnHostTimer(UINT id, const HostTimerState& state);
+    // Auto paging (command 115): each group's stock moves on at every auto-paging tick.
+    void SetAutoPaging(bool on) { m_autoPaging = on; }
+    bool AutoPaging() const { return m_autoPaging; }
+
+    // ----- input (com_view2_input.cpp) -----
+    // The stock after `stock` (down) or before it for PgUp/PgDn on a chart or quote panel of groups 1-4.
+    int NextGroupStock(int stock, bool down) const;
+    // A list unit's selected stock goes to the layout, and the unit drives its group from now on.
+    void ChooseFromList(int slot);
+    void OnUnitKeyDown(WPARAM key, LPARAM flags);
+    // Function code 8 gives the focused K-line chart F8, 30000-49999 and 50000 up show an indicator in it;
+    // 501, 506 and 507 make the focused unit an intraday chart; an index shortcut 101-119 makes the index
+    // its group's stock and the unit the index's intraday chart.
+    void OnViewFuncCode(int code);
+    void OnUnitKeyUp(WPARAM key, LPARAM flags);
+    short ControlOf(int group) const { return m_controlOf[group]; }
     const std::string& LayoutTitle() const { return m_layoutTitle; }
     const std::string& LayoutName() const { return m_layoutName; }
     bool EditMode() const { return m_editMode; }
@@ -110,6 +196,9 @@ public:
 
 private:
     void DeleteAll();
+    void RenewFrameTitle();
+    void AutoPageGroups(bool online);
+    void LookUpIndexes();
     int StockOfGroup(int group) const;   // the view's group numbers: -2 Shanghai, -1 Shenzhen, 0-3 groups 1-4
     void RegisterUnit(int slot);
     void PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode);
@@ -121,6 +210,8 @@ private:
 
     CMarketSession& m_session;
     ComView2Options m_options;
+    ILayoutShell& m_shell;
+    std::vector<PadRecord> m_padList;
     CUnitNameMaps m_names;
     CLayoutTree m_tree;
     UnitTable m_units;
@@ -138,6 +229,8 @@ private:
     int m_requestTag = 0;
     int m_hoverUnit = -1;
     int m_dragNode = -1;
+    bool m_closing = false;
+    bool m_autoPaging = false;   // the window is being destroyed: dialogs get no owner
     std::vector<LayoutStep> m_slotKeys = std::vector<LayoutStep>(kMaxUnitSlots);
 };
 

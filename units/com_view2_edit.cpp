@@ -1,4 +1,5 @@
-// The custom-layout view's window side: painting, design commands, focus, splitter drags and keys.
+// The custom-layout view's painting and design commands: insert, content, delete, groups, fixed sizes and
+// splitter drags.
 #include <algorithm>
 
 #include "core/market_session.h"
@@ -45,70 +46,6 @@ int CComView2::BarAt(POINT p) const {
     return -1;
 }
 
-LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    switch (message) {
-    case WM_SIZE: {
-        const LRESULT result = CView::WindowProc(message, wParam, lParam);
-        if (LOWORD(lParam) > 0 && HIWORD(lParam) > 0) LayoutAll(3);
-        return result;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_LBUTTONDOWN: {
-        const int bar = BarAt(p);
-        if (bar >= 0) {
-            m_dragNode = bar;
-            ::SetCapture(m_hWnd);
-            return 0;
-        }
-        const int slot = UnitAtPoint(m_units, p);
-        if (slot >= 0) {
-            SetFocus(slot);
-            m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
-        }
-        return CView::WindowProc(message, wParam, lParam);
-    }
-    case WM_LBUTTONUP:
-        if (m_dragNode >= 0) {
-            const LayoutNode* node = m_tree.Node(m_dragNode);
-            const int node_id = m_dragNode;
-            m_dragNode = -1;
-            ::ReleaseCapture();
-            if (node != nullptr) DragSplitter(node_id, node->data.split == kSplitLeftRight ? p.x : p.y);
-            return 0;
-        }
-        if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
-        return 0;
-    case WM_MOUSEMOVE: {
-        if (m_dragNode >= 0) return 0;
-        const int slot = UnitAtPoint(m_units, p);
-        if (slot != m_hoverUnit && m_hoverUnit >= 0 && m_units.slots[m_hoverUnit].unit != nullptr)
-            m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEAVE, wParam, lParam);
-        m_hoverUnit = slot;
-        const int bar = BarAt(p);
-        if (bar >= 0) {
-            const LayoutNode* node = m_tree.Node(bar);
-            ::SetCursor(::LoadCursor(nullptr, node->data.split == kSplitLeftRight ? IDC_SIZEWE : IDC_SIZENS));
-        } else if (slot >= 0) {
-            m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
-        }
-        return 0;
-    }
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-        if (m_units.focus >= 0 && TestUnit(m_units.focus, TU_SHOWN | TU_REAL))
-            m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
-        return 0;
-    case WM_DESTROY:
-        if (!m_editMode && m_tree.HasRoot() && m_layoutTitle != "tmp") SaveLayout(-1);
-        return CView::WindowProc(message, wParam, lParam);
-    default:
-        return CView::WindowProc(message, wParam, lParam);
-    }
-}
-
 BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
     const unsigned id = LOWORD(wParam);
     const int code = ContentCodeOfMenuId(id);
@@ -124,14 +61,9 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
         SetFocusedGroup(static_cast<int>(id - ID_GROUP_FIRST));
         return TRUE;
     }
+    if (OnLayoutCommand(id)) return TRUE;
     LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(m_units.focus));
     switch (id) {
-    case ID_DESIGN_MODE:
-        if (m_options.layoutsAllowed && !m_isFixed) {
-            if (m_editMode) SaveLayout(-1);
-            m_editMode = !m_editMode;
-        }
-        return TRUE;
     case ID_DELETE_UNIT: {
         const bool ok = m_session.Shell().ShowMessage(m_hWnd, "你确定删除此单元吗?", "提示", MB_OKCANCEL) == IDOK;
         DeleteFocusedUnit(ok);
@@ -150,6 +82,9 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case ID_LINKAGE:
         m_linkage = !m_linkage;
+        return TRUE;
+    case ID_AUTO_PAGING:
+        m_autoPaging = !m_autoPaging;
         return TRUE;
     default:
         return CView::OnCommand(wParam, lParam);

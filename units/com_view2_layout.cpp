@@ -122,30 +122,46 @@ void CComView2::NewBlankLayout() {
     DeleteAll();
     m_layoutPos = kBlankLayoutPos;
     m_layoutTitle = "tmp";
+    m_layoutName.clear();
+    m_isFixed = false;
     m_editMode = true;
     CreateRoot(-1, -1, 0, 0, 0);
     LayoutAll(1);
     m_session.Shell().ShowMessage(m_hWnd, "提示:新建版面时,请点击右键进行操作!", "提示", MB_ICONINFORMATION);
 }
 
-void CComView2::FinishLayout(int shortcut) {
+bool CComView2::FinishLayout(int shortcut) {
+    if (m_layoutTitle == "tmp") {
+        std::string name = m_layoutName == "tmp" ? std::string() : m_layoutName;
+        std::string title;
+        if (!AskLayoutName(&name, &title, &shortcut)) return false;
+        m_layoutName = name;
+        m_layoutTitle = title;
+    }
     m_editMode = false;
     SaveLayout(shortcut);
-    const std::vector<PadRecord> list = LoadPadList(m_options.userFolder);
-    m_layoutPos = FindPadByName(list, m_layoutName.empty() ? m_layoutTitle : m_layoutName);
+    m_padList = LoadPadList(m_options.userFolder);
+    m_layoutPos = FindPadByName(m_padList, m_layoutName.empty() ? m_layoutTitle : m_layoutName);
+    RenewFrameTitle();
+    m_shell.PadListChanged();
+    return true;
 }
 
 int CComView2::RenameLayout(const std::string& name, const std::string& title, int shortcut) {
     if (m_isFixed || title.empty()) return 0;
     const std::string oldPath = LayoutPath(m_layoutTitle);
+    const std::string oldName = m_layoutName.empty() ? m_layoutTitle : m_layoutName;
     const bool wasEditing = m_editMode;
     m_layoutName = name.empty() ? title : name;
     m_layoutTitle = title;
+    if (!m_shell.StartLayoutName().empty() && m_shell.StartLayoutName() == oldName)
+        m_shell.StartLayoutRenamed(m_layoutName);
+    const std::string newPath = LayoutPath(title);
+    // The old file goes only once the new one is written, and before the list is read again.
+    SaveLayout(shortcut);
+    if (oldPath != newPath && FileExists(newPath)) ::DeleteFileA(oldPath.c_str());
     FinishLayout(shortcut);
     m_editMode = wasEditing;
-    const std::string newPath = LayoutPath(title);
-    if (oldPath != newPath && FileExists(newPath))
-        ::DeleteFileA(oldPath.c_str());
     return 1;
 }
 

@@ -46,6 +46,21 @@ int FindPadByName(const std::vector<PadRecord>& list, const std::string& name) {
     return -1;
 }
 
+SavePadFields OpenSavePad(const std::vector<PadRecord>& list, const std::string& name, const std::string& title) {
+    SavePadFields fields;
+    fields.name = name;
+    fields.title = title;
+    const int number = LowestFreePadNumber(list);
+    fields.shortcut = PadShortcut(number == 0 && list.empty() ? 1 : number);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name && list[i].title == title) {
+            fields.editing = static_cast<int>(i);
+            fields.shortcut = list[i].shortcut;
+            break;
+        }
+    return fields;
+}
+
 SavePadCheck CheckSavePad(const SavePadFields& f, const std::vector<PadRecord>& list) {
     SavePadCheck check;
     auto fail = [&](const char* message, bool shortcut) {

@@ -43,6 +43,11 @@ struct SavePadCheck {
     int number = 0;
 };
 
+// What the save dialog shows when it opens for a layout's name and title: the shortcut of the lowest free
+// number (".001" for an empty list), or, when a record has that name and title, that record's shortcut and
+// its position as the record being edited.
+SavePadFields OpenSavePad(const std::vector<PadRecord>& list, const std::string& name, const std::string& title);
+
 // The save dialog's checks on OK, in their order.
 SavePadCheck CheckSavePad(const SavePadFields& fields, const std::vector<PadRecord>& list);
 

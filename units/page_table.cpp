@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "units/layout_file.h"
 
@@ -195,5 +196,50 @@ int PanelToTab(int panel, int page, bool edition) {
 
 int ExtraTabToExtra(int tab) { return tab >= 0 && tab <= 4 ? tab + 1 : 0; }
 int ExtraToExtraTab(int extra) { return extra >= 1 && extra <= 5 ? extra - 1 : 0; }
+
+SideEdge SideEdgeAt(const PageCode& code, const PageGeometry& g, int x) {
+    if (!HasSideColumnPage(code.page) || !g.sideShown) return kNoEdge;
+    const int side = g.leftSide ? g.sideWidth : g.width - g.sideWidth;
+    if (std::abs(x - side) <= 5) return kSideEdge;
+    if (code.extra != 0) {
+        const int ten = g.leftSide ? g.sideWidth + g.tenWidth : g.width - g.sideWidth - g.tenWidth;
+        if (std::abs(x - ten) <= 5) return kTenLevelEdge;
+    }
+    return kNoEdge;
+}
+
+int DraggedEdgeWidth(SideEdge edge, const PageGeometry& g, int x, bool edition) {
+    if (edge == kSideEdge) {
+        const int width = g.leftSide ? x : g.width - x;
+        return std::clamp(width, edition ? 185 : 160, 300);
+    }
+    const int width = g.leftSide ? x - g.sideWidth : g.width - g.sideWidth - x;
+    return std::clamp(width, 172, 300);
+}
+
+bool InCornerButton(const PageCode& code, const PageGeometry& g, int x, int y) {
+    if (y < 0 || y >= 20) return false;
+    if (HasSideColumnPage(code.page)) return x >= g.width - 20 && x < g.width;
+    if (code.page >= 3 && code.page <= 6) return x >= 0 && x < 20;
+    return false;
+}
+
+int ContextMenuPlace(const PageCode& code, int slot, int type) {
+    if (code.page >= 3 && code.page <= 6) return slot == 0 ? 11 : -1;
+    if (!HasSideColumnPage(code.page)) return -1;
+    const bool sidePanel = slot == 2 || (slot == 1 && (type == CB_UNIT || type == BIGVOL_UNIT));
+    if (!sidePanel) return -1;
+    return code.panel >= 1 && code.panel <= 4 ? 10 : 9;
+}
+
+const IndexShortcut* FindIndexShortcut(int funcCode) {
+    static constexpr IndexShortcut kIndexShortcuts[19] = {
+        {"000010", 1, -1}, {"999999", 1, -1}, {"999998", 1, -1}, {"999997", 1, -1}, {"999999", 1, 2},
+        {"999999", 1, 1},  {"399004", 0, -1}, {"399001", 0, -1}, {"399106", 0, -1}, {"399107", 0, -1},
+        {"399108", 0, -1}, {"399106", 0, 2},  {"399106", 0, 1},  {"000016", 1, -1}, {"000011", 1, -1},
+        {"000017", 1, -1}, {"399101", 0, -1}, {"000015", 1, -1}, {"399300", 0, -1},
+    };
+    return funcCode >= 101 && funcCode <= 119 ? &kIndexShortcuts[funcCode - 101] : nullptr;
+}
 
 }  // namespace units

@@ -72,6 +72,27 @@ int PanelToTab(int panel, int page, bool edition);
 int ExtraTabToExtra(int tab);   // 0-4 to 1-5
 int ExtraToExtraTab(int extra); // 0 shows tab 0
 
+// The edges a mouse drag resizes on pages 1 and 2 with the side column shown: the side column's inner
+// edge and, with an extra, the ten-level column's; a point within 5 pixels of one is on it.
+enum SideEdge : int { kNoEdge = 0, kSideEdge = 1, kTenLevelEdge = 2 };
+SideEdge SideEdgeAt(const PageCode& code, const PageGeometry& g, int x);
+// The width the edge takes when released at x: the side column 160-300 (at least 185 in the edition
+// with broker seats), the ten-level column 172-300.
+int DraggedEdgeWidth(SideEdge edge, const PageGeometry& g, int x, bool edition);
+// The 20 x 20 corner button that zooms out: top right on pages 1 and 2, top left on pages 3-6.
+bool InCornerButton(const PageCode& code, const PageGeometry& g, int x, int y);
+// The place of menu 455 that a right-button release over `slot` (a unit of `type`) opens: 10 over the
+// side panel of panels 1-4, 9 over other side cases, 11 on pages 3-6; -1 when the unit gets the click.
+int ContextMenuPlace(const PageCode& code, int slot, int type);
+
+// The index shortcuts, function codes 101-119: the index and the intraday style they show (-1 unchanged).
+struct IndexShortcut {
+    const char* code;
+    int market;
+    int zstStyle;
+};
+const IndexShortcut* FindIndexShortcut(int funcCode);   // null outside 101-119
+
 // The 22 common indicators of the function codes 301-322.
 extern const char* const kCommonIndicators[22];
 

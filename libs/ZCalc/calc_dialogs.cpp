@@ -42,6 +42,59 @@ std::string FloatText(float v) {
     return buf;
 }
 
+// --- Password prompt ---
+
+// A formula that carries a password is shown or changed only after that password was typed: the
+// typed text must equal it byte for byte (case counts); a wrong one is selected for retyping, with
+// no message and no count of attempts.
+struct PasswordState {
+    const std::string* expected;
+    const std::string* formulaName;
+};
+
+INT_PTR CALLBACK PasswordProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const PasswordState* st = reinterpret_cast<const PasswordState*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(dlg, DWLP_USER, lParam);
+        st = reinterpret_cast<const PasswordState*>(lParam);
+        SetDlgItemTextA(dlg, IDC_PWD_LABEL, st->formulaName->c_str());
+        SendDlgItemMessageA(dlg, IDC_PWD_EDIT, EM_LIMITTEXT, 23, 0);
+        SetFocus(GetDlgItem(dlg, IDC_PWD_EDIT));
+        return FALSE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: {
+            std::string typed = WindowText(dlg, IDC_PWD_EDIT);
+            const bool match = typed == *st->expected;
+            if (!typed.empty()) SecureZeroMemory(&typed[0], typed.size());
+            if (match) {
+                EndDialog(dlg, IDOK);
+                return TRUE;
+            }
+            HWND edit = GetDlgItem(dlg, IDC_PWD_EDIT);
+            SetFocus(edit);
+            SendMessageA(edit, EM_SETSEL, 0, -1);
+            SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+            return TRUE;
+        }
+        case IDCANCEL:
+            EndDialog(dlg, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+// True when the formula has no password or the user typed it.
+bool PasswordGiven(HWND owner, const zcalc::FormulaDef* def) {
+    if (!def || def->password.empty()) return true;
+    PasswordState st{&def->password, &def->name};
+    return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FORMULA_PASSWORD), owner, PasswordProc,
+                           reinterpret_cast<LPARAM>(&st)) == IDOK;
+}
+
 // --- Editor ---
 
 struct EditorState {
@@ -195,6 +248,7 @@ INT_PTR CALLBACK EditorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 int RunEditor(CalcEngine& engine, HWND owner, int kind, int index, int period) {
     if (kind < 0 || kind >= CALC_KIND_COUNT) return 0;
     if (index >= engine.formulas.Count(kind)) return 0;
+    if (!PasswordGiven(owner, engine.formulas.Def(kind, index))) return 0;
     EditorState st{&engine, kind, index, period >= 0 && period < CALC_PERIOD_COUNT ? period : 4, false};
     DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FORMULA_EDITOR), owner, EditorProc,
                     reinterpret_cast<LPARAM>(&st));
@@ -309,6 +363,7 @@ INT_PTR CALLBACK ManagerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         case IDC_EDIT: {
             int editIndex = LOWORD(wParam) == IDC_NEW ? -1 : index;
             if (LOWORD(wParam) == IDC_EDIT && editIndex < 0) return TRUE;
+            if (editIndex >= 0 && !PasswordGiven(dlg, st->engine->formulas.Def(kind, editIndex))) return TRUE;
             EditorState es{st->engine, kind, editIndex, 4, false};
             DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FORMULA_EDITOR), dlg, EditorProc,
                             reinterpret_cast<LPARAM>(&es));
@@ -327,6 +382,7 @@ INT_PTR CALLBACK ManagerProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                 MessageBoxA(dlg, "系统公式不能删除, 可以修改.", "公式管理器", MB_OK | MB_ICONINFORMATION);
                 return TRUE;
             }
+            if (!PasswordGiven(dlg, d)) return TRUE;
             std::string ask = "确定删除公式 " + d->name + " 吗?";
             if (MessageBoxA(dlg, ask.c_str(), "公式管理器", MB_YESNO | MB_ICONQUESTION) == IDYES &&
                 st->engine->formulas.Remove(kind, index)) {

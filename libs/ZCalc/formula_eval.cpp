@@ -144,6 +144,40 @@ inline double SmoothStep(double v, double w, double rest, bool& started, double&
     return y;
 }
 
+// The started part of the usual MACD shape (two EMAs of one series, their difference D, D smoothed
+// into E, (D - E) times a scalar), when only D, E and the scaled gap are wanted, as lines, and no
+// column is kept: the same arithmetic as SmoothStep in the same order, without asking per bar what
+// to store. The smoothing states are carried in y.
+template <class Source>
+void SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[3], const double (&rest)[3],
+                             double (&y)[3], double scale, float* dif, float* dea, float* gap, float nodata) {
+    double ya = y[0], yb = y[1], ye = y[2];
+    const double wa = w[0], wb = w[1], we = w[2], ra = rest[0], rb = rest[1], re = rest[2];
+    auto out = [nodata](double v) { return Missing(v) ? nodata : static_cast<float>(v); };
+    for (; i < end; ++i) {
+        const double v = x[i];
+        double a = kNaN, b = kNaN;
+        if (!Missing(v)) {
+            ya = wa * v + ra * ya;
+            yb = wb * v + rb * yb;
+            a = ya;
+            b = yb;
+        }
+        const double d = a - b;
+        double e = kNaN;
+        if (!Missing(d)) {
+            ye = we * d + re * ye;
+            e = ye;
+        }
+        dif[i] = out(d);
+        dea[i] = out(e);
+        gap[i] = out((d - e) * scale);
+    }
+    y[0] = ya;
+    y[1] = yb;
+    y[2] = ye;
+}
+
 // The extreme of one window ending at x[i], scanned newest first so that of equal values the
 // newest is taken; missing values are passed over, a window without values is NaN.
 template <bool kHighest>
@@ -357,6 +391,9 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
         }
     }
     const float nodata = CalcNoData();
+    // The usual MACD: the difference, its smoothing and the scaled gap as lines, nothing else stored.
+    const bool linesOnly = inner == 5 && line[2] && line[3] && line[5] && !line[0] && !line[1] && !line[4] &&
+                           !col[0] && !col[1] && !col[2] && !col[3] && !col[4] && !col[5];
     bool sa = st[0].started, sb = st[1].started, se = st[3].started;
     double ya = st[0].y, yb = st[1].y, ye = st[3].y;
     auto pass = [&](const auto& x) {
@@ -399,6 +436,15 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
         };
         int i = begin;
         for (; i < end && !(sa && sb && se); ++i) bar(i, std::false_type());
+        if (linesOnly && !scalarFirst) {
+            const double w[3] = {wa, wb, we}, rest[3] = {ra, rb, re};
+            double y[3] = {ya, yb, ye};
+            SmoothedDifferenceLines(x, i, end, w, rest, y, scale, l2, l3, l5, nodata);
+            ya = y[0];
+            yb = y[1];
+            ye = y[2];
+            return;
+        }
         for (; i < end; ++i) bar(i, std::true_type());
     };
     if (!in->direct) pass(ColumnSource{Column(in->a.index)});

@@ -234,8 +234,9 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     fixture::RemoveFolder(home);
 }
 
-// Not yet passing: the main frame does not appear within the time after the login.
-TEST(ClientStart, DISABLED_LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnline)
+// A whole guest start against the stand-in quote host: the login, its download into the user folder,
+// the main frame online; the close writes the login mode back.
+TEST(ClientStart, LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnline)
 {
     const std::string home = fixture::MakeTempFolder("client_login");
     ASSERT_FALSE(home.empty());
@@ -256,15 +257,17 @@ TEST(ClientStart, DISABLED_LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnli
     ASSERT_TRUE(host.Start(0, &error)) << error;
     ASSERT_TRUE(quotehost::WriteLoginFiles(host, served, "broker.zip", ""));
     WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
-                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n");
+                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
+                                        "LogoTimeOut=30\r\n");
     WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\n");
 
     Client client;
     ASSERT_TRUE(client.Start(home));
-    HWND login = WaitForWindow(client.process.dwProcessId, "#32770", 90000);
+    const DWORD pid = client.process.dwProcessId;
+    HWND login = WaitForWindow(pid, "#32770", 90000);
     ASSERT_NE(login, nullptr) << "the login dialog did not appear";
     PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND main = WaitForWindow(client.process.dwProcessId, nullptr, 120000);
+    HWND main = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
     ASSERT_NE(main, nullptr) << "the main window did not appear after the login";
     // The whole login went through: the pass information and the stock tables were asked for and
     // written into the user's folder.
@@ -272,12 +275,21 @@ TEST(ClientStart, DISABLED_LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnli
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.front(), 30);
     EXPECT_NE(std::find(codes.begin(), codes.end(), 4062), codes.end());
-    for (const char* file : {"SZex.TNF", "SHex.TNF"})
+    for (const char* file : {"SZex.TNF", "SHex.TNF", "block.dat", "base.dbf"})
         EXPECT_NE(GetFileAttributesA((user + file).c_str()), INVALID_FILE_ATTRIBUTES) << file;
+    Sleep(1500);
+    EXPECT_TRUE(CaptureWindow(main, "client_main_frame_online"));
 
+    // The close asks first (a notice the host sent may be up before it): every box is answered OK.
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD code = 1;
-    ASSERT_TRUE(client.Ended(60000, &code));
+    bool ended = false;
+    for (int boxes = 0; boxes < 4 && !ended; ++boxes) {
+        if (HWND box = WaitForWindow(pid, "#32770", 30000))
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ended = client.Ended(15000, &code);
+    }
+    ASSERT_TRUE(ended);
     EXPECT_EQ(code, 0u);
     EXPECT_NE(ReadText(user + "user.ini").find("LastLoginType=0\r\n"), std::string::npos);
     host.Stop();

@@ -17,6 +17,7 @@
 #include "net/proxy_connect.h"
 #include "res/login_dialogs_res.h"
 #include "tests/harness/scoped_value.h"
+#include "tests/harness/test_files.h"
 #include "tests/net/loopback_util.h"
 #include "tests/ui/modal_script.h"
 
@@ -116,10 +117,16 @@ TEST(CommSettings, RowsEntriesAndTheProxyPortFollowTheChoices)
     EXPECT_EQ(std::string(table.IPAddress[0]), "192.168.1.9");
     EXPECT_EQ(table.Port[0], 7721);
 
-    env.WriteConnectCfgForHosts();
+    // The extended-market check is offered (HasDS) and shows the shell's setting, not the file.
+    env.WriteConnectCfgForHosts({{"HasDS", "1"}});
+    WriteText(env.user + "user.ini", "[Other]\r\nUseDS=1\r\n");
+    env.userSettings.useDS = false;
+    env.userIni.SetInt("Other", "UseDS", 0);
     ScopedValue<ProxySettings> proxy(CurrentProxySettings, ProxySettings{});
-    CConnectCfgDlg dialog;
+    ScopedValue<bool> wish(CurrentLogin.useExtMarkets, false);
+    CConnectCfgDlg dialog(env.userSettings, env.userIni);
     std::string httpPort, socksPort;
+    bool useDsShown = false, useDsChecked = true;
     ModalScript run(ModalScript::DialogWithControl(IDC_CFG_PROXY_PORT), [&](HWND h) {
         ::CheckDlgButton(h, IDC_CFG_USE_PROXY, BST_CHECKED);
         ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_CFG_USE_PROXY, BN_CLICKED), 0);
@@ -130,6 +137,9 @@ TEST(CommSettings, RowsEntriesAndTheProxyPortFollowTheChoices)
         ::SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_CFG_SOCKS5, BN_CLICKED), 0);
         socksPort = ItemText(h, IDC_CFG_PROXY_PORT);
         ::SetDlgItemTextA(h, IDC_CFG_PROXY_IP, "127.0.0.1");
+        useDsShown = ::IsWindowVisible(::GetDlgItem(h, IDC_CFG_USE_DS)) != FALSE;
+        useDsChecked = ::IsDlgButtonChecked(h, IDC_CFG_USE_DS) == BST_CHECKED;
+        ::CheckDlgButton(h, IDC_CFG_USE_DS, BST_CHECKED);
         ::SendMessageA(h, WM_COMMAND, IDOK, 0);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -139,6 +149,13 @@ TEST(CommSettings, RowsEntriesAndTheProxyPortFollowTheChoices)
     EXPECT_EQ(CurrentProxySettings.SockType, PROXY_SOCKS5);
     EXPECT_EQ(ReadProfileInt(env.home + "connect.cfg", "PROXY", "ProxyPort", 0), 1080);
     EXPECT_EQ(ReadProfileText(env.home + "connect.cfg", "PROXY", "ProxyIP", "", 100), "127.0.0.1");
+    // The choice went to the shell's settings and their document; the file is written at close only.
+    EXPECT_TRUE(useDsShown);
+    EXPECT_FALSE(useDsChecked);
+    EXPECT_TRUE(env.userSettings.useDS);
+    EXPECT_TRUE(CurrentLogin.useExtMarkets);
+    EXPECT_EQ(env.userIni.GetInt("Other", "UseDS", 0), 1);
+    EXPECT_EQ(ReadText(env.user + "user.ini"), "[Other]\r\nUseDS=1\r\n");
     EXPECT_EQ(QuoteHostTable.HostNum, 1);
 }
 
@@ -180,6 +197,21 @@ TEST(CommSettings, TheHostEditorRefusesEmptyFieldsAndDefaultsThePortByKind)
         EXPECT_EQ(editor.m_name, "主站A");
         EXPECT_EQ(editor.m_address, "10.1.1.1");
     }
+}
+
+TEST(LoginSettings, AUserRegisteredWhileRunningIsTheNextLoginsRegisteredUser)
+{
+    LoginTestEnv env("register_ok");
+    env.WriteConnectCfgForHosts();
+    ScopedValue<std::string> name(ConnectCfg.userName, "GUEST");
+    ScopedValue<int> mode(CurrentLogin.mode, 0);
+    env.userSettings.lastLoginType = 0;
+    RecordRegisteredUser(env.userSettings, "newuser7");
+    EXPECT_EQ(ReadProfileText(env.home + "connect.cfg", "USER", "UserName", "", 50), "newuser7");
+    EXPECT_EQ(ConnectCfg.userName, "newuser7");
+    EXPECT_EQ(env.userSettings.lastLoginType, 1);
+    LoadLoginSettings(env.userSettings);
+    EXPECT_EQ(CurrentLogin.mode, 1);
 }
 
 TEST(SavedPassword, IsStoredProtectedReadBackAndDeleted)

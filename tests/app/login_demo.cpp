@@ -34,7 +34,7 @@ public:
             dialog.DoModal();
         } else if (std::strcmp(which, "settings") == 0) {
             LoadConfig();
-            CConnectCfgDlg dialog;
+            CConnectCfgDlg dialog(env.userSettings, env.userIni);
             dialog.DoModal();
         } else {
             if (std::strcmp(which, "download") == 0)

@@ -247,30 +247,51 @@ void WriteSmallBitmap(const std::string& path)
     WriteText(path, bytes);
 }
 
-// Not yet passing: the splash is not seen up while the connect runs.
-TEST(LoginDialog, DISABLED_TheSplashCoversAnAutomaticLoginUntilTheControlsComeBack)
+// With AutoLogo and AutoConnectIn the login connects on the first show under the splash; the splash
+// goes when the login is through, and when it fails and the controls come back.
+TEST(LoginDialog, TheSplashCoversAnAutomaticLoginUntilItEndsOrTheControlsComeBack)
 {
-    LoginTestEnv env("login_splash", 0);
-    WriteSmallBitmap(env.home + "zex.bmp");
-    env.WriteConnectCfg({{"127.0.0.1", UnusedLoopbackPort()}}, {{"AutoLogo", "1"}, {"AutoConnectIn", "1"}});
-    EnableSplashScreen(1);
-    bool shown = false, idle = false;
-    CSplashWnd* afterIdle = nullptr;
-    const INT_PTR result = RunLogin(env, [&](HWND h) {
-        // AutoLogo connects on the first show; the splash is up while the connect runs.
-        shown = PumpUntil([] { return ShownSplash() != nullptr; }, 10000);
-        idle = PumpUntil([&] { return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) != FALSE &&
-                                      ItemText(h, IDC_LOGIN_STATUS).find("请稍等") == std::string::npos; });
-        afterIdle = ShownSplash();
-        ::PostMessageA(h, WM_COMMAND, IDC_LOGIN_OFFLINE, 0);
-    });
-    EnableSplashScreen(0);
-    EXPECT_EQ(result, IDOK);
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(idle);
-    EXPECT_EQ(afterIdle, nullptr);
-    HideSplashScreen();
-    OfflineMode = false;
+    struct SplashCase {
+        const char* name;
+        int dropRequest;        // 0: the whole login goes through
+        INT_PTR result;
+    };
+    for (const SplashCase& c : {SplashCase{"logged in", 0, IDOK}, SplashCase{"login unanswered", 1, IDOK}}) {
+        SCOPED_TRACE(c.name);
+        LoginTestEnv env("login_splash");
+        WriteSmallBitmap(env.home + "zex.bmp");
+        // Slow answers keep the login running long enough to be seen under the splash.
+        env.Switch(0, [&](quotehost::Switches& s) {
+            s.delayMs = 150;
+            s.dropRequest = c.dropRequest;
+        });
+        env.WriteConnectCfgForHosts({{"AutoLogo", "1"}, {"AutoConnectIn", "1"}, {"LogoTimeOut", "4"}});
+        EnableSplashScreen(1);
+        bool shown = false, idle = false;
+        CSplashWnd* afterIdle = nullptr;
+        const INT_PTR result = RunLogin(env, [&](HWND h) {
+            shown = PumpUntil([] { return ShownSplash() != nullptr; }, 10000);
+            if (c.dropRequest == 0)
+                return;   // the login closes the dialog when it is through
+            idle = WaitForIdle(h, "连接超时!");
+            afterIdle = ShownSplash();
+            ::PostMessageA(h, WM_COMMAND, IDC_LOGIN_OFFLINE, 0);
+        });
+        EnableSplashScreen(0);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(ShownSplash(), nullptr);
+        if (c.dropRequest != 0) {
+            EXPECT_TRUE(idle);
+            EXPECT_EQ(afterIdle, nullptr);
+            EXPECT_TRUE(OfflineMode);
+        } else {
+            EXPECT_FALSE(OfflineMode);
+            EXPECT_FALSE(env.quoteHosts[0]->SeenCodes().empty());
+        }
+        HideSplashScreen();
+        OfflineMode = false;
+    }
 }
 
 TEST(LoginDialog, NamesLongerThanTheLoginFieldsAreRefusedAtTheDialog)

@@ -29,6 +29,7 @@
 #include "tests/harness/test_shell_host.h"
 #include "tests/ui/account_dialog_host.h"
 #include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/ext_host.h"
 #include "tools/quote_host/quote_host.h"
 
 // The codec's shell for the login: nothing is shown or written beside the files of the login.
@@ -87,7 +88,7 @@ struct LoginTestEnv {
         TheTestShell.hostErrorMessage = UM_DS_ERROR;
         TheTestShell.loginConnecting = [] { return CLoginDlg::ConnectSequenceRunning(); };
         services = std::make_unique<LoginServices>(
-            LoginServices{*codec, account.client, account, userSettings, taskbarAtBottom});
+            LoginServices{*codec, account.client, account, userSettings, userIni, taskbarAtBottom});
         // One answer window for the test shell: the login dialog, found while it runs.
         TheTestShell.answerWindow = nullptr;
         m_savedToday = TodayDate;
@@ -98,6 +99,15 @@ struct LoginTestEnv {
 
     ~LoginTestEnv()
     {
+        if (extConnection) {
+            extConnection->Disconnect();
+            extConnection.reset();
+            extHost->Stop();
+        }
+        HostConnections[1] = nullptr;
+        ExtMarketSwitch = false;
+        ExtHostOnline = false;
+        ExtHostTable = HostTable{};
         codec.reset();
         connections[0].reset();
         HostConnections[0] = nullptr;
@@ -137,6 +147,23 @@ struct LoginTestEnv {
             WriteProfileText(cfg, "Other", kv.first.c_str(), kv.second);
     }
 
+    // The stand-in extended-market host, its connection and its place in connect.cfg ([DSHOST]); the
+    // run's extended-market switch on. Call after WriteConnectCfg.
+    void StartExtHost()
+    {
+        extHost = std::make_unique<quotehost::CExtMarketHost>();
+        extHost->Start();
+        extConnection = std::make_unique<CHostConnection>(kExtMarketHost, TheTestShell);
+        HostConnections[1] = extConnection.get();
+        HostTable ext{};
+        ext.HostNum = 1;
+        std::snprintf(ext.HostName[0], sizeof ext.HostName[0], "扩展行情主站");
+        std::snprintf(ext.IPAddress[0], sizeof ext.IPAddress[0], "127.0.0.1");
+        ext.Port[0] = static_cast<uint16_t>(extHost->Port());
+        SaveHostTable(nullptr, nullptr, nullptr, &ext, true, home + "connect.cfg");
+        ExtMarketSwitch = true;
+    }
+
     // Every stand-in host in list order.
     void WriteConnectCfgForHosts(const std::vector<std::pair<std::string, std::string>>& other = {})
     {
@@ -158,11 +185,14 @@ struct LoginTestEnv {
     const std::string served;
     std::vector<std::unique_ptr<quotehost::CQuoteHost>> quoteHosts;
     std::unique_ptr<CHostConnection> connections[1];
+    std::unique_ptr<quotehost::CExtMarketHost> extHost;
+    std::unique_ptr<CHostConnection> extConnection;
     CHostConnectionLink link;
     LoginCodecShell codecShell;
     std::unique_ptr<CHostCodec> codec;
     TestAccountHost account;
     UserIniSettings userSettings;
+    CIniDocument userIni;
     bool taskbarAtBottom = false;
     std::unique_ptr<LoginServices> services;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/about_dlg.h"
@@ -139,4 +140,35 @@ TEST(AboutBox, WithoutVersionOrRiskPost)
     EXPECT_EQ(FormatDiskLine("%c盘上可用硬盘空间: %lu MB", 3, false, 0), "C盘上可用硬盘空间: 未知");
     EXPECT_EQ(FormatDiskLine("%c盘上可用硬盘空间: %lu MB", 4, true, 3.5 * 1048576), "D盘上可用硬盘空间: 3 MB");
     dlg.DestroyWindow();
+}
+
+TEST(CreditsWindow, ScrollsLinesInOrderAndShowsThePictureWhole)
+{
+    App();
+    CAboutDlg about;
+    about.riskFile = ProgramFolder() + "risk.txt";
+    ASSERT_TRUE(about.Create(IDD_ABOUTBOX));
+    about.ShowWindow(SW_SHOW);
+    CCreditsDlg credits;
+    ASSERT_TRUE(credits.Create(IDD_CREDITS, &about));
+    credits.SetWindowPos(static_cast<HWND>(nullptr), 8, 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    credits.ShowWindow(SW_SHOW);
+    auto waitFor = [](const std::function<bool()>& done) {
+        const DWORD end = GetTickCount() + 20000;
+        while (!done() && static_cast<int>(end - GetTickCount()) > 0)
+            PumpFor(10);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return credits.NextLine() == 1; }));
+    EXPECT_EQ(credits.CurrentText(), kCreditLines[0]);
+    ASSERT_TRUE(waitFor([&] { return credits.PictureInProgress(); }));
+    EXPECT_EQ(credits.NextLine(), 3);
+    ASSERT_TRUE(waitFor([&] { return credits.Pixels() >= 30; }));
+    EXPECT_TRUE(CaptureWindow(about.m_hWnd, "about_credits"));
+    // The picture holds the scroll until it has passed whole; then the lines go on.
+    ASSERT_TRUE(waitFor([&] { return !credits.PictureInProgress(); }));
+    EXPECT_EQ(credits.NextLine(), 3);
+    ASSERT_TRUE(waitFor([&] { return credits.NextLine() == 4; }));
+    credits.DestroyWindow();
+    about.DestroyWindow();
 }

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "framework/app.h"
-#include "tests/units/view_harness.h"
+#include "tests/units/com_view2_fixture.h"
 #include "units/com_view2.h"
 #include "units/unit_messages.h"
 
@@ -36,29 +36,16 @@ std::string ReadText(const std::string& path) {
     return out;
 }
 
-class ComView2Test : public testing::Test {
+class ComView2Test : public ComView2Fixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(market.Loaded());
-        view = new CComView2(market.Session(), ComView2Options{market.UserPath()});
-        frame = MakeTestFrame(view, 900, 600, "定制版面");
-        ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        ComView2Fixture::SetUp();
+        if (HasFatalFailure()) return;
         sh = market.Index("999999", 1);
         a = 3;     // a stock of each market
         b = market.Session().StockData().GetMarketStockCount(0) + 3;
     }
-    void TearDown() override {
-        view->SetEditMode(true);   // nothing is saved on the way out
-        if (frame != nullptr) frame->DestroyWindow();
-        PumpMessages();
-    }
-    int StockOf(int slot) const { return view->Units().slots[slot].unit->Stock(); }
 
-    LoadedMarket market;
-    MessageRecorder messages;
-    CComView2* view = nullptr;
-    CFrameWnd* frame = nullptr;
     int sh = -1, a = -1, b = -1;
 };
 

@@ -137,4 +137,20 @@ TEST_F(ComViewTest, HistoryOfVisitedStocks) {
     EXPECT_EQ(std::count(h.begin(), h.end(), 12), 0);
 }
 
+TEST_F(ComViewTest, DraggingTheSideEdgeResizesAndTheCornerZoomsOut) {
+    view->SetPageCode(0x10100, -1);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(813, 300));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(790, 300));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(780, 300));
+    EXPECT_EQ(view->SideWidth(), 220);
+    EXPECT_TRUE(Same(Rect(1), RECT{780, 0, 1000, 400}));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(782, 300));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(100, 300));
+    EXPECT_EQ(view->SideWidth(), 300);   // at most 300
+
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(990, 5));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(990, 5));
+    EXPECT_EQ(PageCode::From(view->PageCodeValue()).page, 7);
+}
+
 }  // namespace

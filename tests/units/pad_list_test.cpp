@@ -49,4 +49,24 @@ TEST(PadList, SaveDialogChecksInOrder) {
     EXPECT_EQ(own.number, 5);
 }
 
+TEST(PadList, SaveDialogOpensWithTheFreeNumberOrTheEditedRecord) {
+    const auto list = BuildPadList({{"AB", "甲", 1}, {"CD", "乙", 7}});
+    const struct {
+        const char* name;
+        const char* title;
+        const char* shortcut;
+        int editing;
+    } cases[] = {
+        {"", "", ".002", -1},        // a new layout: the lowest free number
+        {"乙", "CD", ".007", 1},     // the record of that name and title
+        {"乙", "XX", ".002", -1},    // the name alone does not make it the record
+    };
+    for (const auto& c : cases) {
+        const SavePadFields f = OpenSavePad(list, c.name, c.title);
+        EXPECT_EQ(f.shortcut, c.shortcut) << c.name << c.title;
+        EXPECT_EQ(f.editing, c.editing) << c.name << c.title;
+    }
+    EXPECT_EQ(OpenSavePad({}, "", "").shortcut, ".001");
+}
+
 }  // namespace

@@ -124,4 +124,47 @@ TEST(PageTable, Tabs) {
     EXPECT_EQ(ExtraTabToExtra(ExtraToExtraTab(3)), 3);
 }
 
+TEST(PageTable, SideEdgesCornerAndContextMenus) {
+    PageGeometry g;
+    g.width = 1000;
+    g.height = 700;
+    const PageCode page1{1, 1, 0}, withExtra{1, 1, 1}, page3{3, 1, 0}, multi{7, 0, 0};
+    EXPECT_EQ(SideEdgeAt(page1, g, 815), kSideEdge);    // W - FW = 815, within 5 pixels
+    EXPECT_EQ(SideEdgeAt(page1, g, 809), kNoEdge);
+    EXPECT_EQ(SideEdgeAt(page1, g, 630), kNoEdge);      // no ten-level column without an extra
+    EXPECT_EQ(SideEdgeAt(withExtra, g, 632), kTenLevelEdge);
+    EXPECT_EQ(SideEdgeAt(page3, g, 815), kNoEdge);
+    g.sideShown = false;
+    EXPECT_EQ(SideEdgeAt(page1, g, 815), kNoEdge);
+    g.sideShown = true;
+    g.leftSide = true;
+    EXPECT_EQ(SideEdgeAt(page1, g, 185), kSideEdge);
+    g.leftSide = false;
+
+    const struct {
+        SideEdge edge;
+        int x;
+        bool edition;
+        int width;
+    } drags[] = {
+        {kSideEdge, 800, false, 200}, {kSideEdge, 900, false, 160}, {kSideEdge, 900, true, 185},
+        {kSideEdge, 500, false, 300}, {kTenLevelEdge, 615, false, 200}, {kTenLevelEdge, 800, false, 172},
+    };
+    for (const auto& d : drags) EXPECT_EQ(DraggedEdgeWidth(d.edge, g, d.x, d.edition), d.width) << d.x;
+
+    EXPECT_TRUE(InCornerButton(page1, g, 985, 5));
+    EXPECT_FALSE(InCornerButton(page1, g, 5, 5));
+    EXPECT_TRUE(InCornerButton(page3, g, 5, 5));
+    EXPECT_FALSE(InCornerButton(page3, g, 5, 25));
+    EXPECT_FALSE(InCornerButton(multi, g, 5, 5));
+
+    EXPECT_EQ(ContextMenuPlace(page1, 2, TICK_UNIT), 10);
+    EXPECT_EQ(ContextMenuPlace(PageCode{2, 7, 0}, 2, CDP_UNIT), 9);
+    EXPECT_EQ(ContextMenuPlace(PageCode{2, 0xB, 0}, 1, BIGVOL_UNIT), 9);
+    EXPECT_EQ(ContextMenuPlace(page1, 1, HQ_UNIT), -1);
+    EXPECT_EQ(ContextMenuPlace(page1, 0, ZST_UNIT), -1);
+    EXPECT_EQ(ContextMenuPlace(page3, 0, TICK_UNIT), 11);
+    EXPECT_EQ(ContextMenuPlace(multi, 0, ZST_UNIT), -1);
+}
+
 }  // namespace

@@ -1,12 +1,17 @@
 // Shows the composite view on a page (argument: a page code such as 0x10100, 0x20501 or 0x70000) or a
-// custom layout of three units ("layout"), over a synthetic market, for a look at the screen.
+// custom layout of three units ("layout"), over a synthetic market, for a look at the screen. "design" opens
+// the layout's design menu (with twenty made-up extended markets; "design --menu-bmp C:\\x.bmp" also writes
+// the menu as painted), "save" the save dialog of a new layout.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "framework/app.h"
+#include "core/ext_market.h"
 #include "framework/controls.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
@@ -15,6 +20,47 @@
 using namespace units;
 
 namespace {
+
+// A bare virtual display does not always get a popup's pixels from Wine until the popup paints again:
+// the windows of the thread repaint themselves once more after a while.
+BOOL CALLBACK RedrawWindowOf(HWND h, LPARAM) {
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return TRUE;
+}
+void CALLBACK RedrawAll(HWND, UINT, UINT_PTR, DWORD) { ::EnumThreadWindows(::GetCurrentThreadId(), &RedrawWindowOf, 0); }
+
+// "--menu-bmp FILE": the open pop-up menu as it paints itself, written as a 24-bit bitmap (a screen grab
+// of a menu on a bare virtual display can stay black).
+const char* g_menuBitmap = nullptr;
+
+void CALLBACK SaveMenuBitmap(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    if (menu == nullptr || g_menuBitmap == nullptr) return;
+    ::KillTimer(nullptr, id);
+    RECT r;
+    ::GetWindowRect(menu, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::PrintWindow(menu, memory, 0);
+    BITMAPINFOHEADER info = {sizeof info, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<unsigned char> pixels(static_cast<size_t>((w * 3 + 3) & ~3) * h);
+    ::GetDIBits(memory, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info + pixels.size()), 0, 0,
+                             static_cast<DWORD>(sizeof file + sizeof info)};
+    if (FILE* f = std::fopen(g_menuBitmap, "wb")) {
+        std::fwrite(&file, sizeof file, 1, f);
+        std::fwrite(&info, sizeof info, 1, f);
+        std::fwrite(pixels.data(), 1, pixels.size(), f);
+        std::fclose(f);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+}
 
 class CDemoApp : public CWinApp {
 public:
@@ -25,10 +71,25 @@ public:
         if (!m_market->Loaded()) return FALSE;
         const char* arg = m_lpCmdLine != nullptr ? m_lpCmdLine : "";
         CFrameWnd* frame = nullptr;
-        if (std::strncmp(arg, "layout", 6) == 0) {
-            auto* view = new CComView2(m_market->Session(), ComView2Options{m_market->UserPath()});
+        if (std::strncmp(arg, "layout", 6) == 0 || std::strncmp(arg, "design", 6) == 0) {
+            auto* view = new CComView2(m_market->Session(), ComView2Options{m_market->UserPath()}, m_layoutShell);
             frame = MakeTestFrame(view, 900, 600, "定制版面");
             view->NewThreeUnitLayout();
+            if (arg[0] == 'd') {
+                g_ExtMarketCount = 20;
+                for (int n = 0; n < 20; ++n) std::snprintf(g_ExtMarketTable[n].name, 32, "三方市场%02d", n + 1);
+                view->SetEditMode(true);
+                if (const char* file = std::strstr(arg, "--menu-bmp ")) {
+                    g_menuBitmap = file + 11;
+                    ::SetTimer(nullptr, 0, 1000, &SaveMenuBitmap);
+                }
+                view->PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(300, 120));
+            }
+        } else if (std::strncmp(arg, "save", 4) == 0) {
+            auto* view = new CComView2(m_market->Session(), ComView2Options{m_market->UserPath()}, m_layoutShell);
+            frame = MakeTestFrame(view, 900, 600, "定制版面");
+            view->NewBlankLayout();
+            view->PostMessage(WM_COMMAND, ID_DESIGN_MODE, 0);
         } else {
             const int code = *arg ? static_cast<int>(std::strtol(arg, nullptr, 0)) : 0x10100;
             const int stock = m_market->Index("600000", 1);
@@ -39,6 +100,7 @@ public:
             else view->SetPageCode(code, -1);
         }
         m_pMainWnd = frame;
+        ::SetTimer(nullptr, 0, 1500, &RedrawAll);
         return frame != nullptr;
     }
     int ExitInstance() override {
@@ -48,6 +110,7 @@ public:
 
 private:
     std::unique_ptr<LoadedMarket> m_market;
+    TestLayoutShell m_layoutShell;
 };
 
 CDemoApp theApp;

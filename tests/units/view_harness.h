@@ -14,6 +14,7 @@
 #include "framework/view.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
+#include "units/com_view2.h"
 
 class LoadedMarket {
 public:
@@ -44,6 +45,19 @@ private:
     char m_savedUser[sizeof UserFolder];
     CMarketSession m_session;
     bool m_loaded = false;
+};
+
+// The main frame's side of the layout list, recorded.
+class TestLayoutShell : public units::ILayoutShell {
+public:
+    void PadListChanged() override { ++listChanges; }
+    std::string StartLayoutName() override { return startLayout; }
+    void StartLayoutRenamed(const std::string& name) override { startLayout = name; }
+    bool KeepsFrame(HWND frame) override { return frame == keptFrame; }
+
+    int listChanges = 0;
+    std::string startLayout;
+    HWND keptFrame = nullptr;
 };
 
 // A top-level frame whose client area the view fills at exactly width x height.

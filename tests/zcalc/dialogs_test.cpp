@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "libs/ZCalc/calc_dialogs_res.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -52,7 +53,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     if (!g_driver || g_driver->finished) return;
     if (GetTickCount() > g_driver->deadline) {
         // Give up: close whatever dialog of ours is open, so the modal call returns.
-        for (const char* caption : {"公式编辑器", "公式管理器"})
+        for (const char* caption : {"密码保护--请输入密码!", "公式编辑器", "公式管理器"})
             if (HWND w = FindDialog(caption)) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
         return;
     }
@@ -85,7 +86,8 @@ class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         std::ofstream(folder + "UserFormula.txt", std::ios::binary)
-            << "#FORMULA\r\nKIND=0\r\nNAME=BROKEN\r\nDESC=坏公式\r\nPARAM=N,1,100,1,5\r\nSOURCE:\r\nA:=C;\r\nB:FOO(C,N);\r\n#END\r\n";
+            << "#FORMULA\r\nKIND=0\r\nNAME=BROKEN\r\nDESC=坏公式\r\nPARAM=N,1,100,1,5\r\nSOURCE:\r\nA:=C;\r\nB:FOO(C,N);\r\n#END\r\n"
+            << "#FORMULA\r\nKIND=0\r\nNAME=SECRET\r\nDESC=保护公式\r\nPASSWORD=Ab1\r\nSOURCE:\r\nX:MA(C,5);\r\n#END\r\n";
         ASSERT_EQ(calc.Init(folder.c_str(), folder.c_str(), "", ""), 1);
     }
     void TearDown() override { fixture::RemoveFolder(folder); }
@@ -175,6 +177,71 @@ TEST_F(Dialogs, TheManagerListsEveryKindAndOpensTheEditor) {
     EXPECT_GE(items, formulas + 4);
     EXPECT_NE(info.find("MACD"), std::string::npos) << info;
     EXPECT_TRUE(editorSeen);
+}
+
+// A formula with a password opens in the editor only after the password, typed byte for byte; a wrong
+// one (also one in another case) keeps the prompt open with the text selected; Cancel opens nothing.
+TEST_F(Dialogs, AProtectedFormulaOpensInTheEditorOnlyAfterItsPassword) {
+    struct PasswordCase {
+        const char* name;
+        std::vector<std::string> typed;   // each typed and confirmed in turn; then Cancel if still asked
+        bool opens;
+    };
+    const std::vector<PasswordCase> cases = {
+        {"right at once", {"Ab1"}, true},
+        {"wrong case, then right", {"ab1", "Ab1"}, true},
+        {"wrong, then cancelled", {"Ab"}, false},
+    };
+    const int index = calc.GetIndexNo(0, "SECRET");
+    ASSERT_GE(index, 0);
+    for (const PasswordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t typed = 0;
+        std::vector<bool> keptOpenSelected;
+        std::string label, source;
+        DialogDriver d;
+        d.caption = "密码保护--请输入密码!";
+        d.step = [&](HWND dlg) {
+            if (d.caption == "公式编辑器") {
+                source = Text(dlg, IDC_SOURCE);
+                PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+                return true;
+            }
+            label = Text(dlg, IDC_PWD_LABEL);
+            if (typed == c.typed.size()) {
+                PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+                return true;
+            }
+            SetDlgItemTextA(dlg, IDC_PWD_EDIT, c.typed[typed].c_str());
+            SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+            ++typed;
+            if (IsWindowVisible(dlg)) {
+                DWORD from = 1, to = 0;
+                SendDlgItemMessageA(dlg, IDC_PWD_EDIT, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                                    reinterpret_cast<LPARAM>(&to));
+                keptOpenSelected.push_back(from == 0 && to == c.typed[typed - 1].size());
+            } else {
+                d.caption = "公式编辑器";
+            }
+            return false;
+        };
+        const int changed = RunModal(d, [&] { return calc.PopupDlg(0, index, 4); });
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(label, "SECRET");
+        EXPECT_EQ(typed, c.typed.size());
+        for (bool selected : keptOpenSelected) EXPECT_TRUE(selected);
+        EXPECT_EQ(keptOpenSelected.size(), c.opens ? c.typed.size() - 1 : c.typed.size());
+        EXPECT_EQ(source, c.opens ? "X:MA(C,5);\r\n" : "");
+    }
+    // A formula without a password opens at once.
+    DialogDriver plain;
+    plain.caption = "公式编辑器";
+    plain.step = [](HWND dlg) {
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    };
+    RunModal(plain, [&] { return calc.PopupDlg(0, calc.GetIndexNo(0, "BROKEN"), 4); });
+    EXPECT_TRUE(plain.found);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// The frame's marquee command (33334): the strip is made on first use with the host's last notice as
+// its information item, then shown and hidden.
+#include <cstring>
+#include <string>
+
+#include "app/main_frame.h"
+#include "app/marquee_wnd.h"
+#include "app/shell_files.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "net/codec_records.h"
+#include "net/connect_cfg.h"
+
+namespace {
+
+// The notice's short line: the first field of the record in "urgent.dat".
+std::string NoticeShortLine()
+{
+    std::string bytes;
+    if (!ReadWholeFile(std::string(UserFolder) + "urgent.dat", &bytes) || bytes.size() != sizeof(UrgentNoticeRecord))
+        return std::string();
+    const size_t room = sizeof(UrgentNoticeRecord::title);
+    return std::string(bytes.data(), strnlen(bytes.data(), room - 1));
+}
+
+}  // namespace
+
+void CMainFrame::OnToggleMarquee()
+{
+    ShellState& state = TheApp().State();
+    if (!m_marquee) {
+        m_marquee = std::make_unique<CMovingInfoWnd>(state.userIni, state.user.hasMovingInfo);
+        m_marquee->items.clear();
+        m_marquee->AddInfoItem(MakeMovingInfoItem(NoticeShortLine(), ""));
+        m_marquee->sysMark = ConnectCfg.sysMark;
+        const SchemeColors& scheme = state.schemes.Current();
+        static_assert(sizeof scheme.colors == sizeof m_marquee->colors.colors, "36 scheme colours");
+        std::memcpy(m_marquee->colors.colors, scheme.colors, sizeof scheme.colors);
+        if (!m_marquee->CreateStrip(this)) {
+            m_marquee.reset();
+            return;
+        }
+    }
+    if (m_marquee->IsWindowVisible()) {
+        m_marquee->HideStrip();
+        return;
+    }
+    m_marquee->ShowWindow(SW_SHOWNOACTIVATE);
+    state.user.hasMovingInfo = true;
+    ::SetForegroundWindow(m_hWnd);
+}

@@ -1,0 +1,202 @@
+// The frame's radar and conditional-alert checks on polled quotes (radar_watch.h).
+#include "app/radar_watch.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/cond_alert_formula.h"
+#include "app/frame_supervision.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/host_clock.h"
+#include "core/outside_libraries.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+#include "net/wire_records.h"
+#include "ui/message_pump.h"
+
+namespace {
+
+HitTime ServerHitTime()
+{
+    SYSTEMTIME st;
+    GetServerTime(&st);
+    HitTime t;
+    static_assert(sizeof t == sizeof st, "a hit time is a SYSTEMTIME");
+    std::memcpy(&t, &st, sizeof t);
+    return t;
+}
+
+bool IsSet(float v) { return v > 0.0001f; }
+
+}  // namespace
+
+void PlayAlertSound(int soundMode, const char* waveFile)
+{
+    if (soundMode == 1) {
+        ::MessageBeep(0xFFFFFFFF);
+        ::MessageBeep(MB_ICONASTERISK);
+    } else if (soundMode == 2 && waveFile && *waveFile) {
+        ::PlaySoundA(waveFile, nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
+    }
+}
+
+CAlertWatch::CAlertWatch(ColumnTables& tables, const UserIniSettings& user)
+    : m_tables(tables), m_user(user), m_radar(NamedRadarSettings(tables.radar))
+{
+}
+
+bool CAlertWatch::RadarWanted() const { return m_user.warnSwitch; }
+bool CAlertWatch::CondAlertsWanted() const { return m_user.tjWarnSwitch; }
+
+void CAlertWatch::ClearHits()
+{
+    m_radar.ClearHits();
+    m_cond.ClearHits();
+}
+
+void CAlertWatch::BuildWarnStockList()
+{
+    m_scanList.clear();
+    CStockDataMgr* table = g_StockData;
+    if (!table)
+        return;
+    const ColumnTables& t = m_tables;
+    const int scope = NamedCondAlertSettings(t.condOptions).radarScope;
+    auto add = [this](int index) {
+        if (index < 0 || index == NO_STOCK || static_cast<int>(m_scanList.size()) >= kMaxScanList)
+            return;
+        for (int16_t known : m_scanList)
+            if (known == static_cast<int16_t>(index))
+                return;
+        m_scanList.push_back(static_cast<int16_t>(index));
+    };
+    if (RadarWanted()) {
+        const int total = table->GetMarketStockCount(0) + table->GetMarketStockCount(1);
+        for (int i = 0; i < total && static_cast<int>(m_scanList.size()) < kMaxScanList; ++i) {
+            const STOCKRECORD* s = table->GetStockByIndex(i);
+            if (!s || IsIndexStock(s))
+                continue;
+            if (InRadarScope(scope, GetStockType(s->market, s->code), IsSelfSelectStock(s),
+                             scope == RADAR_SCOPE_MONITORED && IsMonitoredStock(t.monitored, s->code, s->market)))
+                m_scanList.push_back(static_cast<int16_t>(i));
+        }
+    }
+    if (CondAlertsWanted())
+        for (int k = 0; k < t.priceAlertCount && k < static_cast<int>(t.priceAlerts.size()); ++k) {
+            const PriceAlert a = NamedPriceAlert(t.priceAlerts[static_cast<size_t>(k)]);
+            add(table->GetStockIndex(a.code, a.market));
+        }
+}
+
+int CAlertWatch::NextPollKeys(FrameSupervision& supervision, bool inTradingHours, QuoteKey* keys)
+{
+    if (!RadarWanted() && !CondAlertsWanted())
+        return 0;
+    if (supervision.radarPasses < 1)
+        BuildWarnStockList();
+    const ScanSlice slice = supervision.NextScanSlice(static_cast<int>(m_scanList.size()), inTradingHours);
+    int count = 0;
+    for (int i = 0; i < slice.count; ++i) {
+        const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(m_scanList[static_cast<size_t>(slice.first + i)])
+                                           : nullptr;
+        if (!s)
+            continue;
+        keys[count] = QuoteKey{};
+        keys[count].market = s->market;
+        std::snprintf(keys[count].code, sizeof keys[count].code, "%.6s", s->code);
+        ++count;
+    }
+    return count;
+}
+
+void CAlertWatch::OnQuoteAnswer(CHostCodec& codec)
+{
+    std::vector<QuoteListEntry> entries(kScanSliceSize);
+    const int n = codec.ParseQuoteList(entries.data(), kScanSliceSize);
+    const bool radar = RadarWanted(), cond = CondAlertsWanted();
+    for (int i = 0; i < n && radar && MainFrameAlive; ++i)
+        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByCode(entries[i].key.code, entries[i].key.market)
+                                               : nullptr)
+            CheckRadarStock(*s);
+    // The formula checks pump messages: the frame, and this object with it, may be gone after any stock.
+    for (int i = 0; i < n && cond && MainFrameAlive; ++i)
+        if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByCode(entries[i].key.code, entries[i].key.market)
+                                               : nullptr)
+            CheckCondAlertStock(*s);
+}
+
+void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
+{
+    if (!RadarWanted() || !MainFrameAlive || !g_StockData)
+        return;
+    const ColumnTables& t = m_tables;
+    m_radar.SetSettings(NamedRadarSettings(t.radar));
+    QUOTERECORD quote{};
+    STOCKRECORD copy = stock;
+    g_StockData->GetStockQuote(&copy, &quote);
+    const int scope = NamedCondAlertSettings(t.condOptions).radarScope;
+    RadarStock r;
+    r.stockIndex = g_StockData->GetStockIndex(stock.code, stock.market);
+    if (r.stockIndex == NO_STOCK)
+        return;
+    r.inScope = InRadarScope(scope, GetStockType(stock.market, stock.code), IsSelfSelectStock(&stock),
+                             scope == RADAR_SCOPE_MONITORED && IsMonitoredStock(t.monitored, stock.code, stock.market));
+    r.isIndex = IsIndexStock(&stock) != 0;
+    r.tradableShares = stock.LTAG;
+    r.volumePerMinute = stock.hostValue;
+    if (m_radar.ScanRadarStock(r, quote, ServerHitTime()) < 0)
+        return;
+    ++m_radarAnnounced;
+    PlayAlertSound(m_radar.Settings().soundMode, m_radar.Settings().soundFile);
+}
+
+void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
+{
+    if (!CondAlertsWanted() || !MainFrameAlive || !g_StockData)
+        return;
+    ColumnTables& t = m_tables;
+    const int k = FindPriceAlert(t.priceAlerts.data(), std::min<int>(t.priceAlertCount, static_cast<int>(t.priceAlerts.size())),
+                                 stock.code, stock.market);
+    if (k < 0)
+        return;
+    QUOTERECORD quote{};
+    STOCKRECORD copy = stock;
+    g_StockData->GetStockQuote(&copy, &quote);
+    if (!IsSet(quote.last) || !IsSet(quote.prevClose) || quote.value36 <= 0)
+        return;
+    const int index = g_StockData->GetStockIndex(stock.code, stock.market);
+    if (index == NO_STOCK)
+        return;
+    const PriceAlert alert = NamedPriceAlert(t.priceAlerts[static_cast<size_t>(k)]);
+    CondAlertClock clock;
+    clock.now = ServerHitTime();
+    SYSTEMTIME local;
+    ::GetLocalTime(&local);
+    clock.nowMinute = local.wHour * 60 + local.wMinute;
+    GetSessionTable(stock.market, &clock.sessions);
+    std::vector<int> raised;
+    auto announce = [this, &raised, &t]() {
+        const CondAlertSettings options = NamedCondAlertSettings(t.condOptions);
+        for (size_t i = 0; i < raised.size(); ++i) {
+            ++m_condAnnounced;
+            PlayAlertSound(options.soundMode, options.soundFile);
+        }
+        raised.clear();
+    };
+    m_cond.CheckPriceAlert(index, quote, alert, clock.now, raised);
+    announce();
+    // Pending messages run first; the frame may have closed meanwhile, and this object with it.
+    if (PumpMessages() == 0)
+        return;
+    if (CalcInterface* calc = GetCalcInterface())
+        CheckFormulaAlerts(m_cond, *calc, t.condSlots, stock, index, quote, alert, clock, raised);
+    else
+        m_cond.StoreQuote(index, quote);
+    announce();
+}

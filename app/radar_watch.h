@@ -1,0 +1,62 @@
+// The main frame's side of the market radar and the conditional alerts: the scan list that timer 7
+// polls 80 stocks at a time, the checks run on every stock of a type-43 quote answer, and the sound
+// of a hit. The detection itself is app/radar.h and app/cond_alert.h.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/cond_alert.h"
+#include "app/radar.h"
+#include "app/user_settings.h"
+
+struct QuoteKey;
+struct STOCKRECORD;
+class CHostCodec;
+class FrameSupervision;
+
+constexpr int kMaxScanList = 6000;
+
+class CAlertWatch {
+public:
+    // The alert tables of the column files and the user.ini switches, both owned by the application.
+    CAlertWatch(ColumnTables& tables, const UserIniSettings& user);
+
+    // Timer 7 while online, no download running and not idle: the keys of the next slice to poll
+    // (room for kScanSliceSize); 0 when the radar and the conditional alerts are both off or the
+    // scan rests. Before the first whole pass the scan list is rebuilt at every tick.
+    int NextPollKeys(FrameSupervision& supervision, bool inTradingHours, QuoteKey* keys);
+    // A type-43 answer: the quotes go into the stock table, then each stock is checked, as long as
+    // the frame lives.
+    void OnQuoteAnswer(CHostCodec& codec);
+
+    // Refills the scan list from the radar scope and the price-alert list.
+    void BuildWarnStockList();
+    const std::vector<int16_t>& ScanList() const { return m_scanList; }
+
+    void CheckRadarStock(const STOCKRECORD& stock);
+    void CheckCondAlertStock(const STOCKRECORD& stock);
+    // A reconnect: both hit counts back to 0.
+    void ClearHits();
+
+    RadarDetector& Radar() { return m_radar; }
+    CondAlertMonitor& CondAlerts() { return m_cond; }
+    // Hits announced since start (sounds played or skipped by the sound setting).
+    int AnnouncedRadarHits() const { return m_radarAnnounced; }
+    int AnnouncedCondHits() const { return m_condAnnounced; }
+
+private:
+    bool RadarWanted() const;
+    bool CondAlertsWanted() const;
+
+    ColumnTables& m_tables;
+    const UserIniSettings& m_user;
+    RadarDetector m_radar;
+    CondAlertMonitor m_cond;
+    std::vector<int16_t> m_scanList;
+    int m_radarAnnounced = 0;
+    int m_condAnnounced = 0;
+};
+
+// The sound of a hit: 1 the simple beep and the asterisk, 2 the wave file played asynchronously.
+void PlayAlertSound(int soundMode, const char* waveFile);

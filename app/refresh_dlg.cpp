@@ -1,0 +1,250 @@
+#include "app/refresh_dlg.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/window_ids.h"
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "res/shell_dialogs_res.h"
+
+namespace {
+
+CRefreshDlg* g_openRefreshDialog = nullptr;
+
+constexpr UINT_PTR kCountdownTimer = 2083;
+
+}  // namespace
+
+bool RefreshContextAnswerable(const RefreshListContext* context)
+{
+    // The extended-market host's rankings are not routed to this dialog, and categories of 100 and
+    // above are ranked by no host: such a dialog could only be cancelled.
+    return context && context->request.valid != 0 && context->request.rowCount > 0 &&
+           context->request.category >= 0 && context->request.category < 50;
+}
+
+int RefreshRowSlot(int rowCount, int firstRow, int i)
+{
+    if (rowCount <= 0)
+        return -1;
+    const long long slot = (static_cast<long long>(rowCount) + firstRow + i) % rowCount;
+    return static_cast<int>(slot < 0 ? slot + rowCount : slot);
+}
+
+uint16_t& RefreshRequestCounter()
+{
+    static uint16_t counter = 0;
+    return counter;
+}
+
+CRefreshDlg* OpenRefreshDialog() { return g_openRefreshDialog; }
+
+INT_PTR RunRefreshDialog(CRefreshDlg& dlg)
+{
+    g_openRefreshDialog = &dlg;
+    const INT_PTR result = dlg.DoModal();
+    g_openRefreshDialog = nullptr;
+    return result;
+}
+
+FW_BEGIN_MESSAGE_MAP(CRefreshDlg, CDialog)
+    FW_ON_MESSAGE(UM_SERVER_ANSWER, OnServerAnswer)
+FW_END_MESSAGE_MAP()
+
+CRefreshDlg::CRefreshDlg(CWnd* parent, IRefreshHost& host)
+    : CDialog(IDD_REFRESH, parent), m_host(host), m_requestSeq(RefreshRequestCounter())
+{
+}
+
+void CRefreshDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_REFRESH_PROGRESS, m_progress);
+}
+
+INT_PTR CRefreshDlg::DoModal()
+{
+    if (mode == 1 && !RefreshContextAnswerable(context))
+        return IDCANCEL;
+    return CDialog::DoModal();
+}
+
+BOOL CRefreshDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_message = "正在刷新当前行情...";
+    ::SetWindowTextA(m_hWnd, "刷新数据");
+    m_total = std::max<int16_t>(0, std::min<int16_t>(count, kRefreshMaxStocks));
+    m_progress.SetRange(0, m_total);
+    ::SetDlgItemTextA(m_hWnd, IDC_REFRESH_TEXT, m_message.c_str());
+    m_position = 0;
+    SendNextRequest();
+    return TRUE;
+}
+
+void CRefreshDlg::SendNextRequest()
+{
+    RequestTag tag;
+    tag.requestId = m_lastId = MakeRequestId(&m_requestSeq, WID_REFRESH_DIALOG);
+    tag.answerType = kRefreshAnswerType;
+    tag.priority = 1;
+    if (mode == 0) {
+        QuoteKey keys[80];
+        int taken = 0;
+        while (m_position < m_total && taken < 80) {
+            if (m_host.StockKey(stocks[m_position], &keys[taken]))
+                ++taken;
+            ++m_position;
+        }
+        m_host.RequestPageQuotes(tag, keys, taken);
+        return;
+    }
+    // The request is a packed record: its fields are read by value.
+    const GridSortRequest r = context->request;
+    const int fetchRows = r.fetchRows;
+    m_host.RequestSortedPage(tag, r.category, r.columnId, r.firstRow, std::min(fetchRows, 80), r.order);
+}
+
+LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM)
+{
+    const ReplyHeader& header = m_host.AnswerHeader();
+    if (kind != 0 || header.requestId != m_lastId)
+        return 0;
+    if (m_total <= 0) {
+        PostMessage(WM_COMMAND, IDCANCEL);
+        return 0;
+    }
+    char text[128];
+    std::snprintf(text, sizeof text, "%s[%d%%]", m_message.c_str(), m_position * 100 / m_total);
+    ::SetDlgItemTextA(m_hWnd, IDC_REFRESH_TEXT, text);
+    m_progress.SetPos(m_position);
+    if (header.answerType != kRefreshAnswerType)
+        return 0;
+    if (mode == 0) {
+        m_host.ParsePageQuotes();
+        if (m_position >= m_total)
+            PostMessage(WM_COMMAND, IDCANCEL);
+        else
+            SendNextRequest();
+        return 0;
+    }
+    uint16_t indexes[80];
+    const int decoded = m_host.ParseSortedPage(indexes, 80);
+    const GridSortRequest r = context->request;
+    // Only the entries this answer carried: a short answer leaves the other slots as they were.
+    const int fetchRows = r.fetchRows;
+    const int rows = std::min({fetchRows, 80, decoded});
+    for (int i = 0; i < rows; ++i) {
+        const int slot = RefreshRowSlot(r.rowCount, r.firstRow, i);
+        if (slot >= 0 && slot < kRefreshMaxStocks)
+            context->rows[slot] = static_cast<int16_t>(indexes[i]);
+    }
+    PostMessage(WM_COMMAND, IDCANCEL);
+    if (m_keyPending == 1 && context->owner)
+        ::PostMessageA(context->owner, m_pendingKey.message, m_pendingKey.wParam, m_pendingKey.lParam);
+    return 0;
+}
+
+BOOL CRefreshDlg::PreTranslateMessage(MSG* msg)
+{
+    if (mode == 1 && msg->message == WM_KEYUP) {
+        m_keyPending = 1;
+        m_pendingKey = *msg;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CRefreshDlg::OnCancel()
+{
+    RefreshRequestCounter() = m_requestSeq;
+    CDialog::OnCancel();
+}
+
+FW_BEGIN_MESSAGE_MAP(CWaitDlg, CDialog)
+    FW_ON_WM_TIMER()
+FW_END_MESSAGE_MAP()
+
+CWaitDlg::CWaitDlg(CWnd* parent) : CDialog(IDD_WAIT, parent) {}
+
+void CWaitDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_WAIT_MESSAGE, m_message);
+    DDX_Control(dx, IDC_WAIT_TIME, m_time);
+}
+
+BOOL CWaitDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_message.SetTextColor(RGB(200, 0, 0));
+    m_message.SetText(message.c_str());
+    m_time.SetTextColor(RGB(0, 0, 255));
+    ::SetWindowTextA(m_hWnd, title.c_str());
+    SetTimer(kCountdownTimer, 1000);
+    return TRUE;
+}
+
+void CWaitDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kCountdownTimer) {
+        Default();
+        return;
+    }
+    if (seconds <= 0)
+        return;
+    --seconds;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    m_time.SetText(text);
+    if (seconds == 0) {
+        KillTimer(kCountdownTimer);
+        EndDialog(IDOK);
+    }
+}
+
+bool CCodecRefreshHost::StockKey(int stockIndex, QuoteKey* key)
+{
+    const STOCKRECORD* stock = m_stocks.GetStockByIndex(stockIndex);
+    if (!stock)
+        return false;
+    std::memset(key, 0, sizeof *key);
+    key->market = stock->market;
+    std::memcpy(key->code, stock->code, 6);
+    return true;
+}
+
+void CCodecRefreshHost::RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count)
+{
+    m_codec.SetRequestTag(tag);
+    m_codec.RequestPageQuotes(keys, count);
+}
+
+void CCodecRefreshHost::RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows,
+                                          int order)
+{
+    m_codec.SetRequestTag(tag);
+    m_codec.RequestSortedPage(category, column, first, rows, order);
+}
+
+const ReplyHeader& CCodecRefreshHost::AnswerHeader() { return HostAnswerBuffer(0).header; }
+
+void CCodecRefreshHost::ParsePageQuotes()
+{
+    PageQuoteEntry entries[CHostCodec::kMaxPageRows];
+    m_codec.ParsePageQuotes(entries, CHostCodec::kMaxPageRows);
+}
+
+int CCodecRefreshHost::ParseSortedPage(uint16_t* stockIndexes, int maximum)
+{
+    PageQuoteEntry entries[CHostCodec::kMaxPageRows];
+    const int n = m_codec.ParsePageQuotes(entries, std::min(maximum, CHostCodec::kMaxPageRows));
+    for (int i = 0; i < n; ++i) {
+        char code[8] = {};
+        std::memcpy(code, entries[i].key.code, 6);
+        stockIndexes[i] = m_stocks.GetStockIndex(code, entries[i].key.market);
+    }
+    return n;
+}

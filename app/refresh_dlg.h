@@ -1,0 +1,139 @@
+// CRefreshDlg ("刷新行情") brings fresh quotes from the quote host before a view sorts on them: in
+// list mode the quotes of a list of stocks, 80 at a time; in sorted-page mode one window of a list the
+// host ranks, whose stock indexes it writes into the caller's context. It is the answer owner 13 of
+// the request ids. CWaitDlg ("请等待...") shows a message and counts seconds down to zero.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "framework/framework.h"
+#include "net/framing.h"
+#include "net/request_id.h"
+#include "net/wire_records.h"
+#include "tables/grid_sort.h"
+#include "ui/lists.h"
+#include "ui/tip_link_progress.h"
+
+constexpr int kRefreshMaxStocks = 6000;
+constexpr uint16_t kRefreshAnswerType = 134;
+
+// The caller's sorted list: the sort request, the window that gets the stored rows' key, the rows.
+struct RefreshListContext {
+    GridSortRequest request;
+    HWND owner;
+    int16_t rows[kRefreshMaxStocks];
+};
+
+// What the dialog needs of the quote host and the stock table.
+class IRefreshHost {
+public:
+    // The wire key of a stock index: false when the table has no record for it.
+    virtual bool StockKey(int stockIndex, QuoteKey* key) = 0;
+    virtual void RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count) = 0;
+    virtual void RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows,
+                                   int order) = 0;
+    // The quote host's current answer header.
+    virtual const ReplyHeader& AnswerHeader() = 0;
+    // Stores the page quotes of the answer into the stock table.
+    virtual void ParsePageQuotes() = 0;
+    // The stock indexes of the answer's entries (0xFFFF for a stock the table lacks); the number of
+    // entries the answer held, at most maximum.
+    virtual int ParseSortedPage(uint16_t* stockIndexes, int maximum) = 0;
+
+protected:
+    ~IRefreshHost() = default;
+};
+
+class CRefreshDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CRefreshDlg(CWnd* parent, IRefreshHost& host);
+
+    // Set by the opener.
+    int mode = 0;                              // 0 list, 1 sorted page
+    int16_t stocks[kRefreshMaxStocks] = {};    // list mode
+    int16_t count = 0;                         // list entries, or rows wanted
+    RefreshListContext* context = nullptr;     // sorted-page mode
+
+    // Runs the dialog; a sorted-page context that no host would answer (not valid, no rows, or a
+    // category the quote host does not rank) is refused at once with IDCANCEL.
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnCancel() override;
+
+    int Total() const { return m_total; }
+    int Position() const { return m_position; }
+    uint16_t LastRequestId() const { return m_lastId; }
+    CGradientProgress& Progress() { return m_progress; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    LRESULT OnServerAnswer(WPARAM kind, LPARAM);
+    void SendNextRequest();
+
+private:
+    IRefreshHost& m_host;
+    CGradientProgress m_progress;
+    int16_t m_total = 0;
+    int16_t m_position = 0;
+    std::string m_message;
+    int m_keyPending = 0;
+    MSG m_pendingKey = {};
+    uint16_t m_requestSeq = 0;
+    uint16_t m_lastId = 0;
+};
+
+// Whether a sorted-page context can be fetched from the quote host.
+bool RefreshContextAnswerable(const RefreshListContext* context);
+// The row-list slot of entry i of a window that starts at firstRow in a list of rowCount rows; -1
+// for an empty list.
+int RefreshRowSlot(int rowCount, int firstRow, int i);
+// The request-sequence counter of window 13, continued from one dialog to the next.
+uint16_t& RefreshRequestCounter();
+// The refresh dialog that is open (the answer routing hands it owner-13 answers), or null.
+CRefreshDlg* OpenRefreshDialog();
+// Runs a refresh dialog made by the opener, published as the open one while it runs.
+INT_PTR RunRefreshDialog(CRefreshDlg& dlg);
+
+class CWaitDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    explicit CWaitDlg(CWnd* parent);
+
+    std::string title = "请等待...";
+    std::string message;
+    int seconds = 60;
+
+    BOOL OnInitDialog() override;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnTimer(UINT_PTR id);
+
+private:
+    CColorLabel m_message;
+    CColorLabel m_time;
+};
+
+class CHostCodec;
+class CStockDataMgr;
+
+// The refresh dialog's quote host: the request codec and the stock table of the session.
+class CCodecRefreshHost : public IRefreshHost {
+public:
+    CCodecRefreshHost(CHostCodec& codec, CStockDataMgr& stocks) : m_codec(codec), m_stocks(stocks) {}
+    bool StockKey(int stockIndex, QuoteKey* key) override;
+    void RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count) override;
+    void RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows, int order) override;
+    const ReplyHeader& AnswerHeader() override;
+    void ParsePageQuotes() override;
+    int ParseSortedPage(uint16_t* stockIndexes, int maximum) override;
+
+private:
+    CHostCodec& m_codec;
+    CStockDataMgr& m_stocks;
+};

@@ -1,0 +1,118 @@
+// The application object's prompts at the end of start-up (tip of the day, urgent notice, upgrade
+// prompt or reminder) and the menu commands the main frame leaves to it: upgrade, trading, the
+// calculator, the tip of the day and the connection status.
+#include <windows.h>
+
+#include <ctime>
+
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/shell_files.h"
+#include "app/startup_rules.h"
+#include "app/tip_dlg.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/message_box.h"
+#include "net/connect_cfg.h"
+#include "net/host_connection.h"
+#include "net/proxy_settings.h"
+
+namespace {
+
+std::string TipsFile()
+{
+    char folder[MAX_PATH] = "";
+    ::GetCurrentDirectoryA(sizeof folder, folder);
+    std::string path = folder;
+    if (!path.empty() && path.back() != '\\')
+        path += '\\';
+    return path + "Tips.dat";
+}
+
+}  // namespace
+
+void CZexWApp::RunStartPrompts()
+{
+    if (m_state.user.startTips) {
+        CTipDlg tip(m_pMainWnd, TipsFile(), m_state.user.startTips, m_state.user.tipFilePos);
+        tip.DoModal();
+    }
+    if (OfflineMode)
+        return;
+    ShowUrgentNotice();
+    if (!ConnectCfg.noHoist) {
+        UpgradeMute mute{m_state.user.aWeekNoHint, m_state.user.noHintStartDate};
+        CheckUpgradePrompt(m_pMainWnd, m_shell.pendingUpgrade, mute, *this, TodayDate, std::time(nullptr));
+        m_state.user.aWeekNoHint = mute.aWeekNoHint;
+        m_state.user.noHintStartDate = mute.noHintStartDate;
+        return;
+    }
+    if (!UpgradeReminderDue(TodayDate, m_state.user.levelUpLastTime))
+        return;
+    RunUpgradeReminder(m_pMainWnd, TodayDate, &m_state.user.levelUpLastTime, *this);
+    m_state.userIni.SetInt("LevelUp", "LastTime", m_state.user.levelUpLastTime);
+    CFileWriteReport report;
+    report.Write(std::string(UserFolder) + "user.ini", m_state.userIni.Text());
+    report.Report(m_shell);
+}
+
+bool CZexWApp::StartUpgrade()
+{
+    UpgradeSettings settings;
+    settings.homeFolder = HomeFolder;
+    settings.userFolder = UserFolder;
+    settings.clientVersion = m_state.clientVersion;
+    settings.noHoist = ConnectCfg.noHoist != 0;
+    settings.hoistZip = ConnectCfg.hoistZip;
+    return RunUpgradeCommand(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, settings);
+}
+
+void CZexWApp::CloseClientQuietly()
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
+        frame->closeRequested = true;
+        frame->PostMessage(WM_CLOSE);
+    }
+}
+
+void CZexWApp::OnUpgrade() { StartUpgrade(); }
+
+void CZexWApp::OnTradeCommand()
+{
+    TradeSwitches switches;
+    switches.externWt = ConnectCfg.externWt != 0;
+    switches.kavioDllWt = ConnectCfg.kavioDllWt != 0;
+    switches.shareMode = m_state.switches.shareMode != 0;
+    m_trading.OnTradeCommand(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, switches);
+}
+
+void CZexWApp::OnCalculator() { m_trading.ShowCalculator(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr); }
+
+void CZexWApp::OnTipOfTheDay()
+{
+    CTipDlg tip(m_pMainWnd, TipsFile(), m_state.user.startTips, m_state.user.tipFilePos);
+    tip.DoModal();
+}
+
+void CZexWApp::OnConnectInfo()
+{
+    ConnectInfo info;
+    info.title = GetProgramTitle();
+    info.quoteOnline = QuoteHostOnline;
+    if (m_quoteConnection) {
+        info.quoteHost = m_quoteConnection->GetHost();
+        info.quotePort = m_quoteConnection->GetPort();
+    }
+    info.hasDS = m_state.switches.hasDS;
+    if (m_extConnection && ExtHostOnline) {
+        info.extOnline = true;
+        info.extHost = m_extConnection->GetHost();
+        info.extPort = m_extConnection->GetPort();
+    }
+    info.relay = CurrentProxySettings.RelayMode != 0;
+    info.urgentNotice = m_state.system.urgentNoticeValid;
+    info.infoMenuCount = static_cast<int>(m_state.system.infoMenu.size());
+    info.marketFolder = DataFolder;
+    CConnectInfoDlg dlg(m_pMainWnd, info);
+    dlg.DoModal();
+}

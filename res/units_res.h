@@ -1,0 +1,12 @@
+// Ids of the display views' dialogs and menus (res/units.rc and the menu places it fills in res/grid_menus.rc).
+#pragma once
+
+#define IDD_SAVE_PAD 630
+#define IDC_PAD_NAME 1801
+#define IDC_PAD_TITLE 1803
+#define IDC_PAD_SHORTCUT 1804
+#define IDC_PAD_MESSAGE 1798
+#define IDC_PAD_NAME_LABEL 1805
+#define IDC_PAD_TITLE_LABEL 1806
+#define IDC_PAD_SHORTCUT_LABEL 1807
+

@@ -1,0 +1,129 @@
+// The frame's side of the radar and the conditional alerts over a fixture market: the scan list of
+// the radar scope and the price alerts, the slices timer 7 polls, and the checks of a polled stock.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/frame_supervision.h"
+#include "app/radar_watch.h"
+#include "core/app_state.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "net/wire_records.h"
+#include "tests/harness/scoped_value.h"
+#include "tests/ui/fixture_quotes.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+class RadarWatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options()));
+        ASSERT_EQ(table.LoadStockTables(false), 1);
+        SetBuiltinColumns(tables);
+        RadarOptions& r = tables.radar;
+        RadarSettings named = NamedRadarSettings(r);
+        named.soundMode = 0;
+        r = RecordAs<RadarOptions>(named);
+        CondAlertSettings cond = NamedCondAlertSettings(tables.condOptions);
+        cond.soundMode = 0;
+        tables.condOptions = RecordAs<CondAlertOptions>(cond);
+    }
+    void TearDown() override { fixture::RemoveFolder(home); }
+
+    // The first A share of market 0 that the classifier calls type 0.
+    const STOCKRECORD* FirstAShare()
+    {
+        for (int i = 0; i < table.GetMarketStockCount(0); ++i) {
+            const STOCKRECORD* s = table.GetStockByIndex(i);
+            if (!IsIndexStock(s) && GetStockType(s->market, s->code) == 0)
+                return s;
+        }
+        return nullptr;
+    }
+
+    std::string home = fixture::MakeTempFolder("radarwatch");
+    ScopedText<260> user{UserFolder, fixture::UserFolderOf(home).c_str()};
+    CStockDataMgr table;
+    ScopedValue<CStockDataMgr*> data{g_StockData, &table};
+    ColumnTables tables;
+    UserIniSettings settings;
+    FrameSupervision supervision;
+};
+
+TEST_F(RadarWatch, TheScanListHoldsTheScopeAndThePriceAlerts)
+{
+    CAlertWatch watch(tables, settings);
+    QuoteKey keys[kScanSliceSize];
+    EXPECT_EQ(watch.NextPollKeys(supervision, true, keys), 0);   // both switches off
+    settings.warnSwitch = true;
+    const int first = watch.NextPollKeys(supervision, true, keys);
+    ASSERT_GT(watch.ScanList().size(), 0u);
+    EXPECT_EQ(first, std::min<int>(kScanSliceSize, static_cast<int>(watch.ScanList().size())));
+    for (int16_t index : watch.ScanList()) {
+        const STOCKRECORD* s = table.GetStockByIndex(index);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(IsIndexStock(s));
+        const int type = GetStockType(s->market, s->code);
+        EXPECT_TRUE(type == 0 || type == 8 || type == 10) << s->code;
+    }
+    const STOCKRECORD* first0 = table.GetStockByIndex(watch.ScanList()[0]);
+    EXPECT_EQ(keys[0].market, first0->market);
+    EXPECT_STREQ(keys[0].code, first0->code);
+    // The conditional alerts add their stocks (an index here, outside the radar scope).
+    settings.warnSwitch = false;
+    settings.tjWarnSwitch = true;
+    std::memcpy(tables.priceAlerts[0].code, "399001", 7);
+    tables.priceAlerts[0].market = 0;
+    tables.priceAlertCount = 1;
+    watch.BuildWarnStockList();
+    ASSERT_EQ(watch.ScanList().size(), 1u);
+    EXPECT_EQ(watch.ScanList()[0], table.GetStockIndex("399001", 0));
+}
+
+TEST_F(RadarWatch, APolledBigTradeAndABrokenPriceAreAnnounced)
+{
+    const STOCKRECORD* stock = FirstAShare();
+    ASSERT_NE(stock, nullptr);
+    QUOTERECORD q{};
+    table.GetStockQuoteByCode(&q, stock->code, stock->market);
+    q.prevClose = 10.0f;
+    q.last = 10.05f;
+    q.high = 10.3f;
+    q.low = 9.9f;
+    q.open = 10.0f;
+    q.value36 = 2000000;   // far above any big-volume threshold
+    q.value52 = 0.01f;
+    ASSERT_TRUE(SetQuoteByCode(table, stock->code, stock->market, q));
+    CAlertWatch watch(tables, settings);
+    ScopedValue<bool> alive(MainFrameAlive, true);
+    watch.CheckRadarStock(*stock);
+    EXPECT_EQ(watch.AnnouncedRadarHits(), 0);   // the radar is off
+    settings.warnSwitch = true;
+    watch.CheckRadarStock(*stock);
+    EXPECT_EQ(watch.AnnouncedRadarHits(), 1);
+    ASSERT_NE(watch.Radar().LastHit(), nullptr);
+    EXPECT_EQ(watch.Radar().LastHit()->stockIndex, table.GetStockIndex(stock->code, stock->market));
+    watch.CheckRadarStock(*stock);
+    EXPECT_EQ(watch.AnnouncedRadarHits(), 1);   // the same trade again
+
+    settings.tjWarnSwitch = true;
+    PriceAlert alert = NamedPriceAlert(tables.priceAlerts[3]);
+    std::memcpy(alert.code, stock->code, 7);
+    alert.market = stock->market;
+    alert.upBreak = 10.0f;
+    tables.priceAlerts[3] = RecordAs<PriceAlertRecord>(alert);
+    tables.priceAlertCount = 4;
+    watch.CheckCondAlertStock(*stock);
+    EXPECT_EQ(watch.AnnouncedCondHits(), 1);
+    ASSERT_EQ(watch.CondAlerts().Hits().size(), 1u);
+    EXPECT_EQ(watch.CondAlerts().Hits()[0].type, COND_UP_BREAK);
+    watch.ClearHits();
+    EXPECT_TRUE(watch.CondAlerts().Hits().empty());
+    EXPECT_EQ(watch.Radar().LastHit(), nullptr);
+}
+
+}  // namespace

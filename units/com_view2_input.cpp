@@ -1,0 +1,267 @@
+// The custom-layout view's input: keys and the mouse routed to the focused unit, paging a group's stock,
+// choosing a stock in a list unit, splitter drags and the design menu.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/ext_market.h"
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "framework/menu.h"
+#include "units/com_view2.h"
+#include "units/page_table.h"
+#include "units/stock_paging.h"
+#include "units/unit_messages.h"
+
+namespace units {
+namespace {
+
+constexpr unsigned ID_OPEN_IN_COMVIEW = 32793;
+constexpr int kDesignMenuPlace = 19;
+constexpr int kDesignMenuResource = 455;
+constexpr int kMarketsPerColumn = 18;
+
+bool PagesByStock(int type) { return type == ZST_UNIT || type == FXT_UNIT || type == HQ_UNIT; }
+bool PagesOnKeyUp(int type) { return type == TICK_UNIT || type == FJB_UNIT || type == FSB_UNIT || type == MMP_UNIT; }
+
+}  // namespace
+
+int CComView2::NextGroupStock(int stock, bool down) const {
+    const int focus = m_units.focus;
+    const int group = focus >= 0 ? m_units.slots[focus].group - 4 : -1;
+    if (group < 0 || group > 3) return stock;
+    CStockDataMgr& table = m_session.StockData();
+    CStockPager pager;
+    pager.SetTable(table.GetMarketStockCount(0) + table.GetMarketStockCount(1), table.GetExtCount());
+    std::vector<short> page;
+    int first = stock < 0 ? 0 : stock;
+    if (pager.NextPage(&page, 1, down, &first) <= 0 || page.empty() || page[0] < 0) return stock;
+    return page[0];
+}
+
+void CComView2::ChooseFromList(int slot) {
+    const UnitSlot& s = m_units.slots[slot];
+    if (s.unit == nullptr || !IsListUnitType(s.type)) return;
+    const int stock = s.unit->ProcessMsg(UM_GETSTOCK, 0, 0);
+    if (ChangeStock(stock) == 0) return;
+    const int group = s.group - 4;
+    if (group >= 0 && group <= 3) m_controlOf[group] = static_cast<short>(slot);
+}
+
+void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags) {
+    const int focus = m_units.focus;
+    if (key == VK_RETURN) {
+        if (::GetKeyState(VK_SHIFT) < 0) {
+            PostMessage(WM_COMMAND, ID_OPEN_IN_COMVIEW, 0);
+            return;
+        }
+        if (focus >= 0 && TestUnit(focus, TU_EXISTS | TU_LIST | TU_CONTROL)) {
+            ChooseFromList(focus);
+            return;
+        }
+    }
+    if (focus < 0 || !TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) return;
+    UnitSlot& s = m_units.slots[focus];
+    if (key == VK_PRIOR || key == VK_NEXT) {
+        const int group = s.group - 4;
+        if (PagesByStock(s.type) && group >= 0 && group <= 3) {
+            const int stock = NextGroupStock(s.unit->ProcessMsg(UM_GETSTOCK, 0, 0), key == VK_NEXT);
+            s.unit->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(stock), 0);
+            s.unit->ProcessMsg(WM_PAINT, 1, 0);
+        } else if (!PagesOnKeyUp(s.type)) {
+            s.unit->ProcessMsg(WM_KEYDOWN, key, flags);
+        }
+        return;
+    }
+    s.unit->ProcessMsg(WM_KEYDOWN, key, flags);
+}
+
+void CComView2::OnUnitKeyUp(WPARAM key, LPARAM flags) {
+    const int focus = m_units.focus;
+    if (focus < 0 || !TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) return;
+    UnitSlot& s = m_units.slots[focus];
+    if (key == VK_PRIOR || key == VK_NEXT) {
+        const int group = s.group - 4;
+        if (PagesByStock(s.type)) {
+            if (group >= 0 && group <= 3) ChangeStock(s.unit->ProcessMsg(UM_GETSTOCK, 0, 0));
+            return;
+        }
+        if (PagesOnKeyUp(s.type)) {
+            s.unit->ProcessMsg(WM_KEYDOWN, key, flags);
+            return;
+        }
+    }
+    s.unit->ProcessMsg(WM_KEYUP, key, flags);
+}
+
+void CComView2::OnViewFuncCode(int code) {
+    const int focus = m_units.focus;
+    if (focus < 0) return;
+    UnitSlot& s = m_units.slots[focus];
+    const bool focusedChart = s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED);
+    if (code == 8) {
+        if (focusedChart) s.unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
+    } else if (code >= 50000) {
+        if (focusedChart) s.unit->ProcessMsg(UM_SHOWSPECIALINDICATOR, code - 50000, 0);
+    } else if (code >= 30000) {
+        if (focusedChart) s.unit->ProcessMsg(UM_SHOWINDICATOR, code - 30000, 0);
+    } else if (code == 501 || code == 506 || code == 507) {
+        ChangeContent(code == 501 ? 0 : code - 505);   // intraday chart, styles 0, 1 and 2
+    } else if (const IndexShortcut* index = FindIndexShortcut(code)) {
+        if (TestUnit(focus, TU_LOCKED)) return;
+        const uint16_t stock = m_session.StockData().GetStockIndex(index->code, index->market);
+        const int group = s.group - 4;
+        if (stock != NO_STOCK && group >= 0 && group <= 3) m_groupStocks[group] = static_cast<short>(stock);
+        ChangeContent(index->zstStyle > 0 ? index->zstStyle : 0);
+    }
+}
+
+HMENU CComView2::BuildDesignMenu() {
+    HMENU bar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kDesignMenuResource));
+    if (bar == nullptr) return nullptr;
+    HMENU design = ::GetSubMenu(bar, kDesignMenuPlace);
+    ::RemoveMenu(bar, kDesignMenuPlace, MF_BYPOSITION);   // detached: it outlives the bar
+    ::DestroyMenu(bar);
+    if (design == nullptr) return nullptr;
+    // The extended markets' grids, a new column every 18 entries, go into "单元内容".
+    HMENU contents = nullptr;
+    for (int i = 0, n = ::GetMenuItemCount(design); i < n && contents == nullptr; ++i) {
+        char text[64] = "";
+        ::GetMenuStringA(design, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == "单元内容") contents = ::GetSubMenu(design, i);
+    }
+    const int count = g_ExtMarketCount < 0 ? 0 : std::min<int>(g_ExtMarketCount, kExtMarketSlots);
+    if (contents != nullptr && count > 0) {
+        HMENU markets = ::CreatePopupMenu();
+        for (int n = 0; n < count; ++n) {
+            UINT flags = MF_STRING;
+            if (n > 0 && n % kMarketsPerColumn == 0) flags |= MF_MENUBARBREAK;
+            ::AppendMenuA(markets, flags, ID_EXT_MARKET_FIRST + n, g_ExtMarketTable[n].name);
+        }
+        ::AppendMenuA(contents, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(markets), "三方市场");
+    }
+    // The items' states, as the update pass gives them.
+    CMenu wrapper;
+    wrapper.Attach(design);
+    FwUpdateMenuCmdUI(this, &wrapper, FALSE);
+    wrapper.Detach();
+    return design;
+}
+
+void CComView2::ShowDesignMenu(POINT client) {
+    HMENU menu = BuildDesignMenu();
+    if (menu == nullptr) return;
+    POINT screen = client;
+    ::ClientToScreen(m_hWnd, &screen);
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+    ::DestroyMenu(menu);
+}
+
+LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+    case WM_SIZE: {
+        const LRESULT result = CView::WindowProc(message, wParam, lParam);
+        if (LOWORD(lParam) > 0 && HIWORD(lParam) > 0) LayoutAll(3);
+        return result;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN: {
+        const int bar = BarAt(p);
+        if (bar >= 0) {
+            m_dragNode = bar;
+            ::SetCapture(m_hWnd);
+            return 0;
+        }
+        const int slot = UnitAtPoint(m_units, p);
+        if (slot >= 0) {
+            SetFocus(slot);
+            m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
+        }
+        return CView::WindowProc(message, wParam, lParam);
+    }
+    case WM_LBUTTONUP:
+        if (m_dragNode >= 0) {
+            const LayoutNode* node = m_tree.Node(m_dragNode);
+            const int node_id = m_dragNode;
+            m_dragNode = -1;
+            ::ReleaseCapture();
+            if (node != nullptr) DragSplitter(node_id, node->data.split == kSplitLeftRight ? p.x : p.y);
+            return 0;
+        }
+        if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    case WM_LBUTTONDBLCLK: {
+        const int slot = UnitAtPoint(m_units, p);
+        if (slot < 0) return 0;
+        SetFocus(slot);
+        if (IsListUnitType(m_units.slots[slot].type)) ChooseFromList(slot);
+        else m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    }
+    case WM_RBUTTONDOWN: {
+        const int slot = UnitAtPoint(m_units, p);
+        if (slot >= 0) SetFocus(slot);
+        if (!m_editMode && m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    }
+    case WM_RBUTTONUP:
+        if (m_editMode) ShowDesignMenu(p);
+        else if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    case WM_MOUSEMOVE: {
+        if (m_dragNode >= 0) return 0;
+        const int slot = UnitAtPoint(m_units, p);
+        if (slot != m_hoverUnit && m_hoverUnit >= 0 && m_units.slots[m_hoverUnit].unit != nullptr)
+            m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEAVE, wParam, lParam);
+        m_hoverUnit = slot;
+        const int bar = BarAt(p);
+        if (bar >= 0) {
+            const LayoutNode* node = m_tree.Node(bar);
+            ::SetCursor(::LoadCursor(nullptr, node->data.split == kSplitLeftRight ? IDC_SIZEWE : IDC_SIZENS));
+        } else if (slot >= 0) {
+            m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        const WPARAM key = static_cast<short>(HIWORD(wParam)) > 0 ? VK_PRIOR : VK_NEXT;
+        OnUnitKeyDown(key, 0);
+        OnUnitKeyUp(key, 0);
+        return 0;
+    }
+    case WM_KEYDOWN:
+        OnUnitKeyDown(wParam, lParam);
+        return 0;
+    case WM_KEYUP:
+        OnUnitKeyUp(wParam, lParam);
+        return 0;
+    case WM_CHAR:
+        if (m_units.focus >= 0 && TestUnit(m_units.focus, TU_EXISTS | TU_SHOWN | TU_REAL))
+            m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
+    case UM_OPENLAYOUT:
+        OpenLayout(static_cast<int>(wParam), lParam != 0);
+        return 0;
+    case UM_FUNC_CODE:
+        OnViewFuncCode(static_cast<int>(wParam));
+        return 0;
+    case UM_GRID_REOPEN:
+    case UM_GRID_REOPEN2:
+        OpenLayout(m_layoutPos, true);
+        return 0;
+    case WM_DESTROY:
+        // Closing outside design mode finishes the layout; Cancel in the new layout's save dialog closes
+        // without saving.
+        m_closing = true;
+        if (!m_editMode && m_tree.HasRoot()) FinishLayout(-1);
+        return CView::WindowProc(message, wParam, lParam);
+    default:
+        return CView::WindowProc(message, wParam, lParam);
+    }
+}
+
+}  // namespace units
