@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "app/frame_commands.h"
 #include "app/frame_supervision.h"
 #include "core/shell_host.h"
 #include "framework/framework.h"
@@ -121,7 +122,26 @@ public:
     void RunConnectInfoDialog() override;
     void OpenLink(const char* url) override;
 
+    // ----- The view dispatcher and the frame's commands (frame_commands.*, main_frame_cmd_*.cpp) -----
+    // Every screen is reached by ShowViewByType (kind 0-7, code); kind 0 is DoFunctionById.
+    int ShowViewByType(int kind, int code);
+    int DoFunctionById(int code);
+    void ToggleAnalysisPage();
+    void OpenLayoutByNumber(int n);
+    FrameCommands& Commands();
+    // The frame's keys before dispatch: no screen saver, the Escape chain and the F-keys.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // The frame's own commands and their enabling, the bridges into the dispatcher, the toolbar's drop-downs.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
+    // The frame's own messages, before its message map: UM_CLOSE_TOOLWINDOW (0xA7, the number of
+    // WM_NCMBUTTONDOWN: wParam one of the frame's tool windows), UM_SET_TOOLBAR_GROUP, UM_SHELL_REQUEST,
+    // the block-membership and rating windows, UM_REFRESH_STOCKS, the menu completion after
+    // WM_INITMENUPOPUP and the full-screen sizes of WM_GETMINMAXINFO.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
 private:
+    std::unique_ptr<FrameCommands> m_commands;
+
     bool CreateMainToolBar();
     bool CreateDrawToolBar();
     void StartTimers();

@@ -74,6 +74,11 @@ void CStartupShell::DeliverHostError(int, const char* text)
         ::SendMessageA(window, UM_DS_ERROR, 0, reinterpret_cast<LPARAM>(text));
 }
 
+std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniSettings& user)
+{
+    return std::make_unique<CShellAccountHost>(client, user);
+}
+
 bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
 {
     CShellAccountHost accountHost(context.userClient, context.user);

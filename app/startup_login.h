@@ -3,9 +3,12 @@
 // to end.
 #pragma once
 
+#include <memory>
+
 class CHostCodec;
 class CUserClient;
 class CIniDocument;
+class IAccountHost;
 struct UserIniSettings;
 
 struct StartupLoginContext {
@@ -17,3 +20,6 @@ struct StartupLoginContext {
 };
 
 bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline);
+
+// The account dialogs' view of the application (configuration, branches, remembered account, current user).
+std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniSettings& user);

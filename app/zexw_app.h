@@ -91,10 +91,13 @@ public:
     void SaveAtClose();
 
     ShellState& State() { return m_state; }
+    // The current scheme's colours and the user's fonts become the drawing objects.
+    void ApplyScheme();
     CStartupShell& StartupShell() { return m_shell; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
     CTradeModules& Trading() { return m_trading; }
+    CUserClient* UserClient() { return m_userClient.get(); }
     bool RefusedStart() const { return m_refusedStart != 0; }
 
     // Registered window messages.
@@ -109,7 +112,6 @@ private:
     void PrepareUserFolder();
     void StartupFileMaintenance();
     int LoadSettings();
-    void ApplyScheme();
     void CreateHomeFolders();
     bool CreateHostObjects();
     bool LoadMarket(bool offline);

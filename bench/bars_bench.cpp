@@ -22,26 +22,12 @@ int main(int argc, char** argv)
     ConsoleShell shell("bars_bench");
     AttachShellHost(&shell);
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
-    const bool reuse = argc > 2;
-    std::string home = reuse ? argv[2] : fixture::MakeTempFolder("barsbench");
-    if (!home.empty() && home.back() != '\\')
-        home += '\\';
-    fixture::Options options;
-    if (!EnsureFullMarket(home, reuse, options))
+    BenchBarMarket market;
+    if (!market.Load(argc, argv, "barsbench"))
         return 1;
-    strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
-    strncpy(DataFolder, fixture::DataFolderOf(home).c_str(), sizeof(DataFolder) - 1);
-    TodayDate = options.dataDate;
-    CCapitalTable capital;
-    CStockDataMgr table;
-    table.SetCapitalTable(&capital);
-    if (!table.LoadStockTables(false))
-        return 1;
-    capital.LoadGbbq();
-    const int total = table.GetStockCount(10);
-    std::vector<std::string> paths(static_cast<size_t>(total));
-    for (int i = 0; i < total; ++i)
-        paths[static_cast<size_t>(i)] = GetDayBarPath(table.GetStockByIndex(i));
+    CStockDataMgr& table = market.table;
+    const int total = market.total;
+    const std::vector<std::string>& paths = market.paths;
 
     std::vector<BARRECORD> buffer(4096);
     double bestPlain = 1e9, bestAdjusted = 1e9;
@@ -75,7 +61,5 @@ int main(int argc, char** argv)
     }
     printf("best: plain %.1f ms, adjusted %.1f ms, ratio %.2f (goal: within 3)\n", bestPlain * 1000, bestAdjusted * 1000,
            bestAdjusted / bestPlain);
-    if (!reuse)
-        fixture::RemoveFolder(home);
     return 0;
 }

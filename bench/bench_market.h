@@ -5,10 +5,16 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/capital_table.h"
+#include "core/stock_table.h"
+#include "tools/fixture/bars_fixture.h"
 #include "core/records.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -48,3 +54,45 @@ inline long long PlainRead(const std::string& path, std::vector<BARRECORD>& buff
     CloseHandle(file);
     return got / 32;
 }
+
+// The full market of a bar benchmark, loaded: the folders set, the stock table with its capital changes, and
+// every stock's day-bar path. argv[2], when given, is a home folder to reuse (kept afterwards).
+class BenchBarMarket {
+public:
+    bool Load(int argc, char** argv, const char* tag)
+    {
+        m_reuse = argc > 2;
+        m_home = m_reuse ? argv[2] : fixture::MakeTempFolder(tag);
+        if (!m_home.empty() && m_home.back() != '\\')
+            m_home += '\\';
+        if (!EnsureFullMarket(m_home, m_reuse, options))
+            return false;
+        strncpy(UserFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(UserFolder) - 1);
+        strncpy(DataFolder, fixture::DataFolderOf(m_home).c_str(), sizeof(DataFolder) - 1);
+        TodayDate = options.dataDate;
+        table.SetCapitalTable(&capital);
+        if (!table.LoadStockTables(false))
+            return false;
+        capital.LoadGbbq();
+        total = table.GetStockCount(10);
+        paths.resize(static_cast<size_t>(total));
+        for (int i = 0; i < total; ++i)
+            paths[static_cast<size_t>(i)] = GetDayBarPath(table.GetStockByIndex(i));
+        return true;
+    }
+    ~BenchBarMarket()
+    {
+        if (!m_reuse && !m_home.empty())
+            fixture::RemoveFolder(m_home);
+    }
+
+    fixture::Options options;
+    CCapitalTable capital;
+    CStockDataMgr table;
+    int total = 0;
+    std::vector<std::string> paths;
+
+private:
+    bool m_reuse = false;
+    std::string m_home;
+};

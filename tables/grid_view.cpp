@@ -74,6 +74,7 @@ int CGridView::OnCreateView()
     gridUnit->SetCodec(Services.codec);
     gridUnit->SetAutoRefresh(Services.refreshState, Services.refreshTarget);
     gridUnit->SetInfoMarks(Services.infoMarks);
+    gridUnit->SetCustomPageHost(Services.customPages);
     gridUnit->Create(m_hWnd, 0, 0, 0, 0, 0, 0);
     created = 1;
     ::SetTimer(m_hWnd, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);
@@ -225,6 +226,9 @@ void CGridView::SetPageTitle(const char* text)
 void CGridView::ToggleInfoPanel()
 {
     infoShown = infoShown ? 0 : 1;
+    std::string text;
+    if (infoShown && gridUnit->PageInfoText(text))
+        ::SetWindowTextA(infoPanel.m_hWnd, text.c_str());
     ::ShowWindow(infoPanel.m_hWnd, infoShown ? SW_SHOW : SW_HIDE);
     LayoutStrip();
     ::InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -42,6 +42,8 @@ struct GridViewServices {
     IAutoRefreshTarget* refreshTarget = nullptr;
     // The information library's marks for the name column; null: none are drawn.
     const IInfoMarkSource* infoMarks = nullptr;
+    // The custom quote pages' records, rights and data update; null: no custom page loads.
+    ICustomPageHost* customPages = nullptr;
 };
 
 class CGridView : public CView {

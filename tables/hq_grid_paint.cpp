@@ -247,9 +247,11 @@ void CHqGridUnit::DrawCaptions(HDC dc)
         const int id = ColumnIdAt(position);
         if (x + w > width)
             return false;
-        std::string text = id < 0 ? "NULL" : ColumnTitle(id, layoutKind);
+        std::string text = id < 0                     ? "NULL"
+                           : id >= kFirstCustomColumn ? PageColumnTitle(id)
+                                                      : ColumnTitle(id, layoutKind);
         if (exportFile) {
-            exportLine += id < 0 ? "NULL" : ColumnCaption(id, layoutKind);
+            exportLine += id < kFirstCustomColumn ? (id < 0 ? "NULL" : ColumnCaption(id, layoutKind)) : text.c_str();
             exportLine += '\t';
         }
         const bool left = id == 0 || id == 1;
@@ -339,9 +341,13 @@ void CHqGridUnit::DrawInfoMark(HDC dc, int screenRow, int position, int kind)
 void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const STOCKRECORD* stock,
                            const QUOTERECORD* quote, const DSQUOTEEXT* ext, int rowIndex)
 {
+    if (id >= kFirstCustomColumn && IsPage(gridType) && rowIndex >= 0 && rowIndex < rowCount) {
+        DrawPageCell(dc, screenRow, position, id, items[rowIndex]);
+        return;
+    }
     if (id >= kFirstCustomColumn || !stock) {
         ExportCell("");
-        return;   // custom-page cells come with the custom pages
+        return;
     }
     CellFormat format;
     format.colour = Scheme(CS_LEVEL);

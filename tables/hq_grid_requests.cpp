@@ -125,8 +125,12 @@ void CHqGridUnit::SortRows()
         OrderTextKeys(textKeys, keys, rowCount, down, items);
         return;
     }
+    if (sortColumnId >= kFirstCustomColumn && gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE) {
+        SortPageRows();
+        return;
+    }
     if (sortColumnId < 0 || sortColumnId >= kFirstCustomColumn)
-        return;   // custom-page columns sort with the custom pages
+        return;
     const CellContext context = Context();
     for (int r = 0; r < rowCount; ++r)
         numKeys[r] = {SortValueWith(context, baseOrder[r]), baseOrder[r]};

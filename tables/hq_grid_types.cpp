@@ -95,7 +95,7 @@ int CHqGridUnit::ColumnIdAt(int position) const
 int CHqGridUnit::ColumnWidth(int id) const
 {
     if (id >= kFirstCustomColumn)
-        return charWidth * 9;
+        return PageColumnWidth(id);
     return ColumnPixelWidth(id, widthFactors, charWidth);
 }
 
@@ -145,11 +145,6 @@ void CHqGridUnit::PageColumnsLeft()
     firstColumn = result;
     Repaint(2);
     hScroll.SetPos(firstColumn, TRUE);
-}
-
-bool CHqGridUnit::LoadCustomPage(int, int)
-{
-    return false;
 }
 
 void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
@@ -220,8 +215,9 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
         SendMessageA(hostWindow, UM_GRID_TITLE_CHANGED, 0, 0);
 }
 
-void CHqGridUnit::ShowTitle()
+std::string GridTypeTitle(int gridType, int subIndex)
 {
+    std::string title;
     if (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) {
         const int slot = gridType - GT_FIRST_EXT;
         title = slot < g_ExtMarketCount ? g_ExtMarketTable[slot].name : "";
@@ -238,6 +234,12 @@ void CHqGridUnit::ShowTitle()
     } else {
         title.clear();
     }
+    return title;
+}
+
+void CHqGridUnit::ShowTitle()
+{
+    title = GridTypeTitle(gridType, subIndex);
 }
 
 void CHqGridUnit::SetGridTypeAndSort(int sub, int type, int applySort, int columnId, int desc)

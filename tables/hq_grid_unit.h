@@ -16,10 +16,15 @@
 
 #include "core/market_helpers.h"
 #include "net/framing.h"
+#include "tables/custom_page.h"
 #include "tables/grid_stats.h"
 #include "tables/grid_unit.h"
 
 class CHostCodec;
+class ICustomPageHost;
+
+// The title of a grid type: the category, extended market or block name ("" when unknown).
+std::string GridTypeTitle(int gridType, int subIndex);
 
 // What the quote grid knows of the information library: whether it is connected, and a stock's
 // information-mine mark (the number of notes the library reported for it: positive while some are new,
@@ -112,6 +117,12 @@ public:
     void SetMainWindow(HWND window) { mainWindow = window; }
     // Inside a custom layout: the unit's slot for its answer types.
     void SetLayoutSlot(int slot) { layoutSlot = slot; }
+    // The custom pages' records, rights and data update (tables/hq_grid_custom.h); without it no page loads.
+    void SetCustomPageHost(ICustomPageHost* host) { pageHost = host; }
+    const CCustomPage& CustomPage() const { return customPage; }
+    bool PageLoaded() const { return pageLoaded; }
+    // The information text of the page shown (with its closing hint); false when the file could not be read.
+    bool PageInfoText(std::string& text) const;
 
     // --- Drawing, statistics, keys, mouse and export ---
     void PaintDispatch();
@@ -184,6 +195,17 @@ protected:
     // loads and the page shows its background only.
     virtual bool LoadCustomPage(int page, int subPage);
     bool pageLoaded = false;
+    // Page columns (ids 110-329): the definition, width, caption, cell and sort keys of the loaded page.
+    const CustomColumn* PageColumn(int id) const;
+    int PageColumnWidth(int id) const;
+    std::string PageColumnTitle(int id) const;
+    bool PageCell(int id, int rowKey, int decimals, float& value, std::string& text) const;
+    void DrawPageCell(HDC dc, int screenRow, int position, int id, int rowKey);
+    void SortPageRows();
+    CCustomPage customPage;
+    ICustomPageHost* pageHost = nullptr;
+    int pageFileNumber = 0;
+    bool pageEnciphered = false;
 
     int layoutKind = 1;
     int layoutColumns = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/client_process.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
@@ -18,69 +19,11 @@
 
 namespace {
 
-struct Client {
-    PROCESS_INFORMATION process = {};
-    bool Start(const std::string& home)
-    {
-        std::string exe = ProgramFolder() + "ZexW.exe";
-        std::string command = "\"" + exe + "\"";
-        STARTUPINFOA start = {};
-        start.cb = sizeof start;
-        return CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start,
-                              &process) != 0;
-    }
-    ~Client()
-    {
-        if (process.hProcess) {
-            if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(process.hProcess, 9);
-            CloseHandle(process.hProcess);
-            CloseHandle(process.hThread);
-        }
-    }
-    bool Ended(DWORD milliseconds, DWORD* code)
-    {
-        if (WaitForSingleObject(process.hProcess, milliseconds) != WAIT_OBJECT_0)
-            return false;
-        GetExitCodeProcess(process.hProcess, code);
-        return true;
-    }
-};
-
-struct FindWindowOf {
-    DWORD pid;
-    const char* className;  // null: any visible top-level window with a caption but a dialog
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK Visit(HWND window, LPARAM param)
-{
-    auto* f = reinterpret_cast<FindWindowOf*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != f->pid || !IsWindowVisible(window))
-        return TRUE;
-    char cls[64] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (f->className ? std::string(cls) == f->className
-                     : (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && std::string(cls) != "#32770") {
-        f->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
+using Client = ClientProcess;
 
 HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
 {
-    DWORD end = GetTickCount() + milliseconds;
-    do {
-        FindWindowOf f{pid, className};
-        EnumWindows(Visit, reinterpret_cast<LPARAM>(&f));
-        if (f.found)
-            return f.found;
-        Sleep(100);
-    } while (static_cast<int>(end - GetTickCount()) > 0);
-    return nullptr;
+    return WaitForProcessWindow(pid, className, milliseconds);
 }
 
 struct FindControlOf {

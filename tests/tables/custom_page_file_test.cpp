@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tea.h"
+#include "tables/custom_page.h"
 #include "tables/custom_page_file.h"
+#include "tests/core/tea_sender.h"
 #include "tests/harness/test_files.h"
 
 namespace {
@@ -37,6 +40,41 @@ TEST(CustomPageFile, ReadsTheGroupsOwnFileAndReportsEachFailure)
     EXPECT_TRUE(failed);
     EXPECT_EQ(LoadPageInfoText(CustomPagePath(folder, 5, "f10"), false, 0, info, failed), 0);
     EXPECT_FALSE(failed);
+}
+
+TEST(CustomPageFile, DeciphersPagesStoredUnderThePassPhrase)
+{
+    const std::string folder = ScratchFolder("tables", "custom_page_tea");
+    const std::string pass(CustomPagePassPhrase, sizeof CustomPagePassPhrase);   // with its zero
+    const std::string page = "#$#\n$ZQDM&&T&6|PE&市盈&F&6\n600000|12.5|\n";
+    const std::string info = "#$#第一页#$#第二页";
+    // One chunk, and a page long enough for two chunks of the cipher.
+    const std::string longPage = page + std::string(CTeaCipher::kChunkSize + 100, 'x');
+    auto encipher = [&](const std::string& plain, const std::string& key) {
+        // A full chunk holds its payload, the filler count and seven zero bytes.
+        const size_t half = plain.size() > CTeaCipher::kChunkSize ? CTeaCipher::kChunkSize - 8 : plain.size();
+        std::vector<std::vector<uint8_t>> chunks = {std::vector<uint8_t>(plain.begin(), plain.begin() + half)};
+        if (half < plain.size())
+            chunks.emplace_back(plain.begin() + half, plain.end());
+        return tea_sender::EncipherText(chunks, key);
+    };
+    WriteBytes(folder + "cloud04.dat", encipher(page, pass));
+    WriteBytes(folder + "cloud05.dat", encipher(longPage, pass));
+    WriteBytes(folder + "cloud04.f10", encipher(info, pass));
+    WriteBytes(folder + "cloud06.dat", encipher(page, "qmr_vk_dw"));   // the key without its zero
+
+    std::vector<char> text;
+    EXPECT_EQ(ReadCustomPageFile(CustomPagePath(folder, 4, "dat"), true, text), CPR_OK);
+    EXPECT_EQ(std::string(text.begin(), text.end()), page);
+    EXPECT_EQ(ReadCustomPageFile(CustomPagePath(folder, 5, "dat"), true, text), CPR_OK);
+    EXPECT_TRUE(std::string(text.begin(), text.end()) == longPage);
+    EXPECT_EQ(ReadCustomPageFile(CustomPagePath(folder, 6, "dat"), true, text), CPR_DECIPHER_FAILED);
+
+    std::string shown;
+    bool failed = true;
+    EXPECT_EQ(LoadPageInfoText(CustomPagePath(folder, 4, "f10"), true, 1, shown, failed), 1);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(shown, "第二页\r\n提示:按Esc键退回");
 }
 
 }  // namespace

@@ -1,0 +1,417 @@
+// The frame's settings, account, information and web commands: the system settings sheet and its
+// after-effects, the account actions with the account placeholders of web addresses, the information
+// views on the current stock, the exchange and portal pages, the stock web pages and the ETF menu.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_command_rules.h"
+#include "app/frame_commands.h"
+#include "app/login_dlg.h"
+#include "app/main_frame.h"
+#include "app/settings_sheet.h"
+#include "app/startup_login.h"
+#include "app/shell_files.h"
+#include "app/view_list.h"
+#include "app/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/market_session.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "libs/ZTools/ztools.h"
+#include "net/connect_cfg.h"
+#include "ui/account_dialogs.h"
+
+namespace {
+
+void OpenAddress(const std::string& address)
+{
+    if (!address.empty())
+        ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::string Digest(const std::string& text)
+{
+    char hex[33] = "";
+    if (!MD5_Buffer(text.data(), static_cast<unsigned>(text.size()), hex))
+        return std::string();
+    return hex;
+}
+
+// Hosts of the exchange and portal pages.
+const char kExchangeHost[] = "http://www.sse.example";
+const char kPortalHost[] = "http://stock.portal.example";
+
+}  // namespace
+
+std::string FrameCommands::FillAccountPlaceholders(const std::string& address) const
+{
+    return ::FillAccountPlaceholders(address, CurrentLogin.userName, CurrentLogin.password, Digest);
+}
+
+namespace {
+
+// The pages of the system settings sheet, in order; each stands in for its page until the option pages
+// land (colours, blocks, four pages of options, the grid's switch tabs, outside programs).
+const char* const kSettingsPages[] = {"系统颜色", "用户板块", "基本设置", "显示设置",
+                                      "分析设置", "其它设置", "定制切换标签", "外部设置"};
+
+INT_PTR RunSheet(CWnd* parent, const char* title, const char* const* pages, int count, UINT startPage)
+{
+    CMyPropertySheet sheet(title, parent, startPage);
+    sheet.sysMark = ConnectCfg.sysMark;
+    std::vector<std::unique_ptr<CPendingSettingsPage>> owned;
+    for (int i = 0; i < count; ++i) {
+        owned.push_back(std::make_unique<CPendingSettingsPage>(pages[i]));
+        sheet.AddPage(owned.back().get());
+    }
+    return sheet.DoModal();
+}
+
+}  // namespace
+
+SettingsSnapshot FrameCommands::TakeSettingsSnapshot() const
+{
+    const ShellState& state = TheApp().State();
+    const UserIniSettings& user = state.user;
+    SettingsSnapshot s;
+    s.scheme = state.schemes.current;
+    s.boldZstLine = user.boldZSTLine;
+    s.autoPageTime = user.autoPageTime;
+    s.hqRefreshTime = user.hqRefreshTime;
+    s.statusRefreshTime = user.statusRefreshTime;
+    s.toolBarPos = user.toolBarPos;
+    s.autoHideBar = user.autoHideBar;
+    s.treePosition = user.treePosition;
+    s.bossKey = user.bossKey;
+    s.leftHqInfo = user.leftHQInfo;
+    s.fxtShowTab = user.fxtShowTab;
+    return s;
+}
+
+void FrameCommands::OnSettingsCommand(UINT id)
+{
+    // The sheet opens on the block page for 9102, on the grid-tab page for 751, else on the colours.
+    settingsOpenedOn = id == 9102 ? 1 : id == 751 ? 6 : 0;
+    const SettingsSnapshot before = TakeSettingsSnapshot();
+    const INT_PTR result = RunSheet(&m_frame, "系统设置", kSettingsPages,
+                                    static_cast<int>(sizeof kSettingsPages / sizeof kSettingsPages[0]),
+                                    static_cast<UINT>(settingsOpenedOn));
+    if (result == -1)
+        return;
+    ApplySettings(before, TakeSettingsSnapshot(), result == IDOK, nullptr);
+}
+
+void FrameCommands::ApplySettings(const SettingsSnapshot& before, const SettingsSnapshot& after, bool ok,
+                                  const BlockStocksChange* blockStocks)
+{
+    ShellState& state = TheApp().State();
+    UserIniSettings& user = state.user;
+    const unsigned effects = SettingsEffects(before, after, before.scheme, ok);
+    if (effects & SE_SAVE_BLOCK_CFG)
+        SaveBlockCfgFile(UserFolder, CMarketSession::State().blockCfg);
+    if (effects & SE_REPAINT_SCHEME) {
+        state.schemes.current = after.scheme;
+        TheApp().ApplyScheme();
+        for (CView* view : ViewList().views)
+            if (view && view->m_hWnd) {
+                const int c = ClassifyView(view);
+                if (c == VIEW_COM || c == VIEW_COM2)
+                    SendToView(view, WM_USER + 1214, 0, 0);
+                else
+                    view->Invalidate();
+            }
+        if (CWnd* ranking = m_tools[TW_RANKING])
+            ranking->Invalidate();
+        CFileWriteReport report;
+        SaveSchemeFile(UserFolder, state.schemes, report);
+        report.Report(m_frame);
+    }
+    if ((effects & SE_WRITE_BLOCK_FILE) && blockStocks) {
+        if (!SaveStocksToBlock(blockStocks->stocks.data(), static_cast<int>(blockStocks->stocks.size()),
+                               blockStocks->blockNumber, false))
+            m_frame.ShowMessage(m_frame.m_hWnd, "不能打开板块股文件!不能将选股结果存盘!", nullptr,
+                                MB_OK | MB_ICONWARNING);
+        BlocksChangedFlag = true;
+        if (CView* active = ActiveView())
+            ::PostMessageA(active->m_hWnd, WM_USER + 3030, 0, 0);
+    }
+    if (effects & SE_STATUS_TIMER)
+        m_frame.SetTimer(TIMER_STATUS_BAR, static_cast<UINT>(user.statusRefreshTime) * 1000, nullptr);
+    if (effects & SE_REFRESH_TIMERS)
+        for (CView* view : ViewList().views)
+            if (view && view->m_hWnd) {
+                const int c = ClassifyView(view);
+                const UINT page = static_cast<UINT>(user.autoPageTime) * 1000;
+                if (c == VIEW_GRID)
+                    ::SetTimer(view->m_hWnd, 2, page, nullptr);
+                else if (c == VIEW_HIS)
+                    ::SetTimer(view->m_hWnd, 1, page, nullptr);
+                else if (c == VIEW_COM)
+                    ::SetTimer(view->m_hWnd, 8738, page, nullptr);
+            }
+    if (effects & SE_AUTO_HIDE_HINT)
+        m_frame.ShowMessage(m_frame.m_hWnd, "工具栏自动隐藏需要重新进入系统才能生效!", nullptr, MB_OK | MB_ICONINFORMATION);
+    if (effects & SE_BOSS_KEY) {
+        ::UnregisterHotKey(m_frame.m_hWnd, 1001);
+        if (user.bossKey) {
+            const int combo = user.hotComboKey;
+            const UINT modifiers = ((combo & 4) ? MOD_ALT : 0) | ((combo & 2) ? MOD_CONTROL : 0) |
+                                   ((combo & 1) ? MOD_SHIFT : 0);
+            ::RegisterHotKey(m_frame.m_hWnd, 1001, modifiers, static_cast<UINT>(user.hotVirtKey));
+        }
+    }
+    if (effects & SE_CLOSE_CHARTS)
+        for (const char* name : {"Com", "Com2"})
+            if (CView* view = FindOpenView(name))
+                if (CFrameWnd* frame = view->GetParentFrame())
+                    frame->SendMessage(WM_CLOSE, 0, 0);
+}
+
+void FrameCommands::OnAlertSheet(UINT id)
+{
+    UserIniSettings& user = TheApp().State().user;
+    if (id == 33093) {
+        static const char* const pages[] = {"雷达选项", "雷达范围"};
+        if (RunSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK)
+            return;
+        if (!user.warnSwitch && QuoteHostOnline &&
+            m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
+                                MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            user.warnSwitch = true;
+        return;
+    }
+    if (id == 33619) {
+        static const char* const pages[] = {"预警股票", "条件设置", "声音和弹出"};
+        if (RunSheet(&m_frame, "条件预警设置", pages, 3, 0) != IDOK)
+            return;
+        if (PriceAlertCount <= 0)
+            m_frame.ShowMessage(m_frame.m_hWnd, "你没有指定股票,条件预警将不会生效!", nullptr,
+                                MB_OK | MB_ICONINFORMATION);
+        else if (!user.tjWarnSwitch && QuoteHostOnline &&
+                 m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
+                                     MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            user.tjWarnSwitch = true;
+        return;
+    }
+    static const char* const pages[] = {"条件选择", "声音和弹出"};
+    RunSheet(&m_frame, "服务器预警设置", pages, 2, 0);
+}
+
+void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
+{
+    const int low = LOWORD(argument), high = HIWORD(argument);
+    CView* active = ActiveView();
+    const int activeClass = active ? ViewClass(active) : -1;
+    switch (kind) {
+    case 0: m_dispatcher.ShowViewByType(high, low); return;
+    case 1: {
+        if (argument == 10000)
+            return;
+        CView* target = activeClass == VIEW_HIS ? active : FindViewByName("Grid");
+        SendToView(target, WM_USER + 1204, 0, argument);
+        return;
+    }
+    case 2:
+        if (argument == 0xFFFF)
+            return;
+        if (high >= 1 && high <= 3) {
+            if (activeClass == VIEW_COM || activeClass == VIEW_COM2)
+                SendToView(active, WM_USER + 1206, high == 3 ? 0 : high, low);
+            return;
+        }
+        OpenComView(1, -1, (high == 0 ? 30000 : 50000) + low);
+        return;
+    case 3:
+    case 4:
+    case 6:
+        infoStock = CurrentStockIndex();
+        FindViewByName(kind == 3 ? "Jbfx" : "Cjzx");
+        if (CView* now = ActiveView())
+            SendToView(now, kind == 3 ? WM_USER + 5379 : WM_USER + 5378, 0, argument);
+        return;
+    case 5:
+        if (argument >= 1001 && argument <= 1006) {
+            RunAccountAction(static_cast<int>(argument));
+            return;
+        }
+        infoStock = CurrentStockIndex();
+        FindViewByName("WebInfo");
+        if (CView* now = ActiveView())
+            SendToView(now, WM_USER + 1109, 0, 0);
+        return;
+    default: return;
+    }
+}
+
+void FrameCommands::OnAccountCommand(UINT id)
+{
+    m_frame.SendMessage(UM_SHELL_REQUEST, 5, static_cast<LPARAM>(id) + 70);
+}
+
+void FrameCommands::RunAccountAction(int action)
+{
+    CUserClient* client = TheApp().UserClient();
+    switch (action) {
+    case 1001:
+        if (ConnectCfg.onlyWebUser) {
+            if (CurrentLogin.guest)
+                OpenAddress(ConnectCfg.webRegisterUrl);
+            else
+                OpenAddress(FillAccountPlaceholders(ConnectCfg.webUserInfoUrl));
+        } else if (ConnectCfg.dialogRegister && CurrentLogin.guest && client) {
+            const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, TheApp().State().user);
+            CRegisterDlg dialog(*host, &m_frame);
+            if (dialog.DoModal() == IDOK)
+                OnRegisterOk(dialog.m_userName);
+        } else {
+            NotAvailable("辅助区");
+        }
+        return;
+    case 1003: NotAvailable("投资论坛"); return;
+    case 1005:
+    case 1006:
+        if (ConnectCfg.dialogRegister && client && (action == 1005 || ConnectCfg.canDelMySelf)) {
+            const std::unique_ptr<IAccountHost> host = MakeShellAccountHost(*client, TheApp().State().user);
+            CModifyPwdDlg dialog(*host, &m_frame);
+            dialog.m_deleteMode = action == 1006 ? 1 : 0;
+            dialog.DoModal();
+        }
+        return;
+    default: return;
+    }
+}
+
+void FrameCommands::OnRegisterOk(const std::string& name)
+{
+    ConnectCfg.userName = name;
+    SaveConfig();
+    TheApp().State().user.lastLoginType = 1;
+    if (m_frame.ShowMessage(m_frame.m_hWnd, "注册用户成功,\n是否重新进入系统,以新注册的用户名登录?", nullptr,
+                            MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
+        return;
+    m_frame.closeRequested = true;
+    m_frame.PostMessage(WM_CLOSE, 0, 0);
+    const std::string program = std::string(HomeFolder) + "ZexW.exe";
+    ::ShellExecuteA(nullptr, "open", program.c_str(), "nodetect", HomeFolder, SW_SHOWNORMAL);
+}
+
+void FrameCommands::OnInfoCommand(UINT id)
+{
+    switch (id) {
+    case 646:
+        if (ConnectCfg.debugMode)
+            FindViewByName("Jbfx");
+        return;
+    case 33173:
+        NotAvailable("信息地雷");
+        return;
+    case 605:
+    case 620:
+    case 32977:
+    case 33308:
+        // The function tree and the assist area have no pages yet: nothing to show.
+        return;
+    default: break;
+    }
+    if (id >= 4400 && id <= 4406) {
+        static const int kCodes[] = {973, 974, 972, 971, 989, 100, 200};
+        const int stock = CurrentStockIndex();
+        if (stock >= 0)
+            infoStock = stock;
+        FindViewByName("Cjzx");
+        if (CView* active = ActiveView())
+            SendToView(active, WM_USER + 5378, kCodes[id - 4400], 0);
+    }
+}
+
+void FrameCommands::OnWebCommand(UINT id)
+{
+    const int stock = CurrentStockIndex();
+    const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+    switch (id) {
+    case 9282: OpenAddress("http://" + ConnectCfg.forumUrl); return;
+    case 9280: OpenAddress("http://" + ConnectCfg.corpWeb); return;
+    case 32971: OpenAddress(ConnectCfg.emailUrl); return;
+    case 33639: OpenAddress(std::string(kPortalHost) + "/index.jsp"); return;
+    case 33601: OpenWebInfoPage((std::string(kExchangeHost) + "/sseportal/ps/zhs/xbrl/index.jsp").c_str()); return;
+    case 33602:
+    case 33613: {
+        if (!record)
+            return;
+        const std::string page =
+            id == 33602 ? std::string(kExchangeHost) +
+                              "/sseportal/webapp/datapresent/SSEQueryListCmpAct?reportName=QueryListCmpRpt&"
+                              "REPORTTYPE=GSZC&PRODUCTID=XXXXXX&COMPANY_CODE=XXXXXX"
+                        : std::string(kPortalHost) + "/stock/hw/XXXXXX.html";
+        OpenWebInfoPage(ReplaceAll(page, "XXXXXX", record->code).c_str());
+        return;
+    }
+    default: break;
+    }
+    if (id >= 2301 && id <= 2310) {
+        const size_t n = id - 2301;
+        if (!record || n >= ConnectCfg.webPages.size() || ConnectCfg.webPages[n].url.empty())
+            return;
+        OpenAddress(ReplaceAll(ConnectCfg.webPages[n].url, "xxxxxx", record->code));
+        return;
+    }
+    const bool first = id >= 33341 && id <= 33360;
+    const bool second = id >= 33441 && id <= 33460;
+    if (!first && !second)
+        return;
+    const WebLinkList& list = TheApp().State().webLinks[first ? 0 : 1];
+    const size_t k = id - (first ? 33341 : 33441);
+    if (k < list.links.size())
+        OpenAddress(FillAccountPlaceholders(list.links[k].address));
+}
+
+void FrameCommands::OnEtfCommand(UINT id)
+{
+    int count = 0;
+    const EtfTableEntry* table = GetEtfTable(&count);
+    if (id == 33563) {
+        ShowEtfMenu();
+        return;
+    }
+    const int row = static_cast<int>(id) - 33361;
+    if (!table || row < 0 || row >= count)
+        return;
+    char code[8] = {};
+    std::memcpy(code, table[row].code, sizeof table[row].code);
+    if (FindStock(code, table[row].market) >= 0)
+        ShowStockInView(code, table[row].market);
+}
+
+void FrameCommands::ShowEtfMenu()
+{
+    int count = 0;
+    const EtfTableEntry* table = GetEtfTable(&count);
+    HMENU menu = ::CreatePopupMenu();
+    for (int row = 0; table && row < count && row < 19; ++row) {
+        char name[24] = {};
+        std::memcpy(name, table[row].name, sizeof table[row].name);
+        ::AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(33361 + row), name);
+    }
+    POINT at;
+    ::GetCursorPos(&at);
+    ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, m_frame.m_hWnd, nullptr);
+    ::DestroyMenu(menu);
+}
+
+void FrameCommands::OnUpdateSettingsCommand(UINT id, CCmdUI* ui)
+{
+    if (id == 33310) {
+        ui->Enable(TheApp().State().user.externInfo);
+        return;
+    }
+    if (id >= 2301 && id <= 2310)
+        ui->Enable(!ConnectCfg.webPages.empty() && QuoteHostOnline);
+}

@@ -1,0 +1,33 @@
+#include "app/settings_sheet.h"
+
+#include "app/frame_commands_res.h"
+
+FW_IMPLEMENT_DYNAMIC(CMyPropertySheet, CPropertySheet)
+
+CMyPropertySheet::CMyPropertySheet(const char* caption, CWnd* parent, UINT startPage)
+    : CPropertySheet(caption, parent, startPage)
+{
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
+}
+
+LRESULT CMyPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CPropertySheet::WindowProc(message, wParam, lParam);
+    if (message != WM_PAINT || sysMark.empty() || !m_hWnd)
+        return result;
+    // Painted over what the sheet drew: the system mark in the lower left corner.
+    HDC dc = ::GetDC(m_hWnd);
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    HFONT font = ::CreateFontA(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+    HGDIOBJ old = ::SelectObject(dc, font);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0x50, 0x50, 0x50));
+    ::TextOutA(dc, 8, client.bottom - 24, sysMark.c_str(), static_cast<int>(sysMark.size()));
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    ::ReleaseDC(m_hWnd, dc);
+    return result;
+}
+
+CPendingSettingsPage::CPendingSettingsPage(const char* title) : CPropertyPage(IDD_PENDING_PAGE, title) {}

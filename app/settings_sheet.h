@@ -1,0 +1,27 @@
+// CMyPropertySheet: the property sheet of the client's settings (system settings, radar, conditional
+// and server alerts): the class library's sheet that also paints the system mark in its lower left
+// corner. CPendingSettingsPage stands in for a page that lands with the option pages.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "framework/framework.h"
+
+class CMyPropertySheet : public CPropertySheet {
+    FW_DECLARE_DYNAMIC(CMyPropertySheet)
+public:
+    // Without an Apply button.
+    CMyPropertySheet(const char* caption, CWnd* parent, UINT startPage);
+    // The text painted at 8 pixels from the left and 24 above the bottom (connect.cfg [Other] SysMark).
+    std::string sysMark;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CPendingSettingsPage : public CPropertyPage {
+public:
+    explicit CPendingSettingsPage(const char* title);
+};

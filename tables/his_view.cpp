@@ -1,0 +1,336 @@
+// The report view: pages, routing and the report commands.
+#include "tables/his_view.h"
+
+#include <algorithm>
+
+#include "core/blocks.h"
+#include "core/categories.h"
+#include "core/message_box.h"
+#include "tables/grid_columns.h"
+#include "tables/grid_options.h"
+#include "tables/report_dialogs.h"
+
+HisViewMemory TheHisViewMemory;
+
+namespace {
+constexpr UINT_PTR kAutoPageTurnTimer = 1;
+constexpr UINT_PTR kHotRefreshTimer = 2;
+}  // namespace
+
+FW_IMPLEMENT_DYNCREATE(CHisView, CView)
+
+CHisView::CHisView()
+    : hot(std::make_unique<CHotBlockReportUnit>()),
+      strength(std::make_unique<CStrongReportUnit>()),
+      period(std::make_unique<CPeriodReportUnit>())
+{
+    currentPage = TheHisViewMemory.startPage >= 0 && TheHisViewMemory.startPage <= 3 ? TheHisViewMemory.startPage : 0;
+    if (currentPage == 1)
+        currentPage = 0;
+    reportType = TheHisViewMemory.reportType;
+    if (reportType < -1 || reportType > 18)
+        reportType = 6;
+    reportSubIndex = -1;
+    if (reportType == -1) {
+        // A remembered block that no longer exists: the last existing one, or the self-selected list.
+        int sub = std::max(TheHisViewMemory.reportSubIndex, 0);
+        const int userBlocks = static_cast<int>(BlockCfg.size());
+        if (sub <= 99) {
+            if (userBlocks == 0)
+                reportType = GT_SELF;
+            else
+                sub = std::min(sub, userBlocks - 1);
+        } else if (sub <= 199) {
+            sub = std::min(sub, 100 + kRegionCount - 1);
+        } else if (sub <= 299) {
+            sub = std::min(sub, 200 + kIndustryCount - 1);
+        } else if (sub <= 399) {
+            sub = std::min(sub, 299 + SystemBlockCount);
+        } else {
+            reportType = GT_SELF;   // the combination blocks' table is empty
+        }
+        if (reportType == -1)
+            reportSubIndex = sub;
+    }
+}
+
+CHisView::~CHisView() = default;
+
+void CHisView::SetQuiet(bool on)
+{
+    hot->SetShowProgress(!on);
+    strength->SetShowProgress(!on);
+    period->SetShowProgress(!on);
+}
+
+CReportGridUnit* CHisView::Page(int page) const
+{
+    switch (page) {
+    case 0: return hot.get();
+    case 2: return strength.get();
+    case 3: return period.get();
+    default: return nullptr;
+    }
+}
+
+int CHisView::GetCurrentStock() const
+{
+    const CReportGridUnit* grid = Page(currentPage);
+    return currentPage == 0 || !grid ? -1 : grid->GetCurrentStock();
+}
+
+void CHisView::TellToolbar()
+{
+    if (destroyed)
+        return;
+    if (HWND main = ::GetAncestor(m_hWnd, GA_ROOT))
+        ::SendMessageA(main, kHisToolbarSet, static_cast<WPARAM>(currentPage + 5), 0);
+}
+
+void CHisView::ShowPage(int page, int kind)
+{
+    CReportGridUnit* grid = Page(page);
+    if (!grid)
+        return;   // the history quote report is not built yet
+    previousPage = currentPage;
+    for (int p = 0; p < 4; ++p)
+        if (p != page && Page(p))
+            Page(p)->SetRect(0, 0, 0, 0, 0);
+    currentPage = page;
+    RECT client = {0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &client);
+    grid->SetRect(0, 0, client.right, client.bottom, 0);
+    // A category chosen while another page was shown reaches this page now: its rows are loaded again.
+    const bool stale = page != 0 && (listedType[page] != reportType || listedSub[page] != reportSubIndex);
+    if (!pageFilled[page] || stale) {
+        pageFilled[page] = 1;
+        if (page == 0) {
+            hot->SetCategory(TheHisViewMemory.hotCategory);
+        } else {
+            listedType[page] = reportType;
+            listedSub[page] = reportSubIndex;
+            if (page == 3)
+                period->SetKind(kind);
+            (page == 2 ? static_cast<CGridUnit*>(strength.get()) : period.get())->SetType(reportSubIndex, reportType);
+        }
+    } else if (page == 3 && kind != period->Kind()) {
+        period->SetKind(kind);
+    } else if (page == 0) {
+        hot->SetCategory(hot->Category());
+    } else if (page == 2) {
+        strength->Reshow();
+    } else {
+        period->Reshow();
+    }
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CHisView::ChooseList(int sub, int type)
+{
+    reportType = type;
+    reportSubIndex = type == -1 ? sub : -1;
+    if (currentPage == 2 || currentPage == 3) {
+        listedType[currentPage] = reportType;
+        listedSub[currentPage] = reportSubIndex;
+        (currentPage == 2 ? static_cast<CGridUnit*>(strength.get()) : period.get())->SetType(sub, type);
+    }
+}
+
+void CHisView::StepCategory(bool forward)
+{
+    int type = 0;
+    if (reportType != -1)
+        type = forward ? (reportType + 1) % 18 : (reportType == 0 ? 17 : reportType - 1);
+    ChooseList(-1, type);
+}
+
+void CHisView::OnDraw(CDC* dc)
+{
+    int page = currentPage;
+    if (!pageFilled[page] && previousPage >= 0)
+        page = previousPage;
+    if (CReportGridUnit* grid = Page(page))
+        grid->Draw(dc ? dc->GetSafeHdc() : nullptr);
+}
+
+void CHisView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    ShowPage(currentPage, TheHisViewMemory.startKind);
+}
+
+void CHisView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    CView::OnActivateView(activate, activateView, deactiveView);
+    if (activate)
+        TellToolbar();
+}
+
+bool CHisView::HandleChar(UINT ch)
+{
+    if (ch == '\t') {
+        const int next = (currentPage + 1) % 4 == 1 ? 2 : (currentPage + 1) % 4;
+        ShowPage(next, 0);
+        TellToolbar();
+        return true;
+    }
+    if (ch == '-') {
+        OnCommand(HC_AUTO_PAGE, 0);
+        return true;
+    }
+    if (ch == '[' || ch == ']') {
+        StepCategory(ch == ']');
+        return true;
+    }
+    return false;
+}
+
+BOOL CHisView::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_CHAR && msg->hwnd == m_hWnd && HandleChar(static_cast<UINT>(msg->wParam)))
+        return TRUE;
+    return CView::PreTranslateMessage(msg);
+}
+
+BOOL CHisView::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int id = LOWORD(wParam);
+    if (id >= HC_HOT_BLOCKS && id <= HC_PERIOD_LAST) {
+        if (id < HC_PERIOD_FIRST)
+            ShowPage(id - HC_HOT_BLOCKS, 0);
+        else
+            ShowPage(3, id - HC_PERIOD_FIRST);
+        TellToolbar();
+        return TRUE;
+    }
+    if (id >= kHotBlockCategoryCommand && id < kHotBlockCategoryCommand + 6) {
+        hot->SetCategory(id - kHotBlockCategoryCommand);
+        return TRUE;
+    }
+    if (id >= HC_FIRST_CATEGORY && id <= HC_LAST_CATEGORY) {
+        ChooseList(-1, id - HC_FIRST_CATEGORY);
+        return TRUE;
+    }
+    switch (id) {
+    case HC_NEXT_CATEGORY:
+        StepCategory(true);
+        return TRUE;
+    case HC_TODAY_HOT:
+        if (currentPage == 0)
+            hot->SetDateRange(TodayDate, TodayDate);
+        return TRUE;
+    case HC_PERIOD_RANGE:
+    case HC_HOT_RANGE: {
+        if ((id == HC_PERIOD_RANGE) != (currentPage == 3) || (id == HC_HOT_RANGE) != (currentPage == 0))
+            return TRUE;
+        CSelectDateDlg dialog(this);
+        dialog.m_singleDay = false;
+        dialog.m_start = id == HC_PERIOD_RANGE ? period->StartDate() : hot->StartDate();
+        dialog.m_end = id == HC_PERIOD_RANGE ? period->EndDate() : hot->EndDate();
+        if (dialog.DoModal() == IDOK) {
+            if (id == HC_PERIOD_RANGE)
+                period->SetDateRange(dialog.m_start, dialog.m_end);
+            else
+                hot->SetDateRange(dialog.m_start, dialog.m_end);
+        }
+        return TRUE;
+    }
+    case HC_STRENGTH_PARAMS: {
+        int before[5];
+        std::copy(CStrongReportUnit::Intervals, CStrongReportUnit::Intervals + 5, before);
+        CIntervalParamDlg dialog(this);
+        if (dialog.DoModal() == IDOK && !std::equal(before, before + 5, CStrongReportUnit::Intervals))
+            strength->Recompute();
+        return TRUE;
+    }
+    case HC_SET_BENCHMARK:
+        strength->SetBenchmarkCurrentRow();
+        return TRUE;
+    case HC_AUTO_PAGE:
+        if (autoPage)
+            autoPage = 0;
+        else if (ConfirmAutoPageTurn(m_hWnd))
+            autoPage = 1;
+        return TRUE;
+    default:
+        break;
+    }
+    return CView::OnCommand(wParam, lParam);
+}
+
+LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CReportGridUnit* grid = Page(currentPage);
+    switch (message) {
+    case WM_CREATE: {
+        const LRESULT base = CView::WindowProc(message, wParam, lParam);
+        if (base == -1)
+            return -1;
+        for (int p = 0; p < 4; ++p)
+            if (Page(p) && !Page(p)->Create(m_hWnd, 0, 0, 0, 0, 0, 0))
+                return -1;
+        ::SetTimer(m_hWnd, kAutoPageTurnTimer, static_cast<UINT>(AutoPageMilliseconds(TheGridOptions.autoPageSeconds)),
+                   nullptr);
+        ::SetTimer(m_hWnd, kHotRefreshTimer, 20000, nullptr);
+        return 0;
+    }
+    case WM_DESTROY:
+        destroyed = 1;
+        TheHisViewMemory.reportType = reportType;
+        TheHisViewMemory.reportSubIndex = reportSubIndex;
+        TheHisViewMemory.hotCategory = hot->Category();
+        break;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        if (grid)
+            grid->SetRect(0, 0, LOWORD(lParam), HIWORD(lParam), 0);
+        return 0;
+    case UM_GRID_HSCROLL:
+        if (grid)
+            grid->OnHScroll(static_cast<int>(wParam));
+        return 0;
+    case UM_GRID_VSCROLL:
+        if (grid)
+            grid->OnVScroll(static_cast<int>(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        if (grid)
+            grid->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+    case WM_MOUSEWHEEL:
+        return WindowProc(WM_KEYDOWN, static_cast<short>(HIWORD(wParam)) < 0 ? VK_DOWN : VK_UP, 0);
+    case WM_LBUTTONDOWN:
+        ::SetFocus(m_hWnd);
+        if (grid)
+            grid->LButtonDown(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+    case WM_CHAR:
+        if (HandleChar(static_cast<UINT>(wParam)))
+            return 0;
+        break;
+    case WM_TIMER:
+        if (wParam == kAutoPageTurnTimer && autoPage && currentPage != 0 && grid) {
+            grid->AutoPage();
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        }
+        return 0;
+    case kHisChooseList: {
+        const int kind = HIWORD(wParam), n = LOWORD(wParam);
+        if (kind == 0)
+            ChooseList(-1, n);
+        else
+            ChooseList(kind == 1 ? n : kind == 2 ? 100 + n : 200 + n, -1);
+        return 0;
+    }
+    case kHisViewCommand:
+        if (wParam >= 400 && wParam <= 406)
+            OnCommand(HC_HOT_BLOCKS + (wParam - 400), 0);
+        return 0;
+    default:
+        break;
+    }
+    return CView::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,179 @@
+// CHqGridUnit: custom quote pages. Loading a section of the page file into the grid's columns and
+// rows, the captions, widths, cells and sort keys of the page columns, and the page's information text.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/message_box.h"
+#include "core/stock_table.h"
+#include "tables/custom_page_file.h"
+#include "tables/grid_columns.h"
+#include "tables/hq_grid_custom.h"
+#include "tables/hq_grid_unit.h"
+
+namespace {
+
+// The market as the pages see it: the stock table and the standard columns' raw values.
+class CGridPageContext : public ICustomPageContext {
+public:
+    explicit CGridPageContext(const CellContext& cells) : m_cells(cells) {}
+
+    int LookupColumnName(const std::string& name, std::string& title) const override
+    {
+        return ::LookupColumnName(name.c_str(), &title);
+    }
+    int FindStock(const std::string& code, int& market) const override
+    {
+        STOCKRECORD* record = g_StockData ? g_StockData->FindStockRecord(code.c_str()) : nullptr;
+        if (!record)
+            return -1;
+        market = record->market;
+        return StockIndex(market, record->code);
+    }
+    int StockIndex(int market, const std::string& code) const override
+    {
+        if (!g_StockData || (market != 0 && market != 1))
+            return -1;
+        const uint16_t index = g_StockData->GetStockIndex(code.c_str(), market);
+        return index == NO_STOCK ? -1 : index;
+    }
+    bool RawValue(int columnId, int stockIndex, double& value) const override
+    {
+        STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+        if (!stock || columnId < 0 || columnId >= kColumnIds)
+            return false;
+        QUOTERECORD quote = {};
+        DSQUOTEEXT ext = {};
+        g_StockData->GetStockQuote(stock, &quote, nullptr, &ext);
+        CellFormat format;
+        float v = 0;
+        if (!CellValue(columnId, stock, &quote, &ext, m_cells, &format, &v, nullptr))
+            return false;
+        value = v;
+        return true;
+    }
+
+private:
+    CellContext m_cells;
+};
+
+}  // namespace
+
+bool CHqGridUnit::LoadCustomPage(int page, int subPage)
+{
+    if (!pageHost)
+        return false;
+    if (!pageHost->CheckPageRights(hostWindow))
+        return false;
+    if (pageHost->PageDataUpdatePending() && mainWindow)
+        SendMessageA(mainWindow, WM_COMMAND, kUpdatePageDataCommand, 0);
+    int fileNumber = 0;
+    bool enciphered = false;
+    if (!pageHost->PageFile(page, fileNumber, enciphered))
+        return false;
+    pageFileNumber = fileNumber;
+    pageEnciphered = enciphered;
+    std::vector<char> text;
+    switch (ReadCustomPageFile(CustomPagePath(UserFolder, fileNumber, "dat"), enciphered, text)) {
+    case CPR_MISSING:
+    case CPR_EMPTY:
+        return false;
+    case CPR_DECIPHER_FAILED:
+        ShowMessageBox(hostWindow, "数据处理失败", MBX_EXCLAMATION);
+        return false;
+    case CPR_OK:
+        break;
+    }
+    std::vector<std::string> messages;
+    const bool loaded = customPage.Load(text.data(), text.size(), subPage, CGridPageContext(Context()), messages);
+    for (const std::string& message : messages)
+        ShowMessageBox(hostWindow, message.c_str(), MBX_EXCLAMATION);
+
+    std::fill(items, items + kMaxGridRows, static_cast<short>(-1));
+    rowCount = static_cast<int>(std::min<size_t>(customPage.rowKeys.size(), kMaxGridRows));
+    for (int r = 0; r < rowCount; ++r)
+        items[r] = static_cast<short>(customPage.rowKeys[static_cast<size_t>(r)]);
+    layoutColumns = static_cast<int>(std::min<size_t>(customPage.columns.size(), kMaxLayoutColumns));
+    std::copy(customPage.columnIds, customPage.columnIds + layoutColumns, columnIds);
+    return loaded;
+}
+
+const CustomColumn* CHqGridUnit::PageColumn(int id) const
+{
+    if (gridType < GT_FIRST_PAGE || gridType > GT_LAST_PAGE)
+        return nullptr;
+    for (size_t k = 0; k < customPage.columns.size(); ++k)
+        if (customPage.columnIds[k] == id)
+            return &customPage.columns[k];
+    return nullptr;
+}
+
+int CHqGridUnit::PageColumnWidth(int id) const
+{
+    const CustomColumn* column = PageColumn(id);
+    return column ? charWidth * column->width + 4 : charWidth * 9;
+}
+
+std::string CHqGridUnit::PageColumnTitle(int id) const
+{
+    const CustomColumn* column = PageColumn(id);
+    return column ? column->title : "NULL";
+}
+
+bool CHqGridUnit::PageCell(int id, int rowKey, int decimals, float& value, std::string& text) const
+{
+    const int row = customPage.RowForKey(rowKey);
+    value = 0;
+    text.clear();
+    if (row < 0 || id < kFirstCustomColumn)
+        return false;
+    if (id < CCustomPage::ExpressionColumnBase) {
+        text = customPage.GetRowField(row, id - CCustomPage::FieldColumnBase);
+        value = static_cast<float>(customPage.GetRowFieldValue(row, id - CCustomPage::FieldColumnBase));
+        return true;
+    }
+    const CustomColumn* column = PageColumn(id);
+    if (!column)
+        return false;
+    return customPage.EvalExpressionColumn(column->source, row, CGridPageContext(Context()), decimals, value, text);
+}
+
+void CHqGridUnit::DrawPageCell(HDC dc, int screenRow, int position, int id, int rowKey)
+{
+    float value = 0;
+    std::string text;
+    PageCell(id, rowKey, 2, value, text);
+    ExportCell(text.c_str());
+    const bool left = id < CCustomPage::ExpressionColumnBase &&
+                      customPage.columnAlign[(id - CCustomPage::FieldColumnBase) % CCustomPage::MaxColumns] == 0;
+    DrawCellText(dc, screenRow, position, 0, text.c_str(), Scheme(CS_LEVEL), 0, left ? 1 : 0, 0);
+}
+
+void CHqGridUnit::SortPageRows()
+{
+    const bool down = descending != 0;
+    for (int r = 0; r < rowCount; ++r) {
+        float value = 0;
+        std::string text;
+        if (!PageCell(sortColumnId, baseOrder[r], 2, value, text))
+            value = kNoValue;   // an expression that cannot be computed ranks with the missing figures
+        numKeys[r] = {value, baseOrder[r]};
+    }
+    OrderNumericKeys(numKeys, rowCount, down, items);
+}
+
+bool CHqGridUnit::PageInfoText(std::string& text) const
+{
+    text.clear();
+    if (gridType < GT_FIRST_PAGE || gridType > GT_LAST_PAGE || !pageLoaded)
+        return false;
+    bool decipherFailed = false;
+    const int read = LoadPageInfoText(CustomPagePath(UserFolder, pageFileNumber, "f10"), pageEnciphered,
+                                      subIndex, text, decipherFailed);
+    if (decipherFailed)
+        ShowMessageBox(hostWindow, "数据处理失败", MBX_EXCLAMATION);
+    return read == 1;
+}
