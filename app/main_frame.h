@@ -168,6 +168,7 @@ public:
     bool ChangeStockInLayoutView(int stockIndex) override;
     int RunStockBlocksDialog(const char* code, int market) override;
     int RunAddToBlockDialog(const char* code, int market) override;
+    int RunAddStocksToBlockDialog(const short* stocks, int count) override;
     void ShowBlockInGrid(int blockNumber) override;
     void SelfSelectChanged() override;
     void NotifyTabsChanged() override;

@@ -35,6 +35,10 @@ void CMainFrame::OpenComView(const ComViewRequest& request) { StartupHost().Open
 bool CMainFrame::ChangeStockInLayoutView(int stockIndex) { return StartupHost().ChangeStockInLayoutView(stockIndex); }
 int CMainFrame::RunStockBlocksDialog(const char* code, int market) { return StartupHost().RunStockBlocksDialog(code, market); }
 int CMainFrame::RunAddToBlockDialog(const char* code, int market) { return StartupHost().RunAddToBlockDialog(code, market); }
+int CMainFrame::RunAddStocksToBlockDialog(const short* stocks, int count)
+{
+    return StartupHost().RunAddStocksToBlockDialog(stocks, count);
+}
 void CMainFrame::ShowBlockInGrid(int blockNumber) { StartupHost().ShowBlockInGrid(blockNumber); }
 void CMainFrame::SelfSelectChanged() { StartupHost().SelfSelectChanged(); }
 void CMainFrame::NotifyTabsChanged() { StartupHost().NotifyTabsChanged(); }

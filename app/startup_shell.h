@@ -19,6 +19,7 @@ public:
     }
     int RunStockBlocksDialog(const char*, int) override { return IDCANCEL; }
     int RunAddToBlockDialog(const char*, int) override { return IDCANCEL; }
+    int RunAddStocksToBlockDialog(const short*, int) override { return IDCANCEL; }
     bool UseAutoConnect() override { return useAutoConnect; }
     void SetUseAutoConnect(bool on) override { useAutoConnect = on; }
     // The host connections report to this shell for the whole run: their answers and refusals go to

@@ -426,6 +426,22 @@ void SaveUserIni(CIniDocument& ini, const UserIniSettings& user, const AppState&
     }
 }
 
+void FillGridOptions(const UserIniSettings& user, bool littleFlux, GridOptions& out)
+{
+    out.noHScroll = user.noHScroll;
+    out.noVScroll = user.noVScroll;
+    out.transparentTab = user.tranparentTab;
+    out.longHighLine = user.longHighLine;
+    out.lockSort = user.lockHQSort;
+    out.drawBlue = user.drawBlue;
+    out.bigStatusBar = user.bigStatusBar;
+    out.noRowNumbers = user.noXHCol;
+    out.statWeighting = user.gridHZType;
+    out.autoPageSeconds = user.autoPageTime;
+    out.littleFlux = littleFlux;
+    out.infoMarks = user.showHqMine;
+}
+
 void SetCommSettings(CIniDocument& ini, UserIniSettings& user, bool useDS, bool fastestHost)
 {
     user.useDS = useDS;

@@ -10,6 +10,7 @@
 #include "app/ini_document.h"
 #include "core/app_state.h"
 #include "core/sessions.h"
+#include "tables/grid_options.h"
 
 constexpr int kOftenUseZbCount = 22;     // the built-in list of often-used indicators
 constexpr int kFavUseZbCount = 11;
@@ -182,6 +183,9 @@ struct UserIniContext {
 bool LoadUserIni(CIniDocument& ini, const UserIniContext& context, UserIniSettings& user, AppState& state);
 // Writes every key that is written back, in the table's order.
 void SaveUserIni(CIniDocument& ini, const UserIniSettings& user, const AppState& state);
+// The quote tables' options from the loaded settings; littleFlux is connect.cfg's LittleFluxVersion.
+// What the settings do not hold (the edition's wide names) stays as it is.
+void FillGridOptions(const UserIniSettings& user, bool littleFlux, GridOptions& out);
 // The communication settings' choices: the extended-market wish (UseDS) and the fastest-host search
 // (NLB). SaveUserIni does not write UseDS back, so the choice is set in the document too; both reach
 // the file with the rest of the settings.

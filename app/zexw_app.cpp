@@ -32,6 +32,8 @@
 #include "net/host_connection.h"
 #include "net/host_link.h"
 #include "net/user_client.h"
+#include "tables/grid_options.h"
+#include "tables/grid_view.h"
 #include "ui/draw_tools.h"
 #include "ui/flat_look.h"
 #include "ui/menu_theme.h"
@@ -178,6 +180,12 @@ BOOL CZexWApp::InitInstance()
     ChildFrames().webLinks[1] = &m_state.webLinks[1];
     ChildFrames().simpleMode = m_state.user.simpleMode;
 
+    // The quote tables read their options and reach the request codec from here on.
+    FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
+    GridViewServices gridServices;
+    gridServices.codec = m_codec.get();
+    CGridView::SetServices(gridServices);
+
     RegisterViewTemplates(*this, m_templates);
     if (!CreateMainFrame())
         return FALSE;
@@ -245,6 +253,7 @@ int CZexWApp::ExitInstance()
         ShowMessageBox(nullptr, "不能保存画线文件 Line.dat,本次所画的线没有保存.", MBX_EXCLAMATION);
     g_DrawTools.DeleteSchemeObjects();
     m_session.reset();
+    CGridView::SetServices(GridViewServices());
     m_codec.reset();
     m_link.reset();
     HostConnections[0] = nullptr;

@@ -63,8 +63,7 @@ int main(int argc, char** argv)
     }
     auto* grid = new CHqGridUnit;
     grid->Create(host, 0, 0, 1920, 1080, 0, 0);
-    RECT all = {0, 0, 1920, 1080};
-    grid->ProcessMsg(WM_SIZE, 0, reinterpret_cast<LPARAM>(&all));
+    grid->ProcessMsg(WM_SIZE, MAKEWPARAM(0, 0), MAKELPARAM(1920, 1080));
     grid->SetGridTypeAndSort(-1, 6, 1, 14, 1);
     printf("rows %d\n", grid->RowCount());
 

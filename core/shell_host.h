@@ -45,6 +45,8 @@ public:
     // The block dialogs; each returns the button that closed it (1 OK).
     virtual int RunStockBlocksDialog(const char* code, int market) = 0;
     virtual int RunAddToBlockDialog(const char* code, int market) = 0;
+    // The block chooser adding these stocks (stock indices) to the block the user picks; 1 on OK.
+    virtual int RunAddStocksToBlockDialog(const short* stocks, int count) = 0;
     // Message 9001 (wParam the block number) to the open "Grid" view; the focus back to the main window.
     virtual void ShowBlockInGrid(int blockNumber) = 0;
     // Block 0 changed and SelfSelectKeys was re-read: the main frame re-reads the self-selected list.

@@ -54,7 +54,8 @@ void PlaceChildBar(CShapedTabBar& bar, HWND insertAfter, int x, int y, int width
                          std::max(height, 0), insertAfter ? SWP_NOACTIVATE : SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
-CGridUnit::CGridUnit(int frozen, int withTabBar) : frozenColumns(frozen), hasTabBar(withTabBar)
+CGridUnit::CGridUnit(int frozen, int withTabBar, const units::UNITINIT* init)
+    : CUnitBase(init), frozenColumns(frozen), hasTabBar(withTabBar)
 {
     std::fill(items, items + kMaxGridRows, static_cast<short>(-1));
     std::memset(numKeys, 0, sizeof numKeys);
@@ -75,9 +76,13 @@ COLORREF CGridUnit::Scheme(int slot) const
     return g_DrawTools.SchemeColor(slot);
 }
 
-LRESULT CGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM)
+int CGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_SIZE:
+        CUnitBase::ProcessMsg(message, wParam, lParam);
+        SetRect(area.left, area.top, area.right, area.bottom, 0);
+        return 1;
     case UM_GRID_HSCROLL:
         OnHScroll(static_cast<int>(wParam));
         return 0;
@@ -98,7 +103,7 @@ LRESULT CGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM)
         }
         return 0;
     default:
-        return 0;
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 }
 
@@ -156,6 +161,8 @@ void CGridUnit::SetRect(int left, int top, int right, int bottom, int keepOld)
 {
     if (!keepOld)
         unitRect = {left, top, right, bottom};
+    area = unitRect;
+    local = {0, 0, unitRect.right - unitRect.left, unitRect.bottom - unitRect.top};
     LayoutChildren(nullptr, unitRect);
     drawRect = GetDrawArea();
 }

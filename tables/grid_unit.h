@@ -1,11 +1,12 @@
-// CGridUnit: the common base of the client's tables. A plain object that owns a rectangle of its host
-// window and is driven through ProcessMsg: rows (stock indices), the current and first visible row and
+// CGridUnit: the common base of the client's tables. A display unit (units/unit_base.h): a plain object that
+// owns a rectangle of its host window and is driven through ProcessMsg: rows (stock indices), the current and first visible row and
 // the first scrolled column, the sort state and the fixed sort-key arrays, two scroll bars and a tab
 // bar as children of the host, the pixel metrics, the cell-drawing operations, keyboard and scroll
 // navigation, the row highlight and the text export of what the table paints. Painting, sorting and
 // loading are the derived classes' work.
 //
-// Unit messages it takes through ProcessMsg:
+// Unit messages it takes through ProcessMsg, besides the display unit's own (WM_SIZE places the unit: wParam
+// x | y << 16, lParam width | height << 16, in host client coordinates):
 //   UM_GRID_HSCROLL (2129) / UM_GRID_VSCROLL (2130), wParam the bar's new position: OnHScroll/OnVScroll.
 //   WM_TIMER kScrollFlushTimer: applies a scroll notification the thinning held back.
 #pragma once
@@ -20,6 +21,7 @@
 #include "tables/grid_sort.h"
 #include "ui/scroll_bar.h"
 #include "ui/shaped_tab_bar.h"
+#include "units/unit_base.h"
 
 // The child windows of a grid, on the host window: the horizontal and vertical scroll bars and the tab bar.
 // The bars tell the host their new position with these messages (wParam the position); the host passes them
@@ -42,16 +44,15 @@ void PlaceChildBar(CShapedTabBar& bar, HWND insertAfter, int x, int y, int width
 constexpr UINT_PTR kScrollFlushTimer = 29;
 constexpr DWORD kScrollThinningMs = 30;
 
-class CGridUnit {
+class CGridUnit : public units::CUnitBase {
 public:
-    // frozen: leading columns that never scroll; hasTabBar: the tab bar takes part in layout.
-    CGridUnit(int frozenColumns, int hasTabBar);
-    virtual ~CGridUnit();
-    CGridUnit(const CGridUnit&) = delete;
-    CGridUnit& operator=(const CGridUnit&) = delete;
+    // frozen: leading columns that never scroll; hasTabBar: the tab bar takes part in layout; init: the
+    // hosting view's record (null for the stand-alone grid view).
+    CGridUnit(int frozenColumns, int hasTabBar, const units::UNITINIT* init = nullptr);
+    ~CGridUnit() override;
 
     // --- The eight operations ---
-    virtual LRESULT ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam);
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void BuildTabs(int style);
     virtual void OnKeyDown(UINT key, UINT repeat, UINT flags);
     virtual void OnKeyUp(UINT key, UINT repeat, UINT flags);

@@ -73,6 +73,7 @@ int CGridView::OnCreateView()
     BuildPageTabs();
     gridUnit->SetCodec(Services.codec);
     gridUnit->SetAutoRefresh(Services.refreshState, Services.refreshTarget);
+    gridUnit->SetInfoMarks(Services.infoMarks);
     gridUnit->SetCustomPageHost(Services.customPages);
     gridUnit->Create(m_hWnd, 0, 0, 0, 0, 0, 0);
     created = 1;
@@ -119,7 +120,8 @@ void CGridView::LayoutStrip()
         unit.top = kStripHeight;
     if (infoShown)
         unit = {0, 0, 0, 0};
-    gridUnit->ProcessMsg(WM_SIZE, 0, reinterpret_cast<LPARAM>(&unit));
+    gridUnit->ProcessMsg(WM_SIZE, MAKEWPARAM(unit.left, unit.top),
+                         MAKELPARAM(std::max<LONG>(unit.right - unit.left, 0), std::max<LONG>(unit.bottom - unit.top, 0)));
 }
 
 void CGridView::OnDraw(CDC*)

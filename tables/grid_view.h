@@ -40,6 +40,8 @@ struct GridViewServices {
     // The all-quote refresh the grid asks for (statistics rows, export of all rows); null: none is asked.
     AutoRefreshState* refreshState = nullptr;
     IAutoRefreshTarget* refreshTarget = nullptr;
+    // The information library's marks for the name column; null: none are drawn.
+    const IInfoMarkSource* infoMarks = nullptr;
     // The custom quote pages' records, rights and data update; null: no custom page loads.
     ICustomPageHost* customPages = nullptr;
 };

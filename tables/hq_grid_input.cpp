@@ -15,9 +15,11 @@
 #include "core/shell_host.h"
 #include "core/stock_table.h"
 #include "net/host_connection.h"
+#include "tables/grid_batch_dlg.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
 #include "ui/drag_sources.h"
+#include "ui/new_menu.h"
 
 namespace {
 
@@ -31,12 +33,30 @@ constexpr int kContextBlockPopup = 3;
 constexpr UINT kCategoryMenu = 455;
 constexpr int kCornerCategorySubMenu = 20;
 
-// Shows a pop-up at a screen point over `owner` and returns the chosen command (0 none).
-int TrackForCommand(HMENU popup, POINT at, HWND owner)
+// Shows sub-menu `sub` of a loaded and prepared menu as the client's owner-drawn pop-up at a screen point over
+// `owner`; returns the chosen command (0 none). The menu is destroyed.
+int TrackForCommand(HMENU menu, int sub, POINT at, HWND owner)
 {
-    return popup && GetMenuItemCount(popup) > 0
-               ? TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr)
-               : 0;
+    HMENU raw = menu ? GetSubMenu(menu, sub) : nullptr;
+    if (!raw || GetMenuItemCount(raw) <= 0) {
+        if (menu)
+            DestroyMenu(menu);
+        return 0;
+    }
+    const UINT defaultItem = GetMenuDefaultItem(raw, FALSE, 0);
+    CNewMenu themed;
+    if (!themed.LoadMenu(menu)) {
+        DestroyMenu(menu);
+        return 0;
+    }
+    if (defaultItem != static_cast<UINT>(-1))
+        SetMenuDefaultItem(raw, defaultItem, FALSE);
+    CMenu* popup = themed.GetSubMenu(sub);
+    const int chosen = popup ? static_cast<int>(popup->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
+                                                                       at.x, at.y, CWnd::FromHandle(owner)))
+                             : 0;
+    themed.DestroyMenu();
+    return chosen;
 }
 
 // Appends a pop-up of `items` to `menu`, a new menu column every 18 entries.
@@ -106,9 +126,7 @@ void CHqGridUnit::OnChar(UINT ch)
         RECT corner = GetCornerRect();
         POINT at = {corner.left, corner.bottom};
         ClientToScreen(hostWindow, &at);
-        const int chosen = TrackForCommand(popup, at, hostWindow);
-        if (menu)
-            DestroyMenu(menu);
+        const int chosen = TrackForCommand(menu, kCornerCategorySubMenu, at, hostWindow);
         if (chosen)
             OnCommand(chosen);
         break;
@@ -169,6 +187,9 @@ void CHqGridUnit::OnCommand(int id)
                 PostMessageA(target, 6040, static_cast<WPARAM>(GetCurrentStock()), 0);
             break;
         }
+        case 7010:
+            BatchOperatePage();
+            break;
         case 32792:
         case 32793:
             OpenCurrent();
@@ -218,6 +239,22 @@ void CHqGridUnit::OnCommand(int id)
         default:
             break;
         }
+    }
+}
+
+void CHqGridUnit::BatchOperatePage()
+{
+    const int last = std::min(lastRow, rowCount - 1);
+    CBatchOperateDlg dialog(CWnd::FromHandle(hostWindow));
+    if (last >= firstRow)
+        dialog.SetStocks(items + firstRow, last - firstRow + 1);
+    dialog.m_removalForbidden = false;
+    dialog.m_listCode = gridType;
+    dialog.m_categoryCode = subIndex;
+    dialog.DoModal();
+    if (dialog.m_stocksRemoved) {
+        SetGridTypeAndSort(subIndex, gridType, 0, 0, 0);
+        Repaint(1);
     }
 }
 
@@ -429,6 +466,7 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
     case WM_RBUTTONUP: {
         HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kGridMenu));
         HMENU popup = nullptr;
+        int sub = kGridContextSubMenu;
         if (menu && localY >= captionHeight) {
             if (rowHeight > 0 && localY >= headerHeight) {
                 const int row = firstRow + (localY - headerHeight) / rowHeight;
@@ -443,6 +481,7 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
                 const int left = GetColumnPos(p, &w);
                 if (localX >= left && localX < left + w && p < 50) {
                     clickedColumn = p - frozenColumns - firstColumn;
+                    sub = kGridColumnSubMenu;
                     popup = GetSubMenu(menu, kGridColumnSubMenu);
                     if (popup)
                         EnableMenuItem(popup, static_cast<UINT>(32098 + ColumnIdAt(p)), MF_BYCOMMAND | MF_GRAYED);
@@ -452,9 +491,11 @@ void CHqGridUnit::OnMouse(UINT message, int x, int y)
         }
         POINT at = {x, y};
         ClientToScreen(hostWindow, &at);
-        const int chosen = TrackForCommand(popup, at, hostWindow);
-        if (menu)
+        if (!popup && menu) {
             DestroyMenu(menu);
+            menu = nullptr;
+        }
+        const int chosen = TrackForCommand(menu, sub, at, hostWindow);
         if (chosen)
             OnCommand(chosen);
         return;
@@ -482,10 +523,12 @@ bool CHqGridUnit::DropOutside(int x, int y)
     if (IsRichEditWindow(target)) {
         fill(g_TxtDropStock);
         SendMessageA(GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
-    } else if (AsComViewTarget(target)) {
-        // The composite view takes the stock; the page of rows it pages through comes with its stock list.
+    } else if (IComViewDropTarget* view = AsComViewTarget(target)) {
+        // The composite view shows the stock and pages on through the grid's rows from the first shown.
         fill(g_ComDropStock);
         SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
+        if (firstRow < rowCount)
+            view->SetStockList(items + firstRow, rowCount - firstRow, dragStock);
     }
     return true;
 }

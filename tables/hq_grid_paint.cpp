@@ -308,6 +308,36 @@ void CHqGridUnit::DrawRow(HDC dc, int screenRow, int row)
     ExportEndRow();
 }
 
+int CHqGridUnit::InfoMarkKind(int stockIndex) const
+{
+    if (!infoMarks || !TheGridOptions.infoMarks || IsPage(gridType) || stockIndex < 0 || !infoMarks->InfoConnected())
+        return 0;
+    const int mark = infoMarks->InfoMark(stockIndex);
+    return mark > 0 ? 1 : mark < 0 ? -1 : 0;
+}
+
+void CHqGridUnit::DrawInfoMark(HDC dc, int screenRow, int position, int kind)
+{
+    int w = 0;
+    const int x = GetColumnPos(position, &w);
+    if (w <= 10 || x + w >= drawRect.right - drawRect.left + 3)
+        return;
+    // A small diamond: yellow with a red rim for new notes, grey for notes already read.
+    constexpr int kHalf = 4;
+    const int cx = x + w - kHalf - 3;
+    const int cy = screenRow * rowHeight + headerHeight + rowHeight / 2 - 1;
+    const POINT diamond[4] = {{cx, cy - kHalf}, {cx + kHalf, cy}, {cx, cy + kHalf}, {cx - kHalf, cy}};
+    HBRUSH fill = CreateSolidBrush(kind > 0 ? kInfoMarkNew : kInfoMarkRead);
+    HPEN rim = CreatePen(PS_SOLID, 1, kind > 0 ? kInfoMarkNewRim : kInfoMarkRead);
+    HGDIOBJ oldBrush = SelectObject(dc, fill);
+    HGDIOBJ oldPen = SelectObject(dc, rim);
+    Polygon(dc, diamond, 4);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(rim);
+    DeleteObject(fill);
+}
+
 void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const STOCKRECORD* stock,
                            const QUOTERECORD* quote, const DSQUOTEEXT* ext, int rowIndex)
 {
@@ -344,6 +374,9 @@ void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const ST
     }
     if (id == 0 || id == 1) {
         DrawCellText(dc, screenRow, position, 0, text, format.colour, 1, 1, id == 1 ? stock->mark : 0);
+        if (id == 1 && rowIndex >= 0 && rowIndex < rowCount)
+            if (const int kind = InfoMarkKind(items[rowIndex]))
+                DrawInfoMark(dc, screenRow, position, kind);
         return;
     }
     // A value that changed since the last data paint is boxed.

@@ -156,16 +156,17 @@ const GridSortRequest* CHqGridUnit::GetSortRequest()
 namespace {
 
 // The view takes a new tag for the connection; the unit adds its priority and, inside a custom
-// layout, its own answer type.
-void BeginRequest(CHostCodec& codec, HWND host, int extended, uint8_t priority, int layoutSlot)
+// layout, its own answer type. Returns the request id the answer will echo.
+uint16_t BeginRequest(CHostCodec& codec, HWND host, int extended, uint8_t priority, int layoutSlot)
 {
     if (host)
         SendMessageA(host, UM_NEW_REQUEST_TAG, static_cast<WPARAM>(extended), 0);
     RequestTag tag = codec.Tag();
     tag.priority = priority;
     if (layoutSlot >= 0)
-        tag.answerType = MakeUnitAnswerType(layoutSlot, extended ? 100 : 99);
+        tag.answerType = MakeUnitAnswerType(layoutSlot, extended ? kUnitAnswerExtended : kUnitAnswerQuote);
     codec.SetRequestTag(tag);
+    return tag.requestId;
 }
 
 uint8_t RequestPriority = 1;
@@ -186,12 +187,12 @@ void CHqGridUnit::RequestPageData()
                 const int slot = gridType - GT_FIRST_EXT;
                 const uint8_t market = slot < g_ExtMarketCount ? g_ExtMarketTable[slot].marketId : 0;
                 const int column = layoutKind == 2 && id > 90 ? id - 64 : id;
-                BeginRequest(*codec, hostWindow, 1, RequestPriority, layoutSlot);
+                lastRequestId[1] = BeginRequest(*codec, hostWindow, 1, RequestPriority, layoutSlot);
                 codec->RequestExtSortedPage(market, static_cast<uint16_t>(std::max(column, 0)),
                                             static_cast<uint16_t>(firstRow), static_cast<uint16_t>(drawnRows),
                                             static_cast<uint16_t>(order));
             } else {
-                BeginRequest(*codec, hostWindow, 0, RequestPriority, layoutSlot);
+                lastRequestId[0] = BeginRequest(*codec, hostWindow, 0, RequestPriority, layoutSlot);
                 codec->RequestSortedPage(gridType, id, firstRow, fetch, order);
             }
             sent = true;
@@ -220,11 +221,11 @@ void CHqGridUnit::RequestPageData()
             }
         }
         if (extCount > 0) {
-            BeginRequest(*codec, hostWindow, 1, RequestPriority, layoutSlot);
+            lastRequestId[1] = BeginRequest(*codec, hostWindow, 1, RequestPriority, layoutSlot);
             codec->RequestExtQuoteList(extKeys, extCount);
         }
         if (count > 0) {
-            BeginRequest(*codec, hostWindow, 0, RequestPriority, layoutSlot);
+            lastRequestId[0] = BeginRequest(*codec, hostWindow, 0, RequestPriority, layoutSlot);
             codec->RequestPageQuotes(keys, count);
         }
     }

@@ -9,8 +9,10 @@
 #include "core/hqtab.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
+#include "net/host_connection.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
+#include "units/unit_messages.h"
 
 GridOptions TheGridOptions;
 LastGridType TheLastGridType;
@@ -398,18 +400,22 @@ bool CHqGridUnit::IsPresetChecked(int n) const
     return false;
 }
 
-LRESULT CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SIZE: {
         const int oldHeight = unitRect.bottom - unitRect.top;
-        const RECT* r = reinterpret_cast<const RECT*>(lParam);
-        if (r)
-            SetRect(r->left, r->top, r->right, r->bottom, 0);
+        CGridUnit::ProcessMsg(message, wParam, lParam);
         if (unitRect.bottom - unitRect.top > oldHeight) {
             compareValid = 0;
             Repaint(1);
         }
+        return 1;
+    }
+    case units::UM_UNITANSWER: {
+        // Inside a custom layout: the answer to the unit's last request of that host.
+        const int extended = wParam == kUnitAnswerExtended ? 1 : 0;
+        OnAnswer(HostAnswerBuffer(extended ? kExtMarketHost : kQuoteHost).header, lastRequestId[extended], extended);
         return 0;
     }
     case WM_PAINT:

@@ -7,7 +7,8 @@
 //   2261 the title changed; 4057 the grid left a custom page.
 // Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273
 // command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2132, 2139, 2228, 2229, 2260,
-// 4054, 9001 and 5085 (returns the current stock).
+// 4054, 9001, 5085 (returns the current stock) and, inside a custom layout, 4045 (wParam 99 or 100: the
+// answer of the quote or the extended-market host to the unit's last request lies in its answer buffer).
 #pragma once
 
 #include <string>
@@ -25,6 +26,18 @@ class ICustomPageHost;
 // The title of a grid type: the category, extended market or block name ("" when unknown).
 std::string GridTypeTitle(int gridType, int subIndex);
 
+// What the quote grid knows of the information library: whether it is connected, and a stock's
+// information-mine mark (the number of notes the library reported for it: positive while some are new,
+// negative when all have been read, 0 none).
+class IInfoMarkSource {
+public:
+    virtual bool InfoConnected() const = 0;
+    virtual int InfoMark(int stockIndex) const = 0;
+
+protected:
+    ~IInfoMarkSource() = default;
+};
+
 constexpr UINT UM_NEW_REQUEST_TAG = 4050;
 constexpr UINT UM_GRID_TITLE_CHANGED = 2261;
 constexpr UINT UM_GRID_LEFT_PAGE = 4057;
@@ -36,7 +49,14 @@ constexpr UINT UM_GRID_RANKING = 2260;
 constexpr UINT UM_USER_LISTS_CHANGED = 4054;
 constexpr UINT UM_WIZARD_JUMP = 9001;
 constexpr UINT UM_GET_CURRENT_STOCK = 5085;
+// The request kinds of the grid's answers inside a custom layout (units::UM_UNITANSWER's wParam).
+constexpr WPARAM kUnitAnswerQuote = 99;
+constexpr WPARAM kUnitAnswerExtended = 100;
 constexpr UINT_PTR kRefreshTimer = 1;
+// The colours of the information marks in the name column.
+constexpr COLORREF kInfoMarkNew = RGB(255, 255, 0);
+constexpr COLORREF kInfoMarkNewRim = RGB(255, 0, 0);
+constexpr COLORREF kInfoMarkRead = RGB(128, 128, 128);
 constexpr UINT_PTR kAutoPageTimer = 2;
 
 class CHqGridUnit : public CGridUnit {
@@ -45,7 +65,7 @@ public:
     ~CHqGridUnit() override;
 
     // --- Types, columns and layouts ---
-    LRESULT ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     void BuildTabs(int style) override;
     int GetColumnPos(int layoutPosition, int* width) override;
     void PageColumnsLeft() override;
@@ -90,6 +110,8 @@ public:
         refreshState = state;
         refreshTarget = target;
     }
+    // The information marks of the name column (null: none are drawn).
+    void SetInfoMarks(const IInfoMarkSource* source) { infoMarks = source; }
     // The host view is the active view (a grid in an inactive view paints from the stored quotes).
     void SetHostActive(bool active) { hostActive = active; }
     void SetMainWindow(HWND window) { mainWindow = window; }
@@ -110,6 +132,8 @@ public:
     int StatisticsRows() const;
     float StatisticsValue(int kind, int id) const { return stats.Value(kind, id); }
     void OpenCurrent();
+    // The batch dialog over the stocks of the page; the list is loaded again when it removed stocks.
+    void BatchOperatePage();
     void MoveStockUp();
     void MoveStockDown();
     void OnCommand(int id);
@@ -145,6 +169,9 @@ protected:
                   const DSQUOTEEXT* ext, int rowIndex);
     void ComputeStatistics();
     void DrawStatRow(HDC dc, int kind, int screenRow);
+    // The information mark at the right end of a name cell: 1 new notes, -1 read ones.
+    int InfoMarkKind(int stockIndex) const;
+    void DrawInfoMark(HDC dc, int screenRow, int position, int kind);
     void MeasureFont(HDC dc);
     void ComputeIndexChanges();
     void RememberRowValues();
@@ -213,9 +240,11 @@ protected:
     CHostCodec* codec = nullptr;
     AutoRefreshState* refreshState = nullptr;
     IAutoRefreshTarget* refreshTarget = nullptr;
+    const IInfoMarkSource* infoMarks = nullptr;
     bool hostActive = true;
     HWND mainWindow = nullptr;
     int layoutSlot = -1;
+    uint16_t lastRequestId[2] = {0, 0};   // of the last request to the quote host and to the extended host
     int changedCells = 0;
     CellContext paintContext;   // the cells' context during a paint
 };

@@ -19,7 +19,7 @@ CReportGridUnit::CReportGridUnit(int frozen, int hasTabs) : CGridUnit(frozen, ha
     SetNoVScroll(FALSE);
 }
 
-LRESULT CReportGridUnit::ProcessMsg(UINT message, WPARAM, LPARAM)
+int CReportGridUnit::ProcessMsg(UINT message, WPARAM, LPARAM)
 {
     if (message != WM_PAINT || !hostWindow)
         return 0;

@@ -19,7 +19,7 @@ class CReportGridUnit : public CGridUnit {
 public:
     CReportGridUnit(int frozen, int hasTabBar);
 
-    LRESULT ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     int GetColumnPos(int layoutPosition, int* width) override;
     void PageColumnsLeft() override;
     // Paints the grid into the host window's client area (off screen first).

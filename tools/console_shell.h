@@ -22,6 +22,7 @@ public:
     bool ChangeStockInLayoutView(int) override { return false; }
     int RunStockBlocksDialog(const char*, int) override { return 2; }
     int RunAddToBlockDialog(const char*, int) override { return 2; }
+    int RunAddStocksToBlockDialog(const short*, int) override { return 2; }
     void ShowBlockInGrid(int) override {}
     void SelfSelectChanged() override {}
     void NotifyTabsChanged() override {}

@@ -36,6 +36,8 @@ public:
     virtual int LocateStock(int market, const char* code) = 0;
     // Empties the view's paging list.
     virtual void ClearStockList() = 0;
+    // The view pages through these stock indices from now on, `current` (a stock index) being shown.
+    virtual void SetStockList(const short* list, int count, int current) = 0;
 
 protected:
     ~IComViewDropTarget() = default;

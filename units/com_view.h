@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/view.h"
+#include "ui/drag_sources.h"
 #include "ui/shaped_tab_bar.h"
 #include "units/layout_file.h"
 #include "units/page_table.h"
@@ -49,7 +50,7 @@ enum ComViewCommand : unsigned {
     ID_HISTORY_FORWARD = 34020,
 };
 
-class CComView : public CView, public IUnitHost {
+class CComView : public CView, public IUnitHost, public IComViewDropTarget {
 public:
     CComView(CMarketSession& session, const ComViewOptions& options, int stock);
     ~CComView() override;
@@ -75,7 +76,10 @@ public:
     // ----- commands, paging and history (com_view_commands.cpp) -----
     void OnViewCommand(int funcCode);
     void ShowStock(int stock, int pageCode);
-    void SetStockList(const short* list, int count, int current);
+    void SetStockList(const short* list, int count, int current) override;
+    // Stocks dropped on the view (ui/drag_sources.h).
+    int LocateStock(int market, const char* code) override;
+    void ClearStockList() override { m_pager.SetList(nullptr, -1, -1, 0); }
     void PageStocks(bool down);
     void Zoom(int slot, bool in);
     void HistoryMove(bool back);

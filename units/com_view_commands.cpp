@@ -147,6 +147,11 @@ void CComView::SetStockList(const short* list, int count, int current) {
     m_pager.SetList(list, count, current, 0);
 }
 
+int CComView::LocateStock(int market, const char* code) {
+    const uint16_t index = m_session.StockData().GetStockIndex(code, market);
+    return m_pager.Locate(index == NO_STOCK ? -1 : index);
+}
+
 void CComView::PageStocks(bool down) {
     std::vector<short> page;
     if (IsMultiPage(m_parts.page)) {

@@ -230,6 +230,37 @@ TEST(UserIni, EveryWrittenKeyRoundTripsThroughAnEmptyFile)
         EXPECT_EQ(ta.find(key), std::string::npos) << key;
 }
 
+TEST(UserIni, TheQuoteTablesTakeTheirOptionsFromTheLoadedKeys)
+{
+    // Defaults: rows page by page, the selected row underlined, changed values boxed, information marks on.
+    GridOptions options;
+    options.wideNameEdition = true;
+    FillGridOptions(Load("").user, false, options);
+    EXPECT_FALSE(options.noHScroll);
+    EXPECT_TRUE(options.noVScroll);
+    EXPECT_TRUE(options.longHighLine);
+    EXPECT_TRUE(options.drawBlue);
+    EXPECT_TRUE(options.infoMarks);
+    EXPECT_EQ(options.autoPageSeconds, 8);
+    EXPECT_TRUE(options.wideNameEdition);   // not a user setting: left alone
+
+    const Loaded l = Load("[Other]\r\nNoHScroll=1\r\nNoVScroll=0\r\nTranparentTab=1\r\nLongHighLine=0\r\n"
+                          "LockHQSort=1\r\nDrawBlue=0\r\nNoXHCol=1\r\nShowHqMine=0\r\nGridHZType=2\r\n"
+                          "AutoPageTime=30\r\n");
+    FillGridOptions(l.user, true, options);
+    EXPECT_TRUE(options.noHScroll);
+    EXPECT_FALSE(options.noVScroll);
+    EXPECT_TRUE(options.transparentTab);
+    EXPECT_FALSE(options.longHighLine);
+    EXPECT_TRUE(options.lockSort);
+    EXPECT_FALSE(options.drawBlue);
+    EXPECT_TRUE(options.noRowNumbers);
+    EXPECT_FALSE(options.infoMarks);
+    EXPECT_EQ(options.statWeighting, 2);
+    EXPECT_EQ(options.autoPageSeconds, 30);
+    EXPECT_TRUE(options.littleFlux);
+}
+
 TEST(SystemIni, TradingHoursInformationMenuAndTheUrgentNoticeFlag)
 {
     CIniDocument ini("[TIME]\r\nSZQSK=560\r\nSHYSS=960\r\n[File]\r\ngpfznum=300\r\n"

@@ -28,6 +28,7 @@ public:
     std::function<bool(int)> changeStockInLayoutView;
     std::function<int(const char*, int)> stockBlocksDialog;
     std::function<int(const char*, int)> addToBlockDialog;
+    std::function<int(const short*, int)> addStocksToBlockDialog;
     std::function<void(int)> showBlockInGrid;
     std::function<void()> selfSelectChanged;
     std::function<void()> tabsChanged;
@@ -76,6 +77,10 @@ public:
     int RunAddToBlockDialog(const char* code, int market) override
     {
         return addToBlockDialog ? addToBlockDialog(code, market) : 2;
+    }
+    int RunAddStocksToBlockDialog(const short* stocks, int count) override
+    {
+        return addStocksToBlockDialog ? addStocksToBlockDialog(stocks, count) : 2;
     }
     void ShowBlockInGrid(int blockNumber) override
     {

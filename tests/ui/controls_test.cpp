@@ -396,6 +396,7 @@ class CDropView : public CWnd, public IComViewDropTarget {
 public:
     int LocateStock(int, const char*) override { return 1; }
     void ClearStockList() override { ++cleared; }
+    void SetStockList(const short*, int, int) override {}
     LRESULT OnDropFormula(WPARAM wParam, LPARAM lParam)
     {
         kind = static_cast<int>(wParam);
