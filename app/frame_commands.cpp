@@ -401,7 +401,8 @@ struct CommandRange {
 };
 
 // The frame's own commands. The range 33604-33612 (the statistics items of menu 645) has no handler, so
-// those items are disabled.
+// those items are disabled. The tip of the day (182), the calculator (33252) and the marquee (33334) are
+// the application's and the frame's own handlers, which the command route reaches before this table.
 const CommandRange kCommands[] = {
     {641, 641, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {33039, 33041, &FrameCommands::OnViewCommand, nullptr},
@@ -419,7 +420,6 @@ const CommandRange kCommands[] = {
     {646, 646, &FrameCommands::OnInfoCommand, nullptr},
     {33308, 33308, &FrameCommands::OnInfoCommand, &FrameCommands::OnUpdateViewCommand},
     {59393, 59393, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
-    {33334, 33334, &FrameCommands::OnBarCommand, nullptr},
     {33533, 33533, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {33538, 33538, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {660, 689, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
@@ -427,8 +427,6 @@ const CommandRange kCommands[] = {
     {33616, 33616, &FrameCommands::OnIndexCommand, nullptr},
     {33626, 33638, &FrameCommands::OnIndexCommand, nullptr},
     // Tools, data, alert settings and quick trading.
-    {182, 182, &FrameCommands::OnToolCommand, nullptr},
-    {33252, 33252, &FrameCommands::OnToolCommand, nullptr},
     {32979, 32979, &FrameCommands::OnToolWindowCommand, nullptr},
     {9100, 9100, &FrameCommands::OnToolWindowCommand, &FrameCommands::OnUpdateToolCommand},
     {32921, 32921, &FrameCommands::OnToolWindowCommand, nullptr},

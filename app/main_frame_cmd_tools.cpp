@@ -66,8 +66,6 @@ void FrameCommands::OnToolCommand(UINT id)
 {
     ShellState& state = TheApp().State();
     switch (id) {
-    case 182: NotAvailable("每日一帖"); return;
-    case 33252: NotAvailable("理财算盘"); return;
     case 33061: NotAvailable("阶段排行"); return;
     case 34039: NotAvailable("标记管理"); return;
     case 1775: NotAvailable("江恩正方"); return;

@@ -226,8 +226,6 @@ void FrameCommands::OnBarCommand(UINT id)
         TheApp().State().user.statusBarShow = !shown;
         return;
     }
-    if (id == 33334)
-        NotAvailable("跑马灯");
 }
 
 void FrameCommands::OnLayoutCommand(UINT id)
