@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/date_time.h"
+
 namespace {
 
 constexpr float kSet = 0.0001f;
@@ -28,17 +30,6 @@ const char* const kSignalNames[kCondHitTypes] = {
     "单笔异跌", "低开长阳", "高开长阴", "今日新高", "今日新低", "价位上破", "价位下破", "封涨停板",
     "封跌停板", "打开涨停", "打开跌停", "涨停至跌停", "跌停至涨停", "连续大量", "价位上破", "价位下破",
 };
-
-// Days from 0001-01-01 of a civil date (proleptic Gregorian).
-int64_t DaysOfDate(int year, int month, int day)
-{
-    year -= month <= 2;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yoe = year - era * 400;
-    const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe;
-}
 
 }  // namespace
 
@@ -91,7 +82,7 @@ bool IsMonitoredStock(const std::vector<MonitorStockRecord>& list, const char* c
 
 int64_t HitSeconds(const HitTime& t)
 {
-    return DaysOfDate(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 void RadarDetector::RaiseRetention(int minutes)

@@ -115,7 +115,7 @@ struct RadarStock {
     int32_t volumePerMinute = 0;    // the volume ratio's base
 };
 
-// Seconds since 0001-01-01 of a hit time: big-volume ages are measured on the whole date and time.
+// Seconds since 1970-01-01 of a hit time: big-volume ages are measured on the whole date and time.
 int64_t HitSeconds(const HitTime& t);
 
 class RadarDetector {

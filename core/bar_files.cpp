@@ -11,6 +11,7 @@
 #include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/caches.h"
+#include "core/date_time.h"
 #include "core/file_replace.h"
 #include "core/local_data_check.h"
 #include "core/message_box.h"
@@ -52,17 +53,6 @@ int WholeRecords(HANDLE file)
         return 0;
     const long long n = size.QuadPart / static_cast<long long>(sizeof(BARRECORD));
     return n > 0x7FFFFFF ? 0x7FFFFFF : static_cast<int>(n);
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date.
-long long DaysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const int yoe = static_cast<int>(year - era * 400);
-    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
 }
 
 int CivilFromDays(long long z)

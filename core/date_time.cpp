@@ -15,7 +15,15 @@ int DaysInMonth(int year, int month)
     return (month == 2 && IsLeapYear(year)) ? 29 : kDays[month - 1];
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
+// The loose range check of the calendar steps: any day 1-31 of any month passes.
+bool InCalendarRange(int date)
+{
+    int year = date / 10000, month = date / 100 % 100, day = date % 100;
+    return year >= 1900 && year <= 4000 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+}  // namespace
+
 long long DaysFromCivil(int y, int m, int d)
 {
     y -= m <= 2;
@@ -25,15 +33,6 @@ long long DaysFromCivil(int y, int m, int d)
     const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
 }
-
-// The loose range check of the calendar steps: any day 1-31 of any month passes.
-bool InCalendarRange(int date)
-{
-    int year = date / 10000, month = date / 100 % 100, day = date % 100;
-    return year >= 1900 && year <= 4000 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-}  // namespace
 
 bool IsValidDate(int date)
 {

@@ -15,6 +15,9 @@ bool DateToTime(int date, std::time_t* out);
 int TimeToDate(std::time_t t);
 std::time_t AddSecondsToTime(std::time_t t, long long seconds);
 
+// Days since 1970-01-01 of a proleptic Gregorian date (no range check).
+long long DaysFromCivil(int year, int month, int day);
+
 // Whole days from date1 to date2; INVALID_DAY_DIFF when either date is invalid.
 int GetDayDiff(int date1, int date2);
 // The calendar day before; 0 for a year outside 1900-4000, a month outside 1-12 or a day outside 1-31.
