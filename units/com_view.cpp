@@ -37,6 +37,8 @@ bool IsMultiPage(int page) { return page == 7 || page == 8; }
 
 }  // namespace
 
+FW_IMPLEMENT_DYNAMIC(CComView, CView)
+
 CComView::CComView(CMarketSession& session, const ComViewOptions& options, int stock)
     : m_session(session), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr) {
     m_options.fixedWidth = SideColumnWidth(options.fixedWidth);

@@ -51,6 +51,7 @@ enum ComViewCommand : unsigned {
 };
 
 class CComView : public CView, public IUnitHost, public IComViewDropTarget {
+    FW_DECLARE_DYNAMIC(CComView)
 public:
     CComView(CMarketSession& session, const ComViewOptions& options, int stock);
     ~CComView() override;

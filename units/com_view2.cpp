@@ -17,6 +17,8 @@ LayoutRect ToLayout(const RECT& r) { return LayoutRect{r.left, r.top, r.right, r
 
 }  // namespace
 
+FW_IMPLEMENT_DYNAMIC(CComView2, CView)
+
 int ContentCodeOfMenuId(unsigned id) {
     if (id >= 33380 && id <= 33399) return 8800 + static_cast<int>(id - 33380);
     if (id >= 33438 && id <= 33453) return 8832 + static_cast<int>(id - 33438);

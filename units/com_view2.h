@@ -94,6 +94,7 @@ struct HostTimerState {
 int ContentCodeOfMenuId(unsigned id);
 
 class CComView2 : public CView, public IUnitHost {
+    FW_DECLARE_DYNAMIC(CComView2)
 public:
     CComView2(CMarketSession& session, const ComView2Options& options, ILayoutShell& shell);
     ~CComView2() override;
