@@ -13,6 +13,7 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
+#include "tables/his_view.h"
 #include "ui/small_dialogs.h"
 #include "units/com_view2.h"
 
@@ -221,25 +222,6 @@ void FrameCommands::BringForward(CView* view)
         frame->ActivateFrame();
 }
 
-// The composite and custom-layout views of this build do not take the dispatcher's codes yet; their
-// openers stand in for them.
-bool FrameCommands::HasFreeGridUnit(CView*) { return false; }
-int FrameCommands::PageGroup(CView*) { return 0; }
-void FrameCommands::SetTickListOnce(CView*) {}
-void FrameCommands::OpenFocusedInAnalysis(CView*) { m_dispatcher.ShowViewByType(DK_COM, 300); }
-bool FrameCommands::ComViewEscape(CView*) { return false; }
-bool FrameCommands::EscapeFocusedUnit(CView*) { return false; }
-
-void FrameCommands::OpenComView(int kind, int stockIndex, int code)
-{
-    // The composite view's opener: the view "Com" found or opened, then handed the code.
-    (void)kind;
-    if (stockIndex >= 0)
-        multiStock = stockIndex;
-    if (CView* com = FindViewByName("Com"))
-        SendToView(com, kUmViewCommand, code, 0);
-}
-
 // ----- stocks -----
 
 int FrameCommands::CurrentStockIndex() { return GetCurrentStockIndex(); }
@@ -263,8 +245,6 @@ const char* FrameCommands::SelfSelectEntry(int n)
 // ----- information and reports -----
 
 void FrameCommands::SetInfoStock(int stockIndex) { infoStock = stockIndex; }
-int FrameCommands::ActiveViewStockList(short*, int) { return 0; }
-bool FrameCommands::HasGridSortContext() { return false; }
 int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
 void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
 void FrameCommands::SetTxtStockList(CView* txtView, const short*, int, int) { SendToView(txtView, kUmTxtReloadStock, 0, 0); }
@@ -292,6 +272,9 @@ void FrameCommands::SetReportKind(int kind, int intervalKind)
 {
     reportKind = kind;
     reportInterval = intervalKind;
+    // The next report view opens on that page.
+    TheHisViewMemory.startPage = kind;
+    TheHisViewMemory.startKind = intervalKind;
 }
 
 void FrameCommands::CheckAutoRefresh(int) {}
@@ -345,11 +328,12 @@ bool FrameCommands::FocusInActiveView()
 
 int FrameCommands::StartLayoutNumber()
 {
-    if (startLayoutName.empty())
+    const std::string start = TheApp().State().user.userDefCudPad;
+    if (start.empty())
         return -1;
     const std::vector<std::string> names = LayoutNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == startLayoutName)
+        if (names[i] == start)
             return static_cast<int>(i);
     return -1;
 }

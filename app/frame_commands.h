@@ -111,7 +111,6 @@ public:
     int multiGridType = 6, multiBlock = -1, multiStock = -1;
     std::string webInfoAddress;         // the address the web-information view shows next
     std::string stockPageTemplates[2];  // commands 5401, 5402: "xxxxxx" stands for the stock code
-    std::string startLayoutName;        // set by the start-layout dialog
     int settingsOpenedOn = -1;          // the page the last settings sheet opened on (tests read it)
 
     // IDispatchHost
@@ -131,6 +130,9 @@ public:
     bool ComViewEscape(CView* comView) override;
     bool EscapeFocusedUnit(CView* layoutView) override;
     void OpenComView(int kind, int stockIndex, int code) override;
+    // The composite view's opener with a paging list (the shell's OpenComView): kind 0 shows the stock,
+    // 1 hands the view the code, 2 both; a custom-layout view that is active takes its own codes.
+    void HandComView(int kind, int stockIndex, int code, const short* list, int count, int position);
     int CurrentStockIndex() override;
     int GlobalCurrentStock() override;
     int FindStock(const char* code, int market) override;

@@ -59,6 +59,7 @@ enum MainFrameTimer : UINT_PTR {
     TIMER_CLOSE_RETRY = 14,       // the upgrade program's close waits for a calculation to stop
 };
 class CAlertWatch;
+class IInfoMarkSource;
 class CMovingInfoWnd;
 
 constexpr UINT UM_INDEX_REQUEST = WM_USER + 3022;
@@ -154,6 +155,8 @@ public:
     const TraderPushState& TraderPush() const { return m_traderPush; }
     // The information library's count of notes for a stock index, 0 when none is known.
     int InfoMineMark(int index) const { return index >= 0 && index < kInfoMineStocks ? m_infoMineMarks[index] : 0; }
+    // The same marks as the quote grid reads them (app/main_frame_views.cpp).
+    static const IInfoMarkSource& InfoMarks();
     bool BossVisible() const { return m_bossVisible; }
     const BoundedAlertStore<ServerAlertRecord>& ServerAlerts() const { return m_serverAlerts; }
     // The program title with the client version when connect.cfg asks for it.

@@ -1,6 +1,7 @@
 // The frame as the shell of the market data and the host links. What needs the frame itself (its
-// window as owner, its answers, its popups, its connect command) is done here; the view hand-offs
-// go to the shell of start-up, which holds the answers for views this client does not open yet.
+// window as owner, its answers, its popups, its connect command) is done here; the view hand-offs are
+// app/main_frame_views.cpp; the block dialogs go to the shell of start-up, which answers Cancel until
+// they exist.
 #include "app/main_frame.h"
 
 #include <shellapi.h>
@@ -28,20 +29,12 @@ int CMainFrame::ShowMessage(HWND owner, const char* text, const char* caption, u
     return ::MessageBoxA(owner ? owner : m_hWnd, text, caption, flags);
 }
 
-int CMainFrame::GetActiveStockIndex() { return StartupHost().GetActiveStockIndex(); }
-int CMainFrame::ShowCodeInActiveView(const char* code) { return StartupHost().ShowCodeInActiveView(code); }
-bool CMainFrame::GetGridSortRequest(GridSortRequest* out) { return StartupHost().GetGridSortRequest(out); }
-void CMainFrame::OpenComView(const ComViewRequest& request) { StartupHost().OpenComView(request); }
-bool CMainFrame::ChangeStockInLayoutView(int stockIndex) { return StartupHost().ChangeStockInLayoutView(stockIndex); }
 int CMainFrame::RunStockBlocksDialog(const char* code, int market) { return StartupHost().RunStockBlocksDialog(code, market); }
 int CMainFrame::RunAddToBlockDialog(const char* code, int market) { return StartupHost().RunAddToBlockDialog(code, market); }
 int CMainFrame::RunAddStocksToBlockDialog(const short* stocks, int count)
 {
     return StartupHost().RunAddStocksToBlockDialog(stocks, count);
 }
-void CMainFrame::ShowBlockInGrid(int blockNumber) { StartupHost().ShowBlockInGrid(blockNumber); }
-void CMainFrame::SelfSelectChanged() { StartupHost().SelfSelectChanged(); }
-void CMainFrame::NotifyTabsChanged() { StartupHost().NotifyTabsChanged(); }
 int CMainFrame::AskDownloadData(HWND owner, const char* question) { return StartupHost().AskDownloadData(owner, question); }
 bool CMainFrame::AutoDownloadAllowed() { return StartupHost().AutoDownloadAllowed(); }
 int CMainFrame::GetRequiredDate() { return StartupHost().GetRequiredDate(); }

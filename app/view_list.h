@@ -39,6 +39,9 @@ public:
     CView* lastAdded = nullptr;
     CView* previous = nullptr;
     CView* recorded = nullptr;
+    // The one-shot no-record flag: set by whoever brings back the recorded view, so that the activation
+    // that follows does not overwrite it.
+    bool noRecordOnce = false;
     bool locked() const { return m_locked; }
 
 private:

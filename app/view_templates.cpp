@@ -5,6 +5,7 @@
 
 #include "app/app_res.h"
 #include "app/config_sources.h"
+#include "app/shell_views.h"
 #include "ui/views_by_name.h"
 
 FW_IMPLEMENT_DYNCREATE(CComDoc, CDocument)
@@ -22,12 +23,21 @@ namespace {
 struct TemplateRow {
     UINT resourceId;
     const char* viewName;
+    const CRuntimeClass* viewClass;     // null: the view has not landed, CPendingView stands in
 };
 const TemplateRow kTemplates[12] = {
-    {IDR_BIGMENUTYPE, "BigMenu"}, {IDR_GRIDTYPE, "Grid"},     {IDR_NEWSTYPE, "News"},
-    {IDR_TXTTYPE, "Txt"},         {IDR_HISTYPE, "His"},       {IDR_COMTYPE, "Com"},
-    {IDR_COM2TYPE, "Com2"},       {IDR_WEBINFOTYPE, "WebInfo"}, {IDR_CJZXTYPE, "Cjzx"},
-    {IDR_JBFXTYPE, "Jbfx"},       {IDR_DUDERTYPE, "DudEr"},   {IDR_EXTERNGNTYPE, "ExternGn"},
+    {IDR_BIGMENUTYPE, "BigMenu", nullptr},
+    {IDR_GRIDTYPE, "Grid", FW_RUNTIME_CLASS(CShellGridView)},
+    {IDR_NEWSTYPE, "News", nullptr},
+    {IDR_TXTTYPE, "Txt", nullptr},
+    {IDR_HISTYPE, "His", FW_RUNTIME_CLASS(CShellHisView)},
+    {IDR_COMTYPE, "Com", FW_RUNTIME_CLASS(CShellComView)},
+    {IDR_COM2TYPE, "Com2", FW_RUNTIME_CLASS(CShellComView2)},
+    {IDR_WEBINFOTYPE, "WebInfo", nullptr},
+    {IDR_CJZXTYPE, "Cjzx", nullptr},
+    {IDR_JBFXTYPE, "Jbfx", nullptr},
+    {IDR_DUDERTYPE, "DudEr", nullptr},
+    {IDR_EXTERNGNTYPE, "ExternGn", nullptr},
 };
 
 // The view names in the order the view list tests the classes, with their counter.
@@ -89,8 +99,9 @@ int ClassifyView(const CView* view)
 void RegisterViewTemplates(CWinApp& app, CDocTemplate* templates[12])
 {
     for (int i = 0; i < 12; ++i) {
+        const CRuntimeClass* view = kTemplates[i].viewClass ? kTemplates[i].viewClass : FW_RUNTIME_CLASS(CPendingView);
         templates[i] = new CNewMultiDocTemplate(kTemplates[i].resourceId, FW_RUNTIME_CLASS(CComDoc),
-                                                FW_RUNTIME_CLASS(CChildFrame), FW_RUNTIME_CLASS(CPendingView));
+                                                FW_RUNTIME_CLASS(CChildFrame), view);
         app.AddDocTemplate(templates[i]);
     }
 }
@@ -210,9 +221,7 @@ void CPendingView::OnInitialUpdate()
 
 void CPendingView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
 {
-    ViewList().OnActivateView(activate, this);
-    if (activate)
-        ViewList().recorded = ViewList().current;
+    ReportViewActivation(this, activate, false);
     CView::OnActivateView(activate, activateView, deactiveView);
 }
 

@@ -23,6 +23,9 @@
 #include "core/ext_market.h"
 #include "core/file_helpers.h"
 #include "core/hqtab.h"
+#include "core/key_wizard_sources.h"
+#include "core/outside_libraries.h"
+#include "libs/ZCalc/calc_interface.h"
 #include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/small_settings.h"
@@ -182,13 +185,11 @@ BOOL CZexWApp::InitInstance()
 
     // The quote tables read their options and reach the request codec from here on.
     FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
-    GridViewServices gridServices;
-    gridServices.codec = m_codec.get();
-    CGridView::SetServices(gridServices);
 
     RegisterViewTemplates(*this, m_templates);
     if (!CreateMainFrame())
         return FALSE;
+    SetViewServices();
     OpenFirstViews();
     RunStartPrompts();
 
@@ -327,10 +328,36 @@ void CZexWApp::OpenFirstViews()
             ::EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
         return child->m_hWnd;
     };
-    if (OpenViewByTemplate(*this, views, first))
+    if (CView* view = OpenViewByTemplate(*this, views, first)) {
         ChildFrames().firstViewFrame = rememberActive();
+        // The custom-layout view opens on the start layout.
+        if (m_state.customStartLayout) {
+            const int start = units::FindPadByName(units::LoadPadList(UserFolder), m_state.user.userDefCudPad);
+            view->SendMessage(units::UM_OPENLAYOUT, static_cast<WPARAM>(start), 1);
+        }
+    }
     if (m_state.user.simpleMode && !m_state.customStartLayout && OpenViewByTemplate(*this, views, "BigMenu"))
         ChildFrames().bigMenuFrame = rememberActive();
+}
+
+void CZexWApp::SetViewServices()
+{
+    auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
+    KeyWizardInputs inputs;
+    if (CalcInterface* calc = GetCalcInterface())
+        for (int i = 0, n = calc->GetIndexNum(0); i < n; ++i)
+            if (const tag_INDEXINFO* info = calc->GetIndexInfo(0, i))
+                inputs.indicators.push_back({info->name, info->description, "", false});
+    inputs.oftenUsedIndicators = m_state.user.oftenUseCount;
+    inputs.extMarketsOn = m_state.switches.hasDS;
+    BuildKeyWizardSources(m_session->StockData(), inputs, &m_wizardSources);
+
+    GridViewServices services;
+    services.codec = m_codec.get();
+    services.wizardSources = &m_wizardSources;
+    services.wizardShell = &frame->Commands().WizardShell();
+    services.infoMarks = &CMainFrame::InfoMarks();
+    CGridView::SetServices(services);
 }
 
 void CZexWApp::ShowUrgentNotice()

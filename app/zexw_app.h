@@ -16,6 +16,7 @@
 #include "app/trading_modules.h"
 #include "app/upgrade_prompt.h"
 #include "app/user_settings.h"
+#include "core/key_wizard.h"
 #include "framework/framework.h"
 
 class CMarketSession;
@@ -118,6 +119,9 @@ private:
     void CreateHomeFolders();
     bool CreateHostObjects();
     bool LoadMarket(bool offline);
+    // The views' services: the request codec, the keyboard wizard's sources and the frame's side of it,
+    // the information marks.
+    void SetViewServices();
     void PrunePriceAlerts();
     bool CreateMainFrame();
     void OpenFirstViews();
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<CHostConnectionLink> m_link;
     std::unique_ptr<CHostCodec> m_codec;
     std::unique_ptr<CMarketSession> m_session;
+    KeyWizardSources m_wizardSources;
 
     FW_DECLARE_MESSAGE_MAP()
 };

@@ -201,6 +201,10 @@ void CComView::CreateUnit(int index, int stock, int type, int style) {
     UnitSlot& slot = m_units.slots[index];
     delete slot.unit;
     slot.unit = nullptr;
+    if (type == TICK_UNIT && m_dayReportOnce) {
+        m_dayReportOnce = false;
+        type = KLIST_UNIT;
+    }
     slot.type = type;
     slot.style = style;
     slot.hidden = index == 1 && !m_panelShown && (type == HQ_UNIT || type == CB_UNIT || type == BIGVOL_UNIT);

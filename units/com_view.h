@@ -81,6 +81,10 @@ public:
     // Stocks dropped on the view (ui/drag_sources.h).
     int LocateStock(int market, const char* code) override;
     void ClearStockList() override { m_pager.SetList(nullptr, -1, -1, 0); }
+    // 1 when the paging list holds the stock (it becomes the list's position) or there is no list, else 0.
+    int LocateStockIndex(int stock) { return m_pager.Locate(stock); }
+    // The next page built shows the daily report (KLIST_UNIT) in place of its tick list, once.
+    void SetDayReportOnce() { m_dayReportOnce = true; }
     void PageStocks(bool down);
     void Zoom(int slot, bool in);
     void HistoryMove(bool back);
@@ -133,6 +137,7 @@ private:
     int m_zstStyle = 0;
     int m_pendingPeriod = -1;
     int m_pendingIndicator = -1;
+    bool m_dayReportOnce = false;
     int m_requestTag = 0;
     bool m_fromMulti = false;
     int m_multiFromCode = 0x10100;   // the chart page a multi-stock page came from

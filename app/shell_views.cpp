@@ -1,0 +1,201 @@
+#include <winsock2.h>
+#include <windows.h>
+
+#include "app/shell_views.h"
+
+#include "app/frame_commands.h"
+#include "app/main_frame.h"
+#include "app/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/market_session.h"
+#include "units/pad_list.h"
+
+void ReportViewActivation(CView* view, BOOL activate, bool keepFlag)
+{
+    CViewList& list = ViewList();
+    list.OnActivateView(activate, view);
+    if (!list.noRecordOnce)
+        list.recorded = list.current;
+    if (!keepFlag)
+        list.noRecordOnce = false;
+}
+
+namespace {
+
+// The title a view is listed under follows the caption its frame shows.
+void FollowTitle(CView* view, const std::string& title, std::string& listed)
+{
+    if (title == listed)
+        return;
+    listed = title;
+    ViewList().SetViewTitle(title, view);
+}
+
+int g_nextComViewStock = -1;
+
+units::ComViewOptions ComOptionsOfUser()
+{
+    const UserIniSettings& user = TheApp().State().user;
+    units::ComViewOptions options;
+    options.fixedWidth = user.fixedWidth;
+    options.fixedWidth2 = user.fixedWidth2;
+    options.leftHqInfo = user.leftHQInfo;
+    options.tick2Priority = user.tick2Priority;
+    options.mulNum = user.mulNum;
+    return options;
+}
+
+units::ComView2Options Com2OptionsOfUser()
+{
+    units::ComView2Options options;
+    options.userFolder = UserFolder;
+    options.hasDS = TheApp().State().switches.hasDS;
+    return options;
+}
+
+CMarketSession& AppSession()
+{
+    // The templates are registered only after the market data loaded (start-up), so a view never
+    // opens without its session.
+    return *TheApp().Session();
+}
+
+class LayoutSide : public units::ILayoutShell {
+public:
+    // The frame's layout menus are completed from the files each time they open, so they follow by
+    // themselves; the function tree shows no layouts in this client.
+    void PadListChanged() override {}
+    std::string StartLayoutName() override { return TheApp().State().user.userDefCudPad; }
+    void StartLayoutRenamed(const std::string& name) override
+    {
+        UserIniSettings& user = TheApp().State().user;
+        lstrcpynA(user.userDefCudPad, name.c_str(), sizeof user.userDefCudPad);
+    }
+    bool KeepsFrame(HWND frame) override
+    {
+        return frame && (frame == ChildFrames().firstViewFrame || frame == ChildFrames().bigMenuFrame);
+    }
+};
+
+}  // namespace
+
+units::ILayoutShell& ShellLayoutSide()
+{
+    static LayoutSide side;
+    return side;
+}
+
+void SetNextComViewStock(int stockIndex) { g_nextComViewStock = stockIndex; }
+
+// ----- the quote grid -----
+
+FW_IMPLEMENT_DYNCREATE(CShellGridView, CGridView)
+
+CShellGridView::~CShellGridView() { ViewList().RemoveView(this); }
+
+void CShellGridView::OnInitialUpdate()
+{
+    CGridView::OnInitialUpdate();
+    ViewList().AddView(Unit().GetTitle(), this);
+}
+
+void CShellGridView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    ReportViewActivation(this, activate, true);
+    CGridView::OnActivateView(activate, activateView, deactiveView);
+}
+
+LRESULT CShellGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CGridView::WindowProc(message, wParam, lParam);
+    if (message == UM_GRID_TITLE_CHANGED)
+        ViewList().SetViewTitle(Unit().GetTitle(), this);
+    return result;
+}
+
+// ----- the report view -----
+
+FW_IMPLEMENT_DYNCREATE(CShellHisView, CHisView)
+
+CShellHisView::~CShellHisView() { ViewList().RemoveView(this); }
+
+void CShellHisView::OnInitialUpdate()
+{
+    CHisView::OnInitialUpdate();
+    ViewList().AddView("报表分析", this);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetWindowText("报表分析");
+}
+
+void CShellHisView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    ReportViewActivation(this, activate, false);
+    CHisView::OnActivateView(activate, activateView, deactiveView);
+}
+
+// ----- the composite view -----
+
+using units::CComView;
+using units::CComView2;
+
+FW_IMPLEMENT_DYNCREATE(CShellComView, CComView)
+
+CShellComView::CShellComView() : units::CComView(AppSession(), ComOptionsOfUser(), g_nextComViewStock >= 0 ? g_nextComViewStock : 0)
+{
+    units::Level2Options level2;
+    level2.tick2Priority = TheApp().State().user.tick2Priority;
+    SetLevel2Options(level2);
+}
+
+CShellComView::~CShellComView() { ViewList().RemoveView(this); }
+
+void CShellComView::OnInitialUpdate()
+{
+    units::CComView::OnInitialUpdate();
+    m_listedTitle = Title();
+    ViewList().AddView(m_listedTitle, this);
+}
+
+void CShellComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    ReportViewActivation(this, activate, false);
+    units::CComView::OnActivateView(activate, activateView, deactiveView);
+}
+
+LRESULT CShellComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = units::CComView::WindowProc(message, wParam, lParam);
+    if (message != WM_DESTROY && message != WM_NCDESTROY && m_hWnd)
+        FollowTitle(this, Title(), m_listedTitle);
+    return result;
+}
+
+// ----- the custom-layout view -----
+
+FW_IMPLEMENT_DYNCREATE(CShellComView2, CComView2)
+
+CShellComView2::CShellComView2() : units::CComView2(AppSession(), Com2OptionsOfUser(), ShellLayoutSide()) {}
+
+CShellComView2::~CShellComView2() { ViewList().RemoveView(this); }
+
+void CShellComView2::OnInitialUpdate()
+{
+    units::CComView2::OnInitialUpdate();
+    m_listedTitle = "定制版面-" + LayoutName();
+    ViewList().AddView(m_listedTitle, this);
+}
+
+void CShellComView2::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    ReportViewActivation(this, activate, false);
+    units::CComView2::OnActivateView(activate, activateView, deactiveView);
+}
+
+LRESULT CShellComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = units::CComView2::WindowProc(message, wParam, lParam);
+    if (message != WM_DESTROY && message != WM_NCDESTROY && m_hWnd)
+        FollowTitle(this, "定制版面-" + LayoutName(), m_listedTitle);
+    return result;
+}

@@ -1,0 +1,73 @@
+// The views the document templates open, as the application runs them: the quote grid, the report
+// view, the composite view and the custom-layout view of tables/ and units/, each joined to the open-view
+// list from its first update until its destructor, reporting its activations by the list's protocol, and
+// built with what the application holds (the market session, the user's options, the frame's layout
+// side). The other template names still open CPendingView (app/view_templates.h).
+#pragma once
+
+#include <string>
+
+#include "tables/grid_view.h"
+#include "tables/his_view.h"
+#include "units/com_view.h"
+#include "units/com_view2.h"
+
+// The activation protocol of a listed view: the list notes the activation; unless the one-shot
+// no-record flag is set, the current view becomes the recorded view; the flag is cleared unless
+// keepFlag (the quote grid leaves it set).
+void ReportViewActivation(CView* view, BOOL activate, bool keepFlag);
+
+class CShellGridView : public CGridView {
+    FW_DECLARE_DYNCREATE(CShellGridView)
+public:
+    ~CShellGridView() override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class CShellHisView : public CHisView {
+    FW_DECLARE_DYNCREATE(CShellHisView)
+public:
+    ~CShellHisView() override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+};
+
+// What a new composite view starts with: the stock handed to the opener last (-1: the first stock).
+void SetNextComViewStock(int stockIndex);
+
+class CShellComView : public units::CComView {
+    FW_DECLARE_DYNCREATE(CShellComView)
+public:
+    CShellComView();
+    ~CShellComView() override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::string m_listedTitle;
+};
+
+class CShellComView2 : public units::CComView2 {
+    FW_DECLARE_DYNCREATE(CShellComView2)
+public:
+    CShellComView2();
+    ~CShellComView2() override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::string m_listedTitle;
+};
+
+// The custom-layout views' side of the main frame (the layout list, the start layout, the kept frame).
+units::ILayoutShell& ShellLayoutSide();

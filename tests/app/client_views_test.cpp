@@ -1,0 +1,128 @@
+// The views of the document templates in the running client (offline, small fixture home): with a start
+// layout the first view is the custom-layout view on that layout; F6 opens the quote grid on the
+// self-selected stocks, F5 the composite view on the grid's stock, 强弱分析报表 the report view; each
+// frame's caption names what it shows, and Escape goes back through the views.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/client_process.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+HWND Active(HWND mdiClient) { return reinterpret_cast<HWND>(SendMessageA(mdiClient, WM_MDIGETACTIVE, 0, 0)); }
+
+std::string Caption(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
+
+int ChildCount(HWND mdiClient)
+{
+    int count = 0;
+    for (HWND child = GetWindow(mdiClient, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ++count;
+    return count;
+}
+
+// A three-unit layout: K-line chart, quote panel and tick list.
+const char kLayout[] =
+    "[DEAFULTGP]\r\nName=trio\r\nUnitNum=3\r\nCmdNum=12\r\n"
+    "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\nSplitRatio=100\r\n"
+    "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=4\r\nWndNum=3\r\n"
+    "[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\nHowToSplit=1\r\nSplitRatio=40\r\n"
+    "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\n"
+    "[STEP2]\r\nSplitWhich=1\r\nUnitType=TICK_UNIT\r\nUnitStyle=TICK_BIG\r\nHowToSplit=-1\r\nSplitRatio=50\r\n"
+    "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\n";
+
+void Settle(HWND main)
+{
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    Sleep(1000);
+}
+
+}  // namespace
+
+TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
+{
+    const std::string home = fixture::MakeTempFolder("client_views");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    const std::string user = fixture::UserFolderOf(home);
+    CreateDirectoryA((user + "PAD").c_str(), nullptr);
+    WriteText(user + "PAD\\trio.sp", kLayout);
+    WriteText(user + "user.ini", "[Other]\r\nUserDef_CudPad=trio\r\n");
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(home));
+    HWND login = WaitForProcessWindow(client.Id(), "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, 7001, 0);      // 脱机运行
+    HWND main = WaitForProcessWindow(client.Id(), "ZexW_MainFrame_Class", 90000);
+    ASSERT_NE(main, nullptr) << "the main window did not appear";
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(mdi, nullptr);
+
+    // The start layout opens in the first view.
+    ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 1 && Caption(Active(mdi)) == "定制版面-trio"; }, 20000))
+        << Caption(Active(mdi));
+    const HWND layout = Active(mdi);
+    Settle(main);
+    EXPECT_TRUE(CaptureWindow(main, "client_views_layout"));
+
+    // F6: the quote grid on the self-selected stocks.
+    PostMessageA(main, WM_KEYDOWN, VK_F6, 1);
+    ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 2 && StartsWith(Caption(Active(mdi)), "行情图-"); }, 20000))
+        << Caption(Active(mdi));
+    const HWND grid = Active(mdi);
+    Settle(main);
+    EXPECT_TRUE(CaptureWindow(main, "client_views_grid"));
+
+    // F5: the composite view on the grid's current stock.
+    PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
+    ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 3 && StartsWith(Caption(Active(mdi)), "组合图-"); }, 20000))
+        << Caption(Active(mdi));
+    const HWND chart = Active(mdi);
+    EXPECT_GT(Caption(chart).size(), std::string("组合图-").size()) << "the composite view shows no stock";
+    Settle(main);
+    EXPECT_TRUE(CaptureWindow(main, "client_views_composite"));
+
+    // 强弱分析报表: the report view on its strength page, after the hint on local data.
+    PostMessageA(main, WM_COMMAND, 33083, 0);
+    HWND hint = WaitForProcessWindow(client.Id(), "#32770", 20000);
+    ASSERT_NE(hint, nullptr) << "no hint on the local data";
+    PostMessageA(hint, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 4 && Caption(Active(mdi)) == "报表分析"; }, 60000))
+        << Caption(Active(mdi));
+    Settle(main);
+    EXPECT_TRUE(CaptureWindow(main, "client_views_report"));
+
+    // Escape goes back to the last list view (the report), then F5 finds the open composite view again.
+    PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
+    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) == chart; }, 10000));
+    EXPECT_EQ(ChildCount(mdi), 4);
+    PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) != chart; }, 10000));
+    EXPECT_TRUE(IsWindow(grid));
+    EXPECT_TRUE(IsWindow(layout));
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND question = WaitForProcessWindow(client.Id(), "#32770", 30000);
+    ASSERT_NE(question, nullptr) << "no exit question";
+    PostMessageA(question, WM_COMMAND, IDOK, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(client.Ended(60000, &code));
+    EXPECT_EQ(code, 0u);
+    fixture::RemoveFolder(home);
+}
