@@ -21,12 +21,11 @@ FW_IMPLEMENT_DYNCREATE(CHisView, CView)
 
 CHisView::CHisView()
     : hot(std::make_unique<CHotBlockReportUnit>()),
+      history(std::make_unique<CHisQuoteReportUnit>()),
       strength(std::make_unique<CStrongReportUnit>()),
       period(std::make_unique<CPeriodReportUnit>())
 {
     currentPage = TheHisViewMemory.startPage >= 0 && TheHisViewMemory.startPage <= 3 ? TheHisViewMemory.startPage : 0;
-    if (currentPage == 1)
-        currentPage = 0;
     reportType = TheHisViewMemory.reportType;
     if (reportType < -1 || reportType > 18)
         reportType = 6;
@@ -59,6 +58,7 @@ CHisView::~CHisView() = default;
 void CHisView::SetQuiet(bool on)
 {
     hot->SetShowProgress(!on);
+    history->SetShowProgress(!on);
     strength->SetShowProgress(!on);
     period->SetShowProgress(!on);
 }
@@ -67,6 +67,7 @@ CReportGridUnit* CHisView::Page(int page) const
 {
     switch (page) {
     case 0: return hot.get();
+    case 1: return history.get();
     case 2: return strength.get();
     case 3: return period.get();
     default: return nullptr;
@@ -91,7 +92,7 @@ void CHisView::ShowPage(int page, int kind)
 {
     CReportGridUnit* grid = Page(page);
     if (!grid)
-        return;   // the history quote report is not built yet
+        return;
     previousPage = currentPage;
     for (int p = 0; p < 4; ++p)
         if (p != page && Page(p))
@@ -111,16 +112,14 @@ void CHisView::ShowPage(int page, int kind)
             listedSub[page] = reportSubIndex;
             if (page == 3)
                 period->SetKind(kind);
-            (page == 2 ? static_cast<CGridUnit*>(strength.get()) : period.get())->SetType(reportSubIndex, reportType);
+            grid->SetType(reportSubIndex, reportType);
         }
     } else if (page == 3 && kind != period->Kind()) {
         period->SetKind(kind);
     } else if (page == 0) {
         hot->SetCategory(hot->Category());
-    } else if (page == 2) {
-        strength->Reshow();
     } else {
-        period->Reshow();
+        grid->Reshow();
     }
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -129,10 +128,10 @@ void CHisView::ChooseList(int sub, int type)
 {
     reportType = type;
     reportSubIndex = type == -1 ? sub : -1;
-    if (currentPage == 2 || currentPage == 3) {
+    if (currentPage != 0) {
         listedType[currentPage] = reportType;
         listedSub[currentPage] = reportSubIndex;
-        (currentPage == 2 ? static_cast<CGridUnit*>(strength.get()) : period.get())->SetType(sub, type);
+        Page(currentPage)->SetType(sub, type);
     }
 }
 
@@ -169,8 +168,7 @@ void CHisView::OnActivateView(BOOL activate, CView* activateView, CView* deactiv
 bool CHisView::HandleChar(UINT ch)
 {
     if (ch == '\t') {
-        const int next = (currentPage + 1) % 4 == 1 ? 2 : (currentPage + 1) % 4;
-        ShowPage(next, 0);
+        ShowPage((currentPage + 1) % 4, 0);
         TellToolbar();
         return true;
     }
@@ -245,6 +243,25 @@ BOOL CHisView::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     case HC_SET_BENCHMARK:
         strength->SetBenchmarkCurrentRow();
+        return TRUE;
+    case HC_CHOOSE_DAY: {
+        CSelectDateDlg dialog(this);
+        dialog.m_singleDay = true;
+        dialog.m_start = history->ReportDate() > 0 ? history->ReportDate() : TodayYmd();
+        if (dialog.DoModal() == IDOK)
+            history->SetDate(0, dialog.m_start);
+        return TRUE;
+    }
+    case HC_NEXT_DAY:
+    case HC_PREVIOUS_DAY:
+        history->StepDay(id == HC_NEXT_DAY ? 1 : 2);
+        return TRUE;
+    case HC_DELETE_INDICATOR:
+        if (TheSortIndicators.count > 1) {
+            --TheSortIndicators.count;
+            TheSortIndicators.edited = TheSortIndicators.count - 1;
+            history->Rebuild();
+        }
         return TRUE;
     case HC_AUTO_PAGE:
         if (autoPage)

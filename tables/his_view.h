@@ -1,6 +1,5 @@
 // CHisView: the report view ("报表分析"). It holds the report grids side by side and shows one page at a
-// time: 0 hot blocks, 2 strength, 3 period analysis (page 1, the history quote report, is not built yet and
-// is skipped). It routes paint, size, keys, mouse and scroll messages to the shown grid, keeps the category
+// time: 0 hot blocks, 1 history quotes, 2 strength, 3 period analysis. It routes paint, size, keys, mouse and scroll messages to the shown grid, keeps the category
 // or block that the stock pages list, and runs the report commands.
 //
 // Messages it takes besides the framework's:
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "framework/view.h"
+#include "tables/his_quote_report.h"
 #include "tables/hot_block_report.h"
 #include "tables/period_report.h"
 #include "tables/strength_report.h"
@@ -24,6 +24,8 @@ constexpr UINT kHisToolbarSet = WM_USER + 4113;
 // stock pages (32845-32862) and the category step (33066).
 enum HisCommand {
     HC_HOT_BLOCKS = 33081, HC_HISTORY = 33082, HC_STRENGTH = 33083, HC_PERIOD_FIRST = 33084, HC_PERIOD_LAST = 33087,
+    HC_CHOOSE_DAY = 33069, HC_NEXT_DAY = 33070, HC_PREVIOUS_DAY = 33071, HC_CHANGE_INDICATOR = 33078,
+    HC_ADD_INDICATOR = 33080, HC_DELETE_INDICATOR = 33650,
     HC_NEXT_CATEGORY = 33066, HC_PERIOD_RANGE = 33072, HC_HOT_RANGE = 33073, HC_TODAY_HOT = 33074,
     HC_STRENGTH_PARAMS = 33075, HC_SET_BENCHMARK = 33076, HC_FIRST_CATEGORY = 32845,
     HC_LAST_CATEGORY = 32862, HC_AUTO_PAGE = 115,
@@ -51,9 +53,10 @@ public:
     int ReportType() const { return reportType; }
     int ReportSubIndex() const { return reportSubIndex; }
     int GetCurrentStock() const;
-    // The grid of a page (0 hot blocks, 2 strength, 3 period), null for page 1.
+    // The grid of a page (0 hot blocks, 1 history quotes, 2 strength, 3 period), null outside 0-3.
     CReportGridUnit* Page(int page) const;
     CHotBlockReportUnit& HotBlocks() { return *hot; }
+    CHisQuoteReportUnit& History() { return *history; }
     CStrongReportUnit& Strength() { return *strength; }
     CPeriodReportUnit& Period() { return *period; }
     // Reports compute without their progress windows (tests).
@@ -73,6 +76,7 @@ protected:
     void TellToolbar();
 
     std::unique_ptr<CHotBlockReportUnit> hot;
+    std::unique_ptr<CHisQuoteReportUnit> history;
     std::unique_ptr<CStrongReportUnit> strength;
     std::unique_ptr<CPeriodReportUnit> period;
     int previousPage = -1;
