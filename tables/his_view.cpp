@@ -15,6 +15,7 @@ HisViewMemory TheHisViewMemory;
 namespace {
 constexpr UINT_PTR kAutoPageTurnTimer = 1;
 constexpr UINT_PTR kHotRefreshTimer = 2;
+constexpr UINT_PTR kCornerToolId = 206;
 }  // namespace
 
 FW_IMPLEMENT_DYNCREATE(CHisView, CView)
@@ -53,7 +54,10 @@ CHisView::CHisView()
     }
 }
 
-CHisView::~CHisView() = default;
+CHisView::~CHisView()
+{
+    DeletePrintCopy();
+}
 
 void CHisView::SetQuiet(bool on)
 {
@@ -155,7 +159,15 @@ void CHisView::OnDraw(CDC* dc)
 void CHisView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    if (!toolTip.GetSafeHwnd() && toolTip.Create(this)) {
+        RECT none = {0, 0, 0, 0};
+        toolTip.AddTool(this, "Pick the money", &none, kCornerToolId);
+        toolTip.Activate(TRUE);
+    }
+    for (int p = 0; p < 4; ++p)
+        Page(p)->ResetScrollBars();
     ShowPage(currentPage, TheHisViewMemory.startKind);
+    UpdateToolRect();
 }
 
 void CHisView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
@@ -170,109 +182,31 @@ bool CHisView::HandleChar(UINT ch)
     if (ch == '\t') {
         ShowPage((currentPage + 1) % 4, 0);
         TellToolbar();
+        UpdateToolRect();
         return true;
     }
     if (ch == '-') {
-        OnCommand(HC_AUTO_PAGE, 0);
+        RunCommand(HC_AUTO_PAGE);
         return true;
     }
     if (ch == '[' || ch == ']') {
         StepCategory(ch == ']');
         return true;
     }
-    return false;
+    return RunWizard(ch);
 }
 
 BOOL CHisView::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_CHAR && msg->hwnd == m_hWnd && HandleChar(static_cast<UINT>(msg->wParam)))
+    if (toolTip.GetSafeHwnd())
+        toolTip.RelayEvent(msg);
+    if (msg->hwnd == m_hWnd && msg->message == WM_CHAR && !wizardOpen && HandleChar(static_cast<UINT>(msg->wParam)))
         return TRUE;
+    if (msg->hwnd == m_hWnd && msg->message == WM_KEYDOWN && msg->wParam == 'Z' && ::GetKeyState(VK_CONTROL) < 0) {
+        ::PostMessageA(m_hWnd, WM_COMMAND, ::GetKeyState(VK_SHIFT) < 0 ? HC_REMOVE_FROM_BLOCK : HC_ADD_TO_BLOCK, 0);
+        return TRUE;
+    }
     return CView::PreTranslateMessage(msg);
-}
-
-BOOL CHisView::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    const int id = LOWORD(wParam);
-    if (id >= HC_HOT_BLOCKS && id <= HC_PERIOD_LAST) {
-        if (id < HC_PERIOD_FIRST)
-            ShowPage(id - HC_HOT_BLOCKS, 0);
-        else
-            ShowPage(3, id - HC_PERIOD_FIRST);
-        TellToolbar();
-        return TRUE;
-    }
-    if (id >= kHotBlockCategoryCommand && id < kHotBlockCategoryCommand + 6) {
-        hot->SetCategory(id - kHotBlockCategoryCommand);
-        return TRUE;
-    }
-    if (id >= HC_FIRST_CATEGORY && id <= HC_LAST_CATEGORY) {
-        ChooseList(-1, id - HC_FIRST_CATEGORY);
-        return TRUE;
-    }
-    switch (id) {
-    case HC_NEXT_CATEGORY:
-        StepCategory(true);
-        return TRUE;
-    case HC_TODAY_HOT:
-        if (currentPage == 0)
-            hot->SetDateRange(TodayDate, TodayDate);
-        return TRUE;
-    case HC_PERIOD_RANGE:
-    case HC_HOT_RANGE: {
-        if ((id == HC_PERIOD_RANGE) != (currentPage == 3) || (id == HC_HOT_RANGE) != (currentPage == 0))
-            return TRUE;
-        CSelectDateDlg dialog(this);
-        dialog.m_singleDay = false;
-        dialog.m_start = id == HC_PERIOD_RANGE ? period->StartDate() : hot->StartDate();
-        dialog.m_end = id == HC_PERIOD_RANGE ? period->EndDate() : hot->EndDate();
-        if (dialog.DoModal() == IDOK) {
-            if (id == HC_PERIOD_RANGE)
-                period->SetDateRange(dialog.m_start, dialog.m_end);
-            else
-                hot->SetDateRange(dialog.m_start, dialog.m_end);
-        }
-        return TRUE;
-    }
-    case HC_STRENGTH_PARAMS: {
-        int before[5];
-        std::copy(CStrongReportUnit::Intervals, CStrongReportUnit::Intervals + 5, before);
-        CIntervalParamDlg dialog(this);
-        if (dialog.DoModal() == IDOK && !std::equal(before, before + 5, CStrongReportUnit::Intervals))
-            strength->Recompute();
-        return TRUE;
-    }
-    case HC_SET_BENCHMARK:
-        strength->SetBenchmarkCurrentRow();
-        return TRUE;
-    case HC_CHOOSE_DAY: {
-        CSelectDateDlg dialog(this);
-        dialog.m_singleDay = true;
-        dialog.m_start = history->ReportDate() > 0 ? history->ReportDate() : TodayYmd();
-        if (dialog.DoModal() == IDOK)
-            history->SetDate(0, dialog.m_start);
-        return TRUE;
-    }
-    case HC_NEXT_DAY:
-    case HC_PREVIOUS_DAY:
-        history->StepDay(id == HC_NEXT_DAY ? 1 : 2);
-        return TRUE;
-    case HC_DELETE_INDICATOR:
-        if (TheSortIndicators.count > 1) {
-            --TheSortIndicators.count;
-            TheSortIndicators.edited = TheSortIndicators.count - 1;
-            history->Rebuild();
-        }
-        return TRUE;
-    case HC_AUTO_PAGE:
-        if (autoPage)
-            autoPage = 0;
-        else if (ConfirmAutoPageTurn(m_hWnd))
-            autoPage = 1;
-        return TRUE;
-    default:
-        break;
-    }
-    return CView::OnCommand(wParam, lParam);
 }
 
 LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -315,14 +249,42 @@ LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (grid)
             grid->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (wParam == VK_RETURN && currentPage != 0)
+            OpenCurrentStock(0);
         return 0;
     case WM_MOUSEWHEEL:
         return WindowProc(WM_KEYDOWN, static_cast<short>(HIWORD(wParam)) < 0 ? VK_DOWN : VK_UP, 0);
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         ::SetFocus(m_hWnd);
+        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+        if (currentPage == 1 && history->SettingsIconHit(x, y)) {
+            ContextMenu(x, y);
+            return 0;
+        }
         if (grid)
-            grid->LButtonDown(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            grid->LButtonDown(x, y);
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+        // The header band (down to the corner cell's bottom) takes no double click at all.
+        const int y = static_cast<short>(HIWORD(lParam));
+        if (!grid || y <= grid->GetCornerRect().bottom)
+            return 0;
+        return WindowProc(WM_KEYDOWN, VK_RETURN, 0);
+    }
+    case WM_RBUTTONUP:
+        ContextMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case kHisWizardList:
+        // The keyboard wizard's list choice: only the shown stock page loads it; the remembered list stays.
+        if (currentPage != 0) {
+            const int choice = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (choice == -1 || choice == -2)
+                Page(currentPage)->SetType(-1, choice == -1 ? GT_CONDITION : GT_SELF);
+            else
+                Page(currentPage)->SetType(choice, -1);
+        }
         return 0;
     case WM_CHAR:
         if (HandleChar(static_cast<UINT>(wParam)))

@@ -2,7 +2,8 @@
 // indicator values against plain computations over its bars, a non-trading day (recomputed for the next
 // trading day), the day steps at the calendar's ends, a formula that fails (blank, not 0), a cancelled run
 // (no figures of the run before), the sorts and the export of all rows. Then the report as page 1 of the
-// report view: Tab, the page command, the day commands, and a picture of the page.
+// report view: Tab, the page command, the day commands, and a picture of the page; the view's menus and
+// their states, the sort-indicator, mark, open and block commands, the export and the print question.
 #include <windows.h>
 
 #include <algorithm>
@@ -24,6 +25,9 @@
 #include "core/stock_table.h"
 #include "framework/app.h"
 #include "framework/frame.h"
+#include "framework/menu.h"
+#include "framework/seams.h"
+#include "res/report_menu_res.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "tables/grid_columns.h"
 #include "tables/his_quote_report.h"
@@ -538,5 +542,181 @@ TEST_F(HisQuoteReportTest, IsPageOneOfTheReportView)
     view->SendMessage(WM_COMMAND, HC_HISTORY, 0);
     EXPECT_EQ(view->CurrentPage(), 1);
     EXPECT_EQ(view->History().ReportDate(), calendar.back().date);
+    frame->DestroyWindow();
+}
+
+namespace {
+
+// A menu item's state by command.
+UINT ItemState(HMENU menu, UINT id)
+{
+    return GetMenuState(menu, id, MF_BYCOMMAND);
+}
+
+std::string ItemText(HMENU menu, int position)
+{
+    char text[64] = "";
+    GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
+{
+    auto keepMemory = KeepValue(TheHisViewMemory);
+    auto keepServices = KeepValue(TheHisViewServices);
+    TheHisViewMemory = HisViewMemory();
+    TheHisViewMemory.startPage = 1;
+    TheHisViewMemory.reportType = GT_SZ_A;
+    TheHisQuoteSettings.lastSortName = "MA";
+    CCreateContext context;
+    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 560), nullptr,
+                              nullptr, 0, &context));
+    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
+    ASSERT_NE(view, nullptr);
+    view->SetQuiet(true);
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    Pump();
+    ASSERT_EQ(view->CurrentPage(), 1);
+    ASSERT_GT(view->History().RowCount(), 10);
+    EXPECT_EQ(view->History().OutputColumnCount(), 4);
+
+    // The history report's popup: its items, the default, and the states of the indicator commands (no
+    // indicator dialog given: changing and adding are greyed; one indicator: deleting is greyed).
+    HMENU popup = nullptr;
+    HMENU menu = view->LoadPageMenu(&popup);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(popup), 12);
+    EXPECT_EQ(ItemText(popup, 0), "打开");
+    EXPECT_EQ(ItemText(popup, 2), "前交易日");
+    EXPECT_EQ(ItemText(popup, 10), "股票类型切换\t[]");
+    EXPECT_EQ(GetMenuDefaultItem(popup, FALSE, 0), static_cast<UINT>(HC_OPEN));
+    EXPECT_TRUE(ItemState(popup, HC_ADD_INDICATOR) & MF_GRAYED);
+    EXPECT_TRUE(ItemState(popup, HC_CHANGE_INDICATOR) & MF_GRAYED);
+    EXPECT_TRUE(ItemState(popup, HC_DELETE_INDICATOR) & MF_GRAYED);
+    EXPECT_FALSE(ItemState(popup, HC_PREVIOUS_DAY) & MF_GRAYED);
+    EXPECT_FALSE(ItemState(popup, HC_BATCH) & MF_GRAYED);
+    DestroyMenu(menu);
+
+    // With the dialog: each added indicator brings its columns; the fifth is refused; deleting drops one.
+    const int mtm = calc->GetIndexNo(0, "MTM");
+    std::vector<int> edited;
+    TheHisViewServices.editIndicator = [&](CWnd*, int slot) {
+        edited.push_back(slot);
+        TheSortIndicators.slots[slot].index = mtm;
+        return true;
+    };
+    for (int n = 0; n < 4; ++n)
+        view->SendMessage(WM_COMMAND, HC_ADD_INDICATOR, 0);
+    EXPECT_EQ(edited, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(TheSortIndicators.count, 4);
+    EXPECT_EQ(view->History().OutputColumnCount(), 4 + 3 * 2);
+    menu = view->LoadPageMenu(&popup);
+    EXPECT_TRUE(ItemState(popup, HC_ADD_INDICATOR) & MF_GRAYED);
+    EXPECT_FALSE(ItemState(popup, HC_DELETE_INDICATOR) & MF_GRAYED);
+    DestroyMenu(menu);
+    view->SendMessage(WM_COMMAND, HC_DELETE_INDICATOR, 0);
+    EXPECT_EQ(TheSortIndicators.count, 3);
+    EXPECT_EQ(TheSortIndicators.edited, 2);
+    EXPECT_EQ(view->History().OutputColumnCount(), 4 + 2 * 2);
+
+    // Marks on the current stock, with their check marks.
+    STOCKRECORD* current = g_StockData->GetStockByIndex(view->GetCurrentStock());
+    ASSERT_NE(current, nullptr);
+    view->SendMessage(WM_COMMAND, HC_CLEAR_MARK + 3, 0);
+    EXPECT_EQ(current->mark, 3);
+    menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(338));
+    HMENU marks = CreatePopupMenu();
+    AppendMenuA(marks, MF_STRING, HC_CLEAR_MARK + 3, "标记③");
+    FwUpdateMenuCmdUI(view, CMenu::FromHandle(marks), TRUE);
+    EXPECT_TRUE(ItemState(marks, HC_CLEAR_MARK + 3) & MF_CHECKED);
+    DestroyMenu(marks);
+    DestroyMenu(menu);
+    view->SendMessage(WM_COMMAND, HC_CLEAR_MARK, 0);
+    EXPECT_EQ(current->mark, 0);
+
+    // Enter and "打开" show the current stock in the composite view, paging through the page's rows; the
+    // block commands ask for the current stock.
+    std::vector<std::string> opened, added;
+    int pagedRows = 0;
+    answers->openComView = [&](const ComViewRequest& request) {
+        opened.push_back(request.code);
+        pagedRows = request.stockCount;
+    };
+    answers->addToBlockDialog = [&](const char* code, int) {
+        added.push_back(code);
+        return IDOK;
+    };
+    SendMessageA(view->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    view->SendMessage(WM_COMMAND, HC_OPEN, 0);
+    view->SendMessage(WM_COMMAND, HC_ADD_TO_BLOCK, 0);
+    EXPECT_EQ(opened, (std::vector<std::string>{current->code, current->code}));
+    EXPECT_EQ(pagedRows, view->History().RowCount());
+    EXPECT_EQ(added, std::vector<std::string>{current->code});
+    // A double click on the header band does nothing.
+    SendMessageA(view->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(200, 5));
+    EXPECT_EQ(opened.size(), 2u);
+
+    // Export: all rows as text, then the offer to open the file (the path in quotes).
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string text = std::string(folder) + "his_view_export.txt";
+    std::string openedFile;
+    FwHooks().shellOpen = [&](HWND, const char*, const char* file, const char*, const char*, int) -> INT_PTR {
+        openedFile = file;
+        return 33;
+    };
+    told.clear();
+    ASSERT_EQ(view->ExportPage(text.c_str(), kExportText, true), 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "导出成功,是否打开此文件?");
+    EXPECT_EQ(openedFile, "\"" + text + "\"");
+    std::ifstream in(text);
+    std::string line;
+    int lines = 0;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("历史行情报表", 0), 0u);
+    while (std::getline(in, line))
+        ++lines;
+    in.close();
+    DeleteFileA(text.c_str());
+    EXPECT_EQ(lines, 1 + view->History().RowCount());
+    // The command: the chooser's third kind is a picture of the page.
+    const std::string picture = std::string(folder) + "his_view_export.bmp";
+    FwHooks().chooseFile = [&](FwFileChoice& choice) {
+        EXPECT_FALSE(choice.open);
+        choice.fileName = picture.c_str();
+        choice.filterIndex = 3;
+        return true;
+    };
+    view->SendMessage(WM_COMMAND, HC_EXPORT, 0);
+    FwHooks().chooseFile = nullptr;
+    FwHooks().shellOpen = nullptr;
+    std::ifstream bmp(picture, std::ios::binary);
+    char magic[2] = {};
+    bmp.read(magic, 2);
+    bmp.close();
+    DeleteFileA(picture.c_str());
+    EXPECT_EQ(std::string(magic, 2), "BM");
+
+    // The other pages' popups: the period kinds checked on page 3; the hot blocks' own popup on page 0.
+    view->SendMessage(WM_COMMAND, HC_PERIOD_FIRST + 1, 0);
+    menu = view->LoadPageMenu(&popup);
+    EXPECT_EQ(ItemText(popup, 2), "选择区间");
+    EXPECT_TRUE(ItemState(popup, HC_PERIOD_FIRST + 1) & MF_CHECKED);
+    EXPECT_FALSE(ItemState(popup, HC_PERIOD_FIRST) & MF_CHECKED);
+    DestroyMenu(menu);
+    view->SendMessage(WM_COMMAND, HC_HOT_BLOCKS, 0);
+    menu = view->LoadPageMenu(&popup);
+    EXPECT_EQ(ItemText(popup, 0), "打开板块");
+    EXPECT_TRUE(ItemState(popup, kHotBlockCategoryCommand + view->HotBlocks().Category()) & MF_CHECKED);
+    DestroyMenu(menu);
+
+    // Printing asks first on a dark background only.
+    EXPECT_TRUE(CHisView::BackgroundTooDark(RGB(99, 99, 99)));
+    EXPECT_FALSE(CHisView::BackgroundTooDark(RGB(100, 0, 0)));
     frame->DestroyWindow();
 }
