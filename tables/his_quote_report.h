@@ -37,6 +37,8 @@ public:
 
     // Loads the rows of a category or block, names the frame and rebuilds.
     void SetType(int subIndex, int type) override;
+    // The tab bar: the "分类" menu tab, then the quote tabs (those of the extended markets only while they are on).
+    void BuildTabs(int style) override;
     // Lays the columns out from the sort indicators and recomputes every row for the report's day.
     void Rebuild();
     // 1 the next trading day, 2 the previous one.

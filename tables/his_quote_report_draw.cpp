@@ -2,7 +2,11 @@
 #include "tables/his_quote_report.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "core/app_state.h"
+#include "core/hqtab.h"
 #include "core/number_format.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
@@ -19,6 +23,26 @@ const int FixedFactors[kHisDayFigures + 2] = {7, 9, 7, 7, 7, 7, 7, 8, 9, 8};
 const int OutputFactor = 9;
 
 }  // namespace
+
+void CHisQuoteReportUnit::BuildTabs(int)
+{
+    if (!tabBar || !tabBar->m_hWnd)
+        return;
+    tabBar->DeleteAllTabs();
+    typeFixed = 0;
+    tabBar->InsertTab(-1, "分类", WM_COMMAND, kMenuTabCommand, 3, TRUE, FALSE);
+    for (const QUOTETABRECORD& record : QuoteTabs) {
+        if (record.kind == 1 && !ExtMarketSwitch)
+            continue;
+        std::string name(record.name, strnlen(record.name, sizeof record.name));
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, "板块") == 0)
+            name.erase(name.size() - 4);
+        const bool menu = record.popupFlag != 0;
+        tabBar->InsertTab(-1, name.c_str(), static_cast<UINT>(record.message ? record.message : WM_COMMAND),
+                          menu ? static_cast<WPARAM>(kMenuTabCommand) : static_cast<WPARAM>(record.commandId),
+                          menu ? record.popupSelector : 0, menu, FALSE);
+    }
+}
 
 const char* CHisQuoteReportUnit::ColumnTitle(int column) const
 {

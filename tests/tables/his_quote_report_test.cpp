@@ -19,6 +19,7 @@
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
+#include "core/hqtab.h"
 #include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "core/prices.h"
@@ -146,7 +147,10 @@ protected:
         calc = GetCalcInterface();
         static bool drawToolsMade = false;
         if (!drawToolsMade) {
-            g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
+            // The grid font with Chinese glyphs (Wine's "System" has none), so the pictures can be read.
+            DrawToolsSettings settings = DefaultDrawToolsSettings();
+            std::snprintf(settings.fonts[0].face, sizeof settings.fonts[0].face, "%s", "宋体");
+            g_DrawTools.CreateSchemeObjects(settings);
             drawToolsMade = true;
         }
         WNDCLASSA wc = {};
@@ -497,6 +501,8 @@ TEST_F(HisQuoteReportTest, IsPageOneOfTheReportView)
     TheHisViewMemory.startPage = 0;
     TheHisViewMemory.reportType = GT_SH_A;
     TheHisQuoteSettings.lastSortName = "MA";
+    auto keepTabs = KeepValue(QuoteTabs);
+    QuoteTabs = BuildDefaultQuoteTabs();
     CCreateContext context;
     context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
     CFrameWnd* frame = new CFrameWnd;
@@ -520,6 +526,10 @@ TEST_F(HisQuoteReportTest, IsPageOneOfTheReportView)
     char caption[64] = "";
     GetWindowTextA(frame->m_hWnd, caption, sizeof caption);
     EXPECT_STREQ(caption, "报表分析-上证Ａ股");
+    // Its tab bar: the category menu tab first, then the quote tabs.
+    ASSERT_NE(view->History().TabBar(), nullptr);
+    EXPECT_GT(view->History().TabBar()->GetTabCount(), 1);
+    EXPECT_TRUE(view->History().TabBar()->GetTab(0).menu);
 
     // The day commands step the report's day.
     const std::vector<BARRECORD> calendar = Calendar();
