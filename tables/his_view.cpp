@@ -263,9 +263,20 @@ LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (grid)
             grid->LButtonDown(x, y);
+        if (currentPage != 0 && grid) {
+            dragStock = static_cast<short>(grid->StockAtPoint(x, y));
+            dragArmed = dragStock >= 0 ? 1 : 0;
+            dragStart = {x, y};
+        }
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        DragMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), (wParam & MK_LBUTTON) != 0);
+        break;
+    case WM_LBUTTONUP:
+        DragEnd(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        break;
     case WM_LBUTTONDBLCLK: {
         // The header band (down to the corner cell's bottom) takes no double click at all.
         const int y = static_cast<short>(HIWORD(lParam));

@@ -112,7 +112,6 @@ public:
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
     void OnPrint(CDC* dc, CPrintInfo* info) override;
-    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -134,6 +133,11 @@ protected:
     // A typed character: Tab, "-", "[" / "]", or the keyboard wizard's first character.
     bool RunWizard(UINT ch);
     void DeletePrintCopy();
+    // Dragging a stock out of a stock page: armed by a press on a row, begun by a move of more than two pixels
+    // with the button down, ended by the release (over the company-information text or a composite view the
+    // stock is handed over; anywhere else nothing happens).
+    void DragMove(int x, int y, bool buttonDown);
+    void DragEnd(int x, int y);
 
     std::unique_ptr<CHotBlockReportUnit> hot;
     std::unique_ptr<CHisQuoteReportUnit> history;
@@ -148,6 +152,10 @@ protected:
     int reportSubIndex = -1;
     int autoPage = 0;
     int wizardOpen = 0;
+    int dragArmed = 0;
+    int dragging = 0;
+    short dragStock = -1;
+    POINT dragStart = {0, 0};
     int destroyed = 0;
     CToolTipCtrl toolTip;
     HDC printDC = nullptr;

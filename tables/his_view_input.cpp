@@ -1,18 +1,21 @@
 // The report view's input beyond the grids' own: the context menus, the tool tip, the keyboard wizard on
-// typed characters and the printing of the screen's copy.
+// typed characters, dragging a stock out and the printing of the screen's copy.
 #include "tables/his_view.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/key_wizard.h"
 #include "core/message_box.h"
+#include "core/stock_table.h"
 #include "framework/menu.h"
 #include "framework/print.h"
 #include "res/report_menu_res.h"
 #include "tables/grid_columns.h"
+#include "ui/drag_sources.h"
 #include "ui/draw_tools.h"
 #include "ui/key_wizard_dlg.h"
 #include "ui/new_menu.h"
@@ -114,6 +117,57 @@ bool CHisView::RunWizard(UINT ch)
     return true;
 }
 
+void CHisView::DragMove(int x, int y, bool buttonDown)
+{
+    if (dragArmed && !buttonDown) {
+        dragArmed = 0;   // the button went up outside the view
+        return;
+    }
+    if (dragArmed && !dragging && (std::abs(x - dragStart.x) > 2 || std::abs(y - dragStart.y) > 2)) {
+        dragging = 1;
+        dragArmed = 0;
+        ::SetCapture(m_hWnd);
+    }
+    if (!dragging)
+        return;
+    POINT screen = {x, y};
+    ::ClientToScreen(m_hWnd, &screen);
+    HWND under = FindDropWindow(screen, m_hWnd);
+    const bool takes = IsRichEditWindow(under) || AsComViewTarget(under) != nullptr;
+    ::SetCursor(::LoadCursorA(nullptr, takes ? IDC_ARROW : IDC_NO));
+}
+
+void CHisView::DragEnd(int x, int y)
+{
+    const bool wasDragging = dragging != 0;
+    dragArmed = dragging = 0;
+    if (!wasDragging)
+        return;
+    ::ReleaseCapture();
+    ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(dragStock) : nullptr;
+    POINT screen = {x, y};
+    ::ClientToScreen(m_hWnd, &screen);
+    HWND target = FindDropWindow(screen, m_hWnd);
+    if (!stock || !target || target == m_hWnd)
+        return;
+    auto fill = [stock](DropStockSlot& slot) {
+        std::memcpy(slot.code, stock->code, sizeof slot.code);
+        slot.code[sizeof slot.code - 1] = '\0';
+        slot.market = stock->market;
+    };
+    if (IsRichEditWindow(target)) {
+        fill(g_TxtDropStock);
+        ::SendMessageA(::GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
+    } else if (IComViewDropTarget* view = AsComViewTarget(target)) {
+        // A stock the view cannot page to: its paging list no longer applies.
+        fill(g_ComDropStock);
+        if (!view->LocateStock(stock->market, g_ComDropStock.code))
+            view->ClearStockList();
+        ::SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
+    }
+}
+
 bool CHisView::BackgroundTooDark(COLORREF background)
 {
     return GetRValue(background) < 100 && GetGValue(background) < 100 && GetBValue(background) < 100;
@@ -187,9 +241,4 @@ void CHisView::OnPrint(CDC* dc, CPrintInfo*)
     ::SetViewportExtEx(dc->m_hDC, pw, ph, nullptr);
     ::StretchBlt(dc->m_hDC, 0, 0, std::max(logicalWidth, 1), sh, printDC, 0, 0, std::max<int>(printRect.right, 1),
                  std::max<int>(printRect.bottom, 1), SRCCOPY);
-}
-
-void CHisView::OnEndPrinting(CDC* dc, CPrintInfo* info)
-{
-    CView::OnEndPrinting(dc, info);
 }

@@ -3,7 +3,8 @@
 // trading day), the day steps at the calendar's ends, a formula that fails (blank, not 0), a cancelled run
 // (no figures of the run before), the sorts and the export of all rows. Then the report as page 1 of the
 // report view: Tab, the page command, the day commands, and a picture of the page; the view's menus and
-// their states, the sort-indicator, mark, open and block commands, the export and the print question.
+// their states, the sort-indicator, mark, open and block commands, the export, the print question and a
+// stock dragged out to the composite view.
 #include <windows.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
+#include "ui/drag_sources.h"
 #include "ui/draw_tools.h"
 
 namespace {
@@ -712,6 +714,19 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     DeleteFileA(picture.c_str());
     EXPECT_EQ(std::string(magic, 2), "BM");
 
+    // An industry by its command: listed at once on this page and remembered; the keyboard wizard's list
+    // choice changes only the page.
+    view->SendMessage(WM_COMMAND, 9201 + 3, 0);
+    EXPECT_EQ(view->ReportType(), -1);
+    EXPECT_EQ(view->ReportSubIndex(), 203);
+    int type = 0, sub = 0;
+    view->History().GetType(&type, &sub);
+    EXPECT_EQ(sub, 203);
+    SendMessageA(view->m_hWnd, kHisWizardList, static_cast<WPARAM>(-2), 0);
+    view->History().GetType(&type, &sub);
+    EXPECT_EQ(type, GT_SELF);
+    EXPECT_EQ(view->ReportSubIndex(), 203);
+
     // The other pages' popups: the period kinds checked on page 3; the hot blocks' own popup on page 0.
     view->SendMessage(WM_COMMAND, HC_PERIOD_FIRST + 1, 0);
     menu = view->LoadPageMenu(&popup);
@@ -728,5 +743,78 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     // Printing asks first on a dark background only.
     EXPECT_TRUE(CHisView::BackgroundTooDark(RGB(99, 99, 99)));
     EXPECT_FALSE(CHisView::BackgroundTooDark(RGB(100, 0, 0)));
+    frame->DestroyWindow();
+}
+
+namespace {
+
+// A stand-in for the composite view: a topmost window that takes dropped stocks; its paging list holds
+// `paging` (LocateStock finds only those).
+class DropView : public CWnd, public IComViewDropTarget {
+public:
+    int LocateStock(int, const char* code) override
+    {
+        return std::find(paging.begin(), paging.end(), std::string(code)) != paging.end() ? 1 : 0;
+    }
+    void ClearStockList() override { paging.clear(); }
+    void SetStockList(const short*, int, int) override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == UM_COM_DROPSTOCK)
+            dropped.push_back(g_ComDropStock.code);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::string> paging;
+    std::vector<std::string> dropped;
+};
+
+}  // namespace
+
+TEST_F(HisQuoteReportTest, AStockDraggedOutOfThePageReachesTheCompositeView)
+{
+    auto keepMemory = KeepValue(TheHisViewMemory);
+    TheHisViewMemory = HisViewMemory();
+    TheHisViewMemory.startPage = 1;
+    TheHisViewMemory.reportType = GT_SZ_A;
+    CCreateContext context;
+    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 500), nullptr,
+                              nullptr, 0, &context));
+    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
+    ASSERT_NE(view, nullptr);
+    view->SetQuiet(true);
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    Pump();
+    ASSERT_EQ(view->CurrentPage(), 1);
+    const int right = GetSystemMetrics(SM_CXSCREEN) - 10, bottom = GetSystemMetrics(SM_CYSCREEN) - 10;
+    DropView composite;
+    ASSERT_TRUE(composite.CreateEx(WS_EX_TOPMOST, nullptr, "组合", WS_POPUP | WS_VISIBLE,
+                                   CRect(right - 160, bottom - 160, right, bottom), nullptr, 0));
+    composite.paging = {"other"};
+    Pump();
+
+    CHisQuoteReportUnit& page = view->History();
+    auto drag = [&](int row, int moveBy) {
+        const int y = page.HeaderHeight() + (row - page.FirstRow()) * page.RowHeight() + 5;
+        SendMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, y));
+        POINT at = {right - 80, bottom - 80};
+        ScreenToClient(view->m_hWnd, &at);
+        if (moveBy == 0)
+            at = {60 + 1, y + 1};   // within the threshold: no drag
+        SendMessageA(view->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        SendMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        Pump();
+    };
+    drag(2, 0);
+    EXPECT_TRUE(composite.dropped.empty());
+    drag(2, 1);
+    const STOCKRECORD* s = g_StockData->GetStockByIndex(page.Item(2));
+    ASSERT_EQ(composite.dropped.size(), 1u);
+    EXPECT_EQ(composite.dropped[0], s->code);
+    // The view could not page to it: its paging list was cleared.
+    EXPECT_TRUE(composite.paging.empty());
+    EXPECT_EQ(view->GetCurrentStock(), page.Item(2));
+    composite.DestroyWindow();
     frame->DestroyWindow();
 }
