@@ -151,6 +151,9 @@ void CHisQuoteReportUnit::SetType(int sub, int type)
 void CHisQuoteReportUnit::Rebuild()
 {
     const std::vector<const tag_INDEXINFO*> records = IndicatorRecords();
+    // The title shows the parameter values the engine computes with.
+    for (size_t i = 0; i < records.size(); ++i)
+        DayBarParams(*records[i], TheSortIndicators.slots[i].params);
     outputs = LayOutOutputColumns(records.data(), static_cast<int>(records.size()));
     indicatorText = SortIndicatorText(records.data(), TheSortIndicators.slots, static_cast<int>(records.size()));
     columnCount = Columns() - frozenColumns;

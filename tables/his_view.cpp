@@ -84,6 +84,23 @@ int CHisView::GetCurrentStock() const
     return currentPage == 0 || !grid ? -1 : grid->GetCurrentStock();
 }
 
+int CHisView::GetStockList(short* out) const
+{
+    return currentPage == 0 ? 0 : Page(currentPage)->GetStockList(out);
+}
+
+int CHisView::SelectStock(const char* code, int market)
+{
+    return currentPage == 0 ? 0 : Page(currentPage)->SelectStock(code, market);
+}
+
+void CHisView::ApplyOptions(int)
+{
+    // The report grids paint whole every time: the redraw mode needs no keeping.
+    Page(currentPage)->ResetScrollBars();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
 void CHisView::TellToolbar()
 {
     if (destroyed)

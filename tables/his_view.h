@@ -81,6 +81,12 @@ public:
     int ReportType() const { return reportType; }
     int ReportSubIndex() const { return reportSubIndex; }
     int GetCurrentStock() const;
+    // The shown stock page's rows (their count); 0 on page 0.
+    int GetStockList(short* out) const;
+    // Makes a stock of the shown stock page current (the keyboard wizard's choice); 0 when it is not listed.
+    int SelectStock(const char* code, int market);
+    // After the options changed: the shown grid's bars and a repaint with that redraw mode.
+    void ApplyOptions(int redrawMode);
     // The grid of a page (0 hot blocks, 1 history quotes, 2 strength, 3 period), null outside 0-3.
     CReportGridUnit* Page(int page) const;
     CHotBlockReportUnit& HotBlocks() { return *hot; }

@@ -201,10 +201,7 @@ void CHisView::OnBeginPrinting(CDC*, CPrintInfo* info)
 {
     if (info)
         info->SetMaxPage(1);
-    if (CReportGridUnit* grid = Page(currentPage)) {
-        grid->ResetScrollBars();
-        grid->ProcessMsg(WM_PAINT, 0, 0);
-    }
+    ApplyOptions(2);
     ::UpdateWindow(m_hWnd);
     DeletePrintCopy();
     ::GetClientRect(m_hWnd, &printRect);

@@ -668,6 +668,14 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     EXPECT_EQ(opened, (std::vector<std::string>{current->code, current->code}));
     EXPECT_EQ(pagedRows, view->History().RowCount());
     EXPECT_EQ(added, std::vector<std::string>{current->code});
+    // The page's rows for other windows, and a stock chosen by code.
+    std::vector<short> rows(static_cast<size_t>(view->History().RowCount()));
+    EXPECT_EQ(view->GetStockList(rows.data()), view->History().RowCount());
+    EXPECT_EQ(rows[3], view->History().Item(3));
+    const STOCKRECORD* fourth = g_StockData->GetStockByIndex(rows[3]);
+    EXPECT_EQ(view->SelectStock(fourth->code, fourth->market), 1);
+    EXPECT_EQ(view->GetCurrentStock(), rows[3]);
+    EXPECT_EQ(view->SelectStock("000000", 5), 0);
     // A double click on the header band does nothing.
     SendMessageA(view->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(200, 5));
     EXPECT_EQ(opened.size(), 2u);
