@@ -28,6 +28,7 @@
 #include "framework/app.h"
 #include "framework/frame.h"
 #include "framework/menu.h"
+#include "framework/print.h"
 #include "framework/seams.h"
 #include "res/report_menu_res.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -748,9 +749,31 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     EXPECT_TRUE(ItemState(popup, kHotBlockCategoryCommand + view->HotBlocks().Category()) & MF_CHECKED);
     DestroyMenu(menu);
 
-    // Printing asks first on a dark background only.
+    // Printing asks first on a dark background only; a no stops it.
     EXPECT_TRUE(CHisView::BackgroundTooDark(RGB(99, 99, 99)));
     EXPECT_FALSE(CHisView::BackgroundTooDark(RGB(100, 0, 0)));
+    CPrintInfo info;
+    if (CHisView::BackgroundTooDark(g_DrawTools.SchemeColor(CS_BACKGROUND))) {
+        answers->message = [&](HWND, const char* text, const char*, unsigned) {
+            told.push_back(text);
+            return IDCANCEL;
+        };
+        told.clear();
+        EXPECT_FALSE(view->OnPreparePrinting(&info));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], "背景太暗,建议将系统背景色调节白底再打印,要强制打印吗?");
+    }
+    // The print copy: one page, the client area as shown with a frame one pixel in.
+    view->SendMessage(WM_COMMAND, HC_HISTORY, 0);
+    view->OnBeginPrinting(nullptr, &info);
+    EXPECT_EQ(info.GetMaxPage(), 1u);
+    ASSERT_NE(view->PrintCopy(), nullptr);
+    BITMAP copy = {};
+    GetObjectA(view->PrintCopy(), sizeof copy, &copy);
+    RECT client;
+    GetClientRect(view->m_hWnd, &client);
+    EXPECT_EQ(copy.bmWidth, client.right);
+    EXPECT_EQ(copy.bmHeight, client.bottom);
     frame->DestroyWindow();
 }
 
