@@ -312,6 +312,12 @@ TEST_F(HisQuoteReportTest, DayFiguresAndIndicatorValuesMatchPlainComputations)
         previous = v;
     }
     EXPECT_EQ(missing, withoutBar > 0);
+
+    // A picture with the indicator columns scrolled in.
+    unit->SetFirstColumn(4);
+    InvalidateRect(host, nullptr, FALSE);
+    Pump();
+    EXPECT_TRUE(CaptureWindow(host, "history_quote_indicators"));
 }
 
 TEST_F(HisQuoteReportTest, ANonTradingDayIsComputedForTheNextTradingDayAndStepsStopAtTheEnds)
