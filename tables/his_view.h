@@ -1,11 +1,14 @@
 // CHisView: the report view ("报表分析"). It holds the report grids side by side and shows one page at a
-// time: 0 hot blocks, 1 history quotes, 2 strength, 3 period analysis. It routes paint, size, keys, mouse and scroll messages to the shown grid, keeps the category
-// or block that the stock pages list, and runs the report commands.
+// time: 0 hot blocks, 1 history quotes, 2 strength, 3 period analysis. It routes paint, size, keys, mouse
+// and scroll messages to the shown grid, keeps the category or block that the stock pages list, runs the
+// report commands (from the main menu through command routing, or from its own context menus, menu 338),
+// exports and prints what it shows.
 //
 // Messages it takes besides the framework's:
 //   WM_USER+1204 (kHisChooseList): wParam high word 0 category, 1 user block, 2 region, other industry; low
 //     word the number. Sets the listed category or block and, on the stock pages, loads it.
 //   WM_USER+1205 (kHisViewCommand): wParam 400-406 runs command 33081 + (wParam - 400).
+//   WM_USER+7977 (kHisWizardList): see below.
 // It sends the main frame WM_USER+4113 with the shown page + 5 when it is activated or a page changes, and
 // WM_USER+5016 with a stock index for "所属板块" (the main frame shows the blocks that hold the stock).
 #pragma once
@@ -29,7 +32,9 @@ constexpr UINT kHisStockBlocks = WM_USER + 5016;
 // sub-index. Only the shown stock page loads it.
 constexpr UINT kHisWizardList = WM_USER + 7977;
 // The report commands: pages (33081-33087), the hot-block categories (33167-33172), the categories of the
-// stock pages (32845-32862) and the category step (33066).
+// stock pages (32845-32862), the category step (33066), the reports' own commands, opening, marks, blocks,
+// the batch dialog and the export. Blocks are chosen by 9123-9154 (regions), 9201-9252 (industries),
+// 33696-33795 (combination), 33796-33895 (concept) and 33896-33995 (user blocks).
 enum HisCommand {
     HC_HOT_BLOCKS = 33081, HC_HISTORY = 33082, HC_STRENGTH = 33083, HC_PERIOD_FIRST = 33084, HC_PERIOD_LAST = 33087,
     HC_CHOOSE_DAY = 33069, HC_NEXT_DAY = 33070, HC_PREVIOUS_DAY = 33071, HC_CHANGE_INDICATOR = 33078,
