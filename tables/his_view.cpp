@@ -5,7 +5,9 @@
 
 #include "core/blocks.h"
 #include "core/categories.h"
+#include "core/market_helpers.h"
 #include "core/message_box.h"
+#include "framework/frame.h"
 #include "tables/grid_columns.h"
 #include "tables/grid_options.h"
 #include "tables/report_dialogs.h"
@@ -99,6 +101,12 @@ void CHisView::ApplyOptions(int)
     // The report grids paint whole every time: the redraw mode needs no keeping.
     Page(currentPage)->ResetScrollBars();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CHisView::IsInFront() const
+{
+    const CFrameWnd* frame = GetParentFrame();
+    return frame && frame->GetActiveView() == this;
 }
 
 void CHisView::TellToolbar()
@@ -323,6 +331,10 @@ LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             grid->AutoPage();
             ::InvalidateRect(m_hWnd, nullptr, FALSE);
         }
+        // Today's hot blocks follow the market while it trades and the page is in front.
+        if (wParam == kHotRefreshTimer && QuoteHostOnline && currentPage == 0 && hot->TodayMode() &&
+            IsInTradingHours() && IsInFront())
+            hot->Rebuild();
         return 0;
     case kHisChooseList: {
         const int kind = HIWORD(wParam), n = LOWORD(wParam);

@@ -130,6 +130,8 @@ protected:
     void StepCategory(bool forward);
     bool HandleChar(UINT ch);
     void TellToolbar();
+    // The view is its frame's active one (the hot-block refresh runs only then).
+    bool IsInFront() const;
     static bool IsViewCommand(int id);
     bool RunCommand(int id);
     bool RunStockCommand(int id);
