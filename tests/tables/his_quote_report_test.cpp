@@ -3,8 +3,8 @@
 // trading day), the day steps at the calendar's ends, a formula that fails (blank, not 0), a cancelled run
 // (no figures of the run before), the sorts and the export of all rows. Then the report as page 1 of the
 // report view: Tab, the page command, the day commands, and a picture of the page; the view's menus and
-// their states, the sort-indicator, mark, open and block commands, the export, the print question and a
-// stock dragged out to the composite view.
+// their states (and that the right button and the settings icon open them), the sort-indicator, mark, open and
+// block commands, the export, the print question and a stock dragged out to the composite view.
 #include <windows.h>
 
 #include <algorithm>
@@ -853,5 +853,61 @@ TEST_F(HisQuoteReportTest, AStockDraggedOutOfThePageReachesTheCompositeView)
     EXPECT_TRUE(composite.paging.empty());
     EXPECT_EQ(view->GetCurrentStock(), page.Item(2));
     composite.DestroyWindow();
+    frame->DestroyWindow();
+}
+
+namespace {
+
+// Counts the pop-up menus that opened and closes each one (the menu loop runs the thread's timers).
+int MenusSeen = 0;
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (popup && IsWindowVisible(popup)) {
+        ++MenusSeen;
+        EndMenu();
+    }
+}
+
+}  // namespace
+
+TEST_F(HisQuoteReportTest, TheRightButtonAndTheSettingsIconOpenThePagesMenu)
+{
+    auto keepMemory = KeepValue(TheHisViewMemory);
+    TheHisViewMemory = HisViewMemory();
+    TheHisViewMemory.startPage = 1;
+    TheHisViewMemory.reportType = GT_SZ_A;
+    CCreateContext context;
+    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
+    CFrameWnd* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 560), nullptr,
+                              nullptr, 0, &context));
+    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
+    ASSERT_NE(view, nullptr);
+    view->SetQuiet(true);
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    Pump();
+    CHisQuoteReportUnit& page = view->History();
+    ASSERT_GT(page.RowCount(), 5);
+
+    MenusSeen = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseMenu);
+    // The right button on the fourth row: it becomes current, then the menu opens.
+    const int y = page.HeaderHeight() + 3 * page.RowHeight() + 5;
+    SendMessageA(view->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(80, y));
+    EXPECT_EQ(MenusSeen, 1);
+    EXPECT_EQ(page.CurrentRow(), 3);
+    // A left press on the settings icon of the title line opens it too; elsewhere in the title it does not.
+    int iconX = -1;
+    for (int x = 0; x < 1000 && iconX < 0; ++x)
+        if (page.SettingsIconHit(x, 10))
+            iconX = x;
+    ASSERT_GE(iconX, 0);
+    SendMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(iconX + 2, 10));
+    EXPECT_EQ(MenusSeen, 2);
+    SendMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    EXPECT_EQ(MenusSeen, 2);
+    KillTimer(nullptr, timer);
     frame->DestroyWindow();
 }
