@@ -5,7 +5,9 @@
 
 #include "core/blocks.h"
 #include "core/categories.h"
+#include "core/market_helpers.h"
 #include "core/message_box.h"
+#include "framework/frame.h"
 #include "tables/grid_columns.h"
 #include "tables/grid_options.h"
 #include "tables/report_dialogs.h"
@@ -15,18 +17,18 @@ HisViewMemory TheHisViewMemory;
 namespace {
 constexpr UINT_PTR kAutoPageTurnTimer = 1;
 constexpr UINT_PTR kHotRefreshTimer = 2;
+constexpr UINT_PTR kCornerToolId = 206;
 }  // namespace
 
 FW_IMPLEMENT_DYNCREATE(CHisView, CView)
 
 CHisView::CHisView()
     : hot(std::make_unique<CHotBlockReportUnit>()),
+      history(std::make_unique<CHisQuoteReportUnit>()),
       strength(std::make_unique<CStrongReportUnit>()),
       period(std::make_unique<CPeriodReportUnit>())
 {
     currentPage = TheHisViewMemory.startPage >= 0 && TheHisViewMemory.startPage <= 3 ? TheHisViewMemory.startPage : 0;
-    if (currentPage == 1)
-        currentPage = 0;
     reportType = TheHisViewMemory.reportType;
     if (reportType < -1 || reportType > 18)
         reportType = 6;
@@ -54,11 +56,15 @@ CHisView::CHisView()
     }
 }
 
-CHisView::~CHisView() = default;
+CHisView::~CHisView()
+{
+    DeletePrintCopy();
+}
 
 void CHisView::SetQuiet(bool on)
 {
     hot->SetShowProgress(!on);
+    history->SetShowProgress(!on);
     strength->SetShowProgress(!on);
     period->SetShowProgress(!on);
 }
@@ -67,6 +73,7 @@ CReportGridUnit* CHisView::Page(int page) const
 {
     switch (page) {
     case 0: return hot.get();
+    case 1: return history.get();
     case 2: return strength.get();
     case 3: return period.get();
     default: return nullptr;
@@ -77,6 +84,29 @@ int CHisView::GetCurrentStock() const
 {
     const CReportGridUnit* grid = Page(currentPage);
     return currentPage == 0 || !grid ? -1 : grid->GetCurrentStock();
+}
+
+int CHisView::GetStockList(short* out) const
+{
+    return currentPage == 0 ? 0 : Page(currentPage)->GetStockList(out);
+}
+
+int CHisView::SelectStock(const char* code, int market)
+{
+    return currentPage == 0 ? 0 : Page(currentPage)->SelectStock(code, market);
+}
+
+void CHisView::ApplyOptions(int)
+{
+    // The report grids paint whole every time: the redraw mode needs no keeping.
+    Page(currentPage)->ResetScrollBars();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CHisView::IsInFront() const
+{
+    const CFrameWnd* frame = GetParentFrame();
+    return frame && frame->GetActiveView() == this;
 }
 
 void CHisView::TellToolbar()
@@ -91,7 +121,7 @@ void CHisView::ShowPage(int page, int kind)
 {
     CReportGridUnit* grid = Page(page);
     if (!grid)
-        return;   // the history quote report is not built yet
+        return;
     previousPage = currentPage;
     for (int p = 0; p < 4; ++p)
         if (p != page && Page(p))
@@ -111,16 +141,14 @@ void CHisView::ShowPage(int page, int kind)
             listedSub[page] = reportSubIndex;
             if (page == 3)
                 period->SetKind(kind);
-            (page == 2 ? static_cast<CGridUnit*>(strength.get()) : period.get())->SetType(reportSubIndex, reportType);
+            grid->SetType(reportSubIndex, reportType);
         }
     } else if (page == 3 && kind != period->Kind()) {
         period->SetKind(kind);
     } else if (page == 0) {
         hot->SetCategory(hot->Category());
-    } else if (page == 2) {
-        strength->Reshow();
     } else {
-        period->Reshow();
+        grid->Reshow();
     }
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -129,10 +157,10 @@ void CHisView::ChooseList(int sub, int type)
 {
     reportType = type;
     reportSubIndex = type == -1 ? sub : -1;
-    if (currentPage == 2 || currentPage == 3) {
+    if (currentPage != 0) {
         listedType[currentPage] = reportType;
         listedSub[currentPage] = reportSubIndex;
-        (currentPage == 2 ? static_cast<CGridUnit*>(strength.get()) : period.get())->SetType(sub, type);
+        Page(currentPage)->SetType(sub, type);
     }
 }
 
@@ -156,7 +184,15 @@ void CHisView::OnDraw(CDC* dc)
 void CHisView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    if (!toolTip.GetSafeHwnd() && toolTip.Create(this)) {
+        RECT none = {0, 0, 0, 0};
+        toolTip.AddTool(this, "Pick the money", &none, kCornerToolId);
+        toolTip.Activate(TRUE);
+    }
+    for (int p = 0; p < 4; ++p)
+        Page(p)->ResetScrollBars();
     ShowPage(currentPage, TheHisViewMemory.startKind);
+    UpdateToolRect();
 }
 
 void CHisView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
@@ -169,93 +205,33 @@ void CHisView::OnActivateView(BOOL activate, CView* activateView, CView* deactiv
 bool CHisView::HandleChar(UINT ch)
 {
     if (ch == '\t') {
-        const int next = (currentPage + 1) % 4 == 1 ? 2 : (currentPage + 1) % 4;
-        ShowPage(next, 0);
+        ShowPage((currentPage + 1) % 4, 0);
         TellToolbar();
+        UpdateToolRect();
         return true;
     }
     if (ch == '-') {
-        OnCommand(HC_AUTO_PAGE, 0);
+        RunCommand(HC_AUTO_PAGE);
         return true;
     }
     if (ch == '[' || ch == ']') {
         StepCategory(ch == ']');
         return true;
     }
-    return false;
+    return RunWizard(ch);
 }
 
 BOOL CHisView::PreTranslateMessage(MSG* msg)
 {
-    if (msg->message == WM_CHAR && msg->hwnd == m_hWnd && HandleChar(static_cast<UINT>(msg->wParam)))
+    if (toolTip.GetSafeHwnd())
+        toolTip.RelayEvent(msg);
+    if (msg->hwnd == m_hWnd && msg->message == WM_CHAR && !wizardOpen && HandleChar(static_cast<UINT>(msg->wParam)))
         return TRUE;
+    if (msg->hwnd == m_hWnd && msg->message == WM_KEYDOWN && msg->wParam == 'Z' && ::GetKeyState(VK_CONTROL) < 0) {
+        ::PostMessageA(m_hWnd, WM_COMMAND, ::GetKeyState(VK_SHIFT) < 0 ? HC_REMOVE_FROM_BLOCK : HC_ADD_TO_BLOCK, 0);
+        return TRUE;
+    }
     return CView::PreTranslateMessage(msg);
-}
-
-BOOL CHisView::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    const int id = LOWORD(wParam);
-    if (id >= HC_HOT_BLOCKS && id <= HC_PERIOD_LAST) {
-        if (id < HC_PERIOD_FIRST)
-            ShowPage(id - HC_HOT_BLOCKS, 0);
-        else
-            ShowPage(3, id - HC_PERIOD_FIRST);
-        TellToolbar();
-        return TRUE;
-    }
-    if (id >= kHotBlockCategoryCommand && id < kHotBlockCategoryCommand + 6) {
-        hot->SetCategory(id - kHotBlockCategoryCommand);
-        return TRUE;
-    }
-    if (id >= HC_FIRST_CATEGORY && id <= HC_LAST_CATEGORY) {
-        ChooseList(-1, id - HC_FIRST_CATEGORY);
-        return TRUE;
-    }
-    switch (id) {
-    case HC_NEXT_CATEGORY:
-        StepCategory(true);
-        return TRUE;
-    case HC_TODAY_HOT:
-        if (currentPage == 0)
-            hot->SetDateRange(TodayDate, TodayDate);
-        return TRUE;
-    case HC_PERIOD_RANGE:
-    case HC_HOT_RANGE: {
-        if ((id == HC_PERIOD_RANGE) != (currentPage == 3) || (id == HC_HOT_RANGE) != (currentPage == 0))
-            return TRUE;
-        CSelectDateDlg dialog(this);
-        dialog.m_singleDay = false;
-        dialog.m_start = id == HC_PERIOD_RANGE ? period->StartDate() : hot->StartDate();
-        dialog.m_end = id == HC_PERIOD_RANGE ? period->EndDate() : hot->EndDate();
-        if (dialog.DoModal() == IDOK) {
-            if (id == HC_PERIOD_RANGE)
-                period->SetDateRange(dialog.m_start, dialog.m_end);
-            else
-                hot->SetDateRange(dialog.m_start, dialog.m_end);
-        }
-        return TRUE;
-    }
-    case HC_STRENGTH_PARAMS: {
-        int before[5];
-        std::copy(CStrongReportUnit::Intervals, CStrongReportUnit::Intervals + 5, before);
-        CIntervalParamDlg dialog(this);
-        if (dialog.DoModal() == IDOK && !std::equal(before, before + 5, CStrongReportUnit::Intervals))
-            strength->Recompute();
-        return TRUE;
-    }
-    case HC_SET_BENCHMARK:
-        strength->SetBenchmarkCurrentRow();
-        return TRUE;
-    case HC_AUTO_PAGE:
-        if (autoPage)
-            autoPage = 0;
-        else if (ConfirmAutoPageTurn(m_hWnd))
-            autoPage = 1;
-        return TRUE;
-    default:
-        break;
-    }
-    return CView::OnCommand(wParam, lParam);
 }
 
 LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -298,14 +274,53 @@ LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (grid)
             grid->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (wParam == VK_RETURN && currentPage != 0)
+            OpenCurrentStock(0);
         return 0;
     case WM_MOUSEWHEEL:
         return WindowProc(WM_KEYDOWN, static_cast<short>(HIWORD(wParam)) < 0 ? VK_DOWN : VK_UP, 0);
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         ::SetFocus(m_hWnd);
+        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+        if (currentPage == 1 && history->SettingsIconHit(x, y)) {
+            ContextMenu(x, y);
+            return 0;
+        }
         if (grid)
-            grid->LButtonDown(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            grid->LButtonDown(x, y);
+        if (currentPage != 0 && grid) {
+            dragStock = static_cast<short>(grid->StockAtPoint(x, y));
+            dragArmed = dragStock >= 0 ? 1 : 0;
+            dragStart = {x, y};
+        }
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        DragMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), (wParam & MK_LBUTTON) != 0);
+        break;
+    case WM_LBUTTONUP:
+        DragEnd(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        break;
+    case WM_LBUTTONDBLCLK: {
+        // The header band (down to the corner cell's bottom) takes no double click at all.
+        const int y = static_cast<short>(HIWORD(lParam));
+        if (!grid || y <= grid->GetCornerRect().bottom)
+            return 0;
+        return WindowProc(WM_KEYDOWN, VK_RETURN, 0);
+    }
+    case WM_RBUTTONUP:
+        ContextMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        return 0;
+    case kHisWizardList:
+        // The keyboard wizard's list choice: only the shown stock page loads it; the remembered list stays.
+        if (currentPage != 0) {
+            const int choice = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (choice == -1 || choice == -2)
+                Page(currentPage)->SetType(-1, choice == -1 ? GT_CONDITION : GT_SELF);
+            else
+                Page(currentPage)->SetType(choice, -1);
+        }
         return 0;
     case WM_CHAR:
         if (HandleChar(static_cast<UINT>(wParam)))
@@ -316,6 +331,10 @@ LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             grid->AutoPage();
             ::InvalidateRect(m_hWnd, nullptr, FALSE);
         }
+        // Today's hot blocks follow the market while it trades and the page is in front.
+        if (wParam == kHotRefreshTimer && QuoteHostOnline && currentPage == 0 && hot->TodayMode() &&
+            IsInTradingHours() && IsInFront())
+            hot->Rebuild();
         return 0;
     case kHisChooseList: {
         const int kind = HIWORD(wParam), n = LOWORD(wParam);

@@ -356,6 +356,14 @@ void CReportGridUnit::Refill()
         InvalidateRect(hostWindow, nullptr, FALSE);
 }
 
+int CReportGridUnit::ExportRows(const char* path, int mode, bool allRows)
+{
+    exportAllRows = allRows ? 1 : 0;
+    const int written = ExportToFile(path, mode);
+    exportAllRows = 0;
+    return written;
+}
+
 void CReportGridUnit::Reshow()
 {
     ShowCaption();

@@ -33,6 +33,8 @@ public:
     virtual int ColumnAt(int layoutPosition) const { return layoutPosition; }
     // The frame's caption ("报表分析-" and the listed title) and a repaint, when the page is shown again.
     void Reshow();
+    // Writes what the grid paints to a file (ExportToFile): the shown rows, or every row when `allRows`.
+    int ExportRows(const char* path, int mode, bool allRows);
     // The progress window with its Cancel button while computing; off, the computation runs silently.
     void SetShowProgress(bool on) { showProgress = on; }
 

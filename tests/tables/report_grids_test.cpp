@@ -448,10 +448,13 @@ TEST_F(ReportGridTest, ReportViewPagesTabsAndCategories)
     Pump();
     EXPECT_TRUE(CaptureWindow(frame->m_hWnd, "report_view_period"));
 
-    // Tab: page 3 goes to page 0 (the remembered block category), then on to the strength page.
+    // Tab: page 3 goes to page 0 (the remembered block category), then on to the history quotes and the
+    // strength page.
     SendMessageA(view->m_hWnd, WM_CHAR, '\t', 0);
     EXPECT_EQ(view->CurrentPage(), 0);
     EXPECT_EQ(view->HotBlocks().Category(), 2);
+    SendMessageA(view->m_hWnd, WM_CHAR, '\t', 0);
+    EXPECT_EQ(view->CurrentPage(), 1);
     SendMessageA(view->m_hWnd, WM_CHAR, '\t', 0);
     EXPECT_EQ(view->CurrentPage(), 2);
     // "]" steps the category; the strength page loads it at once.

@@ -1,0 +1,241 @@
+// The report view's input beyond the grids' own: the context menus, the tool tip, the keyboard wizard on
+// typed characters, dragging a stock out and the printing of the screen's copy.
+#include "tables/his_view.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/key_wizard.h"
+#include "core/message_box.h"
+#include "core/stock_table.h"
+#include "framework/menu.h"
+#include "framework/print.h"
+#include "res/report_menu_res.h"
+#include "tables/grid_columns.h"
+#include "ui/drag_sources.h"
+#include "ui/draw_tools.h"
+#include "ui/key_wizard_dlg.h"
+#include "ui/new_menu.h"
+
+namespace {
+
+constexpr UINT_PTR kCornerToolId = 206;
+
+int PopupOfPage(int page)
+{
+    switch (page) {
+    case 1: return REPORT_POPUP_HISTORY;
+    case 2: return REPORT_POPUP_STRENGTH;
+    case 3: return REPORT_POPUP_PERIOD;
+    default: return REPORT_POPUP_HOT_BLOCKS;
+    }
+}
+
+}  // namespace
+
+HMENU CHisView::LoadPageMenu(HMENU* popup)
+{
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_REPORT_MENU));
+    HMENU sub = menu ? ::GetSubMenu(menu, PopupOfPage(currentPage)) : nullptr;
+    if (!sub) {
+        if (menu)
+            ::DestroyMenu(menu);
+        return nullptr;
+    }
+    ::SetMenuDefaultItem(sub, currentPage == 0 ? 33079 : HC_OPEN, FALSE);
+    // The commands' states as the menu shows them: greyed where nothing would run.
+    FwUpdateMenuCmdUI(this, CMenu::FromHandle(sub), TRUE);
+    if (popup)
+        *popup = sub;
+    return menu;
+}
+
+void CHisView::ContextMenu(int x, int y)
+{
+    CReportGridUnit* grid = Page(currentPage);
+    if (!grid)
+        return;
+    // The row under the point becomes current (a press in the header sorts nothing here).
+    if (y - grid->GetRect().top >= grid->HeaderHeight())
+        grid->LButtonDown(x, y);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(m_hWnd);
+    HMENU popup = nullptr;
+    HMENU menu = LoadPageMenu(&popup);
+    if (!menu)
+        return;
+    POINT at = {x, y};
+    ::ClientToScreen(m_hWnd, &at);
+    const int defaultItem = static_cast<int>(::GetMenuDefaultItem(popup, FALSE, 0));
+    CNewMenu themed;
+    int chosen = 0;
+    if (themed.LoadMenu(menu)) {
+        themed.LoadToolBar(128u);
+        if (defaultItem != -1)
+            ::SetMenuDefaultItem(popup, static_cast<UINT>(defaultItem), FALSE);
+        if (CMenu* shown = themed.GetSubMenu(PopupOfPage(currentPage)))
+            chosen = static_cast<int>(
+                shown->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, this));
+        themed.DestroyMenu();
+    } else {
+        ::DestroyMenu(menu);
+    }
+    // The menu's command runs as the main menu's would: through the command handling and its states.
+    if (chosen > 0)
+        SendMessage(WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+}
+
+void CHisView::UpdateToolRect()
+{
+    if (!toolTip.GetSafeHwnd())
+        return;
+    CReportGridUnit* grid = Page(currentPage == 0 ? 3 : currentPage);
+    const RECT corner = grid->GetCornerRect();
+    toolTip.SetToolRect(this, kCornerToolId, &corner);
+}
+
+bool CHisView::RunWizard(UINT ch)
+{
+    const bool starts = ch < 128 && (std::isalnum(static_cast<int>(ch)) || ch == '.' || ch == '?');
+    if (!starts || wizardOpen || !TheHisViewServices.wizardSources || !TheHisViewServices.wizardShell)
+        return false;
+    wizardOpen = 1;
+    CKeyWizardDlg wizard(*TheHisViewServices.wizardSources, this);
+    wizard.m_initialText = std::string(1, static_cast<char>(ch));
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    POINT corner = {client.right, client.bottom};
+    ::ClientToScreen(m_hWnd, &corner);
+    wizard.m_anchor = CPoint(corner.x, corner.y);
+    if (wizard.DoModal() == IDOK && wizard.m_resultKind != KWK_NONE)
+        OnKeyWizardResult(*TheHisViewServices.wizardSources, *TheHisViewServices.wizardShell, wizard.m_resultKind,
+                          wizard.m_resultText.c_str());
+    wizardOpen = 0;
+    return true;
+}
+
+void CHisView::DragMove(int x, int y, bool buttonDown)
+{
+    if (dragArmed && !buttonDown) {
+        dragArmed = 0;   // the button went up outside the view
+        return;
+    }
+    if (dragArmed && !dragging && (std::abs(x - dragStart.x) > 2 || std::abs(y - dragStart.y) > 2)) {
+        dragging = 1;
+        dragArmed = 0;
+        ::SetCapture(m_hWnd);
+    }
+    if (!dragging)
+        return;
+    POINT screen = {x, y};
+    ::ClientToScreen(m_hWnd, &screen);
+    HWND under = FindDropWindow(screen, m_hWnd);
+    const bool takes = IsRichEditWindow(under) || AsComViewTarget(under) != nullptr;
+    ::SetCursor(::LoadCursorA(nullptr, takes ? IDC_ARROW : IDC_NO));
+}
+
+void CHisView::DragEnd(int x, int y)
+{
+    const bool wasDragging = dragging != 0;
+    dragArmed = dragging = 0;
+    if (!wasDragging)
+        return;
+    ::ReleaseCapture();
+    ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(dragStock) : nullptr;
+    POINT screen = {x, y};
+    ::ClientToScreen(m_hWnd, &screen);
+    HWND target = FindDropWindow(screen, m_hWnd);
+    if (!stock || !target || target == m_hWnd)
+        return;
+    auto fill = [stock](DropStockSlot& slot) {
+        std::memcpy(slot.code, stock->code, sizeof slot.code);
+        slot.code[sizeof slot.code - 1] = '\0';
+        slot.market = stock->market;
+    };
+    if (IsRichEditWindow(target)) {
+        fill(g_TxtDropStock);
+        ::SendMessageA(::GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
+    } else if (IComViewDropTarget* view = AsComViewTarget(target)) {
+        // A stock the view cannot page to: its paging list no longer applies.
+        fill(g_ComDropStock);
+        if (!view->LocateStock(stock->market, g_ComDropStock.code))
+            view->ClearStockList();
+        ::SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
+    }
+}
+
+bool CHisView::BackgroundTooDark(COLORREF background)
+{
+    return GetRValue(background) < 100 && GetGValue(background) < 100 && GetBValue(background) < 100;
+}
+
+BOOL CHisView::OnPreparePrinting(CPrintInfo* info)
+{
+    if (BackgroundTooDark(g_DrawTools.SchemeColor(CS_BACKGROUND)) &&
+        ShowMessageBox(m_hWnd, "背景太暗,建议将系统背景色调节白底再打印,要强制打印吗?", MB_OKCANCEL | MB_ICONQUESTION) !=
+            IDOK)
+        return FALSE;
+    FwGetPrintDefaults().landscape = TRUE;
+    return DoPreparePrinting(info);
+}
+
+void CHisView::DeletePrintCopy()
+{
+    if (printDC) {
+        if (printOldBitmap)
+            ::SelectObject(printDC, printOldBitmap);
+        ::DeleteDC(printDC);
+    }
+    if (printBitmap)
+        ::DeleteObject(printBitmap);
+    printDC = nullptr;
+    printBitmap = nullptr;
+    printOldBitmap = nullptr;
+}
+
+void CHisView::OnBeginPrinting(CDC*, CPrintInfo* info)
+{
+    if (info)
+        info->SetMaxPage(1);
+    ApplyOptions(2);
+    ::UpdateWindow(m_hWnd);
+    DeletePrintCopy();
+    ::GetClientRect(m_hWnd, &printRect);
+    const int width = std::max<int>(printRect.right, 1), height = std::max<int>(printRect.bottom, 1);
+    HDC screen = ::GetDC(m_hWnd);
+    printDC = ::CreateCompatibleDC(screen);
+    printBitmap = ::CreateCompatibleBitmap(screen, width, height);
+    printOldBitmap = ::SelectObject(printDC, printBitmap);
+    ::BitBlt(printDC, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_hWnd, screen);
+    HPEN pen = ::CreatePen(PS_SOLID, 1, g_DrawTools.SchemeColor(CS_GRID_LINE));
+    HGDIOBJ oldPen = ::SelectObject(printDC, pen);
+    HGDIOBJ oldBrush = ::SelectObject(printDC, ::GetStockObject(NULL_BRUSH));
+    ::Rectangle(printDC, 1, 1, width - 1, height - 1);
+    ::SelectObject(printDC, oldBrush);
+    ::SelectObject(printDC, oldPen);
+    ::DeleteObject(pen);
+}
+
+void CHisView::OnPrint(CDC* dc, CPrintInfo*)
+{
+    if (!dc || !dc->m_hDC || !printDC)
+        return;
+    // The copy fills the page at the paper's shape: the logical window is the screen's height and a width
+    // of the paper's aspect.
+    const int pw = std::max(::GetDeviceCaps(dc->m_hDC, HORZRES), 1);
+    const int ph = std::max(::GetDeviceCaps(dc->m_hDC, VERTRES), 1);
+    HDC screen = ::GetDC(nullptr);
+    const int sh = std::max(::GetDeviceCaps(screen, VERTRES), 1);
+    ::ReleaseDC(nullptr, screen);
+    const int logicalWidth = static_cast<int>(static_cast<long long>(sh) * pw / ph);
+    ::SetMapMode(dc->m_hDC, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc->m_hDC, std::max(logicalWidth, 1), sh, nullptr);
+    ::SetViewportExtEx(dc->m_hDC, pw, ph, nullptr);
+    ::StretchBlt(dc->m_hDC, 0, 0, std::max(logicalWidth, 1), sh, printDC, 0, 0, std::max<int>(printRect.right, 1),
+                 std::max<int>(printRect.bottom, 1), SRCCOPY);
+}
