@@ -130,9 +130,9 @@ std::vector<KeyEntry> BuildTable()
 
     // Quote tables and reports.
     ranged("FirstGPType", U(firstGPType), 6, -1, 18);
-    sw("FirstBlockFlag", U(firstBlockFlag), 0);
+    in("FirstBlockFlag", U(firstBlockFlag), 0);
     ranged("FirstHisGPType", U(firstHisGPType), 6, -1, 18);
-    sw("FirstHisBlockFlag", U(firstHisBlockFlag), 0);
+    in("FirstHisBlockFlag", U(firstHisBlockFlag), 0);
     sw("LockHQSort", U(lockHQSort), 0);
     sw("NoXHCol", U(noXHCol), 0);
     sw("NoHScroll", U(noHScroll), 0);

@@ -73,9 +73,9 @@ struct UserIniSettings {
 
     // Quote tables and reports (HLIGHTAMOUT, HLIGHTNOWVOL and [RATE] live in AppState).
     int firstGPType = 6;
-    bool firstBlockFlag = false;
+    int firstBlockFlag = 0;      // a block number (the category -1 lists it)
     int firstHisGPType = 6;
-    bool firstHisBlockFlag = false;
+    int firstHisBlockFlag = 0;
     bool lockHQSort = false;
     bool noXHCol = false;
     bool noHScroll = false;

@@ -37,6 +37,7 @@
 #include "net/user_client.h"
 #include "tables/grid_options.h"
 #include "tables/grid_view.h"
+#include "tables/his_view.h"
 #include "ui/draw_tools.h"
 #include "ui/flat_look.h"
 #include "ui/menu_theme.h"
@@ -217,10 +218,12 @@ BOOL CZexWApp::OnIdle(LONG count)
 
 void CZexWApp::SaveAtClose()
 {
+    const std::vector<CView*> openViews = ViewList().views;
     ViewList().RemoveAll();
     ViewList().Lock();
     CFileWriteReport report;
     if (m_state.settingsLoaded) {
+        KeepViewMemories(openViews);
         SaveUserIni(m_state.userIni, m_state.user, CMarketSession::State());
         report.Write(std::string(UserFolder) + "user.ini", m_state.userIni.Text());
     }
@@ -340,6 +343,25 @@ void CZexWApp::OpenFirstViews()
         ChildFrames().bigMenuFrame = rememberActive();
 }
 
+void CZexWApp::KeepViewMemories(const std::vector<CView*>& openViews)
+{
+    // A report view still open keeps its list as one closed now would.
+    for (CView* view : openViews)
+        if (auto* report = dynamic_cast<CHisView*>(view)) {
+            TheHisViewMemory.reportType = report->ReportType();
+            TheHisViewMemory.reportSubIndex = report->ReportSubIndex();
+        }
+    UserIniSettings& user = m_state.user;
+    user.firstGPType = TheLastGridType.type;
+    user.firstBlockFlag = TheLastGridType.subIndex;
+    user.firstHisGPType = TheHisViewMemory.reportType;
+    user.firstHisBlockFlag = TheHisViewMemory.reportSubIndex;
+    user.curBlockFlag = TheHisViewMemory.hotCategory;
+    user.zbReportSortIndex = TheHisQuoteSettings.sortColumn;
+    lstrcpynA(user.lastZBSort, TheHisQuoteSettings.lastSortName.c_str(), sizeof user.lastZBSort);
+    user.hisViewTQ = TheHisQuoteSettings.adjust;
+}
+
 void CZexWApp::SetViewServices()
 {
     auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
@@ -351,6 +373,18 @@ void CZexWApp::SetViewServices()
     inputs.oftenUsedIndicators = m_state.user.oftenUseCount;
     inputs.extMarketsOn = m_state.switches.hasDS;
     BuildKeyWizardSources(m_session->StockData(), inputs, &m_wizardSources);
+
+    // The views start from what the settings remember.
+    const UserIniSettings& user = m_state.user;
+    TheLastGridType = {user.firstGPType, user.firstBlockFlag};
+    TheHisViewMemory.reportType = user.firstHisGPType;
+    TheHisViewMemory.reportSubIndex = user.firstHisBlockFlag;
+    TheHisViewMemory.hotCategory = user.curBlockFlag;
+    TheHisQuoteSettings.sortColumn = user.zbReportSortIndex;
+    TheHisQuoteSettings.lastSortName = user.lastZBSort;
+    TheHisQuoteSettings.adjust = user.hisViewTQ;
+    TheHisViewServices.wizardSources = &m_wizardSources;
+    TheHisViewServices.wizardShell = &frame->Commands().WizardShell();
 
     GridViewServices services;
     services.codec = m_codec.get();

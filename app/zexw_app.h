@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/color_schemes.h"
 #include "app/column_files.h"
@@ -122,6 +123,8 @@ private:
     // The views' services: the request codec, the keyboard wizard's sources and the frame's side of it,
     // the information marks.
     void SetViewServices();
+    // The views' remembered types and report settings go back into the settings.
+    void KeepViewMemories(const std::vector<CView*>& openViews);
     void PrunePriceAlerts();
     bool CreateMainFrame();
     void OpenFirstViews();
