@@ -1,0 +1,186 @@
+// The blocks and custom-page rows holding a stock.
+#include "tables/stock_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/blocks.h"
+#include "core/categories.h"
+#include "tables/custom_page.h"
+
+namespace {
+
+const size_t kMaxPageLine = 1023;
+const size_t kMaxPageFields = 100;
+
+void CopyName(char* out, size_t room, const std::string& name)
+{
+    const std::string cut = CutAtWholeCharacter(name, room - 1);
+    std::memcpy(out, cut.c_str(), cut.size() + 1);
+}
+
+std::string Trim(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::vector<std::string> SplitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= line.size() && fields.size() < kMaxPageFields) {
+        const size_t end = line.find('|', start);
+        if (end == std::string::npos) {
+            if (start < line.size())
+                fields.push_back(Trim(line.substr(start)));
+            break;
+        }
+        fields.push_back(Trim(line.substr(start, end - start)));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// Appends an entry when `stock` is among the block's stocks; false when the table is full.
+bool AddWhenHeld(int stock, const std::string& name, int subIndex, const int16_t* stocks, int stockCount,
+                 BlockEntry* out, int& count, int capacity)
+{
+    for (int k = 0; k < stockCount; ++k) {
+        if (stocks[k] != stock)
+            continue;
+        if (count >= capacity)
+            return false;
+        BlockEntry& e = out[count++];
+        CopyName(e.name, sizeof e.name, name);
+        e.stockCount = static_cast<short>(stockCount);
+        e.subIndex = static_cast<short>(subIndex);
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* BlockKindText(int subIndex)
+{
+    if (subIndex < 100)
+        return "自定";
+    if (subIndex < 200)
+        return "地区";
+    if (subIndex < 300)
+        return "行业";
+    if (subIndex < 400)
+        return "概念";
+    return "组合";
+}
+
+int CollectStockBlocks(int stock, BlockEntry* out, int capacity, int combinationCount)
+{
+    int count = 0;
+    if (stock < 0 || !out || capacity <= 0)
+        return 0;
+    std::vector<int16_t> stocks(kMaxBlockStocks);
+    int16_t* buffer = stocks.data();
+    const int userBlocks = static_cast<int>(BlockCfg.size());
+    for (int i = 0; i < userBlocks && i < 100; ++i) {
+        const int n = ReadUserBlock(i + 2, buffer, kMaxBlockStocks);
+        if (!AddWhenHeld(stock, GetBlockName(i + 2), i, buffer, n, out, count, capacity))
+            return count;
+    }
+    for (int i = 0; i < kRegionCount; ++i) {
+        const int n = GetRegionIndustryStocks(false, i, buffer, kMaxBlockStocks);
+        if (!AddWhenHeld(stock, kRegions[i].name, 100 + i, buffer, n, out, count, capacity))
+            return count;
+    }
+    for (int i = 0; i < kIndustryCount; ++i) {
+        const int n = GetRegionIndustryStocks(true, i, buffer, kMaxBlockStocks);
+        if (!AddWhenHeld(stock, kIndustries[i].name, 200 + i, buffer, n, out, count, capacity))
+            return count;
+    }
+    for (int i = 0; i < SystemBlockCount && i < kMaxSystemBlocks; ++i) {
+        const int n = GetSystemBlockStocks(i, buffer, kMaxBlockStocks);
+        const std::string name(SystemBlocks[i].name, strnlen(SystemBlocks[i].name, sizeof SystemBlocks[i].name));
+        if (!AddWhenHeld(stock, name, 300 + i, buffer, n, out, count, capacity))
+            return count;
+    }
+    for (int i = 0; i < combinationCount && i < 100; ++i) {
+        const int n = GetExtraBlockStocks(i, buffer, kMaxBlockStocks);
+        if (!AddWhenHeld(stock, std::string(), 400 + i, buffer, n, out, count, capacity))
+            return count;
+    }
+    return count;
+}
+
+int SearchPageText(const char* text, size_t length, int group, const std::string& groupName,
+                   const std::string* itemNames, int itemCount, int stock, const ICustomPageContext& context,
+                   PageHit* out, int count, int capacity)
+{
+    if (!text || !out)
+        return count;
+    int section = -1;
+    int lineNumber = -1;
+    int definitionLine = -1;
+    bool definitionNext = false;
+    int codeColumn = -1;
+    size_t at = 0;
+    while (at < length && count < capacity) {
+        const char* newline = static_cast<const char*>(std::memchr(text + at, '\n', length - at));
+        const size_t end = newline ? static_cast<size_t>(newline - text) : length;
+        std::string line(text + at, std::min(end - at, kMaxPageLine));
+        at = end + 1;
+        ++lineNumber;
+        if (line.compare(0, 3, "#$#") == 0) {
+            ++section;
+            if (section > itemCount - 1)
+                break;
+            definitionNext = true;
+            codeColumn = -1;
+            continue;
+        }
+        if (section < 0)
+            continue;
+        if (definitionNext) {
+            definitionNext = false;
+            definitionLine = lineNumber;
+            const std::vector<std::string> fields = SplitFields(Trim(line));
+            if (fields.empty())
+                return count;
+            for (size_t k = 0; k < fields.size(); ++k) {
+                CustomColumn column;
+                if (!CCustomPage::ParseColumnDefinition(column, fields[k].substr(0, 127), context))
+                    break;
+                if (column.kind == CustomColumn::Live && column.sourceId == 0)
+                    codeColumn = static_cast<int>(k);
+            }
+            continue;
+        }
+        if (codeColumn < 0)
+            continue;   // a section without a code column is not searched
+        const std::string row = Trim(line);
+        if (row.empty())
+            continue;
+        const std::vector<std::string> fields = SplitFields(row);
+        if (static_cast<size_t>(codeColumn) >= fields.size())
+            continue;
+        int market = 0;
+        if (context.FindStock(fields[static_cast<size_t>(codeColumn)], market) != stock)
+            continue;
+        PageHit& hit = out[count++];
+        hit.group = group;
+        CopyName(hit.groupName, sizeof hit.groupName, groupName);
+        hit.row = static_cast<short>(std::min(lineNumber - definitionLine, 32767));
+        hit.section = static_cast<short>(section);
+        CopyName(hit.sectionName, sizeof hit.sectionName, itemNames[section]);
+    }
+    return count;
+}
+
+int64_t PageHitJumpKey(int group, int section, int row)
+{
+    return (static_cast<int64_t>(group) * 64 + section) * 2097152 + row;
+}
