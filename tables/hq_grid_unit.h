@@ -201,6 +201,12 @@ protected:
     std::string PageColumnTitle(int id) const;
     bool PageCell(int id, int rowKey, int decimals, float& value, std::string& text) const;
     void DrawPageCell(HDC dc, int screenRow, int position, int id, int rowKey);
+    // The stock of a page row key (a second line of a stock has a negative key of its own).
+    int PageRowStock(int rowKey) const;
+    // A page column's value for the statistics rows: number columns ("F", "D") whose cell holds a value.
+    bool PageStatValue(int id, int rowKey, float& value) const;
+    // The statistics cell of a page column: "%14.2f" for "F", the whole number for "D", else empty.
+    std::string PageStatText(int id, float value) const;
     void SortPageRows();
     CCustomPage customPage;
     ICustomPageHost* pageHost = nullptr;
