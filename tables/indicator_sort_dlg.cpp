@@ -243,11 +243,16 @@ void CIndexSortDlg::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-int RunIndexSortDlg(CWnd* parent, CalcInterface& calc, SortIndicatorSet& indicators, int slot)
+int RunIndexSortDlg(CWnd* parent, CalcInterface& calc, SortIndicatorSet& indicators, bool append)
 {
-    if (slot < 0 || slot > 3)
+    const int slot = SortIndicatorSlot(indicators, append);
+    if (slot < 0)
         return IDCANCEL;
     indicators.editedIndicator = slot;
     CIndexSortDlg dialog(calc, indicators, parent);
-    return static_cast<int>(dialog.DoModal());
+    if (dialog.DoModal() != IDOK || !dialog.formulaInfo)
+        return IDCANCEL;
+    if (append)
+        indicators.count = slot + 1;
+    return IDOK;
 }

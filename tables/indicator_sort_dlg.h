@@ -65,5 +65,7 @@ protected:
     HIMAGELIST images = nullptr;
 };
 
-// Runs the dialog for slot `slot` (0-3) of `indicators`: IDOK when the slot was edited, IDCANCEL.
-int RunIndexSortDlg(CWnd* parent, CalcInterface& calc, SortIndicatorSet& indicators, int slot);
+// The report view's commands: 33078 "更改排序指标" edits the last indicator in use (append false), 33080
+// "加入排序指标" appends one (append true; the count grows on OK, nothing happens with four in use). IDOK
+// when a slot was edited (the caller recomputes the history report), else IDCANCEL.
+int RunIndexSortDlg(CWnd* parent, CalcInterface& calc, SortIndicatorSet& indicators, bool append);

@@ -7,6 +7,14 @@
 
 SortIndicatorSet TheSortIndicators;
 
+int SortIndicatorSlot(const SortIndicatorSet& set, bool append)
+{
+    const int count = std::clamp(set.count, 1, 4);
+    if (append)
+        return count < 4 ? count : -1;
+    return count - 1;
+}
+
 bool ApplySortIndicatorChoice(SortIndicatorSet& set, int slot, int formulaIndex, int periodPosition,
                               tag_INDEXINFO* record, const int* values, int valueCount)
 {

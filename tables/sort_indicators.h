@@ -18,6 +18,10 @@ struct SortIndicatorSet {
 };
 extern SortIndicatorSet TheSortIndicators;
 
+// The slot the dialog edits: the last one in use ("更改排序指标"), or a new one after them ("加入排序指标",
+// -1 when all four are in use).
+int SortIndicatorSlot(const SortIndicatorSet& set, bool append);
+
 // What the dialog's OK writes: slot `slot` takes the formula, the period code of list position
 // `periodPosition` and the parameter values read from the panel (at most the formula's parameter count and
 // 6); the formula record's day-bar values take them too. A slot outside 0-3 or a null record changes

@@ -35,4 +35,18 @@ TEST(SortIndicators, TheChoiceOfTheDialog)
     EXPECT_EQ(set.slots[1].index, 0);
 }
 
+TEST(SortIndicators, TheSlotOfEachCommand)
+{
+    SortIndicatorSet set;
+    const struct {
+        int count;
+        bool append;
+        int slot;
+    } cases[] = {{1, false, 0}, {1, true, 1}, {3, false, 2}, {3, true, 3}, {4, false, 3}, {4, true, -1}, {0, false, 0}};
+    for (const auto& c : cases) {
+        set.count = c.count;
+        EXPECT_EQ(SortIndicatorSlot(set, c.append), c.slot) << c.count << " " << c.append;
+    }
+}
+
 }  // namespace

@@ -655,4 +655,30 @@ TEST_F(ReportDialogsTest, IntervalStatisticsStartsTheRankingsThroughItsEntry)
     EXPECT_EQ(CPeriodReportUnit::RememberedEnd, bars[50].date);
 }
 
+TEST_F(ReportDialogsTest, IndicatorSortEntryAppendsASlot)
+{
+    const std::string folder = fixture::MakeTempFolder("indexsortrun");
+    CalcInterface calc;
+    ASSERT_EQ(calc.Init(folder.c_str(), folder.c_str(), "", ""), 1);
+    SortIndicatorSet set;
+    set.count = 1;
+    // "加入排序指标" with OK: slot 1 is written and counted; with four in use nothing opens.
+    g_clicks[0] = {IDC_SORT_FORMULAS, IDOK, false};
+    g_clickCount = 1;
+    ::SetTimer(nullptr, 0, 50, ClickInModal);
+    EXPECT_EQ(RunIndexSortDlg(nullptr, calc, set, true), IDOK);
+    EXPECT_EQ(set.count, 2);
+    EXPECT_EQ(set.editedIndicator, 1);
+    EXPECT_EQ(set.slots[1].period, 4);
+    // "更改排序指标" cancelled: the count stays.
+    g_clicks[0] = {IDC_SORT_FORMULAS, IDCANCEL, false};
+    ::SetTimer(nullptr, 0, 50, ClickInModal);
+    EXPECT_EQ(RunIndexSortDlg(nullptr, calc, set, false), IDCANCEL);
+    EXPECT_EQ(set.count, 2);
+    EXPECT_EQ(set.editedIndicator, 1);
+    set.count = 4;
+    EXPECT_EQ(RunIndexSortDlg(nullptr, calc, set, true), IDCANCEL);
+    fixture::RemoveFolder(folder);
+}
+
 }  // namespace
