@@ -131,6 +131,8 @@ public:
     bool StatisticsShown(int kind) const { return kind >= 0 && kind < kStatKinds && statKinds[kind] != 0; }
     int StatisticsRows() const;
     float StatisticsValue(int kind, int id) const { return stats.Value(kind, id); }
+    // Whether any value of the column was counted (a column without one shows blank statistics cells).
+    bool StatisticsCounted(int id) const { return stats.HasValues(id); }
     void OpenCurrent();
     // The batch dialog over the stocks of the page; the list is loaded again when it removed stocks.
     void BatchOperatePage();

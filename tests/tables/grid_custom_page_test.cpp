@@ -251,8 +251,10 @@ TEST_F(GridCustomPageTest, StatisticsRowsCountThePagesNumberColumns)
     EXPECT_FLOAT_EQ(Unit().StatisticsValue(3, 112), static_cast<float>(low));
     EXPECT_FLOAT_EQ(Unit().StatisticsValue(0, 223), static_cast<float>(2 * sum / 3));
     EXPECT_FLOAT_EQ(Unit().StatisticsValue(1, 223), static_cast<float>(2 * sum));
-    EXPECT_FLOAT_EQ(Unit().StatisticsValue(1, 114), 0.0f);
-    EXPECT_FLOAT_EQ(Unit().StatisticsValue(1, 225), 0.0f);
+    EXPECT_TRUE(Unit().StatisticsCounted(112));
+    EXPECT_TRUE(Unit().StatisticsCounted(223));
+    EXPECT_FALSE(Unit().StatisticsCounted(114));   // text
+    EXPECT_FALSE(Unit().StatisticsCounted(225));   // "error" in every row: blank, not 0.00
     world->Pump();
     EXPECT_TRUE(CaptureWindow(world->frame->m_hWnd, "custom_page_statistics"));
 }
