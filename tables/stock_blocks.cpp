@@ -9,7 +9,7 @@
 
 namespace {
 
-const size_t kMaxPageLine = 1023;
+const size_t kMaxPageLine = 1022;   // as the quote grid reads page lines
 const size_t kMaxPageFields = 100;
 
 void CopyName(char* out, size_t room, const std::string& name)
@@ -66,30 +66,30 @@ int SearchPageText(const char* text, size_t length, int group, const std::string
     if (!text || !out)
         return count;
     int section = -1;
-    int lineNumber = -1;
-    int definitionLine = -1;
+    int keptRows = 0;   // the section's rows as the quote grid keeps and numbers them
     bool definitionNext = false;
     int codeColumn = -1;
     size_t at = 0;
     while (at < length && count < capacity) {
         const char* newline = static_cast<const char*>(std::memchr(text + at, '\n', length - at));
         const size_t end = newline ? static_cast<size_t>(newline - text) : length;
-        std::string line(text + at, std::min(end - at, kMaxPageLine));
+        if (end - at > kMaxPageLine)
+            break;   // the grid stops loading the page at such a line: no row after it exists there
+        std::string line(text + at, end - at);
         at = end + 1;
-        ++lineNumber;
         if (line.compare(0, 3, "#$#") == 0) {
             ++section;
             if (section > itemCount - 1)
                 break;
             definitionNext = true;
             codeColumn = -1;
+            keptRows = 0;
             continue;
         }
         if (section < 0)
             continue;
         if (definitionNext) {
             definitionNext = false;
-            definitionLine = lineNumber;
             const std::vector<std::string> fields = SplitFields(Trim(line));
             if (fields.empty())
                 return count;
@@ -111,12 +111,16 @@ int SearchPageText(const char* text, size_t length, int group, const std::string
         if (static_cast<size_t>(codeColumn) >= fields.size())
             continue;
         int market = 0;
-        if (context.FindStock(fields[static_cast<size_t>(codeColumn)], market) != stock)
+        const int found = context.FindStock(fields[static_cast<size_t>(codeColumn)], market);
+        if (found < 0)
+            continue;   // the grid leaves the line out too
+        ++keptRows;
+        if (found != stock)
             continue;
         PageHit& hit = out[count++];
         hit.group = group;
         CopyName(hit.groupName, sizeof hit.groupName, groupName);
-        hit.row = static_cast<short>(std::min(lineNumber - definitionLine, 32767));
+        hit.row = static_cast<short>(std::min(keptRows, 32767));
         hit.section = static_cast<short>(section);
         CopyName(hit.sectionName, sizeof hit.sectionName, itemNames[section]);
     }

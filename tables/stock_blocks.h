@@ -18,7 +18,8 @@ struct BlockEntry {
 struct PageHit {
     int group;           // the custom-page group
     char groupName[50];
-    short row;           // lines after the column-definition line, every line counted (the first is 1)
+    short row;           // the row's number in the quote grid's page (1 for its first row): blank lines and
+                         // lines without a known stock are not counted, as the grid leaves them out
     short section;       // the section within the group's file
     char sectionName[50];// the group's item name of the section
 };

@@ -274,13 +274,15 @@ int ReportDialogsTest::dataDate = 0;
 
 TEST_F(ReportDialogsTest, BlockMembershipListsJumpsAndFollows)
 {
-    // A page file: section 0 has the stock on its 1st line, section 1 on the 3rd (after an unknown code and
-    // a blank line). Group 0 has children and group 1 no file: both yield nothing.
+    // A page file: section 0 has the stock in its 1st row, section 1 in its 3rd (the grid leaves out the
+    // unknown code and the blank line before it). Group 0 has children and group 1 no file: both yield
+    // nothing.
     const int stock = StockOf(0, 10);
     const std::string code = data->market[0].stocks[10].code;
     std::ofstream(std::string(UserFolder) + "cloud03.dat", std::ios::binary)
         << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n" << code << "|甲\r\n"
-        << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n000000|无\r\n\r\n" << code << "|乙\r\n";
+        << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n" << data->market[1].stocks[3].code << "|丙\r\n000000|无\r\n\r\n"
+        << data->market[0].stocks[4].code << "|丁\r\n" << code << "|乙\r\n";
     host.groups = {{"父组", true, 3, false, {"第一页", "第二页"}},
                    {"缺文件", false, 7, false, {"第一页"}},
                    {"测试组", false, 3, false, {"第一页", "第二页"}}};

@@ -31,7 +31,8 @@ public:
 };
 
 // Section 0 holds stock 7 on the 1st and 4th line after its definition line (a blank line and an unknown
-// code between); section 1 has no code column; section 2 lies past the group's two item names.
+// code between, which the grid leaves out: its rows 1 and 2); section 1 has no code column; section 2 lies
+// past the group's two item names.
 const char kPage[] =
     "#$#\r\n"
     "$ZQDM&代码&&6|名称&名称&&8|^A*2&倍&F&6\r\n"
@@ -56,7 +57,7 @@ TEST(StockBlocksSearch, PageRowsOfAStock)
                                  kMaxPageHits);
     ASSERT_EQ(n, 2);
     EXPECT_EQ(hits[0].row, 1);
-    EXPECT_EQ(hits[1].row, 4);   // blank and unknown lines are counted
+    EXPECT_EQ(hits[1].row, 2);   // numbered as the grid keeps them: no blank line, no unknown code
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(hits[k].group, 4);
         EXPECT_EQ(hits[k].section, 0);
@@ -75,8 +76,12 @@ TEST(StockBlocksSearch, PageRowsOfAStock)
     EXPECT_EQ(SearchPageText(kPage, std::strlen(kPage), 4, "测试组", items, 2, 7, market, hits.data(), 6, 6), 6);
     // Another stock, and a text without sections.
     EXPECT_EQ(SearchPageText(kPage, std::strlen(kPage), 4, "g", items, 2, 3, market, hits.data(), 0, 10), 1);
-    EXPECT_EQ(hits[0].row, 5);
+    EXPECT_EQ(hits[0].row, 3);
     EXPECT_EQ(SearchPageText("600000|x\r\n", 10, 4, "g", items, 2, 7, market, hits.data(), 0, 10), 0);
+    // A line longer than the grid reads ends the page there, as it does in the grid.
+    const std::string longLine = std::string(kPage).substr(0, 50) + std::string(1100, 'x') + "\r\n" +
+                                 std::string(kPage).substr(50);
+    EXPECT_EQ(SearchPageText(longLine.c_str(), longLine.size(), 4, "g", items, 2, 7, market, hits.data(), 0, 10), 0);
 }
 
 TEST(StockBlocksSearch, LongNamesAreCutAtAWholeCharacter)
