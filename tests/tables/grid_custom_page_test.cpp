@@ -258,3 +258,24 @@ TEST_F(GridCustomPageTest, StatisticsRowsCountThePagesNumberColumns)
     world->Pump();
     EXPECT_TRUE(CaptureWindow(world->frame->m_hWnd, "custom_page_statistics"));
 }
+
+TEST_F(GridCustomPageTest, TheBlockDialogsJumpOpensThePageAtItsRow)
+{
+    // Page 1, section 1, row 2 (the block dialog's numbering, the grid's own): the page shows with that
+    // row current.
+    ::SendMessageA(view->m_hWnd, UM_WIZARD_JUMP, static_cast<WPARAM>(-3),
+                   static_cast<LPARAM>((1LL * 64 + 1) * 2097152 + 2));
+    world->Pump();
+    int type = 0, sub = 0;
+    Unit().GetType(&type, &sub);
+    EXPECT_EQ(type, 101);
+    EXPECT_EQ(sub, 1);
+    ASSERT_TRUE(Unit().PageLoaded());
+    EXPECT_EQ(Unit().CurrentRow(), 1);
+    EXPECT_EQ(Unit().Item(1), sz->index);
+    // A key beyond the page types changes nothing.
+    ::SendMessageA(view->m_hWnd, UM_WIZARD_JUMP, static_cast<WPARAM>(-3),
+                   static_cast<LPARAM>((200LL * 64) * 2097152 + 1));
+    Unit().GetType(&type, &sub);
+    EXPECT_EQ(type, 101);
+}
