@@ -18,6 +18,7 @@ void CGridStatistics::Reset()
 {
     for (int i = 0; i < kColumnIdRoom; ++i) {
         m_weighted[i] = m_sum[i] = m_squares[i] = m_count[i] = 0;
+        m_values[i] = 0;
         m_max[i] = kMaxStart;
         m_min[i] = kMinStart;
     }
@@ -46,6 +47,7 @@ void CGridStatistics::AddRow(float weight, bool traded)
 void CGridStatistics::AddValue(int id, float value, float weight)
 {
     const int i = Slot(id);
+    ++m_values[i];
     m_weighted[i] += value * weight;
     m_sum[i] += value;
     if (value > m_max[i])

@@ -36,6 +36,8 @@ public:
     float Value(int kind, int id) const;
 
     float Mean(int id) const { return m_weighted[Slot(id)]; }
+    // Whether the first pass counted any value of the column (an empty column shows blank rows).
+    bool HasValues(int id) const { return m_values[Slot(id)] > 0; }
 
 private:
     static int Slot(int id) { return id >= 0 && id < kColumnIdRoom ? id : 0; }
@@ -45,6 +47,7 @@ private:
     float m_min[kColumnIdRoom];
     float m_squares[kColumnIdRoom];
     float m_count[kColumnIdRoom];
+    int m_values[kColumnIdRoom];
     float m_allWeight = 0;     // W: every row
     float m_tradedWeight = 0;  // Wt: rows whose stock traded
 };

@@ -8,7 +8,6 @@
 
 #include "tables/custom_page.h"
 
-SortIndicatorList TheSortIndicators;
 
 namespace {
 

@@ -17,13 +17,14 @@
 #include "libs/ZCalc/calc_records.h"
 #include "tables/period_figures.h"
 #include "tables/report_figures.h"
+#include "tables/sort_indicators.h"
 
 constexpr float kHisBlank = 7654322.0f;
 constexpr int kHisDayFigures = 8;        // change, open, high, low, close, volume, amount, turnover
 constexpr int kHisOutputColumns = 24;    // at most this many indicator output columns
 constexpr int kHisFigureCount = kHisDayFigures + kHisOutputColumns;
 constexpr int kHisTitleBytes = 19;       // a column title is cut to this many bytes at a whole character
-constexpr int kMaxSortIndicators = 4;
+constexpr int kMaxSortIndicators = static_cast<int>(sizeof(SortIndicatorSet::slots) / sizeof(SortIndicator));
 
 enum HisFigure { HF_CHANGE = 0, HF_OPEN, HF_HIGH, HF_LOW, HF_CLOSE, HF_VOLUME, HF_AMOUNT, HF_TURNOVER };
 
@@ -43,19 +44,6 @@ float HisOutputValue(const float* line, int length, int at);
 // the step would leave it (first day and previous, last day and next).
 int StepTradingDay(const BARRECORD* calendar, int count, int date, int direction);
 
-// --- Sort indicators: up to four formulas of kind 0, kept process-wide (the indicator-sort dialog edits
-// them). `params` are the day-bar parameter values shown in the title line. ---
-struct SortIndicator {
-    int index = -1;
-    int period = 4;
-    int params[6] = {};
-};
-struct SortIndicatorList {
-    SortIndicator slots[kMaxSortIndicators];
-    int count = 1;    // slots in use, 1-4
-    int edited = 0;   // the slot the dialog edits
-};
-extern SortIndicatorList TheSortIndicators;
 
 // The day-bar parameter values of a formula record (period code 4), truncated.
 void DayBarParams(const tag_INDEXINFO& record, int out[6]);

@@ -93,7 +93,7 @@ CHisQuoteReportUnit::CHisQuoteReportUnit(CalcInterface* calc) : CReportGridUnit(
     descending = 1;
     // A new report starts with one indicator: the one remembered by name, else the default formula.
     TheSortIndicators.count = 1;
-    TheSortIndicators.edited = 0;
+    TheSortIndicators.editedIndicator = 0;
     SortIndicator& first = TheSortIndicators.slots[0];
     first = SortIndicator();
     first.index = DefaultIndicator;

@@ -275,7 +275,7 @@ bool CHisView::RunReportCommand(int id)
         const int slot = id == HC_ADD_INDICATOR ? TheSortIndicators.count : TheSortIndicators.count - 1;
         if (slot < 0 || slot >= kMaxSortIndicators || !TheHisViewServices.editIndicator)
             return true;
-        TheSortIndicators.edited = slot;
+        TheSortIndicators.editedIndicator = slot;
         if (TheHisViewServices.editIndicator(this, slot)) {
             if (id == HC_ADD_INDICATOR)
                 ++TheSortIndicators.count;
@@ -286,7 +286,7 @@ bool CHisView::RunReportCommand(int id)
     case HC_DELETE_INDICATOR:
         if (TheSortIndicators.count > 1) {
             --TheSortIndicators.count;
-            TheSortIndicators.edited = TheSortIndicators.count - 1;
+            TheSortIndicators.editedIndicator = TheSortIndicators.count - 1;
             history->Rebuild();
         }
         return true;

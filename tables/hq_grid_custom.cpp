@@ -1,6 +1,7 @@
 // CHqGridUnit: custom quote pages. Loading a section of the page file into the grid's columns and
 // rows, the captions, widths, cells and sort keys of the page columns, and the page's information text.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -139,6 +140,38 @@ bool CHqGridUnit::PageCell(int id, int rowKey, int decimals, float& value, std::
     if (!column)
         return false;
     return customPage.EvalExpressionColumn(column->source, row, CGridPageContext(Context()), decimals, value, text);
+}
+
+int CHqGridUnit::PageRowStock(int rowKey) const
+{
+    if (rowKey >= 0)
+        return rowKey;
+    return customPage.RowStockIndex(customPage.RowForKey(rowKey), CGridPageContext(Context()));
+}
+
+bool CHqGridUnit::PageStatValue(int id, int rowKey, float& value) const
+{
+    const CustomColumn* column = PageColumn(id);
+    if (!column || (column->format != 1 && column->format != 2))
+        return false;   // text columns are not counted
+    std::string text;
+    // An expression that cannot be computed ("error") is no value, not a zero.
+    if (!PageCell(id, rowKey, 2, value, text))
+        return false;
+    return CGridStatistics::Accumulates(id, value, text.c_str());
+}
+
+std::string CHqGridUnit::PageStatText(int id, float value) const
+{
+    const CustomColumn* column = PageColumn(id);
+    char text[64] = "";
+    if (!column || !stats.HasValues(id))
+        return text;
+    if (column->format == 1)
+        std::snprintf(text, sizeof text, "%14.2f", static_cast<double>(value));
+    else if (column->format == 2)
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(std::fmax(-2e9, std::fmin(2e9, value))));
+    return text;
 }
 
 void CHqGridUnit::DrawPageCell(HDC dc, int screenRow, int position, int id, int rowKey)

@@ -435,17 +435,24 @@ void CHqGridUnit::ComputeStatistics()
     const CellContext context = Context();
     auto shownColumn = [&](int c) { return c < frozenColumns ? c : firstColumn + c; };
     const int columns = frozenColumns + drawnColumns;
+    const bool page = IsPage(gridType) && pageLoaded;
     auto forEachCell = [&](auto&& visit) {
         for (int r = 0; r < rowCount; ++r) {
             const STOCKRECORD* s;
             QUOTERECORD q;
             DSQUOTEEXT e;
-            LoadStockQuote(items[r], &s, &q, &e);
+            LoadStockQuote(page ? PageRowStock(items[r]) : items[r], &s, &q, &e);
             if (!s)
                 continue;
             visit(*s, q, e, true);
             for (int c = 0; c < columns; ++c) {
                 const int id = ColumnIdAt(shownColumn(c));
+                float pageValue = 0;
+                if (page && id >= kFirstCustomColumn) {
+                    if (PageStatValue(id, items[r], pageValue))
+                        visit(*s, q, e, false, id, pageValue);
+                    continue;
+                }
                 if (id < 0 || id >= kColumnIds)
                     continue;
                 CellFormat format;
@@ -499,6 +506,13 @@ void CHqGridUnit::DrawStatRow(HDC dc, int kind, int shownRow)
         if (id < 0)
             continue;
         const float v = stats.Value(kind, id);
+        if (id >= kFirstCustomColumn) {
+            const std::string cell = PageStatText(id, v);
+            const size_t start = cell.find_first_not_of(' ');
+            if (start != std::string::npos)
+                DrawCellText(dc, shownRow, p, 0, cell.c_str() + start, Scheme(CS_LEVEL), 0, 0, 0);
+            continue;
+        }
         const float last = stats.Value(kind, 6);
         char text[64] = "";
         COLORREF colour = Scheme(CS_TEXT);

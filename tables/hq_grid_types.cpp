@@ -483,19 +483,35 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         firstColumn = firstRow = currentRow = 0;
         const int kind = static_cast<int>(wParam);
         const int value = static_cast<int>(lParam);
-        if (kind == -3)
-            return 0;   // custom-page rows come with the custom pages
+        const int perPageRows =
+            rowHeight > 0 ? std::max<int>((drawRect.bottom - drawRect.top - headerHeight) / rowHeight, 1) : 1;
+        if (kind == -3) {
+            // A custom-page row (the block dialog's jump): (page x 64 + section) x 2^21 + row number,
+            // kept whole in 64 bits.
+            const int64_t key = static_cast<int64_t>(lParam);
+            const int64_t page = key >> 27;
+            if (key < 0 || page > GT_LAST_PAGE - GT_FIRST_PAGE)
+                return 0;
+            SetGridTypeAndSort(static_cast<int>((key >> 21) & 63), GT_FIRST_PAGE + static_cast<int>(page), 0, 0, 0);
+            const int row = static_cast<int>(key & 0x1FFFFF) - 1;
+            if (row >= 0 && row < rowCount) {
+                currentRow = row;
+                firstRow = row / perPageRows * perPageRows;
+            }
+            Repaint(1);
+            vScroll.SetPos(currentRow, TRUE);
+            return 0;
+        }
         if (kind == -1)
             SetGridTypeAndSort(-1, GT_CONDITION, 0, 0, 0);
         else if (kind == -2)
             SetGridTypeAndSort(-1, GT_SELF, 0, 0, 0);
         else
             SetGridTypeAndSort(kind, GT_BLOCK, 0, 0, 0);
-        const int perPage = rowHeight > 0 ? std::max<int>((drawRect.bottom - drawRect.top - headerHeight) / rowHeight, 1) : 1;
         for (int r = 0; r < rowCount; ++r)
             if (items[r] == value) {
                 currentRow = r;
-                firstRow = r / perPage * perPage;
+                firstRow = r / perPageRows * perPageRows;
                 break;
             }
         Repaint(1);

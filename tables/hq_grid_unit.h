@@ -131,6 +131,8 @@ public:
     bool StatisticsShown(int kind) const { return kind >= 0 && kind < kStatKinds && statKinds[kind] != 0; }
     int StatisticsRows() const;
     float StatisticsValue(int kind, int id) const { return stats.Value(kind, id); }
+    // Whether any value of the column was counted (a column without one shows blank statistics cells).
+    bool StatisticsCounted(int id) const { return stats.HasValues(id); }
     void OpenCurrent();
     // The batch dialog over the stocks of the page; the list is loaded again when it removed stocks.
     void BatchOperatePage();
@@ -201,6 +203,12 @@ protected:
     std::string PageColumnTitle(int id) const;
     bool PageCell(int id, int rowKey, int decimals, float& value, std::string& text) const;
     void DrawPageCell(HDC dc, int screenRow, int position, int id, int rowKey);
+    // The stock of a page row key (a second line of a stock has a negative key of its own).
+    int PageRowStock(int rowKey) const;
+    // A page column's value for the statistics rows: number columns ("F", "D") whose cell holds a value.
+    bool PageStatValue(int id, int rowKey, float& value) const;
+    // The statistics cell of a page column: "%14.2f" for "F", the whole number for "D", else empty.
+    std::string PageStatText(int id, float value) const;
     void SortPageRows();
     CCustomPage customPage;
     ICustomPageHost* pageHost = nullptr;

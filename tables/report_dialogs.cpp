@@ -11,6 +11,7 @@
 #include "core/message_box.h"
 #include "res/report_dialogs_res.h"
 #include "tables/interval_stats.h"
+#include "tables/report_dialog_tools.h"
 #include "tables/report_figures.h"
 #include "tables/strength_report.h"
 
@@ -19,48 +20,6 @@ namespace {
 int YmdOf(const SYSTEMTIME& t)
 {
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
-}
-
-SYSTEMTIME TimeOf(int ymd)
-{
-    SYSTEMTIME t = {};
-    t.wYear = static_cast<WORD>(ymd / 10000);
-    t.wMonth = static_cast<WORD>(ymd / 100 % 100);
-    t.wDay = static_cast<WORD>(ymd % 100);
-    t.wHour = 12;
-    return t;
-}
-
-// From 10,000 days ago to today.
-void RangePicker(HWND picker)
-{
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER t;
-    t.LowPart = now.dwLowDateTime;
-    t.HighPart = now.dwHighDateTime;
-    ULARGE_INTEGER early;
-    early.QuadPart = t.QuadPart - 10000ull * 24 * 3600 * 10000000ull;
-    SYSTEMTIME range[2];
-    FILETIME utc{early.LowPart, early.HighPart}, local;
-    FileTimeToLocalFileTime(&utc, &local);
-    FileTimeToSystemTime(&local, &range[0]);
-    GetLocalTime(&range[1]);
-    SendMessageA(picker, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-}
-
-int PickerDate(HWND picker)
-{
-    SYSTEMTIME t = {};
-    return SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) == GDT_VALID ? YmdOf(t) : 0;
-}
-
-void SetPickerDate(HWND picker, int ymd)
-{
-    if (ymd <= 0)
-        return;
-    SYSTEMTIME t = TimeOf(ymd);
-    SendMessageA(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t));
 }
 
 }  // namespace
@@ -81,24 +40,24 @@ BOOL CSelectDateDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     HWND start = ::GetDlgItem(m_hWnd, IDC_DATE_START), end = ::GetDlgItem(m_hWnd, IDC_DATE_END);
-    RangePicker(start);
-    RangePicker(end);
+    RangeReportPicker(start);
+    RangeReportPicker(end);
     if (m_singleDay) {
         ::ShowWindow(end, SW_HIDE);
         ::ShowWindow(::GetDlgItem(m_hWnd, IDC_DATE_BAR), SW_HIDE);
         ::SetWindowTextA(m_hWnd, "选择交易日");
         m_end = TodayYmd();
     }
-    SetPickerDate(start, m_start);
-    SetPickerDate(end, m_end);
+    SetReportPickerDate(start, m_start);
+    SetReportPickerDate(end, m_end);
     return TRUE;
 }
 
 bool CSelectDateDlg::Accept()
 {
     const int today = TodayYmd();
-    const int start = PickerDate(::GetDlgItem(m_hWnd, IDC_DATE_START));
-    const int end = m_singleDay ? today : PickerDate(::GetDlgItem(m_hWnd, IDC_DATE_END));
+    const int start = ReportPickerDate(::GetDlgItem(m_hWnd, IDC_DATE_START));
+    const int end = m_singleDay ? today : ReportPickerDate(::GetDlgItem(m_hWnd, IDC_DATE_END));
     if (!ValidReportDates(start, end, today)) {
         ShowMessageBox(m_hWnd, "日期输入不合法!", MBX_EXCLAMATION);
         return false;

@@ -404,6 +404,12 @@ TEST(Statistics, MeanSumExtremesAndVariance)
     EXPECT_FALSE(CGridStatistics::Accumulates(6, kNoValue, "x"));
     EXPECT_FALSE(CGridStatistics::Accumulates(6, 0, "---- "));
     EXPECT_EQ(std::string(StatKindName(4)), "方差");
+    // Columns that counted a value, and one that did not (its rows are blank).
+    EXPECT_TRUE(stats.HasValues(6));
+    EXPECT_TRUE(stats.HasValues(2));
+    EXPECT_FALSE(stats.HasValues(112));
+    stats.Reset();
+    EXPECT_FALSE(stats.HasValues(6));
 }
 
 TEST(QuoteTabList, AddRemoveAndMove)

@@ -3,6 +3,7 @@
 // information text.
 #include "tests/tables/grid_world.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "tables/hq_grid_custom.h"
 #include "tests/app/window_capture.h"
 #include "tests/core/tea_sender.h"
+#include "tables/grid_options.h"
+#include "tests/harness/scoped_value.h"
 #include "tests/harness/test_files.h"
 
 namespace {
@@ -217,4 +220,62 @@ TEST_F(GridCustomPageTest, RightsUpdateAndMissingFilesStopTheLoad)
 
     Unit().SetMainWindow(nullptr);
     DestroyWindow(main);
+}
+
+TEST_F(GridCustomPageTest, StatisticsRowsCountThePagesNumberColumns)
+{
+    // Two lines for one stock keep both rows; a text column and an expression that cannot be computed
+    // add nothing (the latter shows blank rows, not zeros).
+    WriteText(UserPath("cloud03.dat"),
+              "#$#\n#$#\r\n$ZQDM&&T&6|$ZQJC&&T&8|PE&市盈&F&6|^PE*2&双倍&F&8|NOTE&注&T&6|^PE/(PE-PE)&坏&F&6\r\n" +
+                  std::string(sh->code) + "|x|12.5||甲|\r\n" + std::string(sz->code) + "|y|40||乙|\r\n" +
+                  std::string(sh->code) + "|x|7.5||丙|\r\n");
+    const ScopedValue<int16_t> keepWeighting(TheGridOptions.statWeighting, static_cast<int16_t>(STATW_EQUAL));
+    for (int kind = 0; kind < 4; ++kind)
+        Unit().ToggleStatistics(kind);
+    ShowPage();
+    ASSERT_EQ(Unit().RowCount(), 3);
+    ASSERT_EQ(Unit().ColumnIdAt(2), 112);
+    ASSERT_EQ(Unit().ColumnIdAt(5), 225);
+    // Straight from the three rows: 12.5, 40 and 7.5, doubled in the expression column.
+    const double pe[3] = {12.5, 40, 7.5};
+    double sum = 0, high = pe[0], low = pe[0];
+    for (double v : pe) {
+        sum += v;
+        high = std::max(high, v);
+        low = std::min(low, v);
+    }
+    EXPECT_FLOAT_EQ(Unit().StatisticsValue(0, 112), static_cast<float>(sum / 3));
+    EXPECT_FLOAT_EQ(Unit().StatisticsValue(1, 112), static_cast<float>(sum));
+    EXPECT_FLOAT_EQ(Unit().StatisticsValue(2, 112), static_cast<float>(high));
+    EXPECT_FLOAT_EQ(Unit().StatisticsValue(3, 112), static_cast<float>(low));
+    EXPECT_FLOAT_EQ(Unit().StatisticsValue(0, 223), static_cast<float>(2 * sum / 3));
+    EXPECT_FLOAT_EQ(Unit().StatisticsValue(1, 223), static_cast<float>(2 * sum));
+    EXPECT_TRUE(Unit().StatisticsCounted(112));
+    EXPECT_TRUE(Unit().StatisticsCounted(223));
+    EXPECT_FALSE(Unit().StatisticsCounted(114));   // text
+    EXPECT_FALSE(Unit().StatisticsCounted(225));   // "error" in every row: blank, not 0.00
+    world->Pump();
+    EXPECT_TRUE(CaptureWindow(world->frame->m_hWnd, "custom_page_statistics"));
+}
+
+TEST_F(GridCustomPageTest, TheBlockDialogsJumpOpensThePageAtItsRow)
+{
+    // Page 1, section 1, row 2 (the block dialog's numbering, the grid's own): the page shows with that
+    // row current.
+    ::SendMessageA(view->m_hWnd, UM_WIZARD_JUMP, static_cast<WPARAM>(-3),
+                   static_cast<LPARAM>((1LL * 64 + 1) * 2097152 + 2));
+    world->Pump();
+    int type = 0, sub = 0;
+    Unit().GetType(&type, &sub);
+    EXPECT_EQ(type, 101);
+    EXPECT_EQ(sub, 1);
+    ASSERT_TRUE(Unit().PageLoaded());
+    EXPECT_EQ(Unit().CurrentRow(), 1);
+    EXPECT_EQ(Unit().Item(1), sz->index);
+    // A key beyond the page types changes nothing.
+    ::SendMessageA(view->m_hWnd, UM_WIZARD_JUMP, static_cast<WPARAM>(-3),
+                   static_cast<LPARAM>((200LL * 64) * 2097152 + 1));
+    Unit().GetType(&type, &sub);
+    EXPECT_EQ(type, 101);
 }

@@ -225,7 +225,7 @@ protected:
     ScopedText<sizeof(DataFolder)> keepData{DataFolder};
     ScopedValue<CStockDataMgr*> keepTable = KeepValue(g_StockData);
     ScopedValue<int> keepToday = KeepValue(TodayDate);
-    ScopedValue<SortIndicatorList> keepIndicators = KeepValue(TheSortIndicators);
+    ScopedValue<SortIndicatorSet> keepIndicators = KeepValue(TheSortIndicators);
     ScopedValue<HisQuoteSettings> keepSettings = KeepValue(TheHisQuoteSettings);
     ShellAnswers answers;
     std::vector<std::string> told;
@@ -639,7 +639,7 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     DestroyMenu(menu);
     view->SendMessage(WM_COMMAND, HC_DELETE_INDICATOR, 0);
     EXPECT_EQ(TheSortIndicators.count, 3);
-    EXPECT_EQ(TheSortIndicators.edited, 2);
+    EXPECT_EQ(TheSortIndicators.editedIndicator, 2);
     EXPECT_EQ(view->History().OutputColumnCount(), 4 + 2 * 2);
 
     // Marks on the current stock, with their check marks.

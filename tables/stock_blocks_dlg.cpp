@@ -1,0 +1,205 @@
+// The block-membership dialog: lists, the custom-page search, the jump to the grid and the link option.
+#include "tables/stock_blocks_dlg.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/stock_table.h"
+#include "framework/view.h"
+#include "res/report_dialogs_res.h"
+#include "tables/custom_page.h"
+#include "tables/custom_page_file.h"
+#include "tables/grid_columns.h"
+#include "tables/report_dialog_tools.h"
+
+namespace {
+
+constexpr UINT_PTR kFollowTimer = 256;
+
+// The market as the page search sees it: stocks of the two exchanges by code, and the "$" names.
+class CPageSearchContext : public ICustomPageContext {
+public:
+    int LookupColumnName(const std::string& name, std::string& title) const override
+    {
+        return ::LookupColumnName(name.c_str(), &title);
+    }
+    int FindStock(const std::string& code, int& market) const override
+    {
+        STOCKRECORD* record = g_StockData ? g_StockData->FindStockRecord(code.c_str()) : nullptr;
+        if (!record)
+            return -1;
+        market = record->market;
+        return StockIndex(market, record->code);
+    }
+    int StockIndex(int market, const std::string& code) const override
+    {
+        if (!g_StockData || (market != 0 && market != 1))
+            return -1;
+        const uint16_t index = g_StockData->GetStockIndex(code.c_str(), market);
+        return index == NO_STOCK ? -1 : index;
+    }
+    bool RawValue(int, int, double&) const override { return false; }
+};
+
+}  // namespace
+
+int CStockBlocksDlg::RememberedFollow = 1;
+
+CStockBlocksDlg::CStockBlocksDlg(IReportDialogHost& dialogHost, CWnd* parent)
+    : CDialog(IDD_STOCK_BLOCKS, parent), blockEntries(kMaxBlockEntries), pageHits(kMaxPageHits), host(dialogHost)
+{
+}
+
+CStockBlocksDlg::~CStockBlocksDlg()
+{
+    if (images)
+        ImageList_Destroy(images);
+}
+
+BOOL CStockBlocksDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const int icons[2] = {IDI_BLOCK_IMAGE, IDI_PAGE_IMAGE};
+    const COLORREF colours[2] = {RGB(220, 120, 0), RGB(0, 110, 200)};
+    images = MakeRowImages(icons, colours, 2);
+    for (HWND list : {BlockList(), PageList()}) {
+        ::SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+        ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    }
+    AddListColumn(BlockList(), 0, "板块名称", 110);
+    AddListColumn(BlockList(), 1, "板块类别", 70);
+    AddListColumn(BlockList(), 2, "股票数", 50, LVCFMT_CENTER);
+    AddListColumn(PageList(), 0, "报表名称", 180);
+    AddListColumn(PageList(), 1, "所在行", 50, LVCFMT_CENTER);
+    followStock = RememberedFollow;
+    if (stock >= 0)
+        ::SendMessageA(m_hWnd, kShowStockBlocks, static_cast<WPARAM>(stock), 0);
+    ::SetTimer(m_hWnd, kFollowTimer, 500, nullptr);
+    ::CheckDlgButton(m_hWnd, IDC_BLOCK_FOLLOW, followStock ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+}
+
+LRESULT CStockBlocksDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kShowStockBlocks) {
+        ShowBlocksOfStock(static_cast<int>(wParam));
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kFollowTimer) {
+        FollowActiveStock();
+        return 0;
+    }
+    if (message == WM_DESTROY)
+        ::KillTimer(m_hWnd, kFollowTimer);
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CStockBlocksDlg::FollowActiveStock()
+{
+    if (::IsDlgButtonChecked(m_hWnd, IDC_BLOCK_FOLLOW) != BST_CHECKED)
+        return;
+    const int s = host.ActiveStockIndex();
+    if (s != -1 && s != stock) {
+        stock = s;
+        ::SendMessageA(m_hWnd, kShowStockBlocks, static_cast<WPARAM>(s), 0);
+    }
+}
+
+void CStockBlocksDlg::ShowBlocksOfStock(int stockIndex)
+{
+    stock = stockIndex;
+    if (stockIndex < 0)
+        return;
+    STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    char caption[96];
+    std::snprintf(caption, sizeof caption, "%s(%s)所属板块", record ? record->name : "", record ? record->code : "");
+    ::SetWindowTextA(m_hWnd, caption);
+    CollectBlocks();
+    HWND blocks = BlockList(), pages = PageList();
+    ::SendMessageA(blocks, LVM_DELETEALLITEMS, 0, 0);
+    ::SendMessageA(pages, LVM_DELETEALLITEMS, 0, 0);
+    for (int i = 0; i < blockCount; ++i) {
+        const BlockEntry& e = blockEntries[static_cast<size_t>(i)];
+        const int row = AddListRow(blocks, e.name, 0);
+        SetListText(blocks, row, 1, BlockKindText(e.subIndex));
+        SetListText(blocks, row, 2, std::to_string(e.stockCount).c_str());
+    }
+    for (int i = 0; i < pageHitCount; ++i) {
+        const PageHit& hit = pageHits[static_cast<size_t>(i)];
+        const int row = AddListRow(pages, hit.sectionName, 1);
+        SetListText(pages, row, 1, std::to_string(hit.row).c_str());
+    }
+}
+
+void CStockBlocksDlg::CollectBlocks()
+{
+    blockCount = CollectStockBlocks(stock, blockEntries.data(), kMaxBlockEntries);
+    pageHitCount = 0;
+    const std::vector<PageGroupInfo> groups = host.PageGroups();
+    for (size_t g = 0; g < groups.size(); ++g)
+        SearchPageGroup(static_cast<int>(g), groups[g]);
+}
+
+void CStockBlocksDlg::SearchPageGroup(int group, const PageGroupInfo& info)
+{
+    if (info.hasChildren || pageHitCount >= kMaxPageHits)
+        return;
+    if (!host.PageRightsGranted())
+        return;
+    if (host.PageDataUpdatePending())
+        host.UpdatePageData();
+    std::vector<char> text;
+    if (ReadCustomPageFile(CustomPagePath(UserFolder, info.fileNumber, "dat"), info.enciphered, text) != CPR_OK)
+        return;
+    pageHitCount = SearchPageText(text.data(), text.size(), group, info.name, info.itemNames.data(),
+                                  static_cast<int>(info.itemNames.size()), stock, CPageSearchContext(),
+                                  pageHits.data(), pageHitCount, kMaxPageHits);
+}
+
+void CStockBlocksDlg::OnOK()
+{
+    HWND focus = ::GetFocus();
+    if (focus == BlockList()) {
+        const int row = SelectedListRow(focus);
+        if (row < 0 || row >= blockCount)
+            return;
+        selectedBlock = row;
+        if (CView* grid = host.FindOpenView("Grid"))
+            ::SendMessageA(grid->m_hWnd, kGridJumpMessage,
+                           static_cast<WPARAM>(blockEntries[static_cast<size_t>(row)].subIndex),
+                           static_cast<LPARAM>(stock));
+    } else if (focus == PageList()) {
+        const int row = SelectedListRow(focus);
+        if (row < 0 || row >= pageHitCount)
+            return;
+        selectedPage = row;
+        const PageHit& hit = pageHits[static_cast<size_t>(row)];
+        if (CView* grid = host.FindOpenView("Grid"))
+            ::SendMessageA(grid->m_hWnd, kGridJumpMessage, static_cast<WPARAM>(-3),
+                           static_cast<LPARAM>(PageHitJumpKey(hit.group, hit.section, hit.row)));
+    } else {
+        return;
+    }
+    if (HWND main = host.MainWindow())
+        ::SetFocus(main);
+}
+
+void CStockBlocksDlg::OnCancel()
+{
+    RememberedFollow = ::IsDlgButtonChecked(m_hWnd, IDC_BLOCK_FOLLOW) == BST_CHECKED ? 1 : 0;
+    followStock = RememberedFollow;
+    host.CloseToolWindow(this);
+}
+
+CStockBlocksDlg* OpenStockBlocksDlg(CWnd* frame, IReportDialogHost& host, int stockIndex)
+{
+    CStockBlocksDlg* dialog = new CStockBlocksDlg(host, frame);
+    dialog->stock = stockIndex;
+    if (!dialog->Create(IDD_STOCK_BLOCKS, frame)) {
+        delete dialog;
+        return nullptr;
+    }
+    ::ShowWindow(dialog->m_hWnd, SW_SHOW);
+    return dialog;
+}
