@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/main_frame.h"
+#include "app/report_host.h"
 #include "app/view_helpers.h"
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
@@ -90,7 +91,11 @@ LRESULT CPendingToolWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 // ----- FrameCommands -----
 
-FrameCommands::FrameCommands(CMainFrame& frame) : m_frame(frame), m_dispatcher(*this), m_wizard(m_dispatcher, *this) {}
+FrameCommands::FrameCommands(CMainFrame& frame)
+    : m_frame(frame), m_dispatcher(*this), m_wizard(m_dispatcher, *this),
+      m_reportHost(std::make_unique<CShellReportHost>(frame, *this))
+{
+}
 
 FrameCommands::~FrameCommands()
 {

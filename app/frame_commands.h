@@ -23,6 +23,7 @@
 #include "framework/framework.h"
 
 class CMainFrame;
+class CShellReportHost;
 
 // UM_SHELL_REQUEST: other windows and the outside libraries ask the frame for a view, a grid or
 // composite command, an information page or an account action. wParam = the kind 0-6, lParam = its
@@ -95,6 +96,8 @@ public:
     // is none of them (the message is then a real middle-button press and goes on to the default).
     bool CloseToolWindow(HWND window);
     CWnd* ToolWindow(int slot) const { return slot >= 0 && slot < TW_COUNT ? m_tools[slot] : nullptr; }
+    // What the report dialogs need of the frame.
+    CShellReportHost& ReportHost() { return *m_reportHost; }
     // Menu completion before a popup opens (layouts, modules, accounts, extended markets, help, stock
     // web pages).
     void CompleteMenu(HMENU popup, UINT index, bool systemMenu);
@@ -230,6 +233,7 @@ private:
     KeyWizardDispatch m_wizard;
     DispatchSwitches m_switches;
     CWnd* m_tools[TW_COUNT] = {};
+    std::unique_ptr<CShellReportHost> m_reportHost;
     int m_toolbarGroup = -1;
     bool m_financeBusy = false;
     bool m_dsPopupRemoved = false;

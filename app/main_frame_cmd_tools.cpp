@@ -9,6 +9,7 @@
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
+#include "app/report_host.h"
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -18,6 +19,8 @@
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "net/connect_cfg.h"
+#include "tables/period_rank_dlg.h"
+#include "tables/stock_blocks_dlg.h"
 
 namespace {
 
@@ -66,7 +69,7 @@ void FrameCommands::OnToolCommand(UINT id)
 {
     ShellState& state = TheApp().State();
     switch (id) {
-    case 33061: NotAvailable("阶段排行"); return;
+    case 33061: RunPeriodRankDlg(&m_frame, *m_reportHost); return;
     case 34039: NotAvailable("标记管理"); return;
     case 1775: NotAvailable("江恩正方"); return;
     case 33031: {
@@ -162,9 +165,18 @@ void FrameCommands::OnDataCommand(UINT id)
 
 void FrameCommands::OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool blocks = message == kUmStockBlocksWindow;
-    CPendingToolWindow* window = OpenToolWindow(blocks ? TW_STOCK_BLOCKS : TW_RATING, blocks ? "所属板块" : "机构评测");
-    if (window)
+    if (message == kUmStockBlocksWindow) {
+        // The block-membership window is made once; later requests go to it unchanged.
+        if (CWnd* open = m_tools[TW_STOCK_BLOCKS]) {
+            if (::IsIconic(open->m_hWnd))
+                open->ShowWindow(SW_RESTORE);
+            open->SendMessage(message, wParam, lParam);
+        } else {
+            m_tools[TW_STOCK_BLOCKS] = OpenStockBlocksDlg(&m_frame, *m_reportHost, static_cast<int>(wParam));
+        }
+        return;
+    }
+    if (CPendingToolWindow* window = OpenToolWindow(TW_RATING, "机构评测"))
         window->SendMessage(message, wParam, lParam);
 }
 

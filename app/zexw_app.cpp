@@ -38,6 +38,7 @@
 #include "tables/grid_options.h"
 #include "tables/grid_view.h"
 #include "tables/his_view.h"
+#include "tables/indicator_sort_dlg.h"
 #include "ui/draw_tools.h"
 #include "ui/flat_look.h"
 #include "ui/menu_theme.h"
@@ -385,6 +386,15 @@ void CZexWApp::SetViewServices()
     TheHisQuoteSettings.adjust = user.hisViewTQ;
     TheHisViewServices.wizardSources = &m_wizardSources;
     TheHisViewServices.wizardShell = &frame->Commands().WizardShell();
+    // The indicator-sort dialog edits the slot the report view chose.
+    TheHisViewServices.editIndicator = [](CWnd* parent, int slot) {
+        CalcInterface* calc = GetCalcInterface();
+        if (!calc)
+            return false;
+        TheSortIndicators.editedIndicator = slot;
+        CIndexSortDlg dialog(*calc, TheSortIndicators, parent);
+        return dialog.DoModal() == IDOK && dialog.formulaInfo != nullptr;
+    };
 
     GridViewServices services;
     services.codec = m_codec.get();

@@ -310,6 +310,39 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+namespace {
+
+// The grid's commands that the frame's menus and toolbar carry: 所属板块, 批量操作, the quote/finance
+// switch, the category step, 自动换页, the open and block commands, the columns, the categories, the
+// ranking, paging, the statistics rows and their settings, the marks and the export.
+bool IsFrameGridCommand(UINT id)
+{
+    return id == 559 || id == 7010 || id == 33092 || id == 33066 || id == 115 || id == 33233 ||
+           (id >= 32792 && id <= 32797) || (id >= 32100 && id <= 32147) || (id >= 32845 && id <= 32862) ||
+           (id >= 31977 && id <= 32002) || id == 6001 || id == 6002 || (id >= 33644 && id <= 33649) ||
+           (id >= 33670 && id <= 33680);
+}
+
+}  // namespace
+
+BOOL CGridView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo)
+{
+    if (IsFrameGridCommand(id) && (code == FW_CN_COMMAND || code == FW_CN_UPDATE_COMMAND_UI)) {
+        if (handlerInfo) {
+            handlerInfo->target = this;
+            return TRUE;
+        }
+        if (code == FW_CN_UPDATE_COMMAND_UI) {
+            if (auto* ui = static_cast<CCmdUI*>(extra))
+                ui->Enable(TRUE);
+            return TRUE;
+        }
+        OnCommand(id, 0);
+        return TRUE;
+    }
+    return CView::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

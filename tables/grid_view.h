@@ -76,6 +76,8 @@ public:
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The grid's commands from the main menu and the toolbar reach it as those of its own menus do.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,7 +1,8 @@
 // The views of the document templates in the running client (offline, small fixture home): with a start
 // layout the first view is the custom-layout view on that layout; F6 opens the quote grid on the
 // self-selected stocks, F5 the composite view on the grid's stock, 强弱分析报表 the report view; each
-// frame's caption names what it shows, and Escape goes back through the views.
+// frame's caption names what it shows, and Escape goes back through the views. The grid's 所属板块 and the
+// menu's 阶段排行 open their windows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,40 @@ std::string Caption(HWND window)
 }
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
+
+// A dialog of the process whose caption ends with the text (the block window names the stock first).
+HWND WaitForDialogEndingWith(DWORD pid, const std::string& tail, DWORD milliseconds)
+{
+    struct Search {
+        DWORD pid;
+        const std::string* tail;
+        HWND found;
+    } search = {pid, &tail, nullptr};
+    const DWORD end = GetTickCount() + milliseconds;
+    do {
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                char cls[16] = "";
+                GetClassNameA(window, cls, sizeof cls);
+                const std::string caption = Caption(window);
+                if (owner == s->pid && std::string(cls) == "#32770" && IsWindowVisible(window) &&
+                    caption.size() >= s->tail->size() &&
+                    caption.compare(caption.size() - s->tail->size(), s->tail->size(), *s->tail) == 0) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(100);
+    } while (static_cast<int>(end - GetTickCount()) > 0);
+    return nullptr;
+}
 
 int ChildCount(HWND mdiClient)
 {
@@ -88,6 +123,24 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     const HWND grid = Active(mdi);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_grid"));
+
+    // 所属板块 of the grid's current stock: the frame's block-membership window, made once and closed
+    // through the frame.
+    PostMessageA(main, WM_COMMAND, 559, 0);
+    HWND blocks = WaitForDialogEndingWith(client.Id(), "所属板块", 20000);
+    ASSERT_NE(blocks, nullptr) << "no block-membership window";
+    PostMessageA(main, WM_COMMAND, 559, 0);
+    Sleep(500);
+    EXPECT_EQ(WaitForDialogEndingWith(client.Id(), "所属板块", 1000), blocks);
+    PostMessageA(blocks, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(blocks); }, 10000));
+    // 阶段排行: the period-ranking dialog; Cancel leaves the views as they are.
+    PostMessageA(main, WM_COMMAND, 33061, 0);
+    HWND ranking = WaitForProcessWindow(client.Id(), "#32770", 20000, "阶段排行");
+    ASSERT_NE(ranking, nullptr) << "no period-ranking dialog";
+    PostMessageA(ranking, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(ranking); }, 10000));
+    EXPECT_EQ(Active(mdi), grid);
 
     // F5: the composite view on the grid's current stock.
     PostMessageA(main, WM_KEYDOWN, VK_F5, 1);

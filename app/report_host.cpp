@@ -1,0 +1,82 @@
+#include <winsock2.h>
+#include <windows.h>
+
+#include "app/report_host.h"
+
+#include "app/frame_commands.h"
+#include "app/main_frame.h"
+#include "app/view_dispatch.h"
+#include "app/zexw_app.h"
+#include "core/market_helpers.h"
+#include "net/connect_cfg.h"
+#include "tables/his_quote_report.h"
+#include "ui/views_by_name.h"
+
+HWND CShellReportHost::MainWindow() { return m_frame.m_hWnd; }
+
+CView* CShellReportHost::FindOpenView(const char* name) { return m_commands.FindOpenView(name); }
+
+bool CShellReportHost::CloseView(const char* name)
+{
+    CView* view = m_commands.FindOpenView(name);
+    CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
+    if (!frame)
+        return false;
+    frame->SendMessage(WM_CLOSE, 0, 0);
+    return true;
+}
+
+CView* CShellReportHost::OpenNewView(const char* name) { return m_commands.OpenViewByTemplate(name); }
+
+bool CShellReportHost::ExactAdjust() { return TheHisQuoteSettings.adjust; }
+
+void CShellReportHost::SetExactAdjust(bool on)
+{
+    TheHisQuoteSettings.adjust = on;
+    TheApp().State().user.hisViewTQ = on;
+}
+
+int CShellReportHost::ActiveStockIndex() { return m_frame.GetActiveStockIndex(); }
+
+std::vector<PageGroupInfo> ShellPageGroups()
+{
+    std::vector<PageGroupInfo> groups;
+    const std::vector<GroupRecord>& records = TheApp().State().groups.records;
+    for (size_t i = 0; i < records.size(); ++i) {
+        PageGroupInfo info;
+        info.name = records[i].name;
+        info.hasChildren = !records[i].children.empty();
+        info.fileNumber = static_cast<int>(i);
+        info.enciphered = records[i].enciphered != 0;
+        info.itemNames = records[i].itemNames;
+        groups.push_back(std::move(info));
+    }
+    return groups;
+}
+
+std::vector<PageGroupInfo> CShellReportHost::PageGroups() { return ShellPageGroups(); }
+
+bool CShellReportHost::PageRightsGranted()
+{
+    return CheckTradeRights(nullptr, 0, false, TradeRightsSettings(), nullptr) != 0;
+}
+
+bool& PageDataUpdatedThisRun()
+{
+    static bool updated = false;
+    return updated;
+}
+
+bool CShellReportHost::PageDataUpdatePending() { return !PageDataUpdatedThisRun() && !ConnectCfg.debugMode; }
+
+void CShellReportHost::UpdatePageData()
+{
+    PageDataUpdatedThisRun() = true;
+    m_frame.SendMessage(WM_COMMAND, 33501, 0);
+}
+
+void CShellReportHost::CloseToolWindow(CWnd* window)
+{
+    if (window && window->m_hWnd)
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
+}
