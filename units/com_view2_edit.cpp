@@ -62,6 +62,7 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (OnLayoutCommand(id)) return TRUE;
+    if (RouteGridCommand(id)) return TRUE;
     LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(m_units.focus));
     switch (id) {
     case ID_DELETE_UNIT: {
@@ -156,6 +157,7 @@ void CComView2::DeleteFocusedUnit(bool confirmed) {
     if (!confirmed || shown < 2 || focus < 0) return;
     const int top = m_tree.CollapseUnit(m_tree.NodeOfSlot(focus));
     if (top < 0) return;
+    if (CUnitBase* grid = GridAt(focus)) m_grids->HideTabBar(*grid);
     m_units.slots[focus].hidden = true;
     m_units.slots[focus].rect = RECT{0, 0, 0, 0};
     m_units.slots[focus].unit->ProcessMsg(WM_SIZE, 0, 0);

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/blocks.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"
+#include "core/shell_host.h"
 #include "core/stock_table.h"
+#include "framework/frame.h"
 #include "framework/menu.h"
+#include "net/host_connection.h"
 #include "units/com_view2.h"
 #include "units/page_table.h"
 #include "units/stock_paging.h"
@@ -32,6 +36,20 @@ int CComView2::NextGroupStock(int stock, bool down) const {
     const int focus = m_units.focus;
     const int group = focus >= 0 ? m_units.slots[focus].group - 4 : -1;
     if (group < 0 || group > 3) return stock;
+    // The grid that drives the group pages through its rows; failing that, a grid of another group
+    // (a group-control one first).
+    int gridSlot = GridAt(m_controlOf[group]) != nullptr ? m_controlOf[group] : -1;
+    for (int pass = 0; pass < 2 && gridSlot < 0; ++pass)
+        for (int slot = 0; slot < m_units.count && gridSlot < 0; ++slot) {
+            if (m_units.slots[slot].group == group + 4 || !TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL | TU_LIST))
+                continue;
+            if (pass == 0 && !TestUnit(slot, TU_CONTROL)) continue;
+            if (GridAt(slot) != nullptr) gridSlot = slot;
+        }
+    if (gridSlot >= 0) {
+        const int next = NextRowStock(m_grids->Rows(*GridAt(gridSlot)), stock, down);
+        if (next >= 0) return next;
+    }
     CStockDataMgr& table = m_session.StockData();
     CStockPager pager;
     pager.SetTable(table.GetMarketStockCount(0) + table.GetMarketStockCount(1), table.GetExtCount());
@@ -64,6 +82,12 @@ void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags) {
     }
     if (focus < 0 || !TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) return;
     UnitSlot& s = m_units.slots[focus];
+    if (CUnitBase* grid = GridAt(focus)) {
+        // Grids page and move their mark themselves; "." only while the grid has room on the screen.
+        const bool period = key == VK_OEM_PERIOD || key == VK_DECIMAL;
+        if (!period || TestUnit(focus, TU_HAS_ROOM)) m_grids->KeyDown(*grid, static_cast<UINT>(key), LOWORD(flags), HIWORD(flags));
+        return;
+    }
     if (key == VK_PRIOR || key == VK_NEXT) {
         const int group = s.group - 4;
         if (PagesByStock(s.type) && group >= 0 && group <= 3) {
@@ -82,6 +106,10 @@ void CComView2::OnUnitKeyUp(WPARAM key, LPARAM flags) {
     const int focus = m_units.focus;
     if (focus < 0 || !TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) return;
     UnitSlot& s = m_units.slots[focus];
+    if (CUnitBase* grid = GridAt(focus)) {
+        m_grids->KeyUp(*grid, static_cast<UINT>(key), LOWORD(flags), HIWORD(flags));
+        return;
+    }
     if (key == VK_PRIOR || key == VK_NEXT) {
         const int group = s.group - 4;
         if (PagesByStock(s.type)) {
@@ -247,7 +275,49 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OpenLayout(static_cast<int>(wParam), lParam != 0);
         return 0;
     case UM_FUNC_CODE:
+        RouteGridMessage(message, wParam, lParam);
         OnViewFuncCode(static_cast<int>(wParam));
+        return 0;
+    case UM_GRID_SHOWLIST:
+    case UM_GRID_RANKING_MSG:
+    case UM_GRID_WIZARD:
+        RouteGridMessage(message, wParam, lParam);
+        return 0;
+    case UM_GRID_HSCROLL_MSG:
+    case UM_GRID_VSCROLL_MSG:
+        if (CUnitBase* grid = GridAt(static_cast<int>(lParam))) grid->ProcessMsg(message, wParam, lParam);
+        return 0;
+    case UM_TABS_CHANGED:
+        OnTabsChanged();
+        return 0;
+    case UM_GRIDNOTICE:
+        // The blocks changed: the grids read their lists again, once per change.
+        if (BlocksChangedFlag) {
+            BlocksChangedFlag = false;
+            for (int slot = 0; slot < m_units.count; ++slot)
+                if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
+        }
+        return 0;
+    case WM_TIMER: {
+        if (wParam == kGridScrollTimer) {
+            for (int slot = 0; slot < m_units.count; ++slot)
+                if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
+            return 0;
+        }
+        // The grids' refresh and page timers and the host's own timers, set on this window.
+        HostTimerState state;
+        CFrameWnd* frame = GetParentFrame();
+        state.active = frame == nullptr || frame->GetActiveView() == this;
+        state.skip = m_session.Shell().DownloadRunning();
+        state.online = m_codec != nullptr;
+        OnHostTimer(static_cast<UINT>(wParam), state);
+        return 0;
+    }
+    case UM_REQUESTTAG:
+        OnRequestTag(wParam);
+        return 0;
+    case UM_SERVER_ANSWER:
+        OnServerAnswer(static_cast<int>(wParam));
         return 0;
     case UM_GRID_REOPEN:
     case UM_GRID_REOPEN2:

@@ -29,7 +29,7 @@ void CComView2::OpenLayout(int position, bool force) {
     LookUpIndexes();
     if (m_tree.HasRoot()) SaveLayout(-1);
     DeleteAll();
-    ++m_requestTag;
+    NewRequestTag();
     m_editMode = true;
     m_units.focus = -1;
     m_layoutPos = position;
