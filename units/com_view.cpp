@@ -90,6 +90,13 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         OnKeyDown(static_cast<UINT>(wParam));
         return 0;
+    case WM_KEYUP:
+        OnKeyUp(static_cast<UINT>(wParam));
+        return 0;
+    case UM_REPLAYSTEP:
+        if (m_parts.page == 1 && m_units.slots[0].unit != nullptr)
+            return m_units.slots[0].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
     case WM_CHAR:
         SendAll(WM_CHAR, wParam, lParam);
         if (m_parts.page == 1 && (wParam == '/' || wParam == '*') && m_units.slots[0].unit != nullptr)
@@ -160,6 +167,10 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SendAll(message, wParam, lParam);
         return 0;
     default:
+        if (IsInfoMessage(message)) {
+            if (m_units.slots[0].unit != nullptr) m_units.slots[0].unit->ProcessMsg(message, wParam, lParam);
+            return 0;
+        }
         return CView::WindowProc(message, wParam, lParam);
     }
 }

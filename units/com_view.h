@@ -16,6 +16,8 @@
 #include "units/stock_paging.h"
 #include "units/unit_base.h"
 
+class CHostCodec;
+
 namespace units {
 
 // The user options the view reads (user.ini [Other]); the opener fills them.
@@ -48,6 +50,14 @@ enum ComViewCommand : unsigned {
     ID_EXTRA_TAB_FIRST = 23291,
     ID_HISTORY_BACK = 34019,
     ID_HISTORY_FORWARD = 34020,
+    ID_REPLAY = 33294,
+    ID_EXPORT = 33233,
+};
+
+// What the export dialog gives: the format (0 formatted text, 1 spreadsheet, 2 picture) and the path.
+struct ExportChoice {
+    int format = 0;
+    std::string path;
 };
 
 class CComView : public CView, public IUnitHost, public IComViewDropTarget {
@@ -88,6 +98,32 @@ public:
     bool OnEscape();
     int GetCurrentStock() const;
 
+    // ----- replay, export, the information library, timers and pushes (com_view_replay.cpp) -----
+    // The replay command on the intraday page: starts or stops the intraday chart's replay.
+    void ToggleReplay();
+    bool Replaying() const;
+    // The export command: the dialog, then the file; the user is told and may open it.
+    void ExportView();
+    // Writes the view in the chosen format; false (the user was told) when the page cannot give it.
+    bool ExportTo(const ExportChoice& choice);
+    void OnHostTimer(UINT id, const HostTimerState& state);
+    void SetAutoPaging(bool on) { m_autoPaging = on; }
+    bool AutoPaging() const { return m_autoPaging; }
+    void SetCodec(CHostCodec* codec) { m_codec = codec; }
+    // The stocks subscribed to pushes: the page's stocks, or the current stock with its warrant's share.
+    std::vector<short> PushStocks() const;
+    void RequestPushList();
+    // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.
+    void CycleSideTab(bool backwards);
+    // The program's dialogs (the replay dialog, the export dialog) and the shell's file opening; the
+    // defaults run nothing (export: false, as Cancel).
+    virtual void RunReplayDialog() {}
+    virtual void ReplayButtonsChanged(bool replaying) { (void)replaying; }
+    virtual bool AskExport(const std::string& stem, ExportChoice* choice);
+    virtual void OpenExportedFile(const std::string& path);
+    // A unit's text export: 1 written; the stand-in units write nothing (0).
+    virtual int ExportUnitText(CUnitBase& unit, const std::string& path) { (void)unit, (void)path; return 0; }
+
     int PageCodeValue() const { return m_pageCode; }
     const UnitTable& Units() const { return m_units; }
     int CurrentStock() const { return m_stock; }
@@ -117,6 +153,9 @@ private:
     void FillCells(int count);
     void SelectCell(int cell);
     void SendAll(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnKeyUp(UINT key);
+    // The registered messages of the information library, passed to unit 0.
+    bool IsInfoMessage(UINT message) const;
 
     CMarketSession& m_session;
     ComViewOptions m_options;
@@ -144,6 +183,8 @@ private:
     std::string m_title;
     CShapedTabBar m_sideTabs;
     CShapedTabBar m_extraTabs;
+    bool m_autoPaging = false;
+    CHostCodec* m_codec = nullptr;
     SideEdge m_edgeDrag = kNoEdge;
     int m_edgeX = 0;
 };

@@ -131,6 +131,10 @@ void CComView2::OnViewFuncCode(int code) {
     const bool focusedChart = s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED);
     if (code == 8) {
         if (focusedChart) s.unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
+    } else if (PeriodOfFuncCode(code) >= 0) {
+        // The unit-host view's period commands: the focused K-line chart changes its period.
+        if (s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL))
+            s.unit->ProcessMsg(UM_SETPERIOD, static_cast<WPARAM>(PeriodOfFuncCode(code)), 0);
     } else if (code >= 50000) {
         if (focusedChart) s.unit->ProcessMsg(UM_SHOWSPECIALINDICATOR, code - 50000, 0);
     } else if (code >= 30000) {

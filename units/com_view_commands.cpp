@@ -13,9 +13,6 @@ namespace {
 bool IsChartPage(int page) { return page == 1 || page == 2; }
 bool IsMultiPage(int page) { return page == 7 || page == 8; }
 
-// Function codes 801-812 to period codes.
-constexpr int kPeriodOfCode[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
-
 }  // namespace
 
 BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -53,6 +50,13 @@ BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_PAGE_UP:
     case ID_PAGE_DOWN:
         OnKeyDown(id == ID_PAGE_UP ? VK_PRIOR : VK_NEXT);
+        OnKeyUp(id == ID_PAGE_UP ? VK_PRIOR : VK_NEXT);
+        return TRUE;
+    case ID_REPLAY:
+        ToggleReplay();
+        return TRUE;
+    case ID_EXPORT:
+        ExportView();
         return TRUE;
     case ID_ZOOM_IN:
         Zoom(2, true);
@@ -84,9 +88,9 @@ void CComView::OnViewCommand(int funcCode) {
     }
     if (funcCode >= 801 && funcCode <= 812) {
         if (m_parts.page == 2) {
-            if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(UM_SETPERIOD, kPeriodOfCode[funcCode - 801], 0);
+            if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(UM_SETPERIOD, PeriodOfFuncCode(funcCode), 0);
         } else {
-            m_pendingPeriod = kPeriodOfCode[funcCode - 801];
+            m_pendingPeriod = PeriodOfFuncCode(funcCode);
             SwitchPage(toAnalysis);
         }
         return;

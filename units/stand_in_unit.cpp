@@ -12,8 +12,24 @@ namespace units {
 CStandInUnit::CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names)
     : CUnitBase(init), m_typeName(names.TypeName(init->type)), m_styleName(names.StyleName(init->style)) {}
 
+int CStandInUnit::Count(UINT message) const {
+    const auto found = m_counts.find(message);
+    return found == m_counts.end() ? 0 : found->second;
+}
+
 int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    ++m_counts[message];
     switch (message) {
+    case UM_SETPERIOD:
+    case UM_INITPERIOD:
+        m_period = static_cast<int>(wParam);
+        return 1;
+    case UM_REPLAY:
+        // A stand-in holds no day of data: only an intraday chart with a stock can replay.
+        m_replaying = wParam != 0 && record != nullptr ? 1 : 0;
+        return wParam == 0 || m_replaying;
+    case UM_REPLAYSTATE:
+        return m_replaying;
     case WM_PAINT:
         Paint();
         return 1;
