@@ -93,6 +93,9 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
         OnKeyUp(static_cast<UINT>(wParam));
         return 0;
+    case UM_LEAVEVIEW:
+        SendAll(UM_LEAVECURSOR, wParam, 0);
+        return 0;
     case UM_REPLAYSTEP:
         if (m_parts.page == 1 && m_units.slots[0].unit != nullptr)
             return m_units.slots[0].unit->ProcessMsg(message, wParam, lParam);

@@ -36,6 +36,7 @@ enum ComViewMessage : unsigned {
     UM_SHOWCURRENT = 2231,         // 0 / 0: show the current stock on the current page
     UM_OPENFUNC = 2234,            // function code / 0
     UM_FRAMEMODE = WM_USER + 4113, // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
+    UM_LEAVEVIEW = WM_USER + 4112, // 1 / 0, posted to itself when deactivated: the units leave cursor mode
 };
 
 enum ComViewCommand : unsigned {
@@ -71,6 +72,7 @@ public:
 
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

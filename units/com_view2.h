@@ -115,6 +115,7 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
 
     // ----- tree, factory and linkage (com_view2.cpp) -----
     void CreateUnit(int stock, int type, int style, int slot);

@@ -26,6 +26,11 @@ constexpr unsigned ID_OPEN_IN_COMVIEW = 32793;
 constexpr int kDesignMenuPlace = 19;
 constexpr int kDesignMenuResource = 455;
 constexpr int kMarketsPerColumn = 18;
+// To the main window when activated: the view mode of a custom layout.
+constexpr UINT kFrameModeMessage = WM_USER + 4113;
+constexpr WPARAM kLayoutFrameMode = 12;
+// Posted to itself when deactivated: the units leave cursor mode.
+constexpr UINT kLeaveViewMessage = WM_USER + 4112;
 
 bool PagesByStock(int type) { return type == ZST_UNIT || type == FXT_UNIT || type == HQ_UNIT; }
 bool PagesOnKeyUp(int type) { return type == TICK_UNIT || type == FJB_UNIT || type == FSB_UNIT || type == MMP_UNIT; }
@@ -191,6 +196,20 @@ void CComView2::ShowDesignMenu(POINT client) {
     ::DestroyMenu(menu);
 }
 
+void CComView2::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
+    CView::OnActivateView(activate, activateView, deactiveView);
+    if (!::IsWindow(m_hWnd)) return;
+    if (activate) {
+        HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
+        if (top != nullptr && top != m_hWnd) ::SendMessageA(top, kFrameModeMessage, kLayoutFrameMode, 0);
+        PostMessage(UM_GRIDNOTICE, 0, 0);   // the grids catch up with block changes made elsewhere
+        return;
+    }
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    ::ClipCursor(nullptr);
+    PostMessage(kLeaveViewMessage, 1, 0);
+}
+
 LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
@@ -317,6 +336,11 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnHostTimer(static_cast<UINT>(wParam), state);
         return 0;
     }
+    case kLeaveViewMessage:
+        for (int slot = 0; slot < m_units.count; ++slot)
+            if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
+                m_units.slots[slot].unit->ProcessMsg(UM_LEAVECURSOR, wParam, 0);
+        return 0;
     case UM_REQUESTTAG:
         OnRequestTag(wParam);
         return 0;

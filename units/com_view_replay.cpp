@@ -39,6 +39,18 @@ bool CComView::IsInfoMessage(UINT message) const {
     return false;
 }
 
+void CComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
+    CView::OnActivateView(activate, activateView, deactiveView);
+    if (activate) {
+        NotifyFrameMode();
+        return;
+    }
+    m_fromMulti = false;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    ::ClipCursor(nullptr);
+    if (::IsWindow(m_hWnd)) PostMessage(UM_LEAVEVIEW, 1, 0);
+}
+
 bool CComView::Replaying() const {
     CUnitBase* chart = m_units.slots[0].unit;
     return m_parts.page == 1 && chart != nullptr && chart->ProcessMsg(UM_REPLAYSTATE, 0, 0) != 0;

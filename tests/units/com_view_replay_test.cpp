@@ -155,6 +155,13 @@ TEST_F(ComViewReplayTest, InformationLibraryMessagesGoToTheFirstUnit) {
     }
 }
 
+TEST_F(ComViewReplayTest, DeactivationTakesTheUnitsOutOfCursorMode) {
+    view->SetPageCode(0x10100, -1);
+    view->OnActivateView(FALSE, nullptr, view);
+    PumpMessages();
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Count(slot, UM_LEAVECURSOR), 1) << slot;
+}
+
 TEST_F(ComViewReplayTest, KeypadPlusCyclesTheSideTabs) {
     view->SetPageCode(0x10100, -1);
     // Tabs 0-7 of page 1: panels 1-7, then the big-order panel, then back to 1.

@@ -231,6 +231,18 @@ TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree) {
     EXPECT_FALSE(BlocksChangedFlag);
 }
 
+TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeavesTheCursor) {
+    BlocksChangedFlag = true;
+    view->OnActivateView(TRUE, view, nullptr);
+    PumpMessages();
+    EXPECT_TRUE(Grid(2).Got(UM_GRIDNOTICE, 0));
+    EXPECT_FALSE(BlocksChangedFlag);
+    view->OnActivateView(FALSE, nullptr, view);
+    PumpMessages();
+    EXPECT_TRUE(Grid(1).Got(UM_LEAVECURSOR, 1));
+    EXPECT_TRUE(Grid(2).Got(UM_LEAVECURSOR, 1));
+}
+
 TEST_F(GridRoutingTest, KeysOnAFocusedGridAreTheGridsOwn) {
     view->SetFocus(2);
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
