@@ -117,9 +117,9 @@ public:
     void RequestPushList();
     // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.
     void CycleSideTab(bool backwards);
-    // The program's dialogs (the replay dialog, the export dialog) and the shell's file opening; the
-    // defaults run nothing (export: false, as Cancel).
-    virtual void RunReplayDialog() {}
+    // The replay dialog (CZstReplayDlg, modal), the main frame's replay buttons, the export dialog (the
+    // program's; without it the export ends as with Cancel) and the shell's opening of a file.
+    virtual void RunReplayDialog();
     virtual void ReplayButtonsChanged(bool replaying) { (void)replaying; }
     virtual bool AskExport(const std::string& stem, ExportChoice* choice);
     virtual void OpenExportedFile(const std::string& path);

@@ -14,6 +14,7 @@
 #include "net/host_connection.h"
 #include "units/com_view.h"
 #include "units/unit_messages.h"
+#include "units/zst_replay_dlg.h"
 
 namespace units {
 namespace {
@@ -70,6 +71,11 @@ void CComView::ToggleReplay() {
     m_autoPaging = false;
     SendMessage(UM_PANELRELAY, 1, kSessionStartMinute);
     RunReplayDialog();
+}
+
+void CComView::RunReplayDialog() {
+    CZstReplayDlg dialog(m_hWnd);
+    dialog.DoModal();
 }
 
 bool CComView::AskExport(const std::string&, ExportChoice*) { return false; }

@@ -13,6 +13,8 @@
 #include "units/com_view.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
+#include "units/zst_replay_dlg.h"
+#include "res/units_res.h"
 
 using namespace units;
 
@@ -89,6 +91,57 @@ TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand) {
     EXPECT_EQ(view->replayDialogs, 1);
     EXPECT_EQ(view->buttons, (std::vector<bool>{true, false}));
     EXPECT_TRUE(messages.Shown().empty());
+}
+
+// Pumps messages until the condition holds or two seconds pass.
+template <class Condition>
+bool WaitFor(Condition condition) {
+    const DWORD start = ::GetTickCount();
+    while (!condition()) {
+        if (::GetTickCount() - start > 2000) return false;
+        PumpMessages();
+        ::Sleep(10);
+    }
+    return true;
+}
+
+TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
+    view->SetPageCode(0x10100, -1);
+    view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
+    ASSERT_TRUE(view->Replaying());
+    CZstReplayDlg::SetRememberedSpeed(0);
+    CZstReplayDlg dialog(view->m_hWnd);
+    ASSERT_TRUE(dialog.Create(IDD_ZST_REPLAY));
+    EXPECT_EQ(dialog.Speed(), CZstReplayDlg::kDefaultSpeed);
+    EXPECT_EQ(::GetDlgItemInt(dialog.m_hWnd, IDC_REPLAY_SPEED, nullptr, FALSE), 120u);
+
+    const int before = Count(0, UM_REPLAYSTEP);
+    for (int id : {IDC_REPLAY_FIRST, IDC_REPLAY_BACK, IDC_REPLAY_FORWARD, IDC_REPLAY_LAST})
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    EXPECT_EQ(Count(0, UM_REPLAYSTEP), before + 4);
+
+    // The fastest speed steps every tick of 100 ms while "播放" is down; the speed box is locked.
+    ::SetDlgItemInt(dialog.m_hWnd, IDC_REPLAY_SPEED, 600, FALSE);
+    ::CheckDlgButton(dialog.m_hWnd, IDC_REPLAY_PLAY, BST_CHECKED);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_PLAY, BN_CLICKED), 0);
+    EXPECT_TRUE(dialog.Playing());
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, IDC_REPLAY_SPEED)));
+    char caption[16] = "";
+    ::GetDlgItemTextA(dialog.m_hWnd, IDC_REPLAY_PLAY, caption, sizeof caption);
+    EXPECT_STREQ(caption, "暂停");
+    EXPECT_TRUE(WaitFor([&] { return Count(0, UM_REPLAYSTEP) >= before + 6; }));
+    ::CheckDlgButton(dialog.m_hWnd, IDC_REPLAY_PLAY, BST_UNCHECKED);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_PLAY, BN_CLICKED), 0);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, IDC_REPLAY_SPEED)));
+
+    // "关闭" keeps the speed and stops the replay through the view's command.
+    ::SetDlgItemInt(dialog.m_hWnd, IDC_REPLAY_SPEED, 240, FALSE);
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(view->Replaying());
+    EXPECT_EQ(CZstReplayDlg::RememberedSpeed(), 240u);
+    EXPECT_EQ(CZstReplayDlg(view->m_hWnd).Speed(), 240u);
+    CZstReplayDlg::SetRememberedSpeed(700);   // out of range: the default again
+    EXPECT_EQ(CZstReplayDlg(view->m_hWnd).Speed(), CZstReplayDlg::kDefaultSpeed);
 }
 
 TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheCommand) {
