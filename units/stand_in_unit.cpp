@@ -9,8 +9,18 @@
 
 namespace units {
 
+namespace {
+
+// The name's family, the part before its first "_" ("HQ" of "HQ_UNIT", "ZST" of "ZST_BIG").
+std::string Family(const std::string& name) { return name.substr(0, name.find('_')); }
+
+}  // namespace
+
 CStandInUnit::CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names)
-    : CUnitBase(init), m_typeName(names.TypeName(init->type)), m_styleName(names.StyleName(init->style)) {}
+    : CUnitBase(init), m_typeName(names.TypeName(init->type)), m_styleName(names.StyleName(init->style)) {
+    // Style 0 of a panel is no intraday style: only a style of the type's own family is shown.
+    if (Family(m_styleName) != Family(m_typeName)) m_styleName.clear();
+}
 
 int CStandInUnit::Count(UINT message) const {
     const auto found = m_counts.find(message);

@@ -8,6 +8,7 @@
 
 #include "framework/app.h"
 #include "net/host_codec.h"
+#include "tests/app/window_capture.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
@@ -114,6 +115,9 @@ TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
     ASSERT_TRUE(dialog.Create(IDD_ZST_REPLAY));
     EXPECT_EQ(dialog.Speed(), CZstReplayDlg::kDefaultSpeed);
     EXPECT_EQ(::GetDlgItemInt(dialog.m_hWnd, IDC_REPLAY_SPEED, nullptr, FALSE), 120u);
+    dialog.ShowWindow(SW_SHOW);
+    dialog.UpdateWindow();
+    EXPECT_TRUE(CaptureWindow(dialog.m_hWnd, "units_replay_dialog"));
 
     const int before = Count(0, UM_REPLAYSTEP);
     for (int id : {IDC_REPLAY_FIRST, IDC_REPLAY_BACK, IDC_REPLAY_FORWARD, IDC_REPLAY_LAST})
