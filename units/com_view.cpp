@@ -5,6 +5,7 @@
 #include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "net/host_connection.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
 
@@ -92,6 +93,13 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KEYUP:
         OnKeyUp(static_cast<UINT>(wParam));
+        return 0;
+    case UM_RECONNECTED:
+        // The links start afresh: nothing is in flight, and the units ask again under a new tag.
+        for (CHostConnection* link : HostConnections)
+            if (link != nullptr) link->Queue().SetIdleAndAnswered();
+        ++m_requestTag;
+        LayoutUnits(1);
         return 0;
     case UM_LEAVEVIEW:
         SendAll(UM_LEAVECURSOR, wParam, 0);

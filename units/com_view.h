@@ -37,6 +37,7 @@ enum ComViewMessage : unsigned {
     UM_OPENFUNC = 2234,            // function code / 0
     UM_FRAMEMODE = WM_USER + 4113, // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
     UM_LEAVEVIEW = WM_USER + 4112, // 1 / 0, posted to itself when deactivated: the units leave cursor mode
+    UM_RECONNECTED = WM_USER + 5137, // from the main frame after an automatic reconnect
 };
 
 enum ComViewCommand : unsigned {

@@ -127,6 +127,12 @@ public:
     int TestUnit(int slot, int flags) const;
     int ChangeStock(int stock);
     int GetCurrentStock() const;
+    // A chart, quote panel or time-and-sales unit exists: a stock chosen elsewhere is shown here.
+    bool HasStockUnit() const;
+    // A grid whose category is not fixed exists.
+    bool HasFreeGridUnit() const { return FreeGrid() >= 0; }
+    // Esc for the focused unit (the main frame asks before it closes views with Esc); its answer.
+    int EscapeFocusedUnit();
     void SetInterGroupLinkage(bool on) { m_linkage = on; }
     bool InterGroupLinkage() const { return m_linkage; }
 

@@ -64,6 +64,20 @@ int CComView2::NextGroupStock(int stock, bool down) const {
     return page[0];
 }
 
+bool CComView2::HasStockUnit() const {
+    for (int slot = 0; slot < m_units.count; ++slot)
+        if (m_units.slots[slot].unit != nullptr && m_units.slots[slot].type >= ZST_UNIT &&
+            m_units.slots[slot].type <= TICK_UNIT)
+            return true;
+    return false;
+}
+
+int CComView2::EscapeFocusedUnit() {
+    const int focus = m_units.focus;
+    if (!TestUnit(focus, TU_EXISTS | TU_SHOWN)) return 0;
+    return m_units.slots[focus].unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 void CComView2::ChooseFromList(int slot) {
     const UnitSlot& s = m_units.slots[slot];
     if (s.unit == nullptr || !IsListUnitType(s.type)) return;

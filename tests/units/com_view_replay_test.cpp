@@ -219,6 +219,13 @@ TEST_F(ComViewReplayTest, DeactivationTakesTheUnitsOutOfCursorMode) {
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Count(slot, UM_LEAVECURSOR), 1) << slot;
 }
 
+TEST_F(ComViewReplayTest, AReconnectRepaintsEveryUnit) {
+    view->SetPageCode(0x10100, -1);
+    const int before = Count(1, WM_PAINT);
+    view->SendMessage(UM_RECONNECTED, 0, 0);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_GT(Count(slot, WM_PAINT), slot == 1 ? before : 0) << slot;
+}
+
 TEST_F(ComViewReplayTest, KeypadPlusCyclesTheSideTabs) {
     view->SetPageCode(0x10100, -1);
     // Tabs 0-7 of page 1: panels 1-7, then the big-order panel, then back to 1.

@@ -243,6 +243,19 @@ TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeaves
     EXPECT_TRUE(Grid(2).Got(UM_LEAVECURSOR, 1));
 }
 
+TEST_F(GridRoutingTest, WhatTheMainFrameAsksOfTheLayout) {
+    EXPECT_TRUE(view->HasStockUnit());
+    EXPECT_TRUE(view->HasFreeGridUnit());
+    Grid(2).fixed = true;
+    EXPECT_FALSE(view->HasFreeGridUnit());
+    view->SetFocus(2);
+    view->EscapeFocusedUnit();
+    EXPECT_EQ(Grid(2).keys, std::vector<UINT>{});   // Esc is the unit's message, not a grid key
+    EXPECT_TRUE(Grid(2).Got(WM_KEYDOWN, VK_ESCAPE));
+    view->CreateRoot(HQGRID_UNIT, 800, 0, 1, 0);
+    EXPECT_FALSE(view->HasStockUnit());
+}
+
 TEST_F(GridRoutingTest, KeysOnAFocusedGridAreTheGridsOwn) {
     view->SetFocus(2);
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
