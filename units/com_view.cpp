@@ -141,6 +141,7 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnViewCommand(static_cast<int>(wParam));
         return 0;
     case UM_SHOWCURRENT:
+        if (m_parts.panel == 0xB) RenewBigOrderPush();
         ShowStock(m_stock, 0);
         return 0;
     case UM_OPENFUNC: {

@@ -116,6 +116,8 @@ public:
     // The stocks subscribed to pushes: the page's stocks, or the current stock with its warrant's share.
     std::vector<short> PushStocks() const;
     void RequestPushList();
+    // The big-order panel counts from the last price on: it is reset and the subscription renewed.
+    void RenewBigOrderPush();
     // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.
     void CycleSideTab(bool backwards);
     // The replay dialog (CZstReplayDlg, modal), the main frame's replay buttons, the export dialog (the

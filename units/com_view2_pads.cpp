@@ -137,6 +137,13 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
         *checked = node != nullptr && node->data.group == static_cast<int>(id - ID_GROUP_FIRST) + 4;
         return true;
     }
+    if (id == ID_BATCH_OPERATE || id == ID_GRID_KIND) {
+        // The focused grid's own commands: the batch dialog needs a grid that may change its list.
+        const int tests = id == ID_BATCH_OPERATE ? TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED
+                                                 : TU_EXISTS | TU_SHOWN | TU_REAL;
+        *enabled = GridAt(focus) != nullptr && TestUnit(focus, tests);
+        return true;
+    }
     if ((id >= ID_INSERT_LEFT && id <= ID_INSERT_BELOW) || ContentCodeOfMenuId(id) >= 0) {
         *enabled = focus >= 0;
         return true;

@@ -7,6 +7,7 @@
 
 #include "core/bitmap_file.h"
 #include "core/market_session.h"
+#include "core/prices.h"
 #include "core/shell_host.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
@@ -153,7 +154,7 @@ void CComView::OnKeyUp(UINT key) {
     }
     for (int i = 0; i < m_units.count; ++i)
         if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(WM_PAINT, 1, 0);
-    if (m_parts.panel == 0xB && !IsMultiPage(m_parts.page)) RequestPushList();
+    if (m_parts.panel == 0xB && !IsMultiPage(m_parts.page)) RenewBigOrderPush();
 }
 
 void CComView::OnHostTimer(UINT id, const HostTimerState& state) {
@@ -223,6 +224,11 @@ std::vector<short> CComView::PushStocks() const {
         }
     }
     return stocks;
+}
+
+void CComView::RenewBigOrderPush() {
+    if (const STOCKRECORD* r = m_session.StockData().GetStockByIndex(m_stock)) ResetLastPrice(r);
+    RequestPushList();
 }
 
 void CComView::RequestPushList() {

@@ -190,6 +190,11 @@ TEST_F(GridRoutingTest, CommandsGoToTheFocusedGridOrTheFirstOtherOne) {
     for (const auto& c : cases) {
         Clear();
         view->SetFocus(c.focus);
+        bool enabled = false, checked = false;
+        const char* text = nullptr;
+        if (view->CommandState(c.command, &enabled, &checked, &text)) {
+            EXPECT_EQ(enabled, c.toSlot >= 0) << c.command << " enabled";
+        }
         Command(c.command);
         for (int slot : {1, 2})
             EXPECT_EQ(Grid(slot).Got(WM_COMMAND, c.command), slot == c.toSlot) << c.command << " slot " << slot;
