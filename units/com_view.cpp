@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/market_session.h"
+#include "framework/frame.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/host_connection.h"
@@ -94,6 +95,15 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
         OnKeyUp(static_cast<UINT>(wParam));
         return 0;
+    case WM_TIMER: {
+        // The unit host's timers, set on this window.
+        HostTimerState state;
+        CFrameWnd* frame = GetParentFrame();
+        state.active = frame == nullptr || frame->GetActiveView() == this;
+        state.online = m_codec != nullptr;
+        OnHostTimer(static_cast<UINT>(wParam), state);
+        return 0;
+    }
     case UM_RECONNECTED:
         // The links start afresh: nothing is in flight, and the units ask again under a new tag.
         for (CHostConnection* link : HostConnections)

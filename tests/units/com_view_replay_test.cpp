@@ -255,6 +255,10 @@ TEST_F(ComViewReplayTest, TimersReachTheirUnitsAndAutoPagingStopsInAnInactiveVie
     view->OnHostTimer(kAlertTimer, state);
     EXPECT_EQ(Count(1, WM_TIMER), 2);
 
+    // A timer set on the window is relayed the same way.
+    view->SendMessage(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_EQ(Count(2, WM_TIMER), 2);
+
     view->SetAutoPaging(true);
     const int before = view->CurrentStock();
     view->OnHostTimer(kAutoPageTimer, state);
