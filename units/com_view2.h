@@ -127,6 +127,9 @@ public:
     int TestUnit(int slot, int flags) const;
     int ChangeStock(int stock);
     int GetCurrentStock() const;
+    // What the main frame opens for "open in the analysis page": the composite view's K-line page (300)
+    // and, unless the focused K-line chart shows days, its period's function code; 501 without such a chart.
+    std::vector<int> AnalysisFuncCodes() const;
     // A chart, quote panel or time-and-sales unit exists: a stock chosen elsewhere is shown here.
     bool HasStockUnit() const;
     // A grid whose category is not fixed exists.

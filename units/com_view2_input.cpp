@@ -64,6 +64,14 @@ int CComView2::NextGroupStock(int stock, bool down) const {
     return page[0];
 }
 
+std::vector<int> CComView2::AnalysisFuncCodes() const {
+    const int focus = m_units.focus;
+    if (focus < 0 || m_units.slots[focus].type != FXT_UNIT || !TestUnit(focus, TU_EXISTS | TU_REAL)) return {501};
+    const int period = FuncCodeOfPeriod(m_slotKeys[focus].fxPeriod);
+    if (period == 0) return {300};
+    return {300, period};
+}
+
 bool CComView2::HasStockUnit() const {
     for (int slot = 0; slot < m_units.count; ++slot)
         if (m_units.slots[slot].unit != nullptr && m_units.slots[slot].type >= ZST_UNIT &&
@@ -152,8 +160,10 @@ void CComView2::OnViewFuncCode(int code) {
         if (focusedChart) s.unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
     } else if (PeriodOfFuncCode(code) >= 0) {
         // The unit-host view's period commands: the focused K-line chart changes its period.
-        if (s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL))
+        if (s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) {
             s.unit->ProcessMsg(UM_SETPERIOD, static_cast<WPARAM>(PeriodOfFuncCode(code)), 0);
+            m_slotKeys[focus].fxPeriod = PeriodOfFuncCode(code);   // saved with the layout
+        }
     } else if (code >= 50000) {
         if (focusedChart) s.unit->ProcessMsg(UM_SHOWSPECIALINDICATOR, code - 50000, 0);
     } else if (code >= 30000) {

@@ -247,4 +247,11 @@ int PeriodOfFuncCode(int funcCode) {
     return funcCode >= 801 && funcCode <= 812 ? kPeriods[funcCode - 801] : -1;
 }
 
+int FuncCodeOfPeriod(int period) {
+    if (period == 4) return 0;   // the analysis page opens on the day
+    for (int code = 801; code <= 812; ++code)
+        if (PeriodOfFuncCode(code) == period) return code;
+    return 0;
+}
+
 }  // namespace units

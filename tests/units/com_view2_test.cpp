@@ -8,6 +8,7 @@
 #include "framework/app.h"
 #include "tests/units/com_view2_fixture.h"
 #include "units/com_view2.h"
+#include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
 
 using namespace units;
@@ -130,6 +131,25 @@ TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
         EXPECT_EQ(r.bottom, before[s].bottom) << s;
     }
     EXPECT_EQ(view->LoadLayout("MISSING"), 0);
+}
+
+TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {
+    view->NewThreeUnitLayout();   // slot 0 the K-line chart
+    auto period = [&](int slot) { return dynamic_cast<CStandInUnit&>(*view->Units().slots[slot].unit).Period(); };
+    view->SetFocus(1);
+    view->SendMessage(UM_FUNC_CODE, 808, 0);   // weeks, but the quote panel is focused
+    EXPECT_NE(period(0), 5);
+    EXPECT_EQ(view->AnalysisFuncCodes(), std::vector<int>{501});
+    view->SetFocus(0);
+    EXPECT_EQ(view->AnalysisFuncCodes(), std::vector<int>{300});   // days: the page alone
+    view->SendMessage(UM_FUNC_CODE, 808, 0);
+    EXPECT_EQ(period(0), 5);
+    EXPECT_EQ(view->AnalysisFuncCodes(), (std::vector<int>{300, 808}));
+
+    view->SetLayoutTitle("WEEKS");
+    view->SaveLayout(4);
+    ASSERT_EQ(view->LoadLayout("WEEKS"), 1);
+    EXPECT_EQ(period(0), 5);
 }
 
 TEST_F(ComView2Test, RenameWritesTheNewFileAndDeletesTheOld) {
