@@ -104,11 +104,17 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnHostTimer(static_cast<UINT>(wParam), state);
         return 0;
     }
+    case UM_REQUESTTAG:
+        OnRequestTag();
+        return 0;
+    case UM_SERVER_ANSWER:
+        OnServerAnswer(static_cast<int>(wParam));
+        return 0;
     case UM_RECONNECTED:
         // The links start afresh: nothing is in flight, and the units ask again under a new tag.
         for (CHostConnection* link : HostConnections)
             if (link != nullptr) link->Queue().SetIdleAndAnswered();
-        ++m_requestTag;
+        NewRequestTag();
         LayoutUnits(1);
         return 0;
     case UM_LEAVEVIEW:
@@ -265,7 +271,7 @@ void CComView::SetPageCode(int code, int stock) {
     m_pageCode = code;
     m_parts = PageCode::From(code);
     if (stock != -1) m_stock = stock;
-    ++m_requestTag;
+    NewRequestTag();
     BuildPageUnits(0);
     NotifyFrameMode();
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -273,7 +279,7 @@ void CComView::SetPageCode(int code, int stock) {
 
 void CComView::SwitchPage(int code) {
     if (code == m_pageCode) return;
-    ++m_requestTag;
+    NewRequestTag();
     m_previousCode = m_pageCode;
     if (IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr) m_panelWasShown = !m_units.slots[1].hidden;
     const PageCode old = m_parts;

@@ -4,6 +4,7 @@
 // units/page_table.h; paging and history are units/stock_paging.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 class CHostCodec;
 
 namespace units {
+
+// The shell's window id of composite views in request ids (the main frame routes their answers back).
+constexpr uint16_t kCompositeWindowId = 2;
 
 // The user options the view reads (user.ini [Other]); the opener fills them.
 struct ComViewOptions {
@@ -116,6 +120,12 @@ public:
     // The stocks subscribed to pushes: the page's stocks, or the current stock with its warrant's share.
     std::vector<short> PushStocks() const;
     void RequestPushList();
+    // Request tags (UM_REQUESTTAG from a unit about to ask: a tag when the view has none) and the links'
+    // answers: pushed quotes, and a unit's own answer to the slot that asked under the view's tag.
+    void NewRequestTag();
+    void OnRequestTag();
+    uint16_t RequestTag() const { return m_requestTag; }
+    void OnServerAnswer(int kind);
     // The big-order panel counts from the last price on: it is reset and the subscription renewed.
     void RenewBigOrderPush();
     // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.
@@ -177,7 +187,8 @@ private:
     int m_zstStyle = 0;
     int m_pendingPeriod = -1;
     int m_pendingIndicator = -1;
-    int m_requestTag = 0;
+    uint16_t m_requestCounter = 0;
+    uint16_t m_requestTag = 0;
     bool m_fromMulti = false;
     int m_multiFromCode = 0x10100;   // the chart page a multi-stock page came from
     int m_multiCount = 0;

@@ -13,6 +13,7 @@
 #include "units/layout_grid.h"
 #include "units/layout_tree.h"
 #include "units/pad_list.h"
+#include "units/unit_answers.h"
 #include "units/unit_base.h"
 
 class CHostCodec;
@@ -46,10 +47,6 @@ constexpr unsigned UM_GRID_VSCROLL_MSG = 2130;
 constexpr unsigned UM_TABS_CHANGED = 6041;
 // The shell's window id of custom-layout views in request ids (the main frame routes their answers back).
 constexpr uint16_t kCustomLayoutWindowId = 8;
-// The answer type of pushed quotes.
-constexpr uint16_t kPushAnswerType = 41;
-// At most this many stocks are subscribed to pushes at once.
-constexpr int kMaxPushStocks = 25;
 
 // What the custom-layout view needs of the main frame around the layout list.
 class ILayoutShell {

@@ -16,6 +16,7 @@
 #include "net/request_id.h"
 #include "units/com_view2.h"
 #include "units/stock_paging.h"
+#include "units/unit_answers.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -153,28 +154,7 @@ void CComView2::OnServerAnswer(int kind) {
 
 void CComView2::OnPushedQuotes(int kind) {
     // The codec stores the quotes in the stock table; the units showing a pushed stock read it again.
-    CStockDataMgr& table = m_session.StockData();
-    std::vector<int> pushed;
-    if (kind == 0) {
-        static QuoteListEntry entries[CHostCodec::kMaxQuoteKeys];
-        const int n = m_codec->ParseQuoteList(entries, CHostCodec::kMaxQuoteKeys);
-        for (int i = 0; i < n; ++i) {
-            char code[8] = {};
-            std::memcpy(code, entries[i].key.code, 6);
-            const uint16_t index = table.GetStockIndex(code, entries[i].key.market);
-            if (index != NO_STOCK) pushed.push_back(index);
-        }
-    } else {
-        STOCKKEY keys[kMaxPushStocks];
-        const int n = m_codec->ParseExtQuoteList(keys, kMaxPushStocks);
-        for (int i = 0; i < n; ++i) {
-            char code[sizeof keys[i].code + 1] = {};
-            std::memcpy(code, keys[i].code, sizeof keys[i].code);
-            const uint16_t index = table.GetStockIndex(code, keys[i].market);
-            if (index != NO_STOCK) pushed.push_back(index);
-        }
-    }
-    for (int stock : pushed)
+    for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), kind))
         for (int s = 0; s < m_units.count; ++s)
             if (TestUnit(s, TU_EXISTS | TU_SHOWN | TU_REAL) && m_units.slots[s].unit->Stock() == stock)
                 m_units.slots[s].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);

@@ -165,7 +165,7 @@ void CComView::PageStocks(bool down) {
         if (!m_pager.HasList()) first = std::max(first, 0);
         const int filled = m_pager.NextPage(&page, n, down, &first);
         if (filled <= 0) return;
-        ++m_requestTag;
+        NewRequestTag();
         m_cellStocks = page;
         m_multiCount = filled;
         m_selectedCell = 0;
@@ -182,7 +182,7 @@ void CComView::PageStocks(bool down) {
     int first = m_stock < 0 ? 0 : m_stock;
     if (m_pager.HasList()) m_pager.Locate(m_stock);
     if (m_pager.NextPage(&page, 1, down, &first) <= 0) return;
-    ++m_requestTag;
+    NewRequestTag();
     ShowStock(page[0], 0);
 }
 

@@ -13,7 +13,9 @@
 #include "core/stock_table.h"
 #include "net/host_codec.h"
 #include "net/host_connection.h"
+#include "net/request_id.h"
 #include "units/com_view.h"
+#include "units/unit_answers.h"
 #include "units/unit_messages.h"
 #include "units/zst_replay_dlg.h"
 
@@ -22,8 +24,6 @@ namespace {
 
 // The minute the side units locate when a replay starts (09:00 as minutes of the day).
 constexpr int kSessionStartMinute = 540;
-constexpr uint16_t kPushAnswerType = 41;
-constexpr int kMaxPushStocks = 25;
 
 bool IsChartPage(int page) { return page == 1 || page == 2; }
 bool IsMultiPage(int page) { return page == 7 || page == 8; }
@@ -253,8 +253,9 @@ void CComView::RequestPushList() {
         }
     }
     if (count == 0 && extCount == 0) return;
-    ++m_requestTag;
+    NewRequestTag();
     ::RequestTag tag = m_codec->Tag();
+    tag.requestId = m_requestTag;
     tag.answerType = kPushAnswerType;
     tag.priority = 2;
     m_codec->SetRequestTag(tag);
@@ -262,6 +263,34 @@ void CComView::RequestPushList() {
     if (extCount > 0) m_codec->RequestExtQuoteList(extKeys, extCount);
     tag.priority = 1;
     m_codec->SetRequestTag(tag);
+}
+
+void CComView::NewRequestTag() { m_requestTag = MakeRequestId(&m_requestCounter, kCompositeWindowId); }
+
+void CComView::OnRequestTag() {
+    if (m_requestTag == 0) NewRequestTag();
+    if (m_codec == nullptr) return;
+    ::RequestTag tag = m_codec->Tag();
+    tag.requestId = m_requestTag;
+    m_codec->SetRequestTag(tag);
+}
+
+void CComView::OnServerAnswer(int kind) {
+    if (kind != 0 && kind != 1) return;
+    const ReplyHeader& header = HostAnswerBuffer(kind).header;
+    if (header.answerType == kPushAnswerType) {
+        if (m_codec == nullptr) return;
+        for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), kind))
+            for (int i = 0; i < m_units.count; ++i)
+                if (m_units.slots[i].unit != nullptr && m_units.slots[i].unit->Stock() == stock)
+                    m_units.slots[i].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        return;
+    }
+    // A unit's own answer: the unit in the slot it named, while the view's tag is the one it asked with.
+    int slot = -1, subKind = 0;
+    SplitUnitAnswerType(header.answerType, &slot, &subKind);
+    if (header.requestId != m_requestTag || slot < 0 || slot >= m_units.count) return;
+    if (CUnitBase* unit = m_units.slots[slot].unit) unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), 0);
 }
 
 }  // namespace units

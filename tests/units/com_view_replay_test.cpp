@@ -8,6 +8,8 @@
 
 #include "framework/app.h"
 #include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/request_id.h"
 #include "tests/app/window_capture.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/units/view_harness.h"
@@ -224,6 +226,27 @@ TEST_F(ComViewReplayTest, AReconnectRepaintsEveryUnit) {
     const int before = Count(1, WM_PAINT);
     view->SendMessage(UM_RECONNECTED, 0, 0);
     for (int slot = 0; slot < 3; ++slot) EXPECT_GT(Count(slot, WM_PAINT), slot == 1 ? before : 0) << slot;
+}
+
+TEST_F(ComViewReplayTest, AUnitsAnswerReachesItsSlotUnderTheViewsTag) {
+    view->SetPageCode(0x10100, -1);
+    view->SendMessage(UM_REQUESTTAG, 0, 0);
+    const uint16_t tag = view->RequestTag();
+    ASSERT_NE(tag, 0);
+    EXPECT_EQ(GetRequestWindowId(tag), kCompositeWindowId);
+    ReplyHeader& header = HostAnswerBuffer(0).header;
+    const ReplyHeader saved = header;
+    header.answerType = MakeUnitAnswerType(1, 3);
+    header.requestId = tag;
+    view->SendMessage(UM_SERVER_ANSWER, 0, 0);
+    EXPECT_EQ(Count(1, UM_UNITANSWER), 1);
+    EXPECT_EQ(Count(2, UM_UNITANSWER), 0);
+    // After paging to the next stock the view asks under a new tag: the old answer is dropped.
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_NE(view->RequestTag(), tag);
+    view->SendMessage(UM_SERVER_ANSWER, 0, 0);
+    EXPECT_EQ(Count(1, UM_UNITANSWER), 1);
+    header = saved;
 }
 
 TEST_F(ComViewReplayTest, KeypadPlusCyclesTheSideTabs) {
