@@ -119,9 +119,10 @@ public:
     bool IsTypeFixed(const CUnitBase& grid) const override { return static_cast<const RecordingGrid&>(grid).fixed; }
     void GetType(const CUnitBase&, int* type, int* block) const override { *type = 6, *block = -1; }
     void SetType(CUnitBase&, int, int) override {}
-    void BuildTabs(CUnitBase&, int) override {}
+    void BuildTabs(CUnitBase&, int tabStyle) override { tabs.push_back(tabStyle); }
     void HideTabBar(CUnitBase&) override {}
     std::vector<short> Rows(const CUnitBase&) const override { return {}; }
+    std::vector<int> tabs;
 };
 
 // The program's subclass finds the "Grid" view; here it records what it was given.
@@ -234,6 +235,10 @@ TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree) {
     EXPECT_EQ(std::count(Grid(1).got.begin(), Grid(1).got.end(), std::make_pair(UINT(UM_GRIDNOTICE), WPARAM(0))), 1);
     EXPECT_TRUE(Grid(2).Got(UM_GRIDNOTICE, 0));
     EXPECT_FALSE(BlocksChangedFlag);
+    // New quote tabs: every grid rebuilds its tab bar with all categories.
+    grids.tabs.clear();
+    view->SendMessage(UM_TABS_CHANGED, 0, 0);
+    EXPECT_EQ(grids.tabs, (std::vector<int>{0, 0}));
 }
 
 TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeavesTheCursor) {
