@@ -94,6 +94,8 @@ enum ComView2Command : unsigned {
     ID_GRID_COLUMNS = 33092,
     ID_LIST_CHOOSE = 32792,      // 32792-32797: the list's open commands
     ID_LIST_OPEN = 32793,
+    ID_CLEAR_MARK = 33670,      // 33671-33680: marks 1-10 of the current stock
+    ID_LAST_MARK = 33680,
 };
 
 // The content code (type x 1000 + style) of a content menu id; -1 for an id without one.

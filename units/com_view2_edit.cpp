@@ -2,8 +2,10 @@
 // splitter drags.
 #include <algorithm>
 
+#include "core/categories.h"
 #include "core/market_session.h"
 #include "core/shell_host.h"
+#include "core/stock_table.h"
 #include "units/com_view2.h"
 #include "units/unit_messages.h"
 
@@ -63,6 +65,15 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (OnLayoutCommand(id)) return TRUE;
     if (RouteGridCommand(id)) return TRUE;
+    if (id >= ID_CLEAR_MARK && id <= ID_LAST_MARK) {
+        // The current stock's mark (0 clears it); the units repaint with it.
+        if (STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock())) {
+            SetStockMark(r, static_cast<int>(id - ID_CLEAR_MARK));
+            for (int slot = 0; slot < m_units.count; ++slot)
+                if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL)) m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
+        }
+        return TRUE;
+    }
     LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(m_units.focus));
     switch (id) {
     case ID_DELETE_UNIT: {

@@ -4,6 +4,7 @@
 
 #include "core/market_session.h"
 #include "core/shell_host.h"
+#include "core/stock_table.h"
 #include "framework/frame.h"
 #include "units/com_view2.h"
 #include "units/export_folder.h"
@@ -135,6 +136,12 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
     if (id >= ID_GROUP_FIRST && id < ID_GROUP_FIRST + 4) {
         *enabled = focus >= 0 && TestUnit(focus, TU_SHOWN | TU_REAL | TU_NOT_LOCKED);
         *checked = node != nullptr && node->data.group == static_cast<int>(id - ID_GROUP_FIRST) + 4;
+        return true;
+    }
+    if (id >= ID_CLEAR_MARK && id <= ID_LAST_MARK) {
+        const STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock());
+        *enabled = r != nullptr;
+        *checked = r != nullptr && id > ID_CLEAR_MARK && r->mark == id - ID_CLEAR_MARK;
         return true;
     }
     if (id == ID_BATCH_OPERATE || id == ID_GRID_KIND) {

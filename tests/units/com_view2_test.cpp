@@ -152,6 +152,26 @@ TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {
     EXPECT_EQ(period(0), 5);
 }
 
+TEST_F(ComView2Test, MarksGoToTheCurrentStock) {
+    view->NewThreeUnitLayout();
+    view->SetFocus(0);
+    const int stock = view->GetCurrentStock();
+    ASSERT_GE(stock, 0);
+    auto state = [&](unsigned id) {
+        bool enabled = false, checked = false;
+        const char* text = nullptr;
+        EXPECT_TRUE(view->CommandState(id, &enabled, &checked, &text));
+        return std::make_pair(enabled, checked);
+    };
+    view->SendMessage(WM_COMMAND, ID_CLEAR_MARK + 3, 0);
+    EXPECT_EQ(market.Session().StockData().GetStockByIndex(stock)->mark, 3);
+    EXPECT_EQ(state(ID_CLEAR_MARK + 3), std::make_pair(true, true));
+    EXPECT_EQ(state(ID_CLEAR_MARK + 2), std::make_pair(true, false));
+    view->SendMessage(WM_COMMAND, ID_CLEAR_MARK, 0);
+    EXPECT_EQ(market.Session().StockData().GetStockByIndex(stock)->mark, 0);
+    EXPECT_EQ(state(ID_CLEAR_MARK + 3), std::make_pair(true, false));
+}
+
 TEST_F(ComView2Test, RenameWritesTheNewFileAndDeletesTheOld) {
     view->NewThreeUnitLayout();
     view->SetLayoutTitle("AB");
