@@ -94,6 +94,8 @@ enum ComView2Command : unsigned {
     ID_GRID_COLUMNS = 33092,
     ID_LIST_CHOOSE = 32792,      // 32792-32797: the list's open commands
     ID_LIST_OPEN = 32793,
+    ID_RANK_MARKET_FIRST = 225,  // 225-240: the composite ranking's market choice
+    ID_RANK_MARKET_LAST = 240,
     ID_CLEAR_MARK = 33670,      // 33671-33680: marks 1-10 of the current stock
     ID_LAST_MARK = 33680,
 };

@@ -10,6 +10,13 @@
 #include "units/unit_messages.h"
 
 namespace units {
+namespace {
+
+// The composite-ranking unit's own message: its market choice changed.
+constexpr UINT kRankingReload = 203;
+
+}  // namespace
+
 void CComView2::OnDraw(CDC* dc) {
     const RECT client = ClientRect();
     HBRUSH back = ::CreateSolidBrush(BackColor());
@@ -65,6 +72,15 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (OnLayoutCommand(id)) return TRUE;
     if (RouteGridCommand(id)) return TRUE;
+    if (id >= ID_RANK_MARKET_FIRST && id <= ID_RANK_MARKET_LAST) {
+        // The focused composite ranking's market choice, kept for the layout file; the unit reloads (203).
+        const int focus = m_units.focus;
+        if (focus >= 0 && m_units.slots[focus].type == ZHSORT_UNIT && TestUnit(focus, TU_EXISTS | TU_REAL)) {
+            m_slotKeys[focus].gpType = static_cast<int>(id - ID_RANK_MARKET_FIRST);
+            m_units.slots[focus].unit->ProcessMsg(kRankingReload, 0, 0);
+        }
+        return TRUE;
+    }
     if (id >= ID_CLEAR_MARK && id <= ID_LAST_MARK) {
         // The current stock's mark (0 clears it); the units repaint with it.
         if (STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock())) {

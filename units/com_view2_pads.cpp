@@ -138,6 +138,12 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
         *checked = node != nullptr && node->data.group == static_cast<int>(id - ID_GROUP_FIRST) + 4;
         return true;
     }
+    if (id >= ID_RANK_MARKET_FIRST && id <= ID_RANK_MARKET_LAST) {
+        const bool ranking = focus >= 0 && m_units.slots[focus].type == ZHSORT_UNIT && TestUnit(focus, TU_EXISTS | TU_REAL);
+        *enabled = ranking;
+        *checked = ranking && m_slotKeys[focus].gpType == static_cast<int>(id - ID_RANK_MARKET_FIRST);
+        return true;
+    }
     if (id >= ID_CLEAR_MARK && id <= ID_LAST_MARK) {
         const STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock());
         *enabled = r != nullptr;

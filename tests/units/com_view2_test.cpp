@@ -152,6 +152,28 @@ TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {
     EXPECT_EQ(period(0), 5);
 }
 
+TEST_F(ComView2Test, TheRankingsMarketChoiceIsKeptAndSaved) {
+    view->NewThreeUnitLayout();
+    view->SetFocus(2);
+    view->ChangeContent(13000);   // composite ranking
+    ASSERT_EQ(view->Units().slots[2].type, ZHSORT_UNIT);
+    bool enabled = false, checked = false;
+    const char* text = nullptr;
+    view->SendMessage(WM_COMMAND, 228, 0);
+    ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
+    EXPECT_TRUE(enabled && checked);
+    EXPECT_EQ(dynamic_cast<CStandInUnit&>(*view->Units().slots[2].unit).Count(203), 1);
+    view->SetLayoutTitle("RANK");
+    view->SaveLayout(5);
+    ASSERT_EQ(view->LoadLayout("RANK"), 1);
+    view->SetFocus(2);
+    ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
+    EXPECT_TRUE(checked);
+    view->SetFocus(0);   // a chart: no market choice
+    ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
+    EXPECT_FALSE(enabled);
+}
+
 TEST_F(ComView2Test, MarksGoToTheCurrentStock) {
     view->NewThreeUnitLayout();
     view->SetFocus(0);
