@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "core/market_session.h"
-#include "framework/frame.h"
+#include "core/sessions.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "framework/frame.h"
 #include "net/host_connection.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
@@ -101,6 +102,7 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         CFrameWnd* frame = GetParentFrame();
         state.active = frame == nullptr || frame->GetActiveView() == this;
         state.online = m_codec != nullptr;
+        state.skip = m_options.littleFlux && !IsNearTradingTime(5);
         OnHostTimer(static_cast<UINT>(wParam), state);
         return 0;
     }

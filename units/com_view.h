@@ -32,6 +32,7 @@ struct ComViewOptions {
     bool tick2Priority = false;
     int mulNum = 9;            // MulNum: 4, 9 or 16
     bool edition = false;      // the broker-seat edition ("welmora")
+    bool littleFlux = false;   // connect.cfg [Other] LittleFluxVersion: timers rest away from trading hours
 };
 
 // View messages (to the view window).

@@ -24,6 +24,7 @@ struct ComView2Options {
     std::string userFolder;      // the per-user folder holding "PAD"
     bool hasDS = false;          // connect.cfg [Other] HasDS: the extended-market host is enabled
     bool layoutsAllowed = true;  // custom layouts may be designed and deleted
+    bool littleFlux = false;     // connect.cfg [Other] LittleFluxVersion: timers rest away from trading hours
 };
 
 constexpr int kBlankLayoutPos = 1208;

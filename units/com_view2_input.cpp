@@ -9,6 +9,7 @@
 #include "core/blocks.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"
+#include "core/sessions.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
 #include "framework/frame.h"
@@ -355,7 +356,7 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         HostTimerState state;
         CFrameWnd* frame = GetParentFrame();
         state.active = frame == nullptr || frame->GetActiveView() == this;
-        state.skip = m_session.Shell().DownloadRunning();
+        state.skip = m_session.Shell().DownloadRunning() || (m_options.littleFlux && !IsNearTradingTime(5));
         state.online = m_codec != nullptr;
         OnHostTimer(static_cast<UINT>(wParam), state);
         return 0;
