@@ -15,6 +15,7 @@
 #include "tests/net/codec_fakes.h"
 #include "tests/units/com_view2_fixture.h"
 #include "units/layout_grid.h"
+#include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
 
 namespace {
@@ -307,6 +308,14 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
         for (int slot : {1, 2})
             EXPECT_EQ(Grid(slot).Got(UM_UNITANSWER, c.subKind), slot == c.reached) << c.slot << "/" << c.subKind;
     }
+    // A grid page for a slot that holds no grid (a chart now) reaches nobody.
+    auto* chart = dynamic_cast<CStandInUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    const int before = chart->Count(UM_UNITANSWER);
+    HostAnswerBuffer(0).header.answerType = MakeUnitAnswerType(0, 99);
+    HostAnswerBuffer(0).header.requestId = tag;
+    view->SendMessage(UM_SERVER_ANSWER, 0, 0);
+    EXPECT_EQ(chart->Count(UM_UNITANSWER), before);
     header = saved;
 }
 
