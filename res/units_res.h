@@ -10,3 +10,12 @@
 #define IDC_PAD_TITLE_LABEL 1806
 #define IDC_PAD_SHORTCUT_LABEL 1807
 
+
+// The intraday replay dialog ("分时重播").
+#define IDD_ZST_REPLAY 515
+#define IDC_REPLAY_SPEED 1724
+#define IDC_REPLAY_PLAY 1412
+#define IDC_REPLAY_FIRST 24
+#define IDC_REPLAY_BACK 34
+#define IDC_REPLAY_FORWARD 39
+#define IDC_REPLAY_LAST 41

@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "core/market_session.h"
+#include "core/sessions.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "framework/frame.h"
+#include "net/host_connection.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
 
@@ -90,6 +93,39 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         OnKeyDown(static_cast<UINT>(wParam));
         return 0;
+    case WM_KEYUP:
+        OnKeyUp(static_cast<UINT>(wParam));
+        return 0;
+    case WM_TIMER: {
+        // The unit host's timers, set on this window.
+        HostTimerState state;
+        CFrameWnd* frame = GetParentFrame();
+        state.active = frame == nullptr || frame->GetActiveView() == this;
+        state.online = m_codec != nullptr;
+        state.skip = m_options.littleFlux && !IsNearTradingTime(5);
+        OnHostTimer(static_cast<UINT>(wParam), state);
+        return 0;
+    }
+    case UM_REQUESTTAG:
+        OnRequestTag();
+        return 0;
+    case UM_SERVER_ANSWER:
+        OnServerAnswer(static_cast<int>(wParam));
+        return 0;
+    case UM_RECONNECTED:
+        // The links start afresh: nothing is in flight, and the units ask again under a new tag.
+        for (CHostConnection* link : HostConnections)
+            if (link != nullptr) link->Queue().SetIdleAndAnswered();
+        NewRequestTag();
+        LayoutUnits(1);
+        return 0;
+    case UM_LEAVEVIEW:
+        SendAll(UM_LEAVECURSOR, wParam, 0);
+        return 0;
+    case UM_REPLAYSTEP:
+        if (m_parts.page == 1 && m_units.slots[0].unit != nullptr)
+            return m_units.slots[0].unit->ProcessMsg(message, wParam, lParam);
+        return 0;
     case WM_CHAR:
         SendAll(WM_CHAR, wParam, lParam);
         if (m_parts.page == 1 && (wParam == '/' || wParam == '*') && m_units.slots[0].unit != nullptr)
@@ -123,6 +159,7 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnViewCommand(static_cast<int>(wParam));
         return 0;
     case UM_SHOWCURRENT:
+        if (m_parts.panel == 0xB) RenewBigOrderPush();
         ShowStock(m_stock, 0);
         return 0;
     case UM_OPENFUNC: {
@@ -160,6 +197,10 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SendAll(message, wParam, lParam);
         return 0;
     default:
+        if (IsInfoMessage(message)) {
+            if (m_units.slots[0].unit != nullptr) m_units.slots[0].unit->ProcessMsg(message, wParam, lParam);
+            return 0;
+        }
         return CView::WindowProc(message, wParam, lParam);
     }
 }
@@ -236,7 +277,7 @@ void CComView::SetPageCode(int code, int stock) {
     m_pageCode = code;
     m_parts = PageCode::From(code);
     if (stock != -1) m_stock = stock;
-    ++m_requestTag;
+    NewRequestTag();
     BuildPageUnits(0);
     NotifyFrameMode();
     if (::IsWindow(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -244,7 +285,7 @@ void CComView::SetPageCode(int code, int stock) {
 
 void CComView::SwitchPage(int code) {
     if (code == m_pageCode) return;
-    ++m_requestTag;
+    NewRequestTag();
     m_previousCode = m_pageCode;
     if (IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr) m_panelWasShown = !m_units.slots[1].hidden;
     const PageCode old = m_parts;

@@ -4,6 +4,7 @@
 // units/page_table.h; paging and history are units/stock_paging.h.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,12 @@
 #include "units/stock_paging.h"
 #include "units/unit_base.h"
 
+class CHostCodec;
+
 namespace units {
+
+// The shell's window id of composite views in request ids (the main frame routes their answers back).
+constexpr uint16_t kCompositeWindowId = 2;
 
 // The user options the view reads (user.ini [Other]); the opener fills them.
 struct ComViewOptions {
@@ -26,6 +32,7 @@ struct ComViewOptions {
     bool tick2Priority = false;
     int mulNum = 9;            // MulNum: 4, 9 or 16
     bool edition = false;      // the broker-seat edition ("welmora")
+    bool littleFlux = false;   // connect.cfg [Other] LittleFluxVersion: timers rest away from trading hours
 };
 
 // View messages (to the view window).
@@ -34,6 +41,8 @@ enum ComViewMessage : unsigned {
     UM_SHOWCURRENT = 2231,         // 0 / 0: show the current stock on the current page
     UM_OPENFUNC = 2234,            // function code / 0
     UM_FRAMEMODE = WM_USER + 4113, // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
+    UM_LEAVEVIEW = WM_USER + 4112, // 1 / 0, posted to itself when deactivated: the units leave cursor mode
+    UM_RECONNECTED = WM_USER + 5137, // from the main frame after an automatic reconnect
 };
 
 enum ComViewCommand : unsigned {
@@ -48,6 +57,14 @@ enum ComViewCommand : unsigned {
     ID_EXTRA_TAB_FIRST = 23291,
     ID_HISTORY_BACK = 34019,
     ID_HISTORY_FORWARD = 34020,
+    ID_REPLAY = 33294,
+    ID_EXPORT = 33233,
+};
+
+// What the export dialog gives: the format (0 formatted text, 1 spreadsheet, 2 picture) and the path.
+struct ExportChoice {
+    int format = 0;
+    std::string path;
 };
 
 class CComView : public CView, public IUnitHost, public IComViewDropTarget {
@@ -61,6 +78,7 @@ public:
 
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -92,6 +110,40 @@ public:
     bool OnEscape();
     int GetCurrentStock() const;
 
+    // ----- replay, export, the information library, timers and pushes (com_view_replay.cpp) -----
+    // The replay command on the intraday page: starts or stops the intraday chart's replay.
+    void ToggleReplay();
+    bool Replaying() const;
+    // The export command: the dialog, then the file; the user is told and may open it.
+    void ExportView();
+    // Writes the view in the chosen format; false (the user was told) when the page cannot give it.
+    bool ExportTo(const ExportChoice& choice);
+    void OnHostTimer(UINT id, const HostTimerState& state);
+    void SetAutoPaging(bool on) { m_autoPaging = on; }
+    bool AutoPaging() const { return m_autoPaging; }
+    void SetCodec(CHostCodec* codec) { m_codec = codec; }
+    // The stocks subscribed to pushes: the page's stocks, or the current stock with its warrant's share.
+    std::vector<short> PushStocks() const;
+    void RequestPushList();
+    // Request tags (UM_REQUESTTAG from a unit about to ask: a tag when the view has none) and the links'
+    // answers: pushed quotes, and a unit's own answer to the slot that asked under the view's tag.
+    void NewRequestTag();
+    void OnRequestTag();
+    uint16_t RequestTag() const { return m_requestTag; }
+    void OnServerAnswer(int kind);
+    // The big-order panel counts from the last price on: it is reset and the subscription renewed.
+    void RenewBigOrderPush();
+    // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.
+    void CycleSideTab(bool backwards);
+    // The replay dialog (CZstReplayDlg, modal), the main frame's replay buttons, the export dialog (the
+    // program's; without it the export ends as with Cancel) and the shell's opening of a file.
+    virtual void RunReplayDialog();
+    virtual void ReplayButtonsChanged(bool replaying) { (void)replaying; }
+    virtual bool AskExport(const std::string& stem, ExportChoice* choice);
+    virtual void OpenExportedFile(const std::string& path);
+    // A unit's text export: 1 written; the stand-in units write nothing (0).
+    virtual int ExportUnitText(CUnitBase& unit, const std::string& path) { (void)unit, (void)path; return 0; }
+
     int PageCodeValue() const { return m_pageCode; }
     const UnitTable& Units() const { return m_units; }
     int CurrentStock() const { return m_stock; }
@@ -121,6 +173,9 @@ private:
     void FillCells(int count);
     void SelectCell(int cell);
     void SendAll(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnKeyUp(UINT key);
+    // The registered messages of the information library, passed to unit 0.
+    bool IsInfoMessage(UINT message) const;
 
     CMarketSession& m_session;
     ComViewOptions m_options;
@@ -138,7 +193,8 @@ private:
     int m_pendingPeriod = -1;
     int m_pendingIndicator = -1;
     bool m_dayReportOnce = false;
-    int m_requestTag = 0;
+    uint16_t m_requestCounter = 0;
+    uint16_t m_requestTag = 0;
     bool m_fromMulti = false;
     int m_multiFromCode = 0x10100;   // the chart page a multi-stock page came from
     int m_multiCount = 0;
@@ -149,6 +205,8 @@ private:
     std::string m_title;
     CShapedTabBar m_sideTabs;
     CShapedTabBar m_extraTabs;
+    bool m_autoPaging = false;
+    CHostCodec* m_codec = nullptr;
     SideEdge m_edgeDrag = kNoEdge;
     int m_edgeX = 0;
 };

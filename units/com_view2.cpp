@@ -76,11 +76,18 @@ void CComView2::CreateUnit(int stock, int type, int style, int slot) {
     UnitSlot& s = m_units.slots[slot];
     delete s.unit;
     s.unit = nullptr;
+    m_gridTypePending[slot] = false;
     const int passedStyle = style == 6 || style == 7 ? 0 : style;
     const UNITINIT init = {this, m_layoutPos, &m_units, slot, type, passedStyle, 1};
     // A type the factory cannot build still keeps its slot as an empty cell, so that the steps after
     // it in a layout file name the right units.
-    CUnitBase* unit = CreateDisplayUnit(init, m_names);
+    CUnitBase* unit = nullptr;
+    if (type == HQGRID_UNIT && m_grids != nullptr && ::IsWindow(m_hWnd)) {
+        // A grid shows its category (the layout's, or the default one) the first time it is placed.
+        unit = m_grids->Create(init, m_hWnd);
+        m_gridTypePending[slot] = unit != nullptr;
+    }
+    if (unit == nullptr) unit = CreateDisplayUnit(init, m_names);
     if (unit == nullptr) {
         UNITINIT empty = init;
         empty.type = -1;
@@ -155,6 +162,15 @@ void CComView2::PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode) {
     const int height = std::max(0, rect.Height() - 1);
     s.unit->ProcessMsg(WM_SIZE, MAKEWPARAM(rect.left + 1, rect.top + 1), MAKELPARAM(width, height));
     if (s.type == -1 && s.style == -1) return;
+    if (CUnitBase* grid = GridAt(slot)) {
+        // A grid read from a layout shows its saved category the first time it is placed.
+        if (mode != 3 && m_gridTypePending[slot]) {
+            m_gridTypePending[slot] = false;
+            m_grids->SetType(*grid, m_slotKeys[slot].blockFlag, m_slotKeys[slot].gpType);
+        }
+        grid->ProcessMsg(WM_PAINT, mode == 3 ? 0 : 1, 0);
+        return;
+    }
     if (mode == 0 || mode == 1) s.unit->ProcessMsg(WM_PAINT, mode, 0);
     else if (mode == 2) s.unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
     else if (s.type == BIGVOL_UNIT || s.type == RADAR_UNIT || s.type == RMWARN_UNIT)
@@ -226,7 +242,7 @@ int CComView2::TestUnit(int slot, int flags) const {
 int CComView2::ChangeStock(int stock) {
     if (stock < 0 || m_session.StockData().GetStockByIndex(stock) == nullptr) return 0;
     if (::GetTickCount() - m_loadTime < 1000) return 0;
-    ++m_requestTag;
+    NewRequestTag();
     const int focus = m_units.focus;
     if (focus >= 0) {
         const int group = m_units.slots[focus].group - 4;

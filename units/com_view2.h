@@ -4,14 +4,19 @@
 // or keep their own stock.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "framework/view.h"
 #include "units/layout_file.h"
+#include "units/layout_grid.h"
 #include "units/layout_tree.h"
 #include "units/pad_list.h"
+#include "units/unit_answers.h"
 #include "units/unit_base.h"
+
+class CHostCodec;
 
 namespace units {
 
@@ -19,6 +24,7 @@ struct ComView2Options {
     std::string userFolder;      // the per-user folder holding "PAD"
     bool hasDS = false;          // connect.cfg [Other] HasDS: the extended-market host is enabled
     bool layoutsAllowed = true;  // custom layouts may be designed and deleted
+    bool littleFlux = false;     // connect.cfg [Other] LittleFluxVersion: timers rest away from trading hours
 };
 
 constexpr int kBlankLayoutPos = 1208;
@@ -31,6 +37,17 @@ constexpr unsigned UM_FUNC_CODE = 2229;
 // 2132 and 2139, grid notices / 0: the open layout is read again from its file.
 constexpr unsigned UM_GRID_REOPEN = 2132;
 constexpr unsigned UM_GRID_REOPEN2 = 2139;
+// Grid messages passed to the focused grid whose category is not fixed, else the first such grid.
+constexpr unsigned UM_GRID_SHOWLIST = 2228;
+constexpr unsigned UM_GRID_RANKING_MSG = 2260;
+constexpr unsigned UM_GRID_WIZARD = 9001;
+// A grid's scroll bars (wParam the position, lParam the grid's slot).
+constexpr unsigned UM_GRID_HSCROLL_MSG = 2129;
+constexpr unsigned UM_GRID_VSCROLL_MSG = 2130;
+// The quote tabs changed (core/hqtab.h): the block data are read again and every grid rebuilds its tabs.
+constexpr unsigned UM_TABS_CHANGED = 6041;
+// The shell's window id of custom-layout views in request ids (the main frame routes their answers back).
+constexpr uint16_t kCustomLayoutWindowId = 8;
 
 // What the custom-layout view needs of the main frame around the layout list.
 class ILayoutShell {
@@ -73,21 +90,15 @@ enum ComView2Command : unsigned {
     ID_EXPORT_LAYOUT = 33539,
     ID_EXT_MARKET_FIRST = 33438,
     ID_AUTO_PAGING = 115,   // the grid of the n-th extended market
-};
-
-// The unit host's timers that reach the view.
-enum HostTimer : unsigned {
-    kGridTimer1 = 1, kGridTimer2 = 2,
-    kRefreshTimer1 = 0x1111, kRefreshTimer2 = 0x1112, kRefreshTimer3 = 0x1113,
-    kAutoPageTimer = 0x2222, kPushTimer = 0x3333, kNewsTimer = 0x4444, kAlertTimer = 0x5555, kRankTimer = 0x6666,
-};
-
-// What the host knows when a timer fires.
-struct HostTimerState {
-    bool active = true;     // the view is the active view
-    bool skip = false;      // the host's skip condition (no link, a download pauses the requests)
-    bool online = true;
-    bool infoHost = false;  // the information host is configured
+    ID_BATCH_OPERATE = 7010,
+    ID_GRID_KIND = 33066,
+    ID_GRID_COLUMNS = 33092,
+    ID_LIST_CHOOSE = 32792,      // 32792-32797: the list's open commands
+    ID_LIST_OPEN = 32793,
+    ID_RANK_MARKET_FIRST = 225,  // 225-240: the composite ranking's market choice
+    ID_RANK_MARKET_LAST = 240,
+    ID_CLEAR_MARK = 33670,      // 33671-33680: marks 1-10 of the current stock
+    ID_LAST_MARK = 33680,
 };
 
 // The content code (type x 1000 + style) of a content menu id; -1 for an id without one.
@@ -106,6 +117,7 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
 
     // ----- tree, factory and linkage (com_view2.cpp) -----
     void CreateUnit(int stock, int type, int style, int slot);
@@ -117,8 +129,49 @@ public:
     int TestUnit(int slot, int flags) const;
     int ChangeStock(int stock);
     int GetCurrentStock() const;
+    // What the main frame opens for "open in the analysis page": the composite view's K-line page (300)
+    // and, unless the focused K-line chart shows days, its period's function code; 501 without such a chart.
+    std::vector<int> AnalysisFuncCodes() const;
+    // A chart, quote panel or time-and-sales unit exists: a stock chosen elsewhere is shown here.
+    bool HasStockUnit() const;
+    // A grid whose category is not fixed exists.
+    bool HasFreeGridUnit() const { return FreeGrid() >= 0; }
+    // Esc for the focused unit (the main frame asks before it closes views with Esc); its answer.
+    int EscapeFocusedUnit();
     void SetInterGroupLinkage(bool on) { m_linkage = on; }
     bool InterGroupLinkage() const { return m_linkage; }
+
+    // ----- grid units, request tags, answers and pushes (com_view2_grids.cpp) -----
+    // The program's quote grids; without them the grid type shows a stand-in unit.
+    void SetLayoutGrids(ILayoutGrids* grids) { m_grids = grids; }
+    // The request codec of the host links; without one nothing is requested.
+    void SetCodec(CHostCodec* codec) { m_codec = codec; }
+    // The grid in the slot; null for another unit.
+    CUnitBase* GridAt(int slot) const;
+    // The focused grid when it passes `focusTests`, else the first other grid passing `otherTests`; -1 none.
+    int ChooseGrid(int focusTests, int otherTests) const;
+    // The focused grid whose category is not fixed, else the first such grid; -1 none.
+    int FreeGrid() const;
+    // The grid and list commands; false for a command that is not theirs.
+    bool RouteGridCommand(unsigned id);
+    // A grid message (2228, 2229, 2260, 9001) to the free grid; false when there is none.
+    bool RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // UM_REQUESTTAG: a unit is about to request; the view takes a tag when it has none.
+    void OnRequestTag(WPARAM host);
+    void NewRequestTag();
+    uint16_t RequestTag() const { return m_requestTag; }
+    // UM_SERVER_ANSWER of the link `kind` (0 quote host, 1 extended-market host).
+    void OnServerAnswer(int kind);
+    // Quotes pushed to the layout (answer type 41): the units showing them read them again.
+    void OnPushedQuotes(int kind);
+    // 6041: the block data are read again; every grid rebuilds its tabs and is placed again.
+    void OnTabsChanged();
+    // The stocks subscribed to pushes: groups' stocks, composites, shown units' stocks; at most 25.
+    std::vector<short> PushStocks() const;
+    void RequestPushList();
+    // A command for the "Grid" view when the layout has no grid to take it; false when there is no such
+    // view (the program's subclass finds it).
+    virtual bool SendToGridView(unsigned command);
 
     // ----- layout files (com_view2_layout.cpp) -----
     int LoadLayout(const std::string& title);
@@ -227,11 +280,15 @@ private:
     std::string m_layoutTitle = "tmp";
     int m_layoutPos = -1;
     DWORD m_loadTime = 0;
-    int m_requestTag = 0;
     int m_hoverUnit = -1;
     int m_dragNode = -1;
-    bool m_closing = false;
-    bool m_autoPaging = false;   // the window is being destroyed: dialogs get no owner
+    bool m_closing = false;      // the window is being destroyed: dialogs get no owner
+    bool m_autoPaging = false;
+    ILayoutGrids* m_grids = nullptr;
+    CHostCodec* m_codec = nullptr;
+    uint16_t m_requestCounter = 0;
+    uint16_t m_requestTag = 0;
+    bool m_gridTypePending[kMaxUnitSlots] = {};   // a grid read from a layout applies its saved type once
     std::vector<LayoutStep> m_slotKeys = std::vector<LayoutStep>(kMaxUnitSlots);
 };
 

@@ -2,12 +2,21 @@
 // splitter drags.
 #include <algorithm>
 
+#include "core/categories.h"
 #include "core/market_session.h"
 #include "core/shell_host.h"
+#include "core/stock_table.h"
 #include "units/com_view2.h"
 #include "units/unit_messages.h"
 
 namespace units {
+namespace {
+
+// The composite-ranking unit's own message: its market choice changed.
+constexpr UINT kRankingReload = 203;
+
+}  // namespace
+
 void CComView2::OnDraw(CDC* dc) {
     const RECT client = ClientRect();
     HBRUSH back = ::CreateSolidBrush(BackColor());
@@ -62,6 +71,25 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (OnLayoutCommand(id)) return TRUE;
+    if (RouteGridCommand(id)) return TRUE;
+    if (id >= ID_RANK_MARKET_FIRST && id <= ID_RANK_MARKET_LAST) {
+        // The focused composite ranking's market choice, kept for the layout file; the unit reloads (203).
+        const int focus = m_units.focus;
+        if (focus >= 0 && m_units.slots[focus].type == ZHSORT_UNIT && TestUnit(focus, TU_EXISTS | TU_REAL)) {
+            m_slotKeys[focus].gpType = static_cast<int>(id - ID_RANK_MARKET_FIRST);
+            m_units.slots[focus].unit->ProcessMsg(kRankingReload, 0, 0);
+        }
+        return TRUE;
+    }
+    if (id >= ID_CLEAR_MARK && id <= ID_LAST_MARK) {
+        // The current stock's mark (0 clears it); the units repaint with it.
+        if (STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock())) {
+            SetStockMark(r, static_cast<int>(id - ID_CLEAR_MARK));
+            for (int slot = 0; slot < m_units.count; ++slot)
+                if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL)) m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
+        }
+        return TRUE;
+    }
     LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(m_units.focus));
     switch (id) {
     case ID_DELETE_UNIT: {
@@ -156,6 +184,7 @@ void CComView2::DeleteFocusedUnit(bool confirmed) {
     if (!confirmed || shown < 2 || focus < 0) return;
     const int top = m_tree.CollapseUnit(m_tree.NodeOfSlot(focus));
     if (top < 0) return;
+    if (CUnitBase* grid = GridAt(focus)) m_grids->HideTabBar(*grid);
     m_units.slots[focus].hidden = true;
     m_units.slots[focus].rect = RECT{0, 0, 0, 0};
     m_units.slots[focus].unit->ProcessMsg(WM_SIZE, 0, 0);

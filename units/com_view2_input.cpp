@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/blocks.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"
+#include "core/sessions.h"
+#include "core/shell_host.h"
 #include "core/stock_table.h"
+#include "framework/frame.h"
 #include "framework/menu.h"
+#include "net/host_connection.h"
 #include "units/com_view2.h"
 #include "units/page_table.h"
 #include "units/stock_paging.h"
@@ -22,6 +27,11 @@ constexpr unsigned ID_OPEN_IN_COMVIEW = 32793;
 constexpr int kDesignMenuPlace = 19;
 constexpr int kDesignMenuResource = 455;
 constexpr int kMarketsPerColumn = 18;
+// To the main window when activated: the view mode of a custom layout.
+constexpr UINT kFrameModeMessage = WM_USER + 4113;
+constexpr WPARAM kLayoutFrameMode = 12;
+// Posted to itself when deactivated: the units leave cursor mode.
+constexpr UINT kLeaveViewMessage = WM_USER + 4112;
 
 bool PagesByStock(int type) { return type == ZST_UNIT || type == FXT_UNIT || type == HQ_UNIT; }
 bool PagesOnKeyUp(int type) { return type == TICK_UNIT || type == FJB_UNIT || type == FSB_UNIT || type == MMP_UNIT; }
@@ -32,6 +42,20 @@ int CComView2::NextGroupStock(int stock, bool down) const {
     const int focus = m_units.focus;
     const int group = focus >= 0 ? m_units.slots[focus].group - 4 : -1;
     if (group < 0 || group > 3) return stock;
+    // The grid that drives the group pages through its rows; failing that, a grid of another group
+    // (a group-control one first).
+    int gridSlot = GridAt(m_controlOf[group]) != nullptr ? m_controlOf[group] : -1;
+    for (int pass = 0; pass < 2 && gridSlot < 0; ++pass)
+        for (int slot = 0; slot < m_units.count && gridSlot < 0; ++slot) {
+            if (m_units.slots[slot].group == group + 4 || !TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL | TU_LIST))
+                continue;
+            if (pass == 0 && !TestUnit(slot, TU_CONTROL)) continue;
+            if (GridAt(slot) != nullptr) gridSlot = slot;
+        }
+    if (gridSlot >= 0) {
+        const int next = NextRowStock(m_grids->Rows(*GridAt(gridSlot)), stock, down);
+        if (next >= 0) return next;
+    }
     CStockDataMgr& table = m_session.StockData();
     CStockPager pager;
     pager.SetTable(table.GetMarketStockCount(0) + table.GetMarketStockCount(1), table.GetExtCount());
@@ -39,6 +63,28 @@ int CComView2::NextGroupStock(int stock, bool down) const {
     int first = stock < 0 ? 0 : stock;
     if (pager.NextPage(&page, 1, down, &first) <= 0 || page.empty() || page[0] < 0) return stock;
     return page[0];
+}
+
+std::vector<int> CComView2::AnalysisFuncCodes() const {
+    const int focus = m_units.focus;
+    if (focus < 0 || m_units.slots[focus].type != FXT_UNIT || !TestUnit(focus, TU_EXISTS | TU_REAL)) return {501};
+    const int period = FuncCodeOfPeriod(m_slotKeys[focus].fxPeriod);
+    if (period == 0) return {300};
+    return {300, period};
+}
+
+bool CComView2::HasStockUnit() const {
+    for (int slot = 0; slot < m_units.count; ++slot)
+        if (m_units.slots[slot].unit != nullptr && m_units.slots[slot].type >= ZST_UNIT &&
+            m_units.slots[slot].type <= TICK_UNIT)
+            return true;
+    return false;
+}
+
+int CComView2::EscapeFocusedUnit() {
+    const int focus = m_units.focus;
+    if (!TestUnit(focus, TU_EXISTS | TU_SHOWN)) return 0;
+    return m_units.slots[focus].unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 void CComView2::ChooseFromList(int slot) {
@@ -64,6 +110,12 @@ void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags) {
     }
     if (focus < 0 || !TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) return;
     UnitSlot& s = m_units.slots[focus];
+    if (CUnitBase* grid = GridAt(focus)) {
+        // Grids page and move their mark themselves; "." only while the grid has room on the screen.
+        const bool period = key == VK_OEM_PERIOD || key == VK_DECIMAL;
+        if (!period || TestUnit(focus, TU_HAS_ROOM)) m_grids->KeyDown(*grid, static_cast<UINT>(key), LOWORD(flags), HIWORD(flags));
+        return;
+    }
     if (key == VK_PRIOR || key == VK_NEXT) {
         const int group = s.group - 4;
         if (PagesByStock(s.type) && group >= 0 && group <= 3) {
@@ -82,6 +134,10 @@ void CComView2::OnUnitKeyUp(WPARAM key, LPARAM flags) {
     const int focus = m_units.focus;
     if (focus < 0 || !TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) return;
     UnitSlot& s = m_units.slots[focus];
+    if (CUnitBase* grid = GridAt(focus)) {
+        m_grids->KeyUp(*grid, static_cast<UINT>(key), LOWORD(flags), HIWORD(flags));
+        return;
+    }
     if (key == VK_PRIOR || key == VK_NEXT) {
         const int group = s.group - 4;
         if (PagesByStock(s.type)) {
@@ -103,6 +159,12 @@ void CComView2::OnViewFuncCode(int code) {
     const bool focusedChart = s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED);
     if (code == 8) {
         if (focusedChart) s.unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
+    } else if (PeriodOfFuncCode(code) >= 0) {
+        // The unit-host view's period commands: the focused K-line chart changes its period.
+        if (s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) {
+            s.unit->ProcessMsg(UM_SETPERIOD, static_cast<WPARAM>(PeriodOfFuncCode(code)), 0);
+            m_slotKeys[focus].fxPeriod = PeriodOfFuncCode(code);   // saved with the layout
+        }
     } else if (code >= 50000) {
         if (focusedChart) s.unit->ProcessMsg(UM_SHOWSPECIALINDICATOR, code - 50000, 0);
     } else if (code >= 30000) {
@@ -157,6 +219,20 @@ void CComView2::ShowDesignMenu(POINT client) {
     ::ClientToScreen(m_hWnd, &screen);
     ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
     ::DestroyMenu(menu);
+}
+
+void CComView2::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
+    CView::OnActivateView(activate, activateView, deactiveView);
+    if (!::IsWindow(m_hWnd)) return;
+    if (activate) {
+        HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
+        if (top != nullptr && top != m_hWnd) ::SendMessageA(top, kFrameModeMessage, kLayoutFrameMode, 0);
+        PostMessage(UM_GRIDNOTICE, 0, 0);   // the grids catch up with block changes made elsewhere
+        return;
+    }
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    ::ClipCursor(nullptr);
+    PostMessage(kLeaveViewMessage, 1, 0);
 }
 
 LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -247,7 +323,54 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OpenLayout(static_cast<int>(wParam), lParam != 0);
         return 0;
     case UM_FUNC_CODE:
+        RouteGridMessage(message, wParam, lParam);
         OnViewFuncCode(static_cast<int>(wParam));
+        return 0;
+    case UM_GRID_SHOWLIST:
+    case UM_GRID_RANKING_MSG:
+    case UM_GRID_WIZARD:
+        RouteGridMessage(message, wParam, lParam);
+        return 0;
+    case UM_GRID_HSCROLL_MSG:
+    case UM_GRID_VSCROLL_MSG:
+        if (CUnitBase* grid = GridAt(static_cast<int>(lParam))) grid->ProcessMsg(message, wParam, lParam);
+        return 0;
+    case UM_TABS_CHANGED:
+        OnTabsChanged();
+        return 0;
+    case UM_GRIDNOTICE:
+        // The blocks changed: the grids read their lists again, once per change.
+        if (BlocksChangedFlag) {
+            BlocksChangedFlag = false;
+            for (int slot = 0; slot < m_units.count; ++slot)
+                if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
+        }
+        return 0;
+    case WM_TIMER: {
+        if (wParam == kGridScrollTimer) {
+            for (int slot = 0; slot < m_units.count; ++slot)
+                if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
+            return 0;
+        }
+        // The grids' refresh and page timers and the host's own timers, set on this window.
+        HostTimerState state;
+        CFrameWnd* frame = GetParentFrame();
+        state.active = frame == nullptr || frame->GetActiveView() == this;
+        state.skip = m_session.Shell().DownloadRunning() || (m_options.littleFlux && !IsNearTradingTime(5));
+        state.online = m_codec != nullptr;
+        OnHostTimer(static_cast<UINT>(wParam), state);
+        return 0;
+    }
+    case kLeaveViewMessage:
+        for (int slot = 0; slot < m_units.count; ++slot)
+            if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
+                m_units.slots[slot].unit->ProcessMsg(UM_LEAVECURSOR, wParam, 0);
+        return 0;
+    case UM_REQUESTTAG:
+        OnRequestTag(wParam);
+        return 0;
+    case UM_SERVER_ANSWER:
+        OnServerAnswer(static_cast<int>(wParam));
         return 0;
     case UM_GRID_REOPEN:
     case UM_GRID_REOPEN2:

@@ -87,11 +87,22 @@ int CComView2::LoadLayout(const std::string& title) {
             unit->ProcessMsg(UM_INITPERIOD, s.fxPeriod, 0);
             unit->ProcessMsg(UM_SETPANECOUNT, s.wndNum, 0);
         }
+        if (CUnitBase* grid = GridAt(slot)) {
+            m_grids->BuildTabs(*grid, s.style - kFirstGridStyle);
+            m_gridTypePending[slot] = true;
+        }
     }
     return 1;
 }
 
-std::vector<LayoutStep> CComView2::SlotKeys() const { return m_slotKeys; }
+std::vector<LayoutStep> CComView2::SlotKeys() const {
+    std::vector<LayoutStep> keys = m_slotKeys;
+    // A grid saves the category it shows now (one still waiting for its saved category keeps that).
+    for (int slot = 0; slot < m_units.count && slot < static_cast<int>(keys.size()); ++slot)
+        if (CUnitBase* grid = GridAt(slot); grid != nullptr && !m_gridTypePending[slot])
+            m_grids->GetType(*grid, &keys[slot].gpType, &keys[slot].blockFlag);
+    return keys;
+}
 
 void CComView2::SaveLayout(int shortcut) {
     const std::string path = LayoutPath(m_layoutTitle);

@@ -4,6 +4,7 @@
 
 #include "core/market_session.h"
 #include "core/shell_host.h"
+#include "core/stock_table.h"
 #include "framework/frame.h"
 #include "units/com_view2.h"
 #include "units/export_folder.h"
@@ -29,7 +30,7 @@ void CComView2::OpenLayout(int position, bool force) {
     LookUpIndexes();
     if (m_tree.HasRoot()) SaveLayout(-1);
     DeleteAll();
-    ++m_requestTag;
+    NewRequestTag();
     m_editMode = true;
     m_units.focus = -1;
     m_layoutPos = position;
@@ -135,6 +136,25 @@ bool CComView2::CommandState(unsigned id, bool* enabled, bool* checked, const ch
     if (id >= ID_GROUP_FIRST && id < ID_GROUP_FIRST + 4) {
         *enabled = focus >= 0 && TestUnit(focus, TU_SHOWN | TU_REAL | TU_NOT_LOCKED);
         *checked = node != nullptr && node->data.group == static_cast<int>(id - ID_GROUP_FIRST) + 4;
+        return true;
+    }
+    if (id >= ID_RANK_MARKET_FIRST && id <= ID_RANK_MARKET_LAST) {
+        const bool ranking = focus >= 0 && m_units.slots[focus].type == ZHSORT_UNIT && TestUnit(focus, TU_EXISTS | TU_REAL);
+        *enabled = ranking;
+        *checked = ranking && m_slotKeys[focus].gpType == static_cast<int>(id - ID_RANK_MARKET_FIRST);
+        return true;
+    }
+    if (id >= ID_CLEAR_MARK && id <= ID_LAST_MARK) {
+        const STOCKRECORD* r = m_session.StockData().GetStockByIndex(GetCurrentStock());
+        *enabled = r != nullptr;
+        *checked = r != nullptr && id > ID_CLEAR_MARK && r->mark == id - ID_CLEAR_MARK;
+        return true;
+    }
+    if (id == ID_BATCH_OPERATE || id == ID_GRID_KIND) {
+        // The focused grid's own commands: the batch dialog needs a grid that may change its list.
+        const int tests = id == ID_BATCH_OPERATE ? TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED
+                                                 : TU_EXISTS | TU_SHOWN | TU_REAL;
+        *enabled = GridAt(focus) != nullptr && TestUnit(focus, tests);
         return true;
     }
     if ((id >= ID_INSERT_LEFT && id <= ID_INSERT_BELOW) || ContentCodeOfMenuId(id) >= 0) {

@@ -33,6 +33,9 @@ void CComView2::OnHostTimer(UINT id, const HostTimerState& state) {
         if (!state.active) m_autoPaging = false;
         else if (m_autoPaging) AutoPageGroups(state.online);
         return;
+    case kPushTimer:
+        if (!state.skip && state.online) RequestPushList();
+        return;
     case kNewsTimer:
         if (!state.skip && state.infoHost) sendShown([](int type) { return type == ZST_UNIT || type == NEWS_UNIT; });
         return;

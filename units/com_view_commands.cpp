@@ -13,9 +13,6 @@ namespace {
 bool IsChartPage(int page) { return page == 1 || page == 2; }
 bool IsMultiPage(int page) { return page == 7 || page == 8; }
 
-// Function codes 801-812 to period codes.
-constexpr int kPeriodOfCode[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
-
 }  // namespace
 
 BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -53,6 +50,13 @@ BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_PAGE_UP:
     case ID_PAGE_DOWN:
         OnKeyDown(id == ID_PAGE_UP ? VK_PRIOR : VK_NEXT);
+        OnKeyUp(id == ID_PAGE_UP ? VK_PRIOR : VK_NEXT);
+        return TRUE;
+    case ID_REPLAY:
+        ToggleReplay();
+        return TRUE;
+    case ID_EXPORT:
+        ExportView();
         return TRUE;
     case ID_ZOOM_IN:
         Zoom(2, true);
@@ -84,9 +88,9 @@ void CComView::OnViewCommand(int funcCode) {
     }
     if (funcCode >= 801 && funcCode <= 812) {
         if (m_parts.page == 2) {
-            if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(UM_SETPERIOD, kPeriodOfCode[funcCode - 801], 0);
+            if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(UM_SETPERIOD, PeriodOfFuncCode(funcCode), 0);
         } else {
-            m_pendingPeriod = kPeriodOfCode[funcCode - 801];
+            m_pendingPeriod = PeriodOfFuncCode(funcCode);
             SwitchPage(toAnalysis);
         }
         return;
@@ -161,7 +165,7 @@ void CComView::PageStocks(bool down) {
         if (!m_pager.HasList()) first = std::max(first, 0);
         const int filled = m_pager.NextPage(&page, n, down, &first);
         if (filled <= 0) return;
-        ++m_requestTag;
+        NewRequestTag();
         m_cellStocks = page;
         m_multiCount = filled;
         m_selectedCell = 0;
@@ -178,7 +182,7 @@ void CComView::PageStocks(bool down) {
     int first = m_stock < 0 ? 0 : m_stock;
     if (m_pager.HasList()) m_pager.Locate(m_stock);
     if (m_pager.NextPage(&page, 1, down, &first) <= 0) return;
-    ++m_requestTag;
+    NewRequestTag();
     ShowStock(page[0], 0);
 }
 

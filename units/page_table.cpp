@@ -242,4 +242,16 @@ const IndexShortcut* FindIndexShortcut(int funcCode) {
     return funcCode >= 101 && funcCode <= 119 ? &kIndexShortcuts[funcCode - 101] : nullptr;
 }
 
+int PeriodOfFuncCode(int funcCode) {
+    static constexpr int kPeriods[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
+    return funcCode >= 801 && funcCode <= 812 ? kPeriods[funcCode - 801] : -1;
+}
+
+int FuncCodeOfPeriod(int period) {
+    if (period == 4) return 0;   // the analysis page opens on the day
+    for (int code = 801; code <= 812; ++code)
+        if (PeriodOfFuncCode(code) == period) return code;
+    return 0;
+}
+
 }  // namespace units

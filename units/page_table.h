@@ -57,6 +57,11 @@ int TenLevelColumnWidth(int configured);
 int PageCodeFromFuncCode(int funcCode, int current);
 // Whether the result of PageCodeFromFuncCode passes through AdjustForLevel2.
 bool FuncCodeNeedsLevel2(int funcCode);
+// The period code of a period function code 801-812 (1 minute, 5, 15, 30, 60 minutes, multi-minute, day,
+// week, month, multi-day, quarter, year); -1 for another code.
+int PeriodOfFuncCode(int funcCode);
+// The period function code (801-812) of a period code; 0 for the day (4) and unknown periods.
+int FuncCodeOfPeriod(int period);
 
 struct Level2Options {
     bool tick2Priority = false;   // user.ini [Other] Tick2Priority

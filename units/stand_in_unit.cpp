@@ -9,11 +9,37 @@
 
 namespace units {
 
+namespace {
+
+// The name's family, the part before its first "_" ("HQ" of "HQ_UNIT", "ZST" of "ZST_BIG").
+std::string Family(const std::string& name) { return name.substr(0, name.find('_')); }
+
+}  // namespace
+
 CStandInUnit::CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names)
-    : CUnitBase(init), m_typeName(names.TypeName(init->type)), m_styleName(names.StyleName(init->style)) {}
+    : CUnitBase(init), m_typeName(names.TypeName(init->type)), m_styleName(names.StyleName(init->style)) {
+    // Style 0 of a panel is no intraday style: only a style of the type's own family is shown.
+    if (Family(m_styleName) != Family(m_typeName)) m_styleName.clear();
+}
+
+int CStandInUnit::Count(UINT message) const {
+    const auto found = m_counts.find(message);
+    return found == m_counts.end() ? 0 : found->second;
+}
 
 int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    ++m_counts[message];
     switch (message) {
+    case UM_SETPERIOD:
+    case UM_INITPERIOD:
+        m_period = static_cast<int>(wParam);
+        return 1;
+    case UM_REPLAY:
+        // A stand-in holds no day of data: only an intraday chart with a stock can replay.
+        m_replaying = wParam != 0 && record != nullptr ? 1 : 0;
+        return wParam == 0 || m_replaying;
+    case UM_REPLAYSTATE:
+        return m_replaying;
     case WM_PAINT:
         Paint();
         return 1;

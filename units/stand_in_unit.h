@@ -3,6 +3,7 @@
 // named unit type; the real units replace it type by type.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "units/unit_base.h"
@@ -18,6 +19,10 @@ public:
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     const std::string& TypeName() const { return m_typeName; }
     int Selected() const { return m_selected; }
+    // The K-line period last set (UM_SETPERIOD or UM_INITPERIOD); -1 none.
+    int Period() const { return m_period; }
+    // Messages the real units will act on, counted for the hosts' tests: replays asked, pushes, answers.
+    int Count(UINT message) const;
 
 private:
     void Paint();
@@ -25,6 +30,9 @@ private:
     std::string m_typeName;
     std::string m_styleName;
     int m_selected = 0;
+    int m_period = -1;
+    int m_replaying = 0;
+    std::map<UINT, int> m_counts;
 };
 
 // The factory's one call: a stand-in for a named type, a bare placeholder for type -1, null otherwise.

@@ -129,4 +129,26 @@ int CStockHistory::Forward() {
     return m_stocks[++m_pos];
 }
 
+bool CPushSet::Add(int stock) {
+    if (stock < 0 || Full()) return false;
+    for (short s : m_stocks)
+        if (s == stock) return false;
+    m_stocks.push_back(static_cast<short>(stock));
+    return true;
+}
+
+void CPushSet::Split(std::vector<short>* standard, std::vector<short>* extended) const {
+    standard->clear();
+    extended->clear();
+    for (short s : m_stocks) (s >= kExtendedBase ? extended : standard)->push_back(s);
+}
+
+int NextRowStock(const std::vector<short>& rows, int stock, bool down) {
+    const int n = static_cast<int>(rows.size());
+    if (n == 0) return -1;
+    for (int i = 0; i < n; ++i)
+        if (rows[i] == stock) return rows[down ? (i + 1) % n : (i + n - 1) % n];
+    return rows[down ? 0 : n - 1];
+}
+
 }  // namespace units

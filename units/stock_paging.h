@@ -62,4 +62,24 @@ private:
     bool m_moving = false;
 };
 
+// The stocks of a push subscription: each once, in the order added, at most `limit`.
+class CPushSet {
+public:
+    explicit CPushSet(int limit) : m_limit(limit) {}
+    // False when the stock is negative, already in, or the set is full.
+    bool Add(int stock);
+    bool Full() const { return static_cast<int>(m_stocks.size()) >= m_limit; }
+    const std::vector<short>& Stocks() const { return m_stocks; }
+    // The exchanges' stocks and the extended-market stocks (10000 up), each in the order added.
+    void Split(std::vector<short>* standard, std::vector<short>* extended) const;
+
+private:
+    int m_limit;
+    std::vector<short> m_stocks;
+};
+
+// The row after (down) or before `stock` in a grid's rows, wrapping at both ends; the first row (down) or
+// the last (up) when the stock is not among them; -1 for no rows.
+int NextRowStock(const std::vector<short>& rows, int stock, bool down);
+
 }  // namespace units

@@ -34,6 +34,21 @@ void DeleteUnits(UnitTable& table);
 // Lists and grids: big orders, composite ranking, radar, server alerts and the quote grid.
 bool IsListUnitType(int type);
 
+// The unit host's timers that reach the views.
+enum HostTimer : unsigned {
+    kGridTimer1 = 1, kGridTimer2 = 2,
+    kRefreshTimer1 = 0x1111, kRefreshTimer2 = 0x1112, kRefreshTimer3 = 0x1113,
+    kAutoPageTimer = 0x2222, kPushTimer = 0x3333, kNewsTimer = 0x4444, kAlertTimer = 0x5555, kRankTimer = 0x6666,
+};
+
+// What the host knows when a timer fires.
+struct HostTimerState {
+    bool active = true;     // the view is the active view
+    bool skip = false;      // the host's skip condition (no link, a download pauses the requests)
+    bool online = true;
+    bool infoHost = false;  // the information host is configured
+};
+
 class IUnitHost {
 public:
     virtual ~IUnitHost() = default;

@@ -8,6 +8,7 @@
 #include "framework/app.h"
 #include "tests/units/com_view2_fixture.h"
 #include "units/com_view2.h"
+#include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
 
 using namespace units;
@@ -130,6 +131,67 @@ TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
         EXPECT_EQ(r.bottom, before[s].bottom) << s;
     }
     EXPECT_EQ(view->LoadLayout("MISSING"), 0);
+}
+
+TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {
+    view->NewThreeUnitLayout();   // slot 0 the K-line chart
+    auto period = [&](int slot) { return dynamic_cast<CStandInUnit&>(*view->Units().slots[slot].unit).Period(); };
+    view->SetFocus(1);
+    view->SendMessage(UM_FUNC_CODE, 808, 0);   // weeks, but the quote panel is focused
+    EXPECT_NE(period(0), 5);
+    EXPECT_EQ(view->AnalysisFuncCodes(), std::vector<int>{501});
+    view->SetFocus(0);
+    EXPECT_EQ(view->AnalysisFuncCodes(), std::vector<int>{300});   // days: the page alone
+    view->SendMessage(UM_FUNC_CODE, 808, 0);
+    EXPECT_EQ(period(0), 5);
+    EXPECT_EQ(view->AnalysisFuncCodes(), (std::vector<int>{300, 808}));
+
+    view->SetLayoutTitle("WEEKS");
+    view->SaveLayout(4);
+    ASSERT_EQ(view->LoadLayout("WEEKS"), 1);
+    EXPECT_EQ(period(0), 5);
+}
+
+TEST_F(ComView2Test, TheRankingsMarketChoiceIsKeptAndSaved) {
+    view->NewThreeUnitLayout();
+    view->SetFocus(2);
+    view->ChangeContent(13000);   // composite ranking
+    ASSERT_EQ(view->Units().slots[2].type, ZHSORT_UNIT);
+    bool enabled = false, checked = false;
+    const char* text = nullptr;
+    view->SendMessage(WM_COMMAND, 228, 0);
+    ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
+    EXPECT_TRUE(enabled && checked);
+    EXPECT_EQ(dynamic_cast<CStandInUnit&>(*view->Units().slots[2].unit).Count(203), 1);
+    view->SetLayoutTitle("RANK");
+    view->SaveLayout(5);
+    ASSERT_EQ(view->LoadLayout("RANK"), 1);
+    view->SetFocus(2);
+    ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
+    EXPECT_TRUE(checked);
+    view->SetFocus(0);   // a chart: no market choice
+    ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(ComView2Test, MarksGoToTheCurrentStock) {
+    view->NewThreeUnitLayout();
+    view->SetFocus(0);
+    const int stock = view->GetCurrentStock();
+    ASSERT_GE(stock, 0);
+    auto state = [&](unsigned id) {
+        bool enabled = false, checked = false;
+        const char* text = nullptr;
+        EXPECT_TRUE(view->CommandState(id, &enabled, &checked, &text));
+        return std::make_pair(enabled, checked);
+    };
+    view->SendMessage(WM_COMMAND, ID_CLEAR_MARK + 3, 0);
+    EXPECT_EQ(market.Session().StockData().GetStockByIndex(stock)->mark, 3);
+    EXPECT_EQ(state(ID_CLEAR_MARK + 3), std::make_pair(true, true));
+    EXPECT_EQ(state(ID_CLEAR_MARK + 2), std::make_pair(true, false));
+    view->SendMessage(WM_COMMAND, ID_CLEAR_MARK, 0);
+    EXPECT_EQ(market.Session().StockData().GetStockByIndex(stock)->mark, 0);
+    EXPECT_EQ(state(ID_CLEAR_MARK + 3), std::make_pair(true, false));
 }
 
 TEST_F(ComView2Test, RenameWritesTheNewFileAndDeletesTheOld) {

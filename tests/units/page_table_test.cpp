@@ -102,6 +102,12 @@ TEST(PageTable, FunctionCodesAndLevel2) {
     EXPECT_EQ(PageCodeFromFuncCode(504, 0), 0x50000);
     EXPECT_EQ(PageCodeFromFuncCode(902, 0), 0x10B00);
     EXPECT_EQ(PageCodeFromFuncCode(777, 0), 0);
+    // Period codes: 801 one minute (7), 802 five minutes (0), 807 day (4), 812 year (11).
+    const int periods[][2] = {{801, 7}, {802, 0}, {806, 8}, {807, 4}, {808, 5}, {810, 9}, {812, 11}, {800, -1}, {813, -1}};
+    for (const auto& p : periods) EXPECT_EQ(PeriodOfFuncCode(p[0]), p[1]) << p[0];
+    for (int code = 801; code <= 812; ++code)
+        EXPECT_EQ(FuncCodeOfPeriod(PeriodOfFuncCode(code)), code == 807 ? 0 : code) << code;
+    EXPECT_EQ(FuncCodeOfPeriod(12), 0);
     EXPECT_FALSE(FuncCodeNeedsLevel2(301));
     EXPECT_TRUE(FuncCodeNeedsLevel2(501));
     Level2Options o;

@@ -83,4 +83,34 @@ TEST(StockHistory, BackAndForward) {
     EXPECT_EQ(h.Forward(), 2);
 }
 
+TEST(PushSet, EachStockOnceUpToTheLimitAndTheExtendedApart) {
+    CPushSet set(4);
+    EXPECT_FALSE(set.Add(-1));
+    EXPECT_TRUE(set.Add(7));
+    EXPECT_FALSE(set.Add(7));
+    EXPECT_TRUE(set.Add(10003));
+    EXPECT_TRUE(set.Add(2));
+    EXPECT_TRUE(set.Add(10001));
+    EXPECT_TRUE(set.Full());
+    EXPECT_FALSE(set.Add(9));
+    std::vector<short> standard, extended;
+    set.Split(&standard, &extended);
+    EXPECT_EQ(standard, (std::vector<short>{7, 2}));
+    EXPECT_EQ(extended, (std::vector<short>{10003, 10001}));
+}
+
+TEST(NextRowStock, StepsThroughTheRowsAndWraps) {
+    const std::vector<short> rows = {30, 10, 20};
+    const struct {
+        int stock;
+        bool down;
+        int next;
+    } cases[] = {
+        {30, true, 10}, {20, true, 30}, {30, false, 20}, {10, false, 30},
+        {99, true, 30}, {99, false, 20},   // not among the rows: the first or the last
+    };
+    for (const auto& c : cases) EXPECT_EQ(NextRowStock(rows, c.stock, c.down), c.next) << c.stock << c.down;
+    EXPECT_EQ(NextRowStock({}, 5, true), -1);
+}
+
 }  // namespace

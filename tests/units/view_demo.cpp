@@ -1,7 +1,8 @@
 // Shows the composite view on a page (argument: a page code such as 0x10100, 0x20501 or 0x70000) or a
 // custom layout of three units ("layout"), over a synthetic market, for a look at the screen. "design" opens
 // the layout's design menu (with twenty made-up extended markets; "design --menu-bmp C:\\x.bmp" also writes
-// the menu as painted), "save" the save dialog of a new layout.
+// the menu as painted), "save" the save dialog of a new layout, "grid" a layout with a quote grid beside two
+// units, "replay" the intraday page with the replay dialog.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,7 +16,13 @@
 #include "framework/controls.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
+#include "core/hqtab.h"
+#include "res/units_res.h"
+#include "ui/draw_tools.h"
+#include "tables/hq_grid_unit.h"
 #include "units/com_view2.h"
+#include "units/layout_grid.h"
+#include "units/zst_replay_dlg.h"
 
 using namespace units;
 
@@ -85,6 +92,30 @@ public:
                 }
                 view->PostMessage(WM_RBUTTONUP, 0, MAKELPARAM(300, 120));
             }
+        } else if (std::strncmp(arg, "grid", 4) == 0) {
+            // The grid paints with the scheme's pens and shows the quote tabs of the market's home.
+            g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
+            LoadQuoteTabs();
+            auto* view = new CComView2(m_market->Session(), ComView2Options{m_market->UserPath()}, m_layoutShell);
+            view->SetLayoutGrids(&m_grids);
+            frame = MakeTestFrame(view, 900, 600, "定制版面");
+            view->CreateRoot(HQGRID_UNIT, 800, 0, 1, 0);
+            view->SplitUnit(0, FXT_UNIT, 100, kSplitLeftRight, 40, 0, 0, 0);
+            view->SplitUnit(1, HQ_UNIT, 0, kSplitTopBottom, 50, 0, 0, 0);
+            view->SetFocus(0);
+            view->LayoutAll(1);
+            view->SetLoadTime(0);
+            view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+            view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+        } else if (std::strncmp(arg, "replay", 6) == 0) {
+            const int stock = m_market->Index("600000", 1);
+            auto* view = new CComView(m_market->Session(), ComViewOptions(), stock >= 0 ? stock : 0);
+            frame = MakeTestFrame(view, 1000, 700, "组合图");
+            view->SetPageCode(0x10100, -1);
+            // Modeless here: a modal dialog over the demo comes out black in a screen grab.
+            m_replay = std::make_unique<CZstReplayDlg>(view->m_hWnd, frame);
+            m_replay->Create(IDD_ZST_REPLAY, frame);
+            m_replay->ShowWindow(SW_SHOW);
         } else if (std::strncmp(arg, "save", 4) == 0) {
             auto* view = new CComView2(m_market->Session(), ComView2Options{m_market->UserPath()}, m_layoutShell);
             frame = MakeTestFrame(view, 900, 600, "定制版面");
@@ -104,6 +135,7 @@ public:
         return frame != nullptr;
     }
     int ExitInstance() override {
+        m_replay.reset();
         m_market.reset();
         return CWinApp::ExitInstance();
     }
@@ -111,6 +143,8 @@ public:
 private:
     std::unique_ptr<LoadedMarket> m_market;
     TestLayoutShell m_layoutShell;
+    CLayoutGridsOf<CHqGridUnit> m_grids;
+    std::unique_ptr<CZstReplayDlg> m_replay;
 };
 
 CDemoApp theApp;

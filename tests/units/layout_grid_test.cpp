@@ -1,0 +1,349 @@
+// Quote grids inside a custom layout: the real grid unit made by the layout's factory (keys, rows that
+// page a group, a saved category read back), and with recording grids the routing of the grid and list
+// commands and messages, request tags, answers to the slot that asked, and the push subscription.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/blocks.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/request_id.h"
+#include "tables/hq_grid_unit.h"
+#include "tests/net/codec_fakes.h"
+#include "tests/units/com_view2_fixture.h"
+#include "units/layout_grid.h"
+#include "units/stand_in_unit.h"
+#include "units/unit_messages.h"
+
+namespace {
+
+using namespace units;
+
+// ----- the real grid -----
+
+class RealGridTest : public ComView2Fixture {
+protected:
+    void SetUp() override {
+        ComView2Fixture::SetUp();
+        view->SetLayoutGrids(&grids);
+        view->SetLoadTime(0);
+    }
+    // A grid of all markets (group 1, drives it) on the left, an intraday chart of group 1 on the right.
+    void GridAndChart() {
+        view->CreateRoot(HQGRID_UNIT, 800, 0, 1, 0);
+        ASSERT_EQ(view->SplitUnit(0, ZST_UNIT, 0, kSplitLeftRight, 40, 0, 0, 0), 1);
+        view->LayoutAll(1);
+        PumpMessages();
+    }
+    CUnitBase* Grid() const { return view->GridAt(0); }
+    int GridStock() const { return Grid()->ProcessMsg(UM_GETSTOCK, 0, 0); }
+
+    CLayoutGridsOf<CHqGridUnit> grids;
+};
+
+TEST_F(RealGridTest, TheFactoryMakesAGridThatTakesKeysAndChoosesItsGroupsStock) {
+    GridAndChart();
+    ASSERT_NE(Grid(), nullptr);
+    EXPECT_EQ(view->GridAt(1), nullptr);
+    const std::vector<short> rows = grids.Rows(*Grid());
+    ASSERT_GT(rows.size(), 3u);
+
+    view->SetFocus(0);
+    EXPECT_EQ(GridStock(), rows[0]);
+    view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(GridStock(), rows[2]);
+
+    // Enter on the control grid gives its row to the group; the chart shows it.
+    view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(StockOf(1), rows[2]);
+    EXPECT_EQ(view->ControlOf(0), 0);
+
+    // PgDn on the chart takes the grid's next row, not the next stock of the table.
+    view->SetFocus(1);
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(StockOf(1), rows[3]);
+    view->SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+    view->SendMessage(WM_KEYDOWN, VK_PRIOR, 0);
+    EXPECT_EQ(StockOf(1), rows[1]);
+}
+
+TEST_F(RealGridTest, GridMessagesReachTheFreeGridAndItsCategoryIsSavedAndRead) {
+    GridAndChart();
+    view->SetFocus(1);   // the chart: the message still finds the grid
+    // Preset 2 of message 2229 shows category 1.
+    view->SendMessage(UM_FUNC_CODE, 2, 0);
+    int type = -1, block = -1;
+    grids.GetType(*Grid(), &type, &block);
+    EXPECT_EQ(type, 1);
+
+    view->SetLayoutTitle("GRIDS");
+    view->SetLayoutName("表格");
+    view->SaveLayout(7);
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    ASSERT_EQ(view->LoadLayout("GRIDS"), 1);
+    ASSERT_NE(Grid(), nullptr);
+    view->LayoutAll(1);
+    grids.GetType(*Grid(), &type, &block);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(block, -1);
+}
+
+// ----- recording grids -----
+
+class RecordingGrid : public CUnitBase {
+public:
+    explicit RecordingGrid(const UNITINIT* init) : CUnitBase(init) {}
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_PAINT && message != WM_SIZE) got.push_back({message, wParam});
+        if (message == UM_GETSTOCK && row >= 0) return row;
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    }
+    bool Got(UINT message, WPARAM wParam) const {
+        return std::find(got.begin(), got.end(), std::make_pair(message, wParam)) != got.end();
+    }
+    std::vector<std::pair<UINT, WPARAM>> got;
+    bool fixed = false;
+    int row = -1;
+    std::vector<UINT> keys;
+};
+
+class RecordingGrids : public ILayoutGrids {
+public:
+    CUnitBase* Create(const UNITINIT& init, HWND) override { return new RecordingGrid(&init); }
+    bool IsGrid(const CUnitBase& unit) const override { return dynamic_cast<const RecordingGrid*>(&unit) != nullptr; }
+    void KeyDown(CUnitBase& grid, UINT key, UINT, UINT) override { static_cast<RecordingGrid&>(grid).keys.push_back(key); }
+    void KeyUp(CUnitBase&, UINT, UINT, UINT) override {}
+    bool IsTypeFixed(const CUnitBase& grid) const override { return static_cast<const RecordingGrid&>(grid).fixed; }
+    void GetType(const CUnitBase&, int* type, int* block) const override { *type = 6, *block = -1; }
+    void SetType(CUnitBase&, int, int) override {}
+    void BuildTabs(CUnitBase&, int tabStyle) override { tabs.push_back(tabStyle); }
+    void HideTabBar(CUnitBase&) override {}
+    std::vector<short> Rows(const CUnitBase&) const override { return {}; }
+    std::vector<int> tabs;
+};
+
+// The program's subclass finds the "Grid" view; here it records what it was given.
+class GridViewSeeker : public CComView2 {
+public:
+    using CComView2::CComView2;
+    bool SendToGridView(unsigned command) override {
+        toGridView.push_back(command);
+        return true;
+    }
+    std::vector<unsigned> toGridView;
+};
+
+class GridRoutingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(market.Loaded());
+        view = new GridViewSeeker(market.Session(), ComView2Options{market.UserPath()}, layoutShell);
+        view->SetLayoutGrids(&grids);
+        frame = MakeTestFrame(view, 900, 600, "定制版面");
+        ASSERT_NE(frame, nullptr);
+        // Slot 0 a chart, slot 1 a fixed grid, slot 2 a free grid.
+        view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+        view->SplitUnit(0, HQGRID_UNIT, 801, kSplitLeftRight, 50, 0, 1, 0);
+        view->SplitUnit(1, HQGRID_UNIT, 800, kSplitTopBottom, 50, 1, 1, 0);
+        view->LayoutAll(1);
+        PumpMessages();
+        Grid(1).fixed = true;
+    }
+    void TearDown() override {
+        view->SetEditMode(true);
+        frame->DestroyWindow();
+        PumpMessages();
+    }
+    RecordingGrid& Grid(int slot) { return *static_cast<RecordingGrid*>(view->GridAt(slot)); }
+    void Clear() { Grid(1).got.clear(), Grid(2).got.clear(), view->toGridView.clear(); }
+    void Command(unsigned id) { view->SendMessage(WM_COMMAND, id, 0); }
+
+    LoadedMarket market;
+    MessageRecorder messages;
+    TestLayoutShell layoutShell;
+    RecordingGrids grids;
+    GridViewSeeker* view = nullptr;
+    CFrameWnd* frame = nullptr;
+};
+
+TEST_F(GridRoutingTest, CommandsGoToTheFocusedGridOrTheFirstOtherOne) {
+    ASSERT_NE(view->GridAt(1), nullptr);
+    ASSERT_NE(view->GridAt(2), nullptr);
+    const struct {
+        int focus;
+        unsigned command;
+        int toSlot;          // -1: no grid gets it
+        bool toGridView;
+    } cases[] = {
+        {2, ID_BATCH_OPERATE, 2, false},   // batch: the focused grid only
+        {0, ID_BATCH_OPERATE, -1, false},
+        {1, ID_GRID_KIND, 1, false},
+        {0, ID_GRID_KIND, -1, false},
+        {0, ID_GRID_COLUMNS, 1, false},    // columns: the first other grid
+        {2, 32100, 2, false},              // sort and column commands: focused grid first
+        {0, 33700, 1, false},
+        {0, 9301, 1, false},               // an extended market's tab
+        {0, 31980, 1, false},
+    };
+    for (const auto& c : cases) {
+        Clear();
+        view->SetFocus(c.focus);
+        bool enabled = false, checked = false;
+        const char* text = nullptr;
+        if (view->CommandState(c.command, &enabled, &checked, &text)) {
+            EXPECT_EQ(enabled, c.toSlot >= 0) << c.command << " enabled";
+        }
+        Command(c.command);
+        for (int slot : {1, 2})
+            EXPECT_EQ(Grid(slot).Got(WM_COMMAND, c.command), slot == c.toSlot) << c.command << " slot " << slot;
+        EXPECT_EQ(!view->toGridView.empty(), c.toGridView) << c.command;
+    }
+}
+
+TEST_F(GridRoutingTest, WithoutGridsSomeCommandsGoToTheGridView) {
+    view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    view->LayoutAll(1);
+    for (unsigned id : {unsigned(ID_GRID_COLUMNS), 31977u, 32850u, 9310u, 32100u, 33900u}) {
+        view->toGridView.clear();
+        Command(id);
+        const bool expected = id != 32100u && id != 33900u;
+        EXPECT_EQ(!view->toGridView.empty(), expected) << id;
+    }
+}
+
+TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree) {
+    view->SetFocus(1);   // fixed: the free grid takes them
+    for (UINT message : {UM_GRID_SHOWLIST, UM_GRID_RANKING_MSG, UM_GRID_WIZARD, UM_FUNC_CODE}) {
+        Clear();
+        view->SendMessage(message, 5, 0);
+        EXPECT_TRUE(Grid(2).Got(message, 5)) << message;
+        EXPECT_FALSE(Grid(1).Got(message, 5)) << message;
+    }
+    // The scroll bars name their grid by slot.
+    Clear();
+    view->SendMessage(UM_GRID_VSCROLL_MSG, 12, 1);
+    EXPECT_TRUE(Grid(1).Got(UM_GRID_VSCROLL_MSG, 12));
+    EXPECT_FALSE(Grid(2).Got(UM_GRID_VSCROLL_MSG, 12));
+    // 4054 reaches every grid once per change of the blocks.
+    Clear();
+    BlocksChangedFlag = true;
+    view->SendMessage(UM_GRIDNOTICE, 0, 0);
+    view->SendMessage(UM_GRIDNOTICE, 0, 0);
+    EXPECT_EQ(std::count(Grid(1).got.begin(), Grid(1).got.end(), std::make_pair(UINT(UM_GRIDNOTICE), WPARAM(0))), 1);
+    EXPECT_TRUE(Grid(2).Got(UM_GRIDNOTICE, 0));
+    EXPECT_FALSE(BlocksChangedFlag);
+    // New quote tabs: every grid rebuilds its tab bar with all categories.
+    grids.tabs.clear();
+    view->SendMessage(UM_TABS_CHANGED, 0, 0);
+    EXPECT_EQ(grids.tabs, (std::vector<int>{0, 0}));
+}
+
+TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeavesTheCursor) {
+    BlocksChangedFlag = true;
+    view->OnActivateView(TRUE, view, nullptr);
+    PumpMessages();
+    EXPECT_TRUE(Grid(2).Got(UM_GRIDNOTICE, 0));
+    EXPECT_FALSE(BlocksChangedFlag);
+    view->OnActivateView(FALSE, nullptr, view);
+    PumpMessages();
+    EXPECT_TRUE(Grid(1).Got(UM_LEAVECURSOR, 1));
+    EXPECT_TRUE(Grid(2).Got(UM_LEAVECURSOR, 1));
+}
+
+TEST_F(GridRoutingTest, WhatTheMainFrameAsksOfTheLayout) {
+    EXPECT_TRUE(view->HasStockUnit());
+    EXPECT_TRUE(view->HasFreeGridUnit());
+    Grid(2).fixed = true;
+    EXPECT_FALSE(view->HasFreeGridUnit());
+    view->SetFocus(2);
+    view->EscapeFocusedUnit();
+    EXPECT_EQ(Grid(2).keys, std::vector<UINT>{});   // Esc is the unit's message, not a grid key
+    EXPECT_TRUE(Grid(2).Got(WM_KEYDOWN, VK_ESCAPE));
+    view->CreateRoot(HQGRID_UNIT, 800, 0, 1, 0);
+    EXPECT_FALSE(view->HasStockUnit());
+}
+
+TEST_F(GridRoutingTest, KeysOnAFocusedGridAreTheGridsOwn) {
+    view->SetFocus(2);
+    view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
+    view->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    view->SendMessage(WM_KEYDOWN, VK_DECIMAL, 0);
+    EXPECT_EQ(Grid(2).keys, (std::vector<UINT>{VK_NEXT, VK_DOWN, VK_DECIMAL}));
+}
+
+TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
+    view->SendMessage(UM_REQUESTTAG, 0, 0);
+    const uint16_t tag = view->RequestTag();
+    ASSERT_NE(tag, 0);
+    EXPECT_EQ(GetRequestWindowId(tag), kCustomLayoutWindowId);
+    // A second request keeps the tag the view has.
+    view->SendMessage(UM_REQUESTTAG, 0, 0);
+    EXPECT_EQ(view->RequestTag(), tag);
+
+    ReplyHeader& header = HostAnswerBuffer(0).header;
+    const ReplyHeader saved = header;
+    const struct {
+        int kind;
+        int slot;
+        int subKind;
+        bool currentTag;
+        int reached;   // slot that gets UM_UNITANSWER, -1 none
+    } cases[] = {
+        {0, 2, 99, true, 2},
+        {0, 1, 99, true, 1},
+        {0, 2, 99, false, -1},    // an old tag: dropped
+        {0, 2, 100, true, 2},     // not a grid page on this link: the ordinary dispatch to the slot
+        {0, 0, 7, true, 0},       // a chart's own request kind
+    };
+    for (const auto& c : cases) {
+        Clear();
+        HostAnswerBuffer(c.kind).header.answerType = MakeUnitAnswerType(c.slot, c.subKind);
+        HostAnswerBuffer(c.kind).header.requestId = c.currentTag ? tag : static_cast<uint16_t>(tag - 1);
+        HostAnswerBuffer(c.kind).header.priority = 2;
+        view->SendMessage(UM_SERVER_ANSWER, static_cast<WPARAM>(c.kind), 0);
+        for (int slot : {1, 2})
+            EXPECT_EQ(Grid(slot).Got(UM_UNITANSWER, c.subKind), slot == c.reached) << c.slot << "/" << c.subKind;
+    }
+    // A grid page for a slot that holds no grid (a chart now) reaches nobody.
+    auto* chart = dynamic_cast<CStandInUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    const int before = chart->Count(UM_UNITANSWER);
+    HostAnswerBuffer(0).header.answerType = MakeUnitAnswerType(0, 99);
+    HostAnswerBuffer(0).header.requestId = tag;
+    view->SendMessage(UM_SERVER_ANSWER, 0, 0);
+    EXPECT_EQ(chart->Count(UM_UNITANSWER), before);
+    header = saved;
+}
+
+TEST_F(GridRoutingTest, ThePushListHoldsTheGroupsStocksAndTheUnitsStocksOnce) {
+    FakeHostLink link;
+    FakeCodecShell shell;
+    CHostCodec codec(link, shell);
+    ASSERT_EQ(codec.Init(), 1);
+    view->SetCodec(&codec);
+    view->SetLoadTime(0);
+    view->SetFocus(0);
+    ASSERT_EQ(view->ChangeStock(3), 1);
+    std::vector<short> pushed = view->PushStocks();
+    ASSERT_FALSE(pushed.empty());
+    EXPECT_LE(pushed.size(), 25u);
+    EXPECT_EQ(pushed[0], view->GroupStock(0));
+    std::vector<short> sorted = pushed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a stock twice";
+
+    HostTimerState state;
+    view->OnHostTimer(kPushTimer, state);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(codec.Tag().priority, 1);   // restored after the push request
+    state.skip = true;
+    view->OnHostTimer(kPushTimer, state);
+    EXPECT_EQ(link.sent.size(), 1u);
+    view->SetCodec(nullptr);
+}
+
+}  // namespace

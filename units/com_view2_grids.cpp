@@ -1,0 +1,246 @@
+// The custom-layout view's grid units and its side of the host links: the grid and list commands and
+// messages routed to the right grid, request tags, answers routed to the unit that asked, and the push
+// subscription of the stocks the layout shows.
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/blocks.h"
+#include "core/market_session.h"
+#include "core/shell_host.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/request_id.h"
+#include "units/com_view2.h"
+#include "units/stock_paging.h"
+#include "units/unit_answers.h"
+#include "units/unit_messages.h"
+
+namespace units {
+namespace {
+
+bool InRange(unsigned id, unsigned first, unsigned last) { return id >= first && id <= last; }
+
+constexpr int kGridFocusTests = TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LOCKED;
+constexpr int kGridShownTests = TU_EXISTS | TU_SHOWN | TU_REAL;
+
+// The request kinds of the grids' answers inside a layout (the grid's own answer types).
+constexpr int kGridAnswerQuote = 99;
+constexpr int kGridAnswerExtended = 100;
+
+}  // namespace
+
+bool CComView2::SendToGridView(unsigned) { return false; }
+
+CUnitBase* CComView2::GridAt(int slot) const {
+    if (slot < 0 || slot >= m_units.count || m_grids == nullptr) return nullptr;
+    const UnitSlot& s = m_units.slots[slot];
+    if (s.unit == nullptr || s.type != HQGRID_UNIT || !m_grids->IsGrid(*s.unit)) return nullptr;
+    return s.unit;
+}
+
+int CComView2::ChooseGrid(int focusTests, int otherTests) const {
+    const int focus = m_units.focus;
+    if (GridAt(focus) != nullptr && TestUnit(focus, focusTests)) return focus;
+    for (int slot = 0; slot < m_units.count; ++slot)
+        if (slot != focus && GridAt(slot) != nullptr && TestUnit(slot, otherTests)) return slot;
+    return -1;
+}
+
+int CComView2::FreeGrid() const {
+    const int focus = m_units.focus;
+    if (CUnitBase* grid = GridAt(focus); grid != nullptr && !m_grids->IsTypeFixed(*grid)) return focus;
+    for (int slot = 0; slot < m_units.count; ++slot)
+        if (CUnitBase* grid = GridAt(slot); grid != nullptr && !m_grids->IsTypeFixed(*grid)) return slot;
+    return -1;
+}
+
+bool CComView2::RouteGridCommand(unsigned id) {
+    const WPARAM command = id;
+    auto toGrid = [&](int slot) {
+        if (slot < 0) return false;
+        GridAt(slot)->ProcessMsg(WM_COMMAND, command, 0);
+        return true;
+    };
+    const int focus = m_units.focus;
+    if (id == ID_BATCH_OPERATE) {
+        if (GridAt(focus) != nullptr && TestUnit(focus, kGridFocusTests)) toGrid(focus);
+        return true;
+    }
+    if (id == ID_GRID_KIND) {
+        if (GridAt(focus) != nullptr && TestUnit(focus, kGridShownTests)) toGrid(focus);
+        return true;
+    }
+    if (id == ID_GRID_COLUMNS) {
+        if (!toGrid(ChooseGrid(0, kGridFocusTests))) SendToGridView(id);
+        return true;
+    }
+    if (InRange(id, 32100, 32147) || InRange(id, 33696, 33795) || InRange(id, 33796, 33895) ||
+        InRange(id, 9123, 9154) || InRange(id, 9201, 9252)) {
+        toGrid(ChooseGrid(kGridFocusTests, kGridFocusTests));
+        return true;
+    }
+    const bool shownOnly = InRange(id, 33896, 33995) || InRange(id, 9300, 9364);
+    if (shownOnly || InRange(id, 31977, 32002) || InRange(id, 32845, 32862)) {
+        if (!toGrid(ChooseGrid(shownOnly ? kGridShownTests : kGridFocusTests, kGridFocusTests)) &&
+            !InRange(id, 33896, 33995))
+            SendToGridView(id);
+        return true;
+    }
+    if (InRange(id, ID_LIST_CHOOSE, ID_LIST_CHOOSE + 5) && id != 32795 && id != 32796) {
+        CUnitBase* grid = GridAt(focus);
+        if (grid == nullptr) return false;
+        if (id == ID_LIST_CHOOSE) {
+            ChooseFromList(focus);
+        } else if (id == ID_LIST_OPEN) {
+            const STOCKRECORD* r = m_session.StockData().GetStockByIndex(grid->ProcessMsg(UM_GETSTOCK, 0, 0));
+            if (r != nullptr) {
+                ComViewRequest request;
+                request.code = r->code;
+                request.market = GetStockMarket(r);
+                m_session.Shell().OpenComView(request);
+            }
+        } else {
+            toGrid(focus);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CComView2::RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int slot = FreeGrid();
+    if (slot < 0) return false;
+    GridAt(slot)->ProcessMsg(message, wParam, lParam);
+    return true;
+}
+
+void CComView2::NewRequestTag() { m_requestTag = MakeRequestId(&m_requestCounter, kCustomLayoutWindowId); }
+
+void CComView2::OnRequestTag(WPARAM) {
+    if (m_requestTag == 0) NewRequestTag();
+    if (m_codec == nullptr) return;
+    ::RequestTag tag = m_codec->Tag();
+    tag.requestId = m_requestTag;
+    m_codec->SetRequestTag(tag);
+}
+
+void CComView2::OnServerAnswer(int kind) {
+    if (kind != 0 && kind != 1) return;
+    const ReplyHeader& header = HostAnswerBuffer(kind).header;
+    int slot = -1, subKind = 0;
+    SplitUnitAnswerType(header.answerType, &slot, &subKind);
+    const bool gridAnswer = (kind == 1 && subKind == kGridAnswerExtended) || (kind == 0 && subKind == kGridAnswerQuote);
+    if (gridAnswer) {
+        // A grid's page: only the answer to the view's current tag, only to a grid still in that slot.
+        if (header.requestId == m_requestTag)
+            if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), 0);
+        if (header.priority != 2 && HostConnections[kind] != nullptr)
+            HostConnections[kind]->Queue().OnPageAnswer(header.priority);
+        return;
+    }
+    if (header.priority != 2 && HostConnections[kind] != nullptr)
+        HostConnections[kind]->Queue().OnPageAnswer(header.priority);
+    if (header.answerType == kPushAnswerType) {
+        if (m_codec != nullptr) OnPushedQuotes(kind);
+        return;
+    }
+    if (slot >= 0 && slot < m_units.count && m_units.slots[slot].unit != nullptr && header.requestId == m_requestTag)
+        m_units.slots[slot].unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), 0);
+}
+
+void CComView2::OnPushedQuotes(int kind) {
+    // The codec stores the quotes in the stock table; the units showing a pushed stock read it again.
+    for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), kind))
+        for (int s = 0; s < m_units.count; ++s)
+            if (TestUnit(s, TU_EXISTS | TU_SHOWN | TU_REAL) && m_units.slots[s].unit->Stock() == stock)
+                m_units.slots[s].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+}
+
+void CComView2::OnTabsChanged() {
+    LoadSelfSelectList();
+    for (int slot = 0; slot < m_units.count; ++slot) {
+        CUnitBase* grid = GridAt(slot);
+        if (grid == nullptr) continue;
+        m_grids->BuildTabs(*grid, 0);
+        const LayoutNode* node = m_tree.Node(m_tree.NodeOfSlot(slot));
+        if (node != nullptr && !m_units.slots[slot].hidden) PlaceLayoutUnit(slot, node->data.rect, 0);
+    }
+}
+
+std::vector<short> CComView2::PushStocks() const {
+    CPushSet set(kMaxPushStocks);
+    CStockDataMgr& table = m_session.StockData();
+    bool groupUsed[4] = {}, shUsed = false, szUsed = false;
+    for (int slot = 0; slot < m_units.count; ++slot) {
+        if (!TestUnit(slot, TU_EXISTS | TU_SHOWN)) continue;
+        const int group = m_units.slots[slot].group;
+        if (group >= 4 && group <= 7) groupUsed[group - 4] = true;
+        shUsed |= group == 2;
+        szUsed |= group == 3;
+    }
+    for (int g = 0; g < 4; ++g) {
+        if (!groupUsed[g] || m_groupStocks[g] < 0) continue;
+        set.Add(m_groupStocks[g]);
+        const STOCKRECORD* r = table.GetStockByIndex(m_groupStocks[g]);
+        if (r == nullptr || m_groupStocks[g] >= EXT_STOCK_BASE) continue;
+        const STOCKRECORD* related[kMaxPushStocks];
+        const int n = table.GetRelatedStockRecords(r, related, kMaxPushStocks);
+        for (int i = 0; i < n && !set.Full(); ++i) {
+            const uint16_t index = table.GetStockIndex(related[i]->code, GetStockMarket(related[i]));
+            if (index != NO_STOCK) set.Add(index);
+        }
+    }
+    if (shUsed) set.Add(m_shIndex);
+    if (szUsed) set.Add(m_szIndex);
+    for (int slot = 0; slot < m_units.count; ++slot)
+        if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LIST))
+            set.Add(m_units.slots[slot].unit->ProcessMsg(UM_GETSTOCK, 0, 0));
+    return set.Stocks();
+}
+
+void CComView2::RequestPushList() {
+    if (m_codec == nullptr || m_session.Shell().DownloadRunning()) return;
+    CPushSet set(kMaxPushStocks);
+    for (short s : PushStocks()) set.Add(s);
+    std::vector<short> standard, extended;
+    set.Split(&standard, &extended);
+    CStockDataMgr& table = m_session.StockData();
+    QuoteKey keys[kMaxPushStocks];
+    STOCKKEY extKeys[kMaxPushStocks];
+    int count = 0, extCount = 0;
+    for (short s : standard) {
+        const STOCKRECORD* r = table.GetStockByIndex(s);
+        const uint8_t market = r != nullptr ? GetStockMarket(r) : 255;
+        if (market > 1) continue;
+        QuoteKey& k = keys[count++];
+        std::memset(&k, 0, sizeof k);
+        k.market = market;
+        std::memcpy(k.code, r->code, strnlen(r->code, 6));
+    }
+    for (short s : extended) {
+        const STOCKRECORD* r = table.GetStockByIndex(s);
+        if (r == nullptr) continue;
+        STOCKKEY& k = extKeys[extCount++];
+        std::memset(&k, 0, sizeof k);
+        k.market = r->market;
+        std::memcpy(k.code, r->code, strnlen(r->code, sizeof k.code - 1));
+    }
+    if (count == 0 && extCount == 0) return;
+    NewRequestTag();
+    const ::RequestTag saved = m_codec->Tag();
+    ::RequestTag tag = saved;
+    tag.requestId = m_requestTag;
+    tag.answerType = kPushAnswerType;
+    tag.priority = 2;
+    m_codec->SetRequestTag(tag);
+    if (count > 0) m_codec->RequestQuoteList(keys, count);
+    if (extCount > 0) m_codec->RequestExtQuoteList(extKeys, extCount);
+    tag.priority = 1;
+    m_codec->SetRequestTag(tag);
+}
+
+}  // namespace units

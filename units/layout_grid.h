@@ -1,0 +1,79 @@
+// What a custom layout asks of its quote-grid units. The grid class lives above this folder (tables/
+// builds on the unit base), so the layout view reaches grids through ILayoutGrids, which the program
+// hands it; CLayoutGridsOf<Grid> implements it for any class with the grid unit's operations, in the
+// program that links both.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "units/unit_base.h"
+
+namespace units {
+
+// The first grid style (HQGRID_ALL); a grid's tab style is its style less this.
+constexpr int kFirstGridStyle = 800;
+// The host timer a grid sets to apply a held-back scroll position.
+constexpr UINT_PTR kGridScrollTimer = 29;
+
+class ILayoutGrids {
+public:
+    virtual ~ILayoutGrids() = default;
+    // A grid for the slot of `init`, its bars and tab bar made on the host window with tab style
+    // init.style - 800 and the slot as its notification value; null when none can be made.
+    virtual CUnitBase* Create(const UNITINIT& init, HWND host) = 0;
+    // True when the unit is one of these grids (a stand-in for the grid type is not).
+    virtual bool IsGrid(const CUnitBase& unit) const = 0;
+    virtual void KeyDown(CUnitBase& grid, UINT key, UINT repeat, UINT flags) = 0;
+    virtual void KeyUp(CUnitBase& grid, UINT key, UINT repeat, UINT flags) = 0;
+    // The grid keeps the category its style fixed.
+    virtual bool IsTypeFixed(const CUnitBase& grid) const = 0;
+    virtual void GetType(const CUnitBase& grid, int* type, int* block) const = 0;
+    virtual void SetType(CUnitBase& grid, int block, int type) = 0;
+    virtual void BuildTabs(CUnitBase& grid, int tabStyle) = 0;
+    virtual void HideTabBar(CUnitBase& grid) = 0;
+    // The grid's rows (stock indexes) in the order shown.
+    virtual std::vector<short> Rows(const CUnitBase& grid) const = 0;
+};
+
+// ILayoutGrids for a grid class with CGridUnit's operations (Create, OnKeyDown, OnKeyUp, IsTypeFixed,
+// GetType, BuildTabs, HideTabBar, GetStockList) and CHqGridUnit's SetGridType and SetLayoutSlot.
+// Configure gives a new grid what the program shares with its grids (codec, main window, marks).
+template <class Grid>
+class CLayoutGridsOf : public ILayoutGrids {
+public:
+    CUnitBase* Create(const UNITINIT& init, HWND host) override {
+        Grid* grid = new Grid();
+        grid->Create(host, 0, 0, 0, 0, init.style - kFirstGridStyle, init.index);
+        grid->SetLayoutSlot(init.index);
+        Configure(*grid);
+        return grid;
+    }
+    bool IsGrid(const CUnitBase& unit) const override { return dynamic_cast<const Grid*>(&unit) != nullptr; }
+    void KeyDown(CUnitBase& grid, UINT key, UINT repeat, UINT flags) override {
+        As(grid).OnKeyDown(key, repeat, flags);
+    }
+    void KeyUp(CUnitBase& grid, UINT key, UINT repeat, UINT flags) override { As(grid).OnKeyUp(key, repeat, flags); }
+    bool IsTypeFixed(const CUnitBase& grid) const override { return As(grid).IsTypeFixed() != 0; }
+    void GetType(const CUnitBase& grid, int* type, int* block) const override { As(grid).GetType(type, block); }
+    void SetType(CUnitBase& grid, int block, int type) override { As(grid).SetGridType(block, type); }
+    void BuildTabs(CUnitBase& grid, int tabStyle) override { As(grid).BuildTabs(tabStyle); }
+    void HideTabBar(CUnitBase& grid) override { As(grid).HideTabBar(); }
+    std::vector<short> Rows(const CUnitBase& grid) const override {
+        const Grid& g = As(grid);
+        std::vector<short> rows(static_cast<size_t>(g.RowCount() > 0 ? g.RowCount() : 0));
+        for (size_t r = 0; r < rows.size(); ++r) rows[r] = g.Item(static_cast<int>(r));
+        return rows;
+    }
+
+protected:
+    virtual void Configure(Grid&) {}
+
+private:
+    // The view asks only for units that IsGrid accepted.
+    static Grid& As(CUnitBase& unit) { return static_cast<Grid&>(unit); }
+    static const Grid& As(const CUnitBase& unit) { return static_cast<const Grid&>(unit); }
+};
+
+}  // namespace units

@@ -1,0 +1,34 @@
+#include "units/unit_answers.h"
+
+#include <cstring>
+
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+
+namespace units {
+
+std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, int kind) {
+    std::vector<int> pushed;
+    if (kind == 0) {
+        static QuoteListEntry entries[CHostCodec::kMaxQuoteKeys];
+        const int n = codec.ParseQuoteList(entries, CHostCodec::kMaxQuoteKeys);
+        for (int i = 0; i < n; ++i) {
+            char code[8] = {};
+            std::memcpy(code, entries[i].key.code, 6);
+            const uint16_t index = table.GetStockIndex(code, entries[i].key.market);
+            if (index != NO_STOCK) pushed.push_back(index);
+        }
+    } else {
+        STOCKKEY keys[CHostCodec::kMaxQuoteKeys];
+        const int n = codec.ParseExtQuoteList(keys, CHostCodec::kMaxQuoteKeys);
+        for (int i = 0; i < n; ++i) {
+            char code[sizeof keys[i].code + 1] = {};
+            std::memcpy(code, keys[i].code, sizeof keys[i].code);
+            const uint16_t index = table.GetStockIndex(code, keys[i].market);
+            if (index != NO_STOCK) pushed.push_back(index);
+        }
+    }
+    return pushed;
+}
+
+}  // namespace units
