@@ -216,6 +216,25 @@ public:
     // WM_INITMENUPOPUP and the full-screen sizes of WM_GETMINMAXINFO.
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // ----- the function-tree and assist-area bars (main_frame_bars.cpp) -----
+    // Selects the function tree's page of a logical index (0-9) and shows the bar.
+    void ShowTreePage(int index);
+    // The bar is shown and its active page is the one of the logical index.
+    bool TreePageShown(int index) const;
+    // The function tree has an active page (it has pages at all).
+    bool TreeHasActivePage() const;
+    // Commands 246 and 245: the class library's toggle; a bar that ends hidden gives the focus back to
+    // the active view; the assist area shown with ActTogether asks the views for their information again.
+    void ToggleTreeBar();
+    void ToggleAssistBar();
+    void HideTreeBar();
+    bool TreeBarShown() const;
+    bool AssistBarShown() const;
+    // After the settings sheet: the toolbar or the function tree is aligned and docked again from the
+    // user's settings.
+    void DockToolBarAgain();
+    void DockTreeBarAgain();
+
 private:
     std::unique_ptr<FrameCommands> m_commands;
 
@@ -301,4 +320,6 @@ private:
     CSessionKeepAlive m_keepAlive;
     bool m_toolbarWasFloating = false;
     TraderPushState m_traderPush;
+    // While bRestShow is clear the assist pages were not loaded at start-up: they are told to load now.
+    void LoadAssistPages();
 };

@@ -1,0 +1,181 @@
+// The function-tree bar and the assist-area bar of the running client (offline), driven by the frame's
+// commands and messages: the two bar toggles, the information and web pages of the tree (shown, then
+// hidden again by the same command), the assist pages that commands and account actions ask for, and
+// full screen, which hides both bars and gives them back as they were.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/client_process.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+constexpr UINT kShellRequest = WM_USER + 5376;
+
+template <typename Condition>
+bool Within(Condition condition, DWORD milliseconds = 10000)
+{
+    return WaitUntil(condition, milliseconds);
+}
+
+// The title of the bar's visible page ("" when none is visible): each page is a child of its bar named
+// after its tab.
+std::string ShownPage(HWND bar)
+{
+    for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char title[64] = "";
+        GetWindowTextA(child, title, sizeof title);
+        if (IsWindowVisible(child) && title[0] != '\0')
+            return title;
+    }
+    return std::string();
+}
+
+int MdiChildren(HWND mdi)
+{
+    int n = 0;
+    for (HWND child = GetWindow(mdi, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        ++n;
+    return n;
+}
+
+// Answers the message box that a command shows with OK; false when none came.
+bool AnswerBox(DWORD pid, const char* text)
+{
+    HWND box = WaitForProcessWindow(pid, "#32770", 10000);
+    if (!box)
+        return false;
+    bool found = false;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char line[256] = "";
+        GetWindowTextA(child, line, sizeof line);
+        found = found || std::string(line) == text;
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return Within([&] { return !IsWindow(box); }, 10000) && found;
+}
+
+}  // namespace
+
+TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
+{
+    const std::string home = fixture::MakeTempFolder("frame_bars");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    const std::string user = fixture::UserFolderOf(home);
+    WriteText(home + "connect.cfg",
+              "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n"
+              "[Other]\r\nHasWebInfo=1\r\n"
+              "[Integrity]\r\nChatAreaNum=3\r\nChatAreaStr01=论坛\r\nAreaType01=3\r\nChatAreaStr02=地雷\r\n"
+              "AreaType02=4\r\nChatAreaStr03=日记\r\nAreaType03=6\r\n");
+    // The tree starts shown on 股票, the assist area hidden (its pages are told to load when it is first shown).
+    WriteText(user + "user.ini",
+              "[Other]\r\nbTreeShow=1\r\nbRestShow=0\r\nLastTreeSel=3\r\nFullScreenNotify=0\r\nActTogether=1\r\n");
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(home));
+    HWND login = WaitForProcessWindow(client.Id(), "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, 7001, 0);      // 脱机运行
+    HWND main = WaitForProcessWindow(client.Id(), "ZexW_MainFrame_Class", 90000);
+    ASSERT_NE(main, nullptr) << "the main window did not appear";
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(mdi, nullptr);
+    ASSERT_TRUE(Within([&] { return MdiChildren(mdi) == 1; }, 20000));
+    HWND tree = FindControl(main, 246);
+    HWND assist = FindControl(main, 245);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(assist, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tree));
+    EXPECT_FALSE(IsWindowVisible(assist));
+    EXPECT_EQ(ShownPage(tree), "股票");
+
+    // 功能树 and 辅助区 toggle their bars.
+    SendMessageA(main, WM_COMMAND, 246, 0);
+    EXPECT_TRUE(Within([&] { return !IsWindowVisible(tree); }));
+    SendMessageA(main, WM_COMMAND, 246, 0);
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(tree); }));
+    SendMessageA(main, WM_COMMAND, 245, 0);
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(assist); }));
+    SendMessageA(main, WM_COMMAND, 245, 0);
+    EXPECT_TRUE(Within([&] { return !IsWindowVisible(assist); }));
+
+    // 财经资讯树 shows the tree on 资讯 and, pressed again while that page shows, hides the tree.
+    SendMessageA(main, WM_COMMAND, 246, 0);
+    ASSERT_TRUE(Within([&] { return !IsWindowVisible(tree); }));
+    SendMessageA(main, WM_COMMAND, 605, 0);
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(tree); }));
+    EXPECT_EQ(ShownPage(tree), "资讯");
+    SendMessageA(main, WM_COMMAND, 605, 0);
+    EXPECT_TRUE(Within([&] { return !IsWindowVisible(tree); }));
+    // 网站资讯 does the same with 网站.
+    SendMessageA(main, WM_COMMAND, 33308, 0);
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(tree); }));
+    EXPECT_EQ(ShownPage(tree), "网站");
+    // 财经资讯树 from another page shows 资讯 and leaves the bar shown.
+    SendMessageA(main, WM_COMMAND, 605, 0);
+    EXPECT_EQ(ShownPage(tree), "资讯");
+    EXPECT_TRUE(IsWindowVisible(tree));
+    SendMessageA(main, WM_COMMAND, 33308, 0);
+    EXPECT_EQ(ShownPage(tree), "网站");
+    SendMessageA(main, WM_COMMAND, 33308, 0);
+    EXPECT_TRUE(Within([&] { return !IsWindowVisible(tree); }));
+    // 资讯系统 shows 资讯 and opens the financial-news view.
+    SendMessageA(main, WM_COMMAND, 620, 0);
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(tree) && MdiChildren(mdi) == 2; }));
+    EXPECT_EQ(ShownPage(tree), "资讯");
+
+    // 投资日记 shows the assist area on its diary page; an account action asks for the forum page.
+    SendMessageA(main, WM_COMMAND, 32977, 0);
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(assist); }));
+    EXPECT_EQ(ShownPage(assist), "日记");
+    SendMessageA(main, kShellRequest, 5, 1003);
+    EXPECT_EQ(ShownPage(assist), "论坛");
+    // 信息地雷 offline: the information host is asked for first, then the page shows all the same.
+    PostMessageA(main, WM_COMMAND, 33173, 0);
+    EXPECT_TRUE(AnswerBox(client.Id(), "请先连接资讯主站!"));
+    EXPECT_TRUE(Within([&] { return ShownPage(assist) == "地雷"; }));
+    RedrawWindow(main, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(500);
+    EXPECT_TRUE(CaptureWindow(main, "frame_bars_pages"));
+
+    // Full screen hides the tree, the assist area and the toolbar; leaving gives back what was shown.
+    HWND toolbar = FindControl(main, 0xE800);
+    ASSERT_NE(toolbar, nullptr);
+    const bool toolbarShown = IsWindowVisible(toolbar) != FALSE;
+    SendMessageA(main, WM_COMMAND, 4000, 0);
+    EXPECT_FALSE(IsWindowVisible(tree));
+    EXPECT_FALSE(IsWindowVisible(assist));
+    EXPECT_FALSE(IsWindowVisible(toolbar));
+    SendMessageA(main, WM_COMMAND, 4000, 0);
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(tree) && IsWindowVisible(assist); }));
+    EXPECT_EQ(IsWindowVisible(toolbar) != FALSE, toolbarShown);
+
+    // The quotes button hides the tree and, offline, connects: the login comes back, Cancel leaves it.
+    PostMessageA(main, WM_COMMAND, 372, 0);
+    HWND again = WaitForProcessWindow(client.Id(), "#32770", 30000);
+    ASSERT_NE(again, nullptr) << "no login for the quotes button";
+    EXPECT_FALSE(IsWindowVisible(tree));
+    PostMessageA(again, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(Within([&] { return !IsWindow(again); }, 10000));
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND question = WaitForProcessWindow(client.Id(), "#32770", 30000);
+    ASSERT_NE(question, nullptr) << "no exit question";
+    PostMessageA(question, WM_COMMAND, IDOK, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(client.Ended(60000, &code));
+    EXPECT_EQ(code, 0u);
+    // The bars' states at close: the tree hidden, the assist area shown on its 地雷 page (tab 1).
+    const std::string ini = ReadText(user + "user.ini");
+    EXPECT_NE(ini.find("bTreeShow=0"), std::string::npos);
+    EXPECT_NE(ini.find("bRestShow=1"), std::string::npos);
+    EXPECT_NE(ini.find("LastRestSel=1"), std::string::npos);
+    fixture::RemoveFolder(home);
+}
