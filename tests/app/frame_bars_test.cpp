@@ -3,6 +3,7 @@
 // hidden again by the same command), the assist pages that commands and account actions ask for, and
 // full screen, which hides both bars and gives them back as they were.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr UINT kShellRequest = WM_USER + 5376;
+constexpr UINT kSetToolbarGroup = WM_USER + 4113;
 
 template <typename Condition>
 bool Within(Condition condition, DWORD milliseconds = 10000)
@@ -76,7 +78,7 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
               "AreaType02=4\r\nChatAreaStr03=日记\r\nAreaType03=6\r\n");
     // The tree starts shown on 股票, the assist area hidden (its pages are told to load when it is first shown).
     WriteText(user + "user.ini",
-              "[Other]\r\nbTreeShow=1\r\nbRestShow=0\r\nLastTreeSel=3\r\nFullScreenNotify=0\r\nActTogether=1\r\n");
+              "[Other]\r\nbTreeShow=1\r\nbRestShow=0\r\nLastTreeSel=3\r\nFullScreenNotify=0\r\nActTogether=1\r\nToolBarPos=2\r\n");
 
     ClientProcess client;
     ASSERT_TRUE(client.Start(home));
@@ -145,9 +147,35 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
     Sleep(500);
     EXPECT_TRUE(CaptureWindow(main, "frame_bars_pages"));
 
-    // Full screen hides the tree, the assist area and the toolbar; leaving gives back what was shown.
+    // The toolbar's button groups: the twelve fixed buttons and a separator, then the group's buttons with
+    // their pictures behind the fixed ones in the frame's picture order.
     HWND toolbar = FindControl(main, 0xE800);
     ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 13);      // group 13 at start: no buttons
+    EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, 641, 0), 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, 33563, 0), 11);
+    SendMessageA(main, kSetToolbarGroup, 2, 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 24);
+    const struct {
+        UINT id;
+        int picture;
+    } pictures[] = {{33235, 12}, {33274, 39}, {33292, 41}, {4104, 13}, {6002, 18}, {33263, 40}};
+    for (const auto& p : pictures)
+        EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, p.id, 0), p.picture) << p.id;
+    Sleep(500);
+    EXPECT_TRUE(CaptureWindow(main, "frame_bars_group2"));
+    SendMessageA(main, kSetToolbarGroup, 6, 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 23);
+    EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, 33078, 0), 30);
+    Sleep(500);
+    EXPECT_TRUE(CaptureWindow(main, "frame_bars_group6"));
+    SendMessageA(main, kSetToolbarGroup, 11, 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, 33332, 0), 48);
+    Sleep(500);
+    SendMessageA(main, kSetToolbarGroup, 13, 0);
+    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 13);
+
+    // Full screen hides the tree, the assist area and the toolbar; leaving gives back what was shown.
     const bool toolbarShown = IsWindowVisible(toolbar) != FALSE;
     SendMessageA(main, WM_COMMAND, 4000, 0);
     EXPECT_FALSE(IsWindowVisible(tree));
