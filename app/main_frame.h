@@ -234,6 +234,13 @@ public:
     // user's settings.
     void DockToolBarAgain();
     void DockTreeBarAgain();
+    // The window of an assist page for the chart units: kind 1, 2, 3 the pages of area types 4, 5, 6;
+    // null for other kinds or an area type without a page.
+    CWnd* GetAssistPageWnd(int kind) const;
+    // Opens an information view on the current stock: 3 the fundamental analysis ("Jbfx"), 4 and 6 the
+    // financial news ("Cjzx"), 5 the web information ("WebInfo"); with showTree the function tree shows its
+    // page of the same index.
+    void OpenInfoView(unsigned index, int showTree);
 
 private:
     std::unique_ptr<FrameCommands> m_commands;

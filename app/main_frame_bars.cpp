@@ -254,3 +254,24 @@ void CMainFrame::DockTreeBarAgain()
     DockControlBar(&m_treeBar, DockBarOfEdge(edge));
     RecalcLayout();
 }
+
+CWnd* CMainFrame::GetAssistPageWnd(int kind) const
+{
+    if (kind < 1 || kind > 3 || !m_assistBar.m_hWnd)
+        return nullptr;
+    const int tab = AssistTab(kind + 3);
+    return tab >= 0 ? m_assistBar.GetPage(tab) : nullptr;
+}
+
+void CMainFrame::OpenInfoView(unsigned index, int showTree)
+{
+    const char* const name = index == 3 ? "Jbfx" : index == 5 ? "WebInfo" : index == 4 || index == 6 ? "Cjzx" : nullptr;
+    FrameCommands& commands = Commands();
+    const int stock = commands.CurrentStockIndex();
+    if (name && stock >= 0)
+        commands.SetInfoStock(stock);
+    if (name)
+        commands.FindViewByName(name);
+    if (showTree)
+        ShowTreePage(static_cast<int>(index));
+}

@@ -248,9 +248,7 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
     case 3:
     case 4:
     case 6:
-        infoStock = CurrentStockIndex();
-        FindViewByName(kind == 3 ? "Jbfx" : "Cjzx");
-        m_frame.ShowTreePage(static_cast<int>(kind));
+        m_frame.OpenInfoView(static_cast<unsigned>(kind), 1);
         if (CView* now = ActiveView())
             SendToView(now, kind == 3 ? WM_USER + 5379 : WM_USER + 5378, 0, argument);
         return;
@@ -259,10 +257,7 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
             RunAccountAction(static_cast<int>(argument));
             return;
         }
-        infoStock = CurrentStockIndex();
-        FindViewByName("WebInfo");
-        if (argument >= 0)
-            m_frame.ShowTreePage(5);
+        m_frame.OpenInfoView(5, argument >= 0 ? 1 : 0);
         if (CView* now = ActiveView())
             SendToView(now, WM_USER + 1109, 0, 0);
         return;

@@ -133,6 +133,18 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
     EXPECT_TRUE(Within([&] { return IsWindowVisible(tree) && MdiChildren(mdi) == 2; }));
     EXPECT_EQ(ShownPage(tree), "资讯");
 
+    // A window asks for the financial news (kind 4) or the web information (kind 5): the view opens and the
+    // tree shows the page of the same index; kind 5 without a page index leaves the tree as it is.
+    SendMessageA(main, WM_COMMAND, 246, 0);
+    ASSERT_TRUE(Within([&] { return !IsWindowVisible(tree); }));
+    SendMessageA(main, kShellRequest, 4, 0);
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(tree); }));
+    EXPECT_EQ(ShownPage(tree), "资讯");
+    SendMessageA(main, kShellRequest, 5, -1);
+    EXPECT_EQ(ShownPage(tree), "资讯");
+    SendMessageA(main, kShellRequest, 5, 0);
+    EXPECT_EQ(ShownPage(tree), "网站");
+
     // 投资日记 shows the assist area on its diary page; an account action asks for the forum page.
     SendMessageA(main, WM_COMMAND, 32977, 0);
     EXPECT_TRUE(Within([&] { return IsWindowVisible(assist); }));
