@@ -46,6 +46,15 @@ int MdiChildren(HWND mdi)
     return n;
 }
 
+// Types Ctrl and a key into the foreground window.
+void CtrlKey(BYTE key)
+{
+    keybd_event(VK_CONTROL, 0, 0, 0);
+    keybd_event(key, 0, 0, 0);
+    keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+}
+
 // Answers the message box that a command shows with OK; false when none came.
 bool AnswerBox(DWORD pid, const char* text)
 {
@@ -97,6 +106,18 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
     EXPECT_TRUE(IsWindowVisible(tree));
     EXPECT_FALSE(IsWindowVisible(assist));
     EXPECT_EQ(ShownPage(tree), "股票");
+
+    // The keys the menu names beside the two items: Ctrl+2 and Ctrl+1.
+    SetForegroundWindow(main);
+    ASSERT_TRUE(Within([&] { return GetForegroundWindow() == main; }));
+    CtrlKey('2');
+    EXPECT_TRUE(Within([&] { return !IsWindowVisible(tree); }));
+    CtrlKey('2');
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(tree); }));
+    CtrlKey('1');
+    EXPECT_TRUE(Within([&] { return IsWindowVisible(assist); }));
+    CtrlKey('1');
+    EXPECT_TRUE(Within([&] { return !IsWindowVisible(assist); }));
 
     // 功能树 and 辅助区 toggle their bars.
     SendMessageA(main, WM_COMMAND, 246, 0);
