@@ -6,6 +6,27 @@ const int kSharedIconIds[kSharedIconCount] = {481, 483, 479, 482, 484, 480, 433,
                                               692, 693, 694, 695, 576, 577, 578, 579, 639, 651, 9108, 583,
                                               666, 9106, 9107, 9105, 730, 9112, 731, 9113, 9114, 9115, 9116, 9117};
 
+namespace {
+
+// A transparent image in place of one that did not load, so that every image after it keeps its index.
+int AddBlank(HIMAGELIST list)
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP colour = ::CreateCompatibleBitmap(screen, kSharedImageSize, kSharedImageSize);
+    ::ReleaseDC(nullptr, screen);
+    const int rowBytes = (kSharedImageSize + 15) / 16 * 2;
+    std::vector<unsigned char> allOnes(static_cast<size_t>(rowBytes) * kSharedImageSize, 0xFF);
+    HBITMAP mask = ::CreateBitmap(kSharedImageSize, kSharedImageSize, 1, 1, allOnes.data());
+    const int index = colour && mask ? ImageList_Add(list, colour, mask) : -1;
+    if (colour)
+        ::DeleteObject(colour);
+    if (mask)
+        ::DeleteObject(mask);
+    return index;
+}
+
+}  // namespace
+
 bool SharedImageTable::Fill(HINSTANCE module)
 {
     Clear();
@@ -13,17 +34,13 @@ bool SharedImageTable::Fill(HINSTANCE module)
     if (!m_list)
         return false;
     bool complete = true;
-    // A missing image breaks the order for every image after it: those are kept as handles but get no index.
-    bool inOrder = true;
     auto load = [&](int id, UINT type) {
         HANDLE handle = ::LoadImageA(module, MAKEINTRESOURCEA(id), type, kSharedImageSize, kSharedImageSize,
                                      LR_DEFAULTCOLOR);
-        int index = -1;
-        if (handle && inOrder)
-            index = ImageList_ReplaceIcon(m_list, -1, static_cast<HICON>(handle));
-        if (!handle || index < 0) {
+        int index = handle ? ImageList_ReplaceIcon(m_list, -1, static_cast<HICON>(handle)) : -1;
+        if (index < 0) {
             complete = false;
-            inOrder = false;
+            index = AddBlank(m_list);
         }
         m_entries.push_back({id, handle, index});
     };

@@ -32,14 +32,14 @@ public:
     SharedImageTable& operator=(const SharedImageTable&) = delete;
 
     // Loads every image of the table from `module` into a new list; false when the list could not be
-    // made or an image is missing (the images that loaded stay, each at its own index; a missing one
-    // takes no place in the list, so the indexes of those after it are -1 too).
+    // made or an image is missing. A missing image is a transparent one in the list (its handle is null),
+    // so every image keeps its index and the windows never draw one image in place of another.
     bool Fill(HINSTANCE module);
     // Destroys the list and every loaded handle.
     void Clear();
 
     HIMAGELIST List() const { return m_list; }
-    // The image list's index of a resource id, -1 when it is not in the table or did not load.
+    // The image list's index of a resource id, -1 when it is not in the table.
     int IndexOf(int resourceId) const;
     // The loaded handles by resource id; null when not in the table or not loaded.
     HCURSOR Cursor(int resourceId) const;

@@ -80,11 +80,29 @@ TEST(SharedImageTable, FillsEveryImageInOrderFromTheProgramsResources)
     EXPECT_EQ(table.Cursor(kCursorLink), nullptr);
 }
 
-TEST(SharedImageTable, AModuleWithoutTheImagesIsReported)
+TEST(SharedImageTable, MissingImagesAreReportedAndKeepTheOthersInPlace)
 {
+    // A module without the images: every place is a transparent stand-in, no handle is loaded.
     SharedImageTable table;
     EXPECT_FALSE(table.Fill(GetModuleHandleA("kernel32.dll")));
-    EXPECT_EQ(table.Count(), 0);
-    EXPECT_EQ(table.IndexOf(349), -1);
+    EXPECT_EQ(table.Count(), kSharedImageCount);
+    EXPECT_EQ(table.IndexOf(349), 0);
+    EXPECT_EQ(table.IndexOf(9117), kSharedImageCount - 1);
     EXPECT_EQ(table.Cursor(349), nullptr);
+    EXPECT_EQ(table.Icon(9117), nullptr);
+
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, 32, 32};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc, &all, white);
+    DeleteObject(white);
+    ImageList_Draw(table.List(), table.IndexOf(481), dc, 0, 0, ILD_TRANSPARENT);
+    EXPECT_EQ(GetPixel(dc, 16, 20), RGB(255, 255, 255));     // nothing drawn
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
