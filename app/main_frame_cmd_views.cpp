@@ -1,5 +1,8 @@
 // The frame's view, layout and bar commands: the quote, chart and report views, the composite ranking,
 // the multi-stock page, the index jumps, the custom layouts and the status bar.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstdio>
 #include <string>
 
@@ -236,6 +239,17 @@ void FrameCommands::OnBarCommand(UINT id)
     }
     if (id == 245) {
         m_frame.ToggleAssistBar();
+        return;
+    }
+    if (id == 33188) {
+        // The screening button's own part opens the same menu as its arrow (the screening windows).
+        CMyToolBar& bar = m_frame.MainToolBar();
+        const int index = bar.m_hWnd ? static_cast<int>(bar.SendMessage(TB_COMMANDTOINDEX, id, 0)) : -1;
+        RECT rect = {};
+        if (index < 0 || !bar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)))
+            return;
+        ::MapWindowPoints(bar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        OnToolbarDropDown(id, rect);
         return;
     }
     if (id == 59393) {

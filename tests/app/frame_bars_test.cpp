@@ -208,6 +208,17 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
     SendMessageA(main, kSetToolbarGroup, 13, 0);
     EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 13);
 
+    // The screening button is enabled; pressed, it opens the screening windows' menu, as its arrow does.
+    EXPECT_TRUE(Within([&] { return SendMessageA(toolbar, TB_ISBUTTONENABLED, 33188, 0) != 0; }));
+    PostMessageA(main, WM_COMMAND, 33188, 0);
+    HWND popup = WaitForProcessWindow(client.Id(), "#32768", 10000);
+    ASSERT_NE(popup, nullptr) << "no screening menu";
+    Sleep(300);
+    EXPECT_TRUE(CaptureWindow(main, "frame_bars_screening"));
+    keybd_event(VK_ESCAPE, 0, 0, 0);
+    keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+    EXPECT_TRUE(Within([&] { return !IsWindowVisible(popup); }));
+
     // Full screen hides the tree, the assist area and the toolbar; leaving gives back what was shown.
     const bool toolbarShown = IsWindowVisible(toolbar) != FALSE;
     SendMessageA(main, WM_COMMAND, 4000, 0);
