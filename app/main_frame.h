@@ -330,3 +330,9 @@ private:
     // While bRestShow is clear the assist pages were not loaded at start-up: they are told to load now.
     void LoadAssistPages();
 };
+
+// The main toolbar's edge from the user's settings: the top under auto-hide or for position 2, right for 1,
+// bottom for 3, left otherwise; and the frame's dock bar along an edge (main_frame_bars.cpp).
+struct UserIniSettings;
+DWORD ToolBarAlignment(const UserIniSettings& user);
+UINT DockBarOf(DWORD alignment);

@@ -207,20 +207,16 @@ void CMainFrame::ToggleAssistBar()
             SendMessage(::RegisterWindowMessageA(name), 0, 0);
 }
 
-namespace {
-
-// The toolbar's edge from the settings: the top under auto-hide or for position 2, right for 1, bottom for
-// 3, left otherwise.
-DWORD ToolBarEdge(const UserIniSettings& user)
+DWORD ToolBarAlignment(const UserIniSettings& user)
 {
     if (user.autoHideBar || user.toolBarPos == 2)
         return CBRS_ALIGN_TOP;
     return user.toolBarPos == 1 ? CBRS_ALIGN_RIGHT : user.toolBarPos == 3 ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_LEFT;
 }
 
-UINT DockBarOfEdge(DWORD edge)
+UINT DockBarOf(DWORD alignment)
 {
-    switch (edge) {
+    switch (alignment) {
     case CBRS_ALIGN_RIGHT: return FW_IDW_DOCKBAR_RIGHT;
     case CBRS_ALIGN_TOP: return FW_IDW_DOCKBAR_TOP;
     case CBRS_ALIGN_BOTTOM: return FW_IDW_DOCKBAR_BOTTOM;
@@ -228,17 +224,15 @@ UINT DockBarOfEdge(DWORD edge)
     }
 }
 
-}  // namespace
-
 void CMainFrame::DockToolBarAgain()
 {
     if (!m_toolbar.m_hWnd)
         return;
     const UserIniSettings& user = TheApp().State().user;
-    const DWORD edge = ToolBarEdge(user);
+    const DWORD edge = ToolBarAlignment(user);
     m_toolbar.SetBarStyle((m_toolbar.GetBarStyle() & ~CBRS_ALIGN_ANY) | edge);
     m_toolbar.EnableDocking(user.autoHideBar ? CBRS_ALIGN_TOP : CBRS_ALIGN_ANY);
-    DockControlBar(&m_toolbar, DockBarOfEdge(edge));
+    DockControlBar(&m_toolbar, DockBarOf(edge));
     if (!user.autoHideBar)
         ShowControlBar(&m_toolbar, TRUE, FALSE);
     RecalcLayout();
@@ -251,7 +245,7 @@ void CMainFrame::DockTreeBarAgain()
     const DWORD edge = TheApp().State().user.treePosition != 0 ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_LEFT;
     m_treeBar.SetBarStyle((m_treeBar.GetBarStyle() & ~CBRS_ALIGN_ANY) | edge);
     m_treeBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
-    DockControlBar(&m_treeBar, DockBarOfEdge(edge));
+    DockControlBar(&m_treeBar, DockBarOf(edge));
     RecalcLayout();
 }
 
