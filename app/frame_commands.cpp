@@ -294,7 +294,7 @@ int FrameCommands::ShowModule(int) { return 0; }
 
 void FrameCommands::RunCommand(unsigned id) { m_frame.SendMessage(WM_COMMAND, id, 0); }
 
-void FrameCommands::ToggleFunctionTree() { NotAvailable("功能树"); }
+void FrameCommands::ToggleFunctionTree() { m_frame.ToggleTreeBar(); }
 
 CView* FrameCommands::ActivateBigMenu()
 {
@@ -409,6 +409,8 @@ const CommandRange kCommands[] = {
     {646, 646, &FrameCommands::OnInfoCommand, nullptr},
     {33308, 33308, &FrameCommands::OnInfoCommand, &FrameCommands::OnUpdateViewCommand},
     {59393, 59393, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
+    {245, 246, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
+    {33188, 33188, &FrameCommands::OnBarCommand, nullptr},
     {33533, 33533, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {33538, 33538, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
     {660, 689, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},

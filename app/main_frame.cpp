@@ -61,28 +61,6 @@ namespace {
 const UINT kDrawTools[] = {4105, 4106, 4107, 4123, 4124, 4120, 4108, 4109, 4110, 4119, 4111,
                            4112, 4113, 4114, 4115, 4116, 4117, 4121, 4122, 4118, 4125};
 
-DWORD ToolBarAlignment(const UserIniSettings& user)
-{
-    if (user.autoHideBar)
-        return CBRS_ALIGN_TOP;
-    switch (user.toolBarPos) {
-    case 1: return CBRS_ALIGN_RIGHT;
-    case 2: return CBRS_ALIGN_TOP;
-    case 3: return CBRS_ALIGN_BOTTOM;
-    default: return CBRS_ALIGN_LEFT;
-    }
-}
-
-UINT DockBarOf(DWORD alignment)
-{
-    switch (alignment) {
-    case CBRS_ALIGN_RIGHT: return FW_IDW_DOCKBAR_RIGHT;
-    case CBRS_ALIGN_TOP: return FW_IDW_DOCKBAR_TOP;
-    case CBRS_ALIGN_BOTTOM: return FW_IDW_DOCKBAR_BOTTOM;
-    default: return FW_IDW_DOCKBAR_LEFT;
-    }
-}
-
 }  // namespace
 
 CMainFrame::CMainFrame()

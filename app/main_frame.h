@@ -219,6 +219,32 @@ public:
     // WM_INITMENUPOPUP and the full-screen sizes of WM_GETMINMAXINFO.
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // ----- the function-tree and assist-area bars (main_frame_bars.cpp) -----
+    // Selects the function tree's page of a logical index (0-9) and shows the bar.
+    void ShowTreePage(int index);
+    // The bar is shown and its active page is the one of the logical index.
+    bool TreePageShown(int index) const;
+    // The function tree has an active page (it has pages at all).
+    bool TreeHasActivePage() const;
+    // Commands 246 and 245: the class library's toggle; a bar that ends hidden gives the focus back to
+    // the active view; the assist area shown with ActTogether asks the views for their information again.
+    void ToggleTreeBar();
+    void ToggleAssistBar();
+    void HideTreeBar();
+    bool TreeBarShown() const;
+    bool AssistBarShown() const;
+    // After the settings sheet: the toolbar or the function tree is aligned and docked again from the
+    // user's settings.
+    void DockToolBarAgain();
+    void DockTreeBarAgain();
+    // The window of an assist page for the chart units: kind 1, 2, 3 the pages of area types 4, 5, 6;
+    // null for other kinds or an area type without a page.
+    CWnd* GetAssistPageWnd(int kind) const;
+    // Opens an information view on the current stock: 3 the fundamental analysis ("Jbfx"), 4 and 6 the
+    // financial news ("Cjzx"), 5 the web information ("WebInfo"); with showTree the function tree shows its
+    // page of the same index.
+    void OpenInfoView(unsigned index, int showTree);
+
 private:
     std::unique_ptr<FrameCommands> m_commands;
 
@@ -304,4 +330,12 @@ private:
     CSessionKeepAlive m_keepAlive;
     bool m_toolbarWasFloating = false;
     TraderPushState m_traderPush;
+    // While bRestShow is clear the assist pages were not loaded at start-up: they are told to load now.
+    void LoadAssistPages();
 };
+
+// The main toolbar's edge from the user's settings: the top under auto-hide or for position 2, right for 1,
+// bottom for 3, left otherwise; and the frame's dock bar along an edge (main_frame_bars.cpp).
+struct UserIniSettings;
+DWORD ToolBarAlignment(const UserIniSettings& user);
+UINT DockBarOf(DWORD alignment);

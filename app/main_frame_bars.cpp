@@ -126,11 +126,146 @@ void CMainFrame::SaveBarStates()
     user.statusBarShow = m_status && (m_status->GetStyle() & WS_VISIBLE) != 0;
 }
 
+void CMainFrame::LoadAssistPages()
+{
+    if (!TheApp().State().user.restShow && m_assistBar.m_hWnd)
+        m_assistBar.SendMessage(UM_PAGES_NOTIFY_1, 0, 0);
+}
+
 void CMainFrame::ShowAssistPage(int type)
 {
-    const int tab = AssistTab(type);
-    if (tab < 0 || !m_assistBar.m_hWnd)
+    if (!m_assistBar.m_hWnd)
         return;
-    ShowControlBar(&m_assistBar, TRUE, FALSE);
-    m_assistBar.SetActivePage(tab);
+    LoadAssistPages();
+    if (!AssistBarShown())
+        ShowControlBar(&m_assistBar, TRUE, FALSE);
+    const int tab = AssistTab(type);
+    if (tab >= 0)
+        m_assistBar.SetActivePage(tab);
+}
+
+void CMainFrame::ShowTreePage(int index)
+{
+    if (!m_treeBar.m_hWnd)
+        return;
+    const int tab = TreeTab(index);
+    if (tab >= 0)
+        m_treeBar.SetActivePage(tab);
+    if (!TreeBarShown())
+        ShowControlBar(&m_treeBar, TRUE, FALSE);
+}
+
+bool CMainFrame::TreeBarShown() const { return m_treeBar.m_hWnd && (m_treeBar.GetStyle() & WS_VISIBLE) != 0; }
+bool CMainFrame::AssistBarShown() const { return m_assistBar.m_hWnd && (m_assistBar.GetStyle() & WS_VISIBLE) != 0; }
+bool CMainFrame::TreeHasActivePage() const { return m_treeBar.m_hWnd && m_treeBar.GetActivePage() >= 0; }
+
+bool CMainFrame::TreePageShown(int index) const
+{
+    const int tab = TreeTab(index);
+    return tab >= 0 && TreeBarShown() && m_treeBar.GetActivePage() == tab;
+}
+
+namespace {
+
+void FocusActiveView(CMainFrame& frame)
+{
+    CMDIChildWnd* child = frame.MDIGetActive();
+    if (CView* view = child ? child->GetActiveView() : nullptr)
+        view->SetFocus();
+}
+
+}  // namespace
+
+void CMainFrame::HideTreeBar()
+{
+    if (TreeBarShown())
+        ShowControlBar(&m_treeBar, FALSE, FALSE);
+}
+
+void CMainFrame::ToggleTreeBar()
+{
+    if (!m_treeBar.m_hWnd)
+        return;
+    ShowControlBar(&m_treeBar, !TreeBarShown(), FALSE);
+    if (!TreeBarShown())
+        FocusActiveView(*this);
+}
+
+void CMainFrame::ToggleAssistBar()
+{
+    if (!m_assistBar.m_hWnd)
+        return;
+    LoadAssistPages();
+    ShowControlBar(&m_assistBar, !AssistBarShown(), FALSE);
+    if (!AssistBarShown()) {
+        FocusActiveView(*this);
+        return;
+    }
+    // The views that show the assist area's information ask for it again, in this order.
+    if (TheApp().State().user.actTogether)
+        for (const char* name : {"SendMineMessage", "ReqFLZLMessage", "ReReadGGBWMessage"})
+            SendMessage(::RegisterWindowMessageA(name), 0, 0);
+}
+
+DWORD ToolBarAlignment(const UserIniSettings& user)
+{
+    if (user.autoHideBar || user.toolBarPos == 2)
+        return CBRS_ALIGN_TOP;
+    return user.toolBarPos == 1 ? CBRS_ALIGN_RIGHT : user.toolBarPos == 3 ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_LEFT;
+}
+
+UINT DockBarOf(DWORD alignment)
+{
+    switch (alignment) {
+    case CBRS_ALIGN_RIGHT: return FW_IDW_DOCKBAR_RIGHT;
+    case CBRS_ALIGN_TOP: return FW_IDW_DOCKBAR_TOP;
+    case CBRS_ALIGN_BOTTOM: return FW_IDW_DOCKBAR_BOTTOM;
+    default: return FW_IDW_DOCKBAR_LEFT;
+    }
+}
+
+void CMainFrame::DockToolBarAgain()
+{
+    if (!m_toolbar.m_hWnd)
+        return;
+    const UserIniSettings& user = TheApp().State().user;
+    const DWORD edge = ToolBarAlignment(user);
+    m_toolbar.SetBarStyle((m_toolbar.GetBarStyle() & ~CBRS_ALIGN_ANY) | edge);
+    m_toolbar.EnableDocking(user.autoHideBar ? CBRS_ALIGN_TOP : CBRS_ALIGN_ANY);
+    DockControlBar(&m_toolbar, DockBarOf(edge));
+    if (!user.autoHideBar)
+        ShowControlBar(&m_toolbar, TRUE, FALSE);
+    RecalcLayout();
+}
+
+void CMainFrame::DockTreeBarAgain()
+{
+    if (!m_treeBar.m_hWnd)
+        return;
+    const DWORD edge = TheApp().State().user.treePosition != 0 ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_LEFT;
+    m_treeBar.SetBarStyle((m_treeBar.GetBarStyle() & ~CBRS_ALIGN_ANY) | edge);
+    m_treeBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    DockControlBar(&m_treeBar, DockBarOf(edge));
+    RecalcLayout();
+}
+
+CWnd* CMainFrame::GetAssistPageWnd(int kind) const
+{
+    if (kind < 1 || kind > 3 || !m_assistBar.m_hWnd)
+        return nullptr;
+    const int tab = AssistTab(kind + 3);
+    return tab >= 0 ? m_assistBar.GetPage(tab) : nullptr;
+}
+
+void CMainFrame::OpenInfoView(unsigned index, int showTree)
+{
+    const char* const name = index == 3 ? "Jbfx" : index == 5 ? "WebInfo" : index == 4 || index == 6 ? "Cjzx" : nullptr;
+    FrameCommands& commands = Commands();
+    const int stock = commands.CurrentStockIndex();
+    if (name && stock >= 0)
+        commands.SetInfoStock(stock);
+    if (name)
+        commands.FindViewByName(name);
+    if (showTree)
+        ShowTreePage(static_cast<int>(index));
 }

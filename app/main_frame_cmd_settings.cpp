@@ -14,6 +14,7 @@
 #include "app/frame_commands.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
+#include "app/radar_watch.h"
 #include "app/settings_sheet.h"
 #include "app/startup_login.h"
 #include "app/shell_files.h"
@@ -23,11 +24,14 @@
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/market_session.h"
+#include "core/outside_data.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "libs/Infodesk/infodesk.h"
 #include "libs/ZTools/ztools.h"
 #include "net/connect_cfg.h"
 #include "ui/account_dialogs.h"
+#include "ui/tab_control_bar.h"
 
 namespace {
 
@@ -128,6 +132,10 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
                 else
                     view->Invalidate();
             }
+        if (m_frame.AssistBar().m_hWnd)
+            m_frame.AssistBar().SendMessage(UM_PAGES_NOTIFY_2, 0, 0);
+        if (m_frame.TreeBar().m_hWnd)
+            m_frame.TreeBar().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
         if (CWnd* ranking = m_tools[TW_RANKING])
             ranking->Invalidate();
         CFileWriteReport report;
@@ -159,6 +167,10 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
             }
     if (effects & SE_AUTO_HIDE_HINT)
         m_frame.ShowMessage(m_frame.m_hWnd, "工具栏自动隐藏需要重新进入系统才能生效!", nullptr, MB_OK | MB_ICONINFORMATION);
+    if (effects & SE_TOOLBAR)
+        m_frame.DockToolBarAgain();
+    if (effects & SE_TREE_BAR)
+        m_frame.DockTreeBarAgain();
     if (effects & SE_BOSS_KEY) {
         ::UnregisterHotKey(m_frame.m_hWnd, 1001);
         if (user.bossKey) {
@@ -186,6 +198,9 @@ void FrameCommands::OnAlertSheet(UINT id)
             m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
                                 MB_YESNO | MB_ICONINFORMATION) == IDYES)
             user.warnSwitch = true;
+        // The next scans start from a first pass over the new scope.
+        m_frame.Alerts().BuildWarnStockList();
+        m_frame.Supervision().radarPasses = 0;
         return;
     }
     if (id == 33619) {
@@ -199,6 +214,7 @@ void FrameCommands::OnAlertSheet(UINT id)
                  m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
                                      MB_YESNO | MB_ICONINFORMATION) == IDYES)
             user.tjWarnSwitch = true;
+        m_frame.Alerts().BuildWarnStockList();
         return;
     }
     static const char* const pages[] = {"条件选择", "声音和弹出"};
@@ -232,8 +248,7 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
     case 3:
     case 4:
     case 6:
-        infoStock = CurrentStockIndex();
-        FindViewByName(kind == 3 ? "Jbfx" : "Cjzx");
+        m_frame.OpenInfoView(static_cast<unsigned>(kind), 1);
         if (CView* now = ActiveView())
             SendToView(now, kind == 3 ? WM_USER + 5379 : WM_USER + 5378, 0, argument);
         return;
@@ -242,8 +257,7 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
             RunAccountAction(static_cast<int>(argument));
             return;
         }
-        infoStock = CurrentStockIndex();
-        FindViewByName("WebInfo");
+        m_frame.OpenInfoView(5, argument >= 0 ? 1 : 0);
         if (CView* now = ActiveView())
             SendToView(now, WM_USER + 1109, 0, 0);
         return;
@@ -272,10 +286,10 @@ void FrameCommands::RunAccountAction(int action)
             if (dialog.DoModal() == IDOK)
                 OnRegisterOk(dialog.m_userName);
         } else {
-            NotAvailable("辅助区");
+            m_frame.ShowAssistPage(8);
         }
         return;
-    case 1003: NotAvailable("投资论坛"); return;
+    case 1003: m_frame.ShowAssistPage(3); return;
     case 1005:
     case 1006:
         if (ConnectCfg.dialogRegister && client && (action == 1005 || ConnectCfg.canDelMySelf)) {
@@ -303,21 +317,62 @@ void FrameCommands::OnRegisterOk(const std::string& name)
     ::ShellExecuteA(nullptr, "open", program.c_str(), "nodetect", HomeFolder, SW_SHOWNORMAL);
 }
 
+namespace {
+
+// Command 605: the information page of the function tree is shown, or hidden again when it is showing.
+void OpenInformationTree(FrameCommands& commands, CMainFrame& frame)
+{
+    if (!frame.TreeHasActivePage())
+        return;
+    if (!frame.TreePageShown(4)) {
+        if (QuoteHostOnline && ConnectCfg.info && !INFO_IsConnect())
+            INFO_Connect(1);
+        frame.ShowTreePage(4);
+        return;
+    }
+    frame.HideTreeBar();
+    CView* active = commands.ActiveView();
+    if (active && commands.ViewClass(active) == VIEW_CJZX)
+        frame.SendMessage(UM_OUTSIDE_COMMAND, 25, 0);     // back to the view before the news
+    active = commands.ActiveView();
+    const int c = active ? commands.ViewClass(active) : -1;
+    if (c == VIEW_IEBROWSER || c == VIEW_NEWS)
+        commands.ActivateHomeFrame();
+}
+
+}  // namespace
+
 void FrameCommands::OnInfoCommand(UINT id)
 {
     switch (id) {
     case 646:
-        if (ConnectCfg.debugMode)
+        if (ConnectCfg.debugMode) {
+            m_frame.HideTreeBar();
             FindViewByName("Jbfx");
+        }
         return;
     case 33173:
-        NotAvailable("信息地雷");
+        if (!INFO_IsConnect())
+            m_frame.ShowMessage(m_frame.m_hWnd, "请先连接资讯主站!", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        m_frame.ShowAssistPage(4);
         return;
-    case 605:
+    case 32977: m_frame.ShowAssistPage(6); return;
+    case 605: OpenInformationTree(*this, m_frame); return;
     case 620:
-    case 32977:
+        if (!m_frame.TreeHasActivePage())
+            return;
+        m_frame.ShowTreePage(4);
+        FindViewByName("Cjzx");
+        return;
     case 33308:
-        // The function tree and the assist area have no pages yet: nothing to show.
+        if (!ConnectCfg.hasWebInfo || !m_frame.TreeHasActivePage())
+            return;
+        if (m_frame.TreePageShown(5)) {
+            m_frame.HideTreeBar();
+            ActivateHomeFrame();
+        } else {
+            m_frame.ShowTreePage(5);
+        }
         return;
     default: break;
     }

@@ -9,6 +9,7 @@
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
+#include "app/radar_watch.h"
 #include "app/report_host.h"
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
@@ -187,8 +188,14 @@ void FrameCommands::OnAlertCommand(UINT id)
     case 33093:
     case 33619:
     case 33621: OnAlertSheet(id); return;
-    case 33094: user.warnSwitch = !user.warnSwitch; return;
-    case 33617: user.tjWarnSwitch = !user.tjWarnSwitch; return;
+    case 33094:
+    case 33617:
+        if (id == 33094)
+            user.warnSwitch = !user.warnSwitch;
+        else
+            user.tjWarnSwitch = !user.tjWarnSwitch;
+        m_frame.Alerts().BuildWarnStockList();
+        return;
     case 33000:
     case 33618: {
         bool& on = id == 33000 ? user.warnSwitch : user.tjWarnSwitch;
@@ -197,6 +204,8 @@ void FrameCommands::OnAlertCommand(UINT id)
             if (m_frame.ShowMessage(m_frame.m_hWnd, question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
             on = true;
+            if (id == 33000)
+                m_frame.Alerts().BuildWarnStockList();
         }
         OpenToolWindow(id == 33000 ? TW_RADAR_LIST : TW_CONDITION_LIST, id == 33000 ? "市场雷达列表" : "条件预警列表");
         return;

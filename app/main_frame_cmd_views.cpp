@@ -1,5 +1,8 @@
 // The frame's view, layout and bar commands: the quote, chart and report views, the composite ranking,
 // the multi-stock page, the index jumps, the custom layouts and the status bar.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstdio>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/date_time.h"
+#include "core/outside_data.h"
 #include "framework/seams.h"
 #include "net/connect_cfg.h"
 #include "ui/small_dialogs.h"
@@ -83,6 +87,9 @@ void FrameCommands::OnViewCommand(UINT id)
     }
     case 4000: ToggleFullScreen(); return;
     case 372: {
+        m_frame.HideTreeBar();
+        if (ActiveClass(*this) == VIEW_CJZX)
+            m_frame.SendMessage(UM_OUTSIDE_COMMAND, 25, 0);
         const int c = ActiveClass(*this);
         if (c == VIEW_IEBROWSER || c == VIEW_TXT || c == VIEW_NEWS)
             ActivateHomeFrame();
@@ -133,8 +140,13 @@ void FrameCommands::ToggleFullScreen()
     m_placement.length = sizeof m_placement;
     ::GetWindowPlacement(m_frame.m_hWnd, &m_placement);
     CMyToolBar& toolbar = m_frame.MainToolBar();
-    m_barsShown[0] = m_barsShown[1] = false;    // the function tree and the assist area are not built here
+    m_barsShown[0] = m_frame.TreeBarShown();
+    m_barsShown[1] = m_frame.AssistBarShown();
     m_barsShown[2] = toolbar.m_hWnd && (toolbar.GetStyle() & WS_VISIBLE) != 0;
+    if (m_barsShown[0])
+        m_frame.ShowControlBar(&m_frame.TreeBar(), FALSE, FALSE);
+    if (m_barsShown[1])
+        m_frame.ShowControlBar(&m_frame.AssistBar(), FALSE, FALSE);
     if (m_barsShown[2])
         m_frame.ShowControlBar(&toolbar, FALSE, FALSE);
     RECT screen = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
@@ -166,6 +178,10 @@ void FrameCommands::LeaveFullScreen()
         return;
     m_fullScreen = false;
     ChildFrames().fullScreenRect = nullptr;
+    if (m_barsShown[0])
+        m_frame.ShowControlBar(&m_frame.TreeBar(), TRUE, FALSE);
+    if (m_barsShown[1])
+        m_frame.ShowControlBar(&m_frame.AssistBar(), TRUE, FALSE);
     if (m_barsShown[2])
         m_frame.ShowControlBar(&m_frame.MainToolBar(), TRUE, FALSE);
     m_fullScreenChild = nullptr;
@@ -217,6 +233,25 @@ void FrameCommands::OnRankingCommand(UINT id)
 
 void FrameCommands::OnBarCommand(UINT id)
 {
+    if (id == 246) {
+        m_frame.ToggleTreeBar();
+        return;
+    }
+    if (id == 245) {
+        m_frame.ToggleAssistBar();
+        return;
+    }
+    if (id == 33188) {
+        // The screening button's own part opens the same menu as its arrow (the screening windows).
+        CMyToolBar& bar = m_frame.MainToolBar();
+        const int index = bar.m_hWnd ? static_cast<int>(bar.SendMessage(TB_COMMANDTOINDEX, id, 0)) : -1;
+        RECT rect = {};
+        if (index < 0 || !bar.SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect)))
+            return;
+        ::MapWindowPoints(bar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        OnToolbarDropDown(id, rect);
+        return;
+    }
     if (id == 59393) {
         CMyStatusBar* bar = m_frame.StatusBar();
         if (!bar || !bar->m_hWnd)
@@ -322,6 +357,8 @@ void FrameCommands::OnUpdateViewCommand(UINT id, CCmdUI* ui)
     case 33118: ui->SetCheck(state.user.zhStyle == static_cast<int>(id) - 33117); return;
     case 9060: ui->Enable(FALSE); return;      // the advanced-quotes library is not bound in this build
     case 33308: ui->Enable(ConnectCfg.hasWebInfo != 0); return;
+    case 246: ui->SetCheck(m_frame.TreeBarShown()); return;
+    case 245: ui->SetCheck(m_frame.AssistBarShown()); return;
     case 59393: {
         CMyStatusBar* bar = m_frame.StatusBar();
         ui->SetCheck(bar && bar->m_hWnd && (bar->GetStyle() & WS_VISIBLE) != 0);
