@@ -125,6 +125,16 @@ BOOL CWinThread::IsIdleMessage(const MSG* msg)
         m_lastMouseMessage = msg->message;
         return TRUE;
     }
+    // Timers tick many times a second and rarely change a command's state: through them the bars refresh
+    // at most four times a second, so their idle updates do not fill the thread's time between the
+    // ticks (input and every other message still refresh them at once).
+    if (msg->message == WM_TIMER) {
+        const DWORD now = ::GetTickCount();
+        if (now - m_lastTimerIdle < 250)
+            return FALSE;
+        m_lastTimerIdle = now;
+        return TRUE;
+    }
     return msg->message != WM_PAINT && msg->message != 0x0118 /* caret blink timer */;
 }
 
