@@ -224,10 +224,7 @@ int CLoginDlg::VerifyUser()
         const int style = static_cast<int>(::GetPrivateProfileIntA("UserHost", "WtUserVerifyStyle", 1,
                                                                   (std::string(HomeFolder) + "connect.cfg").c_str()));
         if (IsComponentVerifyStyle(style)) {
-            if (m_services.tradeVerifier && m_services.tradeVerifier->VerifyTradingUser(m_hWnd, style) != 0)
-                return 1;
-            SetStatusText("交易用户校验失败!");
-            return 0;
+            return m_services.tradeVerifier && m_services.tradeVerifier->VerifyTradingUser(m_hWnd, style) != 0 ? 1 : 0;
         }
     }
     if (m_mode == 2 && ConnectCfg.hasUserHost) {

@@ -100,7 +100,16 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     EXPECT_TRUE(CaptureWindow(frame, "main_frame_bars"));
 
     // The menu-bar strip lies in the menu bar below the caption; its minimise button minimises the frame.
+    // (A maximised child window puts its own buttons at the menu bar's right end, which leaves the strip
+    // no room: the child is restored first.)
     {
+        HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        ASSERT_NE(mdi, nullptr);
+        if (HWND child = reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)))
+            SendMessageA(mdi, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+        RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(500);
+        EXPECT_TRUE(CaptureWindow(frame, "main_frame_strip"));
         RECT w;
         GetWindowRect(frame, &w);
         POINT client = {0, 0};
@@ -112,8 +121,6 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         EXPECT_TRUE(WaitUntil([&] { return IsIconic(frame) != FALSE; })) << "the strip's minimise button";
         SendMessageA(frame, WM_COMMAND, 33166, 0);   // restore (maximise again)
         EXPECT_TRUE(WaitUntil([&] { return IsZoomed(frame) != FALSE; }));
-        Sleep(500);
-        EXPECT_TRUE(CaptureWindow(frame, "main_frame_strip"));
     }
 
     // A click on the status bar's last pane opens the links' status dialog ("信息"); a key closes it.

@@ -283,8 +283,9 @@ TEST_F(LoginPaths, ATradingComponentVerifiesTheCustomerWhenTheStyleNamesOne)
         Stopped stop;
         const INT_PTR result = RunLogin(env, Connect(&stop));
         EXPECT_EQ(verifier.calls, c.component ? std::vector<int>{c.style} : std::vector<int>{});
-        if (c.component)
+        if (c.component) {
             EXPECT_TRUE(verifier.windowWasTheLogin);
+        }
         if (c.loggedIn) {
             EXPECT_EQ(result, IDOK) << stop.status;
             const std::vector<uint16_t> codes = env.quoteHosts[0]->SeenCodes();
@@ -293,7 +294,6 @@ TEST_F(LoginPaths, ATradingComponentVerifiesTheCustomerWhenTheStyleNamesOne)
         } else {
             EXPECT_EQ(result, IDCANCEL);
             EXPECT_TRUE(stop.stopped);
-            EXPECT_EQ(stop.status, "交易用户校验失败!");
             EXPECT_EQ(env.quoteHosts[0]->RequestCount(), 0);
         }
     }
