@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -197,6 +198,29 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
     EXPECT_LE(probe.Late().size(), 1u) << probe.Late().size() << " of " << probe.Asked()
                                        << " answers took 100 ms or more, the slowest " << probe.Slowest() << " ms";
     EXPECT_LT(probe.Slowest(), 300u) << "the frame did not answer for " << probe.Slowest() << " ms";
+
+    // An outside program asks for every quote ("Zex_Refresh_AllHQ"): the refresh dialog fetches both
+    // markets, 80 stocks a request, and closes by itself; asked again within ten minutes, nothing happens.
+    {
+        const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
+        const size_t stocks = market.market[0].stocks.size() + market.market[1].stocks.size();
+        auto pageRequests = [&] {
+            const std::vector<uint16_t> codes = host.SeenCodes();
+            return static_cast<size_t>(std::count(codes.begin(), codes.end(), 1315));
+        };
+        const size_t before = pageRequests();
+        const UINT refreshAll = RegisterWindowMessageA("Zex_Refresh_AllHQ");
+        PostMessageA(frame, refreshAll, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return pageRequests() - before == (stocks + 79) / 80; }, 60000))
+            << pageRequests() - before << " page requests for " << stocks << " stocks";
+        // The dialog (it may come and go between two looks) closes once the last answer is in.
+        EXPECT_TRUE(WaitUntil([&] { return WaitForProcessWindow(pid, "#32770", 100, "刷新数据") == nullptr; }, 60000))
+            << "the refresh dialog stays";
+        PostMessageA(frame, refreshAll, 0, 0);
+        Sleep(1500);
+        EXPECT_EQ(WaitForProcessWindow(pid, "#32770", 100, "刷新数据"), nullptr);
+        EXPECT_EQ(pageRequests() - before, (stocks + 79) / 80);
+    }
 
     // The close asks first (every box is answered OK).
     PostMessageA(frame, WM_CLOSE, 0, 0);
