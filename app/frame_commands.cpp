@@ -373,7 +373,7 @@ void FrameCommands::ActivateHomeFrame()
         m_frame.MDIActivate(CWnd::FromHandle(home));
 }
 
-void FrameCommands::OpenDebugDialog() { NotAvailable("vudoz"); }
+void FrameCommands::OpenDebugDialog() { m_frame.OpenMaintenanceDialog(); }
 void FrameCommands::OnTradeCommand() { NotAvailable("交易委托"); }
 
 // ----- the command table -----

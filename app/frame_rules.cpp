@@ -138,9 +138,10 @@ AutoHideAction AutoHideToolbar(const FrameBox& dock, const FrameBox& client, int
 StripLayout LayoutMenuStrip(const StripInput& in)
 {
     StripLayout out;
-    if (in.windowWidth - in.lastItemRight < 59 || in.lastItemTop >= 16)
+    if (in.windowWidth - in.lastItemRight < 59 || in.lastItemTop - in.menuTop >= 16)
         return out;
     out.shown = true;
+    out.top = in.menuTop;
     out.strip = {in.lastItemRight + 3, 2, in.windowWidth - 55, 21};
     const int vitals = std::clamp(in.vitalCount, 0, 20);
     const int rowLeft = std::max(out.strip.left, out.strip.right - (vitals * 60 + 2));
@@ -167,6 +168,20 @@ StripLayout LayoutMenuStrip(const StripInput& in)
     const int offsets[3] = {55, 38, 21};
     for (int i = 0; i < 3; ++i)
         out.caption[i] = {in.windowWidth - offsets[i], 5, in.windowWidth - offsets[i] + 16, 21};
+    // Everything moves down with the menu bar.
+    auto shift = [&](FrameBox& box) {
+        box.top += out.top;
+        box.bottom += out.top;
+    };
+    shift(out.strip);
+    shift(out.drag);
+    shift(out.title);
+    for (FrameBox& box : out.vital)
+        shift(box);
+    for (FrameBox& box : out.adverts)
+        shift(box);
+    for (FrameBox& box : out.caption)
+        shift(box);
     return out;
 }
 
@@ -177,7 +192,7 @@ StripHit HitMenuStrip(const StripLayout& layout, int x, int y)
         return hit;
     for (size_t i = 0; i < layout.vital.size(); ++i) {
         const FrameBox& r = layout.vital[i];
-        if (Inside({r.left, 5, r.left + 57, 21}, x, y))
+        if (Inside({r.left, layout.top + 5, r.left + 57, layout.top + 21}, x, y))
             return {STRIP_VITAL, static_cast<int>(i)};
     }
     for (size_t i = 0; i < layout.adverts.size(); ++i)
@@ -185,7 +200,7 @@ StripHit HitMenuStrip(const StripLayout& layout, int x, int y)
             return {STRIP_ADVERT, static_cast<int>(i)};
     for (int i = 0; i < 3; ++i) {
         const FrameBox& r = layout.caption[i];
-        if (Inside({r.left, 5, r.left + 16, 19}, x, y))
+        if (Inside({r.left, layout.top + 5, r.left + 16, layout.top + 19}, x, y))
             return {STRIP_CAPTION, i};
     }
     return hit;

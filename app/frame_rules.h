@@ -69,12 +69,17 @@ struct StripInput {
     int windowWidth = 0;        // the frame window's width
     int lastItemRight = 0;      // right edge of the last menu item, window coordinates
     int lastItemTop = 0;        // its top, window coordinates
+    // The menu bar's top (its first item's), window coordinates: 0 for a frame whose menu bar is its top
+    // edge, the caption's height and border below a caption. The strip lies in the menu bar's first row;
+    // a last item on a later row (a wrapped menu bar) leaves no room for it.
+    int menuTop = 0;
     int vitalCount = 0;         // vital buttons, at most 20
     std::vector<int> advertWidths;   // each advert button's text width, in configured order
     int titleWidth = 0;         // width of the short title and the bracketed window title together
 };
 struct StripLayout {
     bool shown = false;
+    int top = 0;               // the menu bar's top: every box below is already shifted by it
     FrameBox strip;            // the whole strip
     FrameBox drag;             // the part that drags the window (left of the vital buttons)
     std::vector<FrameBox> vital;

@@ -17,10 +17,12 @@ AnswerTarget RouteAnswer(int kind, int owner)
         return ANSWER_COM_VIEWS2;
     case 7:
         return quote ? ANSWER_OUTSIDE_LIBRARY : ANSWER_DROPPED;
+    case 13:
+        // The refresh dialog also fetches the extended markets' ranked pages from their own host.
+        return ANSWER_OWNER_WINDOW;
     case 9:
     case 10:
     case 12:
-    case 13:
     case 14:
     case 16:
     case 17:

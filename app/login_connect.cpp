@@ -219,6 +219,14 @@ int CLoginDlg::VerifyUser()
         SetStatusText(station.GetLastErrorText().c_str());
         return 0;
     }
+    if (m_mode == 2) {
+        // A trading component of the broker's may verify the customer instead of the user station.
+        const int style = static_cast<int>(::GetPrivateProfileIntA("UserHost", "WtUserVerifyStyle", 1,
+                                                                  (std::string(HomeFolder) + "connect.cfg").c_str()));
+        if (IsComponentVerifyStyle(style)) {
+            return m_services.tradeVerifier && m_services.tradeVerifier->VerifyTradingUser(m_hWnd, style) != 0 ? 1 : 0;
+        }
+    }
     if (m_mode == 2 && ConnectCfg.hasUserHost) {
         CTradeVerifyDlg verify(m_services.accountHost, this);
         verify.m_loginMode = 2;

@@ -49,6 +49,21 @@ struct LoginState {
 };
 extern LoginState CurrentLogin;
 
+// The outside trading components that verify a trading customer when connect.cfg [UserHost]
+// WtUserVerifyStyle names one: 2 the trading module, 3 the external trading program, 5 the trading-user
+// module (the other styles verify through the user station).
+class ITradeVerifier {
+public:
+    // The component's answer for the login window; nonzero: the customer is verified.
+    virtual int VerifyTradingUser(HWND window, int style) = 0;
+
+protected:
+    ~ITradeVerifier() = default;
+};
+
+// Whether a verification style is one of the outside components'.
+inline bool IsComponentVerifyStyle(int style) { return style == 2 || style == 3 || style == 5; }
+
 // What the dialog works with; the application owns all of it.
 struct LoginServices {
     CHostCodec& codec;
@@ -57,6 +72,7 @@ struct LoginServices {
     UserIniSettings& user;   // "user.ini": the login mode and the extended-market wish
     CIniDocument& userIni;   // "user.ini" as read, written back at close with the settings
     bool& taskbarAtBottom;   // set by a start-up login, for the main frame
+    ITradeVerifier* tradeVerifier = nullptr;   // none: the component styles cannot verify anybody
 };
 
 class CHostTestDlg;

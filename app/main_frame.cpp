@@ -33,6 +33,7 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_MESSAGE(UM_START_RECONNECT_TIMER, OnStartReconnectTimer)
     FW_ON_COMMAND(kDisconnectHostCommand, OnDisconnectHost)
     FW_ON_COMMAND(kMarqueeCommand, OnToggleMarquee)
+    FW_ON_UPDATE_COMMAND_UI(kMarqueeCommand, OnUpdateMarquee)
     // connection commands, outside messages, caption strip, tray
     FW_ON_COMMAND(kConnectHostCommand, OnConnectHost)
     FW_ON_COMMAND(kConnectInfoHostCommand, OnConnectInfoHost)

@@ -22,6 +22,7 @@
 #include "app/frame_rules.h"
 #include "app/frame_supervision.h"
 #include "app/session_keepalive.h"
+#include "core/market_helpers.h"
 #include "core/shell_host.h"
 #include "framework/framework.h"
 #include "net/codec_records.h"
@@ -61,6 +62,7 @@ enum MainFrameTimer : UINT_PTR {
 class CAlertWatch;
 class IInfoMarkSource;
 class CMovingInfoWnd;
+struct RefreshListContext;
 
 constexpr UINT UM_INDEX_REQUEST = WM_USER + 3022;
 constexpr UINT UM_SET_TOOLBAR_GROUP = WM_USER + 4113;
@@ -100,8 +102,10 @@ public:
     FrameSupervision& Supervision() { return m_supervision; }
     // The market radar and the conditional alerts (app/radar_watch.h).
     CAlertWatch& Alerts() { return *m_alerts; }
-    // Command 33334: the marquee is created on first use, then shown and hidden (app/marquee_wnd.h).
+    // Command 33334: the marquee is created on first use, then shown and hidden (app/marquee_wnd.h);
+    // its menu item is checked while the marquee is shown.
     void OnToggleMarquee();
+    void OnUpdateMarquee(CCmdUI* ui);
     CMovingInfoWnd* Marquee() { return m_marquee.get(); }
     void InvalidateStatusPanes();
     // Runs the full login again once the delay has passed (only while offline and alive).
@@ -244,6 +248,15 @@ public:
     // financial news ("Cjzx"), 5 the web information ("WebInfo"); with showTree the function tree shows its
     // page of the same index.
     void OpenInfoView(unsigned index, int showTree);
+    // ----- refreshes, the links' status dialog, maintenance (main_frame_refresh.cpp) -----
+    // Command 33303, online: the refresh dialog over the grids' refresh list (list mode).
+    void RunListRefresh();
+    // UM_REFRESH_STOCKS, online: the refresh dialog over a composite view's host-ranked list.
+    void RunSortedPageRefresh(RefreshListContext* context);
+    // "Zex_Refresh_AllHQ": every stock's quotes, at most every ten minutes (command 33303).
+    void CheckHostWideRefresh();
+    // Command 611 with DebugMode: the maintenance dialog; a replaced code stops the bar requests.
+    void OpenMaintenanceDialog();
 
 private:
     std::unique_ptr<FrameCommands> m_commands;
@@ -332,6 +345,8 @@ private:
     TraderPushState m_traderPush;
     // While bRestShow is clear the assist pages were not loaded at start-up: they are told to load now.
     void LoadAssistPages();
+    // The host-wide refresh's minute and list (the refresh list points into it while the dialog runs).
+    AutoRefreshState m_autoRefresh;
 };
 
 // The main toolbar's edge from the user's settings: the top under auto-hide or for position 2, right for 1,

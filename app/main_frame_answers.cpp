@@ -5,6 +5,7 @@
 
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
+#include "app/refresh_dlg.h"
 
 #include <mmsystem.h>
 
@@ -13,8 +14,10 @@
 #include "app/zexw_app.h"
 #include "app/login_dlg.h"
 #include "app/shell_files.h"
+#include "app/status_pane_text.h"
 #include "app/window_ids.h"
 #include "core/app_state.h"
+#include "core/market_session.h"
 #include "core/outside_data.h"
 #include "core/small_settings.h"
 #include "libs/Infodesk/infodesk.h"
@@ -79,8 +82,8 @@ LRESULT CMainFrame::OnServerAnswer(WPARAM kind, LPARAM passed)
             HandleLibraryAnswer(*codec);
         break;
     case ANSWER_OWNER_WINDOW:
-        // The owners' dialogs are not part of this client yet: dropped, as the answers of a closed
-        // dialog are.
+        ForwardToOwnerWindow(owner, kind);
+        break;
     case ANSWER_DROPPED:
         break;
     }
@@ -102,6 +105,16 @@ void CMainFrame::ForwardToViews(int viewClass, WPARAM kind)
     for (CView* view : views)
         if (ClassifyView(view) == viewClass && view->m_hWnd)
             view->SendMessage(UM_SERVER_ANSWER, kind, 0);
+}
+
+void CMainFrame::ForwardToOwnerWindow(int owner, WPARAM kind)
+{
+    // Of the owners' windows only the refresh dialog is part of this client yet; the others' answers are
+    // dropped, as the answers of a closed dialog are.
+    if (owner == WID_REFRESH_DIALOG)
+        if (CRefreshDlg* refresh = OpenRefreshDialog())
+            if (refresh->m_hWnd)
+                refresh->SendMessage(UM_SERVER_ANSWER, kind, 0);
 }
 
 void CMainFrame::HandleOwnAnswer(int kind)
@@ -131,6 +144,9 @@ void CMainFrame::HandleOwnAnswer(int kind)
     case 42: {
         QuoteListEntry entries[10];
         codec->ParseQuoteList(entries, 10);
+        if (m_status && m_status->m_hWnd)
+            m_status->SetPaneText(0, StatusQuoteText(TheApp().Session()->StockData(), m_statusState,
+                                                     m_status->SlotCount()).c_str(), FALSE);
         InvalidateStatusPanes();
         break;
     }

@@ -1,6 +1,7 @@
 // The strip of buttons the frame paints into its menu bar (vital buttons, advert buttons, the short
 // title and the active window's title, the three caption buttons), minimising to the tray, and the
 // boss key that hides the client with one key.
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,8 @@ void CMainFrame::PaintMenuStrip()
         m_strip = StripLayout{};
         return;
     }
+    RECT first = last;
+    ::GetMenuItemRect(m_hWnd, menu, 0, &first);
     HDC dc = ::GetWindowDC(m_hWnd);
     if (!dc)
         return;
@@ -130,6 +133,7 @@ void CMainFrame::PaintMenuStrip()
     in.windowWidth = window.right - window.left;
     in.lastItemRight = last.right - window.left;
     in.lastItemTop = last.top - window.top;
+    in.menuTop = first.top - window.top;
     in.vitalCount = static_cast<int>(ConnectCfg.vitalButtons.size());
     for (int i = 0; i < adverts.buttonCount && i < kMaxAdvertButtons; ++i) {
         SIZE size = {};
@@ -151,7 +155,10 @@ void CMainFrame::PaintMenuStrip()
         return;
     }
     // Off-screen first, then one copy: the strip and the caption buttons together.
-    const RECT area = {m_strip.strip.left, 0, in.windowWidth - 4, 23};
+    // Within the menu bar's row: below a caption the client area starts right under it.
+    const int top = m_strip.top;
+    const int bottom = top > 0 ? std::min(top + 23, static_cast<int>(last.bottom - window.top)) : top + 23;
+    const RECT area = {m_strip.strip.left, top, in.windowWidth - 4, bottom};
     const int width = area.right - area.left, height = area.bottom - area.top;
     HDC memory = ::CreateCompatibleDC(dc);
     HBITMAP canvas = ::CreateCompatibleBitmap(dc, width, height);
@@ -178,14 +185,16 @@ void CMainFrame::PaintMenuStrip()
     }
     if (m_strip.titleFits) {
         ::SetTextColor(memory, RGB(255, 0, 0));
-        ::TextOutA(memory, m_strip.title.left, 4, shortTitle.c_str(), static_cast<int>(shortTitle.size()));
+        ::TextOutA(memory, m_strip.title.left, m_strip.title.top, shortTitle.c_str(),
+                   static_cast<int>(shortTitle.size()));
         ::SetTextColor(memory, RGB(0, 0, 255));
-        ::TextOutA(memory, m_strip.title.left + shortSize.cx, 4, childTitle.c_str(),
+        ::TextOutA(memory, m_strip.title.left + shortSize.cx, m_strip.title.top, childTitle.c_str(),
                    static_cast<int>(childTitle.size()));
     }
     for (int i = 0; i < 3; ++i) {
         const bool pressed = m_pressed.kind == STRIP_CAPTION && m_pressed.index == i;
-        DrawBitmapAt(memory, CaptionBitmap(i, IsZoomed() != FALSE, pressed), m_strip.caption[i].left, 5);
+        DrawBitmapAt(memory, CaptionBitmap(i, IsZoomed() != FALSE, pressed), m_strip.caption[i].left,
+                     m_strip.caption[i].top);
     }
     ::SetWindowOrgEx(memory, 0, 0, nullptr);
     ::BitBlt(dc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);

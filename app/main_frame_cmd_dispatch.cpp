@@ -82,7 +82,7 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case UM_REFRESH_STOCKS:
         // Online and with a context: the refresh dialog in sorted-page mode, which lands with the shell dialogs.
         if (QuoteHostOnline && wParam)
-            commands.NotAvailable("刷新行情");
+            RunSortedPageRefresh(reinterpret_cast<RefreshListContext*>(wParam));
         *result = 0;
         return TRUE;
     case WM_INITMENUPOPUP: {

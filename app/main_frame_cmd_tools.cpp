@@ -150,7 +150,7 @@ void FrameCommands::OnDataCommand(UINT id)
             NotAvailable("盘后数据下载");
         return;
     case 540: StartProgram(std::string(HomeFolder) + "Quarnel.exe"); return;
-    case 33303:
+    case 33303: m_frame.RunListRefresh(); return;
     case 33501:
         // The refresh and data-update dialogs land with the shell dialogs; offline nothing happens.
         if (QuoteHostOnline && !(id == 33501 && ConnectCfg.littleFluxVersion))

@@ -5,10 +5,13 @@
 #include <mutex>
 #include <string>
 
+#include "app/advert_config.h"
 #include "app/command_ids.h"
 #include "app/comm_settings_dlg.h"
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
+#include "app/marquee_wnd.h"
+#include "app/radar_watch.h"
 #include "app/shell_files.h"
 #include "app/startup_login.h"
 #include "app/view_templates.h"
@@ -20,6 +23,7 @@
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
 #include "net/user_client.h"
+#include "units/com_view2.h"
 
 // The station as the keep-alive thread sees it. The station's protocol has no request of its own for
 // keeping a session: the session counts as kept while the station's connection is open. The GUI thread
@@ -120,12 +124,23 @@ void CMainFrame::OnConnectHost()
         PostMessage(WM_CLOSE, 0, 0);
         return;
     }
-    // d. The marks start again.
+    // d. The marks start again, and so do the radar's and the conditional alerts' hits and the stocks'
+    //    order and limit states (the table is a fresh one).
     std::fill(std::begin(m_infoMineMarks), std::end(m_infoMineMarks), static_cast<int16_t>(0));
     m_infoMineCursor = 0;
     m_infoMineStep = 80;
-    // e. The group pages and adverts are read again.
+    m_alerts->AfterReconnect();
+    // e. The group pages and adverts are read again (the login may have brought new files); the start
+    //    layout's window reads its layout again.
     state.groups = LoadGroupCfg(ReadIniFile(std::string(UserFolder) + "cloud.cfg"));
+    state.adverts = ReadAdvertConfig(UserFolder);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);   // the strip shows the new adverts
+    if (state.customStartLayout)
+        for (CView* view : ViewList().views)
+            if (ClassifyView(view) == VIEW_COM2 && view->m_hWnd) {
+                view->SendMessage(units::UM_GRID_REOPEN, 0, 0);
+                break;
+            }
     // f. The panes show the new link; the information host follows.
     InvalidateStatusPanes();
     if (ConnectCfg.autoConnectIn && !INFO_IsConnect())
@@ -258,7 +273,12 @@ void CMainFrame::LoadSelfSelectBlock()
         kept = kept.substr(first, kept.find_last_not_of(" \t\r\n") - first + 1);
         m_selfSelected.push_back(kept.substr(0, kSelfSelectTextRoom - 1));
     }
-    if (static_cast<int>(m_selfSelected.size()) != m_previousSelfSelected && m_treeBar.m_hWnd)
+    if (static_cast<int>(m_selfSelected.size()) == m_previousSelfSelected)
+        return;
+    // Another list: the marquee scrolls the new one, the function tree shows it.
+    if (m_marquee && m_marquee->m_hWnd && m_marquee->IsWindowVisible())
+        m_marquee->Reload();
+    if (m_treeBar.m_hWnd)
         m_treeBar.SendMessage(UM_PAGES_NOTIFY_1, 0, 0);
 }
 

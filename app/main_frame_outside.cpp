@@ -3,6 +3,7 @@
 // the clipboard-viewer chain and the outside libraries' commands. Everything another program sends is
 // read within the length it says it has, and nothing of it opens a program or names a file.
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "core/outside_libraries.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/host_connection.h"
+#include "tables/grid_batch_dlg.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ const UINT kFirstStepFail = ::RegisterWindowMessageA("FirstStepFail");
 const UINT kInfoDisconnect = ::RegisterWindowMessageA("InfoDisconnect");
 const UINT kCleanCacheMineTitle = ::RegisterWindowMessageA("CleanCacheMineTitle");
 const UINT kHqMineInfo = ::RegisterWindowMessageA("HqMineInfoMesssage");
+const UINT kRefreshAllQuotes = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
 const UINT kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMessage"),
                                 ::RegisterWindowMessageA("ReReadGGBWMessage"),
                                 ::RegisterWindowMessageA("ReqFLZLMessage")};
@@ -112,6 +115,9 @@ void CMainFrame::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam,
             ::ShowStockInView(named.code.c_str(), named.market, false);
         }
         *handled = true;
+    } else if (message == kRefreshAllQuotes) {
+        CheckHostWideRefresh();
+        *handled = true;
     } else if (message == kFirstStepFail) {
         m_infoRetries = 0;
         *handled = true;
@@ -178,15 +184,17 @@ void CMainFrame::OnUpdateClipboardMonitor(CCmdUI* ui) { ui->SetCheck(m_clipboard
 
 void CMainFrame::ShowClipboardStocks(const std::vector<int>& stocks)
 {
-    // The stocks the text names: the first one is shown; the list goes to the batch dialog where there
-    // is one.
-    CStockDataMgr* table = StockTable();
-    const STOCKRECORD* stock = table && !stocks.empty() ? table->GetStockByIndex(stocks.front()) : nullptr;
-    if (stock) {
-        char code[7] = {};
-        std::memcpy(code, stock->code, 6);
-        ::ShowStockInView(code, stock->market, false);
-    }
+    // The stocks the copied text names go to the batch dialog in its clipboard mode, in text order.
+    if (stocks.empty())
+        return;
+    std::vector<short> indexes;
+    for (int index : stocks)
+        if (index >= 0 && index <= SHRT_MAX && static_cast<int>(indexes.size()) < kMaxSelfSelect)
+            indexes.push_back(static_cast<short>(index));
+    CBatchOperateDlg dlg(this);
+    dlg.m_clipboardMode = true;
+    dlg.SetStocks(indexes.data(), static_cast<int>(indexes.size()));
+    dlg.DoModal();
 }
 
 LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)

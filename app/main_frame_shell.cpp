@@ -79,12 +79,6 @@ void CMainFrame::DeliverHostError(int kind, const char* text)
 
 void CMainFrame::ShowStockInView(const char* code, int market) { ::ShowStockInView(code, market, true); }
 
-void CMainFrame::RunConnectInfoDialog()
-{
-    // The connection-information dialog: the quote link's state as the status bar knows it.
-    ShowMessage(m_hWnd, QuoteHostOnline ? "行情主站已连接" : "行情主站未连接", nullptr, MB_OK | MB_ICONINFORMATION);
-}
-
 void CMainFrame::OpenLink(const char* url)
 {
     if (IsWebLink(url))

@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/marquee_wnd.h"
 #include "app/radar_watch.h"
+#include "app/status_pane_text.h"
 #include "app/view_templates.h"
 #include "app/window_ids.h"
 #include "app/zexw_app.h"
@@ -224,6 +225,8 @@ LRESULT CMainFrame::OnIndexRequest(WPARAM which, LPARAM)
         const char* code;
     } kMainIndexes[] = {{0, "399001"}, {0, "399002"}, {0, "399003"}, {1, "999999"}, {1, "999998"}, {1, "999997"}};
     const UserIniSettings& user = TheApp().State().user;
+    // The bar shows the stocks asked for here, as the user configured them.
+    TakeStatusStocks(user, &m_statusState);
     QuoteKey keys[kStatusIndexCount + 6] = {};
     int count = 0;
     auto add = [&](uint8_t market, const char* code) {
@@ -305,6 +308,7 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
     connection->StartThreads();
     if (k == 0) {
         QuoteHostOnline = true;
+        QuoteLinkState = 1;   // logged in again: its next connect reports here
         connection->TruncateQueue(0);
         m_statusState.autoReconnect = false;
         InvalidateStatusPanes();
@@ -318,6 +322,7 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
             view->PostMessage(kViewRequestAgain, 0, 0);
     } else {
         ExtHostOnline = true;
+        ExtLinkState = 1;
         if (CHostCodec* codec = FrameCodec()) {
             TagFrameRequest(*codec, 101, 1);
             codec->LoginExtMarket(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0, 0);

@@ -30,6 +30,15 @@ int AddInfoItem(std::vector<MovingInfoItem>& items, const MovingInfoItem& item)
     return static_cast<int>(items.size()) - 1;
 }
 
+std::vector<MovingInfoItem> MarqueeInfoItems(const std::string& noticeLine, const PassInfoText& pass, int today)
+{
+    std::vector<MovingInfoItem> items;
+    AddInfoItem(items, MakeMovingInfoItem(noticeLine, ""));
+    if (pass.endDate > 0 && pass.endDate >= today && pass.text.size() >= 3)
+        AddInfoItem(items, MakeMovingInfoItem(pass.text, pass.link));
+    return items;
+}
+
 bool ValidSpace(int space) { return space >= 1 && space <= 500; }
 bool ValidDialogStop(int stop) { return stop >= 5 && stop <= 50000; }
 

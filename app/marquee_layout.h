@@ -16,6 +16,16 @@ struct MovingInfoItem {
 MovingInfoItem MakeMovingInfoItem(const std::string& text, const std::string& link);
 // Appends the item unless an identical one (all 512 bytes) is there; the item's index either way.
 int AddInfoItem(std::vector<MovingInfoItem>& items, const MovingInfoItem& item);
+// The host's pass information as the login kept it.
+struct PassInfoText {
+    int endDate = 0;            // yyyymmdd
+    std::string text;
+    std::string link;
+};
+// The marquee's information items when it is first made: the notice's short line without a link, then
+// the pass information with its link while it is valid (its end date not before today and its text
+// of three characters or more).
+std::vector<MovingInfoItem> MarqueeInfoItems(const std::string& noticeLine, const PassInfoText& pass, int today);
 
 constexpr int kMarqueeMinWidth = 280;
 constexpr int kMarqueeDefaultWidth = 465;

@@ -1,5 +1,5 @@
-// The frame's marquee command (33334): the strip is made on first use with the host's last notice as
-// its information item, then shown and hidden.
+// The frame's marquee command (33334): the strip is made on first use with the host's last notice and
+// its pass information as the information items, then shown and hidden.
 #include <cstring>
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "core/app_state.h"
 #include "net/codec_records.h"
 #include "net/connect_cfg.h"
+#include "net/host_codec.h"
 
 namespace {
 
@@ -23,6 +24,19 @@ std::string NoticeShortLine()
     return std::string(bytes.data(), strnlen(bytes.data(), room - 1));
 }
 
+// The host's pass information as the login kept it (nothing before a login).
+PassInfoText HostPassInfo()
+{
+    PassInfoText out;
+    if (CHostCodec* codec = TheApp().Codec()) {
+        const CHostCodec::PassInfo& pass = codec->GetPassInfo();
+        out.endDate = pass.endDate;
+        out.text.assign(pass.message, strnlen(pass.message, sizeof pass.message));
+        out.link.assign(pass.secondText, strnlen(pass.secondText, sizeof pass.secondText));
+    }
+    return out;
+}
+
 }  // namespace
 
 void CMainFrame::OnToggleMarquee()
@@ -30,8 +44,7 @@ void CMainFrame::OnToggleMarquee()
     ShellState& state = TheApp().State();
     if (!m_marquee) {
         m_marquee = std::make_unique<CMovingInfoWnd>(state.userIni, state.user.hasMovingInfo);
-        m_marquee->items.clear();
-        m_marquee->AddInfoItem(MakeMovingInfoItem(NoticeShortLine(), ""));
+        m_marquee->items = MarqueeInfoItems(NoticeShortLine(), HostPassInfo(), TodayDate);
         m_marquee->sysMark = ConnectCfg.sysMark;
         const SchemeColors& scheme = state.schemes.Current();
         static_assert(sizeof scheme.colors == sizeof m_marquee->colors.colors, "36 scheme colours");
@@ -49,3 +62,5 @@ void CMainFrame::OnToggleMarquee()
     state.user.hasMovingInfo = true;
     ::SetForegroundWindow(m_hWnd);
 }
+
+void CMainFrame::OnUpdateMarquee(CCmdUI* ui) { ui->SetCheck(m_marquee && m_marquee->IsWindowVisible() ? 1 : 0); }

@@ -60,6 +60,13 @@ void CAlertWatch::ClearHits()
     m_cond.ClearHits();
 }
 
+void CAlertWatch::AfterReconnect()
+{
+    ClearHits();
+    m_radar.ResetStockStates();
+    BuildWarnStockList();
+}
+
 void CAlertWatch::BuildWarnStockList()
 {
     m_scanList.clear();

@@ -38,6 +38,9 @@ public:
     void CheckCondAlertStock(const STOCKRECORD& stock);
     // A reconnect: both hit counts back to 0.
     void ClearHits();
+    // A reconnect read the stock table again: the hits go, every stock's order and limit state starts
+    // at 0 again and the scan list is rebuilt from the new table's indexes.
+    void AfterReconnect();
 
     RadarDetector& Radar() { return m_radar; }
     CondAlertMonitor& CondAlerts() { return m_cond; }

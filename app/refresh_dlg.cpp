@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/window_ids.h"
+#include "core/ext_market.h"
 #include "core/stock_table.h"
 #include "net/host_codec.h"
 #include "net/host_connection.h"
@@ -18,12 +19,16 @@ constexpr UINT_PTR kCountdownTimer = 2083;
 
 }  // namespace
 
-bool RefreshContextAnswerable(const RefreshListContext* context)
+bool RefreshContextAnswerable(const RefreshListContext* context, bool extMarketOnline)
 {
-    // The extended-market host's rankings are not routed to this dialog, and categories of 100 and
-    // above are ranked by no host: such a dialog could only be cancelled.
-    return context && context->request.valid != 0 && context->request.rowCount > 0 &&
-           context->request.category >= 0 && context->request.category < 50;
+    // Categories of 100 and above are ranked by no host, and the extended markets' only while their
+    // host is online: such a dialog could only be cancelled.
+    if (!context || context->request.valid == 0 || context->request.rowCount <= 0)
+        return false;
+    const int category = context->request.category;
+    if (category >= 0 && category < 50)
+        return true;
+    return category >= 50 && category < 100 && extMarketOnline;
 }
 
 int RefreshRowSlot(int rowCount, int firstRow, int i)
@@ -67,7 +72,7 @@ void CRefreshDlg::DoDataExchange(CDataExchange* dx)
 
 INT_PTR CRefreshDlg::DoModal()
 {
-    if (mode == 1 && !RefreshContextAnswerable(context))
+    if (mode == 1 && !RefreshContextAnswerable(context, m_host.ExtMarketOnline()))
         return IDCANCEL;
     return CDialog::DoModal();
 }
@@ -105,13 +110,20 @@ void CRefreshDlg::SendNextRequest()
     // The request is a packed record: its fields are read by value.
     const GridSortRequest r = context->request;
     const int fetchRows = r.fetchRows;
-    m_host.RequestSortedPage(tag, r.category, r.columnId, r.firstRow, std::min(fetchRows, 80), r.order);
+    if (RefreshHostKind(r.category) == 1)
+        m_host.RequestExtSortedPage(tag, r.category, r.columnId, r.firstRow, fetchRows, r.order);
+    else
+        m_host.RequestSortedPage(tag, r.category, r.columnId, r.firstRow, std::min(fetchRows, 80), r.order);
 }
 
 LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM)
 {
-    const ReplyHeader& header = m_host.AnswerHeader();
-    if (kind != 0 || header.requestId != m_lastId)
+    // The answer comes from the host that was asked: the extended-market host for its markets' pages.
+    const int asked = mode == 1 && context ? RefreshHostKind(context->request.category) : 0;
+    if (static_cast<int>(kind) != asked)
+        return 0;
+    const ReplyHeader& header = m_host.AnswerHeader(asked);
+    if (header.requestId != m_lastId)
         return 0;
     if (m_total <= 0) {
         PostMessage(WM_COMMAND, IDCANCEL);
@@ -132,13 +144,16 @@ LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM)
         return 0;
     }
     uint16_t indexes[80];
-    const int decoded = m_host.ParseSortedPage(indexes, 80);
+    const int decoded = asked == 1 ? m_host.ParseExtSortedPage(indexes, 80) : m_host.ParseSortedPage(indexes, 80);
     const GridSortRequest r = context->request;
-    // Only the entries this answer carried: a short answer leaves the other slots as they were.
+    // Only the entries this answer carried: a short answer leaves the other slots as they were, and so
+    // does an instrument the extended table lacks.
     const int fetchRows = r.fetchRows;
     const int rows = std::min({fetchRows, 80, decoded});
     for (int i = 0; i < rows; ++i) {
         const int slot = RefreshRowSlot(r.rowCount, r.firstRow, i);
+        if (asked == 1 && indexes[i] == 0xFFFF)
+            continue;
         if (slot >= 0 && slot < kRefreshMaxStocks)
             context->rows[slot] = static_cast<int16_t>(indexes[i]);
     }
@@ -229,7 +244,18 @@ void CCodecRefreshHost::RequestSortedPage(const RequestTag& tag, int category, i
     m_codec.RequestSortedPage(category, column, first, rows, order);
 }
 
-const ReplyHeader& CCodecRefreshHost::AnswerHeader() { return HostAnswerBuffer(0).header; }
+bool CCodecRefreshHost::ExtMarketOnline() { return ExtHostOnline; }
+
+void CCodecRefreshHost::RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
+                                             int order)
+{
+    m_codec.SetRequestTag(tag);
+    m_codec.RequestExtSortedPage(static_cast<uint8_t>(market), static_cast<uint16_t>(column),
+                                 static_cast<uint16_t>(first), static_cast<uint16_t>(rows),
+                                 static_cast<uint16_t>(order));
+}
+
+const ReplyHeader& CCodecRefreshHost::AnswerHeader(int kind) { return HostAnswerBuffer(kind == 1 ? 1 : 0).header; }
 
 void CCodecRefreshHost::ParsePageQuotes()
 {
@@ -245,6 +271,19 @@ int CCodecRefreshHost::ParseSortedPage(uint16_t* stockIndexes, int maximum)
         char code[8] = {};
         std::memcpy(code, entries[i].key.code, 6);
         stockIndexes[i] = m_stocks.GetStockIndex(code, entries[i].key.market);
+    }
+    return n;
+}
+
+int CCodecRefreshHost::ParseExtSortedPage(uint16_t* stockIndexes, int maximum)
+{
+    STOCKKEY keys[80];
+    const int n = m_codec.ParseExtQuoteList(keys, std::min(maximum, 80));
+    for (int i = 0; i < n; ++i) {
+        char code[sizeof keys[i].code + 1] = {};
+        std::memcpy(code, keys[i].code, sizeof keys[i].code);
+        const STOCKRECORD* stock = FindExtStock(m_stocks, keys[i].market, code);
+        stockIndexes[i] = stock ? static_cast<uint16_t>(stock->index) : 0xFFFF;
     }
     return n;
 }

@@ -1,7 +1,7 @@
 // CRefreshDlg ("刷新行情") brings fresh quotes from the quote host before a view sorts on them: in
 // list mode the quotes of a list of stocks, 80 at a time; in sorted-page mode one window of a list the
-// host ranks, whose stock indexes it writes into the caller's context. It is the answer owner 13 of
-// the request ids. CWaitDlg ("请等待...") shows a message and counts seconds down to zero.
+// host ranks (the quote host, or the extended-market host for its markets), whose stock indexes it writes
+// into the caller's context. It is the answer owner 13 of the request ids. CWaitDlg ("请等待...") shows a message and counts seconds down to zero.
 #pragma once
 
 #include <windows.h>
@@ -35,13 +35,19 @@ public:
     virtual void RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count) = 0;
     virtual void RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows,
                                    int order) = 0;
-    // The quote host's current answer header.
-    virtual const ReplyHeader& AnswerHeader() = 0;
+    // The extended-market host ranks the categories 50-99 (the category is its market byte).
+    virtual bool ExtMarketOnline() = 0;
+    virtual void RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
+                                      int order) = 0;
+    // The current answer header of the quote host (kind 0) or the extended-market host (kind 1).
+    virtual const ReplyHeader& AnswerHeader(int kind) = 0;
     // Stores the page quotes of the answer into the stock table.
     virtual void ParsePageQuotes() = 0;
     // The stock indexes of the answer's entries (0xFFFF for a stock the table lacks); the number of
     // entries the answer held, at most maximum.
     virtual int ParseSortedPage(uint16_t* stockIndexes, int maximum) = 0;
+    // The same for an extended-market list answer (0xFFFF for an instrument the table lacks).
+    virtual int ParseExtSortedPage(uint16_t* stockIndexes, int maximum) = 0;
 
 protected:
     ~IRefreshHost() = default;
@@ -87,8 +93,11 @@ private:
     uint16_t m_lastId = 0;
 };
 
-// Whether a sorted-page context can be fetched from the quote host.
-bool RefreshContextAnswerable(const RefreshListContext* context);
+// Whether a sorted-page context can be fetched: categories below 50 from the quote host, 50-99 from
+// the extended-market host while it is online; no host ranks the others.
+bool RefreshContextAnswerable(const RefreshListContext* context, bool extMarketOnline);
+// The host kind (0 quote, 1 extended market) that answers a category's sorted page.
+inline int RefreshHostKind(int category) { return category >= 50 && category < 100 ? 1 : 0; }
 // The row-list slot of entry i of a window that starts at firstRow in a list of rowCount rows; -1
 // for an empty list.
 int RefreshRowSlot(int rowCount, int firstRow, int i);
@@ -129,9 +138,13 @@ public:
     bool StockKey(int stockIndex, QuoteKey* key) override;
     void RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count) override;
     void RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows, int order) override;
-    const ReplyHeader& AnswerHeader() override;
+    bool ExtMarketOnline() override;
+    void RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
+                              int order) override;
+    const ReplyHeader& AnswerHeader(int kind) override;
     void ParsePageQuotes() override;
     int ParseSortedPage(uint16_t* stockIndexes, int maximum) override;
+    int ParseExtSortedPage(uint16_t* stockIndexes, int maximum) override;
 
 private:
     CHostCodec& m_codec;

@@ -5,6 +5,8 @@
 
 #include "app/login_dlg.h"
 #include "app/startup_shell.h"
+#include "app/trading_modules.h"
+#include "app/zexw_app.h"
 #include "app/user_settings.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
@@ -81,12 +83,31 @@ std::unique_ptr<IAccountHost> MakeShellAccountHost(CUserClient& client, UserIniS
 
 namespace {
 
+// The application's trading components as the login's verifiers (loaded from the home folder only).
+class CTradeModulesVerifier : public ITradeVerifier {
+public:
+    explicit CTradeModulesVerifier(CTradeModules& modules) : m_modules(modules) {}
+    int VerifyTradingUser(HWND window, int style) override
+    {
+        switch (style) {
+        case 2: return m_modules.LoadTradeModule(window, 1);
+        case 3: return m_modules.LaunchExternTrader(window);
+        case 5: return m_modules.CallTradeUserModule(window, 1, 1);
+        default: return 0;
+        }
+    }
+
+private:
+    CTradeModules& m_modules;
+};
+
 // The login dialog on the shell's services; startup 0 is the main frame's reconnect.
 bool RunLoginDialog(StartupLoginContext& context, int startup, bool autoConnect)
 {
     CShellAccountHost accountHost(context.userClient, context.user);
+    CTradeModulesVerifier verifier(TheApp().Trading());
     LoginServices services{context.codec, context.userClient, accountHost, context.user, context.userIni,
-                           context.taskbarAtBottom};
+                           context.taskbarAtBottom, &verifier};
     CLoginDlg dialog(services);
     if (!startup)
         dialog.m_startup = 0;

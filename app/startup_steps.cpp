@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/image_table.h"
 #include "app/shell_files.h"
 #include "app/startup_rules.h"
 #include "app/zexw_app.h"
@@ -89,6 +90,8 @@ int CZexWApp::InitGlobals()
     msgQueryTradeCode = ::RegisterWindowMessageA("Query_Trade_Stock_Code");
     msgRefreshAllHq = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
     msgCloseClient = ::RegisterWindowMessageA("_CLOSECLIENT");
+    // The shared cursors and icons the charts and lists draw with; a missing image keeps its place empty.
+    SharedImages().Fill(::GetModuleHandleA(nullptr));
     m_trading.SetFolders(HomeFolder, "");
     m_trading.LoadZuzuzo();
     m_state.advancedQuotes = m_trading.LoadDudEr() != 0;

@@ -101,13 +101,30 @@ int CWinThread::ExitInstance()
     return static_cast<int>(m_msgCur.wParam);
 }
 
+namespace {
+
+// The message to every window below parent that has an object of the class library attached.
+void SendToLibraryDescendants(HWND parent, UINT message, WPARAM wParam)
+{
+    for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
+        if (CWnd::FromHandlePermanent(child))
+            ::SendMessageA(child, message, wParam, 0);
+        if (::GetTopWindow(child))
+            SendToLibraryDescendants(child, message, wParam);
+    }
+}
+
+}  // namespace
+
 BOOL CWinThread::OnIdle(LONG count)
 {
     if (count <= 0) {
         // Bars and other command-state displays of the main window refresh themselves now.
         if (m_pMainWnd && m_pMainWnd->m_hWnd && ::IsWindowVisible(m_pMainWnd->m_hWnd)) {
             m_pMainWnd->SendMessage(FW_WM_IDLEUPDATECMDUI, TRUE, 0);
-            m_pMainWnd->SendMessageToDescendants(FW_WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+            // Only the library's own windows have command states to refresh; the plain controls are
+            // not asked (a skinned control may repaint on any message it gets).
+            SendToLibraryDescendants(m_pMainWnd->m_hWnd, FW_WM_IDLEUPDATECMDUI, TRUE);
         }
         return TRUE;
     }
@@ -123,6 +140,16 @@ BOOL CWinThread::IsIdleMessage(const MSG* msg)
             return FALSE;
         m_lastMouse = msg->pt;
         m_lastMouseMessage = msg->message;
+        return TRUE;
+    }
+    // Timers tick many times a second and rarely change a command's state: through them the bars refresh
+    // at most once a second, so their idle updates do not fill the thread's time between the ticks
+    // (input, posted messages and everything else still refresh them at once).
+    if (msg->message == WM_TIMER) {
+        const DWORD now = ::GetTickCount();
+        if (now - m_lastTimerIdle < 1000)
+            return FALSE;
+        m_lastTimerIdle = now;
         return TRUE;
     }
     return msg->message != WM_PAINT && msg->message != 0x0118 /* caret blink timer */;

@@ -273,8 +273,10 @@ void CHostSocket::OnSend(int)
 
 void CHostSocket::OnConnect(int error)
 {
+    // A link not logged in reports to the login dialog; with no login dialog open the connect is the
+    // main frame's automatic reconnect, and its answer window completes it.
     const int loggedIn = m_kind == kExtMarketHost ? ExtLinkState : QuoteLinkState;
-    HWND target = loggedIn == 1 ? AnswerWindow.load() : LoginDialogWindow;
+    HWND target = loggedIn == 1 || !LoginDialogWindow ? AnswerWindow.load() : LoginDialogWindow;
     const bool relay = CurrentProxySettings.RelayMode != 0;
     WPARAM result;
     if (m_linkReady) {

@@ -210,6 +210,29 @@ TEST(FrameRules, MenuStripFitsOrIsNotShown)
     StripInput crowded = in;
     crowded.titleWidth = 600;
     EXPECT_FALSE(LayoutMenuStrip(crowded).titleFits);
+
+    // Below a caption the strip lies in the menu bar's row, and so do the places its buttons react;
+    // a menu bar wrapped onto a second row leaves no room for it.
+    StripInput captioned = in;
+    captioned.menuTop = 26;
+    captioned.lastItemTop = 26;
+    const StripLayout below = LayoutMenuStrip(captioned);
+    ASSERT_TRUE(below.shown);
+    EXPECT_EQ(below.top, 26);
+    EXPECT_EQ(below.strip.left, s.strip.left);
+    EXPECT_EQ(below.strip.top, 26 + 2);
+    EXPECT_EQ(below.strip.bottom, 26 + 21);
+    EXPECT_EQ(below.vital[0].top, 26 + 3);
+    EXPECT_EQ(below.adverts[1].bottom, 26 + 19);
+    EXPECT_EQ(below.caption[2].top, 26 + 5);
+    EXPECT_EQ(below.drag.right, s.drag.right);
+    EXPECT_EQ(HitMenuStrip(below, below.vital[1].left + 1, 26 + 6).index, 1);
+    EXPECT_EQ(HitMenuStrip(below, below.adverts[0].left + 1, 26 + 6).kind, STRIP_ADVERT);
+    EXPECT_EQ(HitMenuStrip(below, 1024 - 21 + 3, 26 + 8).index, 2);
+    EXPECT_EQ(HitMenuStrip(below, 1024 - 21 + 3, 8).kind, STRIP_NONE);   // the caption above is not the strip
+    StripInput wrapped = captioned;
+    wrapped.lastItemTop = 26 + 19;
+    EXPECT_FALSE(LayoutMenuStrip(wrapped).shown);
 }
 
 TEST(FrameRules, VitalButtonsStartOnlyProgramsOfTheHomeFolder)

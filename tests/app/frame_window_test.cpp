@@ -99,6 +99,84 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     Sleep(500);
     EXPECT_TRUE(CaptureWindow(frame, "main_frame_bars"));
 
+    // The menu-bar strip lies in the menu bar below the caption; its minimise button minimises the frame.
+    // (A maximised child window puts its own buttons at the menu bar's right end, which leaves the strip
+    // no room: the child is restored first.)
+    {
+        HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        ASSERT_NE(mdi, nullptr);
+        if (HWND child = reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)))
+            SendMessageA(mdi, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
+        RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(500);
+        EXPECT_TRUE(CaptureWindow(frame, "main_frame_strip"));
+        RECT w;
+        GetWindowRect(frame, &w);
+        POINT client = {0, 0};
+        ClientToScreen(frame, &client);
+        const int menuTop = client.y - GetSystemMetrics(SM_CYMENU) - w.top;   // window coordinates
+        const LPARAM at = MAKELPARAM(w.right - 55 + 4, w.top + menuTop + 9);
+        SendMessageA(frame, WM_NCLBUTTONDOWN, HTMENU, at);
+        SendMessageA(frame, WM_NCLBUTTONUP, HTMENU, at);
+        EXPECT_TRUE(WaitUntil([&] { return IsIconic(frame) != FALSE; })) << "the strip's minimise button";
+        SendMessageA(frame, WM_COMMAND, 33166, 0);   // restore (maximise again)
+        EXPECT_TRUE(WaitUntil([&] { return IsZoomed(frame) != FALSE; }));
+    }
+
+    // A click on the status bar's last pane opens the links' status dialog ("信息"); a key closes it.
+    {
+        HWND bar = FindControl(frame, 0xE801);
+        ASSERT_NE(bar, nullptr);
+        RECT r;
+        GetClientRect(bar, &r);
+        PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 3, (r.top + r.bottom) / 2));
+        PostMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(r.right - 3, (r.top + r.bottom) / 2));
+        HWND status = WaitForProcessWindow(client.process.dwProcessId, "#32770", 30000, "信息");
+        ASSERT_NE(status, nullptr) << "no status dialog";
+        Sleep(300);
+        EXPECT_TRUE(CaptureWindow(status, "status_dialog_from_bar"));
+        PostMessageA(status, WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(status); }));
+    }
+
+    // Watching the clipboard (33562): a copied text naming stocks opens the batch dialog over them.
+    {
+        PostMessageA(frame, WM_COMMAND, 33562, 0);
+        EXPECT_TRUE(Responsive(frame));
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        // Two ordinary shares of the fixture, one of each market, in a line of text.
+        const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
+        const std::string text = std::string("看看 ") + market.market[0].stocks[6].code + " 和 " +
+                                 market.market[1].stocks[6].code + " 的走势";
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
+        HWND batch = nullptr;
+        for (int tries = 0; tries < 300 && !batch; ++tries) {
+            HWND box = WaitForProcessWindow(client.process.dwProcessId, "#32770", 100);
+            char caption[128] = "";
+            if (box)
+                GetWindowTextA(box, caption, sizeof caption);
+            if (box && std::string(caption).rfind("从剪贴板监控到", 0) == 0)
+                batch = box;
+        }
+        EXPECT_NE(batch, nullptr) << "no batch dialog for the copied stocks";
+        if (batch) {
+            char caption[128] = "";
+            GetWindowTextA(batch, caption, sizeof caption);
+            EXPECT_EQ(std::string(caption), "从剪贴板监控到2只股票信息");
+            Sleep(300);
+            EXPECT_TRUE(CaptureWindow(batch, "batch_dialog_from_clipboard"));
+            PostMessageA(batch, WM_COMMAND, IDCANCEL, 0);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(batch); }));
+        }
+        PostMessageA(frame, WM_COMMAND, 33562, 0);   // stop watching
+        EXPECT_TRUE(Responsive(frame));
+    }
+
     // WM_COPYDATA: 40 bytes are not ours; 41, 98 and 200 bytes are, whatever they name.
     const char* changeCode = "XXXXXXXCommand=ChangeCode&CodeList=1600839&";
     EXPECT_EQ(CopyData(frame, 40, changeCode), 0);

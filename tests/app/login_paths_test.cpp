@@ -239,6 +239,66 @@ TEST_F(LoginPaths, ATradingCustomerIsVerifiedAtTheUserStationAndLogsInAsItsUser)
     }
 }
 
+// Login mode 2 with a broker's trading component as the verifier (connect.cfg [UserHost]
+// WtUserVerifyStyle 2, 3 or 5): the component's answer decides, for the login's own window; without a
+// component nobody is verified. No user station is asked.
+TEST_F(LoginPaths, ATradingComponentVerifiesTheCustomerWhenTheStyleNamesOne)
+{
+    struct FakeVerifier : ITradeVerifier {
+        int VerifyTradingUser(HWND window, int style) override
+        {
+            calls.push_back(style);
+            windowWasTheLogin = window == LoginDialogWindow || ::GetDlgItem(window, IDC_LOGIN_STATUS) != nullptr;
+            return answer;
+        }
+        int answer = 0;
+        std::vector<int> calls;
+        bool windowWasTheLogin = false;
+    };
+    struct StyleCase {
+        const char* name;
+        int style;
+        bool component;   // a verifier is there
+        int answer;
+        bool loggedIn;
+    };
+    const std::vector<StyleCase> cases = {
+        {"trading-user module says yes", 5, true, 23, true},
+        {"trading module loaded", 2, true, 1, true},
+        {"external program did not start", 3, true, 0, false},
+        {"no component", 2, false, 1, false},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginTestEnv env("login_component");
+        env.WriteConnectCfgForHosts();
+        const std::string cfg = env.home + "connect.cfg";
+        WriteProfileInt(cfg, "UserHost", "JyLogin", 1);
+        WriteProfileInt(cfg, "UserHost", "WtUserVerifyStyle", c.style);
+        env.userSettings.lastLoginType = 2;
+        FakeVerifier verifier;
+        verifier.answer = c.answer;
+        env.services->tradeVerifier = c.component ? &verifier : nullptr;
+        TheTestShell.message = [](HWND, const char*, const char*, unsigned) { return IDOK; };
+        Stopped stop;
+        const INT_PTR result = RunLogin(env, Connect(&stop));
+        EXPECT_EQ(verifier.calls, c.component ? std::vector<int>{c.style} : std::vector<int>{});
+        if (c.component) {
+            EXPECT_TRUE(verifier.windowWasTheLogin);
+        }
+        if (c.loggedIn) {
+            EXPECT_EQ(result, IDOK) << stop.status;
+            const std::vector<uint16_t> codes = env.quoteHosts[0]->SeenCodes();
+            ASSERT_FALSE(codes.empty());
+            EXPECT_EQ(codes.front(), 12);   // a trading customer logs in as a guest of the quote host
+        } else {
+            EXPECT_EQ(result, IDCANCEL);
+            EXPECT_TRUE(stop.stopped);
+            EXPECT_EQ(env.quoteHosts[0]->RequestCount(), 0);
+        }
+    }
+}
+
 // The registration link with the client's own dialog: the registered user fills the login fields of
 // mode 1 and the message names the next steps.
 TEST_F(LoginPaths, TheRegistrationLinkRegistersANewUserInTheClientsOwnDialog)

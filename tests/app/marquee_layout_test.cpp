@@ -92,6 +92,34 @@ TEST(MarqueeItems, IdenticalItemsAreKeptOnceComparingEveryByte)
     EXPECT_EQ(std::strlen(MakeMovingInfoItem(longText, longText).text), 255u);
 }
 
+TEST(MarqueeItems, TheNoticeComesFirstAndThePassInformationWhileItIsValid)
+{
+    struct Case {
+        const char* name;
+        int endDate;
+        const char* text;
+        size_t items;
+    } cases[] = {
+        {"valid until a later day", 20240630, "通行证有效", 2},
+        {"last valid day", 20240607, "通行证有效", 2},
+        {"expired", 20240606, "通行证有效", 1},
+        {"no end date", 0, "通行证有效", 1},
+        {"text too short", 20240630, "ab", 1},
+        {"three characters", 20240630, "abc", 2},
+    };
+    for (const Case& c : cases) {
+        const std::vector<MovingInfoItem> items =
+            MarqueeInfoItems("今日公告", PassInfoText{c.endDate, c.text, "http://example.test/pass"}, 20240607);
+        ASSERT_EQ(items.size(), c.items) << c.name;
+        EXPECT_STREQ(items[0].text, "今日公告");
+        EXPECT_STREQ(items[0].link, "");
+        if (c.items == 2) {
+            EXPECT_STREQ(items[1].text, c.text);
+            EXPECT_STREQ(items[1].link, "http://example.test/pass");
+        }
+    }
+}
+
 TEST(MarqueeLayoutTest, OneLineAndFourLines)
 {
     const MarqueeLayout one = LayoutMarquee(false, 465, 14);

@@ -126,4 +126,41 @@ TEST_F(RadarWatch, APolledBigTradeAndABrokenPriceAreAnnounced)
     EXPECT_EQ(watch.Radar().LastHit(), nullptr);
 }
 
+TEST_F(RadarWatch, AReconnectForgetsTheHitsAndTheLimitStates)
+{
+    // A stock sealed at limit up reports 15 once; after a reconnect (a fresh stock table) it is new again.
+    const STOCKRECORD* stock = FirstAShare();
+    ASSERT_NE(stock, nullptr);
+    QUOTERECORD q{};
+    table.GetStockQuoteByCode(&q, stock->code, stock->market);
+    q.prevClose = 10.0f;
+    q.open = 10.5f;
+    q.high = 11.0f;
+    q.low = 10.4f;
+    q.last = 11.0f;
+    q.value36 = 10;      // a small last trade
+    q.value52 = 0.01f;
+    for (int i = 0; i < 5; ++i) {
+        q.askPrice[i] = 0;
+        q.bidPrice[i] = i == 0 ? 11.0f : 0.0f;
+    }
+    ASSERT_TRUE(SetQuoteByCode(table, stock->code, stock->market, q));
+    settings.warnSwitch = true;
+    CAlertWatch watch(tables, settings);
+    ScopedValue<bool> alive(MainFrameAlive, true);
+    watch.CheckRadarStock(*stock);
+    ASSERT_NE(watch.Radar().LastHit(), nullptr);
+    EXPECT_EQ(watch.Radar().LastHit()->type, 15);
+    watch.CheckRadarStock(*stock);
+    EXPECT_EQ(watch.Radar().Hits().size(), 1u);   // still sealed: nothing new
+
+    watch.AfterReconnect();
+    EXPECT_TRUE(watch.Radar().Hits().empty());
+    EXPECT_FALSE(watch.ScanList().empty());
+    watch.CheckRadarStock(*stock);
+    ASSERT_EQ(watch.Radar().Hits().size(), 1u);
+    EXPECT_EQ(watch.Radar().LastHit()->type, 15);
+    EXPECT_EQ(watch.AnnouncedRadarHits(), 2);
+}
+
 }  // namespace

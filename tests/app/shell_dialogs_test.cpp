@@ -312,7 +312,13 @@ struct FakeRefreshHost : IRefreshHost {
         tags.push_back(tag);
         sorted.push_back({category, first, rows});
     }
-    const ReplyHeader& AnswerHeader() override { return header; }
+    bool ExtMarketOnline() override { return extOnline; }
+    void RequestExtSortedPage(const RequestTag& tag, int market, int, int first, int rows, int) override
+    {
+        tags.push_back(tag);
+        extSorted.push_back({market, first, rows});
+    }
+    const ReplyHeader& AnswerHeader(int kind) override { return kind == 1 ? extHeader : header; }
     void ParsePageQuotes() override { ++parsed; }
     int ParseSortedPage(uint16_t* indexes, int maximum) override
     {
@@ -321,19 +327,31 @@ struct FakeRefreshHost : IRefreshHost {
             indexes[i] = static_cast<uint16_t>(1000 + i);
         return n;
     }
-    // Answers the last request as the quote host would.
-    void Answer(HWND dialog)
+    // The extended table lacks the instrument of entry 2.
+    int ParseExtSortedPage(uint16_t* indexes, int maximum) override
     {
-        header.requestId = tags.back().requestId;
-        header.answerType = tags.back().answerType;
-        ::SendMessageA(dialog, UM_SERVER_ANSWER, 0, 0);
+        const int n = std::min(answerRows, maximum);
+        for (int i = 0; i < n; ++i)
+            indexes[i] = i == 2 ? 0xFFFF : static_cast<uint16_t>(10000 + i);
+        return n;
+    }
+    // Answers the last request as the quote host (kind 0) or the extended-market host (1) would.
+    void Answer(HWND dialog, int kind = 0)
+    {
+        ReplyHeader& h = kind == 1 ? extHeader : header;
+        h.requestId = tags.back().requestId;
+        h.answerType = tags.back().answerType;
+        ::SendMessageA(dialog, UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0);
     }
 
     std::vector<int> missing;
     std::vector<int> keyCounts;
     std::vector<RequestTag> tags;
     std::vector<std::vector<int>> sorted;
+    std::vector<std::vector<int>> extSorted;
+    bool extOnline = false;
     ReplyHeader header = {};
+    ReplyHeader extHeader = {};
     int parsed = 0;
     int answerRows = 80;
 };
@@ -452,6 +470,44 @@ TEST(RefreshDialog, SortedPageWrapsRowsKeepsUntouchedSlotsAndDeliversTheKey)
         EXPECT_EQ(key.wParam, static_cast<WPARAM>(VK_NEXT));
     }
     ::DestroyWindow(owner);
+}
+
+TEST(RefreshDialog, AnExtendedMarketPageComesFromItsOwnHost)
+{
+    App();
+    FakeRefreshHost host;
+    host.extOnline = true;
+    host.answerRows = 80;
+    RefreshListContext context = {};
+    context.request.valid = 1;
+    context.request.category = 60;   // an extended market
+    context.request.columnId = 14;
+    context.request.firstRow = 0;
+    context.request.rowCount = 200;
+    context.request.fetchRows = 100;
+    for (int16_t& row : context.rows)
+        row = -7;
+    CRefreshDlg dlg(nullptr, host);
+    dlg.mode = 1;
+    dlg.context = &context;
+    dlg.count = 100;
+    bool openAfterQuoteAnswer = false;
+    ModalScript run(ModalScript::DialogWithControl(IDC_REFRESH_PROGRESS), [&](HWND h) {
+        host.Answer(h, 0);   // the quote host's answer with the same id is not this dialog's
+        PumpFor(100);
+        openAfterQuoteAnswer = ::IsWindow(h) && ::IsWindowVisible(h);
+        host.Answer(h, 1);
+    });
+    EXPECT_EQ(RunRefreshDialog(dlg), IDCANCEL);
+    EXPECT_TRUE(openAfterQuoteAnswer);
+    EXPECT_TRUE(host.sorted.empty());
+    ASSERT_EQ(host.extSorted.size(), 1u);
+    EXPECT_EQ(host.extSorted[0], (std::vector<int>{60, 0, 100}));   // the row count is the caller's
+    EXPECT_EQ(context.rows[0], 10000);
+    EXPECT_EQ(context.rows[1], 10001);
+    EXPECT_EQ(context.rows[2], -7);   // the table lacks it: the slot stays as it was
+    EXPECT_EQ(context.rows[79], 10079);
+    EXPECT_EQ(context.rows[80], -7);  // one answer carries 80 entries at most
 }
 
 TEST(RefreshDialog, ContextsNoHostAnswersAreRefusedBeforeTheDialogShows)

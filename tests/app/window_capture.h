@@ -30,6 +30,10 @@ inline bool CaptureWindow(HWND window, const std::string& name)
     RECT r;
     if (!GetWindowRect(window, &r))
         return false;
+    // A maximised window reaches past the screen's edges by its borders: only the screen is copied.
+    RECT screenRect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!IntersectRect(&r, &r, &screenRect))
+        return false;
     const int w = r.right - r.left, h = r.bottom - r.top;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);

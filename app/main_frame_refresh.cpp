@@ -1,0 +1,138 @@
+// The frame's windows that fetch fresh quotes or show the links' state: the refresh dialog over the
+// grids' refresh list (command 33303, and the host-wide refresh "Zex_Refresh_AllHQ" asks for), the
+// refresh dialog over a composite view's host-ranked list (UM_REFRESH_STOCKS), the status dialog of
+// the links (the status bar's pane 5, command 33299) with its notice button, and the maintenance
+// dialog, whose replaced code stops the bar requests for the rest of the run.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/layout_marks_dlg.h"
+#include "app/main_frame.h"
+#include "app/refresh_dlg.h"
+#include "app/tip_dlg.h"
+#include "app/view_helpers.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/key_wizard.h"
+#include "core/market_helpers.h"
+#include "core/market_session.h"
+#include "core/message_box.h"
+#include "net/connect_cfg.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/proxy_settings.h"
+#include "tables/grid_options.h"
+
+namespace {
+
+// The interval of the host-wide refresh, in minutes.
+constexpr int kAutoRefreshMinutes = 10;
+
+// What the maintenance dialog asks of the frame; no block dialog exists in this client yet.
+class CFrameMarkHost : public IMarkHost {
+public:
+    explicit CFrameMarkHost(CMainFrame& frame) : m_frame(frame) {}
+    bool AddToBlock(HWND, const std::vector<int>&) override { return false; }
+    void ShowStock(const char* code, int market) override { ::ShowStockInView(code, market, false); }
+    void RepaintActiveView() override
+    {
+        if (CMDIChildWnd* child = m_frame.MDIGetActive())
+            if (CView* view = child->GetActiveView())
+                view->Invalidate(FALSE);
+    }
+    void ShowCapitalChanges(const char* code, int market) override { ::ShowStockInView(code, market, true); }
+
+private:
+    CMainFrame& m_frame;
+};
+
+}  // namespace
+
+void CMainFrame::RunListRefresh()
+{
+    CHostCodec* codec = TheApp().Codec();
+    CMarketSession* session = TheApp().Session();
+    if (!QuoteHostOnline || !codec || !session)
+        return;
+    CCodecRefreshHost host(*codec, session->StockData());
+    auto dlg = std::make_unique<CRefreshDlg>(this, host);
+    dlg->mode = 0;
+    const int count = TheRefreshList.stocks ? std::clamp(TheRefreshList.count, 0, kRefreshMaxStocks) : 0;
+    std::copy(TheRefreshList.stocks, TheRefreshList.stocks + count, dlg->stocks);
+    dlg->count = static_cast<int16_t>(count);
+    RunRefreshDialog(*dlg);
+}
+
+void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
+{
+    CHostCodec* codec = TheApp().Codec();
+    CMarketSession* session = TheApp().Session();
+    if (!QuoteHostOnline || !context || !codec || !session)
+        return;
+    CCodecRefreshHost host(*codec, session->StockData());
+    auto dlg = std::make_unique<CRefreshDlg>(this, host);
+    dlg->mode = 1;
+    dlg->context = context;
+    const int rows = context->request.fetchRows;
+    dlg->count = static_cast<int16_t>(std::clamp(rows, 0, kRefreshMaxStocks));
+    RunRefreshDialog(*dlg);
+}
+
+void CMainFrame::CheckHostWideRefresh()
+{
+    // Every stock of both markets, at most every ten minutes, through the same command the grids post.
+    struct Target : IAutoRefreshTarget {
+        bool asked = false;
+        void RequestRefreshList(const std::vector<int16_t>&) override { asked = true; }
+    } target;
+    CMarketSession* session = TheApp().Session();
+    if (!session || !CheckAutoRefresh(m_autoRefresh, kAutoRefreshMinutes, session->StockData(), QuoteHostOnline,
+                                      target) || !target.asked)
+        return;
+    TheRefreshList.count = static_cast<int>(m_autoRefresh.stocks.size());
+    TheRefreshList.stocks = m_autoRefresh.stocks.data();
+    PostMessage(WM_COMMAND, kRefreshStocksCommand, 0);
+}
+
+void CMainFrame::RunConnectInfoDialog()
+{
+    const ShellState& state = TheApp().State();
+    ConnectInfo info;
+    info.title = GetProgramTitle();
+    info.quoteOnline = QuoteHostOnline;
+    if (CHostConnection* quote = HostConnections[0]) {
+        info.quoteHost = quote->GetHost();
+        info.quotePort = quote->GetPort();
+    }
+    info.hasDS = state.switches.hasDS;
+    if (CHostConnection* ext = HostConnections[1]; ext && ExtHostOnline) {
+        info.extOnline = true;
+        info.extHost = ext->GetHost();
+        info.extPort = ext->GetPort();
+    }
+    info.relay = CurrentProxySettings.RelayMode != 0;
+    info.urgentNotice = state.system.urgentNoticeValid;
+    info.infoMenuCount = static_cast<int>(state.system.infoMenu.size());
+    info.marketFolder = DataFolder;
+    CConnectInfoDlg dlg(this, info);
+    if (dlg.DoModal() != IDOK || dlg.noticeKey.empty())
+        return;
+    // "查看通告": the urgent notice is the last information item, opened by its function key.
+    static const KeyWizardSources noSources;
+    OnKeyWizardResult(noSources, Commands().WizardShell(), KWK_COMMAND, dlg.noticeKey.c_str());
+}
+
+void CMainFrame::OpenMaintenanceDialog()
+{
+    CMarketSession* session = TheApp().Session();
+    if (!session)
+        return;
+    CFrameMarkHost host(*this);
+    CDebugDlg dlg(this, session->StockData(), host);
+    dlg.DoModal();
+    // A code replaced in the loaded table no longer matches the host's bars: none are asked for until
+    // the client starts again.
+    if (CHostCodec* codec = TheApp().Codec())
+        codec->SetBarRequestsBlocked(StockCodeChanged());
+}

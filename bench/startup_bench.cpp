@@ -1,0 +1,197 @@
+// The client's start on the full synthetic market (5,000 stocks a market), offline: from the moment the
+// process is created to the first painted main frame. The login dialog comes first; the benchmark presses
+// its "脱机运行" the moment it is shown, so the figure holds no waiting for a person. Each round ends the
+// client the way the upgrade program does ("_CLOSECLIENT": no questions).
+//   startup_bench [rounds] [home folder to keep]
+// Run it on a virtual display from the build's bin folder (ZexW.exe lies beside it), e.g.
+//   . tools/wine-env; . tools/xvfb-env; zexw_start_display; tools/wine-run build-release/bin/startup_bench.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const char* className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK VisitWindow(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid == search->pid && IsWindowVisible(window) && std::string(cls) == search->className) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND VisibleWindow(DWORD pid, const char* className)
+{
+    WindowSearch search{pid, className};
+    EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+BOOL CALLBACK VisitChild(HWND child, LPARAM param)
+{
+    auto* pending = reinterpret_cast<bool*>(param);
+    if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+        *pending = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The frame is shown and neither it nor any shown window inside it waits for a paint.
+bool Painted(HWND frame)
+{
+    if (!IsWindowVisible(frame) || GetUpdateRect(frame, nullptr, FALSE))
+        return false;
+    bool pending = false;
+    EnumChildWindows(frame, VisitChild, reinterpret_cast<LPARAM>(&pending));
+    return !pending;
+}
+
+std::string ProgramFolder()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string folder(path);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+struct Round {
+    double login = 0;    // process created to the login dialog shown
+    double frame = 0;    // "脱机运行" pressed to the main frame painted
+    double total = 0;    // process created to the main frame painted
+    double shown = 0;    // process created to the main frame shown (not yet painted)
+};
+
+// One start of the client; false when a window did not come within a minute.
+bool RunOnce(const std::string& exe, const std::string& home, Round* round)
+{
+    std::string command = "\"" + exe + "\"";
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process = {};
+    const double began = Seconds();
+    if (!CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start,
+                        &process))
+        return false;
+    const DWORD pid = process.dwProcessId;
+    bool ok = false;
+    HWND login = nullptr, frame = nullptr;
+    double pressed = 0;
+    while (Seconds() - began < 60) {
+        if (!login && (login = VisibleWindow(pid, "#32770")) != nullptr) {
+            pressed = Seconds();
+            round->login = pressed - began;
+            PostMessageA(login, WM_COMMAND, 7001, 0);   // 脱机运行
+        }
+        if (login && !frame && (frame = VisibleWindow(pid, "ZexW_MainFrame_Class")) != nullptr)
+            round->shown = Seconds() - began;
+        if (frame && Painted(frame)) {
+            const double now = Seconds();
+            round->frame = now - pressed;
+            round->total = now - began;
+            ok = true;
+            break;
+        }
+        Sleep(1);
+    }
+    if (frame)
+        PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 9);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return ok;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 7;
+    const bool keep = argc > 2;
+    std::string home = keep ? std::string(argv[2]) : fixture::MakeTempFolder("startbench");
+    if (!home.empty() && home.back() != '\\')
+        home += '\\';
+    fixture::Options options;
+    options.full = true;
+    if (GetFileAttributesA((home + "connect.cfg").c_str()) == INVALID_FILE_ATTRIBUTES) {
+        CreateDirectoryA(home.c_str(), nullptr);
+        std::string error;
+        if (!fixture::WriteMarketFixture(home, options, &error)) {
+            std::fprintf(stderr, "cannot write the fixture: %s\n", error.c_str());
+            return 1;
+        }
+        // No host is reachable: the user runs offline. No tip of the day and no exit question.
+        WriteFile(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=none\r\nIPAddress01=127.0.0.1\r\n"
+                                        "Port01=1\r\n[Other]\r\nOnlyOne=1\r\n");
+        WriteFile(fixture::UserFolderOf(home) + "user.ini", "[Other]\r\nStartTips=0\r\nHasPopTip=0\r\n");
+    }
+    const std::string exe = ProgramFolder() + "ZexW.exe";
+    if (GetFileAttributesA(exe.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::fprintf(stderr, "%s is missing\n", exe.c_str());
+        return 1;
+    }
+
+    // The first start fills the system's file cache and Wine's own; it is not counted.
+    Round warm;
+    if (!RunOnce(exe, home, &warm)) {
+        std::fprintf(stderr, "the client did not come up\n");
+        return 1;
+    }
+    std::vector<double> login, frame, total, shown;
+    for (int i = 0; i < rounds; ++i) {
+        Round round;
+        if (!RunOnce(exe, home, &round)) {
+            std::fprintf(stderr, "round %d: the client did not come up\n", i + 1);
+            return 1;
+        }
+        login.push_back(round.login * 1000);
+        frame.push_back(round.frame * 1000);
+        total.push_back(round.total * 1000);
+        shown.push_back(round.shown * 1000);
+        std::printf("round %d: login dialog %.0f ms, offline to painted frame %.0f ms, start to painted frame "
+                    "%.0f ms\n", i + 1, login.back(), frame.back(), total.back());
+    }
+    std::printf("startup_bench, full market (5,000 stocks a market), offline, %d rounds, medians:\n", rounds);
+    std::printf("  process created -> login dialog shown      %7.0f ms\n", Median(login));
+    std::printf("  offline pressed -> main frame painted      %7.0f ms\n", Median(frame));
+    std::printf("  process created -> main frame shown        %7.0f ms\n", Median(shown));
+    std::printf("  process created -> main frame painted      %7.0f ms  (goal under 1000 ms)\n", Median(total));
+    std::printf("  fastest / slowest start                    %7.0f / %.0f ms\n",
+                *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()));
+    if (!keep)
+        fixture::RemoveFolder(home);
+    return 0;
+}

@@ -1,0 +1,238 @@
+// The client online on the display: a guest login to the stand-in quote host brings up the main frame;
+// its status bar shows the fixture's index quotes and follows them when the host's market moves on; the
+// host closing the link sends the frame down its reconnect path and back online, and the frame answers
+// its messages at once all the while.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/client_process.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/quote_host.h"
+
+namespace {
+
+constexpr int kStatusBarId = 0xE801;
+
+// The status bar's quote pane as another program reads it: its window text.
+std::string StatusText(HWND bar)
+{
+    char text[512] = "";
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000,
+                             &copied))
+        return std::string();
+    return std::string(text, std::min<size_t>(copied, sizeof text - 1));
+}
+
+// The price the pane shows after a slot's name ("上证 3012.45 ..."); -1 when the slot is not there.
+double SlotPrice(const std::string& text, const char* name)
+{
+    const std::string key = std::string(name) + " ";
+    const size_t at = text.find(key);
+    double price = -1;
+    if (at == std::string::npos || std::sscanf(text.c_str() + at + key.size(), "%lf", &price) != 1)
+        return -1;
+    return price;
+}
+
+// The last price of a stock of the fixture at the host's clock.
+double HostPrice(quotehost::CQuoteHost& host, int market, const char* code)
+{
+    quotehost::StockDay day;
+    if (!quotehost::BuildStockDay(host, market, code, &day))
+        return -2;
+    const QUOTERECORD quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(host.GetSwitches()));
+    return quote.last;
+}
+
+void SetMarketMinute(quotehost::CQuoteHost& host, int minute)
+{
+    quotehost::Switches switches = host.GetSwitches();
+    switches.marketMinute = minute;
+    host.SetSwitches(switches);
+}
+
+// Another thread asks the frame every 20 ms and notes how long each answer took (as the connection
+// tests measure the GUI thread).
+class ResponsivenessProbe {
+public:
+    explicit ResponsivenessProbe(HWND window) : m_window(window)
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const DWORD start = GetTickCount();
+                DWORD_PTR result = 0;
+                SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
+                const DWORD spent = GetTickCount() - start;
+                if (spent > m_slowest)
+                    m_slowest = spent;
+                if (spent >= 100)
+                    m_late.push_back(spent);
+                ++m_asked;
+                Sleep(20);
+            }
+        });
+    }
+    ~ResponsivenessProbe() { Stop(); }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Asked() const { return m_asked; }
+    DWORD Slowest() const { return m_slowest; }
+    const std::vector<DWORD>& Late() const { return m_late; }   // read after Stop
+
+private:
+    HWND m_window;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_asked{0};
+    std::atomic<DWORD> m_slowest{0};
+    std::vector<DWORD> m_late;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithoutFreezing)
+{
+    const std::string home = fixture::MakeTempFolder("frame_online");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    const std::string user = fixture::UserFolderOf(home);
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    const std::string served = home + "served\\";
+    CreateDirectoryA(served.c_str(), nullptr);
+
+    quotehost::CQuoteHost host;
+    quotehost::Switches switches;
+    switches.fileFolder = served;
+    switches.hostTime = 103000;
+    switches.marketMinute = 630;   // 10:30: the session is running
+    host.SetSwitches(switches);
+    ASSERT_TRUE(host.Start(0, &error)) << error;
+    ASSERT_TRUE(quotehost::WriteLoginFiles(host, served, "", ""));
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
+                                        "LogoTimeOut=30\r\n");
+    // The status bar asks every 5 seconds; a lost link is reconnected without a question.
+    WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStatusRefreshTime=5\r\nUseAutoConnect=1\r\n"
+                                 "StartTips=0\r\nbStatusBarShow=1\r\n");
+
+    Client client;
+    ASSERT_TRUE(client.Start(home));
+    const DWORD pid = client.Id();
+    HWND login = WaitForWindow(pid, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
+    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    HWND bar = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (bar = FindControl(frame, kStatusBarId)) != nullptr; }, 30000));
+
+    // The index quotes of the fixture at 10:30.
+    const double at1030 = HostPrice(host, 1, "999999");
+    ASSERT_GT(at1030, 0);
+    std::string text;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            text = StatusText(bar);
+            return std::fabs(SlotPrice(text, "上证") - at1030) < 0.006;
+        },
+        60000))
+        << "pane text \"" << text << "\", the host's 999999 at " << at1030;
+    EXPECT_GT(SlotPrice(text, "深证"), 0) << text;
+    RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    EXPECT_TRUE(CaptureWindow(frame, "main_frame_online_1030"));
+
+    // From here on the frame must answer at once, through the market moving and the reconnect.
+    ResponsivenessProbe probe(frame);
+
+    // The market moves on to 11:10: the bar follows.
+    SetMarketMinute(host, 670);
+    const double at1110 = HostPrice(host, 1, "999999");
+    ASSERT_GT(std::fabs(at1110 - at1030), 0.006) << "the fixture's index did not move between 10:30 and 11:10";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            text = StatusText(bar);
+            return std::fabs(SlotPrice(text, "上证") - at1110) < 0.006;
+        },
+        60000))
+        << "pane text \"" << text << "\", the host's 999999 at " << at1110;
+    EXPECT_TRUE(CaptureWindow(frame, "main_frame_online_1110"));
+
+    // The host closes the link: the frame connects again on its own and asks for quotes again.
+    const int connectionsBefore = host.ConnectionCount();
+    host.CloseConnections();
+    SetMarketMinute(host, 720);
+    const double at1200 = HostPrice(host, 1, "999999");
+    EXPECT_TRUE(WaitUntil([&] { return host.ConnectionCount() > connectionsBefore; }, 60000))
+        << "the client did not connect again";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            text = StatusText(bar);
+            return std::fabs(SlotPrice(text, "上证") - at1200) < 0.006;
+        },
+        90000))
+        << "after the reconnect: pane text \"" << text << "\", the host's 999999 at " << at1200;
+    probe.Stop();
+    EXPECT_TRUE(CaptureWindow(frame, "main_frame_online_reconnected"));
+
+    EXPECT_GT(probe.Asked(), 50);
+    EXPECT_LE(probe.Late().size(), 1u) << probe.Late().size() << " of " << probe.Asked()
+                                       << " answers took 100 ms or more, the slowest " << probe.Slowest() << " ms";
+    EXPECT_LT(probe.Slowest(), 300u) << "the frame did not answer for " << probe.Slowest() << " ms";
+
+    // An outside program asks for every quote ("Zex_Refresh_AllHQ"): the refresh dialog fetches both
+    // markets, 80 stocks a request, and closes by itself; asked again within ten minutes, nothing happens.
+    {
+        const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
+        const size_t stocks = market.market[0].stocks.size() + market.market[1].stocks.size();
+        auto pageRequests = [&] {
+            const std::vector<uint16_t> codes = host.SeenCodes();
+            return static_cast<size_t>(std::count(codes.begin(), codes.end(), 1315));
+        };
+        const size_t before = pageRequests();
+        const UINT refreshAll = RegisterWindowMessageA("Zex_Refresh_AllHQ");
+        PostMessageA(frame, refreshAll, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return pageRequests() - before == (stocks + 79) / 80; }, 60000))
+            << pageRequests() - before << " page requests for " << stocks << " stocks";
+        // The dialog (it may come and go between two looks) closes once the last answer is in.
+        EXPECT_TRUE(WaitUntil([&] { return WaitForProcessWindow(pid, "#32770", 100, "刷新数据") == nullptr; }, 60000))
+            << "the refresh dialog stays";
+        PostMessageA(frame, refreshAll, 0, 0);
+        Sleep(1500);
+        EXPECT_EQ(WaitForProcessWindow(pid, "#32770", 100, "刷新数据"), nullptr);
+        EXPECT_EQ(pageRequests() - before, (stocks + 79) / 80);
+    }
+
+    // The close asks first (every box is answered OK).
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    bool ended = false;
+    for (int boxes = 0; boxes < 4 && !ended; ++boxes) {
+        if (HWND box = WaitForWindow(pid, "#32770", 30000))
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ended = client.Ended(15000, &code);
+    }
+    EXPECT_TRUE(ended);
+    host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(home);
+}
