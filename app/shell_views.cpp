@@ -9,6 +9,9 @@
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
+#include "net/connect_cfg.h"
+#include "tables/hq_grid_unit.h"
+#include "units/layout_grid.h"
 #include "units/pad_list.h"
 
 void ReportViewActivation(CView* view, BOOL activate, bool keepFlag)
@@ -43,6 +46,7 @@ units::ComViewOptions ComOptionsOfUser()
     options.leftHqInfo = user.leftHQInfo;
     options.tick2Priority = user.tick2Priority;
     options.mulNum = user.mulNum;
+    options.littleFlux = ConnectCfg.littleFluxVersion != 0;
     return options;
 }
 
@@ -51,7 +55,26 @@ units::ComView2Options Com2OptionsOfUser()
     units::ComView2Options options;
     options.userFolder = UserFolder;
     options.hasDS = TheApp().State().switches.hasDS;
+    options.littleFlux = ConnectCfg.littleFluxVersion != 0;
     return options;
+}
+
+// The quote grids of custom layouts get what the grid view's grid gets: the codec, the main window and
+// the information marks.
+class LayoutGrids : public units::CLayoutGridsOf<CHqGridUnit> {
+protected:
+    void Configure(CHqGridUnit& grid) override
+    {
+        grid.SetCodec(TheApp().Codec());
+        grid.SetMainWindow(TheApp().m_pMainWnd ? TheApp().m_pMainWnd->m_hWnd : nullptr);
+        grid.SetInfoMarks(&CMainFrame::InfoMarks());
+    }
+};
+
+LayoutGrids& ShellLayoutGrids()
+{
+    static LayoutGrids grids;
+    return grids;
 }
 
 CMarketSession& AppSession()
@@ -146,6 +169,7 @@ CShellComView::CShellComView() : units::CComView(AppSession(), ComOptionsOfUser(
     units::Level2Options level2;
     level2.tick2Priority = TheApp().State().user.tick2Priority;
     SetLevel2Options(level2);
+    SetCodec(TheApp().Codec());
 }
 
 CShellComView::~CShellComView() { ViewList().RemoveView(this); }
@@ -175,7 +199,22 @@ LRESULT CShellComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 FW_IMPLEMENT_DYNCREATE(CShellComView2, CComView2)
 
-CShellComView2::CShellComView2() : units::CComView2(AppSession(), Com2OptionsOfUser(), ShellLayoutSide()) {}
+CShellComView2::CShellComView2() : units::CComView2(AppSession(), Com2OptionsOfUser(), ShellLayoutSide())
+{
+    SetCodec(TheApp().Codec());
+    SetLayoutGrids(&ShellLayoutGrids());
+}
+
+bool CShellComView2::SendToGridView(unsigned command)
+{
+    // A grid command with no free grid in the layout goes to the quote grid view.
+    auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd);
+    CView* grid = frame ? frame->Commands().FindViewByName("Grid") : nullptr;
+    if (!grid || !grid->m_hWnd)
+        return false;
+    grid->SendMessage(WM_COMMAND, command, 0);
+    return true;
+}
 
 CShellComView2::~CShellComView2() { ViewList().RemoveView(this); }
 

@@ -61,6 +61,7 @@ public:
     ~CShellComView2() override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    bool SendToGridView(unsigned command) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
