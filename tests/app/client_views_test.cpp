@@ -92,7 +92,10 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     const std::string home = fixture::MakeTempFolder("client_views");
     ASSERT_FALSE(home.empty());
     std::string error;
-    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    fixture::Options options;
+    options.writeBars = true;       // the reports read the day bars
+    options.dayBars = 300;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, options, &error)) << error;
     WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     const std::string user = fixture::UserFolderOf(home);
     CreateDirectoryA((user + "PAD").c_str(), nullptr);
