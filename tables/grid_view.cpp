@@ -244,23 +244,12 @@ bool CGridView::HandleChar(UINT ch)
         gridUnit->ProcessMsg(WM_CHAR, ch, 0);
         return true;
     }
-    if (ch < 128 && (std::isalnum(static_cast<int>(ch)) || ch == '.' || ch == '?') && Services.wizardSources &&
-        Services.wizardShell) {
-        inWizard = 1;
-        CKeyWizardDlg wizard(*Services.wizardSources, this);
-        wizard.m_initialText = std::string(1, static_cast<char>(ch));
-        RECT client;
-        ::GetClientRect(m_hWnd, &client);
-        POINT corner = {client.right, client.bottom};
-        ::ClientToScreen(m_hWnd, &corner);
-        wizard.m_anchor = CPoint(corner.x, corner.y);
-        if (wizard.DoModal() == IDOK && wizard.m_resultKind != KWK_NONE)
-            OnKeyWizardResult(*Services.wizardSources, *Services.wizardShell, wizard.m_resultKind,
-                              wizard.m_resultText.c_str());
-        inWizard = 0;
-        return true;
-    }
-    return false;
+    if (!Services.wizardSources || !Services.wizardShell)
+        return false;
+    inWizard = 1;
+    const bool opened = RunKeyWizardOnChar(this, ch, *Services.wizardSources, *Services.wizardShell);
+    inWizard = 0;
+    return opened;
 }
 
 BOOL CGridView::PreTranslateMessage(MSG* msg)

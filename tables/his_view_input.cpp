@@ -99,22 +99,12 @@ void CHisView::UpdateToolRect()
 
 bool CHisView::RunWizard(UINT ch)
 {
-    const bool starts = ch < 128 && (std::isalnum(static_cast<int>(ch)) || ch == '.' || ch == '?');
-    if (!starts || wizardOpen || !TheHisViewServices.wizardSources || !TheHisViewServices.wizardShell)
+    if (wizardOpen || !TheHisViewServices.wizardSources || !TheHisViewServices.wizardShell)
         return false;
     wizardOpen = 1;
-    CKeyWizardDlg wizard(*TheHisViewServices.wizardSources, this);
-    wizard.m_initialText = std::string(1, static_cast<char>(ch));
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    POINT corner = {client.right, client.bottom};
-    ::ClientToScreen(m_hWnd, &corner);
-    wizard.m_anchor = CPoint(corner.x, corner.y);
-    if (wizard.DoModal() == IDOK && wizard.m_resultKind != KWK_NONE)
-        OnKeyWizardResult(*TheHisViewServices.wizardSources, *TheHisViewServices.wizardShell, wizard.m_resultKind,
-                          wizard.m_resultText.c_str());
+    const bool opened = RunKeyWizardOnChar(this, ch, *TheHisViewServices.wizardSources, *TheHisViewServices.wizardShell);
     wizardOpen = 0;
-    return true;
+    return opened;
 }
 
 void CHisView::DragMove(int x, int y, bool buttonDown)

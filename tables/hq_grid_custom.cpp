@@ -14,33 +14,15 @@
 #include "tables/grid_columns.h"
 #include "tables/hq_grid_custom.h"
 #include "tables/hq_grid_unit.h"
+#include "tables/stock_page_context.h"
 
 namespace {
 
 // The market as the pages see it: the stock table and the standard columns' raw values.
-class CGridPageContext : public ICustomPageContext {
+class CGridPageContext : public CStockTablePageContext {
 public:
     explicit CGridPageContext(const CellContext& cells) : m_cells(cells) {}
 
-    int LookupColumnName(const std::string& name, std::string& title) const override
-    {
-        return ::LookupColumnName(name.c_str(), &title);
-    }
-    int FindStock(const std::string& code, int& market) const override
-    {
-        STOCKRECORD* record = g_StockData ? g_StockData->FindStockRecord(code.c_str()) : nullptr;
-        if (!record)
-            return -1;
-        market = record->market;
-        return StockIndex(market, record->code);
-    }
-    int StockIndex(int market, const std::string& code) const override
-    {
-        if (!g_StockData || (market != 0 && market != 1))
-            return -1;
-        const uint16_t index = g_StockData->GetStockIndex(code.c_str(), market);
-        return index == NO_STOCK ? -1 : index;
-    }
     bool RawValue(int columnId, int stockIndex, double& value) const override
     {
         STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;

@@ -12,35 +12,12 @@
 #include "tables/custom_page_file.h"
 #include "tables/grid_columns.h"
 #include "tables/report_dialog_tools.h"
+#include "tables/stock_page_context.h"
 
 namespace {
 
 constexpr UINT_PTR kFollowTimer = 256;
 
-// The market as the page search sees it: stocks of the two exchanges by code, and the "$" names.
-class CPageSearchContext : public ICustomPageContext {
-public:
-    int LookupColumnName(const std::string& name, std::string& title) const override
-    {
-        return ::LookupColumnName(name.c_str(), &title);
-    }
-    int FindStock(const std::string& code, int& market) const override
-    {
-        STOCKRECORD* record = g_StockData ? g_StockData->FindStockRecord(code.c_str()) : nullptr;
-        if (!record)
-            return -1;
-        market = record->market;
-        return StockIndex(market, record->code);
-    }
-    int StockIndex(int market, const std::string& code) const override
-    {
-        if (!g_StockData || (market != 0 && market != 1))
-            return -1;
-        const uint16_t index = g_StockData->GetStockIndex(code.c_str(), market);
-        return index == NO_STOCK ? -1 : index;
-    }
-    bool RawValue(int, int, double&) const override { return false; }
-};
 
 }  // namespace
 
@@ -153,7 +130,7 @@ void CStockBlocksDlg::SearchPageGroup(int group, const PageGroupInfo& info)
     if (ReadCustomPageFile(CustomPagePath(UserFolder, info.fileNumber, "dat"), info.enciphered, text) != CPR_OK)
         return;
     pageHitCount = SearchPageText(text.data(), text.size(), group, info.name, info.itemNames.data(),
-                                  static_cast<int>(info.itemNames.size()), stock, CPageSearchContext(),
+                                  static_cast<int>(info.itemNames.size()), stock, CStockTablePageContext(),
                                   pageHits.data(), pageHitCount, kMaxPageHits);
 }
 

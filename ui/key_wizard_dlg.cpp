@@ -1,5 +1,6 @@
 #include "ui/key_wizard_dlg.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "ui/draw_helper.h"
@@ -202,4 +203,21 @@ LRESULT CKeyWizardDlg::OnActivateMessage(WPARAM wParam, LPARAM lParam)
     if (LOWORD(wParam) == WA_INACTIVE && m_ready)
         PostMessage(WM_COMMAND, IDCANCEL, 0);   // closes as soon as it loses activation
     return DefWindowProc(WM_ACTIVATE, wParam, lParam);
+}
+
+bool RunKeyWizardOnChar(CWnd* window, UINT ch, const KeyWizardSources& sources, IKeyWizardShell& shell)
+{
+    const bool starts = ch < 128 && (std::isalnum(static_cast<int>(ch)) || ch == '.' || ch == '?');
+    if (!starts || !window)
+        return false;
+    CKeyWizardDlg wizard(sources, window);
+    wizard.m_initialText = std::string(1, static_cast<char>(ch));
+    RECT client;
+    ::GetClientRect(window->m_hWnd, &client);
+    POINT corner = {client.right, client.bottom};
+    ::ClientToScreen(window->m_hWnd, &corner);
+    wizard.m_anchor = CPoint(corner.x, corner.y);
+    if (wizard.DoModal() == IDOK && wizard.m_resultKind != KWK_NONE)
+        OnKeyWizardResult(sources, shell, wizard.m_resultKind, wizard.m_resultText.c_str());
+    return true;
 }

@@ -53,3 +53,7 @@ protected:
     CRgn m_region;
     bool m_ready = false;
 };
+
+// A typed digit, letter, "." or "?" opens the wizard with that character at the window's bottom-right
+// corner and acts on the choice made (OnKeyWizardResult). False for any other character: nothing opens.
+bool RunKeyWizardOnChar(CWnd* window, UINT ch, const KeyWizardSources& sources, IKeyWizardShell& shell);
