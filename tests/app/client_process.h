@@ -138,3 +138,28 @@ inline HWND FindControl(HWND parent, int id, DWORD pid = 0)
         EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&f));
     return f.found;
 }
+
+// Starts the client in the home folder and leaves its login with "脱机运行"; the main window, or null when
+// the login dialog or the main window did not come.
+inline HWND StartClientOffline(ClientProcess& client, const std::string& home)
+{
+    if (!client.Start(home))
+        return nullptr;
+    HWND login = WaitForProcessWindow(client.Id(), "#32770", 90000);
+    if (!login)
+        return nullptr;
+    PostMessageA(login, WM_COMMAND, 7001, 0);      // 脱机运行
+    return WaitForProcessWindow(client.Id(), "ZexW_MainFrame_Class", 90000);
+}
+
+// Closes the main window, answers the exit question with OK and waits for the process to end; false when
+// no question came or the process did not end, else *code holds its exit code.
+inline bool CloseClientAnsweringOk(ClientProcess& client, HWND main, DWORD* code)
+{
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND question = WaitForProcessWindow(client.Id(), "#32770", 30000);
+    if (!question)
+        return false;
+    PostMessageA(question, WM_COMMAND, IDOK, 0);
+    return client.Ended(60000, code);
+}

@@ -103,12 +103,8 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     WriteText(user + "user.ini", "[Other]\r\nUserDef_CudPad=trio\r\n");
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(home));
-    HWND login = WaitForProcessWindow(client.Id(), "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, 7001, 0);      // 脱机运行
-    HWND main = WaitForProcessWindow(client.Id(), "ZexW_MainFrame_Class", 90000);
-    ASSERT_NE(main, nullptr) << "the main window did not appear";
+    HWND main = StartClientOffline(client, home);
+    ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
     HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
     ASSERT_NE(mdi, nullptr);
 
@@ -173,12 +169,8 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_TRUE(IsWindow(grid));
     EXPECT_TRUE(IsWindow(layout));
 
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    HWND question = WaitForProcessWindow(client.Id(), "#32770", 30000);
-    ASSERT_NE(question, nullptr) << "no exit question";
-    PostMessageA(question, WM_COMMAND, IDOK, 0);
     DWORD code = 1;
-    EXPECT_TRUE(client.Ended(60000, &code));
+    EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code)) << "no exit question, or the client did not end";
     EXPECT_EQ(code, 0u);
     fixture::RemoveFolder(home);
 }

@@ -90,12 +90,8 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
               "[Other]\r\nbTreeShow=1\r\nbRestShow=0\r\nLastTreeSel=3\r\nFullScreenNotify=0\r\nActTogether=1\r\nToolBarPos=2\r\n");
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(home));
-    HWND login = WaitForProcessWindow(client.Id(), "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, 7001, 0);      // 脱机运行
-    HWND main = WaitForProcessWindow(client.Id(), "ZexW_MainFrame_Class", 90000);
-    ASSERT_NE(main, nullptr) << "the main window did not appear";
+    HWND main = StartClientOffline(client, home);
+    ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
     HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
     ASSERT_NE(mdi, nullptr);
     ASSERT_TRUE(Within([&] { return MdiChildren(mdi) == 1; }, 20000));
@@ -237,12 +233,8 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
     PostMessageA(again, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(Within([&] { return !IsWindow(again); }, 10000));
 
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    HWND question = WaitForProcessWindow(client.Id(), "#32770", 30000);
-    ASSERT_NE(question, nullptr) << "no exit question";
-    PostMessageA(question, WM_COMMAND, IDOK, 0);
     DWORD code = 1;
-    EXPECT_TRUE(client.Ended(60000, &code));
+    EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code)) << "no exit question, or the client did not end";
     EXPECT_EQ(code, 0u);
     // The bars' states at close: the tree hidden, the assist area shown on its 地雷 page (tab 1).
     const std::string ini = ReadText(user + "user.ini");
