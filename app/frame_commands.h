@@ -136,6 +136,9 @@ public:
     // The composite view's opener with a paging list (the shell's OpenComView): kind 0 shows the stock,
     // 1 hands the view the code, 2 both; a custom-layout view that is active takes its own codes.
     void HandComView(int kind, int stockIndex, int code, const short* list, int count, int position);
+    // 设置初始版面 (32798) and 标记管理 (34039), modal.
+    void RunStartLayoutDialog();
+    void RunMarkManageDialog();
     int CurrentStockIndex() override;
     int GlobalCurrentStock() override;
     int FindStock(const char* code, int market) override;

@@ -71,7 +71,7 @@ void FrameCommands::OnToolCommand(UINT id)
     ShellState& state = TheApp().State();
     switch (id) {
     case 33061: RunPeriodRankDlg(&m_frame, *m_reportHost); return;
-    case 34039: NotAvailable("标记管理"); return;
+    case 34039: RunMarkManageDialog(); return;
     case 1775: NotAvailable("江恩正方"); return;
     case 33031: {
         // No screening run exists in this build that could be in progress.

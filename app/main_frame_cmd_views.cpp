@@ -291,7 +291,7 @@ void FrameCommands::OnLayoutCommand(UINT id)
             m_frame.ShowMessage(m_frame.m_hWnd, "请先定义一些定制版面,才能设置初始版面!", nullptr,
                                 MB_OK | MB_ICONINFORMATION);
         else
-            NotAvailable("设置初始版面");
+            RunStartLayoutDialog();
         return;
     }
     const std::string pad = std::string(UserFolder) + "PAD\\";

@@ -2,12 +2,13 @@
 // layout the first view is the custom-layout view on that layout; F6 opens the quote grid on the
 // self-selected stocks, F5 the composite view on the grid's stock, 强弱分析报表 the report view; each
 // frame's caption names what it shows, and Escape goes back through the views. The grid's 所属板块 and the
-// menu's 阶段排行 open their windows.
+// menu's 阶段排行, 设置初始版面 and 标记管理 open their windows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/client_process.h"
@@ -140,6 +141,14 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     PostMessageA(ranking, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(ranking); }, 10000));
     EXPECT_EQ(Active(mdi), grid);
+    // 设置初始版面 and 标记管理 run their dialogs; Cancel changes nothing.
+    for (const auto& dialogCase : {std::make_pair(32798, "设置初始版面"), std::make_pair(34039, "标记管理")}) {
+        PostMessageA(main, WM_COMMAND, static_cast<WPARAM>(dialogCase.first), 0);
+        HWND dialog = WaitForProcessWindow(client.Id(), "#32770", 20000, dialogCase.second);
+        ASSERT_NE(dialog, nullptr) << dialogCase.second;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000)) << dialogCase.second;
+    }
 
     // F5: the composite view on the grid's current stock.
     PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
