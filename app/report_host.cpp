@@ -80,3 +80,65 @@ void CShellReportHost::CloseToolWindow(CWnd* window)
     if (window && window->m_hWnd)
         m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
 }
+
+// ----- the custom quote pages -----
+
+namespace {
+
+const std::vector<GroupRecord>& PageRecords() { return TheApp().State().groups.records; }
+
+bool ValidPage(int page) { return page >= 0 && page < static_cast<int>(PageRecords().size()); }
+
+}  // namespace
+
+bool CShellCustomPages::PageFile(int page, int& fileNumber, bool& enciphered) const
+{
+    if (!ValidPage(page))
+        return false;
+    fileNumber = page;
+    enciphered = PageRecords()[static_cast<size_t>(page)].enciphered != 0;
+    return true;
+}
+
+bool CShellCustomPages::CheckPageRights(HWND owner)
+{
+    return CheckTradeRights(owner, 0, true, TradeRightsSettings(), nullptr) != 0;
+}
+
+bool CShellCustomPages::PageDataUpdatePending() const
+{
+    return !PageDataUpdatedThisRun() && !ConnectCfg.debugMode;
+}
+
+int CShellCustomPages::CustomPageCount() const { return static_cast<int>(PageRecords().size()); }
+
+std::vector<std::string> CShellCustomPages::PageItems(int page) const
+{
+    return ValidPage(page) ? PageRecords()[static_cast<size_t>(page)].itemNames : std::vector<std::string>();
+}
+
+std::vector<std::pair<int, std::string>> CShellCustomPages::GroupedPages(int page) const
+{
+    std::vector<std::pair<int, std::string>> grouped;
+    if (!ValidPage(page))
+        return grouped;
+    for (int child : PageRecords()[static_cast<size_t>(page)].children)
+        if (ValidPage(child))
+            grouped.emplace_back(child, PageRecords()[static_cast<size_t>(child)].name);
+    return grouped;
+}
+
+bool CShellCustomPages::IsCurrentCustomPage(int page) const
+{
+    return ValidPage(page) && PageRecords()[static_cast<size_t>(page)].current != 0;
+}
+
+std::vector<GridPageTab> CShellCustomPages::Tabs()
+{
+    std::vector<GridPageTab> tabs;
+    const std::vector<GroupRecord>& records = PageRecords();
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].parent < 0)
+            tabs.push_back({records[i].name, static_cast<int>(i), records[i].children.size() >= 2});
+    return tabs;
+}

@@ -2,7 +2,14 @@
 // windows, the report option, the custom-page groups of cloud.cfg and their data update.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tables/grid_view.h"
+#include "tables/hq_grid_custom.h"
 #include "tables/report_dialog_host.h"
+#include "ui/shaped_tab_bar.h"
 
 class CMainFrame;
 class FrameCommands;
@@ -34,3 +41,20 @@ private:
 std::vector<PageGroupInfo> ShellPageGroups();
 // Set once the custom-page data were updated in this run.
 bool& PageDataUpdatedThisRun();
+
+// The custom quote pages of cloud.cfg as the quote grid reads them: each page's files and rights, the data
+// update, the lists of the page-tab menus and the strip's tabs.
+class CShellCustomPages final : public ICustomPageHost, public ICustomPageLists {
+public:
+    bool PageFile(int page, int& fileNumber, bool& enciphered) const override;
+    bool CheckPageRights(HWND owner) override;
+    bool PageDataUpdatePending() const override;
+
+    int CustomPageCount() const override;
+    std::vector<std::string> PageItems(int page) const override;
+    std::vector<std::pair<int, std::string>> GroupedPages(int page) const override;
+    bool IsCurrentCustomPage(int page) const override;
+
+    // The strip's tabs: the top-level pages in list order; one grouping two or more pages opens a menu.
+    static std::vector<GridPageTab> Tabs();
+};

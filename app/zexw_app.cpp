@@ -12,6 +12,7 @@
 #include "app/app_res.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
+#include "app/report_host.h"
 #include "app/notice_dlg.h"
 #include "app/shell_files.h"
 #include "app/splash_wnd.h"
@@ -401,6 +402,10 @@ void CZexWApp::SetViewServices()
     services.wizardSources = &m_wizardSources;
     services.wizardShell = &frame->Commands().WizardShell();
     services.infoMarks = &CMainFrame::InfoMarks();
+    m_customPages = std::make_unique<CShellCustomPages>();
+    services.customPages = m_customPages.get();
+    services.pageLists = m_customPages.get();
+    services.pageTabs = &CShellCustomPages::Tabs;
     CGridView::SetServices(services);
 }
 

@@ -25,6 +25,7 @@ class CHostConnection;
 class CHostConnectionLink;
 class CHostCodec;
 class CUserClient;
+class CShellCustomPages;
 
 // connect.cfg [Other] switches read at start-up.
 struct StartupSwitches {
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<CHostCodec> m_codec;
     std::unique_ptr<CMarketSession> m_session;
     KeyWizardSources m_wizardSources;
+    std::unique_ptr<CShellCustomPages> m_customPages;
 
     FW_DECLARE_MESSAGE_MAP()
 };

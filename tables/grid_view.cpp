@@ -91,7 +91,21 @@ void CGridView::BuildPageTabs()
     const COLORREF colours[9] = {grid, grid, RGB(180, 180, 180), RGB(0, 0, 0), RGB(128, 128, 128), RGB(0, 0, 0),
                                  RGB(180, 180, 180), RGB(0, 0, 0), g_DrawTools.SchemeColor(CS_FRAME)};
     ColourTabBar(*pageTabs, colours, 12, "宋体");
-    // Custom quote pages add their tabs here; without them the strip is absent.
+    // Without custom pages the strip is absent.
+    const std::vector<GridPageTab> tabs = Services.pageTabs ? Services.pageTabs() : std::vector<GridPageTab>();
+    pageTabs->SetCustomPageLists(Services.pageLists);
+    if (!tabs.empty()) {
+        pageTabs->InsertTab(0, "行情报价", WM_COMMAND, 7100, 0, FALSE, FALSE);
+        int position = 1;
+        for (const GridPageTab& tab : tabs) {
+            if (tab.menu)
+                pageTabs->InsertTab(position++, tab.name.c_str(), WM_COMMAND, 0, -200 - tab.page, TRUE, FALSE);
+            else
+                pageTabs->InsertTab(position++, tab.name.c_str(), WM_COMMAND, static_cast<WPARAM>(7101 + tab.page), 0,
+                                    FALSE, FALSE);
+        }
+        pageTabs->SetCurTab(0);
+    }
     LayoutStrip();
 }
 
@@ -124,8 +138,26 @@ void CGridView::LayoutStrip()
                          MAKELPARAM(std::max<LONG>(unit.right - unit.left, 0), std::max<LONG>(unit.bottom - unit.top, 0)));
 }
 
-void CGridView::OnDraw(CDC*)
+void CGridView::OnDraw(CDC* dc)
 {
+    // With custom pages, the strip right of the tab bar is the grid's background, underlined, with the
+    // page title when one is shown.
+    if (dc && pageTabs && pageTabs->GetTabCount() > 0) {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        RECT tabs = {0, 0, 0, 0};
+        if (pageTabs->m_hWnd)
+            ::GetWindowRect(pageTabs->m_hWnd, &tabs);
+        RECT strip = {tabs.right - tabs.left, 0, client.right, kStripHeight - 1};
+        dc->FillSolidRect(&strip, g_DrawTools.SchemeColor(CS_GRID_BACK));
+        RECT line = {0, kStripHeight - 1, client.right, kStripHeight};
+        dc->FillSolidRect(&line, g_DrawTools.SchemeColor(CS_FRAME));
+        if (titleShown && !pageTitle.empty()) {
+            dc->SetBkMode(TRANSPARENT);
+            dc->SetTextColor(g_DrawTools.SchemeColor(CS_FRAME));
+            ::DrawTextA(dc->m_hDC, pageTitle.c_str(), -1, &titleRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        }
+    }
     if (!infoShown)
         gridUnit->ProcessMsg(WM_PAINT, 0, 0);
 }

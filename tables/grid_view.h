@@ -11,8 +11,10 @@
 //   2261  the unit's title changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/view.h"
 #include "tables/hq_grid_unit.h"
@@ -29,6 +31,14 @@ constexpr int kPageTabsId = 195;
 constexpr int kInfoButtonId = 216;
 constexpr int kInfoPanelId = 211;
 
+// One tab of the custom-page strip: a top-level custom page (its position in the page list); a page that
+// groups two or more pages opens their menu.
+struct GridPageTab {
+    std::string name;
+    int page = 0;
+    bool menu = false;
+};
+
 // What the grid views use of the application: the request codec and the keyboard wizard's data and
 // actions. The application sets them once after login, before it opens a grid view.
 struct GridViewServices {
@@ -44,6 +54,9 @@ struct GridViewServices {
     const IInfoMarkSource* infoMarks = nullptr;
     // The custom quote pages' records, rights and data update; null: no custom page loads.
     ICustomPageHost* customPages = nullptr;
+    // The custom pages' tabs of the strip above the grid and the lists their menus show; no tabs: no strip.
+    std::function<std::vector<GridPageTab>()> pageTabs;
+    const ICustomPageLists* pageLists = nullptr;
 };
 
 class CGridView : public CView {

@@ -102,6 +102,9 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     CreateDirectoryA((user + "PAD").c_str(), nullptr);
     WriteText(user + "PAD\\trio.sp", kLayout);
     WriteText(user + "user.ini", "[Other]\r\nUserDef_CudPad=trio\r\n");
+    // One custom quote page of one section.
+    WriteText(user + "cloud.cfg", "[GROUP]\r\nNum=1\r\nName01=自编\r\n[GROUP01]\r\nNum=1\r\nName01=页一\r\nTitle01=第一页\r\n");
+    WriteText(user + "cloud00.dat", "#$#\n$ZQDM&&T&6|$ZQJC&&T&8|PE&市盈&F&6\n600530|x|12.5\n000887|y|40\n");
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -121,6 +124,21 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 2 && StartsWith(Caption(Active(mdi)), "行情图-"); }, 20000))
         << Caption(Active(mdi));
     const HWND grid = Active(mdi);
+    // The strip of custom pages: 行情报价 and the page; its tab shows the page in the grid.
+    HWND view = GetWindow(grid, GW_CHILD);
+    HWND strip = view ? GetDlgItem(view, 195) : nullptr;
+    ASSERT_NE(strip, nullptr) << "no page strip";
+    RECT stripRect = {};
+    GetWindowRect(strip, &stripRect);
+    EXPECT_GT(stripRect.right - stripRect.left, 0) << "the page strip has no room";
+    const std::string gridCaption = Caption(grid);
+    PostMessageA(main, WM_COMMAND, 7101, 0);
+    EXPECT_TRUE(WaitUntil([&] { return StartsWith(Caption(grid), "行情图-") && Caption(grid) != gridCaption; }, 10000))
+        << Caption(grid);
+    Settle(main);
+    EXPECT_TRUE(CaptureWindow(main, "client_views_custom_page"));
+    PostMessageA(main, WM_COMMAND, 7100, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Caption(grid) == gridCaption; }, 10000)) << Caption(grid);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_grid"));
 
