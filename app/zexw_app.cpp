@@ -387,6 +387,7 @@ void CZexWApp::SetViewServices()
     TheHisQuoteSettings.adjust = user.hisViewTQ;
     TheHisViewServices.wizardSources = &m_wizardSources;
     TheHisViewServices.wizardShell = &frame->Commands().WizardShell();
+    TheHisViewServices.openGridView = [frame]() { return frame->Commands().FindViewByName("Grid"); };
     // The indicator-sort dialog edits the slot the report view chose.
     TheHisViewServices.editIndicator = [](CWnd* parent, int slot) {
         CalcInterface* calc = GetCalcInterface();

@@ -274,8 +274,8 @@ LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (grid)
             grid->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        if (wParam == VK_RETURN && currentPage != 0)
-            OpenCurrentStock(0);
+        if (wParam == VK_RETURN)
+            currentPage == 0 ? OpenHotBlock() : OpenCurrentStock(0);
         return 0;
     case WM_MOUSEWHEEL:
         return WindowProc(WM_KEYDOWN, static_cast<short>(HIWORD(wParam)) < 0 ? VK_DOWN : VK_UP, 0);

@@ -38,7 +38,7 @@ constexpr UINT kHisWizardList = WM_USER + 7977;
 enum HisCommand {
     HC_HOT_BLOCKS = 33081, HC_HISTORY = 33082, HC_STRENGTH = 33083, HC_PERIOD_FIRST = 33084, HC_PERIOD_LAST = 33087,
     HC_CHOOSE_DAY = 33069, HC_NEXT_DAY = 33070, HC_PREVIOUS_DAY = 33071, HC_CHANGE_INDICATOR = 33078,
-    HC_ADD_INDICATOR = 33080, HC_DELETE_INDICATOR = 33650, HC_PERIOD_REPORTS = 33199, HC_OPEN = 32792,
+    HC_ADD_INDICATOR = 33080, HC_OPEN_BLOCK = 33079, HC_DELETE_INDICATOR = 33650, HC_PERIOD_REPORTS = 33199, HC_OPEN = 32792,
     HC_CHOOSE_BENCHMARK = 33077, HC_STOCK_BLOCKS = 559, HC_ADD_TO_BLOCK = 32795, HC_REMOVE_FROM_BLOCK = 32796,
     HC_BATCH = 7010, HC_CLEAR_MARK = 33670, HC_LAST_MARK = 33680, HC_EXPORT = 33233,
     HC_NEXT_CATEGORY = 33066, HC_PERIOD_RANGE = 33072, HC_HOT_RANGE = 33073, HC_TODAY_HOT = 33074,
@@ -67,6 +67,8 @@ struct HisViewServices {
     IKeyWizardShell* wizardShell = nullptr;
     // The indicator-sort dialog on sort indicator `slot` (TheSortIndicators); true on OK.
     std::function<bool(CWnd* parent, int slot)> editIndicator;
+    // The quote grid view ("Grid"), found or opened; null when there is none.
+    std::function<CView*()> openGridView;
 };
 extern HisViewServices TheHisViewServices;
 
@@ -109,6 +111,8 @@ public:
 
     // Shows the stock of the current row in the composite chart view, paging through the page's rows.
     void OpenCurrentStock(int flag);
+    // 打开板块: the hot-block report's current block in the quote grid view.
+    void OpenHotBlock();
     // Writes the shown page to a file: kExportText or kExportSheet (the shown rows, or all of them), or
     // kExportPicture (the client area as a BMP). Asks whether to open the file; 1 written.
     int ExportPage(const char* path, int kind, bool allRows);

@@ -1,6 +1,7 @@
 // The report view's commands and their menu states: pages, categories and blocks, the reports' own
 // commands, opening a stock, marks, blocks, the batch dialog and the export.
 #include "tables/his_view.h"
+#include "tables/grid_view.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +58,7 @@ bool CHisView::IsViewCommand(int id)
     case HC_PERIOD_REPORTS: case HC_NEXT_CATEGORY: case HC_AUTO_PAGE: case HC_OPEN: case HC_CHOOSE_BENCHMARK:
     case HC_ADD_INDICATOR: case HC_CHANGE_INDICATOR: case HC_DELETE_INDICATOR: case HC_STOCK_BLOCKS:
     case HC_ADD_TO_BLOCK: case HC_REMOVE_FROM_BLOCK: case HC_BATCH: case HC_EXPORT: case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT: case ID_FILE_PRINT_PREVIEW:
+    case ID_FILE_PRINT_DIRECT: case ID_FILE_PRINT_PREVIEW: case HC_OPEN_BLOCK:
         return true;
     default:
         return false;
@@ -125,6 +126,9 @@ bool CHisView::UpdateCommand(int id, CCmdUI* ui)
             break;
         case HC_OPEN: case HC_STOCK_BLOCKS: case HC_REMOVE_FROM_BLOCK:
             ui->Enable(GetCurrentStock() >= 0);
+            break;
+        case HC_OPEN_BLOCK:
+            ui->Enable(currentPage == 0 && hot->CurrentBlockId() >= 0 && TheHisViewServices.openGridView != nullptr);
             break;
         case HC_ADD_TO_BLOCK: case HC_BATCH:
             ui->Enable(stockPage);
@@ -333,6 +337,9 @@ bool CHisView::RunCommand(int id)
     case HC_EXPORT:
         ExportCommand();
         return true;
+    case HC_OPEN_BLOCK:
+        OpenHotBlock();
+        return true;
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
         OnFilePrint();
@@ -401,4 +408,19 @@ void CHisView::ExportCommand()
     static const int kinds[3] = {kExportText, kExportSheet, kExportPicture};
     const int kind = kinds[std::clamp(choice.filterIndex, 1, 3) - 1];
     ExportPage(choice.fileName.GetString(), kind, true);
+}
+
+void CHisView::OpenHotBlock()
+{
+    const int block = hot->CurrentBlockId();
+    if (block < 0 || !TheHisViewServices.openGridView)
+        return;
+    int sub = -1;
+    int type = 0;
+    CHotBlockReportUnit::BlockListType(block, sub, type);
+    auto* grid = dynamic_cast<CGridView*>(TheHisViewServices.openGridView());
+    if (!grid)
+        return;
+    grid->Unit().SetTopRow(0);
+    grid->Unit().SetGridTypeAndSort(sub, type, 0, 0, 0);
 }

@@ -295,3 +295,11 @@ void CHotBlockReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
     };
     ForEachShownColumn(cell);
 }
+
+int CHotBlockReportUnit::CurrentBlockId() const
+{
+    if (currentRow < 0 || currentRow >= rowCount)
+        return -1;
+    const int r = items[currentRow];
+    return r >= 0 && r < static_cast<int>(blocks.size()) ? blocks[static_cast<size_t>(r)].blockId : -1;
+}

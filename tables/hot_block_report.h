@@ -38,6 +38,8 @@ public:
     int StartDate() const { return startDate; }
     int EndDate() const { return endDate; }
     const BlockRow& Block(int row) const { return blocks[static_cast<size_t>(row)]; }
+    // The block of the current row as shown; -1 without rows.
+    int CurrentBlockId() const;
     const float* RowFigures(int row) const { return &figures[static_cast<size_t>(row) * HB_COUNT]; }
     static const char* CategoryTab(int category);
 

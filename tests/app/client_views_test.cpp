@@ -1,7 +1,8 @@
 // The views of the document templates in the running client (offline, small fixture home): with a start
 // layout the first view is the custom-layout view on that layout; F6 opens the quote grid on the
 // self-selected stocks, F5 the composite view on the grid's stock, 强弱分析报表 the report view; each
-// frame's caption names what it shows, and Escape goes back through the views. The grid's 所属板块 and the
+// frame's caption names what it shows; 打开板块 on the hot blocks lists the block in the grid; Escape goes
+// back through the views. The grid's 所属板块 and the
 // menu's 阶段排行, 设置初始版面 and 标记管理 open their windows.
 #include <windows.h>
 
@@ -186,6 +187,15 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
         << Caption(Active(mdi));
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_report"));
+
+    // 热门板块报表, then 打开板块: the quote grid lists the current block.
+    PostMessageA(main, WM_COMMAND, 33081, 0);
+    Sleep(1000);
+    const std::string gridBefore = Caption(grid);
+    PostMessageA(main, WM_COMMAND, 33079, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) == grid && Caption(grid) != gridBefore; }, 20000)) << Caption(grid);
+    Settle(main);
+    EXPECT_TRUE(CaptureWindow(main, "client_views_hot_block"));
 
     // Escape goes back to the last list view (the report), then F5 finds the open composite view again.
     PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
