@@ -161,6 +161,10 @@ public:
     int InfoMineMark(int index) const { return index >= 0 && index < kInfoMineStocks ? m_infoMineMarks[index] : 0; }
     // The same marks as the quote grid reads them (app/main_frame_views.cpp).
     static const IInfoMarkSource& InfoMarks();
+    // The all-quote refresh the grids and reports ask for: its state and the frame's side (the refresh list
+    // and command 33303 to the frame).
+    AutoRefreshState& AutoRefresh() { return m_autoRefresh; }
+    static IAutoRefreshTarget& RefreshTarget();
     bool BossVisible() const { return m_bossVisible; }
     const BoundedAlertStore<ServerAlertRecord>& ServerAlerts() const { return m_serverAlerts; }
     // The program title with the client version when connect.cfg asks for it.

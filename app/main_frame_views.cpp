@@ -11,7 +11,9 @@
 #include "app/shell_views.h"
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
+#include "core/market_helpers.h"
 #include "core/stock_table.h"
+#include "tables/grid_options.h"
 #include "libs/Infodesk/infodesk.h"
 
 namespace {
@@ -135,4 +137,24 @@ const IInfoMarkSource& CMainFrame::InfoMarks()
     };
     static const FrameMarks marks;
     return marks;
+}
+
+IAutoRefreshTarget& CMainFrame::RefreshTarget()
+{
+    // The list to refresh stays in the frame's refresh state while the refresh dialog runs over it.
+    class FrameRefresh : public IAutoRefreshTarget {
+    public:
+        void RequestRefreshList(const std::vector<int16_t>&) override
+        {
+            auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd);
+            if (!frame || !frame->m_hWnd)
+                return;
+            const std::vector<int16_t>& stocks = frame->AutoRefresh().stocks;
+            TheRefreshList.count = static_cast<int>(stocks.size());
+            TheRefreshList.stocks = stocks.data();
+            frame->PostMessage(WM_COMMAND, kRefreshListCommand, 0);
+        }
+    };
+    static FrameRefresh target;
+    return target;
 }

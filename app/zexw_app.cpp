@@ -388,6 +388,11 @@ void CZexWApp::SetViewServices()
     TheHisViewServices.wizardSources = &m_wizardSources;
     TheHisViewServices.wizardShell = &frame->Commands().WizardShell();
     TheHisViewServices.openGridView = [frame]() { return frame->Commands().FindViewByName("Grid"); };
+    TheHisViewServices.checkAutoRefresh = [frame](int minutes) {
+        if (CMarketSession* session = TheApp().Session())
+            CheckAutoRefresh(frame->AutoRefresh(), minutes, session->StockData(), QuoteHostOnline,
+                             CMainFrame::RefreshTarget());
+    };
     // The indicator-sort dialog edits the slot the report view chose.
     TheHisViewServices.editIndicator = [](CWnd* parent, int slot) {
         CalcInterface* calc = GetCalcInterface();
@@ -403,6 +408,8 @@ void CZexWApp::SetViewServices()
     services.wizardSources = &m_wizardSources;
     services.wizardShell = &frame->Commands().WizardShell();
     services.infoMarks = &CMainFrame::InfoMarks();
+    services.refreshState = &frame->AutoRefresh();
+    services.refreshTarget = &CMainFrame::RefreshTarget();
     m_customPages = std::make_unique<CShellCustomPages>();
     services.customPages = m_customPages.get();
     services.pageLists = m_customPages.get();

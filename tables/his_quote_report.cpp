@@ -1,5 +1,6 @@
 // The history quote report: the trading day, the sort indicators' columns and computing the rows.
 #include "tables/his_quote_report.h"
+#include "tables/his_view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -204,6 +205,9 @@ bool CHisQuoteReportUnit::SettingsIconHit(int x, int y) const
 
 bool CHisQuoteReportUnit::Compute()
 {
+    // Online, the day's bar is built from fresh quotes of every stock.
+    if (QuoteHostOnline && TheHisViewServices.checkAutoRefresh)
+        TheHisViewServices.checkAutoRefresh(10);
     table.Clear();
     calendar.clear();
     if (!g_StockData)

@@ -69,6 +69,8 @@ struct HisViewServices {
     std::function<bool(CWnd* parent, int slot)> editIndicator;
     // The quote grid view ("Grid"), found or opened; null when there is none.
     std::function<CView*()> openGridView;
+    // The all-quote refresh when at least that many trading minutes have passed since the last one.
+    std::function<void(int minutes)> checkAutoRefresh;
 };
 extern HisViewServices TheHisViewServices;
 
