@@ -17,5 +17,3 @@ constexpr unsigned kTradeCommand = 33029;
 constexpr unsigned kCalculatorCommand = 33252;
 // "每日一帖".
 constexpr unsigned kTipCommand = 182;
-// "行情连接信息".
-constexpr unsigned kConnectInfoCommand = 33299;

@@ -73,7 +73,6 @@ FW_BEGIN_MESSAGE_MAP(CZexWApp, CWinApp)
     FW_ON_COMMAND(kTradeCommand, OnTradeCommand)
     FW_ON_COMMAND(kCalculatorCommand, OnCalculator)
     FW_ON_COMMAND(kTipCommand, OnTipOfTheDay)
-    FW_ON_COMMAND(kConnectInfoCommand, OnConnectInfo)
 FW_END_MESSAGE_MAP()
 
 CZexWApp::CZexWApp() : CWinApp(kProductTitle) { (void)kInfoMessages; }

@@ -78,12 +78,11 @@ public:
 
     void OnAppAbout();
     // Menu commands the frame leaves to the application: the upgrade (33296), trading (33029), the
-    // calculator (33252), the tip of the day (182) and the connection status (33299).
+    // calculator (33252) and the tip of the day (182). The connection status (33299) is the frame's.
     void OnUpgrade();
     void OnTradeCommand();
     void OnCalculator();
     void OnTipOfTheDay();
-    void OnConnectInfo();
 
     // IUpgradeActions
     bool StartUpgrade() override;

@@ -14,8 +14,6 @@
 #include "core/app_state.h"
 #include "core/message_box.h"
 #include "net/connect_cfg.h"
-#include "net/host_connection.h"
-#include "net/proxy_settings.h"
 
 namespace {
 
@@ -92,27 +90,4 @@ void CZexWApp::OnTipOfTheDay()
 {
     CTipDlg tip(m_pMainWnd, TipsFile(), m_state.user.startTips, m_state.user.tipFilePos);
     tip.DoModal();
-}
-
-void CZexWApp::OnConnectInfo()
-{
-    ConnectInfo info;
-    info.title = GetProgramTitle();
-    info.quoteOnline = QuoteHostOnline;
-    if (m_quoteConnection) {
-        info.quoteHost = m_quoteConnection->GetHost();
-        info.quotePort = m_quoteConnection->GetPort();
-    }
-    info.hasDS = m_state.switches.hasDS;
-    if (m_extConnection && ExtHostOnline) {
-        info.extOnline = true;
-        info.extHost = m_extConnection->GetHost();
-        info.extPort = m_extConnection->GetPort();
-    }
-    info.relay = CurrentProxySettings.RelayMode != 0;
-    info.urgentNotice = m_state.system.urgentNoticeValid;
-    info.infoMenuCount = static_cast<int>(m_state.system.infoMenu.size());
-    info.marketFolder = DataFolder;
-    CConnectInfoDlg dlg(m_pMainWnd, info);
-    dlg.DoModal();
 }
