@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/frame_commands.h"
-#include "app/layout_marks_dlg.h"
+#include "app/report_host.h"
 #include "app/main_frame.h"
 #include "app/shell_views.h"
 #include "app/view_templates.h"
@@ -162,40 +162,12 @@ void FrameCommands::RunStartLayoutDialog()
     dialog.DoModal();
 }
 
-namespace {
-
-// The mark dialog's side of the frame: the block chooser is not part of this client, so adding to a
-// block answers no; a stock shown goes to the composite view; the capital changes to the text view.
-class FrameMarkHost : public IMarkHost {
-public:
-    explicit FrameMarkHost(FrameCommands& commands) : m_commands(commands) {}
-    bool AddToBlock(HWND, const std::vector<int>&) override { return false; }
-    void ShowStock(const char* code, int market) override { m_commands.ShowStockInView(code, market); }
-    void RepaintActiveView() override
-    {
-        if (CView* view = m_commands.ActiveView())
-            view->Invalidate(FALSE);
-    }
-    void ShowCapitalChanges(const char* code, int market) override
-    {
-        if (m_commands.FindStock(code, market) < 0)
-            return;
-        m_commands.ShowStockInView(code, market);
-        m_commands.Dispatcher().ShowViewByType(DK_TXT, 802);
-    }
-
-private:
-    FrameCommands& m_commands;
-};
-
-}  // namespace
-
 void FrameCommands::RunMarkManageDialog()
 {
     CMarketSession* session = TheApp().Session();
     if (!session)
         return;
-    FrameMarkHost host(*this);
+    CShellMarkHost host(*this);
     CMarkManageDlg dialog(&m_frame, session->StockData(), host);
     dialog.DoModal();
 }

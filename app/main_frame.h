@@ -259,6 +259,8 @@ public:
     void RunSortedPageRefresh(RefreshListContext* context);
     // "Zex_Refresh_AllHQ": every stock's quotes, at most every ten minutes (command 33303).
     void CheckHostWideRefresh();
+    // The same once at least that many trading minutes have passed since the last full refresh.
+    void RequestAutoRefresh(int minutes);
     // Command 611 with DebugMode: the maintenance dialog; a replaced code stops the bar requests.
     void OpenMaintenanceDialog();
 

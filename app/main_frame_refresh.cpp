@@ -10,6 +10,7 @@
 #include "app/layout_marks_dlg.h"
 #include "app/main_frame.h"
 #include "app/refresh_dlg.h"
+#include "app/report_host.h"
 #include "app/tip_dlg.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
@@ -28,24 +29,6 @@ namespace {
 
 // The interval of the host-wide refresh, in minutes.
 constexpr int kAutoRefreshMinutes = 10;
-
-// What the maintenance dialog asks of the frame; no block dialog exists in this client yet.
-class CFrameMarkHost : public IMarkHost {
-public:
-    explicit CFrameMarkHost(CMainFrame& frame) : m_frame(frame) {}
-    bool AddToBlock(HWND, const std::vector<int>&) override { return false; }
-    void ShowStock(const char* code, int market) override { ::ShowStockInView(code, market, false); }
-    void RepaintActiveView() override
-    {
-        if (CMDIChildWnd* child = m_frame.MDIGetActive())
-            if (CView* view = child->GetActiveView())
-                view->Invalidate(FALSE);
-    }
-    void ShowCapitalChanges(const char* code, int market) override { ::ShowStockInView(code, market, true); }
-
-private:
-    CMainFrame& m_frame;
-};
 
 }  // namespace
 
@@ -79,20 +62,13 @@ void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
     RunRefreshDialog(*dlg);
 }
 
-void CMainFrame::CheckHostWideRefresh()
+void CMainFrame::CheckHostWideRefresh() { RequestAutoRefresh(kAutoRefreshMinutes); }
+
+void CMainFrame::RequestAutoRefresh(int minutes)
 {
-    // Every stock of both markets, at most every ten minutes, through the same command the grids post.
-    struct Target : IAutoRefreshTarget {
-        bool asked = false;
-        void RequestRefreshList(const std::vector<int16_t>&) override { asked = true; }
-    } target;
-    CMarketSession* session = TheApp().Session();
-    if (!session || !CheckAutoRefresh(m_autoRefresh, kAutoRefreshMinutes, session->StockData(), QuoteHostOnline,
-                                      target) || !target.asked)
-        return;
-    TheRefreshList.count = static_cast<int>(m_autoRefresh.stocks.size());
-    TheRefreshList.stocks = m_autoRefresh.stocks.data();
-    PostMessage(WM_COMMAND, kRefreshStocksCommand, 0);
+    // Every stock of both markets once the minutes have passed, through the same command the grids post.
+    if (CMarketSession* session = TheApp().Session())
+        CheckAutoRefresh(m_autoRefresh, minutes, session->StockData(), QuoteHostOnline, RefreshTarget());
 }
 
 void CMainFrame::RunConnectInfoDialog()
@@ -128,7 +104,7 @@ void CMainFrame::OpenMaintenanceDialog()
     CMarketSession* session = TheApp().Session();
     if (!session)
         return;
-    CFrameMarkHost host(*this);
+    CShellMarkHost host(Commands());
     CDebugDlg dlg(this, session->StockData(), host);
     dlg.DoModal();
     // A code replaced in the loaded table no longer matches the host's bars: none are asked for until

@@ -6,6 +6,7 @@
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
 #include "app/view_dispatch.h"
+#include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/market_helpers.h"
 #include "net/connect_cfg.h"
@@ -79,6 +80,28 @@ void CShellReportHost::CloseToolWindow(CWnd* window)
 {
     if (window && window->m_hWnd)
         m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
+}
+
+// ----- the mark dialogs -----
+
+void CShellMarkHost::ShowStock(const char* code, int market) { ::ShowStockInView(code, market, false); }
+
+void CShellMarkHost::RepaintActiveView()
+{
+    if (CView* view = m_commands.ActiveView())
+        view->Invalidate(FALSE);
+}
+
+void CShellMarkHost::ShowCapitalChanges(const char* code, int market)
+{
+    const int stock = m_commands.FindStock(code, market);
+    if (stock < 0)
+        return;
+    ::ShowStockInView(code, market, false);
+    m_commands.SetInfoStock(stock);
+    m_commands.SetTxtSection(-1);
+    if (CView* txt = m_commands.FindOpenView("Txt"))
+        m_commands.SendToView(txt, kUmTxtReloadStock, 0, 0);
 }
 
 // ----- the custom quote pages -----

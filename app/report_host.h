@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/layout_marks_dlg.h"
 #include "tables/grid_view.h"
 #include "tables/hq_grid_custom.h"
 #include "tables/report_dialog_host.h"
@@ -33,6 +34,22 @@ public:
 
 private:
     CMainFrame& m_frame;
+    FrameCommands& m_commands;
+};
+
+// The mark-management and maintenance dialogs' side of the frame. There is no block chooser in this client,
+// so adding the listed stocks to a block answers no.
+class CShellMarkHost final : public IMarkHost {
+public:
+    explicit CShellMarkHost(FrameCommands& commands) : m_commands(commands) {}
+    bool AddToBlock(HWND, const std::vector<int>&) override { return false; }
+    void ShowStock(const char* code, int market) override;
+    void RepaintActiveView() override;
+    // The stock opens in its chart; it becomes the text view's stock on its ex-rights page (section -1),
+    // and an open text view reloads.
+    void ShowCapitalChanges(const char* code, int market) override;
+
+private:
     FrameCommands& m_commands;
 };
 

@@ -387,11 +387,7 @@ void CZexWApp::SetViewServices()
     TheHisViewServices.wizardSources = &m_wizardSources;
     TheHisViewServices.wizardShell = &frame->Commands().WizardShell();
     TheHisViewServices.openGridView = [frame]() { return frame->Commands().FindViewByName("Grid"); };
-    TheHisViewServices.checkAutoRefresh = [frame](int minutes) {
-        if (CMarketSession* session = TheApp().Session())
-            CheckAutoRefresh(frame->AutoRefresh(), minutes, session->StockData(), QuoteHostOnline,
-                             CMainFrame::RefreshTarget());
-    };
+    TheHisViewServices.checkAutoRefresh = [frame](int minutes) { frame->RequestAutoRefresh(minutes); };
     // The indicator-sort dialog edits the slot the report view chose.
     TheHisViewServices.editIndicator = [](CWnd* parent, int slot) {
         CalcInterface* calc = GetCalcInterface();
