@@ -26,15 +26,6 @@ void ReportViewActivation(CView* view, BOOL activate, bool keepFlag)
 
 namespace {
 
-// The title a view is listed under follows the caption its frame shows.
-void FollowTitle(CView* view, const std::string& title, std::string& listed)
-{
-    if (title == listed)
-        return;
-    listed = title;
-    ViewList().SetViewTitle(title, view);
-}
-
 int g_nextComViewStock = -1;
 
 units::ComViewOptions ComOptionsOfUser()
@@ -177,22 +168,13 @@ CShellComView::~CShellComView() { ViewList().RemoveView(this); }
 void CShellComView::OnInitialUpdate()
 {
     units::CComView::OnInitialUpdate();
-    m_listedTitle = Title();
-    ViewList().AddView(m_listedTitle, this);
+    ViewList().AddView(Title(), this);
 }
 
 void CShellComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
 {
     ReportViewActivation(this, activate, false);
     units::CComView::OnActivateView(activate, activateView, deactiveView);
-}
-
-LRESULT CShellComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const LRESULT result = units::CComView::WindowProc(message, wParam, lParam);
-    if (message != WM_DESTROY && message != WM_NCDESTROY && m_hWnd)
-        FollowTitle(this, Title(), m_listedTitle);
-    return result;
 }
 
 // ----- the custom-layout view -----
@@ -221,20 +203,11 @@ CShellComView2::~CShellComView2() { ViewList().RemoveView(this); }
 void CShellComView2::OnInitialUpdate()
 {
     units::CComView2::OnInitialUpdate();
-    m_listedTitle = "定制版面-" + LayoutName();
-    ViewList().AddView(m_listedTitle, this);
+    ViewList().AddView("定制版面-" + LayoutName(), this);
 }
 
 void CShellComView2::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
 {
     ReportViewActivation(this, activate, false);
     units::CComView2::OnActivateView(activate, activateView, deactiveView);
-}
-
-LRESULT CShellComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const LRESULT result = units::CComView2::WindowProc(message, wParam, lParam);
-    if (message != WM_DESTROY && message != WM_NCDESTROY && m_hWnd)
-        FollowTitle(this, "定制版面-" + LayoutName(), m_listedTitle);
-    return result;
 }

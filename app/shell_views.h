@@ -1,6 +1,7 @@
 // The views the document templates open, as the application runs them: the quote grid, the report
 // view, the composite view and the custom-layout view of tables/ and units/, each joined to the open-view
-// list from its first update until its destructor, reporting its activations by the list's protocol, and
+// list from its first update until its destructor (the composite and layout views' titles then follow their
+// frames' captions, CChildFrame), reporting its activations by the list's protocol, and
 // built with what the application holds (the market session, the user's options, the frame's layout
 // side). The other template names still open CPendingView (app/view_templates.h).
 #pragma once
@@ -46,12 +47,6 @@ public:
     ~CShellComView() override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    std::string m_listedTitle;
 };
 
 class CShellComView2 : public units::CComView2 {
@@ -62,12 +57,6 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     bool SendToGridView(unsigned command) override;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    std::string m_listedTitle;
 };
 
 // The custom-layout views' side of the main frame (the layout list, the start layout, the kept frame).

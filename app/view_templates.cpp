@@ -192,6 +192,18 @@ void CChildFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 
 BOOL CChildFrame::OnEraseBkgnd(CDC*) { return TRUE; }
 
+LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CNewMDIChildWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_SETTEXT && lParam)
+        if (CView* view = GetActiveView()) {
+            const int c = ClassifyView(view);
+            if (c == VIEW_COM || c == VIEW_COM2)
+                ViewList().SetViewTitle(reinterpret_cast<const char*>(lParam), view);
+        }
+    return result;
+}
+
 void CChildFrame::OnSize(UINT type, int cx, int cy) { CNewMDIChildWnd::OnSize(type, cx, cy); }
 
 // ----- CPendingView -----

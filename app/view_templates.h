@@ -44,6 +44,8 @@ public:
     CNewMenu m_webMenu2;
 
 protected:
+    // A composite or custom-layout view is listed under the caption its frame shows.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate(LPCREATESTRUCTA cs);
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnGetMinMaxInfo(MINMAXINFO* info);
