@@ -68,7 +68,9 @@ bool& PageDataUpdatedThisRun()
     return updated;
 }
 
-bool CShellReportHost::PageDataUpdatePending() { return !PageDataUpdatedThisRun() && !ConnectCfg.debugMode; }
+bool PageDataUpdateDue() { return !PageDataUpdatedThisRun() && !ConnectCfg.debugMode; }
+
+bool CShellReportHost::PageDataUpdatePending() { return PageDataUpdateDue(); }
 
 void CShellReportHost::UpdatePageData()
 {
@@ -128,10 +130,7 @@ bool CShellCustomPages::CheckPageRights(HWND owner)
     return CheckTradeRights(owner, 0, true, TradeRightsSettings(), nullptr) != 0;
 }
 
-bool CShellCustomPages::PageDataUpdatePending() const
-{
-    return !PageDataUpdatedThisRun() && !ConnectCfg.debugMode;
-}
+bool CShellCustomPages::PageDataUpdatePending() const { return PageDataUpdateDue(); }
 
 int CShellCustomPages::CustomPageCount() const { return static_cast<int>(PageRecords().size()); }
 

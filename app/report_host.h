@@ -58,6 +58,8 @@ private:
 std::vector<PageGroupInfo> ShellPageGroups();
 // Set once the custom-page data were updated in this run.
 bool& PageDataUpdatedThisRun();
+// The custom-page data still want their update in this run (never in debug mode).
+bool PageDataUpdateDue();
 
 // The custom quote pages of cloud.cfg as the quote grid reads them: each page's files and rights, the data
 // update, the lists of the page-tab menus and the strip's tabs.
