@@ -1,6 +1,7 @@
 #include "core/date_time.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -91,6 +92,17 @@ int GetPrevDate(int date)
     if (month > 1)
         return year * 10000 + (month - 1) * 100 + DaysInMonth(year, month - 1);
     return (year - 1) * 10000 + 1231;
+}
+
+int GetDateDaysBefore(int date, int days)
+{
+    std::tm t = {};
+    t.tm_year = date / 10000 - 1900;
+    t.tm_mon = date / 100 % 100 - 1;
+    t.tm_mday = date % 100 - days;
+    t.tm_hour = 12;
+    std::mktime(&t);
+    return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
 int GetWeekday(int date)

@@ -22,6 +22,8 @@ long long DaysFromCivil(int year, int month, int day);
 int GetDayDiff(int date1, int date2);
 // The calendar day before; 0 for a year outside 1900-4000, a month outside 1-12 or a day outside 1-31.
 int GetPrevDate(int date);
+// The date that many calendar days earlier (later for a negative count), by the C library's calendar.
+int GetDateDaysBefore(int date, int days);
 
 // Static buffers, valid until the next call of the same function.
 const char* FormatHourMinute(int minutes);

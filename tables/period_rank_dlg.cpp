@@ -3,8 +3,8 @@
 
 #include <commctrl.h>
 
-#include <ctime>
 
+#include "core/date_time.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
@@ -21,17 +21,6 @@ namespace {
 
 constexpr int kCategoryDefault = 6;   // 深沪Ａ股
 constexpr int kCombinationBlocks = 0; // the second block table is always empty (core/categories.h)
-
-int DaysBefore(int date, int days)
-{
-    std::tm t = {};
-    t.tm_year = date / 10000 - 1900;
-    t.tm_mon = date / 100 % 100 - 1;
-    t.tm_mday = date % 100 - days;
-    t.tm_hour = 12;
-    std::mktime(&t);
-    return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
-}
 
 }  // namespace
 
@@ -72,7 +61,7 @@ BOOL CPeriodRankDlg::OnInitDialog()
     }
     if (startDate <= 0) {
         if (CPeriodReportUnit::RememberedStart <= 0)
-            CPeriodReportUnit::RememberedStart = DaysBefore(endDate, 15);
+            CPeriodReportUnit::RememberedStart = GetDateDaysBefore(endDate, 15);
         startDate = CPeriodReportUnit::RememberedStart;
     }
     SetReportPickerDate(start, startDate);

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
+#include "core/date_time.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/number_format.h"
@@ -36,18 +36,6 @@ const int Orders[4][CPeriodReportUnit::ColumnCount] = {
 };
 const char* const KindNames[4] = {"涨跌幅度", "换手率排名", "量变幅度", "振荡幅度"};
 
-// yyyymmdd `days` calendar days earlier.
-int DaysBefore(int date, int days)
-{
-    std::tm t = {};
-    t.tm_year = date / 10000 - 1900;
-    t.tm_mon = date / 100 % 100 - 1;
-    t.tm_mday = date % 100 - days;
-    t.tm_hour = 12;
-    std::mktime(&t);
-    return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
-}
-
 }  // namespace
 
 CPeriodReportUnit::CPeriodReportUnit() : CReportGridUnit(2, 1)
@@ -58,7 +46,7 @@ CPeriodReportUnit::CPeriodReportUnit() : CReportGridUnit(2, 1)
         RememberedEnd = DataDate > 0 ? DataDate : TodayDate;
     endDate = RememberedEnd;
     if (RememberedStart == 0)
-        RememberedStart = DaysBefore(endDate, 15);
+        RememberedStart = GetDateDaysBefore(endDate, 15);
     startDate = RememberedStart;
     sortColumn = 2;
     descending = 1;
