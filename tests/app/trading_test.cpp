@@ -16,21 +16,8 @@ namespace {
 
 std::string StandinFolder() { return ProgramFolder() + "standins\\"; }
 
-// A scratch folder without the files an earlier run left (process ids repeat under Wine).
-std::string Fresh(const char* name)
-{
-    const std::string folder = ScratchFolder("trading", name);
-    WIN32_FIND_DATAA found;
-    HANDLE find = ::FindFirstFileA((folder + "*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ::DeleteFileA((folder + found.cFileName).c_str());
-        while (::FindNextFileA(find, &found));
-        ::FindClose(find);
-    }
-    return folder;
-}
+// A scratch folder of this test program (emptied of what an earlier run left).
+std::string Fresh(const char* name) { return ScratchFolder("trading", name); }
 
 void Plant(const std::string& folder, const char* file, const char* as = nullptr)
 {

@@ -11,14 +11,39 @@
 
 #include <gtest/gtest.h>
 
-// "<temp>zexw_<tag>_<process id>_<name>\", created when missing.
+// Deletes everything inside the folder (not the folder itself).
+inline void EmptyFolder(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            EmptyFolder(path);
+            RemoveDirectoryA(path.c_str());
+        } else {
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(path.c_str());
+        }
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+// "<temp>zexw_<tag>_<process id>_<name>\", created when missing and emptied when not: Wine reuses process
+// ids, so an earlier run's folder of the same name may still hold its files.
 inline std::string ScratchFolder(const char* tag, const char* name)
 {
     char base[MAX_PATH];
     GetTempPathA(sizeof base, base);
     std::string folder =
         std::string(base) + "zexw_" + tag + "_" + std::to_string(GetCurrentProcessId()) + "_" + name;
-    CreateDirectoryA(folder.c_str(), nullptr);
+    if (!CreateDirectoryA(folder.c_str(), nullptr))
+        EmptyFolder(folder);
     return folder + "\\";
 }
 
