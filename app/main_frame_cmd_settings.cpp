@@ -67,18 +67,6 @@ namespace {
 const char* const kSettingsPages[] = {"系统颜色", "用户板块", "基本设置", "显示设置",
                                       "分析设置", "其它设置", "定制切换标签", "外部设置"};
 
-INT_PTR RunSheet(CWnd* parent, const char* title, const char* const* pages, int count, UINT startPage)
-{
-    CMyPropertySheet sheet(title, parent, startPage);
-    sheet.sysMark = ConnectCfg.sysMark;
-    std::vector<std::unique_ptr<CPendingSettingsPage>> owned;
-    for (int i = 0; i < count; ++i) {
-        owned.push_back(std::make_unique<CPendingSettingsPage>(pages[i]));
-        sheet.AddPage(owned.back().get());
-    }
-    return sheet.DoModal();
-}
-
 }  // namespace
 
 SettingsSnapshot FrameCommands::TakeSettingsSnapshot() const
@@ -105,7 +93,7 @@ void FrameCommands::OnSettingsCommand(UINT id)
     // The sheet opens on the block page for 9102, on the grid-tab page for 751, else on the colours.
     settingsOpenedOn = id == 9102 ? 1 : id == 751 ? 6 : 0;
     const SettingsSnapshot before = TakeSettingsSnapshot();
-    const INT_PTR result = RunSheet(&m_frame, "系统设置", kSettingsPages,
+    const INT_PTR result = RunPendingSheet(&m_frame, "系统设置", kSettingsPages,
                                     static_cast<int>(sizeof kSettingsPages / sizeof kSettingsPages[0]),
                                     static_cast<UINT>(settingsOpenedOn));
     if (result == -1)
@@ -185,40 +173,6 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
             if (CView* view = FindOpenView(name))
                 if (CFrameWnd* frame = view->GetParentFrame())
                     frame->SendMessage(WM_CLOSE, 0, 0);
-}
-
-void FrameCommands::OnAlertSheet(UINT id)
-{
-    UserIniSettings& user = TheApp().State().user;
-    if (id == 33093) {
-        static const char* const pages[] = {"雷达选项", "雷达范围"};
-        if (RunSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK)
-            return;
-        if (!user.warnSwitch && QuoteHostOnline &&
-            m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
-                                MB_YESNO | MB_ICONINFORMATION) == IDYES)
-            user.warnSwitch = true;
-        // The next scans start from a first pass over the new scope.
-        m_frame.Alerts().BuildWarnStockList();
-        m_frame.Supervision().radarPasses = 0;
-        return;
-    }
-    if (id == 33619) {
-        static const char* const pages[] = {"预警股票", "条件设置", "声音和弹出"};
-        if (RunSheet(&m_frame, "条件预警设置", pages, 3, 0) != IDOK)
-            return;
-        if (PriceAlertCount <= 0)
-            m_frame.ShowMessage(m_frame.m_hWnd, "你没有指定股票,条件预警将不会生效!", nullptr,
-                                MB_OK | MB_ICONINFORMATION);
-        else if (!user.tjWarnSwitch && QuoteHostOnline &&
-                 m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
-                                     MB_YESNO | MB_ICONINFORMATION) == IDYES)
-            user.tjWarnSwitch = true;
-        m_frame.Alerts().BuildWarnStockList();
-        return;
-    }
-    static const char* const pages[] = {"条件选择", "声音和弹出"};
-    RunSheet(&m_frame, "服务器预警设置", pages, 2, 0);
 }
 
 void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)

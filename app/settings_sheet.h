@@ -25,3 +25,8 @@ class CPendingSettingsPage : public CPropertyPage {
 public:
     explicit CPendingSettingsPage(const char* title);
 };
+
+// Runs a modal settings sheet over the given pages (the system mark from connect.cfg); DoModal's result.
+INT_PTR RunSettingsSheet(CWnd* parent, const char* title, CPropertyPage* const* pages, int count, UINT startPage);
+// The same with a stand-in page for each title.
+INT_PTR RunPendingSheet(CWnd* parent, const char* title, const char* const* pages, int count, UINT startPage);

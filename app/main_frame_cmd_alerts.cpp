@@ -1,0 +1,126 @@
+// The frame's alert commands: the radar and conditional-alert switches and lists, the server alert
+// lists, the alert settings sheets and the add-to-price-alert flow.
+#include <windows.h>
+
+#include "app/frame_command_rules.h"
+#include "app/frame_commands.h"
+#include "app/main_frame.h"
+#include "app/radar_watch.h"
+#include "app/settings_sheet.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/stock_table.h"
+#include "net/connect_cfg.h"
+
+void FrameCommands::OnAlertCommand(UINT id)
+{
+    UserIniSettings& user = TheApp().State().user;
+    switch (id) {
+    case 33093:
+    case 33619:
+    case 33621: OnAlertSheet(id); return;
+    case 33094:
+    case 33617:
+        if (id == 33094)
+            user.warnSwitch = !user.warnSwitch;
+        else
+            user.tjWarnSwitch = !user.tjWarnSwitch;
+        m_frame.Alerts().BuildWarnStockList();
+        return;
+    case 33000:
+    case 33618: {
+        bool& on = id == 33000 ? user.warnSwitch : user.tjWarnSwitch;
+        if (!on && QuoteHostOnline) {
+            const char* question = id == 33000 ? "市场雷达还没有打开,你是否想打开?" : "条件预警还没有打开,你是否想打开?";
+            if (m_frame.ShowMessage(m_frame.m_hWnd, question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return;
+            on = true;
+            if (id == 33000)
+                m_frame.Alerts().BuildWarnStockList();
+        }
+        OpenToolWindow(id == 33000 ? TW_RADAR_LIST : TW_CONDITION_LIST, id == 33000 ? "市场雷达列表" : "条件预警列表");
+        return;
+    }
+    case 33620:
+        if (::IsIconic(m_frame.m_hWnd))
+            m_frame.ShowWindow(SW_RESTORE);
+        OpenToolWindow(TW_SERVER_LIST, "服务器智能预警");
+        OpenToolWindow(TW_SERVER_SELF_LIST, "自选股远程预警");
+        return;
+    case 5400: {
+        if (!QuoteHostOnline) {
+            m_frame.ShowMessage(m_frame.m_hWnd, "没有连接行情,不能使用此功能!", nullptr, MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        const int stock = CurrentStockIndex();
+        const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        if (!record)
+            return;
+        ColumnTables& columns = TheApp().State().columns;
+        const bool conditional = user.tjWarnSwitch;
+        user.tjWarnSwitch = false;
+        const AddAlertResult result = AddStockToPriceAlerts(
+            columns.priceAlerts, columns.priceAlertCount, record->code, record->market, [this](PriceAlertValues&) {
+                // The price-alert dialog lands with the alert pages; until then the edit is cancelled.
+                NotAvailable("条件预警股票设置");
+                return false;
+            });
+        user.tjWarnSwitch = conditional;
+        PriceAlertCount = columns.priceAlertCount;
+        if (result == AddAlertResult::Full)
+            m_frame.ShowMessage(m_frame.m_hWnd, "条件预警的股票太多,不能再加入!", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        else if (result == AddAlertResult::Saved && !user.tjWarnSwitch &&
+                 m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
+                                     MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            user.tjWarnSwitch = true;
+        return;
+    }
+    case 5401:
+    case 5402: {
+        // The two address templates start empty and nothing in this system fills them.
+        const int stock = CurrentStockIndex();
+        const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        if (record)
+            OpenWebInfoPage(ReplaceAll(id == 5401 ? stockPageTemplates[0] : stockPageTemplates[1], "xxxxxx",
+                                       record->code)
+                                .c_str());
+        return;
+    }
+    default: return;
+    }
+}
+
+void FrameCommands::OnAlertSheet(UINT id)
+{
+    UserIniSettings& user = TheApp().State().user;
+    if (id == 33093) {
+        static const char* const pages[] = {"雷达选项", "雷达范围"};
+        if (RunPendingSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK)
+            return;
+        if (!user.warnSwitch && QuoteHostOnline &&
+            m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
+                                MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            user.warnSwitch = true;
+        // The next scans start from a first pass over the new scope.
+        m_frame.Alerts().BuildWarnStockList();
+        m_frame.Supervision().radarPasses = 0;
+        return;
+    }
+    if (id == 33619) {
+        static const char* const pages[] = {"预警股票", "条件设置", "声音和弹出"};
+        if (RunPendingSheet(&m_frame, "条件预警设置", pages, 3, 0) != IDOK)
+            return;
+        if (PriceAlertCount <= 0)
+            m_frame.ShowMessage(m_frame.m_hWnd, "你没有指定股票,条件预警将不会生效!", nullptr,
+                                MB_OK | MB_ICONINFORMATION);
+        else if (!user.tjWarnSwitch && QuoteHostOnline &&
+                 m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
+                                     MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            user.tjWarnSwitch = true;
+        m_frame.Alerts().BuildWarnStockList();
+        return;
+    }
+    static const char* const pages[] = {"条件选择", "声音和弹出"};
+    RunPendingSheet(&m_frame, "服务器预警设置", pages, 2, 0);
+}
+
