@@ -235,3 +235,14 @@ bool OfferDownloadAtClose(const CloseDownloadFacts& f)
     const int after = f.earlierData ? 10 * 60 + 30 : 15 * 60 + 30;
     return f.minuteOfDay > after && f.lastLocalDay < f.today;
 }
+
+QuoteAckTarget LibraryQuoteAckTarget(uint16_t pendingRequestId, uint16_t pendingMark, uint16_t answerRequestId)
+{
+    if (pendingRequestId == 0 || pendingRequestId != answerRequestId)
+        return QuoteAckTarget::None;
+    if (pendingMark == 2)
+        return QuoteAckTarget::Information;
+    if (pendingMark == 3)
+        return QuoteAckTarget::AdvancedQuotes;
+    return QuoteAckTarget::None;
+}

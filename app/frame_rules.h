@@ -173,3 +173,9 @@ struct CloseDownloadFacts {
     int today = 0;
 };
 bool OfferDownloadAtClose(const CloseDownloadFacts& f);
+
+// Which library an answer to a library's quote request goes to: the pending request's mark says who
+// asked (2 the information library, 3 the advanced-quotes library); an answer to another request or
+// with another mark goes to none.
+enum class QuoteAckTarget { None, Information, AdvancedQuotes };
+QuoteAckTarget LibraryQuoteAckTarget(uint16_t pendingRequestId, uint16_t pendingMark, uint16_t answerRequestId);

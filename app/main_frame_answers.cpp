@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/frame_rules.h"
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
 #include "app/refresh_dlg.h"
@@ -222,12 +223,17 @@ void CMainFrame::HandleServerAlerts(CHostCodec& codec)
 
 void CMainFrame::HandleLibraryAnswer(CHostCodec& codec)
 {
-    // A library's day quotes go into the stock table. The acknowledgement goes to the library whose
-    // request this answer answers, by the answer's own request id; the information library is the one
-    // that asks through the data callback in this client.
+    // A library's day quotes go into the stock table; the acknowledgement goes to the library whose mark
+    // the pending request carries, when this answer answers that request.
     std::vector<DayQuoteEntry> entries(CHostCodec::kMaxDayQuoteKeys);
     codec.ParseDayQuotes(entries.data(), CHostCodec::kMaxDayQuoteKeys);
     const COutsideData* outside = InstalledOutsideData();
-    if (outside && outside->PendingQuoteRequestId() == HostAnswerBuffer(0).header.requestId)
-        INFO_GetHQACK();
+    if (!outside)
+        return;
+    switch (LibraryQuoteAckTarget(outside->PendingQuoteRequestId(), outside->PendingQuoteMark(),
+                                  HostAnswerBuffer(0).header.requestId)) {
+    case QuoteAckTarget::Information: INFO_GetHQACK(); break;
+    case QuoteAckTarget::AdvancedQuotes: TheApp().Trading().AcknowledgeAdvancedQuotes(); break;
+    case QuoteAckTarget::None: break;
+    }
 }

@@ -25,6 +25,7 @@ using DoJyFn = int (*)(HWND, int, int);
 using DudErRegisterFn = int (*)(void*, void*);
 using DudErInitFn = int (*)(void*, const char*, const char*, const char*, const char*, int);
 using DudErExitFn = void (*)();
+using DudErAckFn = int (*)();
 using CalcRegisterFn = int (*)(void*);
 using CalcShowFn = int (*)(HWND);
 
@@ -284,6 +285,12 @@ void CTradeModules::StartAdvancedQuotes(void* frame)
     reinterpret_cast<DudErInitFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_INIT]))(
         frame, m_home.c_str(), m_user.c_str(), (m_home + "connect.cfg").c_str(), "", 0);
     m_duder.started = true;
+}
+
+void CTradeModules::AcknowledgeAdvancedQuotes()
+{
+    if (m_duder.started)
+        reinterpret_cast<DudErAckFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_GET_ACK]))();
 }
 
 void CTradeModules::StopAdvancedQuotes()

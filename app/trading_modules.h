@@ -79,6 +79,8 @@ public:
     // initialises it with the frame; frame close: its exit.
     void StartAdvancedQuotes(void* frame);
     void StopAdvancedQuotes();
+    // The quotes the advanced-quotes library asked for have arrived (nothing unless it was started).
+    void AcknowledgeAdvancedQuotes();
     // The calculator command: registers the quote lookup and shows it; false without the library.
     bool ShowCalculator(HWND frame);
 

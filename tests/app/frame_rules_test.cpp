@@ -451,3 +451,20 @@ TEST(SessionKeepAlive, StopWakesALongPass)
     keepAlive.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
 }
+
+TEST(FrameRules, LibraryQuoteAnswersGoToTheLibraryThatAsked)
+{
+    struct Case {
+        uint16_t pendingId, mark, answerId;
+        QuoteAckTarget target;
+    } const cases[] = {
+        {7, 2, 7, QuoteAckTarget::Information},
+        {7, 3, 7, QuoteAckTarget::AdvancedQuotes},
+        {7, 3, 8, QuoteAckTarget::None},     // an answer to another request
+        {7, 1, 7, QuoteAckTarget::None},     // a mark no library uses
+        {0, 2, 0, QuoteAckTarget::None},     // nothing asked yet
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LibraryQuoteAckTarget(c.pendingId, c.mark, c.answerId), c.target)
+            << c.pendingId << "/" << c.mark << "/" << c.answerId;
+}

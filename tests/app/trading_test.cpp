@@ -214,13 +214,15 @@ TEST(OptionalLibraries, AdvancedQuotesNeedAllEightEntries)
     EXPECT_EQ(modules.LoadDudEr(), 1);
     EXPECT_TRUE(modules.AdvancedQuotes());
     int frame = 0;
+    modules.AcknowledgeAdvancedQuotes();        // not started: the library hears nothing
     modules.StartAdvancedQuotes(&frame);
+    modules.AcknowledgeAdvancedQuotes();
     modules.StopAdvancedQuotes();
     modules.StopAdvancedQuotes();
     EXPECT_EQ(log.Calls(), (std::vector<std::string>{
                                "Duder.dll|DUDER_RegisterCallBack|1,1",
                                "Duder.dll|DUDER_Init|1," + home + "," + home + "T0002\\," + home + "connect.cfg,,0",
-                               "Duder.dll|DUDER_Exit|"}));
+                               "Duder.dll|DUDER_GetHQACK|", "Duder.dll|DUDER_Exit|"}));
     modules.FreeAll();
 
     const std::string partial = Fresh("duder_partial");
