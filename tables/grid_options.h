@@ -40,4 +40,3 @@ struct RefreshList {
     const int16_t* stocks = nullptr;
 };
 extern RefreshList TheRefreshList;
-constexpr int kRefreshStocksCommand = 33303;

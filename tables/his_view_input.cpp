@@ -135,27 +135,15 @@ void CHisView::DragEnd(int x, int y)
         return;
     ::ReleaseCapture();
     ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
-    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(dragStock) : nullptr;
     POINT screen = {x, y};
     ::ClientToScreen(m_hWnd, &screen);
     HWND target = FindDropWindow(screen, m_hWnd);
-    if (!stock || !target || target == m_hWnd)
+    if (target == m_hWnd)
         return;
-    auto fill = [stock](DropStockSlot& slot) {
-        std::memcpy(slot.code, stock->code, sizeof slot.code);
-        slot.code[sizeof slot.code - 1] = '\0';
-        slot.market = stock->market;
-    };
-    if (IsRichEditWindow(target)) {
-        fill(g_TxtDropStock);
-        ::SendMessageA(::GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
-    } else if (IComViewDropTarget* view = AsComViewTarget(target)) {
-        // A stock the view cannot page to: its paging list no longer applies.
-        fill(g_ComDropStock);
-        if (!view->LocateStock(stock->market, g_ComDropStock.code))
+    // A stock the composite view cannot page to: its paging list no longer applies.
+    if (IComViewDropTarget* view = DropStockOn(target, dragStock))
+        if (!view->LocateStock(g_ComDropStock.market, g_ComDropStock.code))
             view->ClearStockList();
-        ::SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
-    }
 }
 
 bool CHisView::BackgroundTooDark(COLORREF background)

@@ -512,24 +512,10 @@ bool CHqGridUnit::DropOutside(int x, int y)
     HWND target = FindDropWindow(screen, hostWindow);
     if (!target || target == hostWindow)
         return false;
-    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(dragStock) : nullptr;
-    if (!stock)
-        return true;
-    auto fill = [stock](DropStockSlot& slot) {
-        std::memcpy(slot.code, stock->code, sizeof slot.code);
-        slot.code[sizeof slot.code - 1] = '\0';
-        slot.market = stock->market;
-    };
-    if (IsRichEditWindow(target)) {
-        fill(g_TxtDropStock);
-        SendMessageA(GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
-    } else if (IComViewDropTarget* view = AsComViewTarget(target)) {
-        // The composite view shows the stock and pages on through the grid's rows from the first shown.
-        fill(g_ComDropStock);
-        SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
+    // The composite view shows the stock and pages on through the grid's rows from the first shown.
+    if (IComViewDropTarget* view = DropStockOn(target, dragStock))
         if (firstRow < rowCount)
             view->SetStockList(items + firstRow, rowCount - firstRow, dragStock);
-    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/app_state.h"
 #include "core/ext_market.h"
+#include "core/market_helpers.h"
 #include "core/sessions.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
@@ -272,7 +273,7 @@ void CHqGridUnit::RefreshAllRows()
     TheRefreshList.stocks = baseOrder;
     HWND target = mainWindow ? mainWindow : (hostWindow ? GetAncestor(hostWindow, GA_ROOT) : nullptr);
     if (target)
-        PostMessageA(target, WM_COMMAND, kRefreshStocksCommand, 0);
+        PostMessageA(target, WM_COMMAND, kRefreshListCommand, 0);
 }
 
 void CHqGridUnit::OnAnswer(const ReplyHeader& header, uint16_t requestTag, int extendedHost)

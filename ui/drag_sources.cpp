@@ -76,6 +76,22 @@ bool IsRichEditWindow(HWND h)
     return _strnicmp(name, "RichEdit", 8) == 0;
 }
 
+IComViewDropTarget* DropStockOn(HWND target, int stockIndex)
+{
+    if (!target)
+        return nullptr;
+    if (IsRichEditWindow(target)) {
+        if (CopyStock(static_cast<DWORD_PTR>(stockIndex), g_TxtDropStock))
+            ::SendMessageA(::GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
+        return nullptr;
+    }
+    IComViewDropTarget* view = AsComViewTarget(target);
+    if (!view || !CopyStock(static_cast<DWORD_PTR>(stockIndex), g_ComDropStock))
+        return nullptr;
+    ::SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
+    return view;
+}
+
 // ----- CDragListCtrl -----
 
 FW_IMPLEMENT_DYNAMIC(CDragListCtrl, CListCtrl)
@@ -145,23 +161,18 @@ void CDragListCtrl::OnLButtonUp(UINT, CPoint point)
     HWND target = m_target;
     m_target = nullptr;
     const bool hasStock = m_dragData != static_cast<DWORD_PTR>(-1) && static_cast<int>(m_dragData) != -1;
-    if (m_dragStocks && target && IsRichEditWindow(target) && hasStock) {
-        const bool copied = CopyStock(m_dragData, g_TxtDropStock);
-        if (copied) ::SendMessageA(::GetParent(target), UM_TXT_DROPSTOCK, 0, 0);
+    if (m_dragStocks && hasStock && (IsRichEditWindow(target) || AsComViewTarget(target))) {
+        const bool text = IsRichEditWindow(target);
         EndDrag();
-        Default();
+        // The composite view pages on through its own list only when the list holds the stock.
+        if (IComViewDropTarget* view = DropStockOn(target, static_cast<int>(m_dragData)))
+            if (!view->LocateStock(g_ComDropStock.market, g_ComDropStock.code))
+                view->ClearStockList();
+        if (text)
+            Default();
         return;
     }
     IComViewDropTarget* view = AsComViewTarget(target);
-    if (m_dragStocks && view && hasStock) {
-        const bool copied = CopyStock(m_dragData, g_ComDropStock);
-        EndDrag();
-        if (copied) {
-            ::SendMessageA(target, UM_COM_DROPSTOCK, 0, 0);
-            if (!view->LocateStock(g_ComDropStock.market, g_ComDropStock.code)) view->ClearStockList();
-        }
-        return;
-    }
     if (!m_dragStocks && view) {
         EndDrag();
         g_DropPoint = ToViewClient(m_hWnd, target, point);

@@ -52,6 +52,10 @@ HWND FindDropWindow(POINT screen, HWND source);
 // The composite view behind a window, or null.
 IComViewDropTarget* AsComViewTarget(HWND h);
 bool IsRichEditWindow(HWND h);
+// Drops a stock of the stock table on `target`: the company-information text (its parent is told) or a
+// composite view takes it. Returns the composite view that was told, for the caller's paging list;
+// null when the text took it, nothing did or the index names no stock.
+IComViewDropTarget* DropStockOn(HWND target, int stockIndex);
 
 class CDragListCtrl : public CListCtrl {
     FW_DECLARE_DYNAMIC(CDragListCtrl)
