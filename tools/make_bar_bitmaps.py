@@ -3,23 +3,13 @@
 activity icons, the control bars' caption-button icons, the caption-button dialog's button strip and the demo
 toolbar's strip. python3 tools/make_bar_bitmaps.py <folder>"""
 import os
-import struct
 import sys
+
+from bitmap_file import bmp24
 
 GREY = (192, 192, 192)  # the transparent colour of the 16 x 16 icons and the toolbar strip
 GREEN = (0, 255, 0)     # the transparent colour of the caption-button icons
 MAGENTA = (255, 0, 255)  # the transparent colour of the dialog's caption-button strip
-
-
-def bmp(width, height, pixel):
-    row_size = (width * 3 + 3) // 4 * 4
-    rows = []
-    for y in range(height - 1, -1, -1):
-        row = b"".join(bytes((b, g, r)) for r, g, b in (pixel(x, y) for x in range(width)))
-        rows.append(row + b"\0" * (row_size - width * 3))
-    data = b"".join(rows)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(data), 0, 0, 14 + len(info)) + info + data
 
 
 # ----- trend arrows, 6 x 7 -----
@@ -32,7 +22,7 @@ ARROWS = {
 
 def arrow(shape, colour):
     rows = ARROWS[shape]
-    return bmp(6, 7, lambda x, y: colour if rows[y][x] == "#" else GREY)
+    return bmp24(6, 7, lambda x, y: colour if rows[y][x] == "#" else GREY)
 
 
 # ----- 16 x 16 icons on light grey -----
@@ -135,15 +125,15 @@ def main(folder):
         "arrow_down_neg.bmp": arrow("down", (0, 128, 160)),
         "arrow_equal.bmp": arrow("equal", (0, 0, 0)),
         "arrow_equal_neg.bmp": arrow("equal", (0, 0, 200)),
-        "radar_on.bmp": bmp(16, 16, disc((0, 160, 0), (200, 255, 200))),
-        "radar_off.bmp": bmp(16, 16, disc((128, 128, 128), (220, 220, 220))),
-        "alert_on.bmp": bmp(16, 16, bell((255, 200, 0))),
-        "alert_off.bmp": bmp(16, 16, bell((150, 150, 150))),
-        "activity_a.bmp": bmp(16, 16, activity(0)),
-        "activity_b.bmp": bmp(16, 16, activity(1)),
-        "caption_icons.bmp": bmp(9 * 13, 13, lambda x, y: caption_icon(x // 13, x % 13, y)),
-        "caption_buttons.bmp": bmp(8 * 16, 16, lambda x, y: dialog_button(x // 16, x % 16, y)),
-        "demo_tools.bmp": bmp(8 * 16, 15, tool_strip),
+        "radar_on.bmp": bmp24(16, 16, disc((0, 160, 0), (200, 255, 200))),
+        "radar_off.bmp": bmp24(16, 16, disc((128, 128, 128), (220, 220, 220))),
+        "alert_on.bmp": bmp24(16, 16, bell((255, 200, 0))),
+        "alert_off.bmp": bmp24(16, 16, bell((150, 150, 150))),
+        "activity_a.bmp": bmp24(16, 16, activity(0)),
+        "activity_b.bmp": bmp24(16, 16, activity(1)),
+        "caption_icons.bmp": bmp24(9 * 13, 13, lambda x, y: caption_icon(x // 13, x % 13, y)),
+        "caption_buttons.bmp": bmp24(8 * 16, 16, lambda x, y: dialog_button(x // 16, x % 16, y)),
+        "demo_tools.bmp": bmp24(8 * 16, 15, tool_strip),
     }
     for name, data in files.items():
         with open(os.path.join(folder, name), "wb") as f:

@@ -3,23 +3,9 @@
 and the speed test's two 16 x 16 list icons (failed, reached) on a blue mask colour.
 python3 tools/make_login_bitmaps.py <folder>"""
 import os
-import struct
 import sys
 
-
-def bmp(width, height, pixel):
-    row_bytes = (width * 3 + 3) & ~3
-    rows = []
-    for y in range(height - 1, -1, -1):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        row += b"\0" * (row_bytes - len(row))
-        rows.append(bytes(row))
-    data = b"".join(rows)
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0, 14 + len(header)) + header + data
+from bitmap_file import bmp24
 
 
 def banner(x, y):
@@ -51,9 +37,9 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "res/login"
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "login_banner.bmp"), "wb") as f:
-        f.write(bmp(408, 96, banner))
+        f.write(bmp24(408, 96, banner))
     with open(os.path.join(folder, "host_test_icons.bmp"), "wb") as f:
-        f.write(bmp(32, 16, icons))
+        f.write(bmp24(32, 16, icons))
 
 
 if __name__ == "__main__":

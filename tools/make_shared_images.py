@@ -8,6 +8,8 @@ import os
 import struct
 import sys
 
+from bitmap_file import PixelGrid, bmp24_rows
+
 N = 32
 # The standard VGA palette, in its usual order.
 PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
@@ -16,27 +18,9 @@ PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128
 K, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER, GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, W = range(16)
 
 
-class Canvas:
+class Canvas(PixelGrid):
     def __init__(self):
-        self.p = [[None] * N for _ in range(N)]
-
-    def put(self, x, y, c):
-        x, y = int(round(x)), int(round(y))
-        if 0 <= x < N and 0 <= y < N:
-            self.p[y][x] = c
-
-    def rect(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.put(x, y, c)
-
-    def frame(self, x0, y0, x1, y1, c):
-        for x in range(x0, x1 + 1):
-            self.put(x, y0, c)
-            self.put(x, y1, c)
-        for y in range(y0, y1 + 1):
-            self.put(x0, y, c)
-            self.put(x1, y, c)
+        super().__init__(N, N)
 
     def line(self, x0, y0, x1, y1, c, width=1):
         steps = int(max(abs(x1 - x0), abs(y1 - y0))) * 2 + 1
@@ -60,13 +44,6 @@ class Canvas:
                 if r - width < d <= r:
                     self.p[y][x] = c
 
-    def poly(self, points, c):
-        """Fills a polygon (pixel centres inside)."""
-        for y in range(N):
-            for x in range(N):
-                if inside(points, x, y):
-                    self.p[y][x] = c
-
     def outline(self, c):
         """Draws a one-pixel edge of colour c around everything drawn so far."""
         edge = []
@@ -78,24 +55,6 @@ class Canvas:
                     edge.append((x, y))
         for x, y in edge:
             self.p[y][x] = c
-
-    def art(self, x0, y0, rows, colours):
-        for dy, row in enumerate(rows):
-            for dx, ch in enumerate(row):
-                if ch in colours:
-                    self.put(x0 + dx, y0 + dy, colours[ch])
-
-
-def inside(points, x, y):
-    result = False
-    j = len(points) - 1
-    for i in range(len(points)):
-        xi, yi = points[i]
-        xj, yj = points[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            result = not result
-        j = i
-    return result
 
 
 def encode(canvas, cursor, hotspot):
@@ -538,12 +497,8 @@ def sheet(path, scale=4):
                 for dy in range(scale):
                     for dx in range(scale):
                         pix[oy + y * scale + dy][ox + x * scale + dx] = colour
-    row_size = (width * 3 + 3) // 4 * 4
-    data = b"".join(b"".join(bytes((b, g, r)) for r, g, b in pix[y]) + b"\0" * (row_size - width * 3)
-                    for y in range(height - 1, -1, -1))
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
-        f.write(struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(data), 0, 0, 14 + len(info)) + info + data)
+        f.write(bmp24_rows(pix))
 
 
 def main(folder_path, sheet_path=None):

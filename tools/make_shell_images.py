@@ -6,26 +6,14 @@ import os
 import struct
 import sys
 
+from bitmap_file import bmp24
+
 GLYPHS = {  # 5 x 7
     "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
     "e": ["00000", "00000", "01110", "10001", "11111", "10000", "01110"],
     "x": ["00000", "00000", "10001", "01010", "00100", "01010", "10001"],
     "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
 }
-
-
-def bmp(width, height, pixel):
-    row = (width * 3 + 3) // 4 * 4
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        line = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - len(line))
-        data += line
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0, 14 + len(header)) + header + data
 
 
 def splash():
@@ -64,7 +52,7 @@ def splash():
             return (150, 170, 200)
         return base
 
-    return bmp(w, h, pixel)
+    return bmp24(w, h, pixel)
 
 
 def ico(size):

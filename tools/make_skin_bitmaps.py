@@ -3,27 +3,16 @@
 pieces for three states (pure green 0x00FF00 is the transparent colour of their shapes), page-button arrows
 and the bar background."""
 import os
-import struct
 import sys
+
+from bitmap_file import bmp24_rows
 
 GREEN = (0, 255, 0)
 
 
 def write_bmp(path, pixels):
-    height = len(pixels)
-    width = len(pixels[0])
-    stride = (width * 3 + 3) & ~3
-    body = bytearray()
-    for row in reversed(pixels):
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        line += bytes(stride - len(line))
-        body += line
-    header = struct.pack('<2sIHHI', b'BM', 54 + len(body), 0, 0, 54)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
     with open(path, 'wb') as f:
-        f.write(header + info + body)
+        f.write(bmp24_rows(pixels))
 
 
 def cap(width, height, face, border, mirrored, bottom_line):

@@ -2,29 +2,15 @@
 """Writes the main frame's strip buttons (16 x 16, 24 bits): minimise, restore, maximise and close, each
 normal and pressed.  python3 tools/make_strip_bitmaps.py res/app"""
 import os
-import struct
 import sys
+
+from bitmap_file import bmp24_rows
 
 FACE = (212, 208, 200)
 LIGHT = (255, 255, 255)
 SHADOW = (128, 128, 128)
 DARK = (64, 64, 64)
 GLYPH = (0, 0, 0)
-
-
-def bmp(pixels):
-    size = 16
-    row = (size * 3 + 3) // 4 * 4
-    data = bytearray()
-    for y in range(size - 1, -1, -1):
-        line = bytearray()
-        for x in range(size):
-            r, g, b = pixels[y][x]
-            line += bytes((b, g, r))
-        line += b"\0" * (row - len(line))
-        data += line
-    header = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + len(header) + len(data), 0, 0, 14 + len(header)) + header + data
 
 
 def glyph_points(kind):
@@ -64,7 +50,7 @@ def button(kind, pressed):
     for x, y in glyph_points(kind):
         if 0 < x + shift < 15 and 0 < y + shift < 15:
             pixels[y + shift][x + shift] = GLYPH
-    return bmp(pixels)
+    return bmp24_rows(pixels)
 
 
 def main():

@@ -4,8 +4,9 @@ toolbar's transparent colour), drawn here in the 16 VGA colours: the twelve fixe
 then the group buttons' pictures in the frame's picture order (app/frame_command_rules.cpp).
 python3 tools/make_toolbar_images.py <bmp file> [<preview bmp>]   (res/app/main_tools.bmp)"""
 import math
-import struct
 import sys
+
+from bitmap_file import PixelGrid, bmp24
 
 W_, H_ = 16, 15
 GREY = (192, 192, 192)   # transparent
@@ -16,39 +17,15 @@ SILVER, DARK, RED, LIME, YELLOW, BLUE, AQUA, W = (224, 224, 224), (128, 128, 128
 # The toolbar's own grey is transparent: light surfaces use white or a paler grey instead.
 
 
-class Pic:
+class Pic(PixelGrid):
     def __init__(self):
-        self.p = [[None] * W_ for _ in range(H_)]
-
-    def put(self, x, y, c):
-        x, y = int(round(x)), int(round(y))
-        if 0 <= x < W_ and 0 <= y < H_:
-            self.p[y][x] = c
-
-    def rect(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.put(x, y, c)
-
-    def frame(self, x0, y0, x1, y1, c):
-        for x in range(x0, x1 + 1):
-            self.put(x, y0, c)
-            self.put(x, y1, c)
-        for y in range(y0, y1 + 1):
-            self.put(x0, y, c)
-            self.put(x1, y, c)
+        super().__init__(W_, H_)
 
     def line(self, x0, y0, x1, y1, c):
         steps = int(max(abs(x1 - x0), abs(y1 - y0))) * 2 + 1
         for i in range(steps + 1):
             t = i / steps
             self.put(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, c)
-
-    def poly(self, points, c):
-        for y in range(H_):
-            for x in range(W_):
-                if inside(points, x, y):
-                    self.p[y][x] = c
 
     def disc(self, cx, cy, r, c):
         for y in range(H_):
@@ -62,24 +39,6 @@ class Pic:
                 d = math.hypot(x - cx, y - cy)
                 if r - width < d <= r + 0.3:
                     self.p[y][x] = c
-
-    def art(self, x0, y0, rows, colours):
-        for dy, row in enumerate(rows):
-            for dx, ch in enumerate(row):
-                if ch in colours:
-                    self.put(x0 + dx, y0 + dy, colours[ch])
-
-
-def inside(points, x, y):
-    result = False
-    j = len(points) - 1
-    for i in range(len(points)):
-        xi, yi = points[i]
-        xj, yj = points[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            result = not result
-        j = i
-    return result
 
 
 # ----- pieces -----
@@ -473,17 +432,6 @@ def pictures():
     return result
 
 
-def bmp(width, height, pixel):
-    row_size = (width * 3 + 3) // 4 * 4
-    rows = []
-    for y in range(height - 1, -1, -1):
-        row = b"".join(bytes((b, g, r)) for r, g, b in (pixel(x, y) for x in range(width)))
-        rows.append(row + b"\0" * (row_size - width * 3))
-    data = b"".join(rows)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(data), 0, 0, 14 + len(info)) + info + data
-
-
 def main(path, preview=None):
     pics = pictures()
     assert len(pics) == 52
@@ -492,7 +440,7 @@ def main(path, preview=None):
         c = pics[x // W_].p[y][x % W_]
         return c if c is not None else GREY
     with open(path, "wb") as f:
-        f.write(bmp(W_ * len(pics), H_, strip))
+        f.write(bmp24(W_ * len(pics), H_, strip))
     if preview:
         scale, cols = 5, 13
         cell_w, cell_h = W_ * scale + 6, H_ * scale + 6
@@ -505,7 +453,7 @@ def main(path, preview=None):
             c = pics[i].p[py // scale][px // scale]
             return c if c is not None else GREY
         with open(preview, "wb") as f:
-            f.write(bmp(cols * cell_w, 4 * cell_h, big))
+            f.write(bmp24(cols * cell_w, 4 * cell_h, big))
 
 
 if __name__ == "__main__":

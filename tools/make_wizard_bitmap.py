@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the keyboard wizard's background bitmap (24-bit BMP): a rounded panel on pure green (the
 window region leaves green out), a caption strip and a close box. python3 tools/make_wizard_bitmap.py out.bmp"""
-import struct
 import sys
+
+from bitmap_file import bmp24
 
 W, H = 173, 228
 GREEN = (0, 255, 0)
@@ -32,19 +33,8 @@ def colour_at(x, y):
 
 
 def main(path):
-    row = (W * 3 + 3) & ~3
-    pixels = bytearray()
-    for y in range(H - 1, -1, -1):
-        line = bytearray()
-        for x in range(W):
-            r, g, b = colour_at(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - W * 3)
-        pixels += line
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     with open(path, "wb") as f:
-        f.write(header + info + pixels)
+        f.write(bmp24(W, H, colour_at))
 
 
 if __name__ == "__main__":
