@@ -36,6 +36,7 @@
 #include "tables/his_quote_report.h"
 #include "tables/his_view.h"
 #include "tests/app/window_capture.h"
+#include "tests/tables/report_host_window.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/bars_fixture.h"
@@ -51,20 +52,7 @@ public:
 };
 TestApp theApp;
 
-CReportGridUnit* Shown = nullptr;
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        if (Shown)
-            Shown->Draw(dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+using report_test::Shown;
 
 // A stock's day bars as plainly as they come: the file with the data date's bar, adjusted.
 std::vector<BARRECORD> PlainBars(STOCKRECORD* s)
@@ -156,14 +144,7 @@ protected:
             g_DrawTools.CreateSchemeObjects(settings);
             drawToolsMade = true;
         }
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "HisQuoteHost";
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        RegisterClassA(&wc);
-        host = CreateWindowA("HisQuoteHost", "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 560, nullptr,
-                             nullptr, wc.hInstance, nullptr);
+        host = report_test::MakeHostWindow("HisQuoteHost");
         ASSERT_NE(host, nullptr);
         answers->message = [this](HWND, const char* text, const char*, unsigned) {
             told.push_back(text);
@@ -189,13 +170,24 @@ protected:
         unit->SetRect(0, 0, client.right, client.bottom, 0);
         Shown = unit.get();
     }
-    void Pump()
+    // The report view in a frame of its own (the caller destroys the frame), quiet, on the remembered page.
+    static CHisView* OpenReportView(CFrameWnd** frame, int width = 1000, int height = 560)
     {
-        UpdateWindow(host);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        CCreateContext context;
+        context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
+        *frame = new CFrameWnd;
+        if (!(*frame)->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, width, height),
+                              nullptr, nullptr, 0, &context))
+            return nullptr;
+        auto* view = dynamic_cast<CHisView*>(
+            CWnd::FromHandlePermanent(::GetDlgItem((*frame)->m_hWnd, FW_IDW_PANE_FIRST)));
+        if (!view)
+            return nullptr;
+        view->SetQuiet(true);
+        (*frame)->InitialUpdateFrame(nullptr, TRUE);
+        return view;
     }
+    void Pump() { report_test::PumpHost(host); }
     // Sort indicators: MA (four outputs) then MTM (two).
     void TwoIndicators()
     {
@@ -512,15 +504,9 @@ TEST_F(HisQuoteReportTest, IsPageOneOfTheReportView)
     TheHisQuoteSettings.lastSortName = "MA";
     auto keepTabs = KeepValue(QuoteTabs);
     QuoteTabs = BuildDefaultQuoteTabs();
-    CCreateContext context;
-    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 560), nullptr,
-                              nullptr, 0, &context));
-    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
+    CFrameWnd* frame = nullptr;
+    CHisView* view = OpenReportView(&frame);
     ASSERT_NE(view, nullptr);
-    view->SetQuiet(true);
-    frame->InitialUpdateFrame(nullptr, TRUE);
     Pump();
     EXPECT_EQ(view->CurrentPage(), 0);
 
@@ -589,15 +575,9 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     TheHisViewMemory.startPage = 1;
     TheHisViewMemory.reportType = GT_SZ_A;
     TheHisQuoteSettings.lastSortName = "MA";
-    CCreateContext context;
-    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 560), nullptr,
-                              nullptr, 0, &context));
-    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
+    CFrameWnd* frame = nullptr;
+    CHisView* view = OpenReportView(&frame);
     ASSERT_NE(view, nullptr);
-    view->SetQuiet(true);
-    frame->InitialUpdateFrame(nullptr, TRUE);
     Pump();
     ASSERT_EQ(view->CurrentPage(), 1);
     ASSERT_GT(view->History().RowCount(), 10);
@@ -813,15 +793,9 @@ TEST_F(HisQuoteReportTest, AStockDraggedOutOfThePageReachesTheCompositeView)
     TheHisViewMemory = HisViewMemory();
     TheHisViewMemory.startPage = 1;
     TheHisViewMemory.reportType = GT_SZ_A;
-    CCreateContext context;
-    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 500), nullptr,
-                              nullptr, 0, &context));
-    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
+    CFrameWnd* frame = nullptr;
+    CHisView* view = OpenReportView(&frame, 800, 500);
     ASSERT_NE(view, nullptr);
-    view->SetQuiet(true);
-    frame->InitialUpdateFrame(nullptr, TRUE);
     Pump();
     ASSERT_EQ(view->CurrentPage(), 1);
     const int right = GetSystemMetrics(SM_CXSCREEN) - 10, bottom = GetSystemMetrics(SM_CYSCREEN) - 10;
@@ -877,15 +851,9 @@ TEST_F(HisQuoteReportTest, TheRightButtonAndTheSettingsIconOpenThePagesMenu)
     TheHisViewMemory = HisViewMemory();
     TheHisViewMemory.startPage = 1;
     TheHisViewMemory.reportType = GT_SZ_A;
-    CCreateContext context;
-    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 560), nullptr,
-                              nullptr, 0, &context));
-    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
+    CFrameWnd* frame = nullptr;
+    CHisView* view = OpenReportView(&frame);
     ASSERT_NE(view, nullptr);
-    view->SetQuiet(true);
-    frame->InitialUpdateFrame(nullptr, TRUE);
     InvalidateRect(view->m_hWnd, nullptr, FALSE);
     Pump();
     CHisQuoteReportUnit& page = view->History();

@@ -30,6 +30,7 @@
 #include "tables/strength_report.h"
 #include "core/categories.h"
 #include "tests/app/window_capture.h"
+#include "tests/tables/report_host_window.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/bars_fixture.h"
@@ -44,20 +45,7 @@ public:
 };
 TestApp theApp;
 
-CReportGridUnit* Shown = nullptr;
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        if (Shown)
-            Shown->Draw(dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
+using report_test::Shown;
 
 class ReportGridTest : public testing::Test {
 protected:
@@ -87,14 +75,7 @@ protected:
             g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
             drawToolsMade = true;
         }
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ReportGridHost";
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        RegisterClassA(&wc);
-        host = CreateWindowA("ReportGridHost", "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 560, nullptr,
-                             nullptr, wc.hInstance, nullptr);
+        host = report_test::MakeHostWindow("ReportGridHost");
         ASSERT_NE(host, nullptr);
         CPeriodReportUnit::RememberedStart = CPeriodReportUnit::RememberedEnd = 0;
         unit = Open<CPeriodReportUnit>();
@@ -121,13 +102,7 @@ protected:
         DestroyWindow(host);
         session.reset();
     }
-    void Pump()
-    {
-        UpdateWindow(host);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
-    }
+    void Pump() { report_test::PumpHost(host); }
     std::vector<int> Rows() const
     {
         std::vector<int> rows;
