@@ -7,37 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "tables/his_quote_figures.h"
+#include "tests/tables/weekday_bars.h"
 
 namespace {
 
 // Day bars on weekdays from 2024-01-01 (a Monday), prices wandering.
 std::vector<BARRECORD> Bars(int count, unsigned seed)
 {
-    std::vector<BARRECORD> bars;
-    int m = 1, d = 1, weekday = 1;
-    const int monthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    float price = 10;
-    while (static_cast<int>(bars.size()) < count) {
-        if (weekday <= 5) {
-            seed = seed * 1103515245u + 12345u;
-            BARRECORD b = BARRECORD();
-            b.date = 2024 * 10000 + m * 100 + d;
-            b.open = price;
-            price = std::max(1.0f, price + (static_cast<int>(seed >> 16) % 41 - 20) * 0.01f);
-            b.close = price;
-            b.high = std::max(b.open, b.close) + 0.05f;
-            b.low = std::min(b.open, b.close) - 0.05f;
-            b.volume = 1000u + (seed >> 20) % 5000u;
-            b.amount = static_cast<float>(b.volume) * b.close * 100;
-            bars.push_back(b);
-        }
-        weekday = weekday % 7 + 1;
-        if (++d > monthDays[m - 1]) {
-            d = 1;
-            ++m;
-        }
-    }
-    return bars;
+    return report_test::WeekdayBars(count, seed, 2024, 1, 1);
 }
 
 TEST(HisDayFigures, AreTheDaysBarAgainstThePreviousClose)
