@@ -8,6 +8,7 @@
 #include "core/stock_table.h"
 #include "framework/frame.h"
 #include "net/host_connection.h"
+#include "ui/drag_sources.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
 
@@ -158,10 +159,17 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_VIEW_COMMAND:
         OnViewCommand(static_cast<int>(wParam));
         return 0;
-    case UM_SHOWCURRENT:
+    case UM_SHOWCURRENT: {
+        // The stock in the shared slot (a drag source just put it there); one the table does not
+        // know leaves the view's own stock.
+        char code[sizeof g_ComDropStock.code];
+        std::memcpy(code, g_ComDropStock.code, sizeof code);
+        code[sizeof code - 1] = '\0';
+        const uint16_t dropped = code[0] ? m_session.StockData().GetStockIndex(code, g_ComDropStock.market) : NO_STOCK;
         if (m_parts.panel == 0xB) RenewBigOrderPush();
-        ShowStock(m_stock, 0);
+        ShowStock(dropped != NO_STOCK ? dropped : m_stock, 0);
         return 0;
+    }
     case UM_OPENFUNC: {
         const int code = PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode);
         if (code != 0) {

@@ -38,7 +38,7 @@ struct ComViewOptions {
 // View messages (to the view window).
 enum ComViewMessage : unsigned {
     UM_VIEW_COMMAND = 2229,        // function code / 0
-    UM_SHOWCURRENT = 2231,         // 0 / 0: show the current stock on the current page
+    UM_SHOWCURRENT = 2231,         // 0 / 0: show the stock of the shared drop slot on the current page
     UM_OPENFUNC = 2234,            // function code / 0
     UM_FRAMEMODE = WM_USER + 4113, // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
     UM_LEAVEVIEW = WM_USER + 4112, // 1 / 0, posted to itself when deactivated: the units leave cursor mode

@@ -9,6 +9,9 @@
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
 #include "units/stand_in_unit.h"
+#include "ui/drag_sources.h"
+
+#include <cstdio>
 
 using namespace units;
 
@@ -135,6 +138,21 @@ TEST_F(ComViewTest, HistoryOfVisitedStocks) {
     EXPECT_EQ(h[h.size() - 1], 13);
     EXPECT_EQ(h[h.size() - 2], 11);
     EXPECT_EQ(std::count(h.begin(), h.end(), 12), 0);
+}
+
+TEST_F(ComViewTest, AStockDroppedOnTheViewIsShown) {
+    view->SetPageCode(0x10100, -1);
+    view->ShowStock(10, 0);
+    const STOCKRECORD* dropped = market.Session().StockData().GetStockByIndex(14);
+    ASSERT_NE(dropped, nullptr);
+    auto keep = KeepValue(g_ComDropStock);
+    std::snprintf(g_ComDropStock.code, sizeof g_ComDropStock.code, "%s", dropped->code);
+    g_ComDropStock.market = dropped->market;
+    view->SendMessage(UM_COM_DROPSTOCK, 0, 0);
+    EXPECT_EQ(view->CurrentStock(), 14);
+    std::snprintf(g_ComDropStock.code, sizeof g_ComDropStock.code, "%s", "NOSUCH");
+    view->SendMessage(UM_COM_DROPSTOCK, 0, 0);   // unknown: the view keeps its stock
+    EXPECT_EQ(view->CurrentStock(), 14);
 }
 
 TEST_F(ComViewTest, DraggingTheSideEdgeResizesAndTheCornerZoomsOut) {
