@@ -470,3 +470,45 @@ void CGridUnit::ExportEndRow()
     std::fputc('\n', exportFile);
     exportLine.clear();
 }
+
+void CGridUnit::InsertCategoryTabs()
+{
+    tabBar->InsertTab(-1, "分类", WM_COMMAND, kMenuTabCommand, 3, TRUE, FALSE);
+    for (const QUOTETABRECORD& record : QuoteTabs) {
+        if (record.kind == 1 && !ExtMarketSwitch)
+            continue;
+        std::string name(record.name, strnlen(record.name, sizeof record.name));
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, "板块") == 0)
+            name.erase(name.size() - 4);
+        const bool menu = record.popupFlag != 0;
+        tabBar->InsertTab(-1, name.c_str(), static_cast<UINT>(record.message ? record.message : WM_COMMAND),
+                          menu ? static_cast<WPARAM>(kMenuTabCommand) : static_cast<WPARAM>(record.commandId),
+                          menu ? record.popupSelector : 0, menu, FALSE);
+    }
+}
+
+GridPicture::GridPicture(HDC screen, int width, int height, COLORREF background)
+    : dc(CreateCompatibleDC(screen)), m_width(width), m_height(height),
+      m_bitmap(CreateCompatibleBitmap(screen, width, height)), m_oldBitmap(SelectObject(dc, m_bitmap))
+{
+    RECT all = {0, 0, width, height};
+    HBRUSH back = CreateSolidBrush(background);
+    FillRect(dc, &all, back);
+    DeleteObject(back);
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ font = g_DrawTools.GetFont(0)->GetSafeHandle();
+    m_oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+}
+
+GridPicture::~GridPicture()
+{
+    SelectObject(dc, m_oldFont);
+    SelectObject(dc, m_oldBitmap);
+    DeleteObject(m_bitmap);
+    DeleteDC(dc);
+}
+
+void GridPicture::CopyTo(HDC screen, int x, int y) const
+{
+    BitBlt(screen, x, y, m_width, m_height, dc, 0, 0, SRCCOPY);
+}

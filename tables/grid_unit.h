@@ -44,6 +44,24 @@ void PlaceChildBar(CShapedTabBar& bar, HWND insertAfter, int x, int y, int width
 constexpr UINT_PTR kScrollFlushTimer = 29;
 constexpr DWORD kScrollThinningMs = 30;
 
+// A grid's off-screen picture: a memory context of the given size with the background filled, text
+// transparent and the grid font selected; CopyTo puts the picture on the screen. Freed with the object.
+class GridPicture {
+public:
+    GridPicture(HDC screen, int width, int height, COLORREF background);
+    ~GridPicture();
+    GridPicture(const GridPicture&) = delete;
+    GridPicture& operator=(const GridPicture&) = delete;
+    void CopyTo(HDC screen, int x, int y) const;
+
+    HDC dc;
+
+private:
+    int m_width, m_height;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_oldBitmap, m_oldFont;
+};
+
 class CGridUnit : public units::CUnitBase {
 public:
     // frozen: leading columns that never scroll; hasTabBar: the tab bar takes part in layout; init: the
@@ -118,6 +136,9 @@ public:
     int RowHeight() const { return rowHeight; }
 
 protected:
+    // The category tabs: "分类" (the category menu), then one tab per quote tab, the extended-market ones only
+    // while that market is on, names without a trailing "板块".
+    void InsertCategoryTabs();
     // Destroys the bars' windows (the tab bar object too); the unit then has no children.
     void DestroyChildren();
     // A repaint with this redraw mode (ProcessMsg with WM_PAINT).

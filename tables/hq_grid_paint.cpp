@@ -106,17 +106,8 @@ void CHqGridUnit::Paint(bool withData)
     if (height < 40 || width <= 0)
         return;
     HDC screen = GetDC(hostWindow);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    RECT all = {0, 0, width, height};
-    HBRUSH back = CreateSolidBrush(Scheme(CS_GRID_BACK));
-    FillRect(dc, &all, back);
-    DeleteObject(back);
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, g_DrawTools.GetFont(0)->GetSafeHandle()
-                                           ? g_DrawTools.GetFont(0)->GetSafeHandle()
-                                           : GetStockObject(DEFAULT_GUI_FONT));
+    const GridPicture picture(screen, width, height, Scheme(CS_GRID_BACK));
+    HDC dc = picture.dc;
     MeasureFont(dc);
     paintContext = Context();
     const bool pageMissing = IsPage(gridType) && !pageLoaded;
@@ -221,11 +212,7 @@ void CHqGridUnit::Paint(bool withData)
             }
         }
     }
-    SelectObject(dc, oldFont);
-    BitBlt(screen, drawRect.left, drawRect.top, width, height, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    picture.CopyTo(screen, drawRect.left, drawRect.top);
     if (!pageMissing)
         DrawHighlight(screen);
     ReleaseDC(hostWindow, screen);

@@ -257,18 +257,7 @@ void CHqGridUnit::BuildTabs(int style)
     if (style == -1 || layoutKind == 8) {
         // Custom pages bring their own sub-page tabs with the page files.
     } else if (style == 0) {
-        tabBar->InsertTab(-1, "分类", WM_COMMAND, kMenuTabCommand, 3, TRUE, FALSE);
-        for (const QUOTETABRECORD& record : QuoteTabs) {
-            if (record.kind == 1 && !ExtMarketSwitch)
-                continue;
-            std::string name(record.name, strnlen(record.name, sizeof record.name));
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, "板块") == 0)
-                name.erase(name.size() - 4);
-            const bool menu = record.popupFlag != 0;
-            tabBar->InsertTab(-1, name.c_str(), static_cast<UINT>(record.message ? record.message : WM_COMMAND),
-                              menu ? static_cast<WPARAM>(kMenuTabCommand) : static_cast<WPARAM>(record.commandId),
-                              menu ? record.popupSelector : 0, menu, FALSE);
-        }
+        InsertCategoryTabs();
     } else {
         typeFixed = 1;
         for (const FixedTab& tab : kFixedTabs)

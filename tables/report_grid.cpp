@@ -122,16 +122,8 @@ void CReportGridUnit::Draw(HDC screen)
     const int height = drawRect.bottom - drawRect.top;
     if (height < 40 || width <= 0)
         return;
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    RECT all = {0, 0, width, height};
-    HBRUSH back = CreateSolidBrush(Scheme(CS_GRID_BACK));
-    FillRect(dc, &all, back);
-    DeleteObject(back);
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, g_DrawTools.GetFont(0)->GetSafeHandle() ? g_DrawTools.GetFont(0)->GetSafeHandle()
-                                                                               : GetStockObject(DEFAULT_GUI_FONT));
+    const GridPicture picture(screen, width, height, Scheme(CS_GRID_BACK));
+    HDC dc = picture.dc;
     Measure(dc);
 
     // The title band: a quarter of the frame colour over the background.
@@ -242,11 +234,7 @@ void CReportGridUnit::Draw(HDC screen)
         }
         SetTextAlign(dc, TA_LEFT | TA_TOP);
     }
-    SelectObject(dc, oldFont);
-    BitBlt(screen, drawRect.left, drawRect.top, width, height, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    picture.CopyTo(screen, drawRect.left, drawRect.top);
     DrawHighlight(screen);
     redrawMode = 2;
 }
