@@ -1,0 +1,154 @@
+// The system settings sheet in the running client (offline, small fixture home): a new scheme chosen on
+// 外观 and new periods on 设置1 take effect at OK: the frame's status-bar timer and the quote grid's
+// page-turn timer run at the new periods (asked through UM_TIMER_PERIOD), Scheme.dat names the new
+// scheme, and user.ini holds the periods when the client ends. Cancel changes nothing.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/client_process.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+constexpr int kSchemeChooser = 1619;
+constexpr int kAutoPageEdit = 2001, kStatusRefreshEdit = 2003;
+constexpr int kOptionsPage1 = 2;        // 设置1 is the third page
+constexpr UINT_PTR kStatusTimer = 1, kGridPageTimer = 2;
+
+HWND Active(HWND mdiClient) { return reinterpret_cast<HWND>(SendMessageA(mdiClient, WM_MDIGETACTIVE, 0, 0)); }
+
+std::string Caption(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The period the frame's last settings OK gave the timer of the window (null: the frame itself).
+UINT TimerPeriod(HWND main, UINT_PTR id, HWND window = nullptr)
+{
+    static const UINT probe = RegisterWindowMessageA("ZexW.TimerPeriod");
+    return static_cast<UINT>(SendMessageA(main, probe, id, reinterpret_cast<LPARAM>(window)));
+}
+
+// The child of the MDI frame whose page-turn timer the settings restarted (the quote grid's view).
+UINT GridPageTimer(HWND main, HWND gridFrame)
+{
+    for (HWND child = GetWindow(gridFrame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (const UINT period = TimerPeriod(main, kGridPageTimer, child))
+            return period;
+    return 0;
+}
+
+HWND OpenSheet(const ClientProcess& client, HWND main)
+{
+    PostMessageA(main, WM_COMMAND, 32958, 0);
+    return WaitForProcessWindow(client.Id(), "#32770", 20000, "系统设置");
+}
+
+void ChooseScheme(HWND sheet, int scheme)
+{
+    HWND chooser = FindControl(sheet, kSchemeChooser);
+    ASSERT_NE(chooser, nullptr);
+    SendMessageA(chooser, CB_SETCURSEL, static_cast<WPARAM>(scheme), 0);
+    SendMessageA(GetParent(chooser), WM_COMMAND, MAKEWPARAM(kSchemeChooser, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(chooser));
+}
+
+void TypeOnOptionsPage(HWND sheet, int id, const char* text)
+{
+    SendMessageA(sheet, PSM_SETCURSEL, kOptionsPage1, 0);
+    HWND edit = FindControl(sheet, id);
+    ASSERT_NE(edit, nullptr) << id;
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+bool CloseSheet(HWND sheet, int button)
+{
+    PostMessageA(sheet, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    return WaitUntil([&] { return !IsWindow(sheet); }, 20000);
+}
+
+// The stocks of a user block as its file lists them, one line each ("%d%s": market digit and code).
+[[maybe_unused]] std::vector<std::string> BlockFileLines(const std::string& userFolder, const std::string& shortName)
+{
+    std::vector<std::string> lines;
+    const std::string text = ReadText(userFolder + "blocknew\\" + shortName + ".blk");
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
+{
+    const std::string home = fixture::MakeTempFolder("client_settings");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    const std::string user = fixture::UserFolderOf(home);
+
+    ClientProcess client;
+    HWND main = StartClientOffline(client, home);
+    ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(mdi, nullptr);
+    // F6: a quote grid, whose timers the settings restart.
+    PostMessageA(main, WM_KEYDOWN, VK_F6, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Caption(Active(mdi)).rfind("行情图-", 0) == 0; }, 20000))
+        << Caption(Active(mdi));
+    const HWND grid = Active(mdi);
+    EXPECT_EQ(TimerPeriod(main, kStatusTimer), 0u);
+
+    // OK: scheme 2 on 外观; 20 s page turns and a 9 s status bar on 设置1.
+    HWND sheet = OpenSheet(client, main);
+    ASSERT_NE(sheet, nullptr);
+    ChooseScheme(sheet, 2);
+    TypeOnOptionsPage(sheet, kAutoPageEdit, "20");
+    TypeOnOptionsPage(sheet, kStatusRefreshEdit, "9");
+    EXPECT_TRUE(CaptureWindow(sheet, "client_settings_options1"));
+    ASSERT_TRUE(CloseSheet(sheet, IDOK));
+    EXPECT_EQ(TimerPeriod(main, kStatusTimer), 9000u);
+    EXPECT_EQ(GridPageTimer(main, grid), 20000u);
+    {
+        WIN32_FIND_DATAA f;
+        HANDLE h = FindFirstFileA((user + "*").c_str(), &f);
+        std::string names;
+        if (h != INVALID_HANDLE_VALUE) { do { names += std::string(f.cFileName) + " "; } while (FindNextFileA(h, &f)); FindClose(h); }
+        std::printf("user folder %s: %s\n", user.c_str(), names.c_str());
+    }
+    EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=2"), std::string::npos)
+        << "Scheme.dat was not written with the chosen scheme: " << ReadText(user + "Scheme.dat").substr(0, 200);
+
+    // Cancel: a new status period and scheme are dropped.
+    const std::string schemeBefore = ReadText(user + "Scheme.dat");
+    sheet = OpenSheet(client, main);
+    ASSERT_NE(sheet, nullptr);
+    ChooseScheme(sheet, 3);
+    TypeOnOptionsPage(sheet, kStatusRefreshEdit, "30");
+    ASSERT_TRUE(CloseSheet(sheet, IDCANCEL));
+    EXPECT_EQ(TimerPeriod(main, kStatusTimer), 9000u);
+    EXPECT_EQ(ReadText(user + "Scheme.dat"), schemeBefore);
+
+    DWORD code = 1;
+    EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code)) << "no exit question, or the client did not end";
+    EXPECT_EQ(code, 0u);
+    const std::string settings = ReadText(user + "user.ini");
+    EXPECT_NE(settings.find("StatusRefreshTime=9"), std::string::npos);
+    EXPECT_NE(settings.find("AutoPageTime=20"), std::string::npos);
+    fixture::RemoveFolder(home);
+}
