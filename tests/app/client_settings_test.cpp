@@ -114,31 +114,26 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     const HWND grid = Active(mdi);
     EXPECT_EQ(TimerPeriod(main, kStatusTimer), 0u);
 
-    // OK: scheme 2 on 外观; 20 s page turns and a 9 s status bar on 设置1.
+    // OK: scheme 3 on 外观 (a fresh home uses scheme 2); 20 s page turns and a 9 s status bar on 设置1.
     HWND sheet = OpenSheet(client, main);
     ASSERT_NE(sheet, nullptr);
-    ChooseScheme(sheet, 2);
+    ChooseScheme(sheet, 3);
     TypeOnOptionsPage(sheet, kAutoPageEdit, "20");
     TypeOnOptionsPage(sheet, kStatusRefreshEdit, "9");
+    RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    Sleep(500);
     EXPECT_TRUE(CaptureWindow(sheet, "client_settings_options1"));
     ASSERT_TRUE(CloseSheet(sheet, IDOK));
     EXPECT_EQ(TimerPeriod(main, kStatusTimer), 9000u);
     EXPECT_EQ(GridPageTimer(main, grid), 20000u);
-    {
-        WIN32_FIND_DATAA f;
-        HANDLE h = FindFirstFileA((user + "*").c_str(), &f);
-        std::string names;
-        if (h != INVALID_HANDLE_VALUE) { do { names += std::string(f.cFileName) + " "; } while (FindNextFileA(h, &f)); FindClose(h); }
-        std::printf("user folder %s: %s\n", user.c_str(), names.c_str());
-    }
-    EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=2"), std::string::npos)
-        << "Scheme.dat was not written with the chosen scheme: " << ReadText(user + "Scheme.dat").substr(0, 200);
+    EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=3"), std::string::npos)
+        << "Scheme.dat was not written with the chosen scheme";
 
     // Cancel: a new status period and scheme are dropped.
     const std::string schemeBefore = ReadText(user + "Scheme.dat");
     sheet = OpenSheet(client, main);
     ASSERT_NE(sheet, nullptr);
-    ChooseScheme(sheet, 3);
+    ChooseScheme(sheet, 4);
     TypeOnOptionsPage(sheet, kStatusRefreshEdit, "30");
     ASSERT_TRUE(CloseSheet(sheet, IDCANCEL));
     EXPECT_EQ(TimerPeriod(main, kStatusTimer), 9000u);
