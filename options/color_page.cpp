@@ -315,7 +315,7 @@ void CColorPage::PaintPreview(HDC target)
     Line(dc, 1, 1, width - 2, 1, c[1]);
     Line(dc, 1, chartBottom, width - 2, chartBottom, c[1]);
     Text(dc, 4, 4, "图形文字", c[9]);
-    Fill(dc, 60, 3, 120, 18, c[10]);
+    Fill(dc, 60, 3, 132, 18, c[10]);
     Text(dc, 62, 4, "高亮背景色", c[9]);
     Text(dc, 4, chartBottom - 16, "99/01/01 12:12", c[2]);
     Text(dc, width / 2, 4, "画线工具:", c[11]);

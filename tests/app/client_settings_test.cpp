@@ -129,10 +129,20 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=3"), std::string::npos)
         << "Scheme.dat was not written with the chosen scheme";
 
-    // Cancel: a new status period and scheme are dropped.
+    // Cancel: a new status period and scheme are dropped. On the way, a look at every page.
     const std::string schemeBefore = ReadText(user + "Scheme.dat");
     sheet = OpenSheet(client, main);
     ASSERT_NE(sheet, nullptr);
+    HWND tabs = FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 8);
+    for (int page = 0; page < 8; ++page) {
+        SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), page);
+        RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        Sleep(300);
+        EXPECT_TRUE(CaptureWindow(sheet, "client_settings_page" + std::to_string(page)));
+    }
     ChooseScheme(sheet, 4);
     TypeOnOptionsPage(sheet, kStatusRefreshEdit, "30");
     ASSERT_TRUE(CloseSheet(sheet, IDCANCEL));

@@ -18,6 +18,7 @@
 #include "framework/seams.h"
 #include "options/option_pages.h"
 #include "res/option_pages_res.h"
+#include "tests/app/window_capture.h"
 
 namespace {
 
@@ -132,39 +133,11 @@ void Click(HWND page, int id)
 
 bool Enabled(HWND page, int id) { return ::IsWindowEnabled(::GetDlgItem(page, id)) != FALSE; }
 
+// The sheet as the screen shows it, for a look after the test.
 void Capture(HWND window, const char* name)
 {
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    RECT r;
-    ::GetWindowRect(window, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    ::PrintWindow(window, dc, 0);
-    BITMAPINFOHEADER info = {sizeof info, w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<char> bits(static_cast<size_t>(stride) * h);
-    ::GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), bits.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    char folder[MAX_PATH] = "";
-    ::GetModuleFileNameA(nullptr, folder, MAX_PATH);
-    std::string path = folder;
-    path = path.substr(0, path.find_last_of('\\') + 1) + "screens";
-    ::CreateDirectoryA(path.c_str(), nullptr);
-    path += std::string("\\") + name + ".bmp";
-    BITMAPFILEHEADER file = {0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof info};
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + bits.size());
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, out);
-        std::fwrite(&info, sizeof info, 1, out);
-        std::fwrite(bits.data(), 1, bits.size(), out);
-        std::fclose(out);
-    }
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
+    CaptureWindow(window, name);
 }
 
 class OptionPagesTest : public testing::Test {
