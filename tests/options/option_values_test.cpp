@@ -48,10 +48,18 @@ TEST(OptionValues, BossKeyTyping)
 
 TEST(OptionValues, StatusStockTextsAreCutOnCharacterBoundaries)
 {
-    EXPECT_EQ(StatusStockText("上证指数", 3000.0f), "上证");
-    EXPECT_EQ(StatusStockText("浦发银行股份", 12.0f), "浦发银行");
-    EXPECT_EQ(StatusStockText("A上证指数", 3000.0f), "A上");          // 3 bytes: no half character
+    // GBK bytes written out, so the native build (UTF-8 literals) tests the same texts.
+    const auto chars = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "\xB0\xA1";
+        return text;
+    };
+    EXPECT_EQ(StatusStockText(chars(4), 3000.0f), chars(2));          // an index: 4 bytes
+    EXPECT_EQ(StatusStockText(chars(6), 12.0f), chars(4));            // a stock: 8 bytes
+    EXPECT_EQ(StatusStockText("A" + chars(4), 3000.0f), "A" + chars(1));  // 3 bytes: no half character
     EXPECT_EQ(StatusStockText("ABCDEFGHIJ", 5.0f), "ABCDEFGH");
+    EXPECT_EQ(StatusStockText(chars(12), 5.0f), chars(4));            // 19 bytes first, then 8
     EXPECT_EQ(CutGbk(std::string("\xC9", 1), 4), "\xC9");           // a lone lead byte at the end
 }
 
