@@ -95,6 +95,10 @@ void COtherPage::OnPeriodLeft(UINT id)
 void COtherPage::OnOK()
 {
     // The page was opened, so its values were exchanged when it was left (or OK was pressed on it).
+    // OK by the Enter key leaves no edit: the upper limits of leaving hold here too.
+    m_values.autoPageTime = ClampOnLeave(m_values.autoPageTime, 1, 600);
+    m_values.hqRefreshTime = ClampOnLeave(m_values.hqRefreshTime, 1, 60);
+    m_values.statusRefreshTime = ClampOnLeave(m_values.statusRefreshTime, 1, 60);
     if (RaiseToFloor(m_values.autoPageTime, 4))
         MessageBox("你设置的自动换页时间太小,系统自动恢复成4秒钟!", nullptr, MB_OK | MB_ICONINFORMATION);
     if (RaiseToFloor(m_values.hqRefreshTime, 4))

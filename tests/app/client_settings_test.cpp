@@ -1,7 +1,8 @@
 // The system settings sheet in the running client (offline, small fixture home): a new scheme chosen on
 // 外观 and new periods on 设置1 take effect at OK: the frame's status-bar timer and the quote grid's
 // page-turn timer run at the new periods (asked through UM_TIMER_PERIOD), Scheme.dat names the new
-// scheme, and user.ini holds the periods when the client ends. Cancel changes nothing.
+// scheme, and user.ini holds the periods when the client ends; a palette colour on a fixed scheme makes
+// and saves the custom scheme. Cancel changes nothing.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kSchemeChooser = 1619;
+constexpr int kSchemeChooser = 1619, kPaletteFrame = 1629;
 constexpr int kAutoPageEdit = 2001, kStatusRefreshEdit = 2003;
 constexpr int kOptionsPage1 = 2;        // 设置1 is the third page
 constexpr UINT_PTR kStatusTimer = 1, kGridPageTimer = 2;
@@ -128,6 +129,25 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     EXPECT_EQ(GridPageTimer(main, grid), 20000u);
     EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=3"), std::string::npos)
         << "Scheme.dat was not written with the chosen scheme";
+
+    // A palette colour while the fixed scheme 3 is on show: the custom scheme 0 takes scheme 3's colours
+    // with the background red, becomes the scheme in use and is saved.
+    sheet = OpenSheet(client, main);
+    ASSERT_NE(sheet, nullptr);
+    HWND palette = FindControl(sheet, kPaletteFrame);
+    ASSERT_NE(palette, nullptr);
+    RECT frame = {};
+    GetWindowRect(palette, &frame);
+    MapWindowPoints(nullptr, GetParent(palette), reinterpret_cast<POINT*>(&frame), 2);
+    const int redCell = 2;      // the third palette colour, (255, 0, 0)
+    SendMessageA(GetParent(palette), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(frame.left + 6 + redCell * 40 + 5, frame.top + 12 + 5));
+    SendMessageA(GetParent(palette), WM_LBUTTONUP, 0, MAKELPARAM(frame.left + 6 + redCell * 40 + 5, frame.top + 17));
+    EXPECT_EQ(SendMessageA(FindControl(sheet, kSchemeChooser), CB_GETCURSEL, 0, 0), 0);
+    ASSERT_TRUE(CloseSheet(sheet, IDOK));
+    const std::string schemes = ReadText(user + "Scheme.dat");
+    EXPECT_NE(schemes.find("CurrentScheme=0"), std::string::npos);
+    EXPECT_NE(schemes.find("Scheme0=FF000000"), std::string::npos) << "the custom scheme's background is not red";
 
     // Cancel: a new status period and scheme are dropped. On the way, a look at every page.
     const std::string schemeBefore = ReadText(user + "Scheme.dat");

@@ -201,8 +201,10 @@ TEST_F(OptionPagesTest, OptionsPage1ShowsValuesClampsPeriodsAndRaisesThemAtOk)
             Leave(p, leave.id);
             EXPECT_EQ(Text(p, leave.id), leave.kept) << leave.typed;
         }
+        // OK without leaving the edits (the Enter key): below the floor raised, above the limit cut.
         Type(p, IDC_OPT_AUTOPAGE, "2");
         Type(p, IDC_OPT_STATUSREFRESH, "3");
+        Type(p, IDC_OPT_HQREFRESH, "100");
         ::CheckRadioButton(p, IDC_OPT_MUL4, IDC_OPT_MUL16, IDC_OPT_MUL16);
         Click(p, IDC_OPT_AUTOHIDE);
         ::CheckDlgButton(p, IDC_OPT_AUTOHIDE, BST_CHECKED);
@@ -212,7 +214,7 @@ TEST_F(OptionPagesTest, OptionsPage1ShowsValuesClampsPeriodsAndRaisesThemAtOk)
     }), IDOK);
     EXPECT_EQ(page.m_values.autoPageTime, 4);
     EXPECT_EQ(page.m_values.statusRefreshTime, 5);
-    EXPECT_EQ(page.m_values.hqRefreshTime, 4);
+    EXPECT_EQ(page.m_values.hqRefreshTime, 60);
     EXPECT_EQ(messages, (std::vector<std::string>{"你设置的自动换页时间太小,系统自动恢复成4秒钟!",
                                                   "你设置的状态栏刷新时间太小,系统自动恢复成5秒钟!"}));
     // The frame's copy after OK.
