@@ -538,3 +538,39 @@ TEST_F(OptionPagesTest, ExternPageRefusesAnEleventhLink)
     EXPECT_EQ(host.connectWrites, 0);
     EXPECT_EQ(host.links.size(), 10u);
 }
+
+TEST_F(OptionPagesTest, AppearancePageFontsAndOtherColourTakeEffectAtOnce)
+{
+    user.platformIsNT = false;      // the chart font's default weight is then 700
+    FwHooks().chooseFont = [](FwFontChoice& choice) {
+        EXPECT_STREQ(choice.font.lfFaceName, "Arial");      // starts from the chart font
+        std::snprintf(choice.font.lfFaceName, LF_FACESIZE, "%s", "Courier New");
+        choice.font.lfHeight = -18;
+        choice.font.lfWeight = 0;                           // 0 keeps the weight
+        return true;
+    };
+    FwHooks().chooseColor = [](HWND, COLORREF& color, DWORD) {
+        color = RGB(1, 2, 3);
+        return true;
+    };
+    CColorPage page(context);
+    RunPage(page, [&](CPropertySheet&) {
+        Click(page.m_hWnd, IDC_FONT_CHART);
+        EXPECT_STREQ(user.fonts[1].name, "Courier New");
+        EXPECT_EQ(user.fonts[1].size, 18);
+        EXPECT_EQ(user.fonts[1].weight, 400);
+        EXPECT_TRUE(page.m_changed);
+        page.SelectEntry(9);                                // 成交量颜色: colours 18 and 30
+        Click(page.m_hWnd, IDC_COLOR_OTHER);
+        EXPECT_EQ(page.m_colors.colors[18], RGB(1, 2, 3));
+        EXPECT_EQ(page.m_colors.colors[30], RGB(1, 2, 3));
+        answerYes = false;
+        page.RestoreFonts();
+        EXPECT_STREQ(user.fonts[1].name, "Courier New");
+        answerYes = true;
+        page.RestoreFonts();
+        EXPECT_STREQ(user.fonts[1].name, "Arial");
+        EXPECT_EQ(user.fonts[1].weight, 700);
+    }, PSBTN_CANCEL);
+    EXPECT_STREQ(user.fonts[1].name, "Arial");      // font changes do not wait for OK
+}
