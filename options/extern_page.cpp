@@ -154,10 +154,10 @@ void CExternPage::DoDataExchange(CDataExchange* dx)
     CString investPath = s.investPath.c_str(), infoPath = s.infoPath.c_str(), tradePath = s.tradePath.c_str();
     DDX_Check(dx, IDC_EXT_USE_INVEST, useInvest);
     DDX_Text(dx, IDC_EXT_INVEST_PATH, investPath);
-    DDV_MaxChars(dx, investPath, 100);
+    DDV_MaxChars(dx, investPath, static_cast<int>(kProgramPathMax));
     DDX_Check(dx, IDC_EXT_USE_INFO, useInfo);
     DDX_Text(dx, IDC_EXT_INFO_PATH, infoPath);
-    DDV_MaxChars(dx, infoPath, 100);
+    DDV_MaxChars(dx, infoPath, static_cast<int>(kProgramPathMax));
     DDX_Text(dx, IDC_EXT_TRADE_PATH, tradePath);
     DDV_MaxChars(dx, tradePath, 255);
     if (dx->m_bSaveAndValidate) {

@@ -27,8 +27,10 @@ ExternSettings LoadExternSettings(const CIniDocument& connect, const CIniDocumen
     ExternSettings s;
     s.useInfo = useInfo;
     s.useInvest = useInvest;
-    s.infoPath = connect.GetString("EXTERN", "INFOPATH", "*****", 255);
-    s.investPath = user.GetString("OTHER", "ZEDOZOPATH", "*****", 255);
+    // The page's fields hold 100 characters: a longer path from the file is cut to them, so that it
+    // cannot fail the page's own length check at OK.
+    s.infoPath = connect.GetString("EXTERN", "INFOPATH", "*****", kProgramPathMax + 1);
+    s.investPath = user.GetString("OTHER", "ZEDOZOPATH", "*****", kProgramPathMax + 1);
     s.shareMode = connect.GetInt("Other", "ShareMode", 0) != 0;
     s.tradeAllowed = connect.GetInt("WTHOST", "EXTERNWT", 0) != 0 && connect.GetInt("WTHOST", "KavioDLLWt", 0) == 0;
     if (s.tradeAllowed) {

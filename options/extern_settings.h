@@ -11,6 +11,7 @@ constexpr int kMaxTradePrograms = 10;
 constexpr int kMaxStockLinks = 10;
 constexpr size_t kLinkNameMax = 63;         // the stock link table's room, without the terminating zero
 constexpr size_t kLinkAddressMax = 259;
+constexpr size_t kProgramPathMax = 100;     // the information and investment program paths
 
 struct NamedPath {
     std::string name;

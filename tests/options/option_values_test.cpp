@@ -144,6 +144,9 @@ TEST(ExternSettings, TradingKeysOnlyWhenAllowedAndTheTenthReadsBack)
     connect.SetString("WTHOST", "KavioDLLWt", "1");
     EXPECT_FALSE(LoadExternSettings(connect, user, false, false, {}).tradeAllowed);
 
+    connect.SetString("EXTERN", "INFOPATH", std::string(150, 'p'));
+    EXPECT_EQ(LoadExternSettings(connect, user, false, false, {}).infoPath.size(), kProgramPathMax);
+
     const NamedPath fitted = FitStockLink({std::string(80, 'n'), std::string(300, 'u')});
     EXPECT_EQ(fitted.name.size(), kLinkNameMax);
     EXPECT_EQ(fitted.path.size(), kLinkAddressMax);
