@@ -574,3 +574,60 @@ TEST_F(OptionPagesTest, AppearancePageFontsAndOtherColourTakeEffectAtOnce)
     }, PSBTN_CANCEL);
     EXPECT_STREQ(user.fonts[1].name, "Arial");      // font changes do not wait for OK
 }
+
+// ----- the two edit dialogs of 外挂 -----
+
+namespace {
+
+CDialog* g_dialog = nullptr;
+std::function<void(CDialog&)> g_dialogDrive;
+
+void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!g_dialog || !g_dialog->m_hWnd || !g_dialogDrive)
+        return;
+    const auto drive = std::move(g_dialogDrive);
+    g_dialogDrive = nullptr;
+    drive(*g_dialog);
+    if (g_dialog->m_hWnd)
+        ::PostMessageA(g_dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0);     // a dialog the steps left open
+}
+
+INT_PTR RunDialog(CDialog& dialog, std::function<void(CDialog&)> drive)
+{
+    g_dialog = &dialog;
+    g_dialogDrive = std::move(drive);
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, DriveDialog);
+    const INT_PTR result = dialog.DoModal();
+    ::KillTimer(nullptr, timer);
+    g_dialog = nullptr;
+    return result;
+}
+
+}  // namespace
+
+TEST_F(OptionPagesTest, EditDialogsRefuseEmptyFieldsAndTrimTheirTexts)
+{
+    CLinkEditDlg link;
+    link.m_caption = "添加个股相关网站链接";
+    EXPECT_EQ(RunDialog(link, [&](CDialog& d) {
+        char caption[64] = "";
+        ::GetWindowTextA(d.m_hWnd, caption, sizeof caption);
+        EXPECT_STREQ(caption, "添加个股相关网站链接");
+        Type(d.m_hWnd, IDC_EXT_FIELD_NAME, "  ");
+        Type(d.m_hWnd, IDC_EXT_FIELD_PATH, "http://z.example/xxxxxx");
+        ::SendMessageA(d.m_hWnd, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(messages.back(), "请填写完整!");
+        EXPECT_TRUE(::IsWindowVisible(d.m_hWnd));                   // the dialog stays open
+        Type(d.m_hWnd, IDC_EXT_FIELD_NAME, " 个股 ");
+        ::SendMessageA(d.m_hWnd, WM_COMMAND, IDOK, 0);
+    }), IDOK);
+    EXPECT_STREQ(link.m_name.GetString(), "个股");
+
+    CTradeProgramDlg trade;
+    EXPECT_EQ(RunDialog(trade, [&](CDialog& d) {
+        Type(d.m_hWnd, IDC_EXT_FIELD_NAME, "委托");
+        ::SendMessageA(d.m_hWnd, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(messages.back(), "描述和路径不能为空!");
+    }), IDCANCEL);
+}
