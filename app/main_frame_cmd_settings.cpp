@@ -138,6 +138,9 @@ void FrameCommands::OnSettingsCommand(UINT id)
         StoreOtherOptions(other.m_values, state.user, CMarketSession::State());
         StoreOther4Options(other4.m_values, state.user, CMarketSession::State());
         UserSettings.hqRefreshTime = state.user.hqRefreshTime;
+        // 设置2 wrote the interface style for the next start; the login's copy follows, or the next
+        // connection settings save would write the old style back over it.
+        UserSettings.simpleMode = state.userIni.GetInt("Other", "SimpleMode", UserSettings.simpleMode) != 0 ? 1 : 0;
     }
     SettingsSnapshot after = TakeSettingsSnapshot();
     if (colors.IsOpened()) {
