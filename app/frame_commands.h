@@ -37,6 +37,12 @@ constexpr UINT kUmRatingWindow = WM_USER + 5018;
 // UM_REFRESH_STOCKS: wParam the caller's sorted-list context; the refresh dialog in sorted-page mode.
 constexpr UINT UM_REFRESH_STOCKS = WM_USER + 3034;
 
+// UM_TIMER_PERIOD (registered "ZexW.TimerPeriod"), to the main frame: wParam a timer id, lParam a
+// window (0: the frame). The result is the period in milliseconds that the last settings sheet's OK
+// restarted that timer with, 0 when it restarted none: what the sheet's after-effects did, seen from
+// outside the process.
+extern const UINT UM_TIMER_PERIOD;
+
 // The frame's modeless tool windows, one pointer each (null while closed).
 enum ToolWindowSlot : int {
     TW_RANKING,             // 综合排名 (dialog 379)
@@ -115,6 +121,7 @@ public:
     std::string webInfoAddress;         // the address the web-information view shows next
     std::string stockPageTemplates[2];  // commands 5401, 5402: "xxxxxx" stands for the stock code
     int settingsOpenedOn = -1;          // the page the last settings sheet opened on (tests read it)
+    CMainFrame& Frame() { return m_frame; }
 
     // IDispatchHost
     const DispatchSwitches& Switches() override;
@@ -225,12 +232,22 @@ public:
     SettingsSnapshot TakeSettingsSnapshot() const;
     void ApplySettings(const SettingsSnapshot& before, const SettingsSnapshot& after, bool ok,
                        const BlockStocksChange* blockStocks);
+    // Starts a timer of the settings' after-effects and remembers its period for UM_TIMER_PERIOD.
+    void RestartTimer(HWND window, UINT_PTR id, UINT milliseconds);
+    // The period the last restart gave the window's timer; 0 when none did.
+    UINT RestartedPeriod(HWND window, UINT_PTR id) const;
     void OnAlertSheet(UINT id);
 
     // Web addresses with the account placeholders filled (the clear password never goes into one).
     std::string FillAccountPlaceholders(const std::string& address) const;
 
 private:
+    struct RestartedTimer {
+        HWND window;
+        UINT_PTR id;
+        UINT period;
+    };
+    std::vector<RestartedTimer> m_restartedTimers;
     CMainFrame& m_frame;
     ViewDispatcher m_dispatcher;
     KeyWizardDispatch m_wizard;

@@ -15,6 +15,7 @@
 #include "app/login_dlg.h"
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
+#include "app/settings_pages_host.h"
 #include "app/settings_sheet.h"
 #include "app/startup_login.h"
 #include "app/shell_files.h"
@@ -30,6 +31,9 @@
 #include "libs/Infodesk/infodesk.h"
 #include "libs/ZTools/ztools.h"
 #include "net/connect_cfg.h"
+#include "net/refresh_period.h"
+#include "options/option_pages.h"
+#include "tables/grid_dialogs.h"
 #include "ui/account_dialogs.h"
 #include "ui/tab_control_bar.h"
 
@@ -60,12 +64,28 @@ std::string FrameCommands::FillAccountPlaceholders(const std::string& address) c
     return ::FillAccountPlaceholders(address, CurrentLogin.userName, CurrentLogin.password, Digest);
 }
 
+const UINT UM_TIMER_PERIOD = ::RegisterWindowMessageA("ZexW.TimerPeriod");
+
 namespace {
 
-// The pages of the system settings sheet, in order; each stands in for its page until the option pages
-// land (colours, blocks, four pages of options, the grid's switch tabs, outside programs).
-const char* const kSettingsPages[] = {"系统颜色", "用户板块", "基本设置", "显示设置",
-                                      "分析设置", "其它设置", "定制切换标签", "外部设置"};
+// Timer ids of the views the settings restart (each view's own header names them for itself).
+constexpr UINT_PTR kRankingRefreshTimer = 1;
+constexpr UINT_PTR kGridRefreshTimer = 1, kGridPageTimer = 2;
+constexpr UINT_PTR kReportPageTimer = 1;
+constexpr UINT_PTR kComPageTimer = 8738, kComShortTimer = 13107;
+
+// The pages of the sheet in their order; the block page is the second.
+constexpr int kSettingsPageCount = 8;
+constexpr UINT kBlockPageIndex = 1, kGridTabPageIndex = 6;
+
+// What the block page reports after the sheet: blocks created, renamed or deleted, and a block whose
+// stocks were changed. The block page fills it; until it lands the page is a stand-in that changes
+// nothing.
+struct BlockPageResult {
+    bool blocksChanged = false;
+    bool stocksChanged = false;
+    FrameCommands::BlockStocksChange stocks;
+};
 
 }  // namespace
 
@@ -91,14 +111,69 @@ SettingsSnapshot FrameCommands::TakeSettingsSnapshot() const
 void FrameCommands::OnSettingsCommand(UINT id)
 {
     // The sheet opens on the block page for 9102, on the grid-tab page for 751, else on the colours.
-    settingsOpenedOn = id == 9102 ? 1 : id == 751 ? 6 : 0;
+    settingsOpenedOn = static_cast<int>(id == 9102 ? kBlockPageIndex : id == 751 ? kGridTabPageIndex : 0);
+    ShellState& state = TheApp().State();
+    CSettingsPagesHost host(*this);
+    OptionPagesContext context{state.user, CMarketSession::State(), state.schemes, host};
     const SettingsSnapshot before = TakeSettingsSnapshot();
-    const INT_PTR result = RunPendingSheet(&m_frame, "系统设置", kSettingsPages,
-                                    static_cast<int>(sizeof kSettingsPages / sizeof kSettingsPages[0]),
-                                    static_cast<UINT>(settingsOpenedOn));
+
+    CColorPage colors(context);
+    CPendingSettingsPage blockPage("用户板块");     // the block page; its result goes to `blocks` below
+    BlockPageResult blocks;
+    COtherPage other(context);
+    COther2Page other2(context);
+    COther3Page other3(context);
+    COther4Page other4(context);
+    CGridTabSetDlg gridTabs;
+    CExternPage outside(context);
+    CPropertyPage* const pages[kSettingsPageCount] = {&colors, &blockPage, &other,    &other2,
+                                                      &other3, &other4,    &gridTabs, &outside};
+    const INT_PTR result = RunSettingsSheet(&m_frame, "系统设置", pages, kSettingsPageCount,
+                                            static_cast<UINT>(settingsOpenedOn));
     if (result == -1)
         return;
-    ApplySettings(before, TakeSettingsSnapshot(), result == IDOK, nullptr);
+    const bool ok = result == IDOK;
+    if (ok) {
+        // The pages that copy in their own OnOK have done so; these two are copied here.
+        StoreOtherOptions(other.m_values, state.user, CMarketSession::State());
+        StoreOther4Options(other4.m_values, state.user, CMarketSession::State());
+        UserSettings.hqRefreshTime = state.user.hqRefreshTime;
+        // 设置2 wrote the interface style for the next start; the login's copy follows, or the next
+        // connection settings save would write the old style back over it.
+        UserSettings.simpleMode = state.userIni.GetInt("Other", "SimpleMode", UserSettings.simpleMode) != 0 ? 1 : 0;
+    }
+    SettingsSnapshot after = TakeSettingsSnapshot();
+    if (colors.IsOpened()) {
+        after.colorChanged = colors.m_changed;
+        after.scheme = colors.m_chosen;
+        if (ok && colors.m_chosen == 0 && (colors.m_changed || colors.m_chosen != before.scheme) &&
+            !state.schemes.schemes.empty())
+            state.schemes.schemes[0].colors = colors.m_colors;
+    }
+    after.oftenIndicatorsChanged = other2.m_oftenChanged;
+    after.blockDirChanged = blocks.blocksChanged;
+    after.blockStocksChanged = blocks.stocksChanged;
+    ApplySettings(before, after, ok, blocks.stocksChanged ? &blocks.stocks : nullptr);
+}
+
+void FrameCommands::RestartTimer(HWND window, UINT_PTR id, UINT milliseconds)
+{
+    if (!window || !::SetTimer(window, id, milliseconds, nullptr))
+        return;
+    for (RestartedTimer& timer : m_restartedTimers)
+        if (timer.window == window && timer.id == id) {
+            timer.period = milliseconds;
+            return;
+        }
+    m_restartedTimers.push_back(RestartedTimer{window, id, milliseconds});
+}
+
+UINT FrameCommands::RestartedPeriod(HWND window, UINT_PTR id) const
+{
+    for (const RestartedTimer& timer : m_restartedTimers)
+        if (timer.window == window && timer.id == id && ::IsWindow(window))
+            return timer.period;
+    return 0;
 }
 
 void FrameCommands::ApplySettings(const SettingsSnapshot& before, const SettingsSnapshot& after, bool ok,
@@ -110,7 +185,8 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
     if (effects & SE_SAVE_BLOCK_CFG)
         SaveBlockCfgFile(UserFolder, CMarketSession::State().blockCfg);
     if (effects & SE_REPAINT_SCHEME) {
-        state.schemes.current = after.scheme;
+        if (after.scheme >= 0 && after.scheme < static_cast<int>(state.schemes.schemes.size()))
+            state.schemes.current = after.scheme;
         TheApp().ApplyScheme();
         for (CView* view : ViewList().views)
             if (view && view->m_hWnd) {
@@ -139,20 +215,31 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
         if (CView* active = ActiveView())
             ::PostMessageA(active->m_hWnd, WM_USER + 3030, 0, 0);
     }
-    if (effects & SE_STATUS_TIMER)
-        m_frame.SetTimer(TIMER_STATUS_BAR, static_cast<UINT>(user.statusRefreshTime) * 1000, nullptr);
-    if (effects & SE_REFRESH_TIMERS)
+    if (effects & SE_REFRESH_TIMERS) {
+        const UINT page = static_cast<UINT>(user.autoPageTime) * 1000;
+        if (CWnd* ranking = m_tools[TW_RANKING])
+            RestartTimer(ranking->m_hWnd, kRankingRefreshTimer, static_cast<UINT>(user.hqRefreshTime) * 2000);
         for (CView* view : ViewList().views)
             if (view && view->m_hWnd) {
-                const int c = ClassifyView(view);
-                const UINT page = static_cast<UINT>(user.autoPageTime) * 1000;
-                if (c == VIEW_GRID)
-                    ::SetTimer(view->m_hWnd, 2, page, nullptr);
-                else if (c == VIEW_HIS)
-                    ::SetTimer(view->m_hWnd, 1, page, nullptr);
-                else if (c == VIEW_COM)
-                    ::SetTimer(view->m_hWnd, 8738, page, nullptr);
+                switch (ClassifyView(view)) {
+                case VIEW_GRID:
+                    RestartTimer(view->m_hWnd, kGridRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)));
+                    RestartTimer(view->m_hWnd, kGridPageTimer, page);
+                    break;
+                case VIEW_HIS: RestartTimer(view->m_hWnd, kReportPageTimer, page); break;
+                case VIEW_COM:
+                    RestartTimer(view->m_hWnd, kComPageTimer, page);
+                    RestartTimer(view->m_hWnd, kComShortTimer, static_cast<UINT>(GetShortRefreshMs(false)));
+                    break;
+                case VIEW_COM2:
+                    RestartTimer(view->m_hWnd, kComShortTimer, static_cast<UINT>(GetShortRefreshMs(false)));
+                    break;
+                default: break;
+                }
             }
+    }
+    if (effects & SE_STATUS_TIMER)
+        RestartTimer(m_frame.m_hWnd, TIMER_STATUS_BAR, static_cast<UINT>(user.statusRefreshTime) * 1000);
     if (effects & SE_AUTO_HIDE_HINT)
         m_frame.ShowMessage(m_frame.m_hWnd, "工具栏自动隐藏需要重新进入系统才能生效!", nullptr, MB_OK | MB_ICONINFORMATION);
     if (effects & SE_TOOLBAR)

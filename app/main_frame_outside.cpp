@@ -83,6 +83,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATEAPP:
         break;
     default:
+        if (message >= 0xC000 && message == UM_TIMER_PERIOD)
+            return static_cast<LRESULT>(m_commands->RestartedPeriod(lParam ? reinterpret_cast<HWND>(lParam) : m_hWnd,
+                                                                    static_cast<UINT_PTR>(wParam)));
         if (message >= 0xC000) {
             bool handled = false;
             OnRegisteredMessage(message, wParam, lParam, &handled);

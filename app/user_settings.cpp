@@ -139,6 +139,7 @@ std::vector<KeyEntry> BuildTable()
     sw("NoVScroll", U(noVScroll), 1);
     sw("ShowHqMine", U(showHqMine), 1);
     sw("DrawBlue", U(drawBlue), 1);
+    sw("HasZBFlag", U(hasZBFlag), 0);
     sw("LongHighLine", U(longHighLine), 1);
     sw("TranparentTab", U(tranparentTab), 0);
     add("Other", "GridHZType", Kind::Short, U(gridHZType), 0);

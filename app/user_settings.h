@@ -82,6 +82,7 @@ struct UserIniSettings {
     bool noVScroll = true;
     bool showHqMine = true;
     bool drawBlue = true;
+    bool hasZBFlag = false;
     bool longHighLine = true;
     bool tranparentTab = false;
     int16_t gridHZType = 0;

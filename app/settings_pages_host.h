@@ -1,0 +1,33 @@
+// The application's side of the option pages (IOptionPagesHost): the quote table's columns, the
+// formula engine, the stock picker and the files the pages write at once.
+#pragma once
+
+#include "options/option_pages_host.h"
+
+class FrameCommands;
+
+class CSettingsPagesHost : public IOptionPagesHost {
+public:
+    explicit CSettingsPagesHost(FrameCommands& commands) : m_commands(commands) {}
+
+    bool ColumnOrderIsDefault() override;
+    void RestoreColumnOrder() override;
+    bool ColumnWidthsAreDefault() override;
+    void RestoreColumnWidths() override;
+    bool IndicatorParamsAreDefault() override;
+    void ResetIndicatorParams() override;
+    std::vector<IndicatorRow> IndicatorFormulas() override;
+    bool PickStock(HWND owner, PickedStock& out) override;
+    bool AskText(HWND owner, const char* title, const char* prompt, std::string& text) override;
+    CIniDocument& UserIni() override;
+    void SaveUserIni() override;
+    CIniDocument ReadConnectCfg() override;
+    void WriteConnectCfg(const CIniDocument& connect) override;
+    bool NelkStyle() override;
+    bool EnableClassXP() override;
+    std::vector<NamedPath> StockLinks() override;
+    void SetStockLinks(const std::vector<NamedPath>& links) override;
+
+private:
+    FrameCommands& m_commands;
+};

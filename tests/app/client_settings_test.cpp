@@ -1,0 +1,179 @@
+// The system settings sheet in the running client (offline, small fixture home): a new scheme chosen on
+// 外观 and new periods on 设置1 take effect at OK: the frame's status-bar timer and the quote grid's
+// page-turn timer run at the new periods (asked through UM_TIMER_PERIOD), Scheme.dat names the new
+// scheme, and user.ini holds the periods when the client ends; a palette colour on a fixed scheme makes
+// and saves the custom scheme. Cancel changes nothing.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/client_process.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+constexpr int kSchemeChooser = 1619, kPaletteFrame = 1629;
+constexpr int kAutoPageEdit = 2001, kStatusRefreshEdit = 2003;
+constexpr int kOptionsPage1 = 2;        // 设置1 is the third page
+constexpr UINT_PTR kStatusTimer = 1, kGridPageTimer = 2;
+
+HWND Active(HWND mdiClient) { return reinterpret_cast<HWND>(SendMessageA(mdiClient, WM_MDIGETACTIVE, 0, 0)); }
+
+std::string Caption(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The period the frame's last settings OK gave the timer of the window (null: the frame itself).
+UINT TimerPeriod(HWND main, UINT_PTR id, HWND window = nullptr)
+{
+    static const UINT probe = RegisterWindowMessageA("ZexW.TimerPeriod");
+    return static_cast<UINT>(SendMessageA(main, probe, id, reinterpret_cast<LPARAM>(window)));
+}
+
+// The child of the MDI frame whose page-turn timer the settings restarted (the quote grid's view).
+UINT GridPageTimer(HWND main, HWND gridFrame)
+{
+    for (HWND child = GetWindow(gridFrame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (const UINT period = TimerPeriod(main, kGridPageTimer, child))
+            return period;
+    return 0;
+}
+
+HWND OpenSheet(const ClientProcess& client, HWND main)
+{
+    PostMessageA(main, WM_COMMAND, 32958, 0);
+    return WaitForProcessWindow(client.Id(), "#32770", 20000, "系统设置");
+}
+
+void ChooseScheme(HWND sheet, int scheme)
+{
+    HWND chooser = FindControl(sheet, kSchemeChooser);
+    ASSERT_NE(chooser, nullptr);
+    SendMessageA(chooser, CB_SETCURSEL, static_cast<WPARAM>(scheme), 0);
+    SendMessageA(GetParent(chooser), WM_COMMAND, MAKEWPARAM(kSchemeChooser, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(chooser));
+}
+
+void TypeOnOptionsPage(HWND sheet, int id, const char* text)
+{
+    SendMessageA(sheet, PSM_SETCURSEL, kOptionsPage1, 0);
+    HWND edit = FindControl(sheet, id);
+    ASSERT_NE(edit, nullptr) << id;
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+bool CloseSheet(HWND sheet, int button)
+{
+    PostMessageA(sheet, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    return WaitUntil([&] { return !IsWindow(sheet); }, 20000);
+}
+
+// The stocks of a user block as its file lists them, one line each ("%d%s": market digit and code).
+[[maybe_unused]] std::vector<std::string> BlockFileLines(const std::string& userFolder, const std::string& shortName)
+{
+    std::vector<std::string> lines;
+    const std::string text = ReadText(userFolder + "blocknew\\" + shortName + ".blk");
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
+{
+    const std::string home = fixture::MakeTempFolder("client_settings");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    const std::string user = fixture::UserFolderOf(home);
+
+    ClientProcess client;
+    HWND main = StartClientOffline(client, home);
+    ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(mdi, nullptr);
+    // F6: a quote grid, whose timers the settings restart.
+    PostMessageA(main, WM_KEYDOWN, VK_F6, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Caption(Active(mdi)).rfind("行情图-", 0) == 0; }, 20000))
+        << Caption(Active(mdi));
+    const HWND grid = Active(mdi);
+    EXPECT_EQ(TimerPeriod(main, kStatusTimer), 0u);
+
+    // OK: scheme 3 on 外观 (a fresh home uses scheme 2); 20 s page turns and a 9 s status bar on 设置1.
+    HWND sheet = OpenSheet(client, main);
+    ASSERT_NE(sheet, nullptr);
+    ChooseScheme(sheet, 3);
+    TypeOnOptionsPage(sheet, kAutoPageEdit, "20");
+    TypeOnOptionsPage(sheet, kStatusRefreshEdit, "9");
+    RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    Sleep(500);
+    EXPECT_TRUE(CaptureWindow(sheet, "client_settings_options1"));
+    ASSERT_TRUE(CloseSheet(sheet, IDOK));
+    EXPECT_EQ(TimerPeriod(main, kStatusTimer), 9000u);
+    EXPECT_EQ(GridPageTimer(main, grid), 20000u);
+    EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=3"), std::string::npos)
+        << "Scheme.dat was not written with the chosen scheme";
+
+    // A palette colour while the fixed scheme 3 is on show: the custom scheme 0 takes scheme 3's colours
+    // with the background red, becomes the scheme in use and is saved.
+    sheet = OpenSheet(client, main);
+    ASSERT_NE(sheet, nullptr);
+    HWND palette = FindControl(sheet, kPaletteFrame);
+    ASSERT_NE(palette, nullptr);
+    RECT frame = {};
+    GetWindowRect(palette, &frame);
+    MapWindowPoints(nullptr, GetParent(palette), reinterpret_cast<POINT*>(&frame), 2);
+    const int redCell = 2;      // the third palette colour, (255, 0, 0)
+    SendMessageA(GetParent(palette), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(frame.left + 6 + redCell * 40 + 5, frame.top + 12 + 5));
+    SendMessageA(GetParent(palette), WM_LBUTTONUP, 0, MAKELPARAM(frame.left + 6 + redCell * 40 + 5, frame.top + 17));
+    EXPECT_EQ(SendMessageA(FindControl(sheet, kSchemeChooser), CB_GETCURSEL, 0, 0), 0);
+    ASSERT_TRUE(CloseSheet(sheet, IDOK));
+    const std::string schemes = ReadText(user + "Scheme.dat");
+    EXPECT_NE(schemes.find("CurrentScheme=0"), std::string::npos);
+    EXPECT_NE(schemes.find("Scheme0=FF000000"), std::string::npos) << "the custom scheme's background is not red";
+
+    // Cancel: a new status period and scheme are dropped. On the way, a look at every page.
+    const std::string schemeBefore = ReadText(user + "Scheme.dat");
+    sheet = OpenSheet(client, main);
+    ASSERT_NE(sheet, nullptr);
+    HWND tabs = FindWindowExA(sheet, nullptr, "SysTabControl32", nullptr);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 8);
+    for (int page = 0; page < 8; ++page) {
+        SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), page);
+        RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        Sleep(300);
+        EXPECT_TRUE(CaptureWindow(sheet, "client_settings_page" + std::to_string(page)));
+    }
+    ChooseScheme(sheet, 4);
+    TypeOnOptionsPage(sheet, kStatusRefreshEdit, "30");
+    ASSERT_TRUE(CloseSheet(sheet, IDCANCEL));
+    EXPECT_EQ(TimerPeriod(main, kStatusTimer), 9000u);
+    EXPECT_EQ(ReadText(user + "Scheme.dat"), schemeBefore);
+
+    DWORD code = 1;
+    EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code)) << "no exit question, or the client did not end";
+    EXPECT_EQ(code, 0u);
+    const std::string settings = ReadText(user + "user.ini");
+    EXPECT_NE(settings.find("StatusRefreshTime=9"), std::string::npos);
+    EXPECT_NE(settings.find("AutoPageTime=20"), std::string::npos);
+    fixture::RemoveFolder(home);
+}
