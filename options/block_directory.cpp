@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/shell_files.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
@@ -193,9 +192,4 @@ bool RenameUserBlock(CWnd* owner, int listNumber, BlockEditor editor)
     }
     RenameQuoteTab(listNumber - 2, shortName.c_str());
     return true;
-}
-
-void SaveBlockDirectory()
-{
-    SaveBlockCfgFile(UserFolder, BlockCfg);
 }

@@ -26,6 +26,3 @@ int CreateUserBlock(CWnd* owner, BlockEditor editor);
 bool DeleteUserBlock(CWnd* owner, int listNumber);
 // Runs the name dialog on block `listNumber` (>= 2) and renames it; true when renamed.
 bool RenameUserBlock(CWnd* owner, int listNumber, BlockEditor editor);
-
-// "Block.cfg" written from the directory.
-void SaveBlockDirectory();

@@ -1,14 +1,15 @@
-// What the block windows need of the application: the stock tree rebuilt after the directory changed, the
-// keyboard wizard's sources and the hand-off of a stock to the views. The application implements it;
-// tests implement it with a small host.
+// What the block windows need of the application: "Block.cfg" written and the stock tree rebuilt after
+// the directory changed, the keyboard wizard's sources and the hand-off of a stock to the views. The
+// application implements it; tests implement it with a small host.
 #pragma once
 
 struct KeyWizardSources;
 
 class IBlockWindowsHost {
 public:
-    // The main frame's stock tree is built again from the block directory ("Block.cfg" is written by the
-    // caller before).
+    // "Block.cfg" written from the directory (BlockCfg); the user is told when it cannot be.
+    virtual void SaveBlockDirectory() = 0;
+    // The main frame's stock tree is built again from the block directory.
     virtual void RefreshStockTree() = 0;
     // What the keyboard wizard searches.
     virtual const KeyWizardSources& WizardSources() = 0;

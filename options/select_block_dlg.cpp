@@ -165,6 +165,6 @@ void CSelectBlockDlg::SaveIfChanged()
 {
     if (!m_blocksChanged)
         return;
-    SaveBlockDirectory();
+    m_host.SaveBlockDirectory();
     m_host.RefreshStockTree();
 }
