@@ -49,6 +49,7 @@ BOOL CChangeRangeDlg::OnInitDialog()
     m_list.SubclassDlgItem(IDC_BLK_RANGE_LIST, this);
     MakeIconImages(m_images, {265, 266});
     m_list.SetImageList(&m_images, LVSIL_SMALL);
+    m_list.InsertColumn(0, "", LVCFMT_LEFT, 200);
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     PostMessage(kFillMessage, 0, 0);
     return TRUE;

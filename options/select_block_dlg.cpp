@@ -41,6 +41,8 @@ BOOL CSelectBlockDlg::OnInitDialog()
     m_list.SubclassDlgItem(IDC_BLK_SELECT_LIST, this);
     MakeIconImages(m_images, {265});
     m_list.SetImageList(&m_images, LVSIL_SMALL);
+    m_list.InsertColumn(0, "", LVCFMT_LEFT, 140);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     FillList();
     ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), FALSE);
     if (m_mode == kAdd) {

@@ -15,7 +15,6 @@
 #include "options/block_name_dlg.h"
 #include "options/block_page.h"
 #include "res/block_dialogs_res.h"
-#include "tests/app/window_capture.h"
 
 namespace {
 
@@ -148,7 +147,7 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
         EXPECT_EQ(page.BlockList().GetItemCount(), 2 + static_cast<int>(blocksBefore));
         EXPECT_FALSE(Enabled(run.Page(), IDC_BLK_ADD_STOCK));
         EXPECT_FALSE(Enabled(run.Page(), IDC_BLK_EXPORT));
-        CaptureWindow(GetParent(run.Page()), "block_page_start");
+        Snapshot(GetParent(run.Page()), "block_page_start");
     });
     run.Choose(2);
     run.script.Then([&] {
@@ -159,7 +158,7 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
         char label[64];
         snprintf(label, sizeof label, "板块名:我的板块(%d)", static_cast<int>(page.Stocks().size()));
         EXPECT_EQ(ItemText(run.Page(), IDC_BLK_LABEL), label);
-        CaptureWindow(GetParent(run.Page()), "block_page");
+        Snapshot(GetParent(run.Page()), "block_page");
         page.CreateBlock();
     });
     run.script.OnWindow("新建板块", [](HWND dialog) { FillNameDialog(dialog, "测试板块", "CSBK"); });

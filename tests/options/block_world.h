@@ -17,6 +17,7 @@
 #include "core/key_wizard.h"
 #include "core/stock_table.h"
 #include "options/block_windows_host.h"
+#include "tests/app/window_capture.h"
 #include "tests/core/market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
 
@@ -175,4 +176,20 @@ inline void FillNameDialog(HWND dialog, const char* name, const char* shortName)
     if (shortName)
         SetDlgItemTextA(dialog, 1037, shortName);
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+// The window painted as it stands now, written for a look after the test.
+inline void Snapshot(HWND window, const char* name)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    GdiFlush();
+    // The display server draws what it was sent a moment later: only the picture waits for it.
+    // The system hands what was drawn to the display while it looks at the queue; nothing is taken
+    // from it here, so that a script's next step cannot start inside this one.
+    MSG msg;
+    for (int i = 0; i < 15; ++i) {
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        Sleep(10);
+    }
+    CaptureWindow(window, name);
 }

@@ -10,7 +10,6 @@
 #include "options/block_list_ctrl.h"
 #include "options/select_block_dlg.h"
 #include "res/block_dialogs_res.h"
-#include "tests/app/window_capture.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ TEST(SelectBlock, ChooseModeAnswersTheUserBlockNumber)
                     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDOK)));
                     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_BLK_SELECT_DELETE)) != FALSE, c.row >= 2);
                     if (c.row == 2)
-                        CaptureWindow(dialog.m_hWnd, "select_block");
+                        Snapshot(dialog.m_hWnd, "select_block");
                 }
                 Press(dialog, IDOK);
             });

@@ -1,0 +1,19 @@
+// The block windows as the shell runs them: the block chooser in add mode for the views' "加入到板块", the
+// combination dialog of the frame's command, and the host they report to (the directory written,
+// the keyboard wizard's sources, stocks shown in the views).
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+class CWnd;
+class IBlockWindowsHost;
+
+IBlockWindowsHost& ShellBlockHost();
+
+// The chooser adding one stock (code and market) or a list of stock indices; the button that closed it.
+int RunAddStockToBlock(CWnd* parent, const char* code, int market);
+int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count);
+// "股票组合计算".
+void RunBlockCalcDialog(CWnd* parent);
