@@ -10,6 +10,7 @@
 #include "options/block_calc_dlg.h"
 #include "options/block_windows_host.h"
 #include "options/select_block_dlg.h"
+#include "options/stock_owners_dlg.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count)
     CSelectBlockDlg dialog(ShellBlockHost(), parent);
     dialog.m_mode = CSelectBlockDlg::kAdd;
     dialog.SetStocks(stocks, count);
+    return static_cast<int>(dialog.DoModal());
+}
+
+int RunStockOwnersDialog(CWnd* parent, const char* code, int market)
+{
+    CGpInBlockDlg dialog(parent);
+    dialog.m_code = code ? code : "";
+    dialog.m_market = static_cast<short>(market);
     return static_cast<int>(dialog.DoModal());
 }
 

@@ -17,3 +17,5 @@ int RunAddStockToBlock(CWnd* parent, const char* code, int market);
 int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count);
 // "股票组合计算".
 void RunBlockCalcDialog(CWnd* parent);
+// "该股票包括在下列自定义板块中" for one stock.
+int RunStockOwnersDialog(CWnd* parent, const char* code, int market);

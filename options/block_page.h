@@ -4,8 +4,10 @@
 // the sheet's owner after OK), exports a block as an ".EBK" file and imports one.
 //
 // The sheet's owner reads, after the sheet closed: StocksChanged() with CurrentBlock() and
-// CurrentStocks() (to write after OK), and BlocksChanged() (to write "Block.cfg" and rebuild the stock
-// tree after OK or Cancel).
+// CurrentStocks() (to write after OK: the settings snapshot's blockStocksChanged and the frame's
+// BlockStocksChange), and BlocksChanged() (blockDirChanged: "Block.cfg" written and the stock tree
+// rebuilt after OK or Cancel). The application's host of the page is ShellBlockHost()
+// (app/block_windows.h).
 #pragma once
 
 #include <cstdint>
