@@ -26,6 +26,27 @@ bool OpensWizard(WPARAM ch)
     return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '.';
 }
 
+// A character typed on any control of the page starts the wizard (the lists' own search by first letter
+// gives way to it). The sheet runs the system's own modal loop, which hands no message to the page
+// before its control gets it, so each control is subclassed.
+LRESULT CALLBACK PageCharProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR page)
+{
+    if (message == WM_CHAR && OpensWizard(wParam)) {
+        ::PostMessageA(reinterpret_cast<HWND>(page), kBlockPageOpenWizard, wParam, 0);
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        ::RemoveWindowSubclass(window, PageCharProc, id);
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+BOOL CALLBACK SubclassForChars(HWND child, LPARAM page)
+{
+    ::SetWindowSubclass(child, PageCharProc, 1, static_cast<DWORD_PTR>(page));
+    return TRUE;
+}
+
+
 }  // namespace
 
 FW_BEGIN_MESSAGE_MAP(CBlockPage, CPropertyPage)
@@ -64,19 +85,8 @@ BOOL CBlockPage::OnInitDialog()
     FillBlocks();
     EnableStockCommands(false);
     ::SetDlgItemTextA(m_hWnd, IDC_BLK_LABEL, "");
+    ::EnumChildWindows(m_hWnd, SubclassForChars, reinterpret_cast<LPARAM>(m_hWnd));
     return TRUE;
-}
-
-BOOL CBlockPage::PreTranslateMessage(MSG* msg)
-{
-    // A character typed anywhere on the page starts the wizard; the block list's own search by first
-    // letter gives way to it.
-    if (msg->message == WM_CHAR && OpensWizard(msg->wParam) &&
-        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
-        PostMessage(kBlockPageOpenWizard, msg->wParam, 0);
-        return TRUE;
-    }
-    return CPropertyPage::PreTranslateMessage(msg);
 }
 
 LRESULT CBlockPage::OnOpenWizard(WPARAM ch, LPARAM)

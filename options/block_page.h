@@ -32,7 +32,6 @@ public:
     bool BlocksChanged() const { return m_blocksChanged; }
 
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The page's commands, as its buttons run them.
     void ChooseBlock(int listNumber);

@@ -14,7 +14,9 @@
 #include "options/block_lists.h"
 #include "options/block_name_dlg.h"
 #include "options/block_page.h"
+#include "core/key_wizard_sources.h"
 #include "res/block_dialogs_res.h"
+#include "res/ui_dialogs_res.h"
 
 namespace {
 
@@ -383,6 +385,51 @@ TEST(BlockPage, TheHundredAndFirstBlockIsRefusedBeforeTheNameDialog)
         EXPECT_EQ(world.messages.Shown().back().flags & 0xF0, 0u);
         EXPECT_EQ(ModalScript::FindThreadWindow("新建板块"), nullptr);
         EXPECT_EQ(BlockCfg.size(), 100u);
+    });
+    run.Finish(false);
+}
+
+TEST(BlockPage, ATypedCharacterOpensTheWizardAndItsStockJoins)
+{
+    BlockWorld world;
+    BuildKeyWizardSources(*world.table, KeyWizardInputs(), &world.host.sources);
+    PageRun run(world);
+    CBlockPage& page = run.page;
+    const std::vector<int> before = world.Read(2);
+    // A Shanghai stock not in the block yet, typed in full in the wizard.
+    int fresh = 0;
+    while (g_StockData->GetStockByIndex(fresh)->market != 1 || g_StockData->GetStockByIndex(fresh)->code[0] != '6' ||
+           std::find(before.begin(), before.end(), fresh) != before.end())
+        ++fresh;
+    const std::string wanted = g_StockData->GetStockByIndex(fresh)->code;
+    run.Choose(2);
+    // A digit typed on the block list goes to the page, not to the list's own search.
+    run.script.Then([&] { PostMessageA(page.BlockList().m_hWnd, WM_CHAR, '6', 1); });
+    auto wizard = std::make_shared<HWND>(nullptr);
+    run.script.Add(
+        [wizard] {
+            EnumThreadWindows(
+                GetCurrentThreadId(),
+                [](HWND h, LPARAM found) -> BOOL {
+                    if (IsWindowVisible(h) && GetDlgItem(h, IDC_KEYWIZARD_EDIT)) {
+                        *reinterpret_cast<HWND*>(found) = h;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(wizard.get()));
+            return *wizard != nullptr;
+        },
+        [wizard, &wanted] {
+            char typed[16] = "";
+            GetDlgItemTextA(*wizard, IDC_KEYWIZARD_EDIT, typed, sizeof typed);
+            EXPECT_STREQ(typed, "6");
+            SetDlgItemTextA(*wizard, IDC_KEYWIZARD_EDIT, wanted.c_str());
+            SendMessageA(*wizard, WM_COMMAND, IDOK, 0);
+        });
+    run.script.Add([&] { return page.Stocks().size() == before.size() + 1; }, [&] {
+        EXPECT_EQ(page.Stocks().back(), fresh);
+        EXPECT_TRUE(page.StocksChanged());
     });
     run.Finish(false);
 }
