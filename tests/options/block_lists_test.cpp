@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "options/block_lists.h"
 
@@ -72,12 +73,14 @@ TEST(BlockLists, RangeChoicesInListOrder)
     std::memcpy(&word, &choices[22], sizeof word);
     EXPECT_EQ(word, 5u | (1u << 16));
 
-    // Long names are cut to nine bytes without splitting a character.
+    // Long names are cut to nine bytes without splitting a character (GBK bytes of 一二三四五六, written
+    // out so that the native build, which keeps its texts in UTF-8, sees the same).
+    const char* const kSix = "\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9";
     RangeEntry entry;
-    SetRangeName(entry, "一二三四五六");
-    EXPECT_STREQ(entry.name, "一二三四");
-    SetRangeName(entry, "A一二三四五");
-    EXPECT_STREQ(entry.name, "A一二三四");
+    SetRangeName(entry, kSix);
+    EXPECT_EQ(std::string(entry.name), std::string(kSix, 8));
+    SetRangeName(entry, std::string("A") + kSix);
+    EXPECT_EQ(std::string(entry.name), "A" + std::string(kSix, 8));
 
     // More than 320 positions are not kept.
     const std::vector<std::string> many(400, "X");
