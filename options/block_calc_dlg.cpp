@@ -111,11 +111,11 @@ void CBlockCalcDlg::FillResult()
     ::SetDlgItemTextA(m_hWnd, IDC_BLK_CALC_COUNT_LABEL, label);
 }
 
-void CBlockCalcDlg::OnDoubleClick(NMHDR*, LRESULT* result)
+void CBlockCalcDlg::OnDoubleClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
-    const int row = SelectedRow(m_resultList);
-    if (row < 0 || !g_StockData)
+    const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
+    if (row < 0 || row >= m_resultList.GetItemCount() || !g_StockData)
         return;
     const STOCKRECORD* record = g_StockData->GetStockByIndex(static_cast<int>(m_resultList.GetItemData(row)));
     if (record)

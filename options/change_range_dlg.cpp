@@ -94,10 +94,13 @@ void CChangeRangeDlg::ToggleSelected()
     SetChosen(row, !m_chosen[static_cast<size_t>(row)]);
 }
 
-void CChangeRangeDlg::OnClick(NMHDR*, LRESULT* result)
+void CChangeRangeDlg::OnClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
-    ToggleSelected();
+    // A click beside the rows keeps the old selection: only a click on a row toggles.
+    const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
+    if (!m_singleChoice && row >= 0 && row < static_cast<int>(m_chosen.size()))
+        SetChosen(row, !m_chosen[static_cast<size_t>(row)]);
 }
 
 void CChangeRangeDlg::OnDoubleClick(NMHDR*, LRESULT* result)

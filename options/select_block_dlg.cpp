@@ -90,10 +90,11 @@ void CSelectBlockDlg::OnSelectionChanged(NMHDR* header, LRESULT* result)
     *result = 0;
 }
 
-void CSelectBlockDlg::OnDoubleClick(NMHDR*, LRESULT* result)
+void CSelectBlockDlg::OnDoubleClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
-    if (SelectedListNumber() >= 0)
+    // A double click beside the rows confirms nothing.
+    if (reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem >= 0 && SelectedListNumber() >= 0)
         OnOK();
 }
 

@@ -109,8 +109,12 @@ TEST(ChangeRange, MultiChoiceKeepsThePreChosenRangesAndToggles)
         // A click toggles the clicked row: the industry off, the first category on.
         SelectOnlyRow(dialog.List(), industry3);
         dialog.ToggleSelected();
-        SelectOnlyRow(dialog.List(), 0);
-        NMHDR click = {dialog.List().m_hWnd, IDC_BLK_RANGE_LIST, static_cast<UINT>(NM_CLICK)};
+        NMITEMACTIVATE click = {};
+        click.hdr = {dialog.List().m_hWnd, IDC_BLK_RANGE_LIST, static_cast<UINT>(NM_CLICK)};
+        click.iItem = 0;
+        SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_BLK_RANGE_LIST, reinterpret_cast<LPARAM>(&click));
+        // A click beside the rows toggles nothing.
+        click.iItem = -1;
         SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_BLK_RANGE_LIST, reinterpret_cast<LPARAM>(&click));
         SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
     });
@@ -172,7 +176,9 @@ TEST(BlockCalc, CombinesTwoBlocksAndSavesTheResult)
 
     // A double click shows the stock.
     SelectOnlyRow(dialog.ResultList(), 1);
-    NMHDR click = {dialog.ResultList().m_hWnd, IDC_BLK_CALC_RESULT, static_cast<UINT>(NM_DBLCLK)};
+    NMITEMACTIVATE click = {};
+    click.hdr = {dialog.ResultList().m_hWnd, IDC_BLK_CALC_RESULT, static_cast<UINT>(NM_DBLCLK)};
+    click.iItem = 1;
     SendMessageA(dialog.m_hWnd, WM_NOTIFY, IDC_BLK_CALC_RESULT, reinterpret_cast<LPARAM>(&click));
     EXPECT_EQ(world.host.shown, (std::vector<std::string>{world.Key(2)}));
 
