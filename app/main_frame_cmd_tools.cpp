@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/block_windows.h"
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
@@ -61,6 +62,10 @@ void FrameCommands::OnToolWindowCommand(UINT id)
         if (t.id == id) {
             if (id == 32160 && !QuoteHostOnline)
                 return;
+            if (t.slot == TW_BLOCK_CALC) {
+                RunBlockCalcDialog(&m_frame);
+                return;
+            }
             OpenToolWindow(t.slot, t.title);
             return;
         }

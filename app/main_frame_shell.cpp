@@ -1,11 +1,11 @@
 // The frame as the shell of the market data and the host links. What needs the frame itself (its
 // window as owner, its answers, its popups, its connect command) is done here; the view hand-offs are
-// app/main_frame_views.cpp; the block dialogs go to the shell of start-up, which answers Cancel until
-// they exist.
+// app/main_frame_views.cpp; the block dialogs are app/block_windows.cpp.
 #include "app/main_frame.h"
 
 #include <shellapi.h>
 
+#include "app/block_windows.h"
 #include "app/command_ids.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
@@ -29,11 +29,11 @@ int CMainFrame::ShowMessage(HWND owner, const char* text, const char* caption, u
     return ::MessageBoxA(owner ? owner : m_hWnd, text, caption, flags);
 }
 
-int CMainFrame::RunStockBlocksDialog(const char* code, int market) { return StartupHost().RunStockBlocksDialog(code, market); }
-int CMainFrame::RunAddToBlockDialog(const char* code, int market) { return StartupHost().RunAddToBlockDialog(code, market); }
+int CMainFrame::RunStockBlocksDialog(const char* code, int market) { return RunStockOwnersDialog(this, code, market); }
+int CMainFrame::RunAddToBlockDialog(const char* code, int market) { return RunAddStockToBlock(this, code, market); }
 int CMainFrame::RunAddStocksToBlockDialog(const short* stocks, int count)
 {
-    return StartupHost().RunAddStocksToBlockDialog(stocks, count);
+    return RunAddStocksToBlock(this, stocks, count);
 }
 int CMainFrame::AskDownloadData(HWND owner, const char* question) { return StartupHost().AskDownloadData(owner, question); }
 bool CMainFrame::AutoDownloadAllowed() { return StartupHost().AutoDownloadAllowed(); }

@@ -3,6 +3,7 @@
 
 #include "app/report_host.h"
 
+#include "app/block_windows.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
 #include "app/view_dispatch.h"
@@ -85,6 +86,17 @@ void CShellReportHost::CloseToolWindow(CWnd* window)
 }
 
 // ----- the mark dialogs -----
+
+bool CShellMarkHost::AddToBlock(HWND owner, const std::vector<int>& stocks)
+{
+    std::vector<short> indices;
+    for (int stock : stocks)
+        if (stock >= 0 && stock <= 0xFFFF)
+            indices.push_back(static_cast<short>(static_cast<unsigned short>(stock)));
+    if (indices.empty())
+        return false;
+    return RunAddStocksToBlock(CWnd::FromHandle(owner), indices.data(), static_cast<int>(indices.size())) == IDOK;
+}
 
 void CShellMarkHost::ShowStock(const char* code, int market) { ::ShowStockInView(code, market, false); }
 

@@ -37,12 +37,12 @@ private:
     FrameCommands& m_commands;
 };
 
-// The mark-management and maintenance dialogs' side of the frame. There is no block chooser in this client,
-// so adding the listed stocks to a block answers no.
+// The mark-management and maintenance dialogs' side of the frame. Adding the listed stocks to a block runs
+// the block chooser in add mode.
 class CShellMarkHost final : public IMarkHost {
 public:
     explicit CShellMarkHost(FrameCommands& commands) : m_commands(commands) {}
-    bool AddToBlock(HWND, const std::vector<int>&) override { return false; }
+    bool AddToBlock(HWND owner, const std::vector<int>& stocks) override;
     void ShowStock(const char* code, int market) override;
     void RepaintActiveView() override;
     // The stock opens in its chart; it becomes the text view's stock on its ex-rights page (section -1),

@@ -96,6 +96,8 @@ public:
     // The current scheme's colours and the user's fonts become the drawing objects.
     void ApplyScheme();
     CStartupShell& StartupShell() { return m_shell; }
+    // What the keyboard wizard searches (built with the views' services).
+    const KeyWizardSources& WizardSources() const { return m_wizardSources; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
     CTradeModules& Trading() { return m_trading; }

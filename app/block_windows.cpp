@@ -1,0 +1,77 @@
+#include "app/block_windows.h"
+
+#include <algorithm>
+
+#include "app/shell_files.h"
+#include "app/view_helpers.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "options/block_calc_dlg.h"
+#include "options/block_page.h"
+#include "options/block_windows_host.h"
+#include "options/select_block_dlg.h"
+#include "options/stock_owners_dlg.h"
+
+namespace {
+
+class CShellBlockHost final : public IBlockWindowsHost {
+public:
+    void SaveBlockDirectory() override { SaveBlockCfgFile(UserFolder, BlockCfg); }
+    // The function tree's pages show their names only in this client: there is no stock tree to build
+    // again yet.
+    void RefreshStockTree() override {}
+    const KeyWizardSources& WizardSources() override { return TheApp().WizardSources(); }
+    void ShowStock(const char* code, int market) override { ShowStockInView(code, market, false); }
+};
+
+}  // namespace
+
+IBlockWindowsHost& ShellBlockHost()
+{
+    static CShellBlockHost host;
+    return host;
+}
+
+int RunAddStockToBlock(CWnd* parent, const char* code, int market)
+{
+    CSelectBlockDlg dialog(ShellBlockHost(), parent);
+    dialog.m_mode = CSelectBlockDlg::kAdd;
+    dialog.m_code = code ? code : "";
+    dialog.m_market = static_cast<short>(market);
+    return static_cast<int>(dialog.DoModal());
+}
+
+int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count)
+{
+    CSelectBlockDlg dialog(ShellBlockHost(), parent);
+    dialog.m_mode = CSelectBlockDlg::kAdd;
+    dialog.SetStocks(stocks, count);
+    return static_cast<int>(dialog.DoModal());
+}
+
+const FrameCommands::BlockStocksChange* TakeBlockPageChanges(const CBlockPage& page, SettingsSnapshot& after,
+                                                             FrameCommands::BlockStocksChange& change)
+{
+    after.blockDirChanged = page.BlocksChanged();
+    after.blockStocksChanged = page.StocksChanged() && page.CurrentBlock() >= 0;
+    if (!after.blockStocksChanged)
+        return nullptr;
+    change.blockNumber = page.CurrentBlock();
+    change.stocks = page.CurrentStocks();
+    return &change;
+}
+
+int RunStockOwnersDialog(CWnd* parent, const char* code, int market)
+{
+    CGpInBlockDlg dialog(parent);
+    dialog.m_code = code ? code : "";
+    dialog.m_market = static_cast<short>(market);
+    return static_cast<int>(dialog.DoModal());
+}
+
+void RunBlockCalcDialog(CWnd* parent)
+{
+    CBlockCalcDlg dialog(ShellBlockHost(), parent);
+    dialog.DoModal();
+}

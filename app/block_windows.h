@@ -1,0 +1,30 @@
+// The block windows as the shell runs them: the block chooser in add mode for the views' "加入到板块", the
+// combination dialog of the frame's command, and the host they report to (the directory written,
+// the keyboard wizard's sources, stocks shown in the views).
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "app/frame_command_rules.h"
+#include "app/frame_commands.h"
+
+class CBlockPage;
+class CWnd;
+class IBlockWindowsHost;
+
+IBlockWindowsHost& ShellBlockHost();
+
+// The chooser adding one stock (code and market) or a list of stock indices; the button that closed it.
+int RunAddStockToBlock(CWnd* parent, const char* code, int market);
+int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count);
+// "股票组合计算".
+void RunBlockCalcDialog(CWnd* parent);
+// What the block page of the settings sheet hands its owner once the sheet closed: the snapshot's two
+// block flags, and the current block's stocks in `change`; the answer is &change when the stocks are to
+// be written after OK, else null (for FrameCommands::ApplySettings).
+const FrameCommands::BlockStocksChange* TakeBlockPageChanges(const CBlockPage& page, SettingsSnapshot& after,
+                                                             FrameCommands::BlockStocksChange& change);
+// "该股票包括在下列自定义板块中" for one stock.
+int RunStockOwnersDialog(CWnd* parent, const char* code, int market);
