@@ -153,7 +153,9 @@ void CAbsWarnPage::FillConditions()
         std::snprintf(text, sizeof text, "%s %s", Field(record->name, sizeof record->name).c_str(),
                       Field(record->description, sizeof record->description).c_str());
         const int row = InsertListRow(list, static_cast<int>(k), text, IMAGE_CONDITION, i);
-        SetListCell(list, row, 1, CondParamsText(slot.params, record->paramCount).c_str());
+        float params[6];
+        std::memcpy(params, slot.params, sizeof params);   // out of the packed record before use by pointer
+        SetListCell(list, row, 1, CondParamsText(params, record->paramCount).c_str());
         SetRowChecked(list, row, m_pendingChecks[i] >= 0 ? m_pendingChecks[i] != 0 : slot.enabled != 0);
     }
 }

@@ -72,10 +72,9 @@ BOOL CTjWarnSetDlg::OnInitDialog()
 
     for (const char* name : kAlertPeriodNames)
         ::SendMessageA(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    const int period = slot.periodIndex;
     ::SendMessageA(periods, CB_SETCURSEL,
-                   static_cast<WPARAM>(slot.periodIndex >= 0 && slot.periodIndex < kAlertPeriodCount ? slot.periodIndex
-                                                                                                     : kDailySlot),
-                   0);
+                   static_cast<WPARAM>(period >= 0 && period < kAlertPeriodCount ? period : kDailySlot), 0);
     slot.periodIndex = kDailySlot;
 
     // A condition being modified shows its own stored values, not whatever the engine's record holds
@@ -138,9 +137,9 @@ void CTjWarnSetDlg::OnOK()
     slot.number = m_formula;
     std::memset(slot.name, 0, sizeof slot.name);
     std::snprintf(slot.name, sizeof slot.name, "%s", Field(record->name, sizeof record->name).c_str());
-    for (float& p : slot.params)
-        p = 0;
-    m_panel.ApplyParams(slot.params);
+    float params[6] = {};
+    m_panel.ApplyParams(params);
+    std::memcpy(slot.params, params, sizeof params);
     m_slot = StoredCondSlot(slot);
     CDialog::OnOK();
 }
