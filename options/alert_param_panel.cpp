@@ -35,6 +35,8 @@ bool CAlertParamPanel::CreateIn(CWnd* host, const RECT& area)
     ::SetWindowLongPtrA(m_hWnd, GWLP_ID, IDC_APAGE_PANEL);
     ::MoveWindow(m_hWnd, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
     for (int p = 0; p < CALC_MAX_PARAMS; ++p) {
+        ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_PARAM_SPIN + p, UDM_SETBUDDY,
+                              reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, IDC_APAGE_PARAM_EDIT + p)), 0);
         ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_PARAM_SPIN + p, UDM_SETRANGE32, 0, 2 * kSpinMiddle);
         ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_PARAM_SPIN + p, UDM_SETPOS32, 0, kSpinMiddle);
     }

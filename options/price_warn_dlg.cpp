@@ -38,6 +38,8 @@ BOOL CPriceWarnDlg::OnInitDialog()
     ::SetDlgItemTextA(m_hWnd, IDC_APAGE_UP, AlertPriceEditText(m_up).c_str());
     ::SetDlgItemTextA(m_hWnd, IDC_APAGE_DOWN, AlertPriceEditText(m_down).c_str());
     for (int spin : {IDC_APAGE_UP_SPIN, IDC_APAGE_DOWN_SPIN}) {
+        HWND edit = ::GetDlgItem(m_hWnd, spin == IDC_APAGE_UP_SPIN ? IDC_APAGE_UP : IDC_APAGE_DOWN);
+        ::SendDlgItemMessageA(m_hWnd, spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
         ::SendDlgItemMessageA(m_hWnd, spin, UDM_SETRANGE32, 0, 2 * kSpinMiddle);
         ::SendDlgItemMessageA(m_hWnd, spin, UDM_SETPOS32, 0, kSpinMiddle);
     }

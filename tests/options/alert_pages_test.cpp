@@ -384,6 +384,9 @@ TEST_F(AlertPagesTest, ConditionalSheetButtonsActAtOnceAndCancelKeepsThem)
              EXPECT_EQ(ListCellText(list, 0, 3), " 11.000");
              EXPECT_EQ(ListCellText(list, 0, 4), "-");
              EXPECT_EQ(SelectedListRows(list), std::vector<int>{0});
+         },
+         [&] {
+             HWND list = stocks.List();
              Capture(::GetParent(stocks.m_hWnd), "alert_conditional_stocks");
              // 修改设置: the stock is shown, the dialog gets the record and its answer goes back.
              host.dialogs = [](CDialog& d) {
@@ -434,7 +437,7 @@ TEST_F(AlertPagesTest, ConditionalSheetButtonsActAtOnceAndCancelKeepsThem)
              ASSERT_EQ(selected.size(), 1u);
              EXPECT_EQ(conditions.SlotOfRow(selected[0]), 18);
              EXPECT_FALSE(RowChecked(list, conditions.SlotOfRow(0) == 19 ? 0 : 1));   // kept over the refill
-             Capture(::GetParent(list), "alert_conditional_conditions");
+             Capture(::GetParent(conditions.m_hWnd), "alert_conditional_conditions");
              ::SendMessageA(::GetParent(conditions.m_hWnd), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
          }});
     EXPECT_EQ(result, IDCANCEL);
