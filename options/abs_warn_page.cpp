@@ -139,10 +139,12 @@ void CAbsWarnPage::FillConditions()
     HWND list = List();
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     CalcInterface* calc = m_host.Calc();
+    // Without the engine no formula can be looked up: the slots stay as they are rather than being freed.
+    if (!calc)
+        return;
     ColumnTables& columns = m_host.Columns();
-    const std::vector<int> slots = ListedCondSlots(columns.condSlots, [calc](const char* name) {
-        return calc ? calc->GetIndexNo(1, name) : -1;
-    });
+    const std::vector<int> slots =
+        ListedCondSlots(columns.condSlots, [calc](const char* name) { return calc->GetIndexNo(1, name); });
     for (size_t k = 0; k < slots.size(); ++k) {
         const int i = slots[k];
         const CondFormulaSlot slot = NamedCondSlot(columns.condSlots[i]);

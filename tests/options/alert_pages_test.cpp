@@ -504,6 +504,20 @@ TEST_F(AlertPagesTest, ConditionalSheetOkTakesTheTicksAndTheSound)
     EXPECT_STREQ(s.soundFile, "D:\\tj.wav");
 }
 
+TEST_F(AlertPagesTest, ConditionPageWithoutTheEngineFreesNothing)
+{
+    host.columns.condSlots[19] = StoredCondSlot(CrossSlot(5, 10, 1));
+    const AlertCondSlot before = host.columns.condSlots[19];
+    host.calc = nullptr;
+    CAbsWarnPage conditions(host, CAbsWarnPage::CONDITION_MODE, "条件设置");
+    RunSheet("条件预警设置", {&conditions},
+             {[&] {
+                 EXPECT_EQ(RowCount(conditions.List()), 0);
+                 ::SendMessageA(::GetParent(conditions.m_hWnd), PSM_PRESSBUTTON, PSBTN_OK, 0);
+             }});
+    EXPECT_EQ(std::memcmp(&host.columns.condSlots[19], &before, sizeof before), 0);
+}
+
 TEST_F(AlertPagesTest, StockPageRefusesAFullListAndTellsOfACutPick)
 {
     ColumnTables& c = host.columns;
