@@ -130,15 +130,12 @@ INT_PTR RunModal(std::vector<std::function<void()>> steps, Run run)
     return result;
 }
 
-INT_PTR RunSheet(const char* title, std::vector<CPropertyPage*> pages, std::vector<std::function<void()>> steps,
-                 CPropertySheet** running = nullptr)
+INT_PTR RunSheet(const char* title, std::vector<CPropertyPage*> pages, std::vector<std::function<void()>> steps)
 {
     CPropertySheet sheet(title);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     for (CPropertyPage* p : pages)
         sheet.AddPage(p);
-    if (running)
-        *running = &sheet;
     steps.insert(steps.begin(), [&sheet] { g_modal = sheet.m_hWnd; });
     return RunModal(std::move(steps), [&sheet] { return sheet.DoModal(); });
 }
@@ -211,6 +208,11 @@ protected:
         host.stocks = {Stock("600000", 1, "浦发样本", 10.5f), Stock("000001", 0, "平安样本", 12.3f),
                        Stock("000002", 0, "万科样本", 8.8f)};
     }
+    void TearDown() override
+    {
+        EmptyFolder(host.folder);
+        ::RemoveDirectoryA(host.folder.c_str());
+    }
 
     CondFormulaSlot CrossSlot(float shortDays, float longDays, int enabled)
     {
@@ -233,7 +235,6 @@ TEST_F(AlertPagesTest, RadarSheetOkStoresScaledThresholdsAndTheScope)
 {
     COtherWarnPage options(host);
     CWarnInfoPage scope(host);
-    CPropertySheet* sheet = nullptr;
     host.picks = {{host.stocks[0], host.stocks[1], host.stocks[0]}};
     const INT_PTR result = RunSheet(
         "市场雷达设置", {&options, &scope},
@@ -297,8 +298,7 @@ TEST_F(AlertPagesTest, RadarSheetOkStoresScaledThresholdsAndTheScope)
              EXPECT_EQ(RowCount(list), 1);
              Capture(::GetParent(page), "alert_radar_scope");
              ::SendMessageA(::GetParent(page), PSM_PRESSBUTTON, PSBTN_OK, 0);
-         }},
-        &sheet);
+         }});
     EXPECT_EQ(result, IDOK);
     const RadarSettings s = NamedRadarSettings(host.columns.radar);
     EXPECT_FLOAT_EQ(+(s.giantAmount), 1500000.0f);

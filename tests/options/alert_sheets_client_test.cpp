@@ -27,6 +27,14 @@ HWND OpenSheet(ClientProcess& client, HWND main, UINT command, const char* title
     return sheet;
 }
 
+// The picture only: the sheet paints in the client's own process, so give it a moment first.
+bool CaptureSettled(HWND window, const char* name)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    Sleep(800);
+    return CaptureWindow(window, name);
+}
+
 void CloseWith(HWND sheet, int button)
 {
     PostMessageA(sheet, WM_COMMAND, static_cast<WPARAM>(button), 0);
@@ -49,14 +57,14 @@ TEST(AlertSheets, OpenFromTheirCommandsInTheClient)
     HWND radar = OpenSheet(client, main, 33093, "市场雷达设置", 2);
     ASSERT_NE(radar, nullptr);
     EXPECT_NE(FindControl(radar, IDC_APAGE_VOLRATIO), nullptr);
-    EXPECT_TRUE(CaptureWindow(radar, "alert_sheet_radar"));
+    EXPECT_TRUE(CaptureSettled(radar, "alert_sheet_radar"));
     CloseWith(radar, IDCANCEL);
 
     // OK with an empty price-alert list: the conditional alerts will not work, and the user is told.
     HWND conditional = OpenSheet(client, main, 33619, "条件预警设置", 3);
     ASSERT_NE(conditional, nullptr);
     EXPECT_NE(FindControl(conditional, IDC_APAGE_LIST), nullptr);
-    EXPECT_TRUE(CaptureWindow(conditional, "alert_sheet_conditional"));
+    EXPECT_TRUE(CaptureSettled(conditional, "alert_sheet_conditional"));
     CloseWith(conditional, IDOK);
     HWND box = WaitForProcessWindow(client.Id(), "#32770", 10000);
     ASSERT_NE(box, nullptr);
@@ -73,7 +81,7 @@ TEST(AlertSheets, OpenFromTheirCommandsInTheClient)
     ASSERT_TRUE(WaitUntil([&] { return (popup = FindControl(server, IDC_APAGE_POPUP)) != nullptr; }, 10000));
     EXPECT_EQ(SendMessageA(popup, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageA(popup, BM_CLICK, 0, 0);
-    EXPECT_TRUE(CaptureWindow(server, "alert_sheet_server"));
+    EXPECT_TRUE(CaptureSettled(server, "alert_sheet_server"));
     CloseWith(server, IDOK);
     const std::string options = fixture::UserFolderOf(home) + "srvwarn.dat";
     EXPECT_EQ(GetPrivateProfileIntA("WARNOPT", "Popup", 7, options.c_str()), 0u) << options;
