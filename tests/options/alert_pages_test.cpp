@@ -479,9 +479,35 @@ TEST_F(AlertPagesTest, ConditionalSheetOkTakesTheTicksAndTheSound)
              Command(conditions.m_hWnd, IDC_APAGE_ADD);
              EXPECT_EQ(host.messages, std::vector<std::string>{"预警条件数太多，不能再添加!"});
              CheckRow(list, 0, false);
+             // The Delete key deletes like the button; a double click modifies like 修改设置.
              SelectOnly(list, 5);
-             Command(conditions.m_hWnd, IDC_APAGE_DELETE);
+             NMLVKEYDOWN key = {};
+             key.hdr.hwndFrom = list;
+             key.hdr.idFrom = IDC_APAGE_LIST;
+             key.hdr.code = LVN_KEYDOWN;
+             key.wVKey = VK_DELETE;
+             ::SendMessageA(conditions.m_hWnd, WM_NOTIFY, IDC_APAGE_LIST, reinterpret_cast<LPARAM>(&key));
              EXPECT_EQ(RowCount(list), 19);
+             SelectOnly(list, 1);
+             const int modified = conditions.SlotOfRow(1);
+             host.dialogs = [this](CDialog& d) {
+                 CTjWarnSetDlg* set = dynamic_cast<CTjWarnSetDlg*>(&d);
+                 if (!set || !set->m_modify)
+                     return static_cast<INT_PTR>(IDCANCEL);
+                 CondFormulaSlot s = NamedCondSlot(set->m_slot);
+                 s.params[0] = 7;
+                 set->m_slot = StoredCondSlot(s);
+                 return static_cast<INT_PTR>(IDOK);
+             };
+             NMITEMACTIVATE click = {};
+             click.hdr.hwndFrom = list;
+             click.hdr.idFrom = IDC_APAGE_LIST;
+             click.hdr.code = NM_DBLCLK;
+             click.iItem = 1;
+             ::SendMessageA(conditions.m_hWnd, WM_NOTIFY, IDC_APAGE_LIST, reinterpret_cast<LPARAM>(&click));
+             EXPECT_EQ(ListCellText(list, 1, 1).rfind("7, ", 0), 0u);
+             EXPECT_FLOAT_EQ(+(NamedCondSlot(c.condSlots[modified]).params[0]), 7.0f);
+             EXPECT_FALSE(RowChecked(list, 0));    // the untick survives the refill
              EXPECT_EQ(+(NamedCondSlot(c.condSlots[5]).number), -1);
          },
          [&] { ::SendMessageA(::GetParent(stocks.m_hWnd), PSM_SETCURSEL, 2, 0); },
