@@ -7,10 +7,19 @@
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
 #include "app/settings_sheet.h"
+#include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
+#include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
+#include "options/abs_warn_page.h"
+#include "options/alert_pages_host.h"
+#include "options/other_warn2_page.h"
+#include "options/other_warn_page.h"
+#include "options/price_warn_dlg.h"
+#include "options/warn_info_page.h"
+#include "tables/his_view.h"
 
 void FrameCommands::OnAlertCommand(UINT id)
 {
@@ -59,11 +68,30 @@ void FrameCommands::OnAlertCommand(UINT id)
         ColumnTables& columns = TheApp().State().columns;
         const bool conditional = user.tjWarnSwitch;
         user.tjWarnSwitch = false;
+        CClientAlertPagesHost::FrameParts parts;
+        parts.columns = &columns;
+        parts.context = &m_frame;
+        parts.message = [](void* frame, HWND owner, const char* text, unsigned flags) {
+            return static_cast<CMainFrame*>(frame)->ShowMessage(owner, text, nullptr, flags);
+        };
+        CClientAlertPagesHost host(parts);
+        // A record appended for the dialog goes again after Cancel (AddStockToPriceAlerts).
         const AddAlertResult result = AddStockToPriceAlerts(
-            columns.priceAlerts, columns.priceAlertCount, record->code, record->market, [this](PriceAlertValues&) {
-                // The price-alert dialog lands with the alert pages; until then the edit is cancelled.
-                NotAvailable("条件预警股票设置");
-                return false;
+            columns.priceAlerts, columns.priceAlertCount, record->code, record->market, [&](PriceAlertValues& v) {
+                CPriceWarnDlg dialog(&m_frame, &host);
+                dialog.m_up = v.up;
+                dialog.m_down = v.down;
+                dialog.m_upHint = v.upHint;
+                dialog.m_downHint = v.downHint;
+                dialog.m_code.assign(record->code, strnlen(record->code, sizeof record->code));
+                dialog.m_name.assign(record->name, strnlen(record->name, sizeof record->name));
+                if (host.RunDialog(dialog) != IDOK)
+                    return false;
+                v.up = dialog.m_up;
+                v.down = dialog.m_down;
+                v.upHint = static_cast<uint8_t>(dialog.m_upHint);
+                v.downHint = static_cast<uint8_t>(dialog.m_downHint);
+                return true;
             });
         user.tjWarnSwitch = conditional;
         PriceAlertCount = columns.priceAlertCount;
@@ -93,9 +121,26 @@ void FrameCommands::OnAlertCommand(UINT id)
 void FrameCommands::OnAlertSheet(UINT id)
 {
     UserIniSettings& user = TheApp().State().user;
+    ColumnTables& columns = TheApp().State().columns;
+    CClientAlertPagesHost::FrameParts parts;
+    parts.columns = &columns;
+    parts.calc = GetCalcInterface();
+    parts.userFolder = UserFolder;
+    parts.wizardSources = TheHisViewServices.wizardSources;
+    parts.context = &m_frame;
+    parts.showStock = [](void*, const char* code, int market) { ::ShowStockInView(code, market, false); };
+    parts.raiseHistory = [](void* frame, int minutes) {
+        static_cast<CMainFrame*>(frame)->Alerts().Radar().RaiseRetention(minutes);
+    };
+    parts.message = [](void* frame, HWND owner, const char* text, unsigned flags) {
+        return static_cast<CMainFrame*>(frame)->ShowMessage(owner, text, nullptr, flags);
+    };
+    CClientAlertPagesHost host(parts);
     if (id == 33093) {
-        static const char* const pages[] = {"雷达选项", "雷达范围"};
-        if (RunPendingSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK)
+        COtherWarnPage options(host);
+        CWarnInfoPage scope(host);
+        CPropertyPage* const pages[] = {&options, &scope};
+        if (RunSettingsSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK)
             return;
         if (!user.warnSwitch && QuoteHostOnline &&
             m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
@@ -107,8 +152,14 @@ void FrameCommands::OnAlertSheet(UINT id)
         return;
     }
     if (id == 33619) {
-        static const char* const pages[] = {"预警股票", "条件设置", "声音和弹出"};
-        if (RunPendingSheet(&m_frame, "条件预警设置", pages, 3, 0) != IDOK)
+        CAbsWarnPage stocks(host, CAbsWarnPage::STOCK_MODE, "预警股票");
+        CAbsWarnPage conditions(host, CAbsWarnPage::CONDITION_MODE, "条件设置");
+        COtherWarn2Page other(host, COtherWarn2Page::CONDITIONAL_MODE);
+        CPropertyPage* const pages[] = {&stocks, &conditions, &other};
+        const INT_PTR result = RunSettingsSheet(&m_frame, "条件预警设置", pages, 3, 0);
+        // The list's buttons changed the records at once, whatever closed the sheet.
+        PriceAlertCount = columns.priceAlertCount;
+        if (result != IDOK)
             return;
         if (PriceAlertCount <= 0)
             m_frame.ShowMessage(m_frame.m_hWnd, "你没有指定股票,条件预警将不会生效!", nullptr,
@@ -120,7 +171,9 @@ void FrameCommands::OnAlertSheet(UINT id)
         m_frame.Alerts().BuildWarnStockList();
         return;
     }
-    static const char* const pages[] = {"条件选择", "声音和弹出"};
-    RunPendingSheet(&m_frame, "服务器预警设置", pages, 2, 0);
+    // The condition choice page lands with the server-alert conditions.
+    CPendingSettingsPage conditions("条件选择");
+    COtherWarn2Page other(host, COtherWarn2Page::SERVER_MODE);
+    CPropertyPage* const pages[] = {&conditions, &other};
+    RunSettingsSheet(&m_frame, "服务器预警设置", pages, 2, 0);
 }
-

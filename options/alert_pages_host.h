@@ -1,0 +1,84 @@
+// What the alert settings pages need of the application: the alert records, the formula engine, the
+// stock table, the stock picker, the current view, the radar engine's history window and the user's
+// answers. The application fills a CClientAlertPagesHost; tests derive their own.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/column_files.h"
+#include "framework/framework.h"
+#include "options/alert_page_rules.h"
+
+class CalcInterface;
+struct KeyWizardSources;
+
+struct AlertStockInfo {
+    int index = -1;
+    std::string code;
+    int market = 0;
+    std::string name;
+    float prevClose = 0;
+};
+
+class IAlertPagesHost {
+public:
+    virtual ~IAlertPagesHost() = default;
+    // The records the pages copy from and back into (owned by the application).
+    virtual ColumnTables& Columns() = 0;
+    // The formula engine, null before login.
+    virtual CalcInterface* Calc() = 0;
+    // The user folder ("srvwarn.dat" lies there), with its trailing separator or without.
+    virtual std::string UserFolder() = 0;
+
+    virtual bool FindStock(const char* code, int market, AlertStockInfo& out) = 0;
+    virtual bool StockAt(int index, AlertStockInfo& out) = 0;
+    // The multi-select stock picker: true on OK with the chosen stocks in the picker's order.
+    virtual bool PickStocks(CWnd* parent, std::vector<AlertStockInfo>& picked) = 0;
+    virtual void ShowStockInView(const char* code, int market) = 0;
+    // The continuous-big-volume window saved by the radar page: the engine keeps at least that many minutes.
+    virtual void RaiseRadarHistory(int minutes) = 0;
+
+    virtual int Message(CWnd* parent, const char* text, unsigned flags) = 0;
+    // The modal run of a dialog the pages open (the price and condition dialogs, the usage text).
+    virtual INT_PTR RunDialog(CDialog& dialog) = 0;
+    // The sound file chooser: true with a path.
+    virtual bool ChooseSoundFile(CWnd* parent, std::string& path) = 0;
+    virtual void PlaySoundFile(const char* path) = 0;
+};
+
+// The running client's host: the stock table of the market session, the stock picker over the keyboard
+// wizard's sources, message boxes and the system's file dialog. What only the frame knows comes in.
+class CClientAlertPagesHost : public IAlertPagesHost {
+public:
+    struct FrameParts {
+        ColumnTables* columns = nullptr;
+        CalcInterface* calc = nullptr;
+        std::string userFolder;
+        const KeyWizardSources* wizardSources = nullptr;
+        void (*showStock)(void* context, const char* code, int market) = nullptr;
+        void (*raiseHistory)(void* context, int minutes) = nullptr;
+        // The frame's message box (its caption); the system's with the program's name when null.
+        int (*message)(void* context, HWND owner, const char* text, unsigned flags) = nullptr;
+        void* context = nullptr;
+    };
+    explicit CClientAlertPagesHost(const FrameParts& parts) : m_parts(parts) {}
+
+    ColumnTables& Columns() override { return *m_parts.columns; }
+    CalcInterface* Calc() override { return m_parts.calc; }
+    std::string UserFolder() override { return m_parts.userFolder; }
+    bool FindStock(const char* code, int market, AlertStockInfo& out) override;
+    bool StockAt(int index, AlertStockInfo& out) override;
+    bool PickStocks(CWnd* parent, std::vector<AlertStockInfo>& picked) override;
+    void ShowStockInView(const char* code, int market) override;
+    void RaiseRadarHistory(int minutes) override;
+    int Message(CWnd* parent, const char* text, unsigned flags) override;
+    INT_PTR RunDialog(CDialog& dialog) override { return dialog.DoModal(); }
+    bool ChooseSoundFile(CWnd* parent, std::string& path) override;
+    void PlaySoundFile(const char* path) override;
+
+private:
+    FrameParts m_parts;
+};

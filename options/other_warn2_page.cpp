@@ -1,0 +1,85 @@
+// The pop-up and sound page of the conditional and server alerts (see other_warn2_page.h).
+#include <windows.h>
+
+#include "options/other_warn2_page.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/radar.h"
+#include "options/alert_page_controls.h"
+#include "options/alert_pages_host.h"
+#include "res/alert_pages_res.h"
+
+namespace {
+
+const char* const kSection = "WARNOPT";
+
+}  // namespace
+
+FW_BEGIN_MESSAGE_MAP(COtherWarn2Page, CPropertyPage)
+    FW_ON_CONTROL_RANGE(BN_CLICKED, IDC_APAGE_SOUND_NONE, IDC_APAGE_SOUND_FILE, OnSoundOption)
+    FW_ON_BN_CLICKED(IDC_APAGE_SOUND_BROWSE, OnBrowse)
+    FW_ON_BN_CLICKED(IDC_APAGE_SOUND_TEST, OnTest)
+FW_END_MESSAGE_MAP()
+
+COtherWarn2Page::COtherWarn2Page(IAlertPagesHost& host, Mode mode)
+    : CPropertyPage(IDD_APAGE_OTHER2, "其它设置"), m_host(host), m_mode(mode)
+{
+}
+
+std::string COtherWarn2Page::ServerOptionsPath() const
+{
+    std::string folder = m_host.UserFolder();
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
+        folder += '\\';
+    return folder + "srvwarn.dat";
+}
+
+BOOL COtherWarn2Page::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    if (m_mode == SERVER_MODE) {
+        const std::string path = ServerOptionsPath();
+        const UINT popup = ::GetPrivateProfileIntA(kSection, "Popup", 1, path.c_str());
+        const UINT beep = ::GetPrivateProfileIntA(kSection, "BeepFlag", 0, path.c_str());
+        char wave[260] = {};
+        ::GetPrivateProfileStringA(kSection, "WavFile", "", wave, sizeof wave, path.c_str());
+        CheckBox(m_hWnd, IDC_APAGE_POPUP, popup != 0);
+        SetSoundControls(m_hWnd, static_cast<int>(beep), wave);
+    } else {
+        const CondAlertSettings s = NamedCondAlertSettings(m_host.Columns().condOptions);
+        CheckBox(m_hWnd, IDC_APAGE_POPUP, s.popup != 0);
+        SetSoundControls(m_hWnd, s.soundMode, s.soundFile);
+    }
+    return TRUE;
+}
+
+void COtherWarn2Page::OnSoundOption(UINT) { EnableSoundFileControls(m_hWnd); }
+
+void COtherWarn2Page::OnBrowse() { BrowseSoundFile(m_host, this); }
+
+void COtherWarn2Page::OnTest() { TestSoundFile(m_host, this); }
+
+void COtherWarn2Page::OnOK()
+{
+    if (m_hWnd) {
+        const int popup = IsChecked(m_hWnd, IDC_APAGE_POPUP) ? 1 : 0;
+        const int sound = SoundModeOf(m_hWnd);
+        const std::string wave = SoundPathOf(m_hWnd);
+        if (m_mode == SERVER_MODE) {
+            const std::string path = ServerOptionsPath();
+            ::WritePrivateProfileStringA(kSection, "Popup", std::to_string(popup).c_str(), path.c_str());
+            ::WritePrivateProfileStringA(kSection, "BeepFlag", std::to_string(sound).c_str(), path.c_str());
+            ::WritePrivateProfileStringA(kSection, "WavFile", wave.substr(0, 259).c_str(), path.c_str());
+        } else {
+            CondAlertSettings s = NamedCondAlertSettings(m_host.Columns().condOptions);
+            s.popup = popup;
+            s.soundMode = sound;
+            std::memset(s.soundFile, 0, sizeof s.soundFile);
+            std::snprintf(s.soundFile, sizeof s.soundFile, "%.78s", wave.c_str());
+            m_host.Columns().condOptions = RecordAs<CondAlertOptions>(s);
+        }
+    }
+    CPropertyPage::OnOK();
+}

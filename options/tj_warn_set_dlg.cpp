@@ -1,0 +1,145 @@
+// The condition dialog of the conditional alerts (see tj_warn_set_dlg.h).
+#include <windows.h>
+
+#include "options/tj_warn_set_dlg.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/cond_alert.h"
+#include "libs/ZCalc/calc_interface.h"
+#include "options/alert_pages_host.h"
+#include "res/alert_pages_res.h"
+
+const char* const kAlertPeriodNames[kAlertPeriodCount] = {"1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日线",
+                                                          "周线",  "月线",  "多分钟", "多日线", "季线",   "年线"};
+
+namespace {
+
+constexpr int kDailySlot = 5;
+
+std::string Field(const char* text, size_t room) { return std::string(text, strnlen(text, room)); }
+
+}  // namespace
+
+FW_BEGIN_MESSAGE_MAP(CTjWarnSetDlg, CDialog)
+    FW_ON_CBN_SELCHANGE(IDC_APAGE_COND, OnConditionChange)
+    FW_ON_BN_CLICKED(IDC_APAGE_USAGE, OnUsage)
+FW_END_MESSAGE_MAP()
+
+CTjWarnSetDlg::CTjWarnSetDlg(IAlertPagesHost& host, CWnd* parent)
+    : CDialog(IDD_APAGE_TJSET, parent), m_host(host), m_calc(host.Calc())
+{
+}
+
+BOOL CTjWarnSetDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    HWND chooser = ::GetDlgItem(m_hWnd, IDC_APAGE_COND);
+    HWND periods = ::GetDlgItem(m_hWnd, IDC_APAGE_PERIOD);
+    for (HWND box : {chooser, periods}) {
+        ::SendMessageA(box, CB_SETITEMHEIGHT, 0, 16);
+        ::SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 16);
+    }
+    if (m_modify)
+        ::EnableWindow(chooser, FALSE);
+
+    RECT frame;
+    ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_APAGE_PANEL_FRAME), &frame);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&frame), 2);
+    ::InflateRect(&frame, -4, -4);
+    frame.top += 10;
+    m_panel.CreateIn(this, frame);
+    m_panel.HideParams();
+
+    CondFormulaSlot slot = NamedCondSlot(m_slot);
+    const int count = m_calc ? m_calc->GetIndexNum(1) : 0;
+    for (int i = 0; i < count; ++i) {
+        const tag_INDEXINFO* record = m_calc->GetIndexInfo(1, i);
+        char entry[96] = {};
+        if (record)
+            std::snprintf(entry, sizeof entry, "%-8s - %-16s", Field(record->name, sizeof record->name).c_str(),
+                          Field(record->description, sizeof record->description).c_str());
+        ::SendMessageA(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    }
+    if (count > 0 && slot.number < 0)
+        slot.number = 0;
+    if (slot.number >= count)
+        slot.number = -1;
+    if (slot.number >= 0)
+        ::SendMessageA(chooser, CB_SETCURSEL, static_cast<WPARAM>(slot.number), 0);
+    m_formula = slot.number;
+
+    for (const char* name : kAlertPeriodNames)
+        ::SendMessageA(periods, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    const int period = slot.periodIndex;
+    ::SendMessageA(periods, CB_SETCURSEL,
+                   static_cast<WPARAM>(period >= 0 && period < kAlertPeriodCount ? period : kDailySlot), 0);
+    slot.periodIndex = kDailySlot;
+
+    // A condition being modified shows its own stored values, not whatever the engine's record holds
+    // for the day slot (OK would otherwise replace the condition's parameters with those).
+    if (m_modify && m_calc && slot.number >= 0)
+        if (tag_INDEXINFO* record = m_calc->GetIndexInfo(1, slot.number)) {
+            const int n = record->paramCount < CALC_MAX_PARAMS ? record->paramCount : CALC_MAX_PARAMS;
+            for (int p = 0; p < n; ++p)
+                record->params[p].value[kDailySlot] = slot.params[p];
+        }
+    m_slot = StoredCondSlot(slot);
+    m_panel.SetIndicator(m_calc, 1, m_formula, kDailySlot);
+    return TRUE;
+}
+
+LRESULT CTjWarnSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CTLCOLORSTATIC && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_APAGE_NOTE) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        ::SetTextColor(dc, RGB(255, 0, 0));
+        ::SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CTjWarnSetDlg::ChooseFormula(int index)
+{
+    ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_COND, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    OnConditionChange();
+}
+
+void CTjWarnSetDlg::OnConditionChange()
+{
+    const int index = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_APAGE_COND, CB_GETCURSEL, 0, 0));
+    if (index < 0 || index == m_formula)
+        return;
+    m_formula = index;
+    m_panel.HideParams();
+    m_panel.SetIndicator(m_calc, 1, m_formula, NamedCondSlot(m_slot).periodIndex);
+}
+
+void CTjWarnSetDlg::OnUsage()
+{
+    if (!m_calc || m_formula < 0)
+        return;
+    const tag_INDEXINFO* record = m_calc->GetIndexInfo(1, m_formula);
+    if (!record)
+        return;
+    CAlertUsageDlg usage(this, Field(record->name, sizeof record->name).c_str(), record->usageText);
+    m_host.RunDialog(usage);
+}
+
+void CTjWarnSetDlg::OnOK()
+{
+    const tag_INDEXINFO* record = m_calc && m_formula >= 0 ? m_calc->GetIndexInfo(1, m_formula) : nullptr;
+    if (!record)
+        return;
+    CondFormulaSlot slot = NamedCondSlot(m_slot);
+    slot.number = m_formula;
+    std::memset(slot.name, 0, sizeof slot.name);
+    std::snprintf(slot.name, sizeof slot.name, "%s", Field(record->name, sizeof record->name).c_str());
+    float params[6] = {};
+    m_panel.ApplyParams(params);
+    std::memcpy(slot.params, params, sizeof params);
+    m_slot = StoredCondSlot(slot);
+    CDialog::OnOK();
+}

@@ -1,0 +1,46 @@
+// CTjWarnSetDlg (dialog 901, "条件预警设置"): edits one formula condition of the conditional alerts. The
+// caller sets the slot and the modify flag, runs the dialog and reads the slot back after IDOK.
+#pragma once
+
+#include <windows.h>
+
+#include "app/column_files.h"
+#include "framework/framework.h"
+#include "options/alert_param_panel.h"
+
+class CalcInterface;
+class IAlertPagesHost;
+
+// The period list of the formula engine as the period chooser shows it.
+constexpr int kAlertPeriodCount = 12;
+extern const char* const kAlertPeriodNames[kAlertPeriodCount];
+
+class CTjWarnSetDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CTjWarnSetDlg(IAlertPagesHost& host, CWnd* parent = nullptr);
+
+    // In and out.
+    AlertCondSlot m_slot{};
+    // In: an existing condition keeps its formula (the chooser is disabled).
+    bool m_modify = false;
+
+    BOOL OnInitDialog() override;
+    // Unknown formula: the dialog stays open. Otherwise the name and the panel's values go into the slot.
+    void OnOK() override;
+
+    // The chooser's entry and the panel, for the tests.
+    int ChosenFormula() const { return m_formula; }
+    void ChooseFormula(int index);
+    CAlertParamPanel& Panel() { return m_panel; }
+    void OnUsage();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnConditionChange();
+
+    IAlertPagesHost& m_host;
+    CalcInterface* m_calc;
+    CAlertParamPanel m_panel;
+    int m_formula = -1;
+};

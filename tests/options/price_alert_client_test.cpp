@@ -1,0 +1,128 @@
+// Adding the current stock to the price alerts (command 5400) in the running client, online against the
+// stand-in quote host: the price-alert dialog opens for the stock; Cancel leaves no record behind, OK
+// keeps the record with the dialog's price. The list is read from the file the client saves at exit.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/app_state.h"
+#include "res/alert_pages_res.h"
+#include "tests/app/client_process.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/quote_host.h"
+
+namespace {
+
+// Col_warn3.dat: 50 column numbers, the radar options (180 bytes), the count, then the records.
+constexpr size_t kCountOffset = 50 * 4 + 180;
+
+struct SavedAlerts {
+    int count = -1;
+    float firstUp = 0;
+};
+
+SavedAlerts ReadSavedAlerts(const std::string& path)
+{
+    const std::string bytes = ReadText(path);
+    SavedAlerts saved;
+    if (bytes.size() < kCountOffset + 4)
+        return saved;
+    int32_t count = 0;
+    std::memcpy(&count, bytes.data() + kCountOffset, 4);
+    saved.count = count;
+    if (count > 0 && bytes.size() >= kCountOffset + 4 + sizeof(PriceAlertRecord))
+        std::memcpy(&saved.firstUp, bytes.data() + kCountOffset + 4 + 8, 4);
+    return saved;
+}
+
+// One client run: log in, add the current stock with 5400, answer the dialog, leave.
+void AddCurrentStock(const std::string& home, bool ok)
+{
+    Client client;
+    ASSERT_TRUE(client.Start(home));
+    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
+    HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return mdi && GetWindow(mdi, GW_CHILD) != nullptr; }, 30000));
+
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            PostMessageA(frame, WM_COMMAND, 5400, 0);
+            dialog = WaitForProcessWindow(client.Id(), "#32770", 2000, "修改价位预警条件");
+            return dialog != nullptr;
+        },
+        30000))
+        << "no price-alert dialog for the current stock";
+    char label[80] = {};
+    GetDlgItemTextA(dialog, IDC_APAGE_STOCK_LABEL, label, sizeof label);
+    EXPECT_EQ(label[0], '[') << label;
+    if (ok) {
+        SetDlgItemTextA(dialog, IDC_APAGE_UP, "12.34");
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        // The conditional alerts are off: the client asks whether to turn them on.
+        HWND question = nullptr;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                question = WaitForProcessWindow(client.Id(), "#32770", 500);
+                return question && question != dialog && IsWindow(question);
+            },
+            10000));
+        PostMessageA(question, WM_COMMAND, IDNO, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(question); }, 10000));
+    } else {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    DWORD code = 1;
+    EXPECT_TRUE(CloseClientAnsweringOk(client, frame, &code)) << "no exit question, or the client did not end";
+    EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+
+TEST(PriceAlertCommand, CancelLeavesNoRecordAndOkKeepsIt)
+{
+    const std::string home = fixture::MakeTempFolder("price_alert_cmd");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    const std::string user = fixture::UserFolderOf(home);
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    const std::string served = home + "served\\";
+    CreateDirectoryA(served.c_str(), nullptr);
+    quotehost::CQuoteHost host;
+    quotehost::Switches switches;
+    switches.fileFolder = served;
+    switches.hostTime = 103000;
+    switches.marketMinute = 630;
+    host.SetSwitches(switches);
+    ASSERT_TRUE(host.Start(0, &error)) << error;
+    ASSERT_TRUE(quotehost::WriteLoginFiles(host, served, "", ""));
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
+                                        "LogoTimeOut=30\r\n");
+    WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+
+    AddCurrentStock(home, false);
+    const SavedAlerts afterCancel = ReadSavedAlerts(user + "Col_warn3.dat");
+    EXPECT_EQ(afterCancel.count, 0);
+
+    AddCurrentStock(home, true);
+    const SavedAlerts afterOk = ReadSavedAlerts(user + "Col_warn3.dat");
+    EXPECT_EQ(afterOk.count, 1);
+    EXPECT_FLOAT_EQ(afterOk.firstUp, 12.34f);
+
+    host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(home);
+}
