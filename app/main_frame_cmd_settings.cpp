@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/block_windows.h"
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
 #include "app/login_dlg.h"
@@ -32,6 +33,7 @@
 #include "libs/ZTools/ztools.h"
 #include "net/connect_cfg.h"
 #include "net/refresh_period.h"
+#include "options/block_page.h"
 #include "options/option_pages.h"
 #include "tables/grid_dialogs.h"
 #include "ui/account_dialogs.h"
@@ -78,15 +80,6 @@ constexpr UINT_PTR kComPageTimer = 8738, kComShortTimer = 13107;
 constexpr int kSettingsPageCount = 8;
 constexpr UINT kBlockPageIndex = 1, kGridTabPageIndex = 6;
 
-// What the block page reports after the sheet: blocks created, renamed or deleted, and a block whose
-// stocks were changed. The block page fills it; until it lands the page is a stand-in that changes
-// nothing.
-struct BlockPageResult {
-    bool blocksChanged = false;
-    bool stocksChanged = false;
-    FrameCommands::BlockStocksChange stocks;
-};
-
 }  // namespace
 
 SettingsSnapshot FrameCommands::TakeSettingsSnapshot() const
@@ -118,8 +111,7 @@ void FrameCommands::OnSettingsCommand(UINT id)
     const SettingsSnapshot before = TakeSettingsSnapshot();
 
     CColorPage colors(context);
-    CPendingSettingsPage blockPage("用户板块");     // the block page; its result goes to `blocks` below
-    BlockPageResult blocks;
+    CBlockPage blockPage(ShellBlockHost());
     COtherPage other(context);
     COther2Page other2(context);
     COther3Page other3(context);
@@ -151,9 +143,9 @@ void FrameCommands::OnSettingsCommand(UINT id)
             state.schemes.schemes[0].colors = colors.m_colors;
     }
     after.oftenIndicatorsChanged = other2.m_oftenChanged;
-    after.blockDirChanged = blocks.blocksChanged;
-    after.blockStocksChanged = blocks.stocksChanged;
-    ApplySettings(before, after, ok, blocks.stocksChanged ? &blocks.stocks : nullptr);
+    BlockStocksChange blockStocks;
+    const BlockStocksChange* changed = TakeBlockPageChanges(blockPage, after, blockStocks);
+    ApplySettings(before, after, ok, changed);
 }
 
 void FrameCommands::RestartTimer(HWND window, UINT_PTR id, UINT milliseconds)

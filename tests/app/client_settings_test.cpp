@@ -2,13 +2,15 @@
 // 外观 and new periods on 设置1 take effect at OK: the frame's status-bar timer and the quote grid's
 // page-turn timer run at the new periods (asked through UM_TIMER_PERIOD), Scheme.dat names the new
 // scheme, and user.ini holds the periods when the client ends; a palette colour on a fixed scheme makes
-// and saves the custom scheme. Cancel changes nothing.
+// and saves the custom scheme; a stock taken out of the self-selected block on the block page leaves its
+// file at OK. Cancel changes nothing.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/app/client_process.h"
 #include "tests/harness/test_files.h"
@@ -20,6 +22,7 @@ constexpr int kSchemeChooser = 1619, kPaletteFrame = 1629;
 constexpr int kAutoPageEdit = 2001, kStatusRefreshEdit = 2003;
 constexpr int kOptionsPage1 = 2;        // 设置1 is the third page
 constexpr UINT_PTR kStatusTimer = 1, kGridPageTimer = 2;
+constexpr int kBlockList = 1029, kBlockStocks = 1028, kRemoveStock = 1010;
 
 HWND Active(HWND mdiClient) { return reinterpret_cast<HWND>(SendMessageA(mdiClient, WM_MDIGETACTIVE, 0, 0)); }
 
@@ -76,7 +79,7 @@ bool CloseSheet(HWND sheet, int button)
 }
 
 // The stocks of a user block as its file lists them, one line each ("%d%s": market digit and code).
-[[maybe_unused]] std::vector<std::string> BlockFileLines(const std::string& userFolder, const std::string& shortName)
+std::vector<std::string> BlockFileLines(const std::string& userFolder, const std::string& shortName)
 {
     std::vector<std::string> lines;
     const std::string text = ReadText(userFolder + "blocknew\\" + shortName + ".blk");
@@ -102,6 +105,12 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
     WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
     const std::string user = fixture::UserFolderOf(home);
+    // Three self-selected stocks, the first two of Shenzhen and the first of Shanghai.
+    const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
+    const std::vector<std::string> selfSelected = {"0" + std::string(market.market[0].stocks[0].code),
+                                                   "0" + std::string(market.market[0].stocks[1].code),
+                                                   "1" + std::string(market.market[1].stocks[0].code)};
+    WriteText(user + "blocknew\\ZXG.blk", "\r\n" + selfSelected[0] + "\r\n" + selfSelected[1] + "\r\n" + selfSelected[2]);
 
     ClientProcess client;
     HWND main = StartClientOffline(client, home);
@@ -148,6 +157,25 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     const std::string schemes = ReadText(user + "Scheme.dat");
     EXPECT_NE(schemes.find("CurrentScheme=0"), std::string::npos);
     EXPECT_NE(schemes.find("Scheme0=FF000000"), std::string::npos) << "the custom scheme's background is not red";
+
+    // 设置用户板块 opens the sheet on the block page: the self-selected block's first stock taken out (the
+    // keys choose the rows), and OK writes the block's file without it.
+    PostMessageA(main, WM_COMMAND, 9102, 0);
+    sheet = WaitForProcessWindow(client.Id(), "#32770", 20000, "系统设置");
+    ASSERT_NE(sheet, nullptr);
+    HWND blocks = FindControl(sheet, kBlockList), stocks = FindControl(sheet, kBlockStocks);
+    ASSERT_NE(blocks, nullptr);
+    ASSERT_NE(stocks, nullptr);
+    SendMessageA(blocks, WM_KEYDOWN, VK_HOME, 0);
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(stocks, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10000))
+        << "the self-selected block's stocks are not listed";
+    SendMessageA(stocks, WM_KEYDOWN, VK_HOME, 0);
+    SendMessageA(GetParent(stocks), WM_COMMAND, MAKEWPARAM(kRemoveStock, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(FindControl(sheet, kRemoveStock)));
+    EXPECT_EQ(SendMessageA(stocks, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(BlockFileLines(user, "ZXG").size(), 3u) << "the page wrote the block before OK";
+    ASSERT_TRUE(CloseSheet(sheet, IDOK));
+    EXPECT_EQ(BlockFileLines(user, "ZXG"), (std::vector<std::string>{selfSelected[1], selfSelected[2]}));
 
     // Cancel: a new status period and scheme are dropped. On the way, a look at every page.
     const std::string schemeBefore = ReadText(user + "Scheme.dat");
