@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/cond_alert.h"
+
 namespace {
 
 const int32_t kList1[43] = {0, 1, 14, 6, 25, 26, 11, 9, 3, 4, 5, 10, 15, 12, 2, 13, 16, 17, 18, 19, 20, 21,
@@ -99,11 +101,12 @@ void SetBuiltinColumns(ColumnTables& t)
     t.radar = DefaultRadarOptions();
     t.priceAlerts.assign(kMaxPriceAlerts, PriceAlertRecord{});
     t.priceAlertCount = 0;
-    for (AlertCondSlot& s : t.condSlots) {
-        s = AlertCondSlot{};
-        s.formula = -1;
-        s.period = 5;
-    }
+    // A free slot: every byte 0 but the formula number -1 and the period index 5 (day).
+    CondFormulaSlot free = {};
+    free.number = -1;
+    free.periodIndex = 5;
+    for (AlertCondSlot& s : t.condSlots)
+        s = StoredCondSlot(free);
     t.condOptions = CondAlertOptions{};
     t.condOptions.popup = 1;
     t.condOptions.soundMode = 1;

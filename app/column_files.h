@@ -36,8 +36,8 @@ struct RadarOptions {
 };
 struct AlertCondSlot {
     int32_t formula;        // -1 free
-    int32_t period;         // period index
-    uint8_t rest[78];
+    int32_t enabled;
+    uint8_t rest[78];       // name, six parameters, period index (CondFormulaSlot names them)
 };
 struct CondAlertOptions {
     int32_t popup;

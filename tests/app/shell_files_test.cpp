@@ -8,6 +8,7 @@
 
 #include "app/color_schemes.h"
 #include "app/column_files.h"
+#include "app/cond_alert.h"
 #include "app/config_sources.h"
 
 namespace {
@@ -134,8 +135,10 @@ TEST(ColumnFiles, ColWarn3WithoutASecondColumnDiscardsItsRadarAndAlerts)
 TEST(ColumnFiles, AlertSlotsMonitoredStocksAndTheChartBlock)
 {
     ColumnTables t = Builtin();
-    EXPECT_EQ(Value(t.condSlots[19].formula), -1);
-    EXPECT_EQ(Value(t.condSlots[19].period), 5);
+    const CondFormulaSlot free = NamedCondSlot(t.condSlots[19]);
+    EXPECT_EQ(Value(free.number), -1);
+    EXPECT_EQ(Value(free.enabled), 0);      // a free slot is not evaluated
+    EXPECT_EQ(Value(free.periodIndex), 5);  // and holds the day period
     EXPECT_EQ(Value(t.condOptions.popup), 1);
     std::string tj(1720, '\x02');
     ParseColWarnTj(tj.substr(0, 100), true, t);     // a short file fills only what it holds
