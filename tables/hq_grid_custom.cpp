@@ -52,9 +52,10 @@ bool CHqGridUnit::LoadCustomPage(int page, int subPage)
         return false;
     if (!pageHost->CheckPageRights(hostWindow))
         return false;
-    if (pageHost->PageDataUpdatePending() && mainWindow) {
+    HWND frame = mainWindow ? mainWindow : (hostWindow ? GetAncestor(hostWindow, GA_ROOT) : nullptr);
+    if (pageHost->PageDataUpdatePending() && frame) {
         DataUpdateKindRequested() = DATA_UPDATE_PAGES;
-        SendMessageA(mainWindow, WM_COMMAND, kUpdatePageDataCommand, 0);
+        SendMessageA(frame, WM_COMMAND, kUpdatePageDataCommand, 0);
     }
     int fileNumber = 0;
     bool enciphered = false;
