@@ -300,6 +300,26 @@ TEST_F(UpdateData, TheDialogShowsItsProgressWhileThePiecesArrive)
     EXPECT_EQ(ReadAll(User("cloud.zip")), package);
 }
 
+TEST_F(UpdateData, CancelMidTransferKeepsTheOldCopy)
+{
+    ASSERT_TRUE(fixture::WriteBytes(served + "cloud.zip", Pattern(12 * 2048 + 10, 3)));
+    const Bytes old = Pattern(100, 1);
+    ASSERT_TRUE(fixture::WriteBytes(User("cloud.zip"), old));
+    Switch([](quotehost::Switches& s) { s.delayMs = 100; });
+    const DialogRun run = Run(DATA_UPDATE_PAGES, [&](HWND h) {
+        PumpUntil([&] { return ItemText(h, IDC_UPDATE_DATA_TEXT).rfind("更新信息", 0) == 0; }, 20000);
+        PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(run.outcome, UPDATE_CANCELLED);
+    EXPECT_EQ(run.result, IDCANCEL);
+    // The answer to the last piece request comes after the dialog has gone and finds nobody.
+    const size_t asked = host->SeenCodes().size();
+    PumpUntil([&] { return false; }, 300);
+    EXPECT_EQ(host->SeenCodes().size(), asked);
+    EXPECT_EQ(ReadAll(User("cloud.zip")), old);
+    EXPECT_EQ(updateHost.pageFlags, 0);
+}
+
 TEST_F(UpdateData, APackageOfWholePiecesEndsWithTheEmptyAnswerAtItsLength)
 {
     const Bytes package = Pattern(2 * 2048, 5);
