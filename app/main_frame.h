@@ -255,6 +255,9 @@ public:
     // ----- refreshes, the links' status dialog, maintenance (main_frame_refresh.cpp) -----
     // Command 33303, online: the refresh dialog over the grids' refresh list (list mode).
     void RunListRefresh();
+    // Command 33501, online and without the traffic limit: the data update dialog of the kind the asking
+    // window set; returns when it closes.
+    void RunDataUpdate();
     // UM_REFRESH_STOCKS, online: the refresh dialog over a composite view's host-ranked list.
     void RunSortedPageRefresh(RefreshListContext* context);
     // "Zex_Refresh_AllHQ": every stock's quotes, at most every ten minutes (command 33303).

@@ -7,6 +7,7 @@
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
 #include "app/refresh_dlg.h"
+#include "options/update_data_dlg.h"
 
 #include <mmsystem.h>
 
@@ -110,12 +111,16 @@ void CMainFrame::ForwardToViews(int viewClass, WPARAM kind)
 
 void CMainFrame::ForwardToOwnerWindow(int owner, WPARAM kind)
 {
-    // Of the owners' windows only the refresh dialog is part of this client yet; the others' answers are
-    // dropped, as the answers of a closed dialog are.
+    // Of the owners' windows the refresh and data update dialogs are part of this client yet; the others'
+    // answers are dropped, as the answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
             if (refresh->m_hWnd)
                 refresh->SendMessage(UM_SERVER_ANSWER, kind, 0);
+    if (owner == WID_UPDATE_DIALOG)
+        if (CUpdateDataDlg* update = OpenUpdateDataDialog())
+            if (update->m_hWnd)
+                update->SendMessage(UM_SERVER_ANSWER, kind, 0);
 }
 
 void CMainFrame::HandleOwnAnswer(int kind)

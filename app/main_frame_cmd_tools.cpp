@@ -156,11 +156,7 @@ void FrameCommands::OnDataCommand(UINT id)
         return;
     case 540: StartProgram(std::string(HomeFolder) + "Quarnel.exe"); return;
     case 33303: m_frame.RunListRefresh(); return;
-    case 33501:
-        // The refresh and data-update dialogs land with the shell dialogs; offline nothing happens.
-        if (QuoteHostOnline && !(id == 33501 && ConnectCfg.littleFluxVersion))
-            NotAvailable(id == 33303 ? "刷新行情" : "更新数据");
-        return;
+    case 33501: m_frame.RunDataUpdate(); return;
     case 541:
         if (!local)
             app.dayWriteDisk = !app.dayWriteDisk;

@@ -10,6 +10,7 @@
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/market_helpers.h"
+#include "core/data_update.h"
 #include "net/connect_cfg.h"
 #include "tables/his_quote_report.h"
 #include "ui/views_by_name.h"
@@ -75,8 +76,9 @@ bool CShellReportHost::PageDataUpdatePending() { return PageDataUpdateDue(); }
 
 void CShellReportHost::UpdatePageData()
 {
-    PageDataUpdatedThisRun() = true;
-    m_frame.SendMessage(WM_COMMAND, 33501, 0);
+    // The data update marks the page data as done for this run once they are current.
+    DataUpdateKindRequested() = DATA_UPDATE_PAGES;
+    m_frame.SendMessage(WM_COMMAND, kUpdatePageDataCommand, 0);
 }
 
 void CShellReportHost::CloseToolWindow(CWnd* window)

@@ -361,7 +361,7 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
         return AfterFile(pieceType);
     }
     const std::string path = std::string(UserFolder) + m_file.name;
-    if (LocalFileIsCurrent(path, length, digestFlag, digest))
+    if (LocalCopyIsCurrent(path, length, digestFlag, digest))
         return AfterFile(pieceType);
     m_file.length = length;
     m_file.received = 0;

@@ -193,8 +193,6 @@ private:
     int SaveBaseDbf();
     // The first record of market 0, else of market 1, with the code.
     STOCKRECORD* FindRecord(const std::string& code);
-    // The local copy is of the host's length and, when the host sends a digest, of its digest.
-    static bool LocalFileIsCurrent(const std::string& path, int32_t length, int digestFlag, const char* digest);
 
     CHostCodec& m_codec;
     ILoginDownloadSite& m_site;
@@ -233,6 +231,12 @@ struct PackageContents {
     int files = 0;
 };
 // false with a reason when the package cannot be read or names an entry outside the folder (then
-// nothing is unpacked).
+// nothing is unpacked). A read-only file in the way loses its read-only attribute and is replaced.
 bool ExtractZipPackage(const std::string& package, const std::string& folder, PackageContents* contents,
                        std::string* error);
+// 1 when the name ends in ".zip" in any letter case, else 0.
+int IsZipFileName(const char* name);
+
+// The local copy of a host's file is current: it has the announced length and, when the host sent a
+// digest (flag 1 and a text), the MD5 of its content matches that text (the host's letter case or not).
+bool LocalCopyIsCurrent(const std::string& path, int32_t length, int digestFlag, const char* digest);

@@ -102,9 +102,22 @@ bool CreateBaseTable(DBFINFO* db, const std::string& path)
     return CreateBase(db, path.c_str(), fields.data(), static_cast<int>(fields.size())) == DBF_OK;
 }
 
+// A package may carry a file the user folder holds read-only: its attribute is cleared and the write
+// tried once more.
+bool WriteOverReadOnly(const std::string& target, const std::vector<uint8_t>& data)
+{
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    if (!SetFileAttributesA(target.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)))
+        return false;
+    return WriteFileReplacing(target.c_str(), data.data(), data.size());
+}
+
 }  // namespace
 
-bool CLoginDownload::LocalFileIsCurrent(const std::string& path, int32_t length, int digestFlag, const char* digest)
+bool LocalCopyIsCurrent(const std::string& path, int32_t length, int digestFlag, const char* digest)
 {
     std::vector<uint8_t> local;
     if (!ReadWholeFile(path, &local) || local.size() != static_cast<size_t>(length))
@@ -124,7 +137,7 @@ bool CLoginDownload::WriteDownloadedFile()
 
 void CLoginDownload::BrokerFileWritten()
 {
-    if (m_file.name.size() < 4 || _stricmp(m_file.name.c_str() + m_file.name.size() - 4, ".zip") != 0)
+    if (!IsZipFileName(m_file.name.c_str()))
         return;
     m_site.SetStatusText("正在处理券商信息文件...");
     PackageContents contents;
@@ -318,6 +331,15 @@ int CLoginDownload::SaveBaseDbf()
     return CloseBase(&db) == 0 ? 1 : 0;
 }
 
+int IsZipFileName(const char* name)
+{
+    const size_t n = name ? std::strlen(name) : 0;
+    if (n < 4)
+        return 0;
+    const char* tail = name + n - 4;
+    return tail[0] == '.' && (tail[1] | 0x20) == 'z' && (tail[2] | 0x20) == 'i' && (tail[3] | 0x20) == 'p' ? 1 : 0;
+}
+
 bool ExtractZipPackage(const std::string& package, const std::string& folder, PackageContents* contents,
                        std::string* error)
 {
@@ -354,7 +376,8 @@ bool ExtractZipPackage(const std::string& package, const std::string& folder, Pa
                 while ((n = zip.ReadCurrentFile(chunk, sizeof chunk)) > 0)
                     data.insert(data.end(), chunk, chunk + n);
                 zip.CloseCurrentFile();
-                if (!WriteFileReplacing(target.c_str(), data.data(), data.size())) {
+                if (!WriteFileReplacing(target.c_str(), data.data(), data.size()) &&
+                    !WriteOverReadOnly(target, data)) {
                     *error = name;
                     return false;
                 }

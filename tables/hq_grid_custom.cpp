@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/data_update.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"
 #include "tables/custom_page_file.h"
@@ -51,8 +52,11 @@ bool CHqGridUnit::LoadCustomPage(int page, int subPage)
         return false;
     if (!pageHost->CheckPageRights(hostWindow))
         return false;
-    if (pageHost->PageDataUpdatePending() && mainWindow)
-        SendMessageA(mainWindow, WM_COMMAND, kUpdatePageDataCommand, 0);
+    HWND frame = mainWindow ? mainWindow : (hostWindow ? GetAncestor(hostWindow, GA_ROOT) : nullptr);
+    if (pageHost->PageDataUpdatePending() && frame) {
+        DataUpdateKindRequested() = DATA_UPDATE_PAGES;
+        SendMessageA(frame, WM_COMMAND, kUpdatePageDataCommand, 0);
+    }
     int fileNumber = 0;
     bool enciphered = false;
     if (!pageHost->PageFile(page, fileNumber, enciphered))

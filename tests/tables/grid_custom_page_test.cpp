@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_update.h"
 #include "framework/app.h"
 #include "tables/custom_page.h"
 #include "tables/hq_grid_custom.h"
@@ -199,8 +200,10 @@ TEST_F(GridCustomPageTest, RightsUpdateAndMissingFilesStopTheLoad)
     UpdateCommands = 0;
 
     host.pending = true;
+    DataUpdateKindRequested() = DATA_UPDATE_REFORM;
     ShowPage();
     EXPECT_EQ(UpdateCommands, 1);
+    EXPECT_EQ(DataUpdateKindRequested(), DATA_UPDATE_PAGES);   // the update brings the page package
     EXPECT_TRUE(Unit().PageLoaded());
 
     host.pending = false;

@@ -265,6 +265,8 @@ bool FileInfo(CQuoteHost& host, const Request& request, std::vector<uint8_t>* ou
     // Hostile: announce less than the pieces will carry.
     if (host.GetSwitches().longPieces)
         length /= 2;
+    if (host.GetSwitches().shortPieces)
+        length += 1000;
     body.I32(0, static_cast<int32_t>(length));
     char digest[33] = {};
     if (MD5_Buffer(content.data(), static_cast<unsigned>(content.size()), digest)) {

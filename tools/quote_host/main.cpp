@@ -1,11 +1,11 @@
 // quote_host [--port N] [--ext-port N] [--info-port N] [--seed N] [--full] [--delay MS] [--drop N]
 //            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
 //            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces]
-//            [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
+//            [--short-pieces] [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
 // 127.0.0.1 until Enter is pressed; a port of 0 leaves that host out. The framing switches apply to
 // all three. --login FOLDER writes the files of a whole login (block.dat, zhb.zip, the broker package
-// "broker.zip") into the folder, serves it, and gives every stock base-data and capital-change versions.
+// "broker.zip") and the data update's packages (ggdata.zip, cloud.zip) into the folder, serves it, and gives every stock base-data and capital-change versions.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +64,8 @@ int main(int argc, char** argv)
             switches.hostileCounts = true;
         else if (arg == "--long-pieces")
             switches.longPieces = true;
+        else if (arg == "--short-pieces")
+            switches.shortPieces = true;
         else if (arg == "--host-page" && hasValue)
             switches.hostPage = argv[++i];
         else if (arg == "--login" && hasValue) {
@@ -81,7 +83,8 @@ int main(int argc, char** argv)
     }
     quotehost::CQuoteHost host(options);
     host.SetSwitches(switches);
-    if (switches.baseVersion && !quotehost::WriteLoginFiles(host, switches.fileFolder, "broker.zip", "")) {
+    if (switches.baseVersion && (!quotehost::WriteLoginFiles(host, switches.fileFolder, "broker.zip", "") ||
+                                 !quotehost::WriteUpdatePackages(host, switches.fileFolder))) {
         std::fprintf(stderr, "quote_host: cannot write the login files into %s\n", switches.fileFolder.c_str());
         return 1;
     }

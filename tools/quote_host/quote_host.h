@@ -53,9 +53,12 @@ struct Switches {
     float upgradeVersion = 0;    // above 0: the login record announces an upgrade to this version
     std::string fileFolder;      // the file service serves the plain file names of this folder ("" none)
     // Hostile answers: counts and lengths above the room they fill; file information that announces
-    // half the length its pieces then carry; a page the server information asks the client to open.
+    // half the length its pieces then carry (or, short pieces, 1,000 bytes more); a page the server
+    // information asks the client to open.
     bool hostileCounts = false;
     bool longPieces = false;
+    // File information that announces more than the pieces then carry (the transfer ends short).
+    bool shortPieces = false;
     std::string hostPage;
     // A whole login: the code tables carry these base-data and capital-change versions for every
     // stock that is not an index (0: none); the stock counts announce this many stocks fewer than
@@ -161,6 +164,12 @@ void RegisterMarketHandlers(CQuoteHost& host);
 // hostileEntry the broker package also holds an entry named "..\\escape.txt".
 bool WriteLoginFiles(const CQuoteHost& host, const std::string& folder, const std::string& brokerFile,
                      const std::string& newHostList, bool hostileEntry = false);
+// The packages of the data update, written into folder (the host's file folder): "ggdata.zip" (the
+// share-reform files "gqgg.dat" and "gqgg.tdt", enciphered) and "cloud.zip" ("cloud.cfg" with one group
+// of one page and the page "cloud00.dat" over fixture stocks).
+bool WriteUpdatePackages(const CQuoteHost& host, const std::string& folder);
+std::vector<uint8_t> BuildReformPackage(const CQuoteHost& host);
+std::vector<uint8_t> BuildPagePackage(const CQuoteHost& host);
 // A ZIP archive of stored entries (name, content).
 std::vector<uint8_t> BuildStoredZip(const std::vector<std::pair<std::string, std::string>>& entries);
 

@@ -1,0 +1,95 @@
+// CUpdateDataDlg ("更新数据") brings one of the reference packages of the quote host into the user
+// folder: it asks for the package's file information, keeps a local copy of the same length and digest,
+// else fetches the package piece by piece, writes it and unpacks it there. The main frame runs it
+// modally for its command 33501 and hands it the answers of window id 16 meanwhile.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "framework/framework.h"
+#include "options/update_package.h"
+#include "ui/tip_link_progress.h"
+
+class CHostCodec;
+
+// Answer types of the dialog's two requests.
+constexpr uint16_t kUpdateInfoAnswerType = 126;
+constexpr uint16_t kUpdatePieceAnswerType = 127;
+
+// What the dialog needs of the application once a package is current in the user folder.
+class IUpdateDataHost {
+public:
+    // Kind 0: the share-reform data in the user folder are current; load them again.
+    virtual void ReloadReformData() = 0;
+    // Kind 1: the custom-page data are current for this run; the pages stop asking for the update.
+    virtual void PageDataUpdated() = 0;
+
+protected:
+    ~IUpdateDataHost() = default;
+};
+
+// How a dialog ended (for the caller's log and the tests).
+enum UpdateOutcome {
+    UPDATE_RUNNING,
+    UPDATE_NOT_ON_HOST,     // the host has no such package
+    UPDATE_CURRENT,         // the local copy is current: nothing downloaded
+    UPDATE_WRITTEN,         // downloaded, written and unpacked
+    UPDATE_WRITE_FAILED,    // "写盘错误!": the old copy stays
+    UPDATE_BAD_TRANSFER,    // the pieces did not give the announced length: nothing written
+    UPDATE_NOT_SENT,        // a request could not be sent
+    UPDATE_CANCELLED,
+};
+
+class CUpdateDataDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host);
+
+    int kind = DATA_UPDATE_REFORM;   // set by the opener
+
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+
+    const std::string& PackageName() const { return m_package; }
+    UpdateOutcome Outcome() const { return m_outcome; }
+    const CPackageTransfer& Transfer() const { return m_transfer; }
+    uint16_t LastRequestId() const { return m_lastId; }
+    CGradientProgress& Progress() { return m_progress; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    // UM_SERVER_ANSWER (wParam the host kind): answers of other requests than the last one are ignored.
+    LRESULT OnServerAnswer(WPARAM kind, LPARAM);
+
+private:
+    void OnFileInfo();
+    void OnPiece();
+    // Names the next request: the dialog's next request id and the answer type.
+    void Tag(uint16_t answerType);
+    void RequestPiece();
+    // Writes the received package and unpacks it; false when it could not be written.
+    bool WritePackage();
+    // The package is current in the user folder: tell the application.
+    void PackageCurrent();
+    void Close(UpdateOutcome outcome);
+    void SetStatus(const std::string& text);
+
+    CHostCodec& m_codec;
+    IUpdateDataHost& m_host;
+    CGradientProgress m_progress;
+    uint16_t m_requestSeq = 0;
+    uint16_t m_lastId = 0;
+    CPackageTransfer m_transfer;
+    std::string m_package;
+    UpdateOutcome m_outcome = UPDATE_RUNNING;
+};
+
+// The request counter of window id 16, continued from one dialog to the next.
+uint16_t& UpdateRequestCounter();
+// The data update dialog that is open (the main frame hands it the answers of window id 16), or null.
+CUpdateDataDlg* OpenUpdateDataDialog();
+// Runs a dialog made by the opener, published as the open one while it runs.
+INT_PTR RunUpdateDataDialog(CUpdateDataDlg& dlg);
