@@ -139,8 +139,13 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(status); }));
     }
 
-    // Watching the clipboard (33562): a copied text naming stocks opens the batch dialog over them.
+    // Watching the clipboard (33562): a copied text naming stocks opens the batch dialog over them. The
+    // clipboard is emptied first: joining the watch looks at what is there already, which an earlier test
+    // of the run may have left.
     {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
         PostMessageA(frame, WM_COMMAND, 33562, 0);
         EXPECT_TRUE(Responsive(frame));
         ASSERT_TRUE(OpenClipboard(nullptr));
