@@ -13,6 +13,7 @@
 
 #include "app/frame_command_rules.h"
 #include "tests/app/client_process.h"
+#include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
@@ -138,27 +139,14 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
 // the main frame online; the close writes the login mode back.
 TEST(ClientStart, LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnline)
 {
-    const std::string home = fixture::MakeTempFolder("client_login");
-    ASSERT_FALSE(home.empty());
-    std::string error;
-    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    const std::string user = fixture::UserFolderOf(home);
-    WSADATA wsa;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
-    const std::string served = home + "served\\";
-    CreateDirectoryA(served.c_str(), nullptr);
-
-    quotehost::CQuoteHost host;
+    OnlineHome online;
     quotehost::Switches switches;
-    switches.fileFolder = served;
     switches.baseVersion = 5;
     switches.capitalVersion = 3;
-    host.SetSwitches(switches);
-    ASSERT_TRUE(host.Start(0, &error)) << error;
-    ASSERT_TRUE(quotehost::WriteLoginFiles(host, served, "broker.zip", ""));
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
-                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
-                                        "LogoTimeOut=30\r\n");
+    ASSERT_TRUE(online.Make("client_login", switches, "broker.zip")) << online.error;
+    const std::string& home = online.home;
+    const std::string& user = online.user;
+    quotehost::CQuoteHost& host = online.host;
     WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\n");
 
     Client client;

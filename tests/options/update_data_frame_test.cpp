@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/client_process.h"
+#include "tests/app/online_home.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/quote_host.h"
@@ -49,29 +50,17 @@ size_t FileInfoRequests(quotehost::CQuoteHost& host)
 
 TEST(DataUpdateInTheClient, TheFirstCustomPageBringsThePackageOnceARun)
 {
-    const std::string home = fixture::MakeTempFolder("update_frame");
-    ASSERT_FALSE(home.empty());
-    std::string error;
-    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    const std::string user = fixture::UserFolderOf(home);
-    WSADATA wsa;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
-    const std::string served = home + "served\\";
-    CreateDirectoryA(served.c_str(), nullptr);
-
-    quotehost::CQuoteHost host;
+    OnlineHome online;
     quotehost::Switches switches;
-    switches.fileFolder = served;
-    host.SetSwitches(switches);
-    ASSERT_TRUE(host.Start(0, &error)) << error;
-    ASSERT_TRUE(quotehost::WriteLoginFiles(host, served, "", ""));
+    ASSERT_TRUE(online.Make("update_frame", switches)) << online.error;
+    const std::string& home = online.home;
+    const std::string& user = online.user;
+    quotehost::CQuoteHost& host = online.host;
+    const std::string& served = online.served;
     ASSERT_TRUE(quotehost::WriteUpdatePackages(host, served));
     const std::vector<uint8_t> package = quotehost::BuildPagePackage(host);
     const std::string servedPage = StoredEntry(package, "cloud00.dat");
     ASSERT_FALSE(servedPage.empty());
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
-                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
-                                        "LogoTimeOut=30\r\n");
     WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     // The page of an earlier run: one group of one page.
     WriteText(user + "cloud.cfg", "[GROUP]\r\nNum=1\r\nName01=自编\r\n[GROUP01]\r\nNum=1\r\nName01=页一\r\nTitle01=第一页\r\n");
