@@ -49,6 +49,19 @@ UINT GridPageTimer(HWND main, HWND gridFrame)
     return 0;
 }
 
+// A point of the grid's empty lower part as the screen shows it.
+COLORREF GridBackground(HWND gridFrame)
+{
+    RECT r = {};
+    GetClientRect(gridFrame, &r);
+    POINT at = {r.right / 2, r.bottom - 40};
+    ClientToScreen(gridFrame, &at);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 HWND OpenSheet(const ClientProcess& client, HWND main)
 {
     PostMessageA(main, WM_COMMAND, 32958, 0);
@@ -123,6 +136,9 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
         << Caption(Active(mdi));
     const HWND grid = Active(mdi);
     EXPECT_EQ(TimerPeriod(main, kStatusTimer), 0u);
+    Sleep(500);
+    const COLORREF gridBefore = GridBackground(grid);
+    EXPECT_TRUE(CaptureWindow(main, "client_settings_scheme_before"));
 
     // OK: scheme 3 on 外观 (a fresh home uses scheme 2); 20 s page turns and a 9 s status bar on 设置1.
     HWND sheet = OpenSheet(client, main);
@@ -138,6 +154,10 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     EXPECT_EQ(GridPageTimer(main, grid), 20000u);
     EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=3"), std::string::npos)
         << "Scheme.dat was not written with the chosen scheme";
+    // The open grid is painted again in the new scheme's colours.
+    EXPECT_TRUE(WaitUntil([&] { return GridBackground(grid) != gridBefore; }, 5000))
+        << "the grid still shows the old scheme's background";
+    EXPECT_TRUE(CaptureWindow(main, "client_settings_scheme_after"));
 
     // A palette colour while the fixed scheme 3 is on show: the custom scheme 0 takes scheme 3's colours
     // with the background red, becomes the scheme in use and is saved.
