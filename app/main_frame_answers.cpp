@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/alert_list_host.h"
+#include "app/frame_commands.h"
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
 #include "app/refresh_dlg.h"
@@ -31,7 +33,6 @@ namespace {
 
 // The login granted the host's server alerts.
 constexpr uint32_t kServerAlertGrant = 0x20;
-constexpr UINT kOpenServerAlertListCommand = 33620;
 
 uint16_t g_answerRequestCounter = 0;
 
@@ -109,12 +110,14 @@ void CMainFrame::ForwardToViews(int viewClass, WPARAM kind)
 
 void CMainFrame::ForwardToOwnerWindow(int owner, WPARAM kind)
 {
-    // Of the owners' windows only the refresh dialog is part of this client yet; the others' answers are
-    // dropped, as the answers of a closed dialog are.
+    // Of the owners' windows only the refresh dialog and the remote alert query are part of this client
+    // yet; the others' answers are dropped, as the answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
             if (refresh->m_hWnd)
                 refresh->SendMessage(UM_SERVER_ANSWER, kind, 0);
+    if (owner == WID_ALERT_QUERY_DIALOG)
+        Commands().AlertLists().OnQueryAnswer(static_cast<int>(kind));
 }
 
 void CMainFrame::HandleOwnAnswer(int kind)
@@ -216,8 +219,7 @@ void CMainFrame::HandleServerAlerts(CHostCodec& codec)
     } else if (beep == 2 && !wave.empty()) {
         ::PlaySoundA(wave.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
     }
-    if (options.GetInt("WARNOPT", "Popup", 1))
-        SendMessage(WM_COMMAND, kOpenServerAlertListCommand, 0);
+    Commands().AlertLists().OnServerAlerts(options.GetInt("WARNOPT", "Popup", 1) != 0);
 }
 
 void CMainFrame::HandleLibraryAnswer(CHostCodec& codec)
