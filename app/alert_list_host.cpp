@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/outside_libraries.h"
+#include "core/prices.h"
 #include "core/stock_table.h"
 #include "framework/view.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -87,6 +88,12 @@ void CAlertListHost::OnServerAlerts(bool popup)
         m_frame.SendMessage(WM_COMMAND, 33620, 0);
 }
 
+void CAlertListHost::SwitchChanged(int mode)
+{
+    if (CWarnGPDlg* list = List(mode == WARN_LIST_RADAR ? TW_RADAR_LIST : TW_CONDITION_LIST))
+        ::PostMessageA(list->m_hWnd, WM_ALERTHIT, 0, 0);
+}
+
 void CAlertListHost::OnQueryAnswer(int kind)
 {
     CHostCodec* codec = TheApp().Codec();
@@ -104,7 +111,7 @@ bool CAlertListHost::StockAt(int index, WarnStock* out)
     if (!s)
         return false;
     out->name.assign(s->name, strnlen(s->name, sizeof s->name));
-    out->decimals = s->decimals;
+    out->decimals = GetPriceDecimals(s);
     out->selfSelected = IsSelfSelectStock(s);
     return true;
 }

@@ -26,6 +26,9 @@ public:
     // A batch of server alerts with at least one of an enabled formula arrived: both server lists are
     // told; with the pop-up option the frame runs 33620.
     void OnServerAlerts(bool popup);
+    // A settings sheet or a switch command turned an alert kind on or off (mode 0 radar, 1 conditional):
+    // an open list of that kind shows it after its next refill.
+    void SwitchChanged(int mode);
     // An answer of the remote alert query's owner id (17): taken by the running query, if any.
     void OnQueryAnswer(int kind);
 

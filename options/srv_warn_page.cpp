@@ -23,6 +23,11 @@ void PrepareCheckList(HWND list, HIMAGELIST images)
 
 }  // namespace
 
+const char* GetWarnSignalText(int32_t id, int* position, int* direction, int* period, int* enabled)
+{
+    return GetWarnSignalText(ServerAlertFormulas, ServerAlertFormulaCount, id, position, direction, period, enabled);
+}
+
 CIniDocument ReadSrvWarnFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

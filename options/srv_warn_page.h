@@ -59,6 +59,9 @@ private:
     HIMAGELIST m_images = nullptr;
 };
 
+// GetWarnSignalText over the formula table of the last login (srv_warn.h).
+const char* GetWarnSignalText(int32_t id, int* position, int* direction, int* period, int* enabled);
+
 // "srvwarn.dat" read as an INI document (empty when missing) and written back whole through a file
 // beside it; false when it could not be written.
 CIniDocument ReadSrvWarnFile(const std::string& path);

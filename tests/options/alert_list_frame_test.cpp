@@ -78,8 +78,16 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
 
     HWND radar = WaitForProcessWindow(pid, "#32770", 120000, "市场雷达[运行中]");
     if (!radar) {
-        HWND desktop = GetDesktopWindow();
-        CaptureWindow(desktop, "alert_list_frame_failed");
+        PostMessageA(frame, WM_COMMAND, 33000, 0);
+        HWND opened = WaitForProcessWindow(pid, "#32770", 10000, nullptr);
+        char title[128] = "";
+        if (opened)
+            GetWindowTextA(opened, title, sizeof title);
+        printf("DIAG opened=%p title=%s rows=%d requests=%d\n", (void*)opened, title,
+               opened ? CrossProcessRows(GetDlgItem(opened, kAlertListControl)) : -1, host.RequestCount());
+        for (uint16_t code : host.SeenCodes())
+            printf("DIAG code %u\n", code);
+        CaptureWindow(GetDesktopWindow(), "alert_list_frame_failed");
     }
     ASSERT_NE(radar, nullptr) << "no radar hit popped the list up";
     HWND list = GetDlgItem(radar, kAlertListControl);

@@ -19,6 +19,9 @@
 #include "options/warn_gp_dlg.h"
 #include "res/alert_list_res.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/scoped_value.h"
+#include "core/app_state.h"
+#include "core/small_settings.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -432,11 +435,18 @@ TEST_F(AlertListWindow, ConditionPageTicksGoToTheTableAndTheFile)
     EXPECT_EQ(GetPrivateProfileIntA("WARNFLAG", "13#跳空", 9, file.c_str()), 1);
     EXPECT_EQ(GetPrivateProfileIntA("WARNFLAG", "11#急涨", 9, file.c_str()), 1);
     EXPECT_EQ(GetPrivateProfileIntA("WARNFLAG", "12#放量", 9, file.c_str()), 9);
-    // What the page wrote is what the login reads back.
-    table[2].enabled = 0;
-    table[0].enabled = 0;
-    CIniDocument read = ReadSrvWarnFile(file);
-    EXPECT_EQ(read.GetInt("WARNFLAG", "13#跳空", 0), 1);
+    // What the page wrote is what the next login reads: the file's choice, else the host's byte.
+    {
+        ScopedText<260> userFolder{UserFolder, (folder + "\\").c_str()};
+        ServerAlertFormula login[4] = {table[0], table[1], table[2], Formula(14, "新条件", "", true, 5, 0)};
+        login[0].enabled = 0;
+        login[2].enabled = 0;
+        LoadSrvWarnFlags(login, 4);
+        EXPECT_EQ(login[0].enabled, 1);
+        EXPECT_EQ(login[1].enabled, 0);
+        EXPECT_EQ(login[2].enabled, 1);
+        EXPECT_EQ(login[3].enabled, 1);
+    }
     page.DestroyWindow();
     DestroyWindow(sheet);
 
