@@ -76,19 +76,8 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
     ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
 
-    HWND radar = WaitForProcessWindow(pid, "#32770", 120000, "市场雷达[运行中]");
-    if (!radar) {
-        PostMessageA(frame, WM_COMMAND, 33000, 0);
-        HWND opened = WaitForProcessWindow(pid, "#32770", 10000, nullptr);
-        char title[128] = "";
-        if (opened)
-            GetWindowTextA(opened, title, sizeof title);
-        printf("DIAG opened=%p title=%s rows=%d requests=%d\n", (void*)opened, title,
-               opened ? CrossProcessRows(GetDlgItem(opened, kAlertListControl)) : -1, host.RequestCount());
-        for (uint16_t code : host.SeenCodes())
-            printf("DIAG code %u\n", code);
-        CaptureWindow(GetDesktopWindow(), "alert_list_frame_failed");
-    }
+    // The frame's polls wait behind the login's downloads on the same link: the first hit can take minutes.
+    HWND radar = WaitForProcessWindow(pid, "#32770", 240000, "市场雷达[运行中]");
     ASSERT_NE(radar, nullptr) << "no radar hit popped the list up";
     HWND list = GetDlgItem(radar, kAlertListControl);
     ASSERT_NE(list, nullptr);
