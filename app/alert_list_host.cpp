@@ -257,7 +257,7 @@ void CAlertListHost::CloseListWindow(CWnd* window)
         m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
 }
 
-std::string CAlertListHost::UserIniPath() { return std::string(UserFolder) + "user.ini"; }
+CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }
 
 bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start)
 {

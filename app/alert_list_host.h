@@ -64,7 +64,7 @@ public:
     void RunRemoteQuery(CWnd* parent) override;
     int ShowMessage(HWND owner, const char* text, UINT type) override;
     void CloseListWindow(CWnd* window) override;
-    std::string UserIniPath() override;
+    CIniDocument& UserIni() override;
     bool RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start) override;
     int TodayDate() override;
 

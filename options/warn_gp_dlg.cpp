@@ -107,9 +107,9 @@ void CWarnGPDlg::PlaceFromSettings()
     const int defaultTop = m_mode == WARN_LIST_RADAR       ? screenH - h - 80
                            : m_mode == WARN_LIST_CONDITION ? screenH - 2 * h - 105
                                                            : screenH - 3 * h - 130;
-    const std::string ini = m_host.UserIniPath();
-    const int left = static_cast<int>(::GetPrivateProfileIntA(PlaceSection(), "left", defaultLeft, ini.c_str()));
-    const int top = static_cast<int>(::GetPrivateProfileIntA(PlaceSection(), "top", defaultTop, ini.c_str()));
+    const CIniDocument& ini = m_host.UserIni();
+    const int left = ini.GetInt(PlaceSection(), "left", defaultLeft);
+    const int top = ini.GetInt(PlaceSection(), "top", defaultTop);
     if (left > -180 && left < screenW - 30 && top > -80 && top < screenH - 30)
         ::SetWindowPos(m_hWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -330,9 +330,9 @@ void CWarnGPDlg::OnCancel()
     if (!::IsIconic(m_hWnd)) {
         RECT window;
         ::GetWindowRect(m_hWnd, &window);
-        const std::string ini = m_host.UserIniPath();
-        ::WritePrivateProfileStringA(PlaceSection(), "left", std::to_string(window.left).c_str(), ini.c_str());
-        ::WritePrivateProfileStringA(PlaceSection(), "top", std::to_string(window.top).c_str(), ini.c_str());
+        CIniDocument& ini = m_host.UserIni();
+        ini.SetInt(PlaceSection(), "left", window.left);
+        ini.SetInt(PlaceSection(), "top", window.top);
         RememberedSize[m_mode] = SIZE{window.right - window.left, window.bottom - window.top};
     }
     m_host.CloseListWindow(this);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ini_document.h"
 #include "options/warn_list_rows.h"
 
 class CWnd;
@@ -66,8 +67,8 @@ public:
     virtual int ShowMessage(HWND owner, const char* text, UINT type) = 0;
     // The list asks to be destroyed and deleted (the frame's UM_CLOSE_TOOLWINDOW, posted).
     virtual void CloseListWindow(CWnd* window) = 0;
-    // "user.ini" of the user folder.
-    virtual std::string UserIniPath() = 0;
+    // "user.ini" as the application holds it (and writes it back at exit): the lists keep their places there.
+    virtual CIniDocument& UserIni() = 0;
 
     // The remote alert query's page request (4103) tagged with the request id and the purpose 171:
     // dates as yyyymmdd, the sequence id to start from. False when it could not be sent.

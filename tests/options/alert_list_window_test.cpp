@@ -160,7 +160,7 @@ public:
         return IDOK;
     }
     void CloseListWindow(CWnd* window) override { closed = window; }
-    std::string UserIniPath() override { return iniPath; }
+    CIniDocument& UserIni() override { return ini; }
     bool RequestServerAlerts(uint16_t id, int from, int to, int32_t start) override
     {
         requests.push_back({id, from, to, start});
@@ -186,7 +186,7 @@ public:
     std::vector<std::string> messages;
     std::vector<Request> requests;
     CWnd* closed = nullptr;
-    std::string iniPath;
+    CIniDocument ini;
 };
 
 class AlertListWindow : public ::testing::Test {
@@ -194,7 +194,6 @@ protected:
     void SetUp() override
     {
         App();
-        host.iniPath = folder + "\\user.ini";
         CWarnGPDlg::RememberedSize[0] = CWarnGPDlg::RememberedSize[1] = CWarnGPDlg::RememberedSize[2] = SIZE{};
     }
     void TearDown() override
@@ -288,6 +287,37 @@ TEST_F(AlertListWindow, RadarListShowsHitsNewestFirstAndRefillsOnAHit)
     EXPECT_EQ(host.commands, std::vector<UINT>{33093});
 }
 
+TEST_F(AlertListWindow, TypingGoesToTheActiveView)
+{
+    HWND view = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    Open(0);
+    // One key through the program's message loop (the view's own messages stay queued for the test).
+    auto type = [&](WPARAM key) {
+        PostMessageA(list->List(), WM_KEYDOWN, key, 1);
+        MSG keyMsg;
+        if (PeekMessageA(&keyMsg, list->List(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) &&
+            !App().PreTranslateMessage(&keyMsg))
+            DispatchMessageA(&keyMsg);
+    };
+    // Without an active view the list keeps its keys.
+    type('A');
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, view, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    host.activeView = view;
+    struct Case {
+        WPARAM key, forwarded;
+    };
+    const Case cases[] = {{0x60, 0x30}, {'7', '7'}, {'K', 'K'}, {VK_DELETE, VK_DELETE}, {0x61, 0x61}};
+    for (const Case& c : cases) {
+        type(c.key);
+        ASSERT_TRUE(PeekMessageA(&msg, view, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << c.key;
+        EXPECT_EQ(msg.wParam, c.forwarded);
+    }
+    type(VK_DOWN);
+    EXPECT_FALSE(PeekMessageA(&msg, view, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    DestroyWindow(view);
+}
+
 TEST_F(AlertListWindow, SaveAsBlockGoesThroughTheChooser)
 {
     Open(0);
@@ -379,8 +409,7 @@ TEST_F(AlertListWindow, ServerListsThroughTheFormulaTable)
 
 TEST_F(AlertListWindow, ThePlaceAndSizeAreKept)
 {
-    WritePrivateProfileStringA("WarnGPDlg", "left", "-180", host.iniPath.c_str());
-    WritePrivateProfileStringA("WarnGPDlg", "top", "40", host.iniPath.c_str());
+    host.ini.Parse("[WarnGPDlg]\r\nleft=-180\r\ntop=40\r\n");
     Open(0);
     RECT first;
     GetWindowRect(list->m_hWnd, &first);
@@ -393,8 +422,8 @@ TEST_F(AlertListWindow, ThePlaceAndSizeAreKept)
     EXPECT_EQ(listRect.bottom - listRect.top, 300 - 46);
     SendMessageA(list->m_hWnd, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(host.closed, list);
-    EXPECT_EQ(GetPrivateProfileIntA("WarnGPDlg", "left", 0, host.iniPath.c_str()), 50);
-    EXPECT_EQ(GetPrivateProfileIntA("WarnGPDlg", "top", 0, host.iniPath.c_str()), 60);
+    EXPECT_EQ(host.ini.GetInt("WarnGPDlg", "left", 0), 50);
+    EXPECT_EQ(host.ini.GetInt("WarnGPDlg", "top", 0), 60);
     list->DestroyWindow();
     delete list;
     list = nullptr;
