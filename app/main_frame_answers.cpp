@@ -9,9 +9,6 @@
 #include "app/radar_watch.h"
 #include "app/refresh_dlg.h"
 
-#include <mmsystem.h>
-
-
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
 #include "app/login_dlg.h"
@@ -28,6 +25,7 @@
 #include "net/host_connection.h"
 #include "net/request_id.h"
 #include "net/wire_records.h"
+#include "options/srv_warn.h"
 
 namespace {
 
@@ -208,18 +206,10 @@ void CMainFrame::HandleServerAlerts(CHostCodec& codec)
     }
     if (hits == 0)
         return;
-    const CIniDocument options = ReadIniFile(std::string(UserFolder) + "srvwarn.dat");
-    const int beep = options.GetInt("WARNOPT", "BeepFlag", 0);
-    std::string wave = options.GetString("WARNOPT", "WavFile", "");
-    if (wave.size() > 260)
-        wave.resize(260);
-    if (beep == 1) {
-        ::MessageBeep(0xFFFFFFFF);
-        ::MessageBeep(MB_ICONASTERISK);
-    } else if (beep == 2 && !wave.empty()) {
-        ::PlaySoundA(wave.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
-    }
-    Commands().AlertLists().OnServerAlerts(options.GetInt("WARNOPT", "Popup", 1) != 0);
+    // The options are read afresh for every batch: the settings page may have changed them.
+    const SrvWarnOptions options = ReadSrvWarnOptions(ReadIniFile(std::string(UserFolder) + "srvwarn.dat"));
+    PlayAlertSound(options.beepFlag, options.wavFile.c_str());
+    Commands().AlertLists().OnServerAlerts(options.popup != 0);
 }
 
 void CMainFrame::HandleLibraryAnswer(CHostCodec& codec)
