@@ -30,6 +30,12 @@ void FrameCommands::OnAlertCommand(UINT id)
         return;
     case 33000:
     case 33618: {
+        const int slot = id == 33000 ? TW_RADAR_LIST : TW_CONDITION_LIST;
+        // An open list is only restored: the question belongs to its creation.
+        if (m_alertLists->List(slot)) {
+            m_alertLists->OpenList(slot);
+            return;
+        }
         bool& on = id == 33000 ? user.warnSwitch : user.tjWarnSwitch;
         if (!on && QuoteHostOnline) {
             const char* question = id == 33000 ? "市场雷达还没有打开,你是否想打开?" : "条件预警还没有打开,你是否想打开?";
@@ -39,7 +45,7 @@ void FrameCommands::OnAlertCommand(UINT id)
             if (id == 33000)
                 m_frame.Alerts().BuildWarnStockList();
         }
-        m_alertLists->OpenList(id == 33000 ? TW_RADAR_LIST : TW_CONDITION_LIST);
+        m_alertLists->OpenList(slot);
         return;
     }
     case 33620:

@@ -7,10 +7,12 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "app/column_files.h"
+#include "app/cond_alert.h"
 #include "app/radar.h"
 
 #include "tests/app/client_process.h"
@@ -56,10 +58,17 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
                                         std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
                                         "LogoTimeOut=30\r\n");
-    WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nWarnSwitch=1\r\n");
-    // Every trade counts as a giant one, quietly: each polled stock with a trade is a hit.
+    WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nWarnSwitch=1\r\nTjWarnSwitch=1\r\n");
+    // Every trade counts as a giant one, quietly: each polled stock with a trade is a hit. One price-alert
+    // stock is above its up-break price at once.
     ColumnTables columns;
     SetBuiltinColumns(columns);
+    PriceAlert alert = NamedPriceAlert(columns.priceAlerts[0]);
+    std::memcpy(alert.code, "000887", 7);
+    alert.market = 0;
+    alert.upBreak = 0.01f;
+    columns.priceAlerts[0] = RecordAs<PriceAlertRecord>(alert);
+    columns.priceAlertCount = 1;
     RadarSettings settings = NamedRadarSettings(columns.radar);
     settings.giantAmount = 1;
     settings.soundMode = 0;
@@ -92,6 +101,11 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     host.SetSwitches(later);
     EXPECT_TRUE(WaitUntil([&] { return CrossProcessRows(list) > rows; }, 120000))
         << "the list stayed at " << rows << " rows";
+
+    // The conditional alert popped its own list up.
+    HWND conditional = WaitForProcessWindow(pid, "#32770", 120000, "条件预警[运行中]");
+    ASSERT_NE(conditional, nullptr) << "the conditional hit popped no list up";
+    EXPECT_TRUE(WaitUntil([&] { return CrossProcessRows(GetDlgItem(conditional, kAlertListControl)) == 1; }, 30000));
 
     // Closed through the frame: the window goes.
     PostMessageA(radar, WM_CLOSE, 0, 0);

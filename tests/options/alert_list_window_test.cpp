@@ -554,5 +554,16 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     query.pickConditions = [](int* flags) { flags[2] = 1; };
     SendMessageA(query.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REMOTEWARN_CONDITIONS, BN_CLICKED), 0);
     EXPECT_EQ(SendMessageA(query.List(), LVM_GETITEMCOUNT, 0, 0), 61);
+
+    // A range that ends yesterday leaves today's alerts out.
+    SYSTEMTIME to = from;
+    to.wDay = 11;
+    SendMessageA(GetDlgItem(query.m_hWnd, IDC_REMOTEWARN_TO), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
+    SendMessageA(query.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REMOTEWARN_QUERY, BN_CLICKED), 0);
+    ASSERT_EQ(host.requests.size(), 4u);
+    EXPECT_EQ(host.requests[3].to, 20261211);
+    EXPECT_TRUE(query.alerts.empty());
+    query.OnAlertsAnswer(host.requests[3].id, kRemoteQueryPurpose, three.data(), 20);
+    EXPECT_EQ(query.alerts.size(), 20u);
     query.DestroyWindow();
 }
