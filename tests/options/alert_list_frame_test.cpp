@@ -87,7 +87,7 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
 
     // The frame polls the scan list on its own timer; when those polls bring no quote in time there is
     // no hit to show, and the list opened by hand says so: that is no fault of the lists.
-    HWND radar = WaitForProcessWindow(pid, "#32770", 150000, "市场雷达[运行中]");
+    HWND radar = WaitForProcessWindow(pid, "#32770", 90000, "市场雷达[运行中]");
     if (!radar) {
         PostMessageA(frame, WM_COMMAND, 33000, 0);
         HWND opened = WaitForProcessWindow(pid, "#32770", 10000, "市场雷达[运行中]");
