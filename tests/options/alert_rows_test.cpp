@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -110,7 +111,10 @@ TEST(WarnSignalText, ConditionRowsParametersAndFlags)
     };
     const Case cases[] = {{{5, 10, 0, 0, 0, 0}, "5,10"}, {{12.7f, 26, 9, 0, 0, 0}, "12,26,9"},
                           {{0, 5, 0, 0, 0, 0}, ""},     {{-3.5f, 0.00005f, 4, 0, 0, 0}, "-3"},
-                          {{1, 2, 3, 4, 5, 6}, "1,2,3,4,5,6"}};
+                          {{1, 2, 3, 4, 5, 6}, "1,2,3,4,5,6"},
+                          // A host's value no int can hold ends the list instead of overflowing.
+                          {{7, 3e10f, 8, 0, 0, 0}, "7"},
+                          {{std::numeric_limits<float>::quiet_NaN(), 1, 0, 0, 0, 0}, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(WarnParamText(c.params), c.text);
 
