@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/alert_list_host.h"
 #include "app/main_frame.h"
 #include "app/report_host.h"
 #include "app/view_helpers.h"
@@ -93,8 +94,10 @@ LRESULT CPendingToolWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 FrameCommands::FrameCommands(CMainFrame& frame)
     : m_frame(frame), m_dispatcher(*this), m_wizard(m_dispatcher, *this),
-      m_reportHost(std::make_unique<CShellReportHost>(frame, *this))
+      m_reportHost(std::make_unique<CShellReportHost>(frame, *this)),
+      m_alertLists(std::make_unique<CAlertListHost>(frame, *this))
 {
+    frame.Alerts().SetHitSink(m_alertLists.get());
 }
 
 FrameCommands::~FrameCommands()

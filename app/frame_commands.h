@@ -24,6 +24,7 @@
 
 class CMainFrame;
 class CShellReportHost;
+class CAlertListHost;
 
 // UM_SHELL_REQUEST: other windows and the outside libraries ask the frame for a view, a grid or
 // composite command, an information page or an account action. wParam = the kind 0-6, lParam = its
@@ -104,6 +105,8 @@ public:
     CWnd* ToolWindow(int slot) const { return slot >= 0 && slot < TW_COUNT ? m_tools[slot] : nullptr; }
     // What the report dialogs need of the frame.
     CShellReportHost& ReportHost() { return *m_reportHost; }
+    // The alert list windows of the tool-window slots TW_RADAR_LIST to TW_SERVER_SELF_LIST.
+    CAlertListHost& AlertLists() { return *m_alertLists; }
     // Menu completion before a popup opens (layouts, modules, accounts, extended markets, help, stock
     // web pages).
     void CompleteMenu(HMENU popup, UINT index, bool systemMenu);
@@ -248,12 +251,14 @@ private:
         UINT period;
     };
     std::vector<RestartedTimer> m_restartedTimers;
+    friend class CAlertListHost;    // keeps its lists in m_tools
     CMainFrame& m_frame;
     ViewDispatcher m_dispatcher;
     KeyWizardDispatch m_wizard;
     DispatchSwitches m_switches;
     CWnd* m_tools[TW_COUNT] = {};
     std::unique_ptr<CShellReportHost> m_reportHost;
+    std::unique_ptr<CAlertListHost> m_alertLists;
     int m_toolbarGroup = -1;
     bool m_financeBusy = false;
     bool m_dsPopupRemoved = false;

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/alert_list_host.h"
+#include "app/frame_commands.h"
 #include "app/frame_rules.h"
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
 #include "app/refresh_dlg.h"
 #include "options/update_data_dlg.h"
-
-#include <mmsystem.h>
-
 
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
@@ -28,12 +27,12 @@
 #include "net/host_connection.h"
 #include "net/request_id.h"
 #include "net/wire_records.h"
+#include "options/srv_warn.h"
 
 namespace {
 
 // The login granted the host's server alerts.
 constexpr uint32_t kServerAlertGrant = 0x20;
-constexpr UINT kOpenServerAlertListCommand = 33620;
 
 uint16_t g_answerRequestCounter = 0;
 
@@ -111,8 +110,8 @@ void CMainFrame::ForwardToViews(int viewClass, WPARAM kind)
 
 void CMainFrame::ForwardToOwnerWindow(int owner, WPARAM kind)
 {
-    // Of the owners' windows the refresh and data update dialogs are part of this client yet; the others'
-    // answers are dropped, as the answers of a closed dialog are.
+    // Of the owners' windows the refresh dialog, the data update dialog and the remote alert query are part
+    // of this client yet; the others' answers are dropped, as the answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
             if (refresh->m_hWnd)
@@ -121,6 +120,8 @@ void CMainFrame::ForwardToOwnerWindow(int owner, WPARAM kind)
         if (CUpdateDataDlg* update = OpenUpdateDataDialog())
             if (update->m_hWnd)
                 update->SendMessage(UM_SERVER_ANSWER, kind, 0);
+    if (owner == WID_ALERT_QUERY_DIALOG)
+        Commands().AlertLists().OnQueryAnswer(static_cast<int>(kind));
 }
 
 void CMainFrame::HandleOwnAnswer(int kind)
@@ -211,19 +212,10 @@ void CMainFrame::HandleServerAlerts(CHostCodec& codec)
     }
     if (hits == 0)
         return;
-    const CIniDocument options = ReadIniFile(std::string(UserFolder) + "srvwarn.dat");
-    const int beep = options.GetInt("WARNOPT", "BeepFlag", 0);
-    std::string wave = options.GetString("WARNOPT", "WavFile", "");
-    if (wave.size() > 260)
-        wave.resize(260);
-    if (beep == 1) {
-        ::MessageBeep(0xFFFFFFFF);
-        ::MessageBeep(MB_ICONASTERISK);
-    } else if (beep == 2 && !wave.empty()) {
-        ::PlaySoundA(wave.c_str(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
-    }
-    if (options.GetInt("WARNOPT", "Popup", 1))
-        SendMessage(WM_COMMAND, kOpenServerAlertListCommand, 0);
+    // The options are read afresh for every batch: the settings page may have changed them.
+    const SrvWarnOptions options = ReadSrvWarnOptions(ReadIniFile(std::string(UserFolder) + "srvwarn.dat"));
+    PlayAlertSound(options.beepFlag, options.wavFile.c_str());
+    Commands().AlertLists().OnServerAlerts(options.popup != 0);
 }
 
 void CMainFrame::HandleLibraryAnswer(CHostCodec& codec)

@@ -2,6 +2,7 @@
 // lists, the alert settings sheets and the add-to-price-alert flow.
 #include <windows.h>
 
+#include "app/alert_list_host.h"
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
@@ -38,6 +39,12 @@ void FrameCommands::OnAlertCommand(UINT id)
         return;
     case 33000:
     case 33618: {
+        const int slot = id == 33000 ? TW_RADAR_LIST : TW_CONDITION_LIST;
+        // An open list is only restored: the question belongs to its creation.
+        if (m_alertLists->List(slot)) {
+            m_alertLists->OpenList(slot);
+            return;
+        }
         bool& on = id == 33000 ? user.warnSwitch : user.tjWarnSwitch;
         if (!on && QuoteHostOnline) {
             const char* question = id == 33000 ? "市场雷达还没有打开,你是否想打开?" : "条件预警还没有打开,你是否想打开?";
@@ -47,14 +54,14 @@ void FrameCommands::OnAlertCommand(UINT id)
             if (id == 33000)
                 m_frame.Alerts().BuildWarnStockList();
         }
-        OpenToolWindow(id == 33000 ? TW_RADAR_LIST : TW_CONDITION_LIST, id == 33000 ? "市场雷达列表" : "条件预警列表");
+        m_alertLists->OpenList(slot);
         return;
     }
     case 33620:
         if (::IsIconic(m_frame.m_hWnd))
             m_frame.ShowWindow(SW_RESTORE);
-        OpenToolWindow(TW_SERVER_LIST, "服务器智能预警");
-        OpenToolWindow(TW_SERVER_SELF_LIST, "自选股远程预警");
+        m_alertLists->OpenList(TW_SERVER_LIST);
+        m_alertLists->OpenList(TW_SERVER_SELF_LIST);
         return;
     case 5400: {
         if (!QuoteHostOnline) {

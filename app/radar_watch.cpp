@@ -75,30 +75,33 @@ void CAlertWatch::BuildWarnStockList()
         return;
     const ColumnTables& t = m_tables;
     const int scope = NamedCondAlertSettings(t.condOptions).radarScope;
-    auto add = [this](int index) {
-        if (index < 0 || index == NO_STOCK || static_cast<int>(m_scanList.size()) >= kMaxScanList)
-            return;
-        for (int16_t known : m_scanList)
-            if (known == static_cast<int16_t>(index))
-                return;
-        m_scanList.push_back(static_cast<int16_t>(index));
+    // Only stocks with a previous close are ever polled.
+    auto tradable = [table](int index) {
+        const STOCKRECORD* s = table->GetStockByIndex(index);
+        return s && s->prevClose >= 0.0001f ? s : nullptr;
     };
+    // Stocks of the two exchanges only: the extended markets are never polled here.
+    const int total = table->GetMarketStockCount(0) + table->GetMarketStockCount(1);
     if (RadarWanted()) {
-        const int total = table->GetMarketStockCount(0) + table->GetMarketStockCount(1);
         for (int i = 0; i < total && static_cast<int>(m_scanList.size()) < kMaxScanList; ++i) {
-            const STOCKRECORD* s = table->GetStockByIndex(i);
-            if (!s || IsIndexStock(s))
-                continue;
-            if (InRadarScope(scope, GetStockType(s->market, s->code), IsSelfSelectStock(s),
-                             scope == RADAR_SCOPE_MONITORED && IsMonitoredStock(t.monitored, s->code, s->market)))
+            const STOCKRECORD* s = tradable(i);
+            if (s && InRadarScope(scope, GetStockType(s->market, s->code), IsSelfSelectStock(s),
+                                  scope == RADAR_SCOPE_MONITORED && IsMonitoredStock(t.monitored, s->code, s->market)))
                 m_scanList.push_back(static_cast<int16_t>(i));
         }
     }
-    if (CondAlertsWanted())
-        for (int k = 0; k < t.priceAlertCount && k < static_cast<int>(t.priceAlerts.size()); ++k) {
-            const PriceAlert a = NamedPriceAlert(t.priceAlerts[static_cast<size_t>(k)]);
-            add(table->GetStockIndex(a.code, a.market));
-        }
+    if (!CondAlertsWanted())
+        return;
+    for (int k = 0; k < t.priceAlertCount && k < static_cast<int>(t.priceAlerts.size()); ++k) {
+        if (static_cast<int>(m_scanList.size()) >= kMaxScanList)
+            break;
+        const PriceAlert a = NamedPriceAlert(t.priceAlerts[static_cast<size_t>(k)]);
+        const int index = table->GetStockIndex(a.code, a.market);
+        if (index == NO_STOCK || index >= total || !tradable(index) ||
+            std::find(m_scanList.begin(), m_scanList.end(), static_cast<int16_t>(index)) != m_scanList.end())
+            continue;
+        m_scanList.push_back(static_cast<int16_t>(index));
+    }
 }
 
 int CAlertWatch::NextPollKeys(FrameSupervision& supervision, bool inTradingHours, QuoteKey* keys)
@@ -157,10 +160,13 @@ void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
     r.isIndex = IsIndexStock(&stock) != 0;
     r.tradableShares = stock.LTAG;
     r.volumePerMinute = stock.hostValue;
-    if (m_radar.ScanRadarStock(r, quote, ServerHitTime()) < 0)
+    const int subKind = m_radar.ScanRadarStock(r, quote, ServerHitTime());
+    if (subKind < 0)
         return;
     ++m_radarAnnounced;
     PlayAlertSound(m_radar.Settings().soundMode, m_radar.Settings().soundFile);
+    if (m_sink)
+        m_sink->OnAlertHit(0, subKind);
 }
 
 void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
@@ -193,6 +199,8 @@ void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
         for (size_t i = 0; i < raised.size(); ++i) {
             ++m_condAnnounced;
             PlayAlertSound(options.soundMode, options.soundFile);
+            if (m_sink && MainFrameAlive)
+                m_sink->OnAlertHit(1, raised[i]);
         }
         raised.clear();
     };

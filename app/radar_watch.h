@@ -17,6 +17,14 @@ class FrameSupervision;
 
 constexpr int kMaxScanList = 6000;
 
+// Told of every hit that was stored and announced: kind 0 the radar, 1 the conditional alerts, with the
+// hit's sub-kind. The frame posts WM_ALERTHIT to an open list or pops one up.
+class IAlertHitSink {
+public:
+    virtual ~IAlertHitSink() = default;
+    virtual void OnAlertHit(int kind, int subKind) = 0;
+};
+
 class CAlertWatch {
 public:
     // The alert tables of the column files and the user.ini switches, both owned by the application.
@@ -42,6 +50,9 @@ public:
     // at 0 again and the scan list is rebuilt from the new table's indexes.
     void AfterReconnect();
 
+    // Null: hits are only sounded.
+    void SetHitSink(IAlertHitSink* sink) { m_sink = sink; }
+
     RadarDetector& Radar() { return m_radar; }
     CondAlertMonitor& CondAlerts() { return m_cond; }
     // Hits announced since start (sounds played or skipped by the sound setting).
@@ -57,6 +68,7 @@ private:
     RadarDetector m_radar;
     CondAlertMonitor m_cond;
     std::vector<int16_t> m_scanList;
+    IAlertHitSink* m_sink = nullptr;
     int m_radarAnnounced = 0;
     int m_condAnnounced = 0;
 };

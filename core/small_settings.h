@@ -41,11 +41,17 @@ constexpr int kMaxRecentSearches = 10;
 int LoadRecentSearches(void* out);
 
 #pragma pack(push, 1)
+// One condition of the host's server alerts, kept as the host sent it.
 struct ServerAlertFormula {
     int32_t id;
-    uint8_t enabled;        // +4
-    uint8_t pad[4];
-    char shortName[91];     // +9
+    uint8_t enabled;        // +4  the host's default, then the user's choice
+    int32_t pageValue;      // +5  negative: kept off the condition page
+    char shortName[14];     // +9  NUL-terminated
+    char longName[50];      // +23 may be empty
+    float params[6];        // +73 the list ends at the first value below 0.0001 in magnitude
+    uint8_t period;         // +97 index in the period list 0-11
+    uint8_t unused;         // +98
+    uint8_t direction;      // +99 0 rising, 1 falling, other neutral
 };
 #pragma pack(pop)
 static_assert(sizeof(ServerAlertFormula) == 100, "ServerAlertFormula is 100 bytes");

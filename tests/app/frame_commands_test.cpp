@@ -77,7 +77,7 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     EXPECT_TRUE(IsWindow(ranking));
     // A real middle-button press on the frame's edge carries a hit-test code: every tool window stays.
     PostMessageA(main, WM_COMMAND, 33000, 0);      // 市场雷达列表, offline: no question
-    HWND radar = WaitForProcessWindow(client.Id(), "ZexW_PendingTool", 10000, "市场雷达列表");
+    HWND radar = WaitForProcessWindow(client.Id(), "#32770", 10000, "市场雷达[已关闭]");
     ASSERT_NE(radar, nullptr);
     for (WPARAM hit : {WPARAM(HTCAPTION), WPARAM(HTBORDER), WPARAM(HTMENU), WPARAM(HTNOWHERE)})
         SendMessageA(main, WM_NCMBUTTONDOWN, hit, MAKELPARAM(200, 10));

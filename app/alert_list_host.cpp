@@ -1,0 +1,271 @@
+// The frame's side of the alert lists (alert_list_host.h).
+#include "app/alert_list_host.h"
+
+#include <cstring>
+
+#include "app/frame_commands.h"
+#include "app/main_frame.h"
+#include "app/view_helpers.h"
+#include "app/view_list.h"
+#include "app/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/outside_libraries.h"
+#include "core/prices.h"
+#include "core/stock_table.h"
+#include "framework/view.h"
+#include "libs/ZCalc/calc_interface.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/login_download.h"
+#include "options/remote_warn_query.h"
+#include "options/warn_gp_dlg.h"
+
+namespace {
+
+// The period commands' order of chart period codes: the analysis view's function code is 801 + place.
+constexpr int kPeriodCommandCodes[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
+
+int ModeOfSlot(int slot)
+{
+    return slot == TW_RADAR_LIST ? WARN_LIST_RADAR : slot == TW_CONDITION_LIST ? WARN_LIST_CONDITION : WARN_LIST_SERVER;
+}
+
+}  // namespace
+
+CAlertListHost::CAlertListHost(CMainFrame& frame, FrameCommands& commands) : m_frame(frame), m_commands(commands)
+{
+    // Until the block dialogs are joined in, saving as a block chooses no block.
+    chooseBlock = [](CWnd*) { return -3; };
+}
+
+CAlertListHost::~CAlertListHost() = default;
+
+CWarnGPDlg* CAlertListHost::List(int slot) const { return dynamic_cast<CWarnGPDlg*>(m_commands.ToolWindow(slot)); }
+
+CWarnGPDlg* CAlertListHost::OpenList(int slot)
+{
+    if (slot != TW_RADAR_LIST && slot != TW_CONDITION_LIST && slot != TW_SERVER_LIST && slot != TW_SERVER_SELF_LIST)
+        return nullptr;
+    if (CWarnGPDlg* open = List(slot)) {
+        if (::IsIconic(open->m_hWnd))
+            open->ShowWindow(SW_RESTORE);
+        return open;
+    }
+    CWarnGPDlg* list = OpenWarnGPDlg(*this, ModeOfSlot(slot), slot == TW_SERVER_SELF_LIST, &m_frame);
+    if (list)
+        m_commands.m_tools[slot] = list;
+    return list;
+}
+
+void CAlertListHost::OnAlertHit(int kind, int subKind)
+{
+    const int slot = kind == 0 ? TW_RADAR_LIST : TW_CONDITION_LIST;
+    if (CWarnGPDlg* list = List(slot)) {
+        ::PostMessageA(list->m_hWnd, WM_ALERTHIT, static_cast<WPARAM>(subKind), 0);
+    } else {
+        const WarnListOptions options = Options();
+        if (kind == 0 ? options.radarPopup : options.condPopup) {
+            if (::IsIconic(m_frame.m_hWnd))
+                m_frame.ShowWindow(SW_RESTORE);
+            OpenList(slot);
+        }
+    }
+    // The radar units of a custom layout redraw (a layout without one ignores the tick).
+    if (kind == 0)
+        if (CView* view = m_commands.ActiveView())
+            if (ClassifyView(view) == VIEW_COM2 && view->m_hWnd)
+                ::PostMessageA(view->m_hWnd, WM_TIMER, ALERT_REFRESH_TIMER, 0);
+}
+
+void CAlertListHost::OnServerAlerts(bool popup)
+{
+    for (int slot : {TW_SERVER_LIST, TW_SERVER_SELF_LIST})
+        if (CWarnGPDlg* list = List(slot))
+            ::PostMessageA(list->m_hWnd, WM_ALERTHIT, 0, 0);
+    if (popup)
+        m_frame.SendMessage(WM_COMMAND, 33620, 0);
+}
+
+void CAlertListHost::SwitchChanged(int mode)
+{
+    if (CWarnGPDlg* list = List(mode == WARN_LIST_RADAR ? TW_RADAR_LIST : TW_CONDITION_LIST))
+        ::PostMessageA(list->m_hWnd, WM_ALERTHIT, 0, 0);
+}
+
+void CAlertListHost::OnQueryAnswer(int kind)
+{
+    CHostCodec* codec = TheApp().Codec();
+    if (!m_query || !m_query->m_hWnd || kind != 0 || !codec)
+        return;
+    const ReplyHeader& header = HostAnswerBuffer(0).header;
+    ServerAlertRecord records[kRemoteQueryPage];
+    const int count = codec->ParseServerAlerts(records, kRemoteQueryPage);
+    m_query->OnAlertsAnswer(header.requestId, header.answerType, records, count);
+}
+
+bool CAlertListHost::StockAt(int index, WarnStock* out)
+{
+    const STOCKRECORD* s = index >= 0 && g_StockData ? g_StockData->GetStockByIndex(index) : nullptr;
+    if (!s)
+        return false;
+    out->name.assign(s->name, strnlen(s->name, sizeof s->name));
+    out->decimals = GetPriceDecimals(s);
+    out->selfSelected = IsSelfSelectStock(s);
+    return true;
+}
+
+int CAlertListHost::StockIndexOf(const char* code6, int market)
+{
+    if (!g_StockData)
+        return -1;
+    char code[7] = {};
+    std::memcpy(code, code6, 6);
+    const int index = g_StockData->GetStockIndex(code, market);
+    return index == NO_STOCK ? -1 : index;
+}
+
+std::string CAlertListHost::ConditionText(int formulaNumber)
+{
+    CalcInterface* calc = GetCalcInterface();
+    const tag_INDEXINFO* info = calc ? calc->GetIndexInfo(1, formulaNumber) : nullptr;
+    if (!info)
+        return "";
+    const std::string description(info->description, strnlen(info->description, sizeof info->description));
+    return description.size() < 2 ? std::string(info->name, strnlen(info->name, sizeof info->name)) : description;
+}
+
+std::vector<AlertHitRecord> CAlertListHost::Hits(int mode)
+{
+    CAlertWatch& alerts = m_frame.Alerts();
+    if (mode == WARN_LIST_RADAR)
+        return std::vector<AlertHitRecord>(alerts.Radar().Hits().begin(), alerts.Radar().Hits().end());
+    return alerts.CondAlerts().Hits();
+}
+
+const ServerAlertRecord* CAlertListHost::ServerAlerts(int* count)
+{
+    const BoundedAlertStore<ServerAlertRecord>& store = m_frame.ServerAlerts();
+    *count = store.Count();
+    return store.Count() > 0 ? &store.At(0) : nullptr;
+}
+
+const ServerAlertFormula* CAlertListHost::ServerFormulas(int* count)
+{
+    *count = std::max(0, std::min(ServerAlertFormulaCount, kMaxServerAlertFormulas));
+    return *count > 0 ? ServerAlertFormulas : nullptr;
+}
+
+WarnListOptions CAlertListHost::Options()
+{
+    const ColumnTables& t = TheApp().State().columns;
+    const RadarSettings radar = NamedRadarSettings(t.radar);
+    const CondAlertSettings cond = NamedCondAlertSettings(t.condOptions);
+    WarnListOptions o;
+    o.bigVolumeOn = radar.bigVolumeOn != 0;
+    o.radarPopup = radar.popup != 0;
+    o.condPopup = cond.popup != 0;
+    o.radarScope = cond.radarScope;
+    return o;
+}
+
+bool CAlertListHost::AlertSwitch(int mode)
+{
+    const UserIniSettings& user = TheApp().State().user;
+    return mode == WARN_LIST_RADAR ? user.warnSwitch : user.tjWarnSwitch;
+}
+
+void CAlertListHost::SetAlertSwitch(int mode, bool on)
+{
+    UserIniSettings& user = TheApp().State().user;
+    (mode == WARN_LIST_RADAR ? user.warnSwitch : user.tjWarnSwitch) = on;
+    // The scan list follows the switches, as after the menu's switch commands.
+    m_frame.Alerts().BuildWarnStockList();
+}
+
+int CAlertListHost::PriceAlertCount() { return TheApp().State().columns.priceAlertCount; }
+
+COLORREF CAlertListHost::ListBackground()
+{
+    const SchemeTable& schemes = TheApp().State().schemes;
+    return schemes.schemes.empty() ? RGB(0, 0, 0) : schemes.Current().colors[0];
+}
+
+COLORREF CAlertListHost::ListText()
+{
+    const SchemeTable& schemes = TheApp().State().schemes;
+    return schemes.schemes.empty() ? RGB(192, 192, 192) : schemes.Current().colors[9];
+}
+
+HWND CAlertListHost::MainWindow() { return m_frame.m_hWnd; }
+
+void CAlertListHost::RunFrameCommand(UINT id) { m_frame.SendMessage(WM_COMMAND, id, 0); }
+
+HWND CAlertListHost::ActiveViewWindow()
+{
+    CView* view = m_commands.ActiveView();
+    return view ? view->m_hWnd : nullptr;
+}
+
+HWND CAlertListHost::AssistWindow() { return m_frame.AssistBar().m_hWnd; }
+
+void CAlertListHost::ShowAnalysisPeriod(int periodCode)
+{
+    // The composite view does not tell its period: the period command runs there too and keeps an
+    // equal period as it is.
+    for (int j = 0; j < 12; ++j)
+        if (kPeriodCommandCodes[j] == periodCode) {
+            m_frame.ShowViewByType(2, 801 + j);
+            return;
+        }
+}
+
+void CAlertListHost::ShowStock(int stockIndex)
+{
+    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    if (s)
+        ShowStockInView(s->code, s->market, false);
+}
+
+int CAlertListHost::ChooseBlock(CWnd* parent) { return chooseBlock ? chooseBlock(parent) : -3; }
+
+bool CAlertListHost::ClearUserBlock(int block) { return ::ClearUserBlock(block) != 0; }
+
+void CAlertListHost::SaveStocksToBlock(int block, const std::vector<int>& stocks)
+{
+    std::vector<int16_t> indexes(stocks.begin(), stocks.end());
+    ::SaveStocksToBlock(indexes.data(), static_cast<int>(indexes.size()), block, true);
+}
+
+void CAlertListHost::RunRemoteQuery(CWnd*)
+{
+    CRemoteWarnQueryDlg query(*this, &m_frame);
+    m_query = &query;
+    query.DoModal();
+    m_query = nullptr;
+}
+
+int CAlertListHost::ShowMessage(HWND owner, const char* text, UINT type)
+{
+    return m_frame.ShowMessage(owner, text, nullptr, type);
+}
+
+void CAlertListHost::CloseListWindow(CWnd* window)
+{
+    if (window && window->m_hWnd)
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window->m_hWnd), 0);
+}
+
+CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }
+
+bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start)
+{
+    CHostCodec* codec = TheApp().Codec();
+    if (!codec || !QuoteHostOnline)
+        return false;
+    codec->SetRequestTag(RequestTag{requestId, static_cast<uint16_t>(kRemoteQueryPurpose), 1});
+    return codec->RequestServerAlerts(from, to, start) > 0;
+}
+
+int CAlertListHost::TodayDate() { return ::TodayDate; }

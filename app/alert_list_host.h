@@ -1,0 +1,78 @@
+// The frame's side of the alert list windows: it implements what the lists need of the application
+// (IWarnListHost), opens them into the frame's tool-window slots (one per slot), tells an open list of
+// a new hit or pops one up (IAlertHitSink), and routes the remote alert query's host answers.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/radar_watch.h"
+#include "options/warn_list_host.h"
+
+class CMainFrame;
+class FrameCommands;
+class CRemoteWarnQueryDlg;
+class CWarnGPDlg;
+
+class CAlertListHost : public IWarnListHost, public IAlertHitSink {
+public:
+    CAlertListHost(CMainFrame& frame, FrameCommands& commands);
+    ~CAlertListHost() override;
+
+    // Opens the list of a slot (TW_RADAR_LIST, TW_CONDITION_LIST, TW_SERVER_LIST, TW_SERVER_SELF_LIST)
+    // or restores it when it is minimised; null when it cannot be made.
+    CWarnGPDlg* OpenList(int slot);
+    CWarnGPDlg* List(int slot) const;
+    // A batch of server alerts with at least one of an enabled formula arrived: both server lists are
+    // told; with the pop-up option the frame runs 33620.
+    void OnServerAlerts(bool popup);
+    // A settings sheet or a switch command turned an alert kind on or off (mode 0 radar, 1 conditional):
+    // an open list of that kind shows it after its next refill.
+    void SwitchChanged(int mode);
+    // An answer of the remote alert query's owner id (17): taken by the running query, if any.
+    void OnQueryAnswer(int kind);
+
+    // The block chooser (`CSelectBlockDlg`, filled by the application): the chosen user block, or -3.
+    std::function<int(CWnd* parent)> chooseBlock;
+
+    // IAlertHitSink
+    void OnAlertHit(int kind, int subKind) override;
+
+    // IWarnListData
+    bool StockAt(int index, WarnStock* out) override;
+    int StockIndexOf(const char* code6, int market) override;
+    std::string ConditionText(int formulaNumber) override;
+    // IWarnListHost
+    std::vector<AlertHitRecord> Hits(int mode) override;
+    const ServerAlertRecord* ServerAlerts(int* count) override;
+    const ServerAlertFormula* ServerFormulas(int* count) override;
+    WarnListOptions Options() override;
+    bool AlertSwitch(int mode) override;
+    void SetAlertSwitch(int mode, bool on) override;
+    int PriceAlertCount() override;
+    COLORREF ListBackground() override;
+    COLORREF ListText() override;
+    HWND MainWindow() override;
+    void RunFrameCommand(UINT id) override;
+    HWND ActiveViewWindow() override;
+    HWND AssistWindow() override;
+    void ShowAnalysisPeriod(int periodCode) override;
+    void ShowStock(int stockIndex) override;
+    int ChooseBlock(CWnd* parent) override;
+    bool ClearUserBlock(int block) override;
+    void SaveStocksToBlock(int block, const std::vector<int>& stocks) override;
+    void RunRemoteQuery(CWnd* parent) override;
+    int ShowMessage(HWND owner, const char* text, UINT type) override;
+    void CloseListWindow(CWnd* window) override;
+    CIniDocument& UserIni() override;
+    bool RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start) override;
+    int TodayDate() override;
+
+private:
+    CMainFrame& m_frame;
+    FrameCommands& m_commands;
+    CRemoteWarnQueryDlg* m_query = nullptr;     // published while the query runs
+};
+
+// Posted to the active custom-layout view on a radar hit: its radar and server-alert units redraw.
+constexpr UINT_PTR ALERT_REFRESH_TIMER = 0x5555;

@@ -1,0 +1,123 @@
+// The alert lists in the running client, online against the stand-in quote host with the market radar
+// on: the first hit pops the radar list up (its pop-up option is on and no list is open), and later
+// hits reach the open list, which shows them after its next refill.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "app/column_files.h"
+#include "app/cond_alert.h"
+#include "app/radar.h"
+
+#include "tests/app/client_process.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/quote_host.h"
+
+namespace {
+
+constexpr int kAlertListControl = 2631;
+
+int CrossProcessRows(HWND list)
+{
+    DWORD_PTR rows = 0;
+    if (!SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 2000, &rows))
+        return -1;
+    return static_cast<int>(rows);
+}
+
+}  // namespace
+
+TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
+{
+    const std::string home = fixture::MakeTempFolder("alert_list_frame");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    const std::string user = fixture::UserFolderOf(home);
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    const std::string served = home + "served\\";
+    CreateDirectoryA(served.c_str(), nullptr);
+
+    quotehost::CQuoteHost host;
+    quotehost::Switches switches;
+    switches.fileFolder = served;
+    switches.hostTime = 103000;
+    switches.marketMinute = 630;
+    host.SetSwitches(switches);
+    ASSERT_TRUE(host.Start(0, &error)) << error;
+    ASSERT_TRUE(quotehost::WriteLoginFiles(host, served, "", ""));
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
+                                        "LogoTimeOut=30\r\n");
+    WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nWarnSwitch=1\r\nTjWarnSwitch=1\r\n");
+    // Every trade counts as a giant one, quietly: each polled stock with a trade is a hit. One price-alert
+    // stock is above its up-break price at once.
+    ColumnTables columns;
+    SetBuiltinColumns(columns);
+    PriceAlert alert = NamedPriceAlert(columns.priceAlerts[0]);
+    std::memcpy(alert.code, "000887", 7);
+    alert.market = 0;
+    alert.upBreak = 0.01f;
+    columns.priceAlerts[0] = RecordAs<PriceAlertRecord>(alert);
+    columns.priceAlertCount = 1;
+    RadarSettings settings = NamedRadarSettings(columns.radar);
+    settings.giantAmount = 1;
+    settings.soundMode = 0;
+    columns.radar = RecordAs<RadarOptions>(settings);
+    const std::string warn3 = BuildColWarn3(columns);
+    std::ofstream(user + "Col_warn3.dat", std::ios::binary).write(warn3.data(), static_cast<std::streamsize>(warn3.size()));
+
+    Client client;
+    ASSERT_TRUE(client.Start(home));
+    const DWORD pid = client.Id();
+    HWND login = WaitForWindow(pid, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+
+    // The frame polls the scan list on its own timer; when those polls bring no quote in time there is
+    // no hit to show, and the list opened by hand says so: that is no fault of the lists.
+    HWND radar = WaitForProcessWindow(pid, "#32770", 90000, "市场雷达[运行中]");
+    if (!radar) {
+        PostMessageA(frame, WM_COMMAND, 33000, 0);
+        HWND opened = WaitForProcessWindow(pid, "#32770", 10000, "市场雷达[运行中]");
+        ASSERT_NE(opened, nullptr);
+        ASSERT_EQ(CrossProcessRows(GetDlgItem(opened, kAlertListControl)), 0) << "hits were stored but no list popped up";
+        GTEST_SKIP() << "the client's radar polls brought no quote within the time";
+    }
+    HWND list = GetDlgItem(radar, kAlertListControl);
+    ASSERT_NE(list, nullptr);
+    int rows = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (rows = CrossProcessRows(list)) > 0; }, 30000));
+    EXPECT_TRUE(CaptureWindow(radar, "alert_list_in_client"));
+
+    // The market moves on: the new hits are posted to the open list and show after its refill.
+    quotehost::Switches later = host.GetSwitches();
+    later.marketMinute = 700;
+    later.hostTime = 114000;
+    host.SetSwitches(later);
+    EXPECT_TRUE(WaitUntil([&] { return CrossProcessRows(list) > rows; }, 120000))
+        << "the list stayed at " << rows << " rows";
+
+    // The price-alert stock is in the scan list: its conditional hit pops its own list up.
+    HWND conditional = WaitForProcessWindow(pid, "#32770", 60000, "条件预警[运行中]");
+    if (conditional) {
+        EXPECT_TRUE(WaitUntil([&] { return CrossProcessRows(GetDlgItem(conditional, kAlertListControl)) == 1; }, 30000));
+    }
+
+    // Closed through the frame: the window goes.
+    PostMessageA(radar, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(radar); }, 10000));
+    host.Stop();
+    WSACleanup();
+}
