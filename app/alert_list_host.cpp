@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/block_windows.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
 #include "app/view_helpers.h"
@@ -34,11 +35,7 @@ int ModeOfSlot(int slot)
 
 }  // namespace
 
-CAlertListHost::CAlertListHost(CMainFrame& frame, FrameCommands& commands) : m_frame(frame), m_commands(commands)
-{
-    // Until the block dialogs are joined in, saving as a block chooses no block.
-    chooseBlock = [](CWnd*) { return -3; };
-}
+CAlertListHost::CAlertListHost(CMainFrame& frame, FrameCommands& commands) : m_frame(frame), m_commands(commands) {}
 
 CAlertListHost::~CAlertListHost() = default;
 
@@ -228,7 +225,7 @@ void CAlertListHost::ShowStock(int stockIndex)
         ShowStockInView(s->code, s->market, false);
 }
 
-int CAlertListHost::ChooseBlock(CWnd* parent) { return chooseBlock ? chooseBlock(parent) : -3; }
+int CAlertListHost::ChooseBlock(CWnd* parent) { return RunChooseBlock(parent); }
 
 bool CAlertListHost::ClearUserBlock(int block) { return ::ClearUserBlock(block) != 0; }
 

@@ -3,7 +3,6 @@
 // a new hit or pops one up (IAlertHitSink), and routes the remote alert query's host answers.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "app/radar_watch.h"
@@ -31,9 +30,6 @@ public:
     void SwitchChanged(int mode);
     // An answer of the remote alert query's owner id (17): taken by the running query, if any.
     void OnQueryAnswer(int kind);
-
-    // The block chooser (`CSelectBlockDlg`, filled by the application): the chosen user block, or -3.
-    std::function<int(CWnd* parent)> chooseBlock;
 
     // IAlertHitSink
     void OnAlertHit(int kind, int subKind) override;

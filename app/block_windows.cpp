@@ -70,6 +70,15 @@ int RunStockOwnersDialog(CWnd* parent, const char* code, int market)
     return static_cast<int>(dialog.DoModal());
 }
 
+int RunChooseBlock(CWnd* parent)
+{
+    CSelectBlockDlg chooser(ShellBlockHost(), parent);
+    chooser.m_mode = CSelectBlockDlg::kChoose;
+    if (chooser.DoModal() != IDOK || chooser.m_result < -2)
+        return -3;
+    return chooser.m_result + 2;
+}
+
 void RunBlockCalcDialog(CWnd* parent)
 {
     CBlockCalcDlg dialog(ShellBlockHost(), parent);

@@ -19,6 +19,9 @@ IBlockWindowsHost& ShellBlockHost();
 // The chooser adding one stock (code and market) or a list of stock indices; the button that closed it.
 int RunAddStockToBlock(CWnd* parent, const char* code, int market);
 int RunAddStocksToBlock(CWnd* parent, const short* stocks, int count);
+// The chooser in choose mode: the block number of the block chosen (0 the self-selected stocks, 1 the
+// condition stocks, 2 + k user block k), -3 for none.
+int RunChooseBlock(CWnd* parent);
 // "股票组合计算".
 void RunBlockCalcDialog(CWnd* parent);
 // What the block page of the settings sheet hands its owner once the sheet closed: the snapshot's two

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/user_settings.h"
+#include "core/text_helpers.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ void CopyText(char* dest, size_t size, const std::string& text)
     size_t n = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(dest, text.data(), n);
     dest[n] = 0;
-}
-
-std::string TrimBlanks(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (b < e && blank(s[b]))
-        ++b;
-    while (e > b && blank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
 }
 
 }  // namespace
@@ -193,7 +183,7 @@ bool ParseUrgentNotice(const std::string& bytes, int today, UrgentNotice* out)
     n.endDate = static_cast<int>(date);
     n.title = std::string(bytes.data() + kUrgentTitleOffset, strnlen(bytes.data() + kUrgentTitleOffset, 31));
     const char* text = bytes.data() + kUrgentTextOffset;
-    n.text = TrimBlanks(std::string(text, strnlen(text, kUrgentNoticeSize - kUrgentTextOffset)));
+    n.text = TrimmedText(std::string(text, strnlen(text, kUrgentNoticeSize - kUrgentTextOffset)));
     if (n.endDate < today || n.text.empty())
         return false;
     if (out)

@@ -19,6 +19,8 @@
 #include "options/other_warn2_page.h"
 #include "options/other_warn_page.h"
 #include "options/price_warn_dlg.h"
+#include "options/srv_warn_page.h"
+#include "options/warn_gp_dlg.h"
 #include "options/warn_info_page.h"
 #include "tables/his_view.h"
 
@@ -36,6 +38,7 @@ void FrameCommands::OnAlertCommand(UINT id)
         else
             user.tjWarnSwitch = !user.tjWarnSwitch;
         m_frame.Alerts().BuildWarnStockList();
+        m_alertLists->SwitchChanged(id == 33094 ? WARN_LIST_RADAR : WARN_LIST_CONDITION);
         return;
     case 33000:
     case 33618: {
@@ -151,8 +154,10 @@ void FrameCommands::OnAlertSheet(UINT id)
             return;
         if (!user.warnSwitch && QuoteHostOnline &&
             m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
-                                MB_YESNO | MB_ICONINFORMATION) == IDYES)
+                                MB_YESNO | MB_ICONINFORMATION) == IDYES) {
             user.warnSwitch = true;
+            m_alertLists->SwitchChanged(WARN_LIST_RADAR);
+        }
         // The next scans start from a first pass over the new scope.
         m_frame.Alerts().BuildWarnStockList();
         m_frame.Supervision().radarPasses = 0;
@@ -173,13 +178,14 @@ void FrameCommands::OnAlertSheet(UINT id)
                                 MB_OK | MB_ICONINFORMATION);
         else if (!user.tjWarnSwitch && QuoteHostOnline &&
                  m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
-                                     MB_YESNO | MB_ICONINFORMATION) == IDYES)
+                                     MB_YESNO | MB_ICONINFORMATION) == IDYES) {
             user.tjWarnSwitch = true;
+            m_alertLists->SwitchChanged(WARN_LIST_CONDITION);
+        }
         m_frame.Alerts().BuildWarnStockList();
         return;
     }
-    // The condition choice page lands with the server-alert conditions.
-    CPendingSettingsPage conditions("条件选择");
+    CSrvWarnCheckPage conditions("条件选择");
     COtherWarn2Page other(host, COtherWarn2Page::SERVER_MODE);
     CPropertyPage* const pages[] = {&conditions, &other};
     RunSettingsSheet(&m_frame, "服务器预警设置", pages, 2, 0);

@@ -53,6 +53,13 @@ void TrimText(std::string& text)
     text = text.substr(start, end - start);
 }
 
+std::string TrimmedText(const std::string& text)
+{
+    std::string copy = text;
+    TrimText(copy);
+    return copy;
+}
+
 uint16_t SplitFields(char* text, char** fields, int maxFields, const char* delimiters)
 {
     if (!text || !fields || maxFields <= 0 || !delimiters)

@@ -12,6 +12,8 @@ int TrimChars(char* text);
 void TrimSpaces(char* text);
 // Trims white space on both ends.
 void TrimText(std::string& text);
+// The text without white space on either end.
+std::string TrimmedText(const std::string& text);
 
 // Splits text in place at any of the delimiter characters; each field is trimmed. A field empty
 // between two delimiters counts; one that is empty only after trimming does not. Text of 32768

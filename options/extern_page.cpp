@@ -2,6 +2,7 @@
 // links, with the two edit dialogs.
 #include "options/option_pages.h"
 
+#include "core/text_helpers.h"
 #include "framework/ddx.h"
 #include "framework/seams.h"
 #include "res/option_pages_res.h"
@@ -28,7 +29,7 @@ bool ChooseProgram(HWND owner, const char* filter, CString& path)
 // Both fields trimmed; false (after the message) when either is empty.
 bool TakeFields(CWnd& dialog, CString& name, CString& path, const char* emptyMessage)
 {
-    const std::string trimmedName = TrimBlanks(name.GetString()), trimmedPath = TrimBlanks(path.GetString());
+    const std::string trimmedName = TrimmedText(name.GetString()), trimmedPath = TrimmedText(path.GetString());
     name = trimmedName.c_str();
     path = trimmedPath.c_str();
     if (!trimmedName.empty() && !trimmedPath.empty())

@@ -1,5 +1,6 @@
 #include "options/scheme_editing.h"
 
+#include "core/text_helpers.h"
 #include "options/option_values.h"
 
 namespace {
@@ -57,24 +58,15 @@ bool SetEntryColor(SchemeColors& colors, int entry, uint32_t color)
     return true;
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 SaveSchemeResult SaveSchemeAs(SchemeTable& table, const std::string& name, const SchemeColors& colors, int* index)
 {
-    const std::string trimmed = TrimBlanks(name);
+    const std::string trimmed = TrimmedText(name);
     if (trimmed.empty())
         return SaveSchemeResult::Empty;
     // Cut on a character boundary: half a double-byte character would show as a stray glyph.
     const std::string cut = CutGbk(trimmed, 20);
     for (size_t i = 0; i < table.schemes.size(); ++i)
-        if (TrimBlanks(table.schemes[i].name) == cut) {
+        if (TrimmedText(table.schemes[i].name) == cut) {
             table.schemes[i].colors = colors;
             if (index)
                 *index = static_cast<int>(i);

@@ -33,5 +33,3 @@ enum class DeleteSchemeResult { InUse, Refused, Deleted };
 // Deletes scheme n (6 and above, not the one in use); the number in use follows a move down.
 // *chosen becomes the scheme before the removed one.
 DeleteSchemeResult DeleteScheme(SchemeTable& table, int n, int* chosen);
-
-std::string TrimBlanks(const std::string& text);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "core/text_helpers.h"
 #include "options/srv_warn.h"
 
 namespace {
@@ -46,15 +47,6 @@ int HitImage(int mode, const AlertHitRecord& hit)
 }  // namespace
 
 int RadarSignalDirection(int type) { return type >= 0 && type < kCondHitTypes ? kRadarDirections[type] : 0; }
-
-std::string TrimBlanks(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 void LocalHourMinute(int64_t seconds, int* hour, int* minute)
 {
@@ -97,7 +89,7 @@ std::vector<WarnListRow> BuildHitRows(int mode, const std::vector<AlertHitRecord
             const char* name = AlertSignalName(hit.type);
             row.columns[4] = name ? name : "";
         } else if (hit.type >= 100) {
-            row.columns[4] = TrimBlanks(data.ConditionText(hit.type - 100));
+            row.columns[4] = TrimmedText(data.ConditionText(hit.type - 100));
         }
         if (mode == WARN_LIST_RADAR && stock.selfSelected && radarScope != 1)
             row.columns[4] += "[自]";

@@ -62,9 +62,6 @@ void LocalHourMinute(int64_t seconds, int* hour, int* minute);
 // Its local date as yyyy, mm, dd.
 void LocalDate(int64_t seconds, int* year, int* month, int* day);
 
-// Text trimmed of blanks at both ends.
-std::string TrimBlanks(const std::string& text);
-
 // The remote alert query's rows (date, name, time, text, period; data the stock index) over the array
 // of alerts, newest first: only alerts of stocks the table has, of formulas in the table and enabled
 // there, whose position's flag (200 flags) is 1.
