@@ -35,6 +35,7 @@
 #include "net/refresh_period.h"
 #include "options/block_page.h"
 #include "options/option_pages.h"
+#include "options/warn_list_host.h"
 #include "tables/grid_dialogs.h"
 #include "ui/account_dialogs.h"
 #include "ui/tab_control_bar.h"
@@ -180,6 +181,11 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
         if (after.scheme >= 0 && after.scheme < static_cast<int>(state.schemes.schemes.size()))
             state.schemes.current = after.scheme;
         TheApp().ApplyScheme();
+        // The alert lists refill, and repaint in the new colours, on their next tick.
+        for (int slot : {TW_RADAR_LIST, TW_CONDITION_LIST, TW_SERVER_LIST, TW_SERVER_SELF_LIST})
+            if (CWnd* list = m_tools[slot])
+                if (list->m_hWnd)
+                    list->PostMessage(WM_ALERTHIT, 0, 0);
         for (CView* view : ViewList().views)
             if (view && view->m_hWnd) {
                 const int c = ClassifyView(view);
