@@ -70,7 +70,7 @@ BOOL CAbsWarnPage::OnInitDialog()
     HWND list = List();
     const int icons[] = {IDI_APAGE_STOCK, IDI_APAGE_CONDITION, IDI_APAGE_HINT_STOCK};
     const COLORREF colours[] = {RGB(0, 128, 192), RGB(0, 160, 0), RGB(224, 64, 0)};
-    m_images = MakeAlertImageList(icons, colours, 3);
+    m_images = MakeIconImageList(icons, colours, 3);
     ::SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images));
     DWORD extended = LVS_EX_FULLROWSELECT;
     if (m_mode == STOCK_MODE) {

@@ -60,7 +60,7 @@ BOOL CRemoteWarnQueryDlg::OnInitDialog()
     SetPickerDate(::GetDlgItem(m_hWnd, IDC_REMOTEWARN_FROM), fromDate);
     SetPickerDate(::GetDlgItem(m_hWnd, IDC_REMOTEWARN_TO), toDate);
     HWND list = List();
-    m_images = MakeAlertImages(kRowIcons, kRowColours, 3);
+    m_images = MakeIconImageList(kRowIcons, kRowColours, 3);
     ::SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images));
     const DWORD style = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, style, style);
@@ -70,7 +70,7 @@ BOOL CRemoteWarnQueryDlg::OnInitDialog()
     static const char* const titles[5] = {"日期", "股票名称", "时间", "描述", "周期"};
     static const int weights[5] = {105, 90, 60, 158, 60};
     for (int c = 0; c < 5; ++c)
-        AddAlertColumn(list, c, titles[c], room * weights[c] / 473);
+        AddListColumn(list, c, titles[c], room * weights[c] / 473);
     Query(0);
     return TRUE;
 }
@@ -139,10 +139,10 @@ void CRemoteWarnQueryDlg::FillList()
     const ServerAlertFormula* table = m_host.ServerFormulas(&count);
     const std::vector<WarnQueryRow> rows = BuildQueryRows(alerts, flags, table, count, m_host);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int row = InsertAlertRow(list, static_cast<int>(i), rows[i].columns[0].c_str(), rows[i].image,
+        const int row = InsertListRow(list, static_cast<int>(i), rows[i].columns[0].c_str(), rows[i].image,
                                        rows[i].stockIndex);
         for (int c = 1; c < 5; ++c)
-            SetAlertRowText(list, row, c, rows[i].columns[c].c_str());
+            SetListCell(list, row, c, rows[i].columns[c].c_str());
     }
 }
 

@@ -75,17 +75,17 @@ BOOL CSrvWarnCheckPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     HWND list = List();
-    m_images = MakeAlertImages(kConditionIcon, kConditionColour, 1);
+    m_images = MakeIconImageList(kConditionIcon, kConditionColour, 1);
     PrepareCheckList(list, m_images);
-    AddAlertColumn(list, 0, "预警条件", 210);
-    AddAlertColumn(list, 1, "条件参数", 62);
-    AddAlertColumn(list, 2, "周期", 50);
+    AddListColumn(list, 0, "预警条件", 210);
+    AddListColumn(list, 1, "条件参数", 62);
+    AddListColumn(list, 2, "周期", 50);
     rows = BuildCheckPageRows(m_table, m_count);
     for (size_t i = 0; i < rows.size(); ++i) {
-        const int row = InsertAlertRow(list, static_cast<int>(i), rows[i].text.c_str(), 0, rows[i].position);
-        SetAlertRowText(list, row, 1, rows[i].params.c_str());
-        SetAlertRowText(list, row, 2, rows[i].period.c_str());
-        CheckAlertRow(list, row, rows[i].checked);
+        const int row = InsertListRow(list, static_cast<int>(i), rows[i].text.c_str(), 0, rows[i].position);
+        SetListCell(list, row, 1, rows[i].params.c_str());
+        SetListCell(list, row, 2, rows[i].period.c_str());
+        CheckListRow(list, row, rows[i].checked);
     }
     return TRUE;
 }
@@ -95,7 +95,7 @@ void CSrvWarnCheckPage::OnOK()
     if (m_hWnd && !rows.empty()) {
         HWND list = List();
         for (size_t i = 0; i < rows.size(); ++i)
-            rows[i].checked = AlertRowChecked(list, static_cast<int>(i));
+            rows[i].checked = ListRowChecked(list, static_cast<int>(i));
         CIniDocument file = ReadSrvWarnFile(m_file);
         StoreCheckPageRows(rows, m_table, m_count, file);
         WriteSrvWarnFile(m_file, file);
@@ -120,15 +120,15 @@ BOOL CWarnCondSelectDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     HWND list = List();
-    m_images = MakeAlertImages(kConditionIcon, kConditionColour, 1);
+    m_images = MakeIconImageList(kConditionIcon, kConditionColour, 1);
     PrepareCheckList(list, m_images);
-    AddAlertColumn(list, 0, "预警条件", 225);
-    AddAlertColumn(list, 1, "周期", 45);
+    AddListColumn(list, 0, "预警条件", 225);
+    AddListColumn(list, 1, "周期", 45);
     m_rows = BuildCondSelectRows(m_table, m_count, flags);
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        const int row = InsertAlertRow(list, static_cast<int>(i), m_rows[i].text.c_str(), 0, m_rows[i].position);
-        SetAlertRowText(list, row, 1, m_rows[i].period.c_str());
-        CheckAlertRow(list, row, m_rows[i].checked);
+        const int row = InsertListRow(list, static_cast<int>(i), m_rows[i].text.c_str(), 0, m_rows[i].position);
+        SetListCell(list, row, 1, m_rows[i].period.c_str());
+        CheckListRow(list, row, m_rows[i].checked);
     }
     return TRUE;
 }
@@ -146,7 +146,7 @@ void CWarnCondSelectDlg::TickAll(bool checked)
 {
     HWND list = List();
     for (size_t i = 0; i < m_rows.size(); ++i)
-        CheckAlertRow(list, static_cast<int>(i), checked);
+        CheckListRow(list, static_cast<int>(i), checked);
 }
 
 void CWarnCondSelectDlg::TakeTicks()
@@ -155,7 +155,7 @@ void CWarnCondSelectDlg::TakeTicks()
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const int position = m_rows[i].position;
         if (position >= 0 && position < kMaxWarnCondRows)
-            flags[position] = AlertRowChecked(list, static_cast<int>(i)) ? 1 : 0;
+            flags[position] = ListRowChecked(list, static_cast<int>(i)) ? 1 : 0;
     }
 }
 

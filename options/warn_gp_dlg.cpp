@@ -58,7 +58,7 @@ BOOL CWarnGPDlg::OnInitDialog()
     PlaceFromSettings();
 
     HWND list = List();
-    m_images = MakeAlertImages(kRowIcons, kRowColours, 6);
+    m_images = MakeIconImageList(kRowIcons, kRowColours, 6);
     ::SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images));
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     RECT client;
@@ -73,7 +73,7 @@ BOOL CWarnGPDlg::OnInitDialog()
     const Column* columns = m_mode == WARN_LIST_SERVER ? serverColumns : hitColumns;
     const int count = m_mode == WARN_LIST_SERVER ? 4 : 5;
     for (int c = 0; c < count; ++c)
-        AddAlertColumn(list, c, columns[c].title, room * columns[c].weight / 288);
+        AddListColumn(list, c, columns[c].title, room * columns[c].weight / 288);
 
     UpdateCaptions();
     Refill();
@@ -153,10 +153,10 @@ void CWarnGPDlg::Refill()
     const int columns = m_mode == WARN_LIST_SERVER ? 4 : 5;
     for (size_t i = 0; i < rows.size(); ++i) {
         const WarnListRow& row = rows[i];
-        const int at = InsertAlertRow(list, static_cast<int>(i), row.columns[0].c_str(), row.image,
+        const int at = InsertListRow(list, static_cast<int>(i), row.columns[0].c_str(), row.image,
                                       static_cast<LPARAM>(row.data));
         for (int c = 1; c < columns; ++c)
-            SetAlertRowText(list, at, c, row.columns[c].c_str());
+            SetListCell(list, at, c, row.columns[c].c_str());
     }
 }
 
@@ -279,16 +279,16 @@ void CWarnGPDlg::OnSettings()
 void CWarnGPDlg::OnAnalyse()
 {
     HWND list = List();
-    const int row = SelectedAlertRow(list);
+    const int row = SelectedListRow(list);
     if (row < 0)
         return;
-    const uint32_t data = static_cast<uint32_t>(AlertRowData(list, row));
+    const uint32_t data = static_cast<uint32_t>(ListRowData(list, row));
     const int stock = static_cast<int16_t>(data & 0xFFFF);
     const int subKind = static_cast<int16_t>(data >> 16);
     WarnStock known;
     if (stock >= 0 && m_host.StockAt(stock, &known)) {
         if (m_mode == WARN_LIST_SERVER) {
-            int period = FindWarnPeriod(AlertRowText(list, row, 3));
+            int period = FindWarnPeriod(ListCellText(list, row, 3));
             if (period < 0)
                 period = 4;
             m_host.ShowAnalysisPeriod(kPeriodCodes[period]);

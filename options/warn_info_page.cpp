@@ -43,7 +43,7 @@ BOOL CWarnInfoPage::OnInitDialog()
     ::SetDlgItemTextA(m_hWnd, IDC_APAGE_PRIORITY, kPriorityText);
     const int icons[] = {IDI_APAGE_STOCK};
     const COLORREF colours[] = {RGB(0, 128, 192)};
-    m_images = MakeAlertImageList(icons, colours, 1);
+    m_images = MakeIconImageList(icons, colours, 1);
     ::SendMessageA(List(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images));
     m_copy = m_host.Columns().monitored;
     const int scope = NamedCondAlertSettings(m_host.Columns().condOptions).radarScope;

@@ -14,6 +14,7 @@
 #include "res/tables_dialogs_res.h"
 #include "tables/grid_options.h"
 #include "tables/grid_tab_list.h"
+#include "ui/list_view_rows.h"
 
 namespace {
 
@@ -138,20 +139,9 @@ void CGridTabSetDlg::FillList(int select)
         SelectListRow(select);
 }
 
-int CGridTabSetDlg::SelectedListRow() const
-{
-    return static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_GRIDTAB_LIST, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                                  LVNI_SELECTED));
-}
+int CGridTabSetDlg::SelectedListRow() const { return ::SelectedListRow(::GetDlgItem(m_hWnd, IDC_GRIDTAB_LIST)); }
 
-void CGridTabSetDlg::SelectListRow(int row)
-{
-    LVITEMA item = {};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    ::SendDlgItemMessageA(m_hWnd, IDC_GRIDTAB_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                          reinterpret_cast<LPARAM>(&item));
-}
+void CGridTabSetDlg::SelectListRow(int row) { SelectAndFocusRow(::GetDlgItem(m_hWnd, IDC_GRIDTAB_LIST), row); }
 
 bool CGridTabSetDlg::SelectTreeItem(const char* name)
 {

@@ -118,7 +118,7 @@ BOOL CIndexSortDlg::OnInitDialog()
     HWND list = ::GetDlgItem(m_hWnd, IDC_SORT_FORMULAS);
     const int icons[1] = {IDI_FORMULA_IMAGE};
     const COLORREF colours[1] = {RGB(0, 150, 80)};
-    images = MakeRowImages(icons, colours, 1);
+    images = MakeIconImageList(icons, colours, 1);
     ::SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
 
@@ -146,10 +146,10 @@ BOOL CIndexSortDlg::OnInitDialog()
         std::snprintf(name, sizeof name, "%.14s", record->name);
         std::snprintf(description, sizeof description, "%.50s", record->description);
         const int row = AddListRow(list, name, 0);
-        SetListText(list, row, 1, description);
+        SetListCell(list, row, 1, description);
     }
     if (n > 0) {
-        SelectListRow(list, 0);
+        SelectAndFocusRow(list, 0);
         ::SetFocus(list);
         return FALSE;
     }

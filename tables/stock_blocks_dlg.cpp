@@ -39,7 +39,7 @@ BOOL CStockBlocksDlg::OnInitDialog()
     CDialog::OnInitDialog();
     const int icons[2] = {IDI_BLOCK_IMAGE, IDI_PAGE_IMAGE};
     const COLORREF colours[2] = {RGB(220, 120, 0), RGB(0, 110, 200)};
-    images = MakeRowImages(icons, colours, 2);
+    images = MakeIconImageList(icons, colours, 2);
     for (HWND list : {BlockList(), PageList()}) {
         ::SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
         ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
@@ -99,13 +99,13 @@ void CStockBlocksDlg::ShowBlocksOfStock(int stockIndex)
     for (int i = 0; i < blockCount; ++i) {
         const BlockEntry& e = blockEntries[static_cast<size_t>(i)];
         const int row = AddListRow(blocks, e.name, 0);
-        SetListText(blocks, row, 1, BlockKindText(e.subIndex));
-        SetListText(blocks, row, 2, std::to_string(e.stockCount).c_str());
+        SetListCell(blocks, row, 1, BlockKindText(e.subIndex));
+        SetListCell(blocks, row, 2, std::to_string(e.stockCount).c_str());
     }
     for (int i = 0; i < pageHitCount; ++i) {
         const PageHit& hit = pageHits[static_cast<size_t>(i)];
         const int row = AddListRow(pages, hit.sectionName, 1);
-        SetListText(pages, row, 1, std::to_string(hit.row).c_str());
+        SetListCell(pages, row, 1, std::to_string(hit.row).c_str());
     }
 }
 

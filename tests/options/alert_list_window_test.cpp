@@ -218,7 +218,7 @@ protected:
         return text;
     }
     int Rows() { return static_cast<int>(SendMessageA(list->List(), LVM_GETITEMCOUNT, 0, 0)); }
-    std::string Cell(int row, int column) { return AlertRowText(list->List(), row, column); }
+    std::string Cell(int row, int column) { return ListCellText(list->List(), row, column); }
     int Image(int row)
     {
         LVITEMA item = {};
@@ -451,13 +451,13 @@ TEST_F(AlertListWindow, ConditionPageTicksGoToTheTableAndTheFile)
     ::EnableWindow(page.m_hWnd, TRUE);
     Pump();
     ASSERT_EQ(SendMessageA(page.List(), LVM_GETITEMCOUNT, 0, 0), 2);
-    EXPECT_EQ(AlertRowText(page.List(), 0, 0), "急涨 五分钟急涨");
-    EXPECT_EQ(AlertRowText(page.List(), 0, 1), "5,10");
-    EXPECT_EQ(AlertRowText(page.List(), 1, 2), "周线");
-    EXPECT_TRUE(AlertRowChecked(page.List(), 0));
-    EXPECT_FALSE(AlertRowChecked(page.List(), 1));
+    EXPECT_EQ(ListCellText(page.List(), 0, 0), "急涨 五分钟急涨");
+    EXPECT_EQ(ListCellText(page.List(), 0, 1), "5,10");
+    EXPECT_EQ(ListCellText(page.List(), 1, 2), "周线");
+    EXPECT_TRUE(ListRowChecked(page.List(), 0));
+    EXPECT_FALSE(ListRowChecked(page.List(), 1));
     EXPECT_TRUE(CaptureWindow(sheet, "alert_condition_page"));
-    CheckAlertRow(page.List(), 1, true);
+    CheckListRow(page.List(), 1, true);
     page.OnOK();
     EXPECT_EQ(table[2].enabled, 1);
     EXPECT_EQ(table[1].enabled, 0);
@@ -505,7 +505,7 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     // Both dates today: no request, today's alerts newest first.
     EXPECT_TRUE(host.requests.empty());
     ASSERT_EQ(SendMessageA(query.List(), LVM_GETITEMCOUNT, 0, 0), 1);
-    EXPECT_EQ(AlertRowText(query.List(), 0, 1), "中国国贸");
+    EXPECT_EQ(ListCellText(query.List(), 0, 1), "中国国贸");
 
     // A range ending today: three pages of 50, 50 and 20, then today's alerts.
     SYSTEMTIME from = {};
@@ -543,7 +543,7 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     EXPECT_EQ(host.requests.size(), 3u);
     EXPECT_EQ(query.alerts.size(), 122u);
     EXPECT_EQ(SendMessageA(query.List(), LVM_GETITEMCOUNT, 0, 0), 121);   // one of today's is disabled
-    EXPECT_EQ(AlertRowText(query.List(), 0, 1), "中国国贸");
+    EXPECT_EQ(ListCellText(query.List(), 0, 1), "中国国贸");
 
     // Unticking 急跌 hides its alerts without a new query.
     query.pickConditions = [](int* flags) { flags[1] = 0; };

@@ -333,11 +333,11 @@ TEST_F(ReportDialogsTest, BlockMembershipListsJumpsAndFollows)
         if (ListText(blocks, r, 0) == "甲乙概念")
             conceptRow = r;
     ASSERT_GE(conceptRow, 0);
-    SelectListRow(blocks, conceptRow);
+    SelectAndFocusRow(blocks, conceptRow);
     ::SetFocus(blocks);
     ASSERT_EQ(::GetFocus(), blocks);
     ::SendMessageA(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
-    SelectListRow(pages, 1);
+    SelectAndFocusRow(pages, 1);
     ::SetFocus(pages);
     ::SendMessageA(dialog->m_hWnd, WM_COMMAND, IDOK, 0);
     ::SetFocus(::GetDlgItem(dialog->m_hWnd, IDC_BLOCK_FOLLOW));
@@ -422,7 +422,7 @@ TEST_F(ReportDialogsTest, IndicatorSortWritesTheEditedSlot)
         ASSERT_TRUE(dialog.Create(IDD_INDEX_SORT, nullptr));
         ::ShowWindow(dialog.m_hWnd, SW_SHOW);
         HWND list = ::GetDlgItem(dialog.m_hWnd, IDC_SORT_FORMULAS);
-        SelectListRow(list, macd);
+        SelectAndFocusRow(list, macd);
         EXPECT_EQ(dialog.selectedFormula, macd);
         const tag_INDEXINFO* record = calc.GetIndexInfo(CALC_INDICATOR, macd);
         ASSERT_GE(record->paramCount, 1);
@@ -443,7 +443,7 @@ TEST_F(ReportDialogsTest, IndicatorSortWritesTheEditedSlot)
         const SortIndicatorSet before = set;
         CIndexSortDlg dialog(calc, set);
         ASSERT_TRUE(dialog.Create(IDD_INDEX_SORT, nullptr));
-        SelectListRow(::GetDlgItem(dialog.m_hWnd, IDC_SORT_FORMULAS), 2);
+        SelectAndFocusRow(::GetDlgItem(dialog.m_hWnd, IDC_SORT_FORMULAS), 2);
         ::SetDlgItemTextA(dialog.Panel().m_hWnd, IDC_PANEL_EDIT1, "99");
         ::SendMessageA(dialog.m_hWnd, WM_COMMAND, IDCANCEL, 0);
         EXPECT_EQ(set.slots[1].index, before.slots[1].index);
