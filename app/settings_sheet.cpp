@@ -1,9 +1,5 @@
 #include "app/settings_sheet.h"
 
-#include <memory>
-#include <vector>
-
-#include "app/frame_commands_res.h"
 #include "net/connect_cfg.h"
 
 FW_IMPLEMENT_DYNAMIC(CMyPropertySheet, CPropertySheet)
@@ -34,7 +30,6 @@ LRESULT CMyPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-CPendingSettingsPage::CPendingSettingsPage(const char* title) : CPropertyPage(IDD_PENDING_PAGE, title) {}
 
 INT_PTR RunSettingsSheet(CWnd* parent, const char* title, CPropertyPage* const* pages, int count, UINT startPage)
 {
@@ -43,15 +38,4 @@ INT_PTR RunSettingsSheet(CWnd* parent, const char* title, CPropertyPage* const* 
     for (int i = 0; i < count; ++i)
         sheet.AddPage(pages[i]);
     return sheet.DoModal();
-}
-
-INT_PTR RunPendingSheet(CWnd* parent, const char* title, const char* const* pages, int count, UINT startPage)
-{
-    std::vector<std::unique_ptr<CPendingSettingsPage>> owned;
-    std::vector<CPropertyPage*> list;
-    for (int i = 0; i < count; ++i) {
-        owned.push_back(std::make_unique<CPendingSettingsPage>(pages[i]));
-        list.push_back(owned.back().get());
-    }
-    return RunSettingsSheet(parent, title, list.data(), count, startPage);
 }

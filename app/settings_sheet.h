@@ -1,6 +1,6 @@
 // CMyPropertySheet: the property sheet of the client's settings (system settings, radar, conditional
 // and server alerts): the class library's sheet that also paints the system mark in its lower left
-// corner. CPendingSettingsPage stands in for a page that lands with the option pages.
+// corner.
 #pragma once
 
 #include <windows.h>
@@ -21,12 +21,5 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class CPendingSettingsPage : public CPropertyPage {
-public:
-    explicit CPendingSettingsPage(const char* title);
-};
-
 // Runs a modal settings sheet over the given pages (the system mark from connect.cfg); DoModal's result.
 INT_PTR RunSettingsSheet(CWnd* parent, const char* title, CPropertyPage* const* pages, int count, UINT startPage);
-// The same with a stand-in page for each title.
-INT_PTR RunPendingSheet(CWnd* parent, const char* title, const char* const* pages, int count, UINT startPage);
