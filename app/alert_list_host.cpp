@@ -59,9 +59,7 @@ CWarnGPDlg* CAlertListHost::OpenList(int slot)
 void CAlertListHost::OnAlertHit(int kind, int subKind)
 {
     const int slot = kind == 0 ? TW_RADAR_LIST : TW_CONDITION_LIST;
-    if (CWarnGPDlg* list = List(slot)) {
-        ::PostMessageA(list->m_hWnd, WM_ALERTHIT, static_cast<WPARAM>(subKind), 0);
-    } else {
+    if (!Tell(slot, subKind)) {
         const WarnListOptions options = Options();
         if (kind == 0 ? options.radarPopup : options.condPopup) {
             if (::IsIconic(m_frame.m_hWnd))
@@ -78,17 +76,27 @@ void CAlertListHost::OnAlertHit(int kind, int subKind)
 
 void CAlertListHost::OnServerAlerts(bool popup)
 {
-    for (int slot : {TW_SERVER_LIST, TW_SERVER_SELF_LIST})
-        if (CWarnGPDlg* list = List(slot))
-            ::PostMessageA(list->m_hWnd, WM_ALERTHIT, 0, 0);
+    Tell(TW_SERVER_LIST);
+    Tell(TW_SERVER_SELF_LIST);
     if (popup)
         m_frame.SendMessage(WM_COMMAND, 33620, 0);
 }
 
-void CAlertListHost::SwitchChanged(int mode)
+void CAlertListHost::SwitchChanged(int mode) { Tell(mode == WARN_LIST_RADAR ? TW_RADAR_LIST : TW_CONDITION_LIST); }
+
+void CAlertListHost::ColoursChanged()
 {
-    if (CWarnGPDlg* list = List(mode == WARN_LIST_RADAR ? TW_RADAR_LIST : TW_CONDITION_LIST))
-        ::PostMessageA(list->m_hWnd, WM_ALERTHIT, 0, 0);
+    for (int slot : {TW_RADAR_LIST, TW_CONDITION_LIST, TW_SERVER_LIST, TW_SERVER_SELF_LIST})
+        Tell(slot);
+}
+
+bool CAlertListHost::Tell(int slot, int subKind) const
+{
+    CWarnGPDlg* list = List(slot);
+    if (!list || !list->m_hWnd)
+        return false;
+    ::PostMessageA(list->m_hWnd, WM_ALERTHIT, static_cast<WPARAM>(subKind), 0);
+    return true;
 }
 
 void CAlertListHost::OnQueryAnswer(int kind)

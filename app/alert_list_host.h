@@ -28,6 +28,8 @@ public:
     // A settings sheet or a switch command turned an alert kind on or off (mode 0 radar, 1 conditional):
     // an open list of that kind shows it after its next refill.
     void SwitchChanged(int mode);
+    // The colours changed: every open list refills and repaints in them.
+    void ColoursChanged();
     // An answer of the remote alert query's owner id (17): taken by the running query, if any.
     void OnQueryAnswer(int kind);
 
@@ -65,6 +67,9 @@ public:
     int TodayDate() override;
 
 private:
+    // An open list of the slot learns of new hits (WM_ALERTHIT with the sub-kind); false when none is open.
+    bool Tell(int slot, int subKind = 0) const;
+
     CMainFrame& m_frame;
     FrameCommands& m_commands;
     CRemoteWarnQueryDlg* m_query = nullptr;     // published while the query runs

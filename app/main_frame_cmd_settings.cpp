@@ -4,12 +4,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/alert_list_host.h"
 #include "app/block_windows.h"
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
@@ -35,7 +37,6 @@
 #include "net/refresh_period.h"
 #include "options/block_page.h"
 #include "options/option_pages.h"
-#include "options/warn_list_host.h"
 #include "tables/grid_dialogs.h"
 #include "ui/account_dialogs.h"
 #include "ui/tab_control_bar.h"
@@ -153,6 +154,10 @@ void FrameCommands::RestartTimer(HWND window, UINT_PTR id, UINT milliseconds)
 {
     if (!window || !::SetTimer(window, id, milliseconds, nullptr))
         return;
+    // Timers of windows that are gone are forgotten, so the record holds only the open windows'.
+    m_restartedTimers.erase(std::remove_if(m_restartedTimers.begin(), m_restartedTimers.end(),
+                                           [](const RestartedTimer& timer) { return !::IsWindow(timer.window); }),
+                            m_restartedTimers.end());
     for (RestartedTimer& timer : m_restartedTimers)
         if (timer.window == window && timer.id == id) {
             timer.period = milliseconds;
@@ -181,11 +186,7 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
         if (after.scheme >= 0 && after.scheme < static_cast<int>(state.schemes.schemes.size()))
             state.schemes.current = after.scheme;
         TheApp().ApplyScheme();
-        // The alert lists refill, and repaint in the new colours, on their next tick.
-        for (int slot : {TW_RADAR_LIST, TW_CONDITION_LIST, TW_SERVER_LIST, TW_SERVER_SELF_LIST})
-            if (CWnd* list = m_tools[slot])
-                if (list->m_hWnd)
-                    list->PostMessage(WM_ALERTHIT, 0, 0);
+        m_alertLists->ColoursChanged();
         for (CView* view : ViewList().views)
             if (view && view->m_hWnd) {
                 const int c = ClassifyView(view);
