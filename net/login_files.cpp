@@ -119,11 +119,17 @@ bool WriteOverReadOnly(const std::string& target, const std::vector<uint8_t>& da
 
 bool LocalCopyIsCurrent(const std::string& path, int32_t length, int digestFlag, const char* digest)
 {
-    std::vector<uint8_t> local;
-    if (!ReadWholeFile(path, &local) || local.size() != static_cast<size_t>(length))
+    // The length first, from the folder: the content is read only when a digest is to be compared.
+    WIN32_FILE_ATTRIBUTE_DATA info = {};
+    if (length < 0 || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || info.nFileSizeHigh != 0 ||
+        info.nFileSizeLow != static_cast<DWORD>(length))
         return false;
     if (!digestFlag || !digest || !digest[0])
         return true;
+    std::vector<uint8_t> local;
+    if (!ReadWholeFile(path, &local) || local.size() != static_cast<size_t>(length))
+        return false;
     char text[33] = {};
     MD5_Buffer(local.data(), static_cast<unsigned>(local.size()), text);
     // The host's digest may come in either letter case; the digest itself must match.
