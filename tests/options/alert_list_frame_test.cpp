@@ -16,6 +16,7 @@
 #include "app/radar.h"
 
 #include "tests/app/client_process.h"
+#include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
@@ -37,27 +38,14 @@ int CrossProcessRows(HWND list)
 
 TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
 {
-    const std::string home = fixture::MakeTempFolder("alert_list_frame");
-    ASSERT_FALSE(home.empty());
-    std::string error;
-    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
-    const std::string user = fixture::UserFolderOf(home);
-    WSADATA wsa;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
-    const std::string served = home + "served\\";
-    CreateDirectoryA(served.c_str(), nullptr);
-
-    quotehost::CQuoteHost host;
+    OnlineHome online;
     quotehost::Switches switches;
-    switches.fileFolder = served;
     switches.hostTime = 103000;
     switches.marketMinute = 630;
-    host.SetSwitches(switches);
-    ASSERT_TRUE(host.Start(0, &error)) << error;
-    ASSERT_TRUE(quotehost::WriteLoginFiles(host, served, "", ""));
-    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
-                                        std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
-                                        "LogoTimeOut=30\r\n");
+    ASSERT_TRUE(online.Make("alert_list_frame", switches)) << online.error;
+    const std::string& home = online.home;
+    const std::string& user = online.user;
+    quotehost::CQuoteHost& host = online.host;
     WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nWarnSwitch=1\r\nTjWarnSwitch=1\r\n");
     // Every trade counts as a giant one, quietly: each polled stock with a trade is a hit. One price-alert
     // stock is above its up-break price at once.
