@@ -85,10 +85,16 @@ void TypeOnOptionsPage(HWND sheet, int id, const char* text)
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+// Closes the sheet with the button and waits until its owner, the main frame, has finished the command
+// that ran it (the after-effects and the files they write come after the sheet's window is gone).
 bool CloseSheet(HWND sheet, int button)
 {
+    HWND owner = GetWindow(sheet, GW_OWNER);
     PostMessageA(sheet, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    return WaitUntil([&] { return !IsWindow(sheet); }, 20000);
+    if (!WaitUntil([&] { return !IsWindow(sheet); }, 20000))
+        return false;
+    DWORD_PTR ignored = 0;
+    return !owner || SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
 }
 
 // The stocks of a user block as its file lists them, one line each ("%d%s": market digit and code).
