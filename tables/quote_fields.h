@@ -29,7 +29,8 @@ inline float TargetPrice(const STOCKRECORD& s) { return s.reportFields[1]; }
 inline float StopPrice(const STOCKRECORD& s) { return s.reportFields[2]; }
 inline float RiseSpeed(const STOCKRECORD& s) { return s.reportFloat; }
 inline int32_t ActivityCount(const STOCKRECORD& s) { return s.reportValue; }
-inline float ReferenceVolumePerMinute(const STOCKRECORD& s) { return s.stats[4]; }
+// The volume-ratio base: the stock's usual volume a minute, in lots (the code table's reference).
+inline float ReferenceVolumePerMinute(const STOCKRECORD& s) { return static_cast<float>(s.hostValue); }
 
 // --- DSQUOTEEXT ---
 inline float PrevSettlement(const DSQUOTEEXT& e) { return e.value4; }

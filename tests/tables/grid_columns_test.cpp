@@ -94,7 +94,7 @@ struct Fixture {
         equity.base[BF_ZBGJJ] = 2000;
         equity.base[BF_WFPLY] = 1000;
         equity.ZBNB = 6;
-        equity.stats[4] = 1000;        // reference volume per minute
+        equity.hostValue = 1000;       // reference volume per minute
         equity.reportValue = 42;       // activity
         equity.reportFloat = 0.75f;    // rise speed
         fund.decimals = 3;
