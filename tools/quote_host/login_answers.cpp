@@ -183,6 +183,7 @@ bool CodeTable(CQuoteHost& host, const Request& request, std::vector<uint8_t>* o
         CodeTableEntry entry;
         MakeCodeTableEntry(stocks[i], &entry);
         if (!IsIndexCode(stocks[i].code, market)) {
+            entry.value = ReferenceVolume(stocks[i]);
             if (s.baseVersion)
                 entry.value25 = s.baseVersion;
             if (s.capitalVersion)

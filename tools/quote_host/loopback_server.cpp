@@ -1,5 +1,7 @@
 #include "tools/quote_host/loopback_server.h"
 
+#include <cstdio>
+
 namespace quotehost {
 
 bool SendAll(SOCKET s, const void* data, size_t n)
@@ -143,6 +145,15 @@ void CLoopbackServer::Serve(std::shared_ptr<Connection> connection)
     closesocket(connection->socket);
     --m_open;
     connection->ended = true;
+}
+
+void ServeUntilEnter()
+{
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') {
+    }
+    if (c == EOF)
+        Sleep(INFINITE);
 }
 
 }  // namespace quotehost

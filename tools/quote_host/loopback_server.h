@@ -76,4 +76,8 @@ private:
     std::vector<std::shared_ptr<Connection>> m_connections;
 };
 
+// The stand-in programs' main loop: returns when Enter is pressed. Without input to read (started
+// from a script, or the terminal gone) it never returns: the program serves until it is ended.
+void ServeUntilEnter();
+
 }  // namespace quotehost

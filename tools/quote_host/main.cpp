@@ -2,8 +2,10 @@
 //            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
 //            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces]
 //            [--short-pieces] [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
+//            [--pace N]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
-// 127.0.0.1 until Enter is pressed; a port of 0 leaves that host out. The framing switches apply to
+// 127.0.0.1 until Enter is pressed (or, without input, until it is ended); a port of 0 leaves that host
+// out. --pace N makes the market live: its clock moves on N trading minutes a minute. The framing switches apply to
 // all three. --login FOLDER writes the files of a whole login (block.dat, zhb.zip, the broker package
 // "broker.zip") and the data update's packages (ggdata.zip, cloud.zip) into the folder, serves it, and gives every stock base-data and capital-change versions.
 #include <cstdio>
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
             switches.loadCount = static_cast<int32_t>(value());
         else if (arg == "--capacity" && hasValue)
             switches.capacity = static_cast<int32_t>(value());
+        else if (arg == "--pace" && hasValue)
+            switches.livePace = static_cast<int>(value());
         else if (arg == "--time" && hasValue)
             switches.hostTime = static_cast<int>(value());
         else if (arg == "--caps" && hasValue)
@@ -115,7 +119,7 @@ int main(int argc, char** argv)
         std::printf("stand-in information host on 127.0.0.1:%d\n", infoHost.Port());
     std::printf("press Enter to stop\n");
     std::fflush(stdout);
-    std::getchar();
+    quotehost::ServeUntilEnter();
     infoHost.Stop();
     extHost.Stop();
     host.Stop();

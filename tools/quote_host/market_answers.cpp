@@ -103,17 +103,31 @@ bool BuildDay(const CQuoteHost& host, int market, const std::string& code, int32
     uint64_t seed = host.Options().seed * 0x100000001B3ull ^ static_cast<uint64_t>(market) ^ static_cast<uint64_t>(salt) << 8;
     for (const char* c = stock->code; *c; ++c)
         seed = (seed ^ static_cast<uint8_t>(*c)) * 0x100000001B3ull;
+    day->seed = seed;
     fixture::Random rng(seed);
     const bool index = IsIndexCode(stock->code, market) != 0;
+    // A stock trades around its usual volume a minute, busier or quieter on the day as a whole (its
+    // volume ratio), livelier at the open and the close.
+    const int32_t reference = ReferenceVolume(*stock);
+    const double activity = fixture::Random(seed ^ 0xA5A5A5A5ull).Real(0.45, 2.4);
     double price = day->prevClose * (1 + rng.Real(-0.02, 0.02));
     for (int i = 0; i < kDayMinutes; ++i) {
         price *= 1 + rng.Real(-0.003, 0.003);
         price = std::min(std::max(price, day->prevClose * 0.905), day->prevClose * 1.095);
         day->price[i] = std::max(Round(price, day->scale), 1.0 / day->scale);
-        day->volume[i] = static_cast<uint32_t>(rng.Int(3, 900) * (index ? 100 : 1));
+        const double noise = rng.Real(0.3, 1.7);
+        const double shape = i < 30 || i >= kDayMinutes - 15 ? 1.6 : 0.9;
+        day->volume[i] = index ? static_cast<uint32_t>(std::lround(3 + noise * 500) * 100)
+                               : static_cast<uint32_t>(std::max(1L, std::lround(reference * activity * noise * shape)));
         day->amount[i] = day->volume[i] * day->price[i] * (index ? 1.0 : static_cast<double>(stock->unit > 0 ? stock->unit : 100));
     }
     return true;
+}
+
+// A number drawn from the stock's seed for one minute and one purpose (order book levels).
+uint64_t Draw(uint64_t seed, int elapsed, int purpose)
+{
+    return fixture::Random(seed ^ (static_cast<uint64_t>(elapsed) << 20) ^ (static_cast<uint64_t>(purpose) << 40)).Next();
 }
 
 QUOTERECORD QuoteOf(const StockDay& day, int elapsed)
@@ -248,6 +262,13 @@ bool StampedQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<u
 
 void PutPageEntry(CWireWriter& w, const StockDay& day, int elapsed)
 {
+    PackPageQuote(w, PageEntryAfter(day, elapsed), true);
+}
+
+}  // namespace
+
+PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed)
+{
     PageQuoteEntry entry = {};
     entry.key.market = day.stock.market;
     std::memcpy(entry.key.code, day.stock.code, 6);
@@ -255,11 +276,15 @@ void PutPageEntry(CWireWriter& w, const StockDay& day, int elapsed)
     entry.reportByte = entry.quote.last >= entry.quote.prevClose ? 1 : 0;
     for (int k = 0; k < 3; ++k)
         entry.reportPrice[k] = static_cast<float>(Round(day.prevClose * (1 + 0.01 * (k + 1)), day.scale));
-    const double prev = day.prevClose, last = entry.quote.last;
-    entry.hundredths = static_cast<float>(std::round((last - prev) / prev * 10000) / 100);
+    // The rise speed: the change over the last five minutes (since the open in the first ones), in percent.
+    const int now = std::max(0, std::min(elapsed, kDayMinutes));
+    const double before = now > 0 ? day.price[std::max(0, now - 6)] : day.prevClose, last = entry.quote.last;
+    entry.hundredths = now > 0 && before > 0 ? static_cast<float>(std::round((last - before) / before * 10000) / 100) : 0.0f;
     entry.reportValue = static_cast<uint16_t>(elapsed * kTicksPerMinute);
-    PackPageQuote(w, entry, true);
+    return entry;
 }
+
+namespace {
 
 bool SortedPageAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
@@ -849,6 +874,36 @@ int ElapsedMinutes(const Switches& switches)
     return 120 + (m - 780);
 }
 
+int MinuteOfElapsed(int elapsed)
+{
+    if (elapsed <= 0)
+        return 570;
+    if (elapsed >= kDayMinutes)
+        return 900;
+    return elapsed <= 120 ? 570 + elapsed : 780 + (elapsed - 120);
+}
+
+int LiveMarketMinute(bool followsLocal, int localMinute, int startElapsed, int pace, uint64_t runMs)
+{
+    if (followsLocal)
+        return localMinute;
+    const uint64_t through = static_cast<uint64_t>(std::max(startElapsed, 0)) + runMs * static_cast<uint64_t>(std::max(pace, 0)) / 60000;
+    return MinuteOfElapsed(static_cast<int>(std::min<uint64_t>(through, kDayMinutes)));
+}
+
+int32_t ReferenceVolume(const STOCKRECORD& stock)
+{
+    if (IsIndexCode(stock.code, stock.market))
+        return 0;
+    uint64_t seed = 0x84222325CBF29CE4ull;
+    for (const char* c = stock.code; *c && c < stock.code + sizeof stock.code; ++c)
+        seed = (seed ^ static_cast<uint8_t>(*c)) * 0x100000001B3ull;
+    const double turnover = fixture::Random(seed ^ stock.market).Real(0.004, 0.035);   // of the tradable shares a day
+    const double lot = stock.unit > 0 ? stock.unit : 100;
+    const double shares = stock.LTAG > 0 ? stock.LTAG * 10000.0 : 2e8;
+    return static_cast<int32_t>(std::min(std::max(shares * turnover / kDayMinutes / lot, 1.0), 200000.0));
+}
+
 QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
 {
     QUOTERECORD q = {};
@@ -874,13 +929,20 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         q.amount = static_cast<float>(amount);
         q.value44 = static_cast<int32_t>(volume / 2);
         q.value48 = static_cast<int32_t>(volume - volume / 2);
+        // The last trade's change: from the previous minute's last trade (the previous close at the open).
+        q.value52 = static_cast<float>(Round(last - (elapsed > 1 ? day.price[elapsed - 2] : day.prevClose), day.scale));
     }
     q.last = static_cast<float>(last);
+    // The book leans to the side the price has been moving to; its depth follows the stock's volume.
+    const double minuteVolume = day.volume[elapsed > 0 ? elapsed - 1 : 0];
+    const double lean = elapsed > 1 ? (day.price[elapsed - 1] - day.price[std::max(0, elapsed - 6)]) / day.prevClose * 40 : 0;
+    const double bidSide = std::min(std::max(1 + lean, 0.3), 3.0), askSide = std::min(std::max(1 - lean, 0.3), 3.0);
     for (int k = 0; k < 5; ++k) {
         q.bidPrice[k] = static_cast<float>(Round(last - tick * (k + 1), day.scale));
         q.askPrice[k] = static_cast<float>(Round(last + tick * (k + 1), day.scale));
-        q.bidVolume[k] = 100 + 37 * k + elapsed;
-        q.askVolume[k] = 120 + 41 * k + elapsed;
+        const double depth = std::max(minuteVolume * 0.4, 5.0);
+        q.bidVolume[k] = static_cast<int32_t>(1 + depth * bidSide * (Draw(day.seed, elapsed, 2 * k) % 1000) / 500.0);
+        q.askVolume[k] = static_cast<int32_t>(1 + depth * askSide * (Draw(day.seed, elapsed, 2 * k + 1) % 1000) / 500.0);
     }
     return q;
 }

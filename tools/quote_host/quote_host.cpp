@@ -51,16 +51,43 @@ void CQuoteHost::Stop()
     m_server.Stop();
 }
 
+namespace {
+
+int LocalMinute(int* seconds = nullptr)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    if (seconds)
+        *seconds = now.wSecond;
+    return now.wHour * 60 + now.wMinute;
+}
+
+}  // namespace
+
 void CQuoteHost::SetSwitches(const Switches& switches)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (switches.livePace > 0 && (m_switches.livePace != switches.livePace || !m_liveStartMs)) {
+        const int local = LocalMinute();
+        m_liveStartMs = GetTickCount64();
+        m_liveFollowsLocal = switches.livePace == 1 && local >= 570 && local < 900;
+        m_liveStartElapsed = 1;   // a replay starts with the first minute traded
+    }
     m_switches = switches;
 }
 
 Switches CQuoteHost::GetSwitches()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return m_switches;
+    Switches s = m_switches;
+    if (s.livePace > 0) {
+        int seconds = 0;
+        const int local = LocalMinute(&seconds);
+        s.marketMinute = LiveMarketMinute(m_liveFollowsLocal, local, m_liveStartElapsed, s.livePace,
+                                          GetTickCount64() - m_liveStartMs);
+        s.hostTime = s.marketMinute / 60 * 10000 + s.marketMinute % 60 * 100 + seconds;
+    }
+    return s;
 }
 
 void CQuoteHost::SetHandler(uint16_t code, RequestHandler handler)

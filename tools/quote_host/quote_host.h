@@ -74,6 +74,10 @@ struct Switches {
     // the close); on a holiday no session runs and the last trading day is served whole.
     int marketMinute = 900;
     bool holiday = false;
+    // A live market: above 0 the clock moves on by itself, this many trading minutes a minute, and
+    // marketMinute and hostTime follow it. Started during the session at pace 1 the clock is the local
+    // clock; otherwise the day is replayed from the open, and stands at the close once it is through.
+    int livePace = 0;
     // Hostile market answers: bodies cut to half their length, and an empty past-day minute trend.
     bool shortBodies = false;
     bool emptyHistoryTrend = false;
@@ -149,6 +153,9 @@ private:
 
     std::mutex m_lock;  // guards everything below
     Switches m_switches;
+    uint64_t m_liveStartMs = 0;     // when the live clock started
+    int m_liveStartElapsed = 0;     // trading minutes through when it started
+    bool m_liveFollowsLocal = false;
     std::map<uint16_t, RequestHandler> m_handlers;
     std::vector<uint16_t> m_seen;
 };
@@ -178,6 +185,7 @@ std::vector<uint8_t> BuildStoredZip(const std::vector<std::pair<std::string, std
 // the host's clock.
 struct StockDay {
     STOCKRECORD stock;
+    uint64_t seed = 0;             // the stock's seed of the day: order books are drawn from it
     double prevClose = 0;
     double scale = 100;            // price units per yuan
     double price[240] = {};
@@ -187,8 +195,19 @@ struct StockDay {
 bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day);
 // The trading minutes the clock has reached: 0 before the open, 240 after the close and on holidays.
 int ElapsedMinutes(const Switches& switches);
+// The clock minute at which that many trading minutes are through (570 none, 900 all 240).
+int MinuteOfElapsed(int elapsed);
+// The live clock's minute: localMinute when it follows the local clock, else the replay's minute
+// after runMs milliseconds at pace trading minutes a minute from startElapsed.
+int LiveMarketMinute(bool followsLocal, int localMinute, int startElapsed, int pace, uint64_t runMs);
+// The stock's usual volume a minute, in lots: the reference of its volume ratio that the code table
+// carries, from its tradable shares and a daily turnover of its own (0 for an index).
+int32_t ReferenceVolume(const STOCKRECORD& stock);
 // The stock's quote after that many minutes.
 QUOTERECORD QuoteAfter(const StockDay& day, int elapsed);
+// The stock's row of a quote page after that many minutes: the quote with the host's statistics (the
+// rise speed among them).
+PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed);
 // Today's ticks after that many minutes, oldest first (three a minute).
 std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed);
 

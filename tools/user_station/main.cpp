@@ -1,10 +1,11 @@
 // user_station [--port N] [--compress]: the stand-in user-management station on 127.0.0.1 with the
-// demonstration accounts; Enter stops it.
+// demonstration accounts; Enter stops it (without input, it serves until it is ended).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "tools/quote_host/loopback_server.h"
 #include "tools/user_station/user_station.h"
 
 int main(int argc, char** argv)
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
         } else {
             std::printf("user station on 127.0.0.1:%d; press Enter to stop\n", station.Port());
             std::fflush(stdout);
-            std::getchar();
+            quotehost::ServeUntilEnter();
         }
     }
     WSACleanup();
