@@ -1,0 +1,179 @@
+#include "tools/launcher/demo_home.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+namespace {
+
+const char* const kStampFile = "demo-home.stamp";
+
+std::string Slash(const std::string& folder)
+{
+    return folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
+}
+
+bool WriteWhole(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return text;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() < 65536)
+        text.append(chunk, n);
+    std::fclose(f);
+    return text;
+}
+
+bool LastWrite(const std::string& path, FILETIME* time, ULONGLONG* size = nullptr)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *time = data.ftLastWriteTime;
+    if (size)
+        *size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// What the market of the home was made from: the fixture's options and this launcher's build, whose
+// fixture code wrote it.
+std::string Stamp(const fixture::Options& options)
+{
+    char self[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    FILETIME built = {};
+    ULONGLONG size = 0;
+    LastWrite(self, &built, &size);
+    char text[160];
+    std::snprintf(text, sizeof text, "%s seed=%llu days=%d date=%d launcher=%08lx%08lx-%llu\n", options.full ? "full" : "small",
+                  static_cast<unsigned long long>(options.seed), options.dayBars, options.dataDate,
+                  static_cast<unsigned long>(built.dwHighDateTime), static_cast<unsigned long>(built.dwLowDateTime), size);
+    return text;
+}
+
+bool Wanted(const std::string& name)
+{
+    auto endsWith = [&name](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return name.size() >= n && _stricmp(name.c_str() + name.size() - n, tail) == 0;
+    };
+    return _stricmp(name.c_str(), "ZexW.exe") == 0 || endsWith(".dll") || endsWith(".bmp") || endsWith(".txt");
+}
+
+}  // namespace
+
+bool CopyPrograms(const std::string& binFolder, const std::string& home, std::string* error)
+{
+    const std::string from = Slash(binFolder), to = Slash(home);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((from + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        *error = "no programs in " + from;
+        return false;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !Wanted(found.cFileName))
+            continue;
+        FILETIME there = {};
+        ULONGLONG thereSize = 0;
+        const std::string target = to + found.cFileName;
+        const ULONGLONG size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        if (LastWrite(target, &there, &thereSize) && thereSize == size && CompareFileTime(&there, &found.ftLastWriteTime) >= 0)
+            continue;
+        if (!CopyFileA((from + found.cFileName).c_str(), target.c_str(), FALSE) && _stricmp(found.cFileName, "ZexW.exe") == 0) {
+            FindClose(search);
+            *error = "cannot copy ZexW.exe into " + to;
+            return false;
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    if (GetFileAttributesA((to + "ZexW.exe").c_str()) == INVALID_FILE_ATTRIBUTES) {
+        *error = "no ZexW.exe in " + from;
+        return false;
+    }
+    return true;
+}
+
+bool PrepareMarket(const std::string& home, const fixture::Options& options, bool* written, std::string* error)
+{
+    const std::string stampPath = Slash(home) + kStampFile;
+    const std::string stamp = Stamp(options);
+    *written = false;
+    if (ReadWhole(stampPath) == stamp && HasMarket(home))
+        return true;
+    DeleteFileA(stampPath.c_str());
+    fixture::RemoveFolder(fixture::UserFolderOf(home));
+    if (!fixture::WriteMarketFixture(Slash(home), options, error))
+        return false;
+    *written = true;
+    if (!WriteWhole(stampPath, stamp)) {
+        *error = "cannot write " + stampPath;
+        return false;
+    }
+    return true;
+}
+
+bool HasMarket(const std::string& home)
+{
+    const std::string user = fixture::UserFolderOf(Slash(home));
+    for (const char* name : {"szex.tnf", "shex.tnf"})
+        if (GetFileAttributesA((user + name).c_str()) == INVALID_FILE_ATTRIBUTES)
+            return false;
+    return true;
+}
+
+bool WriteConnectConfig(const std::string& home, const HostPorts& ports, std::string* error)
+{
+    const std::string cfg = Slash(home) + "connect.cfg";
+    struct Entry {
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    const std::vector<Entry> entries = {
+        {"HQHOST", "HostNum", "1"},
+        {"HQHOST", "HostName01", "模拟行情主站"},
+        {"HQHOST", "IPAddress01", "127.0.0.1"},
+        {"HQHOST", "Port01", std::to_string(ports.quote)},
+        {"HQHOST", "PrimaryHost", "0"},
+        {"DSHOST", "HostNum", ports.ext ? "1" : "0"},
+        {"DSHOST", "HostName01", "模拟扩展行情主站"},
+        {"DSHOST", "IPAddress01", "127.0.0.1"},
+        {"DSHOST", "Port01", std::to_string(ports.ext)},
+        {"DSHOST", "PrimaryHost", "0"},
+        {"INFOHOST", "HostNum", ports.info ? "1" : "0"},
+        {"INFOHOST", "HostName01", "模拟资讯主站"},
+        {"INFOHOST", "IPAddress01", "127.0.0.1"},
+        {"INFOHOST", "Port01", std::to_string(ports.info)},
+        {"INFOHOST", "PrimaryHost", "0"},
+        {"USERHOST", "IPAddress", "127.0.0.1"},
+        {"USERHOST", "Port", std::to_string(ports.station)},
+        {"Other", "LogoTimeOut", "30"},
+    };
+    for (const Entry& e : entries) {
+        if (!WritePrivateProfileStringA(e.section, e.key, e.value.c_str(), cfg.c_str())) {
+            *error = "cannot write " + cfg;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace launcher

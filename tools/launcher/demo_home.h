@@ -1,0 +1,30 @@
+// The demonstration home of the launcher: the client's programs and libraries, the synthetic market, the
+// files the stand-in host serves at login, and the connect.cfg that names the stand-in hosts. The home is
+// kept between runs; the market is written again when the fixture's options or the launcher change.
+#pragma once
+
+#include <string>
+
+#include "tools/fixture/market_fixture.h"
+
+namespace launcher {
+
+struct HostPorts {
+    int quote = 0;
+    int ext = 0;
+    int info = 0;
+    int station = 0;
+};
+
+// Copies every program and library of binFolder that is missing in home or older there. False with the
+// reason when the client itself could not be copied.
+bool CopyPrograms(const std::string& binFolder, const std::string& home, std::string* error);
+// Writes the market into home unless the stamp shows it is already there for these options and this
+// launcher. Writing the market replaces the user folder too, so a stale home starts clean.
+bool PrepareMarket(const std::string& home, const fixture::Options& options, bool* written, std::string* error);
+// True when home holds a market the client can start on (offline).
+bool HasMarket(const std::string& home);
+// connect.cfg naming the stand-in hosts on these ports, every other setting of an earlier run kept.
+bool WriteConnectConfig(const std::string& home, const HostPorts& ports, std::string* error);
+
+}  // namespace launcher

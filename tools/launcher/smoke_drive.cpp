@@ -1,0 +1,320 @@
+#include "tools/launcher/smoke_drive.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/quote_host/quote_host.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr int kLoginHostsId = 1444;       // the login dialog's host list
+constexpr int kLoginOfflineId = 7001;     // 脱机运行
+constexpr const char* kStandInHostName = "模拟行情主站";
+constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
+
+// The terminal reads UTF-8; the client's texts are GBK.
+std::string Utf8(const std::string& gbk)
+{
+    const int n = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), &wide[0], n);
+    const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(m), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &out[0], m, nullptr, nullptr);
+    return out;
+}
+
+void Say(const std::string& text)
+{
+    static const DWORD start = GetTickCount();
+    std::printf("smoke: [%5.1f s] %s\n", (GetTickCount() - start) / 1000.0, Utf8(text).c_str());
+    std::fflush(stdout);
+}
+
+// The selected entry of another program's combo box, asked in UTF-16 (the answer crosses the process
+// boundary as it is) and given back in GBK.
+std::string SelectedText(HWND combo)
+{
+    const LRESULT at = combo ? SendMessageW(combo, CB_GETCURSEL, 0, 0) : CB_ERR;
+    wchar_t wide[128] = L"";
+    if (at == CB_ERR || SendMessageW(combo, CB_GETLBTEXTLEN, at, 0) >= 128)
+        return std::string();
+    SendMessageW(combo, CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(wide));
+    char gbk[256] = "";
+    WideCharToMultiByte(936, 0, wide, -1, gbk, sizeof gbk, nullptr, nullptr);
+    return gbk;
+}
+
+struct Search {
+    DWORD pid;
+    const char* className;
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param)
+{
+    auto* s = reinterpret_cast<Search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid == s->pid && window != s->except && IsWindowVisible(window) && lstrcmpA(cls, s->className) == 0) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND TopLevel(DWORD pid, const char* className, HWND except = nullptr)
+{
+    Search s = {pid, className, except, nullptr};
+    EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+std::string Text(HWND window)
+{
+    char text[512] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The texts of a dialog's static controls: what a message box says.
+std::string DialogMessage(HWND dialog)
+{
+    std::string all;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = "";
+        GetClassNameA(child, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") == 0 && !Text(child).empty())
+            all += (all.empty() ? "" : " ") + Text(child);
+    }
+    return all;
+}
+
+// Waits until the condition holds; false when the deadline passed or the client ended first.
+template <typename Condition>
+bool Until(HANDLE client, DWORD milliseconds, Condition condition)
+{
+    const DWORD end = GetTickCount() + milliseconds;
+    for (;;) {
+        if (condition())
+            return true;
+        if (WaitForSingleObject(client, 0) == WAIT_OBJECT_0 || static_cast<int>(end - GetTickCount()) <= 0)
+            return false;
+        Sleep(100);
+    }
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgr;   // 24-bit rows, top row first, no padding
+};
+
+// What the screen shows of the window.
+Picture Grab(HWND window)
+{
+    Picture p;
+    RECT r;
+    if (!GetWindowRect(window, &r))
+        return p;
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!IntersectRect(&r, &r, &screen))
+        return p;
+    p.width = r.right - r.left;
+    p.height = r.bottom - r.top;
+    HDC dc = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = p.width;
+    info.bmiHeader.biHeight = -p.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, p.width, p.height, dc, r.left, r.top, SRCCOPY);
+        SelectObject(memory, old);
+        GdiFlush();
+        const uint8_t* px = static_cast<const uint8_t*>(bits);
+        p.bgr.resize(static_cast<size_t>(p.width) * p.height * 3);
+        for (size_t i = 0; i < static_cast<size_t>(p.width) * p.height; ++i)
+            std::copy(px + 4 * i, px + 4 * i + 3, p.bgr.begin() + static_cast<std::ptrdiff_t>(3 * i));
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, dc);
+    return p;
+}
+
+void Save(const Picture& p, const std::string& folder, const char* name)
+{
+    if (folder.empty() || p.width <= 0)
+        return;
+    const int row = (p.width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = p.width;
+    info.biHeight = p.height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(row) * static_cast<DWORD>(p.height);
+    FILE* f = std::fopen((folder + "\\" + name + ".bmp").c_str(), "wb");
+    if (!f)
+        return;
+    std::fwrite(&file, sizeof file, 1, f);
+    std::fwrite(&info, sizeof info, 1, f);
+    std::vector<uint8_t> line(static_cast<size_t>(row), 0);
+    for (int y = p.height - 1; y >= 0; --y) {
+        std::copy_n(p.bgr.begin() + static_cast<std::ptrdiff_t>(3) * p.width * y, 3 * p.width, line.begin());
+        std::fwrite(line.data(), 1, line.size(), f);
+    }
+    std::fclose(f);
+}
+
+// Pixel rows that carry text in the rising colour and pixel rows that carry text in the falling colour:
+// a quote table with quotes in it shows both, in many rows.
+void CountQuoteRows(const Picture& p, int* rising, int* falling)
+{
+    *rising = *falling = 0;
+    for (int y = 0; y < p.height; ++y) {
+        int up = 0, down = 0;
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = &p.bgr[3 * (static_cast<size_t>(y) * p.width + x)];
+            const int b = c[0], g = c[1], r = c[2];
+            up += r > 180 && g < 120 && b < 120;
+            down += g > 150 && r < 110;
+        }
+        *rising += up >= 3;
+        *falling += down >= 3;
+    }
+}
+
+bool SawPageRequest(quotehost::CQuoteHost& host)
+{
+    for (uint16_t code : host.SeenCodes())
+        if (code == 1314 || code == 1315 || code == 1341 || code == 1342)
+            return true;
+    return false;
+}
+
+bool Fail(const std::string& why)
+{
+    Say("FAILED: " + why);
+    return false;
+}
+
+}  // namespace
+
+void LeaveLoginOffline(DWORD clientId)
+{
+    HWND login = nullptr;
+    const DWORD end = GetTickCount() + 120000;
+    while (!(login = TopLevel(clientId, "#32770")) && static_cast<int>(end - GetTickCount()) > 0)
+        Sleep(100);
+    if (login)
+        PostMessageA(login, WM_COMMAND, kLoginOfflineId, 0);
+}
+
+bool DriveSmoke(const SmokeSteps& steps)
+{
+    HWND login = nullptr;
+    if (!Until(steps.client, 120000, [&] { return (login = TopLevel(steps.clientId, "#32770")) != nullptr; }))
+        return Fail("the login dialog did not come within 120 s");
+    Say("the login dialog is up: " + Text(login));
+    const std::string chosen = SelectedText(GetDlgItem(login, kLoginHostsId));
+    if (chosen != kStandInHostName)
+        return Fail("the login dialog's host list shows \"" + chosen + "\", not the stand-in host");
+    Say("the host list shows " + chosen);
+    Sleep(500);   // let it paint before the picture
+    Save(Grab(login), steps.screens, "run_login");
+    const LRESULT defaultId = SendMessageA(login, DM_GETDEFID, 0, 0);
+    if (HIWORD(defaultId) != DC_HASDEFID)
+        return Fail("the login dialog has no default button");
+    PostMessageA(login, WM_COMMAND, LOWORD(defaultId), 0);
+    Say("pressed the default button (" + std::to_string(LOWORD(defaultId)) + ")");
+
+    HWND main = nullptr, message = nullptr;
+    const bool framed = Until(steps.client, 120000, [&] {
+        if ((main = TopLevel(steps.clientId, kMainFrameClass)) != nullptr)
+            return true;
+        // A message box of the login (a dialog other than the login itself) ends the wait.
+        HWND other = TopLevel(steps.clientId, "#32770", login);
+        if (other && IsWindow(login) && IsWindowVisible(login))
+            message = other;
+        return message != nullptr;
+    });
+    if (message)
+        return Fail("the login ended in a message: " + Text(message) + ": " + DialogMessage(message));
+    if (!framed)
+        return Fail("the main frame did not come within 120 s of the login");
+    Say("the main frame is up: " + Text(main));
+
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    HWND view = nullptr;
+    if (!Until(steps.client, 60000, [&] {
+            view = mdi ? reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+            return view != nullptr;
+        }))
+        return Fail("no view opened in the main frame");
+    if (steps.quoteHost && !Until(steps.client, 60000, [&] { return SawPageRequest(*steps.quoteHost); }))
+        return Fail("the quote table asked the host for no page of quotes within 60 s");
+    int rising = 0, falling = 0;
+    Picture table;
+    if (!Until(steps.client, 60000, [&] {
+            Sleep(400);
+            table = Grab(view);
+            CountQuoteRows(table, &rising, &falling);
+            return rising >= 20 && falling >= 20;
+        }))
+        return Fail("the quote table showed no rows of quotes within 60 s (" + std::to_string(rising) + " rising and " +
+                    std::to_string(falling) + " falling pixel rows)");
+    Say("the quote table shows quotes (" + std::to_string(rising) + " rising and " + std::to_string(falling) +
+        " falling pixel rows): " + Text(view));
+    Save(Grab(main), steps.screens, "run_quote_table");
+
+    // The market is live: the table shows other figures as the host's clock moves on.
+    const Picture first = table;
+    if (!Until(steps.client, 150000, [&] {
+            Sleep(1000);
+            table = Grab(view);
+            return table.bgr != first.bgr;
+        }))
+        return Fail("the quotes did not change within 150 s");
+    Say("the quotes changed");
+
+    // F5: the composite view on the table's stock, with its side tabs.
+    PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
+    HWND composite = nullptr;
+    if (!Until(steps.client, 30000, [&] {
+            composite = reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0));
+            return composite && composite != view && Text(composite).rfind("组合图-", 0) == 0;
+        }))
+        return Fail("F5 opened no composite view within 30 s");
+    Sleep(1500);   // its units ask for their data and paint
+    Say("the composite view is up: " + Text(composite));
+    Save(Grab(main), steps.screens, "run_composite");
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND question = nullptr;
+    if (!Until(steps.client, 30000, [&] { return (question = TopLevel(steps.clientId, "#32770")) != nullptr; }))
+        return Fail("closing the main frame asked nothing within 30 s");
+    PostMessageA(question, WM_COMMAND, IDOK, 0);
+    if (WaitForSingleObject(steps.client, 60000) != WAIT_OBJECT_0)
+        return Fail("the client did not end within 60 s of the close");
+    Say("the client closed");
+    return true;
+}
+
+}  // namespace launcher
