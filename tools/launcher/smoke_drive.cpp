@@ -246,15 +246,22 @@ bool DriveSmoke(const SmokeSteps& steps)
     Say("pressed the default button (" + std::to_string(LOWORD(defaultId)) + ")");
 
     HWND main = nullptr, message = nullptr;
+    std::string said;
     const bool framed = Until(steps.client, 120000, [&] {
         if ((main = TopLevel(steps.clientId, kMainFrameClass)) != nullptr)
             return true;
-        // A message box of the login (a dialog other than the login itself) ends the wait.
+        // A message box over the login, or the login's own status line telling of a failure, ends the wait.
         HWND other = TopLevel(steps.clientId, "#32770", login);
-        if (other && IsWindow(login) && IsWindowVisible(login))
+        if (other && IsWindow(login) && IsWindowVisible(login) && other != login)
             message = other;
+        said = IsWindow(login) ? DialogMessage(login) : std::string();
+        for (const char* failure : {"不能", "失败", "超时", "错误"})
+            if (said.find(failure) != std::string::npos)
+                message = login;
         return message != nullptr;
     });
+    if (message == login)
+        return Fail("the login failed: " + said);
     if (message)
         return Fail("the login ended in a message: " + Text(message) + ": " + DialogMessage(message));
     if (!framed)
