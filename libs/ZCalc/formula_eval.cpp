@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,6 +23,12 @@ constexpr int kScanWindow = 16;
 inline bool Missing(double v) { return v != v; }
 
 inline double Bool(bool b) { return b ? 1.0 : 0.0; }
+
+// A value as an output line holds it: no value for NaN and for anything beyond the float range
+// (which would otherwise be written as an infinity).
+inline float OutputValue(double v, float nodata) {
+    return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()) ? static_cast<float>(v) : nodata;
+}
 
 // Window length from a scalar argument: truncated; negative or absurd lengths give -1.
 inline int Length(double v) {
@@ -55,7 +62,7 @@ struct ColumnSink {
 struct FloatSink {
     float* f;
     float nodata;
-    void operator()(int i, double v) const { f[i] = Missing(v) ? nodata : static_cast<float>(v); }
+    void operator()(int i, double v) const { f[i] = OutputValue(v, nodata); }
 };
 struct LineSink {
     double* d;
@@ -63,44 +70,130 @@ struct LineSink {
     float nodata;
     void operator()(int i, double v) const {
         d[i] = v;
-        f[i] = Missing(v) ? nodata : static_cast<float>(v);
+        f[i] = OutputValue(v, nodata);
     }
 };
 
+// a + b into the sum, and the rounding error of that addition into err (exact: err stays 0 for the
+// sums of prices in doubles, so compensated sums give the plain sum's bits wherever it was exact).
+inline void AddCompensated(double& sum, double& err, double v) {
+    const double t = sum + v;
+    const double bp = t - sum;
+    err += (sum - (t - bp)) + (v - bp);
+    sum = t;
+}
+
 // The sum of the last len values times scale (len 0: the sum from the first value on); len >= 0.
-// The state is worked on in locals: the stores could otherwise alias it.
+// The sum carries its rounding errors apart, so that a long series does not drift from the sum of
+// the window. The state is worked on in locals: the stores could otherwise alias it.
 template <class Source, class Sink>
 void MovingSum(const Source& x, const Sink& put, int begin, int end, int len, double scale, bool& started,
-               double& total, int& missingCount) {
-    double sum = total;
+               double& total, double& carry, int& missingCount) {
+    double sum = total, err = carry;
     if (len == 0) {   // from the first value on
         bool on = started;
         for (int i = begin; i < end; ++i) {
             double v = x[i];
             if (!Missing(v)) {
-                sum += v;
+                AddCompensated(sum, err, v);
                 on = true;
-                put(i, sum);
+                put(i, sum + err);
             } else {
-                put(i, on ? sum : kNaN);
+                put(i, on ? sum + err : kNaN);
             }
         }
         started = on;
         total = sum;
+        carry = err;
         return;
     }
     int missing = missingCount;
     for (int i = begin; i < end; ++i) {
         double v = x[i];
-        if (Missing(v)) ++missing; else sum += v;
+        if (Missing(v)) ++missing; else AddCompensated(sum, err, v);
         if (i >= len) {
             double old = x[i - len];
-            if (Missing(old)) --missing; else sum -= old;
+            if (Missing(old)) --missing; else AddCompensated(sum, err, -old);
         }
-        put(i, (i + 1 >= len && missing == 0) ? sum * scale : kNaN);
+        put(i, (i + 1 >= len && missing == 0) ? (sum + err) * scale : kNaN);
     }
     total = sum;
+    carry = err;
     missingCount = missing;
+}
+
+// Which deviation a moving-moments operation gives.
+enum class Moment { SampleDeviation, PopulationDeviation, SampleVariance };
+
+inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<double>::max()); }
+
+// The deviation (or variance) of the last len values, from running sums of (x - shift) and its squares.
+// The shift is a value of the window, taken again every max(len, 64) bars with both sums added up
+// afresh over the window: the squares stay small beside the spread (prices near 1e5 moving by cents
+// keep their digits), and what the sums lost to rounding is dropped at each fresh start. For prices
+// (floats) the shifted values and their squares are exact in doubles, so the sums are exact. A window
+// holding one value all through gives exactly 0, as the two-pass deviation does.
+template <class Source, class Sink>
+void MovingMoments(const Source& x, const Sink& put, int begin, int end, int len, Moment kind, double& shift,
+                   double& sum, double& sumSq, int& missingCount, int& shiftAt, int& run, double& last) {
+    const bool sample = kind != Moment::PopulationDeviation;
+    if (len < 1 || (sample && len < 2)) {
+        for (int i = begin; i < end; ++i) put(i, kNaN);
+        return;
+    }
+    const int refresh = len > 64 ? len : 64;
+    const double divisor = sample ? len - 1 : len;
+    double k = shift, s1 = sum, s2 = sumSq, prev = last;
+    int missing = missingCount, at = shiftAt, same = run;
+    for (int i = begin; i < end; ++i) {
+        const double v = x[i];
+        const bool bad = Unusable(v);
+        same = bad ? 0 : (v == prev ? same + 1 : 1);
+        prev = bad ? kNaN : v;
+        if (bad) {
+            ++missing;
+        } else if (Missing(k) || i - at >= refresh) {
+            // A fresh shift: this value; both sums over the window again.
+            k = v;
+            at = i;
+            s1 = s2 = 0;
+            for (int j = i - len + 1 > 0 ? i - len + 1 : 0; j < i; ++j) {
+                const double w = x[j];
+                if (Unusable(w)) continue;
+                s1 += w - k;
+                s2 += (w - k) * (w - k);
+            }
+        } else {
+            const double e = v - k;
+            s1 += e;
+            s2 += e * e;
+        }
+        if (i >= len) {
+            const double old = x[i - len];
+            if (Unusable(old)) {
+                --missing;
+            } else if (at < i) {   // in the sums (a fresh start leaves out the value leaving with it)
+                const double e = old - k;
+                s1 -= e;
+                s2 -= e * e;
+            }
+        }
+        if (i + 1 < len || missing) {
+            put(i, kNaN);
+            continue;
+        }
+        double m2 = same >= len ? 0.0 : s2 - s1 * s1 / len;
+        if (m2 < 0) m2 = 0;
+        const double var = m2 / divisor;
+        put(i, kind == Moment::SampleVariance ? var : std::sqrt(var));
+    }
+    shift = k;
+    sum = s1;
+    sumSq = s2;
+    missingCount = missing;
+    shiftAt = at;
+    run = same;
+    last = prev;
 }
 
 // Y = (w * X + (1 - w) * Y'), starting at the first value; a missing X gives NaN and keeps Y.
@@ -153,7 +246,7 @@ void SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[
                              double (&y)[3], double scale, float* dif, float* dea, float* gap, float nodata) {
     double ya = y[0], yb = y[1], ye = y[2];
     const double wa = w[0], wb = w[1], we = w[2], ra = rest[0], rb = rest[1], re = rest[2];
-    auto out = [nodata](double v) { return Missing(v) ? nodata : static_cast<float>(v); };
+    auto out = [nodata](double v) { return OutputValue(v, nodata); };
     for (; i < end; ++i) {
         const double v = x[i];
         double a = kNaN, b = kNaN;
@@ -304,7 +397,45 @@ void Evaluator::PrepareInputs(uint32_t used) {
     m_converted |= need;
 }
 
-int Evaluator::Run(const Program& prog, const double* params, float* const* out, int outCount) {
+size_t Evaluator::WorkBytes(const Program& prog, int count) {
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    size_t deques = 0;
+    for (const Instr& in : prog.code)
+        if (!in.scalarResult && (in.op == Op::Hhv || in.op == Op::Llv)) ++deques;
+    const size_t columns = static_cast<size_t>(prog.columnCount > 0 ? prog.columnCount : 0);   // inputs included
+    return n * (columns * sizeof(double) + deques * sizeof(int));
+}
+
+int Evaluator::Run(const Program& prog, const double* params, float* const* out, int outCount) noexcept {
+    m_error.clear();
+    int rc = -1;
+    const char* why = nullptr;
+    if (m_n > 0 && WorkBytes(prog, m_n) > kWorkLimit) {
+        why = "公式计算所需内存超过256MB, 未计算";
+    } else {
+        try {
+            rc = RunChecked(prog, params, out, outCount);
+        } catch (const std::bad_alloc&) {
+            why = "内存不足, 公式未计算";
+        } catch (...) {
+            why = "公式计算失败";
+        }
+    }
+    if (why) {
+        try {
+            m_error = why;
+        } catch (...) {
+        }
+        const float nodata = CalcNoData();
+        const int lines = std::min<int>(outCount, static_cast<int>(prog.outputs.size()));
+        for (int k = 0; k < lines; ++k)
+            if (out[k]) std::fill(out[k], out[k] + OutputRoom(m_n) - 1, nodata);
+        rc = -1;
+    }
+    return rc;
+}
+
+int Evaluator::RunChecked(const Program& prog, const double* params, float* const* out, int outCount) {
     if (m_n < 1) return -1;
     const int n = m_n;
     const bool fusion = m_fusion;
@@ -334,7 +465,7 @@ int Evaluator::Run(const Program& prog, const double* params, float* const* out,
     int* nextDeque = m_deque.data();
     for (size_t k = 0; k < prog.code.size(); ++k) {
         SeriesState& st = m_states[k];
-        st = SeriesState{kNaN, 0.0, false, 0, 0, 0, nullptr, -1};
+        st = SeriesState{kNaN, 0.0, false, 0, 0, 0, nullptr, -1, 0.0, kNaN, 0.0, 0, 0, kNaN};
         const Instr& in = prog.code[k];
         if (!in.scalarResult && (in.op == Op::Hhv || in.op == Op::Llv)) {
             st.deque = nextDeque;
@@ -411,7 +542,7 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
         float* const l5 = line[5];
         auto put = [nodata](double* c, float* l, int i, double v) {
             if (c) c[i] = v;
-            if (l) l[i] = Missing(v) ? nodata : static_cast<float>(v);
+            if (l) l[i] = OutputValue(v, nodata);
         };
         const bool scalarFirst = inner == 5 && in[5].a.scalar;
         const double scale =
@@ -465,11 +596,11 @@ void Evaluator::WriteOutput(const OutputLine& line, float* out, int begin, int e
     auto store = [&](const Operand& o, float* d) {
         if (o.scalar) {
             double v = m_scalars[static_cast<size_t>(o.index)];
-            std::fill(d + begin, d + end, Missing(v) ? nodata : static_cast<float>(v));
+            std::fill(d + begin, d + end, OutputValue(v, nodata));
             return;
         }
         const double* x = Column(o.index);
-        for (int i = begin; i < end; ++i) d[i] = Missing(x[i]) ? nodata : static_cast<float>(x[i]);
+        for (int i = begin; i < end; ++i) d[i] = OutputValue(x[i], nodata);
     };
     if (line.drawCode == 0) return store(line.value, out);
     for (int k = 0; k < 6; ++k) {
@@ -627,20 +758,27 @@ bool Evaluator::SmoothWeight(const Instr& in, double& w) const {
     return true;
 }
 
-// MA, SUM, EMA and SMA: they read their first operand bar after bar.
+// MA, SUM, EMA, SMA and the moving deviations: they read their first operand bar after bar.
 template <class Source>
 bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out) {
     double* d = WorkColumn(in.dst);
     const bool smoothing = in.op == Op::Ema || in.op == Op::Sma;
+    const bool moments = in.op == Op::Std || in.op == Op::StdP || in.op == Op::Var;
     const int len = smoothing ? 0 : Length(m_scalars[static_cast<size_t>(in.b.index)]);
     double w = 0;
-    if (smoothing ? !SmoothWeight(in, w) : len < (in.op == Op::Ma ? 1 : 0)) {
+    if (smoothing ? !SmoothWeight(in, w) : len < (in.op == Op::Ma || moments ? 1 : 0)) {
         Fill(d, begin, end, kNaN);
         return false;
     }
+    const Moment kind = in.op == Op::Std    ? Moment::SampleDeviation
+                        : in.op == Op::StdP ? Moment::PopulationDeviation
+                                            : Moment::SampleVariance;
     auto run = [&](const auto& put) {
         if (smoothing) Smooth(x, put, begin, end, w, st.started, st.y);
-        else MovingSum(x, put, begin, end, len, in.op == Op::Ma ? 1.0 / len : 1.0, st.started, st.sum, st.count);
+        else if (moments)
+            MovingMoments(x, put, begin, end, len, kind, st.shift, st.sum, st.sumSq, st.count, st.shiftAt, st.run,
+                          st.last);
+        else MovingSum(x, put, begin, end, len, in.op == Op::Ma ? 1.0 / len : 1.0, st.started, st.sum, st.carry, st.count);
     };
     if (!out) {
         run(ColumnSink{d});
@@ -654,7 +792,8 @@ bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st
 bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int end, float* out) {
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     double* d = WorkColumn(in.dst);
-    if (in.op == Op::Ma || in.op == Op::Sum || in.op == Op::Ema || in.op == Op::Sma) {
+    if (in.op == Op::Ma || in.op == Op::Sum || in.op == Op::Ema || in.op == Op::Sma || in.op == Op::Std ||
+        in.op == Op::StdP || in.op == Op::Var) {
         if (!m_fusion || !in.direct) return ExecuteInOrder(in, ColumnSource{Column(in.a.index)}, st, begin, end, out);
         if (in.a.index == IN_VOL)
             return ExecuteInOrder(in, FieldSource<uint32_t>{BarField(IN_VOL)}, st, begin, end, out);
@@ -693,7 +832,7 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
             Fill(d, begin, end, kNaN);
             return false;
         }
-        double weight = len * (len + 1) / 2.0;
+        const double weight = 0.5 * len * (len + 1.0);
         for (int i = begin; i < end; ++i) {
             if (i + 1 < len) {
                 d[i] = kNaN;
@@ -742,12 +881,11 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
         else loop(FloatSink{out, CalcNoData()});
         return true;
     }
-    case Op::Std:
     case Op::AveDev:
     case Op::Slope: {
         int len = Length(S(in.b));
         for (int i = begin; i < end; ++i) {
-            if (len < 1 || i + 1 < len || (in.op != Op::AveDev && len < 2)) {
+            if (len < 1 || i + 1 < len || (in.op == Op::Slope && len < 2)) {
                 d[i] = kNaN;
                 continue;
             }
@@ -756,10 +894,7 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
             for (int k = 0; k < len; ++k) mean += w[k];
             mean /= len;
             double acc = 0;
-            if (in.op == Op::Std) {
-                for (int k = 0; k < len; ++k) acc += (w[k] - mean) * (w[k] - mean);
-                d[i] = std::sqrt(acc / (len - 1));
-            } else if (in.op == Op::AveDev) {
+            if (in.op == Op::AveDev) {
                 for (int k = 0; k < len; ++k) acc += std::fabs(w[k] - mean);
                 d[i] = acc / len;
             } else {

@@ -10,7 +10,9 @@ namespace {
 bool Smoothing(Op op) { return op == Op::Ema || op == Op::Sma; }
 
 // Operations that read their first operand bar after bar, so the bars can serve instead of a column.
-bool ReadsInOrder(Op op) { return op == Op::Ma || op == Op::Sum || Smoothing(op); }
+bool ReadsInOrder(Op op) {
+    return op == Op::Ma || op == Op::Sum || Smoothing(op) || op == Op::Std || op == Op::StdP || op == Op::Var;
+}
 
 bool IsColumn(const Operand& o, int index) { return !o.scalar && o.index >= 0 && o.index == index; }
 
@@ -81,24 +83,36 @@ void PlanFusion(Program& prog) {
         k += static_cast<size_t>(inner);
     }
     // Which columns are read after their pass, other than by the line it writes: the others need not be
-    // stored when the line is written.
+    // stored when the line is written. One walk over the code: each operand marks the operation that
+    // made its column (columns are made by one operation each, in order).
     std::vector<int> group(code.size());
     for (size_t k = 0, g = 0; k < code.size(); ++k)
         group[k] = code[k].fuse == Fuse::Inner ? group[k - 1] : static_cast<int>(++g);
+    std::vector<int> maker(static_cast<size_t>(prog.columnCount > IN_COUNT ? prog.columnCount : IN_COUNT), -1);
     for (size_t k = 0; k < code.size(); ++k) {
         Instr& made = code[k];
         if (made.scalarResult) continue;
         made.kept = false;
-        for (size_t k2 = 0; k2 < prog.outputs.size(); ++k2) {
-            const OutputLine& line = prog.outputs[k2];
-            if (static_cast<int>(k2) != made.line) made.kept = made.kept || IsColumn(line.value, made.dst);
-            for (int b = 0; b < line.blockCount; ++b) made.kept = made.kept || IsColumn(line.blocks[b], made.dst);
+        if (made.dst >= 0 && made.dst < static_cast<int>(maker.size())) maker[static_cast<size_t>(made.dst)] = static_cast<int>(k);
+    }
+    auto keep = [&](const Operand& o, int readerGroup) {
+        if (o.scalar || o.index < IN_COUNT || o.index >= static_cast<int>(maker.size())) return;
+        int k = maker[static_cast<size_t>(o.index)];
+        if (k >= 0 && group[static_cast<size_t>(k)] != readerGroup) code[static_cast<size_t>(k)].kept = true;
+    };
+    for (size_t j = 0; j < code.size(); ++j) {
+        const Instr& in = code[j];
+        keep(in.a, group[j]);
+        keep(in.b, group[j]);
+        keep(in.c, group[j]);
+    }
+    for (size_t k2 = 0; k2 < prog.outputs.size(); ++k2) {
+        const OutputLine& line = prog.outputs[k2];
+        if (!line.value.scalar && line.value.index >= IN_COUNT && line.value.index < static_cast<int>(maker.size())) {
+            int k = maker[static_cast<size_t>(line.value.index)];
+            if (k >= 0 && code[static_cast<size_t>(k)].line != static_cast<int>(k2)) code[static_cast<size_t>(k)].kept = true;
         }
-        for (size_t j = k + 1; j < code.size() && !made.kept; ++j) {
-            const Instr& in = code[j];
-            bool reads = IsColumn(in.a, made.dst) || IsColumn(in.b, made.dst) || IsColumn(in.c, made.dst);
-            made.kept = reads && group[j] != group[k];
-        }
+        for (int b = 0; b < line.blockCount; ++b) keep(line.blocks[b], -1);
     }
 }
 

@@ -19,7 +19,7 @@ enum class Op : uint8_t {
     Broadcast,
     // along the series
     Ref, Ma, Ema, Sma, Wma, Dma, Hhv, Llv, Sum, Count, Cross, Std, AveDev, Slope, BarsLast, BarsCount,
-    Every, Exist, Sar,
+    Every, Exist, Sar, StdP, Var,
 };
 
 // Input series, in this order, are the program's first columns.

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
                 float* out[CALC_MAX_LINES] = {};
                 for (size_t j = 0; j < prog->outputs.size(); ++j) out[j] = lines[j].data();
                 int rc = ev.Run(*prog, params, out, static_cast<int>(prog->outputs.size()));
-                std::fprintf(f, "%d %d %s %d\n", s, kind, rec->name, rc);
+                std::fprintf(f, "%d %d %s %d %d %d\n", s, kind, rec->name, rc, static_cast<int>(prog->outputs.size()),
+                             static_cast<int>(zcalc::OutputRoom(n)));
                 for (size_t j = 0; j < prog->outputs.size(); ++j) {
                     std::fwrite(lines[j].data(), sizeof(float), lines[j].size(), f);
                     values += static_cast<long long>(lines[j].size());
