@@ -22,12 +22,37 @@ constexpr int kScanWindow = 16;
 
 inline bool Missing(double v) { return v != v; }
 
+// The per-bar steps of the passes are inlined into their loops; their rare parts are not.
+#if defined(__GNUC__)
+#define ZCALC_STEP inline __attribute__((always_inline))
+#define ZCALC_RARE __attribute__((noinline))
+#else
+#define ZCALC_STEP inline
+#define ZCALC_RARE
+#endif
+
 inline double Bool(bool b) { return b ? 1.0 : 0.0; }
 
-// A value as an output line holds it: no value for NaN and for anything beyond the float range
-// (which would otherwise be written as an infinity).
-inline float OutputValue(double v, float nodata) {
-    return std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()) ? static_cast<float>(v) : nodata;
+// A value as an output line holds it: no value for NaN. A value beyond the float range becomes an
+// infinity here (IEEE), which NoInfinities turns into no value once the lines are written: a test
+// for it in every pass costs the recurrences more than one look over the lines.
+inline float OutputValue(double v, float nodata) { return Missing(v) ? nodata : static_cast<float>(v); }
+
+// Infinities in an output line become no value. Lines hold none but after an overflow: a quick look
+// (four floats at a time for an exponent of all ones), then the rare change.
+void NoInfinities(float* line, size_t count, float nodata) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    __m128i seen = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        seen = _mm_or_si128(seen, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
+    }
+    if (_mm_movemask_epi8(seen)) i = 0;
+#endif
+    for (; i < count; ++i)
+        if (std::isinf(line[i])) line[i] = nodata;
 }
 
 // Window length from a scalar argument: truncated; negative or absurd lengths give -1.
@@ -83,49 +108,44 @@ inline void AddCompensated(double& sum, double& err, double v) {
     sum = t;
 }
 
-// The sum of the last len values times scale (len 0: the sum from the first value on); len >= 0.
-// The sum carries its rounding errors apart, so that a long series does not drift from the sum of
-// the window. The state is worked on in locals: the stores could otherwise alias it.
-template <class Source, class Sink>
-void MovingSum(const Source& x, const Sink& put, int begin, int end, int len, double scale, bool& started,
-               double& total, double& carry, int& missingCount) {
-    double sum = total, err = carry;
-    if (len == 0) {   // from the first value on
-        bool on = started;
-        for (int i = begin; i < end; ++i) {
-            double v = x[i];
+inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<double>::max()); }
+
+// The operations that read their operand bar after bar, one bar at a time: a lane carries its state
+// in itself (a local copy during a pass), so that one pass can run one lane or two side by side with
+// the same arithmetic.
+
+// The sum of the last len values times scale (len 0: the sum from the first value on, which carries its
+// rounding errors apart so that a long series does not drift). A moving sum adds the value coming in
+// and takes off the one leaving: for prices (floats in doubles) both stay exact, and other series
+// lose no more than the rounding of a few additions of the window's size.
+struct SumLane {
+    int len;
+    double scale;
+    double sum, err;
+    bool started;
+    int missing;
+
+    template <class Source>
+    ZCALC_STEP double Step(const Source& x, int i) {
+        const double v = x[i];
+        if (len == 0) {
             if (!Missing(v)) {
                 AddCompensated(sum, err, v);
-                on = true;
-                put(i, sum + err);
-            } else {
-                put(i, on ? sum + err : kNaN);
+                started = true;
             }
+            return started ? sum + err : kNaN;
         }
-        started = on;
-        total = sum;
-        carry = err;
-        return;
-    }
-    int missing = missingCount;
-    for (int i = begin; i < end; ++i) {
-        double v = x[i];
-        if (Missing(v)) ++missing; else AddCompensated(sum, err, v);
+        if (Missing(v)) ++missing; else sum += v;
         if (i >= len) {
-            double old = x[i - len];
-            if (Missing(old)) --missing; else AddCompensated(sum, err, -old);
+            const double old = x[i - len];
+            if (Missing(old)) --missing; else sum -= old;
         }
-        put(i, (i + 1 >= len && missing == 0) ? (sum + err) * scale : kNaN);
+        return (i + 1 >= len && missing == 0) ? sum * scale : kNaN;
     }
-    total = sum;
-    carry = err;
-    missingCount = missing;
-}
+};
 
 // Which deviation a moving-moments operation gives.
 enum class Moment { SampleDeviation, PopulationDeviation, SampleVariance };
-
-inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<double>::max()); }
 
 // The deviation (or variance) of the last len values, from running sums of (x - shift) and its squares.
 // The shift is a value of the window, taken again every max(len, 64) bars with both sums added up
@@ -133,38 +153,26 @@ inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<do
 // keep their digits), and what the sums lost to rounding is dropped at each fresh start. For prices
 // (floats) the shifted values and their squares are exact in doubles, so the sums are exact. A window
 // holding one value all through gives exactly 0, as the two-pass deviation does.
-template <class Source, class Sink>
-void MovingMoments(const Source& x, const Sink& put, int begin, int end, int len, Moment kind, double& shift,
-                   double& sum, double& sumSq, int& missingCount, int& shiftAt, int& run, double& last) {
-    const bool sample = kind != Moment::PopulationDeviation;
-    if (len < 1 || (sample && len < 2)) {
-        for (int i = begin; i < end; ++i) put(i, kNaN);
-        return;
-    }
-    const int refresh = len > 64 ? len : 64;
-    const double divisor = sample ? len - 1 : len;
-    double k = shift, s1 = sum, s2 = sumSq, prev = last;
-    int missing = missingCount, at = shiftAt, same = run;
-    for (int i = begin; i < end; ++i) {
+struct MomentLane {
+    int len;
+    int refresh;
+    Moment kind;
+    double perBar, perDivisor;   // 1 / len and 1 / (len - 1) or 1 / len
+    double shift, s1, s2, last;
+    int missing, shiftAt, run;
+
+    template <class Source>
+    ZCALC_STEP double Step(const Source& x, int i) {
         const double v = x[i];
         const bool bad = Unusable(v);
-        same = bad ? 0 : (v == prev ? same + 1 : 1);
-        prev = bad ? kNaN : v;
+        run = bad ? 0 : (v == last ? run + 1 : 1);
+        last = bad ? kNaN : v;
         if (bad) {
             ++missing;
-        } else if (Missing(k) || i - at >= refresh) {
-            // A fresh shift: this value; both sums over the window again.
-            k = v;
-            at = i;
-            s1 = s2 = 0;
-            for (int j = i - len + 1 > 0 ? i - len + 1 : 0; j < i; ++j) {
-                const double w = x[j];
-                if (Unusable(w)) continue;
-                s1 += w - k;
-                s2 += (w - k) * (w - k);
-            }
+        } else if (Missing(shift) || i - shiftAt >= refresh) {
+            Shift(x, i, v);
         } else {
-            const double e = v - k;
+            const double e = v - shift;
             s1 += e;
             s2 += e * e;
         }
@@ -172,48 +180,114 @@ void MovingMoments(const Source& x, const Sink& put, int begin, int end, int len
             const double old = x[i - len];
             if (Unusable(old)) {
                 --missing;
-            } else if (at < i) {   // in the sums (a fresh start leaves out the value leaving with it)
-                const double e = old - k;
+            } else if (shiftAt < i) {   // in the sums (a fresh start leaves out the value leaving with it)
+                const double e = old - shift;
                 s1 -= e;
                 s2 -= e * e;
             }
         }
-        if (i + 1 < len || missing) {
-            put(i, kNaN);
-            continue;
-        }
-        double m2 = same >= len ? 0.0 : s2 - s1 * s1 / len;
+        if (i + 1 < len || missing) return kNaN;
+        double m2 = run >= len ? 0.0 : s2 - s1 * s1 * perBar;
         if (m2 < 0) m2 = 0;
-        const double var = m2 / divisor;
-        put(i, kind == Moment::SampleVariance ? var : std::sqrt(var));
+        const double var = m2 * perDivisor;
+        return kind == Moment::SampleVariance ? var : std::sqrt(var);
     }
-    shift = k;
-    sum = s1;
-    sumSq = s2;
-    missingCount = missing;
-    shiftAt = at;
-    run = same;
-    last = prev;
-}
+    // A fresh shift: the value at bar i; both sums over the window again.
+    template <class Source>
+    ZCALC_RARE void Shift(const Source& x, int i, double v) {
+        shift = v;
+        shiftAt = i;
+        s1 = s2 = 0;
+        for (int j = i - len + 1 > 0 ? i - len + 1 : 0; j < i; ++j) {
+            const double w = x[j];
+            if (Unusable(w)) continue;
+            s1 += w - shift;
+            s2 += (w - shift) * (w - shift);
+        }
+    }
+};
 
 // Y = (w * X + (1 - w) * Y'), starting at the first value; a missing X gives NaN and keeps Y.
-template <class Source, class Sink>
-void Smooth(const Source& x, const Sink& put, int begin, int end, double w, bool& started, double& y) {
-    const double rest = 1.0 - w;
-    int i = begin;
-    for (; i < end && !started; ++i) {
-        double v = x[i];
-        if (Missing(v)) {
-            put(i, kNaN);
-        } else {
-            y = v;
+struct SmoothLane {
+    double w, rest;
+    double y;
+    bool started;
+
+    template <class Source>
+    ZCALC_STEP double Step(const Source& x, int i) {
+        return Next(x[i]);
+    }
+    ZCALC_STEP double Next(double v) {
+        if (Missing(v)) return kNaN;
+        if (!started) {
             started = true;
-            put(i, y);
+            y = v;
+            return y;
+        }
+        y = w * v + rest * y;
+        return y;
+    }
+};
+
+// One lane over [begin, end).
+template <class Lane, class Source, class Sink>
+void RunLane(Lane& state, const Source& x, const Sink& put, int begin, int end) {
+    Lane lane = state;
+    for (int i = begin; i < end; ++i) put(i, lane.Step(x, i));
+    state = lane;
+}
+
+// A moving sum's pass, its state in locals (the stores of the values could otherwise alias it): the
+// same arithmetic as SumLane::Step.
+template <class Source, class Sink>
+void RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end) {
+    if (state.len == 0) return RunLane(state, x, put, begin, end);
+    const int len = state.len;
+    const double scale = state.scale;
+    double sum = state.sum;
+    int missing = state.missing;
+    for (int i = begin; i < end;) {
+        // A full window without missing values: 256 bars without asking per bar. A missing value coming
+        // in turns the sum into NaN, and those bars are done again the careful way below.
+        if (missing == 0 && i >= len) {
+            const int stop = std::min(end, i + 256);
+            double s = sum;
+            for (int j = i; j < stop; ++j) {
+                s += x[j];
+                s -= x[j - len];
+                put(j, s * scale);
+            }
+            if (!Missing(s)) {
+                sum = s;
+                i = stop;
+                continue;
+            }
+        }
+        const int stop = std::min(end, i + 256);
+        for (; i < stop; ++i) {
+            const double v = x[i];
+            if (Missing(v)) ++missing; else sum += v;
+            if (i >= len) {
+                const double old = x[i - len];
+                if (Missing(old)) --missing; else sum -= old;
+            }
+            put(i, (i + 1 >= len && missing == 0) ? sum * scale : kNaN);
         }
     }
-    double acc = y;
+    state.sum = sum;
+    state.missing = missing;
+}
+
+// Smoothing once started needs no question per bar but the missing value.
+template <class Source, class Sink>
+void RunSmooth(SmoothLane& state, const Source& x, const Sink& put, int begin, int end) {
+    SmoothLane lane = state;
+    int i = begin;
+    for (; i < end && !lane.started; ++i) put(i, lane.Next(x[i]));
+    double acc = lane.y;
+    const double w = lane.w, rest = lane.rest;
     for (; i < end; ++i) {
-        double v = x[i];
+        const double v = x[i];
         if (Missing(v)) {
             put(i, kNaN);
             continue;
@@ -221,7 +295,8 @@ void Smooth(const Source& x, const Sink& put, int begin, int end, double w, bool
         acc = w * v + rest * acc;
         put(i, acc);
     }
-    y = acc;
+    lane.y = acc;
+    state = lane;
 }
 
 // One step of Smooth: the value at a bar, the state carried (kStarted: known to have started).
@@ -490,15 +565,35 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
                 }
                 alone = k + static_cast<size_t>(in.fused) + 1;
             }
-            float* line = fusion && k >= alone && in.line >= 0 && in.line < lines ? out[in.line] : nullptr;
+            auto lineOf = [&](size_t at) -> float* {
+                const Instr& op = prog.code[at];
+                return fusion && at >= alone && op.line >= 0 && op.line < lines ? out[op.line] : nullptr;
+            };
+            if (fusion && in.pair >= 0) {
+                const size_t other = static_cast<size_t>(in.pair);
+                if (other > k) continue;   // runs beside the later one
+                float* first = lineOf(other);
+                float* second = lineOf(k);
+                if (RunPair(prog.code[other], in, m_states[other], m_states[k], begin, end, first, second)) {
+                    if (first) written |= 1u << prog.code[other].line;
+                    if (second) written |= 1u << in.line;
+                    continue;
+                }
+                if (Execute(prog.code[other], m_states[other], begin, end, first)) written |= 1u << prog.code[other].line;
+            }
+            float* line = lineOf(k);
             if (Execute(in, m_states[k], begin, end, line)) written |= 1u << in.line;
         }
         for (int k = 0; k < lines; ++k)
             if (out[k] && !((written >> k) & 1u)) WriteOutput(prog.outputs[static_cast<size_t>(k)], out[k], begin, end);
     }
     m_converted |= need;
-    for (int k = 0; k < lines; ++k)
-        if (out[k]) out[k][static_cast<size_t>(n) * 6] = static_cast<float>(prog.outputs[static_cast<size_t>(k)].drawCode);
+    for (int k = 0; k < lines; ++k) {
+        if (!out[k]) continue;
+        const int drawCode = prog.outputs[static_cast<size_t>(k)].drawCode;
+        NoInfinities(out[k], static_cast<size_t>(n) * (drawCode ? 6 : 1), CalcNoData());
+        out[k][static_cast<size_t>(n) * 6] = static_cast<float>(drawCode);
+    }
     return 0;
 }
 
@@ -758,34 +853,180 @@ bool Evaluator::SmoothWeight(const Instr& in, double& w) const {
     return true;
 }
 
+// A lane of any of the three kinds, for passes that run two operations side by side.
+struct AnyLane {
+    enum Kind { None, Sum, Moments, Smooth } kind = None;
+    SumLane sum{};
+    MomentLane moments{};
+    SmoothLane smooth{};
+};
+
+namespace {
+
+// Where a paired lane reads: a column, or a field of the bars.
+struct AnySource {
+    const double* column;
+    const unsigned char* field;
+    bool volume;
+    double operator[](int i) const {
+        if (column) return column[i];
+        if (volume) return FieldSource<uint32_t>{field}[i];
+        return FieldSource<float>{field}[i];
+    }
+};
+
+template <class Source>
+inline double StepLane(AnyLane& lane, const Source& x, int i) {
+    switch (lane.kind) {
+    case AnyLane::Sum: return lane.sum.Step(x, i);
+    case AnyLane::Moments: return lane.moments.Step(x, i);
+    default: return lane.smooth.Step(x, i);
+    }
+}
+
+}  // namespace
+
+bool Evaluator::LoadLane(const Instr& in, const SeriesState& st, AnyLane& lane) const {
+    const bool smoothing = in.op == Op::Ema || in.op == Op::Sma;
+    const bool moments = in.op == Op::Std || in.op == Op::StdP || in.op == Op::Var;
+    const int len = smoothing ? 0 : Length(m_scalars[static_cast<size_t>(in.b.index)]);
+    if (smoothing) {
+        double w = 0;
+        if (!SmoothWeight(in, w)) return false;
+        lane.kind = AnyLane::Smooth;
+        lane.smooth = SmoothLane{w, 1.0 - w, st.y, st.started};
+        return true;
+    }
+    if (moments) {
+        const Moment kind = in.op == Op::Std    ? Moment::SampleDeviation
+                            : in.op == Op::StdP ? Moment::PopulationDeviation
+                                                : Moment::SampleVariance;
+        if (len < (kind == Moment::PopulationDeviation ? 1 : 2)) return false;
+        lane.kind = AnyLane::Moments;
+        lane.moments = MomentLane{len, len > 64 ? len : 64, kind, 1.0 / len,
+                                  1.0 / (kind == Moment::PopulationDeviation ? static_cast<double>(len) : len - 1.0),
+                                  st.shift, st.sum, st.sumSq, st.last, st.count, st.shiftAt, st.run};
+        return true;
+    }
+    if (len < (in.op == Op::Ma ? 1 : 0)) return false;
+    lane.kind = AnyLane::Sum;
+    lane.sum = SumLane{len, in.op == Op::Ma ? 1.0 / len : 1.0, st.sum, st.carry, st.started, st.count};
+    return true;
+}
+
+void Evaluator::StoreLane(const AnyLane& lane, SeriesState& st) {
+    switch (lane.kind) {
+    case AnyLane::Sum:
+        st.sum = lane.sum.sum;
+        st.carry = lane.sum.err;
+        st.started = lane.sum.started;
+        st.count = lane.sum.missing;
+        break;
+    case AnyLane::Moments:
+        st.shift = lane.moments.shift;
+        st.sum = lane.moments.s1;
+        st.sumSq = lane.moments.s2;
+        st.last = lane.moments.last;
+        st.count = lane.moments.missing;
+        st.shiftAt = lane.moments.shiftAt;
+        st.run = lane.moments.run;
+        break;
+    case AnyLane::Smooth:
+        st.y = lane.smooth.y;
+        st.started = lane.smooth.started;
+        break;
+    default: break;
+    }
+}
+
 // MA, SUM, EMA, SMA and the moving deviations: they read their first operand bar after bar.
 template <class Source>
 bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out) {
     double* d = WorkColumn(in.dst);
-    const bool smoothing = in.op == Op::Ema || in.op == Op::Sma;
-    const bool moments = in.op == Op::Std || in.op == Op::StdP || in.op == Op::Var;
-    const int len = smoothing ? 0 : Length(m_scalars[static_cast<size_t>(in.b.index)]);
-    double w = 0;
-    if (smoothing ? !SmoothWeight(in, w) : len < (in.op == Op::Ma || moments ? 1 : 0)) {
+    AnyLane lane;
+    if (!LoadLane(in, st, lane)) {
         Fill(d, begin, end, kNaN);
         return false;
     }
-    const Moment kind = in.op == Op::Std    ? Moment::SampleDeviation
-                        : in.op == Op::StdP ? Moment::PopulationDeviation
-                                            : Moment::SampleVariance;
     auto run = [&](const auto& put) {
-        if (smoothing) Smooth(x, put, begin, end, w, st.started, st.y);
-        else if (moments)
-            MovingMoments(x, put, begin, end, len, kind, st.shift, st.sum, st.sumSq, st.count, st.shiftAt, st.run,
-                          st.last);
-        else MovingSum(x, put, begin, end, len, in.op == Op::Ma ? 1.0 / len : 1.0, st.started, st.sum, st.carry, st.count);
+        switch (lane.kind) {
+        case AnyLane::Smooth: RunSmooth(lane.smooth, x, put, begin, end); break;
+        case AnyLane::Moments: RunLane(lane.moments, x, put, begin, end); break;
+        default: RunSum(lane.sum, x, put, begin, end); break;
+        }
     };
-    if (!out) {
-        run(ColumnSink{d});
-        return false;
-    }
-    if (in.kept) run(LineSink{d, out, CalcNoData()});
+    if (!out) run(ColumnSink{d});
+    else if (in.kept) run(LineSink{d, out, CalcNoData()});
     else run(FloatSink{out, CalcNoData()});
+    StoreLane(lane, st);
+    return out != nullptr;
+}
+
+// Two operations that read bar after bar, in one pass: the second either reads its own operand or
+// smooths the first one's value of the same bar. Each value is computed exactly as its own pass would.
+// false when one of them has no valid length or weight (they then run one by one).
+bool Evaluator::RunPair(const Instr& first, const Instr& second, SeriesState& st1, SeriesState& st2, int begin,
+                        int end, float* line1, float* line2) {
+    AnyLane a, b;
+    if (!LoadLane(first, st1, a) || !LoadLane(second, st2, b)) return false;
+    const bool chained = !second.a.scalar && second.a.index == first.dst;
+    if (chained && b.kind != AnyLane::Smooth) return false;
+    auto source = [&](const Instr& in) {
+        AnySource s{nullptr, nullptr, false};
+        if (!in.direct) s.column = Column(in.a.index);
+        else {
+            s.field = BarField(in.a.index);
+            s.volume = in.a.index == IN_VOL;
+        }
+        return s;
+    };
+    const AnySource xa = source(first);
+    const AnySource xb = chained ? xa : source(second);
+    double* const ca = !line1 || first.kept ? WorkColumn(first.dst) : nullptr;
+    double* const cb = !line2 || second.kept ? WorkColumn(second.dst) : nullptr;
+    const float nodata = CalcNoData();
+    auto put = [nodata](double* c, float* l, int i, double v) {
+        if (c) c[i] = v;
+        if (l) l[i] = OutputValue(v, nodata);
+    };
+    // Both operands columns, or both floats of the bars, read without asking which per bar.
+    const bool columns = xa.column && xb.column;
+    const bool fields = !xa.column && !xb.column && !xa.volume && !xb.volume;
+    auto pass = [&](auto& stateA, auto& stateB) {
+        auto loop = [&](const auto& sa, const auto& sb) {
+            auto la = stateA;
+            auto lb = stateB;
+            for (int i = begin; i < end; ++i) {
+                const double va = la.Step(sa, i);
+                put(ca, line1, i, va);
+                double vb;
+                if constexpr (std::is_same<std::decay_t<decltype(lb)>, SmoothLane>::value)
+                    vb = chained ? lb.Next(va) : lb.Step(sb, i);
+                else
+                    vb = lb.Step(sb, i);
+                put(cb, line2, i, vb);
+            }
+            stateA = la;
+            stateB = lb;
+        };
+        if (columns) loop(ColumnSource{xa.column}, ColumnSource{xb.column});
+        else if (fields) loop(FieldSource<float>{xa.field}, FieldSource<float>{xb.field});
+        else loop(xa, xb);
+    };
+    auto withSecond = [&](auto& la) {
+        switch (b.kind) {
+        case AnyLane::Sum: pass(la, b.sum); break;
+        case AnyLane::Moments: pass(la, b.moments); break;
+        default: pass(la, b.smooth); break;
+        }
+    };
+    switch (a.kind) {
+    case AnyLane::Sum: withSecond(a.sum); break;
+    case AnyLane::Moments: withSecond(a.moments); break;
+    default: withSecond(a.smooth); break;
+    }
+    StoreLane(a, st1);
+    StoreLane(b, st2);
     return true;
 }
 

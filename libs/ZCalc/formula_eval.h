@@ -10,6 +10,8 @@
 
 namespace zcalc {
 
+struct AnyLane;
+
 // Room an output array needs for n bars: six blocks of n values and the drawing code.
 inline size_t OutputRoom(int n) { return static_cast<size_t>(n) * 6 + 1; }
 
@@ -82,6 +84,12 @@ private:
     template <class Source>
     bool ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out);
     bool SmoothWeight(const Instr& in, double& w) const;
+    // The state of an operation that reads bar after bar, as a lane of a pass (false: no valid
+    // length or weight), and back.
+    bool LoadLane(const Instr& in, const SeriesState& st, AnyLane& lane) const;
+    static void StoreLane(const AnyLane& lane, SeriesState& st);
+    bool RunPair(const Instr& first, const Instr& second, SeriesState& st1, SeriesState& st2, int begin, int end,
+                 float* line1, float* line2);
     // The operations of a Fuse::Smoothed group at code[k]; false when they must run one by one.
     bool RunSmoothedDifference(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
                                uint32_t& written);

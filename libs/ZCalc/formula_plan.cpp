@@ -52,6 +52,7 @@ void PlanFusion(Program& prog) {
         in.line = -1;
         in.fuse = Fuse::None;
         in.fused = 0;
+        in.pair = -1;
         if (in.scalarResult) continue;
         if (in.op == Op::Sar) columns |= (1u << IN_HIGH) | (1u << IN_LOW) | (1u << IN_CLOSE);
         in.direct = ReadsInOrder(in.op) && IsColumn(in.a, in.a.index) && in.a.index < IN_CAPITAL;
@@ -81,6 +82,28 @@ void PlanFusion(Program& prog) {
         code[k].fused = inner;
         for (int j = 1; j <= inner; ++j) code[k + static_cast<size_t>(j)].fuse = Fuse::Inner;
         k += static_cast<size_t>(inner);
+    }
+    // Two operations that read bar after bar and do not wait for each other run in one pass (two
+    // averages of a cross, the two smoothings of RSI, an average beside its deviation), and so does a
+    // smoothing of the other's value (KDJ's D of K): their chains of additions overlap. The earlier
+    // waits for the later, so nothing between them may read it.
+    auto pairable = [&](const Instr& in) {
+        return !in.scalarResult && in.fuse == Fuse::None && in.pair < 0 && ReadsInOrder(in.op) && !in.a.scalar;
+    };
+    for (size_t k = 0; k < code.size(); ++k) {
+        if (!pairable(code[k])) continue;
+        const int made = code[k].dst;
+        for (size_t j = k + 1; j < code.size() && j <= k + 8; ++j) {
+            const Instr& in = code[j];
+            const bool reads = IsColumn(in.a, made) || IsColumn(in.b, made) || IsColumn(in.c, made);
+            if (pairable(in) && (!reads || (Smoothing(in.op) && IsColumn(in.a, made) && !IsColumn(in.b, made) &&
+                                            !IsColumn(in.c, made)))) {
+                code[k].pair = static_cast<int>(j);
+                code[j].pair = static_cast<int>(k);
+                break;
+            }
+            if (reads || in.fuse != Fuse::None) break;
+        }
     }
     // Which columns are read after their pass, other than by the line it writes: the others need not be
     // stored when the line is written. One walk over the code: each operand marks the operation that

@@ -50,6 +50,7 @@ struct Instr {
     Fuse fuse = Fuse::None;
     int fused = 0;   // Smoothed: how many operations after it are Inner
     bool kept = true;   // the column is read outside the operation's pass (or by a line other than line)
+    int pair = -1;      // the operation this one runs beside in one pass (the earlier one waits for the later)
 };
 
 struct OutputLine {
