@@ -140,8 +140,11 @@ TEST(WindowFunctions, DeviationsSkipMissingValuesAndComeBackAfterThem) {
         const Series* want[] = {&std5, &stdp5, &var5};
         for (int k = 0; k < 3; ++k) {
             const double got = Value(r.lines[static_cast<size_t>(k)][static_cast<size_t>(i)]);
-            if (gap) EXPECT_TRUE(std::isnan(got));
-            else EXPECT_TRUE(WithinFloatRounding(got, (*want[k])[static_cast<size_t>(i)])) << k << " got " << got;
+            if (gap) {
+                EXPECT_TRUE(std::isnan(got));
+            } else {
+                EXPECT_TRUE(WithinFloatRounding(got, (*want[k])[static_cast<size_t>(i)])) << k << " got " << got;
+            }
         }
     }
 }
@@ -175,7 +178,9 @@ TEST(EngineGuards, AOnePriceBarAddsNothingToWvad) {
             if (b.high != b.low) want += (b.close - b.open) / static_cast<double>(b.high - b.low) * b.volume;
         }
         EXPECT_NEAR(Value(r.lines[0][static_cast<size_t>(i)]), want / 10000, 1e-5);
-        if (i >= 28) EXPECT_FALSE(IsCalcNoData(r.lines[1][static_cast<size_t>(i)]));
+        if (i >= 28) {
+            EXPECT_FALSE(IsCalcNoData(r.lines[1][static_cast<size_t>(i)]));
+        }
     }
 }
 
