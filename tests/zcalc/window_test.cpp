@@ -235,17 +235,21 @@ TEST(EngineGuards, AFormulaWhoseWorkWouldPassTheMemoryCapIsRefusedWithAMessage) 
 }
 
 TEST(EngineGuards, AFormulaOfHundredsOfThousandsOfStatementsIsPlannedAndRun) {
-    // Each intermediate reads the one before; the plan must keep every column read by a later line.
-    // (Planning that looked at every later statement for each one would not finish here.)
-    const int statements = 300000;
-    std::string source = "A0:=C;";
-    source.reserve(static_cast<size_t>(statements) * 20);
-    for (int k = 1; k < statements; ++k) source += "A" + std::to_string(k) + ":=A" + std::to_string(k - 1) + "+1;";
-    source += "X:A" + std::to_string(statements - 1) + "; Y:A1*2;";
+    // Intermediates that nothing reads again, and a chain where each reads the one before: the plan must
+    // keep every column a later statement reads. (Planning that looked through all later statements for
+    // each one would not finish here.)
+    const int statements = 400000;
+    std::string source;
+    source.reserve(static_cast<size_t>(statements) * 24);
+    for (int k = 1; k <= statements / 2; ++k) source += "U" + std::to_string(k) + ":=C+" + std::to_string(k) + ";";
+    source += "A0:=C;";
+    for (int k = 1; k < statements / 2; ++k) source += "A" + std::to_string(k) + ":=A" + std::to_string(k - 1) + "+1;";
+    source += "X:A" + std::to_string(statements / 2 - 1) + "; Y:A1*2; Z:U7;";
     RunResult r = RunFormula(source, BarsOf(Series{10, 11, 12}));
     ASSERT_TRUE(r.compiled) << r.error.message;
-    EXPECT_FLOAT_EQ(r.lines[0][2], 12 + statements - 1);
+    EXPECT_FLOAT_EQ(r.lines[0][2], 12 + statements / 2 - 1);
     EXPECT_FLOAT_EQ(r.lines[1][2], 26);
+    EXPECT_FLOAT_EQ(r.lines[2][2], 19);
 }
 
 }  // namespace
