@@ -14,6 +14,8 @@ bool ReadsInOrder(Op op) {
     return op == Op::Ma || op == Op::Sum || Smoothing(op) || op == Op::Std || op == Op::StdP || op == Op::Var;
 }
 
+bool IsMovingSum(Op op) { return op == Op::Ma || op == Op::Sum; }
+
 bool IsColumn(const Operand& o, int index) { return !o.scalar && o.index >= 0 && o.index == index; }
 
 // EMA(X,a)-EMA(X,b) smoothed once more, as in "DIF:EMA(C,S)-EMA(C,L); DEA:EMA(DIF,M); (DIF-DEA)*2":
@@ -83,9 +85,9 @@ void PlanFusion(Program& prog) {
         for (int j = 1; j <= inner; ++j) code[k + static_cast<size_t>(j)].fuse = Fuse::Inner;
         k += static_cast<size_t>(inner);
     }
-    // Two operations that read bar after bar and do not wait for each other run in one pass (two
-    // averages of a cross, the two smoothings of RSI, an average beside its deviation), and so does a
-    // smoothing of the other's value (KDJ's D of K): their chains of additions overlap. The earlier
+    // Two operations that read bar after bar and do not wait for each other run in one pass (the two
+    // smoothings of RSI, an average beside its deviation), and so does a smoothing of the other's value
+    // (KDJ's D of K): their chains of arithmetic overlap. The earlier
     // waits for the later, so nothing between them may read it.
     auto pairable = [&](const Instr& in) {
         return !in.scalarResult && in.fuse == Fuse::None && in.pair < 0 && ReadsInOrder(in.op) && !in.a.scalar;
@@ -96,8 +98,10 @@ void PlanFusion(Program& prog) {
         for (size_t j = k + 1; j < code.size() && j <= k + 8; ++j) {
             const Instr& in = code[j];
             const bool reads = IsColumn(in.a, made) || IsColumn(in.b, made) || IsColumn(in.c, made);
-            if (pairable(in) && (!reads || (Smoothing(in.op) && IsColumn(in.a, made) && !IsColumn(in.b, made) &&
-                                            !IsColumn(in.c, made)))) {
+            // Two plain moving sums gain nothing: each is one addition a bar, faster alone.
+            const bool sums = IsMovingSum(code[k].op) && IsMovingSum(in.op);
+            if (pairable(in) && !sums &&
+                (!reads || (Smoothing(in.op) && IsColumn(in.a, made) && !IsColumn(in.b, made) && !IsColumn(in.c, made)))) {
                 code[k].pair = static_cast<int>(j);
                 code[j].pair = static_cast<int>(k);
                 break;
