@@ -153,8 +153,9 @@ void PlainKdj(const CALCBAR* b, int n, float* const* out) {
         }
         float hh = b[i].high, ll = b[i].low;
         for (int m = i - len + 1; m < i; ++m) {
-            hh = std::max(hh, b[m].high);
-            ll = std::min(ll, b[m].low);
+            const float h = b[m].high, l = b[m].low;   // (copies: the bars are packed)
+            hh = std::max(hh, h);
+            ll = std::min(ll, l);
         }
         if (hh == ll) {
             out[0][i] = out[1][i] = out[2][i] = kNoData;
