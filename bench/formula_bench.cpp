@@ -1,54 +1,112 @@
-// The formula engine over the full synthetic market (5,000 stocks x 2,500 day bars), in one process:
-// MA(C,20), EMA(C,12), MACD, RSI(14), KDJ and a two-average cross condition through InputData + Calc,
-// beside plain loops of the same formulas over the same bars; then the cross condition over the whole
-// market with the bars read through the client's bar reader (InputDataInfo), beside a plain read of
-// the bar files. formula_bench [home folder to reuse]
-#include <windows.h>
-
+// The formula engine beside plain C++ loops that compute the same values over the same bars, in one run:
+// MA5, MA20, EMA12, MACD, RSI14, KDJ, BOLL and CROSS(MA5,MA20) over a seeded market (by default 5,000 series
+// of 2,500 day bars), the engine the way the client drives it (the bars handed in, then the formula
+// run), formulas compiled once; best of five rounds, pinned to one core. Ratios engine/loop with the
+// input step and without it. Every value of every line is checked against the loop's.
+// Built natively (the engine's pure core) and for Windows (ZCalc.dll through CalcInterface).
+//   formula_bench [series] [bars] [core] [indicator]
+// Under Windows, "formula_bench --market [home folder to keep]" also runs the cross condition over the
+// full fixture market with the bars read through the client's bar reader, beside a plain read of the files.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "bench/bench_clock.h"
+#include "libs/ZCalc/calc_records.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
 #include "bench/bench_market.h"
-#include "core/app_state.h"
-#include "core/bar_files.h"
-#include "core/capital_table.h"
 #include "core/outside_data.h"
-#include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "tools/console_shell.h"
-#include "tools/fixture/bars_fixture.h"
-#include "tools/fixture/market_fixture.h"
+#else
+#include <sched.h>
+
+#include "libs/ZCalc/formula_eval.h"
+#include "libs/ZCalc/formula_library.h"
+#endif
 
 namespace {
 
 const float kNoData = CalcNoData();
 
-// --- Plain loops, written for speed over the engine's input bars. ---
-void PlainMa(const CALCBAR* b, int n, int len, float* out) {
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool PinToCore(int core) {
+#ifdef _WIN32
+    return SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << core) != 0;
+#else
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+#endif
+}
+
+// --- The market: random walks with intraday ranges, a one-price day now and then. ---
+struct Random {
+    unsigned long long s;
+    unsigned Next() {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>(s >> 33);
+    }
+    double Unit() { return Next() / 2147483648.0; }
+};
+
+void MakeSeries(int index, int n, std::vector<CALCBAR>& bars) {
+    Random r{static_cast<unsigned long long>(index) * 2654435761ULL + 7};
+    double price = 2 + 200 * r.Unit();
+    bars.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        CALCBAR& b = bars[static_cast<size_t>(i)];
+        std::memset(&b, 0, sizeof b);
+        b.time = tag_NTime{static_cast<uint16_t>(2000 + i / 250), static_cast<uint8_t>(1 + i / 21 % 12),
+                           static_cast<uint8_t>(1 + i % 21), 0, 0, 0};
+        const double open = price;
+        double close = std::max(0.01, std::round(price * (1 + (r.Unit() - 0.5) * 0.06) * 100) / 100);
+        b.open = static_cast<float>(open);
+        b.close = static_cast<float>(close);
+        if (r.Next() % 50 == 0) {
+            b.open = b.high = b.low = b.close;
+        } else {
+            b.high = static_cast<float>(std::max(open, close) * (1 + r.Unit() * 0.02));
+            b.low = static_cast<float>(std::min(open, close) * (1 - r.Unit() * 0.02));
+        }
+        b.volume = 100 + r.Next() % 2000000;
+        b.amount = static_cast<float>(b.volume * 100.0 * close);
+        price = close;
+    }
+}
+
+// --- Plain loops, written for speed over the caller's bars. ---
+void PlainMa(const CALCBAR* b, int n, int len, float* const* out) {
     double sum = 0;
     for (int i = 0; i < n; ++i) {
         sum += b[i].close;
         if (i >= len) sum -= b[i - len].close;
-        out[i] = i + 1 >= len ? static_cast<float>(sum / len) : kNoData;
+        out[0][i] = i + 1 >= len ? static_cast<float>(sum / len) : kNoData;
     }
 }
 
-void PlainEma(const CALCBAR* b, int n, int len, float* out) {
+void PlainEma(const CALCBAR* b, int n, int len, float* const* out) {
     const double w = 2.0 / (len + 1);
     double y = b[0].close;
-    out[0] = static_cast<float>(y);
+    out[0][0] = static_cast<float>(y);
     for (int i = 1; i < n; ++i) {
         y = w * b[i].close + (1 - w) * y;
-        out[i] = static_cast<float>(y);
+        out[0][i] = static_cast<float>(y);
     }
 }
 
-void PlainMacd(const CALCBAR* b, int n, float* dif, float* dea, float* macd) {
+void PlainMacd(const CALCBAR* b, int n, float* const* out) {
     const double w12 = 2.0 / 13, w26 = 2.0 / 27, w9 = 2.0 / 10;
     double e12 = b[0].close, e26 = b[0].close, d = 0, a = 0;
     for (int i = 0; i < n; ++i) {
@@ -59,18 +117,18 @@ void PlainMacd(const CALCBAR* b, int n, float* dif, float* dea, float* macd) {
         }
         d = e12 - e26;
         a = i ? w9 * d + (1 - w9) * a : d;
-        dif[i] = static_cast<float>(d);
-        dea[i] = static_cast<float>(a);
-        macd[i] = static_cast<float>((d - a) * 2);
+        out[0][i] = static_cast<float>(d);
+        out[1][i] = static_cast<float>(a);
+        out[2][i] = static_cast<float>((d - a) * 2);
     }
 }
 
-void PlainRsi(const CALCBAR* b, int n, int len, float* out) {
+void PlainRsi(const CALCBAR* b, int n, int len, float* const* out) {
     const double w = 1.0 / len;
     double up = 0, all = 0;
-    out[0] = kNoData;
+    out[0][0] = kNoData;
     for (int i = 1; i < n; ++i) {
-        double move = b[i].close - b[i - 1].close;
+        double move = static_cast<double>(b[i].close) - b[i - 1].close;
         double gain = move > 0 ? move : 0, abs = std::fabs(move);
         if (i == 1) {
             up = gain;
@@ -79,56 +137,192 @@ void PlainRsi(const CALCBAR* b, int n, int len, float* out) {
             up = w * gain + (1 - w) * up;
             all = w * abs + (1 - w) * all;
         }
-        out[i] = all != 0 ? static_cast<float>(up / all * 100) : kNoData;
+        out[0][i] = all != 0 ? static_cast<float>(up / all * 100) : kNoData;
     }
 }
 
-void PlainKdj(const CALCBAR* b, int n, float* k, float* d, float* j) {
+void PlainKdj(const CALCBAR* b, int n, float* const* out) {
     const int len = 9;
+    const double w = 1.0 / 3;
     double kv = 0, dv = 0;
     bool started = false;
     for (int i = 0; i < n; ++i) {
         if (i + 1 < len) {
-            k[i] = d[i] = j[i] = kNoData;
+            out[0][i] = out[1][i] = out[2][i] = kNoData;
             continue;
         }
         float hh = b[i].high, ll = b[i].low;
         for (int m = i - len + 1; m < i; ++m) {
-            hh = std::max(hh, b[m].high);
-            ll = std::min(ll, b[m].low);
+            const float h = b[m].high, l = b[m].low;   // (copies: the bars are packed)
+            hh = std::max(hh, h);
+            ll = std::min(ll, l);
         }
         if (hh == ll) {
-            k[i] = d[i] = j[i] = kNoData;
+            out[0][i] = out[1][i] = out[2][i] = kNoData;
             continue;
         }
-        double rsv = (b[i].close - ll) / static_cast<double>(hh - ll) * 100;
-        kv = started ? (rsv + 2 * kv) / 3 : rsv;
-        dv = started ? (kv + 2 * dv) / 3 : kv;
+        double rsv = (b[i].close - static_cast<double>(ll)) / (static_cast<double>(hh) - ll) * 100;
+        kv = started ? w * rsv + (1 - w) * kv : rsv;
+        dv = started ? w * kv + (1 - w) * dv : kv;
         started = true;
-        k[i] = static_cast<float>(kv);
-        d[i] = static_cast<float>(dv);
-        j[i] = static_cast<float>(3 * kv - 2 * dv);
+        out[0][i] = static_cast<float>(kv);
+        out[1][i] = static_cast<float>(dv);
+        out[2][i] = static_cast<float>(3 * kv - 2 * dv);
     }
 }
 
-void PlainCross(const CALCBAR* b, int n, float* out) {
-    double s5 = 0, s10 = 0, prev5 = 0, prev10 = 0;
+// Sums shifted by the first close keep the squares small.
+void PlainBoll(const CALCBAR* b, int n, float* const* out) {
+    const int len = 20;
+    const double k = b[0].close;
+    double s1 = 0, s2 = 0, sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const double c = b[i].close, e = c - k;
+        sum += c;
+        s1 += e;
+        s2 += e * e;
+        if (i >= len) {
+            const double o = b[i - len].close, f = o - k;
+            sum -= o;
+            s1 -= f;
+            s2 -= f * f;
+        }
+        if (i + 1 < len) {
+            out[0][i] = out[1][i] = out[2][i] = kNoData;
+            continue;
+        }
+        const double ma = sum / len;
+        const double sd = std::sqrt(std::max(0.0, s2 - s1 * s1 / len) / (len - 1));
+        out[0][i] = static_cast<float>(ma);
+        out[1][i] = static_cast<float>(ma + 2 * sd);
+        out[2][i] = static_cast<float>(ma - 2 * sd);
+    }
+}
+
+void PlainCross(const CALCBAR* b, int n, float* const* out) {
+    double s5 = 0, s20 = 0, prev5 = 0, prev20 = 0;
     for (int i = 0; i < n; ++i) {
         double c = b[i].close;
         s5 += c;
-        s10 += c;
+        s20 += c;
         if (i >= 5) s5 -= b[i - 5].close;
-        if (i >= 10) s10 -= b[i - 10].close;
-        double m5 = s5 / 5, m10 = s10 / 10;
-        if (i < 9) out[i] = kNoData;
-        else out[i] = (i > 9 && m5 > m10 && prev5 <= prev10) ? 1.0f : 0.0f;
+        if (i >= 20) s20 -= b[i - 20].close;
+        double m5 = s5 / 5, m20 = s20 / 20;
+        if (i < 19) out[0][i] = kNoData;
+        else out[0][i] = (i > 19 && m5 > m20 && prev5 <= prev20) ? 1.0f : 0.0f;
         prev5 = m5;
-        prev10 = m10;
+        prev20 = m20;
     }
 }
 
+// The bench's own formulas beside the built-in MACD, KDJ and BOLL.
+const char kBenchFormulas[] =
+    "#FORMULA\r\nKIND=0\r\nNAME=BMA5\r\nSOURCE:\r\nM:MA(C,5);\r\n#END\r\n"
+    "#FORMULA\r\nKIND=0\r\nNAME=BMA20\r\nSOURCE:\r\nM:MA(C,20);\r\n#END\r\n"
+    "#FORMULA\r\nKIND=0\r\nNAME=BEMA12\r\nSOURCE:\r\nE:EMA(C,12);\r\n#END\r\n"
+    "#FORMULA\r\nKIND=0\r\nNAME=BRSI14\r\nSOURCE:\r\nLC:=REF(C,1);\r\nR:SMA(MAX(C-LC,0),14,1)/SMA(ABS(C-LC),14,1)*100;\r\n#END\r\n"
+    "#FORMULA\r\nKIND=1\r\nNAME=BCROSS\r\nSOURCE:\r\nCROSS(MA(C,5),MA(C,20));\r\n#END\r\n";
 
-// A shell with no frame and no link: the bench only reads.
+// The engine as the client drives it: the bars handed in (the engine keeps its own copy), then a run.
+#ifdef _WIN32
+class Engine {
+public:
+    bool Init() {
+        m_folder = fixture::MakeTempFolder("formulabench_engine");
+        FILE* f = fopen((m_folder + "UserFormula.txt").c_str(), "wb");
+        if (!f) return false;
+        fputs(kBenchFormulas, f);
+        fclose(f);
+        return m_calc.Init(m_folder.c_str(), m_folder.c_str(), "", "") == 1;
+    }
+    ~Engine() {
+        for (float* p : m_out) m_calc.Freefloat(p);
+        if (!m_folder.empty()) fixture::RemoveFolder(m_folder);
+    }
+    int Find(int kind, const char* name) { return m_calc.GetIndexNo(static_cast<uint8_t>(kind), name); }
+    void Prepare(int bars) {
+        for (float*& p : m_out) {
+            m_calc.Freefloat(p);
+            p = m_calc.Allocfloat(static_cast<uint16_t>(bars));
+        }
+    }
+    int Input(const CALCBAR* bars, int n) { return m_calc.InputData("600000", 1, 4, bars, n, 0, 0); }
+    int Calc(int kind, int index) { return m_calc.Calc(static_cast<uint8_t>(kind), index, m_out); }
+    float* const* Lines() const { return m_out; }
+
+private:
+    CalcInterface m_calc;
+    std::string m_folder;
+    float* m_out[16] = {};
+};
+#else
+class Engine {
+public:
+    bool Init() {
+        m_set.Load(kBenchFormulas);
+        return true;
+    }
+    int Find(int kind, const char* name) { return m_set.Find(kind, name); }
+    void Prepare(int bars) {
+        for (int k = 0; k < 3; ++k) {
+            m_lines[k].assign(zcalc::OutputRoom(bars), 0.0f);
+            m_out[k] = m_lines[k].data();
+        }
+    }
+    // What InputData does: the bars copied into the engine's own, which the evaluator then reads.
+    int Input(const CALCBAR* bars, int n) {
+        if (m_bars.size() < static_cast<size_t>(n)) m_bars.resize(static_cast<size_t>(n));
+        std::memcpy(m_bars.data(), bars, static_cast<size_t>(n) * sizeof(CALCBAR));
+        m_eval.SetInput(m_bars.data(), n, 0);
+        return n;
+    }
+    int Calc(int kind, int index) {
+        const zcalc::Program* prog = m_set.ProgramOf(kind, index);
+        const tag_INDEXINFO* rec = m_set.Record(kind, index);
+        if (!prog || !rec) return -1;
+        double params[CALC_MAX_PARAMS] = {};
+        for (int p = 0; p < rec->paramCount && p < CALC_MAX_PARAMS; ++p) params[p] = rec->params[p].value[4];
+        return m_eval.Run(*prog, params, m_out, static_cast<int>(prog->outputs.size()));
+    }
+    float* const* Lines() const { return m_out; }
+
+private:
+    zcalc::FormulaSet m_set;
+    zcalc::Evaluator m_eval;
+    std::vector<CALCBAR> m_bars;
+    std::vector<float> m_lines[3];
+    float* m_out[16] = {};
+};
+#endif
+
+struct Indicator {
+    const char* name;
+    int kind;
+    const char* formula;
+    int lines;
+    void (*plain)(const CALCBAR*, int, float* const*);
+    int index = -1;
+    double withInput = 0, calcOnly = 0, plainTime = 0;   // this round
+    double bestWith = 1e30, bestCalc = 1e30, bestPlain = 1e30;
+    long long checked = 0, differing = 0;
+    double worst = 0;
+};
+
+void Ma5(const CALCBAR* b, int n, float* const* o) { PlainMa(b, n, 5, o); }
+void Ma20(const CALCBAR* b, int n, float* const* o) { PlainMa(b, n, 20, o); }
+void Ema12(const CALCBAR* b, int n, float* const* o) { PlainEma(b, n, 12, o); }
+void Rsi14(const CALCBAR* b, int n, float* const* o) { PlainRsi(b, n, 14, o); }
+
+// Engine and loop agree on a value: both no value, or within float rounding of the larger.
+bool Agree(float e, float p, double& worst) {
+    if (IsCalcNoData(e) || IsCalcNoData(p)) return IsCalcNoData(e) == IsCalcNoData(p);
+    const double d = std::fabs(static_cast<double>(e) - p) / std::max({1.0, std::fabs(static_cast<double>(p))});
+    worst = std::max(worst, d);
+    return d <= 1e-5;
+}
+
+#ifdef _WIN32
+// A shell with no frame and no link: the market part only reads.
 class BenchShell : public IOutsideShell {
 public:
     bool HasMainFrame() override { return false; }
@@ -141,24 +335,13 @@ public:
     uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
 };
 
-struct Timed {
-    const char* name;
-    int kind;
-    int index;
-    double engine = 0, plain = 0;       // this round
-    double bestEngine = 1e9, bestPlain = 1e9;
-    double checkDiff = 0;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    const bool reuse = argc > 1;
-    std::string home = reuse ? argv[1] : fixture::MakeTempFolder("formulabench");
+// The cross condition over the full fixture market, the bars read through the client's bar reader.
+int MarketRun(int argc, char** argv) {
+    const bool reuse = argc > 2;
+    std::string home = reuse ? argv[2] : fixture::MakeTempFolder("formulabench");
     if (!home.empty() && home.back() != '\\') home += '\\';
     fixture::Options options;
-    if (!EnsureFullMarket(home, reuse, options))
-        return 1;
+    if (!EnsureFullMarket(home, reuse, options)) return 1;
     strncpy(HomeFolder, home.c_str(), sizeof(HomeFolder) - 1);
     strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
     strncpy(DataFolder, fixture::DataFolderOf(home).c_str(), sizeof(DataFolder) - 1);
@@ -174,87 +357,12 @@ int main(int argc, char** argv) {
     BenchShell shell;
     COutsideData outside(table, shell);
     InstallOutsideData(&outside);
-
-    // The bench's own formulas beside the built-in MACD, KDJ and cross condition.
-    std::string engineFolder = fixture::MakeTempFolder("formulabench_engine");
-    FILE* f = fopen((engineFolder + "UserFormula.txt").c_str(), "wb");
-    fputs("#FORMULA\r\nKIND=0\r\nNAME=BMA\r\nSOURCE:\r\nM:MA(C,20);\r\n#END\r\n"
-          "#FORMULA\r\nKIND=0\r\nNAME=BEMA\r\nSOURCE:\r\nE:EMA(C,12);\r\n#END\r\n"
-          "#FORMULA\r\nKIND=0\r\nNAME=BRSI\r\nSOURCE:\r\nLC:=REF(C,1);\r\nR:SMA(MAX(C-LC,0),14,1)/SMA(ABS(C-LC),14,1)*100;\r\n#END\r\n",
-          f);
-    fclose(f);
     CalcInterface calc;
+    std::string engineFolder = fixture::MakeTempFolder("formulabench_engine");
     calc.Init(engineFolder.c_str(), engineFolder.c_str(), "", "");
     calc.RegisterDataIO(DataIOCallback);
-
-    Timed runs[] = {{"MA(C,20)", 0, calc.GetIndexNo(0, "BMA")},   {"EMA(C,12)", 0, calc.GetIndexNo(0, "BEMA")},
-                    {"MACD", 0, calc.GetIndexNo(0, "MACD")},       {"RSI(14)", 0, calc.GetIndexNo(0, "BRSI")},
-                    {"KDJ", 0, calc.GetIndexNo(0, "KDJ")},         {"MA5/MA10 cross", 1, calc.GetIndexNo(1, "均线金叉")}};
-
     const int total = table.GetStockCount(10);
     std::vector<BARRECORD> raw(4096);
-    std::vector<CALCBAR> bars(4096);
-    float* out[16] = {};
-    for (int k = 0; k < 3; ++k) out[k] = calc.Allocfloat(4096);
-    std::vector<float> plain[3];
-    for (auto& p : plain) p.assign(4096 * 6 + 1, 0);
-    // Three rounds over the market (the machine may be shared): each formula's best round counts.
-    const int kRounds = 3;
-    long long barCount = 0;
-    int stocks = 0;
-    double inputTime = 0, bestInput = 1e9;   // InputData alone: the copy every engine figure includes
-    for (int round = 0; round < kRounds; ++round) {
-        barCount = 0;
-        stocks = 0;
-        for (Timed& r : runs) r.engine = r.plain = 0;
-        inputTime = 0;
-        for (int s = 0; s < total; ++s) {
-            STOCKRECORD* stock = table.GetStockByIndex(s);
-            int n = table.ReadLocalBars(stock, raw.data(), 4096, PERIOD_DAY, 0);
-            if (n < 30) continue;
-            ConvertToOutsideRecords(stock->code, stock->market, 4, raw.data(), bars.data(), n, tag_NTime{}, 0);
-            ++stocks;
-            barCount += n;
-            const CALCBAR* b = bars.data();
-            double c0 = Seconds();
-            calc.InputData(stock->code, stock->market, 4, b, n, 0, 0);
-            inputTime += Seconds() - c0;
-            for (Timed& r : runs) {
-                double t0 = Seconds();
-                calc.InputData(stock->code, stock->market, 4, b, n, 0, 0);
-                int rc = calc.Calc(static_cast<uint8_t>(r.kind), r.index, out);
-                double t1 = Seconds();
-                if (rc != 0) continue;
-                if (!std::strcmp(r.name, "MA(C,20)")) PlainMa(b, n, 20, plain[0].data());
-                else if (!std::strcmp(r.name, "EMA(C,12)")) PlainEma(b, n, 12, plain[0].data());
-                else if (!std::strcmp(r.name, "MACD")) PlainMacd(b, n, plain[0].data(), plain[1].data(), plain[2].data());
-                else if (!std::strcmp(r.name, "RSI(14)")) PlainRsi(b, n, 14, plain[0].data());
-                else if (!std::strcmp(r.name, "KDJ")) PlainKdj(b, n, plain[0].data(), plain[1].data(), plain[2].data());
-                else PlainCross(b, n, plain[0].data());
-                double t2 = Seconds();
-                r.engine += t1 - t0;
-                r.plain += t2 - t1;
-                // Both must agree on the last bar.
-                float e = out[0][n - 1], p = plain[0][static_cast<size_t>(n) - 1];
-                if (!IsCalcNoData(e) && !IsCalcNoData(p))
-                    r.checkDiff = std::max(r.checkDiff, static_cast<double>(std::fabs(e - p)));
-            }
-        }
-        bestInput = std::min(bestInput, inputTime);
-        for (Timed& r : runs) {
-            r.bestEngine = std::min(r.bestEngine, r.engine);
-            r.bestPlain = std::min(r.bestPlain, r.plain);
-        }
-    }
-    printf("%d stocks, %lld day bars, best of %d rounds\n", stocks, barCount, kRounds);
-    printf("%-16s %12s %12s %8s %12s\n", "formula", "engine ms", "plain ms", "ratio", "last-bar diff");
-    for (const Timed& r : runs)
-        printf("%-16s %12.1f %12.1f %8.2f %12.2g\n", r.name, r.bestEngine * 1000, r.bestPlain * 1000,
-               r.bestEngine / r.bestPlain, r.checkDiff);
-    printf("%-16s %12.1f   (InputData alone, included in each engine figure)\n", "input copy", bestInput * 1000);
-    printf("goal: each within 1.5 of its plain loop\n");
-
-    // The cross condition over the whole market, bars read through the client's bar reader.
     std::vector<std::string> paths(static_cast<size_t>(total));
     for (int i = 0; i < total; ++i) paths[static_cast<size_t>(i)] = GetDayBarPath(table.GetStockByIndex(i));
     double bestPlain = 1e9, bestEngine = 1e9;
@@ -286,10 +394,91 @@ int main(int argc, char** argv) {
     }
     printf("best: plain %.1f ms, screening %.1f ms, ratio %.2f (goal: within 2)\n", bestPlain * 1000, bestEngine * 1000,
            bestEngine / bestPlain);
-    for (float* p : out) calc.Freefloat(p);
     InstallOutsideData(nullptr);
     g_StockData = nullptr;
     fixture::RemoveFolder(engineFolder);
     if (!reuse) fixture::RemoveFolder(home);
+    return 0;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    if (argc > 1 && !std::strcmp(argv[1], "--market")) return MarketRun(argc, argv);
+#endif
+    const int series = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+    const int barCount = argc > 2 ? std::min(32767, std::max(30, std::atoi(argv[2]))) : 2500;
+    const int core = argc > 3 ? std::atoi(argv[3]) : 1;
+    const char* only = argc > 4 ? argv[4] : nullptr;   // one indicator by name, for a profiler
+    if (!PinToCore(core)) printf("could not pin to core %d\n", core);
+    Engine engine;
+    if (!engine.Init()) return 1;
+    Indicator indicators[] = {
+        {"MA5", 0, "BMA5", 1, Ma5},       {"MA20", 0, "BMA20", 1, Ma20}, {"EMA12", 0, "BEMA12", 1, Ema12},
+        {"MACD", 0, "MACD", 3, PlainMacd}, {"RSI14", 0, "BRSI14", 1, Rsi14}, {"KDJ", 0, "KDJ", 3, PlainKdj},
+        {"BOLL", 0, "BOLL", 3, PlainBoll}, {"CROSS(MA5,MA20)", 1, "BCROSS", 1, PlainCross},
+    };
+    for (Indicator& ind : indicators) {
+        ind.index = engine.Find(ind.kind, ind.formula);
+        if (ind.index < 0) {
+            printf("no formula %s\n", ind.formula);
+            return 1;
+        }
+    }
+    engine.Prepare(barCount);
+    std::vector<float> plainLines[3];
+    float* plainOut[3];
+    for (int k = 0; k < 3; ++k) {
+        plainLines[k].assign(static_cast<size_t>(barCount) * 6 + 1, 0.0f);
+        plainOut[k] = plainLines[k].data();
+    }
+    std::vector<CALCBAR> bars;
+    const int kRounds = 5;
+    double bestInput = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        for (Indicator& ind : indicators) ind.withInput = ind.calcOnly = ind.plainTime = 0;
+        double input = 0;
+        for (int s = 0; s < series; ++s) {
+            MakeSeries(s, barCount, bars);   // the caller's bars, fresh in the cache as after a conversion
+            const CALCBAR* b = bars.data();
+            for (Indicator& ind : indicators) {
+                if (only && std::strcmp(only, ind.name)) continue;
+                const double t0 = Now();
+                engine.Input(b, barCount);
+                const double t1 = Now();
+                const int rc = engine.Calc(ind.kind, ind.index);
+                const double t2 = Now();
+                ind.plain(b, barCount, plainOut);
+                const double t3 = Now();
+                ind.withInput += t2 - t0;
+                ind.calcOnly += t2 - t1;
+                ind.plainTime += t3 - t2;
+                input += t1 - t0;
+                if (round) continue;
+                for (int k = 0; k < ind.lines; ++k)
+                    for (int i = 0; i < barCount; ++i) {
+                        ++ind.checked;
+                        if (rc != 0 || !Agree(engine.Lines()[k][i], plainOut[k][i], ind.worst)) ++ind.differing;
+                    }
+            }
+        }
+        bestInput = std::min(bestInput, input / (sizeof indicators / sizeof indicators[0]));
+        for (Indicator& ind : indicators) {
+            ind.bestWith = std::min(ind.bestWith, ind.withInput);
+            ind.bestCalc = std::min(ind.bestCalc, ind.calcOnly);
+            ind.bestPlain = std::min(ind.bestPlain, ind.plainTime);
+        }
+    }
+    printf("%d series x %d bars, best of %d rounds, core %d\n", series, barCount, kRounds, core);
+    printf("%-16s %10s %10s %10s %9s %9s %12s %10s\n", "formula", "engine ms", "calc ms", "loop ms", "ratio", "calc/loop",
+           "values", "worst diff");
+    for (const Indicator& ind : indicators)
+        printf("%-16s %10.1f %10.1f %10.1f %9.2f %9.2f %12s %10.2g\n", ind.name, ind.bestWith * 1000, ind.bestCalc * 1000,
+               ind.bestPlain * 1000, ind.bestWith / ind.bestPlain, ind.bestCalc / ind.bestPlain,
+               ind.differing ? "DIFFER" : "agree", ind.worst);
+    printf("%-16s %10.1f   (the input step alone, per formula run: included in 'engine')\n", "input", bestInput * 1000);
+    printf("goal: each ratio within 1.5 (the input step included)\n");
     return 0;
 }

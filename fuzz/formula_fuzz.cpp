@@ -1,8 +1,10 @@
-// The formula engine on any text: the compiler and, for a program it accepts, a run over a few bars;
+// The formula engine on any text: the compiler and, for a program it accepts, a run over a few bars
+// following the plan, in blocks, beside a run of every operation by itself (the same bits);
 // or the reader of the formula text format (the user's formula file) and the round trip of what it
 // read through the writer.
 // Input: [mode: bit 0 the formula text format, bits 1-7 the bars of a block] [bars] text...
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,16 +45,26 @@ void CompileAndRun(const std::string& source, int barCount, int blockSize)
     static zcalc::Evaluator evaluator;
     static std::vector<CALCBAR> bars;
     bars = Bars(barCount);
-    evaluator.SetInput(bars.data(), barCount, 1.0e6);
-    evaluator.SetBlockSize(blockSize);
-    // Each output in a block of exactly its room, so a write past it is seen.
-    std::vector<std::vector<float>> outputs(program.outputs.size(),
-                                            std::vector<float>(zcalc::OutputRoom(barCount)));
-    std::vector<float*> out;
-    for (std::vector<float>& o : outputs)
-        out.push_back(o.data());
-    const double params[6] = {5, 12, 3, 0, 0, 0};
-    evaluator.Run(program, params, out.data(), static_cast<int>(out.size()));
+    // Following the plan (operations reading the bars straight, run side by side, lines written in their
+    // passes) and every operation by itself over whole columns give the same bits.
+    std::vector<std::vector<float>> lines[2];
+    for (int plan = 0; plan < 2; ++plan) {
+        evaluator.SetInput(bars.data(), barCount, 1.0e6);
+        evaluator.SetBlockSize(plan ? blockSize : 0);
+        evaluator.SetFusion(plan == 1);
+        // Each output in a block of exactly its room, so a write past it is seen.
+        lines[plan].assign(program.outputs.size(), std::vector<float>(zcalc::OutputRoom(barCount)));
+        std::vector<float*> out;
+        for (std::vector<float>& o : lines[plan])
+            out.push_back(o.data());
+        const double params[6] = {5, 12, 3, 0, 0, 0};
+        const int rc = evaluator.Run(program, params, out.data(), static_cast<int>(out.size()));
+        if (rc != 0 && evaluator.Error().empty())
+            __builtin_trap();  // a refused run says why
+    }
+    for (size_t k = 0; k < lines[0].size(); ++k)
+        if (std::memcmp(lines[0][k].data(), lines[1][k].data(), lines[0][k].size() * sizeof(float)) != 0)
+            __builtin_trap();
 }
 
 void ReadFormulaText(const std::string& text)

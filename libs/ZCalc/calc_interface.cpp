@@ -215,22 +215,42 @@ int CalcInterface::GetTreeInfo(FormulaTreeNode* buffer, int kind, int) {
     return count;
 }
 
+// No exception leaves the engine: the client calls it from window code. A failed input leaves no bars.
 int CalcInterface::InputData(const char* code, int market, int period, const CALCBAR* bars, int count, int, int) {
-    int n = m_engine->SetBars(code, market, period, bars, count);
+    int n = -1;
+    try {
+        n = m_engine->SetBars(code, market, period, bars, count);
+    } catch (...) {
+        m_engine->SetBars(code, market, period, nullptr, 0);
+    }
     m_pData = n > 0 ? m_engine->bars.data() : nullptr;
     return n;
 }
 
+namespace {
+
+int FetchInput(CalcEngine& engine, const char* code, int market, int period, int count, tag_NTime from, tag_NTime to,
+               int adjust, int variant) {
+    try {
+        return engine.Fetch(code, market, period, count, from, to, adjust, variant);
+    } catch (...) {
+        engine.SetBars(code, market, period, nullptr, 0);
+        return 0;
+    }
+}
+
+}  // namespace
+
 int CalcInterface::InputDataInfo(const char* code, int market, int period, int count, int adjust, int variant) {
     tag_NTime none{};
-    int n = m_engine->Fetch(code, market, period, count, none, none, adjust, variant);
+    int n = FetchInput(*m_engine, code, market, period, count, none, none, adjust, variant);
     m_pData = n > 0 ? m_engine->bars.data() : nullptr;
     return n;
 }
 
 int CalcInterface::InputDataInfo(const char* code, int market, int period, tag_NTime from, tag_NTime to, int adjust,
                                  int variant) {
-    int n = m_engine->Fetch(code, market, period, -1, from, to, adjust, variant);
+    int n = FetchInput(*m_engine, code, market, period, -1, from, to, adjust, variant);
     m_pData = n > 0 ? m_engine->bars.data() : nullptr;
     return n;
 }
@@ -271,7 +291,13 @@ void CalcInterface::Freefloat(float* data) {
     else ::operator delete(h);
 }
 
-int CalcInterface::Calc(uint8_t kind, int index, float** outputs) { return m_engine->Calc(kind, index, outputs); }
+int CalcInterface::Calc(uint8_t kind, int index, float** outputs) {
+    try {
+        return m_engine->Calc(kind, index, outputs);
+    } catch (...) {
+        return -1;
+    }
+}
 
 int CalcInterface::PopupDlg(int kind, int index, int16_t period) {
     int changed = kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period);

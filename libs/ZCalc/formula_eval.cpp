@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,7 +22,38 @@ constexpr int kScanWindow = 16;
 
 inline bool Missing(double v) { return v != v; }
 
+// The per-bar steps of the passes are inlined into their loops; their rare parts are not.
+#if defined(__GNUC__)
+#define ZCALC_STEP inline __attribute__((always_inline))
+#define ZCALC_RARE __attribute__((noinline))
+#else
+#define ZCALC_STEP inline
+#define ZCALC_RARE
+#endif
+
 inline double Bool(bool b) { return b ? 1.0 : 0.0; }
+
+// A value as an output line holds it: no value for NaN. A value beyond the float range becomes an
+// infinity here (IEEE), which NoInfinities turns into no value once the lines are written: a test
+// for it in every pass costs the recurrences more than one look over the lines.
+inline float OutputValue(double v, float nodata) { return Missing(v) ? nodata : static_cast<float>(v); }
+
+// Infinities in an output line become no value. Lines hold none but after an overflow: a quick look
+// (four floats at a time for an exponent of all ones), then the rare change.
+void NoInfinities(float* line, size_t count, float nodata) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    __m128i seen = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        seen = _mm_or_si128(seen, _mm_cmpeq_epi32(_mm_and_si128(v, exponent), exponent));
+    }
+    if (_mm_movemask_epi8(seen)) i = 0;
+#endif
+    for (; i < count; ++i)
+        if (std::isinf(line[i])) line[i] = nodata;
+}
 
 // Window length from a scalar argument: truncated; negative or absurd lengths give -1.
 inline int Length(double v) {
@@ -55,7 +87,7 @@ struct ColumnSink {
 struct FloatSink {
     float* f;
     float nodata;
-    void operator()(int i, double v) const { f[i] = Missing(v) ? nodata : static_cast<float>(v); }
+    void operator()(int i, double v) const { f[i] = OutputValue(v, nodata); }
 };
 struct LineSink {
     double* d;
@@ -63,64 +95,199 @@ struct LineSink {
     float nodata;
     void operator()(int i, double v) const {
         d[i] = v;
-        f[i] = Missing(v) ? nodata : static_cast<float>(v);
+        f[i] = OutputValue(v, nodata);
     }
 };
 
-// The sum of the last len values times scale (len 0: the sum from the first value on); len >= 0.
-// The state is worked on in locals: the stores could otherwise alias it.
-template <class Source, class Sink>
-void MovingSum(const Source& x, const Sink& put, int begin, int end, int len, double scale, bool& started,
-               double& total, int& missingCount) {
-    double sum = total;
-    if (len == 0) {   // from the first value on
-        bool on = started;
-        for (int i = begin; i < end; ++i) {
-            double v = x[i];
-            if (!Missing(v)) {
-                sum += v;
-                on = true;
-                put(i, sum);
-            } else {
-                put(i, on ? sum : kNaN);
-            }
-        }
-        started = on;
-        total = sum;
-        return;
-    }
-    int missing = missingCount;
-    for (int i = begin; i < end; ++i) {
-        double v = x[i];
-        if (Missing(v)) ++missing; else sum += v;
-        if (i >= len) {
-            double old = x[i - len];
-            if (Missing(old)) --missing; else sum -= old;
-        }
-        put(i, (i + 1 >= len && missing == 0) ? sum * scale : kNaN);
-    }
-    total = sum;
-    missingCount = missing;
+// a + b into the sum, and the rounding error of that addition into err (exact: err stays 0 for the
+// sums of prices in doubles, so compensated sums give the plain sum's bits wherever it was exact).
+inline void AddCompensated(double& sum, double& err, double v) {
+    const double t = sum + v;
+    const double bp = t - sum;
+    err += (sum - (t - bp)) + (v - bp);
+    sum = t;
 }
 
-// Y = (w * X + (1 - w) * Y'), starting at the first value; a missing X gives NaN and keeps Y.
-template <class Source, class Sink>
-void Smooth(const Source& x, const Sink& put, int begin, int end, double w, bool& started, double& y) {
-    const double rest = 1.0 - w;
-    int i = begin;
-    for (; i < end && !started; ++i) {
-        double v = x[i];
-        if (Missing(v)) {
-            put(i, kNaN);
+inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<double>::max()); }
+
+// The operations that read their operand bar after bar, one bar at a time: a lane carries its state
+// in itself (a local copy during a pass), so that one pass can run one lane or two side by side with
+// the same arithmetic.
+
+// The sum of the last len values times scale (len 0: the sum from the first value on, which carries its
+// rounding errors apart so that a long series does not drift). A moving sum adds the value coming in
+// and takes off the one leaving: for prices (floats in doubles) both stay exact, and other series
+// lose no more than the rounding of a few additions of the window's size.
+struct SumLane {
+    int len;
+    double scale;
+    double sum, err;
+    bool started;
+    int missing;
+
+    template <class Source>
+    ZCALC_STEP double Step(const Source& x, int i) {
+        const double v = x[i];
+        if (len == 0) {
+            if (!Missing(v)) {
+                AddCompensated(sum, err, v);
+                started = true;
+            }
+            return started ? sum + err : kNaN;
+        }
+        if (Missing(v)) ++missing; else sum += v;
+        if (i >= len) {
+            const double old = x[i - len];
+            if (Missing(old)) --missing; else sum -= old;
+        }
+        return (i + 1 >= len && missing == 0) ? sum * scale : kNaN;
+    }
+};
+
+// Which deviation a moving-moments operation gives.
+enum class Moment { SampleDeviation, PopulationDeviation, SampleVariance };
+
+// The deviation (or variance) of the last len values, from running sums of (x - shift) and its squares.
+// The shift is a value of the window, taken again every max(len, 64) bars with both sums added up
+// afresh over the window: the squares stay small beside the spread (prices near 1e5 moving by cents
+// keep their digits), and what the sums lost to rounding is dropped at each fresh start. For prices
+// (floats) the shifted values and their squares are exact in doubles, so the sums are exact. A window
+// holding one value all through gives exactly 0, as the two-pass deviation does.
+struct MomentLane {
+    int len;
+    int refresh;
+    Moment kind;
+    double perBar, perDivisor;   // 1 / len and 1 / (len - 1) or 1 / len
+    double shift, s1, s2, last;
+    int missing, shiftAt, run;
+
+    template <class Source>
+    ZCALC_STEP double Step(const Source& x, int i) {
+        const double v = x[i];
+        const bool bad = Unusable(v);
+        run = bad ? 0 : (v == last ? run + 1 : 1);
+        last = bad ? kNaN : v;
+        if (bad) {
+            ++missing;
+        } else if (Missing(shift) || i - shiftAt >= refresh) {
+            Shift(x, i, v);
         } else {
-            y = v;
-            started = true;
-            put(i, y);
+            const double e = v - shift;
+            s1 += e;
+            s2 += e * e;
+        }
+        if (i >= len) {
+            const double old = x[i - len];
+            if (Unusable(old)) {
+                --missing;
+            } else if (shiftAt < i) {   // in the sums (a fresh start leaves out the value leaving with it)
+                const double e = old - shift;
+                s1 -= e;
+                s2 -= e * e;
+            }
+        }
+        if (i + 1 < len || missing) return kNaN;
+        double m2 = run >= len ? 0.0 : s2 - s1 * s1 * perBar;
+        if (m2 < 0) m2 = 0;
+        const double var = m2 * perDivisor;
+        return kind == Moment::SampleVariance ? var : std::sqrt(var);
+    }
+    // A fresh shift: the value at bar i; both sums over the window again.
+    template <class Source>
+    ZCALC_RARE void Shift(const Source& x, int i, double v) {
+        shift = v;
+        shiftAt = i;
+        s1 = s2 = 0;
+        for (int j = i - len + 1 > 0 ? i - len + 1 : 0; j < i; ++j) {
+            const double w = x[j];
+            if (Unusable(w)) continue;
+            s1 += w - shift;
+            s2 += (w - shift) * (w - shift);
         }
     }
-    double acc = y;
+};
+
+// Y = (w * X + (1 - w) * Y'), starting at the first value; a missing X gives NaN and keeps Y.
+struct SmoothLane {
+    double w, rest;
+    double y;
+    bool started;
+
+    template <class Source>
+    ZCALC_STEP double Step(const Source& x, int i) {
+        return Next(x[i]);
+    }
+    ZCALC_STEP double Next(double v) {
+        if (Missing(v)) return kNaN;
+        if (!started) {
+            started = true;
+            y = v;
+            return y;
+        }
+        y = w * v + rest * y;
+        return y;
+    }
+};
+
+// One lane over [begin, end).
+template <class Lane, class Source, class Sink>
+void RunLane(Lane& state, const Source& x, const Sink& put, int begin, int end) {
+    Lane lane = state;
+    for (int i = begin; i < end; ++i) put(i, lane.Step(x, i));
+    state = lane;
+}
+
+// A moving sum's pass, its state in locals (the stores of the values could otherwise alias it): the
+// same arithmetic as SumLane::Step.
+template <class Source, class Sink>
+void RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end) {
+    if (state.len == 0) return RunLane(state, x, put, begin, end);
+    const int len = state.len;
+    const double scale = state.scale;
+    double sum = state.sum;
+    int missing = state.missing;
+    for (int i = begin; i < end;) {
+        // A full window without missing values: 256 bars without asking per bar. A missing value coming
+        // in turns the sum into NaN, and those bars are done again the careful way below.
+        if (missing == 0 && i >= len) {
+            const int stop = std::min(end, i + 256);
+            double s = sum;
+            for (int j = i; j < stop; ++j) {
+                s += x[j];
+                s -= x[j - len];
+                put(j, s * scale);
+            }
+            if (!Missing(s)) {
+                sum = s;
+                i = stop;
+                continue;
+            }
+        }
+        const int stop = std::min(end, i + 256);
+        for (; i < stop; ++i) {
+            const double v = x[i];
+            if (Missing(v)) ++missing; else sum += v;
+            if (i >= len) {
+                const double old = x[i - len];
+                if (Missing(old)) --missing; else sum -= old;
+            }
+            put(i, (i + 1 >= len && missing == 0) ? sum * scale : kNaN);
+        }
+    }
+    state.sum = sum;
+    state.missing = missing;
+}
+
+// Smoothing once started needs no question per bar but the missing value.
+template <class Source, class Sink>
+void RunSmooth(SmoothLane& state, const Source& x, const Sink& put, int begin, int end) {
+    SmoothLane lane = state;
+    int i = begin;
+    for (; i < end && !lane.started; ++i) put(i, lane.Next(x[i]));
+    double acc = lane.y;
+    const double w = lane.w, rest = lane.rest;
     for (; i < end; ++i) {
-        double v = x[i];
+        const double v = x[i];
         if (Missing(v)) {
             put(i, kNaN);
             continue;
@@ -128,7 +295,8 @@ void Smooth(const Source& x, const Sink& put, int begin, int end, double w, bool
         acc = w * v + rest * acc;
         put(i, acc);
     }
-    y = acc;
+    lane.y = acc;
+    state = lane;
 }
 
 // One step of Smooth: the value at a bar, the state carried (kStarted: known to have started).
@@ -153,7 +321,7 @@ void SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[
                              double (&y)[3], double scale, float* dif, float* dea, float* gap, float nodata) {
     double ya = y[0], yb = y[1], ye = y[2];
     const double wa = w[0], wb = w[1], we = w[2], ra = rest[0], rb = rest[1], re = rest[2];
-    auto out = [nodata](double v) { return Missing(v) ? nodata : static_cast<float>(v); };
+    auto out = [nodata](double v) { return OutputValue(v, nodata); };
     for (; i < end; ++i) {
         const double v = x[i];
         double a = kNaN, b = kNaN;
@@ -304,7 +472,45 @@ void Evaluator::PrepareInputs(uint32_t used) {
     m_converted |= need;
 }
 
-int Evaluator::Run(const Program& prog, const double* params, float* const* out, int outCount) {
+size_t Evaluator::WorkBytes(const Program& prog, int count) {
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    size_t deques = 0;
+    for (const Instr& in : prog.code)
+        if (!in.scalarResult && (in.op == Op::Hhv || in.op == Op::Llv)) ++deques;
+    const size_t columns = static_cast<size_t>(prog.columnCount > 0 ? prog.columnCount : 0);   // inputs included
+    return n * (columns * sizeof(double) + deques * sizeof(int));
+}
+
+int Evaluator::Run(const Program& prog, const double* params, float* const* out, int outCount) noexcept {
+    m_error.clear();
+    int rc = -1;
+    const char* why = nullptr;
+    if (m_n > 0 && WorkBytes(prog, m_n) > kWorkLimit) {
+        why = "公式计算所需内存超过256MB, 未计算";
+    } else {
+        try {
+            rc = RunChecked(prog, params, out, outCount);
+        } catch (const std::bad_alloc&) {
+            why = "内存不足, 公式未计算";
+        } catch (...) {
+            why = "公式计算失败";
+        }
+    }
+    if (why) {
+        try {
+            m_error = why;
+        } catch (...) {
+        }
+        const float nodata = CalcNoData();
+        const int lines = std::min<int>(outCount, static_cast<int>(prog.outputs.size()));
+        for (int k = 0; k < lines; ++k)
+            if (out[k]) std::fill(out[k], out[k] + OutputRoom(m_n) - 1, nodata);
+        rc = -1;
+    }
+    return rc;
+}
+
+int Evaluator::RunChecked(const Program& prog, const double* params, float* const* out, int outCount) {
     if (m_n < 1) return -1;
     const int n = m_n;
     const bool fusion = m_fusion;
@@ -334,7 +540,7 @@ int Evaluator::Run(const Program& prog, const double* params, float* const* out,
     int* nextDeque = m_deque.data();
     for (size_t k = 0; k < prog.code.size(); ++k) {
         SeriesState& st = m_states[k];
-        st = SeriesState{kNaN, 0.0, false, 0, 0, 0, nullptr, -1};
+        st = SeriesState{kNaN, 0.0, false, 0, 0, 0, nullptr, -1, 0.0, kNaN, 0.0, 0, 0, kNaN};
         const Instr& in = prog.code[k];
         if (!in.scalarResult && (in.op == Op::Hhv || in.op == Op::Llv)) {
             st.deque = nextDeque;
@@ -359,15 +565,35 @@ int Evaluator::Run(const Program& prog, const double* params, float* const* out,
                 }
                 alone = k + static_cast<size_t>(in.fused) + 1;
             }
-            float* line = fusion && k >= alone && in.line >= 0 && in.line < lines ? out[in.line] : nullptr;
+            auto lineOf = [&](size_t at) -> float* {
+                const Instr& op = prog.code[at];
+                return fusion && at >= alone && op.line >= 0 && op.line < lines ? out[op.line] : nullptr;
+            };
+            if (fusion && in.pair >= 0) {
+                const size_t other = static_cast<size_t>(in.pair);
+                if (other > k) continue;   // runs beside the later one
+                float* first = lineOf(other);
+                float* second = lineOf(k);
+                if (RunPair(prog.code[other], in, m_states[other], m_states[k], begin, end, first, second)) {
+                    if (first) written |= 1u << prog.code[other].line;
+                    if (second) written |= 1u << in.line;
+                    continue;
+                }
+                if (Execute(prog.code[other], m_states[other], begin, end, first)) written |= 1u << prog.code[other].line;
+            }
+            float* line = lineOf(k);
             if (Execute(in, m_states[k], begin, end, line)) written |= 1u << in.line;
         }
         for (int k = 0; k < lines; ++k)
             if (out[k] && !((written >> k) & 1u)) WriteOutput(prog.outputs[static_cast<size_t>(k)], out[k], begin, end);
     }
     m_converted |= need;
-    for (int k = 0; k < lines; ++k)
-        if (out[k]) out[k][static_cast<size_t>(n) * 6] = static_cast<float>(prog.outputs[static_cast<size_t>(k)].drawCode);
+    for (int k = 0; k < lines; ++k) {
+        if (!out[k]) continue;
+        const int drawCode = prog.outputs[static_cast<size_t>(k)].drawCode;
+        NoInfinities(out[k], static_cast<size_t>(n) * (drawCode ? 6 : 1), CalcNoData());
+        out[k][static_cast<size_t>(n) * 6] = static_cast<float>(drawCode);
+    }
     return 0;
 }
 
@@ -411,7 +637,7 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
         float* const l5 = line[5];
         auto put = [nodata](double* c, float* l, int i, double v) {
             if (c) c[i] = v;
-            if (l) l[i] = Missing(v) ? nodata : static_cast<float>(v);
+            if (l) l[i] = OutputValue(v, nodata);
         };
         const bool scalarFirst = inner == 5 && in[5].a.scalar;
         const double scale =
@@ -465,11 +691,11 @@ void Evaluator::WriteOutput(const OutputLine& line, float* out, int begin, int e
     auto store = [&](const Operand& o, float* d) {
         if (o.scalar) {
             double v = m_scalars[static_cast<size_t>(o.index)];
-            std::fill(d + begin, d + end, Missing(v) ? nodata : static_cast<float>(v));
+            std::fill(d + begin, d + end, OutputValue(v, nodata));
             return;
         }
         const double* x = Column(o.index);
-        for (int i = begin; i < end; ++i) d[i] = Missing(x[i]) ? nodata : static_cast<float>(x[i]);
+        for (int i = begin; i < end; ++i) d[i] = OutputValue(x[i], nodata);
     };
     if (line.drawCode == 0) return store(line.value, out);
     for (int k = 0; k < 6; ++k) {
@@ -627,34 +853,188 @@ bool Evaluator::SmoothWeight(const Instr& in, double& w) const {
     return true;
 }
 
-// MA, SUM, EMA and SMA: they read their first operand bar after bar.
+// A lane of any of the three kinds, for passes that run two operations side by side.
+struct AnyLane {
+    enum Kind { None, Sum, Moments, Smooth } kind = None;
+    SumLane sum{};
+    MomentLane moments{};
+    SmoothLane smooth{};
+};
+
+namespace {
+
+// Where a paired lane reads: a column, or a field of the bars.
+struct AnySource {
+    const double* column;
+    const unsigned char* field;
+    bool volume;
+    double operator[](int i) const {
+        if (column) return column[i];
+        if (volume) return FieldSource<uint32_t>{field}[i];
+        return FieldSource<float>{field}[i];
+    }
+};
+
+template <class Source>
+inline double StepLane(AnyLane& lane, const Source& x, int i) {
+    switch (lane.kind) {
+    case AnyLane::Sum: return lane.sum.Step(x, i);
+    case AnyLane::Moments: return lane.moments.Step(x, i);
+    default: return lane.smooth.Step(x, i);
+    }
+}
+
+}  // namespace
+
+bool Evaluator::LoadLane(const Instr& in, const SeriesState& st, AnyLane& lane) const {
+    const bool smoothing = in.op == Op::Ema || in.op == Op::Sma;
+    const bool moments = in.op == Op::Std || in.op == Op::StdP || in.op == Op::Var;
+    const int len = smoothing ? 0 : Length(m_scalars[static_cast<size_t>(in.b.index)]);
+    if (smoothing) {
+        double w = 0;
+        if (!SmoothWeight(in, w)) return false;
+        lane.kind = AnyLane::Smooth;
+        lane.smooth = SmoothLane{w, 1.0 - w, st.y, st.started};
+        return true;
+    }
+    if (moments) {
+        const Moment kind = in.op == Op::Std    ? Moment::SampleDeviation
+                            : in.op == Op::StdP ? Moment::PopulationDeviation
+                                                : Moment::SampleVariance;
+        if (len < (kind == Moment::PopulationDeviation ? 1 : 2)) return false;
+        lane.kind = AnyLane::Moments;
+        lane.moments = MomentLane{len, len > 64 ? len : 64, kind, 1.0 / len,
+                                  1.0 / (kind == Moment::PopulationDeviation ? static_cast<double>(len) : len - 1.0),
+                                  st.shift, st.sum, st.sumSq, st.last, st.count, st.shiftAt, st.run};
+        return true;
+    }
+    if (len < (in.op == Op::Ma ? 1 : 0)) return false;
+    lane.kind = AnyLane::Sum;
+    lane.sum = SumLane{len, in.op == Op::Ma ? 1.0 / len : 1.0, st.sum, st.carry, st.started, st.count};
+    return true;
+}
+
+void Evaluator::StoreLane(const AnyLane& lane, SeriesState& st) {
+    switch (lane.kind) {
+    case AnyLane::Sum:
+        st.sum = lane.sum.sum;
+        st.carry = lane.sum.err;
+        st.started = lane.sum.started;
+        st.count = lane.sum.missing;
+        break;
+    case AnyLane::Moments:
+        st.shift = lane.moments.shift;
+        st.sum = lane.moments.s1;
+        st.sumSq = lane.moments.s2;
+        st.last = lane.moments.last;
+        st.count = lane.moments.missing;
+        st.shiftAt = lane.moments.shiftAt;
+        st.run = lane.moments.run;
+        break;
+    case AnyLane::Smooth:
+        st.y = lane.smooth.y;
+        st.started = lane.smooth.started;
+        break;
+    default: break;
+    }
+}
+
+// MA, SUM, EMA, SMA and the moving deviations: they read their first operand bar after bar.
 template <class Source>
 bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out) {
     double* d = WorkColumn(in.dst);
-    const bool smoothing = in.op == Op::Ema || in.op == Op::Sma;
-    const int len = smoothing ? 0 : Length(m_scalars[static_cast<size_t>(in.b.index)]);
-    double w = 0;
-    if (smoothing ? !SmoothWeight(in, w) : len < (in.op == Op::Ma ? 1 : 0)) {
+    AnyLane lane;
+    if (!LoadLane(in, st, lane)) {
         Fill(d, begin, end, kNaN);
         return false;
     }
     auto run = [&](const auto& put) {
-        if (smoothing) Smooth(x, put, begin, end, w, st.started, st.y);
-        else MovingSum(x, put, begin, end, len, in.op == Op::Ma ? 1.0 / len : 1.0, st.started, st.sum, st.count);
+        switch (lane.kind) {
+        case AnyLane::Smooth: RunSmooth(lane.smooth, x, put, begin, end); break;
+        case AnyLane::Moments: RunLane(lane.moments, x, put, begin, end); break;
+        default: RunSum(lane.sum, x, put, begin, end); break;
+        }
     };
-    if (!out) {
-        run(ColumnSink{d});
-        return false;
-    }
-    if (in.kept) run(LineSink{d, out, CalcNoData()});
+    if (!out) run(ColumnSink{d});
+    else if (in.kept) run(LineSink{d, out, CalcNoData()});
     else run(FloatSink{out, CalcNoData()});
+    StoreLane(lane, st);
+    return out != nullptr;
+}
+
+// Two operations that read bar after bar, in one pass: the second either reads its own operand or
+// smooths the first one's value of the same bar. Each value is computed exactly as its own pass would.
+// false when one of them has no valid length or weight (they then run one by one).
+bool Evaluator::RunPair(const Instr& first, const Instr& second, SeriesState& st1, SeriesState& st2, int begin,
+                        int end, float* line1, float* line2) {
+    AnyLane a, b;
+    if (!LoadLane(first, st1, a) || !LoadLane(second, st2, b)) return false;
+    const bool chained = !second.a.scalar && second.a.index == first.dst;
+    if (chained && b.kind != AnyLane::Smooth) return false;
+    auto source = [&](const Instr& in) {
+        AnySource s{nullptr, nullptr, false};
+        if (!in.direct) s.column = Column(in.a.index);
+        else {
+            s.field = BarField(in.a.index);
+            s.volume = in.a.index == IN_VOL;
+        }
+        return s;
+    };
+    const AnySource xa = source(first);
+    const AnySource xb = chained ? xa : source(second);
+    double* const ca = !line1 || first.kept ? WorkColumn(first.dst) : nullptr;
+    double* const cb = !line2 || second.kept ? WorkColumn(second.dst) : nullptr;
+    const float nodata = CalcNoData();
+    auto put = [nodata](double* c, float* l, int i, double v) {
+        if (c) c[i] = v;
+        if (l) l[i] = OutputValue(v, nodata);
+    };
+    // Both operands columns, or both floats of the bars, read without asking which per bar.
+    const bool columns = xa.column && xb.column;
+    const bool fields = !xa.column && !xb.column && !xa.volume && !xb.volume;
+    auto pass = [&](auto& stateA, auto& stateB) {
+        auto loop = [&](const auto& sa, const auto& sb) {
+            auto la = stateA;
+            auto lb = stateB;
+            for (int i = begin; i < end; ++i) {
+                const double va = la.Step(sa, i);
+                put(ca, line1, i, va);
+                double vb;
+                if constexpr (std::is_same<std::decay_t<decltype(lb)>, SmoothLane>::value)
+                    vb = chained ? lb.Next(va) : lb.Step(sb, i);
+                else
+                    vb = lb.Step(sb, i);
+                put(cb, line2, i, vb);
+            }
+            stateA = la;
+            stateB = lb;
+        };
+        if (columns) loop(ColumnSource{xa.column}, ColumnSource{xb.column});
+        else if (fields) loop(FieldSource<float>{xa.field}, FieldSource<float>{xb.field});
+        else loop(xa, xb);
+    };
+    auto withSecond = [&](auto& la) {
+        switch (b.kind) {
+        case AnyLane::Sum: pass(la, b.sum); break;
+        case AnyLane::Moments: pass(la, b.moments); break;
+        default: pass(la, b.smooth); break;
+        }
+    };
+    switch (a.kind) {
+    case AnyLane::Sum: withSecond(a.sum); break;
+    case AnyLane::Moments: withSecond(a.moments); break;
+    default: withSecond(a.smooth); break;
+    }
+    StoreLane(a, st1);
+    StoreLane(b, st2);
     return true;
 }
 
 bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int end, float* out) {
     auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
     double* d = WorkColumn(in.dst);
-    if (in.op == Op::Ma || in.op == Op::Sum || in.op == Op::Ema || in.op == Op::Sma) {
+    if (in.op == Op::Ma || in.op == Op::Sum || in.op == Op::Ema || in.op == Op::Sma || in.op == Op::Std ||
+        in.op == Op::StdP || in.op == Op::Var) {
         if (!m_fusion || !in.direct) return ExecuteInOrder(in, ColumnSource{Column(in.a.index)}, st, begin, end, out);
         if (in.a.index == IN_VOL)
             return ExecuteInOrder(in, FieldSource<uint32_t>{BarField(IN_VOL)}, st, begin, end, out);
@@ -693,7 +1073,7 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
             Fill(d, begin, end, kNaN);
             return false;
         }
-        double weight = len * (len + 1) / 2.0;
+        const double weight = 0.5 * len * (len + 1.0);
         for (int i = begin; i < end; ++i) {
             if (i + 1 < len) {
                 d[i] = kNaN;
@@ -742,12 +1122,11 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
         else loop(FloatSink{out, CalcNoData()});
         return true;
     }
-    case Op::Std:
     case Op::AveDev:
     case Op::Slope: {
         int len = Length(S(in.b));
         for (int i = begin; i < end; ++i) {
-            if (len < 1 || i + 1 < len || (in.op != Op::AveDev && len < 2)) {
+            if (len < 1 || i + 1 < len || (in.op == Op::Slope && len < 2)) {
                 d[i] = kNaN;
                 continue;
             }
@@ -756,10 +1135,7 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
             for (int k = 0; k < len; ++k) mean += w[k];
             mean /= len;
             double acc = 0;
-            if (in.op == Op::Std) {
-                for (int k = 0; k < len; ++k) acc += (w[k] - mean) * (w[k] - mean);
-                d[i] = std::sqrt(acc / (len - 1));
-            } else if (in.op == Op::AveDev) {
+            if (in.op == Op::AveDev) {
                 for (int k = 0; k < len; ++k) acc += std::fabs(w[k] - mean);
                 d[i] = acc / len;
             } else {

@@ -2,12 +2,15 @@
 // Missing values are NaN inside and CALC_NODATA in the outputs.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "libs/ZCalc/calc_records.h"
 #include "libs/ZCalc/formula_program.h"
 
 namespace zcalc {
+
+struct AnyLane;
 
 // Room an output array needs for n bars: six blocks of n values and the drawing code.
 inline size_t OutputRoom(int n) { return static_cast<size_t>(n) * 6 + 1; }
@@ -25,8 +28,17 @@ public:
 
     // Runs the program with the parameter values (params[i] for parameter i). out[k] receives output
     // line k and must hold OutputRoom(BarCount()) floats; null entries are skipped. 0, or -1 when
-    // there are no bars. Buffers grow to the largest input seen; a run of the same size allocates nothing.
-    int Run(const Program& prog, const double* params, float* const* out, int outCount);
+    // there are no bars or the run is refused (Error() says why; the lines then hold no values).
+    // Buffers grow to the largest input seen; a run of the same size allocates nothing. No exception
+    // leaves a run.
+    int Run(const Program& prog, const double* params, float* const* out, int outCount) noexcept;
+    // Why the last run was refused; empty after a run that went through.
+    const std::string& Error() const { return m_error; }
+
+    // The work memory a run may take: a program whose columns over the bars would need more is refused.
+    static constexpr size_t kWorkLimit = size_t{256} << 20;
+    // The work memory the program needs over count bars.
+    static size_t WorkBytes(const Program& prog, int count);
 
     // Bars per block: the program can run block after block, every column operation over one block
     // before the next block starts (each series operation carries its state across). 0, the default,
@@ -49,6 +61,12 @@ private:
         int head, tail;  // sliding extremes: the candidates in deque[head, tail)
         int* deque;
         int mark;        // BARSLAST: the last true bar; BARSCOUNT: the first valued bar (-1 none)
+        double carry;    // moving sums: the rounding error of sum, to be added back
+        // Moving deviations: sums of (x - shift) and its squares; the bar the shift was taken at;
+        // the bars in a row holding the same value, and that value.
+        double shift, sumSq;
+        int shiftAt, run;
+        double last;
     };
 
     const double* Column(int index) const {
@@ -66,11 +84,18 @@ private:
     template <class Source>
     bool ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st, int begin, int end, float* out);
     bool SmoothWeight(const Instr& in, double& w) const;
+    // The state of an operation that reads bar after bar, as a lane of a pass (false: no valid
+    // length or weight), and back.
+    bool LoadLane(const Instr& in, const SeriesState& st, AnyLane& lane) const;
+    static void StoreLane(const AnyLane& lane, SeriesState& st);
+    bool RunPair(const Instr& first, const Instr& second, SeriesState& st1, SeriesState& st2, int begin, int end,
+                 float* line1, float* line2);
     // The operations of a Fuse::Smoothed group at code[k]; false when they must run one by one.
     bool RunSmoothedDifference(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
                                uint32_t& written);
     void WriteOutput(const OutputLine& line, float* out, int begin, int end);
     void Sar(const Instr& in, double* d);
+    int RunChecked(const Program& prog, const double* params, float* const* out, int outCount);
 
     const CALCBAR* m_bars = nullptr;
     int m_n = 0;
@@ -83,6 +108,7 @@ private:
     std::vector<double> m_scalars;
     std::vector<SeriesState> m_states;
     std::vector<int> m_deque;
+    std::string m_error;
 };
 
 }  // namespace zcalc

@@ -10,7 +10,11 @@ namespace {
 bool Smoothing(Op op) { return op == Op::Ema || op == Op::Sma; }
 
 // Operations that read their first operand bar after bar, so the bars can serve instead of a column.
-bool ReadsInOrder(Op op) { return op == Op::Ma || op == Op::Sum || Smoothing(op); }
+bool ReadsInOrder(Op op) {
+    return op == Op::Ma || op == Op::Sum || Smoothing(op) || op == Op::Std || op == Op::StdP || op == Op::Var;
+}
+
+bool IsMovingSum(Op op) { return op == Op::Ma || op == Op::Sum; }
 
 bool IsColumn(const Operand& o, int index) { return !o.scalar && o.index >= 0 && o.index == index; }
 
@@ -50,6 +54,7 @@ void PlanFusion(Program& prog) {
         in.line = -1;
         in.fuse = Fuse::None;
         in.fused = 0;
+        in.pair = -1;
         if (in.scalarResult) continue;
         if (in.op == Op::Sar) columns |= (1u << IN_HIGH) | (1u << IN_LOW) | (1u << IN_CLOSE);
         in.direct = ReadsInOrder(in.op) && IsColumn(in.a, in.a.index) && in.a.index < IN_CAPITAL;
@@ -80,25 +85,61 @@ void PlanFusion(Program& prog) {
         for (int j = 1; j <= inner; ++j) code[k + static_cast<size_t>(j)].fuse = Fuse::Inner;
         k += static_cast<size_t>(inner);
     }
+    // Two operations that read bar after bar and do not wait for each other run in one pass (the two
+    // smoothings of RSI, an average beside its deviation), and so does a smoothing of the other's value
+    // (KDJ's D of K): their chains of arithmetic overlap. The earlier
+    // waits for the later, so nothing between them may read it.
+    auto pairable = [&](const Instr& in) {
+        return !in.scalarResult && in.fuse == Fuse::None && in.pair < 0 && ReadsInOrder(in.op) && !in.a.scalar;
+    };
+    for (size_t k = 0; k < code.size(); ++k) {
+        if (!pairable(code[k])) continue;
+        const int made = code[k].dst;
+        for (size_t j = k + 1; j < code.size() && j <= k + 8; ++j) {
+            const Instr& in = code[j];
+            const bool reads = IsColumn(in.a, made) || IsColumn(in.b, made) || IsColumn(in.c, made);
+            // Two plain moving sums gain nothing: each is one addition a bar, faster alone.
+            const bool sums = IsMovingSum(code[k].op) && IsMovingSum(in.op);
+            if (pairable(in) && !sums &&
+                (!reads || (Smoothing(in.op) && IsColumn(in.a, made) && !IsColumn(in.b, made) && !IsColumn(in.c, made)))) {
+                code[k].pair = static_cast<int>(j);
+                code[j].pair = static_cast<int>(k);
+                break;
+            }
+            if (reads || in.fuse != Fuse::None) break;
+        }
+    }
     // Which columns are read after their pass, other than by the line it writes: the others need not be
-    // stored when the line is written.
+    // stored when the line is written. One walk over the code: each operand marks the operation that
+    // made its column (columns are made by one operation each, in order).
     std::vector<int> group(code.size());
     for (size_t k = 0, g = 0; k < code.size(); ++k)
         group[k] = code[k].fuse == Fuse::Inner ? group[k - 1] : static_cast<int>(++g);
+    std::vector<int> maker(static_cast<size_t>(prog.columnCount > IN_COUNT ? prog.columnCount : IN_COUNT), -1);
     for (size_t k = 0; k < code.size(); ++k) {
         Instr& made = code[k];
         if (made.scalarResult) continue;
         made.kept = false;
-        for (size_t k2 = 0; k2 < prog.outputs.size(); ++k2) {
-            const OutputLine& line = prog.outputs[k2];
-            if (static_cast<int>(k2) != made.line) made.kept = made.kept || IsColumn(line.value, made.dst);
-            for (int b = 0; b < line.blockCount; ++b) made.kept = made.kept || IsColumn(line.blocks[b], made.dst);
+        if (made.dst >= 0 && made.dst < static_cast<int>(maker.size())) maker[static_cast<size_t>(made.dst)] = static_cast<int>(k);
+    }
+    auto keep = [&](const Operand& o, int readerGroup) {
+        if (o.scalar || o.index < IN_COUNT || o.index >= static_cast<int>(maker.size())) return;
+        int k = maker[static_cast<size_t>(o.index)];
+        if (k >= 0 && group[static_cast<size_t>(k)] != readerGroup) code[static_cast<size_t>(k)].kept = true;
+    };
+    for (size_t j = 0; j < code.size(); ++j) {
+        const Instr& in = code[j];
+        keep(in.a, group[j]);
+        keep(in.b, group[j]);
+        keep(in.c, group[j]);
+    }
+    for (size_t k2 = 0; k2 < prog.outputs.size(); ++k2) {
+        const OutputLine& line = prog.outputs[k2];
+        if (!line.value.scalar && line.value.index >= IN_COUNT && line.value.index < static_cast<int>(maker.size())) {
+            int k = maker[static_cast<size_t>(line.value.index)];
+            if (k >= 0 && code[static_cast<size_t>(k)].line != static_cast<int>(k2)) code[static_cast<size_t>(k)].kept = true;
         }
-        for (size_t j = k + 1; j < code.size() && !made.kept; ++j) {
-            const Instr& in = code[j];
-            bool reads = IsColumn(in.a, made.dst) || IsColumn(in.b, made.dst) || IsColumn(in.c, made.dst);
-            made.kept = reads && group[j] != group[k];
-        }
+        for (int b = 0; b < line.blockCount; ++b) keep(line.blocks[b], -1);
     }
 }
 

@@ -19,7 +19,7 @@ enum class Op : uint8_t {
     Broadcast,
     // along the series
     Ref, Ma, Ema, Sma, Wma, Dma, Hhv, Llv, Sum, Count, Cross, Std, AveDev, Slope, BarsLast, BarsCount,
-    Every, Exist, Sar,
+    Every, Exist, Sar, StdP, Var,
 };
 
 // Input series, in this order, are the program's first columns.
@@ -50,6 +50,7 @@ struct Instr {
     Fuse fuse = Fuse::None;
     int fused = 0;   // Smoothed: how many operations after it are Inner
     bool kept = true;   // the column is read outside the operation's pass (or by a line other than line)
+    int pair = -1;      // the operation this one runs beside in one pass (the earlier one waits for the later)
 };
 
 struct OutputLine {
