@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/dib_canvas.h"
+
 namespace {
 
 struct FontSpec {
@@ -47,67 +49,51 @@ const FontSpec kClientFonts[] = {
 const char kSample[] = "上证指数深证成指板块自选股涨幅量比委比";
 const char kMissing[] = "\xAA\xA1";   // GBK's user-defined area: no font has it
 
+// One character cell, black on white.
 class Cell {
 public:
-    Cell() : m_dc(CreateCompatibleDC(nullptr))
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = kSide;
-        info.bmiHeader.biHeight = -kSide;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = SelectObject(m_dc, m_bitmap);
-    }
-    ~Cell()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
     // The pixels of the text drawn alone in the font; glyph: draw this glyph index instead.
-    std::vector<uint32_t> Draw(HFONT font, const char* text, int bytes, int glyph = -1)
+    std::vector<COLORREF> Draw(HFONT font, const char* text, int bytes, int glyph = -1)
     {
-        RECT all = {0, 0, kSide, kSide};
-        FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        HGDIOBJ old = SelectObject(m_dc, font);
-        SetTextColor(m_dc, RGB(0, 0, 0));
-        SetBkMode(m_dc, TRANSPARENT);
+        m_canvas.Fill(RGB(255, 255, 255));
+        HDC dc = m_canvas.dc.GetSafeHdc();
+        HGDIOBJ old = SelectObject(dc, font);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
         if (glyph >= 0) {
             const WORD index = static_cast<WORD>(glyph);
-            ExtTextOutW(m_dc, 4, 4, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(&index), 1, nullptr);
+            ExtTextOutW(dc, 4, 4, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(&index), 1, nullptr);
         } else {
-            TextOutA(m_dc, 4, 4, text, bytes);
+            TextOutA(dc, 4, 4, text, bytes);
         }
-        SelectObject(m_dc, old);
-        GdiFlush();
-        return std::vector<uint32_t>(m_bits, m_bits + kSide * kSide);
+        SelectObject(dc, old);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                pixels.push_back(m_canvas.At(x, y));
+        return pixels;
     }
-    static bool Blank(const std::vector<uint32_t>& pixels)
+    static bool Blank(const std::vector<COLORREF>& pixels)
     {
-        for (uint32_t p : pixels)
-            if ((p & 0xFFFFFF) != 0xFFFFFF)
+        for (COLORREF p : pixels)
+            if (p != RGB(255, 255, 255))
                 return false;
         return true;
     }
 
 private:
     static constexpr int kSide = 64;
-    HDC m_dc;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    uint32_t* m_bits = nullptr;
+    DibCanvas m_canvas{kSide, kSide};
 };
 
 // The characters of the sample the font cannot show, as text ("" when it shows them all).
 std::string MissingIn(Cell& cell, HFONT font)
 {
-    const std::vector<uint32_t> box = cell.Draw(font, kMissing, 2);
-    const std::vector<uint32_t> glyph0 = cell.Draw(font, nullptr, 0, 0);
+    const std::vector<COLORREF> box = cell.Draw(font, kMissing, 2);
+    const std::vector<COLORREF> glyph0 = cell.Draw(font, nullptr, 0, 0);
     std::string missing;
     for (size_t i = 0; i + 1 < sizeof kSample - 1; i += 2) {
-        const std::vector<uint32_t> drawn = cell.Draw(font, kSample + i, 2);
+        const std::vector<COLORREF> drawn = cell.Draw(font, kSample + i, 2);
         if (Cell::Blank(drawn) || drawn == box || drawn == glyph0)
             missing.append(kSample + i, 2);
     }

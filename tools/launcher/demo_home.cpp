@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/file_reader.h"
+#include "tools/fixture/blocks_fixture.h"
+
 namespace launcher {
 
 namespace {
@@ -16,29 +19,6 @@ const char* const kStampFile = "demo-home.stamp";
 std::string Slash(const std::string& folder)
 {
     return folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
-}
-
-bool WriteWhole(const std::string& path, const std::string& text)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-std::string ReadWhole(const std::string& path)
-{
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() < 65536)
-        text.append(chunk, n);
-    std::fclose(f);
-    return text;
 }
 
 bool LastWrite(const std::string& path, FILETIME* time, ULONGLONG* size = nullptr)
@@ -116,14 +96,16 @@ bool PrepareMarket(const std::string& home, const fixture::Options& options, boo
     const std::string stampPath = Slash(home) + kStampFile;
     const std::string stamp = Stamp(options);
     *written = false;
-    if (ReadWhole(stampPath) == stamp && HasMarket(home))
+    std::vector<uint8_t> stamped;
+    ReadFileBytes(stampPath, &stamped, 4096);
+    if (std::string(stamped.begin(), stamped.end()) == stamp && HasMarket(home))
         return true;
     DeleteFileA(stampPath.c_str());
     fixture::RemoveFolder(fixture::UserFolderOf(home));
     if (!fixture::WriteMarketFixture(Slash(home), options, error))
         return false;
     *written = true;
-    if (!WriteWhole(stampPath, stamp)) {
+    if (!fixture::WriteBytes(stampPath, std::vector<uint8_t>(stamp.begin(), stamp.end()))) {
         *error = "cannot write " + stampPath;
         return false;
     }
