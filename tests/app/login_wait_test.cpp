@@ -157,6 +157,7 @@ TEST(LoginWait, EveryWaitKeepsTheDialogAnsweringAndCancelEndsIt)
 
         ProbeTarget target;
         std::unique_ptr<ResponsivenessProbe> probe;
+        std::unique_ptr<DeadlineWatch> cancelled;
         bool reached = false, probed = false, okOff = false;
         std::string progress;
         g_scripts.push_back([&](HWND h) {
@@ -166,17 +167,23 @@ TEST(LoginWait, EveryWaitKeepsTheDialogAnsweringAndCancelEndsIt)
                 ::SetDlgItemTextA(h, IDC_LOGIN_USER, "demo01");
                 ::SetDlgItemTextA(h, IDC_LOGIN_PASSWORD, "pass01");
             }
-            probe = std::make_unique<ResponsivenessProbe>(target.hwnd);
             ::SendMessageA(h, WM_COMMAND, IDOK, 0);
             reached = PumpUntil(waiting);
+            // From here on the dialog waits on the station (or the proxy, or the hosts).
+            probe = std::make_unique<ResponsivenessProbe>(target.hwnd);
             probed = PumpUntil([&] { return probe->Answered() >= 20; });
             progress = ItemText(h, IDC_LOGIN_STATUS);
             okOff = !::IsWindowEnabled(::GetDlgItem(h, IDOK));
+            // Cancel ends the wait and the dialog well before the station, the proxy or the hosts
+            // would have ended it.
+            probe->Stop();
+            cancelled = std::make_unique<DeadlineWatch>(5000);
             ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
         });
         if (trading)
             g_scripts.push_back([](HWND d) {
                 ::SendDlgItemMessageA(d, IDC_BRANCH_LIST, CB_SETCURSEL, 0, 0);
+                ::SendDlgItemMessageA(d, IDC_ACCOUNT_TYPE, CB_SETCURSEL, kFundsAccountIndex, 0);
                 ::SetDlgItemTextA(d, IDC_ACCOUNT, "10000001");
                 ::SetDlgItemTextA(d, IDC_PASSWORD, "111111");
                 ::SendMessageA(d, WM_COMMAND, IDOK, 0);
@@ -188,11 +195,12 @@ TEST(LoginWait, EveryWaitKeepsTheDialogAnsweringAndCancelEndsIt)
         }
         TheTestShell.answerWindow = nullptr;
         ASSERT_TRUE(probe);
-        probe->Stop();
+        ASSERT_TRUE(cancelled);
+        EXPECT_TRUE(cancelled->Met()) << "Cancel did not end the wait";
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_TRUE(reached);
         EXPECT_TRUE(probed);
-        EXPECT_EQ(probe->Late(), 0) << "of " << probe->Answered() << " probes";
+        EXPECT_EQ(probe->Late(), 0) << "of " << probe->Answered() << " probes:" << probe->LateProbes();
         EXPECT_EQ(progress, c.progress);
         EXPECT_TRUE(okOff);
         EXPECT_EQ(g_stuck, 0);

@@ -541,6 +541,7 @@ TEST_F(DialogsTest, AWaitForTheStationKeepsTheDialogAnsweringAndCancelEndsIt)
 
         ProbeTarget target;
         std::unique_ptr<ResponsivenessProbe> probe;
+        std::unique_ptr<DeadlineWatch> cancelled;
         bool reached = false, probed = false, okOff = false;
         std::string progress;
         g_scripts.push_back([&](HWND d) {
@@ -549,12 +550,17 @@ TEST_F(DialogsTest, AWaitForTheStationKeepsTheDialogAnsweringAndCancelEndsIt)
                 Type(d, IDC_PASSWORD, "slow01");
                 Type(d, IDC_PASSWORD_CONFIRM, "slow01");
             }
-            probe = std::make_unique<ResponsivenessProbe>(target.hwnd);
             Press(d, IDOK);
             reached = PumpUntil(waiting);
+            // From here on the dialog waits on the station (or the proxy, or the hosts).
+            probe = std::make_unique<ResponsivenessProbe>(target.hwnd);
             probed = PumpUntil([&] { return probe->Answered() >= 20; });
             progress = Text(d, IDC_STATUS_LINE);
             okOff = !Enabled(d, IDOK);
+            // Cancel ends the wait and the dialog well before the station, the proxy or the hosts
+            // would have ended it.
+            probe->Stop();
+            cancelled = std::make_unique<DeadlineWatch>(5000);
             ::PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
         });
         if (c.dialog == REGISTER)
@@ -571,11 +577,12 @@ TEST_F(DialogsTest, AWaitForTheStationKeepsTheDialogAnsweringAndCancelEndsIt)
             result = dlg.DoModal();
         }
         ASSERT_TRUE(probe);
-        probe->Stop();
+        ASSERT_TRUE(cancelled);
+        EXPECT_TRUE(cancelled->Met()) << "Cancel did not end the wait";
         EXPECT_EQ(IDCANCEL, result);
         EXPECT_TRUE(reached);
         EXPECT_TRUE(probed);
-        EXPECT_EQ(0, probe->Late()) << "of " << probe->Answered() << " probes";
+        EXPECT_EQ(0, probe->Late()) << "of " << probe->Answered() << " probes:" << probe->LateProbes();
         EXPECT_EQ(c.progress, progress);
         EXPECT_TRUE(okOff);
         if (c.delayed) {

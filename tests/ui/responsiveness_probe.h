@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <thread>
 
 class ResponsivenessProbe {
@@ -40,6 +42,14 @@ public:
     }
     int Answered() const { return m_answered; }
     int Late() const { return m_late; }
+    // For a failure's message: when each late probe was posted and how long it waited, in ms from the
+    // probe's start.
+    std::string LateProbes()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_lateText;
+    }
+    DWORD Elapsed() const { return ::GetTickCount() - m_start; }
 
 private:
     void Run()
@@ -48,10 +58,13 @@ private:
             if (!::PostMessageA(m_target, kProbeMessage, 0, 0))
                 return;   // the window is gone
             HANDLE both[2] = {m_taken, m_stop};
+            const DWORD posted = Elapsed();
             DWORD woke = ::WaitForMultipleObjects(2, both, FALSE, m_limitMs);
             if (woke == WAIT_TIMEOUT) {
                 ++m_late;
                 woke = ::WaitForMultipleObjects(2, both, FALSE, INFINITE);
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_lateText += " at " + std::to_string(posted) + " waited " + std::to_string(Elapsed() - posted);
             }
             if (woke != WAIT_OBJECT_0)
                 return;
@@ -71,6 +84,9 @@ private:
 
     HWND m_target;
     DWORD m_limitMs;
+    DWORD m_start = ::GetTickCount();
+    std::mutex m_lock;
+    std::string m_lateText;
     HANDLE m_taken = nullptr;
     HANDLE m_stop = nullptr;
     HHOOK m_hook = nullptr;
@@ -79,3 +95,33 @@ private:
     std::atomic<int> m_late{0};
     static inline ResponsivenessProbe* s_current = nullptr;
 };
+
+// A deadline for a step the window's thread runs (Cancel and the dialog's end): a thread of its own
+// waits for the step's end, so that a blocked window thread cannot hide a missed deadline.
+class DeadlineWatch {
+public:
+    explicit DeadlineWatch(DWORD limitMs) : m_met(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_thread = std::thread([this, limitMs] { m_missed = ::WaitForSingleObject(m_met, limitMs) != WAIT_OBJECT_0; });
+    }
+    ~DeadlineWatch() { Met(); }
+    DeadlineWatch(const DeadlineWatch&) = delete;
+    DeadlineWatch& operator=(const DeadlineWatch&) = delete;
+
+    // The step has ended; true when it ended before the deadline.
+    bool Met()
+    {
+        if (m_thread.joinable()) {
+            ::SetEvent(m_met);
+            m_thread.join();
+            ::CloseHandle(m_met);
+        }
+        return !m_missed;
+    }
+
+private:
+    HANDLE m_met;
+    std::thread m_thread;
+    std::atomic<bool> m_missed{false};
+};
+
