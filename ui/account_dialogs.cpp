@@ -79,14 +79,19 @@ LRESULT CAccountDialog::OnWorkDone(WPARAM result, LPARAM ticket)
     return 0;
 }
 
+void CAccountDialog::StopExchange()
+{
+    if (!m_work.Running())
+        return;
+    m_work.Stop();
+    m_then = nullptr;
+    if (m_exchangeClient)
+        m_exchangeClient->Close();
+}
+
 void CAccountDialog::OnCancel()
 {
-    if (m_work.Running()) {
-        m_work.Stop();
-        m_then = nullptr;
-        if (m_exchangeClient)
-            m_exchangeClient->Close();
-    }
+    StopExchange();
     CDialog::OnCancel();
 }
 
@@ -357,6 +362,7 @@ CRegisterDlg::CRegisterDlg(IAccountHost& host, CWnd* parent) : CAccountDialog(ID
 
 CRegisterDlg::~CRegisterDlg()
 {
+    StopExchange();
     WipeString(m_password);
     WipeString(m_detailsPassword);
 }
@@ -479,6 +485,11 @@ void CRegisterDlg::Finish(bool registered)
 
 CModifyPwdDlg::CModifyPwdDlg(IAccountHost& host, CWnd* parent) : CAccountDialog(IDD_MODIFY_PASSWORD, parent), m_host(host)
 {
+}
+
+CModifyPwdDlg::~CModifyPwdDlg()
+{
+    StopExchange();
 }
 
 BOOL CModifyPwdDlg::OnInitDialog()

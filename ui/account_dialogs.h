@@ -74,6 +74,9 @@ protected:
     // exchange's result, OK on again.
     void StartExchange(CUserClient& client, const char* progress, Exchange exchange, AfterExchange then);
     bool Exchanging() const { return m_work.Running(); }
+    // Ends an exchange in progress without its result; the derived dialogs' destructors call it
+    // first, since the exchange writes into their members.
+    void StopExchange();
     // The status line (the dialogs that have one).
     void Status(const char* text);
 
@@ -178,6 +181,7 @@ private:
 class CModifyPwdDlg : public CAccountDialog {
 public:
     CModifyPwdDlg(IAccountHost& host, CWnd* parent = nullptr);
+    ~CModifyPwdDlg() override;
 
     int m_deleteMode = 0;
 
