@@ -61,6 +61,13 @@ bool IsGuestName(const std::string& name)
     return _stricmp(name.c_str(), "GUEST") == 0;
 }
 
+void WipeText(std::string& text)
+{
+    if (!text.empty())
+        ::SecureZeroMemory(&text[0], text.size());
+    text.clear();
+}
+
 }  // namespace
 
 bool CLoginDlg::ConnectSequenceRunning()
@@ -99,51 +106,134 @@ void CLoginDlg::ResetDownloadState()
 
 LRESULT CLoginDlg::OnConnectHost(WPARAM, LPARAM)
 {
+    StopWork();
     SetStatusText("正在连接服务器...");
     // 2. The fastest host, once per run of the dialog.
     if (m_retries == 0 && m_fastestPending && UserSettings.fastestHost && QuoteHostTable.HostNum > 1) {
         SetStatusText("正在查找最快的主站...");
         m_fastestPending = 0;
-        const int fastest = FindFastestHost();
-        if (fastest < 0) {
-            SetStatusText("查找最快的主站失败,请检查通讯设置!");
-            EnableControls(true);
-            return 0;
-        }
-        QuoteHostTable.PrimaryHost = fastest;
-        ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_SETCURSEL, static_cast<WPARAM>(fastest), 0);
+        // The search works on copies: the dialog may change the list while it runs.
+        const HostTable hosts = QuoteHostTable;
+        const ProxySettings proxy = CurrentProxySettings;
+        StartWork(WORK_FASTEST_HOST, [hosts, proxy](HANDLE stop) {
+            return static_cast<WPARAM>(static_cast<INT_PTR>(FindFastestHost(hosts, proxy, stop)));
+        });
+        return 0;
     }
+    StartVerification();
+    return 0;
+}
+
+void CLoginDlg::StartWork(LoginWork step, CSocketWork::Work work)
+{
+    m_workStep = step;
+    if (!m_work.Start(m_hWnd, UM_LOGIN_WORK_DONE, std::move(work)))
+        WorkEnded(step, static_cast<WPARAM>(static_cast<INT_PTR>(step == WORK_FASTEST_HOST ? -1 : 0)));
+}
+
+void CLoginDlg::StopWork()
+{
+    if (!m_work.Running())
+        return;
+    m_work.Stop();
+    // The exchange broke off: its connection goes.
+    m_services.userClient.Close();
+}
+
+LRESULT CLoginDlg::OnWorkDone(WPARAM result, LPARAM ticket)
+{
+    if (m_work.Finish(ticket))
+        WorkEnded(m_workStep, result);
+    return 0;
+}
+
+void CLoginDlg::WorkEnded(LoginWork step, WPARAM result)
+{
+    switch (step) {
+    case WORK_FASTEST_HOST:
+        FastestHostFound(static_cast<int>(static_cast<INT_PTR>(result)));
+        break;
+    case WORK_STATION_LOGIN:
+        if (result == 1) {
+            m_stationUser = true;
+        } else {
+            SetStatusText(m_services.userClient.GetLastErrorText().c_str());
+        }
+        VerificationEnded(result == 1);
+        break;
+    case WORK_VERIFY_ACCOUNT:
+        TradeAccountVerified(static_cast<int>(result));
+        break;
+    case WORK_LINKED_LOGIN:
+        CurrentLogin.password = m_linkedPassword;
+        ::SecureZeroMemory(m_linkedPassword, sizeof m_linkedPassword);
+        if (result != 1)
+            SetStatusText(m_services.userClient.GetLastErrorText().c_str());
+        VerificationEnded(result == 1);
+        break;
+    }
+}
+
+void CLoginDlg::FastestHostFound(int fastest)
+{
+    if (fastest < 0 || fastest >= QuoteHostTable.HostNum) {
+        SetStatusText("查找最快的主站失败,请检查通讯设置!");
+        EnableControls(true);
+        return;
+    }
+    QuoteHostTable.PrimaryHost = fastest;
+    ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_HOSTS, CB_SETCURSEL, static_cast<WPARAM>(fastest), 0);
+    StartVerification();
+}
+
+void CLoginDlg::StartVerification()
+{
     // 3. The station of this installation.
     CUserClient& station = m_services.userClient;
     station.Close();
     station.SetHosts(ConnectCfg.userHostAddress.c_str(), ConnectCfg.userHostPort,
                      ConnectCfg.userHostBackupAddress.c_str(), ConnectCfg.userHostBackupPort);
     // 4. The user's verification, at start-up only.
-    if (m_startup) {
-        m_stationUser = false;
-        if (!VerifyUser()) {
-            SetStatusText("");
-            station.Close();
-            EnableControls(true);
-            GetDlgItem(IDOK)->SetFocus();
-            if (m_mode == 1 && ConnectCfg.guestLogin) {
-                char question[256];
-                std::snprintf(question, sizeof question, "%s方式检验失败,\n你是否想以%s方式进入系统?",
-                              ConnectCfg.registerLoginStr.empty() ? "注册用户" : ConnectCfg.registerLoginStr.c_str(),
-                              ConnectCfg.guestLoginStr.empty() ? "浏览用户" : ConnectCfg.guestLoginStr.c_str());
-                if (ShowMessageBox(m_hWnd, question, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-                    ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_MODES, CB_SETCURSEL, 0, 0);
-                    ApplyMode();
-                }
-            }
-            return 0;
+    if (!m_startup) {
+        ConnectQuoteHost();
+        return;
+    }
+    m_stationUser = false;
+    const int verified = VerifyUser();
+    if (verified >= 0)
+        VerificationEnded(verified != 0);
+}
+
+void CLoginDlg::VerificationEnded(bool verified)
+{
+    CUserClient& station = m_services.userClient;
+    if (verified) {
+        ConnectQuoteHost();
+        return;
+    }
+    SetStatusText("");
+    station.Close();
+    EnableControls(true);
+    GetDlgItem(IDOK)->SetFocus();
+    if (m_mode == 1 && ConnectCfg.guestLogin) {
+        char question[256];
+        std::snprintf(question, sizeof question, "%s方式检验失败,\n你是否想以%s方式进入系统?",
+                      ConnectCfg.registerLoginStr.empty() ? "注册用户" : ConnectCfg.registerLoginStr.c_str(),
+                      ConnectCfg.guestLoginStr.empty() ? "浏览用户" : ConnectCfg.guestLoginStr.c_str());
+        if (ShowMessageBox(m_hWnd, question, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            ::SendDlgItemMessageA(m_hWnd, IDC_LOGIN_MODES, CB_SETCURSEL, 0, 0);
+            ApplyMode();
         }
     }
-    station.Close();
+}
+
+void CLoginDlg::ConnectQuoteHost()
+{
+    m_services.userClient.Close();
     if (QuoteHostTable.HostNum <= 0 || QuoteHostTable.PrimaryHost < 0) {
         SetStatusText("不能连接到行情主站!");
         EnableControls(true);
-        return 0;
+        return;
     }
 
     // 5-6. The host, or the entry of its backup list the rotation reached.
@@ -168,18 +258,17 @@ LRESULT CLoginDlg::OnConnectHost(WPARAM, LPARAM)
     if (!quote) {
         SetStatusText("不能连接到行情主站!");
         EnableControls(true);
-        return 0;
+        return;
     }
     // 7. Connect; the answer comes as UM_CONNECTED.
     quote->SetHost(CurrentLogin.hostAddress.c_str(), CurrentLogin.hostPort);
     SetTimer(kConnectTimer, TimeOutMs());
     ConnectRunning = true;
     if (quote->Connect())
-        return 0;
+        return;
     StopTimer(kConnectTimer);
     ConnectRunning = false;
     ConnectFailedAtOnce();
-    return 0;
 }
 
 void CLoginDlg::ConnectFailedAtOnce()
@@ -211,13 +300,15 @@ int CLoginDlg::VerifyUser()
             return 0;
         }
         SetStatusText("开始进行用户验证...");
-        int status = 0;
-        if (station.Login(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), &status) == 1 && status == 1) {
-            m_stationUser = true;
-            return 1;
-        }
-        SetStatusText(station.GetLastErrorText().c_str());
-        return 0;
+        StartWork(WORK_STATION_LOGIN, [&station, user = CurrentLogin.userName,
+                                       password = CurrentLogin.password](HANDLE stop) mutable {
+            StopEventScope<CUserClient> watch(station, stop);
+            int status = 0;
+            const int answered = station.Login(user.c_str(), password.c_str(), &status);
+            WipeText(password);
+            return static_cast<WPARAM>(answered == 1 && status == 1 ? 1 : 0);
+        });
+        return -1;
     }
     if (m_mode == 2) {
         // A trading component of the broker's may verify the customer instead of the user station.
@@ -233,41 +324,63 @@ int CLoginDlg::VerifyUser()
         if (verify.DoModal() != IDOK)
             return 0;
         SetStatusText("正在初始化安全代理...");
-        // Status 0 is the station's refusal (its text is the error): a refused account is no user.
-        int status = 0;
-        if (station.VerifyTradeAccount(verify.m_branchId.c_str(), verify.m_accountType, verify.m_account.c_str(),
-                                       verify.m_tradePassword.c_str(), &status) != 1 ||
-            status == 0) {
-            SetStatusText(station.GetLastErrorText().c_str());
-            return 0;
-        }
-        if (status == 2) {
-            CurrentLogin.userName = "GUEST";
-            CurrentLogin.password.clear();
-            return 1;
-        }
-        SetStatusText("校验完毕.");
-        if (station.LinkedUserCount() == 1) {
-            CurrentLogin.userName = station.LinkedUser(0);
-        } else {
-            CSelectUserDlg select(this);
-            for (int i = 0; i < station.LinkedUserCount(); ++i)
-                select.m_users.push_back(station.LinkedUser(i));
-            if (select.DoModal() != IDOK)
-                return 0;
-            SetStatusText("选择登录用户...");
-            CurrentLogin.userName = select.m_chosen;
-        }
-        char password[64] = {};
-        const int linked = station.LoginLinkedUser(CurrentLogin.userName.c_str(), password, sizeof password, &status);
-        CurrentLogin.password = password;
-        ::SecureZeroMemory(password, sizeof password);
-        if (linked == 1 && status == 1)
-            return 1;
-        SetStatusText(station.GetLastErrorText().c_str());
-        return 0;
+        m_workStatus = 0;
+        StartWork(WORK_VERIFY_ACCOUNT, [this, &station, branch = verify.m_branchId, type = verify.m_accountType,
+                                        account = verify.m_account,
+                                        password = verify.m_tradePassword](HANDLE stop) mutable {
+            StopEventScope<CUserClient> watch(station, stop);
+            const int answered = station.VerifyTradeAccount(branch.c_str(), type, account.c_str(), password.c_str(),
+                                                            &m_workStatus);
+            WipeText(password);
+            return static_cast<WPARAM>(answered);
+        });
+        return -1;
     }
     return 1;
+}
+
+void CLoginDlg::TradeAccountVerified(int answered)
+{
+    CUserClient& station = m_services.userClient;
+    // Status 0 is the station's refusal (its text is the error): a refused account is no user.
+    if (answered != 1 || m_workStatus == 0) {
+        SetStatusText(station.GetLastErrorText().c_str());
+        VerificationEnded(false);
+        return;
+    }
+    if (m_workStatus == 2) {
+        CurrentLogin.userName = "GUEST";
+        CurrentLogin.password.clear();
+        VerificationEnded(true);
+        return;
+    }
+    SetStatusText("校验完毕.");
+    if (station.LinkedUserCount() == 1) {
+        CurrentLogin.userName = station.LinkedUser(0);
+    } else {
+        CSelectUserDlg select(this);
+        for (int i = 0; i < station.LinkedUserCount(); ++i)
+            select.m_users.push_back(station.LinkedUser(i));
+        if (select.DoModal() != IDOK) {
+            VerificationEnded(false);
+            return;
+        }
+        SetStatusText("选择登录用户...");
+        CurrentLogin.userName = select.m_chosen;
+    }
+    LogInLinkedUser();
+}
+
+void CLoginDlg::LogInLinkedUser()
+{
+    CUserClient& station = m_services.userClient;
+    ::SecureZeroMemory(m_linkedPassword, sizeof m_linkedPassword);
+    StartWork(WORK_LINKED_LOGIN, [this, &station, user = CurrentLogin.userName](HANDLE stop) {
+        StopEventScope<CUserClient> watch(station, stop);
+        int status = 0;
+        const int answered = station.LoginLinkedUser(user.c_str(), m_linkedPassword, sizeof m_linkedPassword, &status);
+        return static_cast<WPARAM>(answered == 1 && status == 1 ? 1 : 0);
+    });
 }
 
 LRESULT CLoginDlg::OnHostConnected(WPARAM result, LPARAM kind)

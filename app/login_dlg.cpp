@@ -84,6 +84,7 @@ FW_BEGIN_MESSAGE_MAP(CLoginDlg, CDialog)
     FW_ON_CBN_SELCHANGE(IDC_LOGIN_HOSTS, OnHostChange)
     FW_ON_CBN_SELCHANGE(IDC_LOGIN_MODES, OnModeChange)
     FW_ON_MESSAGE(UM_LOGIN_CONNECT, OnConnectHost)
+    FW_ON_MESSAGE(UM_LOGIN_WORK_DONE, OnWorkDone)
     FW_ON_MESSAGE(UM_CONNECTED, OnHostConnected)
     FW_ON_MESSAGE(UM_SERVER_ANSWER, OnServerAnswer)
     FW_ON_MESSAGE(UM_CONNECT_FAILED, OnConnectFailed)
@@ -110,6 +111,9 @@ CLoginDlg::CLoginDlg(LoginServices& services, CWnd* parent)
 
 CLoginDlg::~CLoginDlg()
 {
+    // The work writes into the dialog: it ends before any member goes.
+    m_work.Stop();
+    ::SecureZeroMemory(m_linkedPassword, sizeof m_linkedPassword);
     if (m_background && m_ownBackground)
         ::DeleteObject(m_background);
 }
@@ -371,6 +375,7 @@ void CLoginDlg::OnRunOffline()
 {
     if (m_passThrough)
         return OnCancel();
+    StopWork();
     ReadControls();
     OfflineMode = true;
     SaveConfig();
@@ -382,6 +387,8 @@ void CLoginDlg::OnRunOffline()
 
 void CLoginDlg::OnCancel()
 {
+    // A search or a station exchange in progress ends first; its result never comes.
+    StopWork();
     if (m_passThrough)
         return CDialog::OnCancel();
     StopTimer(256);
@@ -398,6 +405,7 @@ void CLoginDlg::OnCancel()
 void CLoginDlg::OnSettings()
 {
     if (!m_passThrough) {
+        StopWork();
         DisconnectQuote();
         EnableControls(true);
         SetStatusText("通讯设置,就绪.");
@@ -544,6 +552,7 @@ HBRUSH CLoginDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT type)
 
 void CLoginDlg::OnDestroy()
 {
+    StopWork();
     for (UINT_PTR id : {256u, 257u, 512u, 513u})
         StopTimer(id);
     if (AnswerWindow.load() == m_hWnd)

@@ -3,6 +3,9 @@
 // (net/login_download.h) with its progress; running offline; the communication settings, the
 // registration and the host speed test.
 //
+// The fastest-host search and the exchanges with the user station run as socket work
+// (net/socket_work.h) while the dialog shows the step in its status line; Cancel stops them.
+//
 // The application runs it at start-up (IDOK: logged in, or offline chosen; IDCANCEL: end the program)
 // and the main frame runs it again to reconnect (m_startup = 0). While it runs it is the answer window
 // of both host connections (HostConnections) and LoginDialogWindow.
@@ -15,6 +18,7 @@
 #include "framework/dialog.h"
 #include "net/host_table.h"
 #include "net/login_download.h"
+#include "net/socket_work.h"
 #include "ui/buttons.h"
 #include "ui/tip_link_progress.h"
 
@@ -33,6 +37,9 @@ constexpr UINT UM_LOGIN_CONNECT = WM_USER + 3023;
 constexpr UINT UM_LINK_REGISTER = WM_USER + 5443;
 constexpr UINT UM_LINK_SPEEDTEST = WM_USER + 5444;
 constexpr UINT UM_LOGIN_AFTER_ANSWER = WM_USER + 3033;
+// UM_LOGIN_WORK_DONE: posted by the dialog's socket work (the fastest-host search, the exchanges with
+//   the user station) when it ends: wParam = the work's result, lParam = its ticket.
+constexpr UINT UM_LOGIN_WORK_DONE = WM_USER + 3041;
 // UM_BROKER_PAGE_FIRST .. + 3: open one of the broker's four web pages in the browser (0, 0).
 constexpr UINT UM_BROKER_PAGE_FIRST = WM_USER + 5457;
 
@@ -138,13 +145,27 @@ private:
 
     // login_connect.cpp: connecting, verifying, rotating, timing and finishing.
     LRESULT OnConnectHost(WPARAM, LPARAM);
+    LRESULT OnWorkDone(WPARAM result, LPARAM ticket);
     LRESULT OnHostConnected(WPARAM result, LPARAM kind);
     LRESULT OnServerAnswer(WPARAM kind, LPARAM);
     LRESULT OnConnectFailed(WPARAM, LPARAM);
     LRESULT OnLoginEnable(WPARAM, LPARAM);
     LRESULT OnAfterAnswer(WPARAM what, LPARAM);
     void OnTimer(UINT_PTR id);
+    // The steps of a connect, each started when the one before has ended: the fastest host, the
+    // user's verification at the station (start-up only), the quote host.
+    enum LoginWork { WORK_FASTEST_HOST, WORK_STATION_LOGIN, WORK_VERIFY_ACCOUNT, WORK_LINKED_LOGIN };
+    void StartWork(LoginWork step, CSocketWork::Work work);
+    void WorkEnded(LoginWork step, WPARAM result);
+    void FastestHostFound(int fastest);
+    void StartVerification();
+    // 1 verified, 0 not; -1 while the station is asked (VerificationEnded follows).
     int VerifyUser();
+    void TradeAccountVerified(int answered);
+    void LogInLinkedUser();
+    void VerificationEnded(bool verified);
+    void ConnectQuoteHost();
+    void StopWork();
     void ConnectFailedAtOnce();
     void QuoteConnectFailed();
     void ConnectExtHosts();
@@ -164,6 +185,10 @@ private:
     void ExtLoginDone(bool accepted) override;
 
     LoginServices& m_services;
+    CSocketWork m_work;
+    LoginWork m_workStep = WORK_FASTEST_HOST;
+    int m_workStatus = 0;             // the station's status of the last exchange
+    char m_linkedPassword[64] = {};   // the linked user's password, until the quote login takes it
     CLoginDownload m_download;
     CLoginButton m_buttons[4];
     CHyperLink m_registerLink;

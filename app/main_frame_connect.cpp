@@ -2,7 +2,6 @@
 // and the information library's marks.
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 #include <string>
 
 #include "app/advert_config.h"
@@ -13,6 +12,7 @@
 #include "app/marquee_wnd.h"
 #include "app/radar_watch.h"
 #include "app/shell_files.h"
+#include "app/station_link.h"
 #include "app/startup_login.h"
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
@@ -24,36 +24,6 @@
 #include "net/host_connection.h"
 #include "net/user_client.h"
 #include "units/com_view2.h"
-
-// The station as the keep-alive thread sees it. The station's protocol has no request of its own for
-// keeping a session: the session counts as kept while the station's connection is open. The GUI thread
-// closes the station only through this object, so the two threads never use the client at once.
-class CStationKeepAliveLink : public IKeepAliveLink {
-public:
-    explicit CStationKeepAliveLink(CUserClient& client) : m_client(client) {}
-    bool StationOnline() override { return m_online; }
-    void SetStationOnline(bool online) override { m_online = online; }
-    bool KeepAlive() override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_client.IsConnected();
-    }
-    bool Login(int* result) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        return m_client.Login(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), result) == 1;
-    }
-    void Close() override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_client.Close();
-    }
-
-private:
-    CUserClient& m_client;
-    std::mutex m_lock;
-    std::atomic<bool> m_online{true};
-};
 
 namespace {
 
@@ -206,11 +176,13 @@ void CMainFrame::OnCommSettings()
 
 void CMainFrame::StartKeepAlive()
 {
-    CUserClient* station = TheApp().UserClient();
-    if (!StationMode() || !station)
+    if (!StationMode())
         return;
-    if (!m_stationLink)
-        m_stationLink = std::make_unique<CStationKeepAliveLink>(*station);
+    // A fresh link for each session: the thread of the last one has ended before it goes.
+    m_keepAlive.Stop();
+    m_stationLink = std::make_unique<CStationKeepAliveLink>(
+        ConnectCfg.userHostAddress.c_str(), ConnectCfg.userHostPort, ConnectCfg.userHostBackupAddress.c_str(),
+        ConnectCfg.userHostBackupPort, CurrentLogin.userName, CurrentLogin.password);
     m_stationLink->SetStationOnline(true);
     m_keepAlive.Start(*m_stationLink, *this);
 }

@@ -351,9 +351,10 @@ LRESULT CMainFrame::OnStartReconnectTimer(WPARAM, LPARAM)
 
 void CMainFrame::OnDisconnectHost()
 {
+    // The keep-alive thread closes the station: a login it is running is broken off, never waited for.
     const bool stationMode = m_stationLink && m_keepAlive.Running();
     if (stationMode)
-        m_stationLink->Close();
+        m_keepAlive.CloseStation(*m_stationLink);
     if (HostConnections[0])
         HostConnections[0]->Disconnect();
     m_supervision.ResetStates();

@@ -19,7 +19,10 @@ void CSessionKeepAlive::Start(IKeepAliveLink& link, IKeepAliveSite& site, int pa
 {
     Stop();
     m_stop = false;
+    m_closeWanted = false;
     m_loginWanted = false;
+    link.SetInterrupted(false);
+    m_link = &link;
     m_thread = std::thread([this, &link, &site, passMilliseconds] { Run(link, site, passMilliseconds); });
 }
 
@@ -30,15 +33,51 @@ void CSessionKeepAlive::Stop()
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_stop = true;
+        m_link->SetInterrupted(true);
     }
     m_wake.notify_all();
     m_thread.join();
+    m_link->SetInterrupted(false);
+    m_link = nullptr;
+}
+
+void CSessionKeepAlive::CloseStation(IKeepAliveLink& link)
+{
+    if (!m_thread.joinable() || m_link != &link) {
+        link.Close();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_closeWanted = true;
+        link.SetInterrupted(true);
+    }
+    m_wake.notify_all();
+}
+
+bool CSessionKeepAlive::CloseWished()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_closeWanted || m_stop;
+}
+
+bool CSessionKeepAlive::TakeCloseWish()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_closeWanted)
+        return false;
+    m_closeWanted = false;
+    // Off again under the lock: a close asked for from now on interrupts the next exchange.
+    m_link->SetInterrupted(m_stop);
+    return true;
 }
 
 void CSessionKeepAlive::Run(IKeepAliveLink& link, IKeepAliveSite& site, int passMilliseconds)
 {
     int pass = 0;
     for (;;) {
+        if (TakeCloseWish())
+            link.Close();
         const KeepAliveStep step =
             NextKeepAliveStep(site.FrameAlive(), site.QuoteOnline(), link.StationOnline(), pass, m_loginWanted);
         if (step == KEEPALIVE_END)
@@ -47,26 +86,30 @@ void CSessionKeepAlive::Run(IKeepAliveLink& link, IKeepAliveSite& site, int pass
             link.Close();
             link.SetStationOnline(false);
         } else if (step == KEEPALIVE_SEND) {
-            if (!link.KeepAlive()) {
+            if (!link.KeepAlive() && !CloseWished()) {
                 link.SetStationOnline(false);
                 site.Report(KEEPALIVE_LINK_LOST);
             }
         } else if (step == KEEPALIVE_LOGIN) {
             m_loginWanted = false;
             int result = 0;
-            if (!link.Login(&result)) {
+            const bool answered = link.Login(&result);
+            // A login the frame broke off has no outcome to report.
+            const bool brokenOff = CloseWished();
+            if (!brokenOff && !answered) {
                 link.SetStationOnline(false);
                 site.Report(KEEPALIVE_LOGIN_FAILED);
-            } else if (result == 1) {
+            } else if (!brokenOff && result == 1) {
                 link.SetStationOnline(true);
-            } else {
+            } else if (!brokenOff) {
                 link.Close();
                 link.SetStationOnline(false);
                 site.Report(KEEPALIVE_REFUSED);
             }
         }
         std::unique_lock<std::mutex> hold(m_lock);
-        if (m_wake.wait_for(hold, std::chrono::milliseconds(passMilliseconds), [this] { return m_stop; }))
+        if (m_wake.wait_for(hold, std::chrono::milliseconds(passMilliseconds), [this] { return m_stop || m_closeWanted; }) &&
+            m_stop)
             return;
         pass = (pass + 1) % 60000;
     }

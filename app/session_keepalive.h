@@ -1,8 +1,10 @@
 // The keep-alive of the user-management station while the client runs in user-station mode: one thread
 // that, once a second, checks the frame and the quote link, and every 30th pass keeps the station's
 // session alive or logs in again. It shows nothing itself: what the user must hear about is reported to
-// the site, which the frame turns into a posted message. Stop() wakes it through its stop signal and
-// waits for it; two never run at once (Start stops a running one first).
+// the site, which the frame turns into a posted message. Stop() wakes it through its stop signal,
+// interrupts an exchange in progress and waits for it; two never run at once (Start stops a running one
+// first). Only the thread uses the station: the frame's disconnect hands the close to it (CloseStation)
+// and returns at once, even in the middle of a login.
 #pragma once
 
 #include <atomic>
@@ -27,6 +29,9 @@ public:
     // true when the station answered; *result 1 accepts the user.
     virtual bool Login(int* result) = 0;
     virtual void Close() = 0;
+    // From any thread: while on, every exchange ends at once without an answer (the one in progress
+    // too). The keep-alive turns it on to stop or close and off again before the next exchange.
+    virtual void SetInterrupted(bool on) = 0;
 };
 
 class IKeepAliveSite {
@@ -61,13 +66,22 @@ public:
     bool Running() const { return m_thread.joinable(); }
     // The user chose to log in again after KEEPALIVE_LINK_LOST: the next pass sends the login.
     void RequestLogin() { m_loginWanted = true; }
+    // The frame's disconnect: the thread closes the station as soon as the exchange in progress has
+    // been interrupted; the call itself never waits for the station. An interrupted exchange reports
+    // nothing. Without a running thread the link is closed here.
+    void CloseStation(IKeepAliveLink& link);
 
 private:
     void Run(IKeepAliveLink& link, IKeepAliveSite& site, int passMilliseconds);
+    // The thread's own view of the wishes (taken under the lock).
+    bool CloseWished();
+    bool TakeCloseWish();
 
     std::thread m_thread;
-    std::mutex m_lock;
+    IKeepAliveLink* m_link = nullptr;   // of the running thread
+    std::mutex m_lock;                  // guards m_stop and m_closeWanted; never held across an exchange
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_closeWanted = false;
     std::atomic<bool> m_loginWanted{false};
 };

@@ -156,7 +156,7 @@ int ChooseFastestHost(const ProbeResult* results, const bool* finished, int coun
     return chosen;
 }
 
-int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy)
+int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE stopEvent)
 {
     int count = hosts.HostNum;
     if (count > kMaxHosts)
@@ -195,8 +195,10 @@ int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy)
     bool ended[kMaxHosts] = {};
     const int enough = std::min(5, (count + 1) / 2);
     int endedCount = 0;
+    bool stopped = false;
     while (endedCount < enough && endedCount < started) {
-        HANDLE waiting[kMaxHosts];
+        // The caller's stop event is watched last, so that a probe ending at the same moment counts.
+        HANDLE waiting[kMaxHosts + 1];
         int slotOf[kMaxHosts];
         int n = 0;
         for (int k = 0; k < started; ++k)
@@ -204,21 +206,26 @@ int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy)
                 waiting[n] = threads[k];
                 slotOf[n++] = k;
             }
-        const DWORD woke = WaitForMultipleObjects(static_cast<DWORD>(n), waiting, FALSE, kWaitStepMs);
-        if (woke >= WAIT_OBJECT_0 + static_cast<DWORD>(n))
+        const DWORD handles = static_cast<DWORD>(n) + (stopEvent ? 1 : 0);
+        if (stopEvent)
+            waiting[n] = stopEvent;
+        const DWORD woke = WaitForMultipleObjects(handles, waiting, FALSE, kWaitStepMs);
+        if (woke >= WAIT_OBJECT_0 + static_cast<DWORD>(n)) {
+            stopped = stopEvent && woke == WAIT_OBJECT_0 + static_cast<DWORD>(n);
             break;
+        }
         ended[slotOf[woke - WAIT_OBJECT_0]] = true;
         ++endedCount;
     }
 
     // Stop the probes still running; each closes its own socket. One that does not end within the
     // grace time is left to end by itself (it only touches the shared search) rather than being
-    // terminated in the middle of a call that may hold a lock.
+    // terminated in the middle of a call that may hold a lock. A stopped search gives no grace.
     SetEvent(search->stopEvent);
     const DWORD graceStart = GetTickCount();
     for (int k = 0; k < started; ++k) {
         const DWORD spent = GetTickCount() - graceStart;
-        const DWORD left = spent < kGraceMs ? kGraceMs - spent : 0;
+        const DWORD left = !stopped && spent < kGraceMs ? kGraceMs - spent : 0;
         if (!ended[k] && WaitForSingleObject(threads[k], left) != WAIT_OBJECT_0)
             continue;
         DWORD code = 0;
@@ -233,6 +240,8 @@ int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy)
     }
     for (int k = 0; k < started; ++k)
         CloseHandle(threads[k]);
+    if (stopped)
+        return -1;
     return ChooseFastestHost(results, finished, count);
 }
 

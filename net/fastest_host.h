@@ -43,7 +43,9 @@ bool IsValidProbe(const ProbeResult& result);
 // or more), or one at most 20 ms slower with a lower load, becomes the best. -1 when none is valid.
 int ChooseFastestHost(const ProbeResult* results, const bool* finished, int count);
 
-// Probes every host of the list at once and returns the index of the fastest, or -1.
-int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy);
+// Probes every host of the list at once and returns the index of the fastest, or -1. Waits up to
+// 6 s a step for the first probes to end, so windows run it as socket work: a set stop event ends
+// the search at once with -1 (its probes then end by themselves).
+int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE stopEvent = nullptr);
 // The same on the quote host list and the current proxy settings.
 int FindFastestHost();

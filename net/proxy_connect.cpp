@@ -57,6 +57,19 @@ int ReceiveReply(SOCKET s, char* buffer, size_t room, HANDLE stopEvent)
     return RecvOnce(s, buffer, room, kReplyWaitMs, stopEvent);
 }
 
+// A blocking socket connected to the named host within the connect wait, the name resolved on a thread
+// of its own when a stop event may end the wait.
+bool ConnectWithin(SOCKET s, const char* name, int port, HANDLE stopEvent)
+{
+    uint32_t address;
+    const bool resolved = stopEvent ? ResolveAddressUntil(name, &address, stopEvent) : ResolveAddress(name, &address);
+    if (!resolved || !SetBlocking(s, false))
+        return false;
+    if (!ConnectTo(s, address, port) && WSAGetLastError() != WSAEWOULDBLOCK)
+        return false;
+    return WaitConnected(s, kConnectWaitMs, stopEvent) && SetBlocking(s, true);
+}
+
 // The relay CONNECT on a socket that reaches the relay host (directly or through a proxy).
 bool BlockingRelayConnect(SOCKET s, const char* host, int port, std::string* status, HANDLE stopEvent)
 {
@@ -288,20 +301,17 @@ int ProxyConnect(SOCKET* out, ProxySettings proxy, const char* host, int port, D
     if (!ok) {
         status = proxy.HasProxy ? kTextNoProxy : kTextNoHost;
     } else if (!proxy.HasProxy) {
-        uint32_t address;
         const char* first = relay ? proxy.RelayIP : host;
         const int firstPort = relay ? proxy.RelayPort : port;
-        ok = ResolveAddress(first, &address) && SetBlocking(s, false);
-        if (ok && !ConnectTo(s, address, firstPort) && WSAGetLastError() != WSAEWOULDBLOCK)
-            ok = false;
-        ok = ok && WaitConnected(s, kConnectWaitMs, stopEvent) && SetBlocking(s, true);
+        ok = ConnectWithin(s, first, firstPort, stopEvent);
         if (!ok)
             status = kTextNoHost;
         else if (relay)
             ok = BlockingRelayConnect(s, host, port, &status, stopEvent);
     } else {
-        uint32_t address;
-        ok = ResolveAddress(proxy.ProxyIP, &address) && ConnectTo(s, address, proxy.ProxyPort);
+        // The proxy's connect has the same time limit as a host's: an unreachable proxy is a failure,
+        // not a wait without end.
+        ok = ConnectWithin(s, proxy.ProxyIP, proxy.ProxyPort, stopEvent);
         if (!ok) {
             status = kTextNoProxy;
         } else {

@@ -51,8 +51,10 @@ std::string RelayConnectRequest(const char* host, int port);
 // True when a proxy's or the relay's answer says the tunnel is open.
 bool SaysEstablished(const void* data, size_t length);
 
-// Blocking connect to host:port, through the proxy and the relay channel as the settings say.
+// Blocking connect to host:port, through the proxy and the relay channel as the settings say; the
+// connect to the host, the relay or the proxy waits at most 5 seconds, each handshake answer 14.
 // 1 with *out a connected blocking socket; 0 with the status text set, no socket, after a pause
-// of 1,000 ms. *startTime receives GetTickCount at the start. A set stop event ends every wait early.
+// of 1,000 ms. *startTime receives GetTickCount at the start. A set stop event ends every wait early
+// (the host name is then resolved on a thread of its own).
 int ProxyConnect(SOCKET* out, ProxySettings proxy, const char* host, int port, DWORD* startTime,
                  std::string* statusText, HANDLE stopEvent = nullptr);

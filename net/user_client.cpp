@@ -208,7 +208,7 @@ int CUserClient::Connect()
     if (!m_mainHost.empty()) {
         if (ConnectHost(m_mainHost.c_str(), m_mainPort))
             return 1;
-        if (m_backupHost.empty())
+        if (m_backupHost.empty() || (m_stopEvent && WaitForSingleObject(m_stopEvent, 0) == WAIT_OBJECT_0))
             return 0;  // the main host's failure stays the message
     }
     return ConnectHost(m_backupHost.c_str(), m_backupPort);
@@ -225,7 +225,7 @@ int CUserClient::ConnectHost(const char* host, int port)
     }
     SOCKET s = INVALID_SOCKET;
     std::string status;
-    if (!ProxyConnect(&s, m_proxy, host, port, nullptr, &status)) {
+    if (!ProxyConnect(&s, m_proxy, host, port, nullptr, &status, m_stopEvent)) {
         m_lastError = MapConnectText(status);
         return 0;
     }
@@ -266,7 +266,7 @@ bool CUserClient::Receive(void* buffer, size_t length, const char* failureText)
         const DWORD spent = GetTickCount() - start;
         if (spent >= m_receiveTimeoutMs)
             break;
-        const int n = RecvOnce(m_socket, at + got, length - got, m_receiveTimeoutMs - spent);
+        const int n = RecvOnce(m_socket, at + got, length - got, m_receiveTimeoutMs - spent, m_stopEvent);
         if (n <= 0)
             break;
         got += static_cast<size_t>(n);

@@ -4,8 +4,9 @@
 // delete a user. The two trading-account requests travel under a session cipher set up by an RSA key
 // exchange (Secure.dll).
 //
-// Every exchange blocks the calling thread for at most the receive time-out per answer; a failure
-// closes the socket and leaves the message for the user in GetLastErrorText. Passwords go on the wire
+// Every exchange blocks the calling thread for at most the receive time-out per answer, so windows run
+// them as socket work (net/socket_work.h) whose stop event the client watches; a failure closes the
+// socket and leaves the message for the user in GetLastErrorText. Passwords go on the wire
 // as the station requires; the buffers that held them are wiped after use and they are never logged.
 #pragma once
 
@@ -142,6 +143,10 @@ public:
     void SetProxy(const ProxySettings& proxy);
     // How long each answer may take; 14 seconds by default.
     void SetReceiveTimeout(DWORD milliseconds) { m_receiveTimeoutMs = milliseconds; }
+    // A set event ends every wait of an exchange at once (the host name, the connect, the proxy's
+    // handshake, each answer): the exchange fails and the socket is closed. Null: none. The event is
+    // the caller's; it is set from any thread, the client is used on one.
+    void SetStopEvent(HANDLE stopEvent) { m_stopEvent = stopEvent; }
 
     int Connect();
     int ConnectHost(const char* host, int port);
@@ -208,5 +213,6 @@ private:
 
     ProxySettings m_proxy = {};
     DWORD m_receiveTimeoutMs = 14000;
+    HANDLE m_stopEvent = nullptr;
     StationUser m_user;
 };

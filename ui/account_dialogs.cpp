@@ -18,18 +18,6 @@ namespace {
 const COLORREF kStepLineColor = 200;
 const COLORREF kStatusLineColor = RGB(0, 0, 255);
 
-// The arrow comes back when the station call is over.
-class WaitCursor {
-public:
-    WaitCursor() : m_previous(::SetCursor(::LoadCursorA(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { ::SetCursor(m_previous); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR m_previous;
-};
-
 void WipeString(std::string& s)
 {
     if (!s.empty())
@@ -53,7 +41,65 @@ void ShowItem(HWND dialog, int id, bool show)
 
 FW_BEGIN_MESSAGE_MAP(CAccountDialog, CDialog)
     FW_ON_WM_CTLCOLOR()
+    FW_ON_MESSAGE(UM_ACCOUNT_WORK_DONE, OnWorkDone)
 FW_END_MESSAGE_MAP()
+
+CAccountDialog::~CAccountDialog()
+{
+    m_work.Stop();
+}
+
+void CAccountDialog::StartExchange(CUserClient& client, const char* progress, Exchange exchange, AfterExchange then)
+{
+    m_work.Stop();
+    m_exchangeClient = &client;
+    m_then = std::move(then);
+    Status(progress);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), FALSE);
+    CUserClient* station = &client;
+    const LPARAM ticket = m_work.Start(m_hWnd, UM_ACCOUNT_WORK_DONE, [station, exchange = std::move(exchange)](HANDLE stop) {
+        StopEventScope<CUserClient> watch(*station, stop);
+        return exchange();
+    });
+    // Without a thread the exchange fails as a network failure would.
+    if (!ticket)
+        PostMessage(UM_ACCOUNT_WORK_DONE, 0, 0);
+}
+
+LRESULT CAccountDialog::OnWorkDone(WPARAM result, LPARAM ticket)
+{
+    if (ticket != 0 && !m_work.Finish(ticket))
+        return 0;
+    if (ticket == 0 && (m_work.Running() || !m_then))
+        return 0;
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
+    AfterExchange then = std::move(m_then);
+    m_then = nullptr;
+    then(result);
+    return 0;
+}
+
+void CAccountDialog::StopExchange()
+{
+    if (!m_work.Running())
+        return;
+    m_work.Stop();
+    m_then = nullptr;
+    if (m_exchangeClient)
+        m_exchangeClient->Close();
+}
+
+void CAccountDialog::OnCancel()
+{
+    StopExchange();
+    CDialog::OnCancel();
+}
+
+void CAccountDialog::Status(const char* text)
+{
+    SetDlgItemText(IDC_STATUS_LINE, text);
+    ::UpdateWindow(::GetDlgItem(m_hWnd, IDC_STATUS_LINE));
+}
 
 HBRUSH CAccountDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT type)
 {
@@ -316,7 +362,9 @@ CRegisterDlg::CRegisterDlg(IAccountHost& host, CWnd* parent) : CAccountDialog(ID
 
 CRegisterDlg::~CRegisterDlg()
 {
+    StopExchange();
     WipeString(m_password);
+    WipeString(m_detailsPassword);
 }
 
 BOOL CRegisterDlg::OnInitDialog()
@@ -325,92 +373,123 @@ BOOL CRegisterDlg::OnInitDialog()
     return TRUE;
 }
 
-void CRegisterDlg::Status(const char* text)
-{
-    SetDlgItemText(IDC_STATUS_LINE, text);
-    ::UpdateWindow(::GetDlgItem(m_hWnd, IDC_STATUS_LINE));
-}
-
 void CRegisterDlg::OnOK()
 {
+    if (Exchanging())
+        return;
     HWND button = ::GetDlgItem(m_hWnd, IDOK);
     ::EnableWindow(button, FALSE);
     const ConnectConfig& config = m_host.Config();
     CUserClient& client = m_host.UserClient();
     client.SetHosts(config.userHostAddress.c_str(), config.userHostPort, config.userHostBackupAddress.c_str(),
                     config.userHostBackupPort);
-    const bool registered = Register();
-    client.Close();
-    ::EnableWindow(button, TRUE);
-    if (registered)
-        EndDialog(IDOK);
-}
-
-bool CRegisterDlg::Register()
-{
-    CUserClient& client = m_host.UserClient();
     CTradeVerifyDlg verify(m_host, this);
     verify.m_loginMode = 0;
     if (verify.DoModal() != IDOK) {
         Status("注册被取消.");
-        return false;
+        Finish(false);
+        return;
     }
-
-    Status("正在初始化安全代理...");
-    int status = 0;
-    std::string registeredName;
-    int ok;
-    {
-        WaitCursor wait;
-        ok = client.CheckRegistrationAccount(verify.m_branchId.c_str(), verify.m_accountType, verify.m_account.c_str(),
-                                             verify.m_tradePassword.c_str(), &status, &registeredName);
-    }
+    m_branchId = verify.m_branchId;
+    m_account = verify.m_account;
+    m_status = 0;
+    m_registeredName.clear();
+    StartExchange(
+        client, "正在初始化安全代理...",
+        [this, &client, type = verify.m_accountType, password = verify.m_tradePassword]() mutable {
+            const int ok = client.CheckRegistrationAccount(m_branchId.c_str(), type, m_account.c_str(), password.c_str(),
+                                                           &m_status, &m_registeredName);
+            WipeString(password);
+            return static_cast<WPARAM>(ok);
+        },
+        [this](WPARAM answered) { AccountChecked(answered); });
     WipeString(verify.m_tradePassword);
-    if (!ok || status != 1) {
-        Status(client.GetLastErrorText().c_str());
-        return false;
+}
+
+void CRegisterDlg::AccountChecked(WPARAM answered)
+{
+    if (answered != 1 || m_status != 1) {
+        Status(m_host.UserClient().GetLastErrorText().c_str());
+        Finish(false);
+        return;
     }
     Status("校验成功.");
-    const std::string accountText = registeredName.empty() ? verify.m_account : registeredName;
+    m_accountText = m_registeredName.empty() ? m_account : m_registeredName;
+    AskDetails();
+}
 
-    for (;;) {
-        CRegInfoDlg info(m_host, this);
-        if (info.DoModal() != IDOK) {
-            Status("注册被取消.");
-            return false;
-        }
-        Status("正在注册用户...");
-        {
-            WaitCursor wait;
-            ok = client.RegisterUser(info.m_way, verify.m_branchId.c_str(), accountText.c_str(), info.m_userName.c_str(),
-                                     info.m_password.c_str(), 0, &status);
-        }
-        if (ok && status == -4 &&
-            ShowMessageBox(m_hWnd,
-                           "该交易帐号已经注册了一个用户,\n若注册新用户名,您已注册的用户将不能登录该系统.\n是否重新注册?",
-                           MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) == IDYES) {
-            WaitCursor wait;
-            ok = client.RegisterUser(info.m_way, verify.m_branchId.c_str(), accountText.c_str(),
-                                     info.m_userName.c_str(), info.m_password.c_str(), 1, &status);
-        }
-        if (ok && status == 1) {
-            Status("注册用户成功.你现在可以连接主站了.");
-            m_userName = info.m_userName;
-            WipeString(m_password);
-            m_password = info.m_password;
-            m_host.SetCurrentUser(m_userName, m_password);
-            return true;
-        }
-        const std::string error = client.GetLastErrorText();
-        Status(error.c_str());
-        Message(error.c_str(), MBX_STOP);
+void CRegisterDlg::AskDetails()
+{
+    CRegInfoDlg info(m_host, this);
+    if (info.DoModal() != IDOK) {
+        Status("注册被取消.");
+        Finish(false);
+        return;
     }
+    m_way = info.m_way;
+    m_detailsName = info.m_userName;
+    WipeString(m_detailsPassword);
+    m_detailsPassword = info.m_password;
+    SendRegistration(0);
+}
+
+void CRegisterDlg::SendRegistration(int reRegister)
+{
+    CUserClient& client = m_host.UserClient();
+    m_status = 0;
+    StartExchange(
+        client, "正在注册用户...",
+        [this, &client, reRegister] {
+            return static_cast<WPARAM>(client.RegisterUser(m_way, m_branchId.c_str(), m_accountText.c_str(),
+                                                           m_detailsName.c_str(), m_detailsPassword.c_str(),
+                                                           reRegister, &m_status));
+        },
+        [this, reRegister](WPARAM answered) { Registered(answered, reRegister); });
+}
+
+void CRegisterDlg::Registered(WPARAM answered, int reRegister)
+{
+    if (answered == 1 && m_status == -4 && !reRegister &&
+        ShowMessageBox(m_hWnd,
+                       "该交易帐号已经注册了一个用户,\n若注册新用户名,您已注册的用户将不能登录该系统.\n是否重新注册?",
+                       MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) == IDYES) {
+        SendRegistration(1);
+        return;
+    }
+    if (answered == 1 && m_status == 1) {
+        Status("注册用户成功.你现在可以连接主站了.");
+        m_userName = m_detailsName;
+        WipeString(m_password);
+        m_password = m_detailsPassword;
+        WipeString(m_detailsPassword);
+        m_host.SetCurrentUser(m_userName, m_password);
+        Finish(true);
+        return;
+    }
+    const std::string error = m_host.UserClient().GetLastErrorText();
+    Status(error.c_str());
+    Message(error.c_str(), MBX_STOP);
+    AskDetails();
+}
+
+void CRegisterDlg::Finish(bool registered)
+{
+    WipeString(m_detailsPassword);
+    m_host.UserClient().Close();
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), TRUE);
+    if (registered)
+        EndDialog(IDOK);
 }
 
 // ---- CModifyPwdDlg ----
 
 CModifyPwdDlg::CModifyPwdDlg(IAccountHost& host, CWnd* parent) : CAccountDialog(IDD_MODIFY_PASSWORD, parent), m_host(host)
 {
+}
+
+CModifyPwdDlg::~CModifyPwdDlg()
+{
+    StopExchange();
 }
 
 BOOL CModifyPwdDlg::OnInitDialog()
@@ -430,6 +509,8 @@ BOOL CModifyPwdDlg::OnInitDialog()
 
 void CModifyPwdDlg::OnOK()
 {
+    if (Exchanging())
+        return;
     const std::string user = m_host.CurrentUserName();
     if (user == "GUEST") {
         Message("GUEST用户不支持此功能!", MBX_INFORMATION);
@@ -454,25 +535,37 @@ void CModifyPwdDlg::OnOK()
         return;
     }
     WipeString(confirm);
+    if (m_deleteMode)
+        WipeString(newPassword);
 
     const ConnectConfig& config = m_host.Config();
     CUserClient& client = m_host.UserClient();
     client.SetHosts(config.userHostAddress.c_str(), config.userHostPort, config.userHostBackupAddress.c_str(),
                     config.userHostBackupPort);
-    int status = 0;
-    int ok;
-    {
-        WaitCursor wait;
-        ok = client.ChangePassword(m_deleteMode, user.c_str(), oldPassword.c_str(),
-                                   m_deleteMode ? "" : newPassword.c_str(), &status);
-    }
+    m_status = 0;
+    StartExchange(
+        client, m_deleteMode ? "正在删除用户..." : "正在修改密码...",
+        [this, &client, deleteUser = m_deleteMode, user, oldPassword, newPassword]() mutable {
+            const int ok = client.ChangePassword(deleteUser, user.c_str(), oldPassword.c_str(), newPassword.c_str(),
+                                                 &m_status);
+            WipeString(oldPassword);
+            WipeString(newPassword);
+            return static_cast<WPARAM>(ok);
+        },
+        [this](WPARAM answered) { Changed(answered); });
     WipeString(oldPassword);
     WipeString(newPassword);
+}
+
+void CModifyPwdDlg::Changed(WPARAM answered)
+{
+    CUserClient& client = m_host.UserClient();
     std::string text;
-    if (ok && status == 1)
+    if (answered == 1 && m_status == 1)
         text = m_deleteMode ? "当前用户已从后端系统中成功删除." : "修改密码成功,请记住新密码!";
     else
         text = client.GetLastErrorText();
+    Status("");
     Message(text.c_str(), MBX_INFORMATION);
     client.Close();
     EndDialog(IDOK);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -376,6 +377,29 @@ struct FakeStation : IKeepAliveLink {
     bool KeepAlive() override { ++keepAlives; return keepAliveWorks; }
     bool Login(int* result) override { ++logins; *result = loginResult; return loginAnswers; }
     void Close() override { ++closes; }
+    void SetInterrupted(bool on) override { interrupted = on; }
+    std::atomic<bool> interrupted{false};
+};
+
+// A station whose login never answers: it ends only when interrupted, without an answer.
+struct HangingStation : FakeStation {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool Login(int* result) override
+    {
+        *result = 0;
+        std::unique_lock<std::mutex> hold(lock);
+        ++logins;
+        changed.notify_all();
+        changed.wait(hold, [this] { return interrupted.load(); });
+        return false;
+    }
+    void SetInterrupted(bool on) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        interrupted = on;
+        changed.notify_all();
+    }
 };
 
 struct FakeFrame : IKeepAliveSite {
@@ -450,6 +474,33 @@ TEST(SessionKeepAlive, StopWakesALongPass)
     const auto began = std::chrono::steady_clock::now();
     keepAlive.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+}
+
+// The frame's disconnect while the station login hangs: the close is handed to the keep-alive thread,
+// which breaks the login off, reports nothing of it and closes the station; the next login goes out
+// uninterrupted.
+TEST(SessionKeepAlive, CloseStationBreaksOffAHangingLoginWithoutWaitingForIt)
+{
+    HangingStation station;
+    FakeFrame frame;
+    station.online = false;
+    CSessionKeepAlive keepAlive;
+    keepAlive.Start(station, frame, 1);
+    ASSERT_TRUE(WaitFor([&] { return station.logins.load() >= 1; }));
+    keepAlive.CloseStation(station);   // would never return if it waited for the login
+    ASSERT_TRUE(WaitFor([&] { return station.closes.load() >= 1; }));
+    EXPECT_EQ(frame.Count(), 0u) << "a broken-off login reports nothing";
+    keepAlive.RequestLogin();
+    ASSERT_TRUE(WaitFor([&] { return station.logins.load() >= 2; }));
+    EXPECT_FALSE(station.interrupted) << "the next login is not interrupted";
+    keepAlive.Stop();   // interrupts the second login too
+    EXPECT_FALSE(keepAlive.Running());
+    EXPECT_EQ(frame.Count(), 0u);
+
+    // Without a running keep-alive the caller closes the station itself.
+    FakeStation idle;
+    keepAlive.CloseStation(idle);
+    EXPECT_EQ(idle.closes.load(), 1);
 }
 
 TEST(FrameRules, LibraryQuoteAnswersGoToTheLibraryThatAsked)

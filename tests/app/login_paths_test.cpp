@@ -104,12 +104,17 @@ struct Stopped {
     std::string status;
 };
 
-// Connects. A failure before the connect (the user's verification) gives the controls back at once:
-// the dialog is then cancelled; otherwise the login runs on to its end.
-std::function<void(HWND)> Connect(Stopped* stop)
+// Connects. A failure before the connect (the user's verification, which may still be asking the
+// station when the press returns) gives the controls back: the dialog is then cancelled; otherwise the
+// login runs on to its end.
+std::function<void(HWND)> Connect(Stopped* stop, quotehost::CQuoteHost& host)
 {
-    return [stop](HWND h) {
+    return [stop, &host](HWND h) {
         ::SendMessageA(h, WM_COMMAND, IDOK, 0);
+        PumpUntil([&] {
+            return ::IsWindowEnabled(::GetDlgItem(h, IDOK)) || CLoginDlg::ConnectSequenceRunning() ||
+                   host.RequestCount() > 0;
+        }, 30000);
         if (::IsWindowEnabled(::GetDlgItem(h, IDOK))) {
             stop->stopped = true;
             stop->status = ItemText(h, IDC_LOGIN_STATUS);
@@ -147,7 +152,7 @@ TEST_F(LoginPaths, TheExtendedMarketLoginFollowsTheQuoteLogin)
         env.userSettings.lastLoginType = c.mode;
         env.userSettings.useDS = true;
         Stopped stop;
-        EXPECT_EQ(RunLogin(env, Connect(&stop)), IDOK) << stop.status;
+        EXPECT_EQ(RunLogin(env, Connect(&stop, *env.quoteHosts[0])), IDOK) << stop.status;
         EXPECT_FALSE(stop.stopped);
         EXPECT_FALSE(OfflineMode);
         EXPECT_EQ(CurrentLogin.userName, c.user);
@@ -201,7 +206,7 @@ TEST_F(LoginPaths, ATradingCustomerIsVerifiedAtTheUserStationAndLogsInAsItsUser)
             return IDOK;
         };
         Stopped stop;
-        std::function<void(HWND)> login = Connect(&stop);
+        std::function<void(HWND)> login = Connect(&stop, *env.quoteHosts[0]);
         g_scripts.push_back([&](HWND d) {
             ::SendDlgItemMessageA(d, IDC_BRANCH_LIST, CB_SETCURSEL, static_cast<WPARAM>(c.branch), 0);
             ::SendDlgItemMessageA(d, IDC_ACCOUNT_TYPE, CB_SETCURSEL, kFundsAccountIndex, 0);
@@ -281,7 +286,7 @@ TEST_F(LoginPaths, ATradingComponentVerifiesTheCustomerWhenTheStyleNamesOne)
         env.services->tradeVerifier = c.component ? &verifier : nullptr;
         TheTestShell.message = [](HWND, const char*, const char*, unsigned) { return IDOK; };
         Stopped stop;
-        const INT_PTR result = RunLogin(env, Connect(&stop));
+        const INT_PTR result = RunLogin(env, Connect(&stop, *env.quoteHosts[0]));
         EXPECT_EQ(verifier.calls, c.component ? std::vector<int>{c.style} : std::vector<int>{});
         if (c.component) {
             EXPECT_TRUE(verifier.windowWasTheLogin);

@@ -1,13 +1,40 @@
 // Shows one account dialog against an in-process stand-in station, for a look at the screen
-// (tools/screenshot); not a test. Argument: verify, login, reginfo, select, register, modify or delete.
+// (tools/screenshot); not a test. Argument: verify, login, reginfo, select, register, modify or delete;
+// "modify --waiting" or "delete --waiting" presses OK against a station that answers only after a
+// minute, to show the dialog waiting.
 #include <cstring>
 
 #include "account_dialog_host.h"
 #include "framework/app.h"
+#include "res/account_dialogs_res.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/user_station/user_station.h"
 
 namespace {
+
+// Fills the password dialog and presses OK once it is up.
+void CALLBACK PressOk(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    struct Finder {
+        static BOOL CALLBACK Visit(HWND h, LPARAM found)
+        {
+            if (::IsWindowVisible(h) && ::GetDlgItem(h, IDC_OLD_PASSWORD)) {
+                *reinterpret_cast<HWND*>(found) = h;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    HWND dialog = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Finder::Visit, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog)
+        return;
+    ::KillTimer(nullptr, timer);
+    ::SetDlgItemTextA(dialog, IDC_OLD_PASSWORD, "pass01");
+    ::SetDlgItemTextA(dialog, IDC_PASSWORD, "new001");
+    ::SetDlgItemTextA(dialog, IDC_PASSWORD_CONFIRM, "new001");
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
 
 class CDemoApp : public CWinApp {
 public:
@@ -45,6 +72,11 @@ public:
                 dlg.m_users.push_back(client.LinkedUser(i));
             dlg.DoModal();
         } else if (std::strcmp(which, "modify") == 0 || std::strcmp(which, "delete") == 0) {
+            if (__argc > 2 && std::strcmp(__argv[2], "--waiting") == 0) {
+                station.SetDelay(kCodeChangePassword, 60000);
+                host.client.SetReceiveTimeout(90000);
+                ::SetTimer(nullptr, 0, 200, PressOk);
+            }
             CModifyPwdDlg dlg(host);
             dlg.m_deleteMode = which[0] == 'd';
             dlg.DoModal();

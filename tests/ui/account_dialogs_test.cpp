@@ -2,6 +2,7 @@
 // boxes answered) against the stand-in user station over loopback.
 #include <windows.h>
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -12,8 +13,11 @@
 #include "account_dialog_host.h"
 #include "core/message_box.h"
 #include "framework/app.h"
+#include "net/proxy_connect.h"
 #include "res/account_dialogs_res.h"
+#include "responsiveness_probe.h"
 #include "tests/harness/test_shell_host.h"
+#include "tools/quote_host/test_proxy.h"
 #include "tools/user_station/user_station.h"
 
 namespace {
@@ -143,6 +147,29 @@ bool Enabled(HWND dialog, int id)
 int Selection(HWND dialog, int id)
 {
     return static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+// Dispatches the thread's messages until done() holds; false when limitMs pass first.
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 10000)
+{
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > limitMs)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    return true;
+}
+
+// The station exchange a press started has ended once OK is back.
+bool ExchangeEnded(HWND dialog)
+{
+    return PumpUntil([dialog] { return Enabled(dialog, IDOK); });
 }
 
 // Chooses the branch, fills the trading-account dialog and presses OK.
@@ -366,9 +393,11 @@ TEST_F(DialogsTest, RegistrationFailuresStayInTheDialog)
         Press(d, IDOK);  // step 1 cancelled
         EXPECT_EQ("注册被取消.", Text(d, IDC_STATUS_LINE));
         Press(d, IDOK);  // wrong trading password
+        ASSERT_TRUE(ExchangeEnded(d));
         EXPECT_EQ("交易帐号或交易密码错误!", Text(d, IDC_STATUS_LINE));
         EXPECT_TRUE(Enabled(d, IDOK));
         Press(d, IDOK);  // details cancelled
+        ASSERT_TRUE(ExchangeEnded(d));
         EXPECT_EQ("注册被取消.", Text(d, IDC_STATUS_LINE));
         Press(d, IDCANCEL);
     });
@@ -458,6 +487,113 @@ TEST_F(DialogsTest, SilentStationGivesAnErrorNotAHang)
     ASSERT_EQ(1u, g_boxes.size());
     EXPECT_EQ("接收用户验证数据失败!", g_boxes[0]);
     EXPECT_EQ("pass01", station.UserPassword("demo01"));
+}
+
+// A message-only window of the test's thread: the probes go to it, so that they outlive the dialog
+// and cover its Cancel too.
+struct ProbeTarget {
+    HWND hwnd = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ~ProbeTarget() { ::DestroyWindow(hwnd); }
+};
+
+// A station that answers only after 20 s, or a proxy that never answers the handshake: while the
+// dialog waits it shows the step, keeps OK off and answers posted messages; Cancel ends the wait (the
+// station never answers) and the dialog.
+TEST_F(DialogsTest, AWaitForTheStationKeepsTheDialogAnsweringAndCancelEndsIt)
+{
+    enum Dialog { REGISTER, MODIFY, REMOVE };
+    struct Case {
+        const char* name;
+        Dialog dialog;
+        uint16_t delayed;   // 0: a silent proxy instead
+        bool registration;  // the wait is the registration's, after the account's check
+        const char* progress;
+    };
+    const Case cases[] = {
+        {"account check, station late", REGISTER, kCodeKeyOffer, false, "正在初始化安全代理..."},
+        {"account check, proxy silent", REGISTER, 0, false, "正在初始化安全代理..."},
+        {"registration, station late", REGISTER, kCodeRegisterUser, true, "正在注册用户..."},
+        {"password change, station late", MODIFY, kCodeChangePassword, false, "正在修改密码..."},
+        {"password change, proxy silent", MODIFY, 0, false, "正在修改密码..."},
+        {"user deletion, station late", REMOVE, kCodeChangePassword, false, "正在删除用户..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_boxes.clear();
+        host = std::make_unique<TestAccountHost>(station.Port());
+        host->userName = "demo01";
+        // Longer than the station's delay: only Cancel can end the wait early.
+        host->client.SetReceiveTimeout(60000);
+        quotehost::CTestProxy proxy(quotehost::ProxyKind::Socks5);
+        if (c.delayed) {
+            station.SetDelay(c.delayed, 20000);
+        } else {
+            proxy.SetSilent(true);
+            ASSERT_TRUE(proxy.Start());
+            ProxySettings settings = {};
+            settings.HasProxy = 1;
+            settings.SockType = PROXY_SOCKS5;
+            std::strcpy(settings.ProxyIP, "127.0.0.1");
+            settings.ProxyPort = static_cast<uint16_t>(proxy.Port());
+            host->client.SetProxy(settings);
+        }
+        auto waiting = [&] { return c.delayed ? station.Received(c.delayed) > 0 : proxy.Held() > 0; };
+
+        ProbeTarget target;
+        std::unique_ptr<ResponsivenessProbe> probe;
+        std::unique_ptr<DeadlineWatch> cancelled;
+        bool reached = false, probed = false, okOff = false;
+        std::string progress;
+        g_scripts.push_back([&](HWND d) {
+            if (c.dialog != REGISTER) {
+                Type(d, IDC_OLD_PASSWORD, "pass01");
+                Type(d, IDC_PASSWORD, "slow01");
+                Type(d, IDC_PASSWORD_CONFIRM, "slow01");
+            }
+            Press(d, IDOK);
+            reached = PumpUntil(waiting);
+            // From here on the dialog waits on the station (or the proxy, or the hosts).
+            probe = std::make_unique<ResponsivenessProbe>(target.hwnd);
+            probed = PumpUntil([&] { return probe->Answered() >= 20; });
+            progress = Text(d, IDC_STATUS_LINE);
+            okOff = !Enabled(d, IDOK);
+            // Cancel ends the wait and the dialog well before the station, the proxy or the hosts
+            // would have ended it.
+            probe->Stop();
+            cancelled = std::make_unique<DeadlineWatch>(5000);
+            ::PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        if (c.dialog == REGISTER)
+            g_scripts.push_back(EnterAccount(1, "10000004", "444444"));
+        if (c.registration)
+            g_scripts.push_back(EnterDetails("slow01", "pw01"));
+        INT_PTR result;
+        if (c.dialog == REGISTER) {
+            CRegisterDlg dlg(*host);
+            result = dlg.DoModal();
+        } else {
+            CModifyPwdDlg dlg(*host);
+            dlg.m_deleteMode = c.dialog == REMOVE ? 1 : 0;
+            result = dlg.DoModal();
+        }
+        ASSERT_TRUE(probe);
+        ASSERT_TRUE(cancelled);
+        EXPECT_TRUE(cancelled->Met()) << "Cancel did not end the wait";
+        EXPECT_EQ(IDCANCEL, result);
+        EXPECT_TRUE(reached);
+        EXPECT_TRUE(probed);
+        EXPECT_EQ(0, probe->Late()) << "of " << probe->Answered() << " probes:" << probe->LateProbes();
+        EXPECT_EQ(c.progress, progress);
+        EXPECT_TRUE(okOff);
+        if (c.delayed) {
+            EXPECT_EQ(0, station.Answered(c.delayed)) << "Cancel did not wait for the answer";
+            station.SetDelay(c.delayed, 0);
+        }
+        EXPECT_FALSE(host->client.IsConnected());
+        EXPECT_TRUE(g_boxes.size() == (c.dialog == REMOVE ? 1u : 0u)) << "no message after Cancel";
+        EXPECT_EQ("pass01", station.UserPassword("demo01"));
+        EXPECT_TRUE(station.LinkedUsers("10000004").empty());
+    }
 }
 
 }  // namespace

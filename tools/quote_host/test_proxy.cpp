@@ -257,6 +257,16 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
 
 void CTestProxy::Serve(Connection& session)
 {
+    if (m_silent) {
+        ++m_held;
+        char sink[512];
+        while (!m_server.Stopping() && !session.closing) {
+            const int ready = WaitReadable(session.socket, kPollMicroseconds);
+            if (ready < 0 || (ready > 0 && recv(session.socket, sink, sizeof sink, 0) <= 0))
+                return;
+        }
+        return;
+    }
     SOCKET target = INVALID_SOCKET;
     if (Handshake(session, &target)) {
         ++m_tunnels;

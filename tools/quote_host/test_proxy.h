@@ -28,6 +28,9 @@ public:
     bool Start();
     void Stop();
     int Port() const { return m_server.Port(); }
+    // A silent proxy takes every connection and what the client sends, and never answers.
+    void SetSilent(bool on) { m_silent = on; }
+    int Held() const { return m_held; }           // connections a silent proxy took
 
     int Tunnels() const { return m_tunnels; }     // handshakes passed
     int Refusals() const { return m_refusals; }   // handshakes refused
@@ -46,6 +49,8 @@ private:
     CLoopbackServer m_server;
     std::atomic<int> m_tunnels{0};
     std::atomic<int> m_refusals{0};
+    std::atomic<bool> m_silent{false};
+    std::atomic<int> m_held{0};
 
     std::mutex m_lock;
     std::string m_lastHandshake;

@@ -1,10 +1,12 @@
-// user_station [--port N] [--compress]: the stand-in user-management station on 127.0.0.1 with the
-// demonstration accounts; Enter stops it (without input, it serves until it is ended).
+// user_station [--port N] [--compress] [--delay MS]: the stand-in user-management station on 127.0.0.1
+// with the demonstration accounts; --delay holds every answer that long. Enter stops it (without input,
+// it serves until it is ended).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "net/user_client.h"
 #include "tools/quote_host/loopback_server.h"
 #include "tools/user_station/user_station.h"
 
@@ -12,13 +14,16 @@ int main(int argc, char** argv)
 {
     int port = 7715;
     bool compress = false;
+    unsigned long delay = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
             port = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--compress") == 0)
             compress = true;
+        else if (std::strcmp(argv[i], "--delay") == 0 && i + 1 < argc)
+            delay = std::strtoul(argv[++i], nullptr, 10);
         else {
-            std::fprintf(stderr, "usage: user_station [--port N] [--compress]\n");
+            std::fprintf(stderr, "usage: user_station [--port N] [--compress] [--delay MS]\n");
             return 2;
         }
     }
@@ -29,6 +34,9 @@ int main(int argc, char** argv)
         userstation::CUserStation station;
         station.LoadSampleAccounts();
         station.SetCompress(compress);
+        for (uint16_t code : {kCodeKeyOffer, kCodeSessionKey, kCodeLogin, kCodeCheckRegistration, kCodeLoginLinkedUser,
+                              kCodeRegisterUser, kCodeChangePassword, kCodeVerifyTradeAccount})
+            station.SetDelay(code, delay);
         std::string error;
         if (!station.Start(port, &error)) {
             std::fprintf(stderr, "user_station: %s\n", error.c_str());

@@ -128,6 +128,26 @@ void CUserStation::SetFault(uint16_t code, Fault fault)
     m_faults[code] = fault;
 }
 
+void CUserStation::SetDelay(uint16_t code, DWORD milliseconds)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_delays[code] = milliseconds;
+}
+
+int CUserStation::Received(uint16_t code)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_received.find(code);
+    return it == m_received.end() ? 0 : it->second;
+}
+
+int CUserStation::Answered(uint16_t code)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_answered.find(code);
+    return it == m_answered.end() ? 0 : it->second;
+}
+
 Fault CUserStation::TakeFault(uint16_t code)
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -224,11 +244,18 @@ void CUserStation::Serve(quotehost::Connection& connection)
         }
         ++m_requests;
         const uint16_t code = U16At(body.data(), body.size(), 0);
+        DWORD delay = 0;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             m_lastFrameLength[code] = sizeof header + header.sentLength;
             m_lastBody[code] = body;
+            ++m_received[code];
+            auto it = m_delays.find(code);
+            if (it != m_delays.end())
+                delay = it->second;
         }
+        if (delay && !WaitWhileOpen(connection, delay))
+            return;
 
         const Fault fault = TakeFault(code);
         if (fault == Fault::Silent) {
@@ -302,7 +329,28 @@ void CUserStation::Serve(quotehost::Connection& connection)
         }
         if (!quotehost::SendAll(connection.socket, frame.data(), frame.size()))
             return;
+        std::lock_guard<std::mutex> hold(m_lock);
+        ++m_answered[code];
     }
+}
+
+bool CUserStation::WaitWhileOpen(quotehost::Connection& connection, DWORD milliseconds)
+{
+    // A client that gives up closes its end: the socket turns readable with nothing to read.
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        if (m_server.Stopping() || connection.closing)
+            return false;
+        const int ready = quotehost::WaitReadable(connection.socket, kPollMicroseconds);
+        if (ready < 0)
+            return false;
+        if (ready > 0) {
+            char peek;
+            if (recv(connection.socket, &peek, 1, MSG_PEEK) <= 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool CUserStation::HandleRequest(Session& session, const uint8_t* body, size_t length, Fault fault,

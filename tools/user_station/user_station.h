@@ -59,6 +59,9 @@ public:
     // Every answer compressed (when it shrinks).
     void SetCompress(bool on) { m_compress = on; }
     void SetFault(uint16_t code, Fault fault);
+    // Every answer to the code waits this long first (0: none); a closing client or the station's
+    // stop ends the wait without an answer.
+    void SetDelay(uint16_t code, DWORD milliseconds);
 
     // Adds or replaces a user.
     void SetUser(const std::string& name, const StationUserRecord& user);
@@ -72,6 +75,9 @@ public:
     size_t LastFrameLength(uint16_t code);
     std::vector<uint8_t> LastBody(uint16_t code);
     int Requests() const { return m_requests; }
+    // Requests of the code received, and answers to it sent.
+    int Received(uint16_t code);
+    int Answered(uint16_t code);
 
 private:
     struct Session;
@@ -81,6 +87,8 @@ private:
     TradeAccount* FindAccount(const std::string& branch, int type, const std::string& account);
     TradeAccount* FindAccountByText(const std::string& branch, const std::string& text);
     Fault TakeFault(uint16_t code);
+    // False when the client closed or the station stops before the time is up.
+    bool WaitWhileOpen(quotehost::Connection& connection, DWORD milliseconds);
 
     quotehost::CLoopbackServer m_server;
     RsaPublicKey m_publicKey = {};
@@ -92,6 +100,9 @@ private:
     std::map<std::string, StationUserRecord> m_users;
     std::vector<TradeAccount> m_accounts;
     std::map<uint16_t, Fault> m_faults;
+    std::map<uint16_t, DWORD> m_delays;
+    std::map<uint16_t, int> m_received;
+    std::map<uint16_t, int> m_answered;
     std::vector<uint8_t> m_lastSessionKey;
     std::map<uint16_t, size_t> m_lastFrameLength;
     std::map<uint16_t, std::vector<uint8_t>> m_lastBody;
