@@ -4,6 +4,7 @@
 // A finding is a crash, a hang, or a next start that reads something else than the first one left:
 // settings outside their ranges, sessions that make no trading day, counts past their bounds, or
 // formulas that the next start cannot read.
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,12 +31,25 @@ std::vector<std::string> Parts(const uint8_t* data, size_t size, size_t count)
     return parts;
 }
 
-// The saved user.ini without its tip numbers, which every close moves on by one.
-std::string WithoutTipNumber(std::string text)
+// The saved user.ini without its tip numbers, which every close moves on by one: the lines whose key
+// is TipFilePos in any case and spacing.
+std::string WithoutTipNumber(const std::string& text)
 {
-    for (size_t at = text.find("TipFilePos="); at != std::string::npos; at = text.find("TipFilePos=", at))
-        text.erase(at, text.find('\n', at) - at);
-    return text;
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        const size_t eq = line.find('=');
+        std::string key;
+        for (char c : line.substr(0, eq == std::string::npos ? 0 : eq))
+            if (c != ' ' && c != '\t')
+                key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (key != "tipfilepos")
+            out += line;
+        at = end;
+    }
+    return out;
 }
 
 struct UserRun {
