@@ -1,5 +1,6 @@
 #include "app/config_sources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,7 +51,7 @@ std::string BuildBlockCfg(const std::vector<BlockCfgRecord>& blocks)
 GroupTables LoadGroupCfg(const CIniDocument& ini)
 {
     GroupTables t;
-    int n = ini.GetInt("GROUP", "Num", 0);
+    const int n = std::min(ini.GetInt("GROUP", "Num", 0), kMaxCloudGroups);
     for (int i = 1; i <= n; ++i) {
         GroupEntry e;
         e.name = ini.GetString("GROUP", Key("Name", i).c_str(), "未知", 256);
@@ -96,7 +97,7 @@ GroupTables LoadGroupCfg(const CIniDocument& ini)
         const char* sec = section.c_str();
         r.enciphered = ini.GetInt(sec, "BENCRYPTED", 0);
         r.attribute = ini.GetInt(sec, "GroupAttribute", 0);
-        int items = ini.GetInt(sec, "Num", 0);
+        const int items = std::min(ini.GetInt(sec, "Num", 0), kMaxCloudGroupItems);
         for (int i = 1; i <= items; ++i) {
             std::string name = ini.GetString(sec, Key("Name", i).c_str(), "未知");
             std::string title = ini.GetString(sec, Key("Title", i).c_str(), "");

@@ -43,6 +43,10 @@ struct GroupTables {
     std::vector<GroupRecord> records;
 };
 
+// Groups beyond the page files' numbers ("cloud00"-"cloud99") and items beyond a page's sections are
+// left out: the counts of cloud.cfg are bounded by what they may hold.
+constexpr int kMaxCloudGroups = 100;
+constexpr int kMaxCloudGroupItems = 255;
 GroupTables LoadGroupCfg(const CIniDocument& cloudCfg);
 
 constexpr int kMaxAdvertButtons = 5;

@@ -641,7 +641,8 @@ void CLoginDlg::FinishLogin()
     OfflineMode = false;
     QuoteLinkState = 1;
     SetStatusText("初始化商业智能平台...");
-    CreateCalcInterface();
+    if (const char* calcText = CalcStatusText(CreateCalcInterface()))
+        ShowMessageBox(m_hWnd, calcText, MBX_INFORMATION);
     if (SplashWithAutoConnect())
         HideSplashScreen();
     if (!CurrentLogin.useExtMarkets ||

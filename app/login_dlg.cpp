@@ -381,7 +381,8 @@ void CLoginDlg::OnRunOffline()
     SaveConfig();
     SaveLoginSettings(m_services.user);
     SetStatusText("初始化商业智能平台...");
-    CreateCalcInterface();
+    if (const char* calcText = CalcStatusText(CreateCalcInterface()))
+        ShowMessageBox(m_hWnd, calcText, MBX_INFORMATION);
     EndDialog(IDOK);
 }
 

@@ -1,10 +1,14 @@
 #include "app/user_settings.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "core/host_checks.h"
 
 const char* const kOftenUseZbNames[kOftenUseZbCount] = {
     "MACD", "DMI", "DMA", "FSL", "TRIX", "BRAR", "CR", "VR", "OBV", "ASI", "EMV",
@@ -18,6 +22,9 @@ struct Target {
     UserIniSettings& user;
     AppState& state;
 };
+
+// The tips file's lines are numbered from 0; a number past the last line shows the first.
+constexpr int kMaxTipNumber = 100000;
 
 enum class Kind { Switch, Int, Short, Byte, Text, Float, IntToFloat };
 enum class Range { None, OrDefault, Clamp, MulNum };
@@ -65,6 +72,13 @@ std::vector<KeyEntry> BuildTable()
     auto ranged = [&](const char* key, void* (*ref)(Target&, int), int def, int lo, int hi) -> KeyEntry& {
         KeyEntry& e = in(key, ref, def);
         e.range = Range::OrDefault;
+        e.lo = lo;
+        e.hi = hi;
+        return e;
+    };
+    // Numbers a later step computes with are held in their range.
+    auto clamped = [](KeyEntry& e, int lo, int hi) -> KeyEntry& {
+        e.range = Range::Clamp;
         e.lo = lo;
         e.hi = hi;
         return e;
@@ -154,7 +168,7 @@ std::vector<KeyEntry> BuildTable()
     in("CurBlockFlag", U(curBlockFlag), 0);
     in("ZBReportSortIndex", U(zbReportSortIndex), 2);
     in("ZHStyle", U(zhStyle), 0);
-    add("Other", "HLIGHTAMOUT", Kind::IntToFloat, S(bigOrderAmount), 100);
+    clamped(add("Other", "HLIGHTAMOUT", Kind::IntToFloat, S(bigOrderAmount), 100), 10, 100000);   // 万元
     in("HLIGHTNOWVOL", S(bigOrderVolume), 500);
     in("BigVolTick", U(bigVolTick), 500);
     in("BigVol", U(bigVol), 500);
@@ -226,7 +240,7 @@ std::vector<KeyEntry> BuildTable()
     ranged("FindRadio", U(findRadio), 0, 0, 1);
     sw("AddBlockPrompt", S(addBlockPrompt), 0);
     sw("StartTips", U(startTips), 0);
-    in("TipFilePos", U(tipFilePos), 0);
+    clamped(in("TipFilePos", U(tipFilePos), 0), 0, kMaxTipNumber);
     sw("AWeekNoHint", U(aWeekNoHint), 0);
     in("NoHintStartDate", U(noHintStartDate), 0);
 
@@ -266,6 +280,15 @@ void CopyText(char* dest, size_t destSize, const std::string& text)
     dest[n] = 0;
 }
 
+int FloatToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return value < 2147483648.0f ? static_cast<int>(value) : 2147483647;
+}
+
 int ApplyRange(const KeyEntry& e, int value, int def)
 {
     switch (e.range) {
@@ -300,7 +323,7 @@ void ReadEntry(const CIniDocument& ini, const KeyEntry& e, Target& target, int d
         *static_cast<uint8_t*>(p) = static_cast<uint8_t>(ini.GetInt(sec, key, def));
         break;
     case Kind::IntToFloat:
-        *static_cast<float*>(p) = static_cast<float>(ini.GetInt(sec, key, def));
+        *static_cast<float*>(p) = static_cast<float>(ApplyRange(e, ini.GetInt(sec, key, def), def));
         break;
     case Kind::Text:
         CopyText(static_cast<char*>(p), static_cast<size_t>(e.size),
@@ -339,7 +362,7 @@ void WriteEntry(CIniDocument& ini, const KeyEntry& e, Target& target)
         ini.SetInt(sec, key, *static_cast<const uint8_t*>(p));
         break;
     case Kind::IntToFloat:
-        ini.SetInt(sec, key, static_cast<int>(*static_cast<const float*>(p)));
+        ini.SetInt(sec, key, FloatToInt(*static_cast<const float*>(p)));
         break;
     case Kind::Text:
         ini.SetString(sec, key, static_cast<const char*>(p));
@@ -418,7 +441,7 @@ void SaveUserIni(CIniDocument& ini, const UserIniSettings& user, const AppState&
         if (!e.writeBack)
             continue;
         if (e.key == "TipFilePos") {
-            ini.SetInt("Other", "TipFilePos", user.tipFilePos + 1);
+            ini.SetInt("Other", "TipFilePos", std::min(user.tipFilePos, kMaxTipNumber) + 1);
             continue;
         }
         WriteEntry(ini, e, target);
@@ -487,6 +510,8 @@ void LoadSystemIni(const CIniDocument& ini, const std::string& home, const std::
             table.minutes[i] = static_cast<uint16_t>(ini.GetInt("TIME", (row ? shKeys : szKeys)[i], table.minutes[i]));
         table.minutes[6] = table.minutes[5];
         table.minutes[7] = table.minutes[5];
+        if (!ValidSessionTable(table))
+            std::memcpy(table.minutes, kBuiltinHours, sizeof table.minutes);
     }
 
     p.infoSourceCount = 1;

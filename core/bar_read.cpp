@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
+#include "core/host_checks.h"
 #include "core/prices.h"
 #include "core/sessions.h"
 #include "core/stock_class.h"
@@ -84,7 +85,7 @@ uint32_t QuoteVolume(const STOCKRECORD* stock, const QUOTERECORD& quote, bool wa
     if (warrantInHundreds && IsWarrantType(GetStockType(stock->market, stock->code)))
         return quote.volume / 100;
     if (!index && IsNonBondStock(stock->market, stock->code))
-        return static_cast<uint32_t>(static_cast<float>(quote.volume) * stock->unit);
+        return CheckedVolume(static_cast<double>(quote.volume) * stock->unit);
     return quote.volume;
 }
 
@@ -116,7 +117,7 @@ void MergeQuoteIntoBar(const STOCKRECORD* stock, const QUOTERECORD& quote, BARRE
         bar.low = std::min(static_cast<float>(bar.low), static_cast<float>(quote.low));
     if (quote.last > 0.0001f)
         bar.close = quote.last;
-    bar.volume += QuoteVolume(stock, quote, true);
+    bar.volume = CheckedVolume(static_cast<double>(bar.volume) + QuoteVolume(stock, quote, true));
     bar.amount += stock->amountMultiplier * quote.amount;
     bar.date = TodayDate;
 }

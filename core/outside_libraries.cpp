@@ -25,13 +25,27 @@ int CreateCalcInterface() {
     if (g_calc) return 1;
     CClientCalc* calc = new CClientCalc;
     std::string ini = std::string(HomeFolder) + "Zexw.ini";
-    if (!calc->Init(HomeFolder, UserFolder, ini.c_str(), "")) {
+    const int status = calc->Init(HomeFolder, UserFolder, ini.c_str(), "");
+    if (status == CALC_LOAD_FAILED) {
         delete calc;
         return 0;
     }
     calc->RegisterDataIO(DataIOCallback);
     g_calc = calc;
-    return 1;
+    return status;
+}
+
+const char* CalcStatusText(int status) {
+    switch (status) {
+    case CALC_LOAD_DAMAGED_SET_ASIDE:
+        return "用户公式文件 UserFormula.txt 中有损坏的公式定义，其余公式已全部读入。\r\n"
+               "原文件已另存为 UserFormula.txt.bad。";
+    case CALC_LOAD_DAMAGED_KEPT:
+        return "用户公式文件 UserFormula.txt 中有损坏的公式定义，其余公式已全部读入。\r\n"
+               "原文件无法另存，本次对公式的修改不会写回该文件。";
+    default:
+        return nullptr;
+    }
 }
 
 CalcInterface* GetCalcInterface() { return g_calc; }

@@ -8,9 +8,12 @@
 class CalcInterface;
 
 // Creates the formula engine once after a successful login (online or offline), initialises it
-// with the home and user folders and registers DataIOCallback. 1 ready (also when it already
-// exists); 0 when the engine did not initialise.
+// with the home and user folders and registers DataIOCallback. The engine's CALC_LOAD_* status: 1
+// ready (also when it already exists), 2 and 3 ready with a damaged user formula file, 0 when the
+// engine did not initialise.
 int CreateCalcInterface();
+// What the user is told of a CreateCalcInterface status, once; null when there is nothing to tell.
+const char* CalcStatusText(int status);
 // The engine, null before CreateCalcInterface succeeded.
 CalcInterface* GetCalcInterface();
 // At exit.

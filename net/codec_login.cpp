@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
+#include "core/host_checks.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
@@ -149,19 +150,30 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
     in.Byte();   // hundredths
     const int second = in.Byte();
 
+    // The dates end in the stock files: a start refuses a file stamped with a date that is none.
+    in = AnswerReader(kQuoteHost, 42);
+    const int32_t marketDates[3] = {in.I32(), in.I32(), in.I32()};
+    if (!ValidDataDate(year * 10000 + month * 100 + day) || !ValidDataDate(marketDates[0]) ||
+        !ValidDataDate(marketDates[2]))
+        return Fail("主站信息的日期无效");
+
     uint16_t sessions[2][6];
     for (int market = 0; market < 2; ++market) {
         in = AnswerReader(kQuoteHost, market ? 25 : 9);
         for (uint16_t& value : sessions[market])
             value = in.U16();
     }
+    // A market whose sessions make no trading day keeps the ones it has.
+    const bool usable[2] = {ValidSessionMinutes(sessions[0], 6), ValidSessionMinutes(sessions[1], 6)};
     // The sessions go to the file first: when it cannot take them, nothing else changes either.
     const std::string ini = std::string(HomeFolder) + "ZexW.Ini";
     for (int market = 0; market < 2; ++market)
-        for (int k = 0; k < 6; ++k)
+        for (int k = 0; k < 6 && usable[market]; ++k)
             if (!WriteProfileInt(ini, "TIME", kSessionKeys[market][k], sessions[market][k]))
                 return Fail("无法写入 ZexW.Ini");
     for (int market = 0; market < 2; ++market) {
+        if (!usable[market])
+            continue;
         SessionTable table;
         for (int k = 0; k < 6; ++k)
             table.minutes[k] = sessions[market][k];

@@ -12,6 +12,7 @@
 #include "core/bar_files.h"
 #include "core/caches.h"
 #include "core/ext_market.h"
+#include "core/host_checks.h"
 #include "core/host_clock.h"
 #include "core/stock_table.h"
 
@@ -295,10 +296,13 @@ int CHostCodec::ParseExtBars(const STOCKRECORD* stock, BARRECORD* out, int room,
 {
     size_t length;
     const uint8_t* body = ExtAnswerBody(&length);
-    const int count = DecodeExtBars(body, length, key, out, room);
+    int count = DecodeExtBars(body, length, key, out, room);
     ClearError();
     if (!stock || count <= 0 || period != PERIOD_DAY)
         return count;
+    count = StorableBarRun(out, count, PERIOD_DAY, false);
+    if (count == 0)
+        return 0;
     if (!(flags & kNoCacheFlag))
         WriteCacheBars(stock, stock->market, out, count, period, static_cast<int16_t>(flags) / GetBarPageSize() + 1);
     if (DayWriteDisk) {

@@ -11,6 +11,7 @@
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/caches.h"
+#include "core/host_checks.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/host_codec.h"
@@ -37,36 +38,6 @@ int ClampCount(int wire, int maximum)
     if (count < 0)
         count = 0;
     return std::min(count, std::max(maximum, 0));
-}
-
-bool ValidDate(int32_t date)
-{
-    const int month = date / 100 % 100, day = date % 100;
-    return date >= 19900101 && date <= 20991231 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-bool ValidPrice(float v)
-{
-    return std::isfinite(v) && v >= 0;
-}
-
-// Day files of the two exchanges hold integer prices in the price fields; the other files floats.
-bool ValidBar(const BARRECORD& bar, int period, bool integerPrices)
-{
-    if (period == 0) {
-        const int month = bar.time.monthDay / 100, day = bar.time.monthDay % 100;
-        if (month < 1 || month > 12 || day < 1 || day > 31 || bar.time.minute < 0 || bar.time.minute > 1440)
-            return false;
-    } else if (!ValidDate(bar.date)) {
-        return false;
-    }
-    if (integerPrices) {
-        uint32_t p[4];   // open, high, low, close
-        std::memcpy(p, &bar.open, sizeof p);
-        return p[3] > 0 && p[1] >= p[2] && p[1] < 0x40000000u;
-    }
-    return ValidPrice(bar.open) && ValidPrice(bar.high) && ValidPrice(bar.low) && ValidPrice(bar.close) &&
-           bar.close > 0 && bar.high >= bar.low && std::isfinite(bar.amount);
 }
 
 // Appends the day to the stock's past-day file unless a record of that date is there already.
@@ -272,7 +243,7 @@ int CHostCodec::RequestBars(const STOCKRECORD* stock, int start, int count, int 
                     double volume = quote.volume;
                     if (!index && IsNonBondStock(stock->market, stock->code))
                         volume *= stock->unit;
-                    last.volume = static_cast<uint32_t>(volume);
+                    last.volume = CheckedVolume(volume);
                     if (index) {
                         last.breadth.advancing = static_cast<int16_t>(quote.bidVolume[0]);
                         last.breadth.declining = static_cast<int16_t>(quote.askVolume[0]);
@@ -567,9 +538,9 @@ int CHostCodec::SaveBarHistory(const STOCKRECORD* stock, BarFileErrors* batch)
     for (size_t i = 0; i < count; ++i) {
         BARRECORD bar;
         in.Bytes(&bar, sizeof bar);
-        if (ValidBar(bar, period, integerPrices))
-            bars.push_back(bar);
+        bars.push_back(bar);
     }
+    bars.resize(static_cast<size_t>(StorableBarRun(bars.data(), static_cast<int>(count), period, integerPrices)));
     if (bars.empty()) {
         ClearError();
         return 1;

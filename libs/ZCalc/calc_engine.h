@@ -13,9 +13,12 @@
 
 class CalcEngine {
 public:
-    // Reads the user's formulas (a missing file leaves the built-ins alone).
-    void Load(const std::string& userFolder);
-    // Writes them back through a temporary file. false when the file cannot be written.
+    // Reads the user's formulas (a missing file leaves the built-ins alone): every readable
+    // definition. A CALC_LOAD_* status (calc_interface.h).
+    int Load(const std::string& userFolder);
+    // Writes them back through a temporary file. false when the file cannot be written, or is not
+    // to be: its damaged text could not be kept aside, or the set holds fewer definitions than were
+    // read and the user removed none.
     bool Save();
 
     int SetBars(const char* code, int market, int period, const CALCBAR* bars, int count);
@@ -33,7 +36,12 @@ private:
     double Capital();
 
     zcalc::Evaluator m_eval;
+    static bool WriteFileReplacing(const std::string& path, const std::string& text);
+
     std::string m_userFile;
+    int m_loadedCount = 0;      // definitions the user text had after the load
+    int m_loadedEdits = 0;
+    bool m_keepFile = false;
     std::string m_code;
     int m_market = 0;
     int m_period = 4;

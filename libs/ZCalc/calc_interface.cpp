@@ -60,27 +60,45 @@ size_t OutputArrayRoom(const float* data) {
 
 // --- CalcEngine ---
 
-void CalcEngine::Load(const std::string& userFolder) {
+int CalcEngine::Load(const std::string& userFolder) {
     m_userFile = userFolder;
     if (!m_userFile.empty() && m_userFile.back() != '\\' && m_userFile.back() != '/') m_userFile += '\\';
     m_userFile += USER_FORMULA_FILE;
     bool exists = false;
-    formulas.Load(ReadWholeFile(m_userFile, &exists));
+    const std::string text = ReadWholeFile(m_userFile, &exists);
+    const zcalc::FormulaLoadReport report = formulas.Load(text);
+    m_loadedCount = zcalc::CountFormulaDefinitions(formulas.UserText());
+    m_loadedEdits = formulas.Edits();
+    m_keepFile = false;
+    if (report.damaged == 0) return CALC_LOAD_OK;
+    // The damaged text is kept aside before the file is ever rewritten without it; when it cannot
+    // be, the file is not rewritten at all.
+    if (!WriteFileReplacing(m_userFile + ".bad", text)) {
+        m_keepFile = true;
+        return CALC_LOAD_DAMAGED_KEPT;
+    }
+    return CALC_LOAD_DAMAGED_SET_ASIDE;
 }
 
-bool CalcEngine::Save() {
-    if (m_userFile.empty()) return false;
-    std::string text = formulas.UserText();
-    std::string temp = m_userFile + ".tmp";
+bool CalcEngine::WriteFileReplacing(const std::string& path, const std::string& text) {
+    std::string temp = path + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || !MoveFileExA(temp.c_str(), m_userFile.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!ok || !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileA(temp.c_str());
         return false;
     }
     return true;
+}
+
+bool CalcEngine::Save() {
+    if (m_userFile.empty() || m_keepFile) return false;
+    std::string text = formulas.UserText();
+    // Fewer definitions than were read, with no change by the user, would lose some of them.
+    if (formulas.Edits() == m_loadedEdits && zcalc::CountFormulaDefinitions(text) < m_loadedCount) return false;
+    return WriteFileReplacing(m_userFile, text);
 }
 
 int CalcEngine::SetBars(const char* code, int market, int period, const CALCBAR* src, int count) {
@@ -180,8 +198,7 @@ CalcInterface::~CalcInterface() {
 
 int CalcInterface::Init(const char* homeFolder, const char* userFolder, const char*, const char*) {
     if (!homeFolder || !userFolder || !*userFolder) return 0;
-    m_engine->Load(userFolder);
-    return 1;
+    return m_engine->Load(userFolder);
 }
 
 void CalcInterface::RegisterDataIO(DATAIOFUNC dataIO) { m_engine->dataIO = dataIO; }

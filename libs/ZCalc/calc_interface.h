@@ -20,6 +20,16 @@ typedef int32_t(__stdcall* DATAIOFUNC)(const char* code, int16_t market, int16_t
 
 class CalcEngine;
 
+// Init's answers. A damaged user formula file ("UserFormula.txt") is read up to every readable
+// definition: its text is kept aside as "UserFormula.txt.bad" before the file is rewritten, or, when
+// that copy cannot be written, the file is left as it is.
+enum {
+    CALC_LOAD_FAILED = 0,
+    CALC_LOAD_OK = 1,
+    CALC_LOAD_DAMAGED_SET_ASIDE = 2,
+    CALC_LOAD_DAMAGED_KEPT = 3,
+};
+
 class ZCALC_API CalcInterface {
 public:
     CalcInterface();
@@ -28,7 +38,8 @@ public:
     CalcInterface& operator=(const CalcInterface&) = delete;
 
     // Home folder, user-data folder (user formulas are kept there), settings file, reserved.
-    // 1 ready; 0 when the user folder is missing.
+    // A CALC_LOAD_* status: 0 when the user folder is missing; the damaged ones are ready too and
+    // ask the caller to tell the user.
     int Init(const char* homeFolder, const char* userFolder, const char* iniPath, const char* reserved);
     void RegisterDataIO(DATAIOFUNC dataIO);
 

@@ -129,6 +129,8 @@ bool ParseFormulaText(const std::string& text, std::vector<FormulaDef>& out, int
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (state == Source) {
+            // A definition's start inside a source: the definition before it lost its end.
+            if (line == "#FORMULA") return fail();
             if (line == "#END") {
                 out.push_back(cur);
                 state = Outside;
@@ -216,13 +218,13 @@ std::string FormatFormulaText(const std::vector<FormulaDef>& defs) {
         s += "SOURCE:\r\n";
         std::string src = d.source;
         while (!src.empty() && (src.back() == '\n' || src.back() == '\r')) src.pop_back();
-        // A source line reading "#END" would end the definition early: keep it apart.
+        // A source line reading "#END" or "#FORMULA" would end the definition early: keep it apart.
         std::string body;
         std::istringstream in(src);
         std::string line;
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line == "#END") line = " #END";
+            if (line == "#END" || line == "#FORMULA") line = " " + line;
             body += line + "\r\n";
         }
         s += body + "#END\r\n";
@@ -236,7 +238,52 @@ FormulaSet::FormulaSet() {
     for (FormulaDef& d : m_builtins) d.builtin = true;
 }
 
-void FormulaSet::Load(const std::string& userText) {
+namespace {
+
+bool IsFormulaStart(const std::string& text, size_t lineStart) {
+    static const char kStart[] = "#FORMULA";
+    const size_t n = sizeof kStart - 1;
+    if (text.compare(lineStart, n, kStart) != 0) return false;
+    const size_t end = lineStart + n;
+    return end == text.size() || text[end] == '\n' || (text[end] == '\r' && (end + 1 == text.size() || text[end + 1] == '\n'));
+}
+
+// The start of the line after the one that starts at lineStart (text.size() at the end).
+size_t NextLine(const std::string& text, size_t lineStart) {
+    const size_t eol = text.find('\n', lineStart);
+    return eol == std::string::npos ? text.size() : eol + 1;
+}
+
+}  // namespace
+
+int CountFormulaDefinitions(const std::string& text) {
+    int n = 0;
+    for (size_t at = 0; at < text.size(); at = NextLine(text, at))
+        if (IsFormulaStart(text, at)) ++n;
+    return n;
+}
+
+FormulaLoadReport ReadUserFormulaText(const std::string& text, std::vector<FormulaDef>& out) {
+    FormulaLoadReport report;
+    const size_t before = out.size();
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < text.size()) {
+        int errorLine = 0;
+        if (ParseFormulaText(text.substr(at), out, &errorLine)) break;
+        ++report.damaged;
+        // Reading goes on at the next definition's start: the failing line itself when a definition
+        // starts there (the one before lost its end), else the first one after it.
+        size_t line = at;
+        for (int k = 1; k < errorLine && line < text.size(); ++k) line = NextLine(text, line);
+        if (line == at) line = NextLine(text, line);
+        while (line < text.size() && !IsFormulaStart(text, line)) line = NextLine(text, line);
+        at = line;
+    }
+    report.read = static_cast<int>(out.size() - before);
+    return report;
+}
+
+FormulaLoadReport FormulaSet::Load(const std::string& userText) {
     for (int k = 0; k < CALC_KIND_COUNT; ++k) m_entries[k].clear();
     for (const FormulaDef& d : m_builtins) {
         Entry e;
@@ -244,8 +291,7 @@ void FormulaSet::Load(const std::string& userText) {
         m_entries[d.kind].push_back(std::move(e));
     }
     std::vector<FormulaDef> user;
-    int bad = 0;
-    ParseFormulaText(userText, user, &bad);
+    const FormulaLoadReport report = ReadUserFormulaText(userText, user);
     for (FormulaDef& d : user) {
         if (d.kind < 0 || d.kind >= CALC_KIND_COUNT || d.name.empty()) continue;
         int at = Find(d.kind, d.name.c_str());
@@ -259,6 +305,7 @@ void FormulaSet::Load(const std::string& userText) {
         for (Entry& e : m_entries[k]) Compile(e);
         RebuildRecords(k);
     }
+    return report;
 }
 
 std::string FormulaSet::UserText() {
@@ -407,6 +454,7 @@ int FormulaSet::Store(int kind, int index, const FormulaDef& def) {
     if (index >= 0) e.def.builtin = m_entries[kind][static_cast<size_t>(index)].def.builtin;
     else e.def.builtin = false;
     Compile(e);
+    ++m_edits;
     if (index >= 0) {
         m_entries[kind][static_cast<size_t>(index)] = std::move(e);
     } else {
@@ -421,6 +469,7 @@ bool FormulaSet::Remove(int kind, int index) {
     // Built-in formulas ship with the program: they can be changed, not removed.
     if (index < 0 || index >= Count(kind) || m_entries[kind][static_cast<size_t>(index)].def.builtin) return false;
     SyncValues(kind);
+    ++m_edits;
     m_entries[kind].erase(m_entries[kind].begin() + index);
     RebuildRecords(kind);
     return true;

@@ -53,13 +53,26 @@ const char* IndicatorTypeName(int type);
 // Tree nodes of a kind.
 int TreeNodes(int kind, const CategoryNode** nodes);
 
+// What a user formula text held: the definitions read, and the stretches of damaged text left out
+// (each from a definition that could not be read up to the next definition's start).
+struct FormulaLoadReport {
+    int read = 0;
+    int damaged = 0;
+};
+
+// Every readable definition of a user formula text, which may start with a UTF-8 byte-order mark:
+// a damaged definition is skipped, not the ones after it.
+FormulaLoadReport ReadUserFormulaText(const std::string& text, std::vector<FormulaDef>& out);
+// The definitions in a text of the formula text format (its "#FORMULA" lines).
+int CountFormulaDefinitions(const std::string& text);
+
 class FormulaSet {
 public:
     FormulaSet();
 
     // Built-ins first, then the user's definitions: a user definition of the same kind and name
     // replaces the built-in one. Rebuilds the records.
-    void Load(const std::string& userText);
+    FormulaLoadReport Load(const std::string& userText);
     // The user's part: definitions that are not built-in or differ from the built-in ones,
     // with the current parameter values of every formula.
     std::string UserText();
@@ -77,6 +90,8 @@ public:
     // is invalid or the name is taken by another formula of the kind.
     int Store(int kind, int index, const FormulaDef& def);
     bool Remove(int kind, int index);
+    // Store and Remove calls so far: the user's own changes of the set.
+    int Edits() const { return m_edits; }
     // Built-in definition of a name, for restoring a changed built-in.
     const FormulaDef* Builtin(int kind, const std::string& name) const;
 
@@ -92,6 +107,7 @@ private:
     void SyncValues(int kind);
     static void FillRecord(const Entry& e, int number, tag_INDEXINFO& r, std::string& paramText);
 
+    int m_edits = 0;
     std::vector<FormulaDef> m_builtins;
     std::vector<Entry> m_entries[CALC_KIND_COUNT];
     std::vector<tag_INDEXINFO> m_records[CALC_KIND_COUNT];

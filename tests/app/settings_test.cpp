@@ -296,3 +296,61 @@ TEST(SystemIni, TradingHoursInformationMenuAndTheUrgentNoticeFlag)
     LoadSystemIni(ini, "C:\\z\\", "C:\\z\\T0002\\", 20240101, urgent.substr(0, 2000), s);
     EXPECT_FALSE(s.urgentNoticeValid);
 }
+
+// Numbers at the ends of their type are held in their range when read, so the close that writes them
+// back (the next tip, the amount as a whole number) cannot overflow, and the next start reads them.
+TEST(UserIni, NumbersAtTheEndsOfTheirTypeAreHeldInTheirRangeThroughCloseAndNextStart)
+{
+    const struct {
+        const char* line;
+        const char* saved;
+        std::function<int(const Loaded&)> value;
+        int expected;
+        int next;       // the tip moves on by one at every close
+    } cases[] = {
+        {"TipFilePos=2147483647", "TipFilePos=100001\r\n", [](const Loaded& l) { return l.user.tipFilePos; }, 100000,
+         100000},
+        {"TipFilePos=-2147483648", "TipFilePos=1\r\n", [](const Loaded& l) { return l.user.tipFilePos; }, 0, 1},
+        {"HLIGHTAMOUT=2147483647", "HLIGHTAMOUT=100000\r\n",
+         [](const Loaded& l) { return static_cast<int>(l.state.bigOrderAmount); }, 100000, 100000},
+        {"HLIGHTAMOUT=-2147483648", "HLIGHTAMOUT=10\r\n",
+         [](const Loaded& l) { return static_cast<int>(l.state.bigOrderAmount); }, 10, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Loaded l = Load(std::string("[Other]\r\n") + c.line + "\r\n");
+        EXPECT_EQ(c.value(l), c.expected);
+        SaveUserIni(l.ini, l.user, l.state);
+        const std::string saved = l.ini.Text();
+        EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+        Loaded next = Load(saved);
+        EXPECT_EQ(c.value(next), c.next);
+        SaveUserIni(next.ini, next.user, next.state);
+    }
+}
+
+// Trading sessions of Zexw.ini that make no trading day give the built-in ones of their market.
+TEST(SystemIni, SessionsThatMakeNoTradingDayGiveTheBuiltInOnes)
+{
+    const uint16_t builtIn[8] = {570, 690, 780, 900, 900, 900, 900, 900};
+    const struct {
+        const char* text;
+        bool szKept;
+    } cases[] = {
+        {"SZQSK=1218\r\nSZQSS=570\r\n", false},                        // a day of -648 minutes
+        {"SZHSS=65085\r\nSZYSK=65085\r\nSZYSS=65085\r\n", false},      // minutes past the day
+        {"SZHSK=600\r\n", false},                                     // the afternoon before the morning's close
+        {"SZQSK=570\r\nSZQSS=570\r\nSZHSK=570\r\nSZHSS=570\r\nSZYSK=570\r\nSZYSS=570\r\n", false},
+        {"SZQSK=-1\r\n", false},
+        {"SZQSK=540\r\nSZYSS=960\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SystemSettings s;
+        LoadSystemIni(CIniDocument(std::string("[TIME]\r\n") + c.text), "C:\\z\\", "C:\\z\\T0002\\", 20240105, "", s);
+        EXPECT_EQ(std::memcmp(s.sessions[0].minutes, builtIn, sizeof builtIn) != 0, c.szKept);
+        EXPECT_EQ(std::memcmp(s.sessions[1].minutes, builtIn, sizeof builtIn), 0);
+        for (int i = 1; i < 8; ++i)
+            EXPECT_GE(s.sessions[0].minutes[i], s.sessions[0].minutes[i - 1]);
+    }
+}

@@ -280,6 +280,30 @@ TEST(GroupCfg, ChildrenShareTheirParentRecordWhichTakesTheFirstChildsAttribute)
     EXPECT_EQ(t.records[0].gridValues[1], -1);
 }
 
+// The counts of cloud.cfg are bounded by what they may hold: groups by the page files' numbers, items
+// by a page's sections (a count of 2147483647 took the start's time and 1.8 GB).
+TEST(GroupCfg, CountsAreBoundedByWhatTheyMayHold)
+{
+    const struct {
+        const char* text;
+        size_t entries;
+        size_t items;
+    } cases[] = {
+        {"[GROUP]\r\nNum=2147483647\r\n", kMaxCloudGroups, 0},
+        {"[GROUP]\r\nNum=1\r\nName01=甲\r\n[GROUP01]\r\nNum=2147483647\r\n", 1, kMaxCloudGroupItems},
+        {"[GROUP]\r\nNum=-2147483648\r\n", 0, 0},
+        {"[GROUP]\r\nNum=2\r\n[GROUP02]\r\nNum=3\r\n", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const GroupTables t = LoadGroupCfg(CIniDocument(c.text));
+        EXPECT_EQ(t.entries.size(), c.entries);
+        if (!t.records.empty()) {
+            EXPECT_EQ(t.records[0].itemNames.size(), c.items);
+        }
+    }
+}
+
 TEST(Adverts, LocalAddressesTurnIntoFileAddressesAndTheTableHoldsFive)
 {
     std::string text = "[F10]\r\nADSTR1=广告\r\n[VITAL]\r\nADVERT_BUTTON_NUM=7\r\n"

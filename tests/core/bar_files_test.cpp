@@ -2,6 +2,8 @@
 // price scaling, period keys, today's bar, windows and date ranges, and the local-data probes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "bar_test_util.h"
@@ -489,3 +491,39 @@ TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
 }
 
 }  // namespace
+
+// Today's bar takes the quote's volume in shares: lots times the lot size, held at the largest count
+// the bar's field takes (a quote of 50,000,000 lots must not stop this start or the next one, which
+// reads the same quote back from the quote file).
+TEST_F(LoadedMarket, TodaysVolumeIsHeldAtTheLargestCount)
+{
+    WriteBars(GetDayBarPath(stock), {IntegerDayBar(20240606, 950, 960, 940, 950)});
+    const struct {
+        uint32_t lots;
+        uint32_t shares;
+    } cases[] = {
+        {7, 700},
+        {42949672, 4294967200u},
+        {42949673, 0xFFFFFFFFu},
+        {50000000, 0xFFFFFFFFu},
+        {0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lots);
+        QUOTERECORD q{};
+        q.prevClose = 9.5f;
+        q.open = 10;
+        q.high = 11;
+        q.low = 9;
+        q.last = 10.5f;
+        q.volume = c.lots;
+        table->SetStockQuote(0, stock->index, &q);
+        BARRECORD out[2];
+        ASSERT_EQ(table->ReadBars(stock, out, 2, PERIOD_DAY, nullptr, nullptr, 0), 2);
+        EXPECT_EQ(out[1].volume, c.shares);
+        // The week joins today's volume to the days before it, held the same way.
+        BARRECORD week[2];
+        ASSERT_EQ(table->ReadBars(stock, week, 2, PERIOD_WEEK, nullptr, nullptr, 0), 1);
+        EXPECT_EQ(week[0].volume, std::min<uint64_t>(uint64_t{c.shares} + 100u, 0xFFFFFFFFu));
+    }
+}

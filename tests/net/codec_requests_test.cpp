@@ -14,6 +14,7 @@
 
 #include "codec_fakes.h"
 #include "core/app_state.h"
+#include "core/bar_files.h"
 #include "core/caches.h"
 #include "core/capital_file.h"
 #include "core/host_clock.h"
@@ -21,6 +22,8 @@
 #include "net/connect_cfg.h"
 #include "net/profile_io.h"
 #include "net/quote_codec.h"
+#include "tests/harness/scoped_value.h"
+#include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -762,3 +765,138 @@ TEST_F(CodecRequests, LinkedStockQuoteIsPushed)
 }
 
 }  // namespace
+
+// A date in the server information that is no calendar day would stamp the stock files, which the
+// next start refuses: the answer is refused whole and nothing is written.
+TEST_F(CodecRequests, ServerInformationWithADamagedDateChangesNothing)
+{
+    const struct {
+        const char* name;
+        size_t offset;
+        int32_t value;
+        bool wide;
+    } cases[] = {
+        {"market 0 date", 42, 20214751, true},
+        {"market 1 date", 50, 20187440, true},
+        {"market 0 date of 0", 42, 0, true},
+        {"host month 13", 4, 13, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TodayDate = 20200101;
+        Build answer;
+        answer.b = ServerInfoAnswer(0x08, 1, false);
+        if (c.wide)
+            answer.I32(c.offset, c.value);
+        else
+            answer.U8(c.offset, static_cast<uint8_t>(c.value));
+        Answer(answer.b);
+        int32_t szDate = 7, shDate = 7;
+        EXPECT_EQ(codec.ParseServerInfo(&szDate, &shDate, nullptr, nullptr, nullptr), 0);
+        EXPECT_FALSE(codec.LastError().empty());
+        EXPECT_EQ(TodayDate, 20200101);
+        EXPECT_EQ(szDate, 7);
+        EXPECT_EQ(shDate, 7);
+        EXPECT_FALSE(Exists(File("ZexW.Ini")));
+    }
+}
+
+// Sessions that make no trading day (a close before its open, minutes past the day) are neither
+// used nor saved: the market keeps the sessions it has; the other market takes its new ones.
+TEST_F(CodecRequests, ServerInformationSessionsThatMakeNoTradingDayAreLeftOut)
+{
+    const struct {
+        const char* name;
+        uint16_t sh[6];
+    } cases[] = {
+        {"close before open", {1218, 570, 780, 900, 900, 900}},
+        {"minutes past the day", {570, 690, 780, 65085, 65085, 65085}},
+        {"afternoon before morning", {570, 690, 600, 900, 900, 900}},
+        {"no minute open", {570, 570, 570, 570, 570, 570}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(File("ZexW.Ini").c_str());
+        SetSessionTable(0, DefaultSessionTable());
+        SetSessionTable(1, DefaultSessionTable());
+        Build answer;
+        answer.b = ServerInfoAnswer(0x08, 1, false);
+        const uint16_t sz[6] = {555, 690, 780, 901, 902, 903};
+        for (int k = 0; k < 6; ++k)
+            answer.U16(9 + 2 * k, sz[k]).U16(25 + 2 * k, c.sh[k]);
+        Answer(answer.b);
+        ASSERT_EQ(codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        SessionTable table;
+        GetSessionTable(1, &table);
+        EXPECT_EQ(std::memcmp(table.minutes, DefaultSessionTable().minutes, sizeof table.minutes), 0);
+        EXPECT_EQ(GetSessionLength(table), 240);
+        GetSessionTable(0, &table);
+        EXPECT_EQ(table.Open(0), 555);
+        const std::string ini = File("ZexW.Ini");
+        EXPECT_EQ(ReadProfileInt(ini, "TIME", "SZQSK", -1), 555);
+        EXPECT_EQ(ReadProfileInt(ini, "TIME", "SHQSK", -1), -1);
+        EXPECT_EQ(ReadProfileInt(ini, "TIME", "SHYSS", -1), -1);
+    }
+}
+
+// Downloaded bars reach the day file only with real dates and prices and in date order: the first
+// bar that is not ends the batch, and what the file held stays.
+TEST_F(CodecRequests, BarHistoryIsMergedOnlyInDateOrder)
+{
+    STOCKRECORD stock = {};
+    std::strcpy(stock.code, "600010");
+    stock.market = 1;
+    const ScopedText<sizeof(DataFolder)> keepDataFolder(DataFolder, (folder + "vipdoc\\").c_str());
+    const std::string dayFile = GetDayBarPath(&stock);
+    for (size_t at = folder.size(); (at = dayFile.find('\\', at)) != std::string::npos; ++at)
+        CreateDirectoryA(dayFile.substr(0, at).c_str(), nullptr);
+    auto dayBar = [](int32_t date, uint32_t price) {
+        BARRECORD bar = {};
+        bar.date = date;
+        const uint32_t prices[4] = {price, price + 10, price - 10, price};
+        std::memcpy(&bar.open, prices, sizeof prices);
+        bar.amount = 1000.0f;
+        bar.volume = 100;
+        return bar;
+    };
+    auto answer = [](const std::vector<BARRECORD>& bars) {
+        const size_t bytes = bars.size() * sizeof(BARRECORD);
+        Build a(6);
+        a.U16(0, 4).I32(2, static_cast<int32_t>(bytes));
+        a.Append(bars.data(), bytes);
+        return a.b;
+    };
+    auto fileDates = [&] {
+        std::vector<BARRECORD> bars(16);
+        const int n = ReadBarFileTail(dayFile, bars.data(), 16);
+        std::vector<int32_t> dates;
+        for (int i = 0; i < n; ++i)
+            dates.push_back(bars[static_cast<size_t>(i)].date);
+        return dates;
+    };
+    Answer(answer({dayBar(20240603, 1000), dayBar(20240604, 1010)}));
+    ASSERT_EQ(codec.SaveBarHistory(&stock), 1);
+    ASSERT_EQ(fileDates(), (std::vector<int32_t>{20240603, 20240604}));
+
+    const struct {
+        const char* name;
+        std::vector<BARRECORD> bars;
+        std::vector<int32_t> file;
+    } cases[] = {
+        {"one bar out of order",
+         {dayBar(20240605, 1000), dayBar(20240607, 1000), dayBar(20240606, 1000), dayBar(20240610, 1000)},
+         {20240603, 20240604, 20240605, 20240607}},
+        {"the first bar later than the second", {dayBar(20240612, 1000), dayBar(20240611, 1000)},
+         {20240603, 20240604, 20240605, 20240607, 20240612}},
+        {"a month of 74", {dayBar(20240613, 1000), dayBar(20187440, 1000), dayBar(20240614, 1000)},
+         {20240603, 20240604, 20240605, 20240607, 20240612, 20240613}},
+        {"a high below the low first", {dayBar(20240617, 0xFFFFFFF0u), dayBar(20240618, 1000)},
+         {20240603, 20240604, 20240605, 20240607, 20240612, 20240613}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer(answer(c.bars));
+        EXPECT_EQ(codec.SaveBarHistory(&stock), 1);
+        EXPECT_EQ(fileDates(), c.file);
+    }
+}

@@ -493,6 +493,54 @@ TEST_F(ExtParsers, DayBarsGoToTheCacheAndTheDayFileUpToTheLastCompleteDay)
     EXPECT_EQ(FileSize(GetDayCachePath(*stock, stock->market)), -1);
 }
 
+// Day bars reach the day file only with real dates and prices and in date order: the first bar that
+// is not ends the batch (the caller gets the bars before it), and what the file held stays.
+TEST_F(ExtParsers, DayBarsWithADamagedDateOrOutOfOrderEndTheBatch)
+{
+    STOCKRECORD* stock = FindExtStock(*table, 28, "AL2408");
+    ASSERT_NE(stock, nullptr);
+    STOCKKEY key;
+    MakeExtKey(28, "AL2408", &key);
+    auto bar = [](int32_t date, float price) {
+        BARRECORD b = {};
+        b.date = date;
+        b.open = b.high = b.low = b.close = price;
+        b.volume = 10;
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::vector<BARRECORD> bars;
+        int returned;
+        std::vector<int32_t> file;
+    } cases[] = {
+        {"in order", {bar(20240603, 3000), bar(20240604, 3001)}, 2, {20240603, 20240604}},
+        {"a month of 74", {bar(20240605, 3000), bar(20187440, 3000), bar(20240606, 3000)}, 1,
+         {20240603, 20240604, 20240605}},
+        {"out of order", {bar(20240606, 3000), bar(20240603, 3000), bar(20240605, 3000)}, 1,
+         {20240603, 20240604, 20240605, 20240606}},
+        {"a date twice", {bar(20240604, 3002), bar(20240604, 3003), bar(20240605, 3000)}, 1,
+         {20240603, 20240604, 20240605, 20240606}},
+        {"a high below the low first", {[&] { BARRECORD b = bar(20240605, 3000); b.high = 2900; return b; }(),
+                                        bar(20240606, 3000)}, 0, {20240603, 20240604, 20240605, 20240606}},
+    };
+    DayWriteDisk = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BARRECORD> out(10);
+        link.SetAnswer(EncodeExtBars(key, 4, 1, 0, c.bars.data(), static_cast<int>(c.bars.size()),
+                                     static_cast<int>(c.bars.size())),
+                       kExtMarketHost);
+        EXPECT_EQ(codec.ParseExtBars(stock, out.data(), 10, 4, 0x8000), c.returned);
+        std::vector<BARRECORD> file(10);
+        const int n = ReadBarFileTail(GetDayBarPath(stock), file.data(), 10);
+        std::vector<int32_t> dates;
+        for (int i = 0; i < n; ++i)
+            dates.push_back(file[static_cast<size_t>(i)].date);
+        EXPECT_EQ(dates, c.file);
+    }
+}
+
 TEST_F(ExtParsers, AQuoteListStoresKnownStocksPastAnUnknownOne)
 {
     const char* codes[] = {"CU2407AB", "AL2408", "NOSUCH", "ZN2409"};

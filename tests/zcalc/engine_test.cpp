@@ -6,6 +6,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "libs/ZCalc/calc_interface.h"
 #include "tests/zcalc/zcalc_test_util.h"
@@ -214,6 +217,77 @@ TEST_F(Engine, ChangedParameterValuesAreKeptInTheUserFolder) {
     EXPECT_FLOAT_EQ(+second.GetIndexInfo(0, "KDJ")->params[0].value[4], 19);
     EXPECT_FLOAT_EQ(+second.GetIndexInfo(0, "KDJ")->params[0].value[5], 9);
     EXPECT_EQ(GetFileAttributesA((folder.path + "UserFormula.txt.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A damaged definition in the user formula file costs only itself: every readable definition is
+// read, the damaged text is kept aside as UserFormula.txt.bad and the status asks the caller to tell
+// the user; the close rewrites the file with every readable definition, and the next start reads
+// them all and has nothing to tell. When the copy cannot be kept aside, the file is not rewritten.
+TEST_F(Engine, ADamagedUserFormulaFileKeepsEveryReadableDefinition) {
+    auto definition = [](const char* name) {
+        return std::string("#FORMULA\r\nKIND=0\r\nNAME=") + name + "\r\nDESC=mine\r\nCATEGORY=1\r\n"
+               "PARAM=N,1,100,1,5\r\nSOURCE:\r\nX:MA(C,N);\r\n#END\r\n";
+    };
+    const std::string whole = definition("MINEA") + definition("MINEB") + definition("MINEC") +
+                              definition("MINED") + definition("MINEE");
+    auto changed = [&whole](const char* from, const char* to) {
+        std::string text = whole;
+        text.replace(text.find(from), std::strlen(from), to);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<const char*> readable;
+        int status;
+        bool blockCopy;
+    } cases[] = {
+        {"one byte of the second header", changed("NAME=MINEB", "NAMF=MINEB"), {"MINEA", "MINEC", "MINED", "MINEE"},
+         CALC_LOAD_DAMAGED_SET_ASIDE, false},
+        {"a byte-order mark in front", "\xEF\xBB\xBF" + whole, {"MINEA", "MINEB", "MINEC", "MINED", "MINEE"},
+         CALC_LOAD_OK, false},
+        {"a second definition without its end", changed("X:MA(C,N);\r\n#END\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEB",
+                                                       "X:MA(C,N);\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEB"),
+         {"MINEB", "MINEC", "MINED", "MINEE"}, CALC_LOAD_DAMAGED_SET_ASIDE, false},
+        {"a line of noise between two", changed("#END\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEC",
+                                                "#END\r\nnoise\r\n#FORMULA\r\nKIND=0\r\nNAME=MINEC"),
+         {"MINEA", "MINEB", "MINEC", "MINED", "MINEE"}, CALC_LOAD_DAMAGED_SET_ASIDE, false},
+        {"no room for the copy", changed("NAME=MINEB", "NAMF=MINEB"), {"MINEA", "MINEC", "MINED", "MINEE"},
+         CALC_LOAD_DAMAGED_KEPT, true},
+    };
+    const std::string file = folder.path + "UserFormula.txt", bad = file + ".bad", block = bad + ".tmp";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(bad.c_str());
+        RemoveDirectoryA(block.c_str());
+        if (c.blockCopy) {
+            ASSERT_TRUE(CreateDirectoryA(block.c_str(), nullptr));
+        }
+        std::ofstream(file, std::ios::binary) << c.text;
+        {
+            CalcInterface first;
+            EXPECT_EQ(first.Init(folder.path.c_str(), folder.path.c_str(), "", ""), c.status);
+            for (const char* name : c.readable) EXPECT_GE(first.GetIndexNo(0, name), 0) << name;
+        }
+        if (c.status == CALC_LOAD_DAMAGED_SET_ASIDE) {
+            EXPECT_EQ(ReadText(bad), c.text);
+        } else {
+            EXPECT_EQ(GetFileAttributesA(bad.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+        if (c.status == CALC_LOAD_DAMAGED_KEPT) {
+            EXPECT_EQ(ReadText(file), c.text);
+            continue;
+        }
+        CalcInterface next;
+        EXPECT_EQ(next.Init(folder.path.c_str(), folder.path.c_str(), "", ""), CALC_LOAD_OK);
+        for (const char* name : c.readable) EXPECT_GE(next.GetIndexNo(0, name), 0) << name;
+    }
+    RemoveDirectoryA(block.c_str());
 }
 
 }  // namespace
