@@ -7,6 +7,7 @@
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
+#include "core/market_session.h"
 #include "options/block_calc_dlg.h"
 #include "options/block_page.h"
 #include "options/block_windows_host.h"
@@ -21,6 +22,7 @@ public:
     // The function tree's pages show their names only in this client: there is no stock tree to build
     // again yet.
     void RefreshStockTree() override {}
+    CStockDataMgr& Stocks() override { return TheApp().Session()->StockData(); }
     const KeyWizardSources& WizardSources() override { return TheApp().WizardSources(); }
     void ShowStock(const char* code, int market) override { ShowStockInView(code, market, false); }
 };
@@ -64,7 +66,7 @@ const FrameCommands::BlockStocksChange* TakeBlockPageChanges(const CBlockPage& p
 
 int RunStockOwnersDialog(CWnd* parent, const char* code, int market)
 {
-    CGpInBlockDlg dialog(parent);
+    CGpInBlockDlg dialog(TheApp().Session()->StockData(), parent);
     dialog.m_code = code ? code : "";
     dialog.m_market = static_cast<short>(market);
     return static_cast<int>(dialog.DoModal());

@@ -24,6 +24,25 @@
 #include "options/warn_info_page.h"
 #include "tables/his_view.h"
 
+namespace {
+
+// The frame's side of the alert settings pages.
+class FrameAlertSide final : public IAlertPagesFrame {
+public:
+    explicit FrameAlertSide(CMainFrame& frame) : m_frame(frame) {}
+    void ShowStockInView(const char* code, int market) override { ::ShowStockInView(code, market, false); }
+    void RaiseRadarHistory(int minutes) override { m_frame.Alerts().Radar().RaiseRetention(minutes); }
+    int Message(HWND owner, const char* text, unsigned flags) override
+    {
+        return m_frame.ShowMessage(owner, text, nullptr, flags);
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+}  // namespace
+
 void FrameCommands::OnAlertCommand(UINT id)
 {
     UserIniSettings& user = TheApp().State().user;
@@ -78,13 +97,9 @@ void FrameCommands::OnAlertCommand(UINT id)
         ColumnTables& columns = TheApp().State().columns;
         const bool conditional = user.tjWarnSwitch;
         user.tjWarnSwitch = false;
-        CClientAlertPagesHost::FrameParts parts;
-        parts.columns = &columns;
-        parts.context = &m_frame;
-        parts.message = [](void* frame, HWND owner, const char* text, unsigned flags) {
-            return static_cast<CMainFrame*>(frame)->ShowMessage(owner, text, nullptr, flags);
-        };
-        CClientAlertPagesHost host(parts);
+        FrameAlertSide side(m_frame);
+        CClientAlertPagesHost host(
+            AlertPagesServices{*TheApp().Session(), columns, {}, UserFolder, TheApp().WizardSources(), side});
         // A record appended for the dialog goes again after Cancel (AddStockToPriceAlerts).
         const AddAlertResult result = AddStockToPriceAlerts(
             columns.priceAlerts, columns.priceAlertCount, record->code, record->market, [&](PriceAlertValues& v) {
@@ -132,20 +147,10 @@ void FrameCommands::OnAlertSheet(UINT id)
 {
     UserIniSettings& user = TheApp().State().user;
     ColumnTables& columns = TheApp().State().columns;
-    CClientAlertPagesHost::FrameParts parts;
-    parts.columns = &columns;
-    parts.calc = GetCalcInterface();
-    parts.userFolder = UserFolder;
-    parts.wizardSources = TheHisViewServices.wizardSources;
-    parts.context = &m_frame;
-    parts.showStock = [](void*, const char* code, int market) { ::ShowStockInView(code, market, false); };
-    parts.raiseHistory = [](void* frame, int minutes) {
-        static_cast<CMainFrame*>(frame)->Alerts().Radar().RaiseRetention(minutes);
-    };
-    parts.message = [](void* frame, HWND owner, const char* text, unsigned flags) {
-        return static_cast<CMainFrame*>(frame)->ShowMessage(owner, text, nullptr, flags);
-    };
-    CClientAlertPagesHost host(parts);
+    FrameAlertSide side(m_frame);
+    CClientAlertPagesHost host(AlertPagesServices{*TheApp().Session(), columns,
+                                                  OptionalRef<CalcInterface>::FromPointer(GetCalcInterface()),
+                                                  UserFolder, TheApp().WizardSources(), side});
     if (id == 33093) {
         COtherWarnPage options(host);
         CWarnInfoPage scope(host);

@@ -15,6 +15,9 @@
 #include "tables/his_quote_report.h"
 #include "ui/views_by_name.h"
 
+// The frame lives only while the session does (start-up builds the session first).
+CMarketSession& CShellReportHost::Session() { return *TheApp().Session(); }
+
 HWND CShellReportHost::MainWindow() { return m_frame.m_hWnd; }
 
 CView* CShellReportHost::FindOpenView(const char* name) { return m_commands.FindOpenView(name); }
@@ -169,7 +172,7 @@ bool CShellCustomPages::IsCurrentCustomPage(int page) const
     return ValidPage(page) && PageRecords()[static_cast<size_t>(page)].current != 0;
 }
 
-std::vector<GridPageTab> CShellCustomPages::Tabs()
+std::vector<GridPageTab> CShellCustomPages::Tabs() const
 {
     std::vector<GridPageTab> tabs;
     const std::vector<GroupRecord>& records = PageRecords();

@@ -19,6 +19,7 @@ class CShellReportHost : public IReportDialogHost {
 public:
     CShellReportHost(CMainFrame& frame, FrameCommands& commands) : m_frame(frame), m_commands(commands) {}
 
+    CMarketSession& Session() override;
     HWND MainWindow() override;
     CView* FindOpenView(const char* name) override;
     bool CloseView(const char* name) override;
@@ -63,7 +64,7 @@ bool PageDataUpdateDue();
 
 // The custom quote pages of cloud.cfg as the quote grid reads them: each page's files and rights, the data
 // update, the lists of the page-tab menus and the strip's tabs.
-class CShellCustomPages final : public ICustomPageHost, public ICustomPageLists {
+class CShellCustomPages final : public ICustomPageHost, public IGridPageStrip {
 public:
     bool PageFile(int page, int& fileNumber, bool& enciphered) const override;
     bool CheckPageRights(HWND owner) override;
@@ -75,5 +76,5 @@ public:
     bool IsCurrentCustomPage(int page) const override;
 
     // The strip's tabs: the top-level pages in list order; one grouping two or more pages opens a menu.
-    static std::vector<GridPageTab> Tabs();
+    std::vector<GridPageTab> Tabs() const override;
 };

@@ -126,9 +126,9 @@ std::vector<IndicatorRow> CSettingsPagesHost::IndicatorFormulas()
 
 bool CSettingsPagesHost::PickStock(HWND owner, PickedStock& out)
 {
-    if (!g_StockData || !TheHisViewServices.wizardSources)
+    if (!g_StockData)
         return false;
-    CSelectGPDlg picker(*g_StockData, *TheHisViewServices.wizardSources, CWnd::FromHandle(owner));
+    CSelectGPDlg picker(*g_StockData, TheApp().WizardSources(), CWnd::FromHandle(owner));
     picker.m_singleSelection = 1;
     if (picker.DoModal() != IDOK || picker.m_resultCount <= 0 || picker.m_results.empty())
         return false;

@@ -5,6 +5,7 @@
 
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
+#include "app/view_services.h"
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -106,6 +107,8 @@ void SetNextComViewStock(int stockIndex) { g_nextComViewStock = stockIndex; }
 
 FW_IMPLEMENT_DYNCREATE(CShellGridView, CGridView)
 
+CShellGridView::CShellGridView() : CGridView(AppSession(), TheApp().ViewServices().Grid()) {}
+
 CShellGridView::~CShellGridView() { ViewList().RemoveView(this); }
 
 void CShellGridView::OnInitialUpdate()
@@ -131,6 +134,8 @@ LRESULT CShellGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 // ----- the report view -----
 
 FW_IMPLEMENT_DYNCREATE(CShellHisView, CHisView)
+
+CShellHisView::CShellHisView() : CHisView(AppSession(), TheApp().ViewServices().Report()) {}
 
 CShellHisView::~CShellHisView() { ViewList().RemoveView(this); }
 

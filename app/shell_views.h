@@ -21,6 +21,7 @@ void ReportViewActivation(CView* view, BOOL activate, bool keepFlag);
 class CShellGridView : public CGridView {
     FW_DECLARE_DYNCREATE(CShellGridView)
 public:
+    CShellGridView();
     ~CShellGridView() override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
@@ -32,6 +33,7 @@ protected:
 class CShellHisView : public CHisView {
     FW_DECLARE_DYNCREATE(CShellHisView)
 public:
+    CShellHisView();
     ~CShellHisView() override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;

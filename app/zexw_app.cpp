@@ -18,6 +18,7 @@
 #include "app/splash_wnd.h"
 #include "app/startup_login.h"
 #include "app/startup_rules.h"
+#include "app/view_services.h"
 #include "app/view_templates.h"
 #include "core/blocks.h"
 #include "core/caches.h"
@@ -257,8 +258,8 @@ int CZexWApp::ExitInstance()
     if (m_state.drawnLinesLoaded && !SaveDrawnLines())
         ShowMessageBox(nullptr, "不能保存画线文件 Line.dat,本次所画的线没有保存.", MBX_EXCLAMATION);
     g_DrawTools.DeleteSchemeObjects();
+    m_viewServices.reset();
     m_session.reset();
-    CGridView::SetServices(GridViewServices());
     m_codec.reset();
     m_link.reset();
     HostConnections[0] = nullptr;
@@ -384,32 +385,7 @@ void CZexWApp::SetViewServices()
     TheHisQuoteSettings.sortColumn = user.zbReportSortIndex;
     TheHisQuoteSettings.lastSortName = user.lastZBSort;
     TheHisQuoteSettings.adjust = user.hisViewTQ;
-    TheHisViewServices.wizardSources = &m_wizardSources;
-    TheHisViewServices.wizardShell = &frame->Commands().WizardShell();
-    TheHisViewServices.openGridView = [frame]() { return frame->Commands().FindViewByName("Grid"); };
-    TheHisViewServices.checkAutoRefresh = [frame](int minutes) { frame->RequestAutoRefresh(minutes); };
-    // The indicator-sort dialog edits the slot the report view chose.
-    TheHisViewServices.editIndicator = [](CWnd* parent, int slot) {
-        CalcInterface* calc = GetCalcInterface();
-        if (!calc)
-            return false;
-        TheSortIndicators.editedIndicator = slot;
-        CIndexSortDlg dialog(*calc, TheSortIndicators, parent);
-        return dialog.DoModal() == IDOK && dialog.formulaInfo != nullptr;
-    };
-
-    GridViewServices services;
-    services.codec = m_codec.get();
-    services.wizardSources = &m_wizardSources;
-    services.wizardShell = &frame->Commands().WizardShell();
-    services.infoMarks = &CMainFrame::InfoMarks();
-    services.refreshState = &frame->AutoRefresh();
-    services.refreshTarget = &CMainFrame::RefreshTarget();
-    m_customPages = std::make_unique<CShellCustomPages>();
-    services.customPages = m_customPages.get();
-    services.pageLists = m_customPages.get();
-    services.pageTabs = &CShellCustomPages::Tabs;
-    CGridView::SetServices(services);
+    m_viewServices = std::make_unique<CShellViewServices>(*frame, *m_codec, m_wizardSources);
 }
 
 void CZexWApp::ShowUrgentNotice()

@@ -25,7 +25,7 @@ class CHostConnection;
 class CHostConnectionLink;
 class CHostCodec;
 class CUserClient;
-class CShellCustomPages;
+class CShellViewServices;
 
 // connect.cfg [Other] switches read at start-up.
 struct StartupSwitches {
@@ -100,6 +100,8 @@ public:
     const KeyWizardSources& WizardSources() const { return m_wizardSources; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
+    // What the quote grid and report views get (built before the first view opens).
+    const CShellViewServices& ViewServices() const { return *m_viewServices; }
     CTradeModules& Trading() { return m_trading; }
     CUserClient* UserClient() { return m_userClient.get(); }
     bool RefusedStart() const { return m_refusedStart != 0; }
@@ -150,7 +152,7 @@ private:
     std::unique_ptr<CHostCodec> m_codec;
     std::unique_ptr<CMarketSession> m_session;
     KeyWizardSources m_wizardSources;
-    std::unique_ptr<CShellCustomPages> m_customPages;
+    std::unique_ptr<CShellViewServices> m_viewServices;
 
     FW_DECLARE_MESSAGE_MAP()
 };

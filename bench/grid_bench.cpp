@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "no window (is there a display?)\n");
         return 1;
     }
-    auto* grid = new CHqGridUnit;
+    auto* grid = new CHqGridUnit(session);
     grid->Create(host, 0, 0, 1920, 1080, 0, 0);
     grid->ProcessMsg(WM_SIZE, MAKEWPARAM(0, 0), MAKELPARAM(1920, 1080));
     grid->SetGridTypeAndSort(-1, 6, 1, 14, 1);

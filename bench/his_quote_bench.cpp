@@ -11,6 +11,7 @@
 #include "bench/bench_clock.h"
 #include "bench/bench_market.h"
 #include "core/app_state.h"
+#include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "tables/grid_columns.h"
@@ -25,7 +26,10 @@ int main(int argc, char** argv)
     BenchBarMarket market;
     if (!market.Load(argc, argv, "hisquotebench"))
         return 1;
-    g_StockData = &market.table;
+    // The report reads the market through a session of its own over the same folders.
+    CMarketSession session(shell);
+    if (session.Load(false) != 1)
+        return 1;
     DataDate = market.options.dataDate;
     CalcInterface calc;
     if (!calc.Init(UserFolder, UserFolder, "", "")) {
@@ -43,7 +47,7 @@ int main(int argc, char** argv)
             plainBars += PlainRead(path, buffer);
         const double plain = Seconds() - t0;
 
-        CHisQuoteReportUnit report(&calc);
+        CHisQuoteReportUnit report(session, &calc);
         report.SetShowProgress(false);
         t0 = Seconds();
         report.SetType(-1, GT_SZAH_A);
@@ -63,6 +67,5 @@ int main(int argc, char** argv)
     }
     printf("best: plain %.1f ms, history report %.1f ms, ratio %.2f\n", bestPlain * 1000, bestReport * 1000,
            bestReport / bestPlain);
-    g_StockData = nullptr;
     return 0;
 }

@@ -203,18 +203,23 @@ int CFrameWnd::OnCreate(LPCREATESTRUCTA cs)
 
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTA, CCreateContext* context)
 {
-    if (context && context->m_pNewViewClass) return CreateView(context, FW_IDW_PANE_FIRST) != nullptr;
+    if (context && (context->m_pNewView || context->m_pNewViewClass))
+        return CreateView(context, FW_IDW_PANE_FIRST) != nullptr;
     return TRUE;
 }
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id)
 {
-    if (!context || !context->m_pNewViewClass) return nullptr;
-    CObject* made = context->m_pNewViewClass->CreateObject();
-    auto* view = dynamic_cast<CWnd*>(made);
+    if (!context) return nullptr;
+    CWnd* view = context->m_pNewView;
     if (!view) {
-        delete made;
-        return nullptr;
+        if (!context->m_pNewViewClass) return nullptr;
+        CObject* made = context->m_pNewViewClass->CreateObject();
+        view = dynamic_cast<CWnd*>(made);
+        if (!view) {
+            delete made;
+            return nullptr;
+        }
     }
     // The view deletes itself with its window, also when its creation fails on the way.
     if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), this, id, context))

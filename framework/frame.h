@@ -30,6 +30,9 @@ constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
 // OnCreateClient.
 struct CCreateContext {
     const CRuntimeClass* m_pNewViewClass = nullptr;  // the view to make in the new frame
+    // A view the caller made, for a class whose constructor takes what CreateObject cannot give; the
+    // frame makes its window (it then deletes itself with it). Taken before m_pNewViewClass.
+    CWnd* m_pNewView = nullptr;
     CDocument* m_pCurrentDoc = nullptr;              // the document the view shows
     CDocTemplate* m_pNewDocTemplate = nullptr;       // the template that made the frame
     CView* m_pLastView = nullptr;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/market_session.h"
 #include "core/stock_table.h"
 #include "ui/select_stock_dlg.h"
 
@@ -30,24 +31,23 @@ bool Describe(const STOCKRECORD* record, int index, AlertStockInfo& out)
 
 bool CClientAlertPagesHost::FindStock(const char* code, int market, AlertStockInfo& out)
 {
-    if (!g_StockData || !code || !*code)
+    if (!code || !*code)
         return false;
-    const uint16_t index = g_StockData->GetStockIndex(code, market);
+    CStockDataMgr& stocks = m_services.session.StockData();
+    const uint16_t index = stocks.GetStockIndex(code, market);
     if (index == NO_STOCK)
         return false;
-    return Describe(g_StockData->GetStockByIndex(index), index, out);
+    return Describe(stocks.GetStockByIndex(index), index, out);
 }
 
 bool CClientAlertPagesHost::StockAt(int index, AlertStockInfo& out)
 {
-    return g_StockData && index >= 0 && Describe(g_StockData->GetStockByIndex(index), index, out);
+    return index >= 0 && Describe(m_services.session.StockData().GetStockByIndex(index), index, out);
 }
 
 bool CClientAlertPagesHost::PickStocks(CWnd* parent, std::vector<AlertStockInfo>& picked)
 {
-    if (!g_StockData || !m_parts.wizardSources)
-        return false;
-    CSelectGPDlg picker(*g_StockData, *m_parts.wizardSources, parent);
+    CSelectGPDlg picker(m_services.session.StockData(), m_services.wizardSources, parent);
     picker.m_singleSelection = 0;
     if (picker.DoModal() != IDOK)
         return false;
@@ -60,24 +60,9 @@ bool CClientAlertPagesHost::PickStocks(CWnd* parent, std::vector<AlertStockInfo>
     return true;
 }
 
-void CClientAlertPagesHost::ShowStockInView(const char* code, int market)
-{
-    if (m_parts.showStock)
-        m_parts.showStock(m_parts.context, code, market);
-}
-
-void CClientAlertPagesHost::RaiseRadarHistory(int minutes)
-{
-    if (m_parts.raiseHistory)
-        m_parts.raiseHistory(m_parts.context, minutes);
-}
-
 int CClientAlertPagesHost::Message(CWnd* parent, const char* text, unsigned flags)
 {
-    HWND owner = parent ? parent->m_hWnd : nullptr;
-    if (m_parts.message)
-        return m_parts.message(m_parts.context, owner, text, flags);
-    return ::MessageBoxA(owner, text, "ZexW", flags);
+    return m_services.frame.Message(parent ? parent->m_hWnd : nullptr, text, flags);
 }
 
 bool CClientAlertPagesHost::ChooseSoundFile(CWnd* parent, std::string& path)

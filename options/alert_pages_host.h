@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "app/column_files.h"
+#include "base/optional_ref.h"
 #include "framework/framework.h"
 #include "options/alert_page_rules.h"
 
 class CalcInterface;
+class CMarketSession;
 struct KeyWizardSources;
 
 struct AlertStockInfo {
@@ -49,36 +51,48 @@ public:
     virtual void PlaySoundFile(const char* path) = 0;
 };
 
+// What only the frame knows, for the running client's host.
+class IAlertPagesFrame {
+public:
+    virtual void ShowStockInView(const char* code, int market) = 0;
+    virtual void RaiseRadarHistory(int minutes) = 0;
+    // The frame's message box (its caption).
+    virtual int Message(HWND owner, const char* text, unsigned flags) = 0;
+
+protected:
+    ~IAlertPagesFrame() = default;
+};
+
+// What the running client's host is built from.
+struct AlertPagesServices {
+    CMarketSession& session;
+    ColumnTables& columns;
+    // The formula engine; absent before login.
+    OptionalRef<CalcInterface> calc;
+    std::string userFolder;
+    const KeyWizardSources& wizardSources;
+    IAlertPagesFrame& frame;
+};
+
 // The running client's host: the stock table of the market session, the stock picker over the keyboard
-// wizard's sources, message boxes and the system's file dialog. What only the frame knows comes in.
+// wizard's sources, the frame's message boxes and the system's file dialog.
 class CClientAlertPagesHost : public IAlertPagesHost {
 public:
-    struct FrameParts {
-        ColumnTables* columns = nullptr;
-        CalcInterface* calc = nullptr;
-        std::string userFolder;
-        const KeyWizardSources* wizardSources = nullptr;
-        void (*showStock)(void* context, const char* code, int market) = nullptr;
-        void (*raiseHistory)(void* context, int minutes) = nullptr;
-        // The frame's message box (its caption); the system's with the program's name when null.
-        int (*message)(void* context, HWND owner, const char* text, unsigned flags) = nullptr;
-        void* context = nullptr;
-    };
-    explicit CClientAlertPagesHost(const FrameParts& parts) : m_parts(parts) {}
+    explicit CClientAlertPagesHost(const AlertPagesServices& services) : m_services(services) {}
 
-    ColumnTables& Columns() override { return *m_parts.columns; }
-    CalcInterface* Calc() override { return m_parts.calc; }
-    std::string UserFolder() override { return m_parts.userFolder; }
+    ColumnTables& Columns() override { return m_services.columns; }
+    CalcInterface* Calc() override { return m_services.calc.Get(); }
+    std::string UserFolder() override { return m_services.userFolder; }
     bool FindStock(const char* code, int market, AlertStockInfo& out) override;
     bool StockAt(int index, AlertStockInfo& out) override;
     bool PickStocks(CWnd* parent, std::vector<AlertStockInfo>& picked) override;
-    void ShowStockInView(const char* code, int market) override;
-    void RaiseRadarHistory(int minutes) override;
+    void ShowStockInView(const char* code, int market) override { m_services.frame.ShowStockInView(code, market); }
+    void RaiseRadarHistory(int minutes) override { m_services.frame.RaiseRadarHistory(minutes); }
     int Message(CWnd* parent, const char* text, unsigned flags) override;
     INT_PTR RunDialog(CDialog& dialog) override { return dialog.DoModal(); }
     bool ChooseSoundFile(CWnd* parent, std::string& path) override;
     void PlaySoundFile(const char* path) override;
 
 private:
-    FrameParts m_parts;
+    const AlertPagesServices m_services;
 };

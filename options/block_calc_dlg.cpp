@@ -96,7 +96,7 @@ void CBlockCalcDlg::FillResult()
     m_resultList.DeleteAllItems();
     int row = 0;
     for (int16_t stock : m_result) {
-        const STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        const STOCKRECORD* record = m_host.Stocks().GetStockByIndex(stock);
         if (!record)
             continue;
         char text[64];
@@ -115,9 +115,9 @@ void CBlockCalcDlg::OnDoubleClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
     const int row = reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem;
-    if (row < 0 || row >= m_resultList.GetItemCount() || !g_StockData)
+    if (row < 0 || row >= m_resultList.GetItemCount())
         return;
-    const STOCKRECORD* record = g_StockData->GetStockByIndex(static_cast<int>(m_resultList.GetItemData(row)));
+    const STOCKRECORD* record = m_host.Stocks().GetStockByIndex(static_cast<int>(m_resultList.GetItemData(row)));
     if (record)
         m_host.ShowStock(StockField(record->code, sizeof record->code).c_str(), record->market);
 }

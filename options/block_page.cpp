@@ -146,7 +146,7 @@ void CBlockPage::FillStocks()
 void CBlockPage::SetStockRow(int row)
 {
     const int stock = m_stocks[static_cast<size_t>(row)];
-    const STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+    const STOCKRECORD* record = m_host.Stocks().GetStockByIndex(stock);
     std::string name = record ? std::string(record->name, strnlen(record->name, sizeof record->name)) : "";
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
@@ -229,7 +229,7 @@ void CBlockPage::AddStockWithWizard(char first)
 
 void CBlockPage::AddWizardChoice(int kind, const std::string& text)
 {
-    if (m_current < 0 || !g_StockData)
+    if (m_current < 0)
         return;
     int market = 0;
     std::string code;
@@ -242,7 +242,7 @@ void CBlockPage::AddWizardChoice(int kind, const std::string& text)
     } else {
         return;
     }
-    const uint16_t stock = g_StockData->GetStockIndex(code.c_str(), market);
+    const uint16_t stock = m_host.Stocks().GetStockIndex(code.c_str(), market);
     if (stock == NO_STOCK || !AppendNewStock(m_stocks, stock))
         return;
     FillStocks();

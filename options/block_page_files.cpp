@@ -20,7 +20,7 @@ constexpr size_t kImportFileLimit = size_t(4) << 20;
 
 // The stock indices named by a block file's lines (any line layout), the known ones only, in file
 // order; false when the file cannot be read.
-bool ReadBlockFileStocks(const std::string& path, std::vector<int>& out)
+bool ReadBlockFileStocks(CStockDataMgr& stocks, const std::string& path, std::vector<int>& out)
 {
     CFileReader file;
     if (file.Open(path, kImportFileLimit) != FileReadResult::Ok)
@@ -33,8 +33,8 @@ bool ReadBlockFileStocks(const std::string& path, std::vector<int>& out)
             end = text.size();
         int market = 0;
         std::string code;
-        if (g_StockData && ParseBlockLine(text.substr(pos, end - pos).c_str(), &market, &code)) {
-            const uint16_t stock = g_StockData->GetStockIndex(code.c_str(), market);
+        if (ParseBlockLine(text.substr(pos, end - pos).c_str(), &market, &code)) {
+            const uint16_t stock = stocks.GetStockIndex(code.c_str(), market);
             if (stock != NO_STOCK)
                 out.push_back(stock);
         }
@@ -111,7 +111,7 @@ void CBlockPage::ImportBlock()
     if (!m_stocks.empty() &&
         ShowMessageBox(m_hWnd, "是否保留原板块中已经存在的股票？", MB_YESNO | MBX_INFORMATION) == IDYES) {
         std::vector<int> imported;
-        if (!ReadBlockFileStocks(path, imported)) {
+        if (!ReadBlockFileStocks(m_host.Stocks(), path, imported)) {
             ShowMessageBox(m_hWnd, "不能打开此导入文件!", MBX_EXCLAMATION);
             return;
         }

@@ -3,6 +3,7 @@
 // application implements it; tests implement it with a small host.
 #pragma once
 
+class CStockDataMgr;
 struct KeyWizardSources;
 
 class IBlockWindowsHost {
@@ -11,6 +12,8 @@ public:
     virtual void SaveBlockDirectory() = 0;
     // The main frame's stock tree is built again from the block directory.
     virtual void RefreshStockTree() = 0;
+    // The stock table of the market session the windows list.
+    virtual CStockDataMgr& Stocks() = 0;
     // What the keyboard wizard searches.
     virtual const KeyWizardSources& WizardSources() = 0;
     // A stock chosen in a result list: the active custom layout view takes it, else the composite chart.

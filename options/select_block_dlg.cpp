@@ -136,7 +136,7 @@ void CSelectBlockDlg::AddStocks(int listNumber)
         return;
     }
     for (short index : m_stocks) {
-        const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(index) : nullptr;
+        const STOCKRECORD* stock = m_host.Stocks().GetStockByIndex(index);
         if (!stock)
             continue;
         char code[sizeof stock->code + 1] = {};

@@ -25,7 +25,7 @@ FW_BEGIN_MESSAGE_MAP(CGpInBlockDlg, CDialog)
     FW_ON_MESSAGE(kNoBlockMessage, OnNoBlock)
 FW_END_MESSAGE_MAP()
 
-CGpInBlockDlg::CGpInBlockDlg(CWnd* parent) : CDialog(IDD_BLK_OWNERS, parent) {}
+CGpInBlockDlg::CGpInBlockDlg(CStockDataMgr& stocks, CWnd* parent) : CDialog(IDD_BLK_OWNERS, parent), m_stockTable(stocks) {}
 
 BOOL CGpInBlockDlg::OnInitDialog()
 {
@@ -34,7 +34,7 @@ BOOL CGpInBlockDlg::OnInitDialog()
     m_list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(0, "板块简称", LVCFMT_CENTER, 65);
     m_list.InsertColumn(1, "板块名称", LVCFMT_CENTER, 80);
-    const uint16_t stock = g_StockData ? g_StockData->GetStockIndex(m_code.c_str(), m_market) : NO_STOCK;
+    const uint16_t stock = m_stockTable.GetStockIndex(m_code.c_str(), m_market);
     std::vector<int16_t> stocks(kMaxBlockStocks);
     const int lastBlock = 1 + static_cast<int>(BlockCfg.size());
     for (int block = 0; stock != NO_STOCK && block <= lastBlock; ++block) {
@@ -86,7 +86,7 @@ void CGpInBlockDlg::RemoveFromTicked()
             blocks.push_back(RowBlock(row));
     if (blocks.empty())
         return;
-    const uint16_t stock = g_StockData ? g_StockData->GetStockIndex(m_code.c_str(), m_market) : NO_STOCK;
+    const uint16_t stock = m_stockTable.GetStockIndex(m_code.c_str(), m_market);
     if (stock != NO_STOCK) {
         for (int block : blocks) {
             if (block == 0)

@@ -9,10 +9,12 @@
 
 #include "framework/framework.h"
 
+class CStockDataMgr;
+
 class CGpInBlockDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    explicit CGpInBlockDlg(CWnd* parent = nullptr);
+    explicit CGpInBlockDlg(CStockDataMgr& stocks, CWnd* parent = nullptr);
 
     std::string m_code;
     short m_market = 0;
@@ -36,6 +38,7 @@ protected:
     void OnNone() { TickAll(false); }
     LRESULT OnNoBlock(WPARAM, LPARAM);
 
+    CStockDataMgr& m_stockTable;
     CListCtrl m_list;
     int m_rows = 0;
 };

@@ -8,39 +8,30 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 
-namespace {
+bool CStockTableCellFacts::IsIndex(const STOCKRECORD& stock) const { return IsIndexStock(&stock) != 0; }
 
-class MarketCellFacts final : public ICellFacts {
-public:
-    bool IsIndex(const STOCKRECORD& stock) const override { return IsIndexStock(&stock) != 0; }
-    bool IsSelfSelected(const STOCKRECORD& stock) const override { return IsSelfSelectStock(&stock); }
-    bool IsBigOrder(double volume, const STOCKRECORD& stock) const override
-    {
-        return IsBigOrderVolume(volume, &stock) != 0;
-    }
-    float AveragePrice(const STOCKRECORD& stock, const QUOTERECORD& quote) const override
-    {
-        return GetStockAvgPrice(&stock, &quote);
-    }
-    int TradeMinutesNow(const STOCKRECORD& stock, const DSQUOTEEXT* ext) const override
-    {
-        if (stock.market <= 1) {
-            SessionTable table;
-            GetSessionTable(stock.market, &table);
-            return GetTradeMinutesNow(table);
-        }
-        const SESSIONRECORD* record = g_StockData ? GetMarketSession(*g_StockData, stock.session) : nullptr;
-        if (!record)
-            return 0;
-        const bool otherDay = ext && ext->quoteDate != TodayDate;
-        return GetStockTradeMinutesNow(record, otherDay ? 1 : 0);
-    }
-};
+bool CStockTableCellFacts::IsSelfSelected(const STOCKRECORD& stock) const { return IsSelfSelectStock(&stock); }
 
-}  // namespace
-
-const ICellFacts& TheCellFacts()
+bool CStockTableCellFacts::IsBigOrder(double volume, const STOCKRECORD& stock) const
 {
-    static const MarketCellFacts facts;
-    return facts;
+    return IsBigOrderVolume(volume, &stock) != 0;
+}
+
+float CStockTableCellFacts::AveragePrice(const STOCKRECORD& stock, const QUOTERECORD& quote) const
+{
+    return GetStockAvgPrice(&stock, &quote);
+}
+
+int CStockTableCellFacts::TradeMinutesNow(const STOCKRECORD& stock, const DSQUOTEEXT* ext) const
+{
+    if (stock.market <= 1) {
+        SessionTable table;
+        GetSessionTable(stock.market, &table);
+        return GetTradeMinutesNow(table);
+    }
+    const SESSIONRECORD* record = GetMarketSession(m_stocks, stock.session);
+    if (!record)
+        return 0;
+    const bool otherDay = ext && ext->quoteDate != TodayDate;
+    return GetStockTradeMinutesNow(record, otherDay ? 1 : 0);
 }

@@ -4,4 +4,17 @@
 
 #include "tables/grid_columns.h"
 
-const ICellFacts& TheCellFacts();
+class CStockDataMgr;
+
+class CStockTableCellFacts final : public ICellFacts {
+public:
+    explicit CStockTableCellFacts(CStockDataMgr& stocks) : m_stocks(stocks) {}
+    bool IsIndex(const STOCKRECORD& stock) const override;
+    bool IsSelfSelected(const STOCKRECORD& stock) const override;
+    bool IsBigOrder(double volume, const STOCKRECORD& stock) const override;
+    float AveragePrice(const STOCKRECORD& stock, const QUOTERECORD& quote) const override;
+    int TradeMinutesNow(const STOCKRECORD& stock, const DSQUOTEEXT* ext) const override;
+
+private:
+    CStockDataMgr& m_stocks;
+};

@@ -28,7 +28,10 @@ std::string StockText(const char* field, size_t size)
 
 }  // namespace
 
-CBatchOperateDlg::CBatchOperateDlg(CWnd* parent) : CDialog(IDD_GRID_BATCH, parent) {}
+CBatchOperateDlg::CBatchOperateDlg(CStockDataMgr& stocks, CWnd* parent)
+    : CDialog(IDD_GRID_BATCH, parent), m_stockTable(stocks)
+{
+}
 
 void CBatchOperateDlg::SetStocks(const short* stocks, int count)
 {
@@ -58,7 +61,7 @@ BOOL CBatchOperateDlg::OnInitDialog()
     m_list.InsertColumn(1, "股票名称", LVCFMT_CENTER, 80);
     int row = 0;
     for (short stock : m_stocks) {
-        const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        const STOCKRECORD* s = m_stockTable.GetStockByIndex(stock);
         if (!s)
             continue;
         m_list.InsertItem(row, StockText(s->code, sizeof s->code).c_str());
@@ -146,7 +149,7 @@ void CBatchOperateDlg::MarkTicked(int mark)
             continue;
         any = true;
         const int stock = static_cast<short>(static_cast<unsigned short>(m_list.GetItemData(row)));
-        STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        STOCKRECORD* s = m_stockTable.GetStockByIndex(stock);
         if (!s) {
             // Setting a mark stops at a row without a stock (and repaints nothing); clearing goes on.
             if (mark != 0)

@@ -54,8 +54,8 @@ void PlaceChildBar(CShapedTabBar& bar, HWND insertAfter, int x, int y, int width
                          std::max(height, 0), insertAfter ? SWP_NOACTIVATE : SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
-CGridUnit::CGridUnit(int frozen, int withTabBar, const units::UNITINIT* init)
-    : CUnitBase(init), frozenColumns(frozen), hasTabBar(withTabBar)
+CGridUnit::CGridUnit(CMarketSession& market, int frozen, int withTabBar, const units::UNITINIT* init)
+    : CUnitBase(init), marketSession(market), cellFacts(market.StockData()), frozenColumns(frozen), hasTabBar(withTabBar)
 {
     std::fill(items, items + kMaxGridRows, static_cast<short>(-1));
     std::memset(numKeys, 0, sizeof numKeys);
@@ -316,9 +316,9 @@ int CGridUnit::GetStockList(short* out) const
 
 int CGridUnit::SelectStock(const char* code, int market)
 {
-    if (!g_StockData || !code)
+    if (!code)
         return 0;
-    const uint16_t index = g_StockData->GetStockIndex(code, market);
+    const uint16_t index = Stocks().GetStockIndex(code, market);
     if (index == NO_STOCK)
         return 0;
     for (int row = 0; row < rowCount; ++row) {

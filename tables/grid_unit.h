@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include "core/market_session.h"
+#include "tables/cell_facts.h"
 #include "tables/grid_sort.h"
 #include "ui/scroll_bar.h"
 #include "ui/shaped_tab_bar.h"
@@ -64,9 +66,10 @@ private:
 
 class CGridUnit : public units::CUnitBase {
 public:
-    // frozen: leading columns that never scroll; hasTabBar: the tab bar takes part in layout; init: the
-    // hosting view's record (null for the stand-alone grid view).
-    CGridUnit(int frozenColumns, int hasTabBar, const units::UNITINIT* init = nullptr);
+    // market: the session whose stock table the rows index; frozen: leading columns that never scroll;
+    // hasTabBar: the tab bar takes part in layout; init: the hosting view's record (null for the
+    // stand-alone grid view).
+    CGridUnit(CMarketSession& market, int frozenColumns, int hasTabBar, const units::UNITINIT* init = nullptr);
     ~CGridUnit() override;
 
     // --- The eight operations ---
@@ -128,6 +131,8 @@ public:
     int RedrawMode() const { return redrawMode; }
     short Item(int row) const { return row >= 0 && row < rowCount ? items[row] : -1; }
     HWND Host() const { return hostWindow; }
+    CMarketSession& MarketSession() const { return marketSession; }
+    CStockDataMgr& Stocks() const { return marketSession.StockData(); }
     CSkinScrollBar& HBar() { return hScroll; }
     CSkinScrollBar& VBar() { return vScroll; }
     // Null until Create made the children.
@@ -136,6 +141,9 @@ public:
     int RowHeight() const { return rowHeight; }
 
 protected:
+    CMarketSession& marketSession;
+    // What the column values ask of the loaded market about a stock.
+    const CStockTableCellFacts cellFacts;
     // The category tabs: "分类" (the category menu), then one tab per quote tab, the extended-market ones only
     // while that market is on, names without a trailing "板块".
     void InsertCategoryTabs();

@@ -25,30 +25,27 @@
 #include "ui/key_wizard_dlg.h"
 
 namespace {
-GridViewServices Services;
 CGridView* GridViewOfProgram = nullptr;
 constexpr int kStripHeight = 19;
 }  // namespace
 
-FW_IMPLEMENT_DYNCREATE(CGridView, CView)
+FW_IMPLEMENT_DYNAMIC(CGridView, CView)
 FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     FW_ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
     FW_ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 FW_END_MESSAGE_MAP()
 
-CGridView::CGridView() : gridUnit(new CHqGridUnit) {}
+CGridView::CGridView(CMarketSession& market, const GridViewServices& viewServices)
+    : session(market), services(viewServices), gridUnit(new CHqGridUnit(market))
+{
+}
 
 CGridView::~CGridView()
 {
     if (GridViewOfProgram == this)
         GridViewOfProgram = nullptr;
     delete gridUnit;
-}
-
-void CGridView::SetServices(const GridViewServices& services)
-{
-    Services = services;
 }
 
 CGridView* CGridView::TheGridView()
@@ -60,7 +57,7 @@ int CGridView::OnCreateView()
 {
     if (infoPanel.Create(0x50210844 & ~WS_VISIBLE, CRect(0, 0, 0, 0), this, kInfoPanelId)) {
         infoPanel.SetMenuIndex(kTextPaneSubMenu);
-        infoPanel.ResetFont(Services.drawSettings ? *Services.drawSettings : DefaultDrawToolsSettings());
+        infoPanel.ResetFont(services.drawSettings);
         infoFormat.cbSize = sizeof infoFormat;
         infoPanel.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&infoFormat));
     }
@@ -71,10 +68,11 @@ int CGridView::OnCreateView()
     if (!infoButton || !pageTabs->Create(WC_HEADERA, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kPageTabsId))
         return -1;
     BuildPageTabs();
-    gridUnit->SetCodec(Services.codec);
-    gridUnit->SetAutoRefresh(Services.refreshState, Services.refreshTarget);
-    gridUnit->SetInfoMarks(Services.infoMarks);
-    gridUnit->SetCustomPageHost(Services.customPages);
+    gridUnit->SetCodec(&services.codec);
+    if (services.autoRefresh)
+        gridUnit->SetAutoRefresh(&services.autoRefresh->state, &services.autoRefresh->target);
+    gridUnit->SetInfoMarks(services.infoMarks.Get());
+    gridUnit->SetCustomPageHost(services.customPages.Get());
     gridUnit->Create(m_hWnd, 0, 0, 0, 0, 0, 0);
     created = 1;
     ::SetTimer(m_hWnd, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);
@@ -92,8 +90,8 @@ void CGridView::BuildPageTabs()
                                  RGB(180, 180, 180), RGB(0, 0, 0), g_DrawTools.SchemeColor(CS_FRAME)};
     ColourTabBar(*pageTabs, colours, 12, "宋体");
     // Without custom pages the strip is absent.
-    const std::vector<GridPageTab> tabs = Services.pageTabs ? Services.pageTabs() : std::vector<GridPageTab>();
-    pageTabs->SetCustomPageLists(Services.pageLists);
+    const std::vector<GridPageTab> tabs = services.pageStrip ? services.pageStrip->Tabs() : std::vector<GridPageTab>();
+    pageTabs->SetCustomPageLists(services.pageStrip.Get());
     if (!tabs.empty()) {
         pageTabs->InsertTab(0, "行情报价", WM_COMMAND, 7100, 0, FALSE, FALSE);
         int position = 1;
@@ -276,10 +274,10 @@ bool CGridView::HandleChar(UINT ch)
         gridUnit->ProcessMsg(WM_CHAR, ch, 0);
         return true;
     }
-    if (!Services.wizardSources || !Services.wizardShell)
+    if (!services.keyWizard)
         return false;
     inWizard = 1;
-    const bool opened = RunKeyWizardOnChar(this, ch, *Services.wizardSources, *Services.wizardShell);
+    const bool opened = RunKeyWizardOnChar(this, ch, services.keyWizard->sources, services.keyWizard->shell);
     inWizard = 0;
     return opened;
 }
@@ -307,7 +305,7 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id >= 33670 && id <= 33680) {
         const int stock = gridUnit->GetCurrentStock();
-        STOCKRECORD* s = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        STOCKRECORD* s = stock >= 0 ? session.StockData().GetStockByIndex(stock) : nullptr;
         if (s) {
             SetStockMark(s, id == 33670 ? 0 : id - 33670);
             gridUnit->ProcessMsg(WM_PAINT, 0, 0);
@@ -409,11 +407,11 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case UM_NEW_REQUEST_TAG:
         requestTag = MakeRequestId(&requestTag, WID_QUOTE_TABLE);
-        if (Services.codec) {
-            ::RequestTag tag = Services.codec->Tag();
+        {
+            ::RequestTag tag = services.codec.Tag();
             tag.requestId = requestTag;
             tag.answerType = static_cast<uint16_t>(kPageRefreshAnswerType + (wParam ? 1 : 0));
-            Services.codec->SetRequestTag(tag);
+            services.codec.SetRequestTag(tag);
         }
         return 0;
     case UM_USER_LISTS_CHANGED:

@@ -11,19 +11,17 @@
 //   2261  the unit's title changed.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/view.h"
 #include "tables/hq_grid_unit.h"
+#include "tables/view_services.h"
+#include "ui/draw_tools.h"
 #include "ui/rich_edit.h"
 
 class CHostCodec;
-class IKeyWizardShell;
-struct DrawToolsSettings;
-struct KeyWizardSources;
 
 constexpr UINT UM_HOST_ANSWER_TO_VIEW = 4045;
 constexpr UINT UM_TABS_SAVED = 6041;
@@ -39,34 +37,42 @@ struct GridPageTab {
     bool menu = false;
 };
 
-// What the grid views use of the application: the request codec and the keyboard wizard's data and
-// actions. The application sets them once after login, before it opens a grid view.
+// The custom pages' strip above the grid: the lists its menus show and its tabs.
+class IGridPageStrip : public ICustomPageLists {
+public:
+    virtual std::vector<GridPageTab> Tabs() const = 0;
+
+protected:
+    ~IGridPageStrip() = default;
+};
+
+// The all-quote refresh the grid asks for (statistics rows, export of all rows).
+struct GridAutoRefresh {
+    AutoRefreshState& state;
+    IAutoRefreshTarget& target;
+};
+
+// What a grid view uses of the application, handed to its constructor. Without an optional part the
+// view goes without what it gives: no wizard on typed characters, no all-quote refresh, no information
+// marks, no custom page loads, no strip.
 struct GridViewServices {
-    CHostCodec* codec = nullptr;
-    const KeyWizardSources* wizardSources = nullptr;
-    IKeyWizardShell* wizardShell = nullptr;
-    // The user's fonts and colours (the information panel's font and colours); null: the defaults.
-    const DrawToolsSettings* drawSettings = nullptr;
-    // The all-quote refresh the grid asks for (statistics rows, export of all rows); null: none is asked.
-    AutoRefreshState* refreshState = nullptr;
-    IAutoRefreshTarget* refreshTarget = nullptr;
-    // The information library's marks for the name column; null: none are drawn.
-    const IInfoMarkSource* infoMarks = nullptr;
-    // The custom quote pages' records, rights and data update; null: no custom page loads.
-    ICustomPageHost* customPages = nullptr;
-    // The custom pages' tabs of the strip above the grid and the lists their menus show; no tabs: no strip.
-    std::function<std::vector<GridPageTab>()> pageTabs;
-    const ICustomPageLists* pageLists = nullptr;
+    CHostCodec& codec;
+    // The fonts and colours of the information panel.
+    DrawToolsSettings drawSettings;
+    OptionalRef<const ViewKeyWizard> keyWizard;
+    OptionalRef<const GridAutoRefresh> autoRefresh;
+    OptionalRef<const IInfoMarkSource> infoMarks;
+    OptionalRef<ICustomPageHost> customPages;
+    OptionalRef<const IGridPageStrip> pageStrip;
 };
 
 class CGridView : public CView {
-    FW_DECLARE_DYNCREATE(CGridView)
+    FW_DECLARE_DYNAMIC(CGridView)
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CGridView();
+    CGridView(CMarketSession& session, const GridViewServices& services);
     ~CGridView() override;
 
-    static void SetServices(const GridViewServices& services);
     // The grid view of the program (the last one initialised), or null.
     static CGridView* TheGridView();
 
@@ -100,6 +106,8 @@ protected:
     void ToggleInfoPanel();
     bool HandleChar(UINT ch);
 
+    CMarketSession& session;
+    const GridViewServices services;
     CHqGridUnit* gridUnit;
     std::unique_ptr<CShapedTabBar> pageTabs;
     HWND infoButton = nullptr;

@@ -26,16 +26,16 @@ const char* const NoDataText = "没有可用的数据,请下载数据!";
 
 // A stock's local day bars with the data date's bar from the live quote, adjusted when asked (the
 // reading the strength report does too).
-int ReadDayBars(STOCKRECORD* stock, std::vector<BARRECORD>& bars, bool adjust)
+int ReadDayBars(CStockDataMgr& stocks, STOCKRECORD* stock, std::vector<BARRECORD>& bars, bool adjust)
 {
     bars.clear();
-    if (!g_StockData || !stock)
+    if (!stock)
         return 0;
-    bars.resize(static_cast<size_t>(std::max(g_StockData->GetLocalBarCount(stock, PERIOD_DAY, 1), 1)));
-    int n = g_StockData->ReadBars(stock, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
+    bars.resize(static_cast<size_t>(std::max(stocks.GetLocalBarCount(stock, PERIOD_DAY, 1), 1)));
+    int n = stocks.ReadBars(stock, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
     n = std::clamp(n, 0, static_cast<int>(bars.size()));
     if (adjust && n > 0)
-        n = std::clamp(g_StockData->AdjustBars(stock, bars.data(), 0, n - 1, n, 1, PERIOD_DAY), 0, n);
+        n = std::clamp(stocks.AdjustBars(stock, bars.data(), 0, n - 1, n, 1, PERIOD_DAY), 0, n);
     bars.resize(static_cast<size_t>(n));
     return n;
 }
@@ -84,7 +84,8 @@ constexpr int kMaxEngineBars = 65535;
 
 }  // namespace
 
-CHisQuoteReportUnit::CHisQuoteReportUnit(CalcInterface* calc) : CReportGridUnit(2, 1), engine(calc)
+CHisQuoteReportUnit::CHisQuoteReportUnit(CMarketSession& market, CalcInterface* calc, OptionalRef<IAllQuoteRefresh> refresh)
+    : CReportGridUnit(market, 2, 1), engine(calc), quoteRefresh(refresh)
 {
     stockRows = true;
     charPadding = 2;
@@ -206,18 +207,16 @@ bool CHisQuoteReportUnit::SettingsIconHit(int x, int y) const
 bool CHisQuoteReportUnit::Compute()
 {
     // Online, the day's bar is built from fresh quotes of every stock.
-    if (QuoteHostOnline && TheHisViewServices.checkAutoRefresh)
-        TheHisViewServices.checkAutoRefresh(10);
+    if (QuoteHostOnline && quoteRefresh)
+        quoteRefresh->CheckAutoRefresh(10);
     table.Clear();
     calendar.clear();
-    if (!g_StockData)
-        return true;
     BusyWhile busy;
-    ReadDayBars(g_StockData->GetStockByCode("999999", 1), calendar, false);
+    ReadDayBars(Stocks(), Stocks().GetStockByCode("999999", 1), calendar, false);
     return ForEachRow(
         3, 10,
         [&](int i) {
-            const STOCKRECORD* stock = g_StockData->GetStockByIndex(items[i]);
+            const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             return std::string(stock ? stock->name : "");
         },
         [&](int i) {
@@ -228,11 +227,11 @@ bool CHisQuoteReportUnit::Compute()
 
 void CHisQuoteReportUnit::StockFigures(int stockIndex, float* out)
 {
-    STOCKRECORD* stock = g_StockData->GetStockByIndex(stockIndex);
+    STOCKRECORD* stock = Stocks().GetStockByIndex(stockIndex);
     if (!stock)
         return;
     std::vector<BARRECORD> bars;
-    const int n = ReadDayBars(stock, bars, adjust);
+    const int n = ReadDayBars(Stocks(), stock, bars, adjust);
     const int at = FindDayBar(bars.data(), n, reportDate);
     if (at < 0) {
         // No bar on the day: every figure the report shows is "no value".

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/optional_ref.h"
 #include "tables/his_quote_figures.h"
 #include "tables/report_grid.h"
 
@@ -26,13 +27,25 @@ struct HisQuoteSettings {
 };
 extern HisQuoteSettings TheHisQuoteSettings;
 
+// The all-quote refresh the report asks for online before it builds the day's bars from the quotes: one
+// when at least that many trading minutes have passed since the last.
+class IAllQuoteRefresh {
+public:
+    virtual void CheckAutoRefresh(int minutes) = 0;
+
+protected:
+    ~IAllQuoteRefresh() = default;
+};
+
 class CHisQuoteReportUnit : public CReportGridUnit {
 public:
     // The formula taken when "LastZBSort" names none the engine knows.
     static constexpr int DefaultIndicator = 21;
 
-    // `engine`: the formula engine; null takes the client's (GetCalcInterface) when it computes.
-    explicit CHisQuoteReportUnit(CalcInterface* engine = nullptr);
+    // `engine`: the formula engine; null takes the client's (GetCalcInterface) when it computes. Without
+    // `refresh` the day's bar comes from the quotes as they are.
+    explicit CHisQuoteReportUnit(CMarketSession& market, CalcInterface* engine = nullptr,
+                                 OptionalRef<IAllQuoteRefresh> refresh = {});
     ~CHisQuoteReportUnit() override;
 
     // Loads the rows of a category or block, names the frame and rebuilds.
@@ -75,6 +88,7 @@ private:
     void TellUser(const char* text) const;
 
     CalcInterface* engine = nullptr;
+    const OptionalRef<IAllQuoteRefresh> quoteRefresh;
     int reportDate = -1;
     bool adjust = true;
     std::vector<BARRECORD> calendar;

@@ -65,7 +65,7 @@ void CHisQuoteReportUnit::DrawTitleLine(HDC dc)
 void CHisQuoteReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
 {
     const int stockIndex = items[row];
-    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    const STOCKRECORD* stock = Stocks().GetStockByIndex(stockIndex);
     const float* figures = table.Figures(stockIndex);
     if (!stock || !figures)
         return;   // extended-market rows are not painted
@@ -79,7 +79,7 @@ void CHisQuoteReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
             return;
         }
         if (position == 1) {
-            const bool self = gridType != GT_SELF && TheCellFacts().IsSelfSelected(*stock);
+            const bool self = gridType != GT_SELF && cellFacts.IsSelfSelected(*stock);
             DrawCellText(dc, screenRow, position, 0, stock->name, Scheme(self ? CS_OTHER : CS_CODE), 1, 1, stock->mark);
             ExportCell(stock->name);
             return;

@@ -20,13 +20,15 @@ constexpr UINT_PTR kHotRefreshTimer = 2;
 constexpr UINT_PTR kCornerToolId = 206;
 }  // namespace
 
-FW_IMPLEMENT_DYNCREATE(CHisView, CView)
+FW_IMPLEMENT_DYNAMIC(CHisView, CView)
 
-CHisView::CHisView()
-    : hot(std::make_unique<CHotBlockReportUnit>()),
-      history(std::make_unique<CHisQuoteReportUnit>()),
-      strength(std::make_unique<CStrongReportUnit>()),
-      period(std::make_unique<CPeriodReportUnit>())
+CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)
+    : session(market),
+      services(viewServices),
+      hot(std::make_unique<CHotBlockReportUnit>(market)),
+      history(std::make_unique<CHisQuoteReportUnit>(market, nullptr, viewServices.shell)),
+      strength(std::make_unique<CStrongReportUnit>(market)),
+      period(std::make_unique<CPeriodReportUnit>(market))
 {
     currentPage = TheHisViewMemory.startPage >= 0 && TheHisViewMemory.startPage <= 3 ? TheHisViewMemory.startPage : 0;
     reportType = TheHisViewMemory.reportType;

@@ -13,7 +13,6 @@
 // WM_USER+5016 with a stock index for "所属板块" (the main frame shows the blocks that hold the stock).
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "framework/controls.h"
@@ -23,6 +22,7 @@
 #include "tables/hot_block_report.h"
 #include "tables/period_report.h"
 #include "tables/strength_report.h"
+#include "tables/view_services.h"
 
 constexpr UINT kHisChooseList = WM_USER + 1204;
 constexpr UINT kHisViewCommand = WM_USER + 1205;
@@ -57,22 +57,34 @@ struct HisViewMemory {
 };
 extern HisViewMemory TheHisViewMemory;
 
-// What the report view uses of the application; the application sets them once after login. Commands
-// that need a missing one are greyed.
-struct KeyWizardSources;
-class IKeyWizardShell;
-struct HisViewServices {
-    // The keyboard wizard on typed characters and the stock picker of "选择基准股票".
-    const KeyWizardSources* wizardSources = nullptr;
-    IKeyWizardShell* wizardShell = nullptr;
-    // The indicator-sort dialog on sort indicator `slot` (TheSortIndicators); true on OK.
-    std::function<bool(CWnd* parent, int slot)> editIndicator;
+// What the report view asks of the frame around it.
+class IReportViewShell : public IAllQuoteRefresh {
+public:
     // The quote grid view ("Grid"), found or opened; null when there is none.
-    std::function<CView*()> openGridView;
-    // The all-quote refresh when at least that many trading minutes have passed since the last one.
-    std::function<void(int minutes)> checkAutoRefresh;
+    virtual CView* OpenGridView() = 0;
+
+protected:
+    ~IReportViewShell() = default;
 };
-extern HisViewServices TheHisViewServices;
+
+// The indicator-sort dialog (it needs the formula library).
+class IIndicatorEditor {
+public:
+    // The dialog on sort indicator `slot` (TheSortIndicators); true on OK.
+    virtual bool EditIndicator(CWnd* parent, int slot) = 0;
+
+protected:
+    ~IIndicatorEditor() = default;
+};
+
+// What a report view uses of the application, handed to its constructor. Commands that need a missing
+// optional part are greyed: the keyboard wizard (also the stock picker of "选择基准股票") and the
+// indicator dialog.
+struct HisViewServices {
+    IReportViewShell& shell;
+    OptionalRef<const ViewKeyWizard> keyWizard;
+    OptionalRef<IIndicatorEditor> indicatorEditor;
+};
 
 // Export kinds (ExportPage): the painted texts, the same for a spreadsheet (codes as formulas), a picture.
 constexpr int kExportText = 0;
@@ -80,9 +92,9 @@ constexpr int kExportSheet = 2;
 constexpr int kExportPicture = 3;
 
 class CHisView : public CView {
-    FW_DECLARE_DYNCREATE(CHisView)
+    FW_DECLARE_DYNAMIC(CHisView)
 public:
-    CHisView();
+    CHisView(CMarketSession& session, const HisViewServices& services);
     ~CHisView() override;
 
     void ShowPage(int page, int kind);
@@ -158,6 +170,8 @@ protected:
     void DragMove(int x, int y, bool buttonDown);
     void DragEnd(int x, int y);
 
+    CMarketSession& session;
+    const HisViewServices services;
     std::unique_ptr<CHotBlockReportUnit> hot;
     std::unique_ptr<CHisQuoteReportUnit> history;
     std::unique_ptr<CStrongReportUnit> strength;

@@ -46,7 +46,6 @@ int BlockOfCommand(int id)
 
 }  // namespace
 
-HisViewServices TheHisViewServices;
 
 bool CHisView::IsViewCommand(int id)
 {
@@ -83,7 +82,7 @@ BOOL CHisView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handle
 STOCKRECORD* CHisView::CurrentStockRecord() const
 {
     const int stock = GetCurrentStock();
-    return stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+    return stock >= 0 ? session.StockData().GetStockByIndex(stock) : nullptr;
 }
 
 bool CHisView::UpdateCommand(int id, CCmdUI* ui)
@@ -116,10 +115,10 @@ bool CHisView::UpdateCommand(int id, CCmdUI* ui)
             ui->SetCheck(autoPage);
             break;
         case HC_ADD_INDICATOR:
-            ui->Enable(TheSortIndicators.count != kMaxSortIndicators && TheHisViewServices.editIndicator != nullptr);
+            ui->Enable(TheSortIndicators.count != kMaxSortIndicators && static_cast<bool>(services.indicatorEditor));
             break;
         case HC_CHANGE_INDICATOR:
-            ui->Enable(TheHisViewServices.editIndicator != nullptr);
+            ui->Enable(static_cast<bool>(services.indicatorEditor));
             break;
         case HC_DELETE_INDICATOR:
             ui->Enable(TheSortIndicators.count > 1);
@@ -128,13 +127,13 @@ bool CHisView::UpdateCommand(int id, CCmdUI* ui)
             ui->Enable(GetCurrentStock() >= 0);
             break;
         case HC_OPEN_BLOCK:
-            ui->Enable(currentPage == 0 && hot->CurrentBlockId() >= 0 && TheHisViewServices.openGridView != nullptr);
+            ui->Enable(currentPage == 0 && hot->CurrentBlockId() >= 0);
             break;
         case HC_ADD_TO_BLOCK: case HC_BATCH:
             ui->Enable(stockPage);
             break;
         case HC_CHOOSE_BENCHMARK:
-            ui->Enable(TheHisViewServices.wizardSources != nullptr);
+            ui->Enable(static_cast<bool>(services.keyWizard));
             break;
         default:
             break;
@@ -204,7 +203,7 @@ bool CHisView::RunStockCommand(int id)
         std::vector<short> shown;
         for (int r = grid->FirstRow(); r <= std::min(grid->LastRow(), grid->RowCount() - 1); ++r)
             shown.push_back(grid->Item(r));
-        CBatchOperateDlg dialog(this);
+        CBatchOperateDlg dialog(session.StockData(), this);
         dialog.SetStocks(shown.data(), static_cast<int>(shown.size()));
         dialog.m_removalForbidden = true;
         dialog.m_listCode = reportType;
@@ -253,8 +252,8 @@ bool CHisView::RunReportCommand(int id)
         strength->SetBenchmarkCurrentRow();
         return true;
     case HC_CHOOSE_BENCHMARK:
-        if (TheHisViewServices.wizardSources && g_StockData) {
-            CSelectGPDlg picker(*g_StockData, *TheHisViewServices.wizardSources, this);
+        if (services.keyWizard) {
+            CSelectGPDlg picker(session.StockData(), services.keyWizard->sources, this);
             picker.m_singleSelection = 1;
             picker.m_captionMode = 2;
             if (picker.DoModal() == IDOK && picker.m_resultCount > 0 && !picker.m_results.empty())
@@ -277,10 +276,10 @@ bool CHisView::RunReportCommand(int id)
     case HC_ADD_INDICATOR: {
         // The indicator-sort dialog edits the last slot, or a new one after it.
         const int slot = id == HC_ADD_INDICATOR ? TheSortIndicators.count : TheSortIndicators.count - 1;
-        if (slot < 0 || slot >= kMaxSortIndicators || !TheHisViewServices.editIndicator)
+        if (slot < 0 || slot >= kMaxSortIndicators || !services.indicatorEditor)
             return true;
         TheSortIndicators.editedIndicator = slot;
-        if (TheHisViewServices.editIndicator(this, slot)) {
+        if (services.indicatorEditor->EditIndicator(this, slot)) {
             if (id == HC_ADD_INDICATOR)
                 ++TheSortIndicators.count;
             history->Rebuild();
@@ -413,12 +412,12 @@ void CHisView::ExportCommand()
 void CHisView::OpenHotBlock()
 {
     const int block = hot->CurrentBlockId();
-    if (block < 0 || !TheHisViewServices.openGridView)
+    if (block < 0)
         return;
     int sub = -1;
     int type = 0;
     CHotBlockReportUnit::BlockListType(block, sub, type);
-    auto* grid = dynamic_cast<CGridView*>(TheHisViewServices.openGridView());
+    auto* grid = dynamic_cast<CGridView*>(services.shell.OpenGridView());
     if (!grid)
         return;
     grid->Unit().SetTopRow(0);

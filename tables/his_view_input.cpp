@@ -99,10 +99,10 @@ void CHisView::UpdateToolRect()
 
 bool CHisView::RunWizard(UINT ch)
 {
-    if (wizardOpen || !TheHisViewServices.wizardSources || !TheHisViewServices.wizardShell)
+    if (wizardOpen || !services.keyWizard)
         return false;
     wizardOpen = 1;
-    const bool opened = RunKeyWizardOnChar(this, ch, *TheHisViewServices.wizardSources, *TheHisViewServices.wizardShell);
+    const bool opened = RunKeyWizardOnChar(this, ch, services.keyWizard->sources, services.keyWizard->shell);
     wizardOpen = 0;
     return opened;
 }

@@ -25,7 +25,7 @@ const char* const Tabs[6] = {"所有板块", "自定义板块", "地区板块", 
 
 }  // namespace
 
-CHotBlockReportUnit::CHotBlockReportUnit() : CReportGridUnit(1, 1)
+CHotBlockReportUnit::CHotBlockReportUnit(CMarketSession& market) : CReportGridUnit(market, 1, 1)
 {
     dataDate = DataDate > 0 ? DataDate : TodayDate;
     startDate = endDate = dataDate;
@@ -138,9 +138,7 @@ void CHotBlockReportUnit::SetDateRange(int start, int end)
 bool CHotBlockReportUnit::Compute()
 {
     calendar.clear();
-    if (!g_StockData)
-        return true;
-    ReadAllDayBars(*g_StockData, g_StockData->GetStockByCode("999999", 1), calendar);
+    ReadAllDayBars(Stocks(), Stocks().GetStockByCode("999999", 1), calendar);
     todayMode = startDate == dataDate && endDate == dataDate;
     const int expected = BarsFrom(calendar, static_cast<int>(calendar.size()), startDate);
 
@@ -163,20 +161,20 @@ bool CHotBlockReportUnit::Compute()
                                                : GetCategoryStocks(-1, type, list.data(), kMaxBlockStocks);
             std::vector<HotMember> members;
             for (int i = 0; i < count; ++i) {
-                STOCKRECORD* stock = g_StockData->GetStockByIndex(list[static_cast<size_t>(i)]);
+                STOCKRECORD* stock = Stocks().GetStockByIndex(list[static_cast<size_t>(i)]);
                 if (!stock)
                     continue;
                 HotMember m;
                 m.stockIndex = list[static_cast<size_t>(i)];
                 QUOTERECORD quote = QUOTERECORD();
-                g_StockData->GetStockQuote(stock, &quote);
+                Stocks().GetStockQuote(stock, &quote);
                 if (todayMode) {
                     m.usable = HotTodayFigures(quote, m.volume, m.amount, m.rise);
                 } else {
                     auto found = cache.find(m.stockIndex);
                     if (found == cache.end()) {
                         Range range = {};
-                        const int n = ReadPeriodBars(*g_StockData, stock, startDate, endDate, expected, adjust, bars);
+                        const int n = ReadPeriodBars(Stocks(), stock, startDate, endDate, expected, adjust, bars);
                         HotRangeFigures(bars.data(), n, startDate, endDate, range.volume, range.amount, range.rise);
                         found = cache.emplace(m.stockIndex, range).first;
                     }
@@ -260,12 +258,12 @@ void CHotBlockReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
             colour = Scheme(CS_CODE);
             left = true;
         } else if (position == 8) {
-            const STOCKRECORD* leader = f[HB_LEADER] >= 0 && f[HB_LEADER] != kReportNoValue && g_StockData
-                                            ? g_StockData->GetStockByIndex(static_cast<int>(f[HB_LEADER]))
+            const STOCKRECORD* leader = f[HB_LEADER] >= 0 && f[HB_LEADER] != kReportNoValue
+                                            ? Stocks().GetStockByIndex(static_cast<int>(f[HB_LEADER]))
                                             : nullptr;
             if (leader && f[HB_MEMBERS] != kReportNoValue) {
                 std::snprintf(text, sizeof text, "%s", leader->name);
-                colour = Scheme(TheCellFacts().IsSelfSelected(*leader) ? CS_OTHER : CS_CODE);
+                colour = Scheme(cellFacts.IsSelfSelected(*leader) ? CS_OTHER : CS_CODE);
                 mark = leader->mark;
             } else {
                 std::snprintf(text, sizeof text, "- -- --");

@@ -21,7 +21,7 @@ public:
                            // 300+ concept blocks, 400+ combination blocks
     };
 
-    CHotBlockReportUnit();
+    explicit CHotBlockReportUnit(CMarketSession& market);
 
     // 0 all, 1 user blocks, 2 regions, 3 industries, 4 concept blocks, 5 combination blocks (else 0).
     void SetCategory(int category);

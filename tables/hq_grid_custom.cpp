@@ -22,16 +22,16 @@ namespace {
 // The market as the pages see it: the stock table and the standard columns' raw values.
 class CGridPageContext : public CStockTablePageContext {
 public:
-    explicit CGridPageContext(const CellContext& cells) : m_cells(cells) {}
+    CGridPageContext(CStockDataMgr& stocks, const CellContext& cells) : CStockTablePageContext(stocks), m_cells(cells) {}
 
     bool RawValue(int columnId, int stockIndex, double& value) const override
     {
-        STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+        STOCKRECORD* stock = m_stocks.GetStockByIndex(stockIndex);
         if (!stock || columnId < 0 || columnId >= kColumnIds)
             return false;
         QUOTERECORD quote = {};
         DSQUOTEEXT ext = {};
-        g_StockData->GetStockQuote(stock, &quote, nullptr, &ext);
+        m_stocks.GetStockQuote(stock, &quote, nullptr, &ext);
         CellFormat format;
         float v = 0;
         if (!CellValue(columnId, stock, &quote, &ext, m_cells, &format, &v, nullptr))
@@ -75,7 +75,7 @@ bool CHqGridUnit::LoadCustomPage(int page, int subPage)
         break;
     }
     std::vector<std::string> messages;
-    const bool loaded = customPage.Load(text.data(), text.size(), subPage, CGridPageContext(Context()), messages);
+    const bool loaded = customPage.Load(text.data(), text.size(), subPage, CGridPageContext(Stocks(), Context()), messages);
     for (const std::string& message : messages)
         ShowMessageBox(hostWindow, message.c_str(), MBX_EXCLAMATION);
 
@@ -125,14 +125,14 @@ bool CHqGridUnit::PageCell(int id, int rowKey, int decimals, float& value, std::
     const CustomColumn* column = PageColumn(id);
     if (!column)
         return false;
-    return customPage.EvalExpressionColumn(column->source, row, CGridPageContext(Context()), decimals, value, text);
+    return customPage.EvalExpressionColumn(column->source, row, CGridPageContext(Stocks(), Context()), decimals, value, text);
 }
 
 int CHqGridUnit::PageRowStock(int rowKey) const
 {
     if (rowKey >= 0)
         return rowKey;
-    return customPage.RowStockIndex(customPage.RowForKey(rowKey), CGridPageContext(Context()));
+    return customPage.RowStockIndex(customPage.RowForKey(rowKey), CGridPageContext(Stocks(), Context()));
 }
 
 bool CHqGridUnit::PageStatValue(int id, int rowKey, float& value) const

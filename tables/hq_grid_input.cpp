@@ -196,8 +196,7 @@ void CHqGridUnit::OnCommand(int id)
             break;
         case 32795:
         case 32796: {
-            const STOCKRECORD* s = GetCurrentStock() >= 0 && g_StockData ? g_StockData->GetStockByIndex(GetCurrentStock())
-                                                                          : nullptr;
+            const STOCKRECORD* s = GetCurrentStock() >= 0 ? Stocks().GetStockByIndex(GetCurrentStock()) : nullptr;
             if (s && HasShell()) {
                 char code[10] = {};
                 std::memcpy(code, s->code, strnlen(s->code, 8));
@@ -245,7 +244,7 @@ void CHqGridUnit::OnCommand(int id)
 void CHqGridUnit::BatchOperatePage()
 {
     const int last = std::min(lastRow, rowCount - 1);
-    CBatchOperateDlg dialog(CWnd::FromHandle(hostWindow));
+    CBatchOperateDlg dialog(Stocks(), CWnd::FromHandle(hostWindow));
     if (last >= firstRow)
         dialog.SetStocks(items + firstRow, last - firstRow + 1);
     dialog.m_removalForbidden = false;
@@ -261,7 +260,7 @@ void CHqGridUnit::BatchOperatePage()
 void CHqGridUnit::OpenCurrent()
 {
     const int stock = GetCurrentStock();
-    const STOCKRECORD* s = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+    const STOCKRECORD* s = stock >= 0 ? Stocks().GetStockByIndex(stock) : nullptr;
     if (!s || !HasShell())
         return;
     char code[10] = {};

@@ -18,13 +18,11 @@ namespace {
 
 bool IsPage(int type) { return type >= GT_FIRST_PAGE && type <= GT_LAST_PAGE; }
 
-float ChangeOf(const char* code, int market)
+float ChangeOf(CStockDataMgr& stocks, const char* code, int market)
 {
-    if (!g_StockData)
-        return 0;
-    STOCKRECORD* s = g_StockData->GetStockByCode(code, market);
+    STOCKRECORD* s = stocks.GetStockByCode(code, market);
     QUOTERECORD q;
-    if (!s || !g_StockData->GetStockQuote(s, &q) || q.prevClose <= 0.0001f || q.last <= 0.0001f)
+    if (!s || !stocks.GetStockQuote(s, &q) || q.prevClose <= 0.0001f || q.last <= 0.0001f)
         return 0;
     return (q.last - q.prevClose) / q.prevClose;
 }
@@ -92,8 +90,8 @@ void CHqGridUnit::MeasureFont(HDC dc)
 
 void CHqGridUnit::ComputeIndexChanges()
 {
-    indexChangeSZ = ChangeOf("399001", 0);
-    indexChangeSH = ChangeOf("999999", 1);
+    indexChangeSZ = ChangeOf(Stocks(), "399001", 0);
+    indexChangeSH = ChangeOf(Stocks(), "999999", 1);
 }
 
 void CHqGridUnit::Paint(bool withData)
@@ -342,7 +340,7 @@ void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const ST
     float value = 0;
     char text[kCellTextRoom];
     CellValue(id, stock, quote, ext, paintContext, &format, &value, text);
-    const bool isIndex = TheCellFacts().IsIndex(*stock);
+    const bool isIndex = cellFacts.IsIndex(*stock);
     if (isIndex && (id == 50 || (id >= 52 && id <= 80))) {
         ExportCell("");
         return;
@@ -395,12 +393,10 @@ void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const ST
 
 void CHqGridUnit::RememberRowValues()
 {
-    if (!g_StockData)
-        return;
     QUOTERECORD q;
     for (int r = 0; r < rowCount; ++r) {
-        STOCKRECORD* s = items[r] >= 0 ? g_StockData->GetStockByIndex(items[r]) : nullptr;
-        if (!s || !g_StockData->GetStockQuote(s, &q)) {
+        STOCKRECORD* s = items[r] >= 0 ? Stocks().GetStockByIndex(items[r]) : nullptr;
+        if (!s || !Stocks().GetStockQuote(s, &q)) {
             prevLast[r] = prevBid[r] = prevAsk[r] = 0.0f;
             prevVolume[r] = 0;
             continue;

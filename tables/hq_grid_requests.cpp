@@ -38,7 +38,7 @@ CellContext CHqGridUnit::Context() const
         scheme[i] = Scheme(i);
     CellContext c;
     c.scheme = scheme;
-    c.facts = &TheCellFacts();
+    c.facts = &cellFacts;
     c.gridType = gridType;
     c.indexChangeSZ = indexChangeSZ;
     c.indexChangeSH = indexChangeSH;
@@ -51,13 +51,13 @@ void CHqGridUnit::LoadStockQuote(int stock, const STOCKRECORD** record, QUOTEREC
     *record = nullptr;
     std::memset(quote, 0, sizeof *quote);
     std::memset(ext, 0, sizeof *ext);
-    if (stock < 0 || !g_StockData)
+    if (stock < 0)
         return;
-    STOCKRECORD* s = g_StockData->GetStockByIndex(stock);
+    STOCKRECORD* s = Stocks().GetStockByIndex(stock);
     if (!s)
         return;
     *record = s;
-    g_StockData->GetStockQuote(s, quote, nullptr, ext);
+    Stocks().GetStockQuote(s, quote, nullptr, ext);
 }
 
 float CHqGridUnit::GetSortValue(short stock) const
@@ -113,7 +113,7 @@ void CHqGridUnit::SortRows()
         int keys = 0;
         for (int r = 0; r < rowCount; ++r) {
             const short stock = baseOrder[r];
-            const STOCKRECORD* record = stock >= 0 && g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+            const STOCKRECORD* record = stock >= 0 ? Stocks().GetStockByIndex(stock) : nullptr;
             if (!record)
                 continue;
             char text[21] = {};
@@ -201,12 +201,12 @@ void CHqGridUnit::RequestPageData()
             SortRows();
         }
     }
-    if (!sent && g_StockData) {
+    if (!sent) {
         STOCKKEY extKeys[80];
         QuoteKey keys[80];
         int extCount = 0, count = 0;
         for (int r = firstRow; r < firstRow + fetch && r < rowCount; ++r) {
-            const STOCKRECORD* s = items[r] >= 0 ? g_StockData->GetStockByIndex(items[r]) : nullptr;
+            const STOCKRECORD* s = items[r] >= 0 ? Stocks().GetStockByIndex(items[r]) : nullptr;
             if (!s)
                 continue;
             if (items[r] >= EXT_STOCK_BASE) {
@@ -244,7 +244,7 @@ void CHqGridUnit::ParseAnswer(int extendedHost)
         STOCKKEY keys[80];
         const int n = codec->ParseExtQuoteList(keys, 80);
         for (int i = 0; !userList && i < n && i < fetch && firstRow + i < rowCount; ++i) {
-            const uint16_t index = g_StockData ? g_StockData->GetStockIndex(keys[i].code, keys[i].market) : NO_STOCK;
+            const uint16_t index = Stocks().GetStockIndex(keys[i].code, keys[i].market);
             if (index != NO_STOCK)
                 items[firstRow + i] = static_cast<short>(index);
         }
@@ -254,7 +254,7 @@ void CHqGridUnit::ParseAnswer(int extendedHost)
         for (int i = 0; !userList && i < n && i < fetch && firstRow + i < rowCount; ++i) {
             char code[8] = {};
             std::memcpy(code, entries[i].key.code, 6);
-            const uint16_t index = g_StockData ? g_StockData->GetStockIndex(code, entries[i].key.market) : NO_STOCK;
+            const uint16_t index = Stocks().GetStockIndex(code, entries[i].key.market);
             items[firstRow + i] = index == NO_STOCK ? -1 : static_cast<short>(index);
         }
         const int id = ColumnIdAt(sortColumn);
@@ -317,6 +317,6 @@ void CHqGridUnit::OnRefreshTimer()
 
 void CHqGridUnit::AskAutoRefresh(int minutes)
 {
-    if (refreshState && refreshTarget && g_StockData)
-        CheckAutoRefresh(*refreshState, minutes, *g_StockData, QuoteHostOnline, *refreshTarget);
+    if (refreshState && refreshTarget)
+        CheckAutoRefresh(*refreshState, minutes, Stocks(), QuoteHostOnline, *refreshTarget);
 }

@@ -62,7 +62,7 @@ const Preset kPresets[] = {
 
 }  // namespace
 
-CHqGridUnit::CHqGridUnit() : CGridUnit(2, 1)
+CHqGridUnit::CHqGridUnit(CMarketSession& market) : CGridUnit(market, 2, 1)
 {
     noVScroll = TheGridOptions.noVScroll ? 1 : 0;
     std::copy(ColumnWidthFactors, ColumnWidthFactors + kColumnIds, widthFactors);

@@ -61,7 +61,7 @@ constexpr UINT_PTR kAutoPageTimer = 2;
 
 class CHqGridUnit : public CGridUnit {
 public:
-    CHqGridUnit();
+    explicit CHqGridUnit(CMarketSession& market);
     ~CHqGridUnit() override;
 
     // --- Types, columns and layouts ---

@@ -38,7 +38,7 @@ const char* const KindNames[4] = {"涨跌幅度", "换手率排名", "量变幅�
 
 }  // namespace
 
-CPeriodReportUnit::CPeriodReportUnit() : CReportGridUnit(2, 1)
+CPeriodReportUnit::CPeriodReportUnit(CMarketSession& market) : CReportGridUnit(market, 2, 1)
 {
     stockRows = true;
     charPadding = 2;
@@ -127,24 +127,22 @@ bool CPeriodReportUnit::Compute()
 {
     figures.Clear();
     calendar.clear();
-    if (!g_StockData)
-        return true;
-    const STOCKRECORD* shIndex = g_StockData->GetStockByCode("999999", 1);
-    const int calendarCount = ReadAllDayBars(*g_StockData, shIndex, calendar);
+    const STOCKRECORD* shIndex = Stocks().GetStockByCode("999999", 1);
+    const int calendarCount = ReadAllDayBars(Stocks(), shIndex, calendar);
     std::vector<BARRECORD> bars;
     const double shAmount = CPeriodFigures::MarketAmount(calendar.data(), calendarCount, startDate, endDate);
-    ReadAllDayBars(*g_StockData, g_StockData->GetStockByCode("399001", 0), bars);
+    ReadAllDayBars(Stocks(), Stocks().GetStockByCode("399001", 0), bars);
     const double szAmount = CPeriodFigures::MarketAmount(bars.data(), static_cast<int>(bars.size()), startDate, endDate);
     const int expected = BarsFrom(calendar, calendarCount, startDate);
 
     return ForEachRow(
         3, 10,
         [&](int i) {
-            const STOCKRECORD* stock = g_StockData->GetStockByIndex(items[i]);
+            const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             return std::string(stock ? stock->name : "");
         },
         [&](int i) {
-            const STOCKRECORD* stock = g_StockData->GetStockByIndex(items[i]);
+            const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             PeriodEntry* out = figures.Entries(items[i]);
             if (!stock || !out)
                 return;   // extended-market stocks keep no figures
@@ -154,7 +152,7 @@ bool CPeriodReportUnit::Compute()
             facts.lotSize = stock->unit;
             facts.circulating = stock->LTAG;
             facts.marketAmount = stock->market == 0 ? szAmount : shAmount;
-            const int n = ReadPeriodBars(*g_StockData, stock, startDate, endDate, expected, adjust, bars);
+            const int n = ReadPeriodBars(Stocks(), stock, startDate, endDate, expected, adjust, bars);
             CPeriodFigures::Compute(bars.data(), n, startDate, endDate, facts, out);
         });
 }
@@ -199,7 +197,7 @@ void CPeriodReportUnit::DrawTitleLine(HDC dc)
 void CPeriodReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
 {
     const int stockIndex = items[row];
-    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    const STOCKRECORD* stock = Stocks().GetStockByIndex(stockIndex);
     const PeriodEntry* entries = figures.Entries(stockIndex);
     if (!stock || !entries)
         return;   // extended-market rows are not painted
@@ -214,7 +212,7 @@ void CPeriodReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
             return;
         }
         if (column == 1) {
-            const bool self = gridType != GT_SELF && TheCellFacts().IsSelfSelected(*stock);
+            const bool self = gridType != GT_SELF && cellFacts.IsSelfSelected(*stock);
             DrawCellText(dc, screenRow, position, 0, stock->name, Scheme(self ? CS_OTHER : CS_CODE), 1, 1, stock->mark);
             ExportCell(stock->name);
             return;

@@ -14,7 +14,7 @@ public:
     static const int ColumnCount = 13;
     enum Kind { Rise = 0, Turnover = 1, VolumeChange = 2, Amplitude = 3 };
 
-    CPeriodReportUnit();
+    explicit CPeriodReportUnit(CMarketSession& market);
     ~CPeriodReportUnit() override;
 
     // Loads the rows of a category or block, names the frame "报表分析-" + title and recomputes.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CMarketSession;
 class CView;
 class CWnd;
 
@@ -22,6 +23,8 @@ struct PageGroupInfo {
 
 class IReportDialogHost {
 public:
+    // The market the dialogs show.
+    virtual CMarketSession& Session() = 0;
     // The main window (focus after a jump, owner of the dialogs).
     virtual HWND MainWindow() = 0;
     // The first open view of a name ("Grid", "His"); null when none is open.

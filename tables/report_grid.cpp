@@ -14,7 +14,7 @@
 
 #include <memory>
 
-CReportGridUnit::CReportGridUnit(int frozen, int hasTabs) : CGridUnit(frozen, hasTabs)
+CReportGridUnit::CReportGridUnit(CMarketSession& market, int frozen, int hasTabs) : CGridUnit(market, frozen, hasTabs)
 {
     SetNoVScroll(FALSE);
 }
@@ -309,7 +309,7 @@ void CReportGridUnit::SortByNames()
 {
     int keys = 0;
     for (int r = 0; r < rowCount; ++r) {
-        const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(items[r]) : nullptr;
+        const STOCKRECORD* s = Stocks().GetStockByIndex(items[r]);
         if (!s)
             continue;
         char text[21] = {};

@@ -17,7 +17,7 @@
 
 class CReportGridUnit : public CGridUnit {
 public:
-    CReportGridUnit(int frozen, int hasTabBar);
+    CReportGridUnit(CMarketSession& market, int frozen, int hasTabBar);
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     int GetColumnPos(int layoutPosition, int* width) override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/app_state.h"
+#include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/view.h"
 #include "res/report_dialogs_res.h"
@@ -88,7 +89,7 @@ void CStockBlocksDlg::ShowBlocksOfStock(int stockIndex)
     stock = stockIndex;
     if (stockIndex < 0)
         return;
-    STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    STOCKRECORD* record = host.Session().StockData().GetStockByIndex(stockIndex);
     char caption[96];
     std::snprintf(caption, sizeof caption, "%s(%s)所属板块", record ? record->name : "", record ? record->code : "");
     ::SetWindowTextA(m_hWnd, caption);
@@ -130,7 +131,7 @@ void CStockBlocksDlg::SearchPageGroup(int group, const PageGroupInfo& info)
     if (ReadCustomPageFile(CustomPagePath(UserFolder, info.fileNumber, "dat"), info.enciphered, text) != CPR_OK)
         return;
     pageHitCount = SearchPageText(text.data(), text.size(), group, info.name, info.itemNames.data(),
-                                  static_cast<int>(info.itemNames.size()), stock, CStockTablePageContext(),
+                                  static_cast<int>(info.itemNames.size()), stock, CStockTablePageContext(host.Session().StockData()),
                                   pageHits.data(), pageHitCount, kMaxPageHits);
 }
 

@@ -10,7 +10,7 @@ int CStockTablePageContext::LookupColumnName(const std::string& name, std::strin
 
 int CStockTablePageContext::FindStock(const std::string& code, int& market) const
 {
-    STOCKRECORD* record = g_StockData ? g_StockData->FindStockRecord(code.c_str()) : nullptr;
+    STOCKRECORD* record = m_stocks.FindStockRecord(code.c_str());
     if (!record)
         return -1;
     market = record->market;
@@ -19,9 +19,9 @@ int CStockTablePageContext::FindStock(const std::string& code, int& market) cons
 
 int CStockTablePageContext::StockIndex(int market, const std::string& code) const
 {
-    if (!g_StockData || (market != 0 && market != 1))
+    if (market != 0 && market != 1)
         return -1;
-    const uint16_t index = g_StockData->GetStockIndex(code.c_str(), market);
+    const uint16_t index = m_stocks.GetStockIndex(code.c_str(), market);
     return index == NO_STOCK ? -1 : index;
 }
 

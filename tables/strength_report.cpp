@@ -26,7 +26,7 @@ const char* const FixedTitles[CStrongReportUnit::ColumnCount] = {
 
 }  // namespace
 
-CStrongReportUnit::CStrongReportUnit() : CReportGridUnit(2, 1)
+CStrongReportUnit::CStrongReportUnit(CMarketSession& market) : CReportGridUnit(market, 2, 1)
 {
     stockRows = true;
     charPadding = 2;
@@ -50,7 +50,7 @@ int CStrongReportUnit::ColumnFactor(int column) const
 void CStrongReportUnit::SetType(int sub, int type)
 {
     CGridUnit::SetType(sub, type);
-    const STOCKRECORD* index = g_StockData ? g_StockData->GetStockByCode("999999", 1) : nullptr;
+    const STOCKRECORD* index = Stocks().GetStockByCode("999999", 1);
     benchmark = gridType >= 0 && (gridType < GT_SELF || gridType > GT_SPECIAL) && index ? index->index : -1;
     title = GridTypeTitle(gridType, subIndex);
     ShowCaption();
@@ -76,14 +76,14 @@ void CStrongReportUnit::Recompute()
 
 void CStrongReportUnit::StockFigures(int stock, float out[SF_COUNT]) const
 {
-    STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+    STOCKRECORD* record = Stocks().GetStockByIndex(stock);
     std::fill(out, out + SF_COUNT, kReportNoValue);
     if (!record)
         return;
-    std::vector<BARRECORD> bars(static_cast<size_t>(std::max(g_StockData->GetLocalBarCount(record, PERIOD_DAY, 0), 1)));
-    int n = g_StockData->ReadBars(record, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
+    std::vector<BARRECORD> bars(static_cast<size_t>(std::max(Stocks().GetLocalBarCount(record, PERIOD_DAY, 0), 1)));
+    int n = Stocks().ReadBars(record, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
     if (adjust && n > 0)
-        n = g_StockData->AdjustBars(record, bars.data(), 0, n - 1, n, 1, PERIOD_DAY);
+        n = Stocks().AdjustBars(record, bars.data(), 0, n - 1, n, 1, PERIOD_DAY);
     StrengthFigures(bars.data(), n, Intervals, out);
 }
 
@@ -93,7 +93,7 @@ bool CStrongReportUnit::Compute()
     return ForEachRow(
         3, 10,
         [&](int i) {
-            const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(items[i]) : nullptr;
+            const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             return std::string(stock ? stock->name : "");
         },
         [&](int i) {
@@ -151,7 +151,7 @@ void CStrongReportUnit::DrawTitleLine(HDC dc)
     x = TitleText(dc, x, " 日期:", Scheme(CS_LEVEL));
     x = TitleText(dc, x, ReportDateText(dataDate).c_str(), Scheme(CS_VOLUME));
     x = TitleText(dc, x, " 基准:", Scheme(CS_LEVEL));
-    const STOCKRECORD* bench = g_StockData && benchmark >= 0 ? g_StockData->GetStockByIndex(benchmark) : nullptr;
+    const STOCKRECORD* bench = benchmark >= 0 ? Stocks().GetStockByIndex(benchmark) : nullptr;
     x = TitleText(dc, x, bench ? bench->name : "无", Scheme(CS_VOLUME));
     SettingsIcon(dc, x);
     ExportCell("强弱分析报表");
@@ -185,7 +185,7 @@ void CStrongReportUnit::DrawStockCell(HDC dc, int screenRow, int position, const
         left = true;
     } else if (position == 1) {
         std::snprintf(text, sizeof text, "%s", stock.name);
-        const bool self = gridType != GT_SELF && TheCellFacts().IsSelfSelected(stock);
+        const bool self = gridType != GT_SELF && cellFacts.IsSelfSelected(stock);
         colour = Scheme(self ? CS_OTHER : CS_CODE);
         left = true;
     } else {
@@ -229,7 +229,7 @@ void CStrongReportUnit::DrawStockCell(HDC dc, int screenRow, int position, const
 
 void CStrongReportUnit::DrawRowCells(HDC dc, int screenRow, int row)
 {
-    const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(items[row]) : nullptr;
+    const STOCKRECORD* stock = Stocks().GetStockByIndex(items[row]);
     if (!stock || !table.Figures(items[row]))
         return;   // extended-market rows are not painted
     ForEachShownColumn([&](int p) { DrawStockCell(dc, screenRow, p, *stock, nullptr); });

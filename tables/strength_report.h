@@ -14,7 +14,7 @@ public:
     // The five interval lengths in days ("QRParam1".."QRParam5"), process-wide; the settings fill them.
     static int Intervals[5];
 
-    CStrongReportUnit();
+    explicit CStrongReportUnit(CMarketSession& market);
 
     // Loads the rows, takes the composite index as benchmark (none for categories 14-17 and blocks),
     // names the frame and recomputes.

@@ -44,7 +44,7 @@ template <class Grid>
 class CLayoutGridsOf : public ILayoutGrids {
 public:
     CUnitBase* Create(const UNITINIT& init, HWND host) override {
-        Grid* grid = new Grid();
+        Grid* grid = new Grid(init.host->Session());
         grid->Create(host, 0, 0, 0, 0, init.style - kFirstGridStyle, init.index);
         grid->SetLayoutSlot(init.index);
         Configure(*grid);

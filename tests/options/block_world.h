@@ -25,6 +25,7 @@ class TestBlockHost : public IBlockWindowsHost {
 public:
     void SaveBlockDirectory() override { ++directorySaves; }
     void RefreshStockTree() override { ++treeRefreshes; }
+    CStockDataMgr& Stocks() override { return *stocks; }
     const KeyWizardSources& WizardSources() override { return sources; }
     void ShowStock(const char* code, int market) override { shown.push_back(std::to_string(market) + code); }
 
@@ -32,6 +33,7 @@ public:
     int treeRefreshes = 0;
     std::vector<std::string> shown;
     KeyWizardSources sources;
+    CStockDataMgr* stocks = nullptr;
 };
 
 struct BlockWorld {
@@ -46,6 +48,7 @@ struct BlockWorld {
     {
         EXPECT_EQ(table->LoadStockTables(false), 1);
         g_StockData = table.get();
+        host.stocks = table.get();
     }
     ~BlockWorld() { g_StockData = nullptr; }
 

@@ -69,11 +69,9 @@ protected:
             shown.push_back(text);
             return IDCANCEL;
         };
-        GridViewServices services;
-        services.codec = world->codec.get();
-        services.customPages = &host;
-        CGridView::SetServices(services);
-        view = world->OpenFrame(900, 420);
+        GridViewServices services = world->Services();
+        services.customPages = host;
+        view = world->OpenFrame(services, 900, 420);
         ASSERT_NE(view, nullptr);
         // A stock of each exchange for the page's rows.
         for (int i = 0; i < g_StockData->GetStockCount(10) && (!sh || !sz); ++i) {
@@ -93,7 +91,6 @@ protected:
     }
     void TearDown() override
     {
-        CGridView::SetServices(GridViewServices());
         for (const char* name : {"cloud00.dat", "cloud03.dat", "cloud03.f10"})
             DeleteFileA(UserPath(name).c_str());
     }

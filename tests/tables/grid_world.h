@@ -24,6 +24,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tests/net/codec_fakes.h"
+#include "tests/tables/view_test_services.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/quote_host.h"
 #include "ui/draw_tools.h"
@@ -148,14 +149,10 @@ public:
         codec = std::make_unique<CHostCodec>(*link, codecShell);
         codec->Init();
         QuoteHostOnline = true;
-        GridViewServices services;
-        services.codec = codec.get();
-        CGridView::SetServices(services);
     }
     ~GridWorld()
     {
         CloseFrame();
-        CGridView::SetServices(GridViewServices());
         codec.reset();
         link.reset();
         host->Stop();
@@ -163,17 +160,15 @@ public:
         fixture::RemoveFolder(m_home);
     }
 
-    // A frame of the given size with the grid view; the view's first page request goes out.
-    CGridView* OpenFrame(int width = 1000, int height = 640)
+    // What the world's grid views get: its codec and the default fonts and colours, nothing optional.
+    GridViewServices Services() const { return GridViewServices{*codec, DefaultDrawToolsSettings(), {}, {}, {}, {}, {}}; }
+    // A frame of the given size with a grid view of the session; the view's first page request goes out.
+    CGridView* OpenFrame(int width = 1000, int height = 640) { return OpenFrame(Services(), width, height); }
+    CGridView* OpenFrame(const GridViewServices& services, int width = 1000, int height = 640)
     {
-        CCreateContext context;
-        context.m_pNewViewClass = FW_RUNTIME_CLASS(CGridView);
-        frame = new CFrameWnd;
-        if (!frame->Create(nullptr, "行情", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, width, height), nullptr,
-                           nullptr, 0, &context))
+        view = OpenInNewFrame(new CGridView(*session, services), "行情", width, height, &frame);
+        if (!view)
             return nullptr;
-        frame->InitialUpdateFrame(nullptr, TRUE);
-        view = dynamic_cast<CGridView*>(frame->GetActiveView());
         Pump();
         return view;
     }

@@ -37,6 +37,7 @@
 #include "tables/his_view.h"
 #include "tests/app/window_capture.h"
 #include "tests/tables/report_host_window.h"
+#include "tests/tables/view_test_services.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/bars_fixture.h"
@@ -162,7 +163,7 @@ protected:
     }
     void Open()
     {
-        unit = std::make_unique<CHisQuoteReportUnit>();
+        unit = std::make_unique<CHisQuoteReportUnit>(*session);
         unit->SetShowProgress(false);
         ASSERT_EQ(unit->Create(host, 0, 0, 0, 0, 0, 0), 1);
         RECT client;
@@ -170,22 +171,14 @@ protected:
         unit->SetRect(0, 0, client.right, client.bottom, 0);
         Shown = unit.get();
     }
-    // The report view in a frame of its own (the caller destroys the frame), quiet, on the remembered page.
-    static CHisView* OpenReportView(CFrameWnd** frame, int width = 1000, int height = 560)
+    // The report view in a frame of its own (the caller destroys the frame), quiet, on the remembered page;
+    // with the indicator dialog when one is given.
+    CHisView* OpenReportView(CFrameWnd** frame, int width = 1000, int height = 560,
+                             OptionalRef<IIndicatorEditor> editor = {})
     {
-        CCreateContext context;
-        context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
-        *frame = new CFrameWnd;
-        if (!(*frame)->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, width, height),
-                              nullptr, nullptr, 0, &context))
-            return nullptr;
-        auto* view = dynamic_cast<CHisView*>(
-            CWnd::FromHandlePermanent(::GetDlgItem((*frame)->m_hWnd, FW_IDW_PANE_FIRST)));
-        if (!view)
-            return nullptr;
+        auto* view = new CHisView(*session, HisViewServices{reportShell, {}, editor});
         view->SetQuiet(true);
-        (*frame)->InitialUpdateFrame(nullptr, TRUE);
-        return view;
+        return OpenInNewFrame(view, "报表分析", width, height, frame);
     }
     void Pump() { report_test::PumpHost(host); }
     // Sort indicators: MA (four outputs) then MTM (two).
@@ -223,6 +216,7 @@ protected:
     std::vector<std::string> told;
     std::unique_ptr<CMarketSession> session;
     std::unique_ptr<CHisQuoteReportUnit> unit;
+    TestReportShell reportShell;
     CalcInterface* calc = nullptr;
     HWND host = nullptr;
 };
@@ -570,7 +564,6 @@ std::string ItemText(HMENU menu, int position)
 TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
 {
     auto keepMemory = KeepValue(TheHisViewMemory);
-    auto keepServices = KeepValue(TheHisViewServices);
     TheHisViewMemory = HisViewMemory();
     TheHisViewMemory.startPage = 1;
     TheHisViewMemory.reportType = GT_SZ_A;
@@ -603,11 +596,22 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     // With the dialog: each added indicator brings its columns; the fifth is refused; deleting drops one.
     const int mtm = calc->GetIndexNo(0, "MTM");
     std::vector<int> edited;
-    TheHisViewServices.editIndicator = [&](CWnd*, int slot) {
-        edited.push_back(slot);
-        TheSortIndicators.slots[slot].index = mtm;
-        return true;
-    };
+    struct Editor final : IIndicatorEditor {
+        Editor(std::vector<int>& list, int index) : edited(list), mtm(index) {}
+        bool EditIndicator(CWnd*, int slot) override
+        {
+            edited.push_back(slot);
+            TheSortIndicators.slots[slot].index = mtm;
+            return true;
+        }
+        std::vector<int>& edited;
+        int mtm;
+    } editor(edited, mtm);
+    frame->DestroyWindow();
+    view = OpenReportView(&frame, 1000, 560, editor);
+    ASSERT_NE(view, nullptr);
+    Pump();
+    ASSERT_EQ(view->CurrentPage(), 1);
     for (int n = 0; n < 4; ++n)
         view->SendMessage(WM_COMMAND, HC_ADD_INDICATOR, 0);
     EXPECT_EQ(edited, (std::vector<int>{1, 2, 3}));

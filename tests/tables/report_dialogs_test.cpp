@@ -36,6 +36,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
+#include "tests/tables/view_test_services.h"
 #include "core/number_format.h"
 #include "tables/period_bars.h"
 #include "tools/fixture/bars_fixture.h"
@@ -83,9 +84,11 @@ CView* OpenViewInFrame(const CRuntimeClass* viewClass, const char* title)
     return view;
 }
 
-CHisView* OpenReportInFrame(const char* title)
+CHisView* OpenReportInFrame(CMarketSession& session, IReportViewShell& shell, const char* title)
 {
-    return dynamic_cast<CHisView*>(OpenViewInFrame(FW_RUNTIME_CLASS(CHisView), title));
+    auto* view = new CHisView(session, HisViewServices{shell, {}, {}});
+    view->SetQuiet(true);
+    return OpenInNewFrame(view, title, 900, 500);
 }
 
 void CloseFrameOf(CView* view)
@@ -96,6 +99,7 @@ void CloseFrameOf(CView* view)
 
 class TestDialogHost : public IReportDialogHost {
 public:
+    CMarketSession& Session() override { return *session; }
     HWND MainWindow() override { return main; }
     CView* FindOpenView(const char* name) override
     {
@@ -116,7 +120,7 @@ public:
     {
         if (std::string(name) != "His")
             return nullptr;
-        report = OpenReportInFrame("报表分析");
+        report = OpenReportInFrame(*session, reportShell, "报表分析");
         return report;
     }
     bool ExactAdjust() override { return exact; }
@@ -132,6 +136,8 @@ public:
     }
     void CloseToolWindow(CWnd* window) override { closed = window; }
 
+    CMarketSession* session = nullptr;
+    TestReportShell reportShell;
     HWND main = nullptr;
     CJumpRecorderView* grid = nullptr;
     CHisView* report = nullptr;
@@ -241,6 +247,7 @@ protected:
         DataDate = dataDate;
         session = std::make_unique<CMarketSession>(TheTestShell);
         ASSERT_EQ(session->Load(false), 1);
+        host.session = session.get();
         host.main = ::CreateWindowA("STATIC", "主窗口", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
                                     ::GetModuleHandleA(nullptr), nullptr);
     }
@@ -489,7 +496,7 @@ TEST_F(ReportDialogsTest, PeriodRankingChoosesAndOpensTheReport)
     ::CheckDlgButton(d, IDC_RANK_EXACT, BST_CHECKED);
 
     // An open report view is closed when the choice is taken.
-    host.report = OpenReportInFrame("旧报表");
+    host.report = OpenReportInFrame(*session, host.reportShell, "旧报表");
     // Dates that fail the check: the message, the focus on the start picker, nothing taken.
     SetPicker(d, IDC_DATE_START, 20240605);
     SetPicker(d, IDC_DATE_END, 20240601);

@@ -33,6 +33,7 @@
 #include "tests/tables/report_host_window.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
+#include "tests/tables/view_test_services.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
@@ -84,7 +85,7 @@ protected:
     template <class Unit>
     std::unique_ptr<Unit> Open()
     {
-        auto other = std::make_unique<Unit>();
+        auto other = std::make_unique<Unit>(*session);
         other->SetShowProgress(false);
         EXPECT_EQ(other->Create(host, 0, 0, 0, 0, 0, 0), 1);
         RECT client;
@@ -404,15 +405,11 @@ TEST_F(ReportGridTest, ReportViewPagesTabsAndCategories)
     TheHisViewMemory.startKind = CPeriodReportUnit::Turnover;
     TheHisViewMemory.reportType = GT_SZ_A;
     TheHisViewMemory.hotCategory = 2;
-    CCreateContext context;
-    context.m_pNewViewClass = FW_RUNTIME_CLASS(CHisView);
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "报表分析", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1000, 560), nullptr,
-                              nullptr, 0, &context));
-    CHisView* view = dynamic_cast<CHisView*>(CWnd::FromHandlePermanent(::GetDlgItem(frame->m_hWnd, FW_IDW_PANE_FIRST)));
-    ASSERT_NE(view, nullptr);
+    TestReportShell shell;
+    CHisView* view = new CHisView(*session, HisViewServices{shell, {}, {}});
     view->SetQuiet(true);
-    frame->InitialUpdateFrame(nullptr, TRUE);
+    CFrameWnd* frame = nullptr;
+    ASSERT_NE(OpenInNewFrame(view, "报表分析", 1000, 560, &frame), nullptr);
     Pump();
     EXPECT_EQ(view->CurrentPage(), 3);
     EXPECT_EQ(view->Period().Kind(), CPeriodReportUnit::Turnover);
