@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/shell_host.h"
 #include "core/stock_table.h"
 #include "ui/select_stock_dlg.h"
 
@@ -78,7 +77,7 @@ int CClientAlertPagesHost::Message(CWnd* parent, const char* text, unsigned flag
     HWND owner = parent ? parent->m_hWnd : nullptr;
     if (m_parts.message)
         return m_parts.message(m_parts.context, owner, text, flags);
-    return Shell().ShowMessage(owner, text, "ZexW", flags);
+    return ::MessageBoxA(owner, text, "ZexW", flags);
 }
 
 bool CClientAlertPagesHost::ChooseSoundFile(CWnd* parent, std::string& path)
