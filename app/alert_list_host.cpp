@@ -12,6 +12,7 @@
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
+#include "core/message_box.h"
 #include "core/outside_libraries.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
@@ -240,7 +241,7 @@ bool CAlertListHost::ClearUserBlock(int block) { return ::ClearUserBlock(block) 
 void CAlertListHost::SaveStocksToBlock(int block, const std::vector<int>& stocks)
 {
     std::vector<int16_t> indexes(stocks.begin(), stocks.end());
-    ::SaveStocksToBlock(indexes.data(), static_cast<int>(indexes.size()), block, true);
+    TellUser(nullptr, BlockErrorMessage(::SaveStocksToBlock(indexes.data(), static_cast<int>(indexes.size()), block, true)));
 }
 
 void CAlertListHost::RunRemoteQuery(CWnd*)

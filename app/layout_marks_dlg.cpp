@@ -313,7 +313,7 @@ bool ReplaceStockCode(CStockDataMgr& stocks, const std::string& oldCode, const s
     // the new code at once.
     std::memset(stock->code, 0, sizeof stock->code);
     std::memcpy(stock->code, newCode.data(), newCode.size());
-    LoadBaseDbf(stocks);
+    TellUser(nullptr, LoadBaseDbf(stocks).Message());
     g_codeChanged = true;
     return true;
 }

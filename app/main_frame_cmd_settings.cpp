@@ -206,8 +206,8 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
         report.Report(m_frame);
     }
     if ((effects & SE_WRITE_BLOCK_FILE) && blockStocks) {
-        if (!SaveStocksToBlock(blockStocks->stocks.data(), static_cast<int>(blockStocks->stocks.size()),
-                               blockStocks->blockNumber, false))
+        if (SaveStocksToBlock(blockStocks->stocks.data(), static_cast<int>(blockStocks->stocks.size()),
+                              blockStocks->blockNumber, false) != BlockError::None)
             m_frame.ShowMessage(m_frame.m_hWnd, "不能打开板块股文件!不能将选股结果存盘!", nullptr,
                                 MB_OK | MB_ICONWARNING);
         BlocksChangedFlag = true;

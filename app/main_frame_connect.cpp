@@ -19,6 +19,7 @@
 #include "core/app_state.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"
+#include "core/message_box.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
@@ -123,7 +124,9 @@ void CMainFrame::OnConnectHost()
 bool CMainFrame::ReloadMarketAfterLogin()
 {
     CMarketSession* session = TheApp().Session();
-    if (!session->Load(false))
+    const MarketLoad load = session->Load(false);
+    TellUser(nullptr, load.messages);
+    if (!load)
         return false;
     if (TheApp().State().switches.hasDS && !LoadExtStocks(session->StockData())) {
         ::DeleteFileA((std::string(UserFolder) + "codelist.inf").c_str());

@@ -31,7 +31,6 @@ public:
     void DeliverHostError(int kind, const char* text) override;
 
     // IHostCodecShell
-    void ShowMessage(const char* text) override { ::MessageBoxA(nullptr, text, "", MB_OK | MB_ICONSTOP); }
     // The login answer's upgrade announcement: kept for the prompt and written to "needhoist.dat".
     bool WritePendingUpgrade(const PendingUpgradeRecord& record) override
     {

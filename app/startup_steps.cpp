@@ -248,13 +248,18 @@ bool CZexWApp::CreateHostObjects()
     HostConnections[1] = m_extConnection.get();
     m_link = std::make_unique<CHostConnectionLink>();
     m_codec = std::make_unique<CHostCodec>(*m_link, m_shell);
-    return m_codec->Init() != 0;
+    const int ready = m_codec->Init();
+    if (ready == CHostCodec::kInitNoMemory)
+        m_shell.ShowMessage(nullptr, CHostCodec::kInitNoMemoryText, "", MB_OK | MB_ICONSTOP);
+    return ready > 0;
 }
 
 bool CZexWApp::LoadMarket(bool offline)
 {
     m_session = std::make_unique<CMarketSession>(m_shell);
-    if (!m_session->Load(offline))
+    const MarketLoad load = m_session->Load(offline);
+    TellUser(nullptr, load.messages);
+    if (!load)
         return false;
     if (m_state.switches.hasDS && !LoadExtStocks(m_session->StockData())) {
         ::DeleteFileA((std::string(UserFolder) + "codelist.inf").c_str());

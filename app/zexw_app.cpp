@@ -105,8 +105,8 @@ BOOL CZexWApp::InitInstance()
     m_state.screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
     m_state.screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
     if (m_state.screenWidth < 800 || m_state.screenHeight < 600)
-        ::MessageBoxA(nullptr, "提示：建议将显示器的屏幕区域设置为800x600象素以上(推荐为800X600,16位以上增强色)",
-                      nullptr, MB_OK | MB_ICONWARNING);
+        m_shell.ShowMessage(nullptr, "提示：建议将显示器的屏幕区域设置为800x600象素以上(推荐为800X600,16位以上增强色)",
+                            nullptr, MB_OK | MB_ICONWARNING);
     EnableSplashScreen(1);
 
     if (m_state.restart)

@@ -328,7 +328,6 @@ public:
     bool HasMainFrame() override { return false; }
     bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
     intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    void ShowMessage(const char*, unsigned) override {}
     bool TradingBarMaximised() override { return false; }
     void SetPendingTradingText(const char*) override {}
     bool QuoteLinkOnline() override { return false; }

@@ -129,15 +129,23 @@ void ResetStockBaseFields(CStockDataMgr& table)
     }
 }
 
-int LoadBaseDbf(CStockDataMgr& table)
+UserMessage BaseDataLoad::Message() const
+{
+    if (opened)
+        return {};
+    return {kMsgOpenFailed, MBX_EXCLAMATION};
+}
+
+BaseDataLoad LoadBaseDbf(CStockDataMgr& table)
 {
     char path[MAX_PATH];
     int n = snprintf(path, sizeof(path), "%sbase.dbf", UserFolder);
     DBFINFO db;
     memset(&db, 0, sizeof(db));
     if (n <= 0 || static_cast<size_t>(n) >= sizeof(path) || OpenBase(&db, path, DBF_OPEN_READ) != 0) {
-        ShowMessageBox(nullptr, kMsgOpenFailed, MBX_EXCLAMATION);
-        return 0;
+        BaseDataLoad failed;
+        failed.opened = false;
+        return failed;
     }
     const int total = table.GetStockCount(10);
     for (int index = 0; index < total; ++index) {
@@ -179,10 +187,12 @@ int LoadBaseDbf(CStockDataMgr& table)
             memset(reinterpret_cast<char*>(s) + offsetof(STOCKRECORD, DY), 0,
                    offsetof(STOCKRECORD, reserved212) - offsetof(STOCKRECORD, DY));
     }
-    return stored;
+    BaseDataLoad loaded;
+    loaded.rows = stored;
+    return loaded;
 }
 
-int LoadBaseDbf()
+BaseDataLoad LoadBaseDbf()
 {
-    return g_StockData ? LoadBaseDbf(*g_StockData) : 0;
+    return g_StockData ? LoadBaseDbf(*g_StockData) : BaseDataLoad{};
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +20,11 @@ namespace {
 const char* const kMsgSaveFailed = "存盘错误,不能存为板块!可能无写权限或系统资源不足!";
 const char* const kMsgAddOpenFailed = "不能打开板块股文件!";
 const char* const kMsgRemoveOpenFailed = "不能打开板块文件!";
-const char* const kMsgAskRemoveElsewhere = "该股已存在于板块'%s'中,是否将股票'%s'从板块'%s'中删除?";
+// The block names come quoted ('name' or 'a','b'): one stock takes the old single-block words.
+const char* const kMsgAskRemoveElsewhere = "该股已存在于板块%s中,是否将股票'%s'从板块%s中删除?";
+const char* const kMsgAskRemoveManyElsewhere = "有%d只股票已存在于板块%s中,是否将这些股票从板块%s中删除?";
 const char* const kMsgAskClear = "这个板块中存在的股票将被清空,是否继续?";
 constexpr int kButtonCancel = 2;
-constexpr int kButtonYes = 6;
-constexpr unsigned kYesNoQuestion = 0x4 | 0x20;
 
 enum class ReadResult { Ok, Missing, Failed };
 
@@ -268,7 +269,7 @@ int ReadUserBlock(int blockNumber, int16_t* out, int capacity)
     return count;
 }
 
-int SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool notify)
+BlockError SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool notify)
 {
     std::string text;
     for (int i = 0; indices && i < count; ++i) {
@@ -278,83 +279,144 @@ int SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool n
         if (stock)
             text += "\r\n" + FormatBlockKey(*stock);
     }
-    if (!WriteBlockFile(GetBlockFilePath(blockNumber), text)) {
-        ShowMessageBox(nullptr, kMsgSaveFailed, MBX_EXCLAMATION);
-        return 0;
-    }
+    if (!WriteBlockFile(GetBlockFilePath(blockNumber), text))
+        return BlockError::SaveFailed;
     AfterSelfSelectChange(blockNumber);
     if (notify)
         Shell().ShowBlockInGrid(blockNumber);
-    return 1;
+    return BlockError::None;
 }
 
-int AddStocksToBlock(int blockNumber, const char* code, int market)
+BlockError AddStocksToBlock(int blockNumber, const std::vector<BlockStock>& stocks)
 {
-    if (!code || !*code)
-        return 0;
     const std::string path = GetBlockFilePath(blockNumber);
     std::string text;
-    if (ReadFileText(path, &text) == ReadResult::Failed) {
-        ShowMessageBox(nullptr, kMsgAddOpenFailed, MBX_EXCLAMATION);
-        return 0;
+    if (ReadFileText(path, &text) == ReadResult::Failed)
+        return BlockError::AddOpenFailed;
+    bool added = false;
+    for (const BlockStock& stock : stocks) {
+        if (stock.code.empty())
+            continue;
+        RemoveFirstLine(text, stock.market, stock.code.c_str());
+        text += "\r\n" + KeyText(stock.market, stock.code.c_str());
+        added = true;
     }
-    RemoveFirstLine(text, market, code);
-    text += "\r\n" + KeyText(market, code);
-    if (!WriteBlockFile(path, text)) {
-        ShowMessageBox(nullptr, kMsgAddOpenFailed, MBX_EXCLAMATION);
-        return 0;
-    }
-    if (AddBlockPrompt && blockNumber >= 2) {
-        const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByCode(code, market) : nullptr;
-        std::string stockName = stock ? std::string(stock->name, strnlen(stock->name, sizeof(stock->name))) : code;
-        int last = static_cast<int>(BlockCfg.size()) + 1;
-        for (int other = 2; other <= last; ++other) {
-            if (other == blockNumber || !BlockHoldsStock(other, market, code))
-                continue;
-            std::string name = GetBlockName(other);
-            char question[512];
-            snprintf(question, sizeof(question), kMsgAskRemoveElsewhere, name.c_str(), stockName.c_str(), name.c_str());
-            if (ShowMessageBox(nullptr, question, kYesNoQuestion) != kButtonYes)
-                continue;
-            std::string otherText;
-            if (ReadFileText(GetBlockFilePath(other), &otherText) == ReadResult::Ok
-                && RemoveFirstLine(otherText, market, code))
-                WriteBlockFile(GetBlockFilePath(other), otherText);
-        }
-    }
+    if (!added)
+        return BlockError::NothingToAdd;
+    if (!WriteBlockFile(path, text))
+        return BlockError::AddOpenFailed;
     AfterSelfSelectChange(blockNumber);
-    return 1;
+    return BlockError::None;
 }
 
-int RemoveStockFromBlock(int kind, int blockNumber, int stockIndex)
+std::vector<BlockOverlap> FindStocksInOtherBlocks(int blockNumber, const std::vector<BlockStock>& stocks)
+{
+    std::vector<BlockOverlap> overlaps;
+    if (!AddBlockPrompt || blockNumber < 2)
+        return overlaps;
+    const int last = static_cast<int>(BlockCfg.size()) + 1;
+    for (size_t k = 0; k < stocks.size(); ++k) {
+        if (stocks[k].code.empty())
+            continue;
+        for (int other = 2; other <= last; ++other) {
+            if (other != blockNumber && BlockHoldsStock(other, stocks[k].market, stocks[k].code.c_str()))
+                overlaps.push_back({k, other});
+        }
+    }
+    return overlaps;
+}
+
+std::string TakeOutElsewhereQuestion(const std::vector<BlockStock>& stocks, const std::vector<BlockOverlap>& overlaps)
+{
+    if (overlaps.empty())
+        return "";
+    std::string blocks;
+    std::vector<int> named;
+    std::vector<size_t> counted;
+    for (const BlockOverlap& o : overlaps) {
+        if (std::find(named.begin(), named.end(), o.block) == named.end()) {
+            named.push_back(o.block);
+            blocks += (blocks.empty() ? "'" : ",'") + GetBlockName(o.block) + "'";
+        }
+        if (std::find(counted.begin(), counted.end(), o.stock) == counted.end())
+            counted.push_back(o.stock);
+    }
+    char question[1024];
+    if (counted.size() == 1) {
+        const BlockStock& stock = stocks[overlaps[0].stock];
+        const STOCKRECORD* record = g_StockData ? g_StockData->GetStockByCode(stock.code.c_str(), stock.market) : nullptr;
+        const std::string name = record ? std::string(record->name, strnlen(record->name, sizeof(record->name))) : stock.code;
+        snprintf(question, sizeof(question), kMsgAskRemoveElsewhere, blocks.c_str(), name.c_str(), blocks.c_str());
+    } else {
+        snprintf(question, sizeof(question), kMsgAskRemoveManyElsewhere, static_cast<int>(counted.size()),
+                 blocks.c_str(), blocks.c_str());
+    }
+    return question;
+}
+
+void TakeStocksOutOfOtherBlocks(const std::vector<BlockStock>& stocks, const std::vector<BlockOverlap>& overlaps)
+{
+    std::vector<int> done;
+    for (const BlockOverlap& first : overlaps) {
+        if (std::find(done.begin(), done.end(), first.block) != done.end())
+            continue;
+        done.push_back(first.block);
+        const std::string path = GetBlockFilePath(first.block);
+        std::string text;
+        if (ReadFileText(path, &text) != ReadResult::Ok)
+            continue;
+        bool changed = false;
+        for (const BlockOverlap& o : overlaps) {
+            if (o.block == first.block && o.stock < stocks.size())
+                changed = RemoveFirstLine(text, stocks[o.stock].market, stocks[o.stock].code.c_str()) || changed;
+        }
+        if (changed)
+            WriteBlockFile(path, text);
+    }
+}
+
+UserMessage BlockErrorMessage(BlockError error)
+{
+    switch (error) {
+    case BlockError::AddOpenFailed:
+        return {kMsgAddOpenFailed, MBX_EXCLAMATION};
+    case BlockError::RemoveOpenFailed:
+        return {kMsgRemoveOpenFailed, MBX_EXCLAMATION};
+    case BlockError::SaveFailed:
+        return {kMsgSaveFailed, MBX_EXCLAMATION};
+    case BlockError::None:
+    case BlockError::NothingToAdd:
+    case BlockError::NotHeld:
+        break;
+    }
+    return {};
+}
+
+BlockError RemoveStockFromBlock(int kind, int blockNumber, int stockIndex)
 {
     if (kind == 16 || kind == 17 || stockIndex < 0 || stockIndex == NO_STOCK || !g_StockData)
-        return 0;
+        return BlockError::NotHeld;
     const STOCKRECORD* stock = g_StockData->GetStockByIndex(stockIndex);
     if (!stock)
-        return 0;
+        return BlockError::NotHeld;
     int block = kind == 14 ? 0 : kind == 15 ? 1 : blockNumber + 2;
     if (kind != 14 && kind != 15 && blockNumber < 0)
-        return 0;
+        return BlockError::NotHeld;
     const std::string path = GetBlockFilePath(block);
     std::string text;
     ReadResult read = ReadFileText(path, &text);
     if (read == ReadResult::Missing)
-        return 0;
+        return BlockError::NotHeld;
     char code[sizeof(stock->code) + 1] = {};
     memcpy(code, stock->code, sizeof(stock->code));
-    if (read == ReadResult::Failed) {
-        ShowMessageBox(nullptr, kMsgRemoveOpenFailed, MBX_EXCLAMATION);
-        return 0;
-    }
+    if (read == ReadResult::Failed)
+        return BlockError::RemoveOpenFailed;
     if (!RemoveFirstLine(text, stock->market, code))
-        return 0;
-    if (!WriteBlockFile(path, text)) {
-        ShowMessageBox(nullptr, kMsgRemoveOpenFailed, MBX_EXCLAMATION);
-        return 0;
-    }
+        return BlockError::NotHeld;
+    if (!WriteBlockFile(path, text))
+        return BlockError::RemoveOpenFailed;
     AfterSelfSelectChange(block);
-    return 1;
+    return BlockError::None;
 }
 
 void SwapStocksInBlock(int blockNumber, int stockA, int stockB)

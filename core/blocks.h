@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/user_message.h"
 
 #include "core/app_state.h"
 
@@ -22,6 +23,12 @@ extern bool& BlocksChangedFlag;
 constexpr int kMaxSelfSelectStocks = 6000;
 // Room of every stock list that a block or category gives (both exchange markets in full).
 constexpr int kMaxBlockStocks = 12000;
+
+// Why a block file was not changed. The block functions show nothing; their caller tells the user
+// BlockErrorMessage once for the whole batch.
+enum class BlockError { None, NothingToAdd, NotHeld, AddOpenFailed, RemoveOpenFailed, SaveFailed };
+// "不能打开板块股文件!", "不能打开板块文件!", "存盘错误,..."; nothing for None, NothingToAdd and NotHeld.
+UserMessage BlockErrorMessage(BlockError error);
 
 // Short name of a block: "ZXG", "TJG", or the Block.cfg short name; "" for an unknown block.
 std::string GetBlockShortName(int blockNumber);
@@ -39,13 +46,36 @@ bool ParseBlockLine(const char* line, int* market, std::string* code);
 // be opened.
 int ReadUserBlock(int blockNumber, int16_t* out, int capacity = kMaxBlockStocks);
 // Rewrites the block with these stocks (negative indices skipped). With notify, the grid shows the
-// block. 1 written; 0 after the message "存盘错误,...".
-int SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool notify);
-// Appends the stock (taking out its old line first, so it ends up last). 1 added; 0 after "不能打开板块股文件!".
-int AddStocksToBlock(int blockNumber, const char* code, int market);
+// block. SaveFailed when the file could not be written.
+BlockError SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool notify);
+
+// A stock of an add to a block: its code and market as the block files key it.
+struct BlockStock {
+    std::string code;
+    int market = 0;
+};
+// Appends the stocks in order (each taking out its old line first, so it ends up last) with one
+// write of the block file. NothingToAdd when every code is empty.
+BlockError AddStocksToBlock(int blockNumber, const std::vector<BlockStock>& stocks);
+
+// A stock of an add (its position in the add's list) that another user block already holds.
+struct BlockOverlap {
+    size_t stock;
+    int block;
+};
+// With AddBlockPrompt, an add to a user block n >= 2 asks whether to take its stocks out of the other
+// user blocks that hold them: these are the pairs it asks about, in stock then block order; none when
+// there is nothing to ask.
+std::vector<BlockOverlap> FindStocksInOtherBlocks(int blockNumber, const std::vector<BlockStock>& stocks);
+// The one Yes/No question for all the pairs: "该股已存在于板块'X'中,是否将股票'名称'从板块'X'中删除?" for
+// one stock (its blocks listed 'X','Y'), else the count of stocks; "" without pairs.
+std::string TakeOutElsewhereQuestion(const std::vector<BlockStock>& stocks, const std::vector<BlockOverlap>& overlaps);
+// The user said yes: each pair's stock leaves that block (its first line), one write a block.
+void TakeStocksOutOfOtherBlocks(const std::vector<BlockStock>& stocks, const std::vector<BlockOverlap>& overlaps);
 // kind 14 the self-selected list, 15 the condition list, 16 and 17 nothing, else user block n + 2.
-// 1 when a line was removed.
-int RemoveStockFromBlock(int kind, int blockNumber, int stockIndex);
+// None when a line was removed; NotHeld when there was nothing to remove (no such block or stock, or
+// the block does not hold it); RemoveOpenFailed when the file could not be read or written.
+BlockError RemoveStockFromBlock(int kind, int blockNumber, int stockIndex);
 // Exchanges two stocks of the block; nothing when either is missing.
 void SwapStocksInBlock(int blockNumber, int stockA, int stockB);
 // Puts stock A just before stock B.

@@ -138,17 +138,15 @@ void LoadQuoteTabs()
     QuoteTabs = BuildDefaultQuoteTabs();
 }
 
-int SaveQuoteTabs()
+UserMessage SaveQuoteTabs()
 {
-    if (!WriteFileReplacing(TabFilePath().c_str(), QuoteTabs.data(), QuoteTabs.size() * sizeof(QUOTETABRECORD))) {
-        ShowMessageBox(nullptr, kMsgTabsNotSaved, MBX_EXCLAMATION);
-        return 0;
-    }
+    if (!WriteFileReplacing(TabFilePath().c_str(), QuoteTabs.data(), QuoteTabs.size() * sizeof(QUOTETABRECORD)))
+        return {kMsgTabsNotSaved, MBX_EXCLAMATION};
     Shell().NotifyTabsChanged();
-    return 1;
+    return {};
 }
 
-int SyncQuoteTabsWithBlocks()
+UserMessage SyncQuoteTabsWithBlocks()
 {
     const int blocks = static_cast<int>(BlockCfg.size());
     for (QUOTETABRECORD& tab : QuoteTabs) {
@@ -165,10 +163,10 @@ int SyncQuoteTabsWithBlocks()
     return SaveQuoteTabs();
 }
 
-int RenameQuoteTab(int block, const char* newName)
+UserMessage RenameQuoteTab(int block, const char* newName)
 {
     if (!newName)
-        return 0;
+        return {};
     for (QUOTETABRECORD& tab : QuoteTabs) {
         if (tab.commandId == kFirstBlockTabCommand + block)
             SetTabName(tab, newName);

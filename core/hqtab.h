@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/user_message.h"
+
 #pragma pack(push, 1)
 struct QUOTETABRECORD {
     uint8_t kind;           // 0 normal tab, 1 extended-market tab
@@ -43,11 +45,13 @@ std::vector<QUOTETABRECORD> BuildDefaultQuoteTabs();
 // Reads "hqtab.dat"; a missing file or one whose length is no positive multiple of 38 gives the
 // default tabs.
 void LoadQuoteTabs();
-// Writes the tabs and tells the views (through the shell); a failed write is shown to the user, the views are not told,
-// and the result is 0.
-int SaveQuoteTabs();
+// Writes the tabs and tells the views (through the shell). It shows nothing: after a failed write the
+// views are not told and the result is what the caller tells the user ("行情标签文件hqtab.dat存盘错误!...");
+// empty once the file is written.
+UserMessage SaveQuoteTabs();
 // Re-points every block tab (commands 33896..33995) at the first user block whose short name equals
-// the tab's name (case-blind), or 33995; then saves.
-int SyncQuoteTabsWithBlocks();
-// Renames every tab of user block k (cut to 12 bytes), then synchronises and saves.
-int RenameQuoteTab(int block, const char* newName);
+// the tab's name (case-blind), or 33995; then saves (its result).
+UserMessage SyncQuoteTabsWithBlocks();
+// Renames every tab of user block k (cut to 12 bytes), then synchronises and saves (its result;
+// nothing without a name).
+UserMessage RenameQuoteTab(int block, const char* newName);

@@ -23,17 +23,25 @@ CMarketSession::~CMarketSession()
     AttachShellHost(m_previousShell);
 }
 
-int CMarketSession::Load(bool offline)
+MarketLoad CMarketSession::Load(bool offline)
 {
+    MarketLoad load;
     CStockDataMgr& stocks = *m_stocks;
-    if (!stocks.LoadStockTables(offline))
-        return 0;
-    LoadBaseDbf(stocks);
+    const StockLoadResult tables = stocks.LoadStockTables(offline);
+    UserMessage said = tables.Message();
+    if (!said.Empty())
+        load.messages.push_back(said);
+    if (!tables)
+        return load;
+    said = LoadBaseDbf(stocks).Message();
+    if (!said.Empty())
+        load.messages.push_back(said);
     LoadSystemBlocks(stocks);
     ClearExtraBlocks();
     m_capital->LoadGbbq();
     if (offline)
         LoadRxxmConfig();
     LoadStockMarks(stocks);
-    return 1;
+    load.loaded = true;
+    return load;
 }

@@ -9,11 +9,27 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/capital_table.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
+#include "core/user_message.h"
+
+// The outcome of CMarketSession::Load. It compares with 1 (loaded) and 0 (refused).
+struct MarketLoad {
+    bool loaded = false;
+    // What the shell tells the user, in the order the steps met it: the refusal of the stock files or
+    // the count of corrected market bytes, then a base table that did not open.
+    std::vector<UserMessage> messages;
+
+    explicit operator bool() const { return loaded; }
+    friend bool operator==(const MarketLoad& r, int loaded) { return (r.loaded ? 1 : 0) == loaded; }
+    friend bool operator==(int loaded, const MarketLoad& r) { return r == loaded; }
+    friend bool operator!=(const MarketLoad& r, int loaded) { return !(r == loaded); }
+    friend bool operator!=(int loaded, const MarketLoad& r) { return !(r == loaded); }
+};
 
 class CMarketSession {
 public:
@@ -22,8 +38,9 @@ public:
     CMarketSession(const CMarketSession&) = delete;
     CMarketSession& operator=(const CMarketSession&) = delete;
 
-    // 1 loaded; 0 when the stock tables could not be read (the user was told through the shell).
-    int Load(bool offline);
+    // Loads in the order above and says why it stopped; it shows nothing, its caller tells the user.
+    // Refused when the stock tables could not be read.
+    MarketLoad Load(bool offline);
 
     IShellHost& Shell() const { return m_shell; }
     // The state of the run. The application fills it before it builds the session (the settings are

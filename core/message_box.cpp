@@ -37,6 +37,17 @@ int ShowMessageBox(HWND owner, const char* text, unsigned flags)
     return Shell().ShowMessage(owner, copy.data(), g_programTitle, flags);
 }
 
+int TellUser(HWND owner, const UserMessage& message)
+{
+    return message.Empty() ? 0 : ShowMessageBox(owner, message.text.c_str(), message.flags);
+}
+
+void TellUser(HWND owner, const std::vector<UserMessage>& messages)
+{
+    for (const UserMessage& message : messages)
+        TellUser(owner, message);
+}
+
 bool ConfirmAutoPageTurn(HWND owner)
 {
     return ShowMessageBox(owner, "你确认自动换页吗?", MBX_OKCANCEL | MBX_EXCLAMATION) == IDOK;

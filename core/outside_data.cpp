@@ -17,6 +17,7 @@
 #include "core/categories.h"
 #include "core/date_time.h"
 #include "core/host_clock.h"
+#include "core/message_box.h"
 #include "core/prices.h"
 #include "core/sessions.h"
 #include "core/stock_class.h"
@@ -496,7 +497,7 @@ int32_t COutsideData::OutsideCommand(const char* code, int16_t market, const cha
         size_t n = static_cast<size_t>(std::min<int32_t>(length, 65536));
         std::string text(data, strnlen(data, n));
         if (m_shell.TradingBarMaximised()) {
-            m_shell.ShowMessage("独立交易方式和交易全屏状态下,不能使用此功能", 48);
+            ShowMessageBox(nullptr, "独立交易方式和交易全屏状态下,不能使用此功能", MBX_EXCLAMATION);
             return 1;
         }
         m_shell.SetPendingTradingText(text.c_str());
@@ -509,7 +510,8 @@ int32_t COutsideData::OutsideCommand(const char* code, int16_t market, const cha
         return IsSelfSelectStock(s) ? 1 : 0;
     }
     case 32:
-        AddStocksToBlock(0, code, market);
+        if (code)
+            TellUser(nullptr, BlockErrorMessage(AddStocksToBlock(0, {{code, market}})));
         return 1;
     default:
         m_shell.PostToMainFrame(UM_OUTSIDE_COMMAND, static_cast<uint16_t>(command), static_cast<intptr_t>(lParam));

@@ -11,7 +11,8 @@
 
 class CStockDataMgr;
 
-// What the callbacks need of the application: the main frame and the quote link.
+// What the callbacks need of the application: the main frame and the quote link. What they tell the
+// user goes the one way every message box goes, through the application shell (core/shell_host.h).
 class IOutsideShell {
 public:
     virtual ~IOutsideShell() = default;
@@ -20,7 +21,6 @@ public:
     virtual bool PostToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) = 0;
     // SendMessage to the main frame.
     virtual intptr_t SendToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) = 0;
-    virtual void ShowMessage(const char* text, unsigned flags) = 0;
     // The trading control bar is maximised (or the stand-alone trading mode is on).
     virtual bool TradingBarMaximised() = 0;
     // The text that the trading bar takes when message 6400 (wParam 5) reaches the main frame.

@@ -167,20 +167,18 @@ void CStockDataMgr::WriteBackMarket(int market)
         WriteFileReplacing(path, m_quoteExt[market].data(), n * sizeof(QUOTEEXT));
 }
 
-int CStockDataMgr::LoadMarket(int market, bool offline)
+StockLoadError CStockDataMgr::LoadMarket(int market)
 {
     char path[MAX_PATH];
     if (!BuildPath(path, sizeof(path), UserFolder, market, "ex.TNF")) {
-        ShowMessageBox(nullptr, offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION);
-        return 0;
+        return StockLoadError::NoStockFile;
     }
     // A file longer than the most rows a market may have is refused before it is read.
     CFileReader file;
     const FileReadResult read =
         file.Open(path, STOCK_FILE_HEADER + (MAX_MARKET_STOCKS + 1) * sizeof(STOCKRECORD) - 1);
     if (read == FileReadResult::Missing) {
-        ShowMessageBox(nullptr, offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION);
-        return 0;
+        return StockLoadError::NoStockFile;
     }
     CWireReader in = file.Reader();
     STOCKFILEHEADER header{};
@@ -190,20 +188,18 @@ int CStockDataMgr::LoadMarket(int market, bool offline)
     const size_t before = market == 1 ? static_cast<size_t>(m_count[0]) : 0;
     if (read != FileReadResult::Ok || rows < 1 || rows > static_cast<size_t>(MAX_MARKET_STOCKS) ||
         before + rows > static_cast<size_t>(EXT_STOCK_BASE)) {
-        ShowMessageBox(nullptr, kMsgBadStockFile, MBX_EXCLAMATION);
-        return 0;
+        return StockLoadError::BadStockFile;
     }
     // Date sums (a year back from the data date, the closed-day flag) need a real calendar day.
     if (!IsValidDate(header.dataDate)) {
-        ShowMessageBox(nullptr, kMsgBadStockFile, MBX_EXCLAMATION);
-        return 0;
+        return StockLoadError::BadStockFile;
     }
     const size_t n = rows;
     std::vector<STOCKRECORD>& records = m_records[market];
     try {
         records.assign(n, STOCKRECORD{});
     } catch (const std::bad_alloc&) {
-        return 0;
+        return StockLoadError::NoMemory;
     }
     DataDate = header.dataDate;
     DownloadedTodayFlag = false;
@@ -221,8 +217,7 @@ int CStockDataMgr::LoadMarket(int market, bool offline)
         }
     }
     if (market == 0 && strnlen(records[0].code, sizeof(records[0].code)) != 6) {
-        ShowMessageBox(nullptr, kMsgOldStructure, MBX_STOP);
-        return 0;
+        return StockLoadError::OldStructure;
     }
     int16_t indexCount = 0;
     for (const STOCKRECORD& r : records) {
@@ -236,17 +231,15 @@ int CStockDataMgr::LoadMarket(int market, bool offline)
         m_quoteExt[market].assign(n, QUOTEEXT{});
         m_slotValue[market].assign(n, 0);
     } catch (const std::bad_alloc&) {
-        return 0;
+        return StockLoadError::NoMemory;
     }
     if (!BuildPath(path, sizeof(path), UserFolder, market, ".TCU")
         || !LoadOrCreate(path, m_quotes[market].data(), n * sizeof(QUOTERECORD))) {
-        ShowMessageBox(nullptr, kMsgCreateFailed, MBX_EXCLAMATION);
-        return 0;
+        return StockLoadError::CreateFailed;
     }
     if (!BuildPath(path, sizeof(path), UserFolder, market, ".TH2")
         || !LoadOrCreate(path, m_quoteExt[market].data(), n * sizeof(QUOTEEXT))) {
-        ShowMessageBox(nullptr, kMsgCreateFailed, MBX_EXCLAMATION);
-        return 0;
+        return StockLoadError::CreateFailed;
     }
 
     const int first = static_cast<int>(before);
@@ -261,13 +254,41 @@ int CStockDataMgr::LoadMarket(int market, bool offline)
     }
     m_count[market] = static_cast<int16_t>(n);
     m_loaded[market] = true;
-    return 1;
+    return StockLoadError::None;
 }
 
-int CStockDataMgr::LoadStockTables(bool offline)
+UserMessage StockLoadResult::Message() const
 {
+    switch (error) {
+    case StockLoadError::None:
+        break;
+    case StockLoadError::NoStockFile:
+        return {offline ? kMsgNoFileOffline : kMsgNoFileOnline, MBX_EXCLAMATION};
+    case StockLoadError::BadStockFile:
+        return {kMsgBadStockFile, MBX_EXCLAMATION};
+    case StockLoadError::OldStructure:
+        return {kMsgOldStructure, MBX_STOP};
+    case StockLoadError::CreateFailed:
+        return {kMsgCreateFailed, MBX_EXCLAMATION};
+    case StockLoadError::NoMemory:
+        return {};
+    }
+    if (repairedMarketBytes <= 0)
+        return {};
+    char text[160];
+    snprintf(text, sizeof(text), kMsgMarketBytesRepaired, repairedMarketBytes);
+    return {text, MBX_EXCLAMATION};
+}
+
+StockLoadResult CStockDataMgr::LoadStockTables(bool offline)
+{
+    StockLoadResult result;
+    result.offline = offline;
     m_repairedMarketBytes = 0;
-    if (!LoadMarket(0, offline) || !LoadMarket(1, offline)) {
+    result.error = LoadMarket(0);
+    if (result.error == StockLoadError::None)
+        result.error = LoadMarket(1);
+    if (result.error != StockLoadError::None) {
         // No rows stay behind that the counts do not name: lists, lookups and indices agree.
         for (int market = 0; market < 2; ++market) {
             m_records[market].clear();
@@ -278,13 +299,9 @@ int CStockDataMgr::LoadStockTables(bool offline)
             m_count[market] = 0;
             m_loaded[market] = false;
         }
-        return 0;
+        return result;
     }
-    if (m_repairedMarketBytes > 0) {
-        char text[160];
-        snprintf(text, sizeof(text), kMsgMarketBytesRepaired, m_repairedMarketBytes);
-        ShowMessageBox(nullptr, text, MBX_EXCLAMATION);
-    }
+    result.repairedMarketBytes = m_repairedMarketBytes;
     ClosedDayFlag = TodayDate != DataDate;
     for (int market = 0; market < 2; ++market) {
         for (STOCKRECORD& r : m_records[market]) {
@@ -294,7 +311,7 @@ int CStockDataMgr::LoadStockTables(bool offline)
             r.reportValue = 0;
         }
     }
-    return 1;
+    return result;
 }
 
 STOCKRECORD* CStockDataMgr::GetStockByIndex(int index)

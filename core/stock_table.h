@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/user_message.h"
 
 class CCapitalTable;
 struct CAPITALEVENT;
@@ -41,6 +42,28 @@ struct STOCKFILEHEADER {
 #pragma pack(pop)
 static_assert(sizeof(STOCKFILEHEADER) == STOCK_FILE_HEADER, "stock file header is 50 bytes");
 
+// Why the stock tables were refused. A missing stock file is told in the words of the mode the client
+// starts in (offline: "connect once first").
+enum class StockLoadError { None, NoStockFile, BadStockFile, OldStructure, CreateFailed, NoMemory };
+
+// The outcome of LoadStockTables. It compares with 1 (loaded) and 0 (refused) like the load's count.
+struct StockLoadResult {
+    StockLoadError error = StockLoadError::None;
+    bool offline = false;
+    int repairedMarketBytes = 0;  // rows whose market byte named another market, corrected by the load
+
+    bool Loaded() const { return error == StockLoadError::None; }
+    explicit operator bool() const { return Loaded(); }
+    // What the shell tells the user once: the refusal, or after a load the count of corrected market
+    // bytes; empty when there is nothing to tell (a lack of memory has no message).
+    UserMessage Message() const;
+
+    friend bool operator==(const StockLoadResult& r, int loaded) { return (r.Loaded() ? 1 : 0) == loaded; }
+    friend bool operator==(int loaded, const StockLoadResult& r) { return r == loaded; }
+    friend bool operator!=(const StockLoadResult& r, int loaded) { return !(r == loaded); }
+    friend bool operator!=(int loaded, const StockLoadResult& r) { return !(r == loaded); }
+};
+
 class CStockDataMgr {
 public:
     CStockDataMgr();
@@ -48,10 +71,11 @@ public:
     CStockDataMgr(const CStockDataMgr&) = delete;
     CStockDataMgr& operator=(const CStockDataMgr&) = delete;
 
-    // Reads both markets' stock, quote and extension files from the user folder. 1 loaded; 0 failed
-    // (a message was shown, except for a lack of memory). The tables that hang on the stocks (base
-    // data, blocks, capital changes, marks) are loaded by the market session (core/market_session.h).
-    int LoadStockTables(bool offline);
+    // Reads both markets' stock, quote and extension files from the user folder and says why it
+    // refused them; it shows nothing. A refused load leaves both markets empty. The tables that hang
+    // on the stocks (base data, blocks, capital changes, marks) are loaded by the market session
+    // (core/market_session.h).
+    StockLoadResult LoadStockTables(bool offline);
 
     STOCKRECORD* GetStockByIndex(int index);
     const char* GetStockName(int index);
@@ -131,7 +155,7 @@ public:
     void FreeExtSide();
 
 private:
-    int LoadMarket(int market, bool offline);
+    StockLoadError LoadMarket(int market);
     void WriteBackMarket(int market);
     STOCKRECORD* FindExtRecord(int market, const char* code);
     int PositionInMarket(const STOCKRECORD* stock) const;

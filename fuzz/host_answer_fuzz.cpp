@@ -48,7 +48,6 @@ private:
 
 class FuzzShell : public IHostCodecShell {
 public:
-    void ShowMessage(const char*) override {}
     bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return true; }
     void ShowHostPage(const char*) override {}
     bool InfoLengthSettingOn() override { return true; }

@@ -50,10 +50,8 @@ int CHostCodec::Init()
         return 0;
     if (!m_requestBuffer) {
         m_requestBuffer.reset(new (std::nothrow) uint8_t[kRequestBufferBytes]);
-        if (!m_requestBuffer) {
-            m_shell.ShowMessage("致命错误,内存不足!");
-            return 0;
-        }
+        if (!m_requestBuffer)
+            return kInitNoMemory;
     }
     std::memset(m_requestBuffer.get(), 0, kRequestBufferBytes);
     return 1;

@@ -50,8 +50,6 @@ protected:
 // What the codec's parsers need of the application shell.
 class IHostCodecShell {
 public:
-    // The shell's message box (the out-of-memory message of Init).
-    virtual void ShowMessage(const char* text) = 0;
     // "needhoist.dat": false when it could not be written.
     virtual bool WritePendingUpgrade(const PendingUpgradeRecord& record) = 0;
     // The server information asks the client to show a page: the shell shows the host's text as
@@ -146,9 +144,11 @@ public:
     CHostCodec(const CHostCodec&) = delete;
     CHostCodec& operator=(const CHostCodec&) = delete;
 
-    // Needs the quote connection (0 otherwise); allocates the request buffer (0 with the shell's
-    // "致命错误,内存不足!" when it cannot).
+    // Needs the quote connection (0 otherwise); allocates the request buffer (kInitNoMemory when it
+    // cannot: its caller tells the user kInitNoMemoryText). 1 ready.
     int Init();
+    static constexpr int kInitNoMemory = -1;
+    static constexpr const char* kInitNoMemoryText = "致命错误,内存不足!";
     uint8_t* RequestBuffer() { return m_requestBuffer.get(); }
 
     // The first u16 of the kind's answer body.

@@ -139,5 +139,7 @@ bool CBlockCalcDlg::SaveResult()
     const int block = chooser.m_result + 2;
     if (!ClearUserBlock(block))
         return false;
-    return SaveStocksToBlock(m_result.data(), static_cast<int>(m_result.size()), block, false) == 1;
+    const BlockError saved = SaveStocksToBlock(m_result.data(), static_cast<int>(m_result.size()), block, false);
+    TellUser(nullptr, BlockErrorMessage(saved));
+    return saved == BlockError::None;
 }

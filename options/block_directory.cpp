@@ -153,7 +153,7 @@ bool DeleteUserBlock(CWnd* owner, int listNumber)
         return false;
     }
     BlockCfg.erase(BlockCfg.begin() + (listNumber - 2));
-    SyncQuoteTabsWithBlocks();
+    TellUser(nullptr, SyncQuoteTabsWithBlocks());
     return true;
 }
 
@@ -190,6 +190,6 @@ bool RenameUserBlock(CWnd* owner, int listNumber, BlockEditor editor)
         Warn(owner, "板块改名错误!");
         return false;
     }
-    RenameQuoteTab(listNumber - 2, shortName.c_str());
+    TellUser(nullptr, RenameQuoteTab(listNumber - 2, shortName.c_str()));
     return true;
 }

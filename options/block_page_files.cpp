@@ -73,7 +73,7 @@ void CBlockPage::WriteChangedStocks()
     if (!m_stocksChanged || m_current < 0)
         return;
     const std::vector<int16_t> stocks = CurrentStocks();
-    SaveStocksToBlock(stocks.data(), static_cast<int>(stocks.size()), m_current, false);
+    TellUser(nullptr, BlockErrorMessage(SaveStocksToBlock(stocks.data(), static_cast<int>(stocks.size()), m_current, false)));
     m_stocksChanged = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "options/price_warn_dlg.h"
 
+#include "core/shell_host.h"
 #include "options/alert_page_controls.h"
 #include "options/alert_pages_host.h"
 #include "res/alert_pages_res.h"
@@ -85,7 +86,7 @@ void CPriceWarnDlg::OnOK()
         if (m_host)
             m_host->Message(this, m_refusal.c_str(), MB_OK | MB_ICONEXCLAMATION);
         else
-            ::MessageBoxA(m_hWnd, m_refusal.c_str(), "ZexW", MB_OK | MB_ICONEXCLAMATION);
+            Shell().ShowMessage(m_hWnd, m_refusal.c_str(), "ZexW", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_refusal.clear();

@@ -7,6 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/blocks.h"
+#include "core/message_box.h"
 #include "core/stock_table.h"
 #include "options/block_directory.h"
 #include "options/block_list_ctrl.h"
@@ -131,18 +132,28 @@ void CSelectBlockDlg::RenameBlock()
 
 void CSelectBlockDlg::AddStocks(int listNumber)
 {
-    if (m_stocks.empty()) {
-        AddStocksToBlock(listNumber, m_code.c_str(), m_market);
-        return;
-    }
+    std::vector<BlockStock> stocks;
+    if (m_stocks.empty())
+        stocks.push_back({m_code, m_market});
     for (short index : m_stocks) {
         const STOCKRECORD* stock = m_host.Stocks().GetStockByIndex(index);
         if (!stock)
             continue;
-        char code[sizeof stock->code + 1] = {};
-        std::memcpy(code, stock->code, sizeof stock->code);
-        AddStocksToBlock(listNumber, code, stock->market);
+        stocks.push_back({std::string(stock->code, strnlen(stock->code, sizeof stock->code)), stock->market});
     }
+    // The whole list is one add: one message when the block file fails, and one question, before any
+    // other block is touched, whether the stocks leave the other blocks that hold them.
+    const BlockError error = AddStocksToBlock(listNumber, stocks);
+    if (error != BlockError::None) {
+        TellUser(nullptr, BlockErrorMessage(error));
+        return;
+    }
+    const std::vector<BlockOverlap> overlaps = FindStocksInOtherBlocks(listNumber, stocks);
+    if (overlaps.empty())
+        return;
+    const std::string question = TakeOutElsewhereQuestion(stocks, overlaps);
+    if (ShowMessageBox(nullptr, question.c_str(), MBX_YESNO | MBX_QUESTION) == IDYES)
+        TakeStocksOutOfOtherBlocks(stocks, overlaps);
 }
 
 void CSelectBlockDlg::OnOK()

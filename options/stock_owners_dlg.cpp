@@ -88,14 +88,16 @@ void CGpInBlockDlg::RemoveFromTicked()
         return;
     const uint16_t stock = m_stockTable.GetStockIndex(m_code.c_str(), m_market);
     if (stock != NO_STOCK) {
+        // One message for all the blocks, after them.
+        BlockError failure = BlockError::None;
         for (int block : blocks) {
-            if (block == 0)
-                RemoveStockFromBlock(14, -1, stock);
-            else if (block == 1)
-                RemoveStockFromBlock(15, -1, stock);
-            else
-                RemoveStockFromBlock(-1, block - 2, stock);
+            const BlockError removed = block == 0   ? RemoveStockFromBlock(14, -1, stock)
+                                       : block == 1 ? RemoveStockFromBlock(15, -1, stock)
+                                                    : RemoveStockFromBlock(-1, block - 2, stock);
+            if (removed == BlockError::RemoveOpenFailed)
+                failure = removed;
         }
+        TellUser(nullptr, BlockErrorMessage(failure));
     }
     BlocksChangedFlag = true;
     if (CWnd* main = FwGetMainWnd())

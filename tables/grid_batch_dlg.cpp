@@ -134,9 +134,16 @@ void CBatchOperateDlg::RemoveFromList()
         return;
     if (ShowMessageBox(m_hWnd, "你确定从当前板块中删除这些股票吗?", MBX_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
         return;
-    for (short stock : ticked)
-        if (RemoveStockFromBlock(m_listCode, m_categoryCode, stock))
+    // One message for the whole list, after it.
+    BlockError failure = BlockError::None;
+    for (short stock : ticked) {
+        const BlockError removed = RemoveStockFromBlock(m_listCode, m_categoryCode, stock);
+        if (removed == BlockError::None)
             m_stocksRemoved = true;
+        else if (removed == BlockError::RemoveOpenFailed)
+            failure = removed;
+    }
+    TellUser(nullptr, BlockErrorMessage(failure));
     if (m_stocksRemoved)
         EndDialog(IDOK);
 }

@@ -10,6 +10,7 @@
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/ext_market.h"
+#include "core/message_box.h"
 #include "framework/ddx.h"
 #include "res/tables_dialogs_res.h"
 #include "tables/grid_options.h"
@@ -226,7 +227,7 @@ void CGridTabSetDlg::OnListDoubleClick(NMHDR*, LRESULT* result)
 void CGridTabSetDlg::OnOK()
 {
     CPropertyPage::OnOK();
-    SaveQuoteTabs();
+    TellUser(nullptr, SaveQuoteTabs());
 }
 
 void CGridTabSetDlg::OnCancel()

@@ -12,6 +12,7 @@
 #include "core/app_state.h"
 #include "core/bitmap_file.h"
 #include "core/blocks.h"
+#include "core/message_box.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
 #include "net/host_connection.h"
@@ -209,7 +210,11 @@ void CHqGridUnit::OnCommand(int id)
         }
         case 32797: {
             const int stock = GetCurrentStock();
-            if (!IsUserList() || stock < 0 || !RemoveStockFromBlock(gridType, subIndex, stock))
+            if (!IsUserList() || stock < 0)
+                break;
+            const BlockError removed = RemoveStockFromBlock(gridType, subIndex, stock);
+            TellUser(nullptr, BlockErrorMessage(removed));
+            if (removed != BlockError::None)
                 break;
             const int row = currentRow;
             std::copy(items + row + 1, items + rowCount, items + row);

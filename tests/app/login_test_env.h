@@ -35,7 +35,6 @@
 // The codec's shell for the login: nothing is shown or written beside the files of the login.
 class LoginCodecShell : public IHostCodecShell {
 public:
-    void ShowMessage(const char* text) override { messages.push_back(text); }
     bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return true; }
     void ShowHostPage(const char* text) override { messages.push_back(text); }
     bool InfoLengthSettingOn() override { return false; }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/base_data.h"
+#include "core/message_box.h"
 #include "core/stock_class.h"
 #include "libs/Dbf/dbf.h"
 #include "market_test_util.h"
@@ -23,12 +24,13 @@ bool ClearedType(int type)
 
 class BaseFolder {
 public:
-    // The stock table with its base data, loaded as the market session does.
+    // The stock table with its base data, loaded as the market session does, and what the load said
+    // told the user as the application does.
     std::unique_ptr<CStockDataMgr> Load()
     {
         auto table = std::make_unique<CStockDataMgr>();
         EXPECT_EQ(table->LoadStockTables(false), 1);
-        LoadBaseDbf(*table);
+        TellUser(nullptr, LoadBaseDbf(*table).Message());
         return table;
     }
     std::vector<fixture::BaseRow> Rows() const { return fixture::BuildBaseRows(m_market.Data()); }
@@ -211,10 +213,15 @@ TEST(BaseData, MissingTableShowsItsMessageAndKeepsTheReset)
 
     // Not a dBase table at all.
     WriteFileOfText(folder.Market().Path("base.dbf"), "GPDM,LTAG\n600000,1\n");
-    EXPECT_EQ(LoadBaseDbf(*table), 0);
+    const BaseDataLoad notDbase = LoadBaseDbf(*table);
+    EXPECT_EQ(notDbase, 0);
+    EXPECT_FALSE(notDbase.opened);
+    EXPECT_EQ(messages.Shown().size(), 1u) << "the load itself shows nothing";
+    TellUser(nullptr, notDbase.Message());
     EXPECT_EQ(messages.Shown().size(), 2u);
     EXPECT_EQ(messages.Last(), kOpenFailed);
     EXPECT_EQ(LoadBaseDbf(), 0);  // no process stock table
+    EXPECT_TRUE(LoadBaseDbf().Message().Empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/blocks.h"
+#include "core/message_box.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tests/harness/scoped_value.h"
@@ -47,6 +48,21 @@ struct BlockWorld {
 std::string Key(const STOCKRECORD& s)
 {
     return std::to_string(s.market) + s.code;
+}
+
+// 1 when the stock's line was removed; nothing is shown whatever the outcome.
+int Remove(int kind, int block, int stock)
+{
+    MessageRecorder messages;
+    const BlockError removed = RemoveStockFromBlock(kind, block, stock);
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Last();
+    return removed == BlockError::None ? 1 : 0;
+}
+
+// One stock added the way the block chooser adds a list: 1 added, 0 refused.
+int AddOne(int block, const char* code, int market)
+{
+    return AddStocksToBlock(block, {{code, market}}) == BlockError::None ? 1 : 0;
 }
 
 TEST(Blocks, LineForms)
@@ -95,7 +111,10 @@ TEST(Blocks, ShortNamesAndPaths)
     strcpy(BlockCfg[1].shortName, "..\\x");
     EXPECT_EQ(GetBlockFilePath(3), "");
     MessageRecorder messages;
-    EXPECT_EQ(AddStocksToBlock(3, w.Sz(6).code, 0), 0);
+    const BlockError refused = AddStocksToBlock(3, {{w.Sz(6).code, 0}});
+    EXPECT_EQ(refused, BlockError::AddOpenFailed);
+    EXPECT_TRUE(messages.Shown().empty());
+    TellUser(nullptr, BlockErrorMessage(refused));
     EXPECT_EQ(messages.Last(), "不能打开板块股文件!");
 }
 
@@ -118,34 +137,59 @@ TEST(Blocks, AddingAPresentStockMovesItsLineToTheEnd)
 {
     BlockWorld w;
     ASSERT_EQ(w.BlockText("TJG"), "\r\n" + Key(w.Sz(8)) + "\r\n" + Key(w.Sz(9)));
-    EXPECT_EQ(AddStocksToBlock(1, w.Sz(8).code, 0), 1);
+    EXPECT_EQ(AddOne(1, w.Sz(8).code, 0), 1);
     EXPECT_EQ(w.BlockText("TJG"), "\r\n" + Key(w.Sz(9)) + "\r\n" + Key(w.Sz(8)));
     // The last line moving to the end leaves the file as it was.
-    EXPECT_EQ(AddStocksToBlock(1, w.Sz(8).code, 0), 1);
+    EXPECT_EQ(AddOne(1, w.Sz(8).code, 0), 1);
     EXPECT_EQ(w.BlockText("TJG"), "\r\n" + Key(w.Sz(9)) + "\r\n" + Key(w.Sz(8)));
     // Extended stocks are written with '#'; a new block file is created.
-    EXPECT_EQ(AddStocksToBlock(3, "00700", 31), 1);
+    EXPECT_EQ(AddOne(3, "00700", 31), 1);
     EXPECT_EQ(w.BlockText("ZDY2"), "\r\n31#00700");
 }
 
-TEST(Blocks, AddingAsksAboutOtherUserBlocksThatHoldTheStock)
+TEST(Blocks, AddingFindsOtherUserBlocksThatHoldTheStockAndAsksOnce)
 {
     const auto keepAddBlockPrompt = KeepValue(AddBlockPrompt);
     BlockWorld w;
     AddBlockPrompt = true;
-    // ZDY1 holds Sz(6); adding it to ZDY2 asks whether to take it out of ZDY1.
     MessageRecorder messages;
-    messages.Answer(6);
-    EXPECT_EQ(AddStocksToBlock(3, w.Sz(6).code, 0), 1);
-    ASSERT_EQ(messages.Shown().size(), 1u);
+    // ZDY1 holds Sz(6); adding it to ZDY2 asks whether to take it out of ZDY1, in the words of old.
+    const std::vector<BlockStock> one = {{w.Sz(6).code, 0}};
+    EXPECT_EQ(AddStocksToBlock(3, one), BlockError::None);
+    const std::vector<BlockOverlap> overlaps = FindStocksInOtherBlocks(3, one);
+    ASSERT_EQ(overlaps.size(), 1u);
+    EXPECT_EQ(overlaps[0].stock, 0u);
+    EXPECT_EQ(overlaps[0].block, 2);
     std::string name(w.Sz(6).name);
-    EXPECT_EQ(messages.Last(), "该股已存在于板块'我的板块'中,是否将股票'" + name + "'从板块'我的板块'中删除?");
+    EXPECT_EQ(TakeOutElsewhereQuestion(one, overlaps),
+              "该股已存在于板块'我的板块'中,是否将股票'" + name + "'从板块'我的板块'中删除?");
+    TakeStocksOutOfOtherBlocks(one, overlaps);
     EXPECT_EQ(w.Read(2), (std::vector<int16_t>{static_cast<int16_t>(w.ShIndex(8)), static_cast<int16_t>(w.ShIndex(9))}));
-    // No asks for the self-selected list, nor with the setting off.
-    EXPECT_EQ(AddStocksToBlock(0, w.Sh(9).code, 1), 1);
+    EXPECT_EQ(w.Read(3), (std::vector<int16_t>{6}));
+
+    // Several stocks held elsewhere make one question with their count; stocks held nowhere else and
+    // empty codes are not asked about.
+    const std::vector<BlockStock> many = {{w.Sh(8).code, 1}, {w.Sz(20).code, 0}, {"", 0}, {w.Sh(9).code, 1}};
+    EXPECT_EQ(AddStocksToBlock(3, many), BlockError::None);
+    const std::vector<BlockOverlap> more = FindStocksInOtherBlocks(3, many);
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more[0].stock, 0u);
+    EXPECT_EQ(more[1].stock, 3u);
+    EXPECT_EQ(TakeOutElsewhereQuestion(many, more), "有2只股票已存在于板块'我的板块'中,是否将这些股票从板块'我的板块'中删除?");
+    TakeStocksOutOfOtherBlocks(many, more);
+    EXPECT_TRUE(w.Read(2).empty());
+    EXPECT_EQ(w.Read(3).size(), 4u);
+    EXPECT_TRUE(messages.Shown().empty());
+
+    // Nothing to ask for the self-selected list, nor with the setting off; nothing to add at all.
+    EXPECT_TRUE(FindStocksInOtherBlocks(0, {{w.Sz(6).code, 0}}).empty());
+    w.SetBlockText("ZDY1", ("\r\n" + Key(w.Sh(9))).c_str());
+    EXPECT_EQ(FindStocksInOtherBlocks(3, {{w.Sh(9).code, 1}}).size(), 1u);
     AddBlockPrompt = false;
-    EXPECT_EQ(AddStocksToBlock(3, w.Sh(9).code, 1), 1);
-    EXPECT_EQ(messages.Shown().size(), 1u);
+    EXPECT_TRUE(FindStocksInOtherBlocks(3, {{w.Sh(9).code, 1}}).empty());
+    EXPECT_EQ(TakeOutElsewhereQuestion(one, {}), "");
+    EXPECT_EQ(AddStocksToBlock(3, {{"", 0}}), BlockError::NothingToAdd);
+    EXPECT_TRUE(messages.Shown().empty());
 }
 
 TEST(Blocks, RemovingByListKind)
@@ -155,17 +199,28 @@ TEST(Blocks, RemovingByListKind)
     static int* reloads;
     reloads = &selfReloads;
     w.shell->selfSelectChanged = [] { ++*reloads; };
-    EXPECT_EQ(RemoveStockFromBlock(16, 0, 6), 0);
-    EXPECT_EQ(RemoveStockFromBlock(17, 0, 6), 0);
-    EXPECT_EQ(RemoveStockFromBlock(3, 0, -1), 0);
-    EXPECT_EQ(RemoveStockFromBlock(14, 0, 6), 1);
+    EXPECT_EQ(Remove(16, 0, 6), 0);
+    EXPECT_EQ(Remove(17, 0, 6), 0);
+    EXPECT_EQ(Remove(3, 0, -1), 0);
+    EXPECT_EQ(Remove(14, 0, 6), 1);
     EXPECT_EQ(selfReloads, 1);
-    EXPECT_EQ(RemoveStockFromBlock(14, 0, 6), 0) << "already gone";
-    EXPECT_EQ(RemoveStockFromBlock(15, 0, 9), 1);
+    EXPECT_EQ(Remove(14, 0, 6), 0) << "already gone";
+    EXPECT_EQ(Remove(15, 0, 9), 1);
     EXPECT_EQ(w.BlockText("TJG"), "\r\n" + Key(w.Sz(8)));
-    EXPECT_EQ(RemoveStockFromBlock(3, 0, w.ShIndex(9)), 1) << "kind 3 with block 0 is ZDY1";
+    EXPECT_EQ(Remove(3, 0, w.ShIndex(9)), 1) << "kind 3 with block 0 is ZDY1";
     EXPECT_EQ(w.Read(2), (std::vector<int16_t>{static_cast<int16_t>(w.ShIndex(8)), 6}));
-    EXPECT_EQ(RemoveStockFromBlock(3, 1, 6), 0) << "ZDY2 does not hold it";
+    EXPECT_EQ(Remove(3, 1, 6), 0) << "ZDY2 does not hold it";
+    EXPECT_EQ(RemoveStockFromBlock(3, 1, 6), BlockError::NotHeld);
+    EXPECT_TRUE(BlockErrorMessage(BlockError::NotHeld).Empty());
+    // A block file that cannot be read is a failure the caller tells.
+    CreateDirectoryA(w.market.Path("blocknew\\ZDY3.blk").c_str(), nullptr);
+    strcpy(BlockCfg[1].shortName, "ZDY3");
+    EXPECT_EQ(Remove(3, 1, 6), 0);
+    const BlockError refused = RemoveStockFromBlock(3, 1, 6);
+    EXPECT_EQ(refused, BlockError::RemoveOpenFailed);
+    EXPECT_EQ(BlockErrorMessage(refused).text, "不能打开板块文件!");
+    EXPECT_EQ(BlockErrorMessage(refused).flags, MBX_EXCLAMATION);
+    RemoveDirectoryA(w.market.Path("blocknew\\ZDY3.blk").c_str());
 }
 
 TEST(Blocks, SwappingExchangesAndMovingPutsBefore)
@@ -214,14 +269,17 @@ TEST(Blocks, RewritingWritesTheGivenStocksAndShowsTheBlock)
     shown = -100;
     w.shell->showBlockInGrid = [](int block) { shown = block; };
     int16_t stocks[] = {static_cast<int16_t>(w.ShIndex(20)), -1, 20, static_cast<int16_t>(NO_STOCK)};
-    EXPECT_EQ(SaveStocksToBlock(stocks, 4, 3, false), 1);
+    EXPECT_EQ(SaveStocksToBlock(stocks, 4, 3, false), BlockError::None);
     EXPECT_EQ(w.BlockText("ZDY2"), "\r\n" + Key(w.Sh(20)) + "\r\n" + Key(w.Sz(20)));
     EXPECT_EQ(shown, -100);
-    EXPECT_EQ(SaveStocksToBlock(stocks, 0, 3, true), 1);
+    EXPECT_EQ(SaveStocksToBlock(stocks, 0, 3, true), BlockError::None);
     EXPECT_EQ(w.BlockText("ZDY2"), "");
     EXPECT_EQ(shown, 3);
     MessageRecorder messages;
-    EXPECT_EQ(SaveStocksToBlock(stocks, 1, 9, true), 0);
+    const BlockError refused = SaveStocksToBlock(stocks, 1, 9, true);
+    EXPECT_EQ(refused, BlockError::SaveFailed);
+    EXPECT_TRUE(messages.Shown().empty());
+    TellUser(nullptr, BlockErrorMessage(refused));
     EXPECT_EQ(messages.Last(), "存盘错误,不能存为板块!可能无写权限或系统资源不足!");
 }
 
@@ -235,14 +293,14 @@ TEST(Blocks, SelfSelectedListFollowsBlockZero)
     EXPECT_TRUE(IsSelfSelectStock(sh6));
     EXPECT_FALSE(IsSelfSelectStock(sz30));
     EXPECT_FALSE(IsSelfSelectStock(nullptr));
-    EXPECT_EQ(AddStocksToBlock(0, sz30->code, 0), 1);
+    EXPECT_EQ(AddOne(0, sz30->code, 0), 1);
     EXPECT_TRUE(IsSelfSelectStock(sz30));
-    EXPECT_EQ(RemoveStockFromBlock(14, 0, w.ShIndex(6)), 1);
+    EXPECT_EQ(Remove(14, 0, w.ShIndex(6)), 1);
     EXPECT_FALSE(IsSelfSelectStock(sh6));
     STOCKRECORD ext{};
     ext.market = 31;
     strcpy(ext.code, "00700");
-    EXPECT_EQ(AddStocksToBlock(0, "00700", 31), 1);
+    EXPECT_EQ(AddOne(0, "00700", 31), 1);
     EXPECT_TRUE(IsSelfSelectStock(&ext));
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ext_market.h"
 #include "core/hqtab.h"
+#include "core/message_box.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
 
@@ -98,16 +99,20 @@ TEST(QuoteTabs, SavingNotifiesOnlyAfterAWrite)
 {
     TabWorld w;
     LoadQuoteTabs();
-    ASSERT_EQ(SaveQuoteTabs(), 1);
+    ASSERT_TRUE(SaveQuoteTabs().Empty());
     EXPECT_EQ(g_notified, 1);
     EXPECT_EQ(FileSize(w.market.Path("hqtab.dat")), 12 * 38);
     // A folder in the file's place makes the write fail: the user is told, the views are not.
     DeleteFileA(w.market.Path("hqtab.dat").c_str());
     CreateDirectoryA(w.market.Path("hqtab.dat").c_str(), nullptr);
     MessageRecorder messages;
-    EXPECT_EQ(SaveQuoteTabs(), 0);
+    const UserMessage refused = SaveQuoteTabs();
+    EXPECT_FALSE(refused.Empty());
     EXPECT_EQ(g_notified, 1);
+    EXPECT_TRUE(messages.Shown().empty()) << "the save itself shows nothing";
+    TellUser(nullptr, refused);
     ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Last(), "行情标签文件hqtab.dat存盘错误!可能无写权限或磁盘已满!");
     EXPECT_EQ(messages.Shown()[0].flags, MBX_EXCLAMATION);
     RemoveDirectoryA(w.market.Path("hqtab.dat").c_str());
 }
@@ -126,7 +131,7 @@ TEST(QuoteTabs, BlockTabsFollowDeletedAndRenamedBlocks)
     TabWorld w;
     QuoteTabs = {BlockTab("zdy2", 33896), BlockTab("ZDY1", 33995), BlockTab("Gone", 33897), BlockTab("ZDY1", 34000),
                  BlockTab("ZDY2", 32851)};
-    ASSERT_EQ(SyncQuoteTabsWithBlocks(), 1);
+    ASSERT_TRUE(SyncQuoteTabsWithBlocks().Empty());
     EXPECT_EQ(+QuoteTabs[0].commandId, 33897) << "names compare without case";
     EXPECT_EQ(+QuoteTabs[1].commandId, 33896) << "a missing block's tab finds its block again";
     EXPECT_EQ(+QuoteTabs[2].commandId, 33995);
@@ -143,7 +148,7 @@ TEST(QuoteTabs, BlockTabsFollowDeletedAndRenamedBlocks)
     BlockCfg = fixture::FixtureBlockCfg();
     BlockCfg.resize(4);
     strcpy(BlockCfg[3].shortName, "NEW");
-    ASSERT_EQ(RenameQuoteTab(3, "new"), 1);
+    ASSERT_TRUE(RenameQuoteTab(3, "new").Empty());
     EXPECT_STREQ(QuoteTabs[0].name, "new");
     EXPECT_STREQ(QuoteTabs[1].name, "new");
     EXPECT_STREQ(QuoteTabs[2].name, "c");

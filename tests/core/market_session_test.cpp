@@ -7,6 +7,7 @@
 #include "core/categories.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"
+#include "core/message_box.h"
 #include "market_test_util.h"
 #include "tests/harness/scoped_value.h"
 
@@ -48,4 +49,42 @@ TEST(MarketSession, LoadBringsEveryTable)
     ASSERT_GT(table.GetExtCount(), 0);
     EXPECT_NE(table.GetStockByIndex(EXT_STOCK_BASE), nullptr);
     ExtMarketSwitch = false;
+}
+
+TEST(MarketSession, LoadReturnsWhatToTellInOrderAndShowsNothing)
+{
+    const auto keepStockData = KeepValue(g_StockData);
+    MessageRecorder messages;
+    {
+        // A corrected market byte and a base table that does not open: both said, in load order.
+        MarketFolder folder;
+        std::vector<STOCKRECORD> rows = folder.Data().market[1].stocks;
+        rows[4].market = 0;
+        WriteStockFileOfLength(folder.Path("SHex.TNF"), rows, 50 + 250LL * rows.size());
+        DeleteFileA(folder.Path("base.dbf").c_str());
+        CMarketSession session(TheTestShell);
+        const MarketLoad load = session.Load(false);
+        EXPECT_EQ(load, 1);
+        ASSERT_EQ(load.messages.size(), 2u);
+        EXPECT_EQ(load.messages[0].text, "股票数据中有1只股票的市场标记与所在文件不符,已按文件更正。");
+        EXPECT_EQ(load.messages[1].text, "打开base.dbf文件失败!");
+        EXPECT_EQ(load.messages[1].flags, MBX_EXCLAMATION);
+        EXPECT_TRUE(messages.Shown().empty()) << messages.Last();
+        // The shell tells them, one box each.
+        TellUser(nullptr, load.messages);
+        ASSERT_EQ(messages.Shown().size(), 2u);
+        EXPECT_EQ(messages.Shown()[0].text, load.messages[0].text);
+        EXPECT_EQ(messages.Shown()[1].text, load.messages[1].text);
+    }
+    {
+        // A refused stock table stops the load with its one reason.
+        MarketFolder folder;
+        DeleteFileA(folder.Path("SZex.TNF").c_str());
+        CMarketSession session(TheTestShell);
+        const MarketLoad load = session.Load(true);
+        EXPECT_EQ(load, 0);
+        ASSERT_EQ(load.messages.size(), 1u);
+        EXPECT_EQ(load.messages[0].text, "初始化文件不存在,不能脱机运行,必须先连接一次后才能脱机运行!");
+        EXPECT_EQ(messages.Shown().size(), 2u);
+    }
 }

@@ -30,7 +30,6 @@ public:
         sent.push_back({message, wParam, lParam});
         return 0;
     }
-    void ShowMessage(const char* text, unsigned flags) override { messages.push_back(std::to_string(flags) + ":" + text); }
     bool TradingBarMaximised() override { return maximised; }
     void SetPendingTradingText(const char* text) override { tradingText = text; }
     bool QuoteLinkOnline() override { return online; }
@@ -40,7 +39,7 @@ public:
     }
     bool frame = true, maximised = false, online = false;
     std::vector<Posted> posted, sent;
-    std::vector<std::string> messages, requests;
+    std::vector<std::string> requests;
     std::string tradingText;
 };
 
@@ -364,9 +363,14 @@ TEST_F(OutsideData, CommandsReachTheMainFrame) {
     EXPECT_EQ(shell.sent[0].wParam, 5u);
     EXPECT_EQ(shell.sent[0].lParam, -1);
     shell.maximised = true;
-    ASSERT_EQ(OutsideCommandCallback("", 0, text, 3, 15, 0, 0), 1);
-    ASSERT_EQ(shell.messages.size(), 1u);
-    EXPECT_EQ(shell.messages[0], "48:独立交易方式和交易全屏状态下,不能使用此功能");
+    {
+        // The refusal goes to the user through the application shell, like every message box.
+        MessageRecorder messages;
+        ASSERT_EQ(OutsideCommandCallback("", 0, text, 3, 15, 0, 0), 1);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(std::to_string(messages.Shown()[0].flags) + ":" + messages.Last(),
+                  "48:独立交易方式和交易全屏状态下,不能使用此功能");
+    }
     EXPECT_EQ(shell.sent.size(), 1u);
 
     ASSERT_EQ(OutsideCommandCallback("600000", 1, nullptr, 0, 40, 0, 1234), 1);

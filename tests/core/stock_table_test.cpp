@@ -8,12 +8,23 @@
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/ext_market.h"
+#include "core/message_box.h"
 #include "market_test_util.h"
 #include "tests/harness/scoped_value.h"
 
 namespace {
 
 const char kBadStockFile[] = "存盘数据出错,请用数据维护工具清除出错数据!";
+
+// Loads as the application does: the load shows nothing and says why, then the shell tells the user
+// once what it said.
+StockLoadResult LoadAndTell(CStockDataMgr& table, bool offline, const MessageRecorder& messages)
+{
+    const StockLoadResult result = table.LoadStockTables(offline);
+    EXPECT_TRUE(messages.Shown().empty()) << "the load itself showed: " << messages.Last();
+    TellUser(nullptr, result.Message());
+    return result;
+}
 
 std::unique_ptr<CStockDataMgr> LoadTable(bool offline = false)
 {
@@ -51,13 +62,14 @@ TEST(StockTable, StockFileLengthDecidesRowsOrRefusal)
         WriteStockFileOfLength(market.Path(c.market == 0 ? "SZex.TNF" : "SHex.TNF"),
                                market.Data().market[c.market].stocks, c.length);
         CStockDataMgr table;
-        int loaded = table.LoadStockTables(false);
+        const StockLoadResult loaded = LoadAndTell(table, false, messages);
         if (c.rows > 0) {
             EXPECT_EQ(loaded, 1);
             EXPECT_TRUE(messages.Shown().empty());
             EXPECT_EQ(table.GetMarketStockCount(c.market), c.rows);
         } else {
             EXPECT_EQ(loaded, 0);
+            EXPECT_EQ(loaded.error, StockLoadError::BadStockFile);
             ASSERT_EQ(messages.Shown().size(), 1u);
             EXPECT_EQ(messages.Last(), kBadStockFile);
             EXPECT_EQ(messages.Shown()[0].flags, MBX_EXCLAMATION);
@@ -89,7 +101,7 @@ TEST(StockTable, MissingOrOldStockFileIsRefusedWithItsMessage)
             WriteStockFileOfLength(market.Path("SZex.TNF"), rows, 50 + 250LL * rows.size());
         }
         CStockDataMgr table;
-        EXPECT_EQ(table.LoadStockTables(c.offline), 0);
+        EXPECT_EQ(LoadAndTell(table, c.offline, messages), 0);
         ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Last(), c.text);
         EXPECT_EQ(messages.Shown()[0].flags, c.flags);
@@ -346,7 +358,7 @@ TEST(StockTable, HeaderDateMustBeACalendarDay)
         WriteHeaderDate(market.Path(c.file), c.date);
         DataDate = 20240101;
         CStockDataMgr table;
-        EXPECT_EQ(table.LoadStockTables(false), c.loads ? 1 : 0);
+        EXPECT_EQ(LoadAndTell(table, false, messages), c.loads ? 1 : 0);
         if (c.loads) {
             EXPECT_TRUE(messages.Shown().empty());
             EXPECT_EQ(DataDate, 20240229);
@@ -384,7 +396,7 @@ TEST(StockTable, AFailedLoadLeavesTheTableEmpty)
         MessageRecorder messages;
         c.damage(market);
         CStockDataMgr table;
-        EXPECT_EQ(table.LoadStockTables(false), 0);
+        EXPECT_EQ(LoadAndTell(table, false, messages), 0);
         EXPECT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(table.GetStockCount(10), 0);
         std::vector<int16_t> list(2 * MAX_MARKET_STOCKS, -1);
@@ -402,6 +414,75 @@ TEST(StockTable, AFailedLoadLeavesTheTableEmpty)
     }
 }
 
+TEST(StockTable, EachRefusalReturnsItsReasonAndShowsNothing)
+{
+    const char kNoFileOffline[] = "初始化文件不存在,不能脱机运行,必须先连接一次后才能脱机运行!";
+    const char kNoFileOnline[] = "初始化数据没有取得!";
+    const char kCreateFailed[] = "文件创建错误!";
+    auto makeFolder = [](MarketFolder& m, const char* name) {
+        DeleteFileA(m.Path(name).c_str());
+        CreateDirectoryA(m.Path(name).c_str(), nullptr);
+    };
+    struct Case {
+        const char* what;
+        bool offline;
+        std::function<void(MarketFolder&)> damage;
+        StockLoadError error;
+        const char* text;  // "" : nothing to tell
+        unsigned flags;
+    } cases[] = {
+        {"nothing wrong", false, [](MarketFolder&) {}, StockLoadError::None, "", 0},
+        {"market 0 stock file missing, offline", true,
+         [](MarketFolder& m) { DeleteFileA(m.Path("SZex.TNF").c_str()); }, StockLoadError::NoStockFile,
+         kNoFileOffline, MBX_EXCLAMATION},
+        {"market 1 stock file missing, online", false,
+         [](MarketFolder& m) { DeleteFileA(m.Path("SHex.TNF").c_str()); }, StockLoadError::NoStockFile,
+         kNoFileOnline, MBX_EXCLAMATION},
+        {"market 1 stock file empty", false,
+         [](MarketFolder& m) { WriteStockFileOfLength(m.Path("SHex.TNF"), m.Data().market[1].stocks, 0); },
+         StockLoadError::BadStockFile, kBadStockFile, MBX_EXCLAMATION},
+        {"market 0 header date", true, [](MarketFolder& m) { WriteHeaderDate(m.Path("SZex.TNF"), 20240230); },
+         StockLoadError::BadStockFile, kBadStockFile, MBX_EXCLAMATION},
+        {"market 0 of an old structure", false,
+         [](MarketFolder& m) {
+             std::vector<STOCKRECORD> rows = m.Data().market[0].stocks;
+             strcpy(rows[0].code, "0000011");
+             WriteStockFileOfLength(m.Path("SZex.TNF"), rows, 50 + 250LL * rows.size());
+         },
+         StockLoadError::OldStructure, "数据结构不是深交所V4.0新数据!", MBX_STOP},
+        {"market 0 quote file cannot be created", false, [&](MarketFolder& m) { makeFolder(m, "SZ.TCU"); },
+         StockLoadError::CreateFailed, kCreateFailed, MBX_EXCLAMATION},
+        {"market 1 extension file cannot be created", false, [&](MarketFolder& m) { makeFolder(m, "SH.TH2"); },
+         StockLoadError::CreateFailed, kCreateFailed, MBX_EXCLAMATION},
+        {"a market byte corrected", false,
+         [](MarketFolder& m) {
+             std::vector<STOCKRECORD> rows = m.Data().market[1].stocks;
+             rows[2].market = 0;
+             WriteStockFileOfLength(m.Path("SHex.TNF"), rows, 50 + 250LL * rows.size());
+         },
+         StockLoadError::None, "股票数据中有1只股票的市场标记与所在文件不符,已按文件更正。", MBX_EXCLAMATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarketFolder market;
+        MessageRecorder messages;
+        c.damage(market);
+        CStockDataMgr table;
+        const StockLoadResult result = table.LoadStockTables(c.offline);
+        EXPECT_TRUE(messages.Shown().empty()) << messages.Last();
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.Loaded(), c.error == StockLoadError::None);
+        EXPECT_EQ(result, c.error == StockLoadError::None ? 1 : 0);
+        const UserMessage said = result.Message();
+        EXPECT_EQ(said.text, c.text);
+        if (!said.Empty()) {
+            EXPECT_EQ(said.flags, c.flags);
+        }
+        RemoveDirectoryA(market.Path("SZ.TCU").c_str());
+        RemoveDirectoryA(market.Path("SH.TH2").c_str());
+    }
+}
+
 TEST(StockTable, AMarketByteThatDisagreesWithItsFileTakesTheFilesMarket)
 {
     MarketFolder market;
@@ -413,7 +494,7 @@ TEST(StockTable, AMarketByteThatDisagreesWithItsFileTakesTheFilesMarket)
     WriteStockFileOfLength(market.Path("SZex.TNF"), sz, 50 + 250LL * sz.size());
     WriteStockFileOfLength(market.Path("SHex.TNF"), sh, 50 + 250LL * sh.size());
     CStockDataMgr table;
-    ASSERT_EQ(table.LoadStockTables(false), 1);
+    ASSERT_EQ(LoadAndTell(table, false, messages), 1);
     // Said once for the whole load.
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Last(), "股票数据中有3只股票的市场标记与所在文件不符,已按文件更正。");

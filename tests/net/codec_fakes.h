@@ -54,7 +54,6 @@ public:
 
 class FakeCodecShell : public IHostCodecShell {
 public:
-    void ShowMessage(const char* text) override { messages.push_back(text); }
     bool WritePendingUpgrade(const PendingUpgradeRecord& record) override
     {
         ++upgradeWrites;
@@ -65,7 +64,6 @@ public:
     bool InfoLengthSettingOn() override { return infoLengthSetting; }
     void SetReportPeriod(int seconds) override { reportPeriod = seconds; }
 
-    std::vector<std::string> messages;
     std::vector<std::string> pages;
     PendingUpgradeRecord upgrade = {};
     int upgradeWrites = 0;

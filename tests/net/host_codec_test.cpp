@@ -3,6 +3,7 @@
 
 #include "codec_fakes.h"
 #include "core/app_state.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ TEST(HostCodec, InitNeedsTheQuoteConnection)
 {
     FakeHostLink link;
     FakeCodecShell shell;
+    MessageRecorder messages;
     CHostCodec codec(link, shell);
     link.connected[0] = false;
     EXPECT_EQ(codec.Init(), 0);
@@ -17,7 +19,7 @@ TEST(HostCodec, InitNeedsTheQuoteConnection)
     link.connected[0] = true;
     ASSERT_EQ(codec.Init(), 1);
     ASSERT_NE(codec.RequestBuffer(), nullptr);
-    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_TRUE(messages.Shown().empty());
 }
 
 TEST(HostCodec, AnswerCountIsTheFirstU16AndZeroForAShortBody)

@@ -183,3 +183,63 @@ TEST(SelectBlock, BlocksMadeHereAreWrittenWhenItCloses)
     EXPECT_EQ(world.host.directorySaves, 1);
     EXPECT_EQ(world.host.treeRefreshes, 1);
 }
+
+TEST(SelectBlock, AddingAListAsksOnceAboutTheOtherBlocksThatHoldItsStocks)
+{
+    BlockWorld world;
+    ScopedValue<bool> prompt(AddBlockPrompt, true);
+    // ZDY1 holds its three fixture stocks; each answer of the one question is what the whole list gets.
+    const std::vector<int> held = world.Read(2);
+    ASSERT_EQ(held.size(), 3u);
+    struct Case {
+        int answer;
+        size_t leftInZdy1;
+    } cases[] = {{IDNO, 3}, {IDYES, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        world.SetBlockText("ZDY1", "\r\n" + world.Key(held[0]) + "\r\n" + world.Key(held[1]) + "\r\n" + world.Key(held[2]));
+        world.SetBlockText("ZDY2", "");
+        const size_t shownBefore = world.messages.Shown().size();
+        world.messages.Answer(c.answer);
+        CSelectBlockDlg dialog(world.host);
+        dialog.m_mode = CSelectBlockDlg::kAdd;
+        const short stocks[] = {static_cast<short>(held[0]), 40, static_cast<short>(held[1]),
+                                static_cast<short>(held[2])};
+        dialog.SetStocks(stocks, 4);
+        EXPECT_EQ(RunChooser(dialog, [&](ModalScript& script) {
+                      script.Then([&] {
+                          dialog.SelectListNumber(3);
+                          Press(dialog, IDOK);
+                      });
+                  }),
+                  IDOK);
+        ASSERT_EQ(world.messages.Shown().size(), shownBefore + 1);
+        EXPECT_EQ(world.messages.Last(), "有3只股票已存在于板块'我的板块'中,是否将这些股票从板块'我的板块'中删除?");
+        EXPECT_EQ(world.messages.Shown().back().flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(world.Read(3), (std::vector<int>{held[0], 40, held[1], held[2]}));
+        EXPECT_EQ(world.Read(2).size(), c.leftInZdy1);
+    }
+
+    // One stock in one other block: the question in its old words.
+    world.SetBlockText("ZDY2", "");
+    world.messages.Answer(IDYES);
+    CSelectBlockDlg one(world.host);
+    one.m_mode = CSelectBlockDlg::kAdd;
+    const STOCKRECORD* stock = g_StockData->GetStockByIndex(held[0]);
+    one.m_code = std::string(stock->code, strnlen(stock->code, sizeof stock->code));
+    one.m_market = stock->market;
+    world.SetBlockText("ZDY1", "\r\n" + world.Key(held[0]));
+    const size_t shownBefore = world.messages.Shown().size();
+    EXPECT_EQ(RunChooser(one, [&](ModalScript& script) {
+                  script.Then([&] {
+                      one.SelectListNumber(3);
+                      Press(one, IDOK);
+                  });
+              }),
+              IDOK);
+    ASSERT_EQ(world.messages.Shown().size(), shownBefore + 1);
+    const std::string name(stock->name, strnlen(stock->name, sizeof stock->name));
+    EXPECT_EQ(world.messages.Last(), "该股已存在于板块'我的板块'中,是否将股票'" + name + "'从板块'我的板块'中删除?");
+    EXPECT_TRUE(world.Read(2).empty());
+    EXPECT_EQ(world.Read(3), (std::vector<int>{held[0]}));
+}

@@ -52,7 +52,7 @@ protected:
         for (short i = 0; static_cast<int>(stocks.size()) < n && i < 200; ++i)
             if (g_StockData->GetStockByIndex(i))
                 stocks.push_back(i);
-        EXPECT_EQ(SaveStocksToBlock(stocks.data(), static_cast<int>(stocks.size()), 0, false), 1);
+        EXPECT_EQ(SaveStocksToBlock(stocks.data(), static_cast<int>(stocks.size()), 0, false), BlockError::None);
         Unit().ResetScroll();
         Unit().SetGridTypeAndSort(-1, GT_SELF, 0, 0, 0);
         world->Pump();

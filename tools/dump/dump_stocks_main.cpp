@@ -14,6 +14,7 @@
 #include "core/base_data.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"
+#include "core/message_box.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "tools/console_shell.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv)
     ConsoleShell shell("dump_stocks");
     CMarketSession session(shell);
     CStockDataMgr& table = session.StockData();
-    if (!session.Load(true))
+    const MarketLoad load = session.Load(true);
+    TellUser(nullptr, load.messages);
+    if (!load)
         return 1;
     printf("%-6s %-8s %-16s %-4s %4s %4s %14s %14s %14s %14s\n", "index", "code", "name", "type", "DY", "HY", "LTAG",
            "ZGB", "GJG", "FRG");
