@@ -15,6 +15,7 @@
 #include "app/login_dlg.h"
 #include "framework/app.h"
 #include "login_test_env.h"
+#include "tests/app/dialog_scripts.h"
 #include "res/account_dialogs_res.h"
 #include "res/login_dialogs_res.h"
 #include "tests/harness/scoped_value.h"
@@ -27,36 +28,6 @@
 namespace {
 
 CWinApp theApp("登录路径测试");
-
-// Every dialog of this thread that opens runs the next script of the queue once it is initialised; a
-// dialog without a script is cancelled, so a test never hangs on an unexpected dialog.
-std::deque<std::function<void(HWND)>> g_scripts;
-std::vector<std::string> g_captions;
-int g_unscripted = 0;
-
-void CALLBACK RunScript(HWND dialog, UINT, UINT_PTR id, DWORD)
-{
-    ::KillTimer(dialog, id);
-    char caption[128] = "";
-    ::GetWindowTextA(dialog, caption, sizeof caption);
-    g_captions.push_back(caption);
-    if (g_scripts.empty()) {
-        ++g_unscripted;
-        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
-    }
-    auto script = std::move(g_scripts.front());
-    g_scripts.pop_front();
-    script(dialog);
-}
-
-LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam)
-{
-    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_INITDIALOG)
-        ::SetTimer(call->hwnd, 0x5C, 20, RunScript);
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 class LoginPaths : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include "app/login_dlg.h"
 #include "framework/app.h"
 #include "login_test_env.h"
+#include "tests/app/dialog_scripts.h"
 #include "net/proxy_connect.h"
 #include "res/account_dialogs_res.h"
 #include "res/login_dialogs_res.h"
@@ -31,32 +32,6 @@
 namespace {
 
 CWinApp theApp("登录等待测试");
-
-// Every dialog of this thread that opens runs the next script of the queue once it is initialised; a
-// dialog without a script is cancelled, so a test never hangs on an unexpected dialog.
-std::deque<std::function<void(HWND)>> g_scripts;
-int g_unscripted = 0;
-
-void CALLBACK RunScript(HWND dialog, UINT, UINT_PTR id, DWORD)
-{
-    ::KillTimer(dialog, id);
-    if (g_scripts.empty()) {
-        ++g_unscripted;
-        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return;
-    }
-    auto script = std::move(g_scripts.front());
-    g_scripts.pop_front();
-    script(dialog);
-}
-
-LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam)
-{
-    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == WM_INITDIALOG)
-        ::SetTimer(call->hwnd, 0x5C, 20, RunScript);
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-}
 
 // A login still open long after the test cancelled it is a failed test, never a hang.
 int g_stuck = 0;
