@@ -1,5 +1,6 @@
 #include "net/send_queue.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -20,10 +21,16 @@ size_t FrameLengthOf(const uint8_t* frame)
 
 }  // namespace
 
-CSendQueue::CSendQueue(int connectionKind, IFrameSender& sender, TrafficCounters& counters)
-    : m_kind(connectionKind), m_sender(sender), m_counters(counters), m_connected(false),
-      m_outstanding(0), m_answered(true), m_slotState(SLOT_FREE), m_slotLength(0), m_slot(),
-      m_head(0), m_length(0), m_queue(), m_idle(true)
+uint64_t CSendQueue::SteadyMilliseconds()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+CSendQueue::CSendQueue(int connectionKind, IFrameSender& sender, TrafficCounters& counters, Clock clock)
+    : m_kind(connectionKind), m_sender(sender), m_counters(counters), m_clock(clock ? clock : SteadyMilliseconds),
+      m_connected(false), m_outstanding(0), m_answered(true), m_slotState(SLOT_FREE), m_slotSentAt(0),
+      m_slotLength(0), m_slot(), m_head(0), m_length(0), m_queue(), m_idle(true)
 {
 }
 
@@ -33,6 +40,7 @@ void CSendQueue::ResetForConnect()
         std::lock_guard<std::mutex> queue(m_queueLock);
         m_answered = true;
         m_outstanding = 0;
+        m_slotState = SLOT_FREE;
     }
     std::lock_guard<std::mutex> send(m_sendLock);
     m_idle = true;
@@ -65,12 +73,19 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
                 return -1;
             ++m_outstanding;
         } else {
+            if (m_slotState != SLOT_FREE && m_clock() - m_slotSentAt >= kPageAnswerDeadlineMs) {
+                // The answer in flight is lost (and with it the parked request's turn): give both up.
+                const int given = m_slotState == SLOT_PARKED ? 2 : 1;
+                m_outstanding = m_outstanding > given ? m_outstanding - given : 0;
+                m_slotState = SLOT_FREE;
+            }
             if (m_outstanding >= kMaxOutstanding)
                 return -1;
             if (m_slotState == SLOT_FREE) {
                 if (m_sender.SendRaw(m_slot, m_slotLength) != 0)
                     return -1;
                 m_slotState = SLOT_IN_FLIGHT;
+                m_slotSentAt = m_clock();
                 ++m_outstanding;
             } else if (m_slotState == SLOT_IN_FLIGHT) {
                 m_slotState = SLOT_PARKED;
@@ -141,6 +156,7 @@ void CSendQueue::OnPageAnswer(uint8_t priority)
     }
     if (m_sender.SendRaw(m_slot, m_slotLength) == 0) {
         m_slotState = SLOT_IN_FLIGHT;
+        m_slotSentAt = m_clock();
         return;
     }
     // The parked request is lost with the link; nothing is in flight for it any more.

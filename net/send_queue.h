@@ -32,18 +32,24 @@ class CSendQueue {
 public:
     static constexpr int kQueueFrames = 128;
     static constexpr int kMaxOutstanding = 8;
+    // A page request whose answer has not come for this long is given up: the next page request goes
+    // out in its place, so one lost answer never stops the page refresh.
+    static constexpr uint64_t kPageAnswerDeadlineMs = 15000;
+    // Milliseconds of a steady clock.
+    using Clock = uint64_t (*)();
+    static uint64_t SteadyMilliseconds();
 
     // States of the coalescing slot.
     enum SlotState : uint16_t { SLOT_FREE = 0, SLOT_IN_FLIGHT = 1, SLOT_PARKED = 2 };
 
     CSendQueue(int connectionKind, IFrameSender& sender,
-               TrafficCounters& counters = TheTrafficCounters());
+               TrafficCounters& counters = TheTrafficCounters(), Clock clock = SteadyMilliseconds);
     CSendQueue(const CSendQueue&) = delete;
     CSendQueue& operator=(const CSendQueue&) = delete;
 
     void SetConnected(bool connected) { m_connected = connected; }
     bool IsConnected() const { return m_connected; }
-    // A new connect: nothing is in flight any more.
+    // A new connect: nothing is in flight any more, the page slot included.
     void ResetForConnect();
 
     // Sends, parks or queues a request by its answer type's class: 0 accepted, -1 refused (not
@@ -77,12 +83,14 @@ private:
     const int m_kind;
     IFrameSender& m_sender;
     TrafficCounters& m_counters;
+    const Clock m_clock;
     std::atomic<bool> m_connected;
 
     std::mutex m_queueLock;
     int m_outstanding;
     bool m_answered;
     SlotState m_slotState;
+    uint64_t m_slotSentAt;   // when the slot's request in flight went out
     size_t m_slotLength;
     uint8_t m_slot[kRequestFrameRoom];
     int m_head;

@@ -194,6 +194,53 @@ TEST_F(SendQueue, PageRefreshesCoalesce)
     EXPECT_EQ(queue->GetSlotState(), CSendQueue::SLOT_FREE);
 }
 
+uint64_t g_now = 0;
+uint64_t TestClock() { return g_now; }
+
+// A page answer that never comes (dropped by the host, or cut with the link) does not stop the page
+// refresh: a new connect frees the slot, and so does the answer's deadline.
+TEST_F(SendQueue, ALostPageAnswerNeverStopsThePageRefresh)
+{
+    g_now = 1000;
+    queue.reset(new CSendQueue(kQuoteHost, sender, counters, TestClock));
+    queue->SetConnected(true);
+
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 1), 0);
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 2), 0);
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(queue->GetSlotState(), CSendQueue::SLOT_PARKED);
+    queue->ResetForConnect();
+    EXPECT_EQ(queue->GetSlotState(), CSendQueue::SLOT_FREE);
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 3), 0);
+    ASSERT_EQ(sender.sent.size(), 2u);
+    EXPECT_EQ(sender.BodyByte(1), 3);
+    EXPECT_EQ(queue->GetOutstanding(), 1);
+
+    // No answer comes for the third: before its deadline the next ones park, after it the newest goes out.
+    g_now += CSendQueue::kPageAnswerDeadlineMs - 1;
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 4), 0);
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 5), 0);
+    EXPECT_EQ(sender.sent.size(), 2u);
+    EXPECT_EQ(queue->GetOutstanding(), 2);
+    g_now += 1;
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 6), 0);
+    ASSERT_EQ(sender.sent.size(), 3u);
+    EXPECT_EQ(sender.BodyByte(2), 6);
+    EXPECT_EQ(queue->GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
+    EXPECT_EQ(queue->GetOutstanding(), 1);
+
+    // Its answer frees the slot as before; a hundred lost answers in a row never fill the limit.
+    queue->OnAnswer(kPageRefreshAnswerType);
+    queue->OnPageAnswer(1);
+    EXPECT_EQ(queue->GetSlotState(), CSendQueue::SLOT_FREE);
+    for (int i = 0; i < 100; ++i) {
+        g_now += CSendQueue::kPageAnswerDeadlineMs;
+        ASSERT_EQ(Send(kPageRefreshAnswerType, static_cast<uint8_t>(i)), 0) << i;
+        ASSERT_LE(queue->GetOutstanding(), 1) << i;
+    }
+    EXPECT_EQ(sender.sent.size(), 103u);
+}
+
 // The GUI thread sends while the receive thread reports answers and the request thread drains the
 // queue: the count of requests in flight stays within its bounds and nothing deadlocks.
 TEST_F(SendQueue, ThreadsShareTheBookkeeping)
