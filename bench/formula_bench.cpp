@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "libs/ZCalc/calc_records.h"
+#include "tools/fixture/fixture_random.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -52,18 +53,10 @@ bool PinToCore(int core) {
 }
 
 // --- The market: random walks with intraday ranges, a one-price day now and then. ---
-struct Random {
-    unsigned long long s;
-    unsigned Next() {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<unsigned>(s >> 33);
-    }
-    double Unit() { return Next() / 2147483648.0; }
-};
 
 void MakeSeries(int index, int n, std::vector<CALCBAR>& bars) {
-    Random r{static_cast<unsigned long long>(index) * 2654435761ULL + 7};
-    double price = 2 + 200 * r.Unit();
+    fixture::Random r(static_cast<unsigned long long>(index) * 2654435761ULL + 7);
+    double price = 2 + 200 * r.Real(0.0, 1.0);
     bars.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         CALCBAR& b = bars[static_cast<size_t>(i)];
@@ -71,14 +64,14 @@ void MakeSeries(int index, int n, std::vector<CALCBAR>& bars) {
         b.time = tag_NTime{static_cast<uint16_t>(2000 + i / 250), static_cast<uint8_t>(1 + i / 21 % 12),
                            static_cast<uint8_t>(1 + i % 21), 0, 0, 0};
         const double open = price;
-        double close = std::max(0.01, std::round(price * (1 + (r.Unit() - 0.5) * 0.06) * 100) / 100);
+        double close = std::max(0.01, std::round(price * (1 + (r.Real(0.0, 1.0) - 0.5) * 0.06) * 100) / 100);
         b.open = static_cast<float>(open);
         b.close = static_cast<float>(close);
         if (r.Next() % 50 == 0) {
             b.open = b.high = b.low = b.close;
         } else {
-            b.high = static_cast<float>(std::max(open, close) * (1 + r.Unit() * 0.02));
-            b.low = static_cast<float>(std::min(open, close) * (1 - r.Unit() * 0.02));
+            b.high = static_cast<float>(std::max(open, close) * (1 + r.Real(0.0, 1.0) * 0.02));
+            b.low = static_cast<float>(std::min(open, close) * (1 - r.Real(0.0, 1.0) * 0.02));
         }
         b.volume = 100 + r.Next() % 2000000;
         b.amount = static_cast<float>(b.volume * 100.0 * close);

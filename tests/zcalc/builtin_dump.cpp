@@ -11,24 +11,17 @@
 
 #include "libs/ZCalc/formula_eval.h"
 #include "libs/ZCalc/formula_library.h"
+#include "tools/fixture/fixture_random.h"
 
 namespace {
 
-struct Random {
-    unsigned long long s;
-    unsigned Next() {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<unsigned>(s >> 33);
-    }
-    double Unit() { return Next() / 2147483648.0; }
-};
 
 std::vector<CALCBAR> Stock(int index) {
-    Random r{static_cast<unsigned long long>(index) * 7919 + 17};
+    fixture::Random r(static_cast<unsigned long long>(index) * 7919 + 17);
     static const int lengths[] = {1, 2, 5, 9, 30, 250, 800, 1500};
     const int n = index < 8 ? lengths[index] : 200 + static_cast<int>(r.Next() % 1300);
     static const double levels[] = {0.05, 3, 12, 45, 180, 1e3, 1e5};
-    double price = levels[index % 7] * (0.8 + 0.4 * r.Unit());
+    double price = levels[index % 7] * (0.8 + 0.4 * r.Real(0.0, 1.0));
     std::vector<CALCBAR> bars(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         CALCBAR& b = bars[static_cast<size_t>(i)];
@@ -36,7 +29,7 @@ std::vector<CALCBAR> Stock(int index) {
                            static_cast<uint8_t>(1 + i % 21), 0, 0, 0};
         const double open = price;
         const int mood = static_cast<int>(r.Next() % 40);
-        double close = price * (1 + (r.Unit() - 0.5) * 0.06);
+        double close = price * (1 + (r.Real(0.0, 1.0) - 0.5) * 0.06);
         if (mood == 0) close = price * 1.1;   // a limit day: one price all day
         close = static_cast<float>(static_cast<long long>(close * 100 + 0.5) / 100.0);
         if (close <= 0) close = 0.01;
@@ -45,8 +38,8 @@ std::vector<CALCBAR> Stock(int index) {
         } else {
             b.open = static_cast<float>(open);
             b.close = static_cast<float>(close);
-            b.high = static_cast<float>(std::max(open, close) * (1 + r.Unit() * 0.02));
-            b.low = static_cast<float>(std::min(open, close) * (1 - r.Unit() * 0.02));
+            b.high = static_cast<float>(std::max(open, close) * (1 + r.Real(0.0, 1.0) * 0.02));
+            b.low = static_cast<float>(std::min(open, close) * (1 - r.Real(0.0, 1.0) * 0.02));
         }
         b.volume = mood == 1 ? 0 : 100 + r.Next() % 5000000;
         b.amount = static_cast<float>(b.volume * 100.0 * close);
