@@ -241,7 +241,7 @@ int main(int argc, char** argv)
         result = launcher::DriveSmoke(steps) ? 0 : 1;
     } else {
         if (args.offline)
-            launcher::LeaveLoginOffline(client.dwProcessId);
+            launcher::LeaveLoginOffline(client.hProcess, client.dwProcessId);
         WaitForSingleObject(client.hProcess, INFINITE);
     }
     if (WaitForSingleObject(client.hProcess, 0) == WAIT_TIMEOUT) {

@@ -97,17 +97,17 @@ std::string DialogMessage(HWND dialog)
     return all;
 }
 
-// Waits until the condition holds; false when the deadline passed or the client ended first.
+// Waits until the condition holds, asking every pollMs; false when the deadline passed or the client
+// ended first.
 template <typename Condition>
-bool Until(HANDLE client, DWORD milliseconds, Condition condition)
+bool Until(HANDLE client, DWORD milliseconds, Condition condition, DWORD pollMs = 100)
 {
     const DWORD end = GetTickCount() + milliseconds;
     for (;;) {
         if (condition())
             return true;
-        if (WaitForSingleObject(client, 0) == WAIT_OBJECT_0 || static_cast<int>(end - GetTickCount()) <= 0)
+        if (WaitForSingleObject(client, pollMs) == WAIT_OBJECT_0 || static_cast<int>(end - GetTickCount()) <= 0)
             return false;
-        Sleep(100);
     }
 }
 
@@ -217,13 +217,10 @@ bool Fail(const std::string& why)
 
 }  // namespace
 
-void LeaveLoginOffline(DWORD clientId)
+void LeaveLoginOffline(HANDLE client, DWORD clientId)
 {
     HWND login = nullptr;
-    const DWORD end = GetTickCount() + 120000;
-    while (!(login = TopLevel(clientId, "#32770")) && static_cast<int>(end - GetTickCount()) > 0)
-        Sleep(100);
-    if (login)
+    if (Until(client, 120000, [&] { return (login = TopLevel(clientId, "#32770")) != nullptr; }))
         PostMessageA(login, WM_COMMAND, kLoginOfflineId, 0);
 }
 
@@ -279,12 +276,14 @@ bool DriveSmoke(const SmokeSteps& steps)
         return Fail("the quote table asked the host for no page of quotes within 60 s");
     int rising = 0, falling = 0;
     Picture table;
-    if (!Until(steps.client, 60000, [&] {
-            Sleep(400);
-            table = Grab(view);
-            CountQuoteRows(table, &rising, &falling);
-            return rising >= 20 && falling >= 20;
-        }))
+    if (!Until(
+            steps.client, 60000,
+            [&] {
+                table = Grab(view);
+                CountQuoteRows(table, &rising, &falling);
+                return rising >= 20 && falling >= 20;
+            },
+            400))
         return Fail("the quote table showed no rows of quotes within 60 s (" + std::to_string(rising) + " rising and " +
                     std::to_string(falling) + " falling pixel rows)");
     Say("the quote table shows quotes (" + std::to_string(rising) + " rising and " + std::to_string(falling) +
@@ -293,11 +292,13 @@ bool DriveSmoke(const SmokeSteps& steps)
 
     // The market is live: the table shows other figures as the host's clock moves on.
     const Picture first = table;
-    if (!Until(steps.client, 150000, [&] {
-            Sleep(1000);
-            table = Grab(view);
-            return table.bgr != first.bgr;
-        }))
+    if (!Until(
+            steps.client, 150000,
+            [&] {
+                table = Grab(view);
+                return table.bgr != first.bgr;
+            },
+            1000))
         return Fail("the quotes did not change within 150 s");
     Say("the quotes changed");
 

@@ -22,6 +22,6 @@ struct SmokeSteps {
 // Every step within its deadline: true. Otherwise false, with the step that failed said on stdout.
 bool DriveSmoke(const SmokeSteps& steps);
 // Leaves the client's login dialog with 脱机运行 once it shows.
-void LeaveLoginOffline(DWORD clientId);
+void LeaveLoginOffline(HANDLE client, DWORD clientId);
 
 }  // namespace launcher

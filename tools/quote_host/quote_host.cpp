@@ -53,6 +53,9 @@ void CQuoteHost::Stop()
 
 namespace {
 
+// A replay starts with the day's first minute traded.
+constexpr int kReplayStartElapsed = 1;
+
 int LocalMinute(int* seconds = nullptr)
 {
     SYSTEMTIME now;
@@ -71,7 +74,6 @@ void CQuoteHost::SetSwitches(const Switches& switches)
         const int local = LocalMinute();
         m_liveStartMs = GetTickCount64();
         m_liveFollowsLocal = switches.livePace == 1 && local >= 570 && local < 900;
-        m_liveStartElapsed = 1;   // a replay starts with the first minute traded
     }
     m_switches = switches;
 }
@@ -83,7 +85,7 @@ Switches CQuoteHost::GetSwitches()
     if (s.livePace > 0) {
         int seconds = 0;
         const int local = LocalMinute(&seconds);
-        s.marketMinute = LiveMarketMinute(m_liveFollowsLocal, local, m_liveStartElapsed, s.livePace,
+        s.marketMinute = LiveMarketMinute(m_liveFollowsLocal, local, kReplayStartElapsed, s.livePace,
                                           GetTickCount64() - m_liveStartMs);
         s.hostTime = s.marketMinute / 60 * 10000 + s.marketMinute % 60 * 100 + seconds;
     }

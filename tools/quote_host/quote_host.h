@@ -154,7 +154,6 @@ private:
     std::mutex m_lock;  // guards everything below
     Switches m_switches;
     uint64_t m_liveStartMs = 0;     // when the live clock started
-    int m_liveStartElapsed = 0;     // trading minutes through when it started
     bool m_liveFollowsLocal = false;
     std::map<uint16_t, RequestHandler> m_handlers;
     std::vector<uint16_t> m_seen;
