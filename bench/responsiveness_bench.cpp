@@ -279,9 +279,32 @@ int main(int argc, char** argv)
     const double pressed = Seconds();
     PostMessageA(login, WM_COMMAND, LOWORD(defaultId), 0);
     HWND frame = nullptr;
-    if (!Until(client.hProcess, 180, [&] { return (frame = TopLevel(pid, kMainFrameClass)) != nullptr && Painted(frame); }))
+    // The requests of the login as the host saw them: runs of one request code with the time of the first.
+    struct Run {
+        uint16_t code;
+        int count;
+        double ms;
+    };
+    std::vector<Run> timeline;
+    size_t seen = 0;
+    auto noteRequests = [&] {
+        const std::vector<uint16_t> codes = hosts.quote->SeenCodes();
+        for (; seen < codes.size(); ++seen) {
+            if (!timeline.empty() && timeline.back().code == codes[seen])
+                ++timeline.back().count;
+            else
+                timeline.push_back({codes[seen], 1, (Seconds() - pressed) * 1000});
+        }
+    };
+    if (!Until(client.hProcess, 180, [&] {
+            noteRequests();
+            return (frame = TopLevel(pid, kMainFrameClass)) != nullptr && Painted(frame);
+        }))
         return Fail("the main frame did not come after the login");
     const double loginMs = (Seconds() - pressed) * 1000;
+    std::printf("the login's requests (code x count, from ms after the press):\n");
+    for (const Run& r : timeline)
+        std::printf("  %6.0f ms  %u x %d\n", r.ms, r.code, r.count);
     auto pageAsked = [&] {
         for (uint16_t code : hosts.quote->SeenCodes())
             if (code == 1314 || code == 1315 || code == 1341 || code == 1342)

@@ -37,6 +37,17 @@ bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events);
 void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code,
                         const CAPITALEVENT* records, int count);
 
+// One stock's new records, as a capital-change answer brings them.
+struct StockEvents {
+    uint8_t market = 0;
+    char code[7] = {};
+    std::vector<CAPITALEVENT> records;
+};
+
+// The same as ReplaceStockEvents for each stock in turn, in one pass over the events: a login brings the
+// changes of thousands of stocks, and a pass each would go over the whole file thousands of times.
+void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<StockEvents>& stocks);
+
 // Deciphers or enciphers the first 24 bytes of each record in place.
 void DecipherEvents(CAPITALEVENT* events, size_t count);
 void EncipherEvents(CAPITALEVENT* events, size_t count);

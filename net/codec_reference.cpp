@@ -281,11 +281,11 @@ int CHostCodec::ParseBaseData(int szCount, int shCount, STOCKRECORD* szRecords, 
     return static_cast<int>(count);
 }
 
-int CHostCodec::MergeCapitalChanges(int* stockCount)
+int CHostCodec::ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stockCount)
 {
     if (stockCount)
         *stockCount = 0;
-    // The whole answer is checked before anything is read from or written to the file.
+    // The whole answer is checked before anything is taken from it.
     struct StockChanges {
         uint8_t market;
         char code[7];
@@ -293,10 +293,10 @@ int CHostCodec::MergeCapitalChanges(int* stockCount)
         int count;
     };
     CWireReader in = AnswerReader(kQuoteHost);
-    const size_t stocks = in.U16();
-    if (in.Failed() || stocks > in.Remaining() / (kWireKeyBytes + 2))
+    const size_t count = in.U16();
+    if (in.Failed() || count > in.Remaining() / (kWireKeyBytes + 2))
         return Fail("股本变迁应答不完整");
-    std::vector<StockChanges> changes(stocks);
+    std::vector<StockChanges> changes(count);
     for (StockChanges& stock : changes) {
         stock.market = in.Byte();
         std::memset(stock.code, 0, sizeof stock.code);
@@ -307,27 +307,50 @@ int CHostCodec::MergeCapitalChanges(int* stockCount)
             return Fail("股本变迁应答不完整");
         in = AnswerReader(kQuoteHost, stock.first + sizeof(CAPITALEVENT) * static_cast<size_t>(stock.count));
     }
+    for (const StockChanges& stock : changes) {
+        StockEvents out;
+        out.market = stock.market;
+        std::memcpy(out.code, stock.code, sizeof out.code);
+        out.records.resize(static_cast<size_t>(stock.count));
+        in = AnswerReader(kQuoteHost, stock.first);
+        in.Bytes(out.records.data(), out.records.size() * sizeof(CAPITALEVENT));
+        // Every record goes under the stock it came with, so each stock's run stays whole.
+        for (CAPITALEVENT& record : out.records) {
+            record.market = stock.market;
+            std::memcpy(record.code, stock.code, sizeof record.code);
+        }
+        stocks->push_back(std::move(out));
+    }
+    if (stockCount)
+        *stockCount = static_cast<int>(count);
+    ClearError();
+    return 1;
+}
 
+int CHostCodec::MergeCapitalChanges(int* stockCount)
+{
+    if (stockCount)
+        *stockCount = 0;
+    std::vector<StockEvents> stocks;
+    int count = 0;
+    if (!ParseCapitalChanges(&stocks, &count))
+        return 0;
+    if (!StoreCapitalChanges(stocks))
+        return 0;
+    if (stockCount)
+        *stockCount = count;
+    return 1;
+}
+
+int CHostCodec::StoreCapitalChanges(const std::vector<StockEvents>& stocks)
+{
     const std::string path = UserFile("gbbq");
     std::vector<CAPITALEVENT> events;
     if (ReadGbbqFile(path.c_str(), &events) == GbbqRead::NoMemory)
         return Fail("内存不足");
-    std::vector<CAPITALEVENT> records;
-    for (const StockChanges& stock : changes) {
-        records.resize(static_cast<size_t>(stock.count));
-        in = AnswerReader(kQuoteHost, stock.first);
-        in.Bytes(records.data(), records.size() * sizeof(CAPITALEVENT));
-        // Every record goes under the stock it came with, so each stock's run stays whole.
-        for (CAPITALEVENT& record : records) {
-            record.market = stock.market;
-            std::memcpy(record.code, stock.code, sizeof record.code);
-        }
-        ReplaceStockEvents(&events, stock.market, stock.code, records.data(), stock.count);
-    }
+    ReplaceStocksEvents(&events, stocks);
     if (!WriteGbbqFile(path.c_str(), events))
         return Fail("无法写入 gbbq");
-    if (stockCount)
-        *stockCount = static_cast<int>(stocks);
     ClearError();
     return 1;
 }

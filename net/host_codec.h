@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/capital_file.h"
 #include "core/records.h"
 #include "core/sessions.h"
 #include "core/small_settings.h"
@@ -282,6 +283,11 @@ public:
     // 15: merges each stock's capital changes into "gbbq" of the user folder in place of its old
     // ones. 1 when gbbq was rewritten; 0 for a malformed answer or a failed write (gbbq unchanged).
     int MergeCapitalChanges(int* stockCount);
+    // 15 in two steps, for a download of many answers that writes gbbq once: the answer's stocks with
+    // their records appended to stocks (1), or 0 for a malformed answer (stocks unchanged); then every
+    // stock gathered merged into gbbq (1 when it was rewritten, 0 with gbbq unchanged).
+    int ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stockCount);
+    int StoreCapitalChanges(const std::vector<StockEvents>& stocks);
     // 4101: at most maximum 100-byte formulas.
     int ParseServerAlertFormulas(ServerAlertFormula* out, int maximum);
     // 4102 and 4103: at most maximum 27-byte alerts.

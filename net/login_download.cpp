@@ -525,13 +525,17 @@ void CLoginDownload::AfterBaseData()
 void CLoginDownload::OnCapitalChanges()
 {
     int stocks = 0;
-    if (!m_codec.MergeCapitalChanges(&stocks))
+    if (!m_codec.ParseCapitalChanges(&m_capitalChanges, &stocks))
         return Stop("权息资料库不能存盘!");
-    // The stocks of the batch are current now.
     m_capitalReceived += stocks;
     m_site.SetProgress(m_capitalReceived);
     if (RequestCapitalBatch())
         return;
+    // Every batch has come: the stocks are current once gbbq holds them.
+    const bool stored = m_codec.StoreCapitalChanges(m_capitalChanges) != 0;
+    m_capitalChanges.clear();
+    if (!stored)
+        return Stop("权息资料库不能存盘!");
     for (MarketDownload& m : m_market)
         for (STOCKRECORD& r : m.records)
             if (r.codeTable27 > 0)

@@ -215,6 +215,8 @@ private:
     int m_capitalReceived = 0;
     bool m_baseStarted = false;
     bool m_capitalStarted = false;
+    // The capital changes of every answer so far; gbbq is written once, when the last one has come.
+    std::vector<StockEvents> m_capitalChanges;
 
     // The extended-market tables.
     int32_t m_extOffset = 0;

@@ -86,3 +86,38 @@ TEST(GbbqImage, ReplacesOneStocksRunInPlace)
     ReplaceStockEvents(&events, 1, "600000", nullptr, 0);  // none: the stock's events go
     EXPECT_EQ(events.size(), 2u);
 }
+
+// Many stocks in one pass give what one stock at a time gives: runs replaced in place, emptied runs gone,
+// new stocks at the end in their order, a stock's second run (a file written elsewhere) kept, and a stock
+// named twice in one batch.
+TEST(GbbqImage, ManyStocksInOnePassAsOneByOne)
+{
+    auto stock = [](uint8_t market, const char* code, std::vector<int> dates) {
+        StockEvents s;
+        s.market = market;
+        std::memcpy(s.code, code, 6);
+        for (int date : dates)
+            s.records.push_back(Event(market, code, date, 1.0f));
+        return s;
+    };
+    const std::vector<CAPITALEVENT> file = {
+        Event(0, "000001", 20200101, 1), Event(0, "000001", 20210101, 2), Event(0, "000002", 20200101, 3),
+        Event(1, "600000", 20200101, 4), Event(0, "000001", 20220101, 5), Event(1, "600001", 20200101, 6)};
+    const std::vector<std::vector<StockEvents>> batches = {
+        {stock(0, "000001", {20230101}), stock(1, "600000", {}), stock(0, "000009", {20230202, 20230303}),
+         stock(1, "600001", {20240101}), stock(0, "000008", {})},
+        {stock(1, "600000", {20230101}), stock(0, "000002", {20230101, 20230102})},
+        {stock(0, "000007", {20230101}), stock(0, "000007", {}), stock(0, "000006", {20230101}),
+         stock(0, "000007", {20240101}), stock(0, "000001", {})},
+        {},
+    };
+    for (size_t b = 0; b < batches.size(); ++b) {
+        SCOPED_TRACE(b);
+        std::vector<CAPITALEVENT> expected = file, merged = file;
+        for (const StockEvents& s : batches[b])
+            ReplaceStockEvents(&expected, s.market, s.code, s.records.data(), static_cast<int>(s.records.size()));
+        ReplaceStocksEvents(&merged, batches[b]);
+        ASSERT_EQ(merged.size(), expected.size());
+        EXPECT_EQ(std::memcmp(merged.data(), expected.data(), merged.size() * sizeof(CAPITALEVENT)), 0);
+    }
+}
