@@ -73,7 +73,8 @@ Figures Measure(HANDLE process, DWORD pid)
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
-        f.privateMiB = memory.PrivateUsage / 1048576.0;
+        // Wine leaves PrivateUsage empty; the committed memory is in PagefileUsage on both.
+        f.privateMiB = std::max(memory.PrivateUsage, memory.PagefileUsage) / 1048576.0;
         f.workingMiB = memory.WorkingSetSize / 1048576.0;
     }
     return f;
@@ -81,7 +82,7 @@ Figures Measure(HANDLE process, DWORD pid)
 
 void Print(const char* when, const Figures& f)
 {
-    std::printf("%-14s handles %5lu  GDI %5lu  USER %5lu  windows %4d  private %7.1f MiB  working set %7.1f MiB\n",
+    std::printf("%-14s handles %5lu  GDI %5lu  USER %5lu  windows %4d  committed %7.1f MiB  working set %7.1f MiB\n",
                 when, f.handles, f.gdi, f.user, f.windows, f.privateMiB, f.workingMiB);
     std::fflush(stdout);
 }
@@ -152,12 +153,19 @@ int main(int argc, char** argv)
         const DWORD spent = GetTickCount() - start;
         if (!back) {
             ++failed;
-            std::printf("cycle %d: the client did not come back within %lu ms\n", cycle,
-                        static_cast<unsigned long>(kCycleMs));
+            std::printf("cycle %d: the client did not come back within %lu ms (%d new links, %d open, %d page "
+                        "requests, %d requests in all)\n",
+                        cycle, static_cast<unsigned long>(kCycleMs), host.ConnectionCount() - connections,
+                        host.OpenConnections(), static_cast<int>(PageRequests(host) - pages), host.RequestCount());
+            std::fflush(stdout);
         }
         if (!Dialogs(pid).empty()) {
             ++failed;
             std::printf("cycle %d: the client shows \"%s\"\n", cycle, DialogMessage(Dialogs(pid)[0]).c_str());
+        }
+        if (cycle % 10 == 0) {
+            std::printf("cycle %d: back in %.1f s\n", cycle, spent / 1000.0);
+            std::fflush(stdout);
         }
         slowest = std::max(slowest, spent);
         total += spent;

@@ -152,7 +152,7 @@ inline void SetMarketMinute(quotehost::CQuoteHost& host, int minute)
 // its answer is kept.
 class ResponsivenessProbe {
 public:
-    ResponsivenessProbe(HWND window, DWORD limitMs) : m_window(window), m_limit(limitMs)
+    ResponsivenessProbe(HWND window, DWORD limitMs) : m_window(window), m_limit(limitMs), m_started(GetTickCount())
     {
         m_thread = std::thread([this] {
             while (!m_stop) {
@@ -164,8 +164,10 @@ public:
                 {
                     std::lock_guard<std::mutex> lock(m_lock);
                     m_slowest = std::max(m_slowest, spent);
-                    if (!answered || spent > m_limit)
+                    if (!answered || spent > m_limit) {
                         m_late.push_back(answered ? spent : 5000);
+                        m_lateAt.push_back(start - m_started);
+                    }
                 }
                 ++m_asked;
                 Sleep(20);
@@ -190,15 +192,26 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_late;
     }
+    // "N ms at T ms" for each late probe, T counted from the probe's start.
+    std::string LateText()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::string text;
+        for (size_t i = 0; i < m_late.size(); ++i)
+            text += std::to_string(m_late[i]) + " ms at " + std::to_string(m_lateAt[i]) + " ms; ";
+        return text;
+    }
 
 private:
     HWND m_window;
     const DWORD m_limit;
+    const DWORD m_started;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_asked{0};
     std::mutex m_lock;
     DWORD m_slowest = 0;
     std::vector<DWORD> m_late;
+    std::vector<DWORD> m_lateAt;
     std::thread m_thread;
 };
 
