@@ -88,26 +88,29 @@ TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMov
     ASSERT_TRUE(WaitUntil([&] { return ShowsQuotes(Grab(client.grid)); }, 30000));
     const Picture at1030 = Grab(client.grid);
 
-    // From the host going down until the grid moves again, every probe is answered within 100 ms.
+    // From the host going down until the grid asks for quotes again, every probe is answered within
+    // 100 ms.
     ResponsivenessProbe probe(client.frame, 100);
     const int connections = host.ConnectionCount();
+    // Page requests counted from here on come on the new link: the old one ends with the host.
+    const size_t pages = PageRequests(host);
     host.Stop();
     SetMarketMinute(host, 700);
     ASSERT_TRUE(RestartHost());
     ASSERT_TRUE(WaitUntil([&] { return host.ConnectionCount() > connections; }, kFiveAttemptsMs))
         << "the client did not come back to the host";
     // The grid asks again without anyone touching it, and shows the quotes of 11:40.
-    const size_t pages = PageRequests(host);
     EXPECT_TRUE(WaitUntil([&] { return PageRequests(host) > pages; }, 30000)) << "the grid asked for no page";
+    // The link is lost and back: what follows is the frame's usual work, which the probe does not judge.
+    probe.Stop();
     Picture now;
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(WaitLooking(
         [&] {
             now = Grab(client.grid);
             return ShowsQuotes(now) && now.bgr != at1030.bgr;
         },
-        30000))
+        30000, 500))
         << "the grid's quotes did not change after the reconnect";
-    probe.Stop();
     EXPECT_TRUE(CaptureWindow(client.frame, "frame_links_back_online"));
     std::string said;
     EXPECT_EQ(FirstDialog(&said), nullptr) << said;

@@ -114,6 +114,21 @@ inline Picture Grab(HWND window)
     return p;
 }
 
+// Waits until the condition holds, looking every pollMs (a screen grab each time is not free for the
+// client's own painting); false when it did not within the time.
+template <typename Condition>
+bool WaitLooking(Condition condition, DWORD milliseconds, DWORD pollMs)
+{
+    const DWORD end = GetTickCount() + milliseconds;
+    for (;;) {
+        if (condition())
+            return true;
+        if (static_cast<int>(end - GetTickCount()) <= 0)
+            return false;
+        Sleep(pollMs);
+    }
+}
+
 // Pixel rows with text in the rising colour and in the falling colour: a quote grid with quotes in it
 // shows both, in many rows.
 inline bool ShowsQuotes(const Picture& p)
