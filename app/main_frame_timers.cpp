@@ -25,8 +25,6 @@
 namespace {
 
 uint16_t g_frameRequestCounter = 0;
-// Posted to the active composite or layout view after a reconnect: it asks for its data again.
-constexpr UINT kViewRequestAgain = WM_USER + 5137;
 
 // The traffic-limited edition polls as little as it can away from the market's open and close.
 bool FrameIdle() { return ConnectCfg.littleFluxVersion != 0 && !IsNearTradingTime(5); }
@@ -213,6 +211,8 @@ void CMainFrame::Reconnect()
         return;
     CancelPopups();
     m_downloadRunning = false;
+    // The login dialog connects by itself, without waiting for the user.
+    m_reconnectAsked = true;
     // A random pause of 0.5 to 2 seconds spreads the clients' logins; a timer, so the window stays live.
     std::srand(::GetTickCount());
     SetTimer(TIMER_RECONNECT_DELAY, 500 + static_cast<UINT>(std::rand() % 4) * 500, nullptr);
@@ -277,6 +277,7 @@ LRESULT CMainFrame::OnHostLost(WPARAM, LPARAM kind)
     }
     switch (m_supervision.QuoteLinkLost(ConnectCfg.hintSwitch != 0)) {
     case CONN_LOST_FULL_LOGIN:
+        m_fullLoginAttempt = true;
         Reconnect();
         break;
     case CONN_LOST_GO_OFFLINE:
@@ -313,13 +314,10 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
         m_statusState.autoReconnect = false;
         InvalidateStatusPanes();
         CancelPopups();
+        m_supervision.Connected(0);
         ConnectInfoHostIfDue(false);
-        // The open composite or layout view asks for its data again.
-        CMDIChildWnd* child = MDIGetActive();
-        CView* view = child ? child->GetActiveView() : nullptr;
-        const int viewClass = view ? ClassifyView(view) : -1;
-        if (viewClass == VIEW_COM || viewClass == VIEW_COM2)
-            view->PostMessage(kViewRequestAgain, 0, 0);
+        // Quotes move again without the user doing anything.
+        AskViewsAgain();
     } else {
         ExtHostOnline = true;
         ExtLinkState = 1;

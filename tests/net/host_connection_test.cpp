@@ -211,7 +211,6 @@ protected:
         host.reset();
         AnswerWindow = nullptr;
         LoginDialogWindow = nullptr;
-        MainFrameWindow = nullptr;
         MainFrameAlive = false;
         ClosedDayFlag = false;
         DestroyWindow(window);
@@ -352,7 +351,6 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
     const auto keepTickerShown = KeepValue(TickerShown);
     const auto keepMainFrameAlive = KeepValue(MainFrameAlive);
     const auto keepQuoteLinkState = KeepValue(QuoteLinkState);
-    const auto keepMainFrameWindow = KeepValue(MainFrameWindow);
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -377,7 +375,7 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
          {}, "行情连接被断开,进入脱机运行状态!"},
     };
     MainFrameAlive = true;
-    MainFrameWindow = window;
+    connection->AttachFrame(window, TheTestShell);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TheTestShell.loginConnecting = nullptr;
