@@ -28,7 +28,9 @@ public:
 
     zcalc::FormulaSet formulas;
     DATAIOFUNC dataIO = nullptr;
-    std::vector<CALCBAR> bars;
+    // The bars of the last input: the caller's own (read in place) or those fetched into fetched.
+    const CALCBAR* input = nullptr;
+    std::vector<CALCBAR> fetched;
     int barCount = 0;
     std::vector<void*> arrayPool;   // output arrays given back, for reuse
 

@@ -558,12 +558,17 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
         for (size_t k = 0; k < count; ++k) {
             const Instr& in = prog.code[k];
             if (in.scalarResult) continue;
-            if (fusion && in.fuse == Fuse::Smoothed) {
-                if (RunSmoothedDifference(prog, k, begin, end, out, lines, written)) {
+            if (fusion && (in.fuse == Fuse::Smoothed || in.fuse == Fuse::Strength || in.fuse == Fuse::Bands)) {
+                const bool ran = in.fuse == Fuse::Smoothed ? RunSmoothedDifference(prog, k, begin, end, out, lines, written)
+                                 : in.fuse == Fuse::Strength ? RunStrength(prog, k, begin, end, out, lines, written)
+                                                             : RunBands(prog, k, begin, end, out, lines, written);
+                if (ran) {
                     k += static_cast<size_t>(in.fused);
                     continue;
                 }
                 alone = k + static_cast<size_t>(in.fused) + 1;
+                // One by one, the relative strength's shift and subtraction read the series as a column.
+                if (in.fuse == Fuse::Strength && in.direct) PrepareInputs(1u << in.a.index);
             }
             auto lineOf = [&](size_t at) -> float* {
                 const Instr& op = prog.code[at];
@@ -1174,6 +1179,153 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
         Fill(d, begin, end, kNaN);
         return false;
     }
+}
+
+void Evaluator::GroupTargets(const Instr* in, int count, float* const* out, int lines, uint32_t& written, double** col,
+                             float** line) {
+    for (int j = 0; j < count; ++j) {
+        col[j] = in[j].kept ? WorkColumn(in[j].dst) : nullptr;
+        line[j] = nullptr;
+        if (in[j].line >= 0 && in[j].line < lines && out[in[j].line]) {
+            line[j] = out[in[j].line];
+            written |= 1u << in[j].line;
+        }
+    }
+}
+
+// REF(X,L), X-REF, MAX(X-REF,F) smoothed, ABS(X-REF) smoothed, their ratio and its scaled value, in one
+// pass over the bars: each value computed exactly as its own operation would.
+bool Evaluator::RunStrength(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                            uint32_t& written) {
+    const Instr* in = &prog.code[k];
+    auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
+    double wu, wa;
+    if (!SmoothWeight(in[3], wu) || !SmoothWeight(in[5], wa)) return false;
+    const double ru = 1.0 - wu, ra = 1.0 - wa;
+    const int lag = Length(S(in[0].b));
+    const double floor = S(in[2].b);
+    const double scale = in[7].a.scalar ? S(in[7].a) : S(in[7].b);
+    double* col[8];
+    float* line[8];
+    GroupTargets(in, 8, out, lines, written, col, line);
+    // The usual use: the scaled ratio as a line, nothing else stored or drawn.
+    bool lastOnly = true;
+    for (int j = 0; j < 7; ++j) lastOnly = lastOnly && !col[j] && !line[j];
+    lastOnly = lastOnly && !col[7];
+    SeriesState& su = m_states[k + 3];
+    SeriesState& sa = m_states[k + 5];
+    bool startedU = su.started, startedA = sa.started;
+    double yu = su.y, ya = sa.y;
+    const float nodata = CalcNoData();
+    auto pass = [&](const auto& x) {
+        auto put = [nodata](double* c, float* l, int i, double v) {
+            if (c) c[i] = v;
+            if (l) l[i] = OutputValue(v, nodata);
+        };
+        auto bar = [&](int i, auto started, auto onlyLast) {
+            constexpr bool kStarted = decltype(started)::value;
+            const double v = x[i];
+            const double ref = lag >= 0 && i >= lag ? x[i - lag] : kNaN;
+            const double move = v - ref;
+            const double gain = MaxF()(move, floor);
+            const double u = SmoothStep<kStarted>(gain, wu, ru, startedU, yu);
+            const double size = std::fabs(move);
+            const double a = SmoothStep<kStarted>(size, wa, ra, startedA, ya);
+            const double ratio = DivF()(u, a);
+            const double r = ratio * scale;
+            if (decltype(onlyLast)::value) {
+                line[7][i] = OutputValue(r, nodata);
+                return;
+            }
+            put(col[0], line[0], i, ref);
+            put(col[1], line[1], i, move);
+            put(col[2], line[2], i, gain);
+            put(col[3], line[3], i, u);
+            put(col[4], line[4], i, size);
+            put(col[5], line[5], i, a);
+            put(col[6], line[6], i, ratio);
+            put(col[7], line[7], i, r);
+        };
+        int i = begin;
+        for (; i < end && !(startedU && startedA); ++i) bar(i, std::false_type(), std::false_type());
+        if (lastOnly && line[7] && !Missing(floor) && !Missing(scale)) {
+            // Both smoothings have started, so the shift is in range (they start at the first shifted
+            // value). A missing move leaves both as they are and gives no value; else the same steps
+            // as above without asking again.
+            float* const l = line[7];
+            double u = yu, a = ya;
+            for (; i < end; ++i) {
+                const double move = x[i] - x[i - lag];
+                if (Missing(move)) {
+                    l[i] = nodata;
+                    continue;
+                }
+                u = wu * std::max(move, floor) + ru * u;
+                a = wa * std::fabs(move) + ra * a;
+                const double r = (a != 0 ? u / a : kNaN) * scale;
+                l[i] = OutputValue(r, nodata);
+            }
+            yu = u;
+            ya = a;
+        } else if (lastOnly && line[7]) {
+            for (; i < end; ++i) bar(i, std::true_type(), std::true_type());
+        } else {
+            for (; i < end; ++i) bar(i, std::true_type(), std::false_type());
+        }
+    };
+    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else pass(FieldSource<float>{BarField(in->a.index)});
+    su.started = startedU;
+    sa.started = startedA;
+    su.y = yu;
+    sa.y = ya;
+    return true;
+}
+
+// MA(X,N) and a moving deviation of X, the deviation scaled, and the average plus and minus it, in one
+// pass over the bars: each value computed exactly as its own operation would.
+bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                         uint32_t& written) {
+    const Instr* in = &prog.code[k];
+    AnyLane mid, dev;
+    if (!LoadLane(in[0], m_states[k], mid) || !LoadLane(in[1], m_states[k + 1], dev)) return false;
+    const double p = m_scalars[static_cast<size_t>(in[2].a.scalar ? in[2].a.index : in[2].b.index)];
+    const bool firstAdds = in[3].op == Op::Add, secondAdds = in[4].op == Op::Add;
+    double* col[5];
+    float* line[5];
+    GroupTargets(in, 5, out, lines, written, col, line);
+    SumLane sum = mid.sum;
+    MomentLane moments = dev.moments;
+    const float nodata = CalcNoData();
+    auto pass = [&](const auto& x) {
+        auto put = [nodata](double* c, float* l, int i, double v) {
+            if (c) c[i] = v;
+            if (l) l[i] = OutputValue(v, nodata);
+        };
+        SumLane s = sum;
+        MomentLane m = moments;
+        for (int i = begin; i < end; ++i) {
+            const double average = s.Step(x, i);
+            const double deviation = m.Step(x, i);
+            const double width = deviation * p;
+            put(col[0], line[0], i, average);
+            put(col[1], line[1], i, deviation);
+            put(col[2], line[2], i, width);
+            put(col[3], line[3], i, firstAdds ? average + width : average - width);
+            put(col[4], line[4], i, secondAdds ? average + width : average - width);
+        }
+        sum = s;
+        moments = m;
+    };
+    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else pass(FieldSource<float>{BarField(in->a.index)});
+    mid.sum = sum;
+    dev.moments = moments;
+    StoreLane(mid, m_states[k]);
+    StoreLane(dev, m_states[k + 1]);
+    return true;
 }
 
 // Parabolic stop and reverse over all bars at once (its inputs are whole before the first block).
