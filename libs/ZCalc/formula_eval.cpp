@@ -1305,9 +1305,35 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
         };
         SumLane s = sum;
         MomentLane m = moments;
+        const int len = s.len;
+        const bool sameWindow = m.len == len;
         for (int i = begin; i < end; ++i) {
-            const double average = s.Step(x, i);
-            const double deviation = m.Step(x, i);
+            double average, deviation;
+            const double v = x[i];
+            const double old = i >= len ? x[i - len] : kNaN;
+            // A full window of usable values both ways, no fresh shift due: the steps of SumLane and
+            // MomentLane without their questions for the rare cases.
+            if (sameWindow && i >= len && s.missing == 0 && m.missing == 0 && !Unusable(v) && !Unusable(old) &&
+                i - m.shiftAt < m.refresh) {
+                s.sum += v;
+                s.sum -= old;
+                average = s.sum * s.scale;
+                m.run = v == m.last ? m.run + 1 : 1;
+                m.last = v;
+                const double e = v - m.shift;
+                m.s1 += e;
+                m.s2 += e * e;
+                const double f = old - m.shift;
+                m.s1 -= f;
+                m.s2 -= f * f;
+                double m2 = m.run >= len ? 0.0 : m.s2 - m.s1 * m.s1 * m.perBar;
+                if (m2 < 0) m2 = 0;
+                const double var = m2 * m.perDivisor;
+                deviation = m.kind == Moment::SampleVariance ? var : std::sqrt(var);
+            } else {
+                average = s.Step(x, i);
+                deviation = m.Step(x, i);
+            }
             const double width = deviation * p;
             put(col[0], line[0], i, average);
             put(col[1], line[1], i, deviation);
