@@ -25,6 +25,9 @@ public:
     int Fetch(const char* code, int market, int period, int count, tag_NTime from, tag_NTime to, int adjust,
               int variant);
     int Calc(int kind, int index, float** outputs);
+    // Why the last Calc was refused; empty when it was not.
+    const std::string& Refusal() const { return m_refusal; }
+    void ClearRefusal() { m_refusal.clear(); }
 
     zcalc::FormulaSet formulas;
     DATAIOFUNC dataIO = nullptr;
@@ -38,6 +41,7 @@ private:
     double Capital();
 
     zcalc::Evaluator m_eval;
+    std::string m_refusal;
     static bool WriteFileReplacing(const std::string& path, const std::string& text);
 
     std::string m_userFile;

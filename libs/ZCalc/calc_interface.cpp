@@ -147,6 +147,7 @@ double CalcEngine::Capital() {
 }
 
 int CalcEngine::Calc(int kind, int index, float** outputs) {
+    m_refusal.clear();
     if (!outputs) return -1;
     tag_INDEXINFO* rec = formulas.Record(kind, index);
     const zcalc::Program* prog = formulas.ProgramOf(kind, index);
@@ -170,7 +171,9 @@ int CalcEngine::Calc(int kind, int index, float** outputs) {
     for (int p = 0; p < rec->paramCount && p < CALC_MAX_PARAMS; ++p) {
         params[p] = rec->params[p].value[m_period];
     }
-    return m_eval.Run(*prog, params, outputs, static_cast<int>(prog->outputs.size())) == 0 ? 0 : -1;
+    if (m_eval.Run(*prog, params, outputs, static_cast<int>(prog->outputs.size())) == 0) return 0;
+    m_refusal = m_eval.Error();
+    return -1;
 }
 
 // --- CalcInterface ---
@@ -299,9 +302,12 @@ int CalcInterface::Calc(uint8_t kind, int index, float** outputs) {
     try {
         return m_engine->Calc(kind, index, outputs);
     } catch (...) {
+        m_engine->ClearRefusal();
         return -1;
     }
 }
+
+const char* CalcInterface::CalcRefusal() { return m_engine->Refusal().c_str(); }
 
 int CalcInterface::PopupDlg(int kind, int index, int16_t period) {
     int changed = kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period);

@@ -68,6 +68,10 @@ public:
     // Runs formula index of the kind over the last input with its current parameter values of the
     // input's period. outputs: 16 pointers, null where a line is not wanted. 0, or -1 on failure.
     int Calc(uint8_t kind, int index, float** outputs);
+    // Why the last Calc was refused (its work would pass the engine's memory cap, or memory ran out),
+    // for the caller to tell the user once for a batch; empty after a run that went through or failed
+    // for another reason.
+    const char* CalcRefusal();
 
     // 5: the formula manager; else the editor of formula index of the kind. Nonzero when formulas changed.
     int PopupDlg(int kind, int index = 0, int16_t period = 4);
