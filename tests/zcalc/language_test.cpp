@@ -370,8 +370,12 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
                 if (in.fuse == fuse) return true;
             return false;
         };
-        if (std::strstr(source, "MAX(")) EXPECT_TRUE(planned(zcalc::Fuse::Strength));
-        if (std::strstr(source, "DN:")) EXPECT_TRUE(planned(zcalc::Fuse::Bands));
+        if (std::strstr(source, "MAX(")) {
+            EXPECT_TRUE(planned(zcalc::Fuse::Strength));
+        }
+        if (std::strstr(source, "DN:")) {
+            EXPECT_TRUE(planned(zcalc::Fuse::Bands));
+        }
         for (int block : {0, 1, 13, 64}) {
             for (bool skipFirst : {false, true}) {
                 std::vector<std::vector<float>> want, got;
