@@ -558,10 +558,14 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
         for (size_t k = 0; k < count; ++k) {
             const Instr& in = prog.code[k];
             if (in.scalarResult) continue;
-            if (fusion && (in.fuse == Fuse::Smoothed || in.fuse == Fuse::Strength || in.fuse == Fuse::Bands)) {
-                const bool ran = in.fuse == Fuse::Smoothed ? RunSmoothedDifference(prog, k, begin, end, out, lines, written)
-                                 : in.fuse == Fuse::Strength ? RunStrength(prog, k, begin, end, out, lines, written)
-                                                             : RunBands(prog, k, begin, end, out, lines, written);
+            if (fusion && in.fuse != Fuse::None && in.fuse != Fuse::Inner) {
+                bool ran = false;
+                switch (in.fuse) {
+                case Fuse::Smoothed: ran = RunSmoothedDifference(prog, k, begin, end, out, lines, written); break;
+                case Fuse::Strength: ran = RunStrength(prog, k, begin, end, out, lines, written); break;
+                case Fuse::Bands: ran = RunBands(prog, k, begin, end, out, lines, written); break;
+                default: ran = RunStochastic(prog, k, begin, end, out, lines, written); break;
+                }
                 if (ran) {
                     k += static_cast<size_t>(in.fused);
                     continue;
@@ -1351,6 +1355,70 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
     dev.moments = moments;
     StoreLane(mid, m_states[k]);
     StoreLane(dev, m_states[k + 1]);
+    return true;
+}
+
+// LLV(L,N) and HHV(H,N) as their own passes; then X-LLV, HHV-LLV, their ratio scaled, smoothed into K,
+// K smoothed into D, and a*K-b*D in one pass: each value computed exactly as its own operation would.
+bool Evaluator::RunStochastic(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                              uint32_t& written) {
+    const Instr* in = &prog.code[k];
+    auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
+    auto scalarOf = [&](const Instr& mul) { return mul.a.scalar ? S(mul.a) : S(mul.b); };
+    double wk, wd;
+    if (!SmoothWeight(in[6], wk) || !SmoothWeight(in[7], wd)) return false;
+    const double rk = 1.0 - wk, rd = 1.0 - wd;
+    const double scale = scalarOf(in[5]), kScale = scalarOf(in[8]), dScale = scalarOf(in[9]);
+    double* col[11];
+    float* line[11];
+    GroupTargets(in, 11, out, lines, written, col, line);
+    // The extremes are read from their columns.
+    ExecuteSeries(in[0], m_states[k], begin, end, nullptr);
+    ExecuteSeries(in[2], m_states[k + 2], begin, end, nullptr);
+    const double* low = WorkColumn(in[0].dst);
+    const double* high = WorkColumn(in[2].dst);
+    const double* x = Column(in[1].a.index);
+    SeriesState& sk = m_states[k + 6];
+    SeriesState& sd = m_states[k + 7];
+    bool startedK = sk.started, startedD = sd.started;
+    double yk = sk.y, yd = sd.y;
+    const float nodata = CalcNoData();
+    auto put = [nodata](double* c, float* l, int i, double v) {
+        if (c) c[i] = v;
+        if (l) l[i] = OutputValue(v, nodata);
+    };
+    auto bar = [&](int i, auto started) {
+        constexpr bool kStarted = decltype(started)::value;
+        const double lo = low[i];
+        const double above = x[i] - lo;
+        const double range = high[i] - lo;
+        const double ratio = DivF()(above, range);
+        const double rsv = ratio * scale;
+        const double kv = SmoothStep<kStarted>(rsv, wk, rk, startedK, yk);
+        const double dv = SmoothStep<kStarted>(kv, wd, rd, startedD, yd);
+        const double ka = kv * kScale;
+        const double db = dv * dScale;
+        put(col[1], line[1], i, above);
+        put(col[3], line[3], i, range);
+        put(col[4], line[4], i, ratio);
+        put(col[5], line[5], i, rsv);
+        put(col[6], line[6], i, kv);
+        put(col[7], line[7], i, dv);
+        put(col[8], line[8], i, ka);
+        put(col[9], line[9], i, db);
+        put(col[10], line[10], i, ka - db);
+    };
+    int i = begin;
+    for (; i < end && !(startedK && startedD); ++i) bar(i, std::false_type());
+    for (; i < end; ++i) bar(i, std::true_type());
+    sk.started = startedK;
+    sd.started = startedD;
+    sk.y = yk;
+    sd.y = yd;
+    // The extremes' lines, when they are drawn, as their own passes would have written them.
+    for (int j : {0, 2})
+        if (line[j])
+            for (int b = begin; b < end; ++b) line[j][b] = OutputValue(WorkColumn(in[j].dst)[b], nodata);
     return true;
 }
 

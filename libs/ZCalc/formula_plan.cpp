@@ -88,6 +88,30 @@ int Bands(const std::vector<Instr>& code, size_t k) {
     return 4;
 }
 
+bool ScaledBy(const Instr& in, int column) {
+    return in.op == Op::Mul && ((IsColumn(in.a, column) && IsScalar(in.b)) || (IsScalar(in.a) && IsColumn(in.b, column)));
+}
+
+// The stochastic oscillator, as in "RSV:=(C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100; K:SMA(RSV,M1,1);
+// D:SMA(K,M2,1); J:3*K-2*D": how many operations after code[k] run in its pass (0: not this shape).
+int Stochastic(const std::vector<Instr>& code, size_t k) {
+    if (k + 10 >= code.size()) return 0;
+    for (size_t j = k; j <= k + 10; ++j)
+        if (code[j].scalarResult) return 0;
+    const Instr* in = &code[k];
+    if (in[0].op != Op::Llv || in[0].a.scalar || !IsScalar(in[0].b)) return 0;
+    if (in[1].op != Op::Sub || in[1].a.scalar || in[1].a.index < 0 || !IsColumn(in[1].b, in[0].dst)) return 0;
+    if (in[2].op != Op::Hhv || in[2].a.scalar || !IsScalar(in[2].b)) return 0;
+    if (in[3].op != Op::Sub || !IsColumn(in[3].a, in[2].dst) || !IsColumn(in[3].b, in[0].dst)) return 0;
+    if (in[4].op != Op::Div || !IsColumn(in[4].a, in[1].dst) || !IsColumn(in[4].b, in[3].dst)) return 0;
+    if (!ScaledBy(in[5], in[4].dst)) return 0;
+    if (!Smoothing(in[6].op) || !IsColumn(in[6].a, in[5].dst)) return 0;
+    if (!Smoothing(in[7].op) || !IsColumn(in[7].a, in[6].dst)) return 0;
+    if (!ScaledBy(in[8], in[6].dst) || !ScaledBy(in[9], in[7].dst)) return 0;
+    if (in[10].op != Op::Sub || !IsColumn(in[10].a, in[8].dst) || !IsColumn(in[10].b, in[9].dst)) return 0;
+    return 10;
+}
+
 }  // namespace
 
 void PlanFusion(Program& prog) {
@@ -115,6 +139,7 @@ void PlanFusion(Program& prog) {
             code[k].direct = code[k].a.index < IN_CAPITAL;
         }
         if (!inner && (inner = Bands(code, k)) != 0) kind = Fuse::Bands;
+        if (!inner && (inner = Stochastic(code, k)) != 0) kind = Fuse::Stochastic;
         if (!inner) continue;
         code[k].fuse = kind;
         code[k].fused = inner;

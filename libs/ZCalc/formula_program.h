@@ -38,6 +38,8 @@ enum class Fuse : uint8_t {
     Inner,      // run inside the pass of the group's first operation before it
     Strength,   // first of REF(X,L); X-REF; SMA(MAX(X-REF,F)); SMA(ABS(X-REF)); their ratio scaled: one pass
     Bands,      // first of MA(X,N); STD(X,M); P*STD; MA+P*STD and MA-P*STD: one pass
+    Stochastic, // first of LLV; X-LLV; HHV; HHV-LLV; their ratio scaled, smoothed, smoothed again, and
+                // a*K-b*D: the extremes by themselves, the rest in one pass
 };
 
 struct Instr {

@@ -353,6 +353,11 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
         "M:MA(C,5); UP:STD(C,12)*2+M; DN:M-STD(C,12)*2;",
         "M:MA(VOL,8); UP:M+VAR(VOL,8)*0.001; DN:M-VAR(VOL,8)*0.001;",
         "M:MA(C,0); UP:M+2*STD(C,1); DN:M-2*STD(C,1);",
+        // The stochastic oscillator (the usual one is above): over a computed series, an extreme drawn,
+        // a smoothing that cannot run.
+        "G:=C/(V>0); RSV:=(G-LLV(G,20))/(HHV(G,20)-LLV(G,20))*100; K:EMA(RSV,4); D:SMA(K,5,2); J:K*3-D*2;",
+        "LO:LLV(L,5); RSV:=(C-LO)/(HHV(H,5)-LO)*100; K:SMA(RSV,3,1); D:SMA(K,3,1); J:3*K-2*D;",
+        "RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100; K:SMA(RSV,0,1); D:SMA(K,3,1); J:3*K-2*D;",
     };
     const int n = static_cast<int>(bars.size());
     for (const char* source : sources) {
@@ -375,6 +380,9 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
         }
         if (std::strstr(source, "DN:")) {
             EXPECT_TRUE(planned(zcalc::Fuse::Bands));
+        }
+        if (std::strstr(source, "J:")) {
+            EXPECT_TRUE(planned(zcalc::Fuse::Stochastic));
         }
         for (int block : {0, 1, 13, 64}) {
             for (bool skipFirst : {false, true}) {
