@@ -237,6 +237,13 @@ void RunLane(Lane& state, const Source& x, const Sink& put, int begin, int end) 
     state = lane;
 }
 
+// Both lanes of a band pass one bar on, out of the pass's loop: the rare bars.
+template <class Source>
+ZCALC_RARE void StepBoth(SumLane& s, MomentLane& m, const Source& x, int i, double& average, double& deviation) {
+    average = s.Step(x, i);
+    deviation = m.Step(x, i);
+}
+
 // A moving sum's pass, its state in locals (the stores of the values could otherwise alias it): the
 // same arithmetic as SumLane::Step.
 template <class Source, class Sink>
@@ -1302,6 +1309,9 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
     SumLane sum = mid.sum;
     MomentLane moments = dev.moments;
     const float nodata = CalcNoData();
+    // The usual use: the average and both bands drawn, nothing stored.
+    const bool usual = !Missing(p) && line[0] && !line[1] && !line[2] && line[3] && line[4] && !col[0] && !col[1] &&
+                       !col[2] && !col[3] && !col[4];
     auto pass = [&](const auto& x) {
         auto put = [nodata](double* c, float* l, int i, double v) {
             if (c) c[i] = v;
@@ -1311,40 +1321,77 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
         MomentLane m = moments;
         const int len = s.len;
         const bool sameWindow = m.len == len;
+        const double scale = s.scale, perBar = m.perBar, perDivisor = m.perDivisor;
+        const bool variance = m.kind == Moment::SampleVariance;
+        // The running values of the quick steps in locals (the lanes live in memory across their rare
+        // steps, which would put a load and a store into every bar's chain of additions).
+        double total = s.sum, s1 = m.s1, s2 = m.s2, last = m.last, shift = m.shift;
+        int run = m.run, shiftAt = m.shiftAt, missing = s.missing + m.missing;
         for (int i = begin; i < end; ++i) {
             double average, deviation;
             const double v = x[i];
             const double old = i >= len ? x[i - len] : kNaN;
             // A full window of usable values both ways, no fresh shift due: the steps of SumLane and
             // MomentLane without their questions for the rare cases.
-            if (sameWindow && i >= len && s.missing == 0 && m.missing == 0 && !Unusable(v) && !Unusable(old) &&
-                i - m.shiftAt < m.refresh) {
-                s.sum += v;
-                s.sum -= old;
-                average = s.sum * s.scale;
-                m.run = v == m.last ? m.run + 1 : 1;
-                m.last = v;
-                const double e = v - m.shift;
-                m.s1 += e;
-                m.s2 += e * e;
-                const double f = old - m.shift;
-                m.s1 -= f;
-                m.s2 -= f * f;
-                double m2 = m.run >= len ? 0.0 : m.s2 - m.s1 * m.s1 * m.perBar;
+            const bool quick = sameWindow && i >= len && missing == 0 && !Unusable(v) && !Unusable(old) &&
+                               i - shiftAt < m.refresh;
+            if (quick) {
+                total += v;
+                total -= old;
+                average = total * scale;
+                run = v == last ? run + 1 : 1;
+                last = v;
+                const double e = v - shift;
+                s1 += e;
+                s2 += e * e;
+                const double f = old - shift;
+                s1 -= f;
+                s2 -= f * f;
+                double m2 = run >= len ? 0.0 : s2 - s1 * s1 * perBar;
                 if (m2 < 0) m2 = 0;
-                const double var = m2 * m.perDivisor;
-                deviation = m.kind == Moment::SampleVariance ? var : std::sqrt(var);
+                const double var = m2 * perDivisor;
+                deviation = variance ? var : std::sqrt(var);
             } else {
-                average = s.Step(x, i);
-                deviation = m.Step(x, i);
+                s.sum = total;
+                m.s1 = s1;
+                m.s2 = s2;
+                m.last = last;
+                m.shift = shift;
+                m.run = run;
+                m.shiftAt = shiftAt;
+                StepBoth(s, m, x, i, average, deviation);
+                total = s.sum;
+                s1 = m.s1;
+                s2 = m.s2;
+                last = m.last;
+                shift = m.shift;
+                run = m.run;
+                shiftAt = m.shiftAt;
+                missing = s.missing + m.missing;
             }
             const double width = deviation * p;
+            const double first = firstAdds ? average + width : average - width;
+            const double second = secondAdds ? average + width : average - width;
+            if (usual && quick) {
+                // Finite sums and a finite factor: no value can be missing.
+                line[0][i] = static_cast<float>(average);
+                line[3][i] = static_cast<float>(first);
+                line[4][i] = static_cast<float>(second);
+                continue;
+            }
             put(col[0], line[0], i, average);
             put(col[1], line[1], i, deviation);
             put(col[2], line[2], i, width);
-            put(col[3], line[3], i, firstAdds ? average + width : average - width);
-            put(col[4], line[4], i, secondAdds ? average + width : average - width);
+            put(col[3], line[3], i, first);
+            put(col[4], line[4], i, second);
         }
+        s.sum = total;
+        m.s1 = s1;
+        m.s2 = s2;
+        m.last = last;
+        m.shift = shift;
+        m.run = run;
+        m.shiftAt = shiftAt;
         sum = s;
         moments = m;
     };
