@@ -1372,8 +1372,10 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
             const double width = deviation * p;
             const double first = firstAdds ? average + width : average - width;
             const double second = secondAdds ? average + width : average - width;
-            if (usual && quick) {
-                // Finite sums and a finite factor: no value can be missing.
+            if (usual && quick && !Missing(average)) {
+                // The deviation's sums hold usable values only, and the factor is a number: with an
+                // average no value can be missing (the average's sum is NaN for good once an infinity
+                // has come and gone).
                 line[0][i] = static_cast<float>(average);
                 line[3][i] = static_cast<float>(first);
                 line[4][i] = static_cast<float>(second);
