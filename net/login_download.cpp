@@ -61,6 +61,8 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_userInfo = userInfo;
     m_finished = false;
     m_stopped = false;
+    m_tablesStored = false;
+    m_incomplete = false;
     for (MarketDownload& m : m_market)
         m = MarketDownload();
     m_file = FileDownload();
@@ -90,6 +92,16 @@ int CLoginDownload::Send(int kind, int built)
     }
     m_site.AnswerDue(kind);
     return 1;
+}
+
+void CLoginDownload::Finish()
+{
+    // The stock files were written without the host's stamp: only now that every download of the
+    // login is through do they count as current, so a login cut short is done again next time.
+    if (m_tablesStored && !m_incomplete && !StampMarketFiles())
+        m_site.Message(kTextStoreFailed, MBX_INFORMATION);
+    m_finished = true;
+    m_site.QuoteLoginDone();
 }
 
 void CLoginDownload::Stop(const char* status)
@@ -325,6 +337,7 @@ void CLoginDownload::CodeTablesComplete()
         m_site.Message(kTextStoreFailed, MBX_INFORMATION);
         return Cancel();
     }
+    m_tablesStored = true;
     LoadDataMaps();
     m_baseTotal = m_capitalTotal = 0;
     for (const MarketDownload& m : m_market)
@@ -332,11 +345,8 @@ void CLoginDownload::CodeTablesComplete()
             m_baseTotal += r.codeTable25 > 0;
             m_capitalTotal += r.codeTable27 > 0;
         }
-    if (m_options.debugMode) {
-        m_finished = true;
-        m_site.QuoteLoginDone();
-        return;
-    }
+    if (m_options.debugMode)
+        return Finish();
     RequestFile("block.dat", LAT_BLOCK_INFO, "更新概念板块股...");
 }
 
@@ -400,8 +410,10 @@ void CLoginDownload::OnFilePiece(uint16_t answerType)
         return Stop(kTextBadPiece);
     const bool written = WriteDownloadedFile();
     m_file.buffer.clear();
-    if (!written)
+    if (!written) {
+        m_incomplete = true;
         m_site.Message("写盘错误!", MBX_EXCLAMATION);
+    }
     if (answerType == LAT_BROKER_PIECE && written)
         BrokerFileWritten();
     if (m_stopped)
@@ -441,8 +453,7 @@ void CLoginDownload::DataBatches()
         return;
     if (RequestCapitalBatch())
         return;
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    Finish();
 }
 
 int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* keys)
@@ -509,8 +520,8 @@ void CLoginDownload::OnBaseData()
     if (RequestBaseDataBatch())
         return;
     m_site.SetStatusText("正在将更新结果存盘...");
-    if (SaveBaseDbf())
-        SaveVersionMap(true);
+    if (!SaveBaseDbf() || !SaveVersionMap(true))
+        m_incomplete = true;
     AfterBaseData();
 }
 
@@ -518,8 +529,7 @@ void CLoginDownload::AfterBaseData()
 {
     if (RequestCapitalBatch())
         return;
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    Finish();
 }
 
 void CLoginDownload::OnCapitalChanges()
@@ -536,9 +546,9 @@ void CLoginDownload::OnCapitalChanges()
         for (STOCKRECORD& r : m.records)
             if (r.codeTable27 > 0)
                 r.codeTable27 = static_cast<int16_t>(-r.codeTable27);
-    SaveVersionMap(false);
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    if (!SaveVersionMap(false))
+        m_incomplete = true;
+    Finish();
 }
 
 // --- The extended-market host ---
