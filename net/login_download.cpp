@@ -23,7 +23,6 @@ namespace {
 const int kMinimumStocks = 100;
 const int kBaseBatch = 50;
 const int kCapitalBatch = 20;
-const int kFilePiece = 2048;
 const uint16_t kExtPage = 200;
 
 const char kTextRefused[] = "请求被拒绝!";
@@ -107,7 +106,7 @@ void CLoginDownload::Finish()
 void CLoginDownload::Stop(const char* status)
 {
     m_stopped = true;
-    m_file.buffer.clear();
+    m_file.transfer.Clear();
     if (status)
         m_site.SetStatusText(status);
     m_site.StopLogin();
@@ -373,14 +372,12 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
     const std::string path = std::string(UserFolder) + m_file.name;
     if (LocalCopyIsCurrent(path, length, digestFlag, digest))
         return AfterFile(pieceType);
-    m_file.length = length;
-    m_file.received = 0;
+    if (!m_file.transfer.Begin(length))
+        return Stop(kTextBadPiece);
     m_file.pieceType = pieceType;
     m_file.progressFormat = answerType == LAT_BLOCK_INFO     ? "更新概念板块股%3d%%"
                             : answerType == LAT_PACKAGE_INFO ? "更新信息文件%3d%%"
                                                              : "更新券商信息文件%3d%%";
-    // One byte more than announced for the NUL the piece reader puts behind each piece.
-    m_file.buffer.assign(static_cast<size_t>(length) + 1, 0);
     m_site.StartProgress(length);
     Tag(pieceType);
     Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), 0));
@@ -388,28 +385,25 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
 
 void CLoginDownload::OnFilePiece(uint16_t answerType)
 {
-    if (m_file.buffer.empty() || answerType != m_file.pieceType)
+    CFileTransfer& transfer = m_file.transfer;
+    if (!transfer.Active() || answerType != m_file.pieceType)
         return;
-    const size_t room = m_file.buffer.size() - static_cast<size_t>(m_file.received);
-    const int piece = m_codec.GetAnswerText2(m_file.buffer.data() + m_file.received, room);
-    if (piece < 0)
+    const CFileTransfer::Step step = transfer.TakePiece(m_codec);
+    // A bad piece, or a last one that leaves the file short of its announced length.
+    if (step == CFileTransfer::Step::Bad)
         return Stop(kTextBadPiece);
-    m_file.received += piece;
-    if (piece == kFilePiece) {
+    if (step == CFileTransfer::Step::More) {
         char status[64];
         std::snprintf(status, sizeof status, m_file.progressFormat,
-                      static_cast<int>(static_cast<int64_t>(m_file.received) * 100 / m_file.length));
+                      static_cast<int>(static_cast<int64_t>(transfer.Received()) * 100 / transfer.Length()));
         m_site.SetStatusText(status);
-        m_site.SetProgress(m_file.received);
+        m_site.SetProgress(transfer.Received());
         Tag(answerType);
-        Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), m_file.received));
+        Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), transfer.Received()));
         return;
     }
-    // The last piece: the file is written only when exactly the announced length came.
-    if (m_file.received != m_file.length)
-        return Stop(kTextBadPiece);
     const bool written = WriteDownloadedFile();
-    m_file.buffer.clear();
+    transfer.Clear();
     if (!written) {
         m_incomplete = true;
         m_site.Message("写盘错误!", MBX_EXCLAMATION);

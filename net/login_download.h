@@ -24,6 +24,7 @@
 #include "core/records.h"
 #include "net/codec_records.h"
 #include "net/host_codec.h"
+#include "net/login_transfer.h"
 
 // What the download needs of the login dialog.
 class ILoginDownloadSite {
@@ -135,11 +136,9 @@ private:
     };
     struct FileDownload {
         std::string name;
-        int32_t length = 0;
-        int received = 0;
         uint16_t pieceType = 0;
         const char* progressFormat = "";
-        std::vector<uint8_t> buffer;
+        CFileTransfer transfer;
     };
     struct Cursor {
         int market = 0;

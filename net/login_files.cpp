@@ -138,7 +138,8 @@ bool LocalCopyIsCurrent(const std::string& path, int32_t length, int digestFlag,
 
 bool CLoginDownload::WriteDownloadedFile()
 {
-    return WriteFileReplacing(UserPath(m_file.name).c_str(), m_file.buffer.data(), static_cast<size_t>(m_file.length));
+    return WriteFileReplacing(UserPath(m_file.name).c_str(), m_file.transfer.Data(),
+                              static_cast<size_t>(m_file.transfer.Length()));
 }
 
 void CLoginDownload::BrokerFileWritten()

@@ -1,11 +1,13 @@
-// The login download against the stand-in quote host over a live loopback connection, cut short after
-// the code tables were stored: the next login must still fetch what the cut one left out (the files,
-// the base data, the capital changes), and only a login that got everything lets the one after it
-// skip the download.
+// The login download against the stand-in quote host over a live loopback connection. A login cut
+// short after the code tables were stored: the next login must still fetch what the cut one left out
+// (the files, the base data, the capital changes), and only a login that got everything lets the one
+// after it skip the download. A file announced longer than any login file is refused before its room
+// is taken.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +36,7 @@ public:
         if (onStatus)
             onStatus(statuses.back());
     }
-    void StartProgress(int) override {}
+    void StartProgress(int upper) override { largestProgress = std::max(largestProgress, upper); }
     void SetProgress(int) override {}
     int Message(const char* text, unsigned) override
     {
@@ -52,6 +54,7 @@ public:
         statuses.clear();
         messages.clear();
         stopped = done = false;
+        largestProgress = 0;
         onStatus = nullptr;
     }
 
@@ -59,6 +62,7 @@ public:
     std::vector<std::string> messages;
     bool stopped = false;
     bool done = false;
+    int largestProgress = 0;
     std::function<void(const std::string&)> onStatus;
 };
 
@@ -101,7 +105,7 @@ constexpr uint16_t kFilePiece = 704;
 constexpr uint16_t kBaseData = 16;
 constexpr uint16_t kCapital = 15;
 
-class LoginResume : public testing::Test {
+class LoginDownload : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -112,7 +116,7 @@ protected:
         WNDCLASSA wc = {};
         wc.lpfnWndProc = AnswerWindowProc;
         wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ZexLoginResumeWindow";
+        wc.lpszClassName = "ZexLoginDownloadWindow";
         RegisterClassA(&wc);
         window = CreateWindowExA(0, wc.lpszClassName, "login", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
                                  nullptr);
@@ -190,7 +194,7 @@ protected:
     }
 
     ShellAnswers shellAnswers;
-    CodecStateGuard state{"loginresume"};
+    CodecStateGuard state{"logindl"};
     const std::string& folder = state.folder;
     WinsockScope winsock;
     std::string served;
@@ -216,7 +220,7 @@ struct CutCase {
     std::vector<uint16_t> fetched;
 };
 
-TEST_F(LoginResume, ALoginCutAfterTheCodeTablesIsCompletedByTheNextLogin)
+TEST_F(LoginDownload, ALoginCutAfterTheCodeTablesIsCompletedByTheNextLogin)
 {
     const std::vector<CutCase> cases = {
         {"the block file's information dropped", "更新概念板块股",
@@ -279,7 +283,7 @@ TEST_F(LoginResume, ALoginCutAfterTheCodeTablesIsCompletedByTheNextLogin)
     }
 }
 
-TEST_F(LoginResume, AFileTheLoginCouldNotWriteIsFetchedAgainByTheNextLogin)
+TEST_F(LoginDownload, AFileTheLoginCouldNotWriteIsFetchedAgainByTheNextLogin)
 {
     // A folder in the way of "block.dat": the login goes on after its message, but is not complete.
     ASSERT_TRUE(CreateDirectoryA((folder + "block.dat").c_str(), nullptr));
@@ -296,6 +300,32 @@ TEST_F(LoginResume, AFileTheLoginCouldNotWriteIsFetchedAgainByTheNextLogin)
     const std::vector<uint16_t> third = WholeLogin();
     ASSERT_FALSE(third.empty());
     EXPECT_EQ(third.back(), 4062);
+}
+
+TEST_F(LoginDownload, AFileAnnouncedLongerThanAnyLoginFileStopsTheLoginBeforeItsRoomIsTaken)
+{
+    for (int32_t announced : {CFileTransfer::kMaxLength + 1, 0x7FFFFFF0}) {
+        SCOPED_TRACE(announced);
+        host->SetHandler(kFileInfo, [announced](quotehost::CQuoteHost&, const quotehost::Request&,
+                                                std::vector<uint8_t>* body) {
+            body->assign(5, 0);
+            std::memcpy(body->data(), &announced, 4);
+            return true;
+        });
+        const size_t before = host->SeenCodes().size();
+        ASSERT_TRUE(StartLogin());
+        EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
+        connection->Disconnect();
+        EXPECT_TRUE(site.stopped);
+        ASSERT_FALSE(site.statuses.empty());
+        EXPECT_EQ(site.statuses.back().rfind("下载文件出错", 0), 0u) << site.statuses.back();
+        EXPECT_LT(site.largestProgress, CFileTransfer::kMaxLength);
+        const std::vector<uint16_t> all = host->SeenCodes();
+        const std::vector<uint16_t> seen(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), kFileInfo);
+        EXPECT_FALSE(Contains(seen, kFilePiece));
+    }
 }
 
 }  // namespace
