@@ -86,7 +86,9 @@ bool EncodeGbbqImage(const std::vector<CAPITALEVENT>& events, std::vector<uint8_
 void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code, const CAPITALEVENT* records,
                         int count)
 {
-    if (!code)
+    // A code shorter than six characters is no stock's: the comparison would stop at its end and take
+    // other records for its run, and a repeat of the same answer would move them about.
+    if (!code || strnlen(code, 6) != 6)
         return;
     std::vector<CAPITALEVENT>& all = *events;
     size_t begin = 0;
