@@ -88,7 +88,9 @@ bool EncodeGbbqImage(const std::vector<CAPITALEVENT>& events, std::vector<uint8_
 void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code, const CAPITALEVENT* records,
                         int count)
 {
-    if (!code)
+    // A code shorter than six characters is no stock's: the comparison would stop at its end and take
+    // other records for its run, and a repeat of the same answer would move them about.
+    if (!code || strnlen(code, 6) != 6)
         return;
     std::vector<CAPITALEVENT>& all = *events;
     size_t begin = 0;
@@ -116,10 +118,12 @@ uint64_t StockKey(int market, const char* code)
 
 void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<StockEvents>& stocks)
 {
+    // As one by one, a code of fewer than six characters changes nothing.
+    auto whole = [](const StockEvents& stock) { return strnlen(stock.code, 6) == 6; };
     std::unordered_map<uint64_t, const StockEvents*> fresh;
     fresh.reserve(stocks.size());
     for (const StockEvents& stock : stocks) {
-        if (!fresh.emplace(StockKey(stock.market, stock.code), &stock).second) {
+        if (whole(stock) && !fresh.emplace(StockKey(stock.market, stock.code), &stock).second) {
             // A stock twice over: the replacements depend on each other, so they go one by one.
             for (const StockEvents& s : stocks)
                 ReplaceStockEvents(events, s.market, s.code, s.records.data(), static_cast<int>(s.records.size()));
@@ -146,7 +150,7 @@ void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<St
             ++i;
     }
     for (const StockEvents& stock : stocks)
-        if (!replaced.count(StockKey(stock.market, stock.code)))
+        if (whole(stock) && !replaced.count(StockKey(stock.market, stock.code)))
             out.insert(out.end(), stock.records.begin(), stock.records.end());
     events->swap(out);
 }

@@ -33,7 +33,8 @@ bool EncodeGbbqImage(const std::vector<CAPITALEVENT>& events, std::vector<uint8_
 bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events);
 
 // Replaces the run of records of (market, code) by the given ones, at the run's place (at the end
-// when the stock had none), keeping every stock's records together.
+// when the stock had none), keeping every stock's records together. A code of fewer than six
+// characters changes nothing.
 void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code,
                         const CAPITALEVENT* records, int count);
 

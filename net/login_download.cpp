@@ -23,7 +23,6 @@ namespace {
 const int kMinimumStocks = 100;
 const int kBaseBatch = 50;
 const int kCapitalBatch = 20;
-const int kFilePiece = 2048;
 const uint16_t kExtPage = 200;
 
 const char kTextRefused[] = "请求被拒绝!";
@@ -61,6 +60,8 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_userInfo = userInfo;
     m_finished = false;
     m_stopped = false;
+    m_tablesStored = false;
+    m_incomplete = false;
     for (MarketDownload& m : m_market)
         m = MarketDownload();
     m_file = FileDownload();
@@ -92,10 +93,20 @@ int CLoginDownload::Send(int kind, int built)
     return 1;
 }
 
+void CLoginDownload::Finish()
+{
+    // The stock files were written without the host's stamp: only now that every download of the
+    // login is through do they count as current, so a login cut short is done again next time.
+    if (m_tablesStored && !m_incomplete && !StampMarketFiles())
+        m_site.Message(kTextStoreFailed, MBX_INFORMATION);
+    m_finished = true;
+    m_site.QuoteLoginDone();
+}
+
 void CLoginDownload::Stop(const char* status)
 {
     m_stopped = true;
-    m_file.buffer.clear();
+    m_file.transfer.Clear();
     if (status)
         m_site.SetStatusText(status);
     m_site.StopLogin();
@@ -325,6 +336,7 @@ void CLoginDownload::CodeTablesComplete()
         m_site.Message(kTextStoreFailed, MBX_INFORMATION);
         return Cancel();
     }
+    m_tablesStored = true;
     LoadDataMaps();
     m_baseTotal = m_capitalTotal = 0;
     for (const MarketDownload& m : m_market)
@@ -332,11 +344,8 @@ void CLoginDownload::CodeTablesComplete()
             m_baseTotal += r.codeTable25 > 0;
             m_capitalTotal += r.codeTable27 > 0;
         }
-    if (m_options.debugMode) {
-        m_finished = true;
-        m_site.QuoteLoginDone();
-        return;
-    }
+    if (m_options.debugMode)
+        return Finish();
     RequestFile("block.dat", LAT_BLOCK_INFO, "更新概念板块股...");
 }
 
@@ -363,14 +372,12 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
     const std::string path = std::string(UserFolder) + m_file.name;
     if (LocalCopyIsCurrent(path, length, digestFlag, digest))
         return AfterFile(pieceType);
-    m_file.length = length;
-    m_file.received = 0;
+    if (!m_file.transfer.Begin(length))
+        return Stop(kTextBadPiece);
     m_file.pieceType = pieceType;
     m_file.progressFormat = answerType == LAT_BLOCK_INFO     ? "更新概念板块股%3d%%"
                             : answerType == LAT_PACKAGE_INFO ? "更新信息文件%3d%%"
                                                              : "更新券商信息文件%3d%%";
-    // One byte more than announced for the NUL the piece reader puts behind each piece.
-    m_file.buffer.assign(static_cast<size_t>(length) + 1, 0);
     m_site.StartProgress(length);
     Tag(pieceType);
     Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), 0));
@@ -378,30 +385,29 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
 
 void CLoginDownload::OnFilePiece(uint16_t answerType)
 {
-    if (m_file.buffer.empty() || answerType != m_file.pieceType)
+    CFileTransfer& transfer = m_file.transfer;
+    if (!transfer.Active() || answerType != m_file.pieceType)
         return;
-    const size_t room = m_file.buffer.size() - static_cast<size_t>(m_file.received);
-    const int piece = m_codec.GetAnswerText2(m_file.buffer.data() + m_file.received, room);
-    if (piece < 0)
+    const CFileTransfer::Step step = transfer.TakePiece(m_codec);
+    // A bad piece, or a last one that leaves the file short of its announced length.
+    if (step == CFileTransfer::Step::Bad)
         return Stop(kTextBadPiece);
-    m_file.received += piece;
-    if (piece == kFilePiece) {
+    if (step == CFileTransfer::Step::More) {
         char status[64];
         std::snprintf(status, sizeof status, m_file.progressFormat,
-                      static_cast<int>(static_cast<int64_t>(m_file.received) * 100 / m_file.length));
+                      static_cast<int>(static_cast<int64_t>(transfer.Received()) * 100 / transfer.Length()));
         m_site.SetStatusText(status);
-        m_site.SetProgress(m_file.received);
+        m_site.SetProgress(transfer.Received());
         Tag(answerType);
-        Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), m_file.received));
+        Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), transfer.Received()));
         return;
     }
-    // The last piece: the file is written only when exactly the announced length came.
-    if (m_file.received != m_file.length)
-        return Stop(kTextBadPiece);
     const bool written = WriteDownloadedFile();
-    m_file.buffer.clear();
-    if (!written)
+    transfer.Clear();
+    if (!written) {
+        m_incomplete = true;
         m_site.Message("写盘错误!", MBX_EXCLAMATION);
+    }
     if (answerType == LAT_BROKER_PIECE && written)
         BrokerFileWritten();
     if (m_stopped)
@@ -441,8 +447,7 @@ void CLoginDownload::DataBatches()
         return;
     if (RequestCapitalBatch())
         return;
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    Finish();
 }
 
 int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* keys)
@@ -509,8 +514,8 @@ void CLoginDownload::OnBaseData()
     if (RequestBaseDataBatch())
         return;
     m_site.SetStatusText("正在将更新结果存盘...");
-    if (SaveBaseDbf())
-        SaveVersionMap(true);
+    if (!SaveBaseDbf() || !SaveVersionMap(true))
+        m_incomplete = true;
     AfterBaseData();
 }
 
@@ -518,8 +523,7 @@ void CLoginDownload::AfterBaseData()
 {
     if (RequestCapitalBatch())
         return;
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    Finish();
 }
 
 void CLoginDownload::OnCapitalChanges()
@@ -540,9 +544,9 @@ void CLoginDownload::OnCapitalChanges()
         for (STOCKRECORD& r : m.records)
             if (r.codeTable27 > 0)
                 r.codeTable27 = static_cast<int16_t>(-r.codeTable27);
-    SaveVersionMap(false);
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    if (!SaveVersionMap(false))
+        m_incomplete = true;
+    Finish();
 }
 
 // --- The extended-market host ---

@@ -119,5 +119,20 @@ TEST(GbbqImage, ManyStocksInOnePassAsOneByOne)
         ReplaceStocksEvents(&merged, batches[b]);
         ASSERT_EQ(merged.size(), expected.size());
         EXPECT_EQ(std::memcmp(merged.data(), expected.data(), merged.size() * sizeof(CAPITALEVENT)), 0);
+
+TEST(GbbqImage, ACodeOfFewerThanSixCharactersChangesNothing)
+{
+    // Records stored under a short code would be taken for the run of every other short code, so the
+    // same answer merged twice would move them about.
+    const std::vector<CAPITALEVENT> start = ThreeEvents();
+    const char empty[7] = {}, shortCode[7] = "000", blankLead[7] = {0, 0, 0, '2', '6', '1', 0};
+    for (const char* code : {empty, shortCode, blankLead}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(code, 6)));
+        std::vector<CAPITALEVENT> events = start;
+        CAPITALEVENT fresh = Event(0, "000001", 20220101, 9.0f);
+        std::memcpy(fresh.code, code, 6);
+        ReplaceStockEvents(&events, 0, code, &fresh, 1);
+        ASSERT_EQ(events.size(), start.size());
+        EXPECT_EQ(std::memcmp(events.data(), start.data(), start.size() * sizeof(CAPITALEVENT)), 0);
     }
 }
