@@ -31,9 +31,9 @@ bool FrameIdle() { return ConnectCfg.littleFluxVersion != 0 && !IsNearTradingTim
 
 CHostCodec* FrameCodec() { return TheApp().Codec(); }
 
-void TagFrameRequest(CHostCodec& codec, uint16_t answerType, uint8_t priority)
+RequestTag FrameTag(uint16_t answerType, uint8_t priority)
 {
-    codec.SetRequestTag(RequestTag{MakeRequestId(&g_frameRequestCounter, WID_MAIN_FRAME), answerType, priority});
+    return RequestTag{MakeRequestId(&g_frameRequestCounter, WID_MAIN_FRAME), answerType, priority};
 }
 
 }  // namespace
@@ -54,8 +54,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
             break;
         case STATUS_TICK_NOTICE_POLL:
             if (CHostCodec* codec = FrameCodec()) {
-                TagFrameRequest(*codec, 40, 2);
-                codec->RequestNoticeVersion();
+                codec->RequestNoticeVersion(FrameTag(40, 2));
             }
             break;
         case STATUS_TICK_BAR_STOCKS:
@@ -89,8 +88,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
             if (CHostCodec* codec = FrameCodec()) {
                 QuoteKey keys[kMarqueeMaxStocks];
                 if (const int count = CMovingInfoWnd::SelfSelectPollKeys(keys)) {
-                    TagFrameRequest(*codec, 43, 2);
-                    codec->RequestQuoteList(keys, count);
+                    codec->RequestQuoteList(FrameTag(43, 2), keys, count);
                 }
             }
         if (m_downloadRunning || FrameIdle())
@@ -104,8 +102,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
             if (CHostCodec* codec = FrameCodec()) {
                 QuoteKey keys[kScanSliceSize];
                 if (const int count = m_alerts->NextPollKeys(m_supervision, IsInTradingHours() != 0, keys)) {
-                    TagFrameRequest(*codec, 43, 2);
-                    codec->RequestQuoteList(keys, count);
+                    codec->RequestQuoteList(FrameTag(43, 2), keys, count);
                 }
             }
         break;
@@ -142,8 +139,7 @@ void CMainFrame::SuperviseLinks()
 {
     if (ExtHostOnline)
         if (CHostCodec* codec = FrameCodec()) {
-            TagFrameRequest(*codec, 40, 2);
-            codec->RequestExtServerInfo();
+            codec->RequestExtServerInfo(FrameTag(40, 2));
         }
     AskInfoMineMarks();
     // An offline link's next attempt, or the end of one that took a whole period, ends the tick.
@@ -251,8 +247,7 @@ LRESULT CMainFrame::OnIndexRequest(WPARAM which, LPARAM)
     if (count == 0)
         return 0;
     if (CHostCodec* codec = FrameCodec()) {
-        TagFrameRequest(*codec, 42, 1);
-        codec->RequestQuoteList(keys, count);
+        codec->RequestQuoteList(FrameTag(42, 1), keys, count);
     }
     return 0;
 }
@@ -322,8 +317,7 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
         ExtHostOnline = true;
         ExtLinkState = 1;
         if (CHostCodec* codec = FrameCodec()) {
-            TagFrameRequest(*codec, 101, 1);
-            codec->LoginExtMarket(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0, 0);
+            codec->LoginExtMarket(FrameTag(101, 1), CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0, 0);
         }
     }
     return 0;

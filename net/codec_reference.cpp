@@ -34,76 +34,76 @@ STOCKRECORD* FindRecord(STOCKRECORD* records, int count, const char* code)
 
 }  // namespace
 
-int CHostCodec::RequestRxxmList()
+int CHostCodec::RequestRxxmList(const RequestTag& tag)
 {
-    return Send(kQuoteHost, StartRequest(2));
+    return Send(kQuoteHost, tag, StartRequest(2));
 }
 
-int CHostCodec::RequestNoticeVersion()
+int CHostCodec::RequestNoticeVersion(const RequestTag& tag)
 {
-    return Send(kQuoteHost, StartRequest(4));
+    return Send(kQuoteHost, tag, StartRequest(4));
 }
 
-int CHostCodec::RequestNotice(const char* userName)
+int CHostCodec::RequestNotice(const RequestTag& tag, const char* userName)
 {
     if (!m_serverInfo.perUserNotices)
-        return Send(kQuoteHost, StartRequest(5));
+        return Send(kQuoteHost, tag, StartRequest(5));
     CWireWriter out = StartRequest(10);
     if (!PutText(out, userName ? userName : "", 54))
         return Fail("用户名太长");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestFileInfo(const char* fileName)
+int CHostCodec::RequestFileInfo(const RequestTag& tag, const char* fileName)
 {
     CWireWriter out = StartRequest(709);
     if (!fileName || !*fileName || !PutText(out, fileName, kFileNameBytes))
         return Fail("文件名无效");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestFileChunk(const char* fileName, int32_t offset)
+int CHostCodec::RequestFileChunk(const RequestTag& tag, const char* fileName, int32_t offset)
 {
     CWireWriter out = StartRequest(704);
     out.I32(offset);
     if (offset < 0 || !fileName || !*fileName || !PutText(out, fileName, kFileNameBytes))
         return Fail("文件名无效");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestKeys(uint16_t code, int count, const QuoteKey* keys)
+int CHostCodec::RequestKeys(const RequestTag& tag, uint16_t code, int count, const QuoteKey* keys)
 {
-    return RequestKeyList(code, keys, count, kMaxRequestKeys);
+    return RequestKeyList(tag, code, keys, count, kMaxRequestKeys);
 }
 
-int CHostCodec::RequestBaseData(int count, const QuoteKey* keys)
+int CHostCodec::RequestBaseData(const RequestTag& tag, int count, const QuoteKey* keys)
 {
-    return RequestKeys(16, count, keys);
+    return RequestKeys(tag, 16, count, keys);
 }
 
-int CHostCodec::RequestCapitalChanges(int count, const QuoteKey* keys)
+int CHostCodec::RequestCapitalChanges(const RequestTag& tag, int count, const QuoteKey* keys)
 {
-    return RequestKeys(15, count, keys);
+    return RequestKeys(tag, 15, count, keys);
 }
 
-int CHostCodec::RequestServerAlertFormulas()
+int CHostCodec::RequestServerAlertFormulas(const RequestTag& tag)
 {
     CWireWriter out = StartRequest(4101);
     out.U16(kMaxServerAlertFormulas);
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestNewServerAlerts(int32_t start)
+int CHostCodec::RequestNewServerAlerts(const RequestTag& tag, int32_t start)
 {
     CWireWriter out = StartRequest(4102);
     out.U16(kServerAlertsPerRequest);
     out.I32(start);
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestServerAlerts(int32_t from, int32_t to, int32_t start)
+int CHostCodec::RequestServerAlerts(const RequestTag& tag, int32_t from, int32_t to, int32_t start)
 {
     CWireWriter out = StartRequest(4103);
     out.U16(kServerAlertsPerRequest);
@@ -111,7 +111,7 @@ int CHostCodec::RequestServerAlerts(int32_t from, int32_t to, int32_t start)
     out.I32(to);
     out.I32(start);
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
 int CHostCodec::SaveRxxmList()

@@ -78,9 +78,9 @@ uint16_t CLoginDownload::NextRequestId()
     return MakeRequestId(&m_requestCounter, WID_LOGIN_DIALOG);
 }
 
-void CLoginDownload::Tag(uint16_t answerType)
+RequestTag CLoginDownload::Tag(uint16_t answerType)
 {
-    m_codec.SetRequestTag(RequestTag{NextRequestId(), answerType, 1});
+    return RequestTag{NextRequestId(), answerType, 1};
 }
 
 int CLoginDownload::Send(int kind, int built)
@@ -165,8 +165,7 @@ void CLoginDownload::OnLoginAnswer(uint16_t answerType)
             return Stop(text[0] ? text : kTextRefused);
     }
     m_site.SetStatusText("初始化数据...");
-    Tag(LAT_SERVER_INFO);
-    Send(kQuoteHost, m_codec.RequestServerInfo(0));
+    Send(kQuoteHost, m_codec.RequestServerInfo(Tag(LAT_SERVER_INFO), 0));
 }
 
 void CLoginDownload::OnServerInfo()
@@ -183,8 +182,7 @@ void CLoginDownload::OnServerInfo()
         return Stop(kTextConnectFailed);
     if (m_codec.GetServerInfo().hostListBackup) {
         m_site.SetStatusText("提取备份信息...");
-        Tag(LAT_BACKUP_LIST);
-        Send(kQuoteHost, m_codec.RequestFileChunk("hostbak.ini", 0));
+        Send(kQuoteHost, m_codec.RequestFileChunk(Tag(LAT_BACKUP_LIST), "hostbak.ini", 0));
         return;
     }
     RequestLoginRecord();
@@ -193,11 +191,10 @@ void CLoginDownload::OnServerInfo()
 void CLoginDownload::RequestLoginRecord()
 {
     m_site.SetStatusText("提取通行证信息...");
-    Tag(LAT_LOGIN_RECORD);
     // The version goes as the bits of its float.
     int32_t version;
     std::memcpy(&version, &m_options.clientVersion, sizeof version);
-    Send(kQuoteHost, m_codec.RequestLoginRecord(m_userInfo.c_str(), version));
+    Send(kQuoteHost, m_codec.RequestLoginRecord(Tag(LAT_LOGIN_RECORD), m_userInfo.c_str(), version));
 }
 
 void CLoginDownload::OnLoginRecord()
@@ -221,16 +218,14 @@ void CLoginDownload::OnLoginRecord()
 void CLoginDownload::RequestRxxmList()
 {
     m_site.SetStatusText(kTextRxxm);
-    Tag(LAT_RXXM_LIST);
-    Send(kQuoteHost, m_codec.RequestRxxmList());
+    Send(kQuoteHost, m_codec.RequestRxxmList(Tag(LAT_RXXM_LIST)));
 }
 
 void CLoginDownload::OnRxxmList()
 {
     m_codec.SaveRxxmList();
     if (m_codec.HasCapability(HOSTCAP_SERVER_ALERTS)) {
-        Tag(LAT_ALERT_FORMULAS);
-        Send(kQuoteHost, m_codec.RequestServerAlertFormulas());
+        Send(kQuoteHost, m_codec.RequestServerAlertFormulas(Tag(LAT_ALERT_FORMULAS)));
         return;
     }
     RequestNotice();
@@ -246,16 +241,14 @@ void CLoginDownload::OnAlertFormulas()
 
 void CLoginDownload::RequestNotice()
 {
-    Tag(LAT_NOTICE);
-    Send(kQuoteHost, m_codec.RequestNotice(m_userName.c_str()));
+    Send(kQuoteHost, m_codec.RequestNotice(Tag(LAT_NOTICE), m_userName.c_str()));
 }
 
 void CLoginDownload::OnNotice()
 {
     m_codec.ParseNotice();
     m_site.SetStatusText("提取通告...");
-    Tag(LAT_PASS_INFO);
-    Send(kQuoteHost, m_codec.RequestPassInfo());
+    Send(kQuoteHost, m_codec.RequestPassInfo(Tag(LAT_PASS_INFO)));
 }
 
 void CLoginDownload::OnPassInfo()
@@ -267,8 +260,7 @@ void CLoginDownload::OnPassInfo()
         return;
     }
     m_site.SetStatusText(kTextSzData);
-    Tag(LAT_SZ_COUNT);
-    Send(kQuoteHost, m_codec.RequestStockCount(0, m_market[0].date));
+    Send(kQuoteHost, m_codec.RequestStockCount(Tag(LAT_SZ_COUNT), 0, m_market[0].date));
 }
 
 void CLoginDownload::OnStockCount(int market)
@@ -285,8 +277,7 @@ void CLoginDownload::OnStockCount(int market)
     m.records.assign(static_cast<size_t>(count), STOCKRECORD());
     m_site.StartProgress(count);
     m_site.SetStatusText(market == 0 ? kTextSzData : kTextShData);
-    Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES);
-    Send(kQuoteHost, m_codec.RequestCodeTable(market, 0));
+    Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, 0));
 }
 
 void CLoginDownload::OnCodeChunk(int market)
@@ -308,14 +299,12 @@ void CLoginDownload::OnCodeChunk(int market)
                   static_cast<int>(static_cast<int64_t>(m.received) * 100 / m.count));
     m_site.SetStatusText(status);
     if (m.received < m.count) {
-        Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES);
-        Send(kQuoteHost, m_codec.RequestCodeTable(market, m.received));
+        Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, m.received));
         return;
     }
     if (market == 0) {
         m_site.SetStatusText(kTextShData);
-        Tag(LAT_SH_COUNT);
-        Send(kQuoteHost, m_codec.RequestStockCount(1, m_market[1].date));
+        Send(kQuoteHost, m_codec.RequestStockCount(Tag(LAT_SH_COUNT), 1, m_market[1].date));
         return;
     }
     CodeTablesComplete();
@@ -354,8 +343,7 @@ void CLoginDownload::RequestFile(const char* name, uint16_t infoType, const char
     m_site.SetStatusText(status);
     m_file = FileDownload();
     m_file.name = name;
-    Tag(infoType);
-    Send(kQuoteHost, m_codec.RequestFileInfo(name));
+    Send(kQuoteHost, m_codec.RequestFileInfo(Tag(infoType), name));
 }
 
 void CLoginDownload::OnFileInfo(uint16_t answerType)
@@ -379,8 +367,7 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
                             : answerType == LAT_PACKAGE_INFO ? "更新信息文件%3d%%"
                                                              : "更新券商信息文件%3d%%";
     m_site.StartProgress(length);
-    Tag(pieceType);
-    Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), 0));
+    Send(kQuoteHost, m_codec.RequestFileChunk(Tag(pieceType), m_file.name.c_str(), 0));
 }
 
 void CLoginDownload::OnFilePiece(uint16_t answerType)
@@ -398,8 +385,7 @@ void CLoginDownload::OnFilePiece(uint16_t answerType)
                       static_cast<int>(static_cast<int64_t>(transfer.Received()) * 100 / transfer.Length()));
         m_site.SetStatusText(status);
         m_site.SetProgress(transfer.Received());
-        Tag(answerType);
-        Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), transfer.Received()));
+        Send(kQuoteHost, m_codec.RequestFileChunk(Tag(answerType), m_file.name.c_str(), transfer.Received()));
         return;
     }
     const bool written = WriteDownloadedFile();
@@ -498,8 +484,8 @@ int CLoginDownload::RequestBatch(bool base)
     std::snprintf(status, sizeof status, base ? "更新基本资料库%3d%%" : "更新权息资料库%3d%%",
                   total ? static_cast<int>(static_cast<int64_t>(received) * 100 / total) : 0);
     m_site.SetStatusText(status);
-    Tag(base ? LAT_BASE_DATA : LAT_CAPITAL);
-    Send(kQuoteHost, base ? m_codec.RequestBaseData(n, keys) : m_codec.RequestCapitalChanges(n, keys));
+    const RequestTag tag = Tag(base ? LAT_BASE_DATA : LAT_CAPITAL);
+    Send(kQuoteHost, base ? m_codec.RequestBaseData(tag, n, keys) : m_codec.RequestCapitalChanges(tag, n, keys));
     return 1;
 }
 
@@ -554,8 +540,7 @@ void CLoginDownload::OnCapitalChanges()
 int CLoginDownload::SendExtLogin(const char* user, const char* password)
 {
     m_extOffset = 0;
-    m_codec.SetRequestTag(RequestTag{NextRequestId(), LAT_EXT_LOGIN, 1});
-    const int built = m_codec.LoginExtMarket(user, password, 1, 0, 0);
+    const int built = m_codec.LoginExtMarket(Tag(LAT_EXT_LOGIN), user, password, 1, 0, 0);
     if (built)
         m_site.AnswerDue(kExtMarketHost);
     return built;
@@ -568,12 +553,10 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
             return m_site.ExtLoginDone(false);
         m_site.AnswerDue(kExtMarketHost);
     };
-    auto tag = [this](uint16_t type) { m_codec.SetRequestTag(RequestTag{NextRequestId(), type, 1}); };
     auto requestSessions = [&] {
         m_site.StartProgress(m_extSessionCount);
         m_extOffset = 0;
-        tag(LAT_EXT_SESSIONS);
-        sendExt(m_codec.RequestExtTable9202(0, kExtPage));
+        sendExt(m_codec.RequestExtTable9202(Tag(LAT_EXT_SESSIONS), 0, kExtPage));
     };
     switch (answerType) {
     case LAT_EXT_LOGIN: {
@@ -583,15 +566,13 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
             return m_site.ExtLoginDone(false);
         }
         m_site.SetStatusText("请求第三方市场服务...");
-        tag(LAT_EXT_MARKETS);
-        sendExt(m_codec.RequestExtMarkets());
+        sendExt(m_codec.RequestExtMarkets(Tag(LAT_EXT_MARKETS)));
         break;
     }
     case LAT_EXT_MARKETS:
         if (!m_codec.SaveExtMarkets())
             return m_site.ExtLoginDone(true);
-        tag(LAT_EXT_SERVER_INFO);
-        sendExt(m_codec.RequestExtServerInfo());
+        sendExt(m_codec.RequestExtServerInfo(Tag(LAT_EXT_SERVER_INFO)));
         break;
     case LAT_EXT_SERVER_INFO: {
         ExtServerInfo info;
@@ -605,8 +586,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         if (g_ReloadCodeList) {
             m_site.StartProgress(m_extCodeCount);
             m_extOffset = 0;
-            tag(LAT_EXT_CODE_LIST);
-            sendExt(m_codec.RequestExtTable9205(0, kExtPage));
+            sendExt(m_codec.RequestExtTable9205(Tag(LAT_EXT_CODE_LIST), 0, kExtPage));
         } else if (g_ReloadSessions) {
             requestSessions();
         } else {
@@ -624,8 +604,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         m_site.SetProgress(m_extOffset);
         if (n >= kExtPage) {
             m_extOffset += n;
-            tag(LAT_EXT_CODE_LIST);
-            sendExt(m_codec.RequestExtTable9205(m_extOffset, kExtPage));
+            sendExt(m_codec.RequestExtTable9205(Tag(LAT_EXT_CODE_LIST), m_extOffset, kExtPage));
         } else if (g_ReloadSessions) {
             requestSessions();
         } else {
@@ -641,8 +620,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         if (n == kExtPage) {
             m_extOffset += kExtPage;
             m_site.SetProgress(m_extOffset);
-            tag(LAT_EXT_SESSIONS);
-            sendExt(m_codec.RequestExtTable9202(m_extOffset, kExtPage));
+            sendExt(m_codec.RequestExtTable9202(Tag(LAT_EXT_SESSIONS), m_extOffset, kExtPage));
         } else {
             m_site.ExtLoginDone(true);
         }

@@ -145,9 +145,9 @@ private:
         int index = 0;
     };
 
-    // Names the next request (the dialog's request id and the answer type); Send then takes the
+    // The next request's tag (the dialog's request id and the answer type); Send then takes the
     // builder's result: 1 sent and timed, 0 refused (the login is stopped with a status text).
-    void Tag(uint16_t answerType);
+    RequestTag Tag(uint16_t answerType);
     int Send(int kind, int built);
 
     // The states, by answer.

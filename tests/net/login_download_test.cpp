@@ -176,8 +176,7 @@ protected:
         if (connection->Connect() != 1 ||
             !PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }))
             return false;
-        codec.SetRequestTag(RequestTag{download->NextRequestId(), LAT_GUEST_LOGIN, 1});
-        return codec.LoginGuest("GUEST", "") == 1;
+        return codec.LoginGuest(RequestTag{download->NextRequestId(), LAT_GUEST_LOGIN, 1}, "GUEST", "") == 1;
     }
 
     // A whole login without faults; the request codes it sent.

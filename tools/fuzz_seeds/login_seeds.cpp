@@ -160,8 +160,7 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
         }
     }
     if (connected) {
-        codec.SetRequestTag(RequestTag{download.NextRequestId(), LAT_GUEST_LOGIN, 1});
-        if (codec.LoginGuest("GUEST", "") == 1)
+        if (codec.LoginGuest(RequestTag{download.NextRequestId(), LAT_GUEST_LOGIN, 1}, "GUEST", "") == 1)
             PumpUntil(site.ended);
     }
     connection.Disconnect();
