@@ -119,6 +119,8 @@ TEST(GbbqImage, ManyStocksInOnePassAsOneByOne)
         ReplaceStocksEvents(&merged, batches[b]);
         ASSERT_EQ(merged.size(), expected.size());
         EXPECT_EQ(std::memcmp(merged.data(), expected.data(), merged.size() * sizeof(CAPITALEVENT)), 0);
+    }
+}
 
 TEST(GbbqImage, ACodeOfFewerThanSixCharactersChangesNothing)
 {
