@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "tools/launcher/client_windows.h"
 #include "tools/launcher/demo_home.h"
 #include "tools/launcher/stand_in_hosts.h"
 
@@ -27,59 +28,11 @@ namespace {
 constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
 constexpr UINT kFirstCategoryCommand = 32845;   // the quote table's categories, one command each
 
-struct Search {
-    DWORD pid;
-    const char* className;
-    HWND found;
-};
+HWND TopLevel(DWORD pid, const char* className) { return launcher::VisibleTopLevel(pid, className); }
 
-BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param)
-{
-    auto* s = reinterpret_cast<Search*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[64] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid == s->pid && IsWindowVisible(window) && lstrcmpA(cls, s->className) == 0) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
+using launcher::Painted;
 
-HWND TopLevel(DWORD pid, const char* className)
-{
-    Search s = {pid, className, nullptr};
-    EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-BOOL CALLBACK VisitChild(HWND child, LPARAM param)
-{
-    auto* pending = reinterpret_cast<bool*>(param);
-    if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-        *pending = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The frame is shown and neither it nor any shown window inside it waits for a paint.
-bool Painted(HWND frame)
-{
-    if (!IsWindowVisible(frame) || GetUpdateRect(frame, nullptr, FALSE))
-        return false;
-    bool pending = false;
-    EnumChildWindows(frame, VisitChild, reinterpret_cast<LPARAM>(&pending));
-    return !pending;
-}
-
-std::string Text(HWND window)
-{
-    char text[256] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
+std::string Text(HWND window) { return launcher::WindowText(window); }
 
 std::string ProgramFolder()
 {

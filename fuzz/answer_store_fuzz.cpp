@@ -58,7 +58,7 @@ const std::vector<CAPITALEVENT>& FixtureEvents()
     return events;
 }
 
-std::vector<CAPITALEVENT> StockEvents(const std::vector<CAPITALEVENT>& all, uint8_t market, const char* code)
+std::vector<CAPITALEVENT> EventsOf(const std::vector<CAPITALEVENT>& all, uint8_t market, const char* code)
 {
     std::vector<CAPITALEVENT> out;
     for (const CAPITALEVENT& e : all)
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Only the stocks the answer names may change.
     const uint8_t* end = data + std::min(size, static_cast<size_t>(kAnswerBodyRoom));
     for (const fixture::FixtureStock& s : fixture::kStocks) {
-        if (SameEvents(StockEvents(loaded, s.market, s.code), StockEvents(FixtureEvents(), s.market, s.code)))
+        if (SameEvents(EventsOf(loaded, s.market, s.code), EventsOf(FixtureEvents(), s.market, s.code)))
             continue;
         if (std::search(data, end, s.code, s.code + 6) == end)
             __builtin_trap();

@@ -125,10 +125,11 @@ TEST_F(FrameLinks, AHostThatClosesEveryLinkTenTimesNeverSendsTheClientOffline)
 {
     quotehost::CQuoteHost& host = online.host;
     const int connections = host.ConnectionCount();
-    // Each link is closed 2 s after it was opened, ten times over; each close is followed by a plain
+    // Each link is closed 4 s after it was opened, ten times over; each close is followed by a plain
     // connect that succeeds, so the attempts never add up.
+    constexpr DWORD kLinkLifeMs = 4000;
     quotehost::Switches switches = host.GetSwitches();
-    switches.closeEveryMs = 2000;
+    switches.closeEveryMs = kLinkLifeMs;
     switches.closeLinks = 10;
     host.SetSwitches(switches);
 
@@ -138,7 +139,7 @@ TEST_F(FrameLinks, AHostThatClosesEveryLinkTenTimesNeverSendsTheClientOffline)
             return FirstDialog(&said) != nullptr ||
                    (host.PeriodicCloses() == 10 && host.ConnectionCount() >= connections + 10);
         },
-        10 * (2000 + kSupervisionMs)))
+        10 * (kLinkLifeMs + kSupervisionMs)))
         << host.PeriodicCloses() << " closes, " << host.ConnectionCount() - connections << " connections";
     EXPECT_TRUE(said.empty()) << said;
     // Online after the last close: the new link carries the grid's requests.

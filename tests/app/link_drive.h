@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/client_process.h"
+#include "tools/launcher/client_windows.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace linkdrive {
@@ -23,25 +24,8 @@ constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
 constexpr UINT kConnectHostCommand = 33297;   // 连接行情主站
 constexpr int kLoginHostsId = 1444;           // the login dialog's host list
 
-inline std::string Text(HWND window)
-{
-    char text[512] = "";
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-// The texts of a dialog's static controls: what a message box says.
-inline std::string DialogMessage(HWND dialog)
-{
-    std::string all;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char cls[32] = "";
-        GetClassNameA(child, cls, sizeof cls);
-        if (lstrcmpiA(cls, "Static") == 0 && !Text(child).empty())
-            all += (all.empty() ? "" : " ") + Text(child);
-    }
-    return all;
-}
+inline std::string Text(HWND window) { return launcher::WindowText(window); }
+using launcher::DialogMessage;
 
 struct DialogSearch {
     DWORD pid;
@@ -70,49 +54,8 @@ inline std::vector<HWND> Dialogs(DWORD pid)
 // The login dialog is the dialog with the host list.
 inline bool IsLoginDialog(HWND dialog) { return GetDlgItem(dialog, kLoginHostsId) != nullptr; }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bgr;   // 24-bit rows, top row first
-};
-
-// What the screen shows of the window.
-inline Picture Grab(HWND window)
-{
-    Picture p;
-    RECT r;
-    if (!GetWindowRect(window, &r))
-        return p;
-    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (!IntersectRect(&r, &r, &screen))
-        return p;
-    p.width = r.right - r.left;
-    p.height = r.bottom - r.top;
-    HDC dc = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(dc);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = p.width;
-    info.bmiHeader.biHeight = -p.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, p.width, p.height, dc, r.left, r.top, SRCCOPY);
-        SelectObject(memory, old);
-        GdiFlush();
-        const uint8_t* px = static_cast<const uint8_t*>(bits);
-        p.bgr.resize(static_cast<size_t>(p.width) * p.height * 3);
-        for (size_t i = 0; i < static_cast<size_t>(p.width) * p.height; ++i)
-            std::copy(px + 4 * i, px + 4 * i + 3, p.bgr.begin() + static_cast<std::ptrdiff_t>(3 * i));
-    }
-    if (bitmap)
-        DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, dc);
-    return p;
-}
+using launcher::Grab;
+using launcher::Picture;
 
 // Waits until the condition holds, looking every pollMs (a screen grab each time is not free for the
 // client's own painting); false when it did not within the time.
