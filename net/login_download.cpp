@@ -491,13 +491,16 @@ int CLoginDownload::RequestBatch(bool base)
 
 void CLoginDownload::OnBaseData()
 {
+    // The next batch is asked before this answer is read, so the host works on it meanwhile; a bad answer
+    // stops the login and what comes after it is not read.
+    const bool more = RequestBaseDataBatch() != 0;
     const int n = m_codec.ParseBaseData(m_market[0].count, m_market[1].count, m_market[0].records.data(),
                                         m_market[1].records.data());
     if (n < 0)
         return Stop("基本资料数据有问题!");
     m_baseReceived += n;
     m_site.SetProgress(m_baseReceived);
-    if (RequestBaseDataBatch())
+    if (more)
         return;
     m_site.SetStatusText("正在将更新结果存盘...");
     if (!SaveBaseDbf() || !SaveVersionMap(true))
@@ -514,12 +517,14 @@ void CLoginDownload::AfterBaseData()
 
 void CLoginDownload::OnCapitalChanges()
 {
+    // As with the base data, the next batch is asked before this answer is read.
+    const bool more = RequestCapitalBatch() != 0;
     int stocks = 0;
     if (!m_codec.ParseCapitalChanges(&m_capitalChanges, &stocks))
         return Stop("权息资料库不能存盘!");
     m_capitalReceived += stocks;
     m_site.SetProgress(m_capitalReceived);
-    if (RequestCapitalBatch())
+    if (more)
         return;
     // Every batch has come: the stocks are current once gbbq holds them.
     const bool stored = m_codec.StoreCapitalChanges(m_capitalChanges) != 0;
