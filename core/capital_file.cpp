@@ -118,18 +118,15 @@ uint64_t StockKey(int market, const char* code)
 
 void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<StockEvents>& stocks)
 {
-    // As one by one, a code of fewer than six characters changes nothing.
+    // As one by one, a code of fewer than six characters changes nothing. A stock named twice takes its last
+    // records at the place of its first: one by one would move it to the end, so the same answer merged
+    // twice would give another file.
     auto whole = [](const StockEvents& stock) { return strnlen(stock.code, 6) == 6; };
     std::unordered_map<uint64_t, const StockEvents*> fresh;
     fresh.reserve(stocks.size());
-    for (const StockEvents& stock : stocks) {
-        if (whole(stock) && !fresh.emplace(StockKey(stock.market, stock.code), &stock).second) {
-            // A stock twice over: the replacements depend on each other, so they go one by one.
-            for (const StockEvents& s : stocks)
-                ReplaceStockEvents(events, s.market, s.code, s.records.data(), static_cast<int>(s.records.size()));
-            return;
-        }
-    }
+    for (const StockEvents& stock : stocks)
+        if (whole(stock))
+            fresh[StockKey(stock.market, stock.code)] = &stock;
     std::vector<CAPITALEVENT> out;
     size_t added = 0;
     for (const StockEvents& stock : stocks)
@@ -149,9 +146,13 @@ void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<St
         while (i < all.size() && SameStock(all[i], it->second->market, it->second->code))
             ++i;
     }
-    for (const StockEvents& stock : stocks)
-        if (whole(stock) && !replaced.count(StockKey(stock.market, stock.code)))
-            out.insert(out.end(), stock.records.begin(), stock.records.end());
+    for (const StockEvents& stock : stocks) {
+        const uint64_t key = StockKey(stock.market, stock.code);
+        if (!whole(stock) || !replaced.insert(key).second)
+            continue;
+        const StockEvents& last = *fresh[key];
+        out.insert(out.end(), last.records.begin(), last.records.end());
+    }
     events->swap(out);
 }
 

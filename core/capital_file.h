@@ -46,7 +46,9 @@ struct StockEvents {
 };
 
 // The same as ReplaceStockEvents for each stock in turn, in one pass over the events: a login brings the
-// changes of thousands of stocks, and a pass each would go over the whole file thousands of times.
+// changes of thousands of stocks, and a pass each would go over the whole file thousands of times. A stock
+// named twice takes its last records at the place of its first, so merging the same stocks again changes
+// nothing.
 void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<StockEvents>& stocks);
 
 // Deciphers or enciphers the first 24 bytes of each record in place.

@@ -37,8 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     added.records.back().market = 0;
     std::memcpy(added.records.back().code, added.code, sizeof added.code);
     batch.push_back(added);
+    // A stock named twice counts once, with its last records, where it was first named.
+    std::vector<StockEvents> once;
+    for (const StockEvents& s : batch) {
+        auto at = std::find_if(once.begin(), once.end(), [&s](const StockEvents& o) {
+            return o.market == s.market && strncmp(o.code, s.code, 6) == 0;
+        });
+        if (at == once.end())
+            once.push_back(s);
+        else
+            at->records = s.records;
+    }
     std::vector<CAPITALEVENT> oneByOne = events, onePass = events;
-    for (const StockEvents& s : batch)
+    for (const StockEvents& s : once)
         ReplaceStockEvents(&oneByOne, s.market, s.code, s.records.data(), static_cast<int>(s.records.size()));
     ReplaceStocksEvents(&onePass, batch);
     std::set<std::string> ended;

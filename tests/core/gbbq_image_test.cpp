@@ -2,6 +2,7 @@
 // and the per-stock replacement the download merges with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -88,8 +89,8 @@ TEST(GbbqImage, ReplacesOneStocksRunInPlace)
 }
 
 // Many stocks in one pass give what one stock at a time gives: runs replaced in place, emptied runs gone,
-// new stocks at the end in their order, a stock's second run (a file written elsewhere) kept, and a stock
-// named twice in one batch.
+// new stocks at the end in their order, a stock's second run (a file written elsewhere) kept; a stock named
+// twice in one batch takes its last records at its first place, so a second merge changes nothing.
 TEST(GbbqImage, ManyStocksInOnePassAsOneByOne)
 {
     auto stock = [](uint8_t market, const char* code, std::vector<int> dates) {
@@ -111,14 +112,35 @@ TEST(GbbqImage, ManyStocksInOnePassAsOneByOne)
          stock(0, "000007", {20240101}), stock(0, "000001", {})},
         {},
     };
+    // A stock named twice counts once, with its last records, where it was first named.
+    auto once = [](const std::vector<StockEvents>& batch) {
+        std::vector<StockEvents> out;
+        for (const StockEvents& s : batch) {
+            auto same = [&s](const StockEvents& o) { return o.market == s.market && std::strcmp(o.code, s.code) == 0; };
+            auto at = std::find_if(out.begin(), out.end(), same);
+            if (at == out.end())
+                out.push_back(s);
+            else
+                at->records = s.records;
+        }
+        return out;
+    };
     for (size_t b = 0; b < batches.size(); ++b) {
         SCOPED_TRACE(b);
         std::vector<CAPITALEVENT> expected = file, merged = file;
-        for (const StockEvents& s : batches[b])
+        for (const StockEvents& s : once(batches[b]))
             ReplaceStockEvents(&expected, s.market, s.code, s.records.data(), static_cast<int>(s.records.size()));
         ReplaceStocksEvents(&merged, batches[b]);
         ASSERT_EQ(merged.size(), expected.size());
         EXPECT_EQ(std::memcmp(merged.data(), expected.data(), merged.size() * sizeof(CAPITALEVENT)), 0);
+        // Where each stock's records lie together, as this program writes them, merging again moves nothing.
+        std::vector<CAPITALEVENT> together = file;
+        together.erase(together.begin() + 4);
+        ReplaceStocksEvents(&together, batches[b]);
+        std::vector<CAPITALEVENT> again = together;
+        ReplaceStocksEvents(&again, batches[b]);
+        ASSERT_EQ(again.size(), together.size());
+        EXPECT_EQ(std::memcmp(again.data(), together.data(), together.size() * sizeof(CAPITALEVENT)), 0);
     }
 }
 
