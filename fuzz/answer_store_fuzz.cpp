@@ -16,20 +16,6 @@
 
 namespace {
 
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return bytes;
-}
-
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -90,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     int stocks = 0;
     if (!codec->MergeCapitalChanges(&stocks)) {
-        if (FileBytes(path) != home)
+        if (fuzzing::FileBytes(path) != home)
             __builtin_trap();
         return 0;
     }
-    const std::vector<uint8_t> stored = FileBytes(path);
+    const std::vector<uint8_t> stored = fuzzing::FileBytes(path);
     std::vector<CAPITALEVENT> loaded;
     if (ReadGbbqFile(path.c_str(), &loaded) != GbbqRead::Ok)
         __builtin_trap();
@@ -107,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     // The same answer again leaves the stored file as it is.
-    if (!codec->MergeCapitalChanges(&stocks) || FileBytes(path) != stored)
+    if (!codec->MergeCapitalChanges(&stocks) || fuzzing::FileBytes(path) != stored)
         __builtin_trap();
     return 0;
 }

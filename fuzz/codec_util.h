@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "fuzz/fuzz_util.h"
 #include "net/host_codec.h"
@@ -51,6 +52,14 @@ public:
     bool InfoLengthSettingOn() override { return true; }
     void SetReportPeriod(int) override {}
 };
+
+// The whole file, or nothing when it is missing.
+inline std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    ReadFileBytes(path, &bytes);
+    return bytes;
+}
 
 // Points UserFolder at a folder of this process (once); the named files and the folder are removed
 // when the process ends.

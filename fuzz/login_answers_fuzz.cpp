@@ -22,20 +22,6 @@
 
 namespace {
 
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    std::fclose(f);
-    return bytes;
-}
-
 // The "gbbq" of the home before the login: two stocks of two events each.
 const std::vector<uint8_t>& HomeGbbq()
 {
@@ -95,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CFileTransfer transfer;
     bool stopped = false;
-    std::vector<uint8_t> before = FileBytes(gbbq);
+    std::vector<uint8_t> before = fuzzing::FileBytes(gbbq);
     while (!stopped && size - at >= 3) {
         const uint8_t step = data[at] % 4;
         size_t length = static_cast<size_t>(data[at + 1]) | static_cast<size_t>(data[at + 2]) << 8;
@@ -138,10 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3: {
             int stocks = 0;
             if (codec->MergeCapitalChanges(&stocks)) {
-                before = FileBytes(gbbq);
+                before = fuzzing::FileBytes(gbbq);
             } else {
                 // The whole answer is checked before the file is touched.
-                if (FileBytes(gbbq) != before)
+                if (fuzzing::FileBytes(gbbq) != before)
                     __builtin_trap();
                 stopped = true;
             }
