@@ -23,6 +23,9 @@ namespace {
 const int kMinimumStocks = 100;
 const int kBaseBatch = 50;
 const int kCapitalBatch = 20;
+// Batches asked ahead: the host answers them in order while the client reads the one in hand, so the
+// round trip of each batch is not waited for in turn.
+const int kBatchesInFlight = 4;
 const uint16_t kExtPage = 200;
 
 const char kTextRefused[] = "请求被拒绝!";
@@ -69,6 +72,7 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_capitalCursor = Cursor();
     m_baseTotal = m_capitalTotal = m_baseReceived = m_capitalReceived = 0;
     m_baseStarted = m_capitalStarted = false;
+    m_baseInFlight = m_capitalInFlight = 0;
     m_extOffset = 0;
     m_extCodeCount = m_extSessionCount = 0;
 }
@@ -429,9 +433,9 @@ void CLoginDownload::AfterBlockFile()
 
 void CLoginDownload::DataBatches()
 {
-    if (RequestBaseDataBatch())
+    if (FillBatches(true))
         return;
-    if (RequestCapitalBatch())
+    if (FillBatches(false))
         return;
     Finish();
 }
@@ -457,14 +461,12 @@ int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* 
     return n;
 }
 
-int CLoginDownload::RequestBaseDataBatch()
+int CLoginDownload::FillBatches(bool base)
 {
-    return RequestBatch(true);
-}
-
-int CLoginDownload::RequestCapitalBatch()
-{
-    return RequestBatch(false);
+    int& inFlight = base ? m_baseInFlight : m_capitalInFlight;
+    while (inFlight < kBatchesInFlight && RequestBatch(base))
+        ++inFlight;
+    return inFlight > 0 ? 1 : 0;
 }
 
 int CLoginDownload::RequestBatch(bool base)
@@ -491,9 +493,11 @@ int CLoginDownload::RequestBatch(bool base)
 
 void CLoginDownload::OnBaseData()
 {
-    // The next batch is asked before this answer is read, so the host works on it meanwhile; a bad answer
-    // stops the login and what comes after it is not read.
-    const bool more = RequestBaseDataBatch() != 0;
+    // The next batches are asked before this answer is read, so the host works on them meanwhile; a bad
+    // answer stops the login and what comes after it is not read.
+    if (m_baseInFlight > 0)
+        --m_baseInFlight;
+    const bool more = FillBatches(true) != 0;
     const int n = m_codec.ParseBaseData(m_market[0].count, m_market[1].count, m_market[0].records.data(),
                                         m_market[1].records.data());
     if (n < 0)
@@ -510,15 +514,17 @@ void CLoginDownload::OnBaseData()
 
 void CLoginDownload::AfterBaseData()
 {
-    if (RequestCapitalBatch())
+    if (FillBatches(false))
         return;
     Finish();
 }
 
 void CLoginDownload::OnCapitalChanges()
 {
-    // As with the base data, the next batch is asked before this answer is read.
-    const bool more = RequestCapitalBatch() != 0;
+    // As with the base data, the next batches are asked before this answer is read.
+    if (m_capitalInFlight > 0)
+        --m_capitalInFlight;
+    const bool more = FillBatches(false) != 0;
     int stocks = 0;
     if (!m_codec.ParseCapitalChanges(&m_capitalChanges, &stocks))
         return Stop("权息资料库不能存盘!");

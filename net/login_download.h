@@ -176,8 +176,9 @@ private:
     void CodeTablesComplete();
     void AfterBlockFile();
     void DataBatches();
-    int RequestBaseDataBatch();
-    int RequestCapitalBatch();
+    // Keeps up to kBatchesInFlight batches of base-data (base) or capital-change keys asked and not yet
+    // answered: 1 while some are, 0 when every batch has been answered.
+    int FillBatches(bool base);
     // The next batch of base-data (base) or capital-change keys: 1 sent, 0 none left.
     int RequestBatch(bool base);
     void AfterBaseData();
@@ -227,6 +228,8 @@ private:
     int m_capitalReceived = 0;
     bool m_baseStarted = false;
     bool m_capitalStarted = false;
+    int m_baseInFlight = 0;
+    int m_capitalInFlight = 0;
     // The capital changes of every answer so far; gbbq is written once, when the last one has come.
     std::vector<StockEvents> m_capitalChanges;
 
