@@ -4,6 +4,9 @@
 #include <cstring>
 #include <utility>
 
+// Exported by gdi32 without a declaration in the headers.
+extern "C" DWORD WINAPI GdiGetCodePage(HDC dc);
+
 namespace {
 
 bool Touches(const RECT& a, const RECT& b)
@@ -85,6 +88,13 @@ void GridCanvas::Start(HDC measure, HFONT grid, HFONT mark)
     }
     m_current.Clear();
     m_group = kFrameGroup;
+    m_codePage = GdiGetCodePage(measure);   // what TextOutA converts the bytes with
+    if (measure == m_dc)
+        for (int k = 0; k < kFonts; ++k)
+            if (m_advances[k].empty() || std::memcmp(&m_advanceFonts[k], &m_state.fonts[k], sizeof(LOGFONTA)) != 0) {
+                m_advances[k].assign(0x10000, -1);
+                m_advanceFonts[k] = m_state.fonts[k];
+            }
 }
 
 void GridCanvas::Add(Op& op)
@@ -231,7 +241,64 @@ bool GridCanvas::ChangedAreas(std::vector<RECT>& areas) const
     return true;
 }
 
-void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only) const
+int GridCanvas::Advance(HDC dc, int font, wchar_t c) const
+{
+    int16_t& known = m_advances[font][static_cast<uint16_t>(c)];
+    if (known < 0) {
+        INT width = 0;
+        if (!GetCharWidth32W(dc, c, c, &width) || width < 0 || width > 0x7FFF)
+            return -1;
+        known = static_cast<int16_t>(width);
+    }
+    return known;
+}
+
+bool GridCanvas::DrawRun(HDC dc, const Recording& r, size_t first, size_t end) const
+{
+    const int font = r.ops[first].font;
+    if (m_advances[font].empty())
+        return false;
+    m_runText.clear();
+    m_runSteps.clear();
+    int runX = 0, pen = 0;
+    wchar_t wide[512];
+    for (size_t k = first; k < end; ++k) {
+        const Op& op = r.ops[k];
+        const int n = op.textLength == 0 ? 0
+                                         : MultiByteToWideChar(m_codePage, 0, r.text.data() + op.textAt,
+                                                               static_cast<int>(op.textLength), wide, 512);
+        if (op.textLength > 0 && n <= 0)
+            return false;
+        int width = 0;
+        const size_t at = m_runSteps.size();
+        for (int i = 0; i < n; ++i) {
+            const int step = Advance(dc, font, wide[i]);
+            if (step < 0)
+                return false;
+            m_runText.push_back(wide[i]);
+            m_runSteps.push_back(step);
+            width += step;
+        }
+        const int start = (op.align & TA_RIGHT) == TA_RIGHT ? op.a - width : op.a;
+        if (k == first || at == 0) {
+            runX = start;
+        } else {
+            // The pen moves on from the end of the text before to the start of this one.
+            if (start < pen)
+                return false;
+            m_runSteps[at - 1] += start - pen;
+        }
+        pen = start + width;
+    }
+    if (m_runText.empty())
+        return true;
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    ExtTextOutW(dc, runX, r.ops[first].b, 0, nullptr, m_runText.data(), static_cast<UINT>(m_runText.size()),
+                m_runSteps.data());
+    return true;
+}
+
+void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only, bool runs) const
 {
     HGDIOBJ keptPen = nullptr;
     HPEN pen = nullptr;
@@ -239,7 +306,8 @@ void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* on
     int font = -1;
     COLORREF textColour = CLR_INVALID;
     UINT align = GDI_ERROR;
-    for (const Op& op : r.ops) {
+    for (size_t index = 0; index < r.ops.size(); ++index) {
+        const Op& op = r.ops[index];
         if (only) {
             bool reaches = false;
             for (const RECT& area : *only)
@@ -259,6 +327,19 @@ void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* on
             if (op.colour != textColour) {
                 textColour = op.colour;
                 SetTextColor(dc, textColour);
+            }
+            if (runs) {
+                // The texts of a line in the same font and colour, left or right aligned at the top.
+                size_t end = index;
+                while (end < r.ops.size() && r.ops[end].kind == kText && r.ops[end].font == op.font &&
+                       r.ops[end].colour == op.colour && r.ops[end].b == op.b &&
+                       (r.ops[end].align == (TA_LEFT | TA_TOP) || r.ops[end].align == (TA_RIGHT | TA_TOP)))
+                    ++end;
+                if (end - index > 1 && DrawRun(dc, r, index, end)) {
+                    align = TA_LEFT | TA_TOP;
+                    index = end - 1;
+                    break;
+                }
             }
             if (op.align != align) {
                 align = op.align;
@@ -321,7 +402,7 @@ void GridCanvas::Show(HDC screen, int x, int y)
         HBRUSH back = CreateSolidBrush(m_state.background);
         FillRect(m_dc, &all, back);
         DeleteObject(back);
-        DrawOps(m_dc, m_current, nullptr);
+        DrawOps(m_dc, m_current, nullptr, true);
         m_lastCells = 0;
     } else if (!m_areas.empty()) {
         HRGN clip = CreateRectRgn(0, 0, 0, 0);
@@ -334,7 +415,7 @@ void GridCanvas::Show(HDC screen, int x, int y)
         }
         DeleteObject(back);
         SelectClipRgn(m_dc, clip);
-        DrawOps(m_dc, m_current, &m_areas);
+        DrawOps(m_dc, m_current, &m_areas, true);
         SelectClipRgn(m_dc, nullptr);
         DeleteObject(clip);
         m_lastCells = static_cast<int>(m_areas.size());
@@ -350,13 +431,42 @@ void GridCanvas::Show(HDC screen, int x, int y)
 
 void GridCanvas::Replay(HDC dc) const
 {
-    DrawOps(dc, m_current, nullptr);
+    DrawOps(dc, m_current, nullptr, false);
 }
 
 std::vector<uint32_t> GridCanvas::Picture() const
 {
+    if (!m_dc || !m_valid)
+        return {};
+    return PixelsOf(m_dc);
+}
+
+std::vector<uint32_t> GridCanvas::PlainPicture() const
+{
+    if (!m_dc || !m_valid)
+        return {};
+    HDC plain = CreateCompatibleDC(m_dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(m_dc, m_shown.width, m_shown.height);
+    HGDIOBJ oldBitmap = SelectObject(plain, bitmap);
+    HGDIOBJ oldFont = SelectObject(plain, m_fonts[0]);
+    SetBkMode(plain, TRANSPARENT);
+    RECT all = {0, 0, m_shown.width, m_shown.height};
+    HBRUSH back = CreateSolidBrush(m_shown.background);
+    FillRect(plain, &all, back);
+    DeleteObject(back);
+    DrawOps(plain, m_previous, nullptr, false);
+    std::vector<uint32_t> pixels = PixelsOf(plain);
+    SelectObject(plain, oldFont);
+    SelectObject(plain, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(plain);
+    return pixels;
+}
+
+std::vector<uint32_t> GridCanvas::PixelsOf(HDC from) const
+{
     std::vector<uint32_t> pixels;
-    if (!m_dc || !m_valid || m_shown.width <= 0 || m_shown.height <= 0)
+    if (m_shown.width <= 0 || m_shown.height <= 0)
         return pixels;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -365,15 +475,15 @@ std::vector<uint32_t> GridCanvas::Picture() const
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP copy = CreateDIBSection(from, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!copy)
         return pixels;
-    HDC target = CreateCompatibleDC(m_dc);
+    HDC target = CreateCompatibleDC(from);
     HGDIOBJ old = SelectObject(target, copy);
-    BitBlt(target, 0, 0, m_shown.width, m_shown.height, m_dc, 0, 0, SRCCOPY);
+    BitBlt(target, 0, 0, m_shown.width, m_shown.height, from, 0, 0, SRCCOPY);
     GdiFlush();
-    const uint32_t* from = static_cast<const uint32_t*>(bits);
-    pixels.assign(from, from + static_cast<size_t>(m_shown.width) * static_cast<size_t>(m_shown.height));
+    const uint32_t* first = static_cast<const uint32_t*>(bits);
+    pixels.assign(first, first + static_cast<size_t>(m_shown.width) * static_cast<size_t>(m_shown.height));
     SelectObject(target, old);
     DeleteDC(target);
     DeleteObject(copy);

@@ -62,6 +62,9 @@ public:
 
     // The kept picture as 32-bit pixels, row by row from the top (empty before the first Show).
     std::vector<uint32_t> Picture() const;
+    // The last shown paint drawn again one operation at a time as a printer page gets it, on the background,
+    // as 32-bit pixels like Picture.
+    std::vector<uint32_t> PlainPicture() const;
     int Width() const { return m_shown.width; }
     int Height() const { return m_shown.height; }
     // What the last Show did: true when it drew everything; the cells it drew again otherwise.
@@ -104,7 +107,13 @@ private:
     bool SameOp(const Recording& x, const Op& a, const Recording& y, const Op& b) const;
     // The rectangles of the cells whose operations changed; false when the whole picture must be drawn.
     bool ChangedAreas(std::vector<RECT>& areas) const;
-    void DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only) const;
+    // Draws the operations, all or those that reach into `only`. With `runs`, the texts that follow one
+    // another on a line in one font and colour go out as one string with the pen moved between them.
+    void DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only, bool runs) const;
+    // Draws the texts ops[first, end) as one string; false when they cannot be joined.
+    bool DrawRun(HDC dc, const Recording& r, size_t first, size_t end) const;
+    int Advance(HDC dc, int font, wchar_t c) const;
+    std::vector<uint32_t> PixelsOf(HDC from) const;
     void FreePicture();
 
     HDC m_dc = nullptr;             // the kept picture
@@ -114,6 +123,12 @@ private:
     HDC m_measureDc = nullptr;
     HFONT m_fonts[kFonts] = {};
     TEXTMETRICA m_metrics[kFonts] = {};
+    UINT m_codePage = CP_ACP;          // of the texts' bytes, as TextOutA takes them
+    // Character advances of the picture's fonts (-1 not asked yet), for the fonts of m_advanceFonts.
+    mutable std::vector<int16_t> m_advances[kFonts];
+    LOGFONTA m_advanceFonts[kFonts] = {};
+    mutable std::vector<wchar_t> m_runText;
+    mutable std::vector<INT> m_runSteps;
     State m_state, m_shown;
     bool m_valid = false;           // the picture shows m_previous under m_shown
     Recording m_current, m_previous;

@@ -53,6 +53,18 @@ public:
     }
 };
 
+// How many pixels differ (all of them when the sizes differ), and where the first one is.
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, size_t* first)
+{
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k] && n++ == 0)
+            *first = k;
+    return n;
+}
+
 class GridPaintTest : public testing::Test {
 protected:
     void SetUp() override
@@ -109,13 +121,14 @@ protected:
         EXPECT_TRUE(grid->Canvas().LastWasWhole());
         const std::vector<uint32_t> whole = grid->Canvas().Picture();
         grid->RestoreMarking(after);
-        EXPECT_EQ(refreshed.size(), whole.size()) << what;
-        size_t differing = 0, first = 0;
-        for (size_t k = 0; k < std::min(refreshed.size(), whole.size()); ++k)
-            if (refreshed[k] != whole[k] && differing++ == 0)
-                first = k;
-        EXPECT_EQ(differing, 0u) << what << ": stale pixels, the first at x " << first % grid->Canvas().Width()
-                                 << ", y " << first / grid->Canvas().Width();
+        const int width = grid->Canvas().Width();
+        size_t first = 0;
+        EXPECT_EQ(Differing(refreshed, whole, &first), 0u)
+            << what << ": stale pixels, the first at x " << first % width << ", y " << first / width;
+        // The picture joins the texts of a line into one string; a printer page gets them one by one.
+        EXPECT_EQ(Differing(grid->Canvas().PlainPicture(), whole, &first), 0u)
+            << what << ": the joined texts differ from the single ones, first at x " << first % width << ", y "
+            << first / width;
         return refreshed;
     }
     // Gives a shown row's stock a new last price and volume in the stock table.
