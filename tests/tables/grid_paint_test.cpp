@@ -16,6 +16,7 @@
 #include "core/market_session.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
+#include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
@@ -63,6 +64,27 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
         if (a[k] != b[k] && n++ == 0)
             *first = k;
     return n;
+}
+
+// Writes a picture of the canvas to screens\<name>.bmp for a look after the test.
+void SavePicture(const GridCanvas& canvas, const std::vector<uint32_t>& pixels, const char* name)
+{
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = canvas.Width();
+    info.biHeight = -canvas.Height();
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size() * 4);
+    if (FILE* f = std::fopen((ScreensFolder() + name + ".bmp").c_str(), "wb")) {
+        std::fwrite(&file, sizeof file, 1, f);
+        std::fwrite(&info, sizeof info, 1, f);
+        std::fwrite(pixels.data(), 4, pixels.size(), f);
+        std::fclose(f);
+    }
 }
 
 class GridPaintTest : public testing::Test {
@@ -158,24 +180,32 @@ protected:
 TEST_F(GridPaintTest, ARefreshDrawsOnlyTheCellsOfChangedQuotesAndMatchesAWholeRepaint)
 {
     ScopedValue<bool> boxes(TheGridOptions.drawBlue, true);
+    // Unsorted, so that the paints compare the quotes and box the changed ones.
+    grid->SetGridTypeAndSort(-1, 6, 1, 0, 0);
+    grid->Paint(true);
     // Nothing changed: nothing is drawn and the picture stays.
     const std::vector<uint32_t> start = RefreshAgreesWithWholeRepaint("unchanged");
     // The paint after the first one compares the quotes; so does every other one after it. Each round moves
     // three shown stocks, up and then down, so their cells are boxed on one paint and plain on the next.
     std::vector<uint32_t> previous = RefreshAgreesWithWholeRepaint("unchanged again");
     EXPECT_EQ(previous, start);
+    int boxed = 0;
     for (int round = 0; round < 4; ++round) {
         for (int row : {0, 5, 11})
             MoveQuote(row, round % 2 ? -0.07f : 0.07f);
         const ProbeGrid::Marking marking = grid->SaveMarking();
         grid->Paint(true);
+        boxed += grid->ChangedCellsDrawn();
         EXPECT_FALSE(grid->Canvas().LastWasWhole()) << round;
         EXPECT_GT(grid->Canvas().LastCellsRedrawn(), 0) << round;
         EXPECT_LT(grid->Canvas().LastCellsRedrawn(), 3 * 10) << round;
         const std::vector<uint32_t> shown = AgreesWithWholeRepaint("moved quotes", marking);
         EXPECT_NE(shown, previous) << "the new quotes are not shown, round " << round;
+        if (grid->ChangedCellsDrawn() > 0)
+            SavePicture(grid->Canvas(), shown, "grid_paint_refreshed");
         previous = shown;
     }
+    EXPECT_GE(boxed, 3 * 2) << "no paint boxed the changed prices";
     grid->Paint(true);
     EXPECT_FALSE(grid->Canvas().LastWasWhole());
 }
