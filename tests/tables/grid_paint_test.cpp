@@ -167,6 +167,8 @@ protected:
         stocks.SetStockQuote(s->market, s->index - (s->market == 1 ? stocks.GetMarketStockCount(0) : 0), &q, nullptr);
     }
 
+    // Painted from the stored quotes: no request goes out.
+    ScopedValue<bool> offline{QuoteHostOnline, false};
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 700;
     std::string home;
@@ -214,7 +216,6 @@ TEST_F(GridPaintTest, EveryKindOfChangeLeavesThePictureOfAWholeRepaint)
 {
     // Without the change boxes, a paint's picture does not hang on the paints before it.
     ScopedValue<bool> boxes(TheGridOptions.drawBlue, false);
-    ScopedValue<bool> online(QuoteHostOnline, false);
     DrawToolsSettings other = DefaultDrawToolsSettings();
     other.scheme.colors[CS_UP] = RGB(255, 128, 0);
     other.scheme.colors[CS_CODE] = RGB(0, 200, 255);
