@@ -94,13 +94,15 @@ int main(int argc, char** argv)
     grid->Paint(true);
     for (int round = 0; round < rounds; ++round) {
         for (int k = 0; k < kChanged; ++k) {
-            STOCKRECORD* s = stocks.GetStockByIndex(grid->Item(grid->FirstRow() + (round * 7 + k * 9) % grid->DrawnRows()));
+            const int row = grid->FirstRow() + (round * 7 + k * 9) % grid->DrawnRows();
+            STOCKRECORD* s = stocks.GetStockByIndex(grid->Item(row));
             QUOTERECORD q;
             if (!s || !stocks.GetStockQuote(s, &q))
                 continue;
             q.last += (round & 1) ? -0.01f : 0.01f;
             q.volume += 100;
-            stocks.SetStockQuote(s->market, s->index - (s->market == 1 ? stocks.GetMarketStockCount(0) : 0), &q, nullptr);
+            const int position = s->index - (s->market == 1 ? stocks.GetMarketStockCount(0) : 0);
+            stocks.SetStockQuote(s->market, position, &q, nullptr);
         }
         const double t0 = Seconds();
         grid->Paint(true);
@@ -111,7 +113,8 @@ int main(int argc, char** argv)
         grid->Paint(true);
         still.push_back((Seconds() - t0) * 1000);
     }
-    printf("refresh with %d of the shown stocks changed: median %.3f ms, min %.3f ms; nothing changed: median %.3f ms\n",
+    printf("refresh with %d of the shown stocks changed: median %.3f ms, min %.3f ms; nothing changed: "
+           "median %.3f ms\n",
            kChanged, Median(refreshes), *std::min_element(refreshes.begin(), refreshes.end()), Median(still));
 
     auto timeSorts = [&](const char* what, std::initializer_list<int> ids) {

@@ -79,7 +79,8 @@ void CGridUnit::DrawCellText(GridCanvas& canvas, int row, int layoutPosition, in
     if (markKind >= 1 && markKind <= 6 && leftAlign) {
         SIZE size = {};
         GetTextExtentPoint32A(canvas.Dc(), text, length, &size);
-        canvas.Text(x - (row == -1 ? 2 : 0) + size.cx, y - 2, TA_LEFT | TA_TOP, GetMarkColor(markKind), 1, kStockMarks[markKind - 1], 2);
+        canvas.Text(x - (row == -1 ? 2 : 0) + size.cx, y - 2, TA_LEFT | TA_TOP, GetMarkColor(markKind), 1,
+                    kStockMarks[markKind - 1], 2);
     }
 }
 

@@ -115,7 +115,8 @@ void CHqGridUnit::Paint(bool withData)
     if (height < 40 || width <= 0)
         return;
     HDC screen = GetDC(hostWindow);
-    canvas.Begin(screen, width, height, Scheme(CS_GRID_BACK), static_cast<HFONT>(g_DrawTools.GetFont(0)->GetSafeHandle()),
+    canvas.Begin(screen, width, height, Scheme(CS_GRID_BACK),
+                 static_cast<HFONT>(g_DrawTools.GetFont(0)->GetSafeHandle()),
                  static_cast<HFONT>(g_DrawTools.GetFont(1)->GetSafeHandle()));
     GridCanvas& dc = canvas;
     MeasureFont(dc.Dc());

@@ -240,8 +240,8 @@ TEST_F(GridPaintTest, EveryKindOfChangeLeavesThePictureOfAWholeRepaint)
          }, true},
         {"statistics rows", [&] { grid->ToggleStatistics(0); }, true},
         {"a quote under statistics", [&] { MoveQuote(1, -0.05f); }, false},
-        {"a stock mark", [&] { SetStockMark(session->StockData().GetStockByIndex(grid->Item(grid->FirstRow() + 3)), 2); },
-         false},
+        {"a stock mark",
+         [&] { SetStockMark(session->StockData().GetStockByIndex(grid->Item(grid->FirstRow() + 3)), 2); }, false},
         {"another colour scheme", [&] { g_DrawTools.CreateSchemeObjects(other); }, false},
         {"a bigger font", [&] { g_DrawTools.CreateSchemeObjects(bigger); }, false},
     };
