@@ -1,5 +1,6 @@
 // The quote table on the full synthetic market: a full repaint of a 1920 x 1080 grid (about 45 rows by
-// 20 columns) from the stored quotes, and a local sort of a whole category by a numeric column.
+// 20 columns) from the stored quotes, a refresh where a few shown stocks changed (only their cells are
+// drawn again), and a local sort of a whole category by a numeric column.
 //   grid_bench [rounds]            run it on a virtual display (tools/xvfb-env)
 #include <windows.h>
 
@@ -69,12 +70,14 @@ int main(int argc, char** argv)
 
     std::vector<double> paints, sorts;
     for (int round = 0; round < rounds; ++round) {
+        grid->ForgetPicture();   // every cell is drawn, as after a scroll or a resize
         const double t0 = Seconds();
         grid->Paint(true);
         paints.push_back((Seconds() - t0) * 1000);
     }
     std::vector<double> frames;
     for (int round = 0; round < rounds; ++round) {
+        grid->ForgetPicture();
         const double t0 = Seconds();
         grid->Paint(false);
         frames.push_back((Seconds() - t0) * 1000);
@@ -82,6 +85,37 @@ int main(int argc, char** argv)
     printf("frame-only paint (captions, lines, codes and names): median %.3f ms\n", Median(frames));
     printf("repaint 1920x1080: %d rows x %d columns drawn, median %.3f ms, min %.3f ms over %d paints\n",
            grid->DrawnRows(), 2 + 18, Median(paints), *std::min_element(paints.begin(), paints.end()), rounds);
+
+
+    // A refresh of the shown page where kChanged of its stocks have a new last price and volume.
+    constexpr int kChanged = 5;
+    CStockDataMgr& stocks = session.StockData();
+    std::vector<double> refreshes, still;
+    grid->Paint(true);
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < kChanged; ++k) {
+            const int row = grid->FirstRow() + (round * 7 + k * 9) % grid->DrawnRows();
+            STOCKRECORD* s = stocks.GetStockByIndex(grid->Item(row));
+            QUOTERECORD q;
+            if (!s || !stocks.GetStockQuote(s, &q))
+                continue;
+            q.last += (round & 1) ? -0.01f : 0.01f;
+            q.volume += 100;
+            const int position = s->index - (s->market == 1 ? stocks.GetMarketStockCount(0) : 0);
+            stocks.SetStockQuote(s->market, position, &q, nullptr);
+        }
+        const double t0 = Seconds();
+        grid->Paint(true);
+        refreshes.push_back((Seconds() - t0) * 1000);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        const double t0 = Seconds();
+        grid->Paint(true);
+        still.push_back((Seconds() - t0) * 1000);
+    }
+    printf("refresh with %d of the shown stocks changed: median %.3f ms, min %.3f ms; nothing changed: "
+           "median %.3f ms\n",
+           kChanged, Median(refreshes), *std::min_element(refreshes.begin(), refreshes.end()), Median(still));
 
     auto timeSorts = [&](const char* what, std::initializer_list<int> ids) {
         for (int id : ids) {

@@ -64,6 +64,8 @@ private:
     HGDIOBJ m_oldBitmap, m_oldFont;
 };
 
+class GridCanvas;
+
 class CGridUnit : public units::CUnitBase {
 public:
     // market: the session whose stock table the rows index; frozen: leading columns that never scroll;
@@ -111,6 +113,9 @@ public:
     // --- Cell drawing (into the paint's off-screen context, origin at drawRect's top-left) ---
     void DrawCellText(HDC dc, int row, int layoutPosition, int placement, const char* text, COLORREF colour,
                       int indent, int leftAlign, int markKind);
+    // The same text recorded on a canvas (tables/grid_canvas.h).
+    void DrawCellText(GridCanvas& canvas, int row, int layoutPosition, int placement, const char* text,
+                      COLORREF colour, int indent, int leftAlign, int markKind);
     void DrawCellFormat(HDC dc, int row, int layoutPosition, int placement, COLORREF colour, const char* format, ...)
         __attribute__((format(gnu_printf, 7, 8)));
     void DrawCellNumber(HDC dc, int row, int layoutPosition, int placement, float value, int decimals,
@@ -142,6 +147,8 @@ public:
 
 protected:
     CMarketSession& marketSession;
+    // Where a cell's text starts (the right end for a right-aligned one); false when the cell is not drawn.
+    bool CellTextOrigin(int row, int layoutPosition, int placement, int indent, int leftAlign, int* x, int* y);
     // What the column values ask of the loaded market about a stock.
     const CStockTableCellFacts cellFacts;
     // The category tabs: "分类" (the category menu), then one tab per quote tab, the extended-market ones only

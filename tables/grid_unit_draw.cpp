@@ -5,50 +5,82 @@
 #include <cstring>
 
 #include "core/categories.h"
+#include "tables/grid_canvas.h"
 #include "tables/grid_options.h"
 #include "tables/grid_unit.h"
 #include "ui/draw_tools.h"
 
-void CGridUnit::DrawCellText(HDC dc, int row, int layoutPosition, int placement, const char* text, COLORREF colour,
-                             int indent, int leftAlign, int markKind)
+bool CGridUnit::CellTextOrigin(int row, int layoutPosition, int placement, int indent, int leftAlign, int* x,
+                               int* y)
 {
     int w = 0;
-    int x = GetColumnPos(layoutPosition, &w);
-    if (w <= 0 || !text)
-        return;
-    int y;
+    *x = GetColumnPos(layoutPosition, &w);
+    if (w <= 0)
+        return false;
     if (row == -1) {
-        y = std::max(captionBase - charHeight - 2, 1);
+        *y = std::max(captionBase - charHeight - 2, 1);
     } else {
         int offset = (rowHeight - charHeight) / 2;
         if (placement == 1)
             offset = (rowHeight - 2 * charHeight) / 2;
         else if (placement == 2)
             offset = rowHeight / 2 - 4;
-        y = row * rowHeight + headerHeight + offset;
+        *y = row * rowHeight + headerHeight + offset;
     }
-    if (x + w >= (drawRect.right - drawRect.left) + 3)
+    if (*x + w >= (drawRect.right - drawRect.left) + 3)
+        return false;
+    if (indent)
+        *x += 5;
+    if (leftAlign)
+        *x += row == -1 ? 2 : 0;
+    else
+        *x += w - 5;   // with the indent: the original right edge
+    return true;
+}
+
+namespace {
+const char* const kStockMarks[6] = {"①", "②", "③", "④", "⑤", "⑥"};
+}
+
+void CGridUnit::DrawCellText(HDC dc, int row, int layoutPosition, int placement, const char* text, COLORREF colour,
+                             int indent, int leftAlign, int markKind)
+{
+    int x = 0, y = 0;
+    if (!text || !CellTextOrigin(row, layoutPosition, placement, indent, leftAlign, &x, &y))
         return;
     const int length = static_cast<int>(std::strlen(text));
     SetTextColor(dc, colour);
-    if (indent)
-        x += 5;
     if (leftAlign) {
         SetTextAlign(dc, TA_LEFT | TA_TOP);
-        TextOutA(dc, x + (row == -1 ? 2 : 0), y, text, length);
+        TextOutA(dc, x, y, text, length);
     } else {
         SetTextAlign(dc, TA_RIGHT | TA_TOP);
-        TextOutA(dc, x + w - 5, y, text, length);  // with the indent: the original right edge
+        TextOutA(dc, x, y, text, length);
         SetTextAlign(dc, TA_LEFT | TA_TOP);
     }
     if (markKind >= 1 && markKind <= 6 && leftAlign) {
-        static const char* const kMarks[6] = {"①", "②", "③", "④", "⑤", "⑥"};
         SIZE size = {};
         GetTextExtentPoint32A(dc, text, length, &size);
         HGDIOBJ old = SelectObject(dc, g_DrawTools.GetFont(1)->GetSafeHandle());
         SetTextColor(dc, GetMarkColor(markKind));
-        TextOutA(dc, x + size.cx, y - 2, kMarks[markKind - 1], 2);
+        TextOutA(dc, x - (row == -1 ? 2 : 0) + size.cx, y - 2, kStockMarks[markKind - 1], 2);
         SelectObject(dc, old);
+    }
+}
+
+void CGridUnit::DrawCellText(GridCanvas& canvas, int row, int layoutPosition, int placement, const char* text,
+                             COLORREF colour, int indent, int leftAlign, int markKind)
+{
+    int x = 0, y = 0;
+    if (!text || !CellTextOrigin(row, layoutPosition, placement, indent, leftAlign, &x, &y))
+        return;
+    const int length = static_cast<int>(std::strlen(text));
+    canvas.Text(x, y, leftAlign ? TA_LEFT | TA_TOP : TA_RIGHT | TA_TOP, colour, 0, text, length);
+    if (markKind >= 1 && markKind <= 6 && leftAlign) {
+        SIZE size = {};
+        GetTextExtentPoint32A(canvas.Dc(), text, length, &size);
+        canvas.Text(x - (row == -1 ? 2 : 0) + size.cx, y - 2, TA_LEFT | TA_TOP, GetMarkColor(markKind), 1,
+                    kStockMarks[markKind - 1], 2);
     }
 }
 

@@ -160,7 +160,7 @@ std::string CHqGridUnit::PageStatText(int id, float value) const
     return text;
 }
 
-void CHqGridUnit::DrawPageCell(HDC dc, int screenRow, int position, int id, int rowKey)
+void CHqGridUnit::DrawPageCell(GridCanvas& dc, int screenRow, int position, int id, int rowKey)
 {
     float value = 0;
     std::string text;

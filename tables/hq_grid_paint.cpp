@@ -18,6 +18,17 @@ namespace {
 
 bool IsPage(int type) { return type >= GT_FIRST_PAGE && type <= GT_LAST_PAGE; }
 
+// The canvas groups of the cells: one per screen row and layout position, the statistics rows apart.
+int CellGroup(int screenRow, int position)
+{
+    return 1 + (((screenRow + 0x8000) & 0xFFFF) << 10) + (position & 1023);
+}
+
+int StatCellGroup(int shownRow, int position)
+{
+    return 0x40000000 + ((shownRow & 0xFF) << 10) + (position & 1023);
+}
+
 float ChangeOf(CStockDataMgr& stocks, const char* code, int market)
 {
     STOCKRECORD* s = stocks.GetStockByCode(code, market);
@@ -104,9 +115,11 @@ void CHqGridUnit::Paint(bool withData)
     if (height < 40 || width <= 0)
         return;
     HDC screen = GetDC(hostWindow);
-    const GridPicture picture(screen, width, height, Scheme(CS_GRID_BACK));
-    HDC dc = picture.dc;
-    MeasureFont(dc);
+    canvas.Begin(screen, width, height, Scheme(CS_GRID_BACK),
+                 static_cast<HFONT>(g_DrawTools.GetFont(0)->GetSafeHandle()),
+                 static_cast<HFONT>(g_DrawTools.GetFont(1)->GetSafeHandle()));
+    GridCanvas& dc = canvas;
+    MeasureFont(dc.Dc());
     paintContext = Context();
     const bool pageMissing = IsPage(gridType) && !pageLoaded;
     if (!pageMissing) {
@@ -121,25 +134,19 @@ void CHqGridUnit::Paint(bool withData)
             const int x = GetColumnPos(lastColumn + frozenColumns, &w);
             columnsRight = std::min(x + w, width);
         }
-        HPEN pen = CreatePen(PS_SOLID, 1, Scheme(CS_GRID_LINE));
-        HGDIOBJ oldPen = SelectObject(dc, pen);
+        const COLORREF lineColour = Scheme(CS_GRID_LINE);
         const int statRows = StatisticsRows();
         for (int k = 0; k <= statRows; ++k) {
             const int y = k * rowHeight + captionHeight - 1;
-            MoveToEx(dc, 0, y, nullptr);
-            LineTo(dc, columnsRight, y);
+            dc.Line(0, y, columnsRight, y, lineColour);
         }
         for (int i = 0; i <= visibleRows; ++i) {
             const int y = i * rowHeight + headerHeight - 1;
-            MoveToEx(dc, 0, y, nullptr);
-            LineTo(dc, columnsRight, y);
+            dc.Line(0, y, columnsRight, y, lineColour);
         }
         const int bottom = rowsExact ? visibleRows * rowHeight + headerHeight : height;
         int x = numberWidth;
-        auto vertical = [&](int at) {
-            MoveToEx(dc, at, 0, nullptr);
-            LineTo(dc, at, bottom);
-        };
+        auto vertical = [&](int at) { dc.Line(at, 0, at, bottom, lineColour); };
         vertical(x);
         for (int p = 0; p < frozenColumns; ++p) {
             int w = 0;
@@ -153,8 +160,6 @@ void CHqGridUnit::Paint(bool withData)
                 break;
             vertical(x);
         }
-        SelectObject(dc, oldPen);
-        DeleteObject(pen);
 
         for (int k = 0, shown = 0; k < kStatKinds; ++k)
             if (statKinds[k])
@@ -171,9 +176,11 @@ void CHqGridUnit::Paint(bool withData)
                 for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j)
                     DrawRow(dc, j, firstRow + j);
             }
-            RememberRowValues();
             const int id = ColumnIdAt(sortColumn);
             compareValid = (compareValid == 0 && (sortColumn == 0 || id == 1)) ? 1 : 0;
+            // Only the next paint compares, and only when this one leaves the comparison on.
+            if (compareValid)
+                RememberRowValues();
         } else if (sortColumn == 0 && !IsPage(gridType)) {
             // The rows' codes and names, before their quotes arrive.
             for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j) {
@@ -185,32 +192,24 @@ void CHqGridUnit::Paint(bool withData)
                     DrawCell(dc, j, p, ColumnIdAt(p), s, &q, &e, firstRow + j);
             }
         }
+        dc.Group(GridCanvas::kFrameGroup);
         if (numberWidth > 3) {
             for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j) {
                 char number[16];
                 std::snprintf(number, sizeof number, "%d", firstRow + j + 1);
-                SetTextColor(dc, Scheme(CS_LEVEL));
-                SetTextAlign(dc, TA_RIGHT | TA_TOP);
-                TextOutA(dc, numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, number,
-                         static_cast<int>(std::strlen(number)));
-                SetTextAlign(dc, TA_LEFT | TA_TOP);
+                dc.Text(numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2,
+                        TA_RIGHT | TA_TOP, Scheme(CS_LEVEL), 0, number, static_cast<int>(std::strlen(number)));
             }
             if (layoutSlot < 0) {
                 // The corner opens the category menu.
-                HBRUSH mark = CreateSolidBrush(Scheme(CS_ARROW));
                 const POINT corner[3] = {{numberWidth / 2 - 4, captionHeight / 2 - 2},
                                          {numberWidth / 2 + 4, captionHeight / 2 - 2},
                                          {numberWidth / 2, captionHeight / 2 + 3}};
-                HGDIOBJ oldBrush = SelectObject(dc, mark);
-                HGDIOBJ nullPen = SelectObject(dc, GetStockObject(NULL_PEN));
-                Polygon(dc, corner, 3);
-                SelectObject(dc, nullPen);
-                SelectObject(dc, oldBrush);
-                DeleteObject(mark);
+                dc.Polygon(corner, 3, Scheme(CS_ARROW), GridCanvas::kNoRim);
             }
         }
     }
-    picture.CopyTo(screen, drawRect.left, drawRect.top);
+    canvas.Show(screen, drawRect.left, drawRect.top);
     if (!pageMissing)
         DrawHighlight(screen);
     ReleaseDC(hostWindow, screen);
@@ -218,7 +217,7 @@ void CHqGridUnit::Paint(bool withData)
     redrawMode = 2;
 }
 
-void CHqGridUnit::DrawCaptions(HDC dc)
+void CHqGridUnit::DrawCaptions(GridCanvas& dc)
 {
     const int width = drawRect.right - drawRect.left;
     const int sortId = sortColumn != 0 ? ColumnIdAt(sortColumn) : -2;
@@ -240,25 +239,20 @@ void CHqGridUnit::DrawCaptions(HDC dc)
             exportLine += '\t';
         }
         const bool left = id == 0 || id == 1;
-        SetTextColor(dc, Scheme(CS_CAPTION));
+        const bool arrowShown = sortColumn != 0 && id == sortId;
         SIZE size = {};
-        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        if (arrowShown)
+            GetTextExtentPoint32A(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &size);
         const char* arrow = descending ? "↓" : "↑";
+        const int length = static_cast<int>(text.size());
         if (left) {
-            SetTextAlign(dc, TA_LEFT | TA_TOP);
-            TextOutA(dc, x + 4, y, text.c_str(), static_cast<int>(text.size()));
-            if (sortColumn != 0 && id == sortId) {
-                SetTextColor(dc, Scheme(CS_ARROW));
-                TextOutA(dc, x + 4 + size.cx, y, arrow, 2);
-            }
+            dc.Text(x + 4, y, TA_LEFT | TA_TOP, Scheme(CS_CAPTION), 0, text.c_str(), length);
+            if (arrowShown)
+                dc.Text(x + 4 + size.cx, y, TA_LEFT | TA_TOP, Scheme(CS_ARROW), 0, arrow, 2);
         } else {
-            SetTextAlign(dc, TA_RIGHT | TA_TOP);
-            TextOutA(dc, x + w - 4, y, text.c_str(), static_cast<int>(text.size()));
-            if (sortColumn != 0 && id == sortId) {
-                SetTextColor(dc, Scheme(CS_ARROW));
-                TextOutA(dc, x + w - 4 - size.cx, y, arrow, 2);
-            }
-            SetTextAlign(dc, TA_LEFT | TA_TOP);
+            dc.Text(x + w - 4, y, TA_RIGHT | TA_TOP, Scheme(CS_CAPTION), 0, text.c_str(), length);
+            if (arrowShown)
+                dc.Text(x + w - 4 - size.cx, y, TA_RIGHT | TA_TOP, Scheme(CS_ARROW), 0, arrow, 2);
         }
         return true;
     };
@@ -273,7 +267,7 @@ void CHqGridUnit::DrawCaptions(HDC dc)
         ExportEndRow();
 }
 
-void CHqGridUnit::DrawRow(HDC dc, int screenRow, int row)
+void CHqGridUnit::DrawRow(GridCanvas& dc, int screenRow, int row)
 {
     const STOCKRECORD* s;
     QUOTERECORD q;
@@ -301,7 +295,7 @@ int CHqGridUnit::InfoMarkKind(int stockIndex) const
     return mark > 0 ? 1 : mark < 0 ? -1 : 0;
 }
 
-void CHqGridUnit::DrawInfoMark(HDC dc, int screenRow, int position, int kind)
+void CHqGridUnit::DrawInfoMark(GridCanvas& dc, int screenRow, int position, int kind)
 {
     int w = 0;
     const int x = GetColumnPos(position, &w);
@@ -312,20 +306,13 @@ void CHqGridUnit::DrawInfoMark(HDC dc, int screenRow, int position, int kind)
     const int cx = x + w - kHalf - 3;
     const int cy = screenRow * rowHeight + headerHeight + rowHeight / 2 - 1;
     const POINT diamond[4] = {{cx, cy - kHalf}, {cx + kHalf, cy}, {cx, cy + kHalf}, {cx - kHalf, cy}};
-    HBRUSH fill = CreateSolidBrush(kind > 0 ? kInfoMarkNew : kInfoMarkRead);
-    HPEN rim = CreatePen(PS_SOLID, 1, kind > 0 ? kInfoMarkNewRim : kInfoMarkRead);
-    HGDIOBJ oldBrush = SelectObject(dc, fill);
-    HGDIOBJ oldPen = SelectObject(dc, rim);
-    Polygon(dc, diamond, 4);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(rim);
-    DeleteObject(fill);
+    dc.Polygon(diamond, 4, kind > 0 ? kInfoMarkNew : kInfoMarkRead, kind > 0 ? kInfoMarkNewRim : kInfoMarkRead);
 }
 
-void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const STOCKRECORD* stock,
+void CHqGridUnit::DrawCell(GridCanvas& dc, int screenRow, int position, int id, const STOCKRECORD* stock,
                            const QUOTERECORD* quote, const DSQUOTEEXT* ext, int rowIndex)
 {
+    dc.Group(CellGroup(screenRow, position));
     if (id >= kFirstCustomColumn && IsPage(gridType) && rowIndex >= 0 && rowIndex < rowCount) {
         DrawPageCell(dc, screenRow, position, id, items[rowIndex]);
         return;
@@ -381,9 +368,7 @@ void CHqGridUnit::DrawCell(HDC dc, int screenRow, int position, int id, const ST
         const int x = GetColumnPos(position, &w);
         RECT box = {x + 2, screenRow * rowHeight + headerHeight + 2, x + w - 2,
                     (screenRow + 1) * rowHeight + headerHeight - 3};
-        HBRUSH brush = CreateSolidBrush(Scheme(CS_HIGHLIGHT));
-        FrameRect(dc, &box, brush);
-        DeleteObject(brush);
+        dc.Box(box, Scheme(CS_HIGHLIGHT));
         ++changedCells;
         DrawCellText(dc, screenRow, position, 0, text, Scheme(CS_CODE), 0, 0, 0);
         return;
@@ -477,10 +462,11 @@ void CHqGridUnit::ComputeStatistics()
     }
 }
 
-void CHqGridUnit::DrawStatRow(HDC dc, int kind, int shownRow)
+void CHqGridUnit::DrawStatRow(GridCanvas& dc, int kind, int shownRow)
 {
     const int keepHeader = headerHeight;
     headerHeight = captionHeight;   // statistics rows count from the caption
+    dc.Group(StatCellGroup(shownRow, 1));
     DrawCellText(dc, shownRow, 1, 0, StatKindName(kind), Scheme(CS_CODE), 1, 1, 0);
     const int d = kind == 1 ? 2 : 3;
     for (int c = 0; c < drawnColumns; ++c) {
@@ -488,6 +474,7 @@ void CHqGridUnit::DrawStatRow(HDC dc, int kind, int shownRow)
         const int id = ColumnIdAt(p);
         if (id < 0)
             continue;
+        dc.Group(StatCellGroup(shownRow, p));
         const float v = stats.Value(kind, id);
         if (id >= kFirstCustomColumn) {
             const std::string cell = PageStatText(id, v);
@@ -597,4 +584,5 @@ void CHqGridUnit::DrawStatRow(HDC dc, int kind, int shownRow)
             DrawCellText(dc, shownRow, p, 0, start, colour, 0, 0, 0);
     }
     headerHeight = keepHeader;
+    dc.Group(GridCanvas::kFrameGroup);
 }

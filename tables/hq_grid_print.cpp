@@ -71,15 +71,14 @@ bool CHqGridUnit::PrintPage(HDC dc, int page)
     const int saved = SaveDC(dc);
     SetWindowOrgEx(dc, -printRect.left, -printRect.top, nullptr);
     SetBkMode(dc, TRANSPARENT);
-    if (g_DrawTools.GetFont(0)->GetSafeHandle())
-        SelectObject(dc, g_DrawTools.GetFont(0)->GetSafeHandle());
-    DrawCaptions(dc);
-    HPEN pen = CreatePen(PS_SOLID, 1, Scheme(CS_GRID_LINE));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    auto line = [&](int x1, int y1, int x2, int y2) {
-        MoveToEx(dc, x1, y1, nullptr);
-        LineTo(dc, x2, y2);
-    };
+    HFONT font = static_cast<HFONT>(g_DrawTools.GetFont(0)->GetSafeHandle());
+    if (!font)
+        font = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+    GridCanvas sheet;
+    sheet.BeginRecording(dc, font, static_cast<HFONT>(g_DrawTools.GetFont(1)->GetSafeHandle()));
+    DrawCaptions(sheet);
+    const COLORREF lineColour = Scheme(CS_GRID_LINE);
+    auto line = [&](int x1, int y1, int x2, int y2) { sheet.Line(x1, y1, x2, y2, lineColour); };
     line(0, captionHeight - 1, right, captionHeight - 1);
     for (int i = 0; i <= rows; ++i)
         line(0, headerHeight + i * rowHeight - 1, right, headerHeight + i * rowHeight - 1);
@@ -90,21 +89,19 @@ bool CHqGridUnit::PrintPage(HDC dc, int page)
         x += ColumnWidth(ColumnIdAt(position));
         line(x, 0, x, drawRect.bottom);
     }
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
     paintContext = Context();
     for (int j = 0; j < rows; ++j)
-        DrawRow(dc, j, firstRow + j);
+        DrawRow(sheet, j, firstRow + j);
+    sheet.Group(GridCanvas::kFrameGroup);
     if (numberWidth > 3) {
-        SetTextColor(dc, Scheme(CS_LEVEL));
-        SetTextAlign(dc, TA_RIGHT | TA_TOP);
         for (int j = 0; j < rows; ++j) {
             char number[16];
             std::snprintf(number, sizeof number, "%d", firstRow + j + 1);
-            TextOutA(dc, numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, number,
-                     static_cast<int>(std::strlen(number)));
+            sheet.Text(numberWidth - 6, j * rowHeight + headerHeight + (rowHeight - charHeight) / 2, TA_RIGHT | TA_TOP,
+                      Scheme(CS_LEVEL), 0, number, static_cast<int>(std::strlen(number)));
         }
     }
+    sheet.Replay(dc);
     RestoreDC(dc, saved);
 
     firstRow = keptFirstRow;

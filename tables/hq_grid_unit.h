@@ -17,6 +17,7 @@
 #include "core/market_helpers.h"
 #include "net/framing.h"
 #include "tables/custom_page.h"
+#include "tables/grid_canvas.h"
 #include "tables/grid_stats.h"
 #include "tables/grid_unit.h"
 
@@ -157,6 +158,10 @@ public:
     int LastPaintKind() const { return lastPaintKind; }
     // Changed-value boxes drawn by the last data paint.
     int ChangedCellsDrawn() const { return changedCells; }
+    // The kept picture of the paints and what the last one drew (all, or the changed cells only).
+    const GridCanvas& Canvas() const { return canvas; }
+    // The next paint draws the whole picture again, as after a resize.
+    void ForgetPicture() { canvas.Forget(); }
     // Printing what the screen shows: BeginPrint splits the shown columns (the frozen ones on every page) and
     // the shown rows into pages of the logical page rectangle and returns the page count (column pages times
     // row pages); PrintPage draws page `page` (from 0): grid lines, captions, cells and row numbers. False for
@@ -168,15 +173,15 @@ public:
     void PrepareContextMenu(HMENU popup) const;
 
 protected:
-    void DrawCaptions(HDC dc);
-    void DrawRow(HDC dc, int screenRow, int row);
-    void DrawCell(HDC dc, int screenRow, int position, int id, const STOCKRECORD* stock, const QUOTERECORD* quote,
+    void DrawCaptions(GridCanvas& dc);
+    void DrawRow(GridCanvas& dc, int screenRow, int row);
+    void DrawCell(GridCanvas& dc, int screenRow, int position, int id, const STOCKRECORD* stock, const QUOTERECORD* quote,
                   const DSQUOTEEXT* ext, int rowIndex);
     void ComputeStatistics();
-    void DrawStatRow(HDC dc, int kind, int screenRow);
+    void DrawStatRow(GridCanvas& dc, int kind, int screenRow);
     // The information mark at the right end of a name cell: 1 new notes, -1 read ones.
     int InfoMarkKind(int stockIndex) const;
-    void DrawInfoMark(HDC dc, int screenRow, int position, int kind);
+    void DrawInfoMark(GridCanvas& dc, int screenRow, int position, int kind);
     void MeasureFont(HDC dc);
     void ComputeIndexChanges();
     void RememberRowValues();
@@ -205,7 +210,7 @@ protected:
     int PageColumnWidth(int id) const;
     std::string PageColumnTitle(int id) const;
     bool PageCell(int id, int rowKey, int decimals, float& value, std::string& text) const;
-    void DrawPageCell(HDC dc, int screenRow, int position, int id, int rowKey);
+    void DrawPageCell(GridCanvas& dc, int screenRow, int position, int id, int rowKey);
     // The stock of a page row key (a second line of a stock has a negative key of its own).
     int PageRowStock(int rowKey) const;
     // A page column's value for the statistics rows: number columns ("F", "D") whose cell holds a value.
@@ -258,4 +263,5 @@ protected:
     uint16_t lastRequestId[2] = {0, 0};   // of the last request to the quote host and to the extended host
     int changedCells = 0;
     CellContext paintContext;   // the cells' context during a paint
+    GridCanvas canvas;
 };
