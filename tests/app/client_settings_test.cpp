@@ -132,6 +132,7 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     WriteText(user + "blocknew\\ZXG.blk", "\r\n" + selfSelected[0] + "\r\n" + selfSelected[1] + "\r\n" + selfSelected[2]);
 
     ClientProcess client;
+    client.timeScale = 1;   // the timer periods the settings give are read back
     HWND main = StartClientOffline(client, home);
     ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
     HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);

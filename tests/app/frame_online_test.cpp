@@ -179,6 +179,8 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
         },
         90000))
         << "after the reconnect: pane text \"" << text << "\", the host's 999999 at " << at1200;
+    // The client's clock runs faster than the probe's: it goes on until it has asked enough.
+    PumpUntil([&] { return probe.Asked() > 50; }, 30000);
     probe.Stop();
     EXPECT_TRUE(CaptureWindow(frame, "main_frame_online_reconnected"));
 

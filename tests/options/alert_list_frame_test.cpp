@@ -7,9 +7,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/column_files.h"
 #include "app/cond_alert.h"
@@ -75,7 +77,14 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
 
     // The frame polls the scan list on its own timer (sped up for the test): the first hit pops the list up.
     HWND radar = WaitForProcessWindow(pid, "#32770", 90000, "市场雷达[运行中]");
-    ASSERT_NE(radar, nullptr) << "no radar list popped up: the client's polls brought no hit";
+    ASSERT_NE(radar, nullptr) << "no radar list popped up: the client's polls brought no hit ("
+                              << [&] {
+                                     const std::vector<uint16_t> codes = host.SeenCodes();
+                                     return std::count_if(codes.begin(), codes.end(), [](uint16_t code) {
+                                         return code == 1313 || code == 1329 || code == 1318;
+                                     });
+                                 }()
+                              << " quote lists asked for)";
     HWND list = GetDlgItem(radar, kAlertListControl);
     ASSERT_NE(list, nullptr);
     int rows = 0;
