@@ -219,12 +219,13 @@ void CMainFrame::StartTimers()
     int refresh = TheApp().State().user.statusRefreshTime;
     if (refresh < 5 || refresh > 60)
         refresh = 5;
-    SetTimer(TIMER_STATUS_BAR, static_cast<UINT>(refresh) * 1000, nullptr);
-    SetTimer(TIMER_DAY_ROLLOVER, 3000, nullptr);
+    const TimeScale& clock = TheApp().Clock();
+    SetTimer(TIMER_STATUS_BAR, clock.Period(static_cast<UINT>(refresh) * 1000), nullptr);
+    SetTimer(TIMER_DAY_ROLLOVER, clock.Period(3000), nullptr);
     SetTimer(TIMER_WAKE_REQUESTS, 100, nullptr);
-    SetTimer(TIMER_SUPERVISION, 20000, nullptr);
-    SetTimer(TIMER_SELF_SELECT, 12000, nullptr);
-    SetTimer(TIMER_RADAR, 5000, nullptr);
+    SetTimer(TIMER_SUPERVISION, clock.Period(20000), nullptr);
+    SetTimer(TIMER_SELF_SELECT, clock.Period(12000), nullptr);
+    SetTimer(TIMER_RADAR, clock.Period(5000), nullptr);
     SetTimer(TIMER_AUTO_HIDE, 200, nullptr);
 }
 

@@ -238,7 +238,8 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
             }
     }
     if (effects & SE_STATUS_TIMER)
-        RestartTimer(m_frame.m_hWnd, TIMER_STATUS_BAR, static_cast<UINT>(user.statusRefreshTime) * 1000);
+        RestartTimer(m_frame.m_hWnd, TIMER_STATUS_BAR,
+                     TheApp().Clock().Period(static_cast<UINT>(user.statusRefreshTime) * 1000));
     if (effects & SE_AUTO_HIDE_HINT)
         m_frame.ShowMessage(m_frame.m_hWnd, "工具栏自动隐藏需要重新进入系统才能生效!", nullptr, MB_OK | MB_ICONINFORMATION);
     if (effects & SE_TOOLBAR)

@@ -130,7 +130,7 @@ void CMainFrame::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam,
         if (QuoteHostOnline && IsWindowVisible() && m_infoReconnects < kMaxInfoReconnects) {
             ++m_infoReconnects;
             std::srand(::GetTickCount());
-            SetTimer(TIMER_INFO_RECONNECT, static_cast<UINT>(std::rand() % 6 + 1) * 500, nullptr);
+            SetTimer(TIMER_INFO_RECONNECT, TheApp().Clock().Period(static_cast<UINT>(std::rand() % 6 + 1) * 500), nullptr);
         }
         *handled = true;
     } else if (message == kHqMineInfo) {

@@ -211,7 +211,7 @@ void CMainFrame::Reconnect()
     m_reconnectAsked = true;
     // A random pause of 0.5 to 2 seconds spreads the clients' logins; a timer, so the window stays live.
     std::srand(::GetTickCount());
-    SetTimer(TIMER_RECONNECT_DELAY, 500 + static_cast<UINT>(std::rand() % 4) * 500, nullptr);
+    SetTimer(TIMER_RECONNECT_DELAY, TheApp().Clock().Period(500 + static_cast<UINT>(std::rand() % 4) * 500), nullptr);
 }
 
 LRESULT CMainFrame::OnIndexRequest(WPARAM which, LPARAM)
@@ -337,7 +337,7 @@ LRESULT CMainFrame::OnDsError(WPARAM wParam, LPARAM text)
 
 LRESULT CMainFrame::OnStartReconnectTimer(WPARAM, LPARAM)
 {
-    SetTimer(TIMER_RECONNECT_ONCE, 300000, nullptr);
+    SetTimer(TIMER_RECONNECT_ONCE, TheApp().Clock().Period(300000), nullptr);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/about_dlg.h"
@@ -99,6 +100,7 @@ BOOL CZexWApp::InitInstance()
     }
     m_oleStarted = true;
     m_state.restart = IsExactCommand(m_lpCmdLine, "connect");
+    m_clock = TimeScale::FromText(std::getenv("ZEXW_TIME_SCALE"));
     if (!InitGlobals())
         return FALSE;
 

@@ -13,6 +13,7 @@
 #include "app/column_files.h"
 #include "app/config_sources.h"
 #include "app/startup_shell.h"
+#include "app/time_scale.h"
 #include "app/trading_dlg.h"
 #include "app/trading_modules.h"
 #include "app/upgrade_prompt.h"
@@ -93,6 +94,8 @@ public:
     void SaveAtClose();
 
     ShellState& State() { return m_state; }
+    // The periods of the frame's polls and countdowns in this run (app/time_scale.h).
+    const TimeScale& Clock() const { return m_clock; }
     // The current scheme's colours and the user's fonts become the drawing objects.
     void ApplyScheme();
     CStartupShell& StartupShell() { return m_shell; }
@@ -137,6 +140,7 @@ private:
     CStartupShell m_shell;
     IShellHost* m_previousShell = nullptr;
     ShellState m_state;
+    TimeScale m_clock;
     int m_refusedStart = 0;
     HANDLE m_mutex = nullptr;
     CDocTemplate* m_templates[12] = {};

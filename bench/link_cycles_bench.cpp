@@ -131,6 +131,7 @@ int main(int argc, char** argv)
               "bStatusBarShow=1\r\n");
 
     OnlineClient client;
+    client.process.timeScale = 1;
     if (!client.Start(home))
         return Fail(client.error);
     const HANDLE process = client.process.process.hProcess;
@@ -145,10 +146,10 @@ int main(int argc, char** argv)
         SetMarketMinute(host, 630 + cycle % 200);
         const DWORD start = GetTickCount();
         host.Stop();
-        if (!WaitUntil([&] { return host.Start(port, &error); }, 30000))
+        if (!PumpUntil([&] { return host.Start(port, &error); }, 30000))
             return Fail("the host could not listen on its port again: " + error);
         const size_t pages = PageRequests(host);
-        const bool back = WaitUntil(
+        const bool back = PumpUntil(
             [&] { return host.ConnectionCount() > connections && PageRequests(host) > pages; }, kCycleMs);
         const DWORD spent = GetTickCount() - start;
         if (!back) {

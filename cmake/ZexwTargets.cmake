@@ -1,8 +1,19 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# A test build links its programs and libraries without their debug sections (the objects keep them):
+# otherwise it writes about a hundred test programs of 20-60 MB each and a client of 100 MB. The symbol
+# tables stay, so a crash still names its functions. -DZEXW_TEST_DEBUG_INFO=ON links them in for a
+# debugging session.
+option(ZEXW_TEST_DEBUG_INFO "Link the programs of a test build with full debug information" OFF)
+if(ZEXW_TEST_BUILD AND NOT ZEXW_TEST_DEBUG_INFO)
+  add_link_options(-Wl,--strip-debug)
+endif()
+
 # zexw_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [DISPLAY])
-# One test program, run by ctest under Wine. DISPLAY marks programs that show windows: they share one
-# virtual display, where activation and focus are global, so they run one at a time.
+# One test program, run by ctest under Wine. DISPLAY marks programs that show windows. Activation, focus
+# and the clipboard are global on a display and within a Wine prefix, so each such program takes one of
+# ctest's display slots: a virtual display of its own with a Wine prefix (and wineserver) of its own, which
+# ./test prepares (tests/harness/display-slot). Programs on different slots run at the same time.
 function(zexw_add_test name)
   if(NOT ZEXW_BUILD_TESTS)
     return()
@@ -13,9 +24,18 @@ function(zexw_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zexw_test_main ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_DISPLAY)
-    set_tests_properties(${name} PROPERTIES LABELS display RESOURCE_LOCK display)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/display-slot
+             ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:${name}>)
+    zexw_display_test(${name})
+  else()
+    add_test(NAME ${name} COMMAND ${name})
   endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# zexw_display_test(<tests...>): tests whose command starts with tests/harness/display-slot, each on one
+# display slot.
+function(zexw_display_test)
+  set_tests_properties(${ARGN} PROPERTIES LABELS display RESOURCE_GROUPS displays:1)
 endfunction()

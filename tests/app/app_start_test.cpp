@@ -61,7 +61,7 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     PostMessageA(login, WM_COMMAND, 7001, 0);
     HWND main = WaitForWindow(first.process.dwProcessId, "ZexW_MainFrame_Class", 90000);
     ASSERT_NE(main, nullptr) << "the main window did not appear";
-    Sleep(1500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     char title[256] = "";
     GetWindowTextA(main, title, sizeof title);
     EXPECT_EQ(std::string(title).rfind("岚峪晟证券分析交易系统", 0), 0u) << title;
@@ -165,7 +165,7 @@ TEST(ClientStart, LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnline)
     EXPECT_NE(std::find(codes.begin(), codes.end(), 4062), codes.end());
     for (const char* file : {"SZex.TNF", "SHex.TNF", "block.dat", "base.dbf"})
         EXPECT_NE(GetFileAttributesA((user + file).c_str()), INVALID_FILE_ATTRIBUTES) << file;
-    Sleep(1500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     EXPECT_TRUE(CaptureWindow(main, "client_main_frame_online"));
 
     // The close asks first (a notice the host sent may be up before it): every box is answered OK.

@@ -8,11 +8,18 @@
 #include <string>
 
 #include "tests/app/window_capture.h"
+#include "tests/harness/pump_until.h"
+
+// The client started here runs its polls, link supervision and countdowns this many times faster
+// (ZEXW_TIME_SCALE, app/time_scale.h).
+constexpr unsigned kClientTimeScale = 10;
 
 struct ClientProcess {
     PROCESS_INFORMATION process = {};
+    unsigned timeScale = kClientTimeScale;   // 1: the client's own periods (the benchmarks)
     bool Start(const std::string& home)
     {
+        SetEnvironmentVariableA("ZEXW_TIME_SCALE", timeScale > 1 ? std::to_string(timeScale).c_str() : nullptr);
         std::string exe = ProgramFolder() + "ZexW.exe";
         std::string command = "\"" + exe + "\"";
         STARTUPINFOA start = {};
@@ -69,28 +76,14 @@ inline BOOL CALLBACK VisitProcessWindow(HWND window, LPARAM param)
 // A visible top-level window of the process; null when none came within the time.
 inline HWND WaitForProcessWindow(DWORD pid, const char* className, DWORD milliseconds, const char* title = nullptr)
 {
-    DWORD end = GetTickCount() + milliseconds;
-    do {
-        FindWindowOfProcess f{pid, className, title};
-        EnumWindows(VisitProcessWindow, reinterpret_cast<LPARAM>(&f));
-        if (f.found)
-            return f.found;
-        Sleep(100);
-    } while (static_cast<int>(end - GetTickCount()) > 0);
-    return nullptr;
-}
-
-// Waits until the condition holds; false when it did not within the time.
-template <typename Condition>
-bool WaitUntil(Condition condition, DWORD milliseconds)
-{
-    DWORD end = GetTickCount() + milliseconds;
-    do {
-        if (condition())
-            return true;
-        Sleep(50);
-    } while (static_cast<int>(end - GetTickCount()) > 0);
-    return condition();
+    FindWindowOfProcess f{pid, className, title};
+    PumpUntil(
+        [&] {
+            EnumWindows(VisitProcessWindow, reinterpret_cast<LPARAM>(&f));
+            return f.found != nullptr;
+        },
+        milliseconds);
+    return f.found;
 }
 
 // The names the frame tests use.

@@ -91,7 +91,7 @@ bool CloseSheet(HWND sheet, int button)
 {
     HWND owner = GetWindow(sheet, GW_OWNER);
     PostMessageA(sheet, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    if (!WaitUntil([&] { return !IsWindow(sheet); }, 20000))
+    if (!PumpUntil([&] { return !IsWindow(sheet); }, 20000))
         return false;
     DWORD_PTR ignored = 0;
     return !owner || SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
@@ -132,17 +132,18 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     WriteText(user + "blocknew\\ZXG.blk", "\r\n" + selfSelected[0] + "\r\n" + selfSelected[1] + "\r\n" + selfSelected[2]);
 
     ClientProcess client;
+    client.timeScale = 1;   // the timer periods the settings give are read back
     HWND main = StartClientOffline(client, home);
     ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
     HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
     ASSERT_NE(mdi, nullptr);
     // F6: a quote grid, whose timers the settings restart.
     PostMessageA(main, WM_KEYDOWN, VK_F6, 1);
-    ASSERT_TRUE(WaitUntil([&] { return Caption(Active(mdi)).rfind("行情图-", 0) == 0; }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return Caption(Active(mdi)).rfind("行情图-", 0) == 0; }, 20000))
         << Caption(Active(mdi));
     const HWND grid = Active(mdi);
     EXPECT_EQ(TimerPeriod(main, kStatusTimer), 0u);
-    Sleep(500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     const COLORREF gridBefore = GridBackground(grid);
     EXPECT_TRUE(CaptureWindow(main, "client_settings_scheme_before"));
 
@@ -153,7 +154,7 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     TypeOnOptionsPage(sheet, kAutoPageEdit, "20");
     TypeOnOptionsPage(sheet, kStatusRefreshEdit, "9");
     RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    Sleep(500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(sheet); }));
     EXPECT_TRUE(CaptureWindow(sheet, "client_settings_options1"));
     ASSERT_TRUE(CloseSheet(sheet, IDOK));
     EXPECT_EQ(TimerPeriod(main, kStatusTimer), 9000u);
@@ -161,7 +162,7 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=3"), std::string::npos)
         << "Scheme.dat was not written with the chosen scheme";
     // The open grid is painted again in the new scheme's colours.
-    EXPECT_TRUE(WaitUntil([&] { return GridBackground(grid) != gridBefore; }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return GridBackground(grid) != gridBefore; }, 5000))
         << "the grid still shows the old scheme's background";
     EXPECT_TRUE(CaptureWindow(main, "client_settings_scheme_after"));
 
@@ -193,7 +194,7 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     ASSERT_NE(blocks, nullptr);
     ASSERT_NE(stocks, nullptr);
     SendMessageA(blocks, WM_KEYDOWN, VK_HOME, 0);
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(stocks, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageA(stocks, LVM_GETITEMCOUNT, 0, 0) == 3; }, 10000))
         << "the self-selected block's stocks are not listed";
     SendMessageA(stocks, WM_KEYDOWN, VK_HOME, 0);
     SendMessageA(GetParent(stocks), WM_COMMAND, MAKEWPARAM(kRemoveStock, BN_CLICKED),
@@ -214,7 +215,7 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
         SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
         EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), page);
         RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-        Sleep(300);
+        EXPECT_TRUE(PumpUntil([&] { return Painted(sheet); }));
         EXPECT_TRUE(CaptureWindow(sheet, "client_settings_page" + std::to_string(page)));
     }
     ChooseScheme(sheet, 4);

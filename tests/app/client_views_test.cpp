@@ -37,30 +37,29 @@ HWND WaitForDialogEndingWith(DWORD pid, const std::string& tail, DWORD milliseco
         const std::string* tail;
         HWND found;
     } search = {pid, &tail, nullptr};
-    const DWORD end = GetTickCount() + milliseconds;
-    do {
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                char cls[16] = "";
-                GetClassNameA(window, cls, sizeof cls);
-                const std::string caption = Caption(window);
-                if (owner == s->pid && std::string(cls) == "#32770" && IsWindowVisible(window) &&
-                    caption.size() >= s->tail->size() &&
-                    caption.compare(caption.size() - s->tail->size(), s->tail->size(), *s->tail) == 0) {
-                    s->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(100);
-    } while (static_cast<int>(end - GetTickCount()) > 0);
-    return nullptr;
+    PumpUntil(
+        [&] {
+            EnumWindows(
+                [](HWND window, LPARAM param) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(param);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    char cls[16] = "";
+                    GetClassNameA(window, cls, sizeof cls);
+                    const std::string caption = Caption(window);
+                    if (owner == s->pid && std::string(cls) == "#32770" && IsWindowVisible(window) &&
+                        caption.size() >= s->tail->size() &&
+                        caption.compare(caption.size() - s->tail->size(), s->tail->size(), *s->tail) == 0) {
+                        s->found = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        milliseconds);
+    return search.found;
 }
 
 int ChildCount(HWND mdiClient)
@@ -84,7 +83,7 @@ const char kLayout[] =
 void Settle(HWND main)
 {
     RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    Sleep(1000);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); })) << "the client did not paint";
 }
 
 }  // namespace
@@ -114,7 +113,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     ASSERT_NE(mdi, nullptr);
 
     // The start layout opens in the first view.
-    ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 1 && Caption(Active(mdi)) == "定制版面-trio"; }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 1 && Caption(Active(mdi)) == "定制版面-trio"; }, 20000))
         << Caption(Active(mdi));
     const HWND layout = Active(mdi);
     Settle(main);
@@ -122,7 +121,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
 
     // F6: the quote grid on the self-selected stocks.
     PostMessageA(main, WM_KEYDOWN, VK_F6, 1);
-    ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 2 && StartsWith(Caption(Active(mdi)), "行情图-"); }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 2 && StartsWith(Caption(Active(mdi)), "行情图-"); }, 20000))
         << Caption(Active(mdi));
     const HWND grid = Active(mdi);
     // The strip of custom pages: 行情报价 and the page; its tab shows the page in the grid.
@@ -134,12 +133,12 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_GT(stripRect.right - stripRect.left, 0) << "the page strip has no room";
     const std::string gridCaption = Caption(grid);
     PostMessageA(main, WM_COMMAND, 7101, 0);
-    EXPECT_TRUE(WaitUntil([&] { return StartsWith(Caption(grid), "行情图-") && Caption(grid) != gridCaption; }, 10000))
+    EXPECT_TRUE(PumpUntil([&] { return StartsWith(Caption(grid), "行情图-") && Caption(grid) != gridCaption; }, 10000))
         << Caption(grid);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_custom_page"));
     PostMessageA(main, WM_COMMAND, 7100, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Caption(grid) == gridCaption; }, 10000)) << Caption(grid);
+    EXPECT_TRUE(PumpUntil([&] { return Caption(grid) == gridCaption; }, 10000)) << Caption(grid);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_grid"));
 
@@ -148,17 +147,18 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     PostMessageA(main, WM_COMMAND, 559, 0);
     HWND blocks = WaitForDialogEndingWith(client.Id(), "所属板块", 20000);
     ASSERT_NE(blocks, nullptr) << "no block-membership window";
-    PostMessageA(main, WM_COMMAND, 559, 0);
-    Sleep(500);
+    // Sent: the frame has handled it when the call returns.
+    DWORD_PTR handled = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 559, 0, SMTO_NORMAL, 10000, &handled));
     EXPECT_EQ(WaitForDialogEndingWith(client.Id(), "所属板块", 1000), blocks);
     PostMessageA(blocks, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(blocks); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(blocks); }, 10000));
     // 阶段排行: the period-ranking dialog; Cancel leaves the views as they are.
     PostMessageA(main, WM_COMMAND, 33061, 0);
     HWND ranking = WaitForProcessWindow(client.Id(), "#32770", 20000, "阶段排行");
     ASSERT_NE(ranking, nullptr) << "no period-ranking dialog";
     PostMessageA(ranking, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(ranking); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(ranking); }, 10000));
     EXPECT_EQ(Active(mdi), grid);
     // 设置初始版面 and 标记管理 run their dialogs; Cancel changes nothing.
     for (const auto& dialogCase : {std::make_pair(32798, "设置初始版面"), std::make_pair(34039, "标记管理")}) {
@@ -166,12 +166,12 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
         HWND dialog = WaitForProcessWindow(client.Id(), "#32770", 20000, dialogCase.second);
         ASSERT_NE(dialog, nullptr) << dialogCase.second;
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000)) << dialogCase.second;
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000)) << dialogCase.second;
     }
 
     // F5: the composite view on the grid's current stock.
     PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
-    ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 3 && StartsWith(Caption(Active(mdi)), "组合图-"); }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 3 && StartsWith(Caption(Active(mdi)), "组合图-"); }, 20000))
         << Caption(Active(mdi));
     const HWND chart = Active(mdi);
     EXPECT_GT(Caption(chart).size(), std::string("组合图-").size()) << "the composite view shows no stock";
@@ -183,26 +183,25 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     HWND hint = WaitForProcessWindow(client.Id(), "#32770", 20000);
     ASSERT_NE(hint, nullptr) << "no hint on the local data";
     PostMessageA(hint, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return ChildCount(mdi) == 4 && Caption(Active(mdi)) == "报表分析"; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 4 && Caption(Active(mdi)) == "报表分析"; }, 60000))
         << Caption(Active(mdi));
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_report"));
 
     // 热门板块报表, then 打开板块: the quote grid lists the current block.
-    PostMessageA(main, WM_COMMAND, 33081, 0);
-    Sleep(1000);
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 33081, 0, SMTO_NORMAL, 20000, &handled));
     const std::string gridBefore = Caption(grid);
     PostMessageA(main, WM_COMMAND, 33079, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) == grid && Caption(grid) != gridBefore; }, 20000)) << Caption(grid);
+    EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid && Caption(grid) != gridBefore; }, 20000)) << Caption(grid);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_hot_block"));
 
     // Escape goes back to the last list view (the report), then F5 finds the open composite view again.
     PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
-    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) == chart; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == chart; }, 10000));
     EXPECT_EQ(ChildCount(mdi), 4);
     PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
-    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) != chart; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return Active(mdi) != chart; }, 10000));
     EXPECT_TRUE(IsWindow(grid));
     EXPECT_TRUE(IsWindow(layout));
 

@@ -22,7 +22,7 @@ constexpr UINT kSetToolbarGroup = WM_USER + 4113;
 template <typename Condition>
 bool Within(Condition condition, DWORD milliseconds = 10000)
 {
-    return WaitUntil(condition, milliseconds);
+    return PumpUntil(condition, milliseconds);
 }
 
 // The title of the bar's visible page ("" when none is visible): each page is a child of its bar named
@@ -173,7 +173,7 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
     EXPECT_TRUE(AnswerBox(client.Id(), "请先连接资讯主站!"));
     EXPECT_TRUE(Within([&] { return ShownPage(assist) == "地雷"; }));
     RedrawWindow(main, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     EXPECT_TRUE(CaptureWindow(main, "frame_bars_pages"));
 
     // The toolbar's button groups: the twelve fixed buttons and a separator, then the group's buttons with
@@ -191,16 +191,16 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
     } pictures[] = {{33235, 12}, {33274, 39}, {33292, 41}, {4104, 13}, {6002, 18}, {33263, 40}};
     for (const auto& p : pictures)
         EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, p.id, 0), p.picture) << p.id;
-    Sleep(500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     EXPECT_TRUE(CaptureWindow(main, "frame_bars_group2"));
     SendMessageA(main, kSetToolbarGroup, 6, 0);
     EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 23);
     EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, 33078, 0), 30);
-    Sleep(500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     EXPECT_TRUE(CaptureWindow(main, "frame_bars_group6"));
     SendMessageA(main, kSetToolbarGroup, 11, 0);
     EXPECT_EQ(SendMessageA(toolbar, TB_GETBITMAP, 33332, 0), 48);
-    Sleep(500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     SendMessageA(main, kSetToolbarGroup, 13, 0);
     EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 13);
 
@@ -209,7 +209,7 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
     PostMessageA(main, WM_COMMAND, 33188, 0);
     HWND popup = WaitForProcessWindow(client.Id(), "#32768", 10000);
     ASSERT_NE(popup, nullptr) << "no screening menu";
-    Sleep(300);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(popup) && Painted(main); }));
     EXPECT_TRUE(CaptureWindow(main, "frame_bars_screening"));
     keybd_event(VK_ESCAPE, 0, 0, 0);
     keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);

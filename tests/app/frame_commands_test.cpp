@@ -46,25 +46,25 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
     HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
     ASSERT_NE(mdi, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Children(mdi).size() == 1; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return Children(mdi).size() == 1; }, 20000));
     const HWND grid = Active(mdi);
     ASSERT_NE(grid, nullptr);
 
     // F1 asks the composite view for the tick list: its view opens; Escape goes back to the list view.
     PressKey(main, VK_F1);
-    ASSERT_TRUE(WaitUntil([&] { return Children(mdi).size() == 2; }, 20000)) << "F1 opened no view";
+    ASSERT_TRUE(PumpUntil([&] { return Children(mdi).size() == 2; }, 20000)) << "F1 opened no view";
     const HWND chart = Active(mdi);
     EXPECT_NE(chart, grid);
     PressKey(main, VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) == grid; }, 10000)) << "Escape did not go back";
+    EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid; }, 10000)) << "Escape did not go back";
     // F5 (the intraday page) finds the open composite view again; F6 shows the self-selected stocks in the grid.
     PressKey(main, VK_F5);
-    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) == chart; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == chart; }, 10000));
     EXPECT_EQ(Children(mdi).size(), 2u);
     PressKey(main, VK_F6);
-    EXPECT_TRUE(WaitUntil([&] { return Active(mdi) == grid; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid; }, 10000));
     RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    Sleep(1500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     EXPECT_TRUE(CaptureWindow(main, "frame_commands_views"));
 
     // The composite ranking of 上证Ｂ股 is a tool window of the frame.
@@ -87,9 +87,9 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     EXPECT_TRUE(CaptureWindow(ranking, "frame_commands_ranking"));
     // The tool window's own close goes through the frame; Escape closes the ranking window first.
     PostMessageA(radar, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(radar); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(radar); }, 10000));
     PressKey(main, VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(ranking); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(ranking); }, 10000));
     EXPECT_EQ(Active(mdi), grid);
     // The message with a window that is none of the frame's is passed on and closes nothing.
     PostMessageA(main, WM_COMMAND, 33103, 0);
@@ -115,12 +115,12 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
             EXPECT_TRUE(CaptureWindow(sheet, "frame_commands_settings"));
         }
         PostMessageA(sheet, WM_COMMAND, sheetCase.second == 1 ? IDCANCEL : IDOK, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(sheet); }, 10000));
     }
 
     // 关闭所有窗口 keeps the home view.
     PostMessageA(main, WM_COMMAND, 33046, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Children(mdi).size() == 1; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return Children(mdi).size() == 1; }, 10000));
     EXPECT_EQ(Active(mdi), grid);
 
     // Offline, adding the current stock to the price alerts is refused with a message.
@@ -128,7 +128,7 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     HWND box = WaitForProcessWindow(client.Id(), "#32770", 10000);
     ASSERT_NE(box, nullptr);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 10000));
 
     DWORD code = 1;
     EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code)) << "no exit question, or the client did not end";

@@ -23,9 +23,10 @@ using namespace linkdrive;
 namespace {
 
 // The frame reconnects on its supervision tick: the first attempt comes at once, each later one on the
-// next 20-second tick.
-constexpr DWORD kSupervisionMs = 20000;
-constexpr DWORD kFiveAttemptsMs = 5 * kSupervisionMs;
+// next tick (20 seconds, sped up in the client the tests start). Waits for what must come are given the
+// unscaled times, on a loaded machine; a wait for what must not come lasts the scaled ticks.
+constexpr DWORD kSupervisionMs = 20000 / kClientTimeScale;
+constexpr DWORD kFiveAttemptsMs = 5 * 20000;
 
 const char kUserIni[] = "[Other]\r\nLastLoginType=0\r\nStatusRefreshTime=5\r\nUseAutoConnect=1\r\nStartTips=0\r\n"
                         "bStatusBarShow=1\r\n";
@@ -56,7 +57,7 @@ protected:
     bool RestartHost()
     {
         std::string error;
-        const bool started = WaitUntil([&] { return online.host.Start(port, &error); }, 30000);
+        const bool started = PumpUntil([&] { return online.host.Start(port, &error); }, 30000);
         EXPECT_TRUE(started) << error;
         return started;
     }
@@ -85,7 +86,7 @@ TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMov
     // repaint of a grid the size of the screen.
     ShowWindow(client.frame, SW_RESTORE);
     SetWindowPos(client.frame, nullptr, 0, 0, 725, 526, SWP_NOZORDER);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsQuotes(Grab(client.grid)); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return ShowsQuotes(Grab(client.grid)); }, 30000));
     const Picture at1030 = Grab(client.grid);
 
     // From the host going down until the grid asks for quotes again, every probe is answered within
@@ -97,10 +98,10 @@ TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMov
     host.Stop();
     SetMarketMinute(host, 700);
     ASSERT_TRUE(RestartHost());
-    ASSERT_TRUE(WaitUntil([&] { return host.ConnectionCount() > connections; }, kFiveAttemptsMs))
+    ASSERT_TRUE(PumpUntil([&] { return host.ConnectionCount() > connections; }, kFiveAttemptsMs))
         << "the client did not come back to the host";
     // The grid asks again without anyone touching it, and shows the quotes of 11:40.
-    EXPECT_TRUE(WaitUntil([&] { return PageRequests(host) > pages; }, 30000)) << "the grid asked for no page";
+    EXPECT_TRUE(PumpUntil([&] { return PageRequests(host) > pages; }, 30000)) << "the grid asked for no page";
     // The link is lost and back: what follows is the frame's usual work, which the probe does not judge.
     probe.Stop();
     Picture now;
@@ -134,17 +135,17 @@ TEST_F(FrameLinks, AHostThatClosesEveryLinkTenTimesNeverSendsTheClientOffline)
     host.SetSwitches(switches);
 
     std::string said;
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(PumpUntil(
         [&] {
             return FirstDialog(&said) != nullptr ||
                    (host.PeriodicCloses() == 10 && host.ConnectionCount() >= connections + 10);
         },
-        10 * (kLinkLifeMs + kSupervisionMs)))
+        10 * (kLinkLifeMs + 20000)))
         << host.PeriodicCloses() << " closes, " << host.ConnectionCount() - connections << " connections";
     EXPECT_TRUE(said.empty()) << said;
     // Online after the last close: the new link carries the grid's requests.
     const size_t pages = PageRequests(host);
-    EXPECT_TRUE(WaitUntil([&] { return PageRequests(host) > pages; }, 30000));
+    EXPECT_TRUE(PumpUntil([&] { return PageRequests(host) > pages; }, 30000));
     EXPECT_GE(host.OpenConnections(), 1);
     EXPECT_EQ(FirstDialog(&said), nullptr) << said;
 }
@@ -158,27 +159,27 @@ TEST_F(FrameLinks, AHostThatStaysDownIsToldOnceAfterTheLastAttemptAndNotTriedUnt
 
     std::string said;
     HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (box = FirstDialog(&said)) != nullptr; }, kFiveAttemptsMs + kSupervisionMs))
+    ASSERT_TRUE(PumpUntil([&] { return (box = FirstDialog(&said)) != nullptr; }, kFiveAttemptsMs + kSupervisionMs))
         << "the client never told the user";
     EXPECT_NE(said.find("行情连接被断开,进入脱机运行状态!"), std::string::npos) << said;
     std::printf("the offline message came %lu ms after the host went down\n",
                 static_cast<unsigned long>(GetTickCount() - stopped));
     EXPECT_TRUE(CaptureWindow(box, "frame_links_offline_message"));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Dialogs(pid).empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Dialogs(pid).empty(); }, 10000));
 
     // The host is back, but the client makes no attempt of its own for two supervision ticks, and says
     // nothing more.
     ASSERT_TRUE(RestartHost());
     const int connections = host.ConnectionCount();
-    EXPECT_FALSE(WaitUntil([&] { return host.ConnectionCount() > connections || FirstDialog(&said) != nullptr; },
+    EXPECT_FALSE(PumpUntil([&] { return host.ConnectionCount() > connections || FirstDialog(&said) != nullptr; },
                            2 * kSupervisionMs + 5000))
         << "connections " << host.ConnectionCount() - connections << ", dialog " << said;
 
     // The user connects: 连接行情主站 opens the login dialog, whose OK logs in again.
     PostMessageA(client.frame, WM_COMMAND, kConnectHostCommand, 0);
     HWND login = nullptr;
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(PumpUntil(
         [&] {
             for (HWND dialog : Dialogs(pid))
                 if (IsLoginDialog(dialog))
@@ -187,10 +188,10 @@ TEST_F(FrameLinks, AHostThatStaysDownIsToldOnceAfterTheLastAttemptAndNotTriedUnt
         },
         30000));
     PostMessageA(login, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return host.ConnectionCount() > connections && !IsWindow(login); }, 90000));
+    EXPECT_TRUE(PumpUntil([&] { return host.ConnectionCount() > connections && !IsWindow(login); }, 90000));
     // Online: the frame's status-bar polls reach the host on the new link.
     const int requests = host.RequestCount();
-    EXPECT_TRUE(WaitUntil([&] { return host.RequestCount() > requests; }, 30000));
+    EXPECT_TRUE(PumpUntil([&] { return host.RequestCount() > requests; }, 30000));
     EXPECT_GE(host.OpenConnections(), 1);
     EXPECT_EQ(FirstDialog(&said), nullptr) << said;
 }
@@ -208,7 +209,7 @@ TEST_F(FrameLinks, APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
     quotehost::Switches switches = host.GetSwitches();
     switches.dropNextOfCode = pageCode;
     host.SetSwitches(switches);
-    ASSERT_TRUE(WaitUntil([&] { return host.GetSwitches().dropNextOfCode == 0; }, 30000))
+    ASSERT_TRUE(PumpUntil([&] { return host.GetSwitches().dropNextOfCode == 0; }, 30000))
         << "the grid asked for no page to drop";
     const Picture at1030 = Grab(client.grid);
     SetMarketMinute(host, 700);
@@ -216,9 +217,9 @@ TEST_F(FrameLinks, APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
     // The lost answer is given up and the grid goes on asking on the same link: the quotes of 11:40 come.
     const size_t pages = PageRequests(host);
     const int connections = host.ConnectionCount();
-    EXPECT_TRUE(WaitUntil([&] { return PageRequests(host) >= pages + 2; }, 60000));
+    EXPECT_TRUE(PumpUntil([&] { return PageRequests(host) >= pages + 2; }, 60000));
     Picture now;
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(PumpUntil(
         [&] {
             now = Grab(client.grid);
             return ShowsQuotes(now) && now.bgr != at1030.bgr;

@@ -131,13 +131,13 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
     HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
     ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     HWND bar = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (bar = FindControl(frame, kStatusBarId)) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return (bar = FindControl(frame, kStatusBarId)) != nullptr; }, 30000));
 
     // The index quotes of the fixture at 10:30.
     const double at1030 = HostPrice(host, 1, "999999");
     ASSERT_GT(at1030, 0);
     std::string text;
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(PumpUntil(
         [&] {
             text = StatusText(bar);
             return std::fabs(SlotPrice(text, "上证") - at1030) < 0.006;
@@ -146,7 +146,7 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
         << "pane text \"" << text << "\", the host's 999999 at " << at1030;
     EXPECT_GT(SlotPrice(text, "深证"), 0) << text;
     RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(300);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }));
     EXPECT_TRUE(CaptureWindow(frame, "main_frame_online_1030"));
 
     // From here on the frame must answer at once, through the market moving and the reconnect.
@@ -156,7 +156,7 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
     SetMarketMinute(host, 670);
     const double at1110 = HostPrice(host, 1, "999999");
     ASSERT_GT(std::fabs(at1110 - at1030), 0.006) << "the fixture's index did not move between 10:30 and 11:10";
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(PumpUntil(
         [&] {
             text = StatusText(bar);
             return std::fabs(SlotPrice(text, "上证") - at1110) < 0.006;
@@ -170,15 +170,17 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
     host.CloseConnections();
     SetMarketMinute(host, 720);
     const double at1200 = HostPrice(host, 1, "999999");
-    EXPECT_TRUE(WaitUntil([&] { return host.ConnectionCount() > connectionsBefore; }, 60000))
+    EXPECT_TRUE(PumpUntil([&] { return host.ConnectionCount() > connectionsBefore; }, 60000))
         << "the client did not connect again";
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(PumpUntil(
         [&] {
             text = StatusText(bar);
             return std::fabs(SlotPrice(text, "上证") - at1200) < 0.006;
         },
         90000))
         << "after the reconnect: pane text \"" << text << "\", the host's 999999 at " << at1200;
+    // The client's clock runs faster than the probe's: it goes on until it has asked enough.
+    PumpUntil([&] { return probe.Asked() > 50; }, 30000);
     probe.Stop();
     EXPECT_TRUE(CaptureWindow(frame, "main_frame_online_reconnected"));
 
@@ -199,10 +201,10 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
         const size_t before = pageRequests();
         const UINT refreshAll = RegisterWindowMessageA("Zex_Refresh_AllHQ");
         PostMessageA(frame, refreshAll, 0, 0);
-        EXPECT_TRUE(WaitUntil([&] { return pageRequests() - before == (stocks + 79) / 80; }, 60000))
+        EXPECT_TRUE(PumpUntil([&] { return pageRequests() - before == (stocks + 79) / 80; }, 60000))
             << pageRequests() - before << " page requests for " << stocks << " stocks";
         // The dialog (it may come and go between two looks) closes once the last answer is in.
-        EXPECT_TRUE(WaitUntil([&] { return WaitForProcessWindow(pid, "#32770", 100, "刷新数据") == nullptr; }, 60000))
+        EXPECT_TRUE(PumpUntil([&] { return WaitForProcessWindow(pid, "#32770", 100, "刷新数据") == nullptr; }, 60000))
             << "the refresh dialog stays";
         PostMessageA(frame, refreshAll, 0, 0);
         Sleep(1500);

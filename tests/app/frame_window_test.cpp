@@ -19,18 +19,6 @@ namespace {
 
 constexpr UINT kOutsideCommand = WM_USER + 5410;
 
-template <typename F>
-bool WaitUntil(F condition, DWORD milliseconds = 10000)
-{
-    const DWORD end = GetTickCount() + milliseconds;
-    while (!condition()) {
-        if (static_cast<int>(end - GetTickCount()) <= 0)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
-
 LRESULT CopyData(HWND frame, size_t size, const char* text)
 {
     std::vector<char> data(size, '\0');
@@ -77,8 +65,8 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     PostMessageA(login, WM_COMMAND, 7001, 0);   // run offline
     HWND frame = WaitForWindow(client.process.dwProcessId, "ZexW_MainFrame_Class", 90000);
     ASSERT_NE(frame, nullptr) << "the main window did not appear";
-    ASSERT_TRUE(WaitUntil([&] { return FindControl(frame, 246) != nullptr; }));
-    Sleep(1000);
+    ASSERT_TRUE(PumpUntil([&] { return FindControl(frame, 246) != nullptr; }));
+    EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }));
 
     // The caption carries the version; both tab bars are there and shown.
     char title[256] = "";
@@ -96,7 +84,7 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     // Left of the frame, beside the main toolbar when that docks left too.
     EXPECT_LT(treeRect.left - frameRect.left, (frameRect.right - frameRect.left) / 4) << "the function tree docks left";
     RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }));
     EXPECT_TRUE(CaptureWindow(frame, "main_frame_bars"));
 
     // The menu-bar strip lies in the menu bar below the caption; its minimise button minimises the frame.
@@ -108,7 +96,7 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         if (HWND child = reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)))
             SendMessageA(mdi, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
         RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Sleep(500);
+        EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }));
         EXPECT_TRUE(CaptureWindow(frame, "main_frame_strip"));
         RECT w;
         GetWindowRect(frame, &w);
@@ -118,9 +106,9 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         const LPARAM at = MAKELPARAM(w.right - 55 + 4, w.top + menuTop + 9);
         SendMessageA(frame, WM_NCLBUTTONDOWN, HTMENU, at);
         SendMessageA(frame, WM_NCLBUTTONUP, HTMENU, at);
-        EXPECT_TRUE(WaitUntil([&] { return IsIconic(frame) != FALSE; })) << "the strip's minimise button";
+        EXPECT_TRUE(PumpUntil([&] { return IsIconic(frame) != FALSE; })) << "the strip's minimise button";
         SendMessageA(frame, WM_COMMAND, 33166, 0);   // restore (maximise again)
-        EXPECT_TRUE(WaitUntil([&] { return IsZoomed(frame) != FALSE; }));
+        EXPECT_TRUE(PumpUntil([&] { return IsZoomed(frame) != FALSE; }));
     }
 
     // A click on the status bar's last pane opens the links' status dialog ("信息"); a key closes it.
@@ -133,10 +121,10 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
         PostMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(r.right - 3, (r.top + r.bottom) / 2));
         HWND status = WaitForProcessWindow(client.process.dwProcessId, "#32770", 30000, "信息");
         ASSERT_NE(status, nullptr) << "no status dialog";
-        Sleep(300);
+        EXPECT_TRUE(PumpUntil([&] { return Painted(status); }));
         EXPECT_TRUE(CaptureWindow(status, "status_dialog_from_bar"));
         PostMessageA(status, WM_KEYDOWN, VK_SPACE, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(status); }));
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(status); }));
     }
 
     // Watching the clipboard (33562): a copied text naming stocks opens the batch dialog over them. The
@@ -173,10 +161,10 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
             char caption[128] = "";
             GetWindowTextA(batch, caption, sizeof caption);
             EXPECT_EQ(std::string(caption), "从剪贴板监控到2只股票信息");
-            Sleep(300);
+            EXPECT_TRUE(PumpUntil([&] { return Painted(batch); }));
             EXPECT_TRUE(CaptureWindow(batch, "batch_dialog_from_clipboard"));
             PostMessageA(batch, WM_COMMAND, IDCANCEL, 0);
-            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(batch); }));
+            EXPECT_TRUE(PumpUntil([&] { return !IsWindow(batch); }));
         }
         PostMessageA(frame, WM_COMMAND, 33562, 0);   // stop watching
         EXPECT_TRUE(Responsive(frame));
@@ -211,7 +199,7 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
 
     // An outside library asks for the assist area to be hidden.
     SendMessageA(frame, kOutsideCommand, 26, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(assist); }));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(assist); }));
     // Commands it does not know, and a key it names out of range, change nothing.
     SendMessageA(frame, kOutsideCommand, 99, 0);
     SendMessageA(frame, kOutsideCommand, 23, 100000);
@@ -225,13 +213,13 @@ TEST(MainFrameWindow, BarsCaptionOutsideMessagesBossKeyAndTheUpgradeProgramsClos
     ASSERT_NE(GetDlgItem(again, 7001), nullptr);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(again, 7001)));
     PostMessageA(again, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(again); }));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(again); }));
     EXPECT_TRUE(Responsive(frame));
     PostMessageA(frame, WM_COMMAND, 33305, 0);
     HWND hint = WaitForWindow(client.process.dwProcessId, "#32770", 30000);
     ASSERT_NE(hint, nullptr) << "no hint that the quote host comes first";
     PostMessageA(hint, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(hint); }));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hint); }));
 
     // The arrangement commands never rearrange the windows.
     SendMessageA(frame, WM_COMMAND, 57650, 0);

@@ -62,14 +62,17 @@ using launcher::Picture;
 template <typename Condition>
 bool WaitLooking(Condition condition, DWORD milliseconds, DWORD pollMs)
 {
-    const DWORD end = GetTickCount() + milliseconds;
-    for (;;) {
-        if (condition())
-            return true;
-        if (static_cast<int>(end - GetTickCount()) <= 0)
-            return false;
-        Sleep(pollMs);
-    }
+    DWORD lookedAt = 0;
+    bool looked = false;
+    return PumpUntil(
+        [&] {
+            if (looked && GetTickCount() - lookedAt < pollMs)
+                return false;
+            looked = true;
+            lookedAt = GetTickCount();
+            return condition();
+        },
+        milliseconds);
 }
 
 // Pixel rows with text in the rising colour and in the falling colour: a quote grid with quotes in it
@@ -192,14 +195,14 @@ struct OnlineClient {
         if (!frame)
             return Fail("the main window did not appear after the login");
         HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-        if (!WaitUntil(
+        if (!PumpUntil(
                 [&] {
                     grid = mdi ? reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)) : nullptr;
                     return grid != nullptr;
                 },
                 60000))
             return Fail("no view opened in the main frame");
-        if (!WaitUntil([&] { return ShowsQuotes(Grab(grid)); }, 60000))
+        if (!PumpUntil([&] { return ShowsQuotes(Grab(grid)); }, 60000))
             return Fail("the quote grid shows no quotes");
         return true;
     }

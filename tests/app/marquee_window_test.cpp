@@ -16,6 +16,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/pump_until.h"
 
 namespace {
 
@@ -25,14 +26,7 @@ CWinApp& App()
     return app;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+void Pump() { DispatchPending(); }
 
 RECT ChildRect(HWND parent, int id)
 {

@@ -21,6 +21,7 @@
 #include "tests/harness/test_files.h"
 #include "tests/harness/test_shell_host.h"
 #include "tests/ui/modal_script.h"
+#include "tests/harness/pump_until.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ std::string ItemText(HWND dialog, int id)
     char text[512] = "";
     ::GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD limit = 10000)
-{
-    const DWORD end = ::GetTickCount() + limit;
-    while (!done()) {
-        if (static_cast<int>(end - ::GetTickCount()) <= 0)
-            return false;
-        PumpFor(20);
-    }
-    return true;
 }
 
 std::time_t DaysAfter(int yyyymmdd, int days)
@@ -141,7 +131,7 @@ TEST(UpgradePrompt, OptionalPromptMutesForAWeekAndStartsTheUpgradeProgram)
     }
     EXPECT_FALSE(mute.aWeekNoHint);
     EXPECT_FALSE(home.actions.closed);
-    ASSERT_TRUE(WaitFor([&] { return home.Log().find('\n') != std::string::npos; }));
+    ASSERT_TRUE(PumpUntil([&] { return home.Log().find('\n') != std::string::npos; }));
     const std::string log = home.Log();
     EXPECT_NE(log.find("brisklift http://up.example/zexw.zip&zexw&6.01\n"), std::string::npos) << log;
     EXPECT_NE(log.find(home.folder.substr(0, home.folder.size() - 1) + "\n"), std::string::npos) << log;
@@ -174,7 +164,7 @@ TEST(UpgradePrompt, ForcedUpgradeClosesTheClientOnlyOnceTheProgramRuns)
         EXPECT_EQ(home.actions.closed, withProgram);
         EXPECT_TRUE(messages.Shown().empty());
         if (withProgram) {
-            EXPECT_TRUE(WaitFor([&] { return !home.Log().empty(); }));
+            EXPECT_TRUE(PumpUntil([&] { return !home.Log().empty(); }));
         }
     }
 }
@@ -215,7 +205,7 @@ TEST(UpgradeCommand, MissingRecordCurrentClientAndFixedPackage)
     ::DeleteFileA((home.folder + "needhoist.dat").c_str());
     home.actions.settings.noHoist = true;
     EXPECT_TRUE(RunUpgradeCommand(nullptr, home.actions.settings));
-    ASSERT_TRUE(WaitFor([&] { return !home.Log().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !home.Log().empty(); }));
     EXPECT_NE(home.Log().find("/products/hoist/zexw3_tcpip.zip&zexw&6.01"), std::string::npos) << home.Log();
     EXPECT_EQ(messages.Shown().size(), 2u);
 }
@@ -547,7 +537,7 @@ TEST(WaitDialog, CountsDownAndClosesItself)
     ModalScript run(ModalScript::DialogWithControl(IDC_WAIT_TIME), [&](HWND h) {
         before = ItemText(h, IDC_WAIT_TIME);
         title = WindowTextOf(h);
-        WaitFor([&] { return !ItemText(h, IDC_WAIT_TIME).empty(); }, 3000);
+        PumpUntil([&] { return !ItemText(h, IDC_WAIT_TIME).empty(); }, 3000);
         first = ItemText(h, IDC_WAIT_TIME);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -559,7 +549,7 @@ TEST(WaitDialog, CountsDownAndClosesItself)
     CWaitDlg longer(nullptr);
     longer.seconds = 300;
     ModalScript run2(ModalScript::DialogWithControl(IDC_WAIT_TIME), [&](HWND h) {
-        WaitFor([&] { return !ItemText(h, IDC_WAIT_TIME).empty(); }, 3000);
+        PumpUntil([&] { return !ItemText(h, IDC_WAIT_TIME).empty(); }, 3000);
         first = ItemText(h, IDC_WAIT_TIME);
         ::SendMessageA(h, WM_COMMAND, IDOK, 0);
     });

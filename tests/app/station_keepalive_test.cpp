@@ -15,6 +15,7 @@
 #include "app/station_link.h"
 #include "tests/net/loopback_util.h"
 #include "tools/user_station/user_station.h"
+#include "tests/harness/pump_until.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ struct RecordingFrame : IKeepAliveSite {
     std::vector<KeepAliveEvent> events;
 };
 
-bool WaitFor(const std::function<bool()>& condition, DWORD limitMs = 10000)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > limitMs)
-            return false;
-        Sleep(2);
-    }
-    return true;
-}
-
 TEST(StationKeepAlive, ADisconnectDuringAStationLoginReturnsAtOnce)
 {
     WinsockScope winsock;
@@ -60,14 +50,14 @@ TEST(StationKeepAlive, ADisconnectDuringAStationLoginReturnsAtOnce)
     RecordingFrame frame;
     CSessionKeepAlive keepAlive;
     keepAlive.Start(link, frame, 5);
-    ASSERT_TRUE(WaitFor([&] { return station.Received(kCodeLogin) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return station.Received(kCodeLogin) == 1; }));
 
     keepAlive.CloseStation(link);
     EXPECT_EQ(station.Answered(kCodeLogin), 0) << "the disconnect did not wait for the login";
 
     // The thread broke the login off and goes on: the next login is the station's second request.
     keepAlive.RequestLogin();
-    ASSERT_TRUE(WaitFor([&] { return station.Received(kCodeLogin) == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return station.Received(kCodeLogin) == 2; }));
     keepAlive.Stop();
     EXPECT_FALSE(keepAlive.Running());
     EXPECT_EQ(station.Answered(kCodeLogin), 0);
@@ -76,7 +66,7 @@ TEST(StationKeepAlive, ADisconnectDuringAStationLoginReturnsAtOnce)
     // With the station answering again, the keep-alive's login takes the user.
     station.SetDelay(kCodeLogin, 0);
     keepAlive.Start(link, frame, 5);
-    ASSERT_TRUE(WaitFor([&] { return link.StationOnline(); }));
+    ASSERT_TRUE(PumpUntil([&] { return link.StationOnline(); }));
     keepAlive.Stop();
     EXPECT_EQ(station.Answered(kCodeLogin), 1);
     EXPECT_EQ(frame.Count(), 0u);

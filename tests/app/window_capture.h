@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/pump_until.h"
+
 // The folder of the test program (where the client and its data files are built), ending with "\".
 inline std::string ProgramFolder()
 {
@@ -70,13 +72,5 @@ inline bool CaptureWindow(HWND window, const std::string& name)
 // Dispatches the thread's messages for the given time.
 inline void PumpFor(DWORD milliseconds)
 {
-    DWORD end = GetTickCount() + milliseconds;
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(10);
-    }
+    PumpUntil([] { return false; }, milliseconds);
 }

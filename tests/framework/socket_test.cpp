@@ -268,8 +268,7 @@ TEST(Threads, WorkerAndAutoDeletingThread)
 
     // InitInstance, Run, ExitInstance, then the object deletes itself.
     FwBeginThread(new CountingThread);
-    DWORD start = GetTickCount();
-    while (g_uiThreadSteps != 7 && GetTickCount() - start < 5000) Sleep(5);
+    PumpUntil([] { return g_uiThreadSteps == 7; }, 5000);
     EXPECT_EQ(g_uiThreadSteps, 7);
 }
 

@@ -10,23 +10,7 @@
 
 #include "framework/seams.h"
 #include "framework/wnd.h"
-
-// Dispatches pending messages until `done` holds or the deadline passes; returns whether it held.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        } else {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
-    }
-    return true;
-}
+#include "tests/harness/pump_until.h"
 
 // Answers every message box in place of the user and remembers the texts.
 class MessageBoxRecorder {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "harness_test_res.h"
+#include "pump_until.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ LRESULT CALLBACK PaintRedProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-void PumpPending()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+void PumpPending() { DispatchPending(); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "net/host_table.h"
+#include "tests/harness/pump_until.h"
 
 struct WinsockScope {
     WinsockScope()
@@ -50,23 +51,6 @@ struct LoopbackPair {
     LoopbackPair(const LoopbackPair&) = delete;
     LoopbackPair& operator=(const LoopbackPair&) = delete;
 };
-
-// Dispatches the thread's messages until done() holds; false when limitMs pass first.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 10000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-    return true;
-}
 
 inline void AddHost(HostTable* table, const char* address, int port)
 {

@@ -160,8 +160,7 @@ TEST_F(ProxyConnectTest, BadCredentialsAreRefused)
         EXPECT_EQ(s, INVALID_SOCKET);
         EXPECT_EQ(status, c.status);
         // The proxy counts its refusal after sending it: give its thread time on a loaded machine.
-        for (const DWORD wait = GetTickCount(); proxy.Refusals() == 0 && GetTickCount() - wait < 5000;)
-            Sleep(10);
+        PumpUntil([&] { return proxy.Refusals() != 0; }, 5000);
         EXPECT_EQ(proxy.Tunnels(), 0);
         EXPECT_EQ(proxy.Refusals(), 1);
     }

@@ -91,9 +91,7 @@ TEST_F(QuoteHost, SwitchesDropOversizeCompressAndCut)
     EXPECT_EQ(Read(&header), 0);
     char rest[64];
     EXPECT_EQ(recv(s, rest, sizeof rest, 0), 0);
-    const DWORD start = GetTickCount();
-    while (host.OpenConnections() != 0 && GetTickCount() - start < 5000)
-        Sleep(10);
+    PumpUntil([&] { return host.OpenConnections() == 0; }, 5000);
     EXPECT_EQ(host.OpenConnections(), 0);
 }
 

@@ -7,9 +7,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/column_files.h"
 #include "app/cond_alert.h"
@@ -73,20 +75,21 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
     ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
 
-    // The frame polls the scan list on its own timer; when those polls bring no quote in time there is
-    // no hit to show, and the list opened by hand says so: that is no fault of the lists.
+    // The frame polls the scan list on its own timer (sped up for the test): the first hit pops the list up.
     HWND radar = WaitForProcessWindow(pid, "#32770", 90000, "市场雷达[运行中]");
-    if (!radar) {
-        PostMessageA(frame, WM_COMMAND, 33000, 0);
-        HWND opened = WaitForProcessWindow(pid, "#32770", 10000, "市场雷达[运行中]");
-        ASSERT_NE(opened, nullptr);
-        ASSERT_EQ(CrossProcessRows(GetDlgItem(opened, kAlertListControl)), 0) << "hits were stored but no list popped up";
-        GTEST_SKIP() << "the client's radar polls brought no quote within the time";
-    }
+    ASSERT_NE(radar, nullptr) << "no radar list popped up: the client's polls brought no hit ("
+                              << [&] {
+                                     const std::vector<uint16_t> codes = host.SeenCodes();
+                                     return std::count_if(codes.begin(), codes.end(), [](uint16_t code) {
+                                         return code == 1313 || code == 1329 || code == 1318;
+                                     });
+                                 }()
+                              << " quote lists asked for)";
     HWND list = GetDlgItem(radar, kAlertListControl);
     ASSERT_NE(list, nullptr);
     int rows = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (rows = CrossProcessRows(list)) > 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return (rows = CrossProcessRows(list)) > 0; }, 30000));
+    EXPECT_TRUE(PumpUntil([&] { return Painted(radar); }));
     EXPECT_TRUE(CaptureWindow(radar, "alert_list_in_client"));
 
     // The market moves on: the new hits are posted to the open list and show after its refill.
@@ -94,18 +97,18 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     later.marketMinute = 700;
     later.hostTime = 114000;
     host.SetSwitches(later);
-    EXPECT_TRUE(WaitUntil([&] { return CrossProcessRows(list) > rows; }, 120000))
+    EXPECT_TRUE(PumpUntil([&] { return CrossProcessRows(list) > rows; }, 120000))
         << "the list stayed at " << rows << " rows";
 
     // The price-alert stock is in the scan list: its conditional hit pops its own list up.
     HWND conditional = WaitForProcessWindow(pid, "#32770", 60000, "条件预警[运行中]");
     if (conditional) {
-        EXPECT_TRUE(WaitUntil([&] { return CrossProcessRows(GetDlgItem(conditional, kAlertListControl)) == 1; }, 30000));
+        EXPECT_TRUE(PumpUntil([&] { return CrossProcessRows(GetDlgItem(conditional, kAlertListControl)) == 1; }, 30000));
     }
 
     // Closed through the frame: the window goes.
     PostMessageA(radar, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(radar); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(radar); }, 10000));
     host.Stop();
     WSACleanup();
 }

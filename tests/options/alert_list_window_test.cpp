@@ -23,6 +23,7 @@
 #include "core/app_state.h"
 #include "core/small_settings.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/pump_until.h"
 
 namespace {
 
@@ -32,28 +33,11 @@ CWinApp& App()
     return app;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (!App().PreTranslateMessage(&msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-}
+bool PreTranslate(MSG& msg) { return App().PreTranslateMessage(&msg) != FALSE; }
 
-bool WaitFor(const std::function<bool()>& done, DWORD ms = 5000)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms)
-            return false;
-        Pump();
-        Sleep(10);
-    }
-    return true;
-}
+void Pump() { DispatchPending(PreTranslate); }
+
+bool WaitFor(const std::function<bool()>& done, DWORD ms = 5000) { return PumpUntil(done, ms, PreTranslate); }
 
 ServerAlertFormula Formula(int32_t id, const char* shortName, const char* longName, bool enabled, int period,
                            int direction)

@@ -27,18 +27,17 @@ HWND OpenSheet(ClientProcess& client, HWND main, UINT command, const char* title
     return sheet;
 }
 
-// The picture only: the sheet paints in the client's own process, so give it a moment first.
+// The picture only: the sheet paints in the client's own process, so wait until it has.
 bool CaptureSettled(HWND window, const char* name)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    Sleep(800);
-    return CaptureWindow(window, name);
+    return PumpUntil([&] { return Painted(window); }) && CaptureWindow(window, name);
 }
 
 void CloseWith(HWND sheet, int button)
 {
     PostMessageA(sheet, WM_COMMAND, static_cast<WPARAM>(button), 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(sheet); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(sheet); }, 10000));
 }
 
 }  // namespace
@@ -78,7 +77,7 @@ TEST(AlertSheets, OpenFromTheirCommandsInTheClient)
     ASSERT_NE(server, nullptr);
     SendMessageA(server, PSM_SETCURSEL, 1, 0);
     HWND popup = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (popup = FindControl(server, IDC_APAGE_POPUP)) != nullptr; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return (popup = FindControl(server, IDC_APAGE_POPUP)) != nullptr; }, 10000));
     EXPECT_EQ(SendMessageA(popup, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageA(popup, BM_CLICK, 0, 0);
     EXPECT_TRUE(CaptureSettled(server, "alert_sheet_server"));

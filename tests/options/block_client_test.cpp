@@ -51,26 +51,26 @@ TEST(BlockClient, AddToBlockAndTheCombinationFromTheFrame)
     ASSERT_NE(main, nullptr) << "the login dialog or the main window did not appear";
     HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
     ASSERT_NE(mdi, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return GetWindow(mdi, GW_CHILD) != nullptr; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return GetWindow(mdi, GW_CHILD) != nullptr; }, 20000));
 
     // 加入到板块 of the grid: the chooser starts on the self-selected stocks; OK adds the stock.
     PostMessageA(main, WM_COMMAND, 32795, 0);
     HWND chooser = WaitForProcessWindow(client.Id(), "#32770", 10000, "加入到板块");
     ASSERT_NE(chooser, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(chooser, IDOK)) != FALSE; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetDlgItem(chooser, IDOK)) != FALSE; }, 5000));
     RedrawWindow(chooser, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    Sleep(500);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(chooser); }));
     EXPECT_TRUE(CaptureWindow(chooser, "block_client_chooser"));
     PostMessageA(chooser, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }, 10000));
-    EXPECT_TRUE(WaitUntil([&] { return LineCount(selfSelected) == 1; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(chooser); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return LineCount(selfSelected) == 1; }, 10000));
 
     // 股票组合计算.
     PostMessageA(main, WM_COMMAND, 32979, 0);
     HWND calc = WaitForProcessWindow(client.Id(), "#32770", 10000, "股票组合计算");
     ASSERT_NE(calc, nullptr);
     PostMessageA(calc, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(calc); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(calc); }, 10000));
 
     DWORD code = 1;
     EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code));

@@ -20,6 +20,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/core/market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tests/harness/pump_until.h"
 
 class TestBlockHost : public IBlockWindowsHost {
 public:
@@ -102,14 +103,7 @@ public:
         m_deadline = GetTickCount() + deadlineMs;
         const UINT_PTR timer = SetTimer(nullptr, 0, 30, Tick);
         start();
-        MSG msg;
-        while (m_next < m_steps.size() && GetTickCount() < m_deadline) {
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            Sleep(5);
-        }
+        PumpUntil([&] { return m_next >= m_steps.size(); }, deadlineMs);
         KillTimer(nullptr, timer);
         Current() = nullptr;
         if (!Done())

@@ -52,10 +52,10 @@ void AddCurrentStock(const std::string& home, bool ok)
     HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
     ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return mdi && GetWindow(mdi, GW_CHILD) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return mdi && GetWindow(mdi, GW_CHILD) != nullptr; }, 30000));
 
     HWND dialog = nullptr;
-    ASSERT_TRUE(WaitUntil(
+    ASSERT_TRUE(PumpUntil(
         [&] {
             PostMessageA(frame, WM_COMMAND, 5400, 0);
             dialog = WaitForProcessWindow(client.Id(), "#32770", 2000, "修改价位预警条件");
@@ -71,18 +71,18 @@ void AddCurrentStock(const std::string& home, bool ok)
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         // The conditional alerts are off: the client asks whether to turn them on.
         HWND question = nullptr;
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(PumpUntil(
             [&] {
                 question = WaitForProcessWindow(client.Id(), "#32770", 500);
                 return question && question != dialog && IsWindow(question);
             },
             10000));
         PostMessageA(question, WM_COMMAND, IDNO, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(question); }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(question); }, 10000));
     } else {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
     DWORD code = 1;
     EXPECT_TRUE(CloseClientAnsweringOk(client, frame, &code)) << "no exit question, or the client did not end";
     EXPECT_EQ(code, 0u);

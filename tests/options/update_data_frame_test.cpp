@@ -81,22 +81,22 @@ TEST(DataUpdateInTheClient, TheFirstCustomPageBringsThePackageOnceARun)
     PostMessageA(frame, WM_KEYDOWN, VK_F6, 1);
     HWND grid = nullptr;
     const std::string gridCaption = "行情图-自选股";
-    ASSERT_TRUE(WaitUntil([&] { return (grid = Active(mdi)) != nullptr && Caption(grid) == gridCaption; }, 30000))
+    ASSERT_TRUE(PumpUntil([&] { return (grid = Active(mdi)) != nullptr && Caption(grid) == gridCaption; }, 30000))
         << Caption(Active(mdi));
     const size_t infoBefore = FileInfoRequests(host);
 
     // The first custom page: the update dialog fetches the package and unpacks it before the page loads.
     PostMessageA(frame, WM_COMMAND, 7101, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Caption(grid) != gridCaption; }, 60000)) << Caption(grid);
+    EXPECT_TRUE(PumpUntil([&] { return Caption(grid) != gridCaption; }, 60000)) << Caption(grid);
     EXPECT_EQ(FileInfoRequests(host), infoBefore + 1);
     EXPECT_EQ(ReadText(user + "cloud.zip"), std::string(package.begin(), package.end()));
     EXPECT_EQ(ReadText(user + "cloud00.dat"), servedPage);
 
     // Back to the quotes and the page again: no second update in this run.
     PostMessageA(frame, WM_COMMAND, 7100, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Caption(grid) == gridCaption; }, 20000)) << Caption(grid);
+    EXPECT_TRUE(PumpUntil([&] { return Caption(grid) == gridCaption; }, 20000)) << Caption(grid);
     PostMessageA(frame, WM_COMMAND, 7101, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Caption(grid) != gridCaption; }, 20000)) << Caption(grid);
+    EXPECT_TRUE(PumpUntil([&] { return Caption(grid) != gridCaption; }, 20000)) << Caption(grid);
     EXPECT_EQ(FileInfoRequests(host), infoBefore + 1);
     EXPECT_EQ(WaitForProcessWindow(pid, "#32770", 500, "更新数据"), nullptr);
 

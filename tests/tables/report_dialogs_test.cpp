@@ -41,6 +41,7 @@
 #include "tables/period_bars.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/pump_until.h"
 
 // The grid view as the block dialog sees it: it records the jumps it is sent.
 class CJumpRecorderView : public CView {
@@ -174,14 +175,7 @@ std::string WindowText(HWND window)
     return text;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+void Pump() { DispatchPending(); }
 
 void SetPicker(HWND dialog, int id, int ymd)
 {

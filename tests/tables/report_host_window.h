@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "tables/report_grid.h"
+#include "tests/harness/pump_until.h"
 
 namespace report_test {
 
@@ -40,9 +41,7 @@ inline HWND MakeHostWindow(const char* className)
 inline void PumpHost(HWND host)
 {
     UpdateWindow(host);
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
+    DispatchPending();
 }
 
 }  // namespace report_test

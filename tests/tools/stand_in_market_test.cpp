@@ -13,6 +13,7 @@
 
 #include "core/stock_class.h"
 #include "tools/quote_host/quote_host.h"
+#include "tests/harness/pump_until.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ TEST(StandInClock, TheHostsClockMovesOnByItself)
     host.SetSwitches(switches);
     const int first = host.GetSwitches().marketMinute;
     EXPECT_LT(first, 900);
-    const DWORD end = GetTickCount() + 20000;
-    while (host.GetSwitches().marketMinute == first && static_cast<int>(end - GetTickCount()) > 0)
-        Sleep(20);
+    PumpUntil([&] { return host.GetSwitches().marketMinute != first; }, 20000);
     const quotehost::Switches later = host.GetSwitches();
     EXPECT_GT(later.marketMinute, first);
     EXPECT_EQ(later.hostTime / 100, later.marketMinute / 60 * 100 + later.marketMinute % 60);

@@ -16,6 +16,7 @@
 #include "net/proxy_connect.h"
 #include "res/account_dialogs_res.h"
 #include "responsiveness_probe.h"
+#include "tests/harness/pump_until.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/quote_host/test_proxy.h"
 #include "tools/user_station/user_station.h"
@@ -147,23 +148,6 @@ bool Enabled(HWND dialog, int id)
 int Selection(HWND dialog, int id)
 {
     return static_cast<int>(::SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
-}
-
-// Dispatches the thread's messages until done() holds; false when limitMs pass first.
-bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 10000)
-{
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > limitMs)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
-    return true;
 }
 
 // The station exchange a press started has ended once OK is back.

@@ -8,6 +8,7 @@
 
 #include "framework/wnd.h"
 #include "ui/tab_bar.h"
+#include "tests/harness/pump_until.h"
 
 struct Notice {
     UINT message;
@@ -46,11 +47,8 @@ public:
 // Dispatches what is waiting in the queue, through the pre-translation of the windows like the program's pump.
 inline void PumpPending()
 {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    DispatchPending([](MSG& msg) {
         CWnd* wnd = CWnd::FromHandlePermanent(msg.hwnd);
-        if (wnd && wnd->PreTranslateMessage(&msg)) continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
+        return wnd && wnd->PreTranslateMessage(&msg);
+    });
 }

@@ -146,7 +146,7 @@ TEST_F(SkinButtonTest, CheckedKind2RepeatsEvery50Ms)
     ASSERT_TRUE(tab.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(20, 60, 100, 82), &owner, 502));
     tab.SetCheck(TRUE);
     EXPECT_EQ(tab.GetDrawState(), CSkinButton::kPressed);
-    PumpFor(400);
+    PumpUntil([&] { return owner.Count(UM_SKINBUTTON_REPEAT) >= 3; });
     EXPECT_GE(owner.Count(UM_SKINBUTTON_REPEAT), 3);
     for (const Notice& n : owner.notices)
         if (n.message == UM_SKINBUTTON_REPEAT) {

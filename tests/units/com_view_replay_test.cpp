@@ -19,6 +19,7 @@
 #include "units/unit_messages.h"
 #include "units/zst_replay_dlg.h"
 #include "res/units_res.h"
+#include "tests/harness/pump_until.h"
 
 using namespace units;
 
@@ -97,18 +98,6 @@ TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand) {
     EXPECT_TRUE(messages.Shown().empty());
 }
 
-// Pumps messages until the condition holds or two seconds pass.
-template <class Condition>
-bool WaitFor(Condition condition) {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        if (::GetTickCount() - start > 2000) return false;
-        PumpMessages();
-        ::Sleep(10);
-    }
-    return true;
-}
-
 TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
     view->SetPageCode(0x10100, -1);
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
@@ -136,7 +125,7 @@ TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
     char caption[16] = "";
     ::GetDlgItemTextA(dialog.m_hWnd, IDC_REPLAY_PLAY, caption, sizeof caption);
     EXPECT_STREQ(caption, "暂停");
-    EXPECT_TRUE(WaitFor([&] { return Count(0, UM_REPLAYSTEP) >= before + 6; }));
+    EXPECT_TRUE(PumpUntil([&] { return Count(0, UM_REPLAYSTEP) >= before + 6; }));
     ::CheckDlgButton(dialog.m_hWnd, IDC_REPLAY_PLAY, BST_UNCHECKED);
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_PLAY, BN_CLICKED), 0);
     EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dialog.m_hWnd, IDC_REPLAY_SPEED)));

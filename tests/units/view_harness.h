@@ -15,6 +15,7 @@
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
 #include "units/com_view2.h"
+#include "tests/harness/pump_until.h"
 
 class LoadedMarket {
 public:
@@ -75,10 +76,4 @@ inline CFrameWnd* MakeTestFrame(CView* view, int width, int height, const char* 
     return frame;
 }
 
-inline void PumpMessages() {
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
+inline void PumpMessages() { DispatchPending(); }

@@ -1,0 +1,68 @@
+// Waiting in window tests. A test waits for a state that another window, thread or process brings about
+// while its own thread's messages keep flowing (its windows paint, its timers and posted answers arrive).
+// Every wait has a deadline and says whether the state came; the deadline only ends a wait that failed.
+#pragma once
+
+#include <windows.h>
+
+// Dispatches what waits in the thread's queue. preTranslate sees each message first and takes it by
+// returning true, as the program's own pump does with its windows' accelerators and dialog keys.
+template <typename PreTranslate>
+void DispatchPending(PreTranslate preTranslate)
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (preTranslate(msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+inline void DispatchPending()
+{
+    DispatchPending([](MSG&) { return false; });
+}
+
+// Dispatches messages until condition() holds; false when deadlineMs pass first. The condition is looked
+// at after every batch of messages and at least every 10 ms, so a state set by another thread or process
+// is seen without a message.
+template <typename Condition, typename PreTranslate>
+bool PumpUntil(Condition condition, DWORD deadlineMs, PreTranslate preTranslate)
+{
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        DispatchPending(preTranslate);
+        if (condition())
+            return true;
+        if (::GetTickCount() - start > deadlineMs)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+template <typename Condition>
+bool PumpUntil(Condition condition, DWORD deadlineMs = 10000)
+{
+    return PumpUntil(condition, deadlineMs, [](MSG&) { return false; });
+}
+
+// Whether the window and the visible windows below it have painted all that was invalidated (no update
+// region is left). Works on the windows of other threads and processes: the state to wait for before a
+// picture is taken.
+inline bool Painted(HWND window)
+{
+    if (!::IsWindow(window) || ::GetUpdateRect(window, nullptr, FALSE))
+        return false;
+    bool painted = true;
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM param) -> BOOL {
+            if (!::IsWindowVisible(child) || !::GetUpdateRect(child, nullptr, FALSE))
+                return TRUE;
+            *reinterpret_cast<bool*>(param) = false;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&painted));
+    return painted;
+}
