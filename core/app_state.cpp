@@ -12,6 +12,8 @@
 // names (the native build's too) finds it.
 AppState CMarketSession::s_state;
 
+AppState& LiveState() { return CMarketSession::s_state; }
+
 bool& OfflineMode = CMarketSession::s_state.offlineMode;
 bool& ExtMarketSwitch = CMarketSession::s_state.extMarketSwitch;
 bool& QuoteHostOnline = CMarketSession::s_state.quoteHostOnline;

@@ -91,6 +91,10 @@ struct AppState {
     std::vector<std::string> selfSelectKeys;
 };
 
+// The state of the live market session. A run without one is a wiring fault, so this stops the
+// program with a message instead of handing out a state nobody owns.
+AppState& LiveState();
+
 extern bool& OfflineMode;
 extern bool& ExtMarketSwitch;
 extern bool& QuoteHostOnline;
