@@ -268,7 +268,7 @@ CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }
 bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start)
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!codec || !QuoteHostOnline)
+    if (!codec || !LiveState().quoteHostOnline)
         return false;
     codec->SetRequestTag(RequestTag{requestId, static_cast<uint16_t>(kRemoteQueryPurpose), 1});
     return codec->RequestServerAlerts(from, to, start) > 0;

@@ -67,9 +67,9 @@ public:
             m_home += '\\';
         if (!EnsureFullMarket(m_home, m_reuse, options))
             return false;
-        strncpy(UserFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(UserFolder) - 1);
-        strncpy(DataFolder, fixture::DataFolderOf(m_home).c_str(), sizeof(DataFolder) - 1);
-        TodayDate = options.dataDate;
+        strncpy(LiveState().userFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(LiveState().userFolder) - 1);
+        strncpy(LiveState().dataFolder, fixture::DataFolderOf(m_home).c_str(), sizeof(LiveState().dataFolder) - 1);
+        LiveState().todayDate = options.dataDate;
         table.SetCapitalTable(&capital);
         if (!table.LoadStockTables(false))
             return false;

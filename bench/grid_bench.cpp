@@ -43,12 +43,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot write the fixture\n");
         return 1;
     }
-    strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
+    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
     CMarketSession session(shell);
     if (!session.Load(false))
         return 1;
     g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-    QuoteHostOnline = false;   // painted and sorted from the stored quotes
+    LiveState().quoteHostOnline = false;   // painted and sorted from the stored quotes
 
     WNDCLASSA wc = {};
     wc.lpfnWndProc = HostProc;

@@ -30,9 +30,9 @@ int main(int argc, char** argv)
     CMarketSession session(shell);
     if (session.Load(false) != 1)
         return 1;
-    DataDate = market.options.dataDate;
+    LiveState().dataDate = market.options.dataDate;
     CalcInterface calc;
-    if (!calc.Init(UserFolder, UserFolder, "", "")) {
+    if (!calc.Init(LiveState().userFolder, LiveState().userFolder, "", "")) {
         fprintf(stderr, "the formula engine did not start\n");
         return 1;
     }

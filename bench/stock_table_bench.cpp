@@ -26,7 +26,7 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("write full fixture: %.1f ms\n", (Seconds() - t0) * 1000);
-    strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
+    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
 
     for (int round = 0; round < rounds; ++round) {
         t0 = Seconds();

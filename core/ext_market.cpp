@@ -21,7 +21,7 @@ namespace {
 
 bool UserPath(char* out, size_t size, const char* name)
 {
-    int n = snprintf(out, size, "%s%s", UserFolder, name);
+    int n = snprintf(out, size, "%s%s", LiveState().userFolder, name);
     return n > 0 && static_cast<size_t>(n) < size;
 }
 
@@ -257,7 +257,7 @@ STOCKRECORD* FindExtStock(CStockDataMgr& table, int market, const char* code)
 
 int IsExtStock(const CStockDataMgr& table, const STOCKRECORD* stock)
 {
-    if (!ExtMarketSwitch || !stock || stock->market < 2 || stock->market > 63)
+    if (!LiveState().extMarketSwitch || !stock || stock->market < 2 || stock->market > 63)
         return 0;
     return stock->index >= EXT_STOCK_BASE && stock->index - EXT_STOCK_BASE < table.GetExtCount() ? 1 : 0;
 }

@@ -19,7 +19,7 @@ namespace {
 
 bool UserPath(char* out, size_t size, const char* name)
 {
-    int n = snprintf(out, size, "%s%s", UserFolder, name);
+    int n = snprintf(out, size, "%s%s", LiveState().userFolder, name);
     return n > 0 && static_cast<size_t>(n) < size;
 }
 

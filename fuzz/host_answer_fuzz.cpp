@@ -63,8 +63,8 @@ void PrepareUserFolder()
     done = true;
     static const std::string folder = fuzzing::TempFolder() + "zexw_codec_" + std::to_string(getpid()) + "/";
     mkdir(folder.c_str(), 0700);
-    std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
-    TodayDate = 20261212;
+    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", folder.c_str());
+    LiveState().todayDate = 20261212;
     std::atexit([] {
         for (const char* name : {"RXXM.CFG", "urgent.dat", "gbbq"})
             std::remove((folder + name).c_str());
@@ -88,7 +88,7 @@ void ResetGbbq()
         }
         EncodeGbbqImage(events, &image);
     }
-    const std::string path = std::string(UserFolder) + "gbbq";
+    const std::string path = std::string(LiveState().userFolder) + "gbbq";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size())
         std::abort();

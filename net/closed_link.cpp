@@ -32,7 +32,7 @@ namespace {
 
 void Reconnect(IShellHost& shell)
 {
-    if (!MainFrameAlive)
+    if (!LiveState().mainFrameAlive)
         return;
     shell.ClearDownloadRunning();
     shell.CancelPopups();
@@ -59,7 +59,7 @@ void HandleQuoteLinkClosed(IShellHost& shell)
             PostMessageA(LoginDialogWindow, UM_LOGIN_ENABLE, 0, 0);
         return;
     }
-    if (ClosedDayFlag && shell.PreOpenTime()) {
+    if (LiveState().closedDayFlag && shell.PreOpenTime()) {
         shell.InfoDisconnect();
         if (MainFrameWindow)
             PostMessageA(MainFrameWindow, UM_START_RECONNECT_TIMER, 0, 0);
@@ -73,7 +73,7 @@ void HandleQuoteLinkClosed(IShellHost& shell)
     }
     if (!shell.MainFrameVisible())
         return;
-    if (MainFrameAlive && TickerShown) {
+    if (LiveState().mainFrameAlive && TickerShown) {
         ShowMessageBox(MainFrameWindow, kTextOffline, MBX_EXCLAMATION);
         return;
     }

@@ -305,7 +305,7 @@ int CHostCodec::ParseExtBars(const STOCKRECORD* stock, BARRECORD* out, int room,
         return 0;
     if (!(flags & kNoCacheFlag))
         WriteCacheBars(stock, stock->market, out, count, period, static_cast<int16_t>(flags) / GetBarPageSize() + 1);
-    if (DayWriteDisk) {
+    if (LiveState().dayWriteDisk) {
         // Up to the last complete day of the stock's market.
         const int today = TodayForStock(*stock);
         const int last = out[count - 1].date;

@@ -535,7 +535,7 @@ int CHostConnection::Disconnect()
     CloseSocket();
     m_socket.StopReceiveThread();
     m_connected = false;
-    if (m_kind == kQuoteHost && MainFrameAlive && MainFrameWindow)
+    if (m_kind == kQuoteHost && LiveState().mainFrameAlive && MainFrameWindow)
         SendMessageA(MainFrameWindow, UM_CONN_CLOSED, 0, 0);
     return 1;
 }

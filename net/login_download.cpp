@@ -357,10 +357,10 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
     const uint16_t pieceType = static_cast<uint16_t>(answerType + 1);
     if (length <= 0) {
         if (answerType == LAT_BROKER_INFO && NameIs(m_options.otherFileName, "cloud.cfg"))
-            DeleteFileA((std::string(UserFolder) + "cloud.cfg").c_str());
+            DeleteFileA((std::string(LiveState().userFolder) + "cloud.cfg").c_str());
         return AfterFile(pieceType);
     }
-    const std::string path = std::string(UserFolder) + m_file.name;
+    const std::string path = std::string(LiveState().userFolder) + m_file.name;
     if (LocalCopyIsCurrent(path, length, digestFlag, digest))
         return AfterFile(pieceType);
     m_file.length = length;
@@ -410,8 +410,8 @@ void CLoginDownload::OnFilePiece(uint16_t answerType)
         m_site.SetStatusText("正在处理信息文件...");
         PackageContents contents;
         std::string error;
-        if (!ExtractZipPackage(std::string(UserFolder) + m_file.name, UserFolder, &contents, &error)) {
-            DeleteFileA((std::string(UserFolder) + m_file.name).c_str());
+        if (!ExtractZipPackage(std::string(LiveState().userFolder) + m_file.name, LiveState().userFolder, &contents, &error)) {
+            DeleteFileA((std::string(LiveState().userFolder) + m_file.name).c_str());
             return Stop((kTextBadPackage + error).c_str());
         }
     }

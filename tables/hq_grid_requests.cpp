@@ -26,7 +26,7 @@ bool IsExtCategory(int type) { return type >= GT_FIRST_EXT && type <= GT_LAST_EX
 
 bool HostOnlineFor(int type)
 {
-    return IsExtCategory(type) ? ExtHostOnline : QuoteHostOnline;
+    return IsExtCategory(type) ? ExtHostOnline : LiveState().quoteHostOnline;
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ CellContext CHqGridUnit::Context() const
     c.gridType = gridType;
     c.indexChangeSZ = indexChangeSZ;
     c.indexChangeSH = indexChangeSH;
-    c.quoteHostOnline = QuoteHostOnline;
+    c.quoteHostOnline = LiveState().quoteHostOnline;
     return c;
 }
 
@@ -95,7 +95,7 @@ void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
         descending = 0;
     }
     if (sortColumn != 0) {
-        const bool offline = IsExtCategory(gridType) ? !ExtHostOnline : (gridType < GT_FIRST_EXT && !QuoteHostOnline);
+        const bool offline = IsExtCategory(gridType) ? !ExtHostOnline : (gridType < GT_FIRST_EXT && !LiveState().quoteHostOnline);
         if (offline || (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE))
             SortRows();
     }
@@ -311,12 +311,12 @@ void CHqGridUnit::OnRefreshTimer()
     RefreshNow();
     inTimerRefresh = 0;
     // The statistics cover every row: all quotes are asked for once a minute of trading has passed.
-    if (QuoteHostOnline && StatisticsRows() > 0)
+    if (LiveState().quoteHostOnline && StatisticsRows() > 0)
         AskAutoRefresh(1);
 }
 
 void CHqGridUnit::AskAutoRefresh(int minutes)
 {
     if (refreshState && refreshTarget)
-        CheckAutoRefresh(*refreshState, minutes, Stocks(), QuoteHostOnline, *refreshTarget);
+        CheckAutoRefresh(*refreshState, minutes, Stocks(), LiveState().quoteHostOnline, *refreshTarget);
 }

@@ -169,7 +169,7 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
         title = "自定义页面";
     } else {
         int kind = 1;
-        if (ExtMarketSwitch) {
+        if (LiveState().extMarketSwitch) {
             if (subIndex == -1) {
                 if (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) {
                     const int slot = gridType - GT_FIRST_EXT;
@@ -297,7 +297,7 @@ void CHqGridUnit::SortAfterTypeChange()
     if (sortColumn == 0)
         return;
     const bool local = RanksLocallyAfterRefresh(gridType);
-    if (QuoteHostOnline) {
+    if (LiveState().quoteHostOnline) {
         if (local) {
             RefreshAllRows();
             SortRows();

@@ -146,8 +146,8 @@ void CSelectGPDlg::FillCategories()
     case TAB_USER:
         add(0, "自选股", 0);
         add(1, "条件股", 1);
-        for (size_t k = 0; k < BlockCfg.size(); ++k)
-            add(static_cast<int>(k) + 2, TrimmedName(BlockCfg[k].name, sizeof BlockCfg[k].name).c_str(),
+        for (size_t k = 0; k < LiveState().blockCfg.size(); ++k)
+            add(static_cast<int>(k) + 2, TrimmedName(LiveState().blockCfg[k].name, sizeof LiveState().blockCfg[k].name).c_str(),
                 static_cast<int>(k) + 2);
         break;
     case TAB_EXT:

@@ -31,7 +31,7 @@ std::vector<ShapedMenuItem> CShapedTabBar::CollectMenuItems(int code) const
     } else if (code == -2) {
         // The second block table never holds an entry: its menu stays empty.
     } else if (code == -3) {
-        for (size_t k = 0; k < BlockCfg.size(); ++k) {
+        for (size_t k = 0; k < LiveState().blockCfg.size(); ++k) {
             const int block = static_cast<int>(k) + 2;
             items.push_back({GetBlockName(block), kUserBlockCommand + static_cast<UINT>(block), false});
         }

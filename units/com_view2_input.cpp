@@ -340,8 +340,8 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case UM_GRIDNOTICE:
         // The blocks changed: the grids read their lists again, once per change.
-        if (BlocksChangedFlag) {
-            BlocksChangedFlag = false;
+        if (LiveState().blocksChangedFlag) {
+            LiveState().blocksChangedFlag = false;
             for (int slot = 0; slot < m_units.count; ++slot)
                 if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
         }

@@ -92,7 +92,7 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
     const std::vector<uint16_t> expected = {30, 13, 4059, 709, 704, 2, 5, 4062, 1102, 1104, 1102, 1104,
                                             709, 704, 709, 704, 16, 15};
     EXPECT_EQ(Folded(host.SeenCodes()), expected);
-    EXPECT_FALSE(OfflineMode);
+    EXPECT_FALSE(LiveState().offlineMode);
     EXPECT_EQ(CurrentLogin.userName, "GUEST");
     EXPECT_TRUE(GetCalcInterface() != nullptr);
     for (const char* file : {"SZex.TNF", "SHex.TNF", "SZ.TFZ", "SH.TIK", "block.dat", "zhb.zip", "zhb\\readme.txt",
@@ -222,8 +222,8 @@ TEST(LoginDialog, RotationReachesTheThirdHostAndOfflineWorksWhenAllAreDown)
         });
         EXPECT_TRUE(idle);
         EXPECT_EQ(result, IDOK);
-        EXPECT_TRUE(OfflineMode);
-        OfflineMode = false;
+        EXPECT_TRUE(LiveState().offlineMode);
+        LiveState().offlineMode = false;
     }
 }
 
@@ -284,13 +284,13 @@ TEST(LoginDialog, TheSplashCoversAnAutomaticLoginUntilItEndsOrTheControlsComeBac
         if (c.dropRequest != 0) {
             EXPECT_TRUE(idle);
             EXPECT_EQ(afterIdle, nullptr);
-            EXPECT_TRUE(OfflineMode);
+            EXPECT_TRUE(LiveState().offlineMode);
         } else {
-            EXPECT_FALSE(OfflineMode);
+            EXPECT_FALSE(LiveState().offlineMode);
             EXPECT_FALSE(env.quoteHosts[0]->SeenCodes().empty());
         }
         HideSplashScreen();
-        OfflineMode = false;
+        LiveState().offlineMode = false;
     }
 }
 

@@ -36,7 +36,7 @@ MSG Message(UINT message, WPARAM wParam = 0)
 TEST(SplashWindow, ShowsTheBitmapUntilTheFirstKeyWhichItSwallows)
 {
     App();
-    ScopedText<260> home(HomeFolder, ProgramFolder().c_str());
+    ScopedText<260> home(LiveState().homeFolder, ProgramFolder().c_str());
     ShowSplashScreen(nullptr);
     EXPECT_EQ(ShownSplash(), nullptr);      // not enabled yet
     EnableSplashScreen(1);
@@ -62,7 +62,7 @@ TEST(SplashWindow, ShowsTheBitmapUntilTheFirstKeyWhichItSwallows)
     EXPECT_FALSE(PreTranslateAppMessage(&other));
 
     // A missing bitmap shows nothing.
-    ScopedText<260> nowhere(HomeFolder, "C:\\no such folder\\");
+    ScopedText<260> nowhere(LiveState().homeFolder, "C:\\no such folder\\");
     ShowSplashScreen(nullptr);
     EXPECT_EQ(ShownSplash(), nullptr);
 }

@@ -20,7 +20,7 @@ class ExtFolder {
 public:
     explicit ExtFolder(bool loadExt = true) : m_ext(fixture::BuildExtMarketData(fixture::Options().seed))
     {
-        ExtMarketSwitch = true;
+        LiveState().extMarketSwitch = true;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
         m_table = std::make_unique<CStockDataMgr>();
@@ -34,7 +34,7 @@ public:
     {
         m_table.reset();
         g_StockData = nullptr;
-        ExtMarketSwitch = false;
+        LiveState().extMarketSwitch = false;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
         SetLocalClockHook(nullptr);
@@ -61,7 +61,7 @@ std::vector<int> SlotIds()
 
 TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
 {
-    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepExtMarketSwitch = KeepValue(LiveState().extMarketSwitch);
     ExtFolder folder;
     CStockDataMgr& table = folder.Table();
     const auto& codes = folder.Ext().codes;
@@ -119,7 +119,7 @@ TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
     EXPECT_EQ(IsExtClass3Stock(&probe), 0);
 
     // With the switch off nothing is an extended stock.
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
     EXPECT_EQ(IsExtStock(table, table.GetExtCount() ? &table.m_extRecords[0] : nullptr), 0);
     EXPECT_EQ(table.GetStockByIndex(EXT_STOCK_BASE), nullptr);
 }
@@ -365,7 +365,7 @@ TEST(ExtMarket, FilesThatCannotBeLoaded)
 
 TEST(ExtMarket, QuotesAndTheSnapshotBetweenRuns)
 {
-    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepExtMarketSwitch = KeepValue(LiveState().extMarketSwitch);
     const auto keepStockData = KeepValue(g_StockData);
     ExtFolder folder;
     const std::string saved = folder.Market().Path("savehq.dat");
@@ -442,7 +442,7 @@ TEST(ExtMarket, QuotesAndTheSnapshotBetweenRuns)
     EXPECT_EQ(+d.quoteDate, 0);
 
     // With the switch off at exit no snapshot is written.
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
     table.reset();
     g_StockData = nullptr;
     EXPECT_FALSE(Exists(saved));

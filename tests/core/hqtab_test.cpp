@@ -15,18 +15,18 @@ int g_notified;
 struct TabWorld {
     ShellAnswers shell;
     MarketFolder market{fixture::Options(), false};
-    ScopedText<sizeof(HomeFolder)> keepHomeFolder{HomeFolder};
+    ScopedText<sizeof(LiveState().homeFolder)> keepHomeFolder{LiveState().homeFolder};
     TabWorld()
     {
-        strncpy(HomeFolder, (market.User() + "..\\").c_str(), sizeof(HomeFolder) - 1);
+        strncpy(LiveState().homeFolder, (market.User() + "..\\").c_str(), sizeof(LiveState().homeFolder) - 1);
         shell->tabsChanged = [] { ++g_notified; };
         g_notified = 0;
-        BlockCfg = fixture::FixtureBlockCfg();
+        LiveState().blockCfg = fixture::FixtureBlockCfg();
         QuoteTabs.clear();
     }
     ~TabWorld()
     {
-        BlockCfg.clear();
+        LiveState().blockCfg.clear();
     }
 };
 
@@ -139,15 +139,15 @@ TEST(QuoteTabs, BlockTabsFollowDeletedAndRenamedBlocks)
     EXPECT_EQ(+QuoteTabs[4].commandId, 32851);
     EXPECT_EQ(g_notified, 1);
     // Deleting the first block: the tab of ZDY1 falls back to 33995, ZDY2 moves to 33896.
-    BlockCfg.erase(BlockCfg.begin());
+    LiveState().blockCfg.erase(LiveState().blockCfg.begin());
     SyncQuoteTabsWithBlocks();
     EXPECT_EQ(+QuoteTabs[0].commandId, 33896);
     EXPECT_EQ(+QuoteTabs[1].commandId, 33995);
     // Renaming block 3 renames every tab of command 33899 and synchronises.
     QuoteTabs = {BlockTab("a", 33899), BlockTab("b", 33899), BlockTab("c", 33898)};
-    BlockCfg = fixture::FixtureBlockCfg();
-    BlockCfg.resize(4);
-    strcpy(BlockCfg[3].shortName, "NEW");
+    LiveState().blockCfg = fixture::FixtureBlockCfg();
+    LiveState().blockCfg.resize(4);
+    strcpy(LiveState().blockCfg[3].shortName, "NEW");
     ASSERT_TRUE(RenameQuoteTab(3, "new").Empty());
     EXPECT_STREQ(QuoteTabs[0].name, "new");
     EXPECT_STREQ(QuoteTabs[1].name, "new");

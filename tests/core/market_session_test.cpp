@@ -13,7 +13,7 @@
 
 TEST(MarketSession, LoadBringsEveryTable)
 {
-    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepExtMarketSwitch = KeepValue(LiveState().extMarketSwitch);
     const auto keepStockData = KeepValue(g_StockData);
     fixture::Options options;
     options.writeBars = true;
@@ -44,11 +44,11 @@ TEST(MarketSession, LoadBringsEveryTable)
         systemBlockStocks += GetSystemBlockStocks(n, stocks);
     EXPECT_GT(systemBlockStocks, 0);
 
-    ExtMarketSwitch = true;
+    LiveState().extMarketSwitch = true;
     ASSERT_GT(LoadExtStocks(table), 0);
     ASSERT_GT(table.GetExtCount(), 0);
     EXPECT_NE(table.GetStockByIndex(EXT_STOCK_BASE), nullptr);
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
 }
 
 TEST(MarketSession, LoadReturnsWhatToTellInOrderAndShowsNothing)

@@ -91,7 +91,7 @@ protected:
         shellAnswers->answerMessage = UM_SERVER_ANSWER;
         shellAnswers->hostErrorMessage = UM_DS_ERROR;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
-        ExtMarketSwitch = true;
+        LiveState().extMarketSwitch = true;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
 
@@ -124,11 +124,11 @@ protected:
             DestroyWindow(window);
         window = nullptr;
         TheAnswerHandler = nullptr;
-        ExtMarketSwitch = false;
+        LiveState().extMarketSwitch = false;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
         SetExtHostOffset(0);
-        DayWriteDisk = false;
+        LiveState().dayWriteDisk = false;
     }
 
     // Sends one request with the answer type and waits for its answer, handing it to parse while it
@@ -324,7 +324,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
 
     // Day bars: decoded as served, cached, and merged into the local day file (the last bar is of
     // an earlier day than today, so all of them).
-    DayWriteDisk = true;
+    LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> bars(400);
     Exchange(57, [&] { return codec->RequestExtBars(stock, 4, 1, 0, 280) == 0 ? 1 : 0; },
              [&] { n = codec->ParseExtBars(stock, bars.data(), 400, 4, 0); });
@@ -393,7 +393,7 @@ class ExtParsers : public testing::Test {
 protected:
     void SetUp() override
     {
-        ExtMarketSwitch = true;
+        LiveState().extMarketSwitch = true;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
         table = std::make_unique<CStockDataMgr>();
@@ -415,10 +415,10 @@ protected:
         SetLocalClockHook(nullptr);
         table.reset();
         g_StockData = nullptr;
-        ExtMarketSwitch = false;
+        LiveState().extMarketSwitch = false;
         g_ListedExtMarkets = ListedExtMarkets();
         g_ExtMarketCount = 0;
-        DayWriteDisk = false;
+        LiveState().dayWriteDisk = false;
     }
 
     BarFolder folder;
@@ -466,7 +466,7 @@ TEST_F(ExtParsers, DayBarsGoToTheCacheAndTheDayFileUpToTheLastCompleteDay)
         bars.push_back(b);
     }
     bars[3].open = 0;   // no price: never a record of its own, never one dated 0
-    DayWriteDisk = true;
+    LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> out(10);
     link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), 5, 5), kExtMarketHost);
     ASSERT_EQ(codec.ParseExtBars(stock, out.data(), 10, 4, 0x8000), 4);
@@ -524,7 +524,7 @@ TEST_F(ExtParsers, DayBarsWithADamagedDateOrOutOfOrderEndTheBatch)
         {"a high below the low first", {[&] { BARRECORD b = bar(20240605, 3000); b.high = 2900; return b; }(),
                                         bar(20240606, 3000)}, 0, {20240603, 20240604, 20240605, 20240606}},
     };
-    DayWriteDisk = true;
+    LiveState().dayWriteDisk = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<BARRECORD> out(10);

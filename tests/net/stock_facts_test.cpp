@@ -33,7 +33,7 @@ TEST(StockFacts, DecimalsComeFromTheLoadedTable)
     const std::string home = fixture::MakeTempFolder("facts");
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options()));
     const std::string user = fixture::UserFolderOf(home);
-    const ScopedText<sizeof(UserFolder)> keepUserFolder(UserFolder, user.c_str());
+    const ScopedText<sizeof(LiveState().userFolder)> keepUserFolder(LiveState().userFolder, user.c_str());
 
     CStockDataMgr table;
     ASSERT_EQ(table.LoadStockTables(true), 1);

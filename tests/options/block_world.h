@@ -40,8 +40,8 @@ struct BlockWorld {
     MessageRecorder messages;
     MarketFolder market;
     std::unique_ptr<CStockDataMgr> table = std::make_unique<CStockDataMgr>();
-    ScopedValue<std::vector<BlockCfgRecord>> keepBlocks{BlockCfg, fixture::FixtureBlockCfg()};
-    ScopedValue<bool> keepPrompt{AddBlockPrompt, false};
+    ScopedValue<std::vector<BlockCfgRecord>> keepBlocks{LiveState().blockCfg, fixture::FixtureBlockCfg()};
+    ScopedValue<bool> keepPrompt{LiveState().addBlockPrompt, false};
     TestBlockHost host;
 
     BlockWorld()

@@ -129,10 +129,10 @@ protected:
     }
     void SetUp() override
     {
-        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", home->c_str());
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(DataFolder, sizeof DataFolder, "%s", fixture::DataFolderOf(*home).c_str());
-        TodayDate = dataDate;
+        std::snprintf(LiveState().homeFolder, sizeof LiveState().homeFolder, "%s", home->c_str());
+        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
+        std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        LiveState().todayDate = dataDate;
         session = std::make_unique<CMarketSession>(TheTestShell);
         ASSERT_EQ(session->Load(false), 1);
         ASSERT_EQ(CreateCalcInterface(), 1);
@@ -205,11 +205,11 @@ protected:
 
     static std::string* home;
     static int dataDate;
-    ScopedText<sizeof(HomeFolder)> keepHome{HomeFolder};
-    ScopedText<sizeof(UserFolder)> keepUser{UserFolder};
-    ScopedText<sizeof(DataFolder)> keepData{DataFolder};
+    ScopedText<sizeof(LiveState().homeFolder)> keepHome{LiveState().homeFolder};
+    ScopedText<sizeof(LiveState().userFolder)> keepUser{LiveState().userFolder};
+    ScopedText<sizeof(LiveState().dataFolder)> keepData{LiveState().dataFolder};
     ScopedValue<CStockDataMgr*> keepTable = KeepValue(g_StockData);
-    ScopedValue<int> keepToday = KeepValue(TodayDate);
+    ScopedValue<int> keepToday = KeepValue(LiveState().todayDate);
     ScopedValue<SortIndicatorSet> keepIndicators = KeepValue(TheSortIndicators);
     ScopedValue<HisQuoteSettings> keepSettings = KeepValue(TheHisQuoteSettings);
     ShellAnswers answers;

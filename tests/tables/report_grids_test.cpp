@@ -66,9 +66,9 @@ protected:
     }
     void SetUp() override
     {
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(DataFolder, sizeof DataFolder, "%s", fixture::DataFolderOf(*home).c_str());
-        TodayDate = dataDate;
+        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
+        std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        LiveState().todayDate = dataDate;
         session = std::make_unique<CMarketSession>(TheTestShell);
         ASSERT_EQ(session->Load(false), 1);
         static bool drawToolsMade = false;
@@ -132,10 +132,10 @@ protected:
 
     static std::string* home;
     static int dataDate;
-    ScopedText<sizeof(UserFolder)> keepUser{UserFolder};
-    ScopedText<sizeof(DataFolder)> keepData{DataFolder};
+    ScopedText<sizeof(LiveState().userFolder)> keepUser{LiveState().userFolder};
+    ScopedText<sizeof(LiveState().dataFolder)> keepData{LiveState().dataFolder};
     ScopedValue<CStockDataMgr*> keepTable = KeepValue(g_StockData);
-    ScopedValue<int> keepToday = KeepValue(TodayDate);
+    ScopedValue<int> keepToday = KeepValue(LiveState().todayDate);
     ShellAnswers answers;
     std::unique_ptr<CMarketSession> session;
     std::unique_ptr<CPeriodReportUnit> unit;

@@ -227,7 +227,7 @@ TEST_F(ShapedTabBarTest, MenuMarkersAreAddedOnce)
 
 TEST_F(ShapedTabBarTest, BlockAndMarketMenus)
 {
-    ScopedValue<std::vector<BlockCfgRecord>> userBlocks(BlockCfg, {{0, "银行", "YH"}, {0, "券商", "QS"}});
+    ScopedValue<std::vector<BlockCfgRecord>> userBlocks(LiveState().blockCfg, {{0, "银行", "YH"}, {0, "券商", "QS"}});
     ScopedValue<int> systemCount(SystemBlockCount, 20);
     std::vector<std::unique_ptr<ScopedValue<SystemBlock>>> keep;
     for (int n = 0; n < 20; ++n) {
