@@ -256,7 +256,6 @@ bool CZexWApp::CreateHostObjects()
 
 bool CZexWApp::LoadMarket(bool offline)
 {
-    m_session = std::make_unique<CMarketSession>(m_shell);
     const MarketLoad load = m_session->Load(offline);
     TellUser(nullptr, load.messages);
     if (!load)

@@ -86,6 +86,8 @@ BOOL CZexWApp::InitInstance()
 {
     // The start-up shell hears every message until the main frame takes over.
     m_previousShell = AttachShellHost(&m_shell);
+    // The session holds the run's state that every step below fills; it reads no file until LoadMarket.
+    m_session = std::make_unique<CMarketSession>(m_shell);
     SetProgramTitle(kProductTitle);
 
     FindHomeFolder();
@@ -246,6 +248,7 @@ int CZexWApp::ExitInstance()
                 multi->m_hMenuShared = nullptr;
     int result = CWinApp::ExitInstance();
     if (m_refusedStart) {
+        m_session.reset();
         AttachShellHost(m_previousShell);
         return result;
     }
@@ -259,7 +262,6 @@ int CZexWApp::ExitInstance()
         ShowMessageBox(nullptr, "不能保存画线文件 Line.dat,本次所画的线没有保存.", MBX_EXCLAMATION);
     g_DrawTools.DeleteSchemeObjects();
     m_viewServices.reset();
-    m_session.reset();
     m_codec.reset();
     m_link.reset();
     HostConnections[0] = nullptr;
@@ -270,6 +272,8 @@ int CZexWApp::ExitInstance()
     LiveState().priceAlertList = nullptr;
     LiveState().priceAlertCount = 0;
     m_trading.FreeAll();
+    // Built first, so it goes last: the host objects and the trading modules read its state to the end.
+    m_session.reset();
     if (m_oleStarted)
         ::OleUninitialize();
     AttachShellHost(m_previousShell);

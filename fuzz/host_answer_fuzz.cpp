@@ -61,6 +61,9 @@ void PrepareUserFolder()
     if (done)
         return;
     done = true;
+    // The native build has no market session; the parsers read this state as the live one.
+    static AppState state;
+    AttachLiveState(&state);
     static const std::string folder = fuzzing::TempFolder() + "zexw_codec_" + std::to_string(getpid()) + "/";
     mkdir(folder.c_str(), 0700);
     std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", folder.c_str());

@@ -107,7 +107,11 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
     // The stock table reads what the login wrote: every stock with its name, base data, blocks and
     // capital changes.
     {
+        // The session starts with the settings the test made for the run, as the application fills its
+        // session from the settings before the load.
+        const AppState settings = LiveState();
         CMarketSession session(TheTestShell);
+        session.State() = settings;
         ASSERT_EQ(session.Load(false), 1);
         int withEvents = 0, checked = 0;
         for (int market = 0; market < 2; ++market)

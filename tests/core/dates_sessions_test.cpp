@@ -10,6 +10,7 @@
 #include "core/host_clock.h"
 #include "core/sessions.h"
 #include "tests/harness/scoped_value.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 

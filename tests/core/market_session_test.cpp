@@ -20,7 +20,11 @@ TEST(MarketSession, LoadBringsEveryTable)
     MarketFolder folder(options);
     MessageRecorder messages;
 
+    // The session starts with the settings the test made for the run, as the application fills its
+    // session from the settings before the load.
+    const AppState settings = LiveState();
     CMarketSession session(TheTestShell);
+    session.State() = settings;
     CStockDataMgr& table = session.StockData();
     EXPECT_EQ(g_StockData, &table);
     ASSERT_EQ(session.Load(false), 1);
@@ -62,7 +66,11 @@ TEST(MarketSession, LoadReturnsWhatToTellInOrderAndShowsNothing)
         rows[4].market = 0;
         WriteStockFileOfLength(folder.Path("SHex.TNF"), rows, 50 + 250LL * rows.size());
         DeleteFileA(folder.Path("base.dbf").c_str());
+        // The session starts with the settings the test made for the run, as the application fills its
+        // session from the settings before the load.
+        const AppState settings = LiveState();
         CMarketSession session(TheTestShell);
+        session.State() = settings;
         const MarketLoad load = session.Load(false);
         EXPECT_EQ(load, 1);
         ASSERT_EQ(load.messages.size(), 2u);
@@ -80,7 +88,11 @@ TEST(MarketSession, LoadReturnsWhatToTellInOrderAndShowsNothing)
         // A refused stock table stops the load with its one reason.
         MarketFolder folder;
         DeleteFileA(folder.Path("SZex.TNF").c_str());
+        // The session starts with the settings the test made for the run, as the application fills its
+        // session from the settings before the load.
+        const AppState settings = LiveState();
         CMarketSession session(TheTestShell);
+        session.State() = settings;
         const MarketLoad load = session.Load(true);
         EXPECT_EQ(load, 0);
         ASSERT_EQ(load.messages.size(), 1u);

@@ -140,8 +140,11 @@ TEST(SessionCycle, DamagedAnswersStoredIntoASessionLeaveANextStartThatLoads)
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         LiveState().todayDate = 20240607;
+        // What the damaged answers leave in the run's state goes on to the next start.
+        AppState carried = LiveState();
         {
             CMarketSession session(TheTestShell);
+            session.State() = carried;
             ASSERT_EQ(session.Load(false), 1);
             CHostCodec codec{link, shell};
             ASSERT_EQ(codec.Init(), 1);
@@ -164,9 +167,11 @@ TEST(SessionCycle, DamagedAnswersStoredIntoASessionLeaveANextStartThatLoads)
                     break;
                 }
             }
+            carried = session.State();
         }
         // The next start.
         CMarketSession next(TheTestShell);
+        next.State() = carried;
         ASSERT_EQ(next.Load(false), 1) << messages.Last();
         for (int market = 0; market < 2; ++market) {
             SessionTable table;

@@ -9,9 +9,11 @@
 #include "net/stock_facts.h"
 #include "tools/fixture/market_fixture.h"
 #include "tests/harness/scoped_value.h"
+#include "tests/harness/test_shell_host.h"
 
 TEST(StockFacts, WithoutStockTable)
 {
+    const ScopedValue<CStockDataMgr*> noTable(g_StockData, nullptr);
     ASSERT_EQ(g_StockData, nullptr);
     StockFacts index = LookupStockFacts(1, "999999");
     EXPECT_FALSE(index.found);

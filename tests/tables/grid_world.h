@@ -130,9 +130,9 @@ public:
         fixture::Options options;
         options.full = full;
         fixture::WriteMarketFixture(m_home, options);
-        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(m_home).c_str());
-        std::snprintf(LiveState().homeFolder, sizeof LiveState().homeFolder, "%s", m_home.c_str());
         session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(m_home).c_str());
+        std::snprintf(session->State().homeFolder, sizeof session->State().homeFolder, "%s", m_home.c_str());
         loaded = session->Load(false) == 1;
         LoadQuoteTabs();
         static bool drawToolsMade = false;

@@ -93,7 +93,11 @@ TEST(PeriodBars, TailReadsGiveTheFiguresOfTheWholeFile)
     std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", fixture::DataFolderOf(home).c_str());
     LiveState().todayDate = options.dataDate;
     {
+        // The session starts with the settings the test made for the run, as the application fills its
+        // session from the settings before the load.
+        const AppState settings = LiveState();
         CMarketSession session(TheTestShell);
+        session.State() = settings;
         ASSERT_EQ(session.Load(false), 1);
         CStockDataMgr& table = session.StockData();
         const int end = options.dataDate;

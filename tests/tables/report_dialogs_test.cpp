@@ -241,11 +241,11 @@ protected:
     }
     void SetUp() override
     {
-        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
-        LiveState().todayDate = dataDate;
-        LiveState().dataDate = dataDate;
         session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
+        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        session->State().todayDate = dataDate;
+        session->State().dataDate = dataDate;
         ASSERT_EQ(session->Load(false), 1);
         host.session = session.get();
         host.main = ::CreateWindowA("STATIC", "主窗口", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,

@@ -66,10 +66,10 @@ protected:
     }
     void SetUp() override
     {
-        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
-        LiveState().todayDate = dataDate;
         session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
+        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        session->State().todayDate = dataDate;
         ASSERT_EQ(session->Load(false), 1);
         static bool drawToolsMade = false;
         if (!drawToolsMade) {
