@@ -11,10 +11,6 @@
 #include "core/file_replace.h"
 #include "core/host_clock.h"
 
-CODELISTHEADER g_CodeListHeader;
-bool g_ReloadCodeList = false;
-bool g_ReloadSessions = false;
-
 namespace {
 
 bool UserPath(char* out, size_t size, const char* name)

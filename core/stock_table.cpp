@@ -126,7 +126,9 @@ const char* GetMarketPrefix(int market)
     return "DS";
 }
 
-CStockDataMgr::CStockDataMgr() : m_indexCount{0, 0}, m_count{0, 0}, m_loaded{false, false}, m_capital(nullptr)
+CStockDataMgr::CStockDataMgr()
+    : m_indexCount{0, 0}, m_count{0, 0}, m_loaded{false, false}, m_capital(nullptr),
+      m_extSide(std::make_unique<ExtSideTables>())
 {
 }
 
@@ -141,16 +143,14 @@ CStockDataMgr::~CStockDataMgr()
     m_stockMap.clear();
 }
 
-ExtSideTables& CStockDataMgr::ExtSide()
+ExtSideTables& LiveExtSide()
 {
-    if (!m_extSide)
-        m_extSide = std::make_unique<ExtSideTables>();
-    return *m_extSide;
-}
-
-void CStockDataMgr::FreeExtSide()
-{
-    m_extSide.reset();
+    if (!g_StockData) {
+        std::fputs("LiveExtSide: no stock table lives; build the market session first\n", stderr);
+        std::fflush(stderr);
+        std::abort();
+    }
+    return g_StockData->ExtSide();
 }
 
 void CStockDataMgr::WriteBackMarket(int market)
@@ -516,7 +516,7 @@ void CStockDataMgr::SetStockQuote(int market, int index, const QUOTERECORD* quot
             m_quoteExt[market][index] = *ext;
         return;
     }
-    if (LiveState().extMarketSwitch && index >= EXT_STOCK_BASE && market >= 0 && market < g_ExtMarketCount) {
+    if (LiveState().extMarketSwitch && index >= EXT_STOCK_BASE && market >= 0 && market < m_extSide->marketCount) {
         STOCKRECORD* stock = GetStockByIndex(index);
         if (stock)
             SetExtQuote(*this, stock, quote);
