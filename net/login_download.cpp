@@ -589,17 +589,17 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         ExtServerInfo info;
         if (!m_codec.GetExtServerInfo(&info))
             return m_site.ExtLoginDone(true);
-        g_CodeListHeader = ExtServerInfoToHeader(info);
+        LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
-        m_extCodeCount = g_CodeListHeader.stockCount;
-        m_extSessionCount = g_CodeListHeader.sessionCount;
+        m_extCodeCount = LiveExtSide().codeListHeader.stockCount;
+        m_extSessionCount = LiveExtSide().codeListHeader.sessionCount;
         m_site.SetStatusText("请求第三方市场商品信息...");
-        if (g_ReloadCodeList) {
+        if (LiveExtSide().reloadCodeList) {
             m_site.StartProgress(m_extCodeCount);
             m_extOffset = 0;
             tag(LAT_EXT_CODE_LIST);
             sendExt(m_codec.RequestExtTable9205(0, kExtPage));
-        } else if (g_ReloadSessions) {
+        } else if (LiveExtSide().reloadSessions) {
             requestSessions();
         } else {
             m_site.ExtLoginDone(true);
@@ -618,7 +618,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
             m_extOffset += n;
             tag(LAT_EXT_CODE_LIST);
             sendExt(m_codec.RequestExtTable9205(m_extOffset, kExtPage));
-        } else if (g_ReloadSessions) {
+        } else if (LiveExtSide().reloadSessions) {
             requestSessions();
         } else {
             m_site.ExtLoginDone(true);

@@ -111,8 +111,8 @@ void CGridTabSetDlg::FillTree()
             if (group < ExtMarketMenuGroups.size())
                 for (int id : ExtMarketMenuGroups[group].marketIds) {
                     const int slot = FindExtMarket(id);
-                    if (slot >= 0 && g_ExtMarketTable[slot].name[0])
-                        InsertTreeItem(tree, item, g_ExtMarketTable[slot].name, kChildFlag | (9300 + slot));
+                    if (slot >= 0 && LiveExtSide().markets[slot].name[0])
+                        InsertTreeItem(tree, item, LiveExtSide().markets[slot].name, kChildFlag | (9300 + slot));
                 }
         } else if (p == 16) {
             for (int r = 0; r < kRegionCount; ++r)

@@ -143,8 +143,8 @@ const GridSortRequest* CHqGridUnit::GetSortRequest()
     const int id = ColumnIdAt(sortColumn);
     sortRequest.valid = 1;
     sortRequest.category = gridType;
-    if (IsExtCategory(gridType) && gridType - GT_FIRST_EXT < g_ExtMarketCount)
-        sortRequest.category = g_ExtMarketTable[gridType - GT_FIRST_EXT].marketId;
+    if (IsExtCategory(gridType) && gridType - GT_FIRST_EXT < LiveExtSide().marketCount)
+        sortRequest.category = LiveExtSide().markets[gridType - GT_FIRST_EXT].marketId;
     sortRequest.columnId = static_cast<int16_t>(sortColumn == 0 ? 0 : id);
     sortRequest.firstRow = firstRow;
     sortRequest.rowCount = rowCount;
@@ -186,7 +186,7 @@ void CHqGridUnit::RequestPageData()
         if (HostRanksPage(gridType, id, order)) {
             if (IsExtCategory(gridType)) {
                 const int slot = gridType - GT_FIRST_EXT;
-                const uint8_t market = slot < g_ExtMarketCount ? g_ExtMarketTable[slot].marketId : 0;
+                const uint8_t market = slot < LiveExtSide().marketCount ? LiveExtSide().markets[slot].marketId : 0;
                 const int column = layoutKind == 2 && id > 90 ? id - 64 : id;
                 lastRequestId[1] = BeginRequest(*codec, hostWindow, 1, RequestPriority, layoutSlot);
                 codec->RequestExtSortedPage(market, static_cast<uint16_t>(std::max(column, 0)),

@@ -195,14 +195,14 @@ TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
     }
     // Each slot of the market table holds its own market: slot 0 market 45 (no stocks), slot 1 market
     // 31 (E1), slot 2 market 47 (E0 and E2). The market of the stocks listed tells the slot asked.
-    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
-    const auto keepSlot0 = KeepValue(g_ExtMarketTable[0]);
-    const auto keepSlot1 = KeepValue(g_ExtMarketTable[1]);
-    const auto keepSlot2 = KeepValue(g_ExtMarketTable[2]);
-    g_ExtMarketCount = 3;
-    g_ExtMarketTable[0].marketId = 45;
-    g_ExtMarketTable[1].marketId = 31;
-    g_ExtMarketTable[2].marketId = 47;
+    const auto keepExtMarketCount = KeepValue(LiveExtSide().marketCount);
+    const auto keepSlot0 = KeepValue(LiveExtSide().markets[0]);
+    const auto keepSlot1 = KeepValue(LiveExtSide().markets[1]);
+    const auto keepSlot2 = KeepValue(LiveExtSide().markets[2]);
+    LiveExtSide().marketCount = 3;
+    LiveExtSide().markets[0].marketId = 45;
+    LiveExtSide().markets[1].marketId = 31;
+    LiveExtSide().markets[2].marketId = 47;
     std::vector<int16_t> list = Category(-1, 52);
     const int askedSlot = list.empty() ? -1 : FindExtMarket(g_StockData->GetStockByIndex(list[0])->market);
     EXPECT_EQ(askedSlot, 2);
@@ -210,7 +210,7 @@ TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
     for (int16_t i : list)
         EXPECT_STREQ(g_StockData->GetStockByIndex(i)->code, i == EXT_STOCK_BASE ? "E0" : "E2");
     EXPECT_EQ(Category(7, 52), list) << "lists 50-99 whatever the code";
-    g_ExtMarketCount = 0;
+    LiveExtSide().marketCount = 0;
     EXPECT_TRUE(Category(-1, 52).empty());
 }
 

@@ -21,8 +21,8 @@ public:
     explicit ExtFolder(bool loadExt = true) : m_ext(fixture::BuildExtMarketData(fixture::Options().seed))
     {
         LiveState().extMarketSwitch = true;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
         m_table = std::make_unique<CStockDataMgr>();
         EXPECT_EQ(m_table->LoadStockTables(false), 1);
         g_StockData = m_table.get();
@@ -35,8 +35,8 @@ public:
         m_table.reset();
         g_StockData = nullptr;
         LiveState().extMarketSwitch = false;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
         SetLocalClockHook(nullptr);
     }
     CStockDataMgr& Table() { return *m_table; }
@@ -54,8 +54,8 @@ private:
 std::vector<int> SlotIds()
 {
     std::vector<int> ids;
-    for (int slot = 0; slot < g_ExtMarketCount; ++slot)
-        ids.push_back(g_ExtMarketTable[slot].marketId);
+    for (int slot = 0; slot < LiveExtSide().marketCount; ++slot)
+        ids.push_back(LiveExtSide().markets[slot].marketId);
     return ids;
 }
 
@@ -86,7 +86,7 @@ TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
         EXPECT_EQ(+s->session, +row.session);
         // Market 47 overrides the row's decimals with 4.
         EXPECT_EQ(s->decimals, row.marketId == 47 ? 4 : row.decimals);
-        EXPECT_EQ(s->klass, g_ExtMarketTable[FindExtMarket(row.marketId)].klass);
+        EXPECT_EQ(s->klass, LiveExtSide().markets[FindExtMarket(row.marketId)].klass);
         EXPECT_EQ(FindExtStock(table, row.marketId, row.code), s);
         EXPECT_EQ(table.GetStockIndex(row.code, row.marketId), EXT_STOCK_BASE + k);
         EXPECT_EQ(GetStockType(s->market, s->code), row.marketId);
@@ -126,7 +126,7 @@ TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
 
 TEST(ExtMarket, RepeatedKeysUnknownMarketsAndTheSettingsList)
 {
-    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
+    const auto keepExtMarketCount = KeepValue(LiveExtSide().marketCount);
     ExtFolder folder(false);
     auto& ext = folder.Ext();
     // Row 2 again (the later row wins the key), and a row of market 40, which has no named entry.
@@ -148,7 +148,7 @@ TEST(ExtMarket, RepeatedKeysUnknownMarketsAndTheSettingsList)
     CStockDataMgr& table = folder.Table();
     ASSERT_EQ(LoadExtStocks(table), 1);
     EXPECT_EQ(SlotIds(), (std::vector<int>{31, 28, 47, 12, 31, 30}));
-    EXPECT_STREQ(g_ExtMarketTable[0].name, "港股主板");
+    EXPECT_STREQ(LiveExtSide().markets[0].name, "港股主板");
     const int x = table.GetExtCount();
     EXPECT_EQ(x, ext.header.stockCount - 1);
     STOCKRECORD* later = table.GetStockByIndex(EXT_STOCK_BASE + x - 1);
@@ -161,30 +161,30 @@ TEST(ExtMarket, RepeatedKeysUnknownMarketsAndTheSettingsList)
 
     // A settings list naming 30 and 12 orders the slots; a listed name replaces the file's, an empty
     // one takes it; ids of 11 or less are skipped.
-    g_ListedExtMarkets.count = 3;
-    g_ListedExtMarkets.ids[0] = 30;
-    g_ListedExtMarkets.ids[1] = 11;
-    g_ListedExtMarkets.ids[2] = 12;
-    strcpy(g_ListedExtMarkets.names[0], "期货");
+    LiveExtSide().listed.count = 3;
+    LiveExtSide().listed.ids[0] = 30;
+    LiveExtSide().listed.ids[1] = 11;
+    LiveExtSide().listed.ids[2] = 12;
+    strcpy(LiveExtSide().listed.names[0], "期货");
     ASSERT_EQ(LoadMarketTable(), 1);
     EXPECT_EQ(SlotIds(), (std::vector<int>{30, 12}));
-    EXPECT_STREQ(g_ExtMarketTable[0].name, "期货");
-    EXPECT_STREQ(g_ListedExtMarkets.names[2], "开放基金");
+    EXPECT_STREQ(LiveExtSide().markets[0].name, "期货");
+    EXPECT_STREQ(LiveExtSide().listed.names[2], "开放基金");
 
     // An empty list takes no market; a missing file keeps the table.
-    g_ListedExtMarkets.count = 0;
+    LiveExtSide().listed.count = 0;
     ASSERT_EQ(LoadMarketTable(), 1);
-    EXPECT_EQ(g_ExtMarketCount, 0);
-    g_ListedExtMarkets.count = -1;
+    EXPECT_EQ(LiveExtSide().marketCount, 0);
+    LiveExtSide().listed.count = -1;
     ASSERT_EQ(LoadMarketTable(), 1);
     DeleteFileA(folder.Market().Path("market.inf").c_str());
     EXPECT_EQ(LoadMarketTable(), 0);
-    EXPECT_EQ(g_ExtMarketCount, 6);
+    EXPECT_EQ(LiveExtSide().marketCount, 6);
 
     // The table written back reads the same.
     ASSERT_EQ(SaveMarketTable(), 1);
     EXPECT_EQ(FileSize(folder.Market().Path("market.inf")), 6 * 64);
-    g_ExtMarketCount = 0;
+    LiveExtSide().marketCount = 0;
     ASSERT_EQ(LoadMarketTable(), 1);
     EXPECT_EQ(SlotIds(), (std::vector<int>{31, 28, 47, 12, 31, 30}));
 }
@@ -289,19 +289,19 @@ TEST(ExtMarket, HeaderCheckDecidesWhatIsFetchedAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(folder.Rewrite());
-        g_CodeListHeader = ext.header;
-        c.change(g_CodeListHeader);
-        g_ReloadCodeList = g_ReloadSessions = true;
+        LiveExtSide().codeListHeader = ext.header;
+        c.change(LiveExtSide().codeListHeader);
+        LiveExtSide().reloadCodeList = LiveExtSide().reloadSessions = true;
         CheckCodeListHeader();
-        EXPECT_EQ(g_ReloadCodeList, c.codes);
-        EXPECT_EQ(g_ReloadSessions, c.sessions);
+        EXPECT_EQ(LiveExtSide().reloadCodeList, c.codes);
+        EXPECT_EQ(LiveExtSide().reloadSessions, c.sessions);
         EXPECT_EQ(Exists(codeList), !c.codes);
         EXPECT_EQ(Exists(sessions), !c.sessions);
     }
 
     // The download's writers make files the loader reads: header copy, rows in chunks, sessions.
     DeleteFileA(sessions.c_str());
-    g_CodeListHeader = ext.header;
+    LiveExtSide().codeListHeader = ext.header;
     ASSERT_EQ(WriteCodeListHeader(), 1);
     EXPECT_EQ(FileSize(codeList), 31);
     ASSERT_EQ(AppendCodeList(10, ext.codes.data()), 1);
@@ -312,7 +312,7 @@ TEST(ExtMarket, HeaderCheckDecidesWhatIsFetchedAgain)
     CStockDataMgr& table = folder.Table();
     ASSERT_EQ(LoadExtStocks(table), 1);
     EXPECT_EQ(table.GetExtCount(), static_cast<int>(ext.codes.size()));
-    EXPECT_EQ(memcmp(&g_CodeListHeader, &ext.header, sizeof(ext.header)), 0);
+    EXPECT_EQ(memcmp(&LiveExtSide().codeListHeader, &ext.header, sizeof(ext.header)), 0);
 }
 
 TEST(ExtMarket, FilesThatCannotBeLoaded)

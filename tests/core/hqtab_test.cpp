@@ -72,12 +72,12 @@ TEST(QuoteTabs, ExtendedMarketGroupsFollowTheBuiltInTabs)
     const auto keepGroups = KeepValue(ExtMarketMenuGroups);
     ExtMarketMenuGroups = {{"港股市场名字很长", {31}}, {"", {28}}, {"期货", {28, 29, 30}}, {"空组", {0, 29}}, {"外汇", {12}}};
     // Market 31 in slot 4 and market 12 in slot 9 of the market table.
-    const auto keepCount = KeepValue(g_ExtMarketCount);
-    const auto keepSlot4 = KeepValue(g_ExtMarketTable[4]);
-    const auto keepSlot9 = KeepValue(g_ExtMarketTable[9]);
-    g_ExtMarketCount = 10;
-    g_ExtMarketTable[4].marketId = 31;
-    g_ExtMarketTable[9].marketId = 12;
+    const auto keepCount = KeepValue(LiveExtSide().marketCount);
+    const auto keepSlot4 = KeepValue(LiveExtSide().markets[4]);
+    const auto keepSlot9 = KeepValue(LiveExtSide().markets[9]);
+    LiveExtSide().marketCount = 10;
+    LiveExtSide().markets[4].marketId = 31;
+    LiveExtSide().markets[9].marketId = 12;
     EXPECT_EQ(BuildDefaultQuoteTabs().size(), 12u) << "HasDS off";
     WriteFileOfText(w.market.Path("..\\connect.cfg"), "[Other]\r\nHasDS=1\r\n");
     std::vector<QUOTETABRECORD> tabs = BuildDefaultQuoteTabs();

@@ -576,18 +576,18 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
 
     // Storing an extended quote goes through the extended tables, within their market count.
     q.last = 9.5f;
-    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
-    const auto keepSlot = KeepValue(g_ExtMarketTable[3]);
-    g_ExtMarketCount = 0;
+    const auto keepExtMarketCount = KeepValue(LiveExtSide().marketCount);
+    const auto keepSlot = KeepValue(LiveExtSide().markets[3]);
+    LiveExtSide().marketCount = 0;
     table->SetStockQuote(1, 10002, &q);
     EXPECT_EQ(+table->m_extQuotes[2].last, 3.0f);
-    g_ExtMarketCount = 4;
+    LiveExtSide().marketCount = 4;
     table->SetStockQuote(1, 10002, &q);
     EXPECT_EQ(+table->m_extQuotes[2].last, 9.5f);
 
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "");
-    g_ExtMarketTable[3].marketId = 31;
-    strcpy(g_ExtMarketTable[3].name, "甲乙期货");
+    LiveExtSide().markets[3].marketId = 31;
+    strcpy(LiveExtSide().markets[3].name, "甲乙期货");
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "甲乙期货");
 
     // Price decimals of the extended markets follow the class and the price.

@@ -92,8 +92,8 @@ protected:
         shellAnswers->hostErrorMessage = UM_DS_ERROR;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
         LiveState().extMarketSwitch = true;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
 
         host = std::make_unique<CExtMarketHost>(options);
         ASSERT_TRUE(host->Start());
@@ -125,8 +125,8 @@ protected:
         window = nullptr;
         TheAnswerHandler = nullptr;
         LiveState().extMarketSwitch = false;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
         SetExtHostOffset(0);
         LiveState().dayWriteDisk = false;
     }
@@ -164,10 +164,10 @@ protected:
         ASSERT_EQ(saved, 1) << codec->LastError();
         ExtServerInfo info = {};
         Exchange(102, [&] { return codec->RequestExtServerInfo(); }, [&] { codec->GetExtServerInfo(&info); });
-        g_CodeListHeader = ExtServerInfoToHeader(info);
+        LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
-        ASSERT_TRUE(g_ReloadCodeList);
-        ASSERT_TRUE(g_ReloadSessions);
+        ASSERT_TRUE(LiveExtSide().reloadCodeList);
+        ASSERT_TRUE(LiveExtSide().reloadSessions);
         ASSERT_EQ(WriteCodeListHeader(), 1);
         for (int32_t start = 0;; start += 200) {
             std::vector<CODELISTRECORD> rows(200);
@@ -394,8 +394,8 @@ protected:
     void SetUp() override
     {
         LiveState().extMarketSwitch = true;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
         table = std::make_unique<CStockDataMgr>();
         ASSERT_EQ(table->LoadStockTables(false), 1);
         g_StockData = table.get();
@@ -416,8 +416,8 @@ protected:
         table.reset();
         g_StockData = nullptr;
         LiveState().extMarketSwitch = false;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
         LiveState().dayWriteDisk = false;
     }
 
@@ -430,14 +430,14 @@ protected:
 
 TEST_F(ExtParsers, AMarketAnswerWithoutEntriesLeavesTheTable)
 {
-    const int before = g_ExtMarketCount;
+    const int before = LiveExtSide().marketCount;
     ASSERT_GT(before, 0);
-    const EXTMARKETENTRY first = g_ExtMarketTable[0];
+    const EXTMARKETENTRY first = LiveExtSide().markets[0];
     const long long fileSize = FileSize(folder.Path("market.inf"));
     link.SetAnswer(EncodeExtMarkets(nullptr, 0, 0), kExtMarketHost);
     EXPECT_EQ(codec.SaveExtMarkets(), 0);
-    EXPECT_EQ(g_ExtMarketCount, before);
-    EXPECT_EQ(std::memcmp(&g_ExtMarketTable[0], &first, sizeof first), 0);
+    EXPECT_EQ(LiveExtSide().marketCount, before);
+    EXPECT_EQ(std::memcmp(&LiveExtSide().markets[0], &first, sizeof first), 0);
     EXPECT_EQ(FileSize(folder.Path("market.inf")), fileSize);
 
     std::vector<EXTMARKETENTRY> many(70);
@@ -447,7 +447,7 @@ TEST_F(ExtParsers, AMarketAnswerWithoutEntriesLeavesTheTable)
     }
     link.SetAnswer(EncodeExtMarkets(many.data(), 70, 70), kExtMarketHost);
     EXPECT_EQ(codec.SaveExtMarkets(), 1);
-    EXPECT_EQ(g_ExtMarketCount, 64);
+    EXPECT_EQ(LiveExtSide().marketCount, 64);
     EXPECT_EQ(FileSize(folder.Path("market.inf")), 64 * 64);
 }
 
