@@ -21,31 +21,32 @@ public:
     explicit ExtFolder(bool loadExt = true) : m_ext(fixture::BuildExtMarketData(fixture::Options().seed))
     {
         LiveState().extMarketSwitch = true;
-        LiveExtSide().listed = ListedExtMarkets();
-        LiveExtSide().marketCount = 0;
         m_table = std::make_unique<CStockDataMgr>();
         EXPECT_EQ(m_table->LoadStockTables(false), 1);
         g_StockData = m_table.get();
+        // A new table starts without listed markets and with an empty market table.
+        EXPECT_EQ(LiveExtSide().listed.count, -1);
+        EXPECT_EQ(LiveExtSide().marketCount, 0);
         if (loadExt) {
             EXPECT_EQ(LoadExtStocks(*m_table), 1);
         }
     }
     ~ExtFolder()
     {
+        // The market table and the listed markets go with the stock table.
         m_table.reset();
-        g_StockData = nullptr;
+        g_StockData = m_keepTable;
         LiveState().extMarketSwitch = false;
-        LiveExtSide().listed = ListedExtMarkets();
-        LiveExtSide().marketCount = 0;
         SetLocalClockHook(nullptr);
     }
     CStockDataMgr& Table() { return *m_table; }
-    void Reset() { m_table.reset(); g_StockData = nullptr; }
+    void Reset() { m_table.reset(); g_StockData = m_keepTable; }
     fixture::ExtMarketData& Ext() { return m_ext; }
     const MarketFolder& Market() const { return m_market; }
     bool Rewrite() { return fixture::WriteExtMarketFiles(m_market.User(), m_ext); }
 
 private:
+    CStockDataMgr* const m_keepTable = g_StockData;
     MarketFolder m_market;
     fixture::ExtMarketData m_ext;
     std::unique_ptr<CStockDataMgr> m_table;
