@@ -23,6 +23,7 @@
 #include <windows.h>
 
 #include "bench/bench_market.h"
+#include "core/market_session.h"
 #include "core/outside_data.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "tools/console_shell.h"
@@ -334,12 +335,12 @@ int MarketRun(int argc, char** argv) {
     if (!home.empty() && home.back() != '\\') home += '\\';
     fixture::Options options;
     if (!EnsureFullMarket(home, reuse, options)) return 1;
+    ConsoleShell console("formula_bench");
+    CMarketSession session(console);
     strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1);
     strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
     strncpy(LiveState().dataFolder, fixture::DataFolderOf(home).c_str(), sizeof(LiveState().dataFolder) - 1);
     LiveState().todayDate = options.dataDate;
-    ConsoleShell console("formula_bench");
-    AttachShellHost(&console);
     CCapitalTable capital;
     CStockDataMgr table;
     table.SetCapitalTable(&capital);

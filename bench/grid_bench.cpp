@@ -43,8 +43,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot write the fixture\n");
         return 1;
     }
-    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
     CMarketSession session(shell);
+    strncpy(session.State().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(session.State().userFolder) - 1);
     if (!session.Load(false))
         return 1;
     g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());

@@ -27,7 +27,9 @@ int main(int argc, char** argv)
     if (!market.Load(argc, argv, "hisquotebench"))
         return 1;
     // The report reads the market through a session of its own over the same folders.
+    const AppState folders = LiveState();
     CMarketSession session(shell);
+    session.State() = folders;
     if (session.Load(false) != 1)
         return 1;
     LiveState().dataDate = market.options.dataDate;

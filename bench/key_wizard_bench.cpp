@@ -15,6 +15,7 @@
 #include "core/categories.h"
 #include "core/key_wizard.h"
 #include "core/key_wizard_sources.h"
+#include "core/market_session.h"
 #include "core/pinyin.h"
 #include "core/stock_table.h"
 #include "tools/console_shell.h"
@@ -58,11 +59,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string user = fixture::UserFolderOf(home);
+    ConsoleShell console("key_wizard_bench");
+    CMarketSession session(console);
     strncpy(LiveState().userFolder, user.c_str(), sizeof(LiveState().userFolder) - 1);
     const fixture::MarketData data = fixture::BuildMarketData(options);
     fixture::WriteBlocksFixture(user, data);
-    ConsoleShell console("key_wizard_bench");
-    AttachShellHost(&console);
 
     CStockDataMgr table;
     if (!table.LoadStockTables(false))

@@ -7,6 +7,7 @@
 
 #include "bench/bench_clock.h"
 #include "core/app_state.h"
+#include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "tools/console_shell.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv)
 {
     ConsoleShell shell("stock_table_bench");
-    AttachShellHost(&shell);
+    CMarketSession session(shell);
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
     std::string home = fixture::MakeTempFolder("bench");
     fixture::Options options;

@@ -46,9 +46,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "dump_stocks: folder name too long\n");
         return 2;
     }
-    strcpy(LiveState().userFolder, folder.c_str());
     ConsoleShell shell("dump_stocks");
     CMarketSession session(shell);
+    strcpy(session.State().userFolder, folder.c_str());
     CStockDataMgr& table = session.StockData();
     const MarketLoad load = session.Load(true);
     TellUser(nullptr, load.messages);
