@@ -14,6 +14,7 @@
 #include "core/stock_table.h"
 #include "framework/app.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 

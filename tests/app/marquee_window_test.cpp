@@ -16,6 +16,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 

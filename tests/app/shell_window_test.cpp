@@ -13,6 +13,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_files.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/ui/fixture_quotes.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 

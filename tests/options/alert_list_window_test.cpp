@@ -23,6 +23,7 @@
 #include "core/app_state.h"
 #include "core/small_settings.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 

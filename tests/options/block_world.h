@@ -20,6 +20,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/core/market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tests/harness/test_shell_host.h"
 
 class TestBlockHost : public IBlockWindowsHost {
 public:

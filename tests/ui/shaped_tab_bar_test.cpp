@@ -21,6 +21,7 @@
 #include "tests/harness/scoped_value.h"
 #include "ui/rich_edit.h"
 #include "ui/shaped_tab_bar.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 

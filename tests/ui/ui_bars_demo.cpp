@@ -22,6 +22,7 @@
 #include "ui/tab_control_bar.h"
 #include "fixture_quotes.h"
 #include "ui_bars_res.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 

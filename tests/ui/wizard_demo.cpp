@@ -19,6 +19,7 @@
 #include "ui/key_wizard_dlg.h"
 #include "ui/select_stock_dlg.h"
 #include "ui/tree_panes.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
