@@ -274,4 +274,4 @@ bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, i
     return codec->RequestServerAlerts(from, to, start) > 0;
 }
 
-int CAlertListHost::TodayDate() { return ::TodayDate; }
+int CAlertListHost::TodayDate() { return LiveState().todayDate; }

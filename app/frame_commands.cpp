@@ -258,7 +258,7 @@ void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJB
 void FrameCommands::SetTxtStockList(CView* txtView, const short*, int, int) { SendToView(txtView, kUmTxtReloadStock, 0, 0); }
 bool FrameCommands::QuoteOnline() { return LiveState().quoteHostOnline; }
 int FrameCommands::LastLocalDayDate() { return GetLastLocalDayDate(); }
-int FrameCommands::DataDate() { return ::DataDate; }
+int FrameCommands::DataDate() { return LiveState().dataDate; }
 bool FrameCommands::DayDataComplete() { return LiveState().downloadRanThisSession; }
 
 void FrameCommands::AskDownloadData(const char* question) { m_frame.AskDownloadData(m_frame.m_hWnd, question); }
