@@ -117,7 +117,7 @@ protected:
         HostConnections[0] = HostConnections[1] = nullptr;
         host.reset();
         table.reset();
-        g_StockData = nullptr;
+        g_StockData = keepTable;
         AnswerWindow = nullptr;
         LoginDialogWindow = nullptr;
         if (window)
@@ -206,6 +206,8 @@ protected:
     std::unique_ptr<CHostConnection> ext;
     std::unique_ptr<CHostCodec> codec;
     std::unique_ptr<CStockDataMgr> table;
+    // The test session's stock table, whose side tables the login fills before the test loads its own.
+    CStockDataMgr* const keepTable = g_StockData;
 };
 
 TEST_F(ExtHostLive, LoginWritesTheTablesThatTheStockTableLoads)
@@ -414,7 +416,7 @@ protected:
     {
         SetLocalClockHook(nullptr);
         table.reset();
-        g_StockData = nullptr;
+        g_StockData = keepTable;
         LiveState().extMarketSwitch = false;
         LiveExtSide().listed = ListedExtMarkets();
         LiveExtSide().marketCount = 0;
@@ -426,6 +428,8 @@ protected:
     FakeCodecShell shell;
     CHostCodec codec{link, shell};
     std::unique_ptr<CStockDataMgr> table;
+    // The test session's stock table, whose side tables the login fills before the test loads its own.
+    CStockDataMgr* const keepTable = g_StockData;
 };
 
 TEST_F(ExtParsers, AMarketAnswerWithoutEntriesLeavesTheTable)
