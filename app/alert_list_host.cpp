@@ -270,8 +270,8 @@ bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, i
     CHostCodec* codec = TheApp().Codec();
     if (!codec || !LiveState().quoteHostOnline)
         return false;
-    codec->SetRequestTag(RequestTag{requestId, static_cast<uint16_t>(kRemoteQueryPurpose), 1});
-    return codec->RequestServerAlerts(from, to, start) > 0;
+    const RequestTag tag{requestId, static_cast<uint16_t>(kRemoteQueryPurpose), 1};
+    return codec->RequestServerAlerts(tag, from, to, start) > 0;
 }
 
 int CAlertListHost::TodayDate() { return LiveState().todayDate; }

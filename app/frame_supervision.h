@@ -69,6 +69,19 @@ public:
     void ResetStates() { state[0] = state[1] = IDLE; }
     // The socket starts an automatic reconnect of the quote host.
     void ResetAttempts() { attempts = 0; }
+    // The link is up again (a plain connect or a login): the next loss counts its attempts from 1.
+    void Connected(int kind)
+    {
+        if (kind == 0)
+            attempts = 0;
+    }
+    // The full login of the 4th attempt ended without a login: the next tick makes the 5th attempt,
+    // which goes offline, so a host that stays down is told to the user instead of being waited for.
+    void FullLoginFailed()
+    {
+        if (attempts > 0)
+            state[0] = ATTEMPT_DUE;
+    }
     // Timer 7: the next slice of a scan list of `listCount` stocks; count 0 when nothing is polled.
     ScanSlice NextScanSlice(int listCount, bool inTradingHours);
 

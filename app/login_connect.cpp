@@ -398,11 +398,11 @@ LRESULT CLoginDlg::OnHostConnected(WPARAM result, LPARAM kind)
         // The login request; its answer starts the download.
         const bool guestRequest = m_stationUser || m_mode == 2;
         CHostCodec& codec = m_services.codec;
-        codec.SetRequestTag(RequestTag{m_download.NextRequestId(),
-                                       static_cast<uint16_t>(guestRequest ? LAT_GUEST_LOGIN : LAT_PASSWORD_LOGIN), 1});
-        const int sent = guestRequest ? codec.LoginGuest(CurrentLogin.userName.c_str(), "")
-                                      : codec.LoginUser(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(),
-                                                        m_mode == 3 ? 1 : 0);
+        const RequestTag tag{m_download.NextRequestId(),
+                             static_cast<uint16_t>(guestRequest ? LAT_GUEST_LOGIN : LAT_PASSWORD_LOGIN), 1};
+        const int sent = guestRequest ? codec.LoginGuest(tag, CurrentLogin.userName.c_str(), "")
+                                      : codec.LoginUser(tag, CurrentLogin.userName.c_str(),
+                                                        CurrentLogin.password.c_str(), m_mode == 3 ? 1 : 0);
         if (!sent) {
             SetStatusText("请求发送失败!");
             DisconnectQuote();

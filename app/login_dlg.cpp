@@ -319,7 +319,11 @@ void CLoginDlg::ReadControls()
 
 void CLoginDlg::SetStatusText(const char* text)
 {
-    ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_STATUS, text ? text : "");
+    // The download sets its percentage for every answer; the line is drawn again only when it changes.
+    char shown[256] = "";
+    ::GetDlgItemTextA(m_hWnd, IDC_LOGIN_STATUS, shown, sizeof shown);
+    if (std::strcmp(shown, text ? text : "") != 0)
+        ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_STATUS, text ? text : "");
 }
 
 void CLoginDlg::EnableControls(bool on)

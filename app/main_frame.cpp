@@ -136,7 +136,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     m_previousShell = AttachShellHost(this);
     // The host links hand their answers to the answer window of the moment: from now on the frame.
     m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
-    LiveState().mainFrameAlive = true;
+    MainFrameAlive = true;
+    // The frame hears of the quote link's close and decides its reconnect for as long as it lives.
+    if (HostConnections[0])
+        HostConnections[0]->AttachFrame(m_hWnd, *this);
     SendMessage(UM_INDEX_REQUEST, 0, 0);
     if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline)
         PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
@@ -308,6 +311,8 @@ void CMainFrame::ReleaseAnswerWindow()
     HWND self = m_hWnd;
     AnswerWindow.compare_exchange_strong(self, m_previousAnswerWindow);
     m_previousAnswerWindow = nullptr;
+    if (HostConnections[0])
+        HostConnections[0]->DetachFrame(m_hWnd);
 }
 
 void CMainFrame::OnDestroy()

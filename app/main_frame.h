@@ -286,6 +286,9 @@ private:
     void SaveBarStates();
     // main_frame_timers.cpp
     void SuperviseLinks();
+    // After a reconnect every open view asks for its data again: the grids at once, the composite and
+    // layout views by UM_RECONNECTED (main_frame_views.cpp).
+    void AskViewsAgain();
     void AutoHideTick();
     // main_frame_connect.cpp
     void StartKeepAlive();
@@ -317,11 +320,14 @@ private:
     std::unique_ptr<CMovingInfoWnd> m_marquee;
     IShellHost* m_previousShell = nullptr;
     HWND m_previousAnswerWindow = nullptr;
-    // The host links' answers stop coming to the frame (they go back to whoever had them before).
+    // The host links' answers stop coming to the frame (they go back to whoever had them before), and
+    // the quote link's close is no longer the frame's to handle.
     void ReleaseAnswerWindow();
     HICON m_trayIcon = nullptr;
     bool m_downloadRunning = false;
     bool m_reconnectAsked = false;
+    // The login running now is the 4th automatic attempt's (its failure leads to the 5th).
+    bool m_fullLoginAttempt = false;
 
     // --- bars, strip, boss key, outside messages ---
     CTabControlBar m_treeBar;

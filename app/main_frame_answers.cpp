@@ -36,9 +36,9 @@ constexpr uint32_t kServerAlertGrant = 0x20;
 
 uint16_t g_answerRequestCounter = 0;
 
-void TagOwnRequest(CHostCodec& codec, uint16_t answerType)
+RequestTag OwnTag(uint16_t answerType)
 {
-    codec.SetRequestTag(RequestTag{MakeRequestId(&g_answerRequestCounter, WID_MAIN_FRAME), answerType, 1});
+    return RequestTag{MakeRequestId(&g_answerRequestCounter, WID_MAIN_FRAME), answerType, 1};
 }
 
 const ServerAlertFormula* FindAlertFormula(int32_t id)
@@ -176,8 +176,7 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec)
 {
     int32_t newestAlert = 0;
     if (codec.ParseNoticeVersion(&newestAlert)) {
-        TagOwnRequest(codec, 144);
-        codec.RequestNotice(CurrentLogin.userName.c_str());
+        codec.RequestNotice(OwnTag(144), CurrentLogin.userName.c_str());
         return;
     }
     if (!(LiveState().hostCapabilities & kServerAlertGrant) || ServerAlertFormulaCount <= 0 ||
@@ -189,8 +188,7 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec)
         anyEnabled = anyEnabled || ServerAlertFormulas[i].enabled != 0;
     if (!anyEnabled)
         return;
-    TagOwnRequest(codec, 44);
-    codec.RequestNewServerAlerts(static_cast<int32_t>(m_largestAlertId));
+    codec.RequestNewServerAlerts(OwnTag(44), static_cast<int32_t>(m_largestAlertId));
 }
 
 void CMainFrame::HandleServerAlerts(CHostCodec& codec)

@@ -58,6 +58,8 @@ void CMainFrame::OnConnectHost()
     if (!station || !codec)
         return;
     bool loggedIn = false;
+    const bool fullLoginAttempt = m_fullLoginAttempt;
+    m_fullLoginAttempt = false;
     try {
         StartupLoginContext context{*codec, *station, state.user, state.userIni, state.taskbarAtBottom};
         loggedIn = RunReconnectLogin(context, m_reconnectAsked);
@@ -68,9 +70,13 @@ void CMainFrame::OnConnectHost()
         return;
     }
     if (loggedIn)
-        LiveState().quoteHostOnline = true;
-    if (!LiveState().quoteHostOnline || !loggedIn)
+        QuoteHostOnline = true;
+    if (!QuoteHostOnline || !loggedIn) {
+        if (fullLoginAttempt && !QuoteHostOnline)
+            m_supervision.FullLoginFailed();
         return;
+    }
+    m_supervision.Connected(0);
 
     // a. Every window but the start layout's, the big menus and the web pages closes.
     const std::vector<CView*> views = ViewList().views;

@@ -7,11 +7,15 @@
 
 #include "app/block_windows.h"
 #include "app/command_ids.h"
+#include "app/refresh_dlg.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/message_box.h"
+#include "libs/Infodesk/infodesk.h"
+#include "net/connect_cfg.h"
 #include "net/host_connection.h"
+#include "ui/small_dialogs.h"
 
 namespace {
 
@@ -39,21 +43,45 @@ int CMainFrame::AskDownloadData(HWND owner, const char* question) { return Start
 bool CMainFrame::AutoDownloadAllowed() { return StartupHost().AutoDownloadAllowed(); }
 int CMainFrame::GetRequiredDate() { return StartupHost().GetRequiredDate(); }
 bool CMainFrame::LoginConnecting() { return StartupHost().LoginConnecting(); }
-bool CMainFrame::PreOpenTime() { return StartupHost().PreOpenTime(); }
-void CMainFrame::InfoDisconnect() { StartupHost().InfoDisconnect(); }
+bool CMainFrame::PreOpenTime() { return IsHostPreOpenTime(); }
+
+void CMainFrame::InfoDisconnect()
+{
+    if (ConnectCfg.info && INFO_IsConnect())
+        INFO_DisConnect();
+}
+
 bool CMainFrame::MainFrameVisible() { return m_hWnd && ::IsWindowVisible(m_hWnd); }
-void CMainFrame::ShowWaitDialog(const char* text, int seconds) { StartupHost().ShowWaitDialog(text, seconds); }
+
+void CMainFrame::ShowWaitDialog(const char* text, int seconds)
+{
+    CWaitDlg wait(this);
+    wait.message = text;
+    wait.seconds = seconds;
+    wait.DoModal();
+}
+
 bool CMainFrame::DownloadRunning() { return m_downloadRunning; }
 void CMainFrame::ClearDownloadRunning() { m_downloadRunning = false; }
 bool CMainFrame::DownloadStoring() { return StartupHost().DownloadStoring(); }
-bool CMainFrame::UseAutoConnect() { return StartupHost().UseAutoConnect(); }
-void CMainFrame::SetUseAutoConnect(bool on) { StartupHost().SetUseAutoConnect(on); }
+// The settings sheet changes the same setting, and it is written back with the others at close.
+bool CMainFrame::UseAutoConnect() { return TheApp().State().user.useAutoConnect; }
+
+void CMainFrame::SetUseAutoConnect(bool on)
+{
+    TheApp().State().user.useAutoConnect = on;
+    StartupHost().SetUseAutoConnect(on);
+}
 
 bool CMainFrame::AskReconnect(const char* text, const char* checkText, bool* check)
 {
-    (void)checkText;
-    (void)check;
-    return ShowMessage(m_hWnd, text, nullptr, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    CPromptDlg prompt(this);
+    prompt.m_message = text;
+    prompt.m_checkCaption = checkText;
+    prompt.m_check = *check ? 1 : 0;
+    const bool ok = prompt.DoModal() == IDOK;
+    *check = prompt.m_check != 0;
+    return ok;
 }
 
 void CMainFrame::CancelPopups()

@@ -25,17 +25,15 @@
 namespace {
 
 uint16_t g_frameRequestCounter = 0;
-// Posted to the active composite or layout view after a reconnect: it asks for its data again.
-constexpr UINT kViewRequestAgain = WM_USER + 5137;
 
 // The traffic-limited edition polls as little as it can away from the market's open and close.
 bool FrameIdle() { return ConnectCfg.littleFluxVersion != 0 && !IsNearTradingTime(5); }
 
 CHostCodec* FrameCodec() { return TheApp().Codec(); }
 
-void TagFrameRequest(CHostCodec& codec, uint16_t answerType, uint8_t priority)
+RequestTag FrameTag(uint16_t answerType, uint8_t priority)
 {
-    codec.SetRequestTag(RequestTag{MakeRequestId(&g_frameRequestCounter, WID_MAIN_FRAME), answerType, priority});
+    return RequestTag{MakeRequestId(&g_frameRequestCounter, WID_MAIN_FRAME), answerType, priority};
 }
 
 }  // namespace
@@ -56,8 +54,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
             break;
         case STATUS_TICK_NOTICE_POLL:
             if (CHostCodec* codec = FrameCodec()) {
-                TagFrameRequest(*codec, 40, 2);
-                codec->RequestNoticeVersion();
+                codec->RequestNoticeVersion(FrameTag(40, 2));
             }
             break;
         case STATUS_TICK_BAR_STOCKS:
@@ -91,8 +88,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
             if (CHostCodec* codec = FrameCodec()) {
                 QuoteKey keys[kMarqueeMaxStocks];
                 if (const int count = CMovingInfoWnd::SelfSelectPollKeys(keys)) {
-                    TagFrameRequest(*codec, 43, 2);
-                    codec->RequestQuoteList(keys, count);
+                    codec->RequestQuoteList(FrameTag(43, 2), keys, count);
                 }
             }
         if (m_downloadRunning || FrameIdle())
@@ -106,8 +102,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
             if (CHostCodec* codec = FrameCodec()) {
                 QuoteKey keys[kScanSliceSize];
                 if (const int count = m_alerts->NextPollKeys(m_supervision, IsInTradingHours() != 0, keys)) {
-                    TagFrameRequest(*codec, 43, 2);
-                    codec->RequestQuoteList(keys, count);
+                    codec->RequestQuoteList(FrameTag(43, 2), keys, count);
                 }
             }
         break;
@@ -144,8 +139,7 @@ void CMainFrame::SuperviseLinks()
 {
     if (ExtHostOnline)
         if (CHostCodec* codec = FrameCodec()) {
-            TagFrameRequest(*codec, 40, 2);
-            codec->RequestExtServerInfo();
+            codec->RequestExtServerInfo(FrameTag(40, 2));
         }
     AskInfoMineMarks();
     // An offline link's next attempt, or the end of one that took a whole period, ends the tick.
@@ -213,6 +207,8 @@ void CMainFrame::Reconnect()
         return;
     CancelPopups();
     m_downloadRunning = false;
+    // The login dialog connects by itself, without waiting for the user.
+    m_reconnectAsked = true;
     // A random pause of 0.5 to 2 seconds spreads the clients' logins; a timer, so the window stays live.
     std::srand(::GetTickCount());
     SetTimer(TIMER_RECONNECT_DELAY, 500 + static_cast<UINT>(std::rand() % 4) * 500, nullptr);
@@ -251,8 +247,7 @@ LRESULT CMainFrame::OnIndexRequest(WPARAM which, LPARAM)
     if (count == 0)
         return 0;
     if (CHostCodec* codec = FrameCodec()) {
-        TagFrameRequest(*codec, 42, 1);
-        codec->RequestQuoteList(keys, count);
+        codec->RequestQuoteList(FrameTag(42, 1), keys, count);
     }
     return 0;
 }
@@ -277,6 +272,7 @@ LRESULT CMainFrame::OnHostLost(WPARAM, LPARAM kind)
     }
     switch (m_supervision.QuoteLinkLost(ConnectCfg.hintSwitch != 0)) {
     case CONN_LOST_FULL_LOGIN:
+        m_fullLoginAttempt = true;
         Reconnect();
         break;
     case CONN_LOST_GO_OFFLINE:
@@ -313,19 +309,15 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
         m_statusState.autoReconnect = false;
         InvalidateStatusPanes();
         CancelPopups();
+        m_supervision.Connected(0);
         ConnectInfoHostIfDue(false);
-        // The open composite or layout view asks for its data again.
-        CMDIChildWnd* child = MDIGetActive();
-        CView* view = child ? child->GetActiveView() : nullptr;
-        const int viewClass = view ? ClassifyView(view) : -1;
-        if (viewClass == VIEW_COM || viewClass == VIEW_COM2)
-            view->PostMessage(kViewRequestAgain, 0, 0);
+        // Quotes move again without the user doing anything.
+        AskViewsAgain();
     } else {
         ExtHostOnline = true;
         ExtLinkState = 1;
         if (CHostCodec* codec = FrameCodec()) {
-            TagFrameRequest(*codec, 101, 1);
-            codec->LoginExtMarket(CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0, 0);
+            codec->LoginExtMarket(FrameTag(101, 1), CurrentLogin.userName.c_str(), CurrentLogin.password.c_str(), 1, 0, 0);
         }
     }
     return 0;

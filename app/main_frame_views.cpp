@@ -120,6 +120,19 @@ void CMainFrame::NotifyTabsChanged()
     }
 }
 
+void CMainFrame::AskViewsAgain()
+{
+    for (CView* view : ListedViews()) {
+        if (!view->m_hWnd)
+            continue;
+        const int c = ClassifyView(view);
+        if (c == VIEW_COM || c == VIEW_COM2)
+            view->PostMessage(units::UM_RECONNECTED, 0, 0);
+        else if (auto* grid = dynamic_cast<CGridView*>(view))
+            grid->Unit().RefreshNow();
+    }
+}
+
 const IInfoMarkSource& CMainFrame::InfoMarks()
 {
     // The marks of the frame alive now; none while there is no frame.

@@ -233,15 +233,13 @@ bool CCodecRefreshHost::StockKey(int stockIndex, QuoteKey* key)
 
 void CCodecRefreshHost::RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count)
 {
-    m_codec.SetRequestTag(tag);
-    m_codec.RequestPageQuotes(keys, count);
+    m_codec.RequestPageQuotes(tag, keys, count);
 }
 
 void CCodecRefreshHost::RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows,
                                           int order)
 {
-    m_codec.SetRequestTag(tag);
-    m_codec.RequestSortedPage(category, column, first, rows, order);
+    m_codec.RequestSortedPage(tag, category, column, first, rows, order);
 }
 
 bool CCodecRefreshHost::ExtMarketOnline() { return ExtHostOnline; }
@@ -249,8 +247,7 @@ bool CCodecRefreshHost::ExtMarketOnline() { return ExtHostOnline; }
 void CCodecRefreshHost::RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
                                              int order)
 {
-    m_codec.SetRequestTag(tag);
-    m_codec.RequestExtSortedPage(static_cast<uint8_t>(market), static_cast<uint16_t>(column),
+    m_codec.RequestExtSortedPage(tag, static_cast<uint8_t>(market), static_cast<uint16_t>(column),
                                  static_cast<uint16_t>(first), static_cast<uint16_t>(rows),
                                  static_cast<uint16_t>(order));
 }

@@ -217,7 +217,7 @@ const char kBenchFormulas[] =
     "#FORMULA\r\nKIND=0\r\nNAME=BRSI14\r\nSOURCE:\r\nLC:=REF(C,1);\r\nR:SMA(MAX(C-LC,0),14,1)/SMA(ABS(C-LC),14,1)*100;\r\n#END\r\n"
     "#FORMULA\r\nKIND=1\r\nNAME=BCROSS\r\nSOURCE:\r\nCROSS(MA(C,5),MA(C,20));\r\n#END\r\n";
 
-// The engine as the client drives it: the bars handed in (the engine keeps its own copy), then a run.
+// The engine as the client drives it: the bars handed in (read in place), then a run.
 #ifdef _WIN32
 class Engine {
 public:
@@ -263,11 +263,9 @@ public:
             m_out[k] = m_lines[k].data();
         }
     }
-    // What InputData does: the bars copied into the engine's own, which the evaluator then reads.
+    // What InputData does: the evaluator reads the caller's bars in place.
     int Input(const CALCBAR* bars, int n) {
-        if (m_bars.size() < static_cast<size_t>(n)) m_bars.resize(static_cast<size_t>(n));
-        std::memcpy(m_bars.data(), bars, static_cast<size_t>(n) * sizeof(CALCBAR));
-        m_eval.SetInput(m_bars.data(), n, 0);
+        m_eval.SetInput(bars, n, 0);
         return n;
     }
     int Calc(int kind, int index) {
@@ -283,7 +281,6 @@ public:
 private:
     zcalc::FormulaSet m_set;
     zcalc::Evaluator m_eval;
-    std::vector<CALCBAR> m_bars;
     std::vector<float> m_lines[3];
     float* m_out[16] = {};
 };

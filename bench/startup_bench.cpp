@@ -14,56 +14,14 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "tools/launcher/client_windows.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
 
-struct WindowSearch {
-    DWORD pid;
-    const char* className;
-    HWND found = nullptr;
-};
+HWND VisibleWindow(DWORD pid, const char* className) { return launcher::VisibleTopLevel(pid, className); }
 
-BOOL CALLBACK VisitWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char cls[64] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    if (pid == search->pid && IsWindowVisible(window) && std::string(cls) == search->className) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND VisibleWindow(DWORD pid, const char* className)
-{
-    WindowSearch search{pid, className};
-    EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-BOOL CALLBACK VisitChild(HWND child, LPARAM param)
-{
-    auto* pending = reinterpret_cast<bool*>(param);
-    if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-        *pending = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The frame is shown and neither it nor any shown window inside it waits for a paint.
-bool Painted(HWND frame)
-{
-    if (!IsWindowVisible(frame) || GetUpdateRect(frame, nullptr, FALSE))
-        return false;
-    bool pending = false;
-    EnumChildWindows(frame, VisitChild, reinterpret_cast<LPARAM>(&pending));
-    return !pending;
-}
+using launcher::Painted;
 
 std::string ProgramFolder()
 {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/wire_reader.h"
 #include "core/blowfish.h"
@@ -86,7 +88,9 @@ bool EncodeGbbqImage(const std::vector<CAPITALEVENT>& events, std::vector<uint8_
 void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code, const CAPITALEVENT* records,
                         int count)
 {
-    if (!code)
+    // A code shorter than six characters is no stock's: the comparison would stop at its end and take
+    // other records for its run, and a repeat of the same answer would move them about.
+    if (!code || strnlen(code, 6) != 6)
         return;
     std::vector<CAPITALEVENT>& all = *events;
     size_t begin = 0;
@@ -98,6 +102,58 @@ void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const cha
     all.erase(all.begin() + static_cast<std::ptrdiff_t>(begin), all.begin() + static_cast<std::ptrdiff_t>(end));
     if (records && count > 0)
         all.insert(all.begin() + static_cast<std::ptrdiff_t>(begin), records, records + count);
+}
+
+namespace {
+
+uint64_t StockKey(int market, const char* code)
+{
+    uint64_t key = static_cast<uint8_t>(market);
+    for (int i = 0; i < 6 && code[i]; ++i)
+        key |= static_cast<uint64_t>(static_cast<uint8_t>(code[i])) << (8 * (i + 1));
+    return key;
+}
+
+}  // namespace
+
+void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<StockEvents>& stocks)
+{
+    // As one by one, a code of fewer than six characters changes nothing. A stock named twice takes its last
+    // records at the place of its first: one by one would move it to the end, so the same answer merged
+    // twice would give another file.
+    auto whole = [](const StockEvents& stock) { return strnlen(stock.code, 6) == 6; };
+    std::unordered_map<uint64_t, const StockEvents*> fresh;
+    fresh.reserve(stocks.size());
+    for (const StockEvents& stock : stocks)
+        if (whole(stock))
+            fresh[StockKey(stock.market, stock.code)] = &stock;
+    std::vector<CAPITALEVENT> out;
+    size_t added = 0;
+    for (const StockEvents& stock : stocks)
+        added += stock.records.size();
+    out.reserve(events->size() + added);
+    std::unordered_set<uint64_t> replaced;
+    const std::vector<CAPITALEVENT>& all = *events;
+    for (size_t i = 0; i < all.size();) {
+        const uint64_t key = StockKey(all[i].market, all[i].code);
+        const auto it = fresh.find(key);
+        if (it == fresh.end() || !replaced.insert(key).second) {
+            out.push_back(all[i++]);
+            continue;
+        }
+        // The stock's first run gives way to its new records; a later run of it stays, as one by one.
+        out.insert(out.end(), it->second->records.begin(), it->second->records.end());
+        while (i < all.size() && SameStock(all[i], it->second->market, it->second->code))
+            ++i;
+    }
+    for (const StockEvents& stock : stocks) {
+        const uint64_t key = StockKey(stock.market, stock.code);
+        if (!whole(stock) || !replaced.insert(key).second)
+            continue;
+        const StockEvents& last = *fresh[key];
+        out.insert(out.end(), last.records.begin(), last.records.end());
+    }
+    events->swap(out);
 }
 
 bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events)

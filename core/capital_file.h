@@ -33,9 +33,23 @@ bool EncodeGbbqImage(const std::vector<CAPITALEVENT>& events, std::vector<uint8_
 bool WriteGbbqFile(const char* path, const std::vector<CAPITALEVENT>& events);
 
 // Replaces the run of records of (market, code) by the given ones, at the run's place (at the end
-// when the stock had none), keeping every stock's records together.
+// when the stock had none), keeping every stock's records together. A code of fewer than six
+// characters changes nothing.
 void ReplaceStockEvents(std::vector<CAPITALEVENT>* events, int market, const char* code,
                         const CAPITALEVENT* records, int count);
+
+// One stock's new records, as a capital-change answer brings them.
+struct StockEvents {
+    uint8_t market = 0;
+    char code[7] = {};
+    std::vector<CAPITALEVENT> records;
+};
+
+// The same as ReplaceStockEvents for each stock in turn, in one pass over the events: a login brings the
+// changes of thousands of stocks, and a pass each would go over the whole file thousands of times. A stock
+// named twice takes its last records at the place of its first, so merging the same stocks again changes
+// nothing.
+void ReplaceStocksEvents(std::vector<CAPITALEVENT>* events, const std::vector<StockEvents>& stocks);
 
 // Deciphers or enciphers the first 24 bytes of each record in place.
 void DecipherEvents(CAPITALEVENT* events, size_t count);

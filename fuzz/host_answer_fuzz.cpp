@@ -3,10 +3,6 @@
 // information texts, on an answer buffer as the receiving side fills it.
 // Input: [parser] [room] body... The parser reads the body (at most one answer buffer) into a room of
 // that many records or bytes where it takes one.
-#include <sanitizer/asan_interface.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,66 +10,12 @@
 
 #include "core/app_state.h"
 #include "core/capital_file.h"
-#include "fuzz/fuzz_util.h"
+#include "fuzz/codec_util.h"
 #include "net/host_codec.h"
 
 using fuzzing::Room;
 
 namespace {
-
-// The answer buffer of the quote connection. The bytes past the body's terminating NUL are poisoned,
-// so a parser that reads beyond what the host sent is caught although the buffer goes on.
-class FuzzLink : public IHostLink {
-public:
-    bool HasConnection(int) override { return true; }
-    int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
-    const AnswerBuffer& Answer(int) override { return *m_answer; }
-
-    void SetBody(const uint8_t* body, size_t length)
-    {
-        length = length < kAnswerBodyRoom ? length : kAnswerBodyRoom;
-        ASAN_UNPOISON_MEMORY_REGION(m_answer, sizeof(AnswerBuffer));
-        std::memset(&m_answer->header, 0, sizeof m_answer->header);
-        m_answer->header.unpackedLength = static_cast<uint16_t>(length);
-        m_answer->bodyLength = static_cast<uint32_t>(length);
-        if (length)
-            std::memcpy(m_answer->body, body, length);
-        m_answer->body[length] = 0;
-        ASAN_POISON_MEMORY_REGION(m_answer->body + length + 1, kAnswerBodyRoom - length);
-    }
-
-private:
-    AnswerBuffer* m_answer = new AnswerBuffer;
-};
-
-class FuzzShell : public IHostCodecShell {
-public:
-    bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return true; }
-    void ShowHostPage(const char*) override {}
-    bool InfoLengthSettingOn() override { return true; }
-    void SetReportPeriod(int) override {}
-};
-
-// The parsers' files go to a folder of this process, removed when it ends.
-void PrepareUserFolder()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    // The native build has no market session; the parsers read this state as the live one.
-    static AppState state;
-    AttachLiveState(&state);
-    static const std::string folder = fuzzing::TempFolder() + "zexw_codec_" + std::to_string(getpid()) + "/";
-    mkdir(folder.c_str(), 0700);
-    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", folder.c_str());
-    LiveState().todayDate = 20261212;
-    std::atexit([] {
-        for (const char* name : {"RXXM.CFG", "urgent.dat", "gbbq"})
-            std::remove((folder + name).c_str());
-        rmdir(folder.c_str());
-    });
-}
 
 // The gbbq file a merge starts from: two stocks of two events each, the same for every run.
 void ResetGbbq()
@@ -116,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    PrepareUserFolder();
-    static FuzzLink link;
-    static FuzzShell shell;
+    fuzzing::PrepareUserFolder("zexw_codec_", {"RXXM.CFG", "urgent.dat", "gbbq"});
+    static fuzzing::AnswerLink link;
+    static fuzzing::QuietShell shell;
     static CHostCodec* codec = new CHostCodec(link, shell);
     link.SetBody(data + 2, size - 2);
     const int room = data[1];

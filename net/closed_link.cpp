@@ -30,16 +30,16 @@ bool IsHostPreOpenTime()
 
 namespace {
 
-void Reconnect(IShellHost& shell)
+// Only a frame reconnects: before it exists and after its close the login dialog owns the link.
+void Reconnect(IShellHost& shell, HWND frame)
 {
-    if (!LiveState().mainFrameAlive)
+    if (!frame)
         return;
     shell.ClearDownloadRunning();
     shell.CancelPopups();
     if (shell.UseAutoConnect()) {
         shell.ResetReconnectCounter();
-        if (HWND answerWindow = AnswerWindow.load())
-            PostMessageA(answerWindow, UM_CONN_LOST, 0, 0);
+        PostMessageA(frame, UM_CONN_LOST, 0, 0);
     } else {
         shell.RunConnectCommand();
         AutoConnectRequest = true;
@@ -49,7 +49,7 @@ void Reconnect(IShellHost& shell)
 
 }  // namespace
 
-void HandleQuoteLinkClosed(IShellHost& shell)
+void HandleQuoteLinkClosed(IShellHost& shell, HWND frame)
 {
     if (shell.LoginConnecting()) {
         if (LoginDialogWindow)
@@ -61,32 +61,32 @@ void HandleQuoteLinkClosed(IShellHost& shell)
     }
     if (LiveState().closedDayFlag && shell.PreOpenTime()) {
         shell.InfoDisconnect();
-        if (MainFrameWindow)
-            PostMessageA(MainFrameWindow, UM_START_RECONNECT_TIMER, 0, 0);
+        if (frame)
+            PostMessageA(frame, UM_START_RECONNECT_TIMER, 0, 0);
         if (shell.MainFrameVisible())
             shell.ShowWaitDialog(kTextHostInitialising, kInitialisingWaitSeconds);
         return;
     }
     if (!shell.DownloadRunning() && shell.UseAutoConnect()) {
-        Reconnect(shell);
+        Reconnect(shell, frame);
         return;
     }
     if (!shell.MainFrameVisible())
         return;
-    if (LiveState().mainFrameAlive && TickerShown) {
-        ShowMessageBox(MainFrameWindow, kTextOffline, MBX_EXCLAMATION);
+    if (frame && TickerShown) {
+        ShowMessageBox(frame, kTextOffline, MBX_EXCLAMATION);
         return;
     }
     if (shell.DownloadStoring())
         return;
     if (shell.DownloadRunning()) {
-        ShowMessageBox(MainFrameWindow, kTextDownloadBroken, MBX_EXCLAMATION);
-        Reconnect(shell);
+        ShowMessageBox(frame, kTextDownloadBroken, MBX_EXCLAMATION);
+        Reconnect(shell, frame);
         return;
     }
     bool autoConnect = shell.UseAutoConnect();
     const bool ok = shell.AskReconnect(kTextAskReconnect, kTextAutoReconnectCheck, &autoConnect);
     shell.SetUseAutoConnect(autoConnect);
     if (ok)
-        Reconnect(shell);
+        Reconnect(shell, frame);
 }

@@ -35,7 +35,7 @@ bool CHostCodec::FitsLoginField(const char* text)
     return text && strnlen(text, kLoginFieldBytes) < kLoginFieldBytes;
 }
 
-int CHostCodec::LoginGuest(const char* userName, const char* secondText)
+int CHostCodec::LoginGuest(const RequestTag& tag, const char* userName, const char* secondText)
 {
     if (!FitsLoginField(userName))
         return Fail(kNameTooLong);
@@ -45,10 +45,10 @@ int CHostCodec::LoginGuest(const char* userName, const char* secondText)
     PutText(out, userName, kLoginFieldBytes);
     if (!PutText(out, secondText ? secondText : "", 21))
         return Fail("登录信息太长");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::LoginUser(const char* userName, const char* password, int32_t flag)
+int CHostCodec::LoginUser(const RequestTag& tag, const char* userName, const char* password, int32_t flag)
 {
     if (!FitsLoginField(userName))
         return Fail(kNameTooLong);
@@ -58,21 +58,21 @@ int CHostCodec::LoginUser(const char* userName, const char* password, int32_t fl
     PutText(out, userName, kLoginFieldBytes);
     PutText(out, password, kLoginFieldBytes);
     out.I32(flag);
-    const int sent = Send(kQuoteHost, out);
+    const int sent = Send(kQuoteHost, tag, out);
     // The password stays in no buffer once it is on its way.
     if (RequestBuffer())
         SecureZeroMemory(RequestBuffer(), kRequestBufferBytes);
     return sent;
 }
 
-int CHostCodec::RequestServerInfo(uint8_t value)
+int CHostCodec::RequestServerInfo(const RequestTag& tag, uint8_t value)
 {
     CWireWriter out = StartRequest(13);
     out.Byte(value);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestLoginRecord(const char* name, int32_t value)
+int CHostCodec::RequestLoginRecord(const RequestTag& tag, const char* name, int32_t value)
 {
     CWireWriter out = StartRequest(4059);
     if (!PutText(out, name ? name : "", 11))
@@ -81,30 +81,30 @@ int CHostCodec::RequestLoginRecord(const char* name, int32_t value)
     out.Byte(static_cast<uint8_t>(ConnectCfg.whichHoistInfo - 1));
     const uint8_t zeros[14] = {};
     out.Bytes(zeros, sizeof zeros);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestPassInfo()
+int CHostCodec::RequestPassInfo(const RequestTag& tag)
 {
-    return Send(kQuoteHost, StartRequest(4062));
+    return Send(kQuoteHost, tag, StartRequest(4062));
 }
 
-int CHostCodec::RequestStockCount(int market, int32_t value)
+int CHostCodec::RequestStockCount(const RequestTag& tag, int market, int32_t value)
 {
     CWireWriter out = StartRequest(1102);
     out.U16(static_cast<uint16_t>(market));
     out.I32(value);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestCodeTable(int market, int start)
+int CHostCodec::RequestCodeTable(const RequestTag& tag, int market, int start)
 {
     if (start < 0 || start > 0xFFFF)
         return Fail("代码表起点超出范围");
     CWireWriter out = StartRequest(1104);
     out.U16(static_cast<uint16_t>(market));
     out.U16(static_cast<uint16_t>(start));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
 int CHostCodec::IsLoginAccepted()

@@ -34,76 +34,76 @@ STOCKRECORD* FindRecord(STOCKRECORD* records, int count, const char* code)
 
 }  // namespace
 
-int CHostCodec::RequestRxxmList()
+int CHostCodec::RequestRxxmList(const RequestTag& tag)
 {
-    return Send(kQuoteHost, StartRequest(2));
+    return Send(kQuoteHost, tag, StartRequest(2));
 }
 
-int CHostCodec::RequestNoticeVersion()
+int CHostCodec::RequestNoticeVersion(const RequestTag& tag)
 {
-    return Send(kQuoteHost, StartRequest(4));
+    return Send(kQuoteHost, tag, StartRequest(4));
 }
 
-int CHostCodec::RequestNotice(const char* userName)
+int CHostCodec::RequestNotice(const RequestTag& tag, const char* userName)
 {
     if (!m_serverInfo.perUserNotices)
-        return Send(kQuoteHost, StartRequest(5));
+        return Send(kQuoteHost, tag, StartRequest(5));
     CWireWriter out = StartRequest(10);
     if (!PutText(out, userName ? userName : "", 54))
         return Fail("用户名太长");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestFileInfo(const char* fileName)
+int CHostCodec::RequestFileInfo(const RequestTag& tag, const char* fileName)
 {
     CWireWriter out = StartRequest(709);
     if (!fileName || !*fileName || !PutText(out, fileName, kFileNameBytes))
         return Fail("文件名无效");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestFileChunk(const char* fileName, int32_t offset)
+int CHostCodec::RequestFileChunk(const RequestTag& tag, const char* fileName, int32_t offset)
 {
     CWireWriter out = StartRequest(704);
     out.I32(offset);
     if (offset < 0 || !fileName || !*fileName || !PutText(out, fileName, kFileNameBytes))
         return Fail("文件名无效");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestKeys(uint16_t code, int count, const QuoteKey* keys)
+int CHostCodec::RequestKeys(const RequestTag& tag, uint16_t code, int count, const QuoteKey* keys)
 {
-    return RequestKeyList(code, keys, count, kMaxRequestKeys);
+    return RequestKeyList(tag, code, keys, count, kMaxRequestKeys);
 }
 
-int CHostCodec::RequestBaseData(int count, const QuoteKey* keys)
+int CHostCodec::RequestBaseData(const RequestTag& tag, int count, const QuoteKey* keys)
 {
-    return RequestKeys(16, count, keys);
+    return RequestKeys(tag, 16, count, keys);
 }
 
-int CHostCodec::RequestCapitalChanges(int count, const QuoteKey* keys)
+int CHostCodec::RequestCapitalChanges(const RequestTag& tag, int count, const QuoteKey* keys)
 {
-    return RequestKeys(15, count, keys);
+    return RequestKeys(tag, 15, count, keys);
 }
 
-int CHostCodec::RequestServerAlertFormulas()
+int CHostCodec::RequestServerAlertFormulas(const RequestTag& tag)
 {
     CWireWriter out = StartRequest(4101);
     out.U16(kMaxServerAlertFormulas);
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestNewServerAlerts(int32_t start)
+int CHostCodec::RequestNewServerAlerts(const RequestTag& tag, int32_t start)
 {
     CWireWriter out = StartRequest(4102);
     out.U16(kServerAlertsPerRequest);
     out.I32(start);
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestServerAlerts(int32_t from, int32_t to, int32_t start)
+int CHostCodec::RequestServerAlerts(const RequestTag& tag, int32_t from, int32_t to, int32_t start)
 {
     CWireWriter out = StartRequest(4103);
     out.U16(kServerAlertsPerRequest);
@@ -111,7 +111,7 @@ int CHostCodec::RequestServerAlerts(int32_t from, int32_t to, int32_t start)
     out.I32(to);
     out.I32(start);
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
 int CHostCodec::SaveRxxmList()
@@ -281,11 +281,11 @@ int CHostCodec::ParseBaseData(int szCount, int shCount, STOCKRECORD* szRecords, 
     return static_cast<int>(count);
 }
 
-int CHostCodec::MergeCapitalChanges(int* stockCount)
+int CHostCodec::ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stockCount)
 {
     if (stockCount)
         *stockCount = 0;
-    // The whole answer is checked before anything is read from or written to the file.
+    // The whole answer is checked before anything is taken from it.
     struct StockChanges {
         uint8_t market;
         char code[7];
@@ -293,10 +293,10 @@ int CHostCodec::MergeCapitalChanges(int* stockCount)
         int count;
     };
     CWireReader in = AnswerReader(kQuoteHost);
-    const size_t stocks = in.U16();
-    if (in.Failed() || stocks > in.Remaining() / (kWireKeyBytes + 2))
+    const size_t count = in.U16();
+    if (in.Failed() || count > in.Remaining() / (kWireKeyBytes + 2))
         return Fail("股本变迁应答不完整");
-    std::vector<StockChanges> changes(stocks);
+    std::vector<StockChanges> changes(count);
     for (StockChanges& stock : changes) {
         stock.market = in.Byte();
         std::memset(stock.code, 0, sizeof stock.code);
@@ -307,27 +307,50 @@ int CHostCodec::MergeCapitalChanges(int* stockCount)
             return Fail("股本变迁应答不完整");
         in = AnswerReader(kQuoteHost, stock.first + sizeof(CAPITALEVENT) * static_cast<size_t>(stock.count));
     }
+    for (const StockChanges& stock : changes) {
+        StockEvents out;
+        out.market = stock.market;
+        std::memcpy(out.code, stock.code, sizeof out.code);
+        out.records.resize(static_cast<size_t>(stock.count));
+        in = AnswerReader(kQuoteHost, stock.first);
+        in.Bytes(out.records.data(), out.records.size() * sizeof(CAPITALEVENT));
+        // Every record goes under the stock it came with, so each stock's run stays whole.
+        for (CAPITALEVENT& record : out.records) {
+            record.market = stock.market;
+            std::memcpy(record.code, stock.code, sizeof record.code);
+        }
+        stocks->push_back(std::move(out));
+    }
+    if (stockCount)
+        *stockCount = static_cast<int>(count);
+    ClearError();
+    return 1;
+}
 
+int CHostCodec::MergeCapitalChanges(int* stockCount)
+{
+    if (stockCount)
+        *stockCount = 0;
+    std::vector<StockEvents> stocks;
+    int count = 0;
+    if (!ParseCapitalChanges(&stocks, &count))
+        return 0;
+    if (!StoreCapitalChanges(stocks))
+        return 0;
+    if (stockCount)
+        *stockCount = count;
+    return 1;
+}
+
+int CHostCodec::StoreCapitalChanges(const std::vector<StockEvents>& stocks)
+{
     const std::string path = UserFile("gbbq");
     std::vector<CAPITALEVENT> events;
     if (ReadGbbqFile(path.c_str(), &events) == GbbqRead::NoMemory)
         return Fail("内存不足");
-    std::vector<CAPITALEVENT> records;
-    for (const StockChanges& stock : changes) {
-        records.resize(static_cast<size_t>(stock.count));
-        in = AnswerReader(kQuoteHost, stock.first);
-        in.Bytes(records.data(), records.size() * sizeof(CAPITALEVENT));
-        // Every record goes under the stock it came with, so each stock's run stays whole.
-        for (CAPITALEVENT& record : records) {
-            record.market = stock.market;
-            std::memcpy(record.code, stock.code, sizeof record.code);
-        }
-        ReplaceStockEvents(&events, stock.market, stock.code, records.data(), stock.count);
-    }
+    ReplaceStocksEvents(&events, stocks);
     if (!WriteGbbqFile(path.c_str(), events))
         return Fail("无法写入 gbbq");
-    if (stockCount)
-        *stockCount = static_cast<int>(stocks);
     ClearError();
     return 1;
 }

@@ -78,13 +78,13 @@ CWireWriter CHostCodec::StartRequest(uint16_t code)
     return out;
 }
 
-int CHostCodec::Send(int kind, const CWireWriter& request)
+int CHostCodec::Send(int kind, const RequestTag& tag, const CWireWriter& request)
 {
     if (!m_requestBuffer || request.Failed() || request.Length() < 2)
         return Fail("请求超出缓冲区");
     if (!m_link.HasConnection(kind))
         return Fail("没有连接");
-    if (m_link.SendRequest(kind, m_tag, m_requestBuffer.get(), request.Length()) != 0)
+    if (m_link.SendRequest(kind, tag, m_requestBuffer.get(), request.Length()) != 0)
         return Fail("请求被拒绝");
     ClearError();
     return 1;
@@ -139,7 +139,7 @@ void CHostCodec::ReadAnswerText(int kind, size_t offset, char* out, size_t room)
     out[n] = 0;
 }
 
-int CHostCodec::RequestKeyList(uint16_t code, const QuoteKey* keys, int count, int limit)
+int CHostCodec::RequestKeyList(const RequestTag& tag, uint16_t code, const QuoteKey* keys, int count, int limit)
 {
     if (count <= 0 || count > limit || !keys)
         return Fail("股票数目超出范围");
@@ -149,5 +149,5 @@ int CHostCodec::RequestKeyList(uint16_t code, const QuoteKey* keys, int count, i
         out.Byte(keys[i].market);
         out.Bytes(keys[i].code, 6);
     }
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }

@@ -12,8 +12,10 @@
 // count an answer carries is clamped to 0 from below, to the caller's room and to what the body
 // holds. A parser that writes a file reports a failed write as a failure (0) with LastError set.
 //
-// Builders return 1 when the connection took the request (sent, kept or queued), 0 when it refused
-// it or the builder's own precondition failed. The caller sets the request tag before calling.
+// Every builder takes the tag its request goes out with (request id and answer type: the caller, a
+// view or a dialog, names itself there so the answer comes back to it, and the priority). Builders
+// return 1 when the connection took the request (sent, kept or queued), 0 when it refused it or the
+// builder's own precondition failed.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/capital_file.h"
 #include "core/records.h"
 #include "core/sessions.h"
 #include "core/small_settings.h"
@@ -162,28 +165,23 @@ public:
     // What the last failing parser or builder found wrong (empty after a success).
     const std::string& LastError() const { return m_lastError; }
 
-    // The request id and answer type the next builders send with; the caller (a view, a dialog)
-    // names itself here before its requests, so the answers come back to it.
-    void SetRequestTag(const RequestTag& tag) { m_tag = tag; }
-    const RequestTag& Tag() const { return m_tag; }
-
     // --- Login and server information ---
 
     // 12: byte 2, byte 2, user name char[13], second text char[21].
-    int LoginGuest(const char* userName, const char* secondText);
+    int LoginGuest(const RequestTag& tag, const char* userName, const char* secondText);
     // 30: user name char[13], password char[13], int32 flag. The password goes on the wire as the
     // host expects it and nowhere else.
-    int LoginUser(const char* userName, const char* password, int32_t flag);
+    int LoginUser(const RequestTag& tag, const char* userName, const char* password, int32_t flag);
     // 13: one byte.
-    int RequestServerInfo(uint8_t value);
+    int RequestServerInfo(const RequestTag& tag, uint8_t value);
     // 4059: name char[11], int32 value, the connect.cfg WhichHoistInfo minus 1, 14 zero bytes.
-    int RequestLoginRecord(const char* name, int32_t value);
+    int RequestLoginRecord(const RequestTag& tag, const char* name, int32_t value);
     // 4062: nothing.
-    int RequestPassInfo();
+    int RequestPassInfo(const RequestTag& tag);
     // 1102: u16 market, int32 value.
-    int RequestStockCount(int market, int32_t value);
+    int RequestStockCount(const RequestTag& tag, int market, int32_t value);
     // 1104: u16 market, u16 start index.
-    int RequestCodeTable(int market, int start);
+    int RequestCodeTable(const RequestTag& tag, int market, int start);
 
     // Whether a user name or password fits the login fields (with their NUL): the login dialog
     // refuses longer ones before it builds a request.
@@ -237,26 +235,26 @@ public:
     // --- Notices, files, base data, capital changes and server alerts ---
 
     // 2: nothing.
-    int RequestRxxmList();
+    int RequestRxxmList(const RequestTag& tag);
     // 4: nothing.
-    int RequestNoticeVersion();
+    int RequestNoticeVersion(const RequestTag& tag);
     // 5, or 10 with the user name in char[54] when the server information asked for per-user notices.
-    int RequestNotice(const char* userName);
+    int RequestNotice(const RequestTag& tag, const char* userName);
     // 709: file name char[40].
-    int RequestFileInfo(const char* fileName);
+    int RequestFileInfo(const RequestTag& tag, const char* fileName);
     // 704: int32 offset, file name char[40].
-    int RequestFileChunk(const char* fileName, int32_t offset);
+    int RequestFileChunk(const RequestTag& tag, const char* fileName, int32_t offset);
     // 16 and 15: u16 count, count 7-byte keys (market byte, six code characters).
-    int RequestBaseData(int count, const QuoteKey* keys);
-    int RequestCapitalChanges(int count, const QuoteKey* keys);
+    int RequestBaseData(const RequestTag& tag, int count, const QuoteKey* keys);
+    int RequestCapitalChanges(const RequestTag& tag, int count, const QuoteKey* keys);
     // The most keys one base-data or capital-change request carries.
     static constexpr int kMaxRequestKeys = static_cast<int>((kMaxRequestBody - 4) / kWireKeyBytes);
     // 4101: u16 200, 4 zero bytes.
-    int RequestServerAlertFormulas();
+    int RequestServerAlertFormulas(const RequestTag& tag);
     // 4102: u16 50, int32 start index, 4 zero bytes.
-    int RequestNewServerAlerts(int32_t start);
+    int RequestNewServerAlerts(const RequestTag& tag, int32_t start);
     // 4103: u16 50, int32 from, int32 to, int32 start, 4 zero bytes.
-    int RequestServerAlerts(int32_t from, int32_t to, int32_t start);
+    int RequestServerAlerts(const RequestTag& tag, int32_t from, int32_t to, int32_t start);
 
     // 2: takes the entries into the list below (at most 12 in all) and writes "RXXM.CFG" in the
     // user folder. 1 done; 0 for a count the body does not hold or a failed write (file unchanged).
@@ -282,6 +280,11 @@ public:
     // 15: merges each stock's capital changes into "gbbq" of the user folder in place of its old
     // ones. 1 when gbbq was rewritten; 0 for a malformed answer or a failed write (gbbq unchanged).
     int MergeCapitalChanges(int* stockCount);
+    // 15 in two steps, for a download of many answers that writes gbbq once: the answer's stocks with
+    // their records appended to stocks (1), or 0 for a malformed answer (stocks unchanged); then every
+    // stock gathered merged into gbbq (1 when it was rewritten, 0 with gbbq unchanged).
+    int ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stockCount);
+    int StoreCapitalChanges(const std::vector<StockEvents>& stocks);
     // 4101: at most maximum 100-byte formulas.
     int ParseServerAlertFormulas(ServerAlertFormula* out, int maximum);
     // 4102 and 4103: at most maximum 27-byte alerts.
@@ -310,31 +313,31 @@ public:
     void SetQuotePush(IQuotePush* push) { m_quotePush = push; }
 
     // 1311, 1328 (capability 0x08) or, with the deep quote grant of the stock's market, 1318.
-    int RequestQuote(const STOCKRECORD* stock);
+    int RequestQuote(const RequestTag& tag, const STOCKRECORD* stock);
     // 1313, 1329 or 1318; at most kMaxQuoteKeys keys.
-    int RequestQuoteList(const QuoteKey* keys, int count);
-    int RequestStampedQuotes(const QuoteKey* keys, int count);
+    int RequestQuoteList(const RequestTag& tag, const QuoteKey* keys, int count);
+    int RequestStampedQuotes(const RequestTag& tag, const QuoteKey* keys, int count);
     // 1341 (capability 0x40), 1316 (0x04) or 1314: category, sort column, first row, rows (at most
     // 80), sort direction.
-    int RequestSortedPage(int category, int column, int first, int rows, int direction);
+    int RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows, int direction);
     // 1342 (0x40) or 1315.
-    int RequestPageQuotes(const QuoteKey* keys, int count);
+    int RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count);
     // 4029.
-    int RequestDayQuotes(const QuoteKey* keys, int count);
+    int RequestDayQuotes(const RequestTag& tag, const QuoteKey* keys, int count);
     // 1322.
-    int RequestStockStats(const STOCKRECORD* stock);
+    int RequestStockStats(const RequestTag& tag, const STOCKRECORD* stock);
     // 1343 (0x40) or 1205.
-    int RequestRanking(int category, int count);
+    int RequestRanking(const RequestTag& tag, int category, int count);
     // 4051.
-    int RequestPopularity();
+    int RequestPopularity(const RequestTag& tag);
     // 1370-1372: only with the deep quote grant of either market.
-    int RequestOrderRank(int a, int b);
-    int RequestCancelRank(int a, int b);
-    int RequestTotalCancelRank(int a, int b);
+    int RequestOrderRank(const RequestTag& tag, int a, int b);
+    int RequestCancelRank(const RequestTag& tag, int a, int b);
+    int RequestTotalCancelRank(const RequestTag& tag, int a, int b);
     // 1373.
-    int RequestIndustryTurnover(int a);
+    int RequestIndustryTurnover(const RequestTag& tag, int a);
     // 4055: the start record and the big-order volume setting.
-    int RequestBigOrders(int32_t start);
+    int RequestBigOrders(const RequestTag& tag, int32_t start);
     static constexpr int kMaxQuoteKeys = 80;
     static constexpr int kMaxPageRows = 80;
     static constexpr int kMaxDayQuoteKeys = 120;
@@ -368,27 +371,27 @@ public:
     // 1309 or 1326 (low-priced fund). With out, *minutes (the minutes elapsed) and sessions, a
     // cached day that reaches that minute is copied to out without a request; otherwise *minutes is
     // set to -1 and the request goes out. 1 served or sent, 0 refused.
-    int RequestMinuteTrend(const STOCKRECORD* stock, int* minutes, MinutePoint* out,
+    int RequestMinuteTrend(const RequestTag& tag, const STOCKRECORD* stock, int* minutes, MinutePoint* out,
                            const SessionTable* sessions, bool flag);
-    int RequestHistoryTrend(const STOCKRECORD* stock, int32_t date);
-    int RequestTrendPairs(const STOCKRECORD* stock);
-    int RequestTrendSeries(const STOCKRECORD* stock);
-    int RequestPriceTable(const STOCKRECORD* stock);
-    int RequestHistoryPriceTable(const STOCKRECORD* stock, int32_t date);
-    int RequestTicks(const STOCKRECORD* stock, int start, int count, bool flag);
-    int RequestHistoryTicks(const STOCKRECORD* stock, int32_t date, int start, int count);
-    int RequestOrderBookLog(const STOCKRECORD* stock, int start, int count);
-    int RequestHistoryOrderBookLog(const STOCKRECORD* stock, int32_t date, int start, int count);
-    int RequestTickDetailCheck(const STOCKRECORD* stock, int32_t value);
-    int RequestTickDetail(const STOCKRECORD* stock, int32_t start, int count, bool flag);
+    int RequestHistoryTrend(const RequestTag& tag, const STOCKRECORD* stock, int32_t date);
+    int RequestTrendPairs(const RequestTag& tag, const STOCKRECORD* stock);
+    int RequestTrendSeries(const RequestTag& tag, const STOCKRECORD* stock);
+    int RequestPriceTable(const RequestTag& tag, const STOCKRECORD* stock);
+    int RequestHistoryPriceTable(const RequestTag& tag, const STOCKRECORD* stock, int32_t date);
+    int RequestTicks(const RequestTag& tag, const STOCKRECORD* stock, int start, int count, bool flag);
+    int RequestHistoryTicks(const RequestTag& tag, const STOCKRECORD* stock, int32_t date, int start, int count);
+    int RequestOrderBookLog(const RequestTag& tag, const STOCKRECORD* stock, int start, int count);
+    int RequestHistoryOrderBookLog(const RequestTag& tag, const STOCKRECORD* stock, int32_t date, int start, int count);
+    int RequestTickDetailCheck(const RequestTag& tag, const STOCKRECORD* stock, int32_t value);
+    int RequestTickDetail(const RequestTag& tag, const STOCKRECORD* stock, int32_t start, int count, bool flag);
     // 1324 or 1325 (fund). With out (room for count bars): offline, or online for cached day bars,
     // the bars are served locally, their number goes to *served and 1 is returned without a
     // request; otherwise *served is -1 and the request goes out. 0 refused (maintenance switch,
     // quarter and year bars without capability 0x08, no stock).
-    int RequestBars(const STOCKRECORD* stock, int start, int count, int period, int multiplier,
+    int RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int start, int count, int period, int multiplier,
                     BARRECORD* out, int* served);
     // 4040: period 4 day, 20 extended day, 0 five-minute.
-    int RequestBarHistory(const STOCKRECORD* stock, int32_t from, int32_t to, int period);
+    int RequestBarHistory(const RequestTag& tag, const STOCKRECORD* stock, int32_t from, int32_t to, int period);
 
     static constexpr int kSessionMinutes = 240;
     // The minutes (at most maximum, at most 240) into out and the quote into quote and the stock
@@ -418,16 +421,16 @@ public:
 
     // --- Information texts and bulletins (net/host_codec_info.cpp) ---
 
-    int RequestBulletinList(int a, int b);
-    int RequestBulletinPage(int a, int b);
-    int RequestBulletinText(int a, int b, int32_t offset);
-    int RequestStockInfoIndex(const char* code, int value);
+    int RequestBulletinList(const RequestTag& tag, int a, int b);
+    int RequestBulletinPage(const RequestTag& tag, int a, int b);
+    int RequestBulletinText(const RequestTag& tag, int a, int b, int32_t offset);
+    int RequestStockInfoIndex(const RequestTag& tag, const char* code, int value);
     // 707, or 715 with the flag.
-    int RequestStockInfoText(const char* code, int32_t offset, int length, bool flag);
-    int RequestStockInfoTitles(const char* code, int value);
-    int RequestInfoCategories(const char* code, int value, int b);
-    int RequestInfoSearch(const char* code, int value, int b, const char* text, int32_t c, int32_t d, int e);
-    int RequestInfoHarbourList(const char* name, int32_t value);
+    int RequestStockInfoText(const RequestTag& tag, const char* code, int32_t offset, int length, bool flag);
+    int RequestStockInfoTitles(const RequestTag& tag, const char* code, int value);
+    int RequestInfoCategories(const RequestTag& tag, const char* code, int value, int b);
+    int RequestInfoSearch(const RequestTag& tag, const char* code, int value, int b, const char* text, int32_t c, int32_t d, int e);
+    int RequestInfoHarbourList(const RequestTag& tag, const char* name, int32_t value);
 
     // Into the process-wide tables; the count taken.
     int ParseStockInfoTitles();
@@ -442,7 +445,7 @@ private:
     CWireWriter StartRequest(uint16_t code);
     // Sends the writer's bytes of the request buffer on the kind's connection: 1 taken, 0 refused
     // (also when the writer overflowed the buffer or the codec has no buffer).
-    int Send(int kind, const CWireWriter& request);
+    int Send(int kind, const RequestTag& tag, const CWireWriter& request);
     // A NUL-terminated text into a fixed field of width bytes (NUL-padded): false when it does not
     // fit with its NUL.
     static bool PutText(CWireWriter& out, const char* text, size_t width);
@@ -473,7 +476,7 @@ private:
     // Copies the NUL-terminated text at offset of the kind's answer into out of room bytes (at
     // most room - 1 characters, always terminated; empty when the body ends before offset).
     void ReadAnswerText(int kind, size_t offset, char* out, size_t room);
-    int RequestKeys(uint16_t code, int count, const QuoteKey* keys);
+    int RequestKeys(const RequestTag& tag, uint16_t code, int count, const QuoteKey* keys);
     int CopyAnswerText(size_t offset, uint8_t* out, size_t room);
     int CopyRecords(void* out, size_t recordBytes, int maximum);
 
@@ -489,12 +492,11 @@ private:
     std::unique_ptr<uint8_t[]> m_requestBuffer;
     uint8_t m_capabilities = 0;
     std::string m_lastError;
-    RequestTag m_tag = {0, 0, 1};
 
     // Quotes and series helpers.
-    int RequestStock(uint16_t code, const STOCKRECORD* stock);
-    int RequestKeyList(uint16_t code, const QuoteKey* keys, int count, int limit);
-    int RequestRank(uint16_t code, int a, int b);
+    int RequestStock(const RequestTag& tag, uint16_t code, const STOCKRECORD* stock);
+    int RequestKeyList(const RequestTag& tag, uint16_t code, const QuoteKey* keys, int count, int limit);
+    int RequestRank(const RequestTag& tag, uint16_t code, int a, int b);
     // A copy of the answer body (at most its received bytes) XORed with key over the header's
     // unpacked length.
     std::vector<uint8_t> XoredAnswer(uint8_t key);
@@ -510,22 +512,22 @@ private:
     // Builders send on the extended-market connection and parsers read its answer buffer. The
     // parsers clamp every count to the answer's body and to the caller's room (net/ext_codec.h).
 public:
-    int LoginExtMarket(const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c);
-    int RequestExtServerInfo();
-    int RequestExtMarkets();
-    int RequestExtTable9205(int32_t start, uint16_t count);
-    int RequestExtTable9202(int32_t start, uint16_t count);
-    int RequestExtQuote(const STOCKRECORD* stock);
-    int RequestExtQuoteList(const STOCKKEY* keys, int count);
+    int LoginExtMarket(const RequestTag& tag, const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c);
+    int RequestExtServerInfo(const RequestTag& tag);
+    int RequestExtMarkets(const RequestTag& tag);
+    int RequestExtTable9205(const RequestTag& tag, int32_t start, uint16_t count);
+    int RequestExtTable9202(const RequestTag& tag, int32_t start, uint16_t count);
+    int RequestExtQuote(const RequestTag& tag, const STOCKRECORD* stock);
+    int RequestExtQuoteList(const RequestTag& tag, const STOCKKEY* keys, int count);
     // Column, first row, row count and order of the extended quote table.
-    int RequestExtSortedPage(uint8_t market, uint16_t column, uint16_t first, uint16_t rows, uint16_t order);
-    int RequestExtTicks(const STOCKRECORD* stock, int32_t start, uint16_t count);
-    int RequestExtMinuteTrend(const STOCKRECORD* stock);
+    int RequestExtSortedPage(const RequestTag& tag, uint8_t market, uint16_t column, uint16_t first, uint16_t rows, uint16_t order);
+    int RequestExtTicks(const RequestTag& tag, const STOCKRECORD* stock, int32_t start, uint16_t count);
+    int RequestExtMinuteTrend(const RequestTag& tag, const STOCKRECORD* stock);
     // 0 when sent, -1 when refused.
-    int RequestExtBars(const STOCKRECORD* stock, uint16_t period, uint16_t multiplier, int32_t start,
+    int RequestExtBars(const RequestTag& tag, const STOCKRECORD* stock, uint16_t period, uint16_t multiplier, int32_t start,
                        uint16_t count);
-    int RequestExtPriceTable(const STOCKRECORD* stock);
-    int RequestExtBrokerQueue(const STOCKRECORD* stock, uint8_t side, uint8_t value);
+    int RequestExtPriceTable(const RequestTag& tag, const STOCKRECORD* stock);
+    int RequestExtBrokerQueue(const RequestTag& tag, const STOCKRECORD* stock, uint8_t side, uint8_t value);
 
     // 1 accepted: the extended clock offset and the host's message are stored. 0 refused: the host's
     // text goes to text (room bytes).
@@ -554,7 +556,7 @@ public:
     const std::string& GetExtHostMessage() const { return m_extHostMessage; }
 
 private:
-    int SendExt(const uint8_t* body, size_t length);
+    int SendExt(const RequestTag& tag, const uint8_t* body, size_t length);
     const uint8_t* ExtAnswerBody(size_t* length);
 
     std::string m_extHostMessage;

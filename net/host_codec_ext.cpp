@@ -43,7 +43,7 @@ int TodayForStock(const STOCKRECORD& stock)
 
 }  // namespace
 
-int CHostCodec::SendExt(const uint8_t* body, size_t length)
+int CHostCodec::SendExt(const RequestTag& tag, const uint8_t* body, size_t length)
 {
     if (length < 2)
         return Fail("请求无效");
@@ -51,7 +51,7 @@ int CHostCodec::SendExt(const uint8_t* body, size_t length)
     std::memcpy(&code, body, 2);
     CWireWriter out = StartRequest(code);
     out.Bytes(body + 2, length - 2);
-    return Send(kExtMarketHost, out);
+    return Send(kExtMarketHost, tag, out);
 }
 
 const uint8_t* CHostCodec::ExtAnswerBody(size_t* length)
@@ -61,74 +61,74 @@ const uint8_t* CHostCodec::ExtAnswerBody(size_t* length)
     return answer.body;
 }
 
-int CHostCodec::LoginExtMarket(const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c)
+int CHostCodec::LoginExtMarket(const RequestTag& tag, const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n = BuildExtLoginRequest(body, sizeof body, user, password, a, b, c);
-    const int result = n ? SendExt(body, n) : Fail("用户名或密码过长");
+    const int result = n ? SendExt(tag, body, n) : Fail("用户名或密码过长");
     std::memset(body, 0, sizeof body);
     return result;
 }
 
-int CHostCodec::RequestExtServerInfo()
+int CHostCodec::RequestExtServerInfo(const RequestTag& tag)
 {
     uint8_t body[2];
-    return SendExt(body, BuildExtPlainRequest(body, sizeof body, EXT_SERVER_INFO));
+    return SendExt(tag, body, BuildExtPlainRequest(body, sizeof body, EXT_SERVER_INFO));
 }
 
-int CHostCodec::RequestExtMarkets()
+int CHostCodec::RequestExtMarkets(const RequestTag& tag)
 {
     uint8_t body[2];
-    return SendExt(body, BuildExtPlainRequest(body, sizeof body, EXT_MARKETS));
+    return SendExt(tag, body, BuildExtPlainRequest(body, sizeof body, EXT_MARKETS));
 }
 
-int CHostCodec::RequestExtTable9205(int32_t start, uint16_t count)
+int CHostCodec::RequestExtTable9205(const RequestTag& tag, int32_t start, uint16_t count)
 {
     uint8_t body[8];
-    return SendExt(body, BuildExtTableRequest(body, sizeof body, EXT_CODE_LIST, start, count));
+    return SendExt(tag, body, BuildExtTableRequest(body, sizeof body, EXT_CODE_LIST, start, count));
 }
 
-int CHostCodec::RequestExtTable9202(int32_t start, uint16_t count)
+int CHostCodec::RequestExtTable9202(const RequestTag& tag, int32_t start, uint16_t count)
 {
     uint8_t body[8];
-    return SendExt(body, BuildExtTableRequest(body, sizeof body, EXT_SESSIONS, start, count));
+    return SendExt(tag, body, BuildExtTableRequest(body, sizeof body, EXT_SESSIONS, start, count));
 }
 
-int CHostCodec::RequestExtQuote(const STOCKRECORD* stock)
+int CHostCodec::RequestExtQuote(const RequestTag& tag, const STOCKRECORD* stock)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n = stock ? BuildExtKeyRequest(body, sizeof body, EXT_QUOTE, stock->market, stock->code) : 0;
-    return n ? SendExt(body, n) : Fail("代码无效");
+    return n ? SendExt(tag, body, n) : Fail("代码无效");
 }
 
-int CHostCodec::RequestExtQuoteList(const STOCKKEY* keys, int count)
+int CHostCodec::RequestExtQuoteList(const RequestTag& tag, const STOCKKEY* keys, int count)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n = BuildExtQuoteListRequest(body, sizeof body, keys, count);
-    return n ? SendExt(body, n) : Fail("代码过多");
+    return n ? SendExt(tag, body, n) : Fail("代码过多");
 }
 
-int CHostCodec::RequestExtSortedPage(uint8_t market, uint16_t column, uint16_t first, uint16_t rows, uint16_t order)
+int CHostCodec::RequestExtSortedPage(const RequestTag& tag, uint8_t market, uint16_t column, uint16_t first, uint16_t rows, uint16_t order)
 {
     uint8_t body[16];
-    return SendExt(body, BuildExtSortedPageRequest(body, sizeof body, market, column, first, rows, order));
+    return SendExt(tag, body, BuildExtSortedPageRequest(body, sizeof body, market, column, first, rows, order));
 }
 
-int CHostCodec::RequestExtTicks(const STOCKRECORD* stock, int32_t start, uint16_t count)
+int CHostCodec::RequestExtTicks(const RequestTag& tag, const STOCKRECORD* stock, int32_t start, uint16_t count)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n = stock ? BuildExtTicksRequest(body, sizeof body, stock->market, stock->code, start, count) : 0;
-    return n ? SendExt(body, n) : Fail("代码无效");
+    return n ? SendExt(tag, body, n) : Fail("代码无效");
 }
 
-int CHostCodec::RequestExtMinuteTrend(const STOCKRECORD* stock)
+int CHostCodec::RequestExtMinuteTrend(const RequestTag& tag, const STOCKRECORD* stock)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n = stock ? BuildExtKeyRequest(body, sizeof body, EXT_MINUTE_TREND, stock->market, stock->code) : 0;
-    return n ? SendExt(body, n) : Fail("代码无效");
+    return n ? SendExt(tag, body, n) : Fail("代码无效");
 }
 
-int CHostCodec::RequestExtBars(const STOCKRECORD* stock, uint16_t period, uint16_t multiplier, int32_t start,
+int CHostCodec::RequestExtBars(const RequestTag& tag, const STOCKRECORD* stock, uint16_t period, uint16_t multiplier, int32_t start,
                                uint16_t count)
 {
     uint8_t body[kExtBodyRoom];
@@ -138,22 +138,22 @@ int CHostCodec::RequestExtBars(const STOCKRECORD* stock, uint16_t period, uint16
         Fail("代码无效");
         return -1;
     }
-    return SendExt(body, n) ? 0 : -1;
+    return SendExt(tag, body, n) ? 0 : -1;
 }
 
-int CHostCodec::RequestExtPriceTable(const STOCKRECORD* stock)
+int CHostCodec::RequestExtPriceTable(const RequestTag& tag, const STOCKRECORD* stock)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n = stock ? BuildExtKeyRequest(body, sizeof body, EXT_PRICE_TABLE, stock->market, stock->code) : 0;
-    return n ? SendExt(body, n) : Fail("代码无效");
+    return n ? SendExt(tag, body, n) : Fail("代码无效");
 }
 
-int CHostCodec::RequestExtBrokerQueue(const STOCKRECORD* stock, uint8_t side, uint8_t value)
+int CHostCodec::RequestExtBrokerQueue(const RequestTag& tag, const STOCKRECORD* stock, uint8_t side, uint8_t value)
 {
     uint8_t body[kExtBodyRoom];
     const size_t n =
         stock ? BuildExtBrokerQueueRequest(body, sizeof body, side, value, stock->market, stock->code) : 0;
-    return n ? SendExt(body, n) : Fail("代码无效");
+    return n ? SendExt(tag, body, n) : Fail("代码无效");
 }
 
 int CHostCodec::ParseExtMarketLogin(char* text, size_t room)

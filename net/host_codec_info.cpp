@@ -30,23 +30,23 @@ bool PutCode(CWireWriter& out, const char* code)
 
 }  // namespace
 
-int CHostCodec::RequestBulletinList(int a, int b)
+int CHostCodec::RequestBulletinList(const RequestTag& tag, int a, int b)
 {
     CWireWriter out = StartRequest(702);
     out.U16(static_cast<uint16_t>(a));
     out.U16(static_cast<uint16_t>(b));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestBulletinPage(int a, int b)
+int CHostCodec::RequestBulletinPage(const RequestTag& tag, int a, int b)
 {
     CWireWriter out = StartRequest(710);
     out.U16(static_cast<uint16_t>(a));
     out.U16(static_cast<uint16_t>(b));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestBulletinText(int a, int b, int32_t offset)
+int CHostCodec::RequestBulletinText(const RequestTag& tag, int a, int b, int32_t offset)
 {
     if (offset < 0)
         return Fail("位置无效");
@@ -54,19 +54,19 @@ int CHostCodec::RequestBulletinText(int a, int b, int32_t offset)
     out.U16(static_cast<uint16_t>(a));
     out.U16(static_cast<uint16_t>(b));
     out.I32(offset);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestStockInfoIndex(const char* code, int value)
+int CHostCodec::RequestStockInfoIndex(const RequestTag& tag, const char* code, int value)
 {
     CWireWriter out = StartRequest(711);
     out.U16(static_cast<uint16_t>(value));
     if (!PutCode(out, code))
         return Fail("代码无效");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestStockInfoText(const char* code, int32_t offset, int length, bool flag)
+int CHostCodec::RequestStockInfoText(const RequestTag& tag, const char* code, int32_t offset, int length, bool flag)
 {
     if (offset < 0 || length < 0 || length > 0xFFFF)
         return Fail("位置无效");
@@ -75,19 +75,19 @@ int CHostCodec::RequestStockInfoText(const char* code, int32_t offset, int lengt
     out.U16(static_cast<uint16_t>(length));
     if (!PutCode(out, code))
         return Fail("代码无效");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestStockInfoTitles(const char* code, int value)
+int CHostCodec::RequestStockInfoTitles(const RequestTag& tag, const char* code, int value)
 {
     CWireWriter out = StartRequest(714);
     out.U16(static_cast<uint16_t>(value));
     if (!PutCode(out, code))
         return Fail("代码无效");
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestInfoCategories(const char* code, int value, int b)
+int CHostCodec::RequestInfoCategories(const RequestTag& tag, const char* code, int value, int b)
 {
     CWireWriter out = StartRequest(719);
     out.U16(static_cast<uint16_t>(value));
@@ -95,10 +95,10 @@ int CHostCodec::RequestInfoCategories(const char* code, int value, int b)
         return Fail("代码无效");
     out.U16(static_cast<uint16_t>(b));
     out.U16(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestInfoSearch(const char* code, int value, int b, const char* text, int32_t c, int32_t d, int e)
+int CHostCodec::RequestInfoSearch(const RequestTag& tag, const char* code, int value, int b, const char* text, int32_t c, int32_t d, int e)
 {
     CWireWriter out = StartRequest(720);
     out.U16(static_cast<uint16_t>(value));
@@ -113,10 +113,10 @@ int CHostCodec::RequestInfoSearch(const char* code, int value, int b, const char
     out.U16(0);
     // The body is 104 bytes after the code: its fields end two bytes earlier, zero-padded.
     out.U16(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestInfoHarbourList(const char* name, int32_t value)
+int CHostCodec::RequestInfoHarbourList(const RequestTag& tag, const char* name, int32_t value)
 {
     CWireWriter out = StartRequest(1721);
     out.I32(value);
@@ -125,7 +125,7 @@ int CHostCodec::RequestInfoHarbourList(const char* name, int32_t value)
     if (name)
         std::memcpy(field, name, strnlen(name, kHarbourNameBytes - 1));
     out.Bytes(field, sizeof field);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
 int CHostCodec::ParseStockInfoTitles()

@@ -46,14 +46,14 @@ int32_t QuoteStamp(int market, const char* code)
 
 }  // namespace
 
-int CHostCodec::RequestStock(uint16_t code, const STOCKRECORD* stock)
+int CHostCodec::RequestStock(const RequestTag& tag, uint16_t code, const STOCKRECORD* stock)
 {
     if (!stock)
         return Fail("没有股票");
     CWireWriter out = StartRequest(code);
     out.U16(stock->market);
     out.Bytes(stock->code, 6);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
 std::vector<uint8_t> CHostCodec::XoredAnswer(uint8_t key)
@@ -92,7 +92,7 @@ void CHostCodec::PushIfLinked(int market, const char* code, const QUOTERECORD& q
         m_quotePush->DropLink();
 }
 
-int CHostCodec::RequestQuote(const STOCKRECORD* stock)
+int CHostCodec::RequestQuote(const RequestTag& tag, const STOCKRECORD* stock)
 {
     if (!stock)
         return Fail("没有股票");
@@ -102,19 +102,19 @@ int CHostCodec::RequestQuote(const STOCKRECORD* stock)
         out.Byte(stock->market);
         out.Bytes(stock->code, 6);
         out.I32(QuoteStamp(stock->market, stock->code));
-        return Send(kQuoteHost, out);
+        return Send(kQuoteHost, tag, out);
     }
-    return RequestStock(HasCapability(HOSTCAP_QUOTE_TRAILER) ? 1328 : 1311, stock);
+    return RequestStock(tag, HasCapability(HOSTCAP_QUOTE_TRAILER) ? 1328 : 1311, stock);
 }
 
-int CHostCodec::RequestQuoteList(const QuoteKey* keys, int count)
+int CHostCodec::RequestQuoteList(const RequestTag& tag, const QuoteKey* keys, int count)
 {
     if (HasAnyMarketFlag())
-        return RequestStampedQuotes(keys, count);
-    return RequestKeyList(HasCapability(HOSTCAP_QUOTE_TRAILER) ? 1329 : 1313, keys, count, kMaxQuoteKeys);
+        return RequestStampedQuotes(tag, keys, count);
+    return RequestKeyList(tag, HasCapability(HOSTCAP_QUOTE_TRAILER) ? 1329 : 1313, keys, count, kMaxQuoteKeys);
 }
 
-int CHostCodec::RequestStampedQuotes(const QuoteKey* keys, int count)
+int CHostCodec::RequestStampedQuotes(const RequestTag& tag, const QuoteKey* keys, int count)
 {
     if (count <= 0 || count > kMaxQuoteKeys || !keys)
         return Fail("股票数目超出范围");
@@ -125,10 +125,10 @@ int CHostCodec::RequestStampedQuotes(const QuoteKey* keys, int count)
         out.Bytes(keys[i].code, 6);
         out.I32(QuoteStamp(keys[i].market, keys[i].code));
     }
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestSortedPage(int category, int column, int first, int rows, int direction)
+int CHostCodec::RequestSortedPage(const RequestTag& tag, int category, int column, int first, int rows, int direction)
 {
     if (rows < 0 || rows > kMaxPageRows || first < 0)
         return Fail("行数超出范围");
@@ -143,13 +143,13 @@ int CHostCodec::RequestSortedPage(int category, int column, int first, int rows,
         out.U16(static_cast<uint16_t>(m_reportPeriod));
         out.Bytes("\0\0\0\0\0\0", 6);   // to 20 bytes
     }
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestPageQuotes(const QuoteKey* keys, int count)
+int CHostCodec::RequestPageQuotes(const RequestTag& tag, const QuoteKey* keys, int count)
 {
     if (!HasCapability(HOSTCAP_PERIOD_REPORTS))
-        return RequestKeyList(1315, keys, count, kMaxPageRows);
+        return RequestKeyList(tag, 1315, keys, count, kMaxPageRows);
     if (count < 0 || count > kMaxPageRows || (count > 0 && !keys))
         return Fail("股票数目超出范围");
     CWireWriter out = StartRequest(1342);
@@ -160,20 +160,20 @@ int CHostCodec::RequestPageQuotes(const QuoteKey* keys, int count)
         out.Byte(keys[i].market);
         out.Bytes(keys[i].code, 6);
     }
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestDayQuotes(const QuoteKey* keys, int count)
+int CHostCodec::RequestDayQuotes(const RequestTag& tag, const QuoteKey* keys, int count)
 {
-    return RequestKeyList(4029, keys, count, kMaxDayQuoteKeys);
+    return RequestKeyList(tag, 4029, keys, count, kMaxDayQuoteKeys);
 }
 
-int CHostCodec::RequestStockStats(const STOCKRECORD* stock)
+int CHostCodec::RequestStockStats(const RequestTag& tag, const STOCKRECORD* stock)
 {
-    return RequestStock(1322, stock);
+    return RequestStock(tag, 1322, stock);
 }
 
-int CHostCodec::RequestRanking(int category, int count)
+int CHostCodec::RequestRanking(const RequestTag& tag, int category, int count)
 {
     if (count < 0 || count > kRankingRoom)
         return Fail("行数超出范围");
@@ -183,22 +183,22 @@ int CHostCodec::RequestRanking(int category, int count)
         out.U16(static_cast<uint16_t>(m_reportPeriod));   // offset 3
         out.Bytes("\0\0\0\0\0\0", 6);
         out.Byte(static_cast<uint8_t>(count));             // offset 11
-        return Send(kQuoteHost, out);
+        return Send(kQuoteHost, tag, out);
     }
     CWireWriter out = StartRequest(1205);
     out.Byte(static_cast<uint8_t>(category));
     out.Byte(static_cast<uint8_t>(count));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestPopularity()
+int CHostCodec::RequestPopularity(const RequestTag& tag)
 {
     CWireWriter out = StartRequest(4051);
     out.U16(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestRank(uint16_t code, int a, int b)
+int CHostCodec::RequestRank(const RequestTag& tag, uint16_t code, int a, int b)
 {
     if (!HasAnyMarketFlag())
         return Fail("没有深度行情权限");
@@ -206,41 +206,41 @@ int CHostCodec::RequestRank(uint16_t code, int a, int b)
     out.U16(static_cast<uint16_t>(a));
     out.U16(static_cast<uint16_t>(b));
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestOrderRank(int a, int b)
+int CHostCodec::RequestOrderRank(const RequestTag& tag, int a, int b)
 {
-    return RequestRank(1370, a, b);
+    return RequestRank(tag, 1370, a, b);
 }
 
-int CHostCodec::RequestCancelRank(int a, int b)
+int CHostCodec::RequestCancelRank(const RequestTag& tag, int a, int b)
 {
-    return RequestRank(1371, a, b);
+    return RequestRank(tag, 1371, a, b);
 }
 
-int CHostCodec::RequestTotalCancelRank(int a, int b)
+int CHostCodec::RequestTotalCancelRank(const RequestTag& tag, int a, int b)
 {
-    return RequestRank(1372, a, b);
+    return RequestRank(tag, 1372, a, b);
 }
 
-int CHostCodec::RequestIndustryTurnover(int a)
+int CHostCodec::RequestIndustryTurnover(const RequestTag& tag, int a)
 {
     if (!HasAnyMarketFlag())
         return Fail("没有深度行情权限");
     CWireWriter out = StartRequest(1373);
     out.U16(static_cast<uint16_t>(a));
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestBigOrders(int32_t start)
+int CHostCodec::RequestBigOrders(const RequestTag& tag, int32_t start)
 {
     CWireWriter out = StartRequest(4055);
     out.I32(start);
     out.I32(LiveState().bigOrderVolume);
     out.I32(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
 int CHostCodec::ParseQuote(const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext)

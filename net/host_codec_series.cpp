@@ -65,7 +65,7 @@ bool AppendPastDay(const STOCKRECORD& stock, int32_t date, int32_t value, const 
 
 }  // namespace
 
-int CHostCodec::RequestMinuteTrend(const STOCKRECORD* stock, int* minutes, MinutePoint* out,
+int CHostCodec::RequestMinuteTrend(const RequestTag& tag, const STOCKRECORD* stock, int* minutes, MinutePoint* out,
                                    const SessionTable* sessions, bool flag)
 {
     if (!stock)
@@ -90,10 +90,10 @@ int CHostCodec::RequestMinuteTrend(const STOCKRECORD* stock, int* minutes, Minut
     out2.Bytes(stock->code, 6);
     out2.U16(flag ? 1 : 0);
     out2.U16(0);
-    return Send(kQuoteHost, out2);
+    return Send(kQuoteHost, tag, out2);
 }
 
-int CHostCodec::RequestHistoryTrend(const STOCKRECORD* stock, int32_t date)
+int CHostCodec::RequestHistoryTrend(const RequestTag& tag, const STOCKRECORD* stock, int32_t date)
 {
     if (!stock)
         return Fail("没有股票");
@@ -101,25 +101,25 @@ int CHostCodec::RequestHistoryTrend(const STOCKRECORD* stock, int32_t date)
     out.I32(date);
     out.Byte(stock->market);
     out.Bytes(stock->code, 6);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestTrendPairs(const STOCKRECORD* stock)
+int CHostCodec::RequestTrendPairs(const RequestTag& tag, const STOCKRECORD* stock)
 {
-    return RequestStock(1307, stock);
+    return RequestStock(tag, 1307, stock);
 }
 
-int CHostCodec::RequestTrendSeries(const STOCKRECORD* stock)
+int CHostCodec::RequestTrendSeries(const RequestTag& tag, const STOCKRECORD* stock)
 {
-    return RequestStock(1308, stock);
+    return RequestStock(tag, 1308, stock);
 }
 
-int CHostCodec::RequestPriceTable(const STOCKRECORD* stock)
+int CHostCodec::RequestPriceTable(const RequestTag& tag, const STOCKRECORD* stock)
 {
-    return RequestStock(1306, stock);
+    return RequestStock(tag, 1306, stock);
 }
 
-int CHostCodec::RequestHistoryPriceTable(const STOCKRECORD* stock, int32_t date)
+int CHostCodec::RequestHistoryPriceTable(const RequestTag& tag, const STOCKRECORD* stock, int32_t date)
 {
     if (!stock)
         return Fail("没有股票");
@@ -127,10 +127,10 @@ int CHostCodec::RequestHistoryPriceTable(const STOCKRECORD* stock, int32_t date)
     out.I32(date);
     out.U16(stock->market);
     out.Bytes(stock->code, 6);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestTicks(const STOCKRECORD* stock, int start, int count, bool flag)
+int CHostCodec::RequestTicks(const RequestTag& tag, const STOCKRECORD* stock, int start, int count, bool flag)
 {
     if (!stock)
         return Fail("没有股票");
@@ -139,10 +139,10 @@ int CHostCodec::RequestTicks(const STOCKRECORD* stock, int start, int count, boo
     out.Bytes(stock->code, 6);
     out.U16(static_cast<uint16_t>(start));
     out.U16(static_cast<uint16_t>(count));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestHistoryTicks(const STOCKRECORD* stock, int32_t date, int start, int count)
+int CHostCodec::RequestHistoryTicks(const RequestTag& tag, const STOCKRECORD* stock, int32_t date, int start, int count)
 {
     if (!stock)
         return Fail("没有股票");
@@ -152,10 +152,10 @@ int CHostCodec::RequestHistoryTicks(const STOCKRECORD* stock, int32_t date, int 
     out.Bytes(stock->code, 6);
     out.U16(static_cast<uint16_t>(start));
     out.U16(static_cast<uint16_t>(count));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestOrderBookLog(const STOCKRECORD* stock, int start, int count)
+int CHostCodec::RequestOrderBookLog(const RequestTag& tag, const STOCKRECORD* stock, int start, int count)
 {
     if (!stock)
         return Fail("没有股票");
@@ -164,10 +164,10 @@ int CHostCodec::RequestOrderBookLog(const STOCKRECORD* stock, int start, int cou
     out.Bytes(stock->code, 6);
     out.U16(static_cast<uint16_t>(start));
     out.U16(static_cast<uint16_t>(count));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestHistoryOrderBookLog(const STOCKRECORD* stock, int32_t date, int start, int count)
+int CHostCodec::RequestHistoryOrderBookLog(const RequestTag& tag, const STOCKRECORD* stock, int32_t date, int start, int count)
 {
     if (!stock)
         return Fail("没有股票");
@@ -177,10 +177,10 @@ int CHostCodec::RequestHistoryOrderBookLog(const STOCKRECORD* stock, int32_t dat
     out.Bytes(stock->code, 6);
     out.U16(static_cast<uint16_t>(start));
     out.U16(static_cast<uint16_t>(count));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestTickDetailCheck(const STOCKRECORD* stock, int32_t value)
+int CHostCodec::RequestTickDetailCheck(const RequestTag& tag, const STOCKRECORD* stock, int32_t value)
 {
     if (!stock)
         return Fail("没有股票");
@@ -191,10 +191,10 @@ int CHostCodec::RequestTickDetailCheck(const STOCKRECORD* stock, int32_t value)
     out.Bytes(stock->code, 6);
     out.I32(value);
     out.U16(0);
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestTickDetail(const STOCKRECORD* stock, int32_t start, int count, bool flag)
+int CHostCodec::RequestTickDetail(const RequestTag& tag, const STOCKRECORD* stock, int32_t start, int count, bool flag)
 {
     if (!stock)
         return Fail("没有股票");
@@ -205,10 +205,10 @@ int CHostCodec::RequestTickDetail(const STOCKRECORD* stock, int32_t start, int c
     out.Bytes(stock->code, 6);
     out.I32(start);
     out.U16(static_cast<uint16_t>(count));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::RequestBars(const STOCKRECORD* stock, int start, int count, int period, int multiplier,
+int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int start, int count, int period, int multiplier,
                             BARRECORD* out, int* served)
 {
     if (served)
@@ -266,10 +266,10 @@ int CHostCodec::RequestBars(const STOCKRECORD* stock, int start, int count, int 
     request.U16(static_cast<uint16_t>(multiplier));
     request.U16(static_cast<uint16_t>(start));
     request.U16(static_cast<uint16_t>(count));
-    return Send(kQuoteHost, request);
+    return Send(kQuoteHost, tag, request);
 }
 
-int CHostCodec::RequestBarHistory(const STOCKRECORD* stock, int32_t from, int32_t to, int period)
+int CHostCodec::RequestBarHistory(const RequestTag& tag, const STOCKRECORD* stock, int32_t from, int32_t to, int period)
 {
     if (!stock)
         return Fail("没有股票");
@@ -279,7 +279,7 @@ int CHostCodec::RequestBarHistory(const STOCKRECORD* stock, int32_t from, int32_
     out.I32(from);
     out.I32(to);
     out.U16(static_cast<uint16_t>(period));
-    return Send(kQuoteHost, out);
+    return Send(kQuoteHost, tag, out);
 }
 
 int CHostCodec::ParseMinuteTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote)

@@ -11,7 +11,6 @@
 #include "net/socket_loops.h"
 
 std::atomic<HWND> AnswerWindow{nullptr};
-HWND MainFrameWindow = nullptr;
 HWND LoginDialogWindow = nullptr;
 int QuoteLinkState = 0;
 int ExtLinkState = 0;
@@ -316,7 +315,7 @@ void CHostSocket::OnClose(int)
     if (answerWindow)
         PostMessageA(answerWindow, UM_CONN_LOST, 0, 1);
     QuoteLinkState = 0;
-    HandleQuoteLinkClosed(m_owner->Shell());
+    HandleQuoteLinkClosed(m_owner->LinkShell(), m_owner->FrameWindow());
 }
 
 // ---- connection ---------------------------------------------------------------------------------
@@ -535,9 +534,23 @@ int CHostConnection::Disconnect()
     CloseSocket();
     m_socket.StopReceiveThread();
     m_connected = false;
-    if (m_kind == kQuoteHost && LiveState().mainFrameAlive && MainFrameWindow)
-        SendMessageA(MainFrameWindow, UM_CONN_CLOSED, 0, 0);
+    if (m_kind == kQuoteHost && m_frameWindow)
+        SendMessageA(m_frameWindow, UM_CONN_CLOSED, 0, 0);
     return 1;
+}
+
+void CHostConnection::AttachFrame(HWND frame, IShellHost& frameShell)
+{
+    m_frameWindow = frame;
+    m_frameShell = &frameShell;
+}
+
+void CHostConnection::DetachFrame(HWND frame)
+{
+    if (m_frameWindow != frame)
+        return;
+    m_frameWindow = nullptr;
+    m_frameShell = nullptr;
 }
 
 void CHostConnection::CloseSocket()

@@ -36,11 +36,12 @@
 //   the SOCKS4, SOCKS5 or HTTP handshake is due. lParam = connection kind. Posted by the socket's
 //   connect handler to the login dialog, or to the answer window when that kind is logged in. The
 //   receiver calls CompleteHostConnect and then StartThreads.
-// UM_CONN_CLOSED: 0, 0. Sent to the main window by Disconnect of the quote connection, only while
-//   the main frame exists.
-// UM_CONN_LOST: wParam 0; lParam 1: check and reconnect the extended-market link, lParam 0:
-//   reconnect the quote host. Posted to the main frame (the answer window).
-// UM_START_RECONNECT_TIMER: 0, 0. Posted to the main frame: reconnect once after 300 seconds.
+// UM_CONN_CLOSED: 0, 0. Sent by Disconnect of the quote connection to the frame that watches the
+//   link (CHostConnection::AttachFrame), only while one does.
+// UM_CONN_LOST: wParam 0; lParam 1: check and reconnect the extended-market link (posted to the
+//   answer window), lParam 0: reconnect the quote host (posted to the frame that watches the link).
+// UM_START_RECONNECT_TIMER: 0, 0. Posted to the frame that watches the quote link: reconnect once
+//   after 300 seconds.
 // UM_LOGIN_ENABLE: 0, 0. Posted to the login dialog: enable its controls again.
 // UM_CONNECT_FAILED: 0, 0. Sent to the login dialog while its connect sequence runs.
 constexpr UINT UM_SERVER_ANSWER = WM_USER + 3021;
@@ -65,7 +66,6 @@ enum ConnectResult : WPARAM {
 // Process-wide state of the links that the application shell sets and the connections read.
 // AnswerWindow is read by the receive threads, so it is atomic.
 extern std::atomic<HWND> AnswerWindow;   // login dialog while it runs, the main frame afterwards
-extern HWND MainFrameWindow;
 extern HWND LoginDialogWindow;
 extern int QuoteLinkState;               // 0 offline, 1 logged in, 2 after a failed reconnect
 extern int ExtLinkState;
@@ -181,6 +181,17 @@ public:
     void SetStatusText(const std::string& text);
     int Kind() const { return m_kind; }
     IShellHost& Shell() const { return m_shell; }
+
+    // The main frame watches the link for as long as it lives: Disconnect tells its window
+    // (UM_CONN_CLOSED), and a link the host closed is decided by the frame's shell. The connection
+    // outlives the frame, so the frame attaches itself where it is created and detaches at its close;
+    // with no frame attached a closed link only concerns the login dialog. GUI thread only.
+    void AttachFrame(HWND frame, IShellHost& frameShell);
+    // Only the frame that is attached detaches.
+    void DetachFrame(HWND frame);
+    HWND FrameWindow() const { return m_frameWindow; }
+    // Who decides about a closed link: the attached frame, else the connection's own shell.
+    IShellHost& LinkShell() const { return m_frameShell ? *m_frameShell : m_shell; }
     bool IsConnected() const { return m_connected; }
 
     // 1 when the connect started (or the link is up already), 0 when it failed at once.
@@ -262,6 +273,8 @@ private:
     std::mutex m_threadLock;       // guards m_reqThread against the receive thread's wake
     const int m_kind;
     IShellHost& m_shell;
+    HWND m_frameWindow = nullptr;
+    IShellHost* m_frameShell = nullptr;
     std::mutex m_textLock;
     std::string m_statusText;
     int m_port;
@@ -296,7 +309,9 @@ int CompleteHostConnect(int extFlag, int connectResult);
 
 // The quote link was closed by the host: the login dialog, the pre-open pause and the reconnect
 // choices, decided by the shell (called by the quote socket's close handler after it disconnected).
-void HandleQuoteLinkClosed(IShellHost& shell);
+// frame is the main frame watching the link (null while none does): it gets the reconnect messages
+// and owns the messages shown.
+void HandleQuoteLinkClosed(IShellHost& shell, HWND frame);
 // The host's morning: strictly between 08:50 and 09:20 on the host-adjusted clock (for the shell's
 // PreOpenTime).
 bool IsHostPreOpenTime();

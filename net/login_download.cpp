@@ -23,7 +23,6 @@ namespace {
 const int kMinimumStocks = 100;
 const int kBaseBatch = 50;
 const int kCapitalBatch = 20;
-const int kFilePiece = 2048;
 const uint16_t kExtPage = 200;
 
 const char kTextRefused[] = "请求被拒绝!";
@@ -61,6 +60,8 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_userInfo = userInfo;
     m_finished = false;
     m_stopped = false;
+    m_tablesStored = false;
+    m_incomplete = false;
     for (MarketDownload& m : m_market)
         m = MarketDownload();
     m_file = FileDownload();
@@ -77,9 +78,9 @@ uint16_t CLoginDownload::NextRequestId()
     return MakeRequestId(&m_requestCounter, WID_LOGIN_DIALOG);
 }
 
-void CLoginDownload::Tag(uint16_t answerType)
+RequestTag CLoginDownload::Tag(uint16_t answerType)
 {
-    m_codec.SetRequestTag(RequestTag{NextRequestId(), answerType, 1});
+    return RequestTag{NextRequestId(), answerType, 1};
 }
 
 int CLoginDownload::Send(int kind, int built)
@@ -92,10 +93,20 @@ int CLoginDownload::Send(int kind, int built)
     return 1;
 }
 
+void CLoginDownload::Finish()
+{
+    // The stock files were written without the host's stamp: only now that every download of the
+    // login is through do they count as current, so a login cut short is done again next time.
+    if (m_tablesStored && !m_incomplete && !StampMarketFiles())
+        m_site.Message(kTextStoreFailed, MBX_INFORMATION);
+    m_finished = true;
+    m_site.QuoteLoginDone();
+}
+
 void CLoginDownload::Stop(const char* status)
 {
     m_stopped = true;
-    m_file.buffer.clear();
+    m_file.transfer.Clear();
     if (status)
         m_site.SetStatusText(status);
     m_site.StopLogin();
@@ -154,8 +165,7 @@ void CLoginDownload::OnLoginAnswer(uint16_t answerType)
             return Stop(text[0] ? text : kTextRefused);
     }
     m_site.SetStatusText("初始化数据...");
-    Tag(LAT_SERVER_INFO);
-    Send(kQuoteHost, m_codec.RequestServerInfo(0));
+    Send(kQuoteHost, m_codec.RequestServerInfo(Tag(LAT_SERVER_INFO), 0));
 }
 
 void CLoginDownload::OnServerInfo()
@@ -172,8 +182,7 @@ void CLoginDownload::OnServerInfo()
         return Stop(kTextConnectFailed);
     if (m_codec.GetServerInfo().hostListBackup) {
         m_site.SetStatusText("提取备份信息...");
-        Tag(LAT_BACKUP_LIST);
-        Send(kQuoteHost, m_codec.RequestFileChunk("hostbak.ini", 0));
+        Send(kQuoteHost, m_codec.RequestFileChunk(Tag(LAT_BACKUP_LIST), "hostbak.ini", 0));
         return;
     }
     RequestLoginRecord();
@@ -182,11 +191,10 @@ void CLoginDownload::OnServerInfo()
 void CLoginDownload::RequestLoginRecord()
 {
     m_site.SetStatusText("提取通行证信息...");
-    Tag(LAT_LOGIN_RECORD);
     // The version goes as the bits of its float.
     int32_t version;
     std::memcpy(&version, &m_options.clientVersion, sizeof version);
-    Send(kQuoteHost, m_codec.RequestLoginRecord(m_userInfo.c_str(), version));
+    Send(kQuoteHost, m_codec.RequestLoginRecord(Tag(LAT_LOGIN_RECORD), m_userInfo.c_str(), version));
 }
 
 void CLoginDownload::OnLoginRecord()
@@ -210,16 +218,14 @@ void CLoginDownload::OnLoginRecord()
 void CLoginDownload::RequestRxxmList()
 {
     m_site.SetStatusText(kTextRxxm);
-    Tag(LAT_RXXM_LIST);
-    Send(kQuoteHost, m_codec.RequestRxxmList());
+    Send(kQuoteHost, m_codec.RequestRxxmList(Tag(LAT_RXXM_LIST)));
 }
 
 void CLoginDownload::OnRxxmList()
 {
     m_codec.SaveRxxmList();
     if (m_codec.HasCapability(HOSTCAP_SERVER_ALERTS)) {
-        Tag(LAT_ALERT_FORMULAS);
-        Send(kQuoteHost, m_codec.RequestServerAlertFormulas());
+        Send(kQuoteHost, m_codec.RequestServerAlertFormulas(Tag(LAT_ALERT_FORMULAS)));
         return;
     }
     RequestNotice();
@@ -235,16 +241,14 @@ void CLoginDownload::OnAlertFormulas()
 
 void CLoginDownload::RequestNotice()
 {
-    Tag(LAT_NOTICE);
-    Send(kQuoteHost, m_codec.RequestNotice(m_userName.c_str()));
+    Send(kQuoteHost, m_codec.RequestNotice(Tag(LAT_NOTICE), m_userName.c_str()));
 }
 
 void CLoginDownload::OnNotice()
 {
     m_codec.ParseNotice();
     m_site.SetStatusText("提取通告...");
-    Tag(LAT_PASS_INFO);
-    Send(kQuoteHost, m_codec.RequestPassInfo());
+    Send(kQuoteHost, m_codec.RequestPassInfo(Tag(LAT_PASS_INFO)));
 }
 
 void CLoginDownload::OnPassInfo()
@@ -256,8 +260,7 @@ void CLoginDownload::OnPassInfo()
         return;
     }
     m_site.SetStatusText(kTextSzData);
-    Tag(LAT_SZ_COUNT);
-    Send(kQuoteHost, m_codec.RequestStockCount(0, m_market[0].date));
+    Send(kQuoteHost, m_codec.RequestStockCount(Tag(LAT_SZ_COUNT), 0, m_market[0].date));
 }
 
 void CLoginDownload::OnStockCount(int market)
@@ -274,8 +277,7 @@ void CLoginDownload::OnStockCount(int market)
     m.records.assign(static_cast<size_t>(count), STOCKRECORD());
     m_site.StartProgress(count);
     m_site.SetStatusText(market == 0 ? kTextSzData : kTextShData);
-    Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES);
-    Send(kQuoteHost, m_codec.RequestCodeTable(market, 0));
+    Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, 0));
 }
 
 void CLoginDownload::OnCodeChunk(int market)
@@ -297,14 +299,12 @@ void CLoginDownload::OnCodeChunk(int market)
                   static_cast<int>(static_cast<int64_t>(m.received) * 100 / m.count));
     m_site.SetStatusText(status);
     if (m.received < m.count) {
-        Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES);
-        Send(kQuoteHost, m_codec.RequestCodeTable(market, m.received));
+        Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, m.received));
         return;
     }
     if (market == 0) {
         m_site.SetStatusText(kTextShData);
-        Tag(LAT_SH_COUNT);
-        Send(kQuoteHost, m_codec.RequestStockCount(1, m_market[1].date));
+        Send(kQuoteHost, m_codec.RequestStockCount(Tag(LAT_SH_COUNT), 1, m_market[1].date));
         return;
     }
     CodeTablesComplete();
@@ -325,6 +325,7 @@ void CLoginDownload::CodeTablesComplete()
         m_site.Message(kTextStoreFailed, MBX_INFORMATION);
         return Cancel();
     }
+    m_tablesStored = true;
     LoadDataMaps();
     m_baseTotal = m_capitalTotal = 0;
     for (const MarketDownload& m : m_market)
@@ -332,11 +333,8 @@ void CLoginDownload::CodeTablesComplete()
             m_baseTotal += r.codeTable25 > 0;
             m_capitalTotal += r.codeTable27 > 0;
         }
-    if (m_options.debugMode) {
-        m_finished = true;
-        m_site.QuoteLoginDone();
-        return;
-    }
+    if (m_options.debugMode)
+        return Finish();
     RequestFile("block.dat", LAT_BLOCK_INFO, "更新概念板块股...");
 }
 
@@ -345,8 +343,7 @@ void CLoginDownload::RequestFile(const char* name, uint16_t infoType, const char
     m_site.SetStatusText(status);
     m_file = FileDownload();
     m_file.name = name;
-    Tag(infoType);
-    Send(kQuoteHost, m_codec.RequestFileInfo(name));
+    Send(kQuoteHost, m_codec.RequestFileInfo(Tag(infoType), name));
 }
 
 void CLoginDownload::OnFileInfo(uint16_t answerType)
@@ -363,45 +360,40 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
     const std::string path = std::string(LiveState().userFolder) + m_file.name;
     if (LocalCopyIsCurrent(path, length, digestFlag, digest))
         return AfterFile(pieceType);
-    m_file.length = length;
-    m_file.received = 0;
+    if (!m_file.transfer.Begin(length))
+        return Stop(kTextBadPiece);
     m_file.pieceType = pieceType;
     m_file.progressFormat = answerType == LAT_BLOCK_INFO     ? "更新概念板块股%3d%%"
                             : answerType == LAT_PACKAGE_INFO ? "更新信息文件%3d%%"
                                                              : "更新券商信息文件%3d%%";
-    // One byte more than announced for the NUL the piece reader puts behind each piece.
-    m_file.buffer.assign(static_cast<size_t>(length) + 1, 0);
     m_site.StartProgress(length);
-    Tag(pieceType);
-    Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), 0));
+    Send(kQuoteHost, m_codec.RequestFileChunk(Tag(pieceType), m_file.name.c_str(), 0));
 }
 
 void CLoginDownload::OnFilePiece(uint16_t answerType)
 {
-    if (m_file.buffer.empty() || answerType != m_file.pieceType)
+    CFileTransfer& transfer = m_file.transfer;
+    if (!transfer.Active() || answerType != m_file.pieceType)
         return;
-    const size_t room = m_file.buffer.size() - static_cast<size_t>(m_file.received);
-    const int piece = m_codec.GetAnswerText2(m_file.buffer.data() + m_file.received, room);
-    if (piece < 0)
+    const CFileTransfer::Step step = transfer.TakePiece(m_codec);
+    // A bad piece, or a last one that leaves the file short of its announced length.
+    if (step == CFileTransfer::Step::Bad)
         return Stop(kTextBadPiece);
-    m_file.received += piece;
-    if (piece == kFilePiece) {
+    if (step == CFileTransfer::Step::More) {
         char status[64];
         std::snprintf(status, sizeof status, m_file.progressFormat,
-                      static_cast<int>(static_cast<int64_t>(m_file.received) * 100 / m_file.length));
+                      static_cast<int>(static_cast<int64_t>(transfer.Received()) * 100 / transfer.Length()));
         m_site.SetStatusText(status);
-        m_site.SetProgress(m_file.received);
-        Tag(answerType);
-        Send(kQuoteHost, m_codec.RequestFileChunk(m_file.name.c_str(), m_file.received));
+        m_site.SetProgress(transfer.Received());
+        Send(kQuoteHost, m_codec.RequestFileChunk(Tag(answerType), m_file.name.c_str(), transfer.Received()));
         return;
     }
-    // The last piece: the file is written only when exactly the announced length came.
-    if (m_file.received != m_file.length)
-        return Stop(kTextBadPiece);
     const bool written = WriteDownloadedFile();
-    m_file.buffer.clear();
-    if (!written)
+    transfer.Clear();
+    if (!written) {
+        m_incomplete = true;
         m_site.Message("写盘错误!", MBX_EXCLAMATION);
+    }
     if (answerType == LAT_BROKER_PIECE && written)
         BrokerFileWritten();
     if (m_stopped)
@@ -441,8 +433,7 @@ void CLoginDownload::DataBatches()
         return;
     if (RequestCapitalBatch())
         return;
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    Finish();
 }
 
 int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* keys)
@@ -493,24 +484,27 @@ int CLoginDownload::RequestBatch(bool base)
     std::snprintf(status, sizeof status, base ? "更新基本资料库%3d%%" : "更新权息资料库%3d%%",
                   total ? static_cast<int>(static_cast<int64_t>(received) * 100 / total) : 0);
     m_site.SetStatusText(status);
-    Tag(base ? LAT_BASE_DATA : LAT_CAPITAL);
-    Send(kQuoteHost, base ? m_codec.RequestBaseData(n, keys) : m_codec.RequestCapitalChanges(n, keys));
+    const RequestTag tag = Tag(base ? LAT_BASE_DATA : LAT_CAPITAL);
+    Send(kQuoteHost, base ? m_codec.RequestBaseData(tag, n, keys) : m_codec.RequestCapitalChanges(tag, n, keys));
     return 1;
 }
 
 void CLoginDownload::OnBaseData()
 {
+    // The next batch is asked before this answer is read, so the host works on it meanwhile; a bad answer
+    // stops the login and what comes after it is not read.
+    const bool more = RequestBaseDataBatch() != 0;
     const int n = m_codec.ParseBaseData(m_market[0].count, m_market[1].count, m_market[0].records.data(),
                                         m_market[1].records.data());
     if (n < 0)
         return Stop("基本资料数据有问题!");
     m_baseReceived += n;
     m_site.SetProgress(m_baseReceived);
-    if (RequestBaseDataBatch())
+    if (more)
         return;
     m_site.SetStatusText("正在将更新结果存盘...");
-    if (SaveBaseDbf())
-        SaveVersionMap(true);
+    if (!SaveBaseDbf() || !SaveVersionMap(true))
+        m_incomplete = true;
     AfterBaseData();
 }
 
@@ -518,27 +512,32 @@ void CLoginDownload::AfterBaseData()
 {
     if (RequestCapitalBatch())
         return;
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    Finish();
 }
 
 void CLoginDownload::OnCapitalChanges()
 {
+    // As with the base data, the next batch is asked before this answer is read.
+    const bool more = RequestCapitalBatch() != 0;
     int stocks = 0;
-    if (!m_codec.MergeCapitalChanges(&stocks))
+    if (!m_codec.ParseCapitalChanges(&m_capitalChanges, &stocks))
         return Stop("权息资料库不能存盘!");
-    // The stocks of the batch are current now.
     m_capitalReceived += stocks;
     m_site.SetProgress(m_capitalReceived);
-    if (RequestCapitalBatch())
+    if (more)
         return;
+    // Every batch has come: the stocks are current once gbbq holds them.
+    const bool stored = m_codec.StoreCapitalChanges(m_capitalChanges) != 0;
+    m_capitalChanges.clear();
+    if (!stored)
+        return Stop("权息资料库不能存盘!");
     for (MarketDownload& m : m_market)
         for (STOCKRECORD& r : m.records)
             if (r.codeTable27 > 0)
                 r.codeTable27 = static_cast<int16_t>(-r.codeTable27);
-    SaveVersionMap(false);
-    m_finished = true;
-    m_site.QuoteLoginDone();
+    if (!SaveVersionMap(false))
+        m_incomplete = true;
+    Finish();
 }
 
 // --- The extended-market host ---
@@ -546,8 +545,7 @@ void CLoginDownload::OnCapitalChanges()
 int CLoginDownload::SendExtLogin(const char* user, const char* password)
 {
     m_extOffset = 0;
-    m_codec.SetRequestTag(RequestTag{NextRequestId(), LAT_EXT_LOGIN, 1});
-    const int built = m_codec.LoginExtMarket(user, password, 1, 0, 0);
+    const int built = m_codec.LoginExtMarket(Tag(LAT_EXT_LOGIN), user, password, 1, 0, 0);
     if (built)
         m_site.AnswerDue(kExtMarketHost);
     return built;
@@ -560,12 +558,10 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
             return m_site.ExtLoginDone(false);
         m_site.AnswerDue(kExtMarketHost);
     };
-    auto tag = [this](uint16_t type) { m_codec.SetRequestTag(RequestTag{NextRequestId(), type, 1}); };
     auto requestSessions = [&] {
         m_site.StartProgress(m_extSessionCount);
         m_extOffset = 0;
-        tag(LAT_EXT_SESSIONS);
-        sendExt(m_codec.RequestExtTable9202(0, kExtPage));
+        sendExt(m_codec.RequestExtTable9202(Tag(LAT_EXT_SESSIONS), 0, kExtPage));
     };
     switch (answerType) {
     case LAT_EXT_LOGIN: {
@@ -575,15 +571,13 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
             return m_site.ExtLoginDone(false);
         }
         m_site.SetStatusText("请求第三方市场服务...");
-        tag(LAT_EXT_MARKETS);
-        sendExt(m_codec.RequestExtMarkets());
+        sendExt(m_codec.RequestExtMarkets(Tag(LAT_EXT_MARKETS)));
         break;
     }
     case LAT_EXT_MARKETS:
         if (!m_codec.SaveExtMarkets())
             return m_site.ExtLoginDone(true);
-        tag(LAT_EXT_SERVER_INFO);
-        sendExt(m_codec.RequestExtServerInfo());
+        sendExt(m_codec.RequestExtServerInfo(Tag(LAT_EXT_SERVER_INFO)));
         break;
     case LAT_EXT_SERVER_INFO: {
         ExtServerInfo info;
@@ -597,9 +591,8 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         if (LiveExtSide().reloadCodeList) {
             m_site.StartProgress(m_extCodeCount);
             m_extOffset = 0;
-            tag(LAT_EXT_CODE_LIST);
-            sendExt(m_codec.RequestExtTable9205(0, kExtPage));
-        } else if (LiveExtSide().reloadSessions) {
+            sendExt(m_codec.RequestExtTable9205(Tag(LAT_EXT_CODE_LIST), 0, kExtPage));
+        } else if (g_ReloadSessions) {
             requestSessions();
         } else {
             m_site.ExtLoginDone(true);
@@ -616,9 +609,8 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         m_site.SetProgress(m_extOffset);
         if (n >= kExtPage) {
             m_extOffset += n;
-            tag(LAT_EXT_CODE_LIST);
-            sendExt(m_codec.RequestExtTable9205(m_extOffset, kExtPage));
-        } else if (LiveExtSide().reloadSessions) {
+            sendExt(m_codec.RequestExtTable9205(Tag(LAT_EXT_CODE_LIST), m_extOffset, kExtPage));
+        } else if (g_ReloadSessions) {
             requestSessions();
         } else {
             m_site.ExtLoginDone(true);
@@ -633,8 +625,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         if (n == kExtPage) {
             m_extOffset += kExtPage;
             m_site.SetProgress(m_extOffset);
-            tag(LAT_EXT_SESSIONS);
-            sendExt(m_codec.RequestExtTable9202(m_extOffset, kExtPage));
+            sendExt(m_codec.RequestExtTable9202(Tag(LAT_EXT_SESSIONS), m_extOffset, kExtPage));
         } else {
             m_site.ExtLoginDone(true);
         }

@@ -9,6 +9,9 @@
 // and sends the next request under a request id of the login dialog. What the user sees (status line,
 // progress, boxes) and how a login ends goes through ILoginDownloadSite, which the dialog implements.
 //
+// The stock files are written when the code tables are in, but stamped with the host (what the next
+// login compares to skip the download) only when every later download of the pass is through.
+//
 // Files it writes replace the old ones whole (a temporary file, then a rename): the two stock files with
 // their companions, "base.dbf", "block.dat", the packages and what they hold, "base.map"/"gbbq.map" and
 // the per-host backup list. A downloaded file is written only when exactly its announced length arrived.
@@ -21,6 +24,7 @@
 #include "core/records.h"
 #include "net/codec_records.h"
 #include "net/host_codec.h"
+#include "net/login_transfer.h"
 
 // What the download needs of the login dialog.
 class ILoginDownloadSite {
@@ -132,20 +136,18 @@ private:
     };
     struct FileDownload {
         std::string name;
-        int32_t length = 0;
-        int received = 0;
         uint16_t pieceType = 0;
         const char* progressFormat = "";
-        std::vector<uint8_t> buffer;
+        CFileTransfer transfer;
     };
     struct Cursor {
         int market = 0;
         int index = 0;
     };
 
-    // Names the next request (the dialog's request id and the answer type); Send then takes the
+    // The next request's tag (the dialog's request id and the answer type); Send then takes the
     // builder's result: 1 sent and timed, 0 refused (the login is stopped with a status text).
-    void Tag(uint16_t answerType);
+    RequestTag Tag(uint16_t answerType);
     int Send(int kind, int built);
 
     // The states, by answer.
@@ -181,13 +183,19 @@ private:
     void AfterBaseData();
     // Walks the records from the cursor and collects up to limit keys whose version at offset is positive.
     int CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* keys);
+    // The quote-host states are through: the stock files are stamped current and the dialog told.
+    void Finish();
     void Stop(const char* status);
     void Cancel();
 
     // Files (net/login_files.cpp).
     bool WriteDownloadedFile();
     void BrokerFileWritten();
+    // Writes the market's stock file with its companions. The header carries the host's data date
+    // and value but no host address, so IsMarketFileCurrent holds only after StampMarketFiles.
     bool SaveMarketFiles(int market);
+    // Puts the host's address and port into both stock files' headers.
+    bool StampMarketFiles();
     void LoadDataMaps();
     bool SaveVersionMap(bool base);
     int SaveBaseDbf();
@@ -204,6 +212,10 @@ private:
     uint16_t m_requestCounter = 0;
     bool m_finished = false;
     bool m_stopped = false;
+    // The stock files of this pass are written (unstamped); a step after them failed without
+    // stopping the login (a file that could not be written), so they stay unstamped.
+    bool m_tablesStored = false;
+    bool m_incomplete = false;
 
     MarketDownload m_market[2];
     FileDownload m_file;
@@ -215,6 +227,8 @@ private:
     int m_capitalReceived = 0;
     bool m_baseStarted = false;
     bool m_capitalStarted = false;
+    // The capital changes of every answer so far; gbbq is written once, when the last one has come.
+    std::vector<StockEvents> m_capitalChanges;
 
     // The extended-market tables.
     int32_t m_extOffset = 0;

@@ -138,7 +138,8 @@ bool LocalCopyIsCurrent(const std::string& path, int32_t length, int digestFlag,
 
 bool CLoginDownload::WriteDownloadedFile()
 {
-    return WriteFileReplacing(UserPath(m_file.name).c_str(), m_file.buffer.data(), static_cast<size_t>(m_file.length));
+    return WriteFileReplacing(UserPath(m_file.name).c_str(), m_file.transfer.Data(),
+                              static_cast<size_t>(m_file.transfer.Length()));
 }
 
 void CLoginDownload::BrokerFileWritten()
@@ -200,8 +201,6 @@ bool CLoginDownload::SaveMarketFiles(int market)
     const MarketDownload& m = m_market[market];
     const std::string prefix = GetMarketPrefix(market);
     STOCKFILEHEADER header{};
-    std::snprintf(header.hostAddress, sizeof header.hostAddress, "%s", m_hostAddress.c_str());
-    header.hostPort = static_cast<uint16_t>(m_hostPort);
     header.dataDate = m.date;
     header.hostValue = m.value;
     std::vector<uint8_t> file(sizeof header + m.records.size() * sizeof(STOCKRECORD));
@@ -224,6 +223,25 @@ bool CLoginDownload::SaveMarketFiles(int market)
     for (const char* suffix : {".TFZ", ".TIK", ".TBS"})
         if (!WriteZeros(UserPath(prefix + suffix), companion))
             return false;
+    return true;
+}
+
+bool CLoginDownload::StampMarketFiles()
+{
+    for (int market = 0; market < 2; ++market) {
+        const std::string path = UserPath(std::string(GetMarketPrefix(market)) + "ex.TNF");
+        std::vector<uint8_t> file;
+        STOCKFILEHEADER header{};
+        if (!ReadWholeFile(path, &file) || file.size() < sizeof header)
+            return false;
+        std::memcpy(&header, file.data(), sizeof header);
+        std::memset(header.hostAddress, 0, sizeof header.hostAddress);
+        std::snprintf(header.hostAddress, sizeof header.hostAddress, "%s", m_hostAddress.c_str());
+        header.hostPort = static_cast<uint16_t>(m_hostPort);
+        std::memcpy(file.data(), &header, sizeof header);
+        if (!WriteFileReplacing(path.c_str(), file.data(), file.size()))
+            return false;
+    }
     return true;
 }
 

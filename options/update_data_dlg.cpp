@@ -63,8 +63,7 @@ BOOL CUpdateDataDlg::OnInitDialog()
     m_package = UpdatePackageName(kind);
     SetStatus(kind == DATA_UPDATE_REFORM ? "正在更新股改信息数据..." : "正在更新柔性定制平台数据...");
     ::SetWindowTextA(m_hWnd, "更新数据");
-    Tag(kUpdateInfoAnswerType);
-    if (!m_codec.RequestFileInfo(m_package.c_str()))
+    if (!m_codec.RequestFileInfo(Tag(kUpdateInfoAnswerType), m_package.c_str()))
         Close(UPDATE_NOT_SENT);
     return TRUE;
 }
@@ -92,10 +91,10 @@ void CUpdateDataDlg::SetStatus(const std::string& text)
     ::SetDlgItemTextA(m_hWnd, IDC_UPDATE_DATA_TEXT, text.c_str());
 }
 
-void CUpdateDataDlg::Tag(uint16_t answerType)
+RequestTag CUpdateDataDlg::Tag(uint16_t answerType)
 {
     m_lastId = MakeRequestId(&m_requestSeq, WID_UPDATE_DIALOG);
-    m_codec.SetRequestTag(RequestTag{m_lastId, answerType, 1});
+    return RequestTag{m_lastId, answerType, 1};
 }
 
 LRESULT CUpdateDataDlg::OnServerAnswer(WPARAM hostKind, LPARAM)
@@ -141,8 +140,7 @@ void CUpdateDataDlg::OnFileInfo()
 
 void CUpdateDataDlg::RequestPiece()
 {
-    Tag(kUpdatePieceAnswerType);
-    if (!m_codec.RequestFileChunk(m_package.c_str(), m_transfer.Received()))
+    if (!m_codec.RequestFileChunk(Tag(kUpdatePieceAnswerType), m_package.c_str(), m_transfer.Received()))
         Close(UPDATE_NOT_SENT);
 }
 

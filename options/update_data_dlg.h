@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/framework.h"
+#include "net/request_id.h"
 #include "options/update_package.h"
 #include "ui/tip_link_progress.h"
 
@@ -67,8 +68,8 @@ protected:
 private:
     void OnFileInfo();
     void OnPiece();
-    // Names the next request: the dialog's next request id and the answer type.
-    void Tag(uint16_t answerType);
+    // The next request's tag: the dialog's next request id and the answer type.
+    RequestTag Tag(uint16_t answerType);
     void RequestPiece();
     // Writes the received package and unpacks it; false when it could not be written.
     bool WritePackage();

@@ -407,13 +407,7 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case UM_NEW_REQUEST_TAG:
         requestTag = MakeRequestId(&requestTag, WID_QUOTE_TABLE);
-        {
-            ::RequestTag tag = services.codec.Tag();
-            tag.requestId = requestTag;
-            tag.answerType = static_cast<uint16_t>(kPageRefreshAnswerType + (wParam ? 1 : 0));
-            services.codec.SetRequestTag(tag);
-        }
-        return 0;
+        return requestTag;
     case UM_USER_LISTS_CHANGED:
         if (LiveState().blocksChangedFlag) {
             LiveState().blocksChangedFlag = false;

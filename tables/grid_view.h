@@ -7,7 +7,7 @@
 // Messages (besides the unit messages it passes on unchanged, hq_grid_unit.h):
 //   4045  a host answer routed to the view: wParam 1 extended host, 0 quote host; the answer lies in
 //         HostAnswerBuffer(kind).
-//   4050  take a new request tag for the connection wParam (0 quote, 1 extended).
+//   4050  take a new request id for the connection wParam (0 quote, 1 extended) and return it.
 //   2261  the unit's title changed.
 #pragma once
 

@@ -82,6 +82,15 @@ private:
 // The engine's arrays are counted in 16 bits: a longer history gives it its latest bars.
 constexpr int kMaxEngineBars = 65535;
 
+// "指标 NAME: why" for a refusal of the engine.
+std::string RefusalText(const tag_INDEXINFO* record, const char* why)
+{
+    std::string text = "指标";
+    if (record)
+        text += " " + std::string(record->name, strnlen(record->name, sizeof record->name));
+    return text + ": " + why;
+}
+
 }  // namespace
 
 CHisQuoteReportUnit::CHisQuoteReportUnit(CMarketSession& market, CalcInterface* calc, OptionalRef<IAllQuoteRefresh> refresh)
@@ -213,7 +222,8 @@ bool CHisQuoteReportUnit::Compute()
     calendar.clear();
     BusyWhile busy;
     ReadDayBars(Stocks(), Stocks().GetStockByCode("999999", 1), calendar, false);
-    return ForEachRow(
+    engineRefusal.clear();
+    const bool done = ForEachRow(
         3, 10,
         [&](int i) {
             const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
@@ -223,6 +233,10 @@ bool CHisQuoteReportUnit::Compute()
             if (float* out = table.Figures(items[i]))
                 StockFigures(items[i], out);
         });
+    // One message for the whole report, not one per stock.
+    if (!engineRefusal.empty())
+        TellUser(engineRefusal.c_str());
+    return done;
 }
 
 void CHisQuoteReportUnit::StockFigures(int stockIndex, float* out)
@@ -270,6 +284,9 @@ void CHisQuoteReportUnit::FormulaFigures(const STOCKRECORD& stock, const BARRECO
         const int formulas = static_cast<int>(IndicatorRecords().size());
         for (int slot = 0; slot < formulas; ++slot) {
             const bool computed = calc->Calc(0, TheSortIndicators.slots[slot].index, lines.Lines()) != -1;
+            const char* refusal = computed ? nullptr : calc->CalcRefusal();
+            if (refusal && *refusal && engineRefusal.empty())
+                engineRefusal = RefusalText(calc->GetIndexInfo(0, TheSortIndicators.slots[slot].index), refusal);
             for (int k = 0; k < OutputColumnCount(); ++k) {
                 const HisOutputColumn& column = outputs[static_cast<size_t>(k)];
                 if (column.slot == slot)

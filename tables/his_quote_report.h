@@ -94,5 +94,7 @@ private:
     std::vector<BARRECORD> calendar;
     std::vector<HisOutputColumn> outputs;
     std::string indicatorText;
+    // Why the engine refused an indicator during the last computation (the first reason): told once after it.
+    std::string engineRefusal;
     CHisQuoteTable table;
 };

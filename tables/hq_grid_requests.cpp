@@ -156,18 +156,16 @@ const GridSortRequest* CHqGridUnit::GetSortRequest()
 
 namespace {
 
-// The view takes a new tag for the connection; the unit adds its priority and, inside a custom
-// layout, its own answer type. Returns the request id the answer will echo.
-uint16_t BeginRequest(CHostCodec& codec, HWND host, int extended, uint8_t priority, int layoutSlot)
+// The view takes a new request id for the connection; the unit adds its priority and its answer
+// type: the page answer's, or inside a custom layout its own.
+RequestTag BeginRequest(HWND host, int extended, uint8_t priority, int layoutSlot)
 {
+    RequestTag tag{0, static_cast<uint16_t>(kPageRefreshAnswerType + (extended ? 1 : 0)), priority};
     if (host)
-        SendMessageA(host, UM_NEW_REQUEST_TAG, static_cast<WPARAM>(extended), 0);
-    RequestTag tag = codec.Tag();
-    tag.priority = priority;
+        tag.requestId = static_cast<uint16_t>(SendMessageA(host, UM_NEW_REQUEST_TAG, static_cast<WPARAM>(extended), 0));
     if (layoutSlot >= 0)
         tag.answerType = MakeUnitAnswerType(layoutSlot, extended ? kUnitAnswerExtended : kUnitAnswerQuote);
-    codec.SetRequestTag(tag);
-    return tag.requestId;
+    return tag;
 }
 
 uint8_t RequestPriority = 1;
@@ -188,13 +186,15 @@ void CHqGridUnit::RequestPageData()
                 const int slot = gridType - GT_FIRST_EXT;
                 const uint8_t market = slot < LiveExtSide().marketCount ? LiveExtSide().markets[slot].marketId : 0;
                 const int column = layoutKind == 2 && id > 90 ? id - 64 : id;
-                lastRequestId[1] = BeginRequest(*codec, hostWindow, 1, RequestPriority, layoutSlot);
-                codec->RequestExtSortedPage(market, static_cast<uint16_t>(std::max(column, 0)),
+                const RequestTag tag = BeginRequest(hostWindow, 1, RequestPriority, layoutSlot);
+                lastRequestId[1] = tag.requestId;
+                codec->RequestExtSortedPage(tag, market, static_cast<uint16_t>(std::max(column, 0)),
                                             static_cast<uint16_t>(firstRow), static_cast<uint16_t>(drawnRows),
                                             static_cast<uint16_t>(order));
             } else {
-                lastRequestId[0] = BeginRequest(*codec, hostWindow, 0, RequestPriority, layoutSlot);
-                codec->RequestSortedPage(gridType, id, firstRow, fetch, order);
+                const RequestTag tag = BeginRequest(hostWindow, 0, RequestPriority, layoutSlot);
+                lastRequestId[0] = tag.requestId;
+                codec->RequestSortedPage(tag, gridType, id, firstRow, fetch, order);
             }
             sent = true;
         } else {
@@ -222,12 +222,14 @@ void CHqGridUnit::RequestPageData()
             }
         }
         if (extCount > 0) {
-            lastRequestId[1] = BeginRequest(*codec, hostWindow, 1, RequestPriority, layoutSlot);
-            codec->RequestExtQuoteList(extKeys, extCount);
+            const RequestTag tag = BeginRequest(hostWindow, 1, RequestPriority, layoutSlot);
+            lastRequestId[1] = tag.requestId;
+            codec->RequestExtQuoteList(tag, extKeys, extCount);
         }
         if (count > 0) {
-            lastRequestId[0] = BeginRequest(*codec, hostWindow, 0, RequestPriority, layoutSlot);
-            codec->RequestPageQuotes(keys, count);
+            const RequestTag tag = BeginRequest(hostWindow, 0, RequestPriority, layoutSlot);
+            lastRequestId[0] = tag.requestId;
+            codec->RequestPageQuotes(tag, keys, count);
         }
     }
     if (!inTimerRefresh && hostWindow)

@@ -38,6 +38,9 @@ protected:
     ~IInfoMarkSource() = default;
 };
 
+// Sent by a grid unit to its host window before its requests: wParam 1 for the extended-market
+// host, 0 for the quote host. The host takes a new request id and returns it; the unit's requests
+// go out with it, so their answers come back to that host.
 constexpr UINT UM_NEW_REQUEST_TAG = 4050;
 constexpr UINT UM_GRID_TITLE_CHANGED = 2261;
 constexpr UINT UM_GRID_LEFT_PAGE = 4057;

@@ -108,8 +108,7 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case UM_REQUESTTAG:
-        OnRequestTag();
-        return 0;
+        return OnRequestTag();
     case UM_SERVER_ANSWER:
         OnServerAnswer(static_cast<int>(wParam));
         return 0;

@@ -125,10 +125,10 @@ public:
     // The stocks subscribed to pushes: the page's stocks, or the current stock with its warrant's share.
     std::vector<short> PushStocks() const;
     void RequestPushList();
-    // Request tags (UM_REQUESTTAG from a unit about to ask: a tag when the view has none) and the links'
+    // Request tags (UM_REQUESTTAG from a unit about to ask: a tag when the view has none, returned) and the links'
     // answers: pushed quotes, and a unit's own answer to the slot that asked under the view's tag.
     void NewRequestTag();
-    void OnRequestTag();
+    uint16_t OnRequestTag();
     uint16_t RequestTag() const { return m_requestTag; }
     void OnServerAnswer(int kind);
     // The big-order panel counts from the last price on: it is reset and the subscription renewed.

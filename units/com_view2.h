@@ -156,8 +156,8 @@ public:
     bool RouteGridCommand(unsigned id);
     // A grid message (2228, 2229, 2260, 9001) to the free grid; false when there is none.
     bool RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // UM_REQUESTTAG: a unit is about to request; the view takes a tag when it has none.
-    void OnRequestTag(WPARAM host);
+    // UM_REQUESTTAG: a unit is about to request; the view takes a tag when it has none and returns it.
+    uint16_t OnRequestTag(WPARAM host);
     void NewRequestTag();
     uint16_t RequestTag() const { return m_requestTag; }
     // UM_SERVER_ANSWER of the link `kind` (0 quote host, 1 extended-market host).

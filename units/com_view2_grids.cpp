@@ -120,12 +120,9 @@ bool CComView2::RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CComView2::NewRequestTag() { m_requestTag = MakeRequestId(&m_requestCounter, kCustomLayoutWindowId); }
 
-void CComView2::OnRequestTag(WPARAM) {
+uint16_t CComView2::OnRequestTag(WPARAM) {
     if (m_requestTag == 0) NewRequestTag();
-    if (m_codec == nullptr) return;
-    ::RequestTag tag = m_codec->Tag();
-    tag.requestId = m_requestTag;
-    m_codec->SetRequestTag(tag);
+    return m_requestTag;
 }
 
 void CComView2::OnServerAnswer(int kind) {
@@ -231,16 +228,9 @@ void CComView2::RequestPushList() {
     }
     if (count == 0 && extCount == 0) return;
     NewRequestTag();
-    const ::RequestTag saved = m_codec->Tag();
-    ::RequestTag tag = saved;
-    tag.requestId = m_requestTag;
-    tag.answerType = kPushAnswerType;
-    tag.priority = 2;
-    m_codec->SetRequestTag(tag);
-    if (count > 0) m_codec->RequestQuoteList(keys, count);
-    if (extCount > 0) m_codec->RequestExtQuoteList(extKeys, extCount);
-    tag.priority = 1;
-    m_codec->SetRequestTag(tag);
+    const ::RequestTag tag{m_requestTag, kPushAnswerType, 2};
+    if (count > 0) m_codec->RequestQuoteList(tag, keys, count);
+    if (extCount > 0) m_codec->RequestExtQuoteList(tag, extKeys, extCount);
 }
 
 }  // namespace units

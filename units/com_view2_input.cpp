@@ -367,8 +367,7 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 m_units.slots[slot].unit->ProcessMsg(UM_LEAVECURSOR, wParam, 0);
         return 0;
     case UM_REQUESTTAG:
-        OnRequestTag(wParam);
-        return 0;
+        return OnRequestTag(wParam);
     case UM_SERVER_ANSWER:
         OnServerAnswer(static_cast<int>(wParam));
         return 0;

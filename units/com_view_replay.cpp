@@ -254,25 +254,16 @@ void CComView::RequestPushList() {
     }
     if (count == 0 && extCount == 0) return;
     NewRequestTag();
-    ::RequestTag tag = m_codec->Tag();
-    tag.requestId = m_requestTag;
-    tag.answerType = kPushAnswerType;
-    tag.priority = 2;
-    m_codec->SetRequestTag(tag);
-    if (count > 0) m_codec->RequestQuoteList(keys, count);
-    if (extCount > 0) m_codec->RequestExtQuoteList(extKeys, extCount);
-    tag.priority = 1;
-    m_codec->SetRequestTag(tag);
+    const ::RequestTag tag{m_requestTag, kPushAnswerType, 2};
+    if (count > 0) m_codec->RequestQuoteList(tag, keys, count);
+    if (extCount > 0) m_codec->RequestExtQuoteList(tag, extKeys, extCount);
 }
 
 void CComView::NewRequestTag() { m_requestTag = MakeRequestId(&m_requestCounter, kCompositeWindowId); }
 
-void CComView::OnRequestTag() {
+uint16_t CComView::OnRequestTag() {
     if (m_requestTag == 0) NewRequestTag();
-    if (m_codec == nullptr) return;
-    ::RequestTag tag = m_codec->Tag();
-    tag.requestId = m_requestTag;
-    m_codec->SetRequestTag(tag);
+    return m_requestTag;
 }
 
 void CComView::OnServerAnswer(int kind) {

@@ -53,7 +53,7 @@ enum UnitMessage : unsigned {
 
 // Sent by units to the host window.
 enum UnitHostMessage : unsigned {
-    UM_REQUESTTAG = 4050,             // 0 / 0: before a unit's requests; the host takes a tag when it has none
+    UM_REQUESTTAG = 4050,             // 0 / 0: before a unit's requests; the host takes a tag when it has none and returns it
     UM_PANELHISDATE = 5083,           // date / 0: the composite view shows that date in its side units
     UM_PANELRELAY = 5087,             // sub-command 1-6 / value: passed to the side units
 };

@@ -25,10 +25,15 @@ public:
     int Fetch(const char* code, int market, int period, int count, tag_NTime from, tag_NTime to, int adjust,
               int variant);
     int Calc(int kind, int index, float** outputs);
+    // Why the last Calc was refused; empty when it was not.
+    const std::string& Refusal() const { return m_refusal; }
+    void ClearRefusal() { m_refusal.clear(); }
 
     zcalc::FormulaSet formulas;
     DATAIOFUNC dataIO = nullptr;
-    std::vector<CALCBAR> bars;
+    // The bars of the last input: the caller's own (read in place) or those fetched into fetched.
+    const CALCBAR* input = nullptr;
+    std::vector<CALCBAR> fetched;
     int barCount = 0;
     std::vector<void*> arrayPool;   // output arrays given back, for reuse
 
@@ -36,6 +41,7 @@ private:
     double Capital();
 
     zcalc::Evaluator m_eval;
+    std::string m_refusal;
     static bool WriteFileReplacing(const std::string& path, const std::string& text);
 
     std::string m_userFile;

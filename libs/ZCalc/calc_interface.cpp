@@ -36,20 +36,6 @@ std::string ReadWholeFile(const std::string& path, bool* exists) {
     return text;
 }
 
-// The caller's bars into the engine's (the caller may pass the engine's own bars back). A string move:
-// on this processor family it copies blocks of this size faster than the library's memmove.
-void CopyBars(CALCBAR* to, const CALCBAR* from, size_t bytes) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    const char* s = reinterpret_cast<const char*>(from);
-    char* d = reinterpret_cast<char*>(to);
-    if (d + bytes <= s || s + bytes <= d) {
-        asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(bytes) : : "memory");
-        return;
-    }
-#endif
-    std::memmove(to, from, bytes);
-}
-
 }  // namespace
 
 size_t OutputArrayRoom(const float* data) {
@@ -103,19 +89,19 @@ bool CalcEngine::Save() {
 
 int CalcEngine::SetBars(const char* code, int market, int period, const CALCBAR* src, int count) {
     if (count < 0 || (count > 0 && !src)) return -1;
-    if (bars.size() < static_cast<size_t>(count)) bars.resize(static_cast<size_t>(count));
-    if (count > 0) CopyBars(bars.data(), src, static_cast<size_t>(count) * sizeof(CALCBAR));
+    input = count > 0 ? src : nullptr;
     barCount = count;
     m_code = code ? std::string(code, strnlen(code, 8)) : std::string();
     m_market = market;
     m_period = period >= 0 && period < CALC_PERIOD_COUNT ? period : 4;
     m_capitalKnown = false;
-    m_eval.SetInput(bars.data(), barCount, 0);
+    m_eval.SetInput(input, barCount, 0);
     return count;
 }
 
 int CalcEngine::Fetch(const char* code, int market, int period, int count, tag_NTime from, tag_NTime to, int adjust,
                       int variant) {
+    input = nullptr;
     barCount = 0;
     m_eval.SetInput(nullptr, 0, 0);
     if (!dataIO || !code || period < 0 || period >= CALC_PERIOD_COUNT) return 0;
@@ -127,17 +113,18 @@ int CalcEngine::Fetch(const char* code, int market, int period, int count, tag_N
     wanted = std::min(wanted, 32767);   // the provider's count is 16 bits
     if (wanted < 1) return 0;
     // Fetched straight into the engine's own bars (kept between inputs: no heap churn per stock).
-    if (bars.size() < static_cast<size_t>(wanted)) bars.resize(static_cast<size_t>(wanted));
-    int got = dataIO(code, static_cast<int16_t>(market), static_cast<int16_t>(period), bars.data(),
+    if (fetched.size() < static_cast<size_t>(wanted)) fetched.resize(static_cast<size_t>(wanted));
+    int got = dataIO(code, static_cast<int16_t>(market), static_cast<int16_t>(period), fetched.data(),
                      static_cast<int16_t>(wanted), from, to, static_cast<uint8_t>(adjust), static_cast<uint32_t>(variant));
     if (got < 1) return 0;
     got = std::min(got, wanted);
+    input = fetched.data();
     barCount = got;
     m_code = std::string(code, strnlen(code, 8));
     m_market = market;
     m_period = period;
     m_capitalKnown = false;
-    m_eval.SetInput(bars.data(), barCount, 0);
+    m_eval.SetInput(input, barCount, 0);
     return got;
 }
 
@@ -160,6 +147,7 @@ double CalcEngine::Capital() {
 }
 
 int CalcEngine::Calc(int kind, int index, float** outputs) {
+    m_refusal.clear();
     if (!outputs) return -1;
     tag_INDEXINFO* rec = formulas.Record(kind, index);
     const zcalc::Program* prog = formulas.ProgramOf(kind, index);
@@ -183,7 +171,9 @@ int CalcEngine::Calc(int kind, int index, float** outputs) {
     for (int p = 0; p < rec->paramCount && p < CALC_MAX_PARAMS; ++p) {
         params[p] = rec->params[p].value[m_period];
     }
-    return m_eval.Run(*prog, params, outputs, static_cast<int>(prog->outputs.size())) == 0 ? 0 : -1;
+    if (m_eval.Run(*prog, params, outputs, static_cast<int>(prog->outputs.size())) == 0) return 0;
+    m_refusal = m_eval.Error();
+    return -1;
 }
 
 // --- CalcInterface ---
@@ -240,7 +230,7 @@ int CalcInterface::InputData(const char* code, int market, int period, const CAL
     } catch (...) {
         m_engine->SetBars(code, market, period, nullptr, 0);
     }
-    m_pData = n > 0 ? m_engine->bars.data() : nullptr;
+    m_pData = n > 0 ? const_cast<CALCBAR*>(m_engine->input) : nullptr;
     return n;
 }
 
@@ -261,14 +251,14 @@ int FetchInput(CalcEngine& engine, const char* code, int market, int period, int
 int CalcInterface::InputDataInfo(const char* code, int market, int period, int count, int adjust, int variant) {
     tag_NTime none{};
     int n = FetchInput(*m_engine, code, market, period, count, none, none, adjust, variant);
-    m_pData = n > 0 ? m_engine->bars.data() : nullptr;
+    m_pData = n > 0 ? const_cast<CALCBAR*>(m_engine->input) : nullptr;
     return n;
 }
 
 int CalcInterface::InputDataInfo(const char* code, int market, int period, tag_NTime from, tag_NTime to, int adjust,
                                  int variant) {
     int n = FetchInput(*m_engine, code, market, period, -1, from, to, adjust, variant);
-    m_pData = n > 0 ? m_engine->bars.data() : nullptr;
+    m_pData = n > 0 ? const_cast<CALCBAR*>(m_engine->input) : nullptr;
     return n;
 }
 
@@ -312,9 +302,12 @@ int CalcInterface::Calc(uint8_t kind, int index, float** outputs) {
     try {
         return m_engine->Calc(kind, index, outputs);
     } catch (...) {
+        m_engine->ClearRefusal();
         return -1;
     }
 }
+
+const char* CalcInterface::CalcRefusal() { return m_engine->Refusal().c_str(); }
 
 int CalcInterface::PopupDlg(int kind, int index, int16_t period) {
     int changed = kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period);

@@ -54,7 +54,8 @@ public:
     // Null buffer: the number of tree nodes of the kind; else fills that many nodes.
     int GetTreeInfo(FormulaTreeNode* buffer, int kind, int reserved);
 
-    // The caller's bars become the input of the next calculations (copied). The count taken, -1 on failure.
+    // The caller's bars become the input of the next calculations. They are read in place, not copied:
+    // they stay the caller's and must stay as they are until the next input. The count taken, -1 on failure.
     int InputData(const char* code, int market, int period, const CALCBAR* bars, int count, int adjust, int parameter);
     // The engine fetches the bars through the data provider: count -1 for all.
     int InputDataInfo(const char* code, int market, int period, int count, int adjust, int variant);
@@ -67,11 +68,15 @@ public:
     // Runs formula index of the kind over the last input with its current parameter values of the
     // input's period. outputs: 16 pointers, null where a line is not wanted. 0, or -1 on failure.
     int Calc(uint8_t kind, int index, float** outputs);
+    // Why the last Calc was refused (its work would pass the engine's memory cap, or memory ran out),
+    // for the caller to tell the user once for a batch; empty after a run that went through or failed
+    // for another reason.
+    const char* CalcRefusal();
 
     // 5: the formula manager; else the editor of formula index of the kind. Nonzero when formulas changed.
     int PopupDlg(int kind, int index = 0, int16_t period = 4);
 
-    // The bars of the last input (as many as the input call returned).
+    // The bars of the last input (as many as the input call returned): the caller's own after InputData.
     CALCBAR* m_pData;
 
 private:

@@ -237,6 +237,13 @@ void RunLane(Lane& state, const Source& x, const Sink& put, int begin, int end) 
     state = lane;
 }
 
+// Both lanes of a band pass one bar on, out of the pass's loop: the rare bars.
+template <class Source>
+ZCALC_RARE void StepBoth(SumLane& s, MomentLane& m, const Source& x, int i, double& average, double& deviation) {
+    average = s.Step(x, i);
+    deviation = m.Step(x, i);
+}
+
 // A moving sum's pass, its state in locals (the stores of the values could otherwise alias it): the
 // same arithmetic as SumLane::Step.
 template <class Source, class Sink>
@@ -558,12 +565,21 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
         for (size_t k = 0; k < count; ++k) {
             const Instr& in = prog.code[k];
             if (in.scalarResult) continue;
-            if (fusion && in.fuse == Fuse::Smoothed) {
-                if (RunSmoothedDifference(prog, k, begin, end, out, lines, written)) {
+            if (fusion && in.fuse != Fuse::None && in.fuse != Fuse::Inner) {
+                bool ran = false;
+                switch (in.fuse) {
+                case Fuse::Smoothed: ran = RunSmoothedDifference(prog, k, begin, end, out, lines, written); break;
+                case Fuse::Strength: ran = RunStrength(prog, k, begin, end, out, lines, written); break;
+                case Fuse::Bands: ran = RunBands(prog, k, begin, end, out, lines, written); break;
+                default: ran = RunStochastic(prog, k, begin, end, out, lines, written); break;
+                }
+                if (ran) {
                     k += static_cast<size_t>(in.fused);
                     continue;
                 }
                 alone = k + static_cast<size_t>(in.fused) + 1;
+                // One by one, the relative strength's shift and subtraction read the series as a column.
+                if (in.fuse == Fuse::Strength && in.direct) PrepareInputs(1u << in.a.index);
             }
             auto lineOf = [&](size_t at) -> float* {
                 const Instr& op = prog.code[at];
@@ -1174,6 +1190,285 @@ bool Evaluator::ExecuteSeries(const Instr& in, SeriesState& st, int begin, int e
         Fill(d, begin, end, kNaN);
         return false;
     }
+}
+
+void Evaluator::GroupTargets(const Instr* in, int count, float* const* out, int lines, uint32_t& written, double** col,
+                             float** line) {
+    for (int j = 0; j < count; ++j) {
+        col[j] = in[j].kept ? WorkColumn(in[j].dst) : nullptr;
+        line[j] = nullptr;
+        if (in[j].line >= 0 && in[j].line < lines && out[in[j].line]) {
+            line[j] = out[in[j].line];
+            written |= 1u << in[j].line;
+        }
+    }
+}
+
+// REF(X,L), X-REF, MAX(X-REF,F) smoothed, ABS(X-REF) smoothed, their ratio and its scaled value, in one
+// pass over the bars: each value computed exactly as its own operation would.
+bool Evaluator::RunStrength(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                            uint32_t& written) {
+    const Instr* in = &prog.code[k];
+    auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
+    double wu, wa;
+    if (!SmoothWeight(in[3], wu) || !SmoothWeight(in[5], wa)) return false;
+    const double ru = 1.0 - wu, ra = 1.0 - wa;
+    const int lag = Length(S(in[0].b));
+    const double floor = S(in[2].b);
+    const double scale = in[7].a.scalar ? S(in[7].a) : S(in[7].b);
+    double* col[8];
+    float* line[8];
+    GroupTargets(in, 8, out, lines, written, col, line);
+    // The usual use: the scaled ratio as a line, nothing else stored or drawn.
+    bool lastOnly = true;
+    for (int j = 0; j < 7; ++j) lastOnly = lastOnly && !col[j] && !line[j];
+    lastOnly = lastOnly && !col[7];
+    SeriesState& su = m_states[k + 3];
+    SeriesState& sa = m_states[k + 5];
+    bool startedU = su.started, startedA = sa.started;
+    double yu = su.y, ya = sa.y;
+    const float nodata = CalcNoData();
+    auto pass = [&](const auto& x) {
+        auto put = [nodata](double* c, float* l, int i, double v) {
+            if (c) c[i] = v;
+            if (l) l[i] = OutputValue(v, nodata);
+        };
+        auto bar = [&](int i, auto started, auto onlyLast) {
+            constexpr bool kStarted = decltype(started)::value;
+            const double v = x[i];
+            const double ref = lag >= 0 && i >= lag ? x[i - lag] : kNaN;
+            const double move = v - ref;
+            const double gain = MaxF()(move, floor);
+            const double u = SmoothStep<kStarted>(gain, wu, ru, startedU, yu);
+            const double size = std::fabs(move);
+            const double a = SmoothStep<kStarted>(size, wa, ra, startedA, ya);
+            const double ratio = DivF()(u, a);
+            const double r = ratio * scale;
+            if (decltype(onlyLast)::value) {
+                line[7][i] = OutputValue(r, nodata);
+                return;
+            }
+            put(col[0], line[0], i, ref);
+            put(col[1], line[1], i, move);
+            put(col[2], line[2], i, gain);
+            put(col[3], line[3], i, u);
+            put(col[4], line[4], i, size);
+            put(col[5], line[5], i, a);
+            put(col[6], line[6], i, ratio);
+            put(col[7], line[7], i, r);
+        };
+        int i = begin;
+        for (; i < end && !(startedU && startedA); ++i) bar(i, std::false_type(), std::false_type());
+        if (lastOnly && line[7] && !Missing(floor) && !Missing(scale)) {
+            // Both smoothings have started, so the shift is in range (they start at the first shifted
+            // value). A missing move leaves both as they are and gives no value; else the same steps
+            // as above without asking again.
+            float* const l = line[7];
+            double u = yu, a = ya;
+            for (; i < end; ++i) {
+                const double move = x[i] - x[i - lag];
+                if (Missing(move)) {
+                    l[i] = nodata;
+                    continue;
+                }
+                u = wu * std::max(move, floor) + ru * u;
+                a = wa * std::fabs(move) + ra * a;
+                const double r = (a != 0 ? u / a : kNaN) * scale;
+                l[i] = OutputValue(r, nodata);
+            }
+            yu = u;
+            ya = a;
+        } else if (lastOnly && line[7]) {
+            for (; i < end; ++i) bar(i, std::true_type(), std::true_type());
+        } else {
+            for (; i < end; ++i) bar(i, std::true_type(), std::false_type());
+        }
+    };
+    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else pass(FieldSource<float>{BarField(in->a.index)});
+    su.started = startedU;
+    sa.started = startedA;
+    su.y = yu;
+    sa.y = ya;
+    return true;
+}
+
+// MA(X,N) and a moving deviation of X, the deviation scaled, and the average plus and minus it, in one
+// pass over the bars: each value computed exactly as its own operation would.
+bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                         uint32_t& written) {
+    const Instr* in = &prog.code[k];
+    AnyLane mid, dev;
+    if (!LoadLane(in[0], m_states[k], mid) || !LoadLane(in[1], m_states[k + 1], dev)) return false;
+    const double p = m_scalars[static_cast<size_t>(in[2].a.scalar ? in[2].a.index : in[2].b.index)];
+    const bool firstAdds = in[3].op == Op::Add, secondAdds = in[4].op == Op::Add;
+    double* col[5];
+    float* line[5];
+    GroupTargets(in, 5, out, lines, written, col, line);
+    SumLane sum = mid.sum;
+    MomentLane moments = dev.moments;
+    const float nodata = CalcNoData();
+    // The usual use: the average and both bands drawn, nothing stored.
+    const bool usual = !Missing(p) && line[0] && !line[1] && !line[2] && line[3] && line[4] && !col[0] && !col[1] &&
+                       !col[2] && !col[3] && !col[4];
+    auto pass = [&](const auto& x) {
+        auto put = [nodata](double* c, float* l, int i, double v) {
+            if (c) c[i] = v;
+            if (l) l[i] = OutputValue(v, nodata);
+        };
+        SumLane s = sum;
+        MomentLane m = moments;
+        const int len = s.len;
+        const bool sameWindow = m.len == len;
+        const double scale = s.scale, perBar = m.perBar, perDivisor = m.perDivisor;
+        const bool variance = m.kind == Moment::SampleVariance;
+        // The running values of the quick steps in locals (the lanes live in memory across their rare
+        // steps, which would put a load and a store into every bar's chain of additions).
+        double total = s.sum, s1 = m.s1, s2 = m.s2, last = m.last, shift = m.shift;
+        int run = m.run, shiftAt = m.shiftAt, missing = s.missing + m.missing;
+        for (int i = begin; i < end; ++i) {
+            double average, deviation;
+            const double v = x[i];
+            const double old = i >= len ? x[i - len] : kNaN;
+            // A full window of usable values both ways, no fresh shift due: the steps of SumLane and
+            // MomentLane without their questions for the rare cases.
+            const bool quick = sameWindow && i >= len && missing == 0 && !Unusable(v) && !Unusable(old) &&
+                               i - shiftAt < m.refresh;
+            if (quick) {
+                total += v;
+                total -= old;
+                average = total * scale;
+                run = v == last ? run + 1 : 1;
+                last = v;
+                const double e = v - shift;
+                s1 += e;
+                s2 += e * e;
+                const double f = old - shift;
+                s1 -= f;
+                s2 -= f * f;
+                double m2 = run >= len ? 0.0 : s2 - s1 * s1 * perBar;
+                if (m2 < 0) m2 = 0;
+                const double var = m2 * perDivisor;
+                deviation = variance ? var : std::sqrt(var);
+            } else {
+                s.sum = total;
+                m.s1 = s1;
+                m.s2 = s2;
+                m.last = last;
+                m.shift = shift;
+                m.run = run;
+                m.shiftAt = shiftAt;
+                StepBoth(s, m, x, i, average, deviation);
+                total = s.sum;
+                s1 = m.s1;
+                s2 = m.s2;
+                last = m.last;
+                shift = m.shift;
+                run = m.run;
+                shiftAt = m.shiftAt;
+                missing = s.missing + m.missing;
+            }
+            const double width = deviation * p;
+            const double first = firstAdds ? average + width : average - width;
+            const double second = secondAdds ? average + width : average - width;
+            if (usual && quick && !Missing(average)) {
+                // The deviation's sums hold usable values only, and the factor is a number: with an
+                // average no value can be missing (the average's sum is NaN for good once an infinity
+                // has come and gone).
+                line[0][i] = static_cast<float>(average);
+                line[3][i] = static_cast<float>(first);
+                line[4][i] = static_cast<float>(second);
+                continue;
+            }
+            put(col[0], line[0], i, average);
+            put(col[1], line[1], i, deviation);
+            put(col[2], line[2], i, width);
+            put(col[3], line[3], i, first);
+            put(col[4], line[4], i, second);
+        }
+        s.sum = total;
+        m.s1 = s1;
+        m.s2 = s2;
+        m.last = last;
+        m.shift = shift;
+        m.run = run;
+        m.shiftAt = shiftAt;
+        sum = s;
+        moments = m;
+    };
+    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else pass(FieldSource<float>{BarField(in->a.index)});
+    mid.sum = sum;
+    dev.moments = moments;
+    StoreLane(mid, m_states[k]);
+    StoreLane(dev, m_states[k + 1]);
+    return true;
+}
+
+// LLV(L,N) and HHV(H,N) as their own passes; then X-LLV, HHV-LLV, their ratio scaled, smoothed into K,
+// K smoothed into D, and a*K-b*D in one pass: each value computed exactly as its own operation would.
+bool Evaluator::RunStochastic(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                              uint32_t& written) {
+    const Instr* in = &prog.code[k];
+    auto S = [&](const Operand& o) { return m_scalars[static_cast<size_t>(o.index)]; };
+    auto scalarOf = [&](const Instr& mul) { return mul.a.scalar ? S(mul.a) : S(mul.b); };
+    double wk, wd;
+    if (!SmoothWeight(in[6], wk) || !SmoothWeight(in[7], wd)) return false;
+    const double rk = 1.0 - wk, rd = 1.0 - wd;
+    const double scale = scalarOf(in[5]), kScale = scalarOf(in[8]), dScale = scalarOf(in[9]);
+    double* col[11];
+    float* line[11];
+    GroupTargets(in, 11, out, lines, written, col, line);
+    // The extremes are read from their columns.
+    ExecuteSeries(in[0], m_states[k], begin, end, nullptr);
+    ExecuteSeries(in[2], m_states[k + 2], begin, end, nullptr);
+    const double* low = WorkColumn(in[0].dst);
+    const double* high = WorkColumn(in[2].dst);
+    const double* x = Column(in[1].a.index);
+    SeriesState& sk = m_states[k + 6];
+    SeriesState& sd = m_states[k + 7];
+    bool startedK = sk.started, startedD = sd.started;
+    double yk = sk.y, yd = sd.y;
+    const float nodata = CalcNoData();
+    auto put = [nodata](double* c, float* l, int i, double v) {
+        if (c) c[i] = v;
+        if (l) l[i] = OutputValue(v, nodata);
+    };
+    auto bar = [&](int i, auto started) {
+        constexpr bool kStarted = decltype(started)::value;
+        const double lo = low[i];
+        const double above = x[i] - lo;
+        const double range = high[i] - lo;
+        const double ratio = DivF()(above, range);
+        const double rsv = ratio * scale;
+        const double kv = SmoothStep<kStarted>(rsv, wk, rk, startedK, yk);
+        const double dv = SmoothStep<kStarted>(kv, wd, rd, startedD, yd);
+        const double ka = kv * kScale;
+        const double db = dv * dScale;
+        put(col[1], line[1], i, above);
+        put(col[3], line[3], i, range);
+        put(col[4], line[4], i, ratio);
+        put(col[5], line[5], i, rsv);
+        put(col[6], line[6], i, kv);
+        put(col[7], line[7], i, dv);
+        put(col[8], line[8], i, ka);
+        put(col[9], line[9], i, db);
+        put(col[10], line[10], i, ka - db);
+    };
+    int i = begin;
+    for (; i < end && !(startedK && startedD); ++i) bar(i, std::false_type());
+    for (; i < end; ++i) bar(i, std::true_type());
+    sk.started = startedK;
+    sd.started = startedD;
+    sk.y = yk;
+    sd.y = yd;
+    // The extremes' lines, when they are drawn, as their own passes would have written them.
+    for (int j : {0, 2})
+        if (line[j])
+            for (int b = begin; b < end; ++b) line[j][b] = OutputValue(WorkColumn(in[j].dst)[b], nodata);
+    return true;
 }
 
 // Parabolic stop and reverse over all bars at once (its inputs are whole before the first block).

@@ -93,6 +93,16 @@ private:
     // The operations of a Fuse::Smoothed group at code[k]; false when they must run one by one.
     bool RunSmoothedDifference(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
                                uint32_t& written);
+    // The operations of a Fuse::Strength, Bands or Stochastic group at code[k]; false when they must run one by one.
+    bool RunStrength(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                     uint32_t& written);
+    bool RunBands(const Program& prog, size_t k, int begin, int end, float* const* out, int lines, uint32_t& written);
+    bool RunStochastic(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                       uint32_t& written);
+    // Where the operations of a group keep their values: a column where one is read later (else null), and
+    // the output line an operation writes (null: none wanted); marks the lines written.
+    void GroupTargets(const Instr* in, int count, float* const* out, int lines, uint32_t& written, double** col,
+                      float** line);
     void WriteOutput(const OutputLine& line, float* out, int begin, int end);
     void Sar(const Instr& in, double* d);
     int RunChecked(const Program& prog, const double* params, float* const* out, int outCount);

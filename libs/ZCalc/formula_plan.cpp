@@ -41,6 +41,77 @@ int SmoothedDifference(const std::vector<Instr>& code, size_t k) {
     return difference && scaled ? 5 : 3;
 }
 
+bool IsScalar(const Operand& o) { return o.scalar && o.index >= 0; }
+
+// Relative strength, as in "LC:=REF(C,1); SMA(MAX(C-LC,0),N,1)/SMA(ABS(C-LC),N,1)*100": how many
+// operations after code[k] run in its pass (0: not this shape).
+int Strength(const std::vector<Instr>& code, size_t k) {
+    if (k + 7 >= code.size()) return 0;
+    for (size_t j = k; j <= k + 7; ++j)
+        if (code[j].scalarResult) return 0;
+    const Instr* in = &code[k];
+    const Operand& x = in[0].a;
+    if (in[0].op != Op::Ref || x.scalar || x.index < 0 || !IsScalar(in[0].b)) return 0;
+    if (in[1].op != Op::Sub || !IsColumn(in[1].a, x.index) || !IsColumn(in[1].b, in[0].dst)) return 0;
+    if (in[2].op != Op::Max || !IsColumn(in[2].a, in[1].dst) || !IsScalar(in[2].b)) return 0;
+    if (!Smoothing(in[3].op) || !IsColumn(in[3].a, in[2].dst)) return 0;
+    if (in[4].op != Op::Abs || !IsColumn(in[4].a, in[1].dst)) return 0;
+    if (!Smoothing(in[5].op) || !IsColumn(in[5].a, in[4].dst)) return 0;
+    if (in[6].op != Op::Div || !IsColumn(in[6].a, in[3].dst) || !IsColumn(in[6].b, in[5].dst)) return 0;
+    const Instr& g = in[7];
+    const bool scaled = g.op == Op::Mul && ((IsColumn(g.a, in[6].dst) && IsScalar(g.b)) ||
+                                            (IsScalar(g.a) && IsColumn(g.b, in[6].dst)));
+    return scaled ? 7 : 0;
+}
+
+// Bands around an average, as in "MID:MA(C,N); UP:MID+P*STD(C,N); DN:MID-P*STD(C,N)": how many
+// operations after code[k] run in its pass (0: not this shape).
+int Bands(const std::vector<Instr>& code, size_t k) {
+    if (k + 4 >= code.size()) return 0;
+    for (size_t j = k; j <= k + 4; ++j)
+        if (code[j].scalarResult) return 0;
+    const Instr* in = &code[k];
+    if (in[0].op != Op::Ma || in[0].a.scalar || !IsScalar(in[0].b)) return 0;
+    const bool moments = in[1].op == Op::Std || in[1].op == Op::StdP || in[1].op == Op::Var;
+    if (!moments || !IsColumn(in[1].a, in[0].a.index) || !IsScalar(in[1].b) || in[0].direct != in[1].direct) return 0;
+    const Instr& w = in[2];
+    if (w.op != Op::Mul || !((IsColumn(w.a, in[1].dst) && IsScalar(w.b)) || (IsScalar(w.a) && IsColumn(w.b, in[1].dst))))
+        return 0;
+    const int mid = in[0].dst, width = w.dst;
+    for (int j = 3; j <= 4; ++j) {
+        const Instr& band = in[j];
+        const bool sum = band.op == Op::Add && ((IsColumn(band.a, mid) && IsColumn(band.b, width)) ||
+                                                (IsColumn(band.a, width) && IsColumn(band.b, mid)));
+        const bool difference = band.op == Op::Sub && IsColumn(band.a, mid) && IsColumn(band.b, width);
+        if (!sum && !difference) return 0;
+    }
+    return 4;
+}
+
+bool ScaledBy(const Instr& in, int column) {
+    return in.op == Op::Mul && ((IsColumn(in.a, column) && IsScalar(in.b)) || (IsScalar(in.a) && IsColumn(in.b, column)));
+}
+
+// The stochastic oscillator, as in "RSV:=(C-LLV(L,N))/(HHV(H,N)-LLV(L,N))*100; K:SMA(RSV,M1,1);
+// D:SMA(K,M2,1); J:3*K-2*D": how many operations after code[k] run in its pass (0: not this shape).
+int Stochastic(const std::vector<Instr>& code, size_t k) {
+    if (k + 10 >= code.size()) return 0;
+    for (size_t j = k; j <= k + 10; ++j)
+        if (code[j].scalarResult) return 0;
+    const Instr* in = &code[k];
+    if (in[0].op != Op::Llv || in[0].a.scalar || !IsScalar(in[0].b)) return 0;
+    if (in[1].op != Op::Sub || in[1].a.scalar || in[1].a.index < 0 || !IsColumn(in[1].b, in[0].dst)) return 0;
+    if (in[2].op != Op::Hhv || in[2].a.scalar || !IsScalar(in[2].b)) return 0;
+    if (in[3].op != Op::Sub || !IsColumn(in[3].a, in[2].dst) || !IsColumn(in[3].b, in[0].dst)) return 0;
+    if (in[4].op != Op::Div || !IsColumn(in[4].a, in[1].dst) || !IsColumn(in[4].b, in[3].dst)) return 0;
+    if (!ScaledBy(in[5], in[4].dst)) return 0;
+    if (!Smoothing(in[6].op) || !IsColumn(in[6].a, in[5].dst)) return 0;
+    if (!Smoothing(in[7].op) || !IsColumn(in[7].a, in[6].dst)) return 0;
+    if (!ScaledBy(in[8], in[6].dst) || !ScaledBy(in[9], in[7].dst)) return 0;
+    if (in[10].op != Op::Sub || !IsColumn(in[10].a, in[8].dst) || !IsColumn(in[10].b, in[9].dst)) return 0;
+    return 10;
+}
+
 }  // namespace
 
 void PlanFusion(Program& prog) {
@@ -56,9 +127,32 @@ void PlanFusion(Program& prog) {
         in.fused = 0;
         in.pair = -1;
         if (in.scalarResult) continue;
-        if (in.op == Op::Sar) columns |= (1u << IN_HIGH) | (1u << IN_LOW) | (1u << IN_CLOSE);
         in.direct = ReadsInOrder(in.op) && IsColumn(in.a, in.a.index) && in.a.index < IN_CAPITAL;
-        if (!in.direct) read(in.a);
+    }
+    // Groups run in one pass. A relative strength of an input series reads the bars straight (its
+    // first two operations read the series, the rest only what the group makes).
+    for (size_t k = 0; k < code.size(); ++k) {
+        Fuse kind = Fuse::Smoothed;
+        int inner = SmoothedDifference(code, k);
+        if (!inner && (inner = Strength(code, k)) != 0) {
+            kind = Fuse::Strength;
+            code[k].direct = code[k].a.index < IN_CAPITAL;
+        }
+        if (!inner && (inner = Bands(code, k)) != 0) kind = Fuse::Bands;
+        if (!inner && (inner = Stochastic(code, k)) != 0) kind = Fuse::Stochastic;
+        if (!inner) continue;
+        code[k].fuse = kind;
+        code[k].fused = inner;
+        for (int j = 1; j <= inner; ++j) code[k + static_cast<size_t>(j)].fuse = Fuse::Inner;
+        k += static_cast<size_t>(inner);
+    }
+    for (size_t k = 0; k < code.size(); ++k) {
+        const Instr& in = code[k];
+        if (in.scalarResult) continue;
+        if (in.op == Op::Sar) columns |= (1u << IN_HIGH) | (1u << IN_LOW) | (1u << IN_CLOSE);
+        // A relative strength's shift and the subtraction after it read the series from the bars.
+        const bool fromBars = k > 0 && code[k - 1].fuse == Fuse::Strength && code[k - 1].direct;
+        if (!in.direct && !fromBars) read(in.a);
         read(in.b);
         read(in.c);
     }
@@ -76,14 +170,6 @@ void PlanFusion(Program& prog) {
             if (in.line < 0) in.line = static_cast<int>(k);
             break;
         }
-    }
-    for (size_t k = 0; k < code.size(); ++k) {
-        int inner = SmoothedDifference(code, k);
-        if (!inner) continue;
-        code[k].fuse = Fuse::Smoothed;
-        code[k].fused = inner;
-        for (int j = 1; j <= inner; ++j) code[k + static_cast<size_t>(j)].fuse = Fuse::Inner;
-        k += static_cast<size_t>(inner);
     }
     // Two operations that read bar after bar and do not wait for each other run in one pass (the two
     // smoothings of RSI, an average beside its deviation), and so does a smoothing of the other's value

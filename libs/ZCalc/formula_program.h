@@ -35,7 +35,11 @@ struct Operand {
 enum class Fuse : uint8_t {
     None,
     Smoothed,   // first of EMA(X)-EMA(X') smoothed again (and its difference, scaled): one pass
-    Inner,      // run inside the pass of the Smoothed operation before it
+    Inner,      // run inside the pass of the group's first operation before it
+    Strength,   // first of REF(X,L); X-REF; SMA(MAX(X-REF,F)); SMA(ABS(X-REF)); their ratio scaled: one pass
+    Bands,      // first of MA(X,N); STD(X,M); P*STD; MA+P*STD and MA-P*STD: one pass
+    Stochastic, // first of LLV; X-LLV; HHV; HHV-LLV; their ratio scaled, smoothed, smoothed again, and
+                // a*K-b*D: the extremes by themselves, the rest in one pass
 };
 
 struct Instr {
@@ -48,7 +52,7 @@ struct Instr {
     bool direct = false;
     int line = -1;
     Fuse fuse = Fuse::None;
-    int fused = 0;   // Smoothed: how many operations after it are Inner
+    int fused = 0;   // the first of a group: how many operations after it are Inner
     bool kept = true;   // the column is read outside the operation's pass (or by a line other than line)
     int pair = -1;      // the operation this one runs beside in one pass (the earlier one waits for the later)
 };

@@ -87,6 +87,58 @@ TEST(FrameSupervision, QuoteReconnectsThreeTimesThenLogsInThenGoesOffline)
     }
 }
 
+// What the frame does with a host that stays down, tick by tick: each failed connect makes the next
+// tick post the next attempt, the 4th is the full login and its failure leads to the 5th, which goes
+// offline for good. A link that comes back in between starts the count again.
+TEST(FrameSupervision, AHostThatStaysDownEndsOfflineAfterTheFifthAttemptAndAReturnStartsTheCountAgain)
+{
+    struct Case {
+        const char* name;
+        bool hintSwitch;
+        int connectedAfter;   // the link comes back after this attempt (0 never)
+        int attemptsToOffline;
+    };
+    const Case cases[] = {
+        {"full login on the 4th", false, 0, 5},
+        {"plain connects only", true, 0, 5},
+        {"back after the 3rd", false, 3, 8},
+        {"back after the 4th", true, 4, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameSupervision s;
+        int attempts = 0;
+        bool offline = false;
+        // The close handler starts the first attempt; later ones come from the supervision tick.
+        ConnLostAction action = s.QuoteLinkLost(c.hintSwitch);
+        for (int step = 0; step < 20 && !offline; ++step) {
+            ++attempts;
+            if (attempts == c.connectedAfter) {
+                // Online again; the link is lost again later.
+                s.Connected(0);
+                action = s.QuoteLinkLost(c.hintSwitch);
+                continue;
+            }
+            if (action == CONN_LOST_CONNECT) {
+                s.ConnectFailed(0);
+            } else if (action == CONN_LOST_FULL_LOGIN) {
+                s.FullLoginFailed();
+            } else {
+                ASSERT_EQ(action, CONN_LOST_GO_OFFLINE);
+                offline = true;
+                break;
+            }
+            EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST) << "after attempt " << attempts;
+            action = s.QuoteLinkLost(c.hintSwitch);
+        }
+        EXPECT_TRUE(offline);
+        EXPECT_EQ(attempts, c.attemptsToOffline);
+        // Offline: no tick posts another attempt until the user connects.
+        for (int tick = 0; tick < 3; ++tick)
+            EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING);
+    }
+}
+
 TEST(FrameSupervision, AHangingAttemptIsAbortedThenRetriedOnTheNextTick)
 {
     FrameSupervision s;

@@ -2,6 +2,7 @@
 // and the per-stock replacement the download merges with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -85,4 +86,77 @@ TEST(GbbqImage, ReplacesOneStocksRunInPlace)
     ASSERT_EQ(events.size(), 3u);
     ReplaceStockEvents(&events, 1, "600000", nullptr, 0);  // none: the stock's events go
     EXPECT_EQ(events.size(), 2u);
+}
+
+// Many stocks in one pass give what one stock at a time gives: runs replaced in place, emptied runs gone,
+// new stocks at the end in their order, a stock's second run (a file written elsewhere) kept; a stock named
+// twice in one batch takes its last records at its first place, so a second merge changes nothing.
+TEST(GbbqImage, ManyStocksInOnePassAsOneByOne)
+{
+    auto stock = [](uint8_t market, const char* code, std::vector<int> dates) {
+        StockEvents s;
+        s.market = market;
+        std::memcpy(s.code, code, 6);
+        for (int date : dates)
+            s.records.push_back(Event(market, code, date, 1.0f));
+        return s;
+    };
+    const std::vector<CAPITALEVENT> file = {
+        Event(0, "000001", 20200101, 1), Event(0, "000001", 20210101, 2), Event(0, "000002", 20200101, 3),
+        Event(1, "600000", 20200101, 4), Event(0, "000001", 20220101, 5), Event(1, "600001", 20200101, 6)};
+    const std::vector<std::vector<StockEvents>> batches = {
+        {stock(0, "000001", {20230101}), stock(1, "600000", {}), stock(0, "000009", {20230202, 20230303}),
+         stock(1, "600001", {20240101}), stock(0, "000008", {})},
+        {stock(1, "600000", {20230101}), stock(0, "000002", {20230101, 20230102})},
+        {stock(0, "000007", {20230101}), stock(0, "000007", {}), stock(0, "000006", {20230101}),
+         stock(0, "000007", {20240101}), stock(0, "000001", {})},
+        {},
+    };
+    // A stock named twice counts once, with its last records, where it was first named.
+    auto once = [](const std::vector<StockEvents>& batch) {
+        std::vector<StockEvents> out;
+        for (const StockEvents& s : batch) {
+            auto same = [&s](const StockEvents& o) { return o.market == s.market && std::strcmp(o.code, s.code) == 0; };
+            auto at = std::find_if(out.begin(), out.end(), same);
+            if (at == out.end())
+                out.push_back(s);
+            else
+                at->records = s.records;
+        }
+        return out;
+    };
+    for (size_t b = 0; b < batches.size(); ++b) {
+        SCOPED_TRACE(b);
+        std::vector<CAPITALEVENT> expected = file, merged = file;
+        for (const StockEvents& s : once(batches[b]))
+            ReplaceStockEvents(&expected, s.market, s.code, s.records.data(), static_cast<int>(s.records.size()));
+        ReplaceStocksEvents(&merged, batches[b]);
+        ASSERT_EQ(merged.size(), expected.size());
+        EXPECT_EQ(std::memcmp(merged.data(), expected.data(), merged.size() * sizeof(CAPITALEVENT)), 0);
+        // Where each stock's records lie together, as this program writes them, merging again moves nothing.
+        std::vector<CAPITALEVENT> together = file;
+        together.erase(together.begin() + 4);
+        ReplaceStocksEvents(&together, batches[b]);
+        std::vector<CAPITALEVENT> again = together;
+        ReplaceStocksEvents(&again, batches[b]);
+        ASSERT_EQ(again.size(), together.size());
+        EXPECT_EQ(std::memcmp(again.data(), together.data(), together.size() * sizeof(CAPITALEVENT)), 0);
+    }
+}
+
+TEST(GbbqImage, ACodeOfFewerThanSixCharactersChangesNothing)
+{
+    // Records stored under a short code would be taken for the run of every other short code, so the
+    // same answer merged twice would move them about.
+    const std::vector<CAPITALEVENT> start = ThreeEvents();
+    const char empty[7] = {}, shortCode[7] = "000", blankLead[7] = {0, 0, 0, '2', '6', '1', 0};
+    for (const char* code : {empty, shortCode, blankLead}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(code, 6)));
+        std::vector<CAPITALEVENT> events = start;
+        CAPITALEVENT fresh = Event(0, "000001", 20220101, 9.0f);
+        std::memcpy(fresh.code, code, 6);
+        ReplaceStockEvents(&events, 0, code, &fresh, 1);
+        ASSERT_EQ(events.size(), start.size());
+        EXPECT_EQ(std::memcmp(events.data(), start.data(), start.size() * sizeof(CAPITALEVENT)), 0);
+    }
 }

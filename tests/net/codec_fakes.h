@@ -15,20 +15,24 @@
 
 struct SentRequest {
     int kind;
+    RequestTag tag;
     std::vector<uint8_t> body;
 };
+
+// The tag of requests whose answer no test waits for.
+constexpr RequestTag kNoTag{0, 0, 1};
 
 class FakeHostLink : public IHostLink {
 public:
     FakeHostLink() { answers[0] = {}, answers[1] = {}; }
 
     bool HasConnection(int kind) override { return connected[kind == 1 ? 1 : 0]; }
-    int SendRequest(int kind, const RequestTag&, const void* body, size_t length) override
+    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
     {
         if (refuse)
             return -1;
         const uint8_t* bytes = static_cast<const uint8_t*>(body);
-        sent.push_back({kind, std::vector<uint8_t>(bytes, bytes + length)});
+        sent.push_back({kind, tag, std::vector<uint8_t>(bytes, bytes + length)});
         return 0;
     }
     const AnswerBuffer& Answer(int kind) override { return answers[kind == 1 ? 1 : 0]; }

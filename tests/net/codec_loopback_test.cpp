@@ -135,15 +135,14 @@ protected:
     // One request and its answer: the builder sends with a login-dialog request id and the answer
     // type, the parser runs in the window's handling of the answer. Returns the parser's text for
     // the table; fails the test when the tags do not come back.
-    std::string Exchange(uint16_t answerType, const std::function<int()>& build,
+    std::string Exchange(uint16_t answerType, const std::function<int(const RequestTag&)>& build,
                          const std::function<std::string()>& parse)
     {
         const uint16_t id = MakeRequestId(&idCounter, WID_LOGIN_DIALOG);
-        codec.SetRequestTag(RequestTag{id, answerType, 1});
         std::string result;
         delivery.parse = [&] { result = parse(); };
         const int before = delivery.answers;
-        EXPECT_EQ(build(), 1) << codec.LastError();
+        EXPECT_EQ(build(RequestTag{id, answerType, 1}), 1) << codec.LastError();
         EXPECT_TRUE(PumpUntil([&] { return delivery.answers > before; }));
         delivery.parse = nullptr;
         // Copies: the header is packed.
@@ -176,7 +175,7 @@ protected:
         int received = 0;
         for (;;) {
             int piece = -1;
-            Exchange(120, [&] { return codec.RequestFileChunk(name, received); }, [&] {
+            Exchange(120, [&](const RequestTag& tag) { return codec.RequestFileChunk(tag, name, received); }, [&] {
                 piece = codec.GetAnswerText2(out->data() + received, out->size() - static_cast<size_t>(received));
                 return "piece " + std::to_string(piece) + (piece < 0 ? " (" + codec.LastError() + ")" : "");
             });
@@ -210,7 +209,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 {
     const fixture::MarketData& market = host->Market();
     std::string r;
-    r = Exchange(123, [&] { return codec.LoginUser("demo", "pass1234", 0); }, [&] {
+    r = Exchange(123, [&](const RequestTag& tag) { return codec.LoginUser(tag, "demo", "pass1234", 0); }, [&] {
         int status = -1;
         char text[49];
         int32_t value = 0;
@@ -218,12 +217,12 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
         return "status " + std::to_string(status) + ", value " + std::to_string(value);
     });
     EXPECT_EQ(r, "status 0, value 1");
-    r = Exchange(116, [&] { return codec.LoginGuest("demo", ""); },
+    r = Exchange(116, [&](const RequestTag& tag) { return codec.LoginGuest(tag, "demo", ""); },
                  [&] { return "accepted " + std::to_string(codec.IsLoginAccepted()); });
     EXPECT_EQ(r, "accepted 1");
 
     int32_t dates[4] = {};
-    r = Exchange(145, [&] { return codec.RequestServerInfo(0); }, [&] {
+    r = Exchange(145, [&](const RequestTag& tag) { return codec.RequestServerInfo(tag, 0); }, [&] {
         int status = -1;
         const int ok = codec.ParseServerInfo(&dates[0], &dates[1], &dates[2], &dates[3], &status);
         return "ok " + std::to_string(ok) + ", today " + std::to_string(LiveState().todayDate) + ", caps " +
@@ -241,7 +240,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     EXPECT_EQ(ReadProfileInt(ini, "TIME", "SHHSS", -1), 900);
     table.back() += ", ZexW.Ini [TIME] SZQSK=570 .. SHYSS=900";
 
-    r = Exchange(153, [&] { return codec.RequestLoginRecord("info", 0); }, [&] {
+    r = Exchange(153, [&](const RequestTag& tag) { return codec.RequestLoginRecord(tag, "info", 0); }, [&] {
         char text[64] = {};
         const int ok = codec.ParseLoginRecord(text, sizeof text);
         char version[16];
@@ -251,7 +250,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     });
     EXPECT_EQ(r, "accepted 1, upgrade flag 1 version 5.60");
 
-    r = Exchange(111, [&] { return codec.RequestPassInfo(); }, [&] {
+    r = Exchange(111, [&](const RequestTag& tag) { return codec.RequestPassInfo(tag); }, [&] {
         codec.ParsePassInfo();
         return "valid to " + std::to_string(codec.GetPassInfo().endDate);
     });
@@ -259,7 +258,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 
     for (int m = 0; m < 2; ++m) {
         int count = 0;
-        Exchange(static_cast<uint16_t>(107 + m), [&] { return codec.RequestStockCount(m, dates[2 * m]); }, [&] {
+        Exchange(static_cast<uint16_t>(107 + m), [&](const RequestTag& tag) { return codec.RequestStockCount(tag, m, dates[2 * m]); }, [&] {
             count = codec.GetAnswerCount();
             return "stocks " + std::to_string(count);
         });
@@ -268,7 +267,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
         int received = 0;
         while (received < count) {
             int n = -1;
-            Exchange(static_cast<uint16_t>(109 + m), [&] { return codec.RequestCodeTable(m, received); }, [&] {
+            Exchange(static_cast<uint16_t>(109 + m), [&](const RequestTag& tag) { return codec.RequestCodeTable(tag, m, received); }, [&] {
                 n = codec.GetCodeTableChunk(entries.data() + received, count - received);
                 return "entries " + std::to_string(n);
             });
@@ -279,8 +278,8 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
             ASSERT_EQ(std::memcmp(entries[static_cast<size_t>(i)].code, market.market[m].stocks[static_cast<size_t>(i)].code, 6), 0);
     }
 
-    LiveState().todayDate = 20240607;
-    r = Exchange(147, [&] { return codec.RequestRxxmList(); }, [&] {
+    TodayDate = 20240607;
+    r = Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] {
         const int ok = codec.SaveRxxmList();
         return "ok " + std::to_string(ok) + ", list " + std::to_string(codec.GetRxxmCount()) + ", kinds " +
                std::to_string(codec.GetRxxmList()[0].kind) + "/" + std::to_string(codec.GetRxxmList()[1].kind);
@@ -289,12 +288,12 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     EXPECT_EQ(ReadFile(folder + "RXXM.CFG").size(), 2u + 64 * 2);
     table.back() += ", RXXM.CFG 130 bytes";
 
-    r = Exchange(40, [&] { return codec.RequestNoticeVersion(); }, [&] {
+    r = Exchange(40, [&](const RequestTag& tag) { return codec.RequestNoticeVersion(tag); }, [&] {
         int32_t value = 0;
         return "newer " + std::to_string(codec.ParseNoticeVersion(&value));
     });
     EXPECT_EQ(r, "newer 0");   // the server information announced number 3 already
-    r = Exchange(144, [&] { return codec.RequestNotice("demo"); }, [&] {
+    r = Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] {
         return "ok " + std::to_string(codec.ParseNotice()) + ", title " + codec.GetNoticeTitle();
     });
     EXPECT_EQ(r, "ok 1, title 系统公告");
@@ -305,7 +304,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 
     int32_t announced = 0;
     char digest[33];
-    r = Exchange(119, [&] { return codec.RequestFileInfo("block.dat"); }, [&] {
+    r = Exchange(119, [&](const RequestTag& tag) { return codec.RequestFileInfo(tag, "block.dat"); }, [&] {
         int flag = 0;
         announced = codec.ParseFileInfo(&flag, digest);
         return "length " + std::to_string(announced) + ", digest " + digest;
@@ -315,7 +314,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     Bytes downloaded;
     EXPECT_EQ(Download("block.dat", announced, &downloaded), 5000);
     EXPECT_EQ(downloaded, blockFile);
-    r = Exchange(119, [&] { return codec.RequestFileInfo("..\\gbbq"); }, [&] {
+    r = Exchange(119, [&](const RequestTag& tag) { return codec.RequestFileInfo(tag, "..\\gbbq"); }, [&] {
         int flag = 0;
         return "length " + std::to_string(codec.ParseFileInfo(&flag, digest));
     });
@@ -328,7 +327,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     QuoteKey keys[2] = {{0, ""}, {1, ""}};
     std::memcpy(keys[0].code, sz[5].code, 7);
     std::memcpy(keys[1].code, sh[6].code, 7);
-    r = Exchange(117, [&] { return codec.RequestBaseData(2, keys); }, [&] {
+    r = Exchange(117, [&](const RequestTag& tag) { return codec.RequestBaseData(tag, 2, keys); }, [&] {
         return "entries " + std::to_string(codec.ParseBaseData(static_cast<int>(sz.size()), static_cast<int>(sh.size()),
                                                                sz.data(), sh.data()));
     });
@@ -357,7 +356,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     const Bytes otherBytes = ReadFile(gbbq);
     QuoteKey key = {0, ""};
     std::memcpy(key.code, sz[pick].code, 7);
-    r = Exchange(118, [&] { return codec.RequestCapitalChanges(1, &key); }, [&] {
+    r = Exchange(118, [&](const RequestTag& tag) { return codec.RequestCapitalChanges(tag, 1, &key); }, [&] {
         int stocks = 0;
         const int ok = codec.MergeCapitalChanges(&stocks);
         return "ok " + std::to_string(ok) + ", stocks " + std::to_string(stocks);
@@ -371,17 +370,17 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     table.back() += ", gbbq " + std::to_string(merged.size()) + " events";
 
     ServerAlertFormula formulas[kMaxServerAlertFormulas];
-    r = Exchange(112, [&] { return codec.RequestServerAlertFormulas(); }, [&] {
+    r = Exchange(112, [&](const RequestTag& tag) { return codec.RequestServerAlertFormulas(tag); }, [&] {
         return "formulas " + std::to_string(codec.ParseServerAlertFormulas(formulas, kMaxServerAlertFormulas));
     });
     EXPECT_EQ(r, "formulas 3");
     ServerAlertRecord alerts[50];
-    r = Exchange(44, [&] { return codec.RequestNewServerAlerts(10); },
+    r = Exchange(44, [&](const RequestTag& tag) { return codec.RequestNewServerAlerts(tag, 10); },
                  [&] { return "alerts " + std::to_string(codec.ParseServerAlerts(alerts, 50)); });
     EXPECT_EQ(r, "alerts 5");
     const int32_t firstId = alerts[0].sequenceId;
     EXPECT_EQ(firstId, 11);
-    r = Exchange(160, [&] { return codec.RequestServerAlerts(20240601, 20240607, 0); },
+    r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestServerAlerts(tag, 20240601, 20240607, 0); },
                  [&] { return "alerts " + std::to_string(codec.ParseServerAlerts(alerts, 3)); });
     EXPECT_EQ(r, "alerts 3");
 
@@ -393,9 +392,9 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
 {
     // Files as an earlier login left them.
-    LiveState().todayDate = 20240607;
-    Exchange(147, [&] { return codec.RequestRxxmList(); }, [&] { return std::to_string(codec.SaveRxxmList()); });
-    Exchange(144, [&] { return codec.RequestNotice("demo"); }, [&] { return std::to_string(codec.ParseNotice()); });
+    TodayDate = 20240607;
+    Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] { return std::to_string(codec.SaveRxxmList()); });
+    Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] { return std::to_string(codec.ParseNotice()); });
     const std::string gbbq = folder + "gbbq";
     const std::vector<STOCKRECORD>& sz = host->Market().market[0].stocks;
     const std::vector<int> days = fixture::TradingDays(host->Options());
@@ -415,17 +414,17 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
     Switch([](quotehost::Switches& s) { s.hostileCounts = true; });
     CodeTableEntry entries[200];
     int n = 0;
-    Exchange(109, [&] { return codec.RequestCodeTable(0, 0); }, [&] {
+    Exchange(109, [&](const RequestTag& tag) { return codec.RequestCodeTable(tag, 0, 0); }, [&] {
         n = codec.GetCodeTableChunk(entries, 200);
         return std::to_string(n);
     });
     EXPECT_EQ(n, -1);
-    Exchange(147, [&] { return codec.RequestRxxmList(); }, [&] {
+    Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] {
         n = codec.SaveRxxmList();
         return std::to_string(n);
     });
     EXPECT_EQ(n, 0);
-    Exchange(144, [&] { return codec.RequestNotice("demo"); }, [&] {
+    Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] {
         n = codec.ParseNotice();
         return std::to_string(n);
     });
@@ -433,25 +432,25 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
     QuoteKey key = {0, ""};
     std::memcpy(key.code, events[0].code, 6);
     STOCKRECORD records[1] = {};
-    Exchange(117, [&] { return codec.RequestBaseData(1, &key); }, [&] {
+    Exchange(117, [&](const RequestTag& tag) { return codec.RequestBaseData(tag, 1, &key); }, [&] {
         n = codec.ParseBaseData(1, 0, records, nullptr);
         return std::to_string(n);
     });
     EXPECT_EQ(n, -1);
-    Exchange(118, [&] { return codec.RequestCapitalChanges(1, &key); }, [&] {
+    Exchange(118, [&](const RequestTag& tag) { return codec.RequestCapitalChanges(tag, 1, &key); }, [&] {
         n = codec.MergeCapitalChanges(nullptr);
         return std::to_string(n);
     });
     EXPECT_EQ(n, 0);
     EXPECT_FALSE(codec.LastError().empty());
     ServerAlertFormula formulas[kMaxServerAlertFormulas];
-    Exchange(112, [&] { return codec.RequestServerAlertFormulas(); }, [&] {
+    Exchange(112, [&](const RequestTag& tag) { return codec.RequestServerAlertFormulas(tag); }, [&] {
         n = codec.ParseServerAlertFormulas(formulas, kMaxServerAlertFormulas);
         return std::to_string(n);
     });
     EXPECT_EQ(n, 3);   // clamped to what the body holds
     ServerAlertRecord alerts[50];
-    Exchange(44, [&] { return codec.RequestNewServerAlerts(0); }, [&] {
+    Exchange(44, [&](const RequestTag& tag) { return codec.RequestNewServerAlerts(tag, 0); }, [&] {
         n = codec.ParseServerAlerts(alerts, 50);
         return std::to_string(n);
     });
@@ -465,7 +464,7 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
         s.longPieces = true;
     });
     int32_t announced = 0;
-    Exchange(119, [&] { return codec.RequestFileInfo("block.dat"); }, [&] {
+    Exchange(119, [&](const RequestTag& tag) { return codec.RequestFileInfo(tag, "block.dat"); }, [&] {
         int flag;
         char digest[33];
         announced = codec.ParseFileInfo(&flag, digest);
@@ -480,7 +479,7 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
         s.longPieces = false;
         s.hostPage = "C:\\windows\\system32\\calc.exe";
     });
-    Exchange(145, [&] { return codec.RequestServerInfo(0); },
+    Exchange(145, [&](const RequestTag& tag) { return codec.RequestServerInfo(tag, 0); },
              [&] { return std::to_string(codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr)); });
     ASSERT_EQ(shell.pages.size(), 1u);
     EXPECT_EQ(shell.pages[0], "C:\\windows\\system32\\calc.exe");
@@ -584,7 +583,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
 
     // Quotes, report pages and rankings.
     QUOTERECORD quote;
-    r = Exchange(130, [&] { return codec.RequestQuote(sh); }, [&] {
+    r = Exchange(130, [&](const RequestTag& tag) { return codec.RequestQuote(tag, sh); }, [&] {
         const int ok = codec.ParseQuote(sh, &quote, nullptr);
         return "ok " + std::to_string(ok) + ", last " + Num(quote.last) + ", volume " + std::to_string(quote.volume);
     });
@@ -595,40 +594,40 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
 
     QuoteKey keys[3] = {KeyOf(sh), KeyOf(sz), KeyOf(index)};
     QuoteListEntry list[10];
-    r = Exchange(42, [&] { return codec.RequestQuoteList(keys, 3); },
+    r = Exchange(42, [&](const RequestTag& tag) { return codec.RequestQuoteList(tag, keys, 3); },
                  [&] { return "entries " + std::to_string(codec.ParseQuoteList(list, 10)); });
     EXPECT_EQ(r, "entries 3");
     EXPECT_EQ(+list[1].quote.last, +HostQuote(sz).last);
 
     FullQuoteEntry full[3];
-    r = Exchange(131, [&] { return codec.RequestStampedQuotes(keys, 2); },
+    r = Exchange(131, [&](const RequestTag& tag) { return codec.RequestStampedQuotes(tag, keys, 2); },
                  [&] { return "entries " + std::to_string(codec.ParseStampedQuotes(full, 3)) + " (XOR 0x39)"; });
     EXPECT_EQ(r, "entries 2 (XOR 0x39)");
     EXPECT_EQ(+full[1].quote.last, +HostQuote(sz).last);
 
     std::vector<PageQuoteEntry> page(80);
-    r = Exchange(138, [&] { return codec.RequestSortedPage(0, 0, 0, 20, 0); },
+    r = Exchange(138, [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 0, 0, 20, 0); },
                  [&] { return "rows " + std::to_string(codec.ParsePageQuotes(page.data(), 80)); });
     EXPECT_EQ(r, "rows 20");
-    r = Exchange(139, [&] { return codec.RequestPageQuotes(keys, 3); },
+    r = Exchange(139, [&](const RequestTag& tag) { return codec.RequestPageQuotes(tag, keys, 3); },
                  [&] { return "rows " + std::to_string(codec.ParsePageQuotes(page.data(), 80)); });
     EXPECT_EQ(r, "rows 3");
     EXPECT_NE(+sh->reportFields[0], 0.0f);
 
     DayQuoteEntry days[3];
-    r = Exchange(132, [&] { return codec.RequestDayQuotes(keys, 3); },
+    r = Exchange(132, [&](const RequestTag& tag) { return codec.RequestDayQuotes(tag, keys, 3); },
                  [&] { return "entries " + std::to_string(codec.ParseDayQuotes(days, 3)); });
     EXPECT_EQ(r, "entries 3");
     EXPECT_EQ(+days[0].day.high, +expected.high);
 
-    r = Exchange(133, [&] { return codec.RequestStockStats(sh); }, [&] {
+    r = Exchange(133, [&](const RequestTag& tag) { return codec.RequestStockStats(tag, sh); }, [&] {
         const int ok = codec.ParseStockStats(sh);
         return "ok " + std::to_string(ok) + ", stats[0] " + Num(sh->stats[0]);
     });
     EXPECT_EQ(+sh->stats[0], +expected.high);
 
     RankingBoard boards[9];
-    r = Exchange(134, [&] { return codec.RequestRanking(1, 5); }, [&] {
+    r = Exchange(134, [&](const RequestTag& tag) { return codec.RequestRanking(tag, 1, 5); }, [&] {
         codec.ParseRanking(boards);
         return "boards 9, first board " + std::to_string(boards[0].count) + " entries";
     });
@@ -636,7 +635,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
 
     PopularityAnswer popularity;
     char* popularityText = nullptr;
-    r = Exchange(135, [&] { return codec.RequestPopularity(); }, [&] {
+    r = Exchange(135, [&](const RequestTag& tag) { return codec.RequestPopularity(tag); }, [&] {
         const int ok = codec.ParsePopularity(&popularity, &popularityText);
         return "ok " + std::to_string(ok) + ", lists " + std::to_string(popularity.count[0]) + "/" +
                std::to_string(popularity.count[3]);
@@ -648,12 +647,12 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
 
     BigOrderRecord big[50];
     int32_t nextBig = 0;
-    r = Exchange(136, [&] { return codec.RequestBigOrders(-1); },
+    r = Exchange(136, [&](const RequestTag& tag) { return codec.RequestBigOrders(tag, -1); },
                  [&] { return "records " + std::to_string(codec.ParseBigOrders(big, 50, &nextBig)); });
     EXPECT_EQ(r, "records 15");
 
     // The deep-data rankings are built only with the per-market rights.
-    EXPECT_EQ(codec.RequestOrderRank(0, 0), 0);
+    EXPECT_EQ(codec.RequestOrderRank(kNoTag, 0, 0), 0);
     {
         const bool saved[2] = {LiveState().marketRightFlags[0], LiveState().marketRightFlags[1]};
         const bool grant = LiveState().extQuoteGrant;
@@ -662,25 +661,25 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
         if (HasAnyMarketFlag()) {
             uint8_t bytes[624];
             int32_t value;
-            r = Exchange(137, [&] { return codec.RequestOrderRank(1, 2); },
+            r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestOrderRank(tag, 1, 2); },
                          [&] { return "ok " + std::to_string(codec.ParseOrderRank(bytes)); });
             EXPECT_EQ(r, "ok 1");
-            r = Exchange(137, [&] { return codec.RequestCancelRank(1, 2); },
+            r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestCancelRank(tag, 1, 2); },
                          [&] { return "ok " + std::to_string(codec.ParseCancelRank(bytes)); });
             EXPECT_EQ(r, "ok 1");
-            r = Exchange(137, [&] { return codec.RequestTotalCancelRank(1, 2); },
+            r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestTotalCancelRank(tag, 1, 2); },
                          [&] { return "ok " + std::to_string(codec.ParseTotalCancelRank(bytes)); });
             EXPECT_EQ(r, "ok 1");
-            r = Exchange(137, [&] { return codec.RequestIndustryTurnover(1); },
+            r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestIndustryTurnover(tag, 1); },
                          [&] { return "ok " + std::to_string(codec.ParseIndustryTurnover(&value, bytes, bytes + 120)); });
             EXPECT_EQ(r, "ok 1");
-            r = Exchange(137, [&] { return codec.RequestTickDetailCheck(sh, 0); }, [&] {
+            r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestTickDetailCheck(tag, sh, 0); }, [&] {
                 const int same = codec.ParseTickDetailCheck(sh, &value);
                 return "same stock " + std::to_string(same) + ", trades " + std::to_string(value);
             });
             EXPECT_EQ(r, "same stock 1, trades 360");
             TradeRecord trades[50];
-            r = Exchange(137, [&] { return codec.RequestTickDetail(sh, 0, 50, true); },
+            r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestTickDetail(tag, sh, 0, 50, true); },
                          [&] { return "trades " + std::to_string(codec.ParseTickDetail(sh, trades, 50, &value)) + " (XOR 0x49)"; });
             EXPECT_EQ(r, "trades 50 (XOR 0x49)");
         } else {
@@ -695,7 +694,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     std::vector<MinutePoint> minutes(240);
     int elapsed = 60;
     SessionTable sessions = DefaultSessionTable();
-    r = Exchange(140, [&] { return codec.RequestMinuteTrend(sh, &elapsed, minutes.data(), &sessions, false); },
+    r = Exchange(140, [&](const RequestTag& tag) { return codec.RequestMinuteTrend(tag, sh, &elapsed, minutes.data(), &sessions, false); },
                  [&] { return "minutes " + std::to_string(codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
     EXPECT_EQ(r, "minutes 60");
     EXPECT_EQ(elapsed, -1);
@@ -703,7 +702,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     EXPECT_EQ(+minutes[59].minute, 629);
     const std::string zst = GetZstCachePath(*sh);
     const size_t zstBefore = ReadFile(zst).size();
-    r = Exchange(141, [&] { return codec.RequestHistoryTrend(sh, 20230605); }, [&] {
+    r = Exchange(141, [&](const RequestTag& tag) { return codec.RequestHistoryTrend(tag, sh, 20230605); }, [&] {
         int32_t prev = 0;
         const int n = codec.ParseHistoryTrend(sh, minutes.data(), 240, &prev, 20230605);
         return "minutes " + std::to_string(n) + ", previous close " + std::to_string(prev);
@@ -711,45 +710,45 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     EXPECT_EQ(r.substr(0, 11), "minutes 240");
     EXPECT_EQ(ReadFile(zst).size(), zstBefore + kZstRecordSize);
     // The same day again is not appended.
-    Exchange(141, [&] { return codec.RequestHistoryTrend(sh, 20230605); }, [&] {
+    Exchange(141, [&](const RequestTag& tag) { return codec.RequestHistoryTrend(tag, sh, 20230605); }, [&] {
         int32_t prev = 0;
         return std::to_string(codec.ParseHistoryTrend(sh, minutes.data(), 240, &prev, 20230605));
     });
     EXPECT_EQ(ReadFile(zst).size(), zstBefore + kZstRecordSize);
     table.back() += ", the day is in zst_cache once";
 
-    r = Exchange(142, [&] { return codec.RequestTrendPairs(sh); },
+    r = Exchange(142, [&](const RequestTag& tag) { return codec.RequestTrendPairs(tag, sh); },
                  [&] { return "minutes " + std::to_string(codec.ParseTrendPairs(minutes.data(), 240)); });
     EXPECT_EQ(r, "minutes 60");
     float series[240];
-    r = Exchange(142, [&] { return codec.RequestTrendSeries(index); },
+    r = Exchange(142, [&](const RequestTag& tag) { return codec.RequestTrendSeries(tag, index); },
                  [&] { return "values " + std::to_string(codec.ParseTrendSeries(index, series, 240)); });
     EXPECT_EQ(r, "values 60");
     PriceRow rows[300];
-    r = Exchange(143, [&] { return codec.RequestPriceTable(sh); },
+    r = Exchange(143, [&](const RequestTag& tag) { return codec.RequestPriceTable(tag, sh); },
                  [&] { return "rows " + std::to_string(codec.ParsePriceTable(sh, rows, 300)); });
     EXPECT_NE(r, "rows 0");
-    r = Exchange(143, [&] { return codec.RequestHistoryPriceTable(sh, 20240606); }, [&] {
+    r = Exchange(143, [&](const RequestTag& tag) { return codec.RequestHistoryPriceTable(tag, sh, 20240606); }, [&] {
         int32_t v;
         return "rows " + std::to_string(codec.ParseHistoryPriceTable(sh, rows, 300, &v));
     });
     EXPECT_NE(r, "rows 0");
 
     std::vector<TickRecord> ticks(200);
-    r = Exchange(150, [&] { return codec.RequestTicks(sh, 0, 50, true); },
+    r = Exchange(150, [&](const RequestTag& tag) { return codec.RequestTicks(tag, sh, 0, 50, true); },
                  [&] { return "ticks " + std::to_string(codec.ParseTicks(sh, ticks.data(), 200, true)); });
     EXPECT_EQ(r, "ticks 50");
     EXPECT_EQ(+ticks[49].price, static_cast<int32_t>(std::lround(+expected.last * 1000)));
-    r = Exchange(150, [&] { return codec.RequestHistoryTicks(sh, 20240606, 0, 100); }, [&] {
+    r = Exchange(150, [&](const RequestTag& tag) { return codec.RequestHistoryTicks(tag, sh, 20240606, 0, 100); }, [&] {
         int32_t prev;
         return "ticks " + std::to_string(codec.ParseHistoryTicks(sh, ticks.data(), 200, &prev));
     });
     EXPECT_EQ(r, "ticks 100");
     OrderBookSnapshot books[30];
-    r = Exchange(151, [&] { return codec.RequestOrderBookLog(sh, 0, 30); },
+    r = Exchange(151, [&](const RequestTag& tag) { return codec.RequestOrderBookLog(tag, sh, 0, 30); },
                  [&] { return "snapshots " + std::to_string(codec.ParseOrderBookLog(sh, books, 30, true)); });
     EXPECT_EQ(r, "snapshots 12");
-    r = Exchange(151, [&] { return codec.RequestHistoryOrderBookLog(sh, 20240606, 0, 30); }, [&] {
+    r = Exchange(151, [&](const RequestTag& tag) { return codec.RequestHistoryOrderBookLog(tag, sh, 20240606, 0, 30); }, [&] {
         int v = -1;
         const int n = codec.ParseHistoryOrderBookLog(sh, books, 30, &v);
         return "snapshots " + std::to_string(n) + ", of " + std::to_string(v);
@@ -757,64 +756,64 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     EXPECT_EQ(r, "snapshots 30, of 48");
 
     std::vector<BARRECORD> bars(100);
-    r = Exchange(152, [&] { return codec.RequestBars(sz, 0, 100, PERIOD_DAY, 1, nullptr, nullptr); },
+    r = Exchange(152, [&](const RequestTag& tag) { return codec.RequestBars(tag, sz, 0, 100, PERIOD_DAY, 1, nullptr, nullptr); },
                  [&] { return "bars " + std::to_string(codec.ParseBars(sz, bars.data(), 100, PERIOD_DAY, 0)); });
     EXPECT_EQ(r, "bars 100");
     // The page went to the day-bar cache: the same bars come from there now, without a request.
     int served = 0;
     std::vector<BARRECORD> cachedBars(100);
     const int requests = host->RequestCount();
-    EXPECT_EQ(codec.RequestBars(sz, 0, 100, PERIOD_DAY, 1, cachedBars.data(), &served), 1);
+    EXPECT_EQ(codec.RequestBars(kNoTag, sz, 0, 100, PERIOD_DAY, 1, cachedBars.data(), &served), 1);
     EXPECT_GT(served, 0);
     EXPECT_EQ(host->RequestCount(), requests);
     // Offline, bars never produce a request.
-    LiveState().offlineMode = true;
-    EXPECT_EQ(codec.RequestBars(sz, 0, 100, PERIOD_DAY, 1, cachedBars.data(), &served), 1);
-    LiveState().offlineMode = false;
+    OfflineMode = true;
+    EXPECT_EQ(codec.RequestBars(kNoTag, sz, 0, 100, PERIOD_DAY, 1, cachedBars.data(), &served), 1);
+    OfflineMode = false;
     EXPECT_EQ(host->RequestCount(), requests);
-    r = Exchange(153, [&] { return codec.RequestBarHistory(sz, 20240601, 20240607, PERIOD_DAY); },
+    r = Exchange(153, [&](const RequestTag& tag) { return codec.RequestBarHistory(tag, sz, 20240601, 20240607, PERIOD_DAY); },
                  [&] { return "ok " + std::to_string(codec.SaveBarHistory(sz)); });
     EXPECT_EQ(r, "ok 1");
     table.back() += ", day file " + std::to_string(GetBarFileCount(GetDayBarPath(sz))) + " bars";
 
     // Information texts and bulletins.
     uint8_t text[12000];
-    r = Exchange(160, [&] { return codec.RequestBulletinList(0, 0); },
+    r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinList(tag, 0, 0); },
                  [&] { return "titles " + std::to_string(codec.GetAnswerCount()); });
     EXPECT_EQ(r, "titles 3");
-    r = Exchange(160, [&] { return codec.RequestBulletinPage(1, 0); }, [&] {
+    r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinPage(tag, 1, 0); }, [&] {
         int flag;
         char digest[33];
         return "length " + std::to_string(codec.ParseFileInfo(&flag, digest));
     });
     EXPECT_NE(r, "length 0");
-    r = Exchange(160, [&] { return codec.RequestBulletinText(1, 0, 0); },
+    r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinText(tag, 1, 0, 0); },
                  [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
     EXPECT_EQ(r, "piece 2048");
-    r = Exchange(161, [&] { return codec.RequestStockInfoIndex("600000", 1); }, [&] {
+    r = Exchange(161, [&](const RequestTag& tag) { return codec.RequestStockInfoIndex(tag, "600000", 1); }, [&] {
         int flag;
         char digest[33];
         return "length " + std::to_string(codec.ParseFileInfo(&flag, digest));
     });
     EXPECT_NE(r, "length 0");
-    r = Exchange(161, [&] { return codec.RequestStockInfoText("600000", 0, 0, true); },
+    r = Exchange(161, [&](const RequestTag& tag) { return codec.RequestStockInfoText(tag, "600000", 0, 0, true); },
                  [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
     EXPECT_NE(r, "piece -1");
-    r = Exchange(161, [&] { return codec.RequestStockInfoText("600000", 0, 0, false); },
+    r = Exchange(161, [&](const RequestTag& tag) { return codec.RequestStockInfoText(tag, "600000", 0, 0, false); },
                  [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
     EXPECT_EQ(r, "piece 2048");
-    r = Exchange(162, [&] { return codec.RequestStockInfoTitles("600000", 1); },
+    r = Exchange(162, [&](const RequestTag& tag) { return codec.RequestStockInfoTitles(tag, "600000", 1); },
                  [&] { return "titles " + std::to_string(codec.ParseStockInfoTitles()); });
     EXPECT_EQ(r, "titles 5");
     EXPECT_STREQ(reinterpret_cast<const char*>(InfoTitleTable[1].bytes), "财务分析");
-    r = Exchange(162, [&] { return codec.RequestInfoCategories("600000", 1, 0); },
+    r = Exchange(162, [&](const RequestTag& tag) { return codec.RequestInfoCategories(tag, "600000", 1, 0); },
                  [&] { return "categories " + std::to_string(codec.ParseInfoCategories()); });
     EXPECT_EQ(r, "categories 5");
     char found[200];
-    r = Exchange(163, [&] { return codec.RequestInfoSearch("600000", 1, 0, "模拟", 0, 0, 0); },
+    r = Exchange(163, [&](const RequestTag& tag) { return codec.RequestInfoSearch(tag, "600000", 1, 0, "模拟", 0, 0, 0); },
                  [&] { return "length " + std::to_string(codec.ParseInfoText(found, sizeof found)); });
     EXPECT_STREQ(found, "查找结果: 600000 模拟公司");
-    r = Exchange(164, [&] { return codec.RequestInfoHarbourList("资讯", 0); },
+    r = Exchange(164, [&](const RequestTag& tag) { return codec.RequestInfoHarbourList(tag, "资讯", 0); },
                  [&] { return "text " + std::to_string(codec.GetAnswerText4(text, sizeof text)); });
     EXPECT_NE(r, "text -1");
 
@@ -829,7 +828,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     Clock(630);
     std::vector<PageQuoteEntry> page(80);
     int rows = 0;
-    Exchange(138, [&] { return codec.RequestSortedPage(0, 0, 0, 30, 0); },
+    Exchange(138, [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 0, 0, 30, 0); },
              [&] { return std::to_string(rows = codec.ParsePageQuotes(page.data(), 80)); });
     ASSERT_EQ(rows, 30);
     int lastIndex = -1;
@@ -843,7 +842,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
         lastIndex = s->index;
         EXPECT_EQ(+TableQuote(s).last, +HostQuote(s).last);
     }
-    Exchange(138, [&] { return codec.RequestSortedPage(0, 14, 0, 30, 1); },
+    Exchange(138, [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 14, 0, 30, 1); },
              [&] { return std::to_string(rows = codec.ParsePageQuotes(page.data(), 80)); });
     ASSERT_EQ(rows, 30);
     double previous = 1e9;
@@ -866,7 +865,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     int n = 0;
     int elapsed = 240;
     SessionTable sessions = DefaultSessionTable();
-    Exchange(140, [&] { return codec.RequestMinuteTrend(sh, &elapsed, minutes.data(), &sessions, false); },
+    Exchange(140, [&](const RequestTag& tag) { return codec.RequestMinuteTrend(tag, sh, &elapsed, minutes.data(), &sessions, false); },
              [&] { return std::to_string(n = codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
     ASSERT_EQ(n, 240);
     EXPECT_EQ(+minutes[0].minute, 570);
@@ -882,14 +881,14 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     std::vector<MinutePoint> cached(240);
     elapsed = 240;
     const int before = host->RequestCount();
-    EXPECT_EQ(codec.RequestMinuteTrend(sh, &elapsed, cached.data(), &sessions, false), 1);
+    EXPECT_EQ(codec.RequestMinuteTrend(kNoTag, sh, &elapsed, cached.data(), &sessions, false), 1);
     EXPECT_EQ(elapsed, 240);
     EXPECT_EQ(host->RequestCount(), before);
     EXPECT_EQ(std::memcmp(cached.data(), minutes.data(), sizeof(MinutePoint) * 240), 0);
 
     // A tick page of 180, the newest last, consistent with the minutes.
     std::vector<TickRecord> ticks(180);
-    Exchange(150, [&] { return codec.RequestTicks(sh, 0, 180, true); },
+    Exchange(150, [&](const RequestTag& tag) { return codec.RequestTicks(tag, sh, 0, 180, true); },
              [&] { return std::to_string(n = codec.ParseTicks(sh, ticks.data(), 180, true)); });
     ASSERT_EQ(n, 180);
     EXPECT_EQ(+ticks[179].time, 899);
@@ -907,7 +906,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
         fixture::StockDayBars(*sz, days, fixture::StockEvents(*sz, days, host->Options()), host->Options());
     ASSERT_GE(fileBars.size(), 600u);
     std::vector<BARRECORD> bars(500);
-    Exchange(152, [&] { return codec.RequestBars(sz, 0, 500, PERIOD_DAY, 1, nullptr, nullptr); },
+    Exchange(152, [&](const RequestTag& tag) { return codec.RequestBars(tag, sz, 0, 500, PERIOD_DAY, 1, nullptr, nullptr); },
              [&] { return std::to_string(n = codec.ParseBars(sz, bars.data(), 500, PERIOD_DAY, 0)); });
     ASSERT_EQ(n, 500);
     for (size_t i = 0; i < 500; ++i) {
@@ -924,8 +923,8 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
         f.write(reinterpret_cast<const char*>(fileBars.data()),
                 static_cast<std::streamsize>(sizeof(BARRECORD) * (fileBars.size() - 500)));
     }
-    Exchange(153, [&] {
-        return codec.RequestBarHistory(sz, fileBars[fileBars.size() - 500].date, fileBars.back().date, PERIOD_DAY);
+    Exchange(153, [&](const RequestTag& tag) {
+        return codec.RequestBarHistory(tag, sz, fileBars[fileBars.size() - 500].date, fileBars.back().date, PERIOD_DAY);
     }, [&] { return std::to_string(n = codec.SaveBarHistory(sz)); });
     EXPECT_EQ(n, 1);
     const Bytes merged = ReadFile(dayFile);
@@ -943,11 +942,11 @@ TEST_F(MarketLoopback, HostileAnswersStayInTheirRoomAndLeaveTheCaches)
     std::vector<TickRecord> ticks(200);
     OrderBookSnapshot books[20];
     // Caches as an earlier full day left them.
-    Exchange(140, [&] { int e = 240; return codec.RequestMinuteTrend(sh, &e, nullptr, &sessions, false); },
+    Exchange(140, [&](const RequestTag& tag) { int e = 240; return codec.RequestMinuteTrend(tag, sh, &e, nullptr, &sessions, false); },
              [&] { return std::to_string(codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
-    Exchange(150, [&] { return codec.RequestTicks(sh, 0, 180, true); },
+    Exchange(150, [&](const RequestTag& tag) { return codec.RequestTicks(tag, sh, 0, 180, true); },
              [&] { return std::to_string(codec.ParseTicks(sh, ticks.data(), 180, true)); });
-    Exchange(151, [&] { return codec.RequestOrderBookLog(sh, 0, 20); },
+    Exchange(151, [&](const RequestTag& tag) { return codec.RequestOrderBookLog(tag, sh, 0, 20); },
              [&] { return std::to_string(codec.ParseOrderBookLog(sh, books, 20, true)); });
     const std::vector<std::string> files = {GetDayFilePath(DayFile::Minutes, 1), GetDayFilePath(DayFile::Ticks, 1),
                                             GetDayFilePath(DayFile::OrderBookLog, 1), GetZstCachePath(*sh),
@@ -962,31 +961,31 @@ TEST_F(MarketLoopback, HostileAnswersStayInTheirRoomAndLeaveTheCaches)
     constexpr uint8_t kGuard = 0xEE;
     struct Case {
         const char* name;
-        std::function<int()> build;
+        std::function<int(const RequestTag&)> build;
         std::function<int(uint8_t* room)> parse;   // the number taken, at most kRoom
         size_t recordBytes;
     };
     QuoteKey keys[2] = {KeyOf(sh), KeyOf(FirstOf(0, "000"))};
     const std::vector<Case> cases = {
-        {"quote list", [&] { return codec.RequestQuoteList(keys, 2); },
+        {"quote list", [&](const RequestTag& tag) { return codec.RequestQuoteList(tag, keys, 2); },
          [&](uint8_t* p) { return codec.ParseQuoteList(reinterpret_cast<QuoteListEntry*>(p), kRoom); }, sizeof(QuoteListEntry)},
-        {"page", [&] { return codec.RequestSortedPage(0, 0, 0, 40, 0); },
+        {"page", [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 0, 0, 40, 0); },
          [&](uint8_t* p) { return codec.ParsePageQuotes(reinterpret_cast<PageQuoteEntry*>(p), kRoom); }, sizeof(PageQuoteEntry)},
-        {"day quotes", [&] { return codec.RequestDayQuotes(keys, 2); },
+        {"day quotes", [&](const RequestTag& tag) { return codec.RequestDayQuotes(tag, keys, 2); },
          [&](uint8_t* p) { return codec.ParseDayQuotes(reinterpret_cast<DayQuoteEntry*>(p), kRoom); }, sizeof(DayQuoteEntry)},
-        {"minutes", [&] { int e = 240; return codec.RequestMinuteTrend(sh, &e, nullptr, &sessions, false); },
+        {"minutes", [&](const RequestTag& tag) { int e = 240; return codec.RequestMinuteTrend(tag, sh, &e, nullptr, &sessions, false); },
          [&](uint8_t* p) { return codec.ParseMinuteTrend(sh, reinterpret_cast<MinutePoint*>(p), kRoom, &quote); }, sizeof(MinutePoint)},
-        {"past minutes", [&] { return codec.RequestHistoryTrend(sh, 20240605); },
+        {"past minutes", [&](const RequestTag& tag) { return codec.RequestHistoryTrend(tag, sh, 20240605); },
          [&](uint8_t* p) { int32_t v; return codec.ParseHistoryTrend(sh, reinterpret_cast<MinutePoint*>(p), kRoom, &v, 20240605); }, sizeof(MinutePoint)},
-        {"ticks", [&] { return codec.RequestTicks(sh, 0, 180, true); },
+        {"ticks", [&](const RequestTag& tag) { return codec.RequestTicks(tag, sh, 0, 180, true); },
          [&](uint8_t* p) { return codec.ParseTicks(sh, reinterpret_cast<TickRecord*>(p), kRoom, true); }, sizeof(TickRecord)},
-        {"order book", [&] { return codec.RequestOrderBookLog(sh, 0, 20); },
+        {"order book", [&](const RequestTag& tag) { return codec.RequestOrderBookLog(tag, sh, 0, 20); },
          [&](uint8_t* p) { return codec.ParseOrderBookLog(sh, reinterpret_cast<OrderBookSnapshot*>(p), kRoom, true); }, sizeof(OrderBookSnapshot)},
-        {"bars", [&] { return codec.RequestBars(sh, 0, 300, PERIOD_DAY, 1, nullptr, nullptr); },
+        {"bars", [&](const RequestTag& tag) { return codec.RequestBars(tag, sh, 0, 300, PERIOD_DAY, 1, nullptr, nullptr); },
          [&](uint8_t* p) { return codec.ParseBars(sh, reinterpret_cast<BARRECORD*>(p), kRoom, PERIOD_DAY, -1); }, sizeof(BARRECORD)},
-        {"big orders", [&] { return codec.RequestBigOrders(-1); },
+        {"big orders", [&](const RequestTag& tag) { return codec.RequestBigOrders(tag, -1); },
          [&](uint8_t* p) { int32_t v; return codec.ParseBigOrders(reinterpret_cast<BigOrderRecord*>(p), kRoom, &v); }, sizeof(BigOrderRecord)},
-        {"price table", [&] { return codec.RequestPriceTable(sh); },
+        {"price table", [&](const RequestTag& tag) { return codec.RequestPriceTable(tag, sh); },
          [&](uint8_t* p) { return codec.ParsePriceTable(sh, reinterpret_cast<PriceRow*>(p), kRoom); }, sizeof(PriceRow)},
     };
     for (int mode = 0; mode < 3; ++mode) {
@@ -1013,26 +1012,26 @@ TEST_F(MarketLoopback, HostileAnswersStayInTheirRoomAndLeaveTheCaches)
         }
         // The ranking, the titles, the information text and the bar download.
         RankingBoard boards[9];
-        Exchange(171, [&] { return codec.RequestRanking(0, 20); }, [&] {
+        Exchange(171, [&](const RequestTag& tag) { return codec.RequestRanking(tag, 0, 20); }, [&] {
             codec.ParseRanking(boards);
             return std::string("ranking");
         });
         for (const RankingBoard& b : boards)
             EXPECT_LE(+b.count, 20);
         int titles = -1;
-        Exchange(172, [&] { return codec.RequestStockInfoTitles("600000", 1); },
+        Exchange(172, [&](const RequestTag& tag) { return codec.RequestStockInfoTitles(tag, "600000", 1); },
                  [&] { return std::to_string(titles = codec.ParseStockInfoTitles()); });
         EXPECT_LE(titles, kMaxInfoTitles);
         char text[64];
         int length = -1;
-        Exchange(173, [&] { return codec.RequestInfoSearch("600000", 1, 0, "x", 0, 0, 0); },
+        Exchange(173, [&](const RequestTag& tag) { return codec.RequestInfoSearch(tag, "600000", 1, 0, "x", 0, 0, 0); },
                  [&] { return std::to_string(length = codec.ParseInfoText(text, sizeof text)); });
         if (mode != 2) {
             EXPECT_EQ(length, 0);
         }
         if (mode != 2) {
             int saved = -1;
-            Exchange(174, [&] { return codec.RequestBarHistory(sh, 20240101, 20240607, PERIOD_DAY); },
+            Exchange(174, [&](const RequestTag& tag) { return codec.RequestBarHistory(tag, sh, 20240101, 20240607, PERIOD_DAY); },
                      [&] { return std::to_string(saved = codec.SaveBarHistory(sh)); });
             EXPECT_EQ(saved, 0);
         }

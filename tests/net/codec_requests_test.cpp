@@ -73,6 +73,17 @@ protected:
     void Answer(const Bytes& body) { link.SetAnswer(body); }
     // Makes the next replace-write of name fail: its temporary file's place is taken by a folder.
     void BlockWrite(const char* name) { ASSERT_TRUE(CreateDirectoryA((File(name) + ".tmp").c_str(), nullptr)); }
+    // The last request went out with the tag its builder was given, untouched.
+    void ExpectSentWithTag()
+    {
+        ASSERT_FALSE(link.sent.empty());
+        const RequestTag& sentTag = link.sent.back().tag;
+        EXPECT_EQ(sentTag.requestId, kTag.requestId);
+        EXPECT_EQ(sentTag.answerType, kTag.answerType);
+        EXPECT_EQ(sentTag.priority, kTag.priority);
+    }
+
+    static constexpr RequestTag kTag{0x1A2B, 77, 2};
 
     CodecStateGuard state{"codec"};
     const std::string& folder = state.folder;
@@ -92,34 +103,34 @@ TEST_F(CodecRequests, EveryBuilderWritesItsBody)
     const int savedWhich = ConnectCfg.whichHoistInfo;
     ConnectCfg.whichHoistInfo = 3;
     const std::vector<Case> cases = {
-        {"12 guest", [&] { return codec.LoginGuest("guest", ""); },
+        {"12 guest", [&] { return codec.LoginGuest(kTag, "guest", ""); },
          Build(38).U16(0, 12).U8(2, 2).U8(3, 2).Text(4, "guest").b},
-        {"30 user", [&] { return codec.LoginUser("user12", "pw", 1); },
+        {"30 user", [&] { return codec.LoginUser(kTag, "user12", "pw", 1); },
          Build(32).U16(0, 30).Text(2, "user12").Text(15, "pw").I32(28, 1).b},
-        {"13 server info", [&] { return codec.RequestServerInfo(7); }, Build(3).U16(0, 13).U8(2, 7).b},
-        {"4059 login record", [&] { return codec.RequestLoginRecord("info", 0x40B23D71); },
+        {"13 server info", [&] { return codec.RequestServerInfo(kTag, 7); }, Build(3).U16(0, 13).U8(2, 7).b},
+        {"4059 login record", [&] { return codec.RequestLoginRecord(kTag, "info", 0x40B23D71); },
          Build(32).U16(0, 4059).Text(2, "info").I32(13, 0x40B23D71).U8(17, 2).b},
-        {"4062 pass info", [&] { return codec.RequestPassInfo(); }, Build(2).U16(0, 4062).b},
-        {"1102 stock count", [&] { return codec.RequestStockCount(1, 20240607); },
+        {"4062 pass info", [&] { return codec.RequestPassInfo(kTag); }, Build(2).U16(0, 4062).b},
+        {"1102 stock count", [&] { return codec.RequestStockCount(kTag, 1, 20240607); },
          Build(8).U16(0, 1102).U16(2, 1).I32(4, 20240607).b},
-        {"1104 code table", [&] { return codec.RequestCodeTable(0, 1000); },
+        {"1104 code table", [&] { return codec.RequestCodeTable(kTag, 0, 1000); },
          Build(6).U16(0, 1104).U16(2, 0).U16(4, 1000).b},
-        {"2 rxxm", [&] { return codec.RequestRxxmList(); }, Build(2).U16(0, 2).b},
-        {"4 notice version", [&] { return codec.RequestNoticeVersion(); }, Build(2).U16(0, 4).b},
-        {"5 notice", [&] { return codec.RequestNotice("user12"); }, Build(2).U16(0, 5).b},
-        {"709 file info", [&] { return codec.RequestFileInfo("block.dat"); },
+        {"2 rxxm", [&] { return codec.RequestRxxmList(kTag); }, Build(2).U16(0, 2).b},
+        {"4 notice version", [&] { return codec.RequestNoticeVersion(kTag); }, Build(2).U16(0, 4).b},
+        {"5 notice", [&] { return codec.RequestNotice(kTag, "user12"); }, Build(2).U16(0, 5).b},
+        {"709 file info", [&] { return codec.RequestFileInfo(kTag, "block.dat"); },
          Build(42).U16(0, 709).Text(2, "block.dat").b},
-        {"704 file chunk", [&] { return codec.RequestFileChunk("block.dat", 4096); },
+        {"704 file chunk", [&] { return codec.RequestFileChunk(kTag, "block.dat", 4096); },
          Build(46).U16(0, 704).I32(2, 4096).Text(6, "block.dat").b},
-        {"16 base data", [&] { return codec.RequestBaseData(2, keys); },
+        {"16 base data", [&] { return codec.RequestBaseData(kTag, 2, keys); },
          Build(18).U16(0, 16).U16(2, 2).U8(4, 0).Text(5, "000001").U8(11, 1).Text(12, "600010").b},
-        {"15 capital changes", [&] { return codec.RequestCapitalChanges(1, keys + 1); },
+        {"15 capital changes", [&] { return codec.RequestCapitalChanges(kTag, 1, keys + 1); },
          Build(11).U16(0, 15).U16(2, 1).U8(4, 1).Text(5, "600010").b},
-        {"4101 alert formulas", [&] { return codec.RequestServerAlertFormulas(); },
+        {"4101 alert formulas", [&] { return codec.RequestServerAlertFormulas(kTag); },
          Build(8).U16(0, 4101).U16(2, 200).b},
-        {"4102 new alerts", [&] { return codec.RequestNewServerAlerts(77); },
+        {"4102 new alerts", [&] { return codec.RequestNewServerAlerts(kTag, 77); },
          Build(12).U16(0, 4102).U16(2, 50).I32(4, 77).b},
-        {"4103 alerts", [&] { return codec.RequestServerAlerts(20240601, 20240607, 5); },
+        {"4103 alerts", [&] { return codec.RequestServerAlerts(kTag, 20240601, 20240607, 5); },
          Build(20).U16(0, 4103).U16(2, 50).I32(4, 20240601).I32(8, 20240607).I32(12, 5).b},
     };
     for (const Case& c : cases) {
@@ -129,6 +140,7 @@ TEST_F(CodecRequests, EveryBuilderWritesItsBody)
         ASSERT_EQ(c.build(), 1);
         EXPECT_EQ(link.LastBody(), c.body);
         EXPECT_EQ(link.sent.back().kind, kQuoteHost);
+        ExpectSentWithTag();
     }
     ConnectCfg.whichHoistInfo = savedWhich;
 }
@@ -137,17 +149,17 @@ TEST_F(CodecRequests, RefusedRequestsSendNothing)
 {
     QuoteKey key = {0, "000001"};
     const std::vector<std::pair<const char*, std::function<int()>>> cases = {
-        {"user name of 13", [&] { return codec.LoginUser("abcdefghijklm", "pw", 0); }},
-        {"password of 13", [&] { return codec.LoginUser("user", "1234567890123", 0); }},
-        {"guest name of 13", [&] { return codec.LoginGuest("abcdefghijklm", ""); }},
-        {"guest text of 21", [&] { return codec.LoginGuest("guest", "123456789012345678901"); }},
-        {"login record name of 11", [&] { return codec.RequestLoginRecord("12345678901", 0); }},
-        {"file name of 40", [&] { return codec.RequestFileInfo(std::string(40, 'f').c_str()); }},
-        {"empty file name", [&] { return codec.RequestFileChunk("", 0); }},
-        {"negative offset", [&] { return codec.RequestFileChunk("a.dat", -1); }},
-        {"no keys", [&] { return codec.RequestBaseData(0, &key); }},
-        {"too many keys", [&] { return codec.RequestCapitalChanges(CHostCodec::kMaxRequestKeys + 1, &key); }},
-        {"start past 65535", [&] { return codec.RequestCodeTable(0, 70000); }},
+        {"user name of 13", [&] { return codec.LoginUser(kTag, "abcdefghijklm", "pw", 0); }},
+        {"password of 13", [&] { return codec.LoginUser(kTag, "user", "1234567890123", 0); }},
+        {"guest name of 13", [&] { return codec.LoginGuest(kTag, "abcdefghijklm", ""); }},
+        {"guest text of 21", [&] { return codec.LoginGuest(kTag, "guest", "123456789012345678901"); }},
+        {"login record name of 11", [&] { return codec.RequestLoginRecord(kTag, "12345678901", 0); }},
+        {"file name of 40", [&] { return codec.RequestFileInfo(kTag, std::string(40, 'f').c_str()); }},
+        {"empty file name", [&] { return codec.RequestFileChunk(kTag, "", 0); }},
+        {"negative offset", [&] { return codec.RequestFileChunk(kTag, "a.dat", -1); }},
+        {"no keys", [&] { return codec.RequestBaseData(kTag, 0, &key); }},
+        {"too many keys", [&] { return codec.RequestCapitalChanges(kTag, CHostCodec::kMaxRequestKeys + 1, &key); }},
+        {"start past 65535", [&] { return codec.RequestCodeTable(kTag, 0, 70000); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -159,15 +171,15 @@ TEST_F(CodecRequests, RefusedRequestsSendNothing)
     EXPECT_FALSE(CHostCodec::FitsLoginField("1234567890123"));
 
     link.refuse = true;
-    EXPECT_EQ(codec.RequestPassInfo(), 0);
+    EXPECT_EQ(codec.RequestPassInfo(kTag), 0);
     link.refuse = false;
     link.connected[0] = false;
-    EXPECT_EQ(codec.RequestPassInfo(), 0);
+    EXPECT_EQ(codec.RequestPassInfo(kTag), 0);
 }
 
 TEST_F(CodecRequests, ThePasswordStaysInNoBuffer)
 {
-    ASSERT_EQ(codec.LoginUser("user", "secret77", 0), 1);
+    ASSERT_EQ(codec.LoginUser(kTag, "user", "secret77", 0), 1);
     const Bytes sent = link.LastBody();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent.data()) + 15), "secret77");
     const uint8_t* buffer = codec.RequestBuffer();
@@ -600,64 +612,65 @@ TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
     };
     codec.SetReportPeriodSetting(7);
     const std::vector<Case> cases = {
-        {"1311 quote", 0, [&] { return codec.RequestQuote(&stock); }, Build(10).U16(0, 1311).U16(2, 1).Text(4, "600010").b},
-        {"1328 quote", 0x08, [&] { return codec.RequestQuote(&stock); }, Build(10).U16(0, 1328).U16(2, 1).Text(4, "600010").b},
-        {"1329 list", 0x08, [&] { return codec.RequestQuoteList(keys, 2); },
+        {"1311 quote", 0, [&] { return codec.RequestQuote(kTag, &stock); }, Build(10).U16(0, 1311).U16(2, 1).Text(4, "600010").b},
+        {"1328 quote", 0x08, [&] { return codec.RequestQuote(kTag, &stock); }, Build(10).U16(0, 1328).U16(2, 1).Text(4, "600010").b},
+        {"1329 list", 0x08, [&] { return codec.RequestQuoteList(kTag, keys, 2); },
          Build(18).U16(0, 1329).U16(2, 2).Text(5, "000001").U8(11, 1).Text(12, "600010").b},
-        {"1314 page", 0, [&] { return codec.RequestSortedPage(0, 14, 20, 40, 1); },
+        {"1314 page", 0, [&] { return codec.RequestSortedPage(kTag, 0, 14, 20, 40, 1); },
          Build(12).U16(0, 1314).U16(2, 0).U16(4, 14).U16(6, 20).U16(8, 40).U16(10, 1).b},
-        {"1316 page", 0x04, [&] { return codec.RequestSortedPage(0, 14, 20, 40, 1); },
+        {"1316 page", 0x04, [&] { return codec.RequestSortedPage(kTag, 0, 14, 20, 40, 1); },
          Build(12).U16(0, 1316).U16(4, 14).U16(6, 20).U16(8, 40).U16(10, 1).b},
-        {"1341 page", 0x40, [&] { return codec.RequestSortedPage(0, 14, 20, 40, 1); },
+        {"1341 page", 0x40, [&] { return codec.RequestSortedPage(kTag, 0, 14, 20, 40, 1); },
          Build(20).U16(0, 1341).U16(4, 14).U16(6, 20).U16(8, 40).U16(10, 1).U16(12, 7).b},
-        {"1342 page keys", 0x40, [&] { return codec.RequestPageQuotes(keys, 2); },
+        {"1342 page keys", 0x40, [&] { return codec.RequestPageQuotes(kTag, keys, 2); },
          Build(26).U16(0, 1342).U16(2, 7).U16(10, 2).Text(13, "000001").U8(19, 1).Text(20, "600010").b},
-        {"1343 ranking", 0x40, [&] { return codec.RequestRanking(3, 20); }, Build(12).U16(0, 1343).U8(2, 3).U16(3, 7).U8(11, 20).b},
-        {"1205 ranking", 0, [&] { return codec.RequestRanking(3, 20); }, Build(4).U16(0, 1205).U8(2, 3).U8(3, 20).b},
-        {"4055 big orders", 0, [&] { return codec.RequestBigOrders(-1); },
-         Build(14).U16(0, 4055).I32(2, -1).I32(6, LiveState().bigOrderVolume).b},
-        {"1309 minutes", 0, [&] { return codec.RequestMinuteTrend(&stock, nullptr, nullptr, nullptr, true); },
+        {"1343 ranking", 0x40, [&] { return codec.RequestRanking(kTag, 3, 20); }, Build(12).U16(0, 1343).U8(2, 3).U16(3, 7).U8(11, 20).b},
+        {"1205 ranking", 0, [&] { return codec.RequestRanking(kTag, 3, 20); }, Build(4).U16(0, 1205).U8(2, 3).U8(3, 20).b},
+        {"4055 big orders", 0, [&] { return codec.RequestBigOrders(kTag, -1); },
+         Build(14).U16(0, 4055).I32(2, -1).I32(6, BigOrderVolume).b},
+        {"1309 minutes", 0, [&] { return codec.RequestMinuteTrend(kTag, &stock, nullptr, nullptr, nullptr, true); },
          Build(14).U16(0, 1309).U16(2, 1).Text(4, "600010").U16(10, 1).b},
-        {"4020 past minutes", 0, [&] { return codec.RequestHistoryTrend(&stock, 20240605); },
+        {"4020 past minutes", 0, [&] { return codec.RequestHistoryTrend(kTag, &stock, 20240605); },
          Build(13).U16(0, 4020).I32(2, 20240605).U8(6, 1).Text(7, "600010").b},
-        {"4037 ticks", 0, [&] { return codec.RequestTicks(&stock, 180, 60, true); },
+        {"4037 ticks", 0, [&] { return codec.RequestTicks(kTag, &stock, 180, 60, true); },
          Build(14).U16(0, 4037).U16(2, 1).Text(4, "600010").U16(10, 180).U16(12, 60).b},
-        {"4021 past ticks", 0, [&] { return codec.RequestHistoryTicks(&stock, 20240605, 0, 60); },
+        {"4021 past ticks", 0, [&] { return codec.RequestHistoryTicks(kTag, &stock, 20240605, 0, 60); },
          Build(18).U16(0, 4021).I32(2, 20240605).U16(6, 1).Text(8, "600010").U16(16, 60).b},
-        {"1324 bars", 0, [&] { return codec.RequestBars(&stock, 0, 500, 4, 1, nullptr, nullptr); },
+        {"1324 bars", 0, [&] { return codec.RequestBars(kTag, &stock, 0, 500, 4, 1, nullptr, nullptr); },
          Build(18).U16(0, 1324).U16(2, 1).Text(4, "600010").U16(10, 4).U16(12, 1).U16(16, 500).b},
-        {"4040 bar history", 0, [&] { return codec.RequestBarHistory(&stock, 20240101, 20240607, 4); },
+        {"4040 bar history", 0, [&] { return codec.RequestBarHistory(kTag, &stock, 20240101, 20240607, 4); },
          Build(20).U16(0, 4040).U16(2, 1).Text(4, "600010").I32(10, 20240101).I32(14, 20240607).U16(18, 4).b},
-        {"707 info text", 0, [&] { return codec.RequestStockInfoText("600010", 2048, 100, false); },
+        {"707 info text", 0, [&] { return codec.RequestStockInfoText(kTag, "600010", 2048, 100, false); },
          Build(14).U16(0, 707).I32(2, 2048).U16(6, 100).Text(8, "600010").b},
-        {"720 info search", 0, [&] { return codec.RequestInfoSearch("600010", 1, 2, "abc", 3, 4, 5); },
+        {"720 info search", 0, [&] { return codec.RequestInfoSearch(kTag, "600010", 1, 2, "abc", 3, 4, 5); },
          Build(104).U16(0, 720).U16(2, 1).Text(4, "600010").U16(10, 2).Text(12, "abc").I32(90, 3).I32(94, 4).U16(98, 5).b},
-        {"1721 harbour", 0, [&] { return codec.RequestInfoHarbourList(std::string(120, 'n').c_str(), 9); },
+        {"1721 harbour", 0, [&] { return codec.RequestInfoHarbourList(kTag, std::string(120, 'n').c_str(), 9); },
          Build(110).U16(0, 1721).I32(2, 9).I32(6, 30000).Text(10, std::string(99, 'n').c_str()).b},
     };
     for (const Case& c : cases) {
         codec.SetCapabilities(c.capabilities);
         EXPECT_EQ(c.build(), 1) << c.name;
         EXPECT_EQ(link.LastBody(), c.body) << c.name;
+        ExpectSentWithTag();
     }
     codec.SetCapabilities(0);
 
     // With the deep quote rights the snapshot goes out as one stamped key; without them the deep
     // requests are refused, as are quarter bars without capability 0x08 and bars in maintenance.
     const size_t sent = link.sent.size();
-    EXPECT_EQ(codec.RequestOrderRank(1, 2), 0);
-    EXPECT_EQ(codec.RequestTickDetail(&stock, 0, 10, true), 0);
-    EXPECT_EQ(codec.RequestBars(&stock, 0, 10, 10, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(codec.RequestOrderRank(kTag, 1, 2), 0);
+    EXPECT_EQ(codec.RequestTickDetail(kTag, &stock, 0, 10, true), 0);
+    EXPECT_EQ(codec.RequestBars(kTag, &stock, 0, 10, 10, 1, nullptr, nullptr), 0);
     codec.SetBarRequestsBlocked(true);
-    EXPECT_EQ(codec.RequestBars(&stock, 0, 10, 4, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(codec.RequestBars(kTag, &stock, 0, 10, 4, 1, nullptr, nullptr), 0);
     codec.SetBarRequestsBlocked(false);
-    EXPECT_EQ(codec.RequestQuote(nullptr), 0);
+    EXPECT_EQ(codec.RequestQuote(kTag, nullptr), 0);
     EXPECT_EQ(link.sent.size(), sent);
-    const bool saved[2] = {LiveState().marketRightFlags[0], LiveState().marketRightFlags[1]};
-    const bool grant = LiveState().extQuoteGrant;
-    LiveState().marketRightFlags[0] = true;
-    LiveState().extQuoteGrant = true;
-    EXPECT_EQ(codec.RequestQuote(&stock), 1);
+    const bool saved[2] = {MarketRightFlags[0], MarketRightFlags[1]};
+    const bool grant = ExtQuoteGrant;
+    MarketRightFlags[0] = true;
+    ExtQuoteGrant = true;
+    EXPECT_EQ(codec.RequestQuote(kTag, &stock), 1);
     EXPECT_EQ(link.LastBody(), Build(15).U16(0, 1318).U16(2, 1).U8(4, 1).Text(5, "600010").b);
     LiveState().marketRightFlags[0] = saved[0];
     LiveState().marketRightFlags[1] = saved[1];

@@ -133,7 +133,8 @@ protected:
 
     // Sends one request with the answer type and waits for its answer, handing it to parse while it
     // lies in the answer buffer.
-    void Exchange(uint16_t answerType, const std::function<int()>& send, const std::function<void()>& parse)
+    void Exchange(uint16_t answerType, const std::function<int(const RequestTag&)>& send,
+                  const std::function<void()>& parse)
     {
         bool answered = false;
         handler = [&](int kind) {
@@ -142,8 +143,7 @@ protected:
             parse();
             answered = true;
         };
-        codec->SetRequestTag(RequestTag{static_cast<uint16_t>(6145 + answerType), answerType, 1});
-        ASSERT_EQ(send(), 1) << codec->LastError();
+        ASSERT_EQ(send(RequestTag{static_cast<uint16_t>(6145 + answerType), answerType, 1}), 1) << codec->LastError();
         ASSERT_TRUE(PumpUntil([&] { return answered; }, kAnswerWaitMs)) << "no answer of type " << answerType;
         handler = {};
     }
@@ -156,15 +156,15 @@ protected:
             DeleteFileA(folder.Path(name).c_str());
         int loggedIn = -1;
         char text[128];
-        Exchange(101, [&] { return codec->LoginExtMarket("演示", "pw", 1, 2, 3); },
+        Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "演示", "pw", 1, 2, 3); },
                  [&] { loggedIn = codec->ParseExtMarketLogin(text, sizeof text); });
         ASSERT_EQ(loggedIn, 1) << text;
         int saved = -1;
-        Exchange(105, [&] { return codec->RequestExtMarkets(); }, [&] { saved = codec->SaveExtMarkets(); });
+        Exchange(105, [&](const RequestTag& tag) { return codec->RequestExtMarkets(tag); }, [&] { saved = codec->SaveExtMarkets(); });
         ASSERT_EQ(saved, 1) << codec->LastError();
         ExtServerInfo info = {};
-        Exchange(102, [&] { return codec->RequestExtServerInfo(); }, [&] { codec->GetExtServerInfo(&info); });
-        LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
+        Exchange(102, [&](const RequestTag& tag) { return codec->RequestExtServerInfo(tag); }, [&] { codec->GetExtServerInfo(&info); });
+        g_CodeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
         ASSERT_TRUE(LiveExtSide().reloadCodeList);
         ASSERT_TRUE(LiveExtSide().reloadSessions);
@@ -172,7 +172,7 @@ protected:
         for (int32_t start = 0;; start += 200) {
             std::vector<CODELISTRECORD> rows(200);
             int n = 0;
-            Exchange(103, [&] { return codec->RequestExtTable9205(start, 200); },
+            Exchange(103, [&](const RequestTag& tag) { return codec->RequestExtTable9205(tag, start, 200); },
                      [&] { n = codec->GetExtTable64(rows.data(), 200); });
             if (n > 0) {
                 ASSERT_EQ(AppendCodeList(n, rows.data()), 1);
@@ -182,7 +182,7 @@ protected:
         }
         std::vector<SESSIONRECORD> sessions(200);
         int n = 0;
-        Exchange(104, [&] { return codec->RequestExtTable9202(0, 200); },
+        Exchange(104, [&](const RequestTag& tag) { return codec->RequestExtTable9202(tag, 0, 200); },
                  [&] { n = codec->GetExtTable18(sessions.data(), 200); });
         ASSERT_GT(n, 0);
         ASSERT_EQ(AppendSessionRecords(n, sessions.data()), 1);
@@ -262,7 +262,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
         QUOTERECORD q = {};
         DSQUOTEEXT e = {};
         STOCKKEY key = {};
-        Exchange(50, [&] { return codec->RequestExtQuote(stock); },
+        Exchange(50, [&](const RequestTag& tag) { return codec->RequestExtQuote(tag, stock); },
                  [&] { EXPECT_EQ(codec->ParseExtQuote(&q, &e, &key), 1); });
         EXPECT_STREQ(key.code, in->row.code);
         EXPECT_TRUE(SameBytes(&q, &in->quote.quote, 146));
@@ -282,7 +282,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     MakeExtKey(28, "NOSUCH", &keys[2]);
     std::vector<STOCKKEY> got(3);
     int copied = -1;
-    Exchange(51, [&] { return codec->RequestExtQuoteList(keys.data(), 5); },
+    Exchange(51, [&](const RequestTag& tag) { return codec->RequestExtQuoteList(tag, keys.data(), 5); },
              [&] { copied = codec->ParseExtQuoteList(got.data(), 3); });
     EXPECT_EQ(copied, 3);   // four came, the caller has room for three keys
     EXPECT_STREQ(got[2].code, instruments[90].row.code);
@@ -292,7 +292,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
 
     // A page of market 28 in code order.
     std::vector<STOCKKEY> page(40);
-    Exchange(52, [&] { return codec->RequestExtSortedPage(28, 0, 10, 20, 0); },
+    Exchange(52, [&](const RequestTag& tag) { return codec->RequestExtSortedPage(tag, 28, 0, 10, 20, 0); },
              [&] { copied = codec->ParseExtQuoteList(page.data(), 40); });
     ASSERT_EQ(copied, 20);
     EXPECT_STREQ(page[0].code, instruments[50 + 10].row.code);
@@ -301,25 +301,25 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     STOCKRECORD* stock = StockOf(future);
     std::vector<TickRecord> ticks(200);
     int n = -1;
-    Exchange(53, [&] { return codec->RequestExtTicks(stock, 0, 50); },
+    Exchange(53, [&](const RequestTag& tag) { return codec->RequestExtTicks(tag, stock, 0, 50); },
              [&] { n = codec->ParseExtTicks(ticks.data(), 200); });
     ASSERT_EQ(n, 50);
     EXPECT_TRUE(SameBytes(ticks.data(), future.ticks.data() + future.ticks.size() - 50, 50 * sizeof(TickRecord)));
 
     std::vector<MinutePoint> minutes(1500);
-    Exchange(54, [&] { return codec->RequestExtMinuteTrend(stock); },
+    Exchange(54, [&](const RequestTag& tag) { return codec->RequestExtMinuteTrend(tag, stock); },
              [&] { n = codec->ParseExtMinuteTrend(minutes.data(), 1500); });
     ASSERT_EQ(n, static_cast<int>(future.minutes.size()));
     EXPECT_TRUE(SameBytes(minutes.data(), future.minutes.data(), future.minutes.size() * sizeof(MinutePoint)));
 
     std::vector<PriceRow> rows(100);
-    Exchange(55, [&] { return codec->RequestExtPriceTable(stock); },
+    Exchange(55, [&](const RequestTag& tag) { return codec->RequestExtPriceTable(tag, stock); },
              [&] { n = codec->ParseExtPriceTable(rows.data(), 100); });
     ASSERT_EQ(n, static_cast<int>(future.priceRows.size()));
     EXPECT_TRUE(SameBytes(rows.data(), future.priceRows.data(), future.priceRows.size() * sizeof(PriceRow)));
 
     std::vector<ExtBrokerEntry> brokers(4);
-    Exchange(56, [&] { return codec->RequestExtBrokerQueue(stock, 1, 4); },
+    Exchange(56, [&](const RequestTag& tag) { return codec->RequestExtBrokerQueue(tag, stock, 1, 4); },
              [&] { n = codec->ParseExtBrokerQueue(brokers.data(), 4); });
     ASSERT_EQ(n, 4);
     EXPECT_TRUE(SameBytes(brokers.data(), future.brokers.data(), 4 * sizeof(ExtBrokerEntry)));
@@ -328,7 +328,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     // an earlier day than today, so all of them).
     LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> bars(400);
-    Exchange(57, [&] { return codec->RequestExtBars(stock, 4, 1, 0, 280) == 0 ? 1 : 0; },
+    Exchange(57, [&](const RequestTag& tag) { return codec->RequestExtBars(tag, stock, 4, 1, 0, 280) == 0 ? 1 : 0; },
              [&] { n = codec->ParseExtBars(stock, bars.data(), 400, 4, 0); });
     ASSERT_EQ(n, 280);
     EXPECT_TRUE(SameBytes(bars.data(), future.dayBars.data() + future.dayBars.size() - 280, 280 * sizeof(BARRECORD)));
@@ -340,13 +340,13 @@ TEST_F(ExtHostLive, RefusedLoginGivesTheHostsText)
 {
     int result = -1;
     char text[64];
-    Exchange(101, [&] { return codec->LoginExtMarket("refused", "x", 0, 0, 0); },
+    Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "refused", "x", 0, 0, 0); },
              [&] { result = codec->ParseExtMarketLogin(text, sizeof text); });
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(text, quotehost::kExtRefusalText);
     // A text longer than the caller's room is cut to it.
     char small[5];
-    Exchange(101, [&] { return codec->LoginExtMarket("refused", "x", 0, 0, 0); },
+    Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "refused", "x", 0, 0, 0); },
              [&] { result = codec->ParseExtMarketLogin(small, sizeof small); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::strlen(small), 4u);
@@ -383,7 +383,7 @@ TEST_F(ExtHostLive, TheLoginSetsTheExtendedClockWithinAnHour)
         int result = -1;
         char text[64];
         SetExtHostOffset(1234);
-        Exchange(101, [&] { return codec->LoginExtMarket("demo", "pw", 0, 0, 0); },
+        Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "demo", "pw", 0, 0, 0); },
                  [&] { result = codec->ParseExtMarketLogin(text, sizeof text); });
         ASSERT_EQ(result, 1);
         EXPECT_NEAR(ExtClockLead(), c.expected, 2);
@@ -583,16 +583,16 @@ TEST_F(ExtParsers, BuildersRefuseWhatCannotBeSent)
     STOCKRECORD stock = {};
     stock.market = 28;
     std::strcpy(stock.code, "12345678");
-    EXPECT_EQ(codec.RequestExtQuote(&stock), 1);
+    EXPECT_EQ(codec.RequestExtQuote(kNoTag, &stock), 1);
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(link.sent[0].kind, kExtMarketHost);
     EXPECT_EQ(link.sent[0].body.size(), 12u);
-    EXPECT_EQ(codec.RequestExtQuote(nullptr), 0);
-    EXPECT_EQ(codec.RequestExtBars(nullptr, 4, 1, 0, 10), -1);
-    EXPECT_EQ(codec.LoginExtMarket(std::string(50, 'u').c_str(), "p", 0, 0, 0), 0);
+    EXPECT_EQ(codec.RequestExtQuote(kNoTag, nullptr), 0);
+    EXPECT_EQ(codec.RequestExtBars(kNoTag, nullptr, 4, 1, 0, 10), -1);
+    EXPECT_EQ(codec.LoginExtMarket(kNoTag, std::string(50, 'u').c_str(), "p", 0, 0, 0), 0);
     link.refuse = true;
-    EXPECT_EQ(codec.RequestExtBars(&stock, 4, 1, 0, 10), -1);
-    EXPECT_EQ(codec.RequestExtMarkets(), 0);
+    EXPECT_EQ(codec.RequestExtBars(kNoTag, &stock, 4, 1, 0, 10), -1);
+    EXPECT_EQ(codec.RequestExtMarkets(kNoTag), 0);
     EXPECT_EQ(link.sent.size(), 1u);
 }
 

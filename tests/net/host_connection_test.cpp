@@ -211,9 +211,8 @@ protected:
         host.reset();
         AnswerWindow = nullptr;
         LoginDialogWindow = nullptr;
-        MainFrameWindow = nullptr;
-        LiveState().mainFrameAlive = false;
-        LiveState().closedDayFlag = false;
+        MainFrameAlive = false;
+        ClosedDayFlag = false;
         DestroyWindow(window);
         TheSeen = nullptr;
     }
@@ -352,7 +351,6 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
     const auto keepTickerShown = KeepValue(TickerShown);
     const auto keepMainFrameAlive = KeepValue(LiveState().mainFrameAlive);
     const auto keepQuoteLinkState = KeepValue(QuoteLinkState);
-    const auto keepMainFrameWindow = KeepValue(MainFrameWindow);
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -376,8 +374,8 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
          [] { TheTestShell.mainFrameVisible = [] { return true; }; TickerShown = true; },
          {}, "行情连接被断开,进入脱机运行状态!"},
     };
-    LiveState().mainFrameAlive = true;
-    MainFrameWindow = window;
+    MainFrameAlive = true;
+    connection->AttachFrame(window, TheTestShell);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TheTestShell.loginConnecting = nullptr;

@@ -217,7 +217,8 @@ TEST(SocketWork, ADelayedStationStillAnswers)
     ASSERT_EQ(client.Login("demo01", "pass01", &status), 1) << client.GetLastErrorText();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(station.Received(kCodeLogin), 1);
-    EXPECT_EQ(station.Answered(kCodeLogin), 1);
+    // The station counts an answer once it is sent, which may be after the client has read it.
+    EXPECT_TRUE(PumpUntil([&] { return station.Answered(kCodeLogin) == 1; })) << station.Answered(kCodeLogin);
     client.Close();
     station.Stop();
 }

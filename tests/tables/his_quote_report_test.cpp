@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -409,6 +410,57 @@ TEST_F(HisQuoteReportTest, AFailingFormulaIsBlankAndACancelledRunKeepsNothingOfT
     }
     EXPECT_GT(blank, 0);
     EXPECT_GT(computed, 0);
+}
+
+TEST_F(HisQuoteReportTest, AnIndicatorTheEngineRefusesIsBlankAndTheUserIsToldWhyOnce)
+{
+    // A user indicator of 120,000 operations in a chain: over 300 day bars its work passes the engine's
+    // 256 MB, so every stock's run is refused. The engine is made again over a user file holding it.
+    DeleteCalcInterface();
+    const std::string file = fixture::UserFolderOf(*home) + "UserFormula.txt";
+    {
+        std::string source = "A0:=C;";
+        for (int k = 1; k <= 120000; ++k)
+            source += "A" + std::to_string(k) + ":=A" + std::to_string(k - 1) + "+1;";
+        source += "X:A120000;";
+        std::ofstream(file, std::ios::binary) << "#FORMULA\r\nKIND=0\r\nNAME=HEAVY\r\nSOURCE:\r\n" << source
+                                              << "\r\n#END\r\n";
+    }
+    ASSERT_EQ(CreateCalcInterface(), 1);
+    calc = GetCalcInterface();
+    Open();
+    TheSortIndicators.count = 2;
+    TheSortIndicators.slots[0].index = calc->GetIndexNo(0, "HEAVY");
+    TheSortIndicators.slots[1].index = calc->GetIndexNo(0, "MTM");
+    ASSERT_GE(TheSortIndicators.slots[0].index, 0);
+    told.clear();
+    unit->SetType(-1, GT_SH_A);
+    ASSERT_EQ(told.size(), 1u);   // one message for the report, not one a stock
+    EXPECT_NE(told[0].find("HEAVY"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("256MB"), std::string::npos) << told[0];
+    int withBar = 0;
+    for (int r = 0; r < unit->RowCount(); ++r) {
+        STOCKRECORD* s = g_StockData->GetStockByIndex(unit->Item(r));
+        const float* f = unit->Table().Figures(s->index);
+        if (f[HF_CLOSE] == kReportNoValue)
+            continue;
+        ++withBar;
+        EXPECT_EQ(f[kHisDayFigures], kHisBlank) << s->code;
+        const std::vector<BARRECORD> bars = PlainBars(s);
+        const size_t at = static_cast<size_t>(BarOn(bars, unit->ReportDate()));
+        EXPECT_NEAR(f[kHisDayFigures + 1], bars[at].close - bars[at - 12].close, 1e-3) << s->code;
+    }
+    EXPECT_GT(withBar, 50);
+    // Runs that go through tell nothing.
+    TheSortIndicators.slots[0].index = calc->GetIndexNo(0, "MA");
+    told.clear();
+    unit->SetType(-1, GT_SH_A);
+    EXPECT_TRUE(told.empty());
+    unit.reset();
+    Shown = nullptr;
+    DeleteCalcInterface();
+    std::remove(file.c_str());
+    ASSERT_EQ(CreateCalcInterface(), 1);
 }
 
 TEST_F(HisQuoteReportTest, SortsFallBackExportsAllRowsAndRemembers)

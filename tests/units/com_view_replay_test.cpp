@@ -15,6 +15,7 @@
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
 #include "units/stand_in_unit.h"
+#include "units/unit_answers.h"
 #include "units/unit_messages.h"
 #include "units/zst_replay_dlg.h"
 #include "res/units_res.h"
@@ -311,7 +312,8 @@ TEST_F(ComViewReplayTest, PushesCoverTheStockOrTheCellsOfTheMultiStockPage) {
     HostTimerState state;
     view->OnHostTimer(kPushTimer, state);
     EXPECT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(codec.Tag().priority, 1);
+    EXPECT_EQ(link.sent[0].tag.priority, 2);
+    EXPECT_EQ(link.sent[0].tag.answerType, kPushAnswerType);
     state.online = false;
     view->OnHostTimer(kPushTimer, state);
     EXPECT_EQ(link.sent.size(), 1u);

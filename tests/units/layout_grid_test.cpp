@@ -16,6 +16,7 @@
 #include "tests/units/com_view2_fixture.h"
 #include "units/layout_grid.h"
 #include "units/stand_in_unit.h"
+#include "units/unit_answers.h"
 #include "units/unit_messages.h"
 
 namespace {
@@ -339,7 +340,8 @@ TEST_F(GridRoutingTest, ThePushListHoldsTheGroupsStocksAndTheUnitsStocksOnce) {
     HostTimerState state;
     view->OnHostTimer(kPushTimer, state);
     ASSERT_EQ(link.sent.size(), 1u);
-    EXPECT_EQ(codec.Tag().priority, 1);   // restored after the push request
+    EXPECT_EQ(link.sent[0].tag.priority, 2);   // the push request's own, never left behind for others
+    EXPECT_EQ(link.sent[0].tag.answerType, kPushAnswerType);
     state.skip = true;
     view->OnHostTimer(kPushTimer, state);
     EXPECT_EQ(link.sent.size(), 1u);

@@ -123,7 +123,7 @@ TEST_F(Engine, InputDataAndCalcGiveOneValuePerBarWithWarmUpAsNoData) {
     ASSERT_EQ(n, 7);
     ASSERT_NE(calc.m_pData, nullptr);
     EXPECT_FLOAT_EQ(calc.m_pData[2].close, 12);
-    bars.clear();   // the engine keeps its own copy
+    EXPECT_EQ(calc.m_pData, bars.data());   // read in place, not copied
     int ma = calc.GetIndexNo(0, "MA");
     tag_INDEXINFO* rec = calc.GetIndexInfo(0, ma);
     rec->params[0].value[4] = 3;   // the client writes the day period's values

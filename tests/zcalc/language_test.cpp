@@ -324,6 +324,7 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
     }
     bars[0].close = std::nanf("");
     bars[40].close = std::nanf("");
+    bars[150].close = HUGE_VALF;
     const char* const sources[] = {
         "M:MA(C,20);",
         "E:EMA(C,12);",
@@ -335,6 +336,28 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
         "LC:=REF(C,1); R:SMA(MAX(C-LC,0),14,1)/SMA(ABS(C-LC),14,1)*100; Q:MA(C,5); Q2:Q;",
         "CROSS(MA(CLOSE,5),MA(CLOSE,10));",
         "A:EMA(C,0)-EMA(C,5); B:EMA(A,3); C1:MA(C,-1); D1:SUM(C,-2);",
+        // Relative strength: the ratio alone, three sharing their moves, over a computed series with a
+        // floor and a longer shift, over volumes, an intermediate drawn, and lengths that cannot run.
+        "LC:=REF(C,1); R:SMA(MAX(C-LC,0),14,1)/SMA(ABS(C-LC),14,1)*100;",
+        ("LC:=REF(CLOSE,1); R1:SMA(MAX(CLOSE-LC,0),6,1)/SMA(ABS(CLOSE-LC),6,1)*100; "
+         "R2:SMA(MAX(CLOSE-LC,0),12,1)/SMA(ABS(CLOSE-LC),12,1)*100; R3:SMA(MAX(CLOSE-LC,0),24,1)/SMA(ABS(CLOSE-LC),24,1)*100;"),
+        "G:=C/(V>0); LG:=REF(G,2); R:100*(EMA(MAX(G-LG,0.5),5)/SMA(ABS(G-LG),9,2));",
+        "LV:=REF(VOL,1); R:SMA(MAX(VOL-LV,0),5,1)/SMA(ABS(VOL-LV),5,1)*100;",
+        "LC:=REF(C,1); U:SMA(MAX(C-LC,0),6,1); R:U/SMA(ABS(C-LC),6,1)*100;",
+        "LC:=REF(C,1); R:SMA(MAX(C-LC,0),0,1)/SMA(ABS(C-LC),14,1)*100;",
+        "LC:=REF(C,-1); R:SMA(MAX(C-LC,0),6,1)/SMA(ABS(C-LC),6,1)*100;",
+        // Bands around an average: the usual, over a computed series, other lengths and orders, the
+        // variance of volumes, and lengths that cannot run.
+        "M:MA(C,20); UP:M+2*STD(C,20); DN:M-2*STD(C,20);",
+        "G:=C/(V>0); M:MA(G,10); UP:M+1.5*STDP(G,10); DN:M-1.5*STDP(G,10);",
+        "M:MA(C,5); UP:STD(C,12)*2+M; DN:M-STD(C,12)*2;",
+        "M:MA(VOL,8); UP:M+VAR(VOL,8)*0.001; DN:M-VAR(VOL,8)*0.001;",
+        "M:MA(C,0); UP:M+2*STD(C,1); DN:M-2*STD(C,1);",
+        // The stochastic oscillator (the usual one is above): over a computed series, an extreme drawn,
+        // a smoothing that cannot run.
+        "G:=C/(V>0); RSV:=(G-LLV(G,20))/(HHV(G,20)-LLV(G,20))*100; K:EMA(RSV,4); D:SMA(K,5,2); J:K*3-D*2;",
+        "LO:LLV(L,5); RSV:=(C-LO)/(HHV(H,5)-LO)*100; K:SMA(RSV,3,1); D:SMA(K,3,1); J:3*K-2*D;",
+        "RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100; K:SMA(RSV,0,1); D:SMA(K,3,1); J:3*K-2*D;",
     };
     const int n = static_cast<int>(bars.size());
     for (const char* source : sources) {
@@ -346,6 +369,20 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
             bool planned = false;
             for (const zcalc::Instr& in : program.code) planned = planned || in.fuse == zcalc::Fuse::Smoothed;
             EXPECT_TRUE(planned);
+        }
+        auto planned = [&](zcalc::Fuse fuse) {
+            for (const zcalc::Instr& in : program.code)
+                if (in.fuse == fuse) return true;
+            return false;
+        };
+        if (std::strstr(source, "MAX(")) {
+            EXPECT_TRUE(planned(zcalc::Fuse::Strength));
+        }
+        if (std::strstr(source, "DN:")) {
+            EXPECT_TRUE(planned(zcalc::Fuse::Bands));
+        }
+        if (std::strstr(source, "J:")) {
+            EXPECT_TRUE(planned(zcalc::Fuse::Stochastic));
         }
         for (int block : {0, 1, 13, 64}) {
             for (bool skipFirst : {false, true}) {

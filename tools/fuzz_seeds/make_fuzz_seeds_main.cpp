@@ -27,6 +27,7 @@
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tools/fixture/market_fixture.h"
+#include "tools/fuzz_seeds/login_seeds.h"
 #include "tools/quote_host/ext_host.h"
 #include "tools/quote_host/info_host.h"
 
@@ -539,5 +540,5 @@ int main(int argc, char** argv)
     InfoSeeds();
     HostAnswerSeeds(data);
     FormulaSeeds();
-    return 0;
+    return LoginSeeds(Seed) ? 0 : 1;
 }

@@ -22,10 +22,7 @@
 
 #include "tools/launcher/demo_home.h"
 #include "tools/launcher/smoke_drive.h"
-#include "tools/quote_host/ext_host.h"
-#include "tools/quote_host/info_host.h"
-#include "tools/quote_host/quote_host.h"
-#include "tools/user_station/user_station.h"
+#include "tools/launcher/stand_in_hosts.h"
 
 namespace {
 
@@ -82,68 +79,6 @@ void Say(const char* format, const std::string& text = std::string())
     std::fflush(stdout);
 }
 
-// The stand-in hosts of one run, each on a free loopback port.
-struct Hosts {
-    std::unique_ptr<quotehost::CQuoteHost> quote;
-    std::unique_ptr<quotehost::CExtMarketHost> ext;
-    std::unique_ptr<quotehost::CInfoHost> info;
-    std::unique_ptr<userstation::CUserStation> station;
-
-    bool Start(const fixture::Options& market, const std::string& served, int pace, std::string* error)
-    {
-        quotehost::Switches switches;
-        switches.fileFolder = served;
-        switches.baseVersion = 5;       // a whole login: base data and capital changes for every stock
-        switches.capitalVersion = 3;
-        switches.livePace = pace;       // 0: the clock stands at the close
-        quote = std::make_unique<quotehost::CQuoteHost>(market);
-        quote->SetSwitches(switches);
-        if (!quotehost::WriteLoginFiles(*quote, served, "", "") || !quotehost::WriteUpdatePackages(*quote, served)) {
-            *error = "cannot write the login files into " + served;
-            return false;
-        }
-        if (!quote->Start(0, error))
-            return false;
-        quotehost::ExtHostOptions extOptions;
-        extOptions.seed = market.seed;
-        ext = std::make_unique<quotehost::CExtMarketHost>(extOptions);
-        ext->Host().SetSwitches(switches);
-        info = std::make_unique<quotehost::CInfoHost>();
-        info->Host().SetSwitches(switches);
-        station = std::make_unique<userstation::CUserStation>();
-        station->LoadSampleAccounts();
-        return ext->Start(0, error) && info->Start(0, error) && station->Start(0, error);
-    }
-    void Stop()
-    {
-        if (station)
-            station->Stop();
-        if (info)
-            info->Stop();
-        if (ext)
-            ext->Stop();
-        if (quote)
-            quote->Stop();
-    }
-};
-
-// A port nothing listens on: bound for a moment, then let go.
-int UnusedPort()
-{
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int length = sizeof a;
-    int port = 0;
-    if (s != INVALID_SOCKET && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    if (s != INVALID_SOCKET)
-        closesocket(s);
-    return port;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -183,13 +118,13 @@ int main(int argc, char** argv)
         }
     }
 
-    Hosts hosts;
+    launcher::StandInHosts hosts;
     launcher::HostPorts ports;
     if (!args.offline) {
         const std::string served = home + "served\\";
         CreateDirectoryA(served.c_str(), nullptr);
         if (args.noHost) {
-            ports.quote = UnusedPort();
+            ports.quote = launcher::UnusedPort();
         } else if (!hosts.Start(market, served, args.pace, &error)) {
             Say("zexw_launch: the stand-in hosts did not start: %s", error);
             hosts.Stop();

@@ -79,6 +79,7 @@ bool CLoopbackServer::Start(int port, int backlog, long pollMicroseconds, ServeF
     m_serve = std::move(serve);
     m_pollMicroseconds = pollMicroseconds;
     m_stopping = false;
+    m_accepting = true;
     m_acceptThread = std::thread(&CLoopbackServer::AcceptLoop, this);
     return true;
 }
@@ -87,10 +88,15 @@ void CLoopbackServer::Stop()
 {
     if (m_listen == INVALID_SOCKET)
         return;
-    m_stopping = true;
-    // Every thread polls its socket in short steps, so each sees the flag and returns.
+    // The port stops listening before any client is let go: a client that reconnects at once is
+    // refused, instead of landing in the listener's backlog of a server about to close it.
+    m_accepting = false;
     if (m_acceptThread.joinable())
         m_acceptThread.join();
+    closesocket(m_listen);
+    m_listen = INVALID_SOCKET;
+    m_stopping = true;
+    // Every thread polls its socket in short steps, so each sees the flag and returns.
     std::vector<std::shared_ptr<Connection>> connections;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -99,8 +105,6 @@ void CLoopbackServer::Stop()
     for (auto& connection : connections)
         if (connection->thread.joinable())
             connection->thread.join();
-    closesocket(m_listen);
-    m_listen = INVALID_SOCKET;
     WSACleanup();
 }
 
@@ -113,7 +117,7 @@ void CLoopbackServer::CloseConnections()
 
 void CLoopbackServer::AcceptLoop()
 {
-    while (!m_stopping) {
+    while (m_accepting) {
         if (WaitReadable(m_listen, m_pollMicroseconds) <= 0)
             continue;
         SOCKET s = accept(m_listen, nullptr, nullptr);

@@ -69,6 +69,7 @@ private:
     int m_port = 0;
     std::thread m_acceptThread;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_accepting{false};
     std::atomic<int> m_accepted{0};
     std::atomic<int> m_open{0};
 

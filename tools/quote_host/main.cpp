@@ -2,10 +2,12 @@
 //            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
 //            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces]
 //            [--short-pieces] [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
-//            [--pace N]
+//            [--pace N] [--close-every MS] [--close-links N]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
 // 127.0.0.1 until Enter is pressed (or, without input, until it is ended); a port of 0 leaves that host
-// out. --pace N makes the market live: its clock moves on N trading minutes a minute. The framing switches apply to
+// out. --pace N makes the market live: its clock moves on N trading minutes a minute. --close-every MS
+// closes each quote-host link once it has been open MS milliseconds (--close-links N: only the first N).
+// The framing switches apply to
 // all three. --login FOLDER writes the files of a whole login (block.dat, zhb.zip, the broker package
 // "broker.zip") and the data update's packages (ggdata.zip, cloud.zip) into the folder, serves it, and gives every stock base-data and capital-change versions.
 #include <cstdio>
@@ -44,6 +46,10 @@ int main(int argc, char** argv)
             switches.dropRequest = static_cast<int>(value());
         else if (arg == "--close-mid" && hasValue)
             switches.closeMidAnswer = static_cast<int>(value());
+        else if (arg == "--close-every" && hasValue)
+            switches.closeEveryMs = static_cast<DWORD>(value());
+        else if (arg == "--close-links" && hasValue)
+            switches.closeLinks = static_cast<int>(value());
         else if (arg == "--oversize" && hasValue)
             switches.oversizedAnswer = static_cast<int>(value());
         else if (arg == "--compress")

@@ -109,12 +109,26 @@ void CQuoteHost::CloseConnections()
     m_server.CloseConnections();
 }
 
+bool CQuoteHost::PeriodicCloseDue(DWORD openSince)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const Switches& s = m_switches;
+    if (s.closeEveryMs == 0 || GetTickCount() - openSince < s.closeEveryMs ||
+        (s.closeLinks > 0 && m_periodicCloses >= s.closeLinks))
+        return false;
+    ++m_periodicCloses;
+    return true;
+}
+
 void CQuoteHost::ServeClient(Connection& client)
 {
     std::vector<uint8_t> pending;
     uint8_t chunk[4096];
     bool open = true;
+    const DWORD openSince = GetTickCount();
     while (open && !m_server.Stopping() && !client.closing) {
+        if (PeriodicCloseDue(openSince))
+            break;
         const int ready = WaitReadable(client.socket, kPollMicroseconds);
         if (ready < 0)
             break;
@@ -163,6 +177,13 @@ bool CQuoteHost::Answer(Connection& client, const Request& received)
     const Switches switches = GetSwitches();
     if (switches.dropRequest == request.number)
         return true;
+    if (switches.dropNextOfCode != 0 && switches.dropNextOfCode == request.code) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_switches.dropNextOfCode == request.code) {
+            m_switches.dropNextOfCode = 0;
+            return true;
+        }
+    }
     const int answerNumber = ++m_answers;
     request.oversized = switches.oversizedAnswer == answerNumber;
 

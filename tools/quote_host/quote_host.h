@@ -41,6 +41,12 @@ struct Switches {
     int closeMidAnswer = 0;      // the n-th answer is cut after half its bytes and the link closed
     int oversizedAnswer = 0;     // the n-th answer announces kOversizedCount records it does not carry
     bool compress = false;       // answers are zlib-compressed
+    // A host that keeps dropping its clients: every link is closed from the host's side once it has
+    // been open this long (0 never), until the host has closed closeLinks links that way (0 no end).
+    DWORD closeEveryMs = 0;
+    int closeLinks = 0;
+    // The next request with this code gets no answer (the switch then clears itself); 0 none.
+    uint16_t dropNextOfCode = 0;
     int32_t loadCount = 100;     // the probe answer's load count and capacity
     int32_t capacity = 1000;
 
@@ -140,9 +146,13 @@ public:
     std::vector<uint16_t> SeenCodes();
     // Closes every open connection from the host's side.
     void CloseConnections();
+    // Links closed by closeEveryMs so far.
+    int PeriodicCloses() const { return m_periodicCloses; }
 
 private:
     void ServeClient(Connection& client);
+    // The link open since then is to be closed now by closeEveryMs (and is counted as closed).
+    bool PeriodicCloseDue(DWORD openSince);
     bool Answer(Connection& client, const Request& request);
 
     fixture::Options m_options;
@@ -150,6 +160,7 @@ private:
     CLoopbackServer m_server;
     std::atomic<int> m_requests{0};
     std::atomic<int> m_answers{0};
+    std::atomic<int> m_periodicCloses{0};
 
     std::mutex m_lock;  // guards everything below
     Switches m_switches;

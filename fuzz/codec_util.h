@@ -1,0 +1,84 @@
+// The request codec over a fuzz input: an answer buffer filled as the receiving side fills it, a
+// shell that shows and writes nothing, and a user folder of the process for the parsers' files.
+#pragma once
+
+#include <sanitizer/asan_interface.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/file_reader.h"
+#include "core/app_state.h"
+#include "fuzz/fuzz_util.h"
+#include "net/host_codec.h"
+
+namespace fuzzing {
+
+// The answer buffer of the quote connection. The bytes past the body's terminating NUL are poisoned,
+// so a parser that reads beyond what the host sent is caught although the buffer goes on.
+class AnswerLink : public IHostLink {
+public:
+    bool HasConnection(int) override { return true; }
+    int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
+    const AnswerBuffer& Answer(int) override { return *m_answer; }
+
+    void SetBody(const uint8_t* body, size_t length)
+    {
+        length = length < kAnswerBodyRoom ? length : kAnswerBodyRoom;
+        ASAN_UNPOISON_MEMORY_REGION(m_answer, sizeof(AnswerBuffer));
+        std::memset(&m_answer->header, 0, sizeof m_answer->header);
+        m_answer->header.unpackedLength = static_cast<uint16_t>(length);
+        m_answer->bodyLength = static_cast<uint32_t>(length);
+        if (length)
+            std::memcpy(m_answer->body, body, length);
+        m_answer->body[length] = 0;
+        ASAN_POISON_MEMORY_REGION(m_answer->body + length + 1, kAnswerBodyRoom - length);
+    }
+
+private:
+    AnswerBuffer* m_answer = new AnswerBuffer;
+};
+
+class QuietShell : public IHostCodecShell {
+public:
+    bool WritePendingUpgrade(const PendingUpgradeRecord&) override { return true; }
+    void ShowHostPage(const char*) override {}
+    bool InfoLengthSettingOn() override { return true; }
+    void SetReportPeriod(int) override {}
+};
+
+// The whole file, or nothing when it is missing.
+inline std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    ReadFileBytes(path, &bytes);
+    return bytes;
+}
+
+// Points UserFolder at a folder of this process (once); the named files and the folder are removed
+// when the process ends.
+inline void PrepareUserFolder(const char* tag, std::initializer_list<const char*> files)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static const std::string folder = TempFolder() + tag + std::to_string(getpid()) + "/";
+    static std::vector<std::string> names(files.begin(), files.end());
+    mkdir(folder.c_str(), 0700);
+    std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
+    TodayDate = 20261212;
+    std::atexit([] {
+        for (const std::string& name : names)
+            std::remove((folder + name).c_str());
+        rmdir(folder.c_str());
+    });
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,231 @@
+// The client's quote link against a host that goes away: ended and started again on the same port, the
+// client comes back by itself and its quote grid moves again while the frame keeps answering; a host
+// that keeps closing the link never sends the client offline; a host that stays down is told to the
+// user once, after the last automatic attempt, and not tried again until the user connects.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/client_process.h"
+#include "tests/app/link_drive.h"
+#include "tests/app/online_home.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/quote_host.h"
+
+using namespace linkdrive;
+
+namespace {
+
+// The frame reconnects on its supervision tick: the first attempt comes at once, each later one on the
+// next 20-second tick.
+constexpr DWORD kSupervisionMs = 20000;
+constexpr DWORD kFiveAttemptsMs = 5 * kSupervisionMs;
+
+const char kUserIni[] = "[Other]\r\nLastLoginType=0\r\nStatusRefreshTime=5\r\nUseAutoConnect=1\r\nStartTips=0\r\n"
+                        "bStatusBarShow=1\r\n";
+
+class FrameLinks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        quotehost::Switches switches;
+        switches.hostTime = 103000;
+        switches.marketMinute = 630;   // 10:30: the session is running
+        ASSERT_TRUE(online.Make(testing::UnitTest::GetInstance()->current_test_info()->name(), switches))
+            << online.error;
+        WriteText(online.user + "user.ini", kUserIni);
+        ASSERT_TRUE(client.Start(online.home)) << client.error;
+        port = online.host.Port();
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(client.Close());
+        online.host.Stop();
+        WSACleanup();
+        fixture::RemoveFolder(online.home);
+    }
+
+    // The host back on its port (the old port may take a moment to be free again).
+    bool RestartHost()
+    {
+        std::string error;
+        const bool started = WaitUntil([&] { return online.host.Start(port, &error); }, 30000);
+        EXPECT_TRUE(started) << error;
+        return started;
+    }
+
+    // The first dialog the client shows, with what it says; null when none is shown.
+    HWND FirstDialog(std::string* said)
+    {
+        const std::vector<HWND> dialogs = Dialogs(client.process.Id());
+        if (dialogs.empty())
+            return nullptr;
+        *said = Text(dialogs[0]) + ": " + DialogMessage(dialogs[0]);
+        return dialogs[0];
+    }
+
+    OnlineHome online;
+    OnlineClient client;
+    int port = 0;
+};
+
+}  // namespace
+
+TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMovingQuotes)
+{
+    quotehost::CQuoteHost& host = online.host;
+    // The frame at its default size: what is measured is the frame's handling of the link, not the
+    // repaint of a grid the size of the screen.
+    ShowWindow(client.frame, SW_RESTORE);
+    SetWindowPos(client.frame, nullptr, 0, 0, 725, 526, SWP_NOZORDER);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsQuotes(Grab(client.grid)); }, 30000));
+    const Picture at1030 = Grab(client.grid);
+
+    // From the host going down until the grid asks for quotes again, every probe is answered within
+    // 100 ms.
+    ResponsivenessProbe probe(client.frame, 100);
+    const int connections = host.ConnectionCount();
+    // Page requests counted from here on come on the new link: the old one ends with the host.
+    const size_t pages = PageRequests(host);
+    host.Stop();
+    SetMarketMinute(host, 700);
+    ASSERT_TRUE(RestartHost());
+    ASSERT_TRUE(WaitUntil([&] { return host.ConnectionCount() > connections; }, kFiveAttemptsMs))
+        << "the client did not come back to the host";
+    // The grid asks again without anyone touching it, and shows the quotes of 11:40.
+    EXPECT_TRUE(WaitUntil([&] { return PageRequests(host) > pages; }, 30000)) << "the grid asked for no page";
+    // The link is lost and back: what follows is the frame's usual work, which the probe does not judge.
+    probe.Stop();
+    Picture now;
+    EXPECT_TRUE(WaitLooking(
+        [&] {
+            now = Grab(client.grid);
+            return ShowsQuotes(now) && now.bgr != at1030.bgr;
+        },
+        30000, 500))
+        << "the grid's quotes did not change after the reconnect";
+    EXPECT_TRUE(CaptureWindow(client.frame, "frame_links_back_online"));
+    std::string said;
+    EXPECT_EQ(FirstDialog(&said), nullptr) << said;
+
+    EXPECT_GT(probe.Asked(), 0);
+    const std::vector<DWORD> late = probe.Late();
+    EXPECT_TRUE(late.empty()) << late.size() << " of " << probe.Asked() << " probes waited more than 100 ms: "
+                              << probe.LateText();
+}
+
+TEST_F(FrameLinks, AHostThatClosesEveryLinkTenTimesNeverSendsTheClientOffline)
+{
+    quotehost::CQuoteHost& host = online.host;
+    const int connections = host.ConnectionCount();
+    // Each link is closed 4 s after it was opened, ten times over; each close is followed by a plain
+    // connect that succeeds, so the attempts never add up.
+    constexpr DWORD kLinkLifeMs = 4000;
+    quotehost::Switches switches = host.GetSwitches();
+    switches.closeEveryMs = kLinkLifeMs;
+    switches.closeLinks = 10;
+    host.SetSwitches(switches);
+
+    std::string said;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return FirstDialog(&said) != nullptr ||
+                   (host.PeriodicCloses() == 10 && host.ConnectionCount() >= connections + 10);
+        },
+        10 * (kLinkLifeMs + kSupervisionMs)))
+        << host.PeriodicCloses() << " closes, " << host.ConnectionCount() - connections << " connections";
+    EXPECT_TRUE(said.empty()) << said;
+    // Online after the last close: the new link carries the grid's requests.
+    const size_t pages = PageRequests(host);
+    EXPECT_TRUE(WaitUntil([&] { return PageRequests(host) > pages; }, 30000));
+    EXPECT_GE(host.OpenConnections(), 1);
+    EXPECT_EQ(FirstDialog(&said), nullptr) << said;
+}
+
+TEST_F(FrameLinks, AHostThatStaysDownIsToldOnceAfterTheLastAttemptAndNotTriedUntilTheUserConnects)
+{
+    quotehost::CQuoteHost& host = online.host;
+    const DWORD pid = client.process.Id();
+    const DWORD stopped = GetTickCount();
+    host.Stop();
+
+    std::string said;
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = FirstDialog(&said)) != nullptr; }, kFiveAttemptsMs + kSupervisionMs))
+        << "the client never told the user";
+    EXPECT_NE(said.find("行情连接被断开,进入脱机运行状态!"), std::string::npos) << said;
+    std::printf("the offline message came %lu ms after the host went down\n",
+                static_cast<unsigned long>(GetTickCount() - stopped));
+    EXPECT_TRUE(CaptureWindow(box, "frame_links_offline_message"));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Dialogs(pid).empty(); }, 10000));
+
+    // The host is back, but the client makes no attempt of its own for two supervision ticks, and says
+    // nothing more.
+    ASSERT_TRUE(RestartHost());
+    const int connections = host.ConnectionCount();
+    EXPECT_FALSE(WaitUntil([&] { return host.ConnectionCount() > connections || FirstDialog(&said) != nullptr; },
+                           2 * kSupervisionMs + 5000))
+        << "connections " << host.ConnectionCount() - connections << ", dialog " << said;
+
+    // The user connects: 连接行情主站 opens the login dialog, whose OK logs in again.
+    PostMessageA(client.frame, WM_COMMAND, kConnectHostCommand, 0);
+    HWND login = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND dialog : Dialogs(pid))
+                if (IsLoginDialog(dialog))
+                    login = dialog;
+            return login != nullptr;
+        },
+        30000));
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return host.ConnectionCount() > connections && !IsWindow(login); }, 90000));
+    // Online: the frame's status-bar polls reach the host on the new link.
+    const int requests = host.RequestCount();
+    EXPECT_TRUE(WaitUntil([&] { return host.RequestCount() > requests; }, 30000));
+    EXPECT_GE(host.OpenConnections(), 1);
+    EXPECT_EQ(FirstDialog(&said), nullptr) << said;
+}
+
+TEST_F(FrameLinks, APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
+{
+    quotehost::CQuoteHost& host = online.host;
+    // The grid's next page request of the kind it sends now goes unanswered.
+    const std::vector<uint16_t> codes = host.SeenCodes();
+    uint16_t pageCode = 0;
+    for (uint16_t code : codes)
+        if (code == 1314 || code == 1315)
+            pageCode = code;
+    ASSERT_NE(pageCode, 0) << "the grid asked for no page";
+    quotehost::Switches switches = host.GetSwitches();
+    switches.dropNextOfCode = pageCode;
+    host.SetSwitches(switches);
+    ASSERT_TRUE(WaitUntil([&] { return host.GetSwitches().dropNextOfCode == 0; }, 30000))
+        << "the grid asked for no page to drop";
+    const Picture at1030 = Grab(client.grid);
+    SetMarketMinute(host, 700);
+
+    // The lost answer is given up and the grid goes on asking on the same link: the quotes of 11:40 come.
+    const size_t pages = PageRequests(host);
+    const int connections = host.ConnectionCount();
+    EXPECT_TRUE(WaitUntil([&] { return PageRequests(host) >= pages + 2; }, 60000));
+    Picture now;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            now = Grab(client.grid);
+            return ShowsQuotes(now) && now.bgr != at1030.bgr;
+        },
+        60000))
+        << "the grid's quotes did not change after the lost answer";
+    EXPECT_EQ(host.ConnectionCount(), connections);
+    std::string said;
+    EXPECT_EQ(FirstDialog(&said), nullptr) << said;
+}

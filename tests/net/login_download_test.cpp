@@ -1,0 +1,330 @@
+// The login download against the stand-in quote host over a live loopback connection. A login cut
+// short after the code tables were stored: the next login must still fetch what the cut one left out
+// (the files, the base data, the capital changes), and only a login that got everything lets the one
+// after it skip the download. A file announced longer than any login file is refused before its room
+// is taken.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "codec_fakes.h"
+#include "net/host_connection.h"
+#include "net/host_link.h"
+#include "net/login_download.h"
+#include "net/proxy_settings.h"
+#include "tests/harness/test_shell_host.h"
+#include "tests/net/loopback_util.h"
+#include "tools/quote_host/quote_host.h"
+
+namespace {
+
+// The login dialog's side of the download: what it was told, and a hook on each status line (the
+// download names its next step there before it sends the step's request).
+class RecordingSite : public ILoginDownloadSite {
+public:
+    void SetStatusText(const char* text) override
+    {
+        statuses.push_back(text);
+        if (onStatus)
+            onStatus(statuses.back());
+    }
+    void StartProgress(int upper) override { largestProgress = std::max(largestProgress, upper); }
+    void SetProgress(int) override {}
+    int Message(const char* text, unsigned) override
+    {
+        messages.push_back(text);
+        return 1;
+    }
+    void AnswerDue(int) override {}
+    void StopLogin() override { stopped = true; }
+    void CancelLogin() override { stopped = true; }
+    void QuoteLoginDone() override { done = true; }
+    void ExtLoginDone(bool) override {}
+
+    void Clear()
+    {
+        statuses.clear();
+        messages.clear();
+        stopped = done = false;
+        largestProgress = 0;
+        onStatus = nullptr;
+    }
+
+    std::vector<std::string> statuses;
+    std::vector<std::string> messages;
+    bool stopped = false;
+    bool done = false;
+    int largestProgress = 0;
+    std::function<void(const std::string&)> onStatus;
+};
+
+CLoginDownload* TheDownload = nullptr;
+
+LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case UM_SERVER_ANSWER: {
+        const int kind = static_cast<int>(wParam);
+        const uint16_t answerType = HostAnswerBuffer(kind).header.answerType;
+        if (TheDownload)
+            TheDownload->OnAnswer(kind, answerType);
+        return 0;
+    }
+    case UM_CONNECTED:
+        if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
+            HostConnections[lParam]->StartThreads();
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+bool FileThere(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Contains(const std::vector<uint16_t>& codes, uint16_t code)
+{
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Request codes of the login: the guest login, the server information, the login record, the message
+// list, the notice, the pass information; the file information and its pieces, base data and capital
+// changes.
+constexpr uint16_t kFileInfo = 709;
+constexpr uint16_t kFilePiece = 704;
+constexpr uint16_t kBaseData = 16;
+constexpr uint16_t kCapital = 15;
+
+class LoginDownload : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder.empty());
+        served = folder + "served\\";
+        ASSERT_TRUE(CreateDirectoryA(served.c_str(), nullptr));
+
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = AnswerWindowProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZexLoginDownloadWindow";
+        RegisterClassA(&wc);
+        window = CreateWindowExA(0, wc.lpszClassName, "login", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                                 nullptr);
+        ASSERT_TRUE(window);
+        AnswerWindow = window;
+        LoginDialogWindow = window;
+        shellAnswers->answerWindow = window;
+        shellAnswers->answerMessage = UM_SERVER_ANSWER;
+        shellAnswers->hostErrorMessage = UM_DS_ERROR;
+        std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
+
+        host = std::make_unique<quotehost::CQuoteHost>();
+        host->SetSwitches(PlainSwitches());
+        ASSERT_TRUE(host->Start());
+        ASSERT_TRUE(quotehost::WriteLoginFiles(*host, served, "broker.zip", ""));
+        connection = std::make_unique<CHostConnection>(kQuoteHost, TheTestShell);
+        HostConnections[0] = connection.get();
+        connection->SetHost("127.0.0.1", host->Port());
+        ASSERT_EQ(codec.Init(), 1);
+        download = std::make_unique<CLoginDownload>(codec, site);
+        TheDownload = download.get();
+    }
+
+    void TearDown() override
+    {
+        TheDownload = nullptr;
+        download.reset();
+        connection.reset();
+        HostConnections[0] = nullptr;
+        host.reset();
+        AnswerWindow = nullptr;
+        LoginDialogWindow = nullptr;
+        DestroyWindow(window);
+    }
+
+    quotehost::Switches PlainSwitches() const
+    {
+        quotehost::Switches s;
+        s.fileFolder = served;
+        s.baseVersion = 5;
+        s.capitalVersion = 3;
+        return s;
+    }
+
+    void Switch(const std::function<void(quotehost::Switches&)>& change)
+    {
+        quotehost::Switches s = host->GetSwitches();
+        change(s);
+        host->SetSwitches(s);
+    }
+
+    // Connects and sends the guest login; the answers drive the download from there.
+    bool StartLogin()
+    {
+        site.Clear();
+        download->Reset(LoginDownloadOptions(), "127.0.0.1", host->Port(), "GUEST", "");
+        if (connection->Connect() != 1 ||
+            !PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }))
+            return false;
+        return codec.LoginGuest(RequestTag{download->NextRequestId(), LAT_GUEST_LOGIN, 1}, "GUEST", "") == 1;
+    }
+
+    // A whole login without faults; the request codes it sent.
+    std::vector<uint16_t> WholeLogin()
+    {
+        const size_t before = host->SeenCodes().size();
+        EXPECT_TRUE(StartLogin());
+        EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
+        EXPECT_TRUE(site.done) << (site.statuses.empty() ? "" : site.statuses.back());
+        EXPECT_FALSE(site.stopped);
+        connection->Disconnect();
+        const std::vector<uint16_t> all = host->SeenCodes();
+        return std::vector<uint16_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    }
+
+    ShellAnswers shellAnswers;
+    CodecStateGuard state{"logindl"};
+    const std::string& folder = state.folder;
+    WinsockScope winsock;
+    std::string served;
+    HWND window = nullptr;
+    std::unique_ptr<quotehost::CQuoteHost> host;
+    std::unique_ptr<CHostConnection> connection;
+    CHostConnectionLink link;
+    FakeCodecShell shell;
+    CHostCodec codec{link, shell};
+    RecordingSite site;
+    std::unique_ptr<CLoginDownload> download;
+};
+
+struct CutCase {
+    const char* name;
+    // The status line that names the step whose answer goes wrong (its request is the next one).
+    const char* step;
+    // Sets the host's fault on the request of that number.
+    std::function<void(quotehost::Switches&, int)> fault;
+    // The download stops on the bad answer itself (else the test gives up once the host has the request).
+    bool stops;
+    // What the next login must fetch again.
+    std::vector<uint16_t> fetched;
+};
+
+TEST_F(LoginDownload, ALoginCutAfterTheCodeTablesIsCompletedByTheNextLogin)
+{
+    const std::vector<CutCase> cases = {
+        {"the block file's information dropped", "更新概念板块股",
+         [](quotehost::Switches& s, int n) { s.dropRequest = n; }, false,
+         {kFileInfo, kFilePiece, kBaseData, kCapital}},
+        {"the package's information cut with the link", "更新信息文件",
+         [](quotehost::Switches& s, int n) { s.closeMidAnswer = n; }, false,
+         {kFileInfo, kFilePiece, kBaseData, kCapital}},
+        {"a base-data answer cut with the link", "更新基本资料库",
+         [](quotehost::Switches& s, int n) { s.closeMidAnswer = n; }, false, {kBaseData, kCapital}},
+        {"a capital-change answer oversize", "更新权息资料库",
+         [](quotehost::Switches& s, int n) { s.oversizedAnswer = n; }, true, {kCapital}},
+        {"file pieces shorter than announced", "更新概念板块股",
+         [](quotehost::Switches& s, int) { s.shortPieces = true; }, true,
+         {kFileInfo, kFilePiece, kBaseData, kCapital}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip", "base.dbf", "gbbq", "Base.map",
+                                 "Gbbq.map"})
+            DeleteFileA((folder + file).c_str());
+        host->SetSwitches(PlainSwitches());
+
+        // The first login: the fault is set on the request that follows the step's status line.
+        int cutRequest = 0;
+        ASSERT_TRUE(StartLogin());
+        site.onStatus = [&](const std::string& status) {
+            if (cutRequest == 0 && status.rfind(c.step, 0) == 0) {
+                cutRequest = host->RequestCount() + 1;
+                Switch([&](quotehost::Switches& s) { c.fault(s, cutRequest); });
+            }
+        };
+        // The dialog gives up on an answer that does not come; the test does once the host has the
+        // request it leaves unanswered or cuts.
+        EXPECT_TRUE(PumpUntil([&] {
+            return site.stopped || (!c.stops && cutRequest && host->RequestCount() >= cutRequest);
+        }, 30000));
+        EXPECT_EQ(site.stopped, c.stops);
+        site.onStatus = nullptr;
+        connection->Disconnect();
+        EXPECT_NE(cutRequest, 0);
+        EXPECT_FALSE(site.done);
+        EXPECT_TRUE(FileThere(folder + "SZex.TNF"));
+        EXPECT_TRUE(FileThere(folder + "SHex.TNF"));
+
+        // The next login fetches what the cut one did not bring.
+        host->SetSwitches(PlainSwitches());
+        const std::vector<uint16_t> second = WholeLogin();
+        for (uint16_t code : c.fetched)
+            EXPECT_TRUE(Contains(second, code)) << "request " << code << " not sent";
+        for (const char* file : {"block.dat", "zhb.zip", "base.dbf", "gbbq", "Base.map", "Gbbq.map"})
+            EXPECT_TRUE(FileThere(folder + file)) << file;
+
+        // Once a login got everything, the one after it asks for nothing after the pass information.
+        const std::vector<uint16_t> third = WholeLogin();
+        ASSERT_FALSE(third.empty());
+        EXPECT_EQ(third.back(), 4062);
+        for (uint16_t code : {kFileInfo, kBaseData, kCapital})
+            EXPECT_FALSE(Contains(third, code)) << "request " << code << " sent again";
+    }
+}
+
+TEST_F(LoginDownload, AFileTheLoginCouldNotWriteIsFetchedAgainByTheNextLogin)
+{
+    // A folder in the way of "block.dat": the login goes on after its message, but is not complete.
+    ASSERT_TRUE(CreateDirectoryA((folder + "block.dat").c_str(), nullptr));
+    WholeLogin();
+    EXPECT_TRUE(std::find(site.messages.begin(), site.messages.end(), "写盘错误!") != site.messages.end());
+    ASSERT_TRUE(RemoveDirectoryA((folder + "block.dat").c_str()));
+
+    const std::vector<uint16_t> second = WholeLogin();
+    EXPECT_TRUE(Contains(second, kFileInfo));
+    EXPECT_TRUE(Contains(second, kFilePiece));
+    EXPECT_TRUE(FileThere(folder + "block.dat"));
+    EXPECT_TRUE(site.messages.empty());
+
+    const std::vector<uint16_t> third = WholeLogin();
+    ASSERT_FALSE(third.empty());
+    EXPECT_EQ(third.back(), 4062);
+}
+
+TEST_F(LoginDownload, AFileAnnouncedLongerThanAnyLoginFileStopsTheLoginBeforeItsRoomIsTaken)
+{
+    for (int32_t announced : {CFileTransfer::kMaxLength + 1, 0x7FFFFFF0}) {
+        SCOPED_TRACE(announced);
+        host->SetHandler(kFileInfo, [announced](quotehost::CQuoteHost&, const quotehost::Request&,
+                                                std::vector<uint8_t>* body) {
+            body->assign(5, 0);
+            std::memcpy(body->data(), &announced, 4);
+            return true;
+        });
+        const size_t before = host->SeenCodes().size();
+        ASSERT_TRUE(StartLogin());
+        EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
+        connection->Disconnect();
+        EXPECT_TRUE(site.stopped);
+        ASSERT_FALSE(site.statuses.empty());
+        EXPECT_EQ(site.statuses.back().rfind("下载文件出错", 0), 0u) << site.statuses.back();
+        EXPECT_LT(site.largestProgress, CFileTransfer::kMaxLength);
+        const std::vector<uint16_t> all = host->SeenCodes();
+        const std::vector<uint16_t> seen(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), kFileInfo);
+        EXPECT_FALSE(Contains(seen, kFilePiece));
+    }
+}
+
+}  // namespace

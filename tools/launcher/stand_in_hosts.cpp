@@ -1,0 +1,61 @@
+#include <winsock2.h>
+
+#include "tools/launcher/stand_in_hosts.h"
+
+namespace launcher {
+
+bool StandInHosts::Start(const fixture::Options& market, const std::string& served, int pace, std::string* error)
+{
+    quotehost::Switches switches;
+    switches.fileFolder = served;
+    switches.baseVersion = 5;       // a whole login: base data and capital changes for every stock
+    switches.capitalVersion = 3;
+    switches.livePace = pace;
+    quote = std::make_unique<quotehost::CQuoteHost>(market);
+    quote->SetSwitches(switches);
+    if (!quotehost::WriteLoginFiles(*quote, served, "", "") || !quotehost::WriteUpdatePackages(*quote, served)) {
+        *error = "cannot write the login files into " + served;
+        return false;
+    }
+    if (!quote->Start(0, error))
+        return false;
+    quotehost::ExtHostOptions extOptions;
+    extOptions.seed = market.seed;
+    ext = std::make_unique<quotehost::CExtMarketHost>(extOptions);
+    ext->Host().SetSwitches(switches);
+    info = std::make_unique<quotehost::CInfoHost>();
+    info->Host().SetSwitches(switches);
+    station = std::make_unique<userstation::CUserStation>();
+    station->LoadSampleAccounts();
+    return ext->Start(0, error) && info->Start(0, error) && station->Start(0, error);
+}
+
+void StandInHosts::Stop()
+{
+    if (station)
+        station->Stop();
+    if (info)
+        info->Stop();
+    if (ext)
+        ext->Stop();
+    if (quote)
+        quote->Stop();
+}
+
+int UnusedPort()
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof a;
+    int port = 0;
+    if (s != INVALID_SOCKET && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    if (s != INVALID_SOCKET)
+        closesocket(s);
+    return port;
+}
+
+}  // namespace launcher

@@ -1,0 +1,31 @@
+// The stand-in hosts of one run of the client, in this process, each on a free loopback port: the quote
+// host with its extended-market and information hosts, and the user station.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/ext_host.h"
+#include "tools/quote_host/info_host.h"
+#include "tools/quote_host/quote_host.h"
+#include "tools/user_station/user_station.h"
+
+namespace launcher {
+
+struct StandInHosts {
+    std::unique_ptr<quotehost::CQuoteHost> quote;
+    std::unique_ptr<quotehost::CExtMarketHost> ext;
+    std::unique_ptr<quotehost::CInfoHost> info;
+    std::unique_ptr<userstation::CUserStation> station;
+
+    // Writes the login files into served and starts every host. pace: trading minutes the market's clock
+    // moves a minute (0: it stands at the close). False with the reason when one did not start.
+    bool Start(const fixture::Options& market, const std::string& served, int pace, std::string* error);
+    void Stop();
+};
+
+// A port nothing listens on: bound for a moment, then let go.
+int UnusedPort();
+
+}  // namespace launcher
