@@ -136,7 +136,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     m_previousShell = AttachShellHost(this);
     // The host links hand their answers to the answer window of the moment: from now on the frame.
     m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
-    MainFrameAlive = true;
+    LiveState().mainFrameAlive = true;
     // The frame hears of the quote link's close and decides its reconnect for as long as it lives.
     if (HostConnections[0])
         HostConnections[0]->AttachFrame(m_hWnd, *this);

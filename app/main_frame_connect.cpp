@@ -70,9 +70,9 @@ void CMainFrame::OnConnectHost()
         return;
     }
     if (loggedIn)
-        QuoteHostOnline = true;
-    if (!QuoteHostOnline || !loggedIn) {
-        if (fullLoginAttempt && !QuoteHostOnline)
+        LiveState().quoteHostOnline = true;
+    if (!LiveState().quoteHostOnline || !loggedIn) {
+        if (fullLoginAttempt && !LiveState().quoteHostOnline)
             m_supervision.FullLoginFailed();
         return;
     }

@@ -72,8 +72,8 @@ inline void PrepareUserFolder(const char* tag, std::initializer_list<const char*
     static const std::string folder = TempFolder() + tag + std::to_string(getpid()) + "/";
     static std::vector<std::string> names(files.begin(), files.end());
     mkdir(folder.c_str(), 0700);
-    std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
-    TodayDate = 20261212;
+    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", folder.c_str());
+    LiveState().todayDate = 20261212;
     std::atexit([] {
         for (const std::string& name : names)
             std::remove((folder + name).c_str());

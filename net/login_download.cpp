@@ -592,7 +592,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
             m_site.StartProgress(m_extCodeCount);
             m_extOffset = 0;
             sendExt(m_codec.RequestExtTable9205(Tag(LAT_EXT_CODE_LIST), 0, kExtPage));
-        } else if (g_ReloadSessions) {
+        } else if (LiveExtSide().reloadSessions) {
             requestSessions();
         } else {
             m_site.ExtLoginDone(true);
@@ -610,7 +610,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         if (n >= kExtPage) {
             m_extOffset += n;
             sendExt(m_codec.RequestExtTable9205(Tag(LAT_EXT_CODE_LIST), m_extOffset, kExtPage));
-        } else if (g_ReloadSessions) {
+        } else if (LiveExtSide().reloadSessions) {
             requestSessions();
         } else {
             m_site.ExtLoginDone(true);

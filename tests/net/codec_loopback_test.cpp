@@ -278,7 +278,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
             ASSERT_EQ(std::memcmp(entries[static_cast<size_t>(i)].code, market.market[m].stocks[static_cast<size_t>(i)].code, 6), 0);
     }
 
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     r = Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] {
         const int ok = codec.SaveRxxmList();
         return "ok " + std::to_string(ok) + ", list " + std::to_string(codec.GetRxxmCount()) + ", kinds " +
@@ -392,7 +392,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
 {
     // Files as an earlier login left them.
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] { return std::to_string(codec.SaveRxxmList()); });
     Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] { return std::to_string(codec.ParseNotice()); });
     const std::string gbbq = folder + "gbbq";
@@ -767,9 +767,9 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     EXPECT_GT(served, 0);
     EXPECT_EQ(host->RequestCount(), requests);
     // Offline, bars never produce a request.
-    OfflineMode = true;
+    LiveState().offlineMode = true;
     EXPECT_EQ(codec.RequestBars(kNoTag, sz, 0, 100, PERIOD_DAY, 1, cachedBars.data(), &served), 1);
-    OfflineMode = false;
+    LiveState().offlineMode = false;
     EXPECT_EQ(host->RequestCount(), requests);
     r = Exchange(153, [&](const RequestTag& tag) { return codec.RequestBarHistory(tag, sz, 20240601, 20240607, PERIOD_DAY); },
                  [&] { return "ok " + std::to_string(codec.SaveBarHistory(sz)); });

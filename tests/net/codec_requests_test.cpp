@@ -627,7 +627,7 @@ TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
         {"1343 ranking", 0x40, [&] { return codec.RequestRanking(kTag, 3, 20); }, Build(12).U16(0, 1343).U8(2, 3).U16(3, 7).U8(11, 20).b},
         {"1205 ranking", 0, [&] { return codec.RequestRanking(kTag, 3, 20); }, Build(4).U16(0, 1205).U8(2, 3).U8(3, 20).b},
         {"4055 big orders", 0, [&] { return codec.RequestBigOrders(kTag, -1); },
-         Build(14).U16(0, 4055).I32(2, -1).I32(6, BigOrderVolume).b},
+         Build(14).U16(0, 4055).I32(2, -1).I32(6, LiveState().bigOrderVolume).b},
         {"1309 minutes", 0, [&] { return codec.RequestMinuteTrend(kTag, &stock, nullptr, nullptr, nullptr, true); },
          Build(14).U16(0, 1309).U16(2, 1).Text(4, "600010").U16(10, 1).b},
         {"4020 past minutes", 0, [&] { return codec.RequestHistoryTrend(kTag, &stock, 20240605); },
@@ -666,10 +666,10 @@ TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
     codec.SetBarRequestsBlocked(false);
     EXPECT_EQ(codec.RequestQuote(kTag, nullptr), 0);
     EXPECT_EQ(link.sent.size(), sent);
-    const bool saved[2] = {MarketRightFlags[0], MarketRightFlags[1]};
-    const bool grant = ExtQuoteGrant;
-    MarketRightFlags[0] = true;
-    ExtQuoteGrant = true;
+    const bool saved[2] = {LiveState().marketRightFlags[0], LiveState().marketRightFlags[1]};
+    const bool grant = LiveState().extQuoteGrant;
+    LiveState().marketRightFlags[0] = true;
+    LiveState().extQuoteGrant = true;
     EXPECT_EQ(codec.RequestQuote(kTag, &stock), 1);
     EXPECT_EQ(link.LastBody(), Build(15).U16(0, 1318).U16(2, 1).U8(4, 1).Text(5, "600010").b);
     LiveState().marketRightFlags[0] = saved[0];

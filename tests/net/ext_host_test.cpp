@@ -164,7 +164,7 @@ protected:
         ASSERT_EQ(saved, 1) << codec->LastError();
         ExtServerInfo info = {};
         Exchange(102, [&](const RequestTag& tag) { return codec->RequestExtServerInfo(tag); }, [&] { codec->GetExtServerInfo(&info); });
-        g_CodeListHeader = ExtServerInfoToHeader(info);
+        LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
         ASSERT_TRUE(LiveExtSide().reloadCodeList);
         ASSERT_TRUE(LiveExtSide().reloadSessions);

@@ -211,8 +211,8 @@ protected:
         host.reset();
         AnswerWindow = nullptr;
         LoginDialogWindow = nullptr;
-        MainFrameAlive = false;
-        ClosedDayFlag = false;
+        LiveState().mainFrameAlive = false;
+        LiveState().closedDayFlag = false;
         DestroyWindow(window);
         TheSeen = nullptr;
     }
@@ -374,7 +374,7 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
          [] { TheTestShell.mainFrameVisible = [] { return true; }; TickerShown = true; },
          {}, "行情连接被断开,进入脱机运行状态!"},
     };
-    MainFrameAlive = true;
+    LiveState().mainFrameAlive = true;
     connection->AttachFrame(window, TheTestShell);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
