@@ -76,17 +76,14 @@ void FrameCommands::SetToolbarGroup(int group, bool noLayout)
     CMyToolBar& bar = m_frame.MainToolBar();
     if (!bar.m_hWnd)
         return;
-    std::vector<UINT> ids;
-    for (const ToolbarButton& b : buttons)
-        ids.push_back(b.id);
-    bar.SetButtons(ids.data(), static_cast<int>(ids.size()));
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        const ToolbarButton& b = buttons[i];
+    std::vector<CToolBar::ButtonInfo> infos;
+    for (const ToolbarButton& b : buttons) {
         if (b.id == 0)
-            bar.SetButtonInfo(static_cast<int>(i), 0, TBBS_SEPARATOR, 6);
+            infos.push_back({0, TBBS_SEPARATOR, 6});
         else
-            bar.SetButtonInfo(static_cast<int>(i), b.id, b.dropDown ? TBSTYLE_DROPDOWN : TBBS_BUTTON, b.image);
+            infos.push_back({b.id, b.dropDown ? static_cast<UINT>(TBSTYLE_DROPDOWN) : TBBS_BUTTON, b.image});
     }
+    bar.SetButtons(infos.data(), static_cast<int>(infos.size()));
     if (!noLayout) {
         m_frame.SetRedraw(FALSE);
         m_frame.RecalcLayout();

@@ -147,6 +147,48 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count)
     return TRUE;
 }
 
+BOOL CToolBar::SetButtons(const ButtonInfo* buttons, int count)
+{
+    if (!m_hWnd || count < 0 || (count > 0 && !buttons)) return FALSE;
+    std::vector<TBBUTTON> items(static_cast<size_t>(count));
+    std::vector<bool> wraps(static_cast<size_t>(count), false);
+    for (int i = 0; i < count; ++i) {
+        const ButtonInfo& in = buttons[i];
+        const bool separator = in.id == 0 || (LOWORD(in.style) & TBSTYLE_SEP) != 0;
+        TBBUTTON& b = items[static_cast<size_t>(i)];
+        b.fsStyle = separator ? static_cast<BYTE>(LOWORD(in.style) | TBSTYLE_SEP) : static_cast<BYTE>(LOWORD(in.style));
+        b.fsState = static_cast<BYTE>(HIWORD(in.style) ^ TBSTATE_ENABLED);
+        b.idCommand = separator ? 0 : static_cast<int>(in.id);
+        b.iBitmap = separator ? (in.image > 0 ? in.image : kSeparatorWidth) : in.image;
+        wraps[static_cast<size_t>(i)] = (in.style & TBBS_WRAPPED) != 0;
+    }
+    // Toolbar groups share their first buttons: those stay, and only the rest is made anew, without the
+    // control repainting and laying itself out per button.
+    const int existing = GetCount();
+    int kept = 0;
+    for (; kept < existing && kept < count; ++kept) {
+        TBBUTTON now;
+        const TBBUTTON& want = items[static_cast<size_t>(kept)];
+        if (!GetButton(this, kept, now) || now.fsStyle != want.fsStyle || now.idCommand != want.idCommand ||
+            now.iBitmap != want.iBitmap)
+            break;
+    }
+    SendMessage(WM_SETREDRAW, FALSE);
+    for (int i = 0; i < kept; ++i) {
+        TBBUTTON now;
+        const TBBUTTON& want = items[static_cast<size_t>(i)];
+        if (GetButton(this, i, now) && now.fsState != want.fsState) SetButtonState(this, i, want.fsState);
+    }
+    for (int i = existing - 1; i >= kept; --i) SendMessage(TB_DELETEBUTTON, static_cast<WPARAM>(i));
+    const int added = count - kept;
+    const BOOL ok = added == 0 || SendMessage(TB_ADDBUTTONSA, static_cast<WPARAM>(added),
+                                              reinterpret_cast<LPARAM>(items.data() + kept)) != 0;
+    SendMessage(WM_SETREDRAW, TRUE);
+    m_wraps = wraps;
+    Invalidate();
+    return ok;
+}
+
 int CToolBar::GetCount() const
 {
     return m_hWnd ? static_cast<int>(SendMessage(TB_BUTTONCOUNT)) : 0;

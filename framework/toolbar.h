@@ -52,6 +52,14 @@ public:
     // Replaces all buttons: each non-zero id gets the next image, 0 a separator. With null ids, `count` plain
     // buttons without id or image are made, for SetButtonInfo to fill.
     BOOL SetButtons(const UINT* ids, int count);
+    // Replaces all buttons with these, each as SetButtonInfo would leave it, in one pass: the control
+    // neither repaints nor lays itself out per button.
+    struct ButtonInfo {
+        UINT id;
+        UINT style;
+        int image;
+    };
+    BOOL SetButtons(const ButtonInfo* buttons, int count);
 
     int GetCount() const override;
     int CommandToIndex(UINT id) const;
