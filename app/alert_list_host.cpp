@@ -268,10 +268,10 @@ CIniDocument& CAlertListHost::UserIni() { return TheApp().State().userIni; }
 bool CAlertListHost::RequestServerAlerts(uint16_t requestId, int from, int to, int32_t start)
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!codec || !QuoteHostOnline)
+    if (!codec || !LiveState().quoteHostOnline)
         return false;
     const RequestTag tag{requestId, static_cast<uint16_t>(kRemoteQueryPurpose), 1};
     return codec->RequestServerAlerts(tag, from, to, start) > 0;
 }
 
-int CAlertListHost::TodayDate() { return ::TodayDate; }
+int CAlertListHost::TodayDate() { return LiveState().todayDate; }

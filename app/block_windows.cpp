@@ -18,7 +18,7 @@ namespace {
 
 class CShellBlockHost final : public IBlockWindowsHost {
 public:
-    void SaveBlockDirectory() override { SaveBlockCfgFile(UserFolder, BlockCfg); }
+    void SaveBlockDirectory() override { SaveBlockCfgFile(LiveState().userFolder, LiveState().blockCfg); }
     // The function tree's pages show their names only in this client: there is no stock tree to build
     // again yet.
     void RefreshStockTree() override {}

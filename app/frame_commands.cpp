@@ -151,7 +151,7 @@ void FrameCommands::NotAvailable(const char* what)
 std::vector<std::string> FrameCommands::LayoutNames() const
 {
     std::vector<std::string> names;
-    for (const units::PadRecord& pad : units::LoadPadList(UserFolder))
+    for (const units::PadRecord& pad : units::LoadPadList(LiveState().userFolder))
         names.push_back(pad.name.empty() ? pad.title : pad.name);
     return names;
 }
@@ -247,7 +247,7 @@ void FrameCommands::ShowStockInView(const char* code, int market) { ::ShowStockI
 
 const char* FrameCommands::SelfSelectEntry(int n)
 {
-    return n >= 0 && n < static_cast<int>(SelfSelectKeys.size()) ? SelfSelectKeys[n].c_str() : nullptr;
+    return n >= 0 && n < static_cast<int>(LiveState().selfSelectKeys.size()) ? LiveState().selfSelectKeys[n].c_str() : nullptr;
 }
 
 // ----- information and reports -----
@@ -256,10 +256,10 @@ void FrameCommands::SetInfoStock(int stockIndex) { infoStock = stockIndex; }
 int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
 void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
 void FrameCommands::SetTxtStockList(CView* txtView, const short*, int, int) { SendToView(txtView, kUmTxtReloadStock, 0, 0); }
-bool FrameCommands::QuoteOnline() { return QuoteHostOnline; }
+bool FrameCommands::QuoteOnline() { return LiveState().quoteHostOnline; }
 int FrameCommands::LastLocalDayDate() { return GetLastLocalDayDate(); }
-int FrameCommands::DataDate() { return ::DataDate; }
-bool FrameCommands::DayDataComplete() { return DownloadRanThisSession; }
+int FrameCommands::DataDate() { return LiveState().dataDate; }
+bool FrameCommands::DayDataComplete() { return LiveState().downloadRanThisSession; }
 
 void FrameCommands::AskDownloadData(const char* question) { m_frame.AskDownloadData(m_frame.m_hWnd, question); }
 

@@ -158,7 +158,7 @@ bool FrameCommands::HasGridSortContext()
 void FrameCommands::RunStartLayoutDialog()
 {
     UserIniSettings& user = TheApp().State().user;
-    CInitPadDlg dialog(&m_frame, units::LoadPadList(UserFolder), user.userDefCudPad);
+    CInitPadDlg dialog(&m_frame, units::LoadPadList(LiveState().userFolder), user.userDefCudPad);
     dialog.DoModal();
 }
 

@@ -254,7 +254,7 @@ void CMarkManageDlg::OnAddToBlock()
         return;
     }
     if (m_host.AddToBlock(m_hWnd, ticked))
-        BlocksChangedFlag = true;
+        LiveState().blocksChangedFlag = true;
 }
 
 void CMarkManageDlg::OnChangeMenu()

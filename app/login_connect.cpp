@@ -313,7 +313,7 @@ int CLoginDlg::VerifyUser()
     if (m_mode == 2) {
         // A trading component of the broker's may verify the customer instead of the user station.
         const int style = static_cast<int>(::GetPrivateProfileIntA("UserHost", "WtUserVerifyStyle", 1,
-                                                                  (std::string(HomeFolder) + "connect.cfg").c_str()));
+                                                                  (std::string(LiveState().homeFolder) + "connect.cfg").c_str()));
         if (IsComponentVerifyStyle(style)) {
             return m_services.tradeVerifier && m_services.tradeVerifier->VerifyTradingUser(m_hWnd, style) != 0 ? 1 : 0;
         }
@@ -638,7 +638,7 @@ void CLoginDlg::FinishLogin()
     }
     ConnectCfg.userName = CurrentLogin.userName;
     SaveLoginSettings(m_services.user);
-    OfflineMode = false;
+    LiveState().offlineMode = false;
     QuoteLinkState = 1;
     SetStatusText("初始化商业智能平台...");
     if (const char* calcText = CalcStatusText(CreateCalcInterface()))
@@ -647,7 +647,7 @@ void CLoginDlg::FinishLogin()
         HideSplashScreen();
     if (!CurrentLogin.useExtMarkets ||
         (m_services.userClient.User().level < 2 && !ConnectCfg.useLocalData && ConnectCfg.hasUserHost))
-        ExtMarketSwitch = false;
+        LiveState().extMarketSwitch = false;
     m_extAttempts = 0;
     ConnectExtHosts();
 }
@@ -655,7 +655,7 @@ void CLoginDlg::FinishLogin()
 void CLoginDlg::ConnectExtHosts()
 {
     CHostConnection* ext = ExtConnection();
-    while (ExtMarketSwitch && ext && !ExtHostOnline && ExtHostTable.HostNum > 0 && m_extAttempts < ExtHostTable.HostNum) {
+    while (LiveState().extMarketSwitch && ext && !ExtHostOnline && ExtHostTable.HostNum > 0 && m_extAttempts < ExtHostTable.HostNum) {
         const int primary = ExtHostTable.PrimaryHost < 0 ? 0 : ExtHostTable.PrimaryHost;
         ext->SetHost(ExtHostTable.IPAddress[primary], ExtHostTable.Port[primary]);
         SetStatusText("正在连接到第三方市场行情主站,请稍等...");

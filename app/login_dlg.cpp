@@ -350,7 +350,7 @@ void CLoginDlg::OnOK()
     if (SplashWithAutoConnect())
         ShowSplashScreen(nullptr);
     // 2. A live connection is dropped first where the configuration allows connecting again.
-    if (ConnectCfg.canUsedConnectEver && !OfflineMode) {
+    if (ConnectCfg.canUsedConnectEver && !LiveState().offlineMode) {
         DisconnectQuote();
         if (HostConnections[1])
             HostConnections[1]->Disconnect();
@@ -381,7 +381,7 @@ void CLoginDlg::OnRunOffline()
         return OnCancel();
     StopWork();
     ReadControls();
-    OfflineMode = true;
+    LiveState().offlineMode = true;
     SaveConfig();
     SaveLoginSettings(m_services.user);
     SetStatusText("初始化商业智能平台...");
@@ -398,7 +398,7 @@ void CLoginDlg::OnCancel()
         return CDialog::OnCancel();
     StopTimer(256);
     StopTimer(257);
-    if (ConnectCfg.canUsedConnectEver && !OfflineMode && QuoteLinkState == 1) {
+    if (ConnectCfg.canUsedConnectEver && !LiveState().offlineMode && QuoteLinkState == 1) {
         QuoteHostTable = m_savedHosts;
     } else {
         DisconnectQuote();

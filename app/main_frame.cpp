@@ -136,12 +136,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     m_previousShell = AttachShellHost(this);
     // The host links hand their answers to the answer window of the moment: from now on the frame.
     m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
-    MainFrameAlive = true;
+    LiveState().mainFrameAlive = true;
     // The frame hears of the quote link's close and decides its reconnect for as long as it lives.
     if (HostConnections[0])
         HostConnections[0]->AttachFrame(m_hWnd, *this);
     SendMessage(UM_INDEX_REQUEST, 0, 0);
-    if (ConnectCfg.autoConnectIn && QuoteHostOnline)
+    if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline)
         PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
     LoadSelfSelectBlock();
     if (user.hasMovingInfo || ConnectCfg.alwaysMovingInfo)
@@ -155,7 +155,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     // A menu or button command returns a full-size assist area to its normal size while online.
-    if (m_assistBar.m_hWnd && m_assistBar.IsMaximized() && id > 100 && QuoteHostOnline) {
+    if (m_assistBar.m_hWnd && m_assistBar.IsMaximized() && id > 100 && LiveState().quoteHostOnline) {
         bool vital = false;
         for (const VitalButton& button : ConnectCfg.vitalButtons)
             vital = vital || (button.commandId != 0 && static_cast<UINT>(button.commandId) == id);
@@ -180,7 +180,7 @@ void CMainFrame::RecalcLayout(BOOL notify)
 void CMainFrame::OnSize(UINT type, int cx, int cy)
 {
     CNewMDIFrameWnd::OnSize(type, cx, cy);
-    if (!MainFrameAlive)
+    if (!LiveState().mainFrameAlive)
         return;
     if (m_treeBar.m_hWnd)
         m_treeBar.RefreshMaximized();
@@ -244,7 +244,7 @@ void CMainFrame::OnClose()
 {
     ShellState& state = TheApp().State();
     // 1. A long calculation runs: it must end first, and the user is told so.
-    AppState& run = CMarketSession::State();
+    AppState& run = LiveState();
     if (run.calcBusy) {
         exitOnError = false;
         if (!closeRequested) {
@@ -267,15 +267,15 @@ void CMainFrame::OnClose()
         facts.littleFlux = ConnectCfg.littleFluxVersion != 0;
         facts.notify = state.user.notifyDownLoad;
         facts.minuteOfDay = GetMinuteOfDay(0);
-        facts.earlierData = ClosedDayFlag;
-        facts.today = TodayDate;
-        if (OfferDownloadAtClose(facts) && (facts.lastLocalDay = GetLastLocalDayDate()) < TodayDate)
+        facts.earlierData = LiveState().closedDayFlag;
+        facts.today = LiveState().todayDate;
+        if (OfferDownloadAtClose(facts) && (facts.lastLocalDay = GetLastLocalDayDate()) < LiveState().todayDate)
             AskDownloadData(m_hWnd, "退出前,你是否要下载补全日线数据?\n(选股,报表分析等功能需要使用日线数据)");
     }
     // 3. From here on nobody hands the frame answers or reads it as the main frame.
     if (ConnectCfg.info && INFO_IsConnect())
         INFO_DisConnect();
-    MainFrameAlive = false;
+    LiveState().mainFrameAlive = false;
     m_keepAlive.Stop();
     if (m_previousShell) {
         AttachShellHost(m_previousShell);
@@ -318,7 +318,7 @@ void CMainFrame::ReleaseAnswerWindow()
 
 void CMainFrame::OnDestroy()
 {
-    MainFrameAlive = false;
+    LiveState().mainFrameAlive = false;
     if (m_previousShell) {
         AttachShellHost(m_previousShell);
         m_previousShell = nullptr;

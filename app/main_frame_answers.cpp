@@ -59,7 +59,7 @@ const ReplyHeader* AnswerHeader(int kind)
 
 LRESULT CMainFrame::OnServerAnswer(WPARAM kind, LPARAM passed)
 {
-    if (!MainFrameAlive)
+    if (!LiveState().mainFrameAlive)
         return 0;
     const ReplyHeader* header = AnswerHeader(static_cast<int>(kind));
     if (!header)
@@ -179,7 +179,7 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec)
         codec.RequestNotice(OwnTag(144), CurrentLogin.userName.c_str());
         return;
     }
-    if (!(HostCapabilities & kServerAlertGrant) || ServerAlertFormulaCount <= 0 ||
+    if (!(LiveState().hostCapabilities & kServerAlertGrant) || ServerAlertFormulaCount <= 0 ||
         m_largestAlertId >= static_cast<uint32_t>(newestAlert))
         return;
     const int count = std::min(ServerAlertFormulaCount, kMaxServerAlertFormulas);
@@ -211,7 +211,7 @@ void CMainFrame::HandleServerAlerts(CHostCodec& codec)
     if (hits == 0)
         return;
     // The options are read afresh for every batch: the settings page may have changed them.
-    const SrvWarnOptions options = ReadSrvWarnOptions(ReadIniFile(std::string(UserFolder) + "srvwarn.dat"));
+    const SrvWarnOptions options = ReadSrvWarnOptions(ReadIniFile(std::string(LiveState().userFolder) + "srvwarn.dat"));
     PlayAlertSound(options.beepFlag, options.wavFile.c_str());
     Commands().AlertLists().OnServerAlerts(options.popup != 0);
 }

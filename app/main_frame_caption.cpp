@@ -303,7 +303,7 @@ void CMainFrame::RunStripItem(const StripHit& item)
         return;
     }
     std::string program;
-    switch (ClassifyVitalFile(button.execFile, HomeFolder, &program)) {
+    switch (ClassifyVitalFile(button.execFile, LiveState().homeFolder, &program)) {
     case VITAL_OPEN_URL:
         OpenLink(button.execFile.c_str());
         break;
@@ -312,7 +312,7 @@ void CMainFrame::RunStripItem(const StripHit& item)
         STARTUPINFOA start = {};
         start.cb = sizeof start;
         PROCESS_INFORMATION process = {};
-        if (::CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, HomeFolder, &start,
+        if (::CreateProcessA(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, LiveState().homeFolder, &start,
                              &process)) {
             ::CloseHandle(process.hThread);
             ::CloseHandle(process.hProcess);

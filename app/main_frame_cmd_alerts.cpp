@@ -68,7 +68,7 @@ void FrameCommands::OnAlertCommand(UINT id)
             return;
         }
         bool& on = id == 33000 ? user.warnSwitch : user.tjWarnSwitch;
-        if (!on && QuoteHostOnline) {
+        if (!on && LiveState().quoteHostOnline) {
             const char* question = id == 33000 ? "市场雷达还没有打开,你是否想打开?" : "条件预警还没有打开,你是否想打开?";
             if (m_frame.ShowMessage(m_frame.m_hWnd, question, nullptr, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
@@ -86,7 +86,7 @@ void FrameCommands::OnAlertCommand(UINT id)
         m_alertLists->OpenList(TW_SERVER_SELF_LIST);
         return;
     case 5400: {
-        if (!QuoteHostOnline) {
+        if (!LiveState().quoteHostOnline) {
             m_frame.ShowMessage(m_frame.m_hWnd, "没有连接行情,不能使用此功能!", nullptr, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
@@ -99,7 +99,7 @@ void FrameCommands::OnAlertCommand(UINT id)
         user.tjWarnSwitch = false;
         FrameAlertSide side(m_frame);
         CClientAlertPagesHost host(
-            AlertPagesServices{*TheApp().Session(), columns, {}, UserFolder, TheApp().WizardSources(), side});
+            AlertPagesServices{*TheApp().Session(), columns, {}, LiveState().userFolder, TheApp().WizardSources(), side});
         // A record appended for the dialog goes again after Cancel (AddStockToPriceAlerts).
         const AddAlertResult result = AddStockToPriceAlerts(
             columns.priceAlerts, columns.priceAlertCount, record->code, record->market, [&](PriceAlertValues& v) {
@@ -119,7 +119,7 @@ void FrameCommands::OnAlertCommand(UINT id)
                 return true;
             });
         user.tjWarnSwitch = conditional;
-        PriceAlertCount = columns.priceAlertCount;
+        LiveState().priceAlertCount = columns.priceAlertCount;
         if (result == AddAlertResult::Full)
             m_frame.ShowMessage(m_frame.m_hWnd, "条件预警的股票太多,不能再加入!", nullptr, MB_OK | MB_ICONEXCLAMATION);
         else if (result == AddAlertResult::Saved && !user.tjWarnSwitch &&
@@ -150,14 +150,14 @@ void FrameCommands::OnAlertSheet(UINT id)
     FrameAlertSide side(m_frame);
     CClientAlertPagesHost host(AlertPagesServices{*TheApp().Session(), columns,
                                                   OptionalRef<CalcInterface>::FromPointer(GetCalcInterface()),
-                                                  UserFolder, TheApp().WizardSources(), side});
+                                                  LiveState().userFolder, TheApp().WizardSources(), side});
     if (id == 33093) {
         COtherWarnPage options(host);
         CWarnInfoPage scope(host);
         CPropertyPage* const pages[] = {&options, &scope};
         if (RunSettingsSheet(&m_frame, "市场雷达设置", pages, 2, 0) != IDOK)
             return;
-        if (!user.warnSwitch && QuoteHostOnline &&
+        if (!user.warnSwitch && LiveState().quoteHostOnline &&
             m_frame.ShowMessage(m_frame.m_hWnd, "市场雷达还没有打开,你是否想打开?", nullptr,
                                 MB_YESNO | MB_ICONINFORMATION) == IDYES) {
             user.warnSwitch = true;
@@ -175,13 +175,13 @@ void FrameCommands::OnAlertSheet(UINT id)
         CPropertyPage* const pages[] = {&stocks, &conditions, &other};
         const INT_PTR result = RunSettingsSheet(&m_frame, "条件预警设置", pages, 3, 0);
         // The list's buttons changed the records at once, whatever closed the sheet.
-        PriceAlertCount = columns.priceAlertCount;
+        LiveState().priceAlertCount = columns.priceAlertCount;
         if (result != IDOK)
             return;
-        if (PriceAlertCount <= 0)
+        if (LiveState().priceAlertCount <= 0)
             m_frame.ShowMessage(m_frame.m_hWnd, "你没有指定股票,条件预警将不会生效!", nullptr,
                                 MB_OK | MB_ICONINFORMATION);
-        else if (!user.tjWarnSwitch && QuoteHostOnline &&
+        else if (!user.tjWarnSwitch && LiveState().quoteHostOnline &&
                  m_frame.ShowMessage(m_frame.m_hWnd, "条件预警还没有打开,你是否想打开?", nullptr,
                                      MB_YESNO | MB_ICONINFORMATION) == IDYES) {
             user.tjWarnSwitch = true;

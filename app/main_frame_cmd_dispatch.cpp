@@ -20,7 +20,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_SCREENSAVE)
         return TRUE;
-    if (msg->message == WM_KEYDOWN && m_hWnd && MainFrameAlive) {
+    if (msg->message == WM_KEYDOWN && m_hWnd && LiveState().mainFrameAlive) {
         const bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
         const bool shift = ::GetKeyState(VK_SHIFT) < 0;
         if (Commands().Dispatcher().OnKeyDown(static_cast<unsigned>(msg->wParam), ctrl, shift) == KeyResult::Handled)
@@ -81,7 +81,7 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         return TRUE;
     case UM_REFRESH_STOCKS:
         // Online and with a context: the refresh dialog in sorted-page mode, which lands with the shell dialogs.
-        if (QuoteHostOnline && wParam)
+        if (LiveState().quoteHostOnline && wParam)
             RunSortedPageRefresh(reinterpret_cast<RefreshListContext*>(wParam));
         *result = 0;
         return TRUE;

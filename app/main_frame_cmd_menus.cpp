@@ -49,14 +49,14 @@ void FrameCommands::CompleteMenu(HMENU popup, UINT, bool systemMenu)
     in.lastLoginType = state.user.lastLoginType;
     in.useLocalData = ConnectCfg.useLocalData != 0;
     in.hasDS = state.switches.hasDS;
-    if (g_ListedExtMarkets.count == -1) {
-        for (int k = 0; k < g_ExtMarketCount && k < kExtMarketSlots; ++k)
-            in.extMarkets.emplace_back(k, g_ExtMarketTable[k].name);
+    if (LiveExtSide().listed.count == -1) {
+        for (int k = 0; k < LiveExtSide().marketCount && k < kExtMarketSlots; ++k)
+            in.extMarkets.emplace_back(k, LiveExtSide().markets[k].name);
     } else {
-        for (int i = 0; i < g_ListedExtMarkets.count && i < kExtMarketSlots; ++i) {
-            const int k = FindExtMarket(g_ListedExtMarkets.ids[i]);
+        for (int i = 0; i < LiveExtSide().listed.count && i < kExtMarketSlots; ++i) {
+            const int k = FindExtMarket(LiveExtSide().listed.ids[i]);
             if (k >= 0)
-                in.extMarkets.emplace_back(k, g_ListedExtMarkets.names[i]);
+                in.extMarkets.emplace_back(k, LiveExtSide().listed.names[i]);
         }
     }
     in.emailStr = ConnectCfg.emailStr;

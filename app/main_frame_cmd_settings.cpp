@@ -109,7 +109,7 @@ void FrameCommands::OnSettingsCommand(UINT id)
     settingsOpenedOn = static_cast<int>(id == 9102 ? kBlockPageIndex : id == 751 ? kGridTabPageIndex : 0);
     ShellState& state = TheApp().State();
     CSettingsPagesHost host(*this);
-    OptionPagesContext context{state.user, CMarketSession::State(), state.schemes, host};
+    OptionPagesContext context{state.user, LiveState(), state.schemes, host};
     const SettingsSnapshot before = TakeSettingsSnapshot();
 
     CColorPage colors(context);
@@ -129,8 +129,8 @@ void FrameCommands::OnSettingsCommand(UINT id)
     const bool ok = result == IDOK;
     if (ok) {
         // The pages that copy in their own OnOK have done so; these two are copied here.
-        StoreOtherOptions(other.m_values, state.user, CMarketSession::State());
-        StoreOther4Options(other4.m_values, state.user, CMarketSession::State());
+        StoreOtherOptions(other.m_values, state.user, LiveState());
+        StoreOther4Options(other4.m_values, state.user, LiveState());
         UserSettings.hqRefreshTime = state.user.hqRefreshTime;
         // 设置2 wrote the interface style for the next start; the login's copy follows, or the next
         // connection settings save would write the old style back over it.
@@ -181,7 +181,7 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
     UserIniSettings& user = state.user;
     const unsigned effects = SettingsEffects(before, after, before.scheme, ok);
     if (effects & SE_SAVE_BLOCK_CFG)
-        SaveBlockCfgFile(UserFolder, CMarketSession::State().blockCfg);
+        SaveBlockCfgFile(LiveState().userFolder, LiveState().blockCfg);
     if (effects & SE_REPAINT_SCHEME) {
         if (after.scheme >= 0 && after.scheme < static_cast<int>(state.schemes.schemes.size()))
             state.schemes.current = after.scheme;
@@ -202,7 +202,7 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
         if (CWnd* ranking = m_tools[TW_RANKING])
             ranking->Invalidate();
         CFileWriteReport report;
-        SaveSchemeFile(UserFolder, state.schemes, report);
+        SaveSchemeFile(LiveState().userFolder, state.schemes, report);
         report.Report(m_frame);
     }
     if ((effects & SE_WRITE_BLOCK_FILE) && blockStocks) {
@@ -210,7 +210,7 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
                               blockStocks->blockNumber, false) != BlockError::None)
             m_frame.ShowMessage(m_frame.m_hWnd, "不能打开板块股文件!不能将选股结果存盘!", nullptr,
                                 MB_OK | MB_ICONWARNING);
-        BlocksChangedFlag = true;
+        LiveState().blocksChangedFlag = true;
         if (CView* active = ActiveView())
             ::PostMessageA(active->m_hWnd, WM_USER + 3030, 0, 0);
     }
@@ -354,8 +354,8 @@ void FrameCommands::OnRegisterOk(const std::string& name)
         return;
     m_frame.closeRequested = true;
     m_frame.PostMessage(WM_CLOSE, 0, 0);
-    const std::string program = std::string(HomeFolder) + "ZexW.exe";
-    ::ShellExecuteA(nullptr, "open", program.c_str(), "nodetect", HomeFolder, SW_SHOWNORMAL);
+    const std::string program = std::string(LiveState().homeFolder) + "ZexW.exe";
+    ::ShellExecuteA(nullptr, "open", program.c_str(), "nodetect", LiveState().homeFolder, SW_SHOWNORMAL);
 }
 
 namespace {
@@ -366,7 +366,7 @@ void OpenInformationTree(FrameCommands& commands, CMainFrame& frame)
     if (!frame.TreeHasActivePage())
         return;
     if (!frame.TreePageShown(4)) {
-        if (QuoteHostOnline && ConnectCfg.info && !INFO_IsConnect())
+        if (LiveState().quoteHostOnline && ConnectCfg.info && !INFO_IsConnect())
             INFO_Connect(1);
         frame.ShowTreePage(4);
         return;
@@ -509,5 +509,5 @@ void FrameCommands::OnUpdateSettingsCommand(UINT id, CCmdUI* ui)
         return;
     }
     if (id >= 2301 && id <= 2310)
-        ui->Enable(!ConnectCfg.webPages.empty() && QuoteHostOnline);
+        ui->Enable(!ConnectCfg.webPages.empty() && LiveState().quoteHostOnline);
 }

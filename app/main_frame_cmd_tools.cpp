@@ -60,7 +60,7 @@ void FrameCommands::OnToolWindowCommand(UINT id)
 {
     for (const ToolWindowCommand& t : kToolWindows)
         if (t.id == id) {
-            if (id == 32160 && !QuoteHostOnline)
+            if (id == 32160 && !LiveState().quoteHostOnline)
                 return;
             if (t.slot == TW_BLOCK_CALC) {
                 RunBlockCalcDialog(&m_frame);
@@ -93,7 +93,7 @@ void FrameCommands::OnToolCommand(UINT id)
     case 33042: NotAvailable("选择股票"); return;
     case 33299: m_frame.RunConnectInfoDialog(); return;
     case 57667:
-    case 32967: OpenHelp(ConnectCfg.helpUrl.c_str(), HomeFolder); return;
+    case 32967: OpenHelp(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder); return;
     case 611:
         if (Switches().debugMode)
             OpenDebugDialog();
@@ -105,7 +105,7 @@ void FrameCommands::OnToolCommand(UINT id)
             // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini.
             char path[256] = "";
             ::GetPrivateProfileStringA("OTHER", "ZEDOZOPATH", "*****", path, sizeof path,
-                                       (std::string(UserFolder) + "user.ini").c_str());
+                                       (std::string(LiveState().userFolder) + "user.ini").c_str());
             if (!StartProgram(path))
                 NotAvailable("理财程序路径");     // the program-path dialog lands with the tool dialogs
             return;
@@ -117,11 +117,11 @@ void FrameCommands::OnToolCommand(UINT id)
         m_financeBusy = false;
         return;
     }
-    case 33584: StartProgram(std::string(HomeFolder) + "RazarNews\\RazarNews.exe"); return;
+    case 33584: StartProgram(std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe"); return;
     case 33310: {
         char path[256] = "";
         ::GetPrivateProfileStringA("EXTERN", "INFOPATH", "*****", path, sizeof path,
-                                   (std::string(HomeFolder) + "connect.cfg").c_str());
+                                   (std::string(LiveState().homeFolder) + "connect.cfg").c_str());
         if (StartProgram(path))
             return;
         if (state.switches.shareMode != 0)
@@ -131,12 +131,12 @@ void FrameCommands::OnToolCommand(UINT id)
         return;
     }
     case 32976: {
-        const std::string memo = std::string(UserFolder) + "Zazuvodi.Txt";
+        const std::string memo = std::string(LiveState().userFolder) + "Zazuvodi.Txt";
         HANDLE file = ::CreateFileA(memo.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             ::CloseHandle(file);
-        OpenAddress(std::string(UserFolder) + "Zazuvodi.txt");
+        OpenAddress(std::string(LiveState().userFolder) + "Zazuvodi.txt");
         return;
     }
     default: return;
@@ -145,16 +145,16 @@ void FrameCommands::OnToolCommand(UINT id)
 
 void FrameCommands::OnDataCommand(UINT id)
 {
-    AppState& app = CMarketSession::State();
+    AppState& app = LiveState();
     const bool local = ConnectCfg.useLocalData != 0 || TheApp().State().switches.shareMode != 0;
     switch (id) {
     case 9281:
-        if (!QuoteHostOnline)
+        if (!LiveState().quoteHostOnline)
             m_frame.ShowMessage(m_frame.m_hWnd, "请先连接到行情主站!", nullptr, MB_OK | MB_ICONINFORMATION);
         else
             NotAvailable("盘后数据下载");
         return;
-    case 540: StartProgram(std::string(HomeFolder) + "Quarnel.exe"); return;
+    case 540: StartProgram(std::string(LiveState().homeFolder) + "Quarnel.exe"); return;
     case 33303: m_frame.RunListRefresh(); return;
     case 33501: m_frame.RunDataUpdate(); return;
     case 541:
@@ -215,13 +215,13 @@ void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
         return;
     case 540: ui->Enable(!local); return;
     case 541:
-        ui->Enable(QuoteHostOnline && !local);
-        ui->SetCheck(CMarketSession::State().dayWriteDisk);
+        ui->Enable(LiveState().quoteHostOnline && !local);
+        ui->SetCheck(LiveState().dayWriteDisk);
         return;
     case 33094: ui->SetCheck(user.warnSwitch); return;
     case 33617: ui->SetCheck(user.tjWarnSwitch); return;
-    case 32160: ui->Enable(QuoteHostOnline && (HostCapabilities & 0x1) != 0); return;
-    case 33620: ui->Enable((HostCapabilities & 0x20) != 0); return;
+    case 32160: ui->Enable(LiveState().quoteHostOnline && (LiveState().hostCapabilities & 0x1) != 0); return;
+    case 33620: ui->Enable((LiveState().hostCapabilities & 0x20) != 0); return;
     case 33088: ui->Enable(ConnectCfg.littleFluxVersion == 0); return;
     default: break;
     }

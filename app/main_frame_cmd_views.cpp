@@ -79,7 +79,7 @@ void FrameCommands::OnViewCommand(UINT id)
     case 4439: m_frame.PostMessage(WM_KEYDOWN, VK_ESCAPE, 0); return;
     case 33046: {
         CloseAllViews(true);
-        if (MainFrameAlive) {
+        if (LiveState().mainFrameAlive) {
             const ShellState& state = TheApp().State();
             m_frame.SendMessage(UM_SET_TOOLBAR_GROUP, state.customStartLayout || state.user.simpleMode ? 13 : 0, 0);
         }
@@ -93,7 +93,7 @@ void FrameCommands::OnViewCommand(UINT id)
         const int c = ActiveClass(*this);
         if (c == VIEW_IEBROWSER || c == VIEW_TXT || c == VIEW_NEWS)
             ActivateHomeFrame();
-        if (!QuoteHostOnline)
+        if (!LiveState().quoteHostOnline)
             m_frame.SendMessage(WM_COMMAND, 33297, 0);
         m_frame.SetFocus();
         return;
@@ -294,7 +294,7 @@ void FrameCommands::OnLayoutCommand(UINT id)
             RunStartLayoutDialog();
         return;
     }
-    const std::string pad = std::string(UserFolder) + "PAD\\";
+    const std::string pad = std::string(LiveState().userFolder) + "PAD\\";
     if (id == 33533) {
         const std::string path = pad + "tmp.spo";
         ::CreateDirectoryA(pad.c_str(), nullptr);

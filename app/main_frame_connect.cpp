@@ -29,7 +29,7 @@
 namespace {
 
 // User-station mode: the station is configured and a registered user logged in through it.
-bool StationMode() { return ConnectCfg.hasUserHost && !CurrentLogin.guest && !OfflineMode; }
+bool StationMode() { return ConnectCfg.hasUserHost && !CurrentLogin.guest && !LiveState().offlineMode; }
 
 void EmptyFolder(const std::string& folder)
 {
@@ -50,7 +50,7 @@ void EmptyFolder(const std::string& folder)
 
 void CMainFrame::OnConnectHost()
 {
-    if (!ConnectCfg.canUsedConnectEver && QuoteHostOnline)
+    if (!ConnectCfg.canUsedConnectEver && LiveState().quoteHostOnline)
         return;
     ShellState& state = TheApp().State();
     CUserClient* station = TheApp().UserClient();
@@ -66,13 +66,13 @@ void CMainFrame::OnConnectHost()
         m_reconnectAsked = false;
     } catch (...) {
         ShowMessage(m_hWnd, "未知错误，请重新连接!", nullptr, MB_OK | MB_ICONEXCLAMATION);
-        QuoteHostOnline = false;
+        LiveState().quoteHostOnline = false;
         return;
     }
     if (loggedIn)
-        QuoteHostOnline = true;
-    if (!QuoteHostOnline || !loggedIn) {
-        if (fullLoginAttempt && !QuoteHostOnline)
+        LiveState().quoteHostOnline = true;
+    if (!LiveState().quoteHostOnline || !loggedIn) {
+        if (fullLoginAttempt && !LiveState().quoteHostOnline)
             m_supervision.FullLoginFailed();
         return;
     }
@@ -93,7 +93,7 @@ void CMainFrame::OnConnectHost()
 
     // b. The stock table is read again in place (so whoever holds the table keeps it), after the
     //    per-user cache was emptied.
-    EmptyFolder(std::string(UserFolder) + "cache\\");
+    EmptyFolder(std::string(LiveState().userFolder) + "cache\\");
     CMarketSession* session = TheApp().Session();
     if (!session || !ReloadMarketAfterLogin()) {
         ShowMessage(m_hWnd, "数据初始化错误，程序退出!", nullptr, MB_OK | MB_ICONSTOP);
@@ -109,8 +109,8 @@ void CMainFrame::OnConnectHost()
     m_alerts->AfterReconnect();
     // e. The group pages and adverts are read again (the login may have brought new files); the start
     //    layout's window reads its layout again.
-    state.groups = LoadGroupCfg(ReadIniFile(std::string(UserFolder) + "cloud.cfg"));
-    state.adverts = ReadAdvertConfig(UserFolder);
+    state.groups = LoadGroupCfg(ReadIniFile(std::string(LiveState().userFolder) + "cloud.cfg"));
+    state.adverts = ReadAdvertConfig(LiveState().userFolder);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);   // the strip shows the new adverts
     if (state.customStartLayout)
         for (CView* view : ViewList().views)
@@ -135,8 +135,8 @@ bool CMainFrame::ReloadMarketAfterLogin()
     if (!load)
         return false;
     if (TheApp().State().switches.hasDS && !LoadExtStocks(session->StockData())) {
-        ::DeleteFileA((std::string(UserFolder) + "codelist.inf").c_str());
-        ::DeleteFileA((std::string(UserFolder) + "timerset.inf").c_str());
+        ::DeleteFileA((std::string(LiveState().userFolder) + "codelist.inf").c_str());
+        ::DeleteFileA((std::string(LiveState().userFolder) + "timerset.inf").c_str());
     }
     return true;
 }
@@ -145,7 +145,7 @@ bool CMainFrame::ReloadMarketAfterLogin()
 
 void CMainFrame::OnConnectInfoHost()
 {
-    if (!QuoteHostOnline) {
+    if (!LiveState().quoteHostOnline) {
         ShowMessage(m_hWnd, "请先连接到行情主站!", nullptr, MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -164,7 +164,7 @@ void CMainFrame::OnDisconnectInfoHost()
 
 void CMainFrame::ConnectInfoHostIfDue(bool limited)
 {
-    if (!QuoteHostOnline || !ConnectCfg.info || !ConnectCfg.autoConnectIn || INFO_IsConnect() || !IsWindowVisible())
+    if (!LiveState().quoteHostOnline || !ConnectCfg.info || !ConnectCfg.autoConnectIn || INFO_IsConnect() || !IsWindowVisible())
         return;
     if (limited) {
         if (m_infoRetries >= 4)
@@ -198,8 +198,8 @@ void CMainFrame::StartKeepAlive()
 
 void CMainFrame::StopKeepAlive() { m_keepAlive.Stop(); }
 
-bool CMainFrame::FrameAlive() { return MainFrameAlive; }
-bool CMainFrame::QuoteOnline() { return QuoteHostOnline; }
+bool CMainFrame::FrameAlive() { return LiveState().mainFrameAlive; }
+bool CMainFrame::QuoteOnline() { return LiveState().quoteHostOnline; }
 
 void CMainFrame::Report(KeepAliveEvent event)
 {
@@ -209,7 +209,7 @@ void CMainFrame::Report(KeepAliveEvent event)
 
 LRESULT CMainFrame::OnKeepAliveEvent(WPARAM event, LPARAM)
 {
-    if (!MainFrameAlive)
+    if (!LiveState().mainFrameAlive)
         return 0;
     switch (event) {
     case KEEPALIVE_LINK_LOST:
@@ -240,7 +240,7 @@ void CMainFrame::LoadSelfSelectBlock()
     if (!session)
         return;
     CStockDataMgr& table = session->StockData();
-    std::ifstream file(std::string(UserFolder) + "blocknew\\ZXG.blk");
+    std::ifstream file(std::string(LiveState().userFolder) + "blocknew\\ZXG.blk");
     std::string line;
     while (static_cast<int>(m_selfSelected.size()) < kMaxSelfSelect && std::getline(file, line)) {
         int market = 0;

@@ -110,7 +110,7 @@ void CMainFrame::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam,
         m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
         CStockDataMgr* table = StockTable();
         if (named.codeValid && named.market >= 0 && table && table->GetStockByCode(named.code.c_str(), named.market)) {
-            if (QuoteHostOnline) {
+            if (LiveState().quoteHostOnline) {
                 m_traderPush.market = static_cast<uint8_t>(named.market);
                 std::snprintf(m_traderPush.code, sizeof m_traderPush.code, "%s", named.code.c_str());
                 m_traderPush.pushNow = false;
@@ -127,7 +127,7 @@ void CMainFrame::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam,
     } else if (message == kInfoDisconnect) {
         // The library lost its host: a new connect, spread over a random pause on a timer rather than
         // a sleep of the window's thread, at most ten times a run.
-        if (QuoteHostOnline && IsWindowVisible() && m_infoReconnects < kMaxInfoReconnects) {
+        if (LiveState().quoteHostOnline && IsWindowVisible() && m_infoReconnects < kMaxInfoReconnects) {
             ++m_infoReconnects;
             std::srand(::GetTickCount());
             SetTimer(TIMER_INFO_RECONNECT, TheApp().Clock().Period(static_cast<UINT>(std::rand() % 6 + 1) * 500), nullptr);
@@ -232,7 +232,7 @@ LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
         m_traderPush.pushNow = false;
         m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
         if (known) {
-            if (QuoteHostOnline) {
+            if (LiveState().quoteHostOnline) {
                 m_traderPush.market = static_cast<uint8_t>(market);
                 std::memcpy(m_traderPush.code, code, sizeof code);
             }

@@ -36,7 +36,7 @@ void CMainFrame::RunListRefresh()
 {
     CHostCodec* codec = TheApp().Codec();
     CMarketSession* session = TheApp().Session();
-    if (!QuoteHostOnline || !codec || !session)
+    if (!LiveState().quoteHostOnline || !codec || !session)
         return;
     CCodecRefreshHost host(*codec, session->StockData());
     auto dlg = std::make_unique<CRefreshDlg>(this, host);
@@ -51,7 +51,7 @@ void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
 {
     CHostCodec* codec = TheApp().Codec();
     CMarketSession* session = TheApp().Session();
-    if (!QuoteHostOnline || !context || !codec || !session)
+    if (!LiveState().quoteHostOnline || !context || !codec || !session)
         return;
     CCodecRefreshHost host(*codec, session->StockData());
     auto dlg = std::make_unique<CRefreshDlg>(this, host);
@@ -68,7 +68,7 @@ void CMainFrame::RequestAutoRefresh(int minutes)
 {
     // Every stock of both markets once the minutes have passed, through the same command the grids post.
     if (CMarketSession* session = TheApp().Session())
-        CheckAutoRefresh(m_autoRefresh, minutes, session->StockData(), QuoteHostOnline, RefreshTarget());
+        CheckAutoRefresh(m_autoRefresh, minutes, session->StockData(), LiveState().quoteHostOnline, RefreshTarget());
 }
 
 void CMainFrame::RunConnectInfoDialog()
@@ -76,7 +76,7 @@ void CMainFrame::RunConnectInfoDialog()
     const ShellState& state = TheApp().State();
     ConnectInfo info;
     info.title = GetProgramTitle();
-    info.quoteOnline = QuoteHostOnline;
+    info.quoteOnline = LiveState().quoteHostOnline;
     if (CHostConnection* quote = HostConnections[0]) {
         info.quoteHost = quote->GetHost();
         info.quotePort = quote->GetPort();
@@ -90,7 +90,7 @@ void CMainFrame::RunConnectInfoDialog()
     info.relay = CurrentProxySettings.RelayMode != 0;
     info.urgentNotice = state.system.urgentNoticeValid;
     info.infoMenuCount = static_cast<int>(state.system.infoMenu.size());
-    info.marketFolder = DataFolder;
+    info.marketFolder = LiveState().dataFolder;
     CConnectInfoDlg dlg(this, info);
     if (dlg.DoModal() != IDOK || dlg.noticeKey.empty())
         return;

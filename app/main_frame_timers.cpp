@@ -40,7 +40,7 @@ RequestTag FrameTag(uint16_t answerType, uint8_t priority)
 
 void CMainFrame::OnTimer(UINT_PTR id)
 {
-    const bool online = QuoteHostOnline;
+    const bool online = LiveState().quoteHostOnline;
     switch (id) {
     case TIMER_STATUS_BAR:
         if (!online)
@@ -115,7 +115,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         INFO_Connect(1);
         break;
     case TIMER_CLOSE_RETRY:
-        if (!CMarketSession::State().calcBusy) {
+        if (!LiveState().calcBusy) {
             KillTimer(TIMER_CLOSE_RETRY);
             PostMessage(WM_CLOSE, 0, 0);
         }
@@ -126,7 +126,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     case TIMER_RECONNECT_DELAY:
         KillTimer(TIMER_RECONNECT_DELAY);
-        if (!QuoteHostOnline && MainFrameAlive)
+        if (!LiveState().quoteHostOnline && LiveState().mainFrameAlive)
             PostMessage(WM_COMMAND, kConnectHostCommand, 0);
         break;
     default:
@@ -144,7 +144,7 @@ void CMainFrame::SuperviseLinks()
     AskInfoMineMarks();
     // An offline link's next attempt, or the end of one that took a whole period, ends the tick.
     for (int kind = 0; kind < 2; ++kind) {
-        if (kind == 0 ? QuoteHostOnline : ExtHostOnline)
+        if (kind == 0 ? LiveState().quoteHostOnline : ExtHostOnline)
             continue;
         const SupervisionAction action = m_supervision.SuperviseOffline(kind);
         if (action == SUPERVISE_POST_LOST) {
@@ -203,7 +203,7 @@ void CMainFrame::AutoHideTick()
 
 void CMainFrame::Reconnect()
 {
-    if (QuoteHostOnline || !MainFrameAlive)
+    if (LiveState().quoteHostOnline || !LiveState().mainFrameAlive)
         return;
     CancelPopups();
     m_downloadRunning = false;
@@ -254,7 +254,7 @@ LRESULT CMainFrame::OnIndexRequest(WPARAM which, LPARAM)
 
 LRESULT CMainFrame::OnConnClosed(WPARAM, LPARAM)
 {
-    QuoteHostOnline = false;
+    LiveState().quoteHostOnline = false;
     if (ExtHostOnline && HostConnections[1])
         HostConnections[1]->Disconnect();
     ExtHostOnline = false;
@@ -285,7 +285,7 @@ LRESULT CMainFrame::OnHostLost(WPARAM, LPARAM kind)
     default:
         break;
     }
-    m_statusState.autoReconnect = !QuoteHostOnline && m_supervision.state[0] != FrameSupervision::IDLE;
+    m_statusState.autoReconnect = !LiveState().quoteHostOnline && m_supervision.state[0] != FrameSupervision::IDLE;
     InvalidateStatusPanes();
     return 0;
 }
@@ -303,7 +303,7 @@ LRESULT CMainFrame::OnHostConnected(WPARAM result, LPARAM kind)
     }
     connection->StartThreads();
     if (k == 0) {
-        QuoteHostOnline = true;
+        LiveState().quoteHostOnline = true;
         QuoteLinkState = 1;   // logged in again: its next connect reports here
         connection->TruncateQueue(0);
         m_statusState.autoReconnect = false;

@@ -28,7 +28,7 @@ public:
 void CMainFrame::RunDataUpdate()
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!QuoteHostOnline || ConnectCfg.littleFluxVersion || !codec)
+    if (!LiveState().quoteHostOnline || ConnectCfg.littleFluxVersion || !codec)
         return;
     CShellUpdateHost host;
     auto dlg = std::make_unique<CUpdateDataDlg>(this, *codec, host);

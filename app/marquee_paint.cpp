@@ -66,7 +66,7 @@ void CMovingInfoWnd::OnPaint()
     ::SetBkMode(dc, TRANSPARENT);
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
 
-    const bool online = QuoteHostOnline;
+    const bool online = LiveState().quoteHostOnline;
     HBRUSH area = ::CreateSolidBrush(online ? colors.colors[kSlotBackground] : kGrey);
     const MarqueeRect& scrollArea = m_multiLine ? m_layout.rows : m_layout.scroll;
     RECT areaRect{scrollArea.left, scrollArea.top, scrollArea.right, scrollArea.bottom};
@@ -98,7 +98,7 @@ void CMovingInfoWnd::PaintHeader(HDC dc)
     HFONT bold = ::CreateFontA(12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     HGDIOBJ old = ::SelectObject(dc, bold);
     const int y = (m_lineHeight - 12) / 2;
-    DrawText(dc, 4, y, QuoteHostOnline ? RGB(0, 0, 255) : RGB(0x78, 0x78, 0x78), sysMark.c_str());
+    DrawText(dc, 4, y, LiveState().quoteHostOnline ? RGB(0, 0, 255) : RGB(0x78, 0x78, 0x78), sysMark.c_str());
     ::SelectObject(dc, old);
     ::DeleteObject(bold);
     HGDIOBJ font = ::SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));

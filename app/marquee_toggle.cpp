@@ -18,7 +18,7 @@ namespace {
 std::string NoticeShortLine()
 {
     std::string bytes;
-    if (!ReadWholeFile(std::string(UserFolder) + "urgent.dat", &bytes) || bytes.size() != sizeof(UrgentNoticeRecord))
+    if (!ReadWholeFile(std::string(LiveState().userFolder) + "urgent.dat", &bytes) || bytes.size() != sizeof(UrgentNoticeRecord))
         return std::string();
     const size_t room = sizeof(UrgentNoticeRecord::title);
     return std::string(bytes.data(), strnlen(bytes.data(), room - 1));
@@ -44,7 +44,7 @@ void CMainFrame::OnToggleMarquee()
     ShellState& state = TheApp().State();
     if (!m_marquee) {
         m_marquee = std::make_unique<CMovingInfoWnd>(state.userIni, state.user.hasMovingInfo);
-        m_marquee->items = MarqueeInfoItems(NoticeShortLine(), HostPassInfo(), TodayDate);
+        m_marquee->items = MarqueeInfoItems(NoticeShortLine(), HostPassInfo(), LiveState().todayDate);
         m_marquee->sysMark = ConnectCfg.sysMark;
         const SchemeColors& scheme = state.schemes.Current();
         static_assert(sizeof scheme.colors == sizeof m_marquee->colors.colors, "36 scheme colours");

@@ -149,7 +149,7 @@ void CMovingInfoWnd::ComputePositions()
     std::vector<ItemSpan> spans;
     m_quoteStocks.clear();
     if (!m_showInfo && g_StockData) {
-        for (const std::string& key : SelfSelectKeys) {
+        for (const std::string& key : LiveState().selfSelectKeys) {
             if (static_cast<int>(m_quoteStocks.size()) >= kMarqueeMaxStocks)
                 break;
             int market = 0;
@@ -188,7 +188,7 @@ void CMovingInfoWnd::ComputePositions()
 int CMovingInfoWnd::SelfSelectPollKeys(QuoteKey* keys)
 {
     int count = 0;
-    for (const std::string& key : SelfSelectKeys) {
+    for (const std::string& key : LiveState().selfSelectKeys) {
         if (count >= kMarqueeMaxStocks)
             break;
         int market = 0;

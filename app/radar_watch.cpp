@@ -130,12 +130,12 @@ void CAlertWatch::OnQuoteAnswer(CHostCodec& codec)
     std::vector<QuoteListEntry> entries(kScanSliceSize);
     const int n = codec.ParseQuoteList(entries.data(), kScanSliceSize);
     const bool radar = RadarWanted(), cond = CondAlertsWanted();
-    for (int i = 0; i < n && radar && MainFrameAlive; ++i)
+    for (int i = 0; i < n && radar && LiveState().mainFrameAlive; ++i)
         if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByCode(entries[i].key.code, entries[i].key.market)
                                                : nullptr)
             CheckRadarStock(*s);
     // The formula checks pump messages: the frame, and this object with it, may be gone after any stock.
-    for (int i = 0; i < n && cond && MainFrameAlive; ++i)
+    for (int i = 0; i < n && cond && LiveState().mainFrameAlive; ++i)
         if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByCode(entries[i].key.code, entries[i].key.market)
                                                : nullptr)
             CheckCondAlertStock(*s);
@@ -143,7 +143,7 @@ void CAlertWatch::OnQuoteAnswer(CHostCodec& codec)
 
 void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
 {
-    if (!RadarWanted() || !MainFrameAlive || !g_StockData)
+    if (!RadarWanted() || !LiveState().mainFrameAlive || !g_StockData)
         return;
     const ColumnTables& t = m_tables;
     m_radar.SetSettings(NamedRadarSettings(t.radar));
@@ -171,7 +171,7 @@ void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
 
 void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
 {
-    if (!CondAlertsWanted() || !MainFrameAlive || !g_StockData)
+    if (!CondAlertsWanted() || !LiveState().mainFrameAlive || !g_StockData)
         return;
     ColumnTables& t = m_tables;
     const int k = FindPriceAlert(t.priceAlerts.data(), std::min<int>(t.priceAlertCount, static_cast<int>(t.priceAlerts.size())),
@@ -199,7 +199,7 @@ void CAlertWatch::CheckCondAlertStock(const STOCKRECORD& stock)
         for (size_t i = 0; i < raised.size(); ++i) {
             ++m_condAnnounced;
             PlayAlertSound(options.soundMode, options.soundFile);
-            if (m_sink && MainFrameAlive)
+            if (m_sink && LiveState().mainFrameAlive)
                 m_sink->OnAlertHit(1, raised[i]);
         }
         raised.clear();

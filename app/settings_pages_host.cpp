@@ -159,16 +159,16 @@ CIniDocument& CSettingsPagesHost::UserIni() { return TheApp().State().userIni; }
 void CSettingsPagesHost::SaveUserIni()
 {
     CFileWriteReport report;
-    report.Write(std::string(UserFolder) + "user.ini", TheApp().State().userIni.Text());
+    report.Write(std::string(LiveState().userFolder) + "user.ini", TheApp().State().userIni.Text());
     report.Report(m_commands.Frame());
 }
 
-CIniDocument CSettingsPagesHost::ReadConnectCfg() { return ReadIniFile(std::string(HomeFolder) + "connect.cfg"); }
+CIniDocument CSettingsPagesHost::ReadConnectCfg() { return ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"); }
 
 void CSettingsPagesHost::WriteConnectCfg(const CIniDocument& connect)
 {
     CFileWriteReport report;
-    report.Write(std::string(HomeFolder) + "connect.cfg", connect.Text());
+    report.Write(std::string(LiveState().homeFolder) + "connect.cfg", connect.Text());
     report.Report(m_commands.Frame());
 }
 

@@ -45,7 +45,7 @@ units::ComViewOptions ComOptionsOfUser()
 units::ComView2Options Com2OptionsOfUser()
 {
     units::ComView2Options options;
-    options.userFolder = UserFolder;
+    options.userFolder = LiveState().userFolder;
     options.hasDS = TheApp().State().switches.hasDS;
     options.littleFlux = ConnectCfg.littleFluxVersion != 0;
     return options;

@@ -29,7 +29,7 @@ CSplashWnd::~CSplashWnd()
 
 BOOL CSplashWnd::Create(CWnd* parent)
 {
-    std::string path = std::string(HomeFolder) + "zex.bmp";
+    std::string path = std::string(LiveState().homeFolder) + "zex.bmp";
     m_loaded = static_cast<HBITMAP>(::LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     if (!m_loaded)
         return FALSE;

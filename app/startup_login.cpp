@@ -122,7 +122,7 @@ bool RunStartupLogin(StartupLoginContext& context, bool restart, bool* offline)
     // Started again after an upgrade: connect at once.
     if (!RunLoginDialog(context, 1, restart))
         return false;
-    *offline = OfflineMode;
+    *offline = LiveState().offlineMode;
     return true;
 }
 

@@ -35,7 +35,7 @@ public:
     bool WritePendingUpgrade(const PendingUpgradeRecord& record) override
     {
         pendingUpgrade = record;
-        return ::WritePendingUpgrade(UserFolder, record);
+        return ::WritePendingUpgrade(LiveState().userFolder, record);
     }
     void ShowHostPage(const char*) override {}
     bool InfoLengthSettingOn() override { return false; }

@@ -55,15 +55,15 @@ bool CZexWApp::FindHomeFolder()
         GetModuleDir(module, sizeof module);
         home = WithBackslash(module);
     }
-    SetFolder(HomeFolder, home);
+    SetFolder(LiveState().homeFolder, home);
     ConfigPaths.home = home;
     return true;
 }
 
 bool CZexWApp::CheckSingleCopy()
 {
-    m_state.switches.onlyOne = ReadIniFile(std::string(HomeFolder) + "connect.cfg").GetInt("Other", "OnlyOne", 0) != 0;
-    m_mutex = ::CreateMutexA(nullptr, FALSE, MakeMutexName(HomeFolder).c_str());
+    m_state.switches.onlyOne = ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg").GetInt("Other", "OnlyOne", 0) != 0;
+    m_mutex = ::CreateMutexA(nullptr, FALSE, MakeMutexName(LiveState().homeFolder).c_str());
     bool second = !m_mutex || ::GetLastError() == ERROR_ALREADY_EXISTS;
     if (IsExactCommand(m_lpCmdLine, "nodetect") || !second)
         return true;
@@ -84,7 +84,7 @@ int CZexWApp::InitGlobals()
         return 0;
     }
     m_state.startTime = now.wHour * 10000 + now.wMinute * 100 + now.wSecond;
-    TodayDate = now.wYear * 10000 + now.wMonth * 100 + now.wDay;
+    LiveState().todayDate = now.wYear * 10000 + now.wMonth * 100 + now.wDay;
     m_state.captionText = "岚峪晟证券分析交易系统(标准版)";
     msgStock = ::RegisterWindowMessageA("Stock");
     msgQueryTradeCode = ::RegisterWindowMessageA("Query_Trade_Stock_Code");
@@ -92,7 +92,7 @@ int CZexWApp::InitGlobals()
     msgCloseClient = ::RegisterWindowMessageA("_CLOSECLIENT");
     // The shared cursors and icons the charts and lists draw with; a missing image keeps its place empty.
     SharedImages().Fill(::GetModuleHandleA(nullptr));
-    m_trading.SetFolders(HomeFolder, "");
+    m_trading.SetFolders(LiveState().homeFolder, "");
     m_trading.LoadZuzuzo();
     m_state.advancedQuotes = m_trading.LoadDudEr() != 0;
     return 1;
@@ -113,11 +113,11 @@ void CZexWApp::ImportBackupSettings()
     int newest = NewestBackupNumber(names);
     if (newest <= 0)
         return;
-    std::string backup = std::string(HomeFolder) + std::to_string(newest) + "_bak\\connect.cfg";
+    std::string backup = std::string(LiveState().homeFolder) + std::to_string(newest) + "_bak\\connect.cfg";
     if (!CanOpenFile(backup.c_str()))
         return;
     ImportProxySettings(backup);
-    std::string home = std::string(HomeFolder) + "connect.cfg";
+    std::string home = std::string(LiveState().homeFolder) + "connect.cfg";
     CIniDocument cfg = ReadIniFile(home);
     if (cfg.GetInt("UserHost", "WtUserVerifyStyle", 1) == 4) {
         std::string path = ReadIniFile(backup).GetString("EXTERN", "WTPATH", "", 256);
@@ -127,15 +127,15 @@ void CZexWApp::ImportBackupSettings()
 
 void CZexWApp::ReadStartupSwitches()
 {
-    CIniDocument cfg = ReadIniFile(std::string(HomeFolder) + "connect.cfg");
+    CIniDocument cfg = ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg");
     StartupSwitches& s = m_state.switches;
     s.enableClassXP = cfg.GetInt("Other", "EnableClassXP", 1) != 0;
     s.nelkStyle = cfg.GetInt("Other", "NelkStyle", 0) != 0;
     s.hasDS = cfg.GetInt("Other", "HasDS", 0) != 0;
     s.shareMode = cfg.GetInt("Other", "ShareMode", 0);
-    s.habitPath = WithBackslash(cfg.GetString("Other", "HabitPath", HomeFolder, 98));
+    s.habitPath = WithBackslash(cfg.GetString("Other", "HabitPath", LiveState().homeFolder, 98));
     s.hasCustomPad = cfg.GetInt("Other", "HasCustomPad", 1) != 0;
-    ExtMarketSwitch = s.hasDS;
+    LiveState().extMarketSwitch = s.hasDS;
 }
 
 void CZexWApp::PrepareUserFolder()
@@ -143,19 +143,19 @@ void CZexWApp::PrepareUserFolder()
     const StartupSwitches& s = m_state.switches;
     if (s.shareMode == 1)
         m_state.adapterId = GetAdapterMacText();
-    std::string folder = ChooseUserFolder(s.shareMode, s.habitPath, HomeFolder, m_state.adapterId);
+    std::string folder = ChooseUserFolder(s.shareMode, s.habitPath, LiveState().homeFolder, m_state.adapterId);
     ::CreateDirectoryA(folder.c_str(), nullptr);
     folder = WithBackslash(folder);
-    SetFolder(UserFolder, folder);
+    SetFolder(LiveState().userFolder, folder);
     ConfigPaths.user = folder;
     for (const char* sub : {"blocknew", "Zedozo", "cache", "zst_cache", "Ycinfo", "PAD"})
         ::CreateDirectoryA((folder + sub).c_str(), nullptr);
-    m_trading.SetFolders(HomeFolder, folder);
+    m_trading.SetFolders(LiveState().homeFolder, folder);
 }
 
 void CZexWApp::StartupFileMaintenance()
 {
-    const std::string home = HomeFolder, user = UserFolder;
+    const std::string home = LiveState().homeFolder, user = LiveState().userFolder;
     // A downloaded upgrade program replaces the old one only when the copy succeeded; otherwise it
     // stays for the next start.
     if (CanOpenFile((home + "hoist1.exe").c_str()) && CopyOver(home + "hoist1.exe", home + "brisklift.exe"))
@@ -185,22 +185,22 @@ void CZexWApp::StartupFileMaintenance()
 
 int CZexWApp::LoadSettings()
 {
-    const std::string home = HomeFolder, user = UserFolder;
+    const std::string home = LiveState().homeFolder, user = LiveState().userFolder;
     std::string urgent;
     ReadWholeFile(user + "urgent.dat", &urgent);
-    LoadSystemIni(ReadIniFile(home + "Zexw.ini"), home, user, TodayDate, urgent, m_state.system);
-    SetFolder(DataFolder, m_state.system.paths.dataPath);
+    LoadSystemIni(ReadIniFile(home + "Zexw.ini"), home, user, LiveState().todayDate, urgent, m_state.system);
+    SetFolder(LiveState().dataFolder, m_state.system.paths.dataPath);
     SetSessionTable(0, m_state.system.sessions[0]);
     SetSessionTable(1, m_state.system.sessions[1]);
 
     m_state.userIni = ReadIniFile(user + "user.ini");
     UserIniContext context;
-    context.userFolder = UserFolder;
+    context.userFolder = LiveState().userFolder;
     context.nelkStyle = m_state.switches.nelkStyle;
     context.enableClassXP = m_state.switches.enableClassXP;
     context.platformIsNT = (::GetVersion() & 0x80000000u) == 0;
-    context.today = TodayDate;
-    if (LoadUserIni(m_state.userIni, context, m_state.user, CMarketSession::State())) {
+    context.today = LiveState().todayDate;
+    if (LoadUserIni(m_state.userIni, context, m_state.user, LiveState())) {
         CFileWriteReport report;
         report.Write(user + "user.ini", m_state.userIni.Text());
         report.Report(m_shell);
@@ -232,7 +232,7 @@ void CZexWApp::ApplyScheme()
 
 void CZexWApp::CreateHomeFolders()
 {
-    const std::string home = HomeFolder;
+    const std::string home = LiveState().homeFolder;
     for (const char* sub : {"RemoteSH", "RemoteSZ", "vipdoc", "vipdoc\\sz", "vipdoc\\sh", "vipdoc\\sz\\lday",
                             "vipdoc\\sz\\exday", "vipdoc\\sz\\fzline", "vipdoc\\sh\\lday", "vipdoc\\sh\\fzline",
                             "vipdoc\\sh\\exday", "vipdoc\\ds", "vipdoc\\ds\\lday"})
@@ -256,14 +256,13 @@ bool CZexWApp::CreateHostObjects()
 
 bool CZexWApp::LoadMarket(bool offline)
 {
-    m_session = std::make_unique<CMarketSession>(m_shell);
     const MarketLoad load = m_session->Load(offline);
     TellUser(nullptr, load.messages);
     if (!load)
         return false;
     if (m_state.switches.hasDS && !LoadExtStocks(m_session->StockData())) {
-        ::DeleteFileA((std::string(UserFolder) + "codelist.inf").c_str());
-        ::DeleteFileA((std::string(UserFolder) + "timerset.inf").c_str());
+        ::DeleteFileA((std::string(LiveState().userFolder) + "codelist.inf").c_str());
+        ::DeleteFileA((std::string(LiveState().userFolder) + "timerset.inf").c_str());
     }
     return true;
 }
@@ -283,5 +282,5 @@ void CZexWApp::PrunePriceAlerts()
 {
     ColumnTables& t = m_state.columns;
     t.priceAlertCount = RemoveUnknownPriceAlerts(t.priceAlerts, t.priceAlertCount, AlertStockKnown, &m_session->StockData());
-    PriceAlertCount = t.priceAlertCount;
+    LiveState().priceAlertCount = t.priceAlertCount;
 }

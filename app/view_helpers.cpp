@@ -74,12 +74,12 @@ void ShowStockBlocksDlg(int stockIndex, int markFlag)
 {
     const STOCKRECORD* stock = TableStock(stockIndex);
     if (stock && Shell().RunStockBlocksDialog(stock->code, stock->market) == 1 && markFlag)
-        BlocksChangedFlag = true;
+        LiveState().blocksChangedFlag = true;
 }
 
 void AddStockToBlockDlg(int stockIndex, int markFlag)
 {
     const STOCKRECORD* stock = TableStock(stockIndex);
     if (stock && Shell().RunAddToBlockDialog(stock->code, stock->market) == 1 && markFlag)
-        BlocksChangedFlag = true;
+        LiveState().blocksChangedFlag = true;
 }

@@ -87,6 +87,8 @@ BOOL CZexWApp::InitInstance()
 {
     // The start-up shell hears every message until the main frame takes over.
     m_previousShell = AttachShellHost(&m_shell);
+    // The session holds the run's state that every step below fills; it reads no file until LoadMarket.
+    m_session = std::make_unique<CMarketSession>(m_shell);
     SetProgramTitle(kProductTitle);
 
     FindHomeFolder();
@@ -113,7 +115,7 @@ BOOL CZexWApp::InitInstance()
 
     if (m_state.restart)
         ImportBackupSettings();
-    std::string version = ReadIniFile(std::string(HomeFolder) + "mainver.cfg").GetString("VERSION", "MAINVERSION", "5.57", 9);
+    std::string version = ReadIniFile(std::string(LiveState().homeFolder) + "mainver.cfg").GetString("VERSION", "MAINVERSION", "5.57", 9);
     m_state.clientVersion = version;
     ReadStartupSwitches();
     PrepareUserFolder();
@@ -122,22 +124,22 @@ BOOL CZexWApp::InitInstance()
         ::PostQuitMessage(0);
         return FALSE;
     }
-    ::DeleteFileA((std::string(UserFolder) + "TxtFind.dat").c_str());
-    ::DeleteFileA((std::string(UserFolder) + "NewsFind.dat").c_str());
+    ::DeleteFileA((std::string(LiveState().userFolder) + "TxtFind.dat").c_str());
+    ::DeleteFileA((std::string(LiveState().userFolder) + "NewsFind.dat").c_str());
 
-    LoadColumnFiles(UserFolder, m_state.columns);
+    LoadColumnFiles(LiveState().userFolder, m_state.columns);
     m_state.columnsLoaded = true;
-    PriceAlertList = m_state.columns.priceAlerts.data();
-    PriceAlertCount = m_state.columns.priceAlertCount;
-    m_state.schemes = LoadSchemeFile(UserFolder, m_state.switches.nelkStyle);
+    LiveState().priceAlertList = m_state.columns.priceAlerts.data();
+    LiveState().priceAlertCount = m_state.columns.priceAlertCount;
+    m_state.schemes = LoadSchemeFile(LiveState().userFolder, m_state.switches.nelkStyle);
 
     if (m_state.user.classXP)
         EnableFlatLook(nullptr, 1);
-    LoadBlockCfgFile(UserFolder, BlockCfg);
+    LoadBlockCfgFile(LiveState().userFolder, LiveState().blockCfg);
     ApplyScheme();
     LoadDrawnLines();
     m_state.drawnLinesLoaded = true;
-    DeleteFolderContents((std::string(UserFolder) + "cache\\").c_str());
+    DeleteFolderContents((std::string(LiveState().userFolder) + "cache\\").c_str());
     LoadInfoTreeSettings();
     CreateHomeFolders();
 
@@ -158,15 +160,15 @@ BOOL CZexWApp::InitInstance()
         ::PostQuitMessage(0);
         return FALSE;
     }
-    OfflineMode = offline;
+    LiveState().offlineMode = offline;
 
     LoadQuoteTabs();
-    m_state.groups = LoadGroupCfg(ReadIniFile(std::string(UserFolder) + "cloud.cfg"));
+    m_state.groups = LoadGroupCfg(ReadIniFile(std::string(LiveState().userFolder) + "cloud.cfg"));
     {
         HDC dc = ::GetDC(nullptr);
         HFONT font = ::CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
         HGDIOBJ old = ::SelectObject(dc, font);
-        m_state.adverts = LoadAdvertCfg(ReadIniFile(std::string(UserFolder) + "neednote.dat"), UserFolder,
+        m_state.adverts = LoadAdvertCfg(ReadIniFile(std::string(LiveState().userFolder) + "neednote.dat"), LiveState().userFolder,
                                         [dc](const std::string& text) {
                                             SIZE size = {};
                                             ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -176,14 +178,14 @@ BOOL CZexWApp::InitInstance()
         ::DeleteObject(font);
         ::ReleaseDC(nullptr, dc);
     }
-    QuoteHostOnline = !OfflineMode;
+    LiveState().quoteHostOnline = !LiveState().offlineMode;
 
-    if (!LoadMarket(OfflineMode)) {
+    if (!LoadMarket(LiveState().offlineMode)) {
         ::PostQuitMessage(0);
         return FALSE;
     }
     PrunePriceAlerts();
-    LoadWebLinks(ReadIniFile(std::string(HomeFolder) + "connect.cfg"), m_state.webLinks[0], m_state.webLinks[1]);
+    LoadWebLinks(ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"), m_state.webLinks[0], m_state.webLinks[1]);
     ChildFrames().webLinks[0] = &m_state.webLinks[0];
     ChildFrames().webLinks[1] = &m_state.webLinks[1];
     ChildFrames().simpleMode = m_state.user.simpleMode;
@@ -228,12 +230,12 @@ void CZexWApp::SaveAtClose()
     CFileWriteReport report;
     if (m_state.settingsLoaded) {
         KeepViewMemories(openViews);
-        SaveUserIni(m_state.userIni, m_state.user, CMarketSession::State());
-        report.Write(std::string(UserFolder) + "user.ini", m_state.userIni.Text());
+        SaveUserIni(m_state.userIni, m_state.user, LiveState());
+        report.Write(std::string(LiveState().userFolder) + "user.ini", m_state.userIni.Text());
     }
     if (m_state.columnsLoaded) {
-        m_state.columns.priceAlertCount = PriceAlertCount;
-        SaveColumnFiles(UserFolder, m_state.columns, report);
+        m_state.columns.priceAlertCount = LiveState().priceAlertCount;
+        SaveColumnFiles(LiveState().userFolder, m_state.columns, report);
     }
     report.Report(m_shell);
     m_trading.StopAdvancedQuotes();
@@ -248,6 +250,7 @@ int CZexWApp::ExitInstance()
                 multi->m_hMenuShared = nullptr;
     int result = CWinApp::ExitInstance();
     if (m_refusedStart) {
+        m_session.reset();
         AttachShellHost(m_previousShell);
         return result;
     }
@@ -261,7 +264,6 @@ int CZexWApp::ExitInstance()
         ShowMessageBox(nullptr, "不能保存画线文件 Line.dat,本次所画的线没有保存.", MBX_EXCLAMATION);
     g_DrawTools.DeleteSchemeObjects();
     m_viewServices.reset();
-    m_session.reset();
     m_codec.reset();
     m_link.reset();
     HostConnections[0] = nullptr;
@@ -269,9 +271,11 @@ int CZexWApp::ExitInstance()
     m_quoteConnection.reset();
     m_extConnection.reset();
     m_userClient.reset();
-    PriceAlertList = nullptr;
-    PriceAlertCount = 0;
+    LiveState().priceAlertList = nullptr;
+    LiveState().priceAlertCount = 0;
     m_trading.FreeAll();
+    // Built first, so it goes last: the host objects and the trading modules read its state to the end.
+    m_session.reset();
     if (m_oleStarted)
         ::OleUninitialize();
     AttachShellHost(m_previousShell);
@@ -295,7 +299,7 @@ void CZexWApp::OnAppAbout()
     dlg.showVersion = ConnectCfg.showVersoin != 0;
     dlg.clientVersion = m_state.clientVersion;
     dlg.riskPost = ConnectCfg.riskPost != 0;
-    dlg.riskFile = std::string(HomeFolder) + "risk.txt";
+    dlg.riskFile = std::string(LiveState().homeFolder) + "risk.txt";
     dlg.DoModal();
 }
 
@@ -323,7 +327,7 @@ void CZexWApp::OpenFirstViews()
 {
     ViewsOfTheList views;
     const bool layoutFound = m_state.user.userDefCudPad[0] &&
-        units::FindPadByName(units::LoadPadList(UserFolder), m_state.user.userDefCudPad) >= 0;
+        units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad) >= 0;
     const char* first = ChooseFirstView(m_state.switches.hasCustomPad, layoutFound);
     m_state.customStartLayout = std::strcmp(first, "Com2") == 0;
     auto rememberActive = [this]() -> HWND {
@@ -339,7 +343,7 @@ void CZexWApp::OpenFirstViews()
         ChildFrames().firstViewFrame = rememberActive();
         // The custom-layout view opens on the start layout.
         if (m_state.customStartLayout) {
-            const int start = units::FindPadByName(units::LoadPadList(UserFolder), m_state.user.userDefCudPad);
+            const int start = units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad);
             view->SendMessage(units::UM_OPENLAYOUT, static_cast<WPARAM>(start), 1);
         }
     }
@@ -394,7 +398,7 @@ void CZexWApp::ShowUrgentNotice()
 {
     std::string bytes;
     UrgentNotice notice;
-    if (!ReadWholeFile(std::string(UserFolder) + "urgent.dat", &bytes) || !ParseUrgentNotice(bytes, TodayDate, &notice))
+    if (!ReadWholeFile(std::string(LiveState().userFolder) + "urgent.dat", &bytes) || !ParseUrgentNotice(bytes, LiveState().todayDate, &notice))
         return;
     CNoticeDlg dlg(m_pMainWnd);
     dlg.text = notice.text;

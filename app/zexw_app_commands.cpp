@@ -35,30 +35,30 @@ void CZexWApp::RunStartPrompts()
         CTipDlg tip(m_pMainWnd, TipsFile(), m_state.user.startTips, m_state.user.tipFilePos);
         tip.DoModal();
     }
-    if (OfflineMode)
+    if (LiveState().offlineMode)
         return;
     ShowUrgentNotice();
     if (!ConnectCfg.noHoist) {
         UpgradeMute mute{m_state.user.aWeekNoHint, m_state.user.noHintStartDate};
-        CheckUpgradePrompt(m_pMainWnd, m_shell.pendingUpgrade, mute, *this, TodayDate, std::time(nullptr));
+        CheckUpgradePrompt(m_pMainWnd, m_shell.pendingUpgrade, mute, *this, LiveState().todayDate, std::time(nullptr));
         m_state.user.aWeekNoHint = mute.aWeekNoHint;
         m_state.user.noHintStartDate = mute.noHintStartDate;
         return;
     }
-    if (!UpgradeReminderDue(TodayDate, m_state.user.levelUpLastTime))
+    if (!UpgradeReminderDue(LiveState().todayDate, m_state.user.levelUpLastTime))
         return;
-    RunUpgradeReminder(m_pMainWnd, TodayDate, &m_state.user.levelUpLastTime, *this);
+    RunUpgradeReminder(m_pMainWnd, LiveState().todayDate, &m_state.user.levelUpLastTime, *this);
     m_state.userIni.SetInt("LevelUp", "LastTime", m_state.user.levelUpLastTime);
     CFileWriteReport report;
-    report.Write(std::string(UserFolder) + "user.ini", m_state.userIni.Text());
+    report.Write(std::string(LiveState().userFolder) + "user.ini", m_state.userIni.Text());
     report.Report(m_shell);
 }
 
 bool CZexWApp::StartUpgrade()
 {
     UpgradeSettings settings;
-    settings.homeFolder = HomeFolder;
-    settings.userFolder = UserFolder;
+    settings.homeFolder = LiveState().homeFolder;
+    settings.userFolder = LiveState().userFolder;
     settings.clientVersion = m_state.clientVersion;
     settings.noHoist = ConnectCfg.noHoist != 0;
     settings.hoistZip = ConnectCfg.hoistZip;

@@ -13,7 +13,9 @@
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
+#include "core/market_session.h"
 #include "core/stock_table.h"
+#include "tools/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "core/records.h"
 #include "tools/fixture/market_fixture.h"
@@ -55,8 +57,9 @@ inline long long PlainRead(const std::string& path, std::vector<BARRECORD>& buff
     return got / 32;
 }
 
-// The full market of a bar benchmark, loaded: the folders set, the stock table with its capital changes, and
-// every stock's day-bar path. argv[2], when given, is a home folder to reuse (kept afterwards).
+// The full market of a bar benchmark, loaded: the folders set in a market session's state, the stock table
+// with its capital changes, and every stock's day-bar path. argv[2], when given, is a home folder to reuse
+// (kept afterwards).
 class BenchBarMarket {
 public:
     bool Load(int argc, char** argv, const char* tag)
@@ -67,9 +70,9 @@ public:
             m_home += '\\';
         if (!EnsureFullMarket(m_home, m_reuse, options))
             return false;
-        strncpy(UserFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(UserFolder) - 1);
-        strncpy(DataFolder, fixture::DataFolderOf(m_home).c_str(), sizeof(DataFolder) - 1);
-        TodayDate = options.dataDate;
+        strncpy(LiveState().userFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(LiveState().userFolder) - 1);
+        strncpy(LiveState().dataFolder, fixture::DataFolderOf(m_home).c_str(), sizeof(LiveState().dataFolder) - 1);
+        LiveState().todayDate = options.dataDate;
         table.SetCapitalTable(&capital);
         if (!table.LoadStockTables(false))
             return false;
@@ -86,6 +89,8 @@ public:
             fixture::RemoveFolder(m_home);
     }
 
+    ConsoleShell shell{"bench"};
+    CMarketSession session{shell};
     fixture::Options options;
     CCapitalTable capital;
     CStockDataMgr table;

@@ -23,6 +23,7 @@
 #include <windows.h>
 
 #include "bench/bench_market.h"
+#include "core/market_session.h"
 #include "core/outside_data.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "tools/console_shell.h"
@@ -331,12 +332,12 @@ int MarketRun(int argc, char** argv) {
     if (!home.empty() && home.back() != '\\') home += '\\';
     fixture::Options options;
     if (!EnsureFullMarket(home, reuse, options)) return 1;
-    strncpy(HomeFolder, home.c_str(), sizeof(HomeFolder) - 1);
-    strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
-    strncpy(DataFolder, fixture::DataFolderOf(home).c_str(), sizeof(DataFolder) - 1);
-    TodayDate = options.dataDate;
     ConsoleShell console("formula_bench");
-    AttachShellHost(&console);
+    CMarketSession session(console);
+    strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1);
+    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
+    strncpy(LiveState().dataFolder, fixture::DataFolderOf(home).c_str(), sizeof(LiveState().dataFolder) - 1);
+    LiveState().todayDate = options.dataDate;
     CCapitalTable capital;
     CStockDataMgr table;
     table.SetCapitalTable(&capital);

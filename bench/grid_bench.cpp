@@ -44,12 +44,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot write the fixture\n");
         return 1;
     }
-    strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
     CMarketSession session(shell);
+    strncpy(session.State().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(session.State().userFolder) - 1);
     if (!session.Load(false))
         return 1;
     g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-    QuoteHostOnline = false;   // painted and sorted from the stored quotes
+    LiveState().quoteHostOnline = false;   // painted and sorted from the stored quotes
 
     WNDCLASSA wc = {};
     wc.lpfnWndProc = HostProc;

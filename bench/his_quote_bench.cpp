@@ -27,12 +27,14 @@ int main(int argc, char** argv)
     if (!market.Load(argc, argv, "hisquotebench"))
         return 1;
     // The report reads the market through a session of its own over the same folders.
+    const AppState folders = LiveState();
     CMarketSession session(shell);
+    session.State() = folders;
     if (session.Load(false) != 1)
         return 1;
-    DataDate = market.options.dataDate;
+    LiveState().dataDate = market.options.dataDate;
     CalcInterface calc;
-    if (!calc.Init(UserFolder, UserFolder, "", "")) {
+    if (!calc.Init(LiveState().userFolder, LiveState().userFolder, "", "")) {
         fprintf(stderr, "the formula engine did not start\n");
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "core/categories.h"
 #include "core/key_wizard.h"
 #include "core/key_wizard_sources.h"
+#include "core/market_session.h"
 #include "core/pinyin.h"
 #include "core/stock_table.h"
 #include "tools/console_shell.h"
@@ -58,16 +59,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string user = fixture::UserFolderOf(home);
-    strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
+    ConsoleShell console("key_wizard_bench");
+    CMarketSession session(console);
+    strncpy(LiveState().userFolder, user.c_str(), sizeof(LiveState().userFolder) - 1);
     const fixture::MarketData data = fixture::BuildMarketData(options);
     fixture::WriteBlocksFixture(user, data);
-    ConsoleShell console("key_wizard_bench");
-    AttachShellHost(&console);
 
     CStockDataMgr table;
     if (!table.LoadStockTables(false))
         return 1;
-    BlockCfg = fixture::FixtureBlockCfg();
+    LiveState().blockCfg = fixture::FixtureBlockCfg();
     KeyWizardInputs inputs;
     inputs.indicators = {{"MACD", "平滑异同平均", "", false}, {"KDJ", "随机指标", "", false},
                          {"RSI", "相对强弱", "", false},      {"BOLL", "布林线", "", false}};
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
                "worst %.3f ms\n",
                round, typed.size(), results, match * per, (match + rows) * per, worst * 1000);
     }
-    BlockCfg.clear();
+    LiveState().blockCfg.clear();
     fixture::RemoveFolder(home);
     return 0;
 }

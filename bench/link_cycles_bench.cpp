@@ -16,7 +16,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/market_session.h"
 #include "tests/app/link_drive.h"
+#include "tools/console_shell.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/quote_host.h"
 
@@ -104,6 +106,9 @@ int Fail(const std::string& why)
 
 int main(int argc, char** argv)
 {
+    // The fixture's writers and the in-process host read the run's state of the live session.
+    ConsoleShell shell("link_cycles_bench");
+    CMarketSession session(shell);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 100;
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)

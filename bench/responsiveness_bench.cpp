@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "core/market_session.h"
+#include "tools/console_shell.h"
 #include "tools/launcher/client_windows.h"
 #include "tools/launcher/demo_home.h"
 #include "tools/launcher/stand_in_hosts.h"
@@ -172,6 +174,9 @@ int Fail(const char* why)
 
 int main(int argc, char** argv)
 {
+    // The demonstration home's writers and the in-process hosts read the run's state of the live session.
+    ConsoleShell shell("responsiveness_bench");
+    CMarketSession session(shell);
     const int rounds = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 3;
     const bool keep = argc > 2;
     std::string home = keep ? std::string(argv[2]) : fixture::MakeTempFolder("respbench");

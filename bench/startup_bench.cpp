@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "core/market_session.h"
+#include "tools/console_shell.h"
 #include "tools/launcher/client_windows.h"
 #include "tools/fixture/market_fixture.h"
 
@@ -97,6 +99,9 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    // The fixture's writers read the run's state of the live session.
+    ConsoleShell shell("startup_bench");
+    CMarketSession session(shell);
     const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 7;
     const bool keep = argc > 2;
     std::string home = keep ? std::string(argv[2]) : fixture::MakeTempFolder("startbench");

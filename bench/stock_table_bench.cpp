@@ -7,6 +7,7 @@
 
 #include "bench/bench_clock.h"
 #include "core/app_state.h"
+#include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "tools/console_shell.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv)
 {
     ConsoleShell shell("stock_table_bench");
-    AttachShellHost(&shell);
+    CMarketSession session(shell);
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
     std::string home = fixture::MakeTempFolder("bench");
     fixture::Options options;
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("write full fixture: %.1f ms\n", (Seconds() - t0) * 1000);
-    strncpy(UserFolder, fixture::UserFolderOf(home).c_str(), sizeof(UserFolder) - 1);
+    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
 
     for (int round = 0; round < rounds; ++round) {
         t0 = Seconds();

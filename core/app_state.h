@@ -1,8 +1,8 @@
 // The state of one run that the application shell fills and the market-data core reads: today and
 // the data date, the folders, the host's grants, the user.ini settings the core uses and the user
-// blocks. It is one object, AppState, reached through CMarketSession::State(); the short names below
-// are references into it, so code that reads "OfflineMode" or "UserFolder" reads the session's state.
-// The shell fills it at start-up and login; the core only reads it, except where noted.
+// blocks. It is one object, AppState, owned by the market session (CMarketSession::State()); code that
+// holds no session reads the live session's through LiveState(). The shell fills it at start-up and
+// login; the core only reads it, except where noted.
 #pragma once
 
 #include <cstdint>
@@ -91,29 +91,10 @@ struct AppState {
     std::vector<std::string> selfSelectKeys;
 };
 
-extern bool& OfflineMode;
-extern bool& ExtMarketSwitch;
-extern bool& QuoteHostOnline;
-extern bool& MainFrameAlive;
+// The state of the live market session. Reading it while no session lives is a wiring fault, so it
+// stops the program with a message instead of handing out a state nobody owns.
+AppState& LiveState();
 
-extern int& TodayDate;
-extern int& DataDate;
-extern bool& ClosedDayFlag;
-extern bool& DownloadedTodayFlag;
-
-extern char (&HomeFolder)[260];
-extern char (&UserFolder)[260];
-extern char (&DataFolder)[260];
-
-extern uint32_t& HostCapabilities;
-extern bool& ExtQuoteGrant;
-extern bool (&MarketRightFlags)[2];
-
-extern int& BigOrderVolume;
-extern float& BigOrderAmount;
-
-extern const PriceAlertRecord*& PriceAlertList;
-extern int& PriceAlertCount;
-
-// Session of the after-hours download: it has run at least once since start-up.
-extern bool& DownloadRanThisSession;
+// Makes state the live one and returns the one it replaces. CMarketSession calls it when it is built and,
+// with what it was given back, when it goes; a native program without the session attaches its own.
+AppState* AttachLiveState(AppState* state);

@@ -41,7 +41,7 @@ std::string MarketBarPath(const STOCKRECORD* stock, const char* folder, const ch
         return "";
     const char* prefix = GetMarketPrefix(stock->market);
     char path[MAX_PATH];
-    int n = snprintf(path, sizeof(path), "%s%s\\%s\\%s%s.%s", DataFolder, prefix, folder, prefix, stock->code,
+    int n = snprintf(path, sizeof(path), "%s%s\\%s\\%s%s.%s", LiveState().dataFolder, prefix, folder, prefix, stock->code,
                      extension);
     return (n > 0 && n < static_cast<int>(sizeof(path))) ? path : "";
 }
@@ -145,7 +145,7 @@ int LastBarDate(const std::string& path, bool* found)
 
 std::string CompositeIndexPath(const char* folder, const char* extension)
 {
-    return std::string(DataFolder) + "sh\\" + folder + "\\sh000001." + extension;
+    return std::string(LiveState().dataFolder) + "sh\\" + folder + "\\sh000001." + extension;
 }
 
 int AddDays(int date, int days)
@@ -164,7 +164,7 @@ std::string GetDayBarPath(const STOCKRECORD* stock)
             return "";
         char path[MAX_PATH];
         const int market = stock->market == 32 ? 31 : stock->market;
-        int n = snprintf(path, sizeof(path), "%sds\\lday\\%d#%s.day", DataFolder, market, stock->code);
+        int n = snprintf(path, sizeof(path), "%sds\\lday\\%d#%s.day", LiveState().dataFolder, market, stock->code);
         return (n > 0 && n < static_cast<int>(sizeof(path))) ? path : "";
     }
     return MarketBarPath(stock, "lday", "day");
@@ -307,12 +307,12 @@ int CheckLocalLc5Data(int* incomplete)
 {
     if (incomplete)
         *incomplete = 0;
-    int result = std::max(AddDays(TodayDate, -25), 20070101);
+    int result = std::max(AddDays(LiveState().todayDate, -25), 20070101);
     BARRECORD bar{};
     if (ReadBarFileTail(CompositeIndexPath("fzline", "lc5"), &bar, 1) != 1)
         return result;
-    const int date = DataDate / 10000 * 10000 + bar.time.monthDay;
-    if (date == DataDate && incomplete) {
+    const int date = LiveState().dataDate / 10000 * 10000 + bar.time.monthDay;
+    if (date == LiveState().dataDate && incomplete) {
         SessionTable table;
         GetSessionTable(1, &table);
         if (GetBarCountAt(bar.time.minute, PERIOD_MIN5, table, 0) < GetBarCountDay(PERIOD_MIN5, table, 0))

@@ -92,7 +92,7 @@ uint32_t QuoteVolume(const STOCKRECORD* stock, const QUOTERECORD& quote, bool wa
 BARRECORD TodayBar(const STOCKRECORD* stock, const QUOTERECORD& quote, bool warrantInHundreds)
 {
     BARRECORD bar{};
-    bar.date = TodayDate;
+    bar.date = LiveState().todayDate;
     if (quote.last >= 0.0001f && quote.open >= 0.0001f && quote.high >= 0.0001f && quote.low >= 0.0001f) {
         bar.open = quote.open;
         bar.high = quote.high;
@@ -119,7 +119,7 @@ void MergeQuoteIntoBar(const STOCKRECORD* stock, const QUOTERECORD& quote, BARRE
         bar.close = quote.last;
     bar.volume = CheckedVolume(static_cast<double>(bar.volume) + QuoteVolume(stock, quote, true));
     bar.amount += stock->amountMultiplier * quote.amount;
-    bar.date = TodayDate;
+    bar.date = LiveState().todayDate;
 }
 
 int AppendBar(BARRECORD* out, int n, int capacity, const BARRECORD& bar)
@@ -258,11 +258,11 @@ int CStockDataMgr::ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, in
     if (quote)
         *quote = current;
     int count = ReadLocalBars(stock, out, capacity, period, n);
-    if (!stock || !out || capacity <= 0 || ClosedDayFlag)
+    if (!stock || !out || capacity <= 0 || LiveState().closedDayFlag)
         return count;
     if (period < PERIOD_DAY || period == PERIOD_MIN1 || period == PERIOD_MINN || period > PERIOD_YEAR)
         return count;
-    if (count > 0 && out[count - 1].date >= TodayDate)
+    if (count > 0 && out[count - 1].date >= LiveState().todayDate)
         return count;
     switch (period) {
     case PERIOD_DAY:
@@ -272,7 +272,7 @@ int CStockDataMgr::ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, in
             MergeQuoteIntoBar(stock, current, out[count - 1]);
         return count;
     default:
-        if (count > 0 && GetPeriodKey(out[count - 1].date, period) == GetPeriodKey(TodayDate, period)) {
+        if (count > 0 && GetPeriodKey(out[count - 1].date, period) == GetPeriodKey(LiveState().todayDate, period)) {
             MergeQuoteIntoBar(stock, current, out[count - 1]);
             return count;
         }

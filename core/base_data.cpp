@@ -139,7 +139,7 @@ UserMessage BaseDataLoad::Message() const
 BaseDataLoad LoadBaseDbf(CStockDataMgr& table)
 {
     char path[MAX_PATH];
-    int n = snprintf(path, sizeof(path), "%sbase.dbf", UserFolder);
+    int n = snprintf(path, sizeof(path), "%sbase.dbf", LiveState().userFolder);
     DBFINFO db;
     memset(&db, 0, sizeof(db));
     if (n <= 0 || static_cast<size_t>(n) >= sizeof(path) || OpenBase(&db, path, DBF_OPEN_READ) != 0) {

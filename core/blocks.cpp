@@ -193,17 +193,17 @@ std::string GetBlockShortName(int blockNumber)
         return "ZXG";
     if (blockNumber == 1)
         return "TJG";
-    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(BlockCfg.size()))
+    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(LiveState().blockCfg.size()))
         return "";
-    const BlockCfgRecord& r = BlockCfg[static_cast<size_t>(blockNumber - 2)];
+    const BlockCfgRecord& r = LiveState().blockCfg[static_cast<size_t>(blockNumber - 2)];
     return std::string(r.shortName, strnlen(r.shortName, sizeof(r.shortName)));
 }
 
 std::string GetBlockName(int blockNumber)
 {
-    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(BlockCfg.size()))
+    if (blockNumber < 2 || blockNumber - 2 >= static_cast<int>(LiveState().blockCfg.size()))
         return "";
-    const BlockCfgRecord& r = BlockCfg[static_cast<size_t>(blockNumber - 2)];
+    const BlockCfgRecord& r = LiveState().blockCfg[static_cast<size_t>(blockNumber - 2)];
     return std::string(r.name, strnlen(r.name, sizeof(r.name)));
 }
 
@@ -212,7 +212,7 @@ std::string GetBlockFilePath(int blockNumber)
     std::string shortName = GetBlockShortName(blockNumber);
     if (!IsPlainFileName(shortName))
         return "";
-    return std::string(UserFolder) + "blocknew\\" + shortName + ".blk";
+    return std::string(LiveState().userFolder) + "blocknew\\" + shortName + ".blk";
 }
 
 std::string FormatBlockKey(const STOCKRECORD& stock)
@@ -312,9 +312,9 @@ BlockError AddStocksToBlock(int blockNumber, const std::vector<BlockStock>& stoc
 std::vector<BlockOverlap> FindStocksInOtherBlocks(int blockNumber, const std::vector<BlockStock>& stocks)
 {
     std::vector<BlockOverlap> overlaps;
-    if (!AddBlockPrompt || blockNumber < 2)
+    if (!LiveState().addBlockPrompt || blockNumber < 2)
         return overlaps;
-    const int last = static_cast<int>(BlockCfg.size()) + 1;
+    const int last = static_cast<int>(LiveState().blockCfg.size()) + 1;
     for (size_t k = 0; k < stocks.size(); ++k) {
         if (stocks[k].code.empty())
             continue;
@@ -461,7 +461,7 @@ int ClearUserBlock(int blockNumber)
 
 void LoadSelfSelectList()
 {
-    SelfSelectKeys.clear();
+    LiveState().selfSelectKeys.clear();
     std::string text;
     if (ReadFileText(GetBlockFilePath(0), &text) == ReadResult::Ok) {
         ForEachLine(text, [&](const std::string& line, size_t, size_t) {
@@ -469,9 +469,9 @@ void LoadSelfSelectList()
             std::string code;
             if (ParseBlockLine(line.c_str(), &market, &code)) {
                 std::string key = KeyText(market, code.c_str());
-                SelfSelectKeys.push_back(key.substr(0, 15));
+                LiveState().selfSelectKeys.push_back(key.substr(0, 15));
             }
-            return SelfSelectKeys.size() >= static_cast<size_t>(kMaxSelfSelectStocks);
+            return LiveState().selfSelectKeys.size() >= static_cast<size_t>(kMaxSelfSelectStocks);
         });
     }
     Shell().SelfSelectChanged();
@@ -482,7 +482,7 @@ bool IsSelfSelectStock(const STOCKRECORD* stock)
     if (!stock)
         return false;
     std::string key = FormatBlockKey(*stock);
-    for (const std::string& k : SelfSelectKeys) {
+    for (const std::string& k : LiveState().selfSelectKeys) {
         if (k == key)
             return true;
     }

@@ -13,12 +13,8 @@
 
 #include "core/app_state.h"
 
-// The user blocks of "Block.cfg" (BlockCfgRecord, core/app_state.h), loaded by the application at start-up.
-extern std::vector<BlockCfgRecord>& BlockCfg;
-// user.ini [Other] AddBlockPrompt: ask to take a stock out of other blocks when adding it to one.
-extern bool& AddBlockPrompt;
-// Set when a block dialog changed the blocks; the block code saves them.
-extern bool& BlocksChangedFlag;
+// The user blocks of "Block.cfg" (AppState::blockCfg), the AddBlockPrompt setting and the changed flag are
+// members of the run's state (core/app_state.h); the application loads the blocks at start-up.
 
 constexpr int kMaxSelfSelectStocks = 6000;
 // Room of every stock list that a block or category gives (both exchange markets in full).
@@ -83,8 +79,7 @@ void MoveStockInBlock(int blockNumber, int stockA, int stockB);
 // 1 when the caller may empty the block (it is empty or the user agreed), 0 when the user declined.
 int ClearUserBlock(int blockNumber);
 
-// The self-selected list kept in memory: keys "%d%s" / "%d#%s" of block 0, at most 6000.
-extern std::vector<std::string>& SelfSelectKeys;
-// Re-reads block 0 into SelfSelectKeys.
+// The self-selected list kept in memory (AppState::selfSelectKeys): keys "%d%s" / "%d#%s" of block 0,
+// at most 6000. Re-reads block 0 into it.
 void LoadSelfSelectList();
 bool IsSelfSelectStock(const STOCKRECORD* stock);

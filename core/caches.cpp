@@ -42,7 +42,7 @@ std::string StockCode(const STOCKRECORD& stock)
 
 std::string UserFile(const char* name)
 {
-    return std::string(UserFolder) + name;
+    return std::string(LiveState().userFolder) + name;
 }
 
 int32_t ReadInt32(const uint8_t* p)
@@ -120,7 +120,7 @@ float ScaledPrice(float price, double factor)
 void BarsForDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bars, int count,
                     std::vector<BARRECORD>* toDayFile)
 {
-    if (!DayWriteDisk || count <= 0 || !toDayFile)
+    if (!LiveState().dayWriteDisk || count <= 0 || !toDayFile)
         return;
     if (market == 1 && strcmp(StockCode(stock).c_str(), "000001") == 0)
         return;
@@ -142,7 +142,7 @@ void BarsForDayFile(const STOCKRECORD& stock, int market, const BARRECORD* bars,
         bar.close = ScaledPrice(bar.close, factor);
     }
     int n = count;
-    if (copy[static_cast<size_t>(n - 1)].date >= TodayDate)
+    if (copy[static_cast<size_t>(n - 1)].date >= LiveState().todayDate)
         --n;
     if (n > 0)
         toDayFile->assign(copy.begin(), copy.begin() + n);
@@ -158,15 +158,15 @@ const char* GetCacheExt(int period)
 int GetPeriodUnits(int period)
 {
     if (period == kPeriodMultiDay)
-        return MultiDayUnits;
+        return LiveState().multiDayUnits;
     if (period == kPeriodMultiMinute)
-        return MultiMinuteUnits;
+        return LiveState().multiMinuteUnits;
     return 1;
 }
 
 int GetBarPageSize()
 {
-    int condition = (NetCondition >= 0 && NetCondition <= 3) ? NetCondition : 1;
+    int condition = (LiveState().netCondition >= 0 && LiveState().netCondition <= 3) ? LiveState().netCondition : 1;
     return 130 * (condition + 1);
 }
 
@@ -183,7 +183,7 @@ std::string GetDayCachePath(const STOCKRECORD& stock, int market)
         snprintf(prefix, sizeof(prefix), "%d#", market == 32 ? 31 : market);
         name = prefix + code;
     }
-    return std::string(UserFolder) + "cache\\" + name + "." + GetCacheExt(kPeriodDay);
+    return std::string(LiveState().userFolder) + "cache\\" + name + "." + GetCacheExt(kPeriodDay);
 }
 
 int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int count, int period, int page)
@@ -256,7 +256,7 @@ void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars,
             if (count)
                 memcpy(out.data() + kBarHeaderSize + keepBars * sizeof(BARRECORD), bars,
                        static_cast<size_t>(count) * sizeof(BARRECORD));
-            CreateDirectoryA((std::string(UserFolder) + "cache").c_str(), nullptr);
+            CreateDirectoryA((std::string(LiveState().userFolder) + "cache").c_str(), nullptr);
             WriteFileReplacing(path.c_str(), out.data(), out.size());
         }
     }
@@ -266,7 +266,7 @@ void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars,
 std::string GetDayFilePath(DayFile kind, int market)
 {
     const char* ext = kind == DayFile::Minutes ? ".TFZ" : kind == DayFile::Ticks ? ".TIK" : ".TBS";
-    return std::string(UserFolder) + GetMarketPrefix(market) + ext;
+    return std::string(LiveState().userFolder) + GetMarketPrefix(market) + ext;
 }
 
 bool ReadIndexedDayBlock(const std::string& path, int stockIndex, void* out, int blockSize)
@@ -347,7 +347,7 @@ std::string GetZstCachePath(const STOCKRECORD& stock)
     std::string code = StockCode(stock);
     if (!IsPlainName(code.c_str()))
         return "";
-    return std::string(UserFolder) + "zst_cache\\" + GetMarketPrefix(stock.market) + code + ".zst";
+    return std::string(LiveState().userFolder) + "zst_cache\\" + GetMarketPrefix(stock.market) + code + ".zst";
 }
 
 int ReadMinuteCache(const STOCKRECORD* stock, void* out6240, int date, int32_t* value)

@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/app_state.h"
 #include "core/records.h"
 
 
-// user.ini [Other] settings that the application loads.
-// (Members of the run's state, core/app_state.h.)
-extern int& NetCondition;       // 0-3; any other value counts as 1
-extern bool& DayWriteDisk;      // Day_WriteDisk: merge downloaded daily bars into the local day files
-extern int& MultiDayUnits;      // N of the multi-day period (9)
-extern int& MultiMinuteUnits;   // N of the multi-minute period (8)
+// The user.ini [Other] settings of the caches (net condition, Day_WriteDisk, the N of the multi-day (9)
+// and multi-minute (8) periods) are members of the run's state, core/app_state.h.
 
 constexpr int kPeriodMultiMinute = 8;
 constexpr int kPeriodDay = 4;

@@ -104,7 +104,7 @@ struct EventMath {
         bar.high = Forward(bar.high);
         bar.low = Forward(bar.low);
         bar.close = Forward(bar.close);
-        if (g_CapitalSettings.adjustVolume)
+        if (LiveState().capital.adjustVolume)
             ForwardVolume(bar);
     }
 
@@ -114,7 +114,7 @@ struct EventMath {
         bar.high = Backward(bar.high);
         bar.low = Backward(bar.low);
         bar.close = Backward(bar.close);
-        if (g_CapitalSettings.adjustVolume)
+        if (LiveState().capital.adjustVolume)
             BackwardVolume(bar);
     }
 };
@@ -247,16 +247,16 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
     CollectPriceEvents(stock, &events);
     if (events.empty())
         return;
-    const bool fixedDate = g_CapitalSettings.adjustType == 3;
+    const bool fixedDate = LiveState().capital.adjustType == 3;
     const bool periodBars = IsPeriodBarPeriod(period);
-    const bool composable = !periodBars && !g_CapitalSettings.adjustVolume;
+    const bool composable = !periodBars && !LiveState().capital.adjustVolume;
     std::vector<PlacedMap> maps;
 
     if (IsBackwardMode(mode)) {
         if (composable) {
             for (auto it = events.rbegin(); it != events.rend(); ++it) {
                 const CAPITALEVENT& e = **it;
-                if (e.date < bars[first].date || (fixedDate && e.date < g_CapitalSettings.fixedDate))
+                if (e.date < bars[first].date || (fixedDate && e.date < LiveState().capital.fixedDate))
                     continue;
                 int m = first;
                 while (m <= last && bars[m].date < e.date)
@@ -269,7 +269,7 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
         }
         for (auto it = events.rbegin(); it != events.rend(); ++it) {
             const CAPITALEVENT& e = **it;
-            if (e.date < bars[first].date || (fixedDate && e.date < g_CapitalSettings.fixedDate))
+            if (e.date < bars[first].date || (fixedDate && e.date < LiveState().capital.fixedDate))
                 continue;
             const EventMath math(e);
             if (math.ChangesNothing())
@@ -300,7 +300,7 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
     };
     if (composable) {
         for (const CAPITALEVENT* event : events) {
-            if (fixedDate && event->date > g_CapitalSettings.fixedDate)
+            if (fixedDate && event->date > LiveState().capital.fixedDate)
                 continue;
             const int j = placeForward(*event);
             if (j > 0)
@@ -311,7 +311,7 @@ void CCapitalTable::AdjustDayBars(const STOCKRECORD* stock, BARRECORD* bars, int
     }
     for (const CAPITALEVENT* event : events) {
         const CAPITALEVENT& e = *event;
-        if (fixedDate && e.date > g_CapitalSettings.fixedDate)
+        if (fixedDate && e.date > LiveState().capital.fixedDate)
             continue;
         const EventMath math(e);
         if (math.ChangesNothing())
@@ -333,10 +333,10 @@ void CCapitalTable::AdjustIntradayBars(const STOCKRECORD* stock, BARRECORD* bars
         return;
     std::vector<const CAPITALEVENT*> all;
     CollectPriceEvents(stock, &all);
-    const int barYear = TodayDate / 10000 - yearsBack;
+    const int barYear = LiveState().todayDate / 10000 - yearsBack;
     std::vector<const CAPITALEVENT*> events;
     for (const CAPITALEVENT* e : all) {
-        const int distance = TodayDate - e->date;
+        const int distance = LiveState().todayDate - e->date;
         if (distance >= yearsBack * 10000 - 8870 && distance <= yearsBack * 10000 + 1130 && e->date / 10000 == barYear)
             events.push_back(e);
     }

@@ -73,7 +73,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int fir
         std::vector<BARRECORD> days(static_cast<size_t>(dayTotal) + kCachedDayBars + 1);
         int dayCount = ReadLocalBars(stock, days.data(), dayTotal, PERIOD_DAY, 0);
 
-        if (!QuoteHostOnline) {
+        if (!LiveState().quoteHostOnline) {
             // N-day bars cannot be regrouped without their N: they keep their own adjustment.
             if (period == PERIOD_DAYN || dayCount == 0) {
                 m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
@@ -90,7 +90,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int fir
 
         m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
         int lastLocal = GetLastLocalDayDate();
-        bool complete = lastLocal >= DataDate || DownloadedTodayFlag;
+        bool complete = lastLocal >= LiveState().dataDate || LiveState().downloadedTodayFlag;
         if (IsForwardMode(mode) && !complete && stock) {
             // The host's first page of day bars, kept in the day cache while the local files lag behind.
             BARRECORD cached[kCachedDayBars];
@@ -106,10 +106,10 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int fir
         int from = 0;
         if (IsBackwardMode(mode)) {
             const int firstBar = bars[0].date, firstDay = days[0].date;
-            const int fixed = g_CapitalSettings.fixedDate;
+            const int fixed = LiveState().capital.fixedDate;
             if (firstDay > firstBar)
                 return count;
-            if (g_CapitalSettings.adjustType == 3 && fixed >= std::min(firstBar, firstDay)
+            if (LiveState().capital.adjustType == 3 && fixed >= std::min(firstBar, firstDay)
                 && fixed <= std::max(firstBar, firstDay) && firstBar != firstDay)
                 return count;
             while (from < dayCount && days[static_cast<size_t>(from)].date < firstBar)

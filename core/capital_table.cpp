@@ -19,7 +19,7 @@ namespace {
 
 std::string UserFile(const char* name)
 {
-    return std::string(UserFolder) + name;
+    return std::string(LiveState().userFolder) + name;
 }
 
 // Whole records of a file of fixed-size records whose length must be a positive multiple of the size.
@@ -83,7 +83,7 @@ bool IsValidDataDate(int date)
 {
     const int month = date / 100 % 100;
     const int day = date % 100;
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && date > 20060101 && date <= TodayDate;
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && date > 20060101 && date <= LiveState().todayDate;
 }
 
 int CCapitalTable::LoadGbbq()
@@ -121,10 +121,10 @@ int CCapitalTable::LoadGbbq()
         code[7] = 0;
         const int type = GetStockType(e.market, code);
         // A rate of zero or less would turn the cash into infinity; such a setting is left unused.
-        if (type == ST_SZ_B && g_CapitalSettings.hongKongRate > 0.0001f)
-            e.value[CE_CASH] /= g_CapitalSettings.hongKongRate;
-        else if (type == ST_SH_B && g_CapitalSettings.dollarRate > 0.0001f)
-            e.value[CE_CASH] /= g_CapitalSettings.dollarRate;
+        if (type == ST_SZ_B && LiveState().capital.hongKongRate > 0.0001f)
+            e.value[CE_CASH] /= LiveState().capital.hongKongRate;
+        else if (type == ST_SH_B && LiveState().capital.dollarRate > 0.0001f)
+            e.value[CE_CASH] /= LiveState().capital.dollarRate;
     }
     m_events.swap(events);
     IndexEvents();
@@ -230,7 +230,7 @@ int CCapitalTable::GetRecentCapitalEvents(CAPITALEVENT* out, int capacity)
     for (const CAPITALEVENT& e : m_events) {
         if (n >= capacity)
             break;
-        if (e.date > 9 && e.date >= DataDate)
+        if (e.date > 9 && e.date >= LiveState().dataDate)
             out[n++] = e;
     }
     return n;
@@ -416,7 +416,7 @@ bool CCapitalTable::LoadStockGrades()
 
 int CCapitalTable::GetAllStockGrades(const STOCKGRADERECORD** table)
 {
-    if (!g_CapitalSettings.gpGrade)
+    if (!LiveState().capital.gpGrade)
         return 0;
     if (!LoadStockGrades())
         return -1;
@@ -427,7 +427,7 @@ int CCapitalTable::GetAllStockGrades(const STOCKGRADERECORD** table)
 
 int CCapitalTable::GetStockGrades(const char* code, STOCKGRADERECORD* out, int capacity)
 {
-    if (!code || !out || capacity <= 0 || !g_CapitalSettings.gpGrade || !LoadStockGrades())
+    if (!code || !out || capacity <= 0 || !LiveState().capital.gpGrade || !LoadStockGrades())
         return 0;
     int n = 0;
     for (const STOCKGRADERECORD& r : m_grades) {

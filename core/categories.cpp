@@ -124,7 +124,7 @@ int GetClassListStocks(int list, int16_t* out, int capacity)
         return 0;
     if (list >= 0 && list < 14) {
         const ClassList& c = kClassLists[list];
-        int mask = (HostCapabilities & HOSTCAP_FUND_LISTS) ? c.maskWithFundLists : c.mask;
+        int mask = (LiveState().hostCapabilities & HOSTCAP_FUND_LISTS) ? c.maskWithFundLists : c.mask;
         std::vector<int16_t> all(static_cast<size_t>(ExchangeStockCount()) + 1);
         int n = g_StockData->GetStockList(c.kind, mask, all.data());
         if (n > capacity)
@@ -149,7 +149,7 @@ void FillSystemBlocks(CStockDataMgr* table)
 {
     memset(SystemBlocks, 0, sizeof(SystemBlocks));
     SystemBlockCount = 0;
-    std::string path = std::string(UserFolder) + "block.dat";
+    std::string path = std::string(LiveState().userFolder) + "block.dat";
     CRegistryFile registry(kRegistrySignature);
     if (registry.Open(path.c_str(), false) != 0 || registry.GetValueLength("Block\\") < 2)
         return;
@@ -188,7 +188,7 @@ void FillSystemBlocks(CStockDataMgr* table)
 
 std::string MarkFilePath()
 {
-    return std::string(UserFolder) + "mark.dat";
+    return std::string(LiveState().userFolder) + "mark.dat";
 }
 
 std::string MarkKey(const STOCKRECORD& stock)
@@ -263,7 +263,7 @@ int GetSystemBlockStocks(int n, int16_t* out, int capacity)
         return CollectExchangeStocks(out, capacity, [](const STOCKRECORD& s) { return NameContains(s, "*ST"); });
     if (strcmp(name, "次新股") == 0) {
         // Without a data date (no load yet) no stock is known to be young.
-        const int dataDate = DataDate;
+        const int dataDate = LiveState().dataDate;
         if (!IsValidDate(dataDate))
             return 0;
         return CollectExchangeStocks(out, capacity, [dataDate](const STOCKRECORD& s) {

@@ -13,15 +13,11 @@
 #include "core/app_state.h"
 #include "core/file_replace.h"
 
-EXTMARKETENTRY g_ExtMarketTable[kExtMarketSlots];
-int16_t g_ExtMarketCount = 0;
-ListedExtMarkets g_ListedExtMarkets;
-
 namespace {
 
 bool UserPath(char* out, size_t size, const char* name)
 {
-    int n = snprintf(out, size, "%s%s", UserFolder, name);
+    int n = snprintf(out, size, "%s%s", LiveState().userFolder, name);
     return n > 0 && static_cast<size_t>(n) < size;
 }
 
@@ -58,7 +54,9 @@ int RecordNumber(const CStockDataMgr& table, const STOCKRECORD* stock)
 
 // --- The market table ---
 
-int LoadMarketTable()
+namespace {
+
+int LoadMarketTableInto(ExtSideTables& side)
 {
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "market.inf"))
@@ -75,18 +73,18 @@ int LoadMarketTable()
     for (size_t i = 0; i < n; ++i)
         rows[i].name[sizeof(rows[i].name) - 1] = 0;
 
-    g_ExtMarketCount = 0;
-    memset(g_ExtMarketTable, 0, sizeof(g_ExtMarketTable));
-    ListedExtMarkets& listed = g_ListedExtMarkets;
+    side.marketCount = 0;
+    memset(side.markets, 0, sizeof(side.markets));
+    ListedExtMarkets& listed = side.listed;
     if (listed.count >= 0) {
         const int count = listed.count < kExtMarketSlots ? listed.count : kExtMarketSlots;
-        for (int i = 0; i < count && g_ExtMarketCount < kExtMarketSlots; ++i) {
+        for (int i = 0; i < count && side.marketCount < kExtMarketSlots; ++i) {
             if (listed.ids[i] <= 11)
                 continue;
             for (size_t r = 0; r < n; ++r) {
                 if (rows[r].name[0] == 0 || rows[r].marketId != listed.ids[i])
                     continue;
-                EXTMARKETENTRY& entry = g_ExtMarketTable[g_ExtMarketCount++];
+                EXTMARKETENTRY& entry = side.markets[side.marketCount++];
                 entry = rows[r];
                 char (&shown)[32] = listed.names[i];
                 shown[sizeof(shown) - 1] = 0;
@@ -100,37 +98,45 @@ int LoadMarketTable()
     } else {
         for (size_t r = 0; r < n; ++r) {
             if (rows[r].marketId > 11 && rows[r].name[0])
-                g_ExtMarketTable[g_ExtMarketCount++] = rows[r];
+                side.markets[side.marketCount++] = rows[r];
         }
     }
     return 1;
 }
+
+int FindMarketSlot(const ExtSideTables& side, int marketId)
+{
+    const uint8_t id = static_cast<uint8_t>(marketId);
+    for (int slot = 0; slot < side.marketCount && slot < kExtMarketSlots; ++slot) {
+        if (side.markets[slot].marketId == id)
+            return slot;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int LoadMarketTable() { return LoadMarketTableInto(LiveExtSide()); }
 
 int SaveMarketTable()
 {
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "market.inf"))
         return 0;
-    int count = g_ExtMarketCount < 0 ? 0 : (g_ExtMarketCount > kExtMarketSlots ? kExtMarketSlots : g_ExtMarketCount);
-    return WriteFileReplacing(path, g_ExtMarketTable, static_cast<size_t>(count) * sizeof(EXTMARKETENTRY)) ? 1 : 0;
+    const ExtSideTables& side = LiveExtSide();
+    int count = side.marketCount < 0 ? 0 : (side.marketCount > kExtMarketSlots ? kExtMarketSlots : side.marketCount);
+    return WriteFileReplacing(path, side.markets, static_cast<size_t>(count) * sizeof(EXTMARKETENTRY)) ? 1 : 0;
 }
 
-int FindExtMarket(int marketId)
-{
-    const uint8_t id = static_cast<uint8_t>(marketId);
-    for (int slot = 0; slot < g_ExtMarketCount && slot < kExtMarketSlots; ++slot) {
-        if (g_ExtMarketTable[slot].marketId == id)
-            return slot;
-    }
-    return -1;
-}
+int FindExtMarket(int marketId) { return FindMarketSlot(LiveExtSide(), marketId); }
 
 const char* GetExtMarketEntryName(const STOCKRECORD* stock)
 {
     if (!stock)
         return "";
-    int slot = FindExtMarket(stock->market);
-    return slot < 0 ? "" : g_ExtMarketTable[slot].name;
+    const ExtSideTables& side = LiveExtSide();
+    int slot = FindMarketSlot(side, stock->market);
+    return slot < 0 ? "" : side.markets[slot].name;
 }
 
 int IsExtClass3Stock(const STOCKRECORD* stock)
@@ -145,9 +151,10 @@ int IsExtClass3Stock(const STOCKRECORD* stock)
 
 int LoadExtStocks(CStockDataMgr& table)
 {
-    memset(&g_CodeListHeader, 0, sizeof(g_CodeListHeader));
-    g_ReloadCodeList = false;
-    g_ReloadSessions = false;
+    ExtSideTables& markets = table.ExtSide();
+    markets.codeListHeader = CODELISTHEADER{};
+    markets.reloadCodeList = false;
+    markets.reloadSessions = false;
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "codelist.inf"))
         return 0;
@@ -158,8 +165,8 @@ int LoadExtStocks(CStockDataMgr& table)
     CODELISTHEADER header{};
     if (!reader.Bytes(&header, sizeof(header)))
         return 0;
-    g_CodeListHeader = header;
-    LoadMarketTable();
+    markets.codeListHeader = header;
+    LoadMarketTableInto(markets);
 
     // A header without stocks or sessions describes nothing to load; the caller deletes the files
     // so that the next login fetches them again.
@@ -192,10 +199,10 @@ int LoadExtStocks(CStockDataMgr& table)
         CODELISTRECORD row;
         if (!reader.Bytes(&row, sizeof(row)))
             break;
-        int slot = FindExtMarket(row.marketId);
+        int slot = FindMarketSlot(markets, row.marketId);
         if (slot < 0)
             continue;
-        const EXTMARKETENTRY& entry = g_ExtMarketTable[slot];
+        const EXTMARKETENTRY& entry = markets.markets[slot];
         const int k = table.GetExtCount();
         STOCKRECORD r{};
         CopyText(r.code, sizeof(r.code), row.code, sizeof(row.code) - 1);  // map keys hold 8 characters
@@ -257,7 +264,7 @@ STOCKRECORD* FindExtStock(CStockDataMgr& table, int market, const char* code)
 
 int IsExtStock(const CStockDataMgr& table, const STOCKRECORD* stock)
 {
-    if (!ExtMarketSwitch || !stock || stock->market < 2 || stock->market > 63)
+    if (!LiveState().extMarketSwitch || !stock || stock->market < 2 || stock->market > 63)
         return 0;
     return stock->index >= EXT_STOCK_BASE && stock->index - EXT_STOCK_BASE < table.GetExtCount() ? 1 : 0;
 }
@@ -300,17 +307,18 @@ int GetExtQuote(CStockDataMgr& table, const STOCKRECORD* stock, QUOTERECORD* quo
         return 0;
     if (quote)
         *quote = table.m_extQuotes[static_cast<size_t>(k)];
-    const ExtSideTables* side = table.FindExtSide();
-    if (dsExt && side && static_cast<size_t>(k) < side->quoteExt.size())
-        *dsExt = side->quoteExt[static_cast<size_t>(k)];
+    const ExtSideTables& side = table.ExtSide();
+    if (dsExt && static_cast<size_t>(k) < side.quoteExt.size())
+        *dsExt = side.quoteExt[static_cast<size_t>(k)];
     return 1;
 }
 
 int GetExtMarketStocks(CStockDataMgr& table, int slot, int16_t* out, int maximum)
 {
-    if (!out || slot < 0 || slot >= g_ExtMarketCount || slot >= kExtMarketSlots)
+    const ExtSideTables& side = table.ExtSide();
+    if (!out || slot < 0 || slot >= side.marketCount || slot >= kExtMarketSlots)
         return 0;
-    const uint8_t id = g_ExtMarketTable[slot].marketId;
+    const uint8_t id = side.markets[slot].marketId;
     int written = 0;
     for (const STOCKRECORD& r : table.m_extRecords) {
         if (written >= maximum)
@@ -323,16 +331,15 @@ int GetExtMarketStocks(CStockDataMgr& table, int slot, int16_t* out, int maximum
 
 const SESSIONRECORD* GetMarketSession(const CStockDataMgr& table, int n)
 {
-    const ExtSideTables* side = table.FindExtSide();
-    if (!side || n < 0 || static_cast<size_t>(n) >= side->sessions.size())
+    const ExtSideTables& side = table.ExtSide();
+    if (n < 0 || static_cast<size_t>(n) >= side.sessions.size())
         return nullptr;
-    return &side->sessions[static_cast<size_t>(n)];
+    return &side.sessions[static_cast<size_t>(n)];
 }
 
 int GetMarketSessionCount(const CStockDataMgr& table)
 {
-    const ExtSideTables* side = table.FindExtSide();
-    return side ? static_cast<int>(side->sessions.size()) : 0;
+    return static_cast<int>(table.ExtSide().sessions.size());
 }
 
 void SaveDsSnapshot(CStockDataMgr& table)
@@ -345,10 +352,9 @@ void SaveDsSnapshot(CStockDataMgr& table)
         || !WriteFileReplacing(path, table.m_extQuotes.data(), x * sizeof(QUOTERECORD)))
         return;
     std::vector<DSQUOTEEXT> ext(x, DSQUOTEEXT{});
-    if (const ExtSideTables* side = table.FindExtSide()) {
-        for (size_t k = 0; k < x && k < side->quoteExt.size(); ++k)
-            ext[k] = side->quoteExt[k];
-    }
+    const ExtSideTables& side = table.ExtSide();
+    for (size_t k = 0; k < x && k < side.quoteExt.size(); ++k)
+        ext[k] = side.quoteExt[k];
     if (UserPath(path, sizeof(path), "savehqex.dat"))
         WriteFileReplacing(path, ext.data(), x * sizeof(DSQUOTEEXT));
 }
@@ -383,5 +389,7 @@ void FreeExtTables(CStockDataMgr& table)
     table.m_stockMap.clear();
     table.m_extRecords.clear();
     table.m_extQuotes.clear();
-    table.FreeExtSide();
+    ExtSideTables& side = table.ExtSide();
+    std::vector<DSQUOTEEXT>().swap(side.quoteExt);
+    std::vector<SESSIONRECORD>().swap(side.sessions);
 }

@@ -5,8 +5,9 @@
 // "savehqex.dat" between runs.
 //
 // The records, quotes and stock map of the extended stocks are the public members of CStockDataMgr;
-// the quote extensions and session records are kept here beside them, one set per stock table. The
-// operations that belong to the stock table take it as their first argument.
+// the quote extensions, session records, market table and code-list header are kept beside them in the
+// table's ExtSideTables, one set per stock table. The operations that belong to the stock table take it
+// as their first argument; the others reach the live session's table through LiveExtSide().
 #pragma once
 
 #include <cstddef>
@@ -112,10 +113,6 @@ constexpr int kExtMarketSlots = 64;
 // Extended stock indices are 16-bit: 10000 + k stays below 32768.
 constexpr int kMaxExtStocks = 32768 - EXT_STOCK_BASE;
 
-// The process-wide market table, filled from "market.inf" or from the host's market answer.
-extern EXTMARKETENTRY g_ExtMarketTable[kExtMarketSlots];
-extern int16_t g_ExtMarketCount;
-
 // The extended markets the connection settings list ("dsmarket.dat"), filled by the settings loader.
 // They choose and order the slots of the market table; a listed market without a display name takes
 // the name of its "market.inf" row.
@@ -124,13 +121,30 @@ struct ListedExtMarkets {
     uint8_t ids[kExtMarketSlots] = {};
     char names[kExtMarketSlots][32] = {};
 };
-extern ListedExtMarkets g_ListedExtMarkets;
 
-// The header copy: the file's header after loading, the host's once it has sent it at login; and what
-// CheckCodeListHeader found must be downloaded again.
-extern CODELISTHEADER g_CodeListHeader;
-extern bool g_ReloadCodeList;
-extern bool g_ReloadSessions;
+// What the extended markets keep beside a stock table's records. The stock table owns it
+// (CStockDataMgr::ExtSide), so it goes with the table's session.
+struct ExtSideTables {
+    // The quote extensions in record order and the session records of the loaded extended stocks. A
+    // quote's link to its extension is its record number (see SetLink). FreeExtTables empties them.
+    std::vector<DSQUOTEEXT> quoteExt;
+    std::vector<SESSIONRECORD> sessions;
+
+    // The market table, filled from "market.inf" or from the host's market answer.
+    EXTMARKETENTRY markets[kExtMarketSlots] = {};
+    int16_t marketCount = 0;
+    // The extended markets of the connection settings, filled by the settings loader.
+    ListedExtMarkets listed;
+    // The header copy: the file's header after loading, the host's once it has sent it at login; and what
+    // CheckCodeListHeader found must be downloaded again.
+    CODELISTHEADER codeListHeader = {};
+    bool reloadCodeList = false;
+    bool reloadSessions = false;
+};
+
+// The side tables of the live session's stock table (g_StockData). Reading them while no stock table
+// lives is a wiring fault: it stops the program with a message.
+ExtSideTables& LiveExtSide();
 
 // --- The market table ---
 // Reads "market.inf" and fills the table as the settings list says. 0 when the file is missing (the
@@ -154,14 +168,8 @@ int AppendSessionRecords(int count, const SESSIONRECORD* rows);
 // without a second session gets the first close as its second open and close. 1 when the file opened.
 int LoadSessionRecords(int count, SESSIONRECORD* rows);
 
-// What the extended markets keep beside a stock table's records: the quote extensions in record order
-// and the session records. A quote's link to its extension is its record number (see SetLink). The
-// stock table owns it (CStockDataMgr::ExtSide).
-struct ExtSideTables {
-    std::vector<DSQUOTEEXT> quoteExt;
-    std::vector<SESSIONRECORD> sessions;
-};
-// Empties the extended records, quotes, map and side tables of the stock table.
+// Empties the extended records, quotes, map, quote extensions and sessions of the stock table; the
+// market table, the listed markets and the header copy stay.
 void FreeExtTables(CStockDataMgr& table);
 
 // --- The extended stocks of a stock table ---

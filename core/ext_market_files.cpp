@@ -11,15 +11,11 @@
 #include "core/file_replace.h"
 #include "core/host_clock.h"
 
-CODELISTHEADER g_CodeListHeader;
-bool g_ReloadCodeList = false;
-bool g_ReloadSessions = false;
-
 namespace {
 
 bool UserPath(char* out, size_t size, const char* name)
 {
-    int n = snprintf(out, size, "%s%s", UserFolder, name);
+    int n = snprintf(out, size, "%s%s", LiveState().userFolder, name);
     return n > 0 && static_cast<size_t>(n) < size;
 }
 
@@ -63,17 +59,17 @@ void CheckCodeListHeader()
         reader.Reader().Bytes(&file, n);
     }
     file.zero = 0;
-    const CODELISTHEADER& host = g_CodeListHeader;
+    const CODELISTHEADER& host = LiveExtSide().codeListHeader;
     if (!SameDataText(file, host)) {
-        g_ReloadCodeList = true;
-        g_ReloadSessions = true;
+        LiveExtSide().reloadCodeList = true;
+        LiveExtSide().reloadSessions = true;
     } else {
-        g_ReloadCodeList = file.codeListVersion != host.codeListVersion || file.stockCount != host.stockCount;
-        g_ReloadSessions = file.sessionVersion != host.sessionVersion || file.sessionCount != host.sessionCount;
+        LiveExtSide().reloadCodeList = file.codeListVersion != host.codeListVersion || file.stockCount != host.stockCount;
+        LiveExtSide().reloadSessions = file.sessionVersion != host.sessionVersion || file.sessionCount != host.sessionCount;
     }
-    if (g_ReloadCodeList)
+    if (LiveExtSide().reloadCodeList)
         DeleteFileA(codeList);
-    if (g_ReloadSessions)
+    if (LiveExtSide().reloadSessions)
         DeleteFileA(sessions);
 }
 
@@ -82,7 +78,7 @@ int WriteCodeListHeader()
     char path[MAX_PATH];
     if (!UserPath(path, sizeof(path), "codelist.inf"))
         return 0;
-    return WriteFileReplacing(path, &g_CodeListHeader, sizeof(g_CodeListHeader)) ? 1 : 0;
+    return WriteFileReplacing(path, &LiveExtSide().codeListHeader, sizeof(LiveExtSide().codeListHeader)) ? 1 : 0;
 }
 
 int AppendCodeList(int count, const CODELISTRECORD* rows)
@@ -161,7 +157,7 @@ int GetStockTradeMinutesNow(const SESSIONRECORD* record, int wholeDay)
     if (wholeDay)
         return GetSessionLength(table);
     const int slot = FindExtMarket(record->marketId);
-    int minute = GetExtMarketMinute(slot < 0 ? 0 : g_ExtMarketTable[slot].timeShift);
+    int minute = GetExtMarketMinute(slot < 0 ? 0 : LiveExtSide().markets[slot].timeShift);
     // A trading day that runs past midnight: the small hours belong to the day that began before.
     if (minute + 1440 <= record->endMinute)
         minute += 1440;

@@ -77,7 +77,7 @@ void GetServerTime(SYSTEMTIME* out)
 {
     if (!out)
         return;
-    ShiftedLocalTime(out, (QuoteHostOnline && g_hostTimeKnown) ? g_hostOffset : 0);
+    ShiftedLocalTime(out, (LiveState().quoteHostOnline && g_hostTimeKnown) ? g_hostOffset : 0);
 }
 
 void GetExtServerTime(SYSTEMTIME* out)

@@ -36,7 +36,7 @@ const BuiltInTab kBuiltInTabs[] = {
 
 std::string TabFilePath()
 {
-    return std::string(UserFolder) + "hqtab.dat";
+    return std::string(LiveState().userFolder) + "hqtab.dat";
 }
 
 // Copies at most 12 bytes without splitting a double-byte character.
@@ -100,7 +100,7 @@ std::vector<QUOTETABRECORD> BuildDefaultQuoteTabs()
     std::vector<QUOTETABRECORD> tabs;
     for (const BuiltInTab& t : kBuiltInTabs)
         tabs.push_back(MakeTab(0, t.name, t.command, t.selector, t.popup, t.category));
-    std::string connect = std::string(HomeFolder) + "connect.cfg";
+    std::string connect = std::string(LiveState().homeFolder) + "connect.cfg";
     if (GetPrivateProfileIntA("Other", "HasDS", 0, connect.c_str()) == 0)
         return tabs;
     const std::vector<QuoteTabMarketGroup>& groups = ExtMarketMenuGroups;
@@ -148,7 +148,7 @@ UserMessage SaveQuoteTabs()
 
 UserMessage SyncQuoteTabsWithBlocks()
 {
-    const int blocks = static_cast<int>(BlockCfg.size());
+    const int blocks = static_cast<int>(LiveState().blockCfg.size());
     for (QUOTETABRECORD& tab : QuoteTabs) {
         if (!IsBlockTab(tab))
             continue;

@@ -83,7 +83,7 @@ void BuildKeyWizardSources(CStockDataMgr& table, const KeyWizardInputs& inputs, 
         s.indicators.push_back(std::move(ind));
     }
 
-    for (const BlockCfgRecord& b : BlockCfg)
+    for (const BlockCfgRecord& b : LiveState().blockCfg)
         s.userBlocks.push_back({Text(b.name, sizeof b.name), Text(b.shortName, sizeof b.shortName)});
     for (int k = 0; k < SystemBlockCount && k < kMaxSystemBlocks; ++k) {
         const std::string name = Text(SystemBlocks[k].name, sizeof SystemBlocks[k].name);

@@ -17,7 +17,7 @@
 
 int IsInTradingHours()
 {
-    return IsTradingMinute(GetMinuteOfDay(0), ClosedDayFlag);
+    return IsTradingMinute(GetMinuteOfDay(0), LiveState().closedDayFlag);
 }
 
 int IsPreOpenTime()
@@ -42,7 +42,7 @@ int GetSecondOfDay()
 bool CheckAutoRefresh(AutoRefreshState& state, int interval, CStockDataMgr& table, bool online,
                       IAutoRefreshTarget& target)
 {
-    if (!IsAutoRefreshDue(state, interval, GetMinuteOfDay(0), online, ClosedDayFlag))
+    if (!IsAutoRefreshDue(state, interval, GetMinuteOfDay(0), online, LiveState().closedDayFlag))
         return false;
     const int count = table.GetStockCount(10);
     state.stocks.clear();

@@ -6,7 +6,7 @@
 
 
 CMarketSession::CMarketSession(IShellHost& shell)
-    : m_shell(shell), m_previousShell(AttachShellHost(&shell)), m_capital(std::make_unique<CCapitalTable>()),
+    : m_previousState(AttachLiveState(&m_state)), m_shell(shell), m_previousShell(AttachShellHost(&shell)), m_capital(std::make_unique<CCapitalTable>()),
       m_stocks(std::make_unique<CStockDataMgr>()), m_previousStockData(g_StockData)
 {
     m_stocks->SetCapitalTable(m_capital.get());
@@ -21,6 +21,7 @@ CMarketSession::~CMarketSession()
     m_stocks.reset();
     m_capital.reset();
     AttachShellHost(m_previousShell);
+    AttachLiveState(m_previousState);
 }
 
 MarketLoad CMarketSession::Load(bool offline)

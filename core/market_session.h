@@ -1,7 +1,9 @@
 // The market data of one run of the client, owned in one place: the state of the run (folders, dates,
 // grants, the user.ini settings the core reads and the user blocks), the shell it reports to, the
 // capital table and the stock table with everything that hangs on it. Built in one order and torn down in
-// the reverse order; while it lives, g_StockData names its stock table and Shell() its shell.
+// the reverse order; while it lives, g_StockData names its stock table, LiveState() its state and Shell()
+// its shell. Building it is cheap and reads no file: the application builds it first, fills its state
+// from the settings and loads the market data later (Load).
 //
 // Load order (Load): the stock tables of both markets, the base data of "base.dbf", the system blocks
 // of "block.dat" and the emptied second block table, the capital changes with the relation groups,
@@ -43,15 +45,16 @@ public:
     MarketLoad Load(bool offline);
 
     IShellHost& Shell() const { return m_shell; }
-    // The state of the run. The application fills it before it builds the session (the settings are
-    // read before the market data), so it outlives every session; the old short names of
-    // core/app_state.h are references into it.
-    static AppState& State() { return s_state; }
-    static AppState s_state;
+    // The state of the run, filled by the application from the settings before Load.
+    AppState& State() { return m_state; }
+    const AppState& State() const { return m_state; }
     CStockDataMgr& StockData() { return *m_stocks; }
     CCapitalTable& Capital() { return *m_capital; }
 
 private:
+    // First member: the tables below read it while they are built and torn down.
+    AppState m_state;
+    AppState* m_previousState;
     IShellHost& m_shell;
     IShellHost* m_previousShell;
     std::unique_ptr<CCapitalTable> m_capital;

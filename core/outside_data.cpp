@@ -328,7 +328,7 @@ int COutsideData::CategoryList(int kind, void* buffer, int count) {
             add(std::string(SystemBlocks[i].name, strnlen(SystemBlocks[i].name, sizeof SystemBlocks[i].name)), 3, i);
         break;
     case 5:
-        for (size_t i = 0; i < BlockCfg.size(); ++i) add(GetBlockShortName(static_cast<int>(i) + 2), 5, static_cast<int>(i) + 2);
+        for (size_t i = 0; i < LiveState().blockCfg.size(); ++i) add(GetBlockShortName(static_cast<int>(i) + 2), 5, static_cast<int>(i) + 2);
         break;
     default: break;   // the second block table is empty
     }

@@ -24,8 +24,8 @@ CalcInterface* g_calc = nullptr;
 int CreateCalcInterface() {
     if (g_calc) return 1;
     CClientCalc* calc = new CClientCalc;
-    std::string ini = std::string(HomeFolder) + "Zexw.ini";
-    const int status = calc->Init(HomeFolder, UserFolder, ini.c_str(), "");
+    std::string ini = std::string(LiveState().homeFolder) + "Zexw.ini";
+    const int status = calc->Init(LiveState().homeFolder, LiveState().userFolder, ini.c_str(), "");
     if (status == CALC_LOAD_FAILED) {
         delete calc;
         return 0;
@@ -58,8 +58,8 @@ void DeleteCalcInterface() {
 int StartInfoLibrary(HWND mainWindow, int lastTradingDate, const char* userName, int32_t value, uint8_t level,
                      const char* userInfo, int shellFlag) {
     INFO_RegisterCallBack(DataIOCallback, OutsideCommandCallback);
-    std::string cfg = std::string(HomeFolder) + "connect.cfg";
-    int result = INFO_Init(mainWindow, lastTradingDate, HomeFolder, UserFolder, cfg.c_str(), "", UM_INFO_EVENT,
+    std::string cfg = std::string(LiveState().homeFolder) + "connect.cfg";
+    int result = INFO_Init(mainWindow, lastTradingDate, LiveState().homeFolder, LiveState().userFolder, cfg.c_str(), "", UM_INFO_EVENT,
                            shellFlag);
     INFO_SetLoginName(userName && *userName ? userName : "GUEST", value, level, userInfo ? userInfo : "");
     return result;

@@ -58,7 +58,7 @@ int GetTradeMinutesAt(int minuteOfDay, const SessionTable& table)
 
 int GetTradeMinutesNow(const SessionTable& table)
 {
-    if (ClosedDayFlag)
+    if (LiveState().closedDayFlag)
         return GetSessionLength(table);
     return GetTradeMinutesAt(GetMinuteOfDay(0), table);
 }
@@ -125,7 +125,7 @@ int BarIndexToMinute(int barIndex, int barWidth, const SessionTable& table)
 
 int IsNearTradingTimeAt(int minuteOfDay, int marginMinutes)
 {
-    if (ClosedDayFlag)
+    if (LiveState().closedDayFlag)
         return 0;
     for (int pair = 0; pair < 4; ++pair) {
         int open = g_tables[0].Open(pair) < g_tables[1].Open(pair) ? g_tables[0].Open(pair) : g_tables[1].Open(pair);

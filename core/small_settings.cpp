@@ -16,7 +16,7 @@ namespace {
 
 std::string VadavidPath()
 {
-    return std::string(UserFolder) + "vadavid.ini";
+    return std::string(LiveState().userFolder) + "vadavid.ini";
 }
 
 int ClampCount(int n, int maximum)
@@ -86,7 +86,7 @@ int LoadRecentSearches(void* out)
     if (!out)
         return 0;
     CFileReader file;
-    if (file.Open(std::string(UserFolder) + "recentsearch.dat") != FileReadResult::Ok)
+    if (file.Open(std::string(LiveState().userFolder) + "recentsearch.dat") != FileReadResult::Ok)
         return 0;
     const size_t n = std::min(file.Size() / kRecentSearchRecordSize, static_cast<size_t>(kMaxRecentSearches));
     file.Reader().Bytes(out, n * kRecentSearchRecordSize);
@@ -99,7 +99,7 @@ void LoadSrvWarnFlags(ServerAlertFormula* formulas, int count)
         return;
     if (count > kMaxServerAlertFormulas)
         count = kMaxServerAlertFormulas;
-    const std::string path = std::string(UserFolder) + "srvwarn.dat";
+    const std::string path = std::string(LiveState().userFolder) + "srvwarn.dat";
     for (int i = 0; i < count; ++i) {
         ServerAlertFormula& f = formulas[i];
         char key[128];

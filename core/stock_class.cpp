@@ -37,7 +37,7 @@ bool IsMarket1EtfCode(const STOCKRECORD* stock)
 
 bool FundTestsOn()
 {
-    return (HostCapabilities & HOSTCAP_FUND_TESTS) != 0;
+    return (LiveState().hostCapabilities & HOSTCAP_FUND_TESTS) != 0;
 }
 
 bool IsBigOrderType(const STOCKRECORD* stock)
@@ -134,7 +134,7 @@ int16_t GetStockType(int market, const char* code)
         switch (c0) {
         case '0':
             if (c1 == '0')
-                return (code[2] == '2' && (HostCapabilities & HOSTCAP_SME_BOARD)) ? ST_SZ_SME : ST_SZ_A;
+                return (code[2] == '2' && (LiveState().hostCapabilities & HOSTCAP_SME_BOARD)) ? ST_SZ_SME : ST_SZ_A;
             if (c1 == '3' || c1 == '8')
                 return ST_SZ_WARRANT;
             return ST_SZ_OTHER;
@@ -207,10 +207,10 @@ int MatchStockKey(const STOCKKEY* key, const char* code, int market)
 int FindStockInKeyList(int stockIndex)
 {
     const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
-    if (!stock || !PriceAlertList)
+    if (!stock || !LiveState().priceAlertList)
         return -1;
-    for (int i = 0; i < PriceAlertCount; ++i) {
-        const PriceAlertRecord& r = PriceAlertList[i];
+    for (int i = 0; i < LiveState().priceAlertCount; ++i) {
+        const PriceAlertRecord& r = LiveState().priceAlertList[i];
         if (strncmp(r.code, stock->code, 6) == 0 && r.market == stock->market)
             return i;
     }
@@ -260,12 +260,12 @@ int IsFundStock(const STOCKRECORD* stock)
 
 int IsBigOrderVolume(double volume, const STOCKRECORD* stock)
 {
-    return (stock && IsBigOrderType(stock) && volume >= BigOrderVolume) ? 1 : 0;
+    return (stock && IsBigOrderType(stock) && volume >= LiveState().bigOrderVolume) ? 1 : 0;
 }
 
 int IsBigOrderAmount(double amount, const STOCKRECORD* stock)
 {
-    return (stock && IsBigOrderType(stock) && amount >= static_cast<double>(BigOrderAmount) * 10000.0) ? 1 : 0;
+    return (stock && IsBigOrderType(stock) && amount >= static_cast<double>(LiveState().bigOrderAmount) * 10000.0) ? 1 : 0;
 }
 
 int GetMarketIndexStock(int stockIndex)
@@ -313,7 +313,7 @@ int FindSiblingAShare(char* code, int* market, const char* bShareCode, int bMark
     if (!b)
         return 0;
     // Class list 6: the A shares of both markets.
-    int mask = (HostCapabilities & HOSTCAP_FUND_LISTS) ? 0x81 : 0x285;
+    int mask = (LiveState().hostCapabilities & HOSTCAP_FUND_LISTS) ? 0x81 : 0x285;
     std::vector<int16_t> candidates(static_cast<size_t>(g_StockData->GetStockCount(10)) + 1);
     int n = g_StockData->GetStockList(3, mask, candidates.data());
     for (int i = 0; i < n; ++i) {
@@ -344,13 +344,13 @@ int GetDaysListed(int stockIndex)
     const STOCKRECORD* stock = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
     if (!stock || stock->SSDATE <= 0)
         return 0;
-    int days = GetDayDiff(stock->SSDATE, TodayDate);
+    int days = GetDayDiff(stock->SSDATE, LiveState().todayDate);
     return (days == INVALID_DAY_DIFF || days <= 0) ? 0 : days;
 }
 
 int HasAnyMarketFlag()
 {
-    return (ExtQuoteGrant && (MarketRightFlags[0] || MarketRightFlags[1])) ? 1 : 0;
+    return (LiveState().extQuoteGrant && (LiveState().marketRightFlags[0] || LiveState().marketRightFlags[1])) ? 1 : 0;
 }
 
 int HasMarketFlag(const STOCKRECORD* stock)
@@ -358,8 +358,8 @@ int HasMarketFlag(const STOCKRECORD* stock)
     if (!stock || !HasAnyMarketFlag() || IsIndexStock(stock))
         return 0;
     if (stock->market == 0)
-        return MarketRightFlags[1] ? 1 : 0;
+        return LiveState().marketRightFlags[1] ? 1 : 0;
     if (stock->market == 1)
-        return MarketRightFlags[0] ? 1 : 0;
+        return LiveState().marketRightFlags[0] ? 1 : 0;
     return 0;
 }

@@ -93,7 +93,7 @@ bool MaskSelectsType(int mask, int market, int type)
                                    {0x10, 3}, {0x20, 1},  {0x80, 8},  {0x100, 20}, {0x200, 22}};
     static const Bit kMarket1[] = {{0x1, 10}, {0x2, 17},  {0x4, 16},  {0x8, 12},
                                    {0x10, 13}, {0x20, 11}, {0x200, 23}};
-    if (market == 0 && type == ST_SZ_ETF && !(HostCapabilities & HOSTCAP_FUND_LISTS))
+    if (market == 0 && type == ST_SZ_ETF && !(LiveState().hostCapabilities & HOSTCAP_FUND_LISTS))
         type = ST_SZ_OTHER;
     const Bit* bits = market == 0 ? kMarket0 : kMarket1;
     size_t count = market == 0 ? sizeof(kMarket0) / sizeof(Bit) : sizeof(kMarket1) / sizeof(Bit);
@@ -126,7 +126,9 @@ const char* GetMarketPrefix(int market)
     return "DS";
 }
 
-CStockDataMgr::CStockDataMgr() : m_indexCount{0, 0}, m_count{0, 0}, m_loaded{false, false}, m_capital(nullptr)
+CStockDataMgr::CStockDataMgr()
+    : m_indexCount{0, 0}, m_count{0, 0}, m_loaded{false, false}, m_capital(nullptr),
+      m_extSide(std::make_unique<ExtSideTables>())
 {
 }
 
@@ -134,23 +136,21 @@ CStockDataMgr::~CStockDataMgr()
 {
     WriteBackMarket(0);
     WriteBackMarket(1);
-    if (ExtMarketSwitch)
+    if (LiveState().extMarketSwitch)
         SaveDsSnapshot(*this);
     FreeExtTables(*this);
     m_capital = nullptr;
     m_stockMap.clear();
 }
 
-ExtSideTables& CStockDataMgr::ExtSide()
+ExtSideTables& LiveExtSide()
 {
-    if (!m_extSide)
-        m_extSide = std::make_unique<ExtSideTables>();
-    return *m_extSide;
-}
-
-void CStockDataMgr::FreeExtSide()
-{
-    m_extSide.reset();
+    if (!g_StockData) {
+        std::fputs("LiveExtSide: no stock table lives; build the market session first\n", stderr);
+        std::fflush(stderr);
+        std::abort();
+    }
+    return g_StockData->ExtSide();
 }
 
 void CStockDataMgr::WriteBackMarket(int market)
@@ -161,16 +161,16 @@ void CStockDataMgr::WriteBackMarket(int market)
     const size_t n = static_cast<size_t>(m_count[market]);
     char path[MAX_PATH];
     // A file the user deleted stays deleted: the next load creates it again from zero.
-    if (BuildPath(path, sizeof(path), UserFolder, market, ".TCU") && FileExistsPlain(path))
+    if (BuildPath(path, sizeof(path), LiveState().userFolder, market, ".TCU") && FileExistsPlain(path))
         WriteFileReplacing(path, m_quotes[market].data(), n * sizeof(QUOTERECORD));
-    if (BuildPath(path, sizeof(path), UserFolder, market, ".TH2") && FileExistsPlain(path))
+    if (BuildPath(path, sizeof(path), LiveState().userFolder, market, ".TH2") && FileExistsPlain(path))
         WriteFileReplacing(path, m_quoteExt[market].data(), n * sizeof(QUOTEEXT));
 }
 
 StockLoadError CStockDataMgr::LoadMarket(int market)
 {
     char path[MAX_PATH];
-    if (!BuildPath(path, sizeof(path), UserFolder, market, "ex.TNF")) {
+    if (!BuildPath(path, sizeof(path), LiveState().userFolder, market, "ex.TNF")) {
         return StockLoadError::NoStockFile;
     }
     // A file longer than the most rows a market may have is refused before it is read.
@@ -201,8 +201,8 @@ StockLoadError CStockDataMgr::LoadMarket(int market)
     } catch (const std::bad_alloc&) {
         return StockLoadError::NoMemory;
     }
-    DataDate = header.dataDate;
-    DownloadedTodayFlag = false;
+    LiveState().dataDate = header.dataDate;
+    LiveState().downloadedTodayFlag = false;
     in.Bytes(records.data(), n * sizeof(STOCKRECORD));
 
     // Texts of the file end inside their fields whatever the file holds. Every row of the file is a
@@ -233,11 +233,11 @@ StockLoadError CStockDataMgr::LoadMarket(int market)
     } catch (const std::bad_alloc&) {
         return StockLoadError::NoMemory;
     }
-    if (!BuildPath(path, sizeof(path), UserFolder, market, ".TCU")
+    if (!BuildPath(path, sizeof(path), LiveState().userFolder, market, ".TCU")
         || !LoadOrCreate(path, m_quotes[market].data(), n * sizeof(QUOTERECORD))) {
         return StockLoadError::CreateFailed;
     }
-    if (!BuildPath(path, sizeof(path), UserFolder, market, ".TH2")
+    if (!BuildPath(path, sizeof(path), LiveState().userFolder, market, ".TH2")
         || !LoadOrCreate(path, m_quoteExt[market].data(), n * sizeof(QUOTEEXT))) {
         return StockLoadError::CreateFailed;
     }
@@ -302,7 +302,7 @@ StockLoadResult CStockDataMgr::LoadStockTables(bool offline)
         return result;
     }
     result.repairedMarketBytes = m_repairedMarketBytes;
-    ClosedDayFlag = TodayDate != DataDate;
+    LiveState().closedDayFlag = LiveState().todayDate != LiveState().dataDate;
     for (int market = 0; market < 2; ++market) {
         for (STOCKRECORD& r : m_records[market]) {
             r.amountMultiplier = 1.0f;
@@ -322,7 +322,7 @@ STOCKRECORD* CStockDataMgr::GetStockByIndex(int index)
         return &m_records[0][index];
     if (index < m_count[0] + m_count[1])
         return &m_records[1][index - m_count[0]];
-    if (ExtMarketSwitch && index >= EXT_STOCK_BASE && index - EXT_STOCK_BASE < GetExtCount())
+    if (LiveState().extMarketSwitch && index >= EXT_STOCK_BASE && index - EXT_STOCK_BASE < GetExtCount())
         return &m_extRecords[index - EXT_STOCK_BASE];
     return nullptr;
 }
@@ -335,7 +335,7 @@ const char* CStockDataMgr::GetStockName(int index)
 
 STOCKRECORD* CStockDataMgr::FindExtRecord(int market, const char* code)
 {
-    if (!ExtMarketSwitch || market < 0 || market > 63 || !code)
+    if (!LiveState().extMarketSwitch || market < 0 || market > 63 || !code)
         return nullptr;
     STOCKKEY key{};
     key.market = static_cast<uint8_t>(market);
@@ -359,7 +359,7 @@ STOCKRECORD* CStockDataMgr::GetStockByCode(const char* code, int market)
         }
         return nullptr;
     }
-    if (ExtMarketSwitch && market >= 0 && market <= 63)
+    if (LiveState().extMarketSwitch && market >= 0 && market <= 63)
         return FindExtRecord(market, code);
     return FindStockRecord(code);
 }
@@ -389,7 +389,7 @@ uint16_t CStockDataMgr::GetStockIndex(const char* code, int market)
         }
         return NO_STOCK;
     }
-    if (ExtMarketSwitch && market >= 0 && market < 64) {
+    if (LiveState().extMarketSwitch && market >= 0 && market < 64) {
         if (STOCKRECORD* r = FindExtRecord(market, code))
             return static_cast<uint16_t>(r->index);
     }
@@ -407,7 +407,7 @@ uint16_t CStockDataMgr::FindStockIndex(const char* code)
                 return static_cast<uint16_t>((market == 0 ? 0 : m_count[0]) + k);
         }
     }
-    if (ExtMarketSwitch) {
+    if (LiveState().extMarketSwitch) {
         for (int market = 0; market < 64; ++market) {
             if (STOCKRECORD* r = FindExtRecord(market, code))
                 return static_cast<uint16_t>(r->index);
@@ -516,7 +516,7 @@ void CStockDataMgr::SetStockQuote(int market, int index, const QUOTERECORD* quot
             m_quoteExt[market][index] = *ext;
         return;
     }
-    if (ExtMarketSwitch && index >= EXT_STOCK_BASE && market >= 0 && market < g_ExtMarketCount) {
+    if (LiveState().extMarketSwitch && index >= EXT_STOCK_BASE && market >= 0 && market < m_extSide->marketCount) {
         STOCKRECORD* stock = GetStockByIndex(index);
         if (stock)
             SetExtQuote(*this, stock, quote);

@@ -149,10 +149,10 @@ public:
     std::vector<QUOTERECORD> m_extQuotes;
     std::map<STOCKKEY, int, StockKeyLess> m_stockMap;
     int GetExtCount() const { return static_cast<int>(m_extRecords.size()); }
-    // What the extended markets keep beside the records (core/ext_market.h), made on first use.
-    ExtSideTables& ExtSide();
-    const ExtSideTables* FindExtSide() const { return m_extSide.get(); }
-    void FreeExtSide();
+    // What the extended markets keep beside the records (core/ext_market.h): the quote extensions and
+    // sessions of the extended stocks, the market table and the code-list header.
+    ExtSideTables& ExtSide() { return *m_extSide; }
+    const ExtSideTables& ExtSide() const { return *m_extSide; }
 
 private:
     StockLoadError LoadMarket(int market);

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static std::vector<uint8_t> home;
     if (home.empty() && !EncodeGbbqImage(FixtureEvents(), &home))
         std::abort();
-    const std::string path = std::string(UserFolder) + "gbbq";
+    const std::string path = std::string(LiveState().userFolder) + "gbbq";
     WriteBytes(path, home);
     link.SetBody(data, size);
 

@@ -61,19 +61,22 @@ inline std::vector<uint8_t> FileBytes(const std::string& path)
     return bytes;
 }
 
-// Points UserFolder at a folder of this process (once); the named files and the folder are removed
-// when the process ends.
+// Points the user folder at a folder of this process (once); the named files and the folder are removed
+// when the process ends. The native build has no market session, so the parsers read a state of this
+// process as the live one.
 inline void PrepareUserFolder(const char* tag, std::initializer_list<const char*> files)
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    static AppState state;
+    AttachLiveState(&state);
     static const std::string folder = TempFolder() + tag + std::to_string(getpid()) + "/";
     static std::vector<std::string> names(files.begin(), files.end());
     mkdir(folder.c_str(), 0700);
-    std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
-    TodayDate = 20261212;
+    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", folder.c_str());
+    LiveState().todayDate = 20261212;
     std::atexit([] {
         for (const std::string& name : names)
             std::remove((folder + name).c_str());

@@ -33,7 +33,7 @@ void ResetGbbq()
         }
         EncodeGbbqImage(events, &image);
     }
-    const std::string path = std::string(UserFolder) + "gbbq";
+    const std::string path = std::string(LiveState().userFolder) + "gbbq";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size())
         std::abort();

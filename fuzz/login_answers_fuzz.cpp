@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static fuzzing::AnswerLink link;
     static fuzzing::QuietShell shell;
     static CHostCodec* codec = new CHostCodec(link, shell);
-    const std::string gbbq = std::string(UserFolder) + "gbbq";
+    const std::string gbbq = std::string(LiveState().userFolder) + "gbbq";
     {
         const std::vector<uint8_t>& image = HomeGbbq();
         FILE* f = std::fopen(gbbq.c_str(), "wb");

@@ -59,7 +59,7 @@ void HandleQuoteLinkClosed(IShellHost& shell, HWND frame)
             PostMessageA(LoginDialogWindow, UM_LOGIN_ENABLE, 0, 0);
         return;
     }
-    if (ClosedDayFlag && shell.PreOpenTime()) {
+    if (LiveState().closedDayFlag && shell.PreOpenTime()) {
         shell.InfoDisconnect();
         if (frame)
             PostMessageA(frame, UM_START_RECONNECT_TIMER, 0, 0);

@@ -166,7 +166,7 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
     // A market whose sessions make no trading day keeps the ones it has.
     const bool usable[2] = {ValidSessionMinutes(sessions[0], 6), ValidSessionMinutes(sessions[1], 6)};
     // The sessions go to the file first: when it cannot take them, nothing else changes either.
-    const std::string ini = std::string(HomeFolder) + "ZexW.Ini";
+    const std::string ini = std::string(LiveState().homeFolder) + "ZexW.Ini";
     for (int market = 0; market < 2; ++market)
         for (int k = 0; k < 6 && usable[market]; ++k)
             if (!WriteProfileInt(ini, "TIME", kSessionKeys[market][k], sessions[market][k]))
@@ -190,11 +190,11 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
     info.hostSecondOfDay = hour * 3600 + minute * 60 + second;
     info.localSecondOfDay = localSecond;
     SetHostTimeOfDay(info.hostSecondOfDay, localSecond);
-    TodayDate = info.hostDate;
+    LiveState().todayDate = info.hostDate;
 
     in = AnswerReader(kQuoteHost, 41);
     info.closedDay = in.Byte() != 0;
-    ClosedDayFlag = info.closedDay;
+    LiveState().closedDayFlag = info.closedDay;
     const int32_t dates[4] = {in.I32(), in.I32(), in.I32(), in.I32()};
     if (szDate)
         *szDate = dates[0];
@@ -209,7 +209,7 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
     if (!HasCapability(HOSTCAP_PERIOD_REPORTS))
         m_shell.SetReportPeriod(5);
     info.deepGrant = in.Byte();
-    ExtQuoteGrant = info.deepGrant != 0;
+    LiveState().extQuoteGrant = info.deepGrant != 0;
     info.infoFlag = in.Byte();
     m_lastNoticeNumber = in.Byte();
     in.Byte();   // byte 62 is not used
@@ -275,7 +275,7 @@ int CHostCodec::ParsePassInfo()
         return Fail("通行证信息不完整");
     ReadAnswerText(kQuoteHost, 4, info.message, sizeof info.message);
     ReadAnswerText(kQuoteHost, 85, info.secondText, sizeof info.secondText);
-    if (info.endDate < TodayDate || std::strlen(info.message) < 3)
+    if (info.endDate < LiveState().todayDate || std::strlen(info.message) < 3)
         info.endDate = 0;
     m_passInfo = info;
     ClearError();

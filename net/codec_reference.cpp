@@ -21,7 +21,7 @@ constexpr size_t kFileNameBytes = 40;
 
 std::string UserFile(const char* name)
 {
-    return std::string(UserFolder) + name;
+    return std::string(LiveState().userFolder) + name;
 }
 
 STOCKRECORD* FindRecord(STOCKRECORD* records, int count, const char* code)
@@ -125,8 +125,8 @@ int CHostCodec::SaveRxxmList()
     in = AnswerReader(kQuoteHost);
     in.Bytes(file.data(), fileBytes);
 
-    const int month = TodayDate / 100 % 100;
-    const int day = TodayDate % 100;
+    const int month = LiveState().todayDate / 100 % 100;
+    const int day = LiveState().todayDate % 100;
     RxxmEntry list[kMaxRxxmEntries];
     int listCount = m_rxxmCount;
     std::memcpy(list, m_rxxm, sizeof list);

@@ -90,7 +90,7 @@ void CopyField(char* target, size_t size, const std::string& text)
 // The market-table loader of the stock table reads its own copy of the list.
 void ShareExtMarketList(const ExtMarketList& list)
 {
-    ListedExtMarkets& shared = g_ListedExtMarkets;
+    ListedExtMarkets& shared = LiveExtSide().listed;
     shared = ListedExtMarkets();
     shared.count = list.count < 0 ? -1 : static_cast<int>(std::min<size_t>(list.markets.size(), kExtMarketSlots));
     for (int i = 0; i < shared.count; ++i) {

@@ -65,7 +65,7 @@ int CHostCodec::GetAnswerCount(int kind)
 void CHostCodec::SetCapabilities(uint8_t bits)
 {
     m_capabilities = bits;
-    HostCapabilities = bits;
+    LiveState().hostCapabilities = bits;
 }
 
 CWireWriter CHostCodec::StartRequest(uint16_t code)

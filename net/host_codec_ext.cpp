@@ -37,7 +37,7 @@ int TodayForStock(const STOCKRECORD& stock)
             endMinute = session->endMinute;
     const int slot = FindExtMarket(stock.market);
     if (slot >= 0)
-        timeShift = g_ExtMarketTable[slot].timeShift;
+        timeShift = LiveExtSide().markets[slot].timeShift;
     return endMinute > 0 ? GetTodayDateForMarket(endMinute, timeShift) : GetTodayDate();
 }
 
@@ -198,8 +198,8 @@ int CHostCodec::SaveExtMarkets()
     const int n = DecodeExtMarkets(body, length, markets, kExtMarketSlots);
     if (n <= 0)
         return Fail("没有扩展市场");
-    std::memcpy(g_ExtMarketTable, markets, static_cast<size_t>(n) * sizeof(EXTMARKETENTRY));
-    g_ExtMarketCount = static_cast<int16_t>(n);
+    std::memcpy(LiveExtSide().markets, markets, static_cast<size_t>(n) * sizeof(EXTMARKETENTRY));
+    LiveExtSide().marketCount = static_cast<int16_t>(n);
     if (!SaveMarketTable())
         return Fail("不能写入market.inf");
     ClearError();
@@ -305,7 +305,7 @@ int CHostCodec::ParseExtBars(const STOCKRECORD* stock, BARRECORD* out, int room,
         return 0;
     if (!(flags & kNoCacheFlag))
         WriteCacheBars(stock, stock->market, out, count, period, static_cast<int16_t>(flags) / GetBarPageSize() + 1);
-    if (DayWriteDisk) {
+    if (LiveState().dayWriteDisk) {
         // Up to the last complete day of the stock's market.
         const int today = TodayForStock(*stock);
         const int last = out[count - 1].date;

@@ -238,7 +238,7 @@ int CHostCodec::RequestBigOrders(const RequestTag& tag, int32_t start)
 {
     CWireWriter out = StartRequest(4055);
     out.I32(start);
-    out.I32(BigOrderVolume);
+    out.I32(LiveState().bigOrderVolume);
     out.I32(0);
     return Send(kQuoteHost, tag, out);
 }

@@ -50,7 +50,7 @@ bool AppendPastDay(const STOCKRECORD& stock, int32_t date, int32_t value, const 
     std::vector<uint8_t> record(kZstRecordSize, 0);
     if (ReadMinuteCache(&stock, record.data(), date, &existing))
         return true;
-    CreateDirectoryA((std::string(UserFolder) + "zst_cache").c_str(), nullptr);
+    CreateDirectoryA((std::string(LiveState().userFolder) + "zst_cache").c_str(), nullptr);
     std::fill(record.begin(), record.end(), 0);
     std::memcpy(record.data(), &date, 4);
     std::memcpy(record.data() + 4, &value, 4);
@@ -221,7 +221,7 @@ int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int
         return Fail("K线数目超出范围");
     if (out && served) {
         STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stock->index) : nullptr;
-        if (OfflineMode) {
+        if (LiveState().offlineMode) {
             *served = record ? g_StockData->ReadBarsWindow(record, out, count, period, start, multiplier) : 0;
             ClearError();
             return 1;
@@ -232,7 +232,7 @@ int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int
             if (n > 0) {
                 BARRECORD& last = out[n - 1];
                 QUOTERECORD quote = {};
-                if (record && last.date == DataDate && g_StockData->GetStockQuote(record, &quote) &&
+                if (record && last.date == LiveState().dataDate && g_StockData->GetStockQuote(record, &quote) &&
                     quote.last > 0.0001f && quote.open > 0.0001f && quote.high > 0.0001f && quote.low > 0.0001f) {
                     last.open = quote.open;
                     last.high = quote.high;

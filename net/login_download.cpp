@@ -358,10 +358,10 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
     const uint16_t pieceType = static_cast<uint16_t>(answerType + 1);
     if (length <= 0) {
         if (answerType == LAT_BROKER_INFO && NameIs(m_options.otherFileName, "cloud.cfg"))
-            DeleteFileA((std::string(UserFolder) + "cloud.cfg").c_str());
+            DeleteFileA((std::string(LiveState().userFolder) + "cloud.cfg").c_str());
         return AfterFile(pieceType);
     }
-    const std::string path = std::string(UserFolder) + m_file.name;
+    const std::string path = std::string(LiveState().userFolder) + m_file.name;
     if (LocalCopyIsCurrent(path, length, digestFlag, digest))
         return AfterFile(pieceType);
     if (!m_file.transfer.Begin(length))
@@ -406,8 +406,8 @@ void CLoginDownload::OnFilePiece(uint16_t answerType)
         m_site.SetStatusText("正在处理信息文件...");
         PackageContents contents;
         std::string error;
-        if (!ExtractZipPackage(std::string(UserFolder) + m_file.name, UserFolder, &contents, &error)) {
-            DeleteFileA((std::string(UserFolder) + m_file.name).c_str());
+        if (!ExtractZipPackage(std::string(LiveState().userFolder) + m_file.name, LiveState().userFolder, &contents, &error)) {
+            DeleteFileA((std::string(LiveState().userFolder) + m_file.name).c_str());
             return Stop((kTextBadPackage + error).c_str());
         }
     }
@@ -589,16 +589,16 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         ExtServerInfo info;
         if (!m_codec.GetExtServerInfo(&info))
             return m_site.ExtLoginDone(true);
-        g_CodeListHeader = ExtServerInfoToHeader(info);
+        LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
-        m_extCodeCount = g_CodeListHeader.stockCount;
-        m_extSessionCount = g_CodeListHeader.sessionCount;
+        m_extCodeCount = LiveExtSide().codeListHeader.stockCount;
+        m_extSessionCount = LiveExtSide().codeListHeader.sessionCount;
         m_site.SetStatusText("请求第三方市场商品信息...");
-        if (g_ReloadCodeList) {
+        if (LiveExtSide().reloadCodeList) {
             m_site.StartProgress(m_extCodeCount);
             m_extOffset = 0;
             sendExt(m_codec.RequestExtTable9205(Tag(LAT_EXT_CODE_LIST), 0, kExtPage));
-        } else if (g_ReloadSessions) {
+        } else if (LiveExtSide().reloadSessions) {
             requestSessions();
         } else {
             m_site.ExtLoginDone(true);
@@ -616,7 +616,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         if (n >= kExtPage) {
             m_extOffset += n;
             sendExt(m_codec.RequestExtTable9205(Tag(LAT_EXT_CODE_LIST), m_extOffset, kExtPage));
-        } else if (g_ReloadSessions) {
+        } else if (LiveExtSide().reloadSessions) {
             requestSessions();
         } else {
             m_site.ExtLoginDone(true);

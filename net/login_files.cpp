@@ -25,7 +25,7 @@ namespace {
 
 std::string UserPath(const std::string& name)
 {
-    return std::string(UserFolder) + name;
+    return std::string(LiveState().userFolder) + name;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out)
@@ -149,7 +149,7 @@ void CLoginDownload::BrokerFileWritten()
     m_site.SetStatusText("正在处理券商信息文件...");
     PackageContents contents;
     std::string error;
-    if (!ExtractZipPackage(UserPath(m_file.name), UserFolder, &contents, &error)) {
+    if (!ExtractZipPackage(UserPath(m_file.name), LiveState().userFolder, &contents, &error)) {
         DeleteFileA(UserPath(m_file.name).c_str());
         Stop(("券商信息文件不能解开,已放弃:" + error).c_str());
         return;

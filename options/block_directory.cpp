@@ -50,7 +50,7 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b)
 // self-selected stocks) would share one file, and creating the block would empty the other's.
 bool ShortNameTaken(const std::string& shortName, int exceptListNumber)
 {
-    for (int n = 0; n < 2 + static_cast<int>(BlockCfg.size()); ++n)
+    for (int n = 0; n < 2 + static_cast<int>(LiveState().blockCfg.size()); ++n)
         if (n != exceptListNumber && SameTextIgnoringCase(GetBlockShortName(n), shortName))
             return true;
     return false;
@@ -90,7 +90,7 @@ bool CreateEmptyBlockFile(const std::string& path)
 std::vector<std::string> BlockListNames()
 {
     std::vector<std::string> names = {"自选股", "条件股"};
-    for (int n = 2; n < 2 + static_cast<int>(BlockCfg.size()); ++n)
+    for (int n = 2; n < 2 + static_cast<int>(LiveState().blockCfg.size()); ++n)
         names.push_back(GetBlockName(n));
     return names;
 }
@@ -109,7 +109,7 @@ std::vector<std::string> ReservedRangeNames()
 
 int CreateUserBlock(CWnd* owner, BlockEditor editor)
 {
-    if (BlockCfg.size() >= static_cast<size_t>(kMaxBlockListUserBlocks)) {
+    if (LiveState().blockCfg.size() >= static_cast<size_t>(kMaxBlockListUserBlocks)) {
         ShowMessageBox(OwnerWindow(owner), "板块股太多，不能再新建！", MBX_OK);
         return -1;
     }
@@ -129,10 +129,10 @@ int CreateUserBlock(CWnd* owner, BlockEditor editor)
     }
     // The record goes in first so that the block's file path is the directory's own; it leaves again
     // when the file cannot be made.
-    BlockCfg.push_back(MakeRecord(name, shortName));
-    const int listNumber = 1 + static_cast<int>(BlockCfg.size());
+    LiveState().blockCfg.push_back(MakeRecord(name, shortName));
+    const int listNumber = 1 + static_cast<int>(LiveState().blockCfg.size());
     if (!CreateEmptyBlockFile(GetBlockFilePath(listNumber))) {
-        BlockCfg.pop_back();
+        LiveState().blockCfg.pop_back();
         Warn(owner, "不能创建板块文件");
         return -1;
     }
@@ -141,7 +141,7 @@ int CreateUserBlock(CWnd* owner, BlockEditor editor)
 
 bool DeleteUserBlock(CWnd* owner, int listNumber)
 {
-    if (listNumber < 2 || listNumber - 2 >= static_cast<int>(BlockCfg.size()))
+    if (listNumber < 2 || listNumber - 2 >= static_cast<int>(LiveState().blockCfg.size()))
         return false;
     const std::string question = "你确定删除板块\"" + GetBlockShortName(listNumber) + "\"吗？";
     if (ShowMessageBox(OwnerWindow(owner), question.c_str(), MBX_OKCANCEL | MB_ICONQUESTION) != IDOK)
@@ -152,14 +152,14 @@ bool DeleteUserBlock(CWnd* owner, int listNumber)
         Warn(owner, "板块删除错误!");
         return false;
     }
-    BlockCfg.erase(BlockCfg.begin() + (listNumber - 2));
+    LiveState().blockCfg.erase(LiveState().blockCfg.begin() + (listNumber - 2));
     TellUser(nullptr, SyncQuoteTabsWithBlocks());
     return true;
 }
 
 bool RenameUserBlock(CWnd* owner, int listNumber, BlockEditor editor)
 {
-    if (listNumber < 2 || listNumber - 2 >= static_cast<int>(BlockCfg.size()))
+    if (listNumber < 2 || listNumber - 2 >= static_cast<int>(LiveState().blockCfg.size()))
         return false;
     CBlockNameDlg dialog(owner);
     dialog.m_mode = CBlockNameDlg::kRename;
@@ -176,7 +176,7 @@ bool RenameUserBlock(CWnd* owner, int listNumber, BlockEditor editor)
         Warn(owner, "存在同名的板块简称,不能改名！");
         return false;
     }
-    BlockCfgRecord& record = BlockCfg[static_cast<size_t>(listNumber - 2)];
+    BlockCfgRecord& record = LiveState().blockCfg[static_cast<size_t>(listNumber - 2)];
     const BlockCfgRecord before = record;
     const std::string oldPath = GetBlockFilePath(listNumber);
     record = MakeRecord(name, shortName);

@@ -27,7 +27,7 @@ std::vector<RangeEntry> CurrentRangeChoices()
         industries.push_back(industry.name);
     for (int b = 0; b < SystemBlockCount && b < kMaxSystemBlocks; ++b)
         system.emplace_back(SystemBlocks[b].name, strnlen(SystemBlocks[b].name, sizeof SystemBlocks[b].name));
-    for (int n = 2; n < 2 + static_cast<int>(BlockCfg.size()); ++n)
+    for (int n = 2; n < 2 + static_cast<int>(LiveState().blockCfg.size()); ++n)
         user.push_back(GetBlockName(n));
     return BuildRangeChoices(regions, industries, system, {}, user);
 }

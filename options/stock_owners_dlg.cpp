@@ -36,7 +36,7 @@ BOOL CGpInBlockDlg::OnInitDialog()
     m_list.InsertColumn(1, "板块名称", LVCFMT_CENTER, 80);
     const uint16_t stock = m_stockTable.GetStockIndex(m_code.c_str(), m_market);
     std::vector<int16_t> stocks(kMaxBlockStocks);
-    const int lastBlock = 1 + static_cast<int>(BlockCfg.size());
+    const int lastBlock = 1 + static_cast<int>(LiveState().blockCfg.size());
     for (int block = 0; stock != NO_STOCK && block <= lastBlock; ++block) {
         const int count = ReadUserBlock(block, stocks.data(), static_cast<int>(stocks.size()));
         if (std::find(stocks.begin(), stocks.begin() + count, static_cast<int16_t>(stock)) == stocks.begin() + count)
@@ -99,7 +99,7 @@ void CGpInBlockDlg::RemoveFromTicked()
         }
         TellUser(nullptr, BlockErrorMessage(failure));
     }
-    BlocksChangedFlag = true;
+    LiveState().blocksChangedFlag = true;
     if (CWnd* main = FwGetMainWnd())
         if (main->m_hWnd && main->m_hWnd != m_hWnd)
             ::PostMessageA(main->m_hWnd, kBlocksChangedMessage, 0, 0);

@@ -19,7 +19,7 @@ CUpdateDataDlg* g_openUpdateDialog = nullptr;
 const char kTextWriteFailed[] = "写盘错误!";
 const char kTextBadTransfer[] = "下载文件出错:主站发来的数据与其所报的长度不符!";
 
-std::string UserPath(const std::string& name) { return std::string(UserFolder) + name; }
+std::string UserPath(const std::string& name) { return std::string(LiveState().userFolder) + name; }
 
 }  // namespace
 
@@ -182,7 +182,7 @@ bool CUpdateDataDlg::WritePackage()
         // A damaged package leaves what the user folder had; the data are reloaded all the same.
         PackageContents contents;
         std::string error;
-        ExtractZipPackage(path, UserFolder, &contents, &error);
+        ExtractZipPackage(path, LiveState().userFolder, &contents, &error);
     }
     return true;
 }

@@ -32,6 +32,6 @@ int CStockTableCellFacts::TradeMinutesNow(const STOCKRECORD& stock, const DSQUOT
     const SESSIONRECORD* record = GetMarketSession(m_stocks, stock.session);
     if (!record)
         return 0;
-    const bool otherDay = ext && ext->quoteDate != TodayDate;
+    const bool otherDay = ext && ext->quoteDate != LiveState().todayDate;
     return GetStockTradeMinutesNow(record, otherDay ? 1 : 0);
 }

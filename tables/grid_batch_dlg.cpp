@@ -121,7 +121,7 @@ void CBatchOperateDlg::AddToBlock()
     }
     if (Shell().RunAddStocksToBlockDialog(ticked.data(), static_cast<int>(ticked.size())) != IDOK)
         return;
-    BlocksChangedFlag = true;
+    LiveState().blocksChangedFlag = true;
     EndDialog(IDOK);
 }
 

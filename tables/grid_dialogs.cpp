@@ -103,16 +103,16 @@ void CGridTabSetDlg::FillTree()
                 InsertTreeItem(tree, item, std::string(SystemBlocks[b].name, strnlen(SystemBlocks[b].name, 9)),
                                kChildFlag | (33796 + b));
         } else if (p == -3) {
-            for (size_t b = 0; b < BlockCfg.size() && b < 100; ++b)
-                InsertTreeItem(tree, item, std::string(BlockCfg[b].name, strnlen(BlockCfg[b].name, 14)),
+            for (size_t b = 0; b < LiveState().blockCfg.size() && b < 100; ++b)
+                InsertTreeItem(tree, item, std::string(LiveState().blockCfg[b].name, strnlen(LiveState().blockCfg[b].name, 14)),
                                kChildFlag | static_cast<LPARAM>(33896 + b));
         } else if (p < -3) {
             const size_t group = static_cast<size_t>(-p - 4);
             if (group < ExtMarketMenuGroups.size())
                 for (int id : ExtMarketMenuGroups[group].marketIds) {
                     const int slot = FindExtMarket(id);
-                    if (slot >= 0 && g_ExtMarketTable[slot].name[0])
-                        InsertTreeItem(tree, item, g_ExtMarketTable[slot].name, kChildFlag | (9300 + slot));
+                    if (slot >= 0 && LiveExtSide().markets[slot].name[0])
+                        InsertTreeItem(tree, item, LiveExtSide().markets[slot].name, kChildFlag | (9300 + slot));
                 }
         } else if (p == 16) {
             for (int r = 0; r < kRegionCount; ++r)

@@ -210,7 +210,7 @@ void CGridView::OnInitialUpdate()
     GridViewOfProgram = this;
     int type = TheLastGridType.type;
     int sub = type == GT_BLOCK ? std::max(TheLastGridType.subIndex, 0) : -1;
-    if (type == GT_BLOCK && sub <= 99 && BlockCfg.empty()) {
+    if (type == GT_BLOCK && sub <= 99 && LiveState().blockCfg.empty()) {
         type = GT_SZAH_A;
         sub = -1;
     }
@@ -299,7 +299,7 @@ BOOL CGridView::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id == 6001 || id == 6002) {
         const UINT key = id == 6001 ? VK_PRIOR : VK_NEXT;
         gridUnit->OnKeyDown(key, 1, 0);
-        if (QuoteHostOnline)
+        if (LiveState().quoteHostOnline)
             gridUnit->OnKeyUp(key, 1, 0);
         return TRUE;
     }
@@ -409,8 +409,8 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         requestTag = MakeRequestId(&requestTag, WID_QUOTE_TABLE);
         return requestTag;
     case UM_USER_LISTS_CHANGED:
-        if (BlocksChangedFlag) {
-            BlocksChangedFlag = false;
+        if (LiveState().blocksChangedFlag) {
+            LiveState().blocksChangedFlag = false;
             gridUnit->ProcessMsg(message, wParam, lParam);
         }
         return 0;

@@ -43,8 +43,8 @@ int ReadDayBars(CStockDataMgr& stocks, STOCKRECORD* stock, std::vector<BARRECORD
 // The busy flag of a long computation (the main frame does not close meanwhile).
 class BusyWhile {
 public:
-    BusyWhile() : m_was(CMarketSession::State().calcBusy) { CMarketSession::State().calcBusy = true; }
-    ~BusyWhile() { CMarketSession::State().calcBusy = m_was; }
+    BusyWhile() : m_was(LiveState().calcBusy) { LiveState().calcBusy = true; }
+    ~BusyWhile() { LiveState().calcBusy = m_was; }
     BusyWhile(const BusyWhile&) = delete;
     BusyWhile& operator=(const BusyWhile&) = delete;
 
@@ -98,7 +98,7 @@ CHisQuoteReportUnit::CHisQuoteReportUnit(CMarketSession& market, CalcInterface* 
 {
     stockRows = true;
     charPadding = 2;
-    reportDate = DataDate > 0 ? DataDate : -1;
+    reportDate = LiveState().dataDate > 0 ? LiveState().dataDate : -1;
     adjust = TheHisQuoteSettings.adjust;
     sortColumn = TheHisQuoteSettings.sortColumn;
     descending = 1;
@@ -216,7 +216,7 @@ bool CHisQuoteReportUnit::SettingsIconHit(int x, int y) const
 bool CHisQuoteReportUnit::Compute()
 {
     // Online, the day's bar is built from fresh quotes of every stock.
-    if (QuoteHostOnline && quoteRefresh)
+    if (LiveState().quoteHostOnline && quoteRefresh)
         quoteRefresh->CheckAutoRefresh(10);
     table.Clear();
     calendar.clear();

@@ -38,7 +38,7 @@ CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)
     if (reportType == -1) {
         // A remembered block that no longer exists: the last existing one, or the self-selected list.
         int sub = std::max(TheHisViewMemory.reportSubIndex, 0);
-        const int userBlocks = static_cast<int>(BlockCfg.size());
+        const int userBlocks = static_cast<int>(LiveState().blockCfg.size());
         if (sub <= 99) {
             if (userBlocks == 0)
                 reportType = GT_SELF;
@@ -334,7 +334,7 @@ LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::InvalidateRect(m_hWnd, nullptr, FALSE);
         }
         // Today's hot blocks follow the market while it trades and the page is in front.
-        if (wParam == kHotRefreshTimer && QuoteHostOnline && currentPage == 0 && hot->TodayMode() &&
+        if (wParam == kHotRefreshTimer && LiveState().quoteHostOnline && currentPage == 0 && hot->TodayMode() &&
             IsInTradingHours() && IsInFront())
             hot->Rebuild();
         return 0;

@@ -222,7 +222,7 @@ bool CHisView::RunReportCommand(int id)
     switch (id) {
     case HC_TODAY_HOT:
         if (currentPage == 0)
-            hot->SetDateRange(TodayDate, TodayDate);
+            hot->SetDateRange(LiveState().todayDate, LiveState().todayDate);
         return true;
     case HC_PERIOD_RANGE:
     case HC_HOT_RANGE: {

@@ -64,7 +64,7 @@ bool CHqGridUnit::LoadCustomPage(int page, int subPage)
     pageFileNumber = fileNumber;
     pageEnciphered = enciphered;
     std::vector<char> text;
-    switch (ReadCustomPageFile(CustomPagePath(UserFolder, fileNumber, "dat"), enciphered, text)) {
+    switch (ReadCustomPageFile(CustomPagePath(LiveState().userFolder, fileNumber, "dat"), enciphered, text)) {
     case CPR_MISSING:
     case CPR_EMPTY:
         return false;
@@ -190,7 +190,7 @@ bool CHqGridUnit::PageInfoText(std::string& text) const
     if (gridType < GT_FIRST_PAGE || gridType > GT_LAST_PAGE || !pageLoaded)
         return false;
     bool decipherFailed = false;
-    const int read = LoadPageInfoText(CustomPagePath(UserFolder, pageFileNumber, "f10"), pageEnciphered,
+    const int read = LoadPageInfoText(CustomPagePath(LiveState().userFolder, pageFileNumber, "f10"), pageEnciphered,
                                       subIndex, text, decipherFailed);
     if (decipherFailed)
         ShowMessageBox(hostWindow, "数据处理失败", MBX_EXCLAMATION);

@@ -357,7 +357,7 @@ void CHqGridUnit::SortClick(int position)
     else
         descending = 1, sortColumn = position;
     const bool extended = gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT;
-    const bool offline = extended ? !ExtHostOnline : !QuoteHostOnline;
+    const bool offline = extended ? !ExtHostOnline : !LiveState().quoteHostOnline;
     if (offline || gridType >= GT_FIRST_PAGE) {
         SortRows();
     } else if (RanksLocallyAfterRefresh(gridType)) {
@@ -570,7 +570,7 @@ int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
         DeleteDC(dc);
         ReleaseDC(hostWindow, screen);
     } else {
-        if (allRows && QuoteHostOnline)
+        if (allRows && LiveState().quoteHostOnline)
             AskAutoRefresh(10);
         exportAllRows = allRows ? 1 : 0;
         if (allRows && sortColumn != 0)

@@ -26,7 +26,7 @@ bool IsExtCategory(int type) { return type >= GT_FIRST_EXT && type <= GT_LAST_EX
 
 bool HostOnlineFor(int type)
 {
-    return IsExtCategory(type) ? ExtHostOnline : QuoteHostOnline;
+    return IsExtCategory(type) ? ExtHostOnline : LiveState().quoteHostOnline;
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ CellContext CHqGridUnit::Context() const
     c.gridType = gridType;
     c.indexChangeSZ = indexChangeSZ;
     c.indexChangeSH = indexChangeSH;
-    c.quoteHostOnline = QuoteHostOnline;
+    c.quoteHostOnline = LiveState().quoteHostOnline;
     return c;
 }
 
@@ -95,7 +95,7 @@ void CHqGridUnit::ApplySort(int applySort, int columnId, int desc)
         descending = 0;
     }
     if (sortColumn != 0) {
-        const bool offline = IsExtCategory(gridType) ? !ExtHostOnline : (gridType < GT_FIRST_EXT && !QuoteHostOnline);
+        const bool offline = IsExtCategory(gridType) ? !ExtHostOnline : (gridType < GT_FIRST_EXT && !LiveState().quoteHostOnline);
         if (offline || (gridType >= GT_FIRST_PAGE && gridType <= GT_LAST_PAGE))
             SortRows();
     }
@@ -143,8 +143,8 @@ const GridSortRequest* CHqGridUnit::GetSortRequest()
     const int id = ColumnIdAt(sortColumn);
     sortRequest.valid = 1;
     sortRequest.category = gridType;
-    if (IsExtCategory(gridType) && gridType - GT_FIRST_EXT < g_ExtMarketCount)
-        sortRequest.category = g_ExtMarketTable[gridType - GT_FIRST_EXT].marketId;
+    if (IsExtCategory(gridType) && gridType - GT_FIRST_EXT < LiveExtSide().marketCount)
+        sortRequest.category = LiveExtSide().markets[gridType - GT_FIRST_EXT].marketId;
     sortRequest.columnId = static_cast<int16_t>(sortColumn == 0 ? 0 : id);
     sortRequest.firstRow = firstRow;
     sortRequest.rowCount = rowCount;
@@ -184,7 +184,7 @@ void CHqGridUnit::RequestPageData()
         if (HostRanksPage(gridType, id, order)) {
             if (IsExtCategory(gridType)) {
                 const int slot = gridType - GT_FIRST_EXT;
-                const uint8_t market = slot < g_ExtMarketCount ? g_ExtMarketTable[slot].marketId : 0;
+                const uint8_t market = slot < LiveExtSide().marketCount ? LiveExtSide().markets[slot].marketId : 0;
                 const int column = layoutKind == 2 && id > 90 ? id - 64 : id;
                 const RequestTag tag = BeginRequest(hostWindow, 1, RequestPriority, layoutSlot);
                 lastRequestId[1] = tag.requestId;
@@ -313,12 +313,12 @@ void CHqGridUnit::OnRefreshTimer()
     RefreshNow();
     inTimerRefresh = 0;
     // The statistics cover every row: all quotes are asked for once a minute of trading has passed.
-    if (QuoteHostOnline && StatisticsRows() > 0)
+    if (LiveState().quoteHostOnline && StatisticsRows() > 0)
         AskAutoRefresh(1);
 }
 
 void CHqGridUnit::AskAutoRefresh(int minutes)
 {
     if (refreshState && refreshTarget)
-        CheckAutoRefresh(*refreshState, minutes, Stocks(), QuoteHostOnline, *refreshTarget);
+        CheckAutoRefresh(*refreshState, minutes, Stocks(), LiveState().quoteHostOnline, *refreshTarget);
 }

@@ -169,11 +169,11 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
         title = "自定义页面";
     } else {
         int kind = 1;
-        if (ExtMarketSwitch) {
+        if (LiveState().extMarketSwitch) {
             if (subIndex == -1) {
                 if (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) {
                     const int slot = gridType - GT_FIRST_EXT;
-                    kind = slot < g_ExtMarketCount ? g_ExtMarketTable[slot].klass : 0;
+                    kind = slot < LiveExtSide().marketCount ? LiveExtSide().markets[slot].klass : 0;
                 } else {
                     kind = (gridType == GT_SELF || gridType == GT_CONDITION) ? 0 : 1;
                 }
@@ -220,7 +220,7 @@ std::string GridTypeTitle(int gridType, int subIndex)
     std::string title;
     if (gridType >= GT_FIRST_EXT && gridType <= GT_LAST_EXT) {
         const int slot = gridType - GT_FIRST_EXT;
-        title = slot < g_ExtMarketCount ? g_ExtMarketTable[slot].name : "";
+        title = slot < LiveExtSide().marketCount ? LiveExtSide().markets[slot].name : "";
     } else if (gridType >= 0) {
         title = CategoryName(gridType);
     } else if (subIndex >= 0 && subIndex <= 99) {
@@ -297,7 +297,7 @@ void CHqGridUnit::SortAfterTypeChange()
     if (sortColumn == 0)
         return;
     const bool local = RanksLocallyAfterRefresh(gridType);
-    if (QuoteHostOnline) {
+    if (LiveState().quoteHostOnline) {
         if (local) {
             RefreshAllRows();
             SortRows();

@@ -33,7 +33,7 @@ std::vector<std::string> PeriodRankBlockNames()
         names.push_back(kIndustries[i].name);
     for (int i = 0; i < SystemBlockCount && i < kMaxSystemBlocks; ++i)
         names.push_back(std::string(SystemBlocks[i].name, strnlen(SystemBlocks[i].name, sizeof SystemBlocks[i].name)));
-    const int userBlocks = static_cast<int>(BlockCfg.size());
+    const int userBlocks = static_cast<int>(LiveState().blockCfg.size());
     for (int i = 0; i < userBlocks; ++i)
         names.push_back(GetBlockName(i + 2));
     return names;
@@ -56,7 +56,7 @@ BOOL CPeriodRankDlg::OnInitDialog()
     exact = host.ExactAdjust();
     if (endDate <= 0) {
         if (CPeriodReportUnit::RememberedEnd <= 0)
-            CPeriodReportUnit::RememberedEnd = DataDate > 0 ? DataDate : TodayDate;
+            CPeriodReportUnit::RememberedEnd = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
         endDate = CPeriodReportUnit::RememberedEnd;
     }
     if (startDate <= 0) {

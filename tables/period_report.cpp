@@ -43,7 +43,7 @@ CPeriodReportUnit::CPeriodReportUnit(CMarketSession& market) : CReportGridUnit(m
     stockRows = true;
     charPadding = 2;
     if (RememberedEnd == 0)
-        RememberedEnd = DataDate > 0 ? DataDate : TodayDate;
+        RememberedEnd = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
     endDate = RememberedEnd;
     if (RememberedStart == 0)
         RememberedStart = GetDateDaysBefore(endDate, 15);

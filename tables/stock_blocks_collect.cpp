@@ -43,7 +43,7 @@ int CollectStockBlocks(int stock, BlockEntry* out, int capacity, int combination
         return 0;
     std::vector<int16_t> stocks(kMaxBlockStocks);
     int16_t* buffer = stocks.data();
-    const int userBlocks = static_cast<int>(BlockCfg.size());
+    const int userBlocks = static_cast<int>(LiveState().blockCfg.size());
     for (int i = 0; i < userBlocks && i < 100; ++i) {
         const int n = ReadUserBlock(i + 2, buffer, kMaxBlockStocks);
         if (!AddWhenHeld(stock, GetBlockName(i + 2), i, buffer, n, out, count, capacity))

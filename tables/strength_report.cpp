@@ -30,7 +30,7 @@ CStrongReportUnit::CStrongReportUnit(CMarketSession& market) : CReportGridUnit(m
 {
     stockRows = true;
     charPadding = 2;
-    dataDate = DataDate > 0 ? DataDate : TodayDate;
+    dataDate = LiveState().dataDate > 0 ? LiveState().dataDate : LiveState().todayDate;
     for (int k = 0; k < 5; ++k)
         std::snprintf(intervalTitles[k], sizeof intervalTitles[k], "%d日强", Intervals[k]);
 }

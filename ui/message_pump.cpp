@@ -16,7 +16,7 @@ int PumpMessages()
             PostQuitMessage(static_cast<int>(msg.wParam));
             return 0;
         }
-        if (!MainFrameAlive)
+        if (!LiveState().mainFrameAlive)
             return 0;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

@@ -123,8 +123,8 @@ void CSelectGPDlg::FillCategories()
         for (int n = 0; n < kClassCount; ++n)
             add(n, kClassNames[n], n);
         if (!(!m_extMarketsOn && m_extTab))
-            for (int j = 0; j < g_ExtMarketCount && j < kExtMarketSlots; ++j) {
-                const EXTMARKETENTRY& e = g_ExtMarketTable[j];
+            for (int j = 0; j < LiveExtSide().marketCount && j < kExtMarketSlots; ++j) {
+                const EXTMARKETENTRY& e = LiveExtSide().markets[j];
                 if (e.name[0] && e.hostFields[0])
                     add(kClassCount + j, TrimmedName(e.name, sizeof e.name).c_str(), kExtListBase + j);
             }
@@ -146,14 +146,14 @@ void CSelectGPDlg::FillCategories()
     case TAB_USER:
         add(0, "自选股", 0);
         add(1, "条件股", 1);
-        for (size_t k = 0; k < BlockCfg.size(); ++k)
-            add(static_cast<int>(k) + 2, TrimmedName(BlockCfg[k].name, sizeof BlockCfg[k].name).c_str(),
+        for (size_t k = 0; k < LiveState().blockCfg.size(); ++k)
+            add(static_cast<int>(k) + 2, TrimmedName(LiveState().blockCfg[k].name, sizeof LiveState().blockCfg[k].name).c_str(),
                 static_cast<int>(k) + 2);
         break;
     case TAB_EXT:
         if (ext) {
-            for (int j = 0; j < g_ExtMarketCount && j < kExtMarketSlots; ++j)
-                add(j, TrimmedName(g_ExtMarketTable[j].name, sizeof g_ExtMarketTable[j].name).c_str(), kExtListBase + j);
+            for (int j = 0; j < LiveExtSide().marketCount && j < kExtMarketSlots; ++j)
+                add(j, TrimmedName(LiveExtSide().markets[j].name, sizeof LiveExtSide().markets[j].name).c_str(), kExtListBase + j);
             break;
         }
         [[fallthrough]];

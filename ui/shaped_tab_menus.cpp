@@ -31,7 +31,7 @@ std::vector<ShapedMenuItem> CShapedTabBar::CollectMenuItems(int code) const
     } else if (code == -2) {
         // The second block table never holds an entry: its menu stays empty.
     } else if (code == -3) {
-        for (size_t k = 0; k < BlockCfg.size(); ++k) {
+        for (size_t k = 0; k < LiveState().blockCfg.size(); ++k) {
             const int block = static_cast<int>(k) + 2;
             items.push_back({GetBlockName(block), kUserBlockCommand + static_cast<UINT>(block), false});
         }
@@ -42,7 +42,7 @@ std::vector<ShapedMenuItem> CShapedTabBar::CollectMenuItems(int code) const
             for (size_t i = 0; i < ids.size() && i < kMaxGroupMarkets && ids[i] != -1; ++i) {
                 const int slot = FindExtMarket(ids[i]);
                 if (slot < 0) continue;
-                const EXTMARKETENTRY& market = g_ExtMarketTable[slot];
+                const EXTMARKETENTRY& market = LiveExtSide().markets[slot];
                 const std::string name(market.name, strnlen(market.name, sizeof market.name));
                 if (!name.empty()) items.push_back({name, kExtMarketCommand + static_cast<UINT>(slot), false});
             }

@@ -132,11 +132,11 @@ void CMyStatusBar::DrawItem(LPDRAWITEMSTRUCT drawItem)
         DrawConnectionText(dc, r);
         break;
     case 3:
-        DrawIcon(dc, m_state.radarSwitch && QuoteHostOnline ? IDB_STATUS_RADAR_ON : IDB_STATUS_RADAR_OFF, r.left - 1,
+        DrawIcon(dc, m_state.radarSwitch && LiveState().quoteHostOnline ? IDB_STATUS_RADAR_ON : IDB_STATUS_RADAR_OFF, r.left - 1,
                  iconY);
         break;
     case 4:
-        DrawIcon(dc, m_state.conditionAlertSwitch && QuoteHostOnline ? IDB_STATUS_ALERT_ON : IDB_STATUS_ALERT_OFF,
+        DrawIcon(dc, m_state.conditionAlertSwitch && LiveState().quoteHostOnline ? IDB_STATUS_ALERT_ON : IDB_STATUS_ALERT_OFF,
                  r.left - 1, iconY);
         break;
     case 5:
@@ -308,7 +308,7 @@ void CMyStatusBar::DrawStatusArrow(CDC* dc, int x, int y, uint8_t step)
 
 const char* CMyStatusBar::ConnectionText() const
 {
-    if (QuoteHostOnline)
+    if (LiveState().quoteHostOnline)
         return m_state.noticeValidity > 0 ? m_state.noticeText.c_str() : m_state.hostMessage.c_str();
     if (m_state.autoReconnect) return "系统正在自动重连...";
     return "已断开,点击此处连接行情主站";
@@ -358,7 +358,7 @@ void CMyStatusBar::OnLButtonDown(UINT, CPoint point)
 {
     switch (PaneAt(point)) {
     case 2:
-        if (!QuoteHostOnline)
+        if (!LiveState().quoteHostOnline)
             SendCommand(ID_CONNECT_QUOTE_HOST);
         else if (m_state.noticeValidity > 0 && !m_state.noticeLink.empty() && IsWebLink(m_state.noticeLink.c_str()))
             m_host.OpenLink(m_state.noticeLink.c_str());

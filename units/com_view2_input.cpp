@@ -194,13 +194,13 @@ HMENU CComView2::BuildDesignMenu() {
         ::GetMenuStringA(design, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
         if (std::string(text) == "单元内容") contents = ::GetSubMenu(design, i);
     }
-    const int count = g_ExtMarketCount < 0 ? 0 : std::min<int>(g_ExtMarketCount, kExtMarketSlots);
+    const int count = LiveExtSide().marketCount < 0 ? 0 : std::min<int>(LiveExtSide().marketCount, kExtMarketSlots);
     if (contents != nullptr && count > 0) {
         HMENU markets = ::CreatePopupMenu();
         for (int n = 0; n < count; ++n) {
             UINT flags = MF_STRING;
             if (n > 0 && n % kMarketsPerColumn == 0) flags |= MF_MENUBARBREAK;
-            ::AppendMenuA(markets, flags, ID_EXT_MARKET_FIRST + n, g_ExtMarketTable[n].name);
+            ::AppendMenuA(markets, flags, ID_EXT_MARKET_FIRST + n, LiveExtSide().markets[n].name);
         }
         ::AppendMenuA(contents, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(markets), "三方市场");
     }
@@ -340,8 +340,8 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case UM_GRIDNOTICE:
         // The blocks changed: the grids read their lists again, once per change.
-        if (BlocksChangedFlag) {
-            BlocksChangedFlag = false;
+        if (LiveState().blocksChangedFlag) {
+            LiveState().blocksChangedFlag = false;
             for (int slot = 0; slot < m_units.count; ++slot)
                 if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
         }

@@ -42,7 +42,7 @@ int CUnitBase::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_GETSTOCK:
         return stock;
     case UM_SETHISDATE:
-        hisDate = static_cast<int>(wParam) == DataDate ? 0 : static_cast<int>(wParam);
+        hisDate = static_cast<int>(wParam) == LiveState().dataDate ? 0 : static_cast<int>(wParam);
         return 1;
     case UM_GETHISDATE:
         return hisDate;

@@ -14,6 +14,7 @@
 
 #include "tests/app/client_process.h"
 #include "tests/harness/test_files.h"
+#include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {

@@ -161,11 +161,11 @@ TEST(MarkDialog, FiltersListByMarkThenStockOrderAndMarksMoveRows)
         afterMark = dlg.rowStock;
         ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0);
     });
-    BlocksChangedFlag = false;
+    LiveState().blocksChangedFlag = false;
     dlg.DoModal();
     EXPECT_EQ(both, (std::vector<int>{3, 9, 2, 7}));
     EXPECT_EQ(host.blockStocks, (std::vector<int>{3, 9}));
-    EXPECT_TRUE(BlocksChangedFlag);
+    EXPECT_TRUE(LiveState().blocksChangedFlag);
     EXPECT_TRUE(afterMark.empty());
     EXPECT_EQ(t.GetStockByIndex(3)->mark, 3);
     EXPECT_EQ(t.GetStockByIndex(9)->mark, 3);
@@ -174,7 +174,7 @@ TEST(MarkDialog, FiltersListByMarkThenStockOrderAndMarksMoveRows)
     ASSERT_EQ(messages.Shown().size(), 2u);
     EXPECT_EQ(messages.Shown()[0].text, "请在左边勾选需要标记的证券.");
     EXPECT_EQ(messages.Shown()[1].text, "请在左边勾选需要加入板块的证券.");
-    BlocksChangedFlag = false;
+    LiveState().blocksChangedFlag = false;
 }
 
 TEST(MaintenanceDialog, ReplacedCodeReachesTheStockUntilTheNextLoad)

@@ -125,7 +125,7 @@ TEST_F(LoginPaths, TheExtendedMarketLoginFollowsTheQuoteLogin)
         Stopped stop;
         EXPECT_EQ(RunLogin(env, Connect(&stop, *env.quoteHosts[0])), IDOK) << stop.status;
         EXPECT_FALSE(stop.stopped);
-        EXPECT_FALSE(OfflineMode);
+        EXPECT_FALSE(LiveState().offlineMode);
         EXPECT_EQ(CurrentLogin.userName, c.user);
         ASSERT_EQ(env.extHost->Logins(), 1);
         EXPECT_STREQ(env.extHost->LastLogin().user, c.user);

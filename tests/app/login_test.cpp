@@ -92,7 +92,7 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
     const std::vector<uint16_t> expected = {30, 13, 4059, 709, 704, 2, 5, 4062, 1102, 1104, 1102, 1104,
                                             709, 704, 709, 704, 16, 15};
     EXPECT_EQ(Folded(host.SeenCodes()), expected);
-    EXPECT_FALSE(OfflineMode);
+    EXPECT_FALSE(LiveState().offlineMode);
     EXPECT_EQ(CurrentLogin.userName, "GUEST");
     EXPECT_TRUE(GetCalcInterface() != nullptr);
     for (const char* file : {"SZex.TNF", "SHex.TNF", "SZ.TFZ", "SH.TIK", "block.dat", "zhb.zip", "zhb\\readme.txt",
@@ -107,7 +107,11 @@ TEST(LoginDialog, GuestLoginFillsAnEmptyHomeAndTheSecondLoginDownloadsNothing)
     // The stock table reads what the login wrote: every stock with its name, base data, blocks and
     // capital changes.
     {
+        // The session starts with the settings the test made for the run, as the application fills its
+        // session from the settings before the load.
+        const AppState settings = LiveState();
         CMarketSession session(TheTestShell);
+        session.State() = settings;
         ASSERT_EQ(session.Load(false), 1);
         int withEvents = 0, checked = 0;
         for (int market = 0; market < 2; ++market)
@@ -222,8 +226,8 @@ TEST(LoginDialog, RotationReachesTheThirdHostAndOfflineWorksWhenAllAreDown)
         });
         EXPECT_TRUE(idle);
         EXPECT_EQ(result, IDOK);
-        EXPECT_TRUE(OfflineMode);
-        OfflineMode = false;
+        EXPECT_TRUE(LiveState().offlineMode);
+        LiveState().offlineMode = false;
     }
 }
 
@@ -284,13 +288,13 @@ TEST(LoginDialog, TheSplashCoversAnAutomaticLoginUntilItEndsOrTheControlsComeBac
         if (c.dropRequest != 0) {
             EXPECT_TRUE(idle);
             EXPECT_EQ(afterIdle, nullptr);
-            EXPECT_TRUE(OfflineMode);
+            EXPECT_TRUE(LiveState().offlineMode);
         } else {
-            EXPECT_FALSE(OfflineMode);
+            EXPECT_FALSE(LiveState().offlineMode);
             EXPECT_FALSE(env.quoteHosts[0]->SeenCodes().empty());
         }
         HideSplashScreen();
-        OfflineMode = false;
+        LiveState().offlineMode = false;
     }
 }
 

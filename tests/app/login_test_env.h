@@ -61,8 +61,8 @@ struct LoginTestEnv {
         WSAStartup(MAKEWORD(1, 1), &data);
         CreateDirectoryA(user.c_str(), nullptr);
         CreateDirectoryA(served.c_str(), nullptr);
-        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", home.c_str());
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", user.c_str());
+        std::snprintf(LiveState().homeFolder, sizeof LiveState().homeFolder, "%s", home.c_str());
+        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", user.c_str());
         ConfigPaths.home = home;
         ConfigPaths.user = user;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
@@ -90,10 +90,10 @@ struct LoginTestEnv {
             LoginServices{*codec, account.client, account, userSettings, userIni, taskbarAtBottom});
         // One answer window for the test shell: the login dialog, found while it runs.
         TheTestShell.answerWindow = nullptr;
-        m_savedToday = TodayDate;
-        m_savedClosed = ClosedDayFlag;
-        OfflineMode = false;
-        ExtMarketSwitch = false;
+        m_savedToday = LiveState().todayDate;
+        m_savedClosed = LiveState().closedDayFlag;
+        LiveState().offlineMode = false;
+        LiveState().extMarketSwitch = false;
     }
 
     ~LoginTestEnv()
@@ -104,7 +104,7 @@ struct LoginTestEnv {
             extHost->Stop();
         }
         HostConnections[1] = nullptr;
-        ExtMarketSwitch = false;
+        LiveState().extMarketSwitch = false;
         ExtHostOnline = false;
         ExtHostTable = HostTable{};
         codec.reset();
@@ -114,8 +114,8 @@ struct LoginTestEnv {
             h->Stop();
         quoteHosts.clear();
         TheTestShell.Reset();
-        TodayDate = m_savedToday;
-        ClosedDayFlag = m_savedClosed;
+        LiveState().todayDate = m_savedToday;
+        LiveState().closedDayFlag = m_savedClosed;
         ClearHostTimeOfDay();
         QuoteLinkState = ExtLinkState = 0;
         CurrentLogin = LoginState();
@@ -160,7 +160,7 @@ struct LoginTestEnv {
         std::snprintf(ext.IPAddress[0], sizeof ext.IPAddress[0], "127.0.0.1");
         ext.Port[0] = static_cast<uint16_t>(extHost->Port());
         SaveHostTable(nullptr, nullptr, nullptr, &ext, true, home + "connect.cfg");
-        ExtMarketSwitch = true;
+        LiveState().extMarketSwitch = true;
     }
 
     // Every stand-in host in list order.

@@ -14,6 +14,7 @@
 #include "core/stock_table.h"
 #include "framework/app.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -27,13 +28,13 @@ public:
         const bool quotes = std::strstr(line, "--quotes") != nullptr;
         m_home = fixture::MakeTempFolder("marquee_demo");
         fixture::WriteMarketFixture(m_home, fixture::Options());
-        std::strncpy(UserFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(UserFolder) - 1);
+        std::strncpy(LiveState().userFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(LiveState().userFolder) - 1);
         if (m_table.LoadStockTables(false) != 1)
             return FALSE;
         g_StockData = &m_table;
         for (int i = 0; i < 20; ++i)
-            SelfSelectKeys.push_back(FormatBlockKey(*m_table.GetStockByIndex(i * 7)));
-        QuoteHostOnline = true;
+            LiveState().selfSelectKeys.push_back(FormatBlockKey(*m_table.GetStockByIndex(i * 7)));
+        LiveState().quoteHostOnline = true;
         m_settings.Parse(std::string("[movinginfo]\nleft=20\ntop=40\nwidth=800\ninfotype=") + (quotes ? "1" : "0") + "\n");
         m_wnd = std::make_unique<CMovingInfoWnd>(m_settings, m_shown);
         m_wnd->sysMark = "ZexW";

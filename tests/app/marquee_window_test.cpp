@@ -17,6 +17,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tools/fixture/market_fixture.h"
 #include "tests/harness/pump_until.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(MarqueeWindow, QuotesOfTheFirstEightySelfSelectedStocksTheTableKnows)
 {
     const std::string home = fixture::MakeTempFolder("marquee");
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options()));
-    ScopedText<260> user(UserFolder, fixture::UserFolderOf(home).c_str());
+    ScopedText<260> user(LiveState().userFolder, fixture::UserFolderOf(home).c_str());
     CStockDataMgr table;
     ASSERT_EQ(table.LoadStockTables(false), 1);
     ScopedValue<CStockDataMgr*> data(g_StockData, &table);
@@ -155,8 +156,8 @@ TEST_F(MarqueeWindow, QuotesOfTheFirstEightySelfSelectedStocksTheTableKnows)
     std::vector<std::string> keys{"1999990"};   // not in the table: skipped
     for (int i = 0; static_cast<int>(keys.size()) < 101 && i < table.GetStockCount(10); ++i)
         keys.push_back(FormatBlockKey(*table.GetStockByIndex(i)));
-    ScopedValue<std::vector<std::string>> self(SelfSelectKeys, keys);
-    ScopedValue<bool> online(QuoteHostOnline, true);
+    ScopedValue<std::vector<std::string>> self(LiveState().selfSelectKeys, keys);
+    ScopedValue<bool> online(LiveState().quoteHostOnline, true);
     Open("[movinginfo]\ninfotype=1\nwidth=900\n");
     EXPECT_TRUE(wnd->ShowsQuotes());
     ASSERT_EQ(wnd->QuoteStocks().size(), 80u);

@@ -1,6 +1,7 @@
 // A fixture home for a client run online: the market fixture written, an in-process stand-in quote host
 // serving the login's files from "<home>served\", and connect.cfg naming that host. The host runs until
-// the object goes.
+// the object goes. The fixture's writers and the host read the run's state, so a program that includes
+// this runs on the test shell's session.
 #pragma once
 
 #include <winsock2.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "tests/harness/test_files.h"
+#include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/quote_host.h"
 

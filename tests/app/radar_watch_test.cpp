@@ -14,6 +14,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/ui/fixture_quotes.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
     }
 
     std::string home = fixture::MakeTempFolder("radarwatch");
-    ScopedText<260> user{UserFolder, fixture::UserFolderOf(home).c_str()};
+    ScopedText<260> user{LiveState().userFolder, fixture::UserFolderOf(home).c_str()};
     CStockDataMgr table;
     ScopedValue<CStockDataMgr*> data{g_StockData, &table};
     ColumnTables tables;
@@ -99,7 +100,7 @@ TEST_F(RadarWatch, APolledBigTradeAndABrokenPriceAreAnnounced)
     q.value52 = 0.01f;
     ASSERT_TRUE(SetQuoteByCode(table, stock->code, stock->market, q));
     CAlertWatch watch(tables, settings);
-    ScopedValue<bool> alive(MainFrameAlive, true);
+    ScopedValue<bool> alive(LiveState().mainFrameAlive, true);
     watch.CheckRadarStock(*stock);
     EXPECT_EQ(watch.AnnouncedRadarHits(), 0);   // the radar is off
     settings.warnSwitch = true;
@@ -147,7 +148,7 @@ TEST_F(RadarWatch, AReconnectForgetsTheHitsAndTheLimitStates)
     ASSERT_TRUE(SetQuoteByCode(table, stock->code, stock->market, q));
     settings.warnSwitch = true;
     CAlertWatch watch(tables, settings);
-    ScopedValue<bool> alive(MainFrameAlive, true);
+    ScopedValue<bool> alive(LiveState().mainFrameAlive, true);
     watch.CheckRadarStock(*stock);
     ASSERT_NE(watch.Radar().LastHit(), nullptr);
     EXPECT_EQ(watch.Radar().LastHit()->type, 15);

@@ -13,6 +13,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_files.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ MSG Message(UINT message, WPARAM wParam = 0)
 TEST(SplashWindow, ShowsTheBitmapUntilTheFirstKeyWhichItSwallows)
 {
     App();
-    ScopedText<260> home(HomeFolder, ProgramFolder().c_str());
+    ScopedText<260> home(LiveState().homeFolder, ProgramFolder().c_str());
     ShowSplashScreen(nullptr);
     EXPECT_EQ(ShownSplash(), nullptr);      // not enabled yet
     EnableSplashScreen(1);
@@ -62,7 +63,7 @@ TEST(SplashWindow, ShowsTheBitmapUntilTheFirstKeyWhichItSwallows)
     EXPECT_FALSE(PreTranslateAppMessage(&other));
 
     // A missing bitmap shows nothing.
-    ScopedText<260> nowhere(HomeFolder, "C:\\no such folder\\");
+    ScopedText<260> nowhere(LiveState().homeFolder, "C:\\no such folder\\");
     ShowSplashScreen(nullptr);
     EXPECT_EQ(ShownSplash(), nullptr);
 }

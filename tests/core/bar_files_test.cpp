@@ -373,7 +373,7 @@ class LoadedMarket : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TodayDate = 20240607;
+        LiveState().todayDate = 20240607;
         folder = std::make_unique<BarFolder>();
         table = std::make_unique<CStockDataMgr>();
         ASSERT_EQ(table->LoadStockTables(false), 1);
@@ -381,7 +381,7 @@ protected:
         if (!stock)
             stock = table->GetStockByIndex(6);
         ASSERT_NE(stock, nullptr);
-        ASSERT_FALSE(ClosedDayFlag);
+        ASSERT_FALSE(LiveState().closedDayFlag);
         QUOTERECORD q{};
         q.prevClose = 9.5f;
         q.open = 10;
@@ -393,7 +393,7 @@ protected:
         const int index = stock->index;
         table->SetStockQuote(0, index, &q);
     }
-    void TearDown() override { ClosedDayFlag = false; }
+    void TearDown() override { LiveState().closedDayFlag = false; }
 
     std::unique_ptr<BarFolder> folder;
     std::unique_ptr<CStockDataMgr> table;
@@ -402,7 +402,7 @@ protected:
 
 TEST_F(LoadedMarket, TodaysBarComesFromTheQuoteUnlessTheDayIsClosed)
 {
-    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
+    const auto keepClosedDayFlag = KeepValue(LiveState().closedDayFlag);
     WriteBars(GetDayBarPath(stock), {IntegerDayBar(20240605, 900, 900, 900, 900), IntegerDayBar(20240606, 950, 960, 940, 950)});
     BARRECORD out[2];
     QUOTERECORD quote{};
@@ -426,7 +426,7 @@ TEST_F(LoadedMarket, TodaysBarComesFromTheQuoteUnlessTheDayIsClosed)
     EXPECT_EQ(week[0].close, 10.5f);
     EXPECT_EQ(week[0].volume, 200u + 700u);
 
-    ClosedDayFlag = true;
+    LiveState().closedDayFlag = true;
     ASSERT_EQ(table->ReadBars(stock, out, 2, PERIOD_DAY, nullptr, nullptr, 0), 2);
     EXPECT_EQ(out[1].date, 20240606);
     EXPECT_FLOAT_EQ(out[1].close, 9.5f);
@@ -460,11 +460,11 @@ TEST_F(LoadedMarket, WindowsAndDateRanges)
 
 TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
 {
-    const auto keepTodayDate = KeepValue(TodayDate);
-    const auto keepDataDate = KeepValue(DataDate);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
+    const auto keepDataDate = KeepValue(LiveState().dataDate);
     BarFolder folder;
-    TodayDate = 20240607;
-    DataDate = 20240607;
+    LiveState().todayDate = 20240607;
+    LiveState().dataDate = 20240607;
     EXPECT_EQ(GetLastLocalDayDate(), 20020808);
     WriteBars(folder.Vipdoc() + "sh\\lday\\sh000001.day", {DayBar(20010105, 1), DayBar(20020101, 1)});
     EXPECT_EQ(GetLastLocalDayDate(), 20020808);

@@ -19,12 +19,12 @@ public:
         for (const char* folder : {"", "SZ", "SZ\\lday", "SZ\\fzline", "SZ\\exday", "SH", "SH\\lday", "SH\\fzline",
                                    "SH\\exday", "ds", "ds\\lday"})
             CreateDirectoryA((m_data + folder).c_str(), nullptr);
-        strncpy(DataFolder, m_data.c_str(), sizeof(DataFolder) - 1);
+        strncpy(LiveState().dataFolder, m_data.c_str(), sizeof(LiveState().dataFolder) - 1);
     }
     const std::string& Vipdoc() const { return m_data; }
 
 private:
-    ScopedText<sizeof(DataFolder)> m_keepDataFolder{DataFolder};
+    ScopedText<sizeof(LiveState().dataFolder)> m_keepDataFolder{LiveState().dataFolder};
     std::string m_data;
 };
 

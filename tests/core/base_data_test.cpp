@@ -220,6 +220,7 @@ TEST(BaseData, MissingTableShowsItsMessageAndKeepsTheReset)
     TellUser(nullptr, notDbase.Message());
     EXPECT_EQ(messages.Shown().size(), 2u);
     EXPECT_EQ(messages.Last(), kOpenFailed);
+    ScopedValue<CStockDataMgr*> noTable(g_StockData, nullptr);
     EXPECT_EQ(LoadBaseDbf(), 0);  // no process stock table
     EXPECT_TRUE(LoadBaseDbf().Message().Empty());
 }

@@ -21,10 +21,10 @@ struct BlockWorld {
     {
         EXPECT_EQ(table->LoadStockTables(false), 1);
         g_StockData = table.get();
-        BlockCfg = fixture::FixtureBlockCfg();
-        AddBlockPrompt = false;
+        LiveState().blockCfg = fixture::FixtureBlockCfg();
+        LiveState().addBlockPrompt = false;
     }
-    ~BlockWorld() { g_StockData = nullptr; BlockCfg.clear(); }
+    ~BlockWorld() { g_StockData = nullptr; LiveState().blockCfg.clear(); }
     std::string BlockText(const char* shortName) const
     {
         std::vector<char> bytes = ReadAll(market.Path((std::string("blocknew\\") + shortName + ".blk").c_str()));
@@ -108,7 +108,7 @@ TEST(Blocks, ShortNamesAndPaths)
     EXPECT_EQ(GetBlockShortName(-1), "");
     EXPECT_EQ(GetBlockFilePath(3), w.market.User() + "blocknew\\ZDY2.blk");
     // A short name that would leave the blocks folder names no file.
-    strcpy(BlockCfg[1].shortName, "..\\x");
+    strcpy(LiveState().blockCfg[1].shortName, "..\\x");
     EXPECT_EQ(GetBlockFilePath(3), "");
     MessageRecorder messages;
     const BlockError refused = AddStocksToBlock(3, {{w.Sz(6).code, 0}});
@@ -149,9 +149,9 @@ TEST(Blocks, AddingAPresentStockMovesItsLineToTheEnd)
 
 TEST(Blocks, AddingFindsOtherUserBlocksThatHoldTheStockAndAsksOnce)
 {
-    const auto keepAddBlockPrompt = KeepValue(AddBlockPrompt);
+    const auto keepAddBlockPrompt = KeepValue(LiveState().addBlockPrompt);
     BlockWorld w;
-    AddBlockPrompt = true;
+    LiveState().addBlockPrompt = true;
     MessageRecorder messages;
     // ZDY1 holds Sz(6); adding it to ZDY2 asks whether to take it out of ZDY1, in the words of old.
     const std::vector<BlockStock> one = {{w.Sz(6).code, 0}};
@@ -185,7 +185,7 @@ TEST(Blocks, AddingFindsOtherUserBlocksThatHoldTheStockAndAsksOnce)
     EXPECT_TRUE(FindStocksInOtherBlocks(0, {{w.Sz(6).code, 0}}).empty());
     w.SetBlockText("ZDY1", ("\r\n" + Key(w.Sh(9))).c_str());
     EXPECT_EQ(FindStocksInOtherBlocks(3, {{w.Sh(9).code, 1}}).size(), 1u);
-    AddBlockPrompt = false;
+    LiveState().addBlockPrompt = false;
     EXPECT_TRUE(FindStocksInOtherBlocks(3, {{w.Sh(9).code, 1}}).empty());
     EXPECT_EQ(TakeOutElsewhereQuestion(one, {}), "");
     EXPECT_EQ(AddStocksToBlock(3, {{"", 0}}), BlockError::NothingToAdd);
@@ -214,7 +214,7 @@ TEST(Blocks, RemovingByListKind)
     EXPECT_TRUE(BlockErrorMessage(BlockError::NotHeld).Empty());
     // A block file that cannot be read is a failure the caller tells.
     CreateDirectoryA(w.market.Path("blocknew\\ZDY3.blk").c_str(), nullptr);
-    strcpy(BlockCfg[1].shortName, "ZDY3");
+    strcpy(LiveState().blockCfg[1].shortName, "ZDY3");
     EXPECT_EQ(Remove(3, 1, 6), 0);
     const BlockError refused = RemoveStockFromBlock(3, 1, 6);
     EXPECT_EQ(refused, BlockError::RemoveOpenFailed);
@@ -287,7 +287,7 @@ TEST(Blocks, SelfSelectedListFollowsBlockZero)
 {
     BlockWorld w;
     LoadSelfSelectList();
-    EXPECT_EQ(SelfSelectKeys.size(), 4u);
+    EXPECT_EQ(LiveState().selfSelectKeys.size(), 4u);
     STOCKRECORD* sh6 = g_StockData->GetStockByIndex(w.ShIndex(6));
     STOCKRECORD* sz30 = g_StockData->GetStockByIndex(30);
     EXPECT_TRUE(IsSelfSelectStock(sh6));

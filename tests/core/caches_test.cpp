@@ -14,15 +14,15 @@ namespace {
 struct CacheWorld {
     MarketFolder market;
     ScopedValue<CStockDataMgr*> keepStockData{g_StockData};
-    ScopedValue<int> keepNetCondition{NetCondition};
-    ScopedValue<bool> keepDayWriteDisk{DayWriteDisk};
+    ScopedValue<int> keepNetCondition{LiveState().netCondition};
+    ScopedValue<bool> keepDayWriteDisk{LiveState().dayWriteDisk};
     std::unique_ptr<CStockDataMgr> table = std::make_unique<CStockDataMgr>();
     CacheWorld()
     {
         EXPECT_EQ(table->LoadStockTables(false), 1);
         g_StockData = table.get();
-        NetCondition = 0;    // pages of 130 bars
-        DayWriteDisk = false;
+        LiveState().netCondition = 0;    // pages of 130 bars
+        LiveState().dayWriteDisk = false;
     }
     ~CacheWorld() { g_StockData = nullptr; }
     STOCKRECORD* Stock(int index) const { return g_StockData->GetStockByIndex(index); }
@@ -49,18 +49,18 @@ int16_t StoredPages(const std::string& path)
 
 TEST(Caches, PageSizeAndNames)
 {
-    const auto keepNetCondition = KeepValue(NetCondition);
-    const auto keepMultiDayUnits = KeepValue(MultiDayUnits);
-    const auto keepMultiMinuteUnits = KeepValue(MultiMinuteUnits);
+    const auto keepNetCondition = KeepValue(LiveState().netCondition);
+    const auto keepMultiDayUnits = KeepValue(LiveState().multiDayUnits);
+    const auto keepMultiMinuteUnits = KeepValue(LiveState().multiMinuteUnits);
     for (auto c : {std::pair<int, int>{0, 130}, {1, 260}, {3, 520}, {4, 260}, {-1, 260}}) {
-        NetCondition = c.first;
+        LiveState().netCondition = c.first;
         EXPECT_EQ(GetBarPageSize(), c.second);
     }
     EXPECT_STREQ(GetCacheExt(5), "wek");
     EXPECT_STREQ(GetCacheExt(6), "mon");
     EXPECT_STREQ(GetCacheExt(4), "day");
-    MultiDayUnits = 3;
-    MultiMinuteUnits = 15;
+    LiveState().multiDayUnits = 3;
+    LiveState().multiMinuteUnits = 15;
     EXPECT_EQ(GetPeriodUnits(9), 3);
     EXPECT_EQ(GetPeriodUnits(8), 15);
     EXPECT_EQ(GetPeriodUnits(4), 1);
@@ -149,16 +149,16 @@ void WriteAndCollect(const STOCKRECORD* stock, int market, const BARRECORD* bars
 
 TEST(Caches, DownloadedBarsMergeScaledIntoTheDayFile)
 {
-    const auto keepTodayDate = KeepValue(TodayDate);
-    const auto keepDayWriteDisk = KeepValue(DayWriteDisk);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
+    const auto keepDayWriteDisk = KeepValue(LiveState().dayWriteDisk);
     CacheWorld w;
     g_merged.clear();
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     std::vector<BARRECORD> bars = Bars(3, 20240605, 10.2345f);   // the last is dated today
     STOCKRECORD* stock = w.Stock(20);
     WriteAndCollect(stock, 0, bars.data(), 3, 4, 1);
     EXPECT_TRUE(g_merged.empty()) << "Day_WriteDisk off";
-    DayWriteDisk = true;
+    LiveState().dayWriteDisk = true;
     WriteAndCollect(stock, 0, bars.data(), 3, 4, 1);
     ASSERT_EQ(g_merged.size(), 1u);
     ASSERT_EQ(g_merged[0].bars.size(), 2u) << "today's bar is left out";
@@ -181,7 +181,7 @@ TEST(Caches, DownloadedBarsMergeScaledIntoTheDayFile)
     ASSERT_EQ(g_merged.size(), 2u);
     EXPECT_EQ(+g_merged[1].bars[0].open, 1235.0f);
     EXPECT_EQ(+g_merged[1].bars[1].open, 13346.0f);
-    DayWriteDisk = false;
+    LiveState().dayWriteDisk = false;
 }
 
 TEST(Caches, IndexedWriterAppendsOnceThenOverwritesInPlace)

@@ -34,8 +34,8 @@ CAPITALEVENT Bonus(const char* code, int date, float bonus, float cash = 0, int 
 }
 
 struct SettingsGuard {
-    CapitalSettings saved = g_CapitalSettings;
-    ~SettingsGuard() { g_CapitalSettings = saved; }
+    CapitalSettings saved = LiveState().capital;
+    ~SettingsGuard() { LiveState().capital = saved; }
 };
 
 // Ten day bars 2024-01-01..10 closing at 20 (float prices, as adjustment sees them).
@@ -184,7 +184,7 @@ TEST(Adjust, BonusHalvesEarlierOrDoublesLaterPrices)
     // Both ways of applying: bar by bar per event (volumes adjusted too) and the composed maps.
     for (int combination = 0; combination < 10; ++combination) {
         const int mode = combination % 5;
-        g_CapitalSettings.adjustVolume = combination >= 5;
+        LiveState().capital.adjustVolume = combination >= 5;
         SCOPED_TRACE(combination);
         std::vector<BARRECORD> bars = TenDays();
         table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, mode, PERIOD_DAY);
@@ -197,7 +197,7 @@ TEST(Adjust, BonusHalvesEarlierOrDoublesLaterPrices)
             EXPECT_FLOAT_EQ(bars[static_cast<size_t>(i)].close, expected) << i;
             EXPECT_FLOAT_EQ(bars[static_cast<size_t>(i)].high, expected + (expected / 20)) << i;
             EXPECT_EQ(bars[static_cast<size_t>(i)].volume,
-                      g_CapitalSettings.adjustVolume ? static_cast<uint32_t>(1000 * 20 / expected) : 1000u) << i;
+                      LiveState().capital.adjustVolume ? static_cast<uint32_t>(1000 * 20 / expected) : 1000u) << i;
         }
     }
 }
@@ -210,7 +210,7 @@ TEST(Adjust, CashRightsAndVolumeFormulas)
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Event(1, "600000", 20240105, 1, 2, 5, 1, 3)}));
     CCapitalTable table;
     STOCKRECORD stock = MakeStock(1, "600000");
-    g_CapitalSettings.adjustVolume = true;
+    LiveState().capital.adjustVolume = true;
     std::vector<BARRECORD> bars = TenDays();
     table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 1, PERIOD_DAY);
     EXPECT_FLOAT_EQ(bars[0].close, (200.0f - 2 + 15) / 14);
@@ -229,7 +229,7 @@ TEST(Adjust, AdjustedVolumesSaturateAndNaNCountsAsNone)
 {
     BarFolder folder;
     SettingsGuard settings;
-    g_CapitalSettings.adjustVolume = true;
+    LiveState().capital.adjustVolume = true;
     const float nan = std::nanf("");
     struct Case {
         const char* what;
@@ -264,8 +264,8 @@ TEST(Adjust, CashOfBSharesIsConvertedByTheExchangeRate)
 {
     BarFolder folder;
     SettingsGuard settings;
-    g_CapitalSettings.dollarRate = 8.0f;
-    g_CapitalSettings.hongKongRate = 0.0f;   // an unusable rate leaves the cash as it is
+    LiveState().capital.dollarRate = 8.0f;
+    LiveState().capital.hongKongRate = 0.0f;   // an unusable rate leaves the cash as it is
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("200011", 20240105, 0, 2.0f, 0),
                                                              Bonus("900901", 20240105, 0, 2.0f, 1)}));
     CCapitalTable table;
@@ -290,8 +290,8 @@ TEST(Adjust, FixedDateModeAndSplitFactors)
                                Bonus("000001", 20240108, 10)}));
     CCapitalTable table;
     STOCKRECORD stock = MakeStock(0, "000001");
-    g_CapitalSettings.adjustType = 3;
-    g_CapitalSettings.fixedDate = 20240105;
+    LiveState().capital.adjustType = 3;
+    LiveState().capital.fixedDate = 20240105;
     std::vector<BARRECORD> bars = TenDays();
     table.AdjustDayBars(&stock, bars.data(), 0, 9, 10, 1, PERIOD_DAY);   // only the event before the date
     EXPECT_FLOAT_EQ(bars[1].close, 10.0f);
@@ -302,7 +302,7 @@ TEST(Adjust, FixedDateModeAndSplitFactors)
     EXPECT_FLOAT_EQ(bars[7].close, 40.0f);
 
     // A factor of 1 changes nothing; a factor of 2 halves the earlier prices.
-    g_CapitalSettings.adjustType = 0;
+    LiveState().capital.adjustType = 0;
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Event(0, "000001", 20240106, 11, 0, 0, 1.0f, 0)}));
     CCapitalTable one;
     bars = TenDays();
@@ -342,10 +342,10 @@ TEST(Adjust, PeriodBarHoldingTheEventIsBlended)
 
 TEST(Adjust, IntradayBarsOfThisYearAndLastYear)
 {
-    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
     BarFolder folder;
     SettingsGuard settings;
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("000001", 20231229, 10), Bonus("000001", 20240105, 10)}));
     CCapitalTable capital;
     auto stocks = std::make_unique<CStockDataMgr>();
@@ -401,10 +401,10 @@ TEST(Capital, FiguresAtADateAndAlongASeries)
 
 TEST(ReferenceTables, RelationsFormerNamesAndGrades)
 {
-    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
     BarFolder folder;
     SettingsGuard settings;
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     // Two groups: {031001 warrant, 000001}, {000002, 000003}.
     std::vector<uint8_t> relation(2 + 4);
     const int16_t head[3] = {2, 2, 2};
@@ -457,9 +457,9 @@ TEST(ReferenceTables, RelationsFormerNamesAndGrades)
     fwrite(grades, sizeof(grades[0]), 3, f);
     fclose(f);
     STOCKGRADERECORD mineGrades[3];
-    g_CapitalSettings.gpGrade = false;
+    LiveState().capital.gpGrade = false;
     EXPECT_EQ(table.GetAllStockGrades(nullptr), 0);
-    g_CapitalSettings.gpGrade = true;
+    LiveState().capital.gpGrade = true;
     EXPECT_EQ(table.GetAllStockGrades(nullptr), 3);
     EXPECT_EQ(table.GetStockGrades("000001", mineGrades, 3), 1);
     EXPECT_TRUE(IsValidDataDate(20060102));
@@ -472,21 +472,21 @@ TEST(ReferenceTables, RelationsFormerNamesAndGrades)
 // local day bars are complete).
 TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
 {
-    const auto keepTodayDate = KeepValue(TodayDate);
-    const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
-    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
-    const auto keepDownloadedTodayFlag = KeepValue(DownloadedTodayFlag);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
+    const auto keepQuoteHostOnline = KeepValue(LiveState().quoteHostOnline);
+    const auto keepClosedDayFlag = KeepValue(LiveState().closedDayFlag);
+    const auto keepDownloadedTodayFlag = KeepValue(LiveState().downloadedTodayFlag);
     BarFolder folder;
     SettingsGuard settings;
-    TodayDate = 20240607;
-    ClosedDayFlag = true;
+    LiveState().todayDate = 20240607;
+    LiveState().closedDayFlag = true;
     ASSERT_TRUE(WriteGbbqFile(folder.Path("gbbq").c_str(), {Bonus("600000", 20240110, 10, 0, 1)}));
     CCapitalTable capital;
     CStockDataMgr stocks;
     stocks.SetCapitalTable(&capital);
     ASSERT_EQ(stocks.LoadStockTables(false), 1);
     capital.LoadGbbq();
-    ClosedDayFlag = true;
+    LiveState().closedDayFlag = true;
     STOCKRECORD stock = MakeStock(1, "600000");
     std::vector<BARRECORD> days;
     for (int date : {20240102, 20240103, 20240104, 20240105, 20240108, 20240109, 20240110, 20240111, 20240112,
@@ -500,8 +500,8 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
 
     for (bool online : {false, true}) {
         SCOPED_TRACE(online);
-        QuoteHostOnline = online;
-        DownloadedTodayFlag = true;
+        LiveState().quoteHostOnline = online;
+        LiveState().downloadedTodayFlag = true;
         BARRECORD weeks[8];
         const int n = stocks.ReadBars(&stock, weeks, 8, PERIOD_WEEK, nullptr, nullptr, 0);
         ASSERT_EQ(n, 3);
@@ -516,9 +516,9 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
         EXPECT_FLOAT_EQ(weeks[1].low, 9.5f);   // 01-08 and 01-09 before the event
         EXPECT_FLOAT_EQ(weeks[1].close, 20.0f);
     }
-    QuoteHostOnline = false;
-    DownloadedTodayFlag = false;
-    ClosedDayFlag = false;
+    LiveState().quoteHostOnline = false;
+    LiveState().downloadedTodayFlag = false;
+    LiveState().closedDayFlag = false;
     // A null record or code gives nothing.
     EXPECT_EQ(stocks.GetCapitalEvents(nullptr, nullptr, 0), 0);
     EXPECT_EQ(stocks.GetStockGrades(nullptr, nullptr, 0), 0);
@@ -528,10 +528,10 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
 // without a jump, and the stock table forwards to its capital table.
 TEST(Adjust, FixtureHistoryIsContinuousAfterForwardAdjustment)
 {
-    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
     fixture::Options options;
     options.writeBars = true;
-    TodayDate = options.dataDate;
+    LiveState().todayDate = options.dataDate;
     BarFolder folder(options);
     CCapitalTable capital;
     CStockDataMgr stocks;

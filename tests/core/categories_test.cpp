@@ -26,13 +26,13 @@ struct CategoryWorld {
         g_StockData = table.get();
         EXPECT_EQ(table->LoadStockTables(false), 1);
         LoadBlockTables(*table);
-        BlockCfg = fixture::FixtureBlockCfg();
+        LiveState().blockCfg = fixture::FixtureBlockCfg();
     }
     ~CategoryWorld()
     {
         g_StockData = nullptr;
-        BlockCfg.clear();
-        ExtMarketSwitch = false;
+        LiveState().blockCfg.clear();
+        LiveState().extMarketSwitch = false;
     }
     int Total() const { return market.Count(0) + market.Count(1); }
 };
@@ -74,7 +74,7 @@ TEST(Categories, SystemBlocksFromBlockDat)
 
 TEST(Categories, NamedSystemBlocksSelectByRule)
 {
-    const auto keepDataDate = KeepValue(DataDate);
+    const auto keepDataDate = KeepValue(LiveState().dataDate);
     CategoryWorld w;
     // "ST板块": every name holding "ST", "*ST" ones included; "退市警示" only "*ST".
     std::vector<int16_t> st = Category(301, -1);
@@ -94,7 +94,7 @@ TEST(Categories, NamedSystemBlocksSelectByRule)
     EXPECT_EQ(std::find(after.begin(), after.end(), 12), after.end());
 
     // "次新股": ordinary shares listed within the year before the data date, not on it.
-    DataDate = 20240607;
+    LiveState().dataDate = 20240607;
     g_StockData->GetStockByIndex(20)->SSDATE = 20240607;
     g_StockData->GetStockByIndex(21)->SSDATE = 20230608;
     g_StockData->GetStockByIndex(22)->SSDATE = 20230607;
@@ -113,16 +113,16 @@ TEST(Categories, YoungStocksNeedAValidDataDate)
 {
     CategoryWorld w;
     struct DateGuard {
-        int saved = DataDate;
-        ~DateGuard() { DataDate = saved; }
+        int saved = LiveState().dataDate;
+        ~DateGuard() { LiveState().dataDate = saved; }
     } guard;
     g_StockData->GetStockByIndex(21)->SSDATE = 20230608;
     for (int date : {-1, 0, -2147483647 - 1, 20241301}) {
         SCOPED_TRACE(date);
-        DataDate = date;
+        LiveState().dataDate = date;
         EXPECT_TRUE(Category(303, -1).empty());
     }
-    DataDate = 20240607;
+    LiveState().dataDate = 20240607;
     EXPECT_FALSE(Category(303, -1).empty());
 }
 
@@ -147,17 +147,17 @@ TEST(Categories, CodeThreeFiftyIsSystemBlockFifty)
 
 TEST(Categories, ClassListsUserBlocksRegionsAndIndustries)
 {
-    const auto keepHostCapabilities = KeepValue(HostCapabilities);
+    const auto keepHostCapabilities = KeepValue(LiveState().hostCapabilities);
     CategoryWorld w;
-    HostCapabilities = 0;
+    LiveState().hostCapabilities = 0;
     std::vector<int16_t> all(static_cast<size_t>(w.Total()));
     all.resize(static_cast<size_t>(g_StockData->GetStockList(3, 0x285, all.data())));
     EXPECT_EQ(Category(-1, 6), all);
-    HostCapabilities = HOSTCAP_FUND_LISTS;
+    LiveState().hostCapabilities = HOSTCAP_FUND_LISTS;
     all.resize(static_cast<size_t>(w.Total()));
     all.resize(static_cast<size_t>(g_StockData->GetStockList(3, 0x81, all.data())));
     EXPECT_EQ(Category(-1, 6), all);
-    HostCapabilities = 0;
+    LiveState().hostCapabilities = 0;
     EXPECT_EQ(Category(-1, 14).size(), 4u) << "the self-selected list";
     EXPECT_EQ(Category(-1, 15), (std::vector<int16_t>{8, 9}));
     EXPECT_EQ(Category(-1, 16), Expected(w, [](const STOCKRECORD& s) { return s.market == 0 && s.code[0] == '4'; }));
@@ -183,9 +183,9 @@ TEST(Categories, ClassListsUserBlocksRegionsAndIndustries)
 
 TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
 {
-    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepExtMarketSwitch = KeepValue(LiveState().extMarketSwitch);
     CategoryWorld w;
-    ExtMarketSwitch = true;
+    LiveState().extMarketSwitch = true;
     for (int k = 0; k < 3; ++k) {
         STOCKRECORD r{};
         r.market = static_cast<uint8_t>(k == 1 ? 31 : 47);
@@ -195,14 +195,14 @@ TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
     }
     // Each slot of the market table holds its own market: slot 0 market 45 (no stocks), slot 1 market
     // 31 (E1), slot 2 market 47 (E0 and E2). The market of the stocks listed tells the slot asked.
-    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
-    const auto keepSlot0 = KeepValue(g_ExtMarketTable[0]);
-    const auto keepSlot1 = KeepValue(g_ExtMarketTable[1]);
-    const auto keepSlot2 = KeepValue(g_ExtMarketTable[2]);
-    g_ExtMarketCount = 3;
-    g_ExtMarketTable[0].marketId = 45;
-    g_ExtMarketTable[1].marketId = 31;
-    g_ExtMarketTable[2].marketId = 47;
+    const auto keepExtMarketCount = KeepValue(LiveExtSide().marketCount);
+    const auto keepSlot0 = KeepValue(LiveExtSide().markets[0]);
+    const auto keepSlot1 = KeepValue(LiveExtSide().markets[1]);
+    const auto keepSlot2 = KeepValue(LiveExtSide().markets[2]);
+    LiveExtSide().marketCount = 3;
+    LiveExtSide().markets[0].marketId = 45;
+    LiveExtSide().markets[1].marketId = 31;
+    LiveExtSide().markets[2].marketId = 47;
     std::vector<int16_t> list = Category(-1, 52);
     const int askedSlot = list.empty() ? -1 : FindExtMarket(g_StockData->GetStockByIndex(list[0])->market);
     EXPECT_EQ(askedSlot, 2);
@@ -210,7 +210,7 @@ TEST(Categories, ExtendedMarketListsGiveExtendedIndices)
     for (int16_t i : list)
         EXPECT_STREQ(g_StockData->GetStockByIndex(i)->code, i == EXT_STOCK_BASE ? "E0" : "E2");
     EXPECT_EQ(Category(7, 52), list) << "lists 50-99 whatever the code";
-    g_ExtMarketCount = 0;
+    LiveExtSide().marketCount = 0;
     EXPECT_TRUE(Category(-1, 52).empty());
 }
 

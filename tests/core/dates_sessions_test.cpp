@@ -10,6 +10,7 @@
 #include "core/host_clock.h"
 #include "core/sessions.h"
 #include "tests/harness/scoped_value.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -79,14 +80,14 @@ protected:
         SetLocalClockHook(nullptr);
         ClearHostTimeOfDay();
         SetExtHostOffset(0);
-        QuoteHostOnline = false;
-        ClosedDayFlag = false;
+        LiveState().quoteHostOnline = false;
+        LiveState().closedDayFlag = false;
     }
 };
 
 TEST_F(HostClock, ServerTimeFollowsTheHostAcrossMidnight)
 {
-    const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
+    const auto keepQuoteHostOnline = KeepValue(LiveState().quoteHostOnline);
     SetNow(20241231, 23, 50, 0);
     // The host answered at local 23:40:00 with its time 23:55:00: five minutes ahead... plus ten
     // minutes of local time since the answer.
@@ -94,7 +95,7 @@ TEST_F(HostClock, ServerTimeFollowsTheHostAcrossMidnight)
     SYSTEMTIME st;
     GetServerTime(&st);
     EXPECT_EQ(st.wHour, 23);  // offline: the local clock
-    QuoteHostOnline = true;
+    LiveState().quoteHostOnline = true;
     GetServerTime(&st);
     EXPECT_EQ(st.wHour, 0);
     EXPECT_EQ(st.wMinute, 5);
@@ -162,7 +163,7 @@ TEST(Sessions, ElapsedMinutesBarsAndBarEnds)
 
 TEST_F(HostClock, SessionsNowAndNearTradingTime)
 {
-    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
+    const auto keepClosedDayFlag = KeepValue(LiveState().closedDayFlag);
     SessionTable t = DefaultSessionTable();
     SessionTable got{};
     SessionTable shanghai{{555, 690, 780, 905, 905, 905, 905, 905}};
@@ -184,7 +185,7 @@ TEST_F(HostClock, SessionsNowAndNearTradingTime)
     EXPECT_EQ(IsNearTradingTime(3), 0);
     SetNow(20240610, 9, 10, 0);
     EXPECT_EQ(IsNearTradingTime(5), 1);   // Shanghai's earlier open counts
-    ClosedDayFlag = true;
+    LiveState().closedDayFlag = true;
     EXPECT_EQ(IsNearTradingTime(5), 0);
     EXPECT_EQ(GetTradeMinutesNow(t), 240);
     SetSessionTable(1, DefaultSessionTable());

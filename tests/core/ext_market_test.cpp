@@ -20,32 +20,33 @@ class ExtFolder {
 public:
     explicit ExtFolder(bool loadExt = true) : m_ext(fixture::BuildExtMarketData(fixture::Options().seed))
     {
-        ExtMarketSwitch = true;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveState().extMarketSwitch = true;
         m_table = std::make_unique<CStockDataMgr>();
         EXPECT_EQ(m_table->LoadStockTables(false), 1);
         g_StockData = m_table.get();
+        // A new table starts without listed markets and with an empty market table.
+        EXPECT_EQ(LiveExtSide().listed.count, -1);
+        EXPECT_EQ(LiveExtSide().marketCount, 0);
         if (loadExt) {
             EXPECT_EQ(LoadExtStocks(*m_table), 1);
         }
     }
     ~ExtFolder()
     {
+        // The market table and the listed markets go with the stock table.
         m_table.reset();
-        g_StockData = nullptr;
-        ExtMarketSwitch = false;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        g_StockData = m_keepTable;
+        LiveState().extMarketSwitch = false;
         SetLocalClockHook(nullptr);
     }
     CStockDataMgr& Table() { return *m_table; }
-    void Reset() { m_table.reset(); g_StockData = nullptr; }
+    void Reset() { m_table.reset(); g_StockData = m_keepTable; }
     fixture::ExtMarketData& Ext() { return m_ext; }
     const MarketFolder& Market() const { return m_market; }
     bool Rewrite() { return fixture::WriteExtMarketFiles(m_market.User(), m_ext); }
 
 private:
+    CStockDataMgr* const m_keepTable = g_StockData;
     MarketFolder m_market;
     fixture::ExtMarketData m_ext;
     std::unique_ptr<CStockDataMgr> m_table;
@@ -54,14 +55,14 @@ private:
 std::vector<int> SlotIds()
 {
     std::vector<int> ids;
-    for (int slot = 0; slot < g_ExtMarketCount; ++slot)
-        ids.push_back(g_ExtMarketTable[slot].marketId);
+    for (int slot = 0; slot < LiveExtSide().marketCount; ++slot)
+        ids.push_back(LiveExtSide().markets[slot].marketId);
     return ids;
 }
 
 TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
 {
-    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepExtMarketSwitch = KeepValue(LiveState().extMarketSwitch);
     ExtFolder folder;
     CStockDataMgr& table = folder.Table();
     const auto& codes = folder.Ext().codes;
@@ -86,7 +87,7 @@ TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
         EXPECT_EQ(+s->session, +row.session);
         // Market 47 overrides the row's decimals with 4.
         EXPECT_EQ(s->decimals, row.marketId == 47 ? 4 : row.decimals);
-        EXPECT_EQ(s->klass, g_ExtMarketTable[FindExtMarket(row.marketId)].klass);
+        EXPECT_EQ(s->klass, LiveExtSide().markets[FindExtMarket(row.marketId)].klass);
         EXPECT_EQ(FindExtStock(table, row.marketId, row.code), s);
         EXPECT_EQ(table.GetStockIndex(row.code, row.marketId), EXT_STOCK_BASE + k);
         EXPECT_EQ(GetStockType(s->market, s->code), row.marketId);
@@ -119,14 +120,14 @@ TEST(ExtMarket, CodeListBecomesRecordsOfTakenMarkets)
     EXPECT_EQ(IsExtClass3Stock(&probe), 0);
 
     // With the switch off nothing is an extended stock.
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
     EXPECT_EQ(IsExtStock(table, table.GetExtCount() ? &table.m_extRecords[0] : nullptr), 0);
     EXPECT_EQ(table.GetStockByIndex(EXT_STOCK_BASE), nullptr);
 }
 
 TEST(ExtMarket, RepeatedKeysUnknownMarketsAndTheSettingsList)
 {
-    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
+    const auto keepExtMarketCount = KeepValue(LiveExtSide().marketCount);
     ExtFolder folder(false);
     auto& ext = folder.Ext();
     // Row 2 again (the later row wins the key), and a row of market 40, which has no named entry.
@@ -148,7 +149,7 @@ TEST(ExtMarket, RepeatedKeysUnknownMarketsAndTheSettingsList)
     CStockDataMgr& table = folder.Table();
     ASSERT_EQ(LoadExtStocks(table), 1);
     EXPECT_EQ(SlotIds(), (std::vector<int>{31, 28, 47, 12, 31, 30}));
-    EXPECT_STREQ(g_ExtMarketTable[0].name, "港股主板");
+    EXPECT_STREQ(LiveExtSide().markets[0].name, "港股主板");
     const int x = table.GetExtCount();
     EXPECT_EQ(x, ext.header.stockCount - 1);
     STOCKRECORD* later = table.GetStockByIndex(EXT_STOCK_BASE + x - 1);
@@ -161,30 +162,30 @@ TEST(ExtMarket, RepeatedKeysUnknownMarketsAndTheSettingsList)
 
     // A settings list naming 30 and 12 orders the slots; a listed name replaces the file's, an empty
     // one takes it; ids of 11 or less are skipped.
-    g_ListedExtMarkets.count = 3;
-    g_ListedExtMarkets.ids[0] = 30;
-    g_ListedExtMarkets.ids[1] = 11;
-    g_ListedExtMarkets.ids[2] = 12;
-    strcpy(g_ListedExtMarkets.names[0], "期货");
+    LiveExtSide().listed.count = 3;
+    LiveExtSide().listed.ids[0] = 30;
+    LiveExtSide().listed.ids[1] = 11;
+    LiveExtSide().listed.ids[2] = 12;
+    strcpy(LiveExtSide().listed.names[0], "期货");
     ASSERT_EQ(LoadMarketTable(), 1);
     EXPECT_EQ(SlotIds(), (std::vector<int>{30, 12}));
-    EXPECT_STREQ(g_ExtMarketTable[0].name, "期货");
-    EXPECT_STREQ(g_ListedExtMarkets.names[2], "开放基金");
+    EXPECT_STREQ(LiveExtSide().markets[0].name, "期货");
+    EXPECT_STREQ(LiveExtSide().listed.names[2], "开放基金");
 
     // An empty list takes no market; a missing file keeps the table.
-    g_ListedExtMarkets.count = 0;
+    LiveExtSide().listed.count = 0;
     ASSERT_EQ(LoadMarketTable(), 1);
-    EXPECT_EQ(g_ExtMarketCount, 0);
-    g_ListedExtMarkets.count = -1;
+    EXPECT_EQ(LiveExtSide().marketCount, 0);
+    LiveExtSide().listed.count = -1;
     ASSERT_EQ(LoadMarketTable(), 1);
     DeleteFileA(folder.Market().Path("market.inf").c_str());
     EXPECT_EQ(LoadMarketTable(), 0);
-    EXPECT_EQ(g_ExtMarketCount, 6);
+    EXPECT_EQ(LiveExtSide().marketCount, 6);
 
     // The table written back reads the same.
     ASSERT_EQ(SaveMarketTable(), 1);
     EXPECT_EQ(FileSize(folder.Market().Path("market.inf")), 6 * 64);
-    g_ExtMarketCount = 0;
+    LiveExtSide().marketCount = 0;
     ASSERT_EQ(LoadMarketTable(), 1);
     EXPECT_EQ(SlotIds(), (std::vector<int>{31, 28, 47, 12, 31, 30}));
 }
@@ -289,19 +290,19 @@ TEST(ExtMarket, HeaderCheckDecidesWhatIsFetchedAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(folder.Rewrite());
-        g_CodeListHeader = ext.header;
-        c.change(g_CodeListHeader);
-        g_ReloadCodeList = g_ReloadSessions = true;
+        LiveExtSide().codeListHeader = ext.header;
+        c.change(LiveExtSide().codeListHeader);
+        LiveExtSide().reloadCodeList = LiveExtSide().reloadSessions = true;
         CheckCodeListHeader();
-        EXPECT_EQ(g_ReloadCodeList, c.codes);
-        EXPECT_EQ(g_ReloadSessions, c.sessions);
+        EXPECT_EQ(LiveExtSide().reloadCodeList, c.codes);
+        EXPECT_EQ(LiveExtSide().reloadSessions, c.sessions);
         EXPECT_EQ(Exists(codeList), !c.codes);
         EXPECT_EQ(Exists(sessions), !c.sessions);
     }
 
     // The download's writers make files the loader reads: header copy, rows in chunks, sessions.
     DeleteFileA(sessions.c_str());
-    g_CodeListHeader = ext.header;
+    LiveExtSide().codeListHeader = ext.header;
     ASSERT_EQ(WriteCodeListHeader(), 1);
     EXPECT_EQ(FileSize(codeList), 31);
     ASSERT_EQ(AppendCodeList(10, ext.codes.data()), 1);
@@ -312,7 +313,7 @@ TEST(ExtMarket, HeaderCheckDecidesWhatIsFetchedAgain)
     CStockDataMgr& table = folder.Table();
     ASSERT_EQ(LoadExtStocks(table), 1);
     EXPECT_EQ(table.GetExtCount(), static_cast<int>(ext.codes.size()));
-    EXPECT_EQ(memcmp(&g_CodeListHeader, &ext.header, sizeof(ext.header)), 0);
+    EXPECT_EQ(memcmp(&LiveExtSide().codeListHeader, &ext.header, sizeof(ext.header)), 0);
 }
 
 TEST(ExtMarket, FilesThatCannotBeLoaded)
@@ -365,7 +366,7 @@ TEST(ExtMarket, FilesThatCannotBeLoaded)
 
 TEST(ExtMarket, QuotesAndTheSnapshotBetweenRuns)
 {
-    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepExtMarketSwitch = KeepValue(LiveState().extMarketSwitch);
     const auto keepStockData = KeepValue(g_StockData);
     ExtFolder folder;
     const std::string saved = folder.Market().Path("savehq.dat");
@@ -442,7 +443,7 @@ TEST(ExtMarket, QuotesAndTheSnapshotBetweenRuns)
     EXPECT_EQ(+d.quoteDate, 0);
 
     // With the switch off at exit no snapshot is written.
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
     table.reset();
     g_StockData = nullptr;
     EXPECT_FALSE(Exists(saved));

@@ -15,18 +15,18 @@ int g_notified;
 struct TabWorld {
     ShellAnswers shell;
     MarketFolder market{fixture::Options(), false};
-    ScopedText<sizeof(HomeFolder)> keepHomeFolder{HomeFolder};
+    ScopedText<sizeof(LiveState().homeFolder)> keepHomeFolder{LiveState().homeFolder};
     TabWorld()
     {
-        strncpy(HomeFolder, (market.User() + "..\\").c_str(), sizeof(HomeFolder) - 1);
+        strncpy(LiveState().homeFolder, (market.User() + "..\\").c_str(), sizeof(LiveState().homeFolder) - 1);
         shell->tabsChanged = [] { ++g_notified; };
         g_notified = 0;
-        BlockCfg = fixture::FixtureBlockCfg();
+        LiveState().blockCfg = fixture::FixtureBlockCfg();
         QuoteTabs.clear();
     }
     ~TabWorld()
     {
-        BlockCfg.clear();
+        LiveState().blockCfg.clear();
     }
 };
 
@@ -72,12 +72,12 @@ TEST(QuoteTabs, ExtendedMarketGroupsFollowTheBuiltInTabs)
     const auto keepGroups = KeepValue(ExtMarketMenuGroups);
     ExtMarketMenuGroups = {{"港股市场名字很长", {31}}, {"", {28}}, {"期货", {28, 29, 30}}, {"空组", {0, 29}}, {"外汇", {12}}};
     // Market 31 in slot 4 and market 12 in slot 9 of the market table.
-    const auto keepCount = KeepValue(g_ExtMarketCount);
-    const auto keepSlot4 = KeepValue(g_ExtMarketTable[4]);
-    const auto keepSlot9 = KeepValue(g_ExtMarketTable[9]);
-    g_ExtMarketCount = 10;
-    g_ExtMarketTable[4].marketId = 31;
-    g_ExtMarketTable[9].marketId = 12;
+    const auto keepCount = KeepValue(LiveExtSide().marketCount);
+    const auto keepSlot4 = KeepValue(LiveExtSide().markets[4]);
+    const auto keepSlot9 = KeepValue(LiveExtSide().markets[9]);
+    LiveExtSide().marketCount = 10;
+    LiveExtSide().markets[4].marketId = 31;
+    LiveExtSide().markets[9].marketId = 12;
     EXPECT_EQ(BuildDefaultQuoteTabs().size(), 12u) << "HasDS off";
     WriteFileOfText(w.market.Path("..\\connect.cfg"), "[Other]\r\nHasDS=1\r\n");
     std::vector<QUOTETABRECORD> tabs = BuildDefaultQuoteTabs();
@@ -139,15 +139,15 @@ TEST(QuoteTabs, BlockTabsFollowDeletedAndRenamedBlocks)
     EXPECT_EQ(+QuoteTabs[4].commandId, 32851);
     EXPECT_EQ(g_notified, 1);
     // Deleting the first block: the tab of ZDY1 falls back to 33995, ZDY2 moves to 33896.
-    BlockCfg.erase(BlockCfg.begin());
+    LiveState().blockCfg.erase(LiveState().blockCfg.begin());
     SyncQuoteTabsWithBlocks();
     EXPECT_EQ(+QuoteTabs[0].commandId, 33896);
     EXPECT_EQ(+QuoteTabs[1].commandId, 33995);
     // Renaming block 3 renames every tab of command 33899 and synchronises.
     QuoteTabs = {BlockTab("a", 33899), BlockTab("b", 33899), BlockTab("c", 33898)};
-    BlockCfg = fixture::FixtureBlockCfg();
-    BlockCfg.resize(4);
-    strcpy(BlockCfg[3].shortName, "NEW");
+    LiveState().blockCfg = fixture::FixtureBlockCfg();
+    LiveState().blockCfg.resize(4);
+    strcpy(LiveState().blockCfg[3].shortName, "NEW");
     ASSERT_TRUE(RenameQuoteTab(3, "new").Empty());
     EXPECT_STREQ(QuoteTabs[0].name, "new");
     EXPECT_STREQ(QuoteTabs[1].name, "new");

@@ -40,9 +40,9 @@ struct WizardWorld {
         page.value = 1234;
         inputs.customPages = {page};
         inputs.startupPage = 0;
-        BlockCfg = {{0, "我的一号", "WDYH"}, {0, "我的二号", "ZGY"}};
+        LiveState().blockCfg = {{0, "我的一号", "WDYH"}, {0, "我的二号", "ZGY"}};
         BuildKeyWizardSources(table, inputs, &sources);
-        BlockCfg.clear();
+        LiveState().blockCfg.clear();
         fixtureCount = static_cast<int>(sources.stocks.size());
         sources.stocks.push_back(Stock(1, "600600", "JMGF", "甲木股份"));
         sources.stocks.push_back(Stock(0, "000001", "SSZS", "深市指数"));

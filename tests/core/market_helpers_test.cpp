@@ -76,14 +76,14 @@ TEST(MarketHelpers, AutoRefreshListsEveryStock)
     MarketFolder market;
     CStockDataMgr table;
     ASSERT_EQ(table.LoadStockTables(false), 1);
-    const bool closed = ClosedDayFlag;
-    ClosedDayFlag = false;
+    const bool closed = LiveState().closedDayFlag;
+    LiveState().closedDayFlag = false;
     AutoRefreshState state;
     RefreshRecorder target;
     EXPECT_FALSE(CheckAutoRefresh(state, 5, table, false, target));
     EXPECT_TRUE(CheckAutoRefresh(state, 5, table, true, target));
     EXPECT_FALSE(CheckAutoRefresh(state, 5, table, true, target));
-    ClosedDayFlag = closed;
+    LiveState().closedDayFlag = closed;
     ASSERT_EQ(target.calls, 1);
     ASSERT_EQ(static_cast<int>(target.asked.size()), market.Count(0) + market.Count(1));
     for (size_t i = 0; i < target.asked.size(); ++i)

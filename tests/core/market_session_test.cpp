@@ -13,14 +13,18 @@
 
 TEST(MarketSession, LoadBringsEveryTable)
 {
-    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepExtMarketSwitch = KeepValue(LiveState().extMarketSwitch);
     const auto keepStockData = KeepValue(g_StockData);
     fixture::Options options;
     options.writeBars = true;
     MarketFolder folder(options);
     MessageRecorder messages;
 
+    // The session starts with the settings the test made for the run, as the application fills its
+    // session from the settings before the load.
+    const AppState settings = LiveState();
     CMarketSession session(TheTestShell);
+    session.State() = settings;
     CStockDataMgr& table = session.StockData();
     EXPECT_EQ(g_StockData, &table);
     ASSERT_EQ(session.Load(false), 1);
@@ -44,11 +48,11 @@ TEST(MarketSession, LoadBringsEveryTable)
         systemBlockStocks += GetSystemBlockStocks(n, stocks);
     EXPECT_GT(systemBlockStocks, 0);
 
-    ExtMarketSwitch = true;
+    LiveState().extMarketSwitch = true;
     ASSERT_GT(LoadExtStocks(table), 0);
     ASSERT_GT(table.GetExtCount(), 0);
     EXPECT_NE(table.GetStockByIndex(EXT_STOCK_BASE), nullptr);
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
 }
 
 TEST(MarketSession, LoadReturnsWhatToTellInOrderAndShowsNothing)
@@ -62,7 +66,11 @@ TEST(MarketSession, LoadReturnsWhatToTellInOrderAndShowsNothing)
         rows[4].market = 0;
         WriteStockFileOfLength(folder.Path("SHex.TNF"), rows, 50 + 250LL * rows.size());
         DeleteFileA(folder.Path("base.dbf").c_str());
+        // The session starts with the settings the test made for the run, as the application fills its
+        // session from the settings before the load.
+        const AppState settings = LiveState();
         CMarketSession session(TheTestShell);
+        session.State() = settings;
         const MarketLoad load = session.Load(false);
         EXPECT_EQ(load, 1);
         ASSERT_EQ(load.messages.size(), 2u);
@@ -80,7 +88,11 @@ TEST(MarketSession, LoadReturnsWhatToTellInOrderAndShowsNothing)
         // A refused stock table stops the load with its one reason.
         MarketFolder folder;
         DeleteFileA(folder.Path("SZex.TNF").c_str());
+        // The session starts with the settings the test made for the run, as the application fills its
+        // session from the settings before the load.
+        const AppState settings = LiveState();
         CMarketSession session(TheTestShell);
+        session.State() = settings;
         const MarketLoad load = session.Load(true);
         EXPECT_EQ(load, 0);
         ASSERT_EQ(load.messages.size(), 1u);

@@ -30,7 +30,7 @@ public:
             fixture::WriteMarketFixture(m_home, options);
         else
             CreateDirectoryA(m_user.c_str(), nullptr);
-        strncpy(UserFolder, m_user.c_str(), sizeof(UserFolder) - 1);
+        strncpy(LiveState().userFolder, m_user.c_str(), sizeof(LiveState().userFolder) - 1);
     }
     ~MarketFolder() { fixture::RemoveFolder(m_home); }
     MarketFolder(const MarketFolder&) = delete;
@@ -42,7 +42,7 @@ public:
     int Count(int market) const { return static_cast<int>(m_data.market[market].stocks.size()); }
 
 private:
-    ScopedText<sizeof(UserFolder)> m_keepUserFolder{UserFolder};
+    ScopedText<sizeof(LiveState().userFolder)> m_keepUserFolder{LiveState().userFolder};
     std::string m_home;
     std::string m_user;
     fixture::MarketData m_data;

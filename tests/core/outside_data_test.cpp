@@ -211,7 +211,7 @@ TEST(OutsideRecords, MergingByCloseDirectionMakesRuns) {
 class OutsideData : public ::testing::Test {
 protected:
     void SetUp() override {
-        TodayDate = 20240607;
+        LiveState().todayDate = 20240607;
         folder = std::make_unique<BarFolder>();
         table = std::make_unique<CStockDataMgr>();
         ASSERT_EQ(table->LoadStockTables(false), 1);
@@ -406,10 +406,10 @@ namespace {
 
 TEST_F(OutsideData, TheFormulaEngineIsCreatedOnceAndFetchesBarsThroughTheCallback) {
     struct HomeGuard {
-        explicit HomeGuard(const std::string& home) { strncpy(HomeFolder, home.c_str(), sizeof(HomeFolder) - 1); }
+        explicit HomeGuard(const std::string& home) { strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1); }
         ~HomeGuard() {
             DeleteCalcInterface();
-            HomeFolder[0] = 0;
+            LiveState().homeFolder[0] = 0;
         }
     } home(folder->User());
     ASSERT_EQ(CreateCalcInterface(), 1);

@@ -14,7 +14,7 @@ namespace {
 
 TEST(StockClass, TypeOfMarketAndCode)
 {
-    const auto keepHostCapabilities = KeepValue(HostCapabilities);
+    const auto keepHostCapabilities = KeepValue(LiveState().hostCapabilities);
     struct Case {
         int market;
         const char* code;
@@ -35,10 +35,10 @@ TEST(StockClass, TypeOfMarketAndCode)
         {28, "ABC123", 0, 28}, {2, "000001", 0, 2},   {63, "", 0, 63},
     };
     for (const Case& c : cases) {
-        HostCapabilities = c.capabilities;
+        LiveState().hostCapabilities = c.capabilities;
         EXPECT_EQ(GetStockType(c.market, c.code), c.type) << c.market << " " << c.code;
     }
-    HostCapabilities = 0;
+    LiveState().hostCapabilities = 0;
 }
 
 TEST(StockClass, IndexCodes)
@@ -119,19 +119,19 @@ TEST(StockClass, LimitPricesByNameAndType)
 
 TEST(StockClass, FundTestsNeedCapability8)
 {
-    const auto keepHostCapabilities = KeepValue(HostCapabilities);
+    const auto keepHostCapabilities = KeepValue(LiveState().hostCapabilities);
     STOCKRECORD etf0 = MakeStock(0, "159901", "甲ETF");
     STOCKRECORD lof = MakeStock(0, "160105", "甲基金");
     STOCKRECORD etf1 = MakeStock(1, "510050", "甲ETF");
     STOCKRECORD fund1 = MakeStock(1, "500001", "甲基金");
     STOCKRECORD bond = MakeStock(0, "100001", "甲国债");
-    HostCapabilities = 0;
+    LiveState().hostCapabilities = 0;
     for (const STOCKRECORD* s : {&etf0, &lof, &etf1, &fund1, &bond}) {
         EXPECT_EQ(IsEtfStock(s), 0);
         EXPECT_EQ(IsFundStock(s), 0);
         EXPECT_EQ(IsLowPricedFund(s), 0);
     }
-    HostCapabilities = HOSTCAP_FUND_TESTS;
+    LiveState().hostCapabilities = HOSTCAP_FUND_TESTS;
     EXPECT_EQ(IsEtfStock(&etf0), 1);
     EXPECT_EQ(IsEtfStock(&lof), 0);
     EXPECT_EQ(IsEtfStock(&etf1), 1);
@@ -141,7 +141,7 @@ TEST(StockClass, FundTestsNeedCapability8)
     EXPECT_EQ(IsFundStock(&fund1), 0);
     EXPECT_EQ(IsLowPricedFund(&etf1), 1);
     EXPECT_EQ(IsLowPricedFund(&fund1), 0);
-    HostCapabilities = 0;
+    LiveState().hostCapabilities = 0;
 
     int count = 0;
     const EtfTableEntry* table = GetEtfTable(&count);
@@ -152,10 +152,10 @@ TEST(StockClass, FundTestsNeedCapability8)
 
 TEST(StockClass, BigOrdersOnlyForShares)
 {
-    const auto keepBigOrderVolume = KeepValue(BigOrderVolume);
-    const auto keepBigOrderAmount = KeepValue(BigOrderAmount);
-    BigOrderVolume = 500;
-    BigOrderAmount = 100.0f;
+    const auto keepBigOrderVolume = KeepValue(LiveState().bigOrderVolume);
+    const auto keepBigOrderAmount = KeepValue(LiveState().bigOrderAmount);
+    LiveState().bigOrderVolume = 500;
+    LiveState().bigOrderAmount = 100.0f;
     STOCKRECORD share = MakeStock(1, "600001", "甲金科技");
     STOCKRECORD bond = MakeStock(1, "110001", "甲金转债");
     EXPECT_EQ(IsBigOrderVolume(500, &share), 1);
@@ -208,20 +208,20 @@ TEST_F(StockClassOnTable, CompositeIndexOfAStock)
 
 TEST_F(StockClassOnTable, DaysListedCountsFromTheListingDate)
 {
-    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
     STOCKRECORD* s = m_table->GetStockByIndex(First(1, "600")->index);
     s->SSDATE = 20240228;
-    TodayDate = 20240301;
+    LiveState().todayDate = 20240301;
     EXPECT_EQ(GetDaysListed(s->index), 2);
-    TodayDate = 20240228;
+    LiveState().todayDate = 20240228;
     EXPECT_EQ(GetDaysListed(s->index), 0);
-    TodayDate = 20240230;  // no such day: the count is unknown, not measured from today's clock
+    LiveState().todayDate = 20240230;  // no such day: the count is unknown, not measured from today's clock
     EXPECT_EQ(GetDaysListed(s->index), 0);
     s->SSDATE = 0;
-    TodayDate = 20240301;
+    LiveState().todayDate = 20240301;
     EXPECT_EQ(GetDaysListed(s->index), 0);
     EXPECT_EQ(GetDaysListed(-1), 0);
-    TodayDate = 0;
+    LiveState().todayDate = 0;
 }
 
 TEST_F(StockClassOnTable, SiblingAShareAgreesInCapital)
@@ -279,32 +279,32 @@ TEST_F(StockClassOnTable, WarrantLimitsFollowTheRelatedShare)
 
 TEST_F(StockClassOnTable, AlertListAndMarketRights)
 {
-    const auto keepExtQuoteGrant = KeepValue(ExtQuoteGrant);
-    const auto keepPriceAlertList = KeepValue(PriceAlertList);
-    const auto keepPriceAlertCount = KeepValue(PriceAlertCount);
+    const auto keepExtQuoteGrant = KeepValue(LiveState().extQuoteGrant);
+    const auto keepPriceAlertList = KeepValue(LiveState().priceAlertList);
+    const auto keepPriceAlertCount = KeepValue(LiveState().priceAlertCount);
     const STOCKRECORD* s = First(1, "601");
     PriceAlertRecord alerts[2] = {};
     strcpy(alerts[0].code, "399001");
     alerts[0].market = 0;
     memcpy(alerts[1].code, s->code, 6);
     alerts[1].market = 1;
-    PriceAlertList = alerts;
-    PriceAlertCount = 2;
+    LiveState().priceAlertList = alerts;
+    LiveState().priceAlertCount = 2;
     EXPECT_EQ(FindStockInKeyList(s->index), 1);
     EXPECT_EQ(FindStockInKeyList(IndexOf("399001", 0)), 0);
     EXPECT_EQ(FindStockInKeyList(IndexOf("999999", 1)), -1);
-    PriceAlertList = nullptr;
-    PriceAlertCount = 0;
+    LiveState().priceAlertList = nullptr;
+    LiveState().priceAlertCount = 0;
 
     EXPECT_EQ(HasAnyMarketFlag(), 0);
-    ExtQuoteGrant = true;
-    MarketRightFlags[0] = true;  // market 1's right
+    LiveState().extQuoteGrant = true;
+    LiveState().marketRightFlags[0] = true;  // market 1's right
     EXPECT_EQ(HasAnyMarketFlag(), 1);
     EXPECT_EQ(HasMarketFlag(s), 1);
     EXPECT_EQ(HasMarketFlag(First(0, "000")), 0);
     EXPECT_EQ(HasMarketFlag(m_table->GetStockByIndex(IndexOf("999999", 1))), 0);  // indices never
-    ExtQuoteGrant = false;
-    MarketRightFlags[0] = false;
+    LiveState().extQuoteGrant = false;
+    LiveState().marketRightFlags[0] = false;
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ TEST(StockTable, LookupByCodeIgnoresCaseWhileTheExactKeyDoesNot)
 
 TEST(StockTable, CountsAndTypeMaskLists)
 {
-    const auto keepHostCapabilities = KeepValue(HostCapabilities);
+    const auto keepHostCapabilities = KeepValue(LiveState().hostCapabilities);
     MarketFolder market;
     auto table = LoadTable();
     const int n0 = market.Count(0), n1 = market.Count(1);
@@ -270,7 +270,7 @@ TEST(StockTable, CountsAndTypeMaskLists)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " mask " << c.mask);
-        HostCapabilities = c.capabilities;
+        LiveState().hostCapabilities = c.capabilities;
         n = table->GetStockList(c.kind, c.mask, list.data());
         EXPECT_GT(n, 0);
         for (int i = 0; i < n; ++i) {
@@ -279,7 +279,7 @@ TEST(StockTable, CountsAndTypeMaskLists)
             EXPECT_NE(std::find(c.types.begin(), c.types.end(), type), c.types.end()) << s->code;
         }
     }
-    HostCapabilities = 0;
+    LiveState().hostCapabilities = 0;
 }
 
 TEST(StockTable, ClassFourStockTakesPreviousCloseFromItsQuote)
@@ -309,24 +309,24 @@ TEST(StockTable, ClassFourStockTakesPreviousCloseFromItsQuote)
 
 TEST(StockTable, LoadSetsDatesResetsFieldsAndFillsInitials)
 {
-    const auto keepTodayDate = KeepValue(TodayDate);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
     MarketFolder market;
-    TodayDate = 20240610;
+    LiveState().todayDate = 20240610;
     std::vector<STOCKRECORD> rows = market.Data().market[0].stocks;
     memset(rows[7].initials, 0, sizeof(rows[7].initials));
     rows[7].ZBNB = 3.0f;
     rows[7].reportValue = 99;
     WriteStockFileOfLength(market.Path("SZex.TNF"), rows, 50 + 250LL * rows.size());
     auto table = LoadTable();
-    EXPECT_EQ(DataDate, 20240607);
-    EXPECT_TRUE(ClosedDayFlag);
+    EXPECT_EQ(LiveState().dataDate, 20240607);
+    EXPECT_TRUE(LiveState().closedDayFlag);
     const STOCKRECORD* s = table->GetStockByIndex(7);
     EXPECT_EQ(+s->ZBNB, 12.0f);
     EXPECT_EQ(+s->reportValue, 0);
     EXPECT_EQ(+s->amountMultiplier, 1.0f);
     EXPECT_STREQ(s->initials, market.Data().market[0].stocks[7].initials);
     EXPECT_GT(strlen(s->initials), 0u);
-    TodayDate = 0;
+    LiveState().todayDate = 0;
 }
 
 void WriteHeaderDate(const std::string& path, int32_t date)
@@ -356,19 +356,19 @@ TEST(StockTable, HeaderDateMustBeACalendarDay)
         WriteHeaderDate(market.Path("SZex.TNF"), 20240229);
         WriteHeaderDate(market.Path("SHex.TNF"), 20240229);
         WriteHeaderDate(market.Path(c.file), c.date);
-        DataDate = 20240101;
+        LiveState().dataDate = 20240101;
         CStockDataMgr table;
         EXPECT_EQ(LoadAndTell(table, false, messages), c.loads ? 1 : 0);
         if (c.loads) {
             EXPECT_TRUE(messages.Shown().empty());
-            EXPECT_EQ(DataDate, 20240229);
+            EXPECT_EQ(LiveState().dataDate, 20240229);
         } else {
             ASSERT_EQ(messages.Shown().size(), 1u);
             EXPECT_EQ(messages.Last(), kBadStockFile);
-            EXPECT_NE(DataDate, c.date);
+            EXPECT_NE(LiveState().dataDate, c.date);
         }
     }
-    DataDate = -1;
+    LiveState().dataDate = -1;
 }
 
 TEST(StockTable, AFailedLoadLeavesTheTableEmpty)
@@ -525,7 +525,7 @@ namespace {
 // Extended stocks as the extended-market loader leaves them: records 10000 + k, quotes and the map.
 TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
 {
-    const auto keepExtMarketSwitch = KeepValue(ExtMarketSwitch);
+    const auto keepExtMarketSwitch = KeepValue(LiveState().extMarketSwitch);
     const auto keepStockData = KeepValue(g_StockData);
     MarketFolder market;
     auto table = LoadTable();
@@ -551,12 +551,12 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
         strcpy(key.code, r.code);
         table->m_stockMap[key] = k;
     }
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
     EXPECT_EQ(table->GetStockByIndex(10001), nullptr);
     EXPECT_EQ(table->GetStockIndex("CU2407AB", 30), NO_STOCK);
     EXPECT_EQ(table->GetStockByCode("00700", 31), nullptr);
 
-    ExtMarketSwitch = true;
+    LiveState().extMarketSwitch = true;
     g_StockData = table.get();
     EXPECT_STREQ(table->GetStockByIndex(10001)->code, "CU2407AB");
     EXPECT_EQ(table->GetStockByIndex(10003), nullptr);
@@ -576,18 +576,18 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
 
     // Storing an extended quote goes through the extended tables, within their market count.
     q.last = 9.5f;
-    const auto keepExtMarketCount = KeepValue(g_ExtMarketCount);
-    const auto keepSlot = KeepValue(g_ExtMarketTable[3]);
-    g_ExtMarketCount = 0;
+    const auto keepExtMarketCount = KeepValue(LiveExtSide().marketCount);
+    const auto keepSlot = KeepValue(LiveExtSide().markets[3]);
+    LiveExtSide().marketCount = 0;
     table->SetStockQuote(1, 10002, &q);
     EXPECT_EQ(+table->m_extQuotes[2].last, 3.0f);
-    g_ExtMarketCount = 4;
+    LiveExtSide().marketCount = 4;
     table->SetStockQuote(1, 10002, &q);
     EXPECT_EQ(+table->m_extQuotes[2].last, 9.5f);
 
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "");
-    g_ExtMarketTable[3].marketId = 31;
-    strcpy(g_ExtMarketTable[3].name, "甲乙期货");
+    LiveExtSide().markets[3].marketId = 31;
+    strcpy(LiveExtSide().markets[3].name, "甲乙期货");
     EXPECT_STREQ(GetExtMarketName(table->GetStockByIndex(10000)), "甲乙期货");
 
     // Price decimals of the extended markets follow the class and the price.
@@ -597,7 +597,7 @@ TEST(StockTable, ExtendedStocksThroughTheMapAndSwitch)
     EXPECT_EQ(+table->GetStockByIndex(10002)->decimals, 1);
 
     g_StockData = nullptr;
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
 }
 
 }  // namespace

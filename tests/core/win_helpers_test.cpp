@@ -194,7 +194,7 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 TEST(MessagePump, DispatchesWhileTheFrameLivesAndKeepsAQuitRequest)
 {
-    const auto keepMainFrameAlive = KeepValue(MainFrameAlive);
+    const auto keepMainFrameAlive = KeepValue(LiveState().mainFrameAlive);
     WNDCLASSA wc{};
     wc.lpfnWndProc = CountingProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -206,25 +206,25 @@ TEST(MessagePump, DispatchesWhileTheFrameLivesAndKeepsAQuitRequest)
     while (PeekMessageA(&drain, nullptr, 0, 0, PM_REMOVE)) {
     }
 
-    MainFrameAlive = true;
+    LiveState().mainFrameAlive = true;
     g_dispatched = 0;
     PostMessageA(w, WM_USER + 7, 0, 0);
     PostMessageA(w, WM_USER + 7, 0, 0);
     EXPECT_EQ(PumpMessages(), 1);
     EXPECT_EQ(g_dispatched, 2);
 
-    MainFrameAlive = false;
+    LiveState().mainFrameAlive = false;
     PostMessageA(w, WM_USER + 7, 0, 0);
     EXPECT_EQ(PumpMessages(), 0);
     EXPECT_EQ(g_dispatched, 2);
 
-    MainFrameAlive = true;
+    LiveState().mainFrameAlive = true;
     PostQuitMessage(5);
     EXPECT_EQ(PumpMessages(), 0);
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 5u);
-    MainFrameAlive = false;
+    LiveState().mainFrameAlive = false;
 
     RECT from{10, 10, 20, 20}, to{0, 0, 100, 80};
     AnimateRectZoom(w, from, to);  // draws and returns
@@ -267,15 +267,15 @@ struct LocalData {
 
 TEST(LocalDataCheck, AsksOnlyWhenTheLocalBarsFallShort)
 {
-    const auto keepQuoteHostOnline = KeepValue(QuoteHostOnline);
-    const auto keepDownloadRanThisSession = KeepValue(DownloadRanThisSession);
-    const auto keepTodayDate = KeepValue(TodayDate);
-    const auto keepDataDate = KeepValue(DataDate);
+    const auto keepQuoteHostOnline = KeepValue(LiveState().quoteHostOnline);
+    const auto keepDownloadRanThisSession = KeepValue(LiveState().downloadRanThisSession);
+    const auto keepTodayDate = KeepValue(LiveState().todayDate);
+    const auto keepDataDate = KeepValue(LiveState().dataDate);
     const KeepSessionTable keepSessions(1);
     BarFolder folder;
     const LocalData local(folder);
-    TodayDate = 20240607;
-    DataDate = 20240607;
+    LiveState().todayDate = 20240607;
+    LiveState().dataDate = 20240607;
     SetSessionTable(1, DefaultSessionTable());
     MessageRecorder messages;
     TheTestShell.askDownloadData = LocalData::Ask;
@@ -296,7 +296,7 @@ TEST(LocalDataCheck, AsksOnlyWhenTheLocalBarsFallShort)
     messages.Answer(IDOK);
     EXPECT_TRUE(CheckLocalData(nullptr, 0));
 
-    QuoteHostOnline = true;
+    LiveState().quoteHostOnline = true;
     LocalData::autoDownload = true;
     LocalData::downloadRan = 0;
     const size_t shown = messages.Shown().size();
@@ -305,7 +305,7 @@ TEST(LocalDataCheck, AsksOnlyWhenTheLocalBarsFallShort)
     LocalData::downloadRan = 1;
     EXPECT_TRUE(CheckLocalData(nullptr, 0));
     EXPECT_EQ(messages.Shown().size(), shown);
-    QuoteHostOnline = false;
+    LiveState().quoteHostOnline = false;
 
     local.Lc5(true);
     EXPECT_TRUE(CheckLocalData(nullptr, 1));
@@ -314,9 +314,9 @@ TEST(LocalDataCheck, AsksOnlyWhenTheLocalBarsFallShort)
     messages.Answer(IDCANCEL);
     EXPECT_FALSE(CheckLocalData(nullptr, 1));
     EXPECT_NE(messages.Last().find("补充5分钟线数据"), std::string::npos);
-    DownloadRanThisSession = true;
+    LiveState().downloadRanThisSession = true;
     EXPECT_TRUE(CheckLocalData(nullptr, 1));
-    DownloadRanThisSession = false;
+    LiveState().downloadRanThisSession = false;
 }
 
 struct ViewCalls {
@@ -343,7 +343,7 @@ struct ViewCalls {
 TEST(ViewHelpers, HandOffsReachTheShell)
 {
     ShellAnswers shell;
-    const auto keepBlocksChangedFlag = KeepValue(BlocksChangedFlag);
+    const auto keepBlocksChangedFlag = KeepValue(LiveState().blocksChangedFlag);
     const auto keepStockData = KeepValue(g_StockData);
     EXPECT_EQ(GetCurrentStockIndex(), -1);
     EXPECT_EQ(ShowCodeInActiveView("600000"), 0);
@@ -366,19 +366,19 @@ TEST(ViewHelpers, HandOffsReachTheShell)
     EXPECT_EQ(ViewCalls::kind, -1);
 
     shell->stockBlocksDialog = ViewCalls::Dialog;
-    BlocksChangedFlag = false;
+    LiveState().blocksChangedFlag = false;
     ViewCalls::dialogAnswer = IDOK;
     ShowStockBlocksDlg(table.GetStockIndex("999999", 1), 0);
-    EXPECT_FALSE(BlocksChangedFlag);
+    EXPECT_FALSE(LiveState().blocksChangedFlag);
     EXPECT_EQ(ViewCalls::code, "999999");
     ShowStockBlocksDlg(table.GetStockIndex("999999", 1), 1);
-    EXPECT_TRUE(BlocksChangedFlag);
-    BlocksChangedFlag = false;
+    EXPECT_TRUE(LiveState().blocksChangedFlag);
+    LiveState().blocksChangedFlag = false;
     ViewCalls::code.clear();
     ShowStockBlocksDlg(-1, 1);
     AddStockToBlockDlg(3, 1);  // no add dialog yet
     EXPECT_TRUE(ViewCalls::code.empty());
-    EXPECT_FALSE(BlocksChangedFlag);
+    EXPECT_FALSE(LiveState().blocksChangedFlag);
 
     EXPECT_TRUE(IsListCategory(0));
     EXPECT_TRUE(IsListCategory(13));

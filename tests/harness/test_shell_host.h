@@ -2,6 +2,9 @@
 // members. What a test leaves unset answers "no" or "none" and does nothing, which is what a shell
 // without the windows in question would do. Every test program that links the market data attaches
 // TheTestShell at start-up; ShellAnswers puts the answers back to these defaults when it goes.
+// TheTestSession is the program's market session on that shell, built before any test runs: the run's
+// state (LiveState()) and the stock table a test reaches without a session of its own are its. A test
+// that builds its own session on TheTestShell reads and fills that one until it goes.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/market_session.h"
 #include "core/shell_host.h"
 
 struct ShownMessage {
@@ -150,6 +154,7 @@ private:
 // The one test shell of the program, attached before any test runs.
 inline TestShellHost TheTestShell;
 inline const bool TheTestShellAttached = (AttachShellHost(&TheTestShell), true);
+inline CMarketSession TheTestSession{TheTestShell};
 
 // Gives the test shell's answers back as they were when the guard was made.
 class ShellAnswers {

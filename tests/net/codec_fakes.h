@@ -82,25 +82,25 @@ class CodecStateGuard {
 public:
     explicit CodecStateGuard(const char* tag) : folder(fixture::MakeTempFolder(tag))
     {
-        std::memcpy(m_home, HomeFolder, sizeof m_home);
-        std::memcpy(m_user, UserFolder, sizeof m_user);
-        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", folder.c_str());
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", folder.c_str());
-        m_today = TodayDate;
-        m_closed = ClosedDayFlag;
-        m_caps = HostCapabilities;
-        m_grant = ExtQuoteGrant;
+        std::memcpy(m_home, LiveState().homeFolder, sizeof m_home);
+        std::memcpy(m_user, LiveState().userFolder, sizeof m_user);
+        std::snprintf(LiveState().homeFolder, sizeof LiveState().homeFolder, "%s", folder.c_str());
+        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", folder.c_str());
+        m_today = LiveState().todayDate;
+        m_closed = LiveState().closedDayFlag;
+        m_caps = LiveState().hostCapabilities;
+        m_grant = LiveState().extQuoteGrant;
         GetSessionTable(0, &m_sessions[0]);
         GetSessionTable(1, &m_sessions[1]);
     }
     ~CodecStateGuard()
     {
-        std::memcpy(HomeFolder, m_home, sizeof m_home);
-        std::memcpy(UserFolder, m_user, sizeof m_user);
-        TodayDate = m_today;
-        ClosedDayFlag = m_closed;
-        HostCapabilities = m_caps;
-        ExtQuoteGrant = m_grant;
+        std::memcpy(LiveState().homeFolder, m_home, sizeof m_home);
+        std::memcpy(LiveState().userFolder, m_user, sizeof m_user);
+        LiveState().todayDate = m_today;
+        LiveState().closedDayFlag = m_closed;
+        LiveState().hostCapabilities = m_caps;
+        LiveState().extQuoteGrant = m_grant;
         SetSessionTable(0, m_sessions[0]);
         SetSessionTable(1, m_sessions[1]);
         ClearHostTimeOfDay();

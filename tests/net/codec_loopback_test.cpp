@@ -225,7 +225,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     r = Exchange(145, [&](const RequestTag& tag) { return codec.RequestServerInfo(tag, 0); }, [&] {
         int status = -1;
         const int ok = codec.ParseServerInfo(&dates[0], &dates[1], &dates[2], &dates[3], &status);
-        return "ok " + std::to_string(ok) + ", today " + std::to_string(TodayDate) + ", caps " +
+        return "ok " + std::to_string(ok) + ", today " + std::to_string(LiveState().todayDate) + ", caps " +
                std::to_string(codec.Capabilities()) + ", host clock " +
                std::to_string(codec.GetServerInfo().hostSecondOfDay);
     });
@@ -278,7 +278,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
             ASSERT_EQ(std::memcmp(entries[static_cast<size_t>(i)].code, market.market[m].stocks[static_cast<size_t>(i)].code, 6), 0);
     }
 
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     r = Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] {
         const int ok = codec.SaveRxxmList();
         return "ok " + std::to_string(ok) + ", list " + std::to_string(codec.GetRxxmCount()) + ", kinds " +
@@ -392,7 +392,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
 {
     // Files as an earlier login left them.
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] { return std::to_string(codec.SaveRxxmList()); });
     Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] { return std::to_string(codec.ParseNotice()); });
     const std::string gbbq = folder + "gbbq";
@@ -492,24 +492,24 @@ protected:
     void SetUp() override
     {
         CodecLoopback::SetUp();
-        std::memcpy(savedData, DataFolder, sizeof savedData);
+        std::memcpy(savedData, LiveState().dataFolder, sizeof savedData);
         savedStockData = g_StockData;
         ASSERT_TRUE(fixture::WriteMarketFixture(folder, host->Options()));
         const std::string user = fixture::UserFolderOf(folder);
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", user.c_str());
-        std::snprintf(DataFolder, sizeof DataFolder, "%s", fixture::DataFolderOf(folder).c_str());
+        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", user.c_str());
+        std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", fixture::DataFolderOf(folder).c_str());
         for (const char* sub : {"", "SZ", "SZ\\lday", "SH", "SH\\lday"})
-            CreateDirectoryA((std::string(DataFolder) + sub).c_str(), nullptr);
+            CreateDirectoryA((std::string(LiveState().dataFolder) + sub).c_str(), nullptr);
         stocks = std::make_unique<CStockDataMgr>();
         ASSERT_EQ(stocks->LoadStockTables(true), 1);
         g_StockData = stocks.get();
-        TodayDate = host->Options().dataDate;
+        LiveState().todayDate = host->Options().dataDate;
     }
 
     void TearDown() override
     {
         g_StockData = savedStockData;
-        std::memcpy(DataFolder, savedData, sizeof savedData);
+        std::memcpy(LiveState().dataFolder, savedData, sizeof savedData);
         stocks.reset();
         CodecLoopback::TearDown();
     }
@@ -654,10 +654,10 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     // The deep-data rankings are built only with the per-market rights.
     EXPECT_EQ(codec.RequestOrderRank(kNoTag, 0, 0), 0);
     {
-        const bool saved[2] = {MarketRightFlags[0], MarketRightFlags[1]};
-        const bool grant = ExtQuoteGrant;
-        MarketRightFlags[0] = MarketRightFlags[1] = true;
-        ExtQuoteGrant = true;
+        const bool saved[2] = {LiveState().marketRightFlags[0], LiveState().marketRightFlags[1]};
+        const bool grant = LiveState().extQuoteGrant;
+        LiveState().marketRightFlags[0] = LiveState().marketRightFlags[1] = true;
+        LiveState().extQuoteGrant = true;
         if (HasAnyMarketFlag()) {
             uint8_t bytes[624];
             int32_t value;
@@ -685,9 +685,9 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
         } else {
             ADD_FAILURE() << "the per-market rights did not open the deep data";
         }
-        MarketRightFlags[0] = saved[0];
-        MarketRightFlags[1] = saved[1];
-        ExtQuoteGrant = grant;
+        LiveState().marketRightFlags[0] = saved[0];
+        LiveState().marketRightFlags[1] = saved[1];
+        LiveState().extQuoteGrant = grant;
     }
 
     // Minute trends, ticks, order books and bars.
@@ -767,9 +767,9 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     EXPECT_GT(served, 0);
     EXPECT_EQ(host->RequestCount(), requests);
     // Offline, bars never produce a request.
-    OfflineMode = true;
+    LiveState().offlineMode = true;
     EXPECT_EQ(codec.RequestBars(kNoTag, sz, 0, 100, PERIOD_DAY, 1, cachedBars.data(), &served), 1);
-    OfflineMode = false;
+    LiveState().offlineMode = false;
     EXPECT_EQ(host->RequestCount(), requests);
     r = Exchange(153, [&](const RequestTag& tag) { return codec.RequestBarHistory(tag, sz, 20240601, 20240607, PERIOD_DAY); },
                  [&] { return "ok " + std::to_string(codec.SaveBarHistory(sz)); });

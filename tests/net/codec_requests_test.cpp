@@ -211,10 +211,10 @@ TEST_F(CodecRequests, ServerInformationSetsTheDayTheClockAndTheSessions)
     EXPECT_EQ(szValue, 111);
     EXPECT_EQ(shDate, 20240606);
     EXPECT_EQ(shValue, 222);
-    EXPECT_EQ(TodayDate, 20240607);
-    EXPECT_TRUE(ClosedDayFlag);
-    EXPECT_EQ(HostCapabilities, 0x08u);
-    EXPECT_TRUE(ExtQuoteGrant);
+    EXPECT_EQ(LiveState().todayDate, 20240607);
+    EXPECT_TRUE(LiveState().closedDayFlag);
+    EXPECT_EQ(LiveState().hostCapabilities, 0x08u);
+    EXPECT_TRUE(LiveState().extQuoteGrant);
     EXPECT_EQ(shell.reportPeriod, 5);   // no 0x40
     const CHostCodec::ServerInfo& info = codec.GetServerInfo();
     EXPECT_EQ(info.hostSecondOfDay, 14 * 3600 + 30 * 60 + 15);
@@ -256,13 +256,13 @@ TEST_F(CodecRequests, ServerInformationSetsTheDayTheClockAndTheSessions)
 
 TEST_F(CodecRequests, AShortServerInformationChangesNothing)
 {
-    TodayDate = 20200101;
+    LiveState().todayDate = 20200101;
     Bytes body = ServerInfoAnswer(0x08, 1, true);
     body.resize(120);
     Answer(body);
     EXPECT_EQ(codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_FALSE(codec.LastError().empty());
-    EXPECT_EQ(TodayDate, 20200101);
+    EXPECT_EQ(LiveState().todayDate, 20200101);
     EXPECT_FALSE(Exists(File("ZexW.Ini")));
     EXPECT_TRUE(shell.pages.empty());
 }
@@ -315,7 +315,7 @@ TEST_F(CodecRequests, LoginAnswersAndTheLoginRecord)
 
 TEST_F(CodecRequests, PassInformationKeepsOnlyAValidMessage)
 {
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     struct Case {
         int32_t endDate;
         const char* message;
@@ -396,7 +396,7 @@ TEST_F(CodecRequests, NoticeVersionAndNotice)
 
 TEST_F(CodecRequests, TheInformationList)
 {
-    TodayDate = 20240607;
+    LiveState().todayDate = 20240607;
     Build a(2 + 64 * 3);
     a.U16(0, 3).Text(2, "Market news   ").Text(24, "A long name of 21 chr").Text(46, "Third");
     a.U16(68, 5).U16(70, 117).U16(72, 9);
@@ -627,7 +627,7 @@ TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
         {"1343 ranking", 0x40, [&] { return codec.RequestRanking(kTag, 3, 20); }, Build(12).U16(0, 1343).U8(2, 3).U16(3, 7).U8(11, 20).b},
         {"1205 ranking", 0, [&] { return codec.RequestRanking(kTag, 3, 20); }, Build(4).U16(0, 1205).U8(2, 3).U8(3, 20).b},
         {"4055 big orders", 0, [&] { return codec.RequestBigOrders(kTag, -1); },
-         Build(14).U16(0, 4055).I32(2, -1).I32(6, BigOrderVolume).b},
+         Build(14).U16(0, 4055).I32(2, -1).I32(6, LiveState().bigOrderVolume).b},
         {"1309 minutes", 0, [&] { return codec.RequestMinuteTrend(kTag, &stock, nullptr, nullptr, nullptr, true); },
          Build(14).U16(0, 1309).U16(2, 1).Text(4, "600010").U16(10, 1).b},
         {"4020 past minutes", 0, [&] { return codec.RequestHistoryTrend(kTag, &stock, 20240605); },
@@ -666,15 +666,15 @@ TEST_F(CodecRequests, MarketBuildersWriteTheirBodies)
     codec.SetBarRequestsBlocked(false);
     EXPECT_EQ(codec.RequestQuote(kTag, nullptr), 0);
     EXPECT_EQ(link.sent.size(), sent);
-    const bool saved[2] = {MarketRightFlags[0], MarketRightFlags[1]};
-    const bool grant = ExtQuoteGrant;
-    MarketRightFlags[0] = true;
-    ExtQuoteGrant = true;
+    const bool saved[2] = {LiveState().marketRightFlags[0], LiveState().marketRightFlags[1]};
+    const bool grant = LiveState().extQuoteGrant;
+    LiveState().marketRightFlags[0] = true;
+    LiveState().extQuoteGrant = true;
     EXPECT_EQ(codec.RequestQuote(kTag, &stock), 1);
     EXPECT_EQ(link.LastBody(), Build(15).U16(0, 1318).U16(2, 1).U8(4, 1).Text(5, "600010").b);
-    MarketRightFlags[0] = saved[0];
-    MarketRightFlags[1] = saved[1];
-    ExtQuoteGrant = grant;
+    LiveState().marketRightFlags[0] = saved[0];
+    LiveState().marketRightFlags[1] = saved[1];
+    LiveState().extQuoteGrant = grant;
 }
 
 // The edge cases of the market parsers on hand-built answers.
@@ -796,7 +796,7 @@ TEST_F(CodecRequests, ServerInformationWithADamagedDateChangesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TodayDate = 20200101;
+        LiveState().todayDate = 20200101;
         Build answer;
         answer.b = ServerInfoAnswer(0x08, 1, false);
         if (c.wide)
@@ -807,7 +807,7 @@ TEST_F(CodecRequests, ServerInformationWithADamagedDateChangesNothing)
         int32_t szDate = 7, shDate = 7;
         EXPECT_EQ(codec.ParseServerInfo(&szDate, &shDate, nullptr, nullptr, nullptr), 0);
         EXPECT_FALSE(codec.LastError().empty());
-        EXPECT_EQ(TodayDate, 20200101);
+        EXPECT_EQ(LiveState().todayDate, 20200101);
         EXPECT_EQ(szDate, 7);
         EXPECT_EQ(shDate, 7);
         EXPECT_FALSE(Exists(File("ZexW.Ini")));
@@ -859,7 +859,7 @@ TEST_F(CodecRequests, BarHistoryIsMergedOnlyInDateOrder)
     STOCKRECORD stock = {};
     std::strcpy(stock.code, "600010");
     stock.market = 1;
-    const ScopedText<sizeof(DataFolder)> keepDataFolder(DataFolder, (folder + "vipdoc\\").c_str());
+    const ScopedText<sizeof(LiveState().dataFolder)> keepDataFolder(LiveState().dataFolder, (folder + "vipdoc\\").c_str());
     const std::string dayFile = GetDayBarPath(&stock);
     for (size_t at = folder.size(); (at = dayFile.find('\\', at)) != std::string::npos; ++at)
         CreateDirectoryA(dayFile.substr(0, at).c_str(), nullptr);

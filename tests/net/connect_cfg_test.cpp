@@ -277,10 +277,10 @@ TEST_F(ConnectCfgTest, FullConfigurationWithEveryClamp)
     EXPECT_EQ(ExtMarkets.markets[4].name, "");
     EXPECT_EQ(ExtMarkets.markets[63].id, 74);
     // The stock table's market loader sees the same list.
-    ASSERT_EQ(g_ListedExtMarkets.count, 64);
-    EXPECT_EQ(g_ListedExtMarkets.ids[0], 11);
-    EXPECT_EQ(g_ListedExtMarkets.ids[63], 74);
-    EXPECT_STREQ(g_ListedExtMarkets.names[4], "");
+    ASSERT_EQ(LiveExtSide().listed.count, 64);
+    EXPECT_EQ(LiveExtSide().listed.ids[0], 11);
+    EXPECT_EQ(LiveExtSide().listed.ids[63], 74);
+    EXPECT_STREQ(LiveExtSide().listed.names[4], "");
     ASSERT_EQ(ExtMarkets.groups.size(), 2u);
     EXPECT_EQ(ExtMarkets.groups[0].name, "港股");
     EXPECT_EQ(ExtMarkets.groups[0].ids, (std::vector<uint8_t>{33, 0, 31}));

@@ -91,9 +91,9 @@ protected:
         shellAnswers->answerMessage = UM_SERVER_ANSWER;
         shellAnswers->hostErrorMessage = UM_DS_ERROR;
         std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
-        ExtMarketSwitch = true;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveState().extMarketSwitch = true;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
 
         host = std::make_unique<CExtMarketHost>(options);
         ASSERT_TRUE(host->Start());
@@ -117,18 +117,18 @@ protected:
         HostConnections[0] = HostConnections[1] = nullptr;
         host.reset();
         table.reset();
-        g_StockData = nullptr;
+        g_StockData = keepTable;
         AnswerWindow = nullptr;
         LoginDialogWindow = nullptr;
         if (window)
             DestroyWindow(window);
         window = nullptr;
         TheAnswerHandler = nullptr;
-        ExtMarketSwitch = false;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveState().extMarketSwitch = false;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
         SetExtHostOffset(0);
-        DayWriteDisk = false;
+        LiveState().dayWriteDisk = false;
     }
 
     // Sends one request with the answer type and waits for its answer, handing it to parse while it
@@ -164,10 +164,10 @@ protected:
         ASSERT_EQ(saved, 1) << codec->LastError();
         ExtServerInfo info = {};
         Exchange(102, [&](const RequestTag& tag) { return codec->RequestExtServerInfo(tag); }, [&] { codec->GetExtServerInfo(&info); });
-        g_CodeListHeader = ExtServerInfoToHeader(info);
+        LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
-        ASSERT_TRUE(g_ReloadCodeList);
-        ASSERT_TRUE(g_ReloadSessions);
+        ASSERT_TRUE(LiveExtSide().reloadCodeList);
+        ASSERT_TRUE(LiveExtSide().reloadSessions);
         ASSERT_EQ(WriteCodeListHeader(), 1);
         for (int32_t start = 0;; start += 200) {
             std::vector<CODELISTRECORD> rows(200);
@@ -206,6 +206,8 @@ protected:
     std::unique_ptr<CHostConnection> ext;
     std::unique_ptr<CHostCodec> codec;
     std::unique_ptr<CStockDataMgr> table;
+    // The test session's stock table, whose side tables the login fills before the test loads its own.
+    CStockDataMgr* const keepTable = g_StockData;
 };
 
 TEST_F(ExtHostLive, LoginWritesTheTablesThatTheStockTableLoads)
@@ -324,7 +326,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
 
     // Day bars: decoded as served, cached, and merged into the local day file (the last bar is of
     // an earlier day than today, so all of them).
-    DayWriteDisk = true;
+    LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> bars(400);
     Exchange(57, [&](const RequestTag& tag) { return codec->RequestExtBars(tag, stock, 4, 1, 0, 280) == 0 ? 1 : 0; },
              [&] { n = codec->ParseExtBars(stock, bars.data(), 400, 4, 0); });
@@ -393,9 +395,9 @@ class ExtParsers : public testing::Test {
 protected:
     void SetUp() override
     {
-        ExtMarketSwitch = true;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
+        LiveState().extMarketSwitch = true;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
         table = std::make_unique<CStockDataMgr>();
         ASSERT_EQ(table->LoadStockTables(false), 1);
         g_StockData = table.get();
@@ -414,11 +416,11 @@ protected:
     {
         SetLocalClockHook(nullptr);
         table.reset();
-        g_StockData = nullptr;
-        ExtMarketSwitch = false;
-        g_ListedExtMarkets = ListedExtMarkets();
-        g_ExtMarketCount = 0;
-        DayWriteDisk = false;
+        g_StockData = keepTable;
+        LiveState().extMarketSwitch = false;
+        LiveExtSide().listed = ListedExtMarkets();
+        LiveExtSide().marketCount = 0;
+        LiveState().dayWriteDisk = false;
     }
 
     BarFolder folder;
@@ -426,18 +428,20 @@ protected:
     FakeCodecShell shell;
     CHostCodec codec{link, shell};
     std::unique_ptr<CStockDataMgr> table;
+    // The test session's stock table, whose side tables the login fills before the test loads its own.
+    CStockDataMgr* const keepTable = g_StockData;
 };
 
 TEST_F(ExtParsers, AMarketAnswerWithoutEntriesLeavesTheTable)
 {
-    const int before = g_ExtMarketCount;
+    const int before = LiveExtSide().marketCount;
     ASSERT_GT(before, 0);
-    const EXTMARKETENTRY first = g_ExtMarketTable[0];
+    const EXTMARKETENTRY first = LiveExtSide().markets[0];
     const long long fileSize = FileSize(folder.Path("market.inf"));
     link.SetAnswer(EncodeExtMarkets(nullptr, 0, 0), kExtMarketHost);
     EXPECT_EQ(codec.SaveExtMarkets(), 0);
-    EXPECT_EQ(g_ExtMarketCount, before);
-    EXPECT_EQ(std::memcmp(&g_ExtMarketTable[0], &first, sizeof first), 0);
+    EXPECT_EQ(LiveExtSide().marketCount, before);
+    EXPECT_EQ(std::memcmp(&LiveExtSide().markets[0], &first, sizeof first), 0);
     EXPECT_EQ(FileSize(folder.Path("market.inf")), fileSize);
 
     std::vector<EXTMARKETENTRY> many(70);
@@ -447,7 +451,7 @@ TEST_F(ExtParsers, AMarketAnswerWithoutEntriesLeavesTheTable)
     }
     link.SetAnswer(EncodeExtMarkets(many.data(), 70, 70), kExtMarketHost);
     EXPECT_EQ(codec.SaveExtMarkets(), 1);
-    EXPECT_EQ(g_ExtMarketCount, 64);
+    EXPECT_EQ(LiveExtSide().marketCount, 64);
     EXPECT_EQ(FileSize(folder.Path("market.inf")), 64 * 64);
 }
 
@@ -466,7 +470,7 @@ TEST_F(ExtParsers, DayBarsGoToTheCacheAndTheDayFileUpToTheLastCompleteDay)
         bars.push_back(b);
     }
     bars[3].open = 0;   // no price: never a record of its own, never one dated 0
-    DayWriteDisk = true;
+    LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> out(10);
     link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), 5, 5), kExtMarketHost);
     ASSERT_EQ(codec.ParseExtBars(stock, out.data(), 10, 4, 0x8000), 4);
@@ -524,7 +528,7 @@ TEST_F(ExtParsers, DayBarsWithADamagedDateOrOutOfOrderEndTheBatch)
         {"a high below the low first", {[&] { BARRECORD b = bar(20240605, 3000); b.high = 2900; return b; }(),
                                         bar(20240606, 3000)}, 0, {20240603, 20240604, 20240605, 20240606}},
     };
-    DayWriteDisk = true;
+    LiveState().dayWriteDisk = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<BARRECORD> out(10);

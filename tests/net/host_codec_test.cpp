@@ -38,8 +38,8 @@ TEST(HostCodec, AnswerCountIsTheFirstU16AndZeroForAShortBody)
 TEST(HostCodec, CapabilitiesArePublishedToTheCore)
 {
     struct Restore {
-        uint32_t saved = HostCapabilities;
-        ~Restore() { HostCapabilities = saved; }
+        uint32_t saved = LiveState().hostCapabilities;
+        ~Restore() { LiveState().hostCapabilities = saved; }
     } restore;
     FakeHostLink link;
     FakeCodecShell shell;
@@ -47,7 +47,7 @@ TEST(HostCodec, CapabilitiesArePublishedToTheCore)
     codec.SetCapabilities(HOSTCAP_QUOTE_TRAILER | HOSTCAP_PERIOD_REPORTS);
     EXPECT_TRUE(codec.HasCapability(HOSTCAP_QUOTE_TRAILER));
     EXPECT_FALSE(codec.HasCapability(HOSTCAP_SERVER_ALERTS));
-    EXPECT_EQ(HostCapabilities, 0x48u);
+    EXPECT_EQ(LiveState().hostCapabilities, 0x48u);
 }
 
 TEST(HostCodec, OnlyAWebAddressInAHostTextBecomesALink)

@@ -211,8 +211,8 @@ protected:
         host.reset();
         AnswerWindow = nullptr;
         LoginDialogWindow = nullptr;
-        MainFrameAlive = false;
-        ClosedDayFlag = false;
+        LiveState().mainFrameAlive = false;
+        LiveState().closedDayFlag = false;
         DestroyWindow(window);
         TheSeen = nullptr;
     }
@@ -347,9 +347,9 @@ TEST_F(HostConnectionTest, SendClassesWithEightOutstanding)
 
 TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
 {
-    const auto keepClosedDayFlag = KeepValue(ClosedDayFlag);
+    const auto keepClosedDayFlag = KeepValue(LiveState().closedDayFlag);
     const auto keepTickerShown = KeepValue(TickerShown);
-    const auto keepMainFrameAlive = KeepValue(MainFrameAlive);
+    const auto keepMainFrameAlive = KeepValue(LiveState().mainFrameAlive);
     const auto keepQuoteLinkState = KeepValue(QuoteLinkState);
     struct Case {
         const char* name;
@@ -365,7 +365,7 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
               TheTestShell.askReconnect = [](const char*, const char*, bool* check) { *check = false; return true; }; },
          {WM_COMMAND}, ""},
         {"the host initialises today's data",
-         [] { ClosedDayFlag = true; TheTestShell.preOpenTime = [] { return true; }; },
+         [] { LiveState().closedDayFlag = true; TheTestShell.preOpenTime = [] { return true; }; },
          {UM_START_RECONNECT_TIMER}, ""},
         {"the login dialog is connecting",
          [] { TheTestShell.loginConnecting = [] { return true; }; },
@@ -374,7 +374,7 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
          [] { TheTestShell.mainFrameVisible = [] { return true; }; TickerShown = true; },
          {}, "行情连接被断开,进入脱机运行状态!"},
     };
-    MainFrameAlive = true;
+    LiveState().mainFrameAlive = true;
     connection->AttachFrame(window, TheTestShell);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,7 +383,7 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
         TheTestShell.useAutoConnect = nullptr;
         TheTestShell.askReconnect = nullptr;
         TheTestShell.preOpenTime = [] { return false; };
-        ClosedDayFlag = false;
+        LiveState().closedDayFlag = false;
         TickerShown = false;
         MessageBoxText.clear();
         c.setUp();

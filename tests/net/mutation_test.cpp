@@ -817,10 +817,10 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
         char saved[260];
         explicit DataFolderGuard(const std::string& folder)
         {
-            std::memcpy(saved, DataFolder, sizeof saved);
-            std::snprintf(DataFolder, sizeof DataFolder, "%s", folder.c_str());
+            std::memcpy(saved, LiveState().dataFolder, sizeof saved);
+            std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", folder.c_str());
         }
-        ~DataFolderGuard() { std::memcpy(DataFolder, saved, sizeof saved); }
+        ~DataFolderGuard() { std::memcpy(LiveState().dataFolder, saved, sizeof saved); }
     } dataFolder(folder);
     std::vector<Bytes> seeds = CodecSeeds();
     for (Bytes& seed : MarketSeeds())

@@ -128,7 +128,7 @@ TEST(SessionCycle, DamagedAnswersStoredIntoASessionLeaveANextStartThatLoads)
     CodecStateGuard state{"cycle"};
     ASSERT_FALSE(state.folder.empty());
     ASSERT_TRUE(fixture::WriteMarketFixture(state.folder, fixture::Options()));
-    std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(state.folder).c_str());
+    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(state.folder).c_str());
     const auto keepStockData = KeepValue(g_StockData);
     MessageRecorder messages;
     FakeHostLink link;
@@ -139,9 +139,12 @@ TEST(SessionCycle, DamagedAnswersStoredIntoASessionLeaveANextStartThatLoads)
     constexpr int kAnswersPerRound = 12;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        TodayDate = 20240607;
+        LiveState().todayDate = 20240607;
+        // What the damaged answers leave in the run's state goes on to the next start.
+        AppState carried = LiveState();
         {
             CMarketSession session(TheTestShell);
+            session.State() = carried;
             ASSERT_EQ(session.Load(false), 1);
             CHostCodec codec{link, shell};
             ASSERT_EQ(codec.Init(), 1);
@@ -164,16 +167,18 @@ TEST(SessionCycle, DamagedAnswersStoredIntoASessionLeaveANextStartThatLoads)
                     break;
                 }
             }
+            carried = session.State();
         }
         // The next start.
         CMarketSession next(TheTestShell);
+        next.State() = carried;
         ASSERT_EQ(next.Load(false), 1) << messages.Last();
         for (int market = 0; market < 2; ++market) {
             SessionTable table;
             GetSessionTable(market, &table);
             EXPECT_TRUE(ValidSessionTable(table)) << market;
         }
-        EXPECT_TRUE(ValidDataDate(TodayDate)) << TodayDate;
+        EXPECT_TRUE(ValidDataDate(LiveState().todayDate)) << LiveState().todayDate;
         STOCKRECORD* stock = next.StockData().GetStockByIndex(6);
         ASSERT_NE(stock, nullptr);
         std::vector<BARRECORD> bars(400);

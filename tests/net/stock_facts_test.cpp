@@ -9,9 +9,11 @@
 #include "net/stock_facts.h"
 #include "tools/fixture/market_fixture.h"
 #include "tests/harness/scoped_value.h"
+#include "tests/harness/test_shell_host.h"
 
 TEST(StockFacts, WithoutStockTable)
 {
+    const ScopedValue<CStockDataMgr*> noTable(g_StockData, nullptr);
     ASSERT_EQ(g_StockData, nullptr);
     StockFacts index = LookupStockFacts(1, "999999");
     EXPECT_FALSE(index.found);
@@ -33,7 +35,7 @@ TEST(StockFacts, DecimalsComeFromTheLoadedTable)
     const std::string home = fixture::MakeTempFolder("facts");
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options()));
     const std::string user = fixture::UserFolderOf(home);
-    const ScopedText<sizeof(UserFolder)> keepUserFolder(UserFolder, user.c_str());
+    const ScopedText<sizeof(LiveState().userFolder)> keepUserFolder(LiveState().userFolder, user.c_str());
 
     CStockDataMgr table;
     ASSERT_EQ(table.LoadStockTables(true), 1);

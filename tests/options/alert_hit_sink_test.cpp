@@ -13,6 +13,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/ui/fixture_quotes.h"
 #include "tools/fixture/market_fixture.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(AlertHitSink, AnnouncedHitsReachTheSink)
 {
     const std::string home = fixture::MakeTempFolder("alertsink");
     ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options()));
-    ScopedText<260> user{UserFolder, fixture::UserFolderOf(home).c_str()};
+    ScopedText<260> user{LiveState().userFolder, fixture::UserFolderOf(home).c_str()};
     CStockDataMgr table;
     ScopedValue<CStockDataMgr*> data{g_StockData, &table};
     ASSERT_EQ(table.LoadStockTables(false), 1);
@@ -40,7 +41,7 @@ TEST(AlertHitSink, AnnouncedHitsReachTheSink)
     cond.soundMode = 0;
     tables.condOptions = RecordAs<CondAlertOptions>(cond);
     UserIniSettings settings;
-    ScopedValue<bool> alive(MainFrameAlive, true);
+    ScopedValue<bool> alive(LiveState().mainFrameAlive, true);
 
     const STOCKRECORD* stock = nullptr;
     for (int i = 0; i < table.GetMarketStockCount(0) && !stock; ++i) {

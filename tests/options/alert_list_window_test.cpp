@@ -24,6 +24,7 @@
 #include "core/small_settings.h"
 #include "tools/fixture/market_fixture.h"
 #include "tests/harness/pump_until.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -450,7 +451,7 @@ TEST_F(AlertListWindow, ConditionPageTicksGoToTheTableAndTheFile)
     EXPECT_EQ(GetPrivateProfileIntA("WARNFLAG", "12#放量", 9, file.c_str()), 9);
     // What the page wrote is what the next login reads: the file's choice, else the host's byte.
     {
-        ScopedText<260> userFolder{UserFolder, (folder + "\\").c_str()};
+        ScopedText<260> userFolder{LiveState().userFolder, (folder + "\\").c_str()};
         ServerAlertFormula login[4] = {table[0], table[1], table[2], Formula(14, "新条件", "", true, 5, 0)};
         login[0].enabled = 0;
         login[2].enabled = 0;

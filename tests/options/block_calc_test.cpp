@@ -64,7 +64,7 @@ TEST(ChangeRange, SingleChoiceTakesTheSelectedRow)
     script.Add([&] { return dialog.m_hWnd && IsWindowVisible(dialog.m_hWnd) && !dialog.Choices().empty(); }, [&] {
         EXPECT_EQ(Caption(dialog.m_hWnd), "选择分类或板块");
         const std::vector<RangeEntry>& choices = dialog.Choices();
-        EXPECT_EQ(choices.size(), 17u + kRegionCount + kIndustryCount + SystemBlockCount + BlockCfg.size());
+        EXPECT_EQ(choices.size(), 17u + kRegionCount + kIndustryCount + SystemBlockCount + LiveState().blockCfg.size());
         // OK without a selected row keeps the dialog open.
         SendMessageA(dialog.m_hWnd, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(IsWindowVisible(dialog.m_hWnd));
@@ -203,7 +203,7 @@ TEST(BlockCalc, CombinesTwoBlocksAndSavesTheResult)
 TEST(StockOwners, ListsTheBlocksOfAStockAndTakesItOut)
 {
     BlockWorld world;
-    ScopedValue<bool> changed(BlocksChangedFlag, false);
+    ScopedValue<bool> changed(LiveState().blocksChangedFlag, false);
     WriteBlock(world, "ZXG", {5, 6});
     WriteBlock(world, "ZDY1", {6});
     WriteBlock(world, "ZDY2", {6, 7});
@@ -226,7 +226,7 @@ TEST(StockOwners, ListsTheBlocksOfAStockAndTakesItOut)
     EXPECT_EQ(world.Read(0), (std::vector<int>{5}));
     EXPECT_EQ(world.Read(2), (std::vector<int>{6}));
     EXPECT_EQ(world.Read(3), (std::vector<int>{7}));
-    EXPECT_TRUE(BlocksChangedFlag);
+    EXPECT_TRUE(LiveState().blocksChangedFlag);
     if (IsWindow(dialog.m_hWnd))
         dialog.DestroyWindow();
 

@@ -144,7 +144,7 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
     BlockWorld world;
     PageRun run(world);
     CBlockPage& page = run.page;
-    const size_t blocksBefore = BlockCfg.size();
+    const size_t blocksBefore = LiveState().blockCfg.size();
     run.script.Then([&] {
         EXPECT_EQ(page.BlockList().GetItemCount(), 2 + static_cast<int>(blocksBefore));
         EXPECT_FALSE(Enabled(run.Page(), IDC_BLK_ADD_STOCK));
@@ -165,12 +165,12 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
     });
     run.script.OnWindow("新建板块", [](HWND dialog) { FillNameDialog(dialog, "测试板块", "CSBK"); });
     run.script.Then([&] {
-        ASSERT_EQ(BlockCfg.size(), blocksBefore + 1);
-        EXPECT_STREQ(BlockCfg.back().name, "测试板块");
-        EXPECT_STREQ(BlockCfg.back().shortName, "CSBK");
-        EXPECT_EQ(static_cast<int>(BlockCfg.back().reserved), 0);
+        ASSERT_EQ(LiveState().blockCfg.size(), blocksBefore + 1);
+        EXPECT_STREQ(LiveState().blockCfg.back().name, "测试板块");
+        EXPECT_STREQ(LiveState().blockCfg.back().shortName, "CSBK");
+        EXPECT_EQ(static_cast<int>(LiveState().blockCfg.back().reserved), 0);
         EXPECT_TRUE(Exists(world.BlockPath("CSBK")));
-        EXPECT_EQ(page.CurrentBlock(), 1 + static_cast<int>(BlockCfg.size()));
+        EXPECT_EQ(page.CurrentBlock(), 1 + static_cast<int>(LiveState().blockCfg.size()));
         EXPECT_TRUE(page.Stocks().empty());
         EXPECT_TRUE(page.BlocksChanged());
         EXPECT_EQ(SelectedRow(page.BlockList()), page.CurrentBlock());
@@ -178,7 +178,7 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
     });
     run.script.OnWindow("板块改名", [](HWND dialog) { FillNameDialog(dialog, "改名板块", "GMBK"); });
     run.script.Then([&] {
-        EXPECT_STREQ(BlockCfg.back().name, "改名板块");
+        EXPECT_STREQ(LiveState().blockCfg.back().name, "改名板块");
         EXPECT_FALSE(Exists(world.BlockPath("CSBK")));
         EXPECT_TRUE(Exists(world.BlockPath("GMBK")));
         EXPECT_EQ(page.BlockList().GetItemText(page.CurrentBlock(), 0).Std(), "改名板块");
@@ -197,15 +197,15 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
         EXPECT_EQ(world.Texts(), (std::vector<std::string>{"存在同名的板块,不能新建！", "存在同名的板块,不能新建！",
                                                            "存在同名的板块简称,不能新建！",
                                                            "存在同名的板块简称,不能新建！"}));
-        EXPECT_EQ(BlockCfg.size(), blocksBefore + 1);
+        EXPECT_EQ(LiveState().blockCfg.size(), blocksBefore + 1);
         // Delete: Cancel keeps the block, OK removes record and file.
         world.messages.Answer(IDCANCEL);
         page.DeleteBlock();
         EXPECT_EQ(world.messages.Last(), "你确定删除板块\"GMBK\"吗？");
-        EXPECT_EQ(BlockCfg.size(), blocksBefore + 1);
+        EXPECT_EQ(LiveState().blockCfg.size(), blocksBefore + 1);
         world.messages.Answer(IDOK);
         page.DeleteBlock();
-        EXPECT_EQ(BlockCfg.size(), blocksBefore);
+        EXPECT_EQ(LiveState().blockCfg.size(), blocksBefore);
         EXPECT_FALSE(Exists(world.BlockPath("GMBK")));
         EXPECT_EQ(page.CurrentBlock(), -1);
         EXPECT_EQ(page.BlockList().GetItemCount(), 2 + static_cast<int>(blocksBefore));
@@ -219,7 +219,7 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
         const size_t shown = world.messages.Shown().size();
         page.DeleteBlock();
         EXPECT_EQ(world.messages.Shown().size(), shown + 1);   // the question only
-        EXPECT_EQ(BlockCfg.size(), blocksBefore - 1);
+        EXPECT_EQ(LiveState().blockCfg.size(), blocksBefore - 1);
     });
     run.Finish(false);
     EXPECT_EQ(run.result, IDCANCEL);
@@ -372,11 +372,11 @@ TEST(BlockPage, ExportAndImport)
 TEST(BlockPage, TheHundredAndFirstBlockIsRefusedBeforeTheNameDialog)
 {
     BlockWorld world;
-    while (BlockCfg.size() < 100) {
+    while (LiveState().blockCfg.size() < 100) {
         BlockCfgRecord record = {};
-        snprintf(record.name, sizeof record.name, "B%d", static_cast<int>(BlockCfg.size()));
-        snprintf(record.shortName, sizeof record.shortName, "B%d", static_cast<int>(BlockCfg.size()));
-        BlockCfg.push_back(record);
+        snprintf(record.name, sizeof record.name, "B%d", static_cast<int>(LiveState().blockCfg.size()));
+        snprintf(record.shortName, sizeof record.shortName, "B%d", static_cast<int>(LiveState().blockCfg.size()));
+        LiveState().blockCfg.push_back(record);
     }
     PageRun run(world);
     run.script.Then([&] {
@@ -384,7 +384,7 @@ TEST(BlockPage, TheHundredAndFirstBlockIsRefusedBeforeTheNameDialog)
         EXPECT_EQ(world.messages.Last(), "板块股太多，不能再新建！");
         EXPECT_EQ(world.messages.Shown().back().flags & 0xF0, 0u);
         EXPECT_EQ(ModalScript::FindThreadWindow("新建板块"), nullptr);
-        EXPECT_EQ(BlockCfg.size(), 100u);
+        EXPECT_EQ(LiveState().blockCfg.size(), 100u);
     });
     run.Finish(false);
 }

@@ -21,6 +21,7 @@
 #include "tests/core/market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tests/harness/pump_until.h"
+#include "tests/harness/test_shell_host.h"
 
 class TestBlockHost : public IBlockWindowsHost {
 public:
@@ -41,8 +42,8 @@ struct BlockWorld {
     MessageRecorder messages;
     MarketFolder market;
     std::unique_ptr<CStockDataMgr> table = std::make_unique<CStockDataMgr>();
-    ScopedValue<std::vector<BlockCfgRecord>> keepBlocks{BlockCfg, fixture::FixtureBlockCfg()};
-    ScopedValue<bool> keepPrompt{AddBlockPrompt, false};
+    ScopedValue<std::vector<BlockCfgRecord>> keepBlocks{LiveState().blockCfg, fixture::FixtureBlockCfg()};
+    ScopedValue<bool> keepPrompt{LiveState().addBlockPrompt, false};
     TestBlockHost host;
 
     BlockWorld()

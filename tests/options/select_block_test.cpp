@@ -52,7 +52,7 @@ TEST(SelectBlock, ChooseModeAnswersTheUserBlockNumber)
         CSelectBlockDlg dialog(world.host);
         const INT_PTR closed = RunChooser(dialog, [&](ModalScript& script) {
             script.Then([&] {
-                EXPECT_EQ(dialog.List().GetItemCount(), 2 + static_cast<int>(BlockCfg.size()));
+                EXPECT_EQ(dialog.List().GetItemCount(), 2 + static_cast<int>(LiveState().blockCfg.size()));
                 EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDOK)));
                 if (c.row >= 0) {
                     dialog.SelectListNumber(c.row);
@@ -137,7 +137,7 @@ TEST(SelectBlock, AddModeWritesOneStockOrAList)
 TEST(SelectBlock, BlocksMadeHereAreWrittenWhenItCloses)
 {
     BlockWorld world;
-    const size_t blocksBefore = BlockCfg.size();
+    const size_t blocksBefore = LiveState().blockCfg.size();
     CSelectBlockDlg dialog(world.host);
     const INT_PTR closed = RunChooser(dialog, [&](ModalScript& script) {
         // Only the block list's names are compared here: a region's name is taken.
@@ -145,8 +145,8 @@ TEST(SelectBlock, BlocksMadeHereAreWrittenWhenItCloses)
         script.OnWindow("新建板块", [](HWND name) { FillNameDialog(name, kRegions[0].name, "DQ"); });
         script.Then([&] {
             EXPECT_EQ(world.messages.Shown().size(), 0u);
-            ASSERT_EQ(BlockCfg.size(), blocksBefore + 1);
-            EXPECT_EQ(dialog.SelectedListNumber(), 1 + static_cast<int>(BlockCfg.size()));
+            ASSERT_EQ(LiveState().blockCfg.size(), blocksBefore + 1);
+            EXPECT_EQ(dialog.SelectedListNumber(), 1 + static_cast<int>(LiveState().blockCfg.size()));
             EXPECT_TRUE(Exists(world.BlockPath("DQ")));
             Press(dialog, IDC_BLK_SELECT_NEW);
         });
@@ -163,14 +163,14 @@ TEST(SelectBlock, BlocksMadeHereAreWrittenWhenItCloses)
         });
         script.OnWindow("板块改名", [](HWND name) { FillNameDialog(name, "新名字", "XMZ"); });
         script.Then([&] {
-            EXPECT_STREQ(BlockCfg[0].name, "新名字");
+            EXPECT_STREQ(LiveState().blockCfg[0].name, "新名字");
             EXPECT_TRUE(Exists(world.BlockPath("XMZ")));
             EXPECT_FALSE(Exists(world.BlockPath("ZDY1")));
             EXPECT_EQ(dialog.List().GetItemText(2, 0).Std(), "新名字");
             dialog.SelectListNumber(3);
             world.messages.Answer(IDOK);
             Press(dialog, IDC_BLK_SELECT_DELETE);
-            EXPECT_EQ(BlockCfg.size(), blocksBefore);
+            EXPECT_EQ(LiveState().blockCfg.size(), blocksBefore);
             EXPECT_FALSE(Exists(world.BlockPath("ZDY2")));
             EXPECT_EQ(dialog.List().GetItemCount(), 2 + static_cast<int>(blocksBefore));
             EXPECT_EQ(world.host.directorySaves, 0);
@@ -187,7 +187,7 @@ TEST(SelectBlock, BlocksMadeHereAreWrittenWhenItCloses)
 TEST(SelectBlock, AddingAListAsksOnceAboutTheOtherBlocksThatHoldItsStocks)
 {
     BlockWorld world;
-    ScopedValue<bool> prompt(AddBlockPrompt, true);
+    ScopedValue<bool> prompt(LiveState().addBlockPrompt, true);
     // ZDY1 holds its three fixture stocks; each answer of the one question is what the whole list gets.
     const std::vector<int> held = world.Read(2);
     ASSERT_EQ(held.size(), 3u);

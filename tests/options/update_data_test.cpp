@@ -203,7 +203,7 @@ protected:
         return codes;
     }
 
-    std::string User(const char* name) const { return std::string(UserFolder) + name; }
+    std::string User(const char* name) const { return std::string(LiveState().userFolder) + name; }
 
     CodecStateGuard state{"update_data"};
     WinsockScope winsock;

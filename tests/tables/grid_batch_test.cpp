@@ -170,7 +170,7 @@ TEST_F(GridBatchTest, RowsTicksAndMarks)
 
 TEST_F(GridBatchTest, TickedStocksGoToTheChosenBlockOrLeaveTheList)
 {
-    ScopedValue<bool> changed(BlocksChangedFlag, false);
+    ScopedValue<bool> changed(LiveState().blocksChangedFlag, false);
     const std::vector<short> listed = ShowSelfSelected(4);
     ASSERT_EQ(Unit().RowCount(), 4);
 
@@ -185,7 +185,7 @@ TEST_F(GridBatchTest, TickedStocksGoToTheChosenBlockOrLeaveTheList)
     dialog->TickRow(3, true);
     dialog->AddToBlock();
     EXPECT_EQ(chosen, (std::vector<short>{listed[1], listed[3]}));
-    EXPECT_TRUE(BlocksChangedFlag);
+    EXPECT_TRUE(LiveState().blocksChangedFlag);
     if (IsWindow(dialog->m_hWnd))
         dialog->DestroyWindow();
 

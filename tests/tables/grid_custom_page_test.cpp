@@ -94,7 +94,7 @@ protected:
         for (const char* name : {"cloud00.dat", "cloud03.dat", "cloud03.f10"})
             DeleteFileA(UserPath(name).c_str());
     }
-    static std::string UserPath(const char* name) { return std::string(UserFolder) + name; }
+    static std::string UserPath(const char* name) { return std::string(LiveState().userFolder) + name; }
     CHqGridUnit& Unit() { return view->Unit(); }
     void ShowPage()
     {

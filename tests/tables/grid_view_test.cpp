@@ -485,8 +485,8 @@ struct RefreshRecorder : IAutoRefreshTarget {
 
 TEST_F(GridViewTest, StatisticsRowsAskForEveryQuoteOnce)
 {
-    ScopedValue<bool> open(ClosedDayFlag, false);
-    ScopedValue<bool> online(QuoteHostOnline, true);
+    ScopedValue<bool> open(LiveState().closedDayFlag, false);
+    ScopedValue<bool> online(LiveState().quoteHostOnline, true);
     AutoRefreshState state;
     RefreshRecorder recorder;
     Unit().SetAutoRefresh(&state, &recorder);

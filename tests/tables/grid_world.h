@@ -130,9 +130,9 @@ public:
         fixture::Options options;
         options.full = full;
         fixture::WriteMarketFixture(m_home, options);
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(m_home).c_str());
-        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", m_home.c_str());
         session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(m_home).c_str());
+        std::snprintf(session->State().homeFolder, sizeof session->State().homeFolder, "%s", m_home.c_str());
         loaded = session->Load(false) == 1;
         LoadQuoteTabs();
         static bool drawToolsMade = false;
@@ -148,7 +148,7 @@ public:
         link = std::make_unique<SyncHostLink>(host->Port());
         codec = std::make_unique<CHostCodec>(*link, codecShell);
         codec->Init();
-        QuoteHostOnline = true;
+        LiveState().quoteHostOnline = true;
     }
     ~GridWorld()
     {
@@ -207,9 +207,9 @@ public:
     }
 
     ShellAnswers shellAnswers;
-    ScopedValue<bool> keepOnline = KeepValue(QuoteHostOnline);
-    ScopedText<sizeof(UserFolder)> keepUser{UserFolder};
-    ScopedText<sizeof(HomeFolder)> keepHome{HomeFolder};
+    ScopedValue<bool> keepOnline = KeepValue(LiveState().quoteHostOnline);
+    ScopedText<sizeof(LiveState().userFolder)> keepUser{LiveState().userFolder};
+    ScopedText<sizeof(LiveState().homeFolder)> keepHome{LiveState().homeFolder};
     ScopedValue<CStockDataMgr*> keepTable = KeepValue(g_StockData);
     ScopedValue<LastGridType> keepLast = KeepValue(TheLastGridType);
     ScopedValue<GridOptions> keepOptions = KeepValue(TheGridOptions);

@@ -130,11 +130,11 @@ protected:
     }
     void SetUp() override
     {
-        std::snprintf(HomeFolder, sizeof HomeFolder, "%s", home->c_str());
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(DataFolder, sizeof DataFolder, "%s", fixture::DataFolderOf(*home).c_str());
-        TodayDate = dataDate;
         session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(session->State().homeFolder, sizeof session->State().homeFolder, "%s", home->c_str());
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
+        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        session->State().todayDate = dataDate;
         ASSERT_EQ(session->Load(false), 1);
         ASSERT_EQ(CreateCalcInterface(), 1);
         calc = GetCalcInterface();
@@ -206,11 +206,11 @@ protected:
 
     static std::string* home;
     static int dataDate;
-    ScopedText<sizeof(HomeFolder)> keepHome{HomeFolder};
-    ScopedText<sizeof(UserFolder)> keepUser{UserFolder};
-    ScopedText<sizeof(DataFolder)> keepData{DataFolder};
+    ScopedText<sizeof(LiveState().homeFolder)> keepHome{LiveState().homeFolder};
+    ScopedText<sizeof(LiveState().userFolder)> keepUser{LiveState().userFolder};
+    ScopedText<sizeof(LiveState().dataFolder)> keepData{LiveState().dataFolder};
     ScopedValue<CStockDataMgr*> keepTable = KeepValue(g_StockData);
-    ScopedValue<int> keepToday = KeepValue(TodayDate);
+    ScopedValue<int> keepToday = KeepValue(LiveState().todayDate);
     ScopedValue<SortIndicatorSet> keepIndicators = KeepValue(TheSortIndicators);
     ScopedValue<HisQuoteSettings> keepSettings = KeepValue(TheHisQuoteSettings);
     ShellAnswers answers;

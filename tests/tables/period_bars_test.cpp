@@ -80,20 +80,24 @@ Plain Straightforward(CStockDataMgr& table, const STOCKRECORD* stock, int start,
 TEST(PeriodBars, TailReadsGiveTheFiguresOfTheWholeFile)
 {
     ShellAnswers answers;
-    ScopedText<sizeof(UserFolder)> keepUser{UserFolder};
-    ScopedText<sizeof(DataFolder)> keepData{DataFolder};
+    ScopedText<sizeof(LiveState().userFolder)> keepUser{LiveState().userFolder};
+    ScopedText<sizeof(LiveState().dataFolder)> keepData{LiveState().dataFolder};
     auto keepTable = KeepValue(g_StockData);
-    auto keepToday = KeepValue(TodayDate);
+    auto keepToday = KeepValue(LiveState().todayDate);
     const std::string home = fixture::MakeTempFolder("periodbars");
     fixture::Options options;
     options.writeBars = true;
     options.dayBars = 700;
     ASSERT_TRUE(fixture::WriteMarketFixture(home, options));
-    std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(home).c_str());
-    std::snprintf(DataFolder, sizeof DataFolder, "%s", fixture::DataFolderOf(home).c_str());
-    TodayDate = options.dataDate;
+    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(home).c_str());
+    std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", fixture::DataFolderOf(home).c_str());
+    LiveState().todayDate = options.dataDate;
     {
+        // The session starts with the settings the test made for the run, as the application fills its
+        // session from the settings before the load.
+        const AppState settings = LiveState();
         CMarketSession session(TheTestShell);
+        session.State() = settings;
         ASSERT_EQ(session.Load(false), 1);
         CStockDataMgr& table = session.StockData();
         const int end = options.dataDate;

@@ -235,11 +235,11 @@ protected:
     }
     void SetUp() override
     {
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(DataFolder, sizeof DataFolder, "%s", fixture::DataFolderOf(*home).c_str());
-        TodayDate = dataDate;
-        DataDate = dataDate;
         session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
+        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        session->State().todayDate = dataDate;
+        session->State().dataDate = dataDate;
         ASSERT_EQ(session->Load(false), 1);
         host.session = session.get();
         host.main = ::CreateWindowA("STATIC", "主窗口", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
@@ -263,8 +263,8 @@ protected:
     static int dataDate;
     std::unique_ptr<CMarketSession> session;
     TestDialogHost host;
-    const ScopedValue<int> keepToday = KeepValue(TodayDate);
-    const ScopedValue<int> keepData = KeepValue(DataDate);
+    const ScopedValue<int> keepToday = KeepValue(LiveState().todayDate);
+    const ScopedValue<int> keepData = KeepValue(LiveState().dataDate);
     const ScopedValue<HisViewMemory> keepMemory = KeepValue(TheHisViewMemory);
     const ScopedValue<int> keepStart = KeepValue(CPeriodReportUnit::RememberedStart);
     const ScopedValue<int> keepEnd = KeepValue(CPeriodReportUnit::RememberedEnd);
@@ -280,7 +280,7 @@ TEST_F(ReportDialogsTest, BlockMembershipListsJumpsAndFollows)
     // nothing.
     const int stock = StockOf(0, 10);
     const std::string code = data->market[0].stocks[10].code;
-    std::ofstream(std::string(UserFolder) + "cloud03.dat", std::ios::binary)
+    std::ofstream(std::string(LiveState().userFolder) + "cloud03.dat", std::ios::binary)
         << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n" << code << "|甲\r\n"
         << "#$#\r\n$ZQDM&代码&&6|名称&名称&&8\r\n" << data->market[1].stocks[3].code << "|丙\r\n000000|无\r\n\r\n"
         << data->market[0].stocks[4].code << "|丁\r\n" << code << "|乙\r\n";
@@ -483,7 +483,7 @@ TEST_F(ReportDialogsTest, PeriodRankingChoosesAndOpensTheReport)
     ::CheckRadioButton(d, IDC_RANK_RANGE1, IDC_RANK_RANGE1 + 1, IDC_RANK_RANGE1 + 1);
     Click(d, IDC_RANK_RANGE1 + 1);
     EXPECT_EQ(::SendMessageA(list, CB_GETCOUNT, 0, 0),
-              kRegionCount + kIndustryCount + SystemBlockCount + static_cast<int>(BlockCfg.size()));
+              kRegionCount + kIndustryCount + SystemBlockCount + static_cast<int>(LiveState().blockCfg.size()));
     EXPECT_EQ(::SendMessageA(list, CB_GETCURSEL, 0, 0), 0);
     ::SendMessageA(list, CB_SETCURSEL, 39, 0);
     ::CheckRadioButton(d, IDC_RANK_KIND1, IDC_RANK_KIND1 + 3, IDC_RANK_KIND1 + 3);

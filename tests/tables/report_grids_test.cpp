@@ -66,10 +66,10 @@ protected:
     }
     void SetUp() override
     {
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(*home).c_str());
-        std::snprintf(DataFolder, sizeof DataFolder, "%s", fixture::DataFolderOf(*home).c_str());
-        TodayDate = dataDate;
         session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s", fixture::UserFolderOf(*home).c_str());
+        std::snprintf(session->State().dataFolder, sizeof session->State().dataFolder, "%s", fixture::DataFolderOf(*home).c_str());
+        session->State().todayDate = dataDate;
         ASSERT_EQ(session->Load(false), 1);
         static bool drawToolsMade = false;
         if (!drawToolsMade) {
@@ -132,10 +132,10 @@ protected:
 
     static std::string* home;
     static int dataDate;
-    ScopedText<sizeof(UserFolder)> keepUser{UserFolder};
-    ScopedText<sizeof(DataFolder)> keepData{DataFolder};
+    ScopedText<sizeof(LiveState().userFolder)> keepUser{LiveState().userFolder};
+    ScopedText<sizeof(LiveState().dataFolder)> keepData{LiveState().dataFolder};
     ScopedValue<CStockDataMgr*> keepTable = KeepValue(g_StockData);
-    ScopedValue<int> keepToday = KeepValue(TodayDate);
+    ScopedValue<int> keepToday = KeepValue(LiveState().todayDate);
     ShellAnswers answers;
     std::unique_ptr<CMarketSession> session;
     std::unique_ptr<CPeriodReportUnit> unit;

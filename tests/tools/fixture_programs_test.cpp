@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/stock_class.h"
+#include "tests/harness/test_shell_host.h"
 #include "tools/fixture/ext_market_fixture.h"
 #include "tools/fixture/market_fixture.h"
 

@@ -21,6 +21,7 @@
 #include "tests/harness/scoped_value.h"
 #include "ui/rich_edit.h"
 #include "ui/shaped_tab_bar.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -227,20 +228,20 @@ TEST_F(ShapedTabBarTest, MenuMarkersAreAddedOnce)
 
 TEST_F(ShapedTabBarTest, BlockAndMarketMenus)
 {
-    ScopedValue<std::vector<BlockCfgRecord>> userBlocks(BlockCfg, {{0, "银行", "YH"}, {0, "券商", "QS"}});
+    ScopedValue<std::vector<BlockCfgRecord>> userBlocks(LiveState().blockCfg, {{0, "银行", "YH"}, {0, "券商", "QS"}});
     ScopedValue<int> systemCount(SystemBlockCount, 20);
     std::vector<std::unique_ptr<ScopedValue<SystemBlock>>> keep;
     for (int n = 0; n < 20; ++n) {
         keep.push_back(std::make_unique<ScopedValue<SystemBlock>>(SystemBlocks[n]));
         std::snprintf(SystemBlocks[n].name, sizeof SystemBlocks[n].name, "概念%02d", n);
     }
-    ScopedValue<int16_t> marketCount(g_ExtMarketCount, 2);
-    ScopedValue<EXTMARKETENTRY> market0(g_ExtMarketTable[0]);
-    ScopedValue<EXTMARKETENTRY> market1(g_ExtMarketTable[1]);
-    g_ExtMarketTable[0].marketId = 20;
-    std::strcpy(g_ExtMarketTable[0].name, "港股");
-    g_ExtMarketTable[1].marketId = 21;
-    std::strcpy(g_ExtMarketTable[1].name, "期货");
+    ScopedValue<int16_t> marketCount(LiveExtSide().marketCount, 2);
+    ScopedValue<EXTMARKETENTRY> market0(LiveExtSide().markets[0]);
+    ScopedValue<EXTMARKETENTRY> market1(LiveExtSide().markets[1]);
+    LiveExtSide().markets[0].marketId = 20;
+    std::strcpy(LiveExtSide().markets[0].name, "港股");
+    LiveExtSide().markets[1].marketId = 21;
+    std::strcpy(LiveExtSide().markets[1].name, "期货");
     ScopedValue<std::vector<QuoteTabMarketGroup>> groups(ExtMarketMenuGroups, {{"扩展", {21, 33, 20, -1, 20}}});
 
     Make(0, 500, 0);

@@ -115,7 +115,7 @@ QUOTERECORD Quote(float prev, float last, float amount, float value28)
 struct StatusWorld {
     MarketFolder market;
     CStockDataMgr table;
-    ScopedValue<bool> online{QuoteHostOnline, false};
+    ScopedValue<bool> online{LiveState().quoteHostOnline, false};
     StatusBarState state;
     RecordingHost host;
     CommandFrame* frame = nullptr;
@@ -266,7 +266,7 @@ TEST(StatusBar, ConnectionTextsFollowTheState)
     EXPECT_STREQ(world.bar->ConnectionText(), "已断开,点击此处连接行情主站");
     world.state.autoReconnect = true;
     EXPECT_STREQ(world.bar->ConnectionText(), "系统正在自动重连...");
-    QuoteHostOnline = true;
+    LiveState().quoteHostOnline = true;
     world.state.hostMessage = "欢迎使用";
     EXPECT_STREQ(world.bar->ConnectionText(), "欢迎使用");
     world.state.noticeValidity = 1;
@@ -289,7 +289,7 @@ TEST(StatusBar, AClickOnEachPaneRunsItsCommand)
 
     // Online without a notice: nothing; with a notice, its link opens only when it is a web address.
     world.frame->commands.clear();
-    QuoteHostOnline = true;
+    LiveState().quoteHostOnline = true;
     world.Click(2);
     EXPECT_TRUE(world.frame->commands.empty());
     EXPECT_TRUE(world.host.links.empty());
@@ -331,7 +331,7 @@ TEST(StatusBar, SwitchIconsShowOnOnlyWhileOnlineAndTheActivityIconAlternates)
     CRect p3 = world.Pane(3);
     // Offline: the grey "off" radar.
     EXPECT_EQ(canvas.Count(RGB(0, 160, 0), p3.left - 1, 0, p3.left + 16, 30), 0);
-    QuoteHostOnline = true;
+    LiveState().quoteHostOnline = true;
     world.Draw(canvas, 3);
     EXPECT_GT(canvas.Count(RGB(0, 160, 0), p3.left - 1, 0, p3.left + 16, 30), 10);
 

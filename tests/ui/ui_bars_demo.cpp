@@ -22,6 +22,7 @@
 #include "ui/tab_control_bar.h"
 #include "fixture_quotes.h"
 #include "ui_bars_res.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -207,12 +208,12 @@ public:
         m_home = fixture::MakeTempFolder("bars");
         fixture::WriteMarketFixture(m_home, fixture::Options());
         std::string user = fixture::UserFolderOf(m_home);
-        strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
+        strncpy(LiveState().userFolder, user.c_str(), sizeof(LiveState().userFolder) - 1);
         if (m_table.LoadStockTables(false) != 1) return FALSE;
         SetQuoteByCode(m_table, "999999", 1, DemoQuote(3010.0f, 3052.37f, 1.9e10f, 70, 30));
         SetQuoteByCode(m_table, "399001", 0, DemoQuote(10250.0f, 10180.5f, 2.3e10f, 35, 60));
         SetQuoteByCode(m_table, "399101", 0, DemoQuote(5120.0f, 5133.8f, 8.5e9f, 50, 45));
-        QuoteHostOnline = true;
+        LiveState().quoteHostOnline = true;
         auto* frame = new DemoFrame(m_table, strstr(line, "--vertical-assist") != nullptr);
         if (!frame->Create(nullptr, "控制条演示", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1024, 700))) return FALSE;
         frame->ShowWindow(SW_SHOW);

@@ -19,6 +19,7 @@
 #include "ui/key_wizard_dlg.h"
 #include "ui/select_stock_dlg.h"
 #include "ui/tree_panes.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ public:
         fixture::Options options;
         fixture::WriteMarketFixture(m_home, options);
         const std::string user = fixture::UserFolderOf(m_home);
-        strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
+        strncpy(LiveState().userFolder, user.c_str(), sizeof(LiveState().userFolder) - 1);
         fixture::WriteBlocksFixture(user, fixture::BuildMarketData(options));
         static ConsoleShell shell("ui_wizard_demo");
         AttachShellHost(&shell);
@@ -205,7 +206,7 @@ public:
         g_StockData = m_table.get();
         if (!m_table->LoadStockTables(false))
             return FALSE;
-        BlockCfg = fixture::FixtureBlockCfg();
+        LiveState().blockCfg = fixture::FixtureBlockCfg();
         KeyWizardInputs inputs;
         inputs.indicators = {{"MACD", "平滑异同平均", "", false}, {"KDJ", "随机指标", "", false}};
         BuildKeyWizardSources(*m_table, inputs, &m_sources);

@@ -211,11 +211,11 @@ TEST_F(LayoutCommandsTest, ExportCopiesTheFileOutsideDesignMode) {
 }
 
 TEST_F(LayoutCommandsTest, DesignMenuListsTwentyMarketsInColumnsOf18) {
-    ScopedValue<int16_t> count(g_ExtMarketCount, static_cast<int16_t>(20));
+    ScopedValue<int16_t> count(LiveExtSide().marketCount, static_cast<int16_t>(20));
     std::vector<std::unique_ptr<ScopedText<32>>> names;
     for (int n = 0; n < 20; ++n) {
         const std::string name = "市场" + std::to_string(n);
-        names.push_back(std::make_unique<ScopedText<32>>(g_ExtMarketTable[n].name, name.c_str()));
+        names.push_back(std::make_unique<ScopedText<32>>(LiveExtSide().markets[n].name, name.c_str()));
     }
     view->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
     view->SetFocus(0);

@@ -231,12 +231,12 @@ TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree) {
     EXPECT_FALSE(Grid(2).Got(UM_GRID_VSCROLL_MSG, 12));
     // 4054 reaches every grid once per change of the blocks.
     Clear();
-    BlocksChangedFlag = true;
+    LiveState().blocksChangedFlag = true;
     view->SendMessage(UM_GRIDNOTICE, 0, 0);
     view->SendMessage(UM_GRIDNOTICE, 0, 0);
     EXPECT_EQ(std::count(Grid(1).got.begin(), Grid(1).got.end(), std::make_pair(UINT(UM_GRIDNOTICE), WPARAM(0))), 1);
     EXPECT_TRUE(Grid(2).Got(UM_GRIDNOTICE, 0));
-    EXPECT_FALSE(BlocksChangedFlag);
+    EXPECT_FALSE(LiveState().blocksChangedFlag);
     // New quote tabs: every grid rebuilds its tab bar with all categories.
     grids.tabs.clear();
     view->SendMessage(UM_TABS_CHANGED, 0, 0);
@@ -244,11 +244,11 @@ TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree) {
 }
 
 TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeavesTheCursor) {
-    BlocksChangedFlag = true;
+    LiveState().blocksChangedFlag = true;
     view->OnActivateView(TRUE, view, nullptr);
     PumpMessages();
     EXPECT_TRUE(Grid(2).Got(UM_GRIDNOTICE, 0));
-    EXPECT_FALSE(BlocksChangedFlag);
+    EXPECT_FALSE(LiveState().blocksChangedFlag);
     view->OnActivateView(FALSE, nullptr, view);
     PumpMessages();
     EXPECT_TRUE(Grid(1).Got(UM_LEAVECURSOR, 1));

@@ -83,8 +83,8 @@ public:
             frame = MakeTestFrame(view, 900, 600, "定制版面");
             view->NewThreeUnitLayout();
             if (arg[0] == 'd') {
-                g_ExtMarketCount = 20;
-                for (int n = 0; n < 20; ++n) std::snprintf(g_ExtMarketTable[n].name, 32, "三方市场%02d", n + 1);
+                LiveExtSide().marketCount = 20;
+                for (int n = 0; n < 20; ++n) std::snprintf(LiveExtSide().markets[n].name, 32, "三方市场%02d", n + 1);
                 view->SetEditMode(true);
                 if (const char* file = std::strstr(arg, "--menu-bmp ")) {
                     g_menuBitmap = file + 11;

@@ -20,14 +20,14 @@
 class LoadedMarket {
 public:
     LoadedMarket() : m_home(fixture::MakeTempFolder("units")), m_session(TheTestShell) {
-        std::memcpy(m_savedUser, UserFolder, sizeof UserFolder);
+        std::memcpy(m_savedUser, LiveState().userFolder, sizeof LiveState().userFolder);
         fixture::WriteMarketFixture(m_home, fixture::Options());
         const std::string user = fixture::UserFolderOf(m_home);
-        std::strncpy(UserFolder, user.c_str(), sizeof(UserFolder) - 1);
+        std::strncpy(LiveState().userFolder, user.c_str(), sizeof(LiveState().userFolder) - 1);
         m_loaded = m_session.Load(false) == 1;
     }
     ~LoadedMarket() {
-        std::memcpy(UserFolder, m_savedUser, sizeof UserFolder);
+        std::memcpy(LiveState().userFolder, m_savedUser, sizeof LiveState().userFolder);
         fixture::RemoveFolder(m_home);
     }
     LoadedMarket(const LoadedMarket&) = delete;
@@ -43,7 +43,7 @@ public:
 
 private:
     std::string m_home;
-    char m_savedUser[sizeof UserFolder];
+    char m_savedUser[sizeof LiveState().userFolder];
     CMarketSession m_session;
     bool m_loaded = false;
 };

@@ -42,13 +42,13 @@ int main(int argc, char** argv)
     // A home folder holds the user folder "T0002"; a user folder holds the stock files itself.
     if (!IsFile(folder + "SZex.TNF") && IsFile(folder + "T0002\\SZex.TNF"))
         folder += "T0002\\";
-    if (folder.size() >= sizeof(UserFolder)) {
+    if (folder.size() >= sizeof(LiveState().userFolder)) {
         fprintf(stderr, "dump_stocks: folder name too long\n");
         return 2;
     }
-    strcpy(UserFolder, folder.c_str());
     ConsoleShell shell("dump_stocks");
     CMarketSession session(shell);
+    strcpy(session.State().userFolder, folder.c_str());
     CStockDataMgr& table = session.StockData();
     const MarketLoad load = session.Load(true);
     TellUser(nullptr, load.messages);
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
                    s->base[BF_FRG]);
     }
     if (IsFile(folder + "codelist.inf")) {
-        ExtMarketSwitch = true;
+        LiveState().extMarketSwitch = true;
         if (!LoadExtStocks(table)) {
             fprintf(stderr, "dump_stocks: the extended markets cannot be loaded\n");
         } else {
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         }
     }
     // The snapshot of the extended quotes is the client's to write, not the dump's.
-    ExtMarketSwitch = false;
+    LiveState().extMarketSwitch = false;
     g_StockData = nullptr;
     return 0;
 }

@@ -105,8 +105,8 @@ std::vector<Recorded> RecordLogin(const std::string& home, Bytes* entries)
     std::vector<Recorded> answers;
     const std::string served = home + "served\\";
     CreateDirectoryA(served.c_str(), nullptr);
-    std::snprintf(HomeFolder, sizeof HomeFolder, "%s", home.c_str());
-    std::snprintf(UserFolder, sizeof UserFolder, "%s", home.c_str());
+    std::snprintf(LiveState().homeFolder, sizeof LiveState().homeFolder, "%s", home.c_str());
+    std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", home.c_str());
     std::memset(&CurrentProxySettings, 0, sizeof CurrentProxySettings);
 
     quotehost::CQuoteHost host;

@@ -14,6 +14,7 @@
 
 #include "core/base64.h"
 #include "core/capital_file.h"
+#include "core/market_session.h"
 #include "libs/ZCalc/formula_library.h"
 #include "net/ext_codec.h"
 #include "net/framing.h"
@@ -24,6 +25,7 @@
 #include "net/series_codec.h"
 #include "net/stock_facts.h"
 #include "tests/core/zip_test_util.h"
+#include "tools/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tools/fixture/market_fixture.h"
@@ -521,6 +523,9 @@ void FormulaSeeds()
 
 int main(int argc, char** argv)
 {
+    // The encoders and the login's download read the live session's state.
+    ConsoleShell console("make_fuzz_seeds");
+    CMarketSession session(console);
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
         return 2;

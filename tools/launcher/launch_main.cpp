@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "core/market_session.h"
+#include "tools/console_shell.h"
 #include "tools/launcher/demo_home.h"
 #include "tools/launcher/smoke_drive.h"
 #include "tools/launcher/stand_in_hosts.h"
@@ -83,6 +85,10 @@ void Say(const char* format, const std::string& text = std::string())
 
 int main(int argc, char** argv)
 {
+    // The demonstration home and the in-process stand-in hosts run on the core's and the net code's
+    // writers and encoders, which read the live session's state.
+    ConsoleShell shell("zexw_launch");
+    CMarketSession session(shell);
     Arguments args;
     if (!Parse(argc, argv, &args))
         return Usage();

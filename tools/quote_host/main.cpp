@@ -15,12 +15,17 @@
 #include <cstring>
 #include <string>
 
+#include "core/market_session.h"
+#include "tools/console_shell.h"
 #include "tools/quote_host/ext_host.h"
 #include "tools/quote_host/info_host.h"
 #include "tools/quote_host/quote_host.h"
 
 int main(int argc, char** argv)
 {
+    // The hosts build their market and answers with the core's code, which reads the live session's state.
+    ConsoleShell shell("quote_host");
+    CMarketSession session(shell);
     fixture::Options options;
     quotehost::Switches switches;
     int port = 7709;

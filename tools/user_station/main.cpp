@@ -6,12 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "core/market_session.h"
 #include "net/user_client.h"
+#include "tools/console_shell.h"
 #include "tools/quote_host/loopback_server.h"
 #include "tools/user_station/user_station.h"
 
 int main(int argc, char** argv)
 {
+    // The station runs on the net code, which reads the live session's state.
+    ConsoleShell shell("user_station");
+    CMarketSession session(shell);
     int port = 7715;
     bool compress = false;
     unsigned long delay = 0;
