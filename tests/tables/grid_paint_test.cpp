@@ -93,7 +93,7 @@ protected:
     {
         home = fixture::MakeTempFolder("gridpaint");
         ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options{}));
-        std::snprintf(UserFolder, sizeof UserFolder, "%s", fixture::UserFolderOf(home).c_str());
+        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(home).c_str());
         session = std::make_unique<CMarketSession>(TheTestShell);
         ASSERT_EQ(session->Load(false), 1);
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
@@ -168,7 +168,7 @@ protected:
     }
 
     // Painted from the stored quotes: no request goes out.
-    ScopedValue<bool> offline{QuoteHostOnline, false};
+    ScopedValue<bool> offline{LiveState().quoteHostOnline, false};
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 700;
     std::string home;
