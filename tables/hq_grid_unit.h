@@ -16,6 +16,7 @@
 
 #include "core/market_helpers.h"
 #include "net/framing.h"
+#include "net/host_answer.h"
 #include "tables/custom_page.h"
 #include "tables/grid_stats.h"
 #include "tables/grid_unit.h"
@@ -98,11 +99,11 @@ public:
     float SortValueWith(const CellContext& context, short stock) const;
     const GridSortRequest* GetSortRequest();
     void RequestPageData();
-    void ParseAnswer(int extendedHost);
+    void ParseAnswer(const HostAnswer& answer);
     // An answer that reached the host (the view's answer types 10/11, or a custom layout's unit
     // answer): parsed when its echoed request id is the host's current tag; in a grid view the
     // connection's page slot is then released unless the answer had priority 2.
-    void OnAnswer(const ReplyHeader& header, uint16_t requestTag, int extendedHost);
+    void OnAnswer(const HostAnswer& answer, uint16_t requestTag);
     void RefreshNow();
     void OnRefreshTimer();
     void SetCodec(CHostCodec* hostCodec) { codec = hostCodec; }
