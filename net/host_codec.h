@@ -153,7 +153,7 @@ public:
     static constexpr const char* kInitNoMemoryText = "致命错误,内存不足!";
     uint8_t* RequestBuffer() { return m_requestBuffer.get(); }
 
-    // The first u16 of the kind's answer body.
+    // The first u16 of the answer's body.
     int GetAnswerCount(const HostAnswer& answer);
 
     uint8_t Capabilities() const { return m_capabilities; }
@@ -523,7 +523,7 @@ private:
 
 
     // --- Extended-market host (net/host_codec_ext.cpp) ---
-    // Builders send on the extended-market connection and parsers read its answer buffer. The
+    // Builders send on the extended-market connection and parsers read its answers. The
     // parsers clamp every count to the answer's body and to the caller's room (net/ext_codec.h).
 public:
     int LoginExtMarket(const RequestTag& tag, const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c);

@@ -7,8 +7,8 @@
 //   2261 the title changed; 4057 the grid left a custom page.
 // Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273
 // command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2132, 2139, 2228, 2229, 2260,
-// 4054, 9001, 5085 (returns the current stock) and, inside a custom layout, 4045 (wParam 99 or 100: the
-// answer of the quote or the extended-market host to the unit's last request lies in its answer buffer).
+// 4054, 9001, 5085 (returns the current stock) and, inside a custom layout, 4045 (wParam 99 or 100: an
+// answer of the quote or the extended-market host to the unit's last request; lParam the HostAnswer*).
 #pragma once
 
 #include <string>
