@@ -100,14 +100,14 @@ bool CAlertListHost::Tell(int slot, int subKind) const
     return true;
 }
 
-void CAlertListHost::OnQueryAnswer(int kind)
+void CAlertListHost::OnQueryAnswer(const HostAnswer& answer)
 {
     CHostCodec* codec = TheApp().Codec();
-    if (!m_query || !m_query->m_hWnd || kind != 0 || !codec)
+    if (!m_query || !m_query->m_hWnd || answer.kind != kQuoteHost || !codec)
         return;
-    const ReplyHeader& header = HostAnswerBuffer(0).header;
+    const ReplyHeader& header = answer.header;
     ServerAlertRecord records[kRemoteQueryPage];
-    const int count = codec->ParseServerAlerts(records, kRemoteQueryPage);
+    const int count = codec->ParseServerAlerts(answer, records, kRemoteQueryPage);
     m_query->OnAlertsAnswer(header.requestId, header.answerType, records, count);
 }
 

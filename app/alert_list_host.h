@@ -9,6 +9,7 @@
 #include "options/warn_list_host.h"
 
 class CMainFrame;
+struct HostAnswer;
 class FrameCommands;
 class CRemoteWarnQueryDlg;
 class CWarnGPDlg;
@@ -31,7 +32,7 @@ public:
     // The colours changed: every open list refills and repaints in them.
     void ColoursChanged();
     // An answer of the remote alert query's owner id (17): taken by the running query, if any.
-    void OnQueryAnswer(int kind);
+    void OnQueryAnswer(const HostAnswer& answer);
 
     // IAlertHitSink
     void OnAlertHit(int kind, int subKind) override;

@@ -544,7 +544,7 @@ LRESULT CLoginDlg::OnLoginEnable(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CLoginDlg::OnServerAnswer(WPARAM kind, LPARAM)
+LRESULT CLoginDlg::OnServerAnswer(WPARAM kind, LPARAM lParam)
 {
     if (static_cast<int>(kind) == kExtMarketHost) {
         if (m_extReplyArmed)
@@ -553,8 +553,8 @@ LRESULT CLoginDlg::OnServerAnswer(WPARAM kind, LPARAM)
     } else if (m_quoteReplyArmed) {
         StopTimer(kReplyTimer);
     }
-    const uint16_t answerType = HostAnswerBuffer(static_cast<int>(kind)).header.answerType;
-    m_download.OnAnswer(static_cast<int>(kind), answerType);
+    if (const HostAnswer* answer = AnswerFromParam(lParam))
+        m_download.OnAnswer(*answer);
     return 0;
 }
 

@@ -147,7 +147,7 @@ private:
     LRESULT OnConnectHost(WPARAM, LPARAM);
     LRESULT OnWorkDone(WPARAM result, LPARAM ticket);
     LRESULT OnHostConnected(WPARAM result, LPARAM kind);
-    LRESULT OnServerAnswer(WPARAM kind, LPARAM);
+    LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
     LRESULT OnConnectFailed(WPARAM, LPARAM);
     LRESULT OnLoginEnable(WPARAM, LPARAM);
     LRESULT OnAfterAnswer(WPARAM what, LPARAM);

@@ -86,7 +86,7 @@ public:
     void OnClose();
     void OnDestroy();
     void OnTimer(UINT_PTR id);
-    LRESULT OnServerAnswer(WPARAM kind, LPARAM passed);
+    LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
     LRESULT OnIndexRequest(WPARAM which, LPARAM);
     LRESULT OnConnClosed(WPARAM, LPARAM);
     LRESULT OnHostLost(WPARAM, LPARAM kind);
@@ -202,7 +202,7 @@ public:
     void SetReconnectAsked() override;
     void RunConnectCommand() override;
     bool TakesAnswers() override;
-    void DeliverAnswer(int kind) override;
+    void DeliverAnswer(const HostAnswer& answer) override;
     void DeliverHostError(int kind, const char* text) override;
 
     // IStatusBarHost
@@ -273,14 +273,14 @@ private:
     bool CreateMainToolBar();
     bool CreateDrawToolBar();
     void StartTimers();
-    void ForwardToActiveView(WPARAM kind, LPARAM passed);
-    void ForwardToViews(int viewClass, WPARAM kind);
-    void ForwardToOwnerWindow(int owner, WPARAM kind);
-    void HandleOwnAnswer(int kind);
+    void ForwardToActiveView(const HostAnswer& answer);
+    void ForwardToViews(int viewClass, const HostAnswer& answer);
+    void ForwardToOwnerWindow(int owner, const HostAnswer& answer);
+    void HandleOwnAnswer(const HostAnswer& answer);
     // main_frame_answers.cpp
-    void HandleNoticeVersion(CHostCodec& codec);
-    void HandleServerAlerts(CHostCodec& codec);
-    void HandleLibraryAnswer(CHostCodec& codec);
+    void HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer);
+    void HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer);
+    void HandleLibraryAnswer(CHostCodec& codec, const HostAnswer& answer);
     // main_frame_bars.cpp
     bool CreateTabBars();
     void SaveBarStates();

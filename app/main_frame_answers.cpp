@@ -1,5 +1,6 @@
-// Host answers: every complete answer reaches the frame first; the owner id in the echoed request id
-// says who asked. The frame keeps its own polls' answers and passes the others on.
+// Host answers: every complete answer reaches the frame first. The quotes it carries go into the stock
+// table here, once, before anyone reads it; then the owner id in the echoed request id says who asked.
+// The frame keeps its own polls' answers and passes the others on, the same answer value to each.
 #include <algorithm>
 #include <vector>
 
@@ -50,40 +51,35 @@ const ServerAlertFormula* FindAlertFormula(int32_t id)
     return nullptr;
 }
 
-const ReplyHeader* AnswerHeader(int kind)
-{
-    return kind == 0 || kind == 1 ? &HostAnswerBuffer(kind).header : nullptr;
-}
-
 }  // namespace
 
-LRESULT CMainFrame::OnServerAnswer(WPARAM kind, LPARAM passed)
+LRESULT CMainFrame::OnServerAnswer(WPARAM, LPARAM lParam)
 {
-    if (!LiveState().mainFrameAlive)
+    const HostAnswer* answer = AnswerFromParam(lParam);
+    if (!LiveState().mainFrameAlive || !answer || (answer->kind != kQuoteHost && answer->kind != kExtMarketHost))
         return 0;
-    const ReplyHeader* header = AnswerHeader(static_cast<int>(kind));
-    if (!header)
-        return 0;
-    const int owner = GetRequestWindowId(header->requestId);
-    switch (RouteAnswer(static_cast<int>(kind), owner)) {
+    if (CHostCodec* codec = TheApp().Codec())
+        codec->StoreQuotes(*answer);
+    const int owner = GetRequestWindowId(answer->header.requestId);
+    switch (RouteAnswer(answer->kind, owner)) {
     case ANSWER_FRAME:
-        HandleOwnAnswer(static_cast<int>(kind));
+        HandleOwnAnswer(*answer);
         break;
     case ANSWER_ACTIVE_VIEW:
-        ForwardToActiveView(kind, passed);
+        ForwardToActiveView(*answer);
         break;
     case ANSWER_COM_VIEWS:
-        ForwardToViews(VIEW_COM, kind);
+        ForwardToViews(VIEW_COM, *answer);
         break;
     case ANSWER_COM_VIEWS2:
-        ForwardToViews(VIEW_COM2, kind);
+        ForwardToViews(VIEW_COM2, *answer);
         break;
     case ANSWER_OUTSIDE_LIBRARY:
         if (CHostCodec* codec = TheApp().Codec())
-            HandleLibraryAnswer(*codec);
+            HandleLibraryAnswer(*codec, *answer);
         break;
     case ANSWER_OWNER_WINDOW:
-        ForwardToOwnerWindow(owner, kind);
+        ForwardToOwnerWindow(owner, *answer);
         break;
     case ANSWER_DROPPED:
         break;
@@ -91,52 +87,53 @@ LRESULT CMainFrame::OnServerAnswer(WPARAM kind, LPARAM passed)
     return 0;
 }
 
-void CMainFrame::ForwardToActiveView(WPARAM kind, LPARAM passed)
+void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
 {
     CMDIChildWnd* child = MDIGetActive();
     CView* view = child ? child->GetActiveView() : nullptr;
     if (view && view->m_hWnd)
-        view->SendMessage(UM_SERVER_ANSWER, kind, kind == 1 ? passed : 0);
+        view->SendMessage(UM_SERVER_ANSWER, static_cast<WPARAM>(answer.kind), AnswerParam(answer));
 }
 
-void CMainFrame::ForwardToViews(int viewClass, WPARAM kind)
+void CMainFrame::ForwardToViews(int viewClass, const HostAnswer& answer)
 {
     // A copy: a view may close while it handles its answer.
     const std::vector<CView*> views = ViewList().views;
     for (CView* view : views)
         if (ClassifyView(view) == viewClass && view->m_hWnd)
-            view->SendMessage(UM_SERVER_ANSWER, kind, 0);
+            view->SendMessage(UM_SERVER_ANSWER, static_cast<WPARAM>(answer.kind), AnswerParam(answer));
 }
 
-void CMainFrame::ForwardToOwnerWindow(int owner, WPARAM kind)
+void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
 {
+    const WPARAM kind = static_cast<WPARAM>(answer.kind);
     // Of the owners' windows the refresh dialog, the data update dialog and the remote alert query are part
     // of this client yet; the others' answers are dropped, as the answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
             if (refresh->m_hWnd)
-                refresh->SendMessage(UM_SERVER_ANSWER, kind, 0);
+                refresh->SendMessage(UM_SERVER_ANSWER, kind, AnswerParam(answer));
     if (owner == WID_UPDATE_DIALOG)
         if (CUpdateDataDlg* update = OpenUpdateDataDialog())
             if (update->m_hWnd)
-                update->SendMessage(UM_SERVER_ANSWER, kind, 0);
+                update->SendMessage(UM_SERVER_ANSWER, kind, AnswerParam(answer));
     if (owner == WID_ALERT_QUERY_DIALOG)
-        Commands().AlertLists().OnQueryAnswer(static_cast<int>(kind));
+        Commands().AlertLists().OnQueryAnswer(answer);
 }
 
-void CMainFrame::HandleOwnAnswer(int kind)
+void CMainFrame::HandleOwnAnswer(const HostAnswer& answer)
 {
-    const ReplyHeader* header = AnswerHeader(kind);
+    const ReplyHeader* header = &answer.header;
     CHostCodec* codec = TheApp().Codec();
-    if (!header || !codec)
+    if (!codec)
         return;
-    if (kind == 1) {
+    if (answer.kind == kExtMarketHost) {
         ExtServerInfo info;
         if (header->answerType == 40) {
-            codec->GetExtServerInfo(&info);
+            codec->GetExtServerInfo(answer, &info);
         } else if (header->answerType == 101) {
             char text[256] = {};
-            if (!codec->ParseExtMarketLogin(text, sizeof text)) {
+            if (!codec->ParseExtMarketLogin(answer, text, sizeof text)) {
                 if (HostConnections[1])
                     HostConnections[1]->Disconnect();
                 ExtHostOnline = false;
@@ -146,11 +143,11 @@ void CMainFrame::HandleOwnAnswer(int kind)
     }
     switch (header->answerType) {
     case 40:
-        HandleNoticeVersion(*codec);
+        HandleNoticeVersion(*codec, answer);
         break;
     case 42: {
         QuoteListEntry entries[10];
-        codec->ParseQuoteList(entries, 10);
+        codec->ParseQuoteList(answer, entries, 10);
         if (m_status && m_status->m_hWnd)
             m_status->SetPaneText(0, StatusQuoteText(TheApp().Session()->StockData(), m_statusState,
                                                      m_status->SlotCount()).c_str(), FALSE);
@@ -158,13 +155,13 @@ void CMainFrame::HandleOwnAnswer(int kind)
         break;
     }
     case 43:
-        m_alerts->OnQuoteAnswer(*codec);
+        m_alerts->OnQuoteAnswer(*codec, answer);
         break;
     case 44:
-        HandleServerAlerts(*codec);
+        HandleServerAlerts(*codec, answer);
         break;
     case 144:
-        if (codec->ParseNotice())
+        if (codec->ParseNotice(answer))
             TheApp().ShowUrgentNotice();
         break;
     default:
@@ -172,10 +169,10 @@ void CMainFrame::HandleOwnAnswer(int kind)
     }
 }
 
-void CMainFrame::HandleNoticeVersion(CHostCodec& codec)
+void CMainFrame::HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer)
 {
     int32_t newestAlert = 0;
-    if (codec.ParseNoticeVersion(&newestAlert)) {
+    if (codec.ParseNoticeVersion(answer, &newestAlert)) {
         codec.RequestNotice(OwnTag(144), CurrentLogin.userName.c_str());
         return;
     }
@@ -191,13 +188,13 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec)
     codec.RequestNewServerAlerts(OwnTag(44), static_cast<int32_t>(m_largestAlertId));
 }
 
-void CMainFrame::HandleServerAlerts(CHostCodec& codec)
+void CMainFrame::HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer)
 {
     ServerAlertRecord* room = m_serverAlerts.BatchRoom();
     if (!room)
         return;
     const int first = m_serverAlerts.Count();
-    m_serverAlerts.Added(codec.ParseServerAlerts(room, BoundedAlertStore<ServerAlertRecord>::kBatch));
+    m_serverAlerts.Added(codec.ParseServerAlerts(answer, room, BoundedAlertStore<ServerAlertRecord>::kBatch));
     int hits = 0;
     for (int i = first; i < m_serverAlerts.Count(); ++i) {
         const ServerAlertRecord& record = m_serverAlerts.At(i);
@@ -216,17 +213,17 @@ void CMainFrame::HandleServerAlerts(CHostCodec& codec)
     Commands().AlertLists().OnServerAlerts(options.popup != 0);
 }
 
-void CMainFrame::HandleLibraryAnswer(CHostCodec& codec)
+void CMainFrame::HandleLibraryAnswer(CHostCodec& codec, const HostAnswer& answer)
 {
     // A library's day quotes go into the stock table; the acknowledgement goes to the library whose mark
     // the pending request carries, when this answer answers that request.
     std::vector<DayQuoteEntry> entries(CHostCodec::kMaxDayQuoteKeys);
-    codec.ParseDayQuotes(entries.data(), CHostCodec::kMaxDayQuoteKeys);
+    codec.ParseDayQuotes(answer, entries.data(), CHostCodec::kMaxDayQuoteKeys);
     const COutsideData* outside = InstalledOutsideData();
     if (!outside)
         return;
     switch (LibraryQuoteAckTarget(outside->PendingQuoteRequestId(), outside->PendingQuoteMark(),
-                                  HostAnswerBuffer(0).header.requestId)) {
+                                  answer.header.requestId)) {
     case QuoteAckTarget::Information: INFO_GetHQACK(); break;
     case QuoteAckTarget::AdvancedQuotes: TheApp().Trading().AcknowledgeAdvancedQuotes(); break;
     case QuoteAckTarget::None: break;

@@ -95,7 +95,10 @@ void CMainFrame::ResetReconnectCounter() { m_supervision.ResetAttempts(); }
 void CMainFrame::SetReconnectAsked() { m_reconnectAsked = true; }
 void CMainFrame::RunConnectCommand() { PostMessage(WM_COMMAND, kConnectHostCommand, 0); }
 bool CMainFrame::TakesAnswers() { return LiveState().mainFrameAlive && m_hWnd; }
-void CMainFrame::DeliverAnswer(int kind) { ::SendMessageA(m_hWnd, UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0); }
+void CMainFrame::DeliverAnswer(const HostAnswer& answer)
+{
+    ::SendMessageA(m_hWnd, UM_SERVER_ANSWER, static_cast<WPARAM>(answer.kind), AnswerParam(answer));
+}
 
 void CMainFrame::DeliverHostError(int kind, const char* text)
 {

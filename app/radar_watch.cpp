@@ -125,10 +125,10 @@ int CAlertWatch::NextPollKeys(FrameSupervision& supervision, bool inTradingHours
     return count;
 }
 
-void CAlertWatch::OnQuoteAnswer(CHostCodec& codec)
+void CAlertWatch::OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer)
 {
     std::vector<QuoteListEntry> entries(kScanSliceSize);
-    const int n = codec.ParseQuoteList(entries.data(), kScanSliceSize);
+    const int n = codec.ParseQuoteList(answer, entries.data(), kScanSliceSize);
     const bool radar = RadarWanted(), cond = CondAlertsWanted();
     for (int i = 0; i < n && radar && LiveState().mainFrameAlive; ++i)
         if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByCode(entries[i].key.code, entries[i].key.market)

@@ -13,6 +13,7 @@
 struct QuoteKey;
 struct STOCKRECORD;
 class CHostCodec;
+struct HostAnswer;
 class FrameSupervision;
 
 constexpr int kMaxScanList = 6000;
@@ -36,7 +37,7 @@ public:
     int NextPollKeys(FrameSupervision& supervision, bool inTradingHours, QuoteKey* keys);
     // A type-43 answer: the quotes go into the stock table, then each stock is checked, as long as
     // the frame lives.
-    void OnQuoteAnswer(CHostCodec& codec);
+    void OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer);
 
     // Refills the scan list from the radar scope and the price-alert list.
     void BuildWarnStockList();

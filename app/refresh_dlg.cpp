@@ -116,13 +116,14 @@ void CRefreshDlg::SendNextRequest()
         m_host.RequestSortedPage(tag, r.category, r.columnId, r.firstRow, std::min(fetchRows, 80), r.order);
 }
 
-LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM)
+LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM lParam)
 {
     // The answer comes from the host that was asked: the extended-market host for its markets' pages.
     const int asked = mode == 1 && context ? RefreshHostKind(context->request.category) : 0;
-    if (static_cast<int>(kind) != asked)
+    const HostAnswer* answer = AnswerFromParam(lParam);
+    if (static_cast<int>(kind) != asked || !answer)
         return 0;
-    const ReplyHeader& header = m_host.AnswerHeader(asked);
+    const ReplyHeader& header = answer->header;
     if (header.requestId != m_lastId)
         return 0;
     if (m_total <= 0) {
@@ -136,7 +137,7 @@ LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM)
     if (header.answerType != kRefreshAnswerType)
         return 0;
     if (mode == 0) {
-        m_host.ParsePageQuotes();
+        m_host.ParsePageQuotes(*answer);
         if (m_position >= m_total)
             PostMessage(WM_COMMAND, IDCANCEL);
         else
@@ -144,7 +145,7 @@ LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM)
         return 0;
     }
     uint16_t indexes[80];
-    const int decoded = asked == 1 ? m_host.ParseExtSortedPage(indexes, 80) : m_host.ParseSortedPage(indexes, 80);
+    const int decoded = asked == 1 ? m_host.ParseExtSortedPage(*answer, indexes, 80) : m_host.ParseSortedPage(*answer, indexes, 80);
     const GridSortRequest r = context->request;
     // Only the entries this answer carried: a short answer leaves the other slots as they were, and so
     // does an instrument the extended table lacks.
@@ -252,18 +253,16 @@ void CCodecRefreshHost::RequestExtSortedPage(const RequestTag& tag, int market, 
                                  static_cast<uint16_t>(order));
 }
 
-const ReplyHeader& CCodecRefreshHost::AnswerHeader(int kind) { return HostAnswerBuffer(kind == 1 ? 1 : 0).header; }
-
-void CCodecRefreshHost::ParsePageQuotes()
+void CCodecRefreshHost::ParsePageQuotes(const HostAnswer& answer)
 {
     PageQuoteEntry entries[CHostCodec::kMaxPageRows];
-    m_codec.ParsePageQuotes(entries, CHostCodec::kMaxPageRows);
+    m_codec.ParsePageQuotes(answer, entries, CHostCodec::kMaxPageRows);
 }
 
-int CCodecRefreshHost::ParseSortedPage(uint16_t* stockIndexes, int maximum)
+int CCodecRefreshHost::ParseSortedPage(const HostAnswer& answer, uint16_t* stockIndexes, int maximum)
 {
     PageQuoteEntry entries[CHostCodec::kMaxPageRows];
-    const int n = m_codec.ParsePageQuotes(entries, std::min(maximum, CHostCodec::kMaxPageRows));
+    const int n = m_codec.ParsePageQuotes(answer, entries, std::min(maximum, CHostCodec::kMaxPageRows));
     for (int i = 0; i < n; ++i) {
         char code[8] = {};
         std::memcpy(code, entries[i].key.code, 6);
@@ -272,10 +271,10 @@ int CCodecRefreshHost::ParseSortedPage(uint16_t* stockIndexes, int maximum)
     return n;
 }
 
-int CCodecRefreshHost::ParseExtSortedPage(uint16_t* stockIndexes, int maximum)
+int CCodecRefreshHost::ParseExtSortedPage(const HostAnswer& answer, uint16_t* stockIndexes, int maximum)
 {
     STOCKKEY keys[80];
-    const int n = m_codec.ParseExtQuoteList(keys, std::min(maximum, 80));
+    const int n = m_codec.ParseExtQuoteList(answer, keys, std::min(maximum, 80));
     for (int i = 0; i < n; ++i) {
         char code[sizeof keys[i].code + 1] = {};
         std::memcpy(code, keys[i].code, sizeof keys[i].code);

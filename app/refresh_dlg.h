@@ -11,6 +11,7 @@
 
 #include "framework/framework.h"
 #include "net/framing.h"
+#include "net/host_answer.h"
 #include "net/request_id.h"
 #include "net/wire_records.h"
 #include "tables/grid_sort.h"
@@ -39,15 +40,13 @@ public:
     virtual bool ExtMarketOnline() = 0;
     virtual void RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
                                       int order) = 0;
-    // The current answer header of the quote host (kind 0) or the extended-market host (kind 1).
-    virtual const ReplyHeader& AnswerHeader(int kind) = 0;
-    // Stores the page quotes of the answer into the stock table.
-    virtual void ParsePageQuotes() = 0;
+    // Reads the page quotes of the answer (the frame's quote store has put them into the stock table).
+    virtual void ParsePageQuotes(const HostAnswer& answer) = 0;
     // The stock indexes of the answer's entries (0xFFFF for a stock the table lacks); the number of
     // entries the answer held, at most maximum.
-    virtual int ParseSortedPage(uint16_t* stockIndexes, int maximum) = 0;
+    virtual int ParseSortedPage(const HostAnswer& answer, uint16_t* stockIndexes, int maximum) = 0;
     // The same for an extended-market list answer (0xFFFF for an instrument the table lacks).
-    virtual int ParseExtSortedPage(uint16_t* stockIndexes, int maximum) = 0;
+    virtual int ParseExtSortedPage(const HostAnswer& answer, uint16_t* stockIndexes, int maximum) = 0;
 
 protected:
     ~IRefreshHost() = default;
@@ -78,7 +77,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    LRESULT OnServerAnswer(WPARAM kind, LPARAM);
+    LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
     void SendNextRequest();
 
 private:
@@ -141,10 +140,9 @@ public:
     bool ExtMarketOnline() override;
     void RequestExtSortedPage(const RequestTag& tag, int market, int column, int first, int rows,
                               int order) override;
-    const ReplyHeader& AnswerHeader(int kind) override;
-    void ParsePageQuotes() override;
-    int ParseSortedPage(uint16_t* stockIndexes, int maximum) override;
-    int ParseExtSortedPage(uint16_t* stockIndexes, int maximum) override;
+    void ParsePageQuotes(const HostAnswer& answer) override;
+    int ParseSortedPage(const HostAnswer& answer, uint16_t* stockIndexes, int maximum) override;
+    int ParseExtSortedPage(const HostAnswer& answer, uint16_t* stockIndexes, int maximum) override;
 
 private:
     CHostCodec& m_codec;

@@ -63,11 +63,11 @@ bool CStartupShell::TakesAnswers()
     return AnswerWindow.load() != nullptr;
 }
 
-// Sent, not posted: the answer buffer stays the receive thread's until the window has read it.
-void CStartupShell::DeliverAnswer(int kind)
+// Sent, not posted: the answer's body is the receive thread's and valid until the window has read it.
+void CStartupShell::DeliverAnswer(const HostAnswer& answer)
 {
     if (HWND window = AnswerWindow.load())
-        ::SendMessageA(window, UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0);
+        ::SendMessageA(window, UM_SERVER_ANSWER, static_cast<WPARAM>(answer.kind), AnswerParam(answer));
 }
 
 void CStartupShell::DeliverHostError(int, const char* text)

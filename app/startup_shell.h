@@ -27,7 +27,7 @@ public:
     // sequence is what LoginConnecting tells (app/startup_login.cpp).
     bool LoginConnecting() override;
     bool TakesAnswers() override;
-    void DeliverAnswer(int kind) override;
+    void DeliverAnswer(const HostAnswer& answer) override;
     void DeliverHostError(int kind, const char* text) override;
 
     // IHostCodecShell

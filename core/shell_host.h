@@ -11,6 +11,7 @@ typedef struct HWND__* HWND;
 
 // The sort request of a quote grid unit, as the grid defines it.
 struct GridSortRequest;
+struct HostAnswer;
 
 // What the composite chart view is handed: a stock, a command or both, and the list it came from.
 struct ComViewRequest {
@@ -83,9 +84,9 @@ public:
     // --- Host answers, called on a connection's receive thread ---
     // Whether anyone takes answers now; answers that nobody takes are dropped.
     virtual bool TakesAnswers() = 0;
-    // A complete answer lies in the kind's answer buffer (HostAnswerBuffer); returns once it has been
-    // handled on the GUI thread.
-    virtual void DeliverAnswer(int kind) = 0;
+    // A complete answer; returns once it has been handled on the GUI thread (the answer's body is
+    // valid until then).
+    virtual void DeliverAnswer(const HostAnswer& answer) = 0;
     // The host's refusal text, instead of an answer.
     virtual void DeliverHostError(int kind, const char* text) = 0;
 

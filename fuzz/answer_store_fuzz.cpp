@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     link.SetBody(data, size);
 
     int stocks = 0;
-    if (!codec->MergeCapitalChanges(&stocks)) {
+    if (!codec->MergeCapitalChanges(link.Answer(), &stocks)) {
         if (fuzzing::FileBytes(path) != home)
             __builtin_trap();
         return 0;
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     // The same answer again leaves the stored file as it is.
-    if (!codec->MergeCapitalChanges(&stocks) || fuzzing::FileBytes(path) != stored)
+    if (!codec->MergeCapitalChanges(link.Answer(), &stocks) || fuzzing::FileBytes(path) != stored)
         __builtin_trap();
     return 0;
 }

@@ -26,7 +26,8 @@ class AnswerLink : public IHostLink {
 public:
     bool HasConnection(int) override { return true; }
     int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
-    const AnswerBuffer& Answer(int) override { return *m_answer; }
+    // The answer as the receiving side delivers it.
+    HostAnswer Answer(int kind = kQuoteHost) const { return AnswerOf(kind, *m_answer); }
 
     void SetBody(const uint8_t* body, size_t length)
     {

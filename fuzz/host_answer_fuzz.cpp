@@ -65,18 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     link.SetBody(data + 2, size - 2);
     const int room = data[1];
     switch (data[0] % 15) {
-    case 0: codec->GetAnswerCount(); break;
-    case 1: codec->SaveRxxmList(); break;
+    case 0: codec->GetAnswerCount(link.Answer()); break;
+    case 1: codec->SaveRxxmList(link.Answer()); break;
     case 2: {
         int32_t value;
-        codec->ParseNoticeVersion(&value);
+        codec->ParseNoticeVersion(link.Answer(), &value);
         break;
     }
-    case 3: codec->ParseNotice(); break;
+    case 3: codec->ParseNotice(link.Answer()); break;
     case 4: {
         int flag;
         char digest[33];
-        codec->ParseFileInfo(&flag, digest);
+        codec->ParseFileInfo(link.Answer(), &flag, digest);
         if (std::memchr(digest, 0, sizeof digest) == nullptr)
             __builtin_trap();  // the digest is always terminated
         break;
@@ -86,41 +86,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Texts of up to 64 KiB: the room byte counts 256-byte steps.
         const size_t bytes = static_cast<size_t>(room) * 256 + data[0] % 7;
         uint8_t* out = Room<uint8_t>(static_cast<int>(bytes));
-        const int n = data[0] % 15 == 5 ? codec->GetAnswerText2(out, bytes) : codec->GetAnswerText4(out, bytes);
+        const int n = data[0] % 15 == 5 ? codec->GetAnswerText2(link.Answer(), out, bytes) : codec->GetAnswerText4(link.Answer(), out, bytes);
         if (n > static_cast<int>(bytes))
             __builtin_trap();
         break;
     }
-    case 7: codec->ParseBaseData(3, 3, Records(0), Records(1)); break;
+    case 7: codec->ParseBaseData(link.Answer(), 3, 3, Records(0), Records(1)); break;
     case 8: {
         ResetGbbq();
         int stocks;
-        codec->MergeCapitalChanges(&stocks);
+        codec->MergeCapitalChanges(link.Answer(), &stocks);
         break;
     }
     case 9: {
-        const int n = codec->ParseServerAlertFormulas(Room<ServerAlertFormula>(room), room);
+        const int n = codec->ParseServerAlertFormulas(link.Answer(), Room<ServerAlertFormula>(room), room);
         if (n < 0 || n > room)
             __builtin_trap();
         break;
     }
     case 10: {
-        const int n = codec->ParseServerAlerts(Room<ServerAlertRecord>(room), room);
+        const int n = codec->ParseServerAlerts(link.Answer(), Room<ServerAlertRecord>(room), room);
         if (n < 0 || n > room)
             __builtin_trap();
         break;
     }
-    case 11: codec->ParseStockInfoTitles(); break;
-    case 12: codec->ParseInfoCategories(); break;
+    case 11: codec->ParseStockInfoTitles(link.Answer()); break;
+    case 12: codec->ParseInfoCategories(link.Answer()); break;
     case 13: {
         const size_t bytes = static_cast<size_t>(room) * 128 + data[0] % 5;
-        const int n = codec->ParseInfoText(Room<char>(static_cast<int>(bytes)), bytes);
+        const int n = codec->ParseInfoText(link.Answer(), Room<char>(static_cast<int>(bytes)), bytes);
         if (n < 0 || static_cast<size_t>(n) >= (bytes ? bytes : 1))
             __builtin_trap();
         break;
     }
     case 14: {
-        const AnswerBuffer& answer = link.Answer(kQuoteHost);
+        const HostAnswer answer = link.Answer();
         FindWebLink(reinterpret_cast<const char*>(answer.body));
         break;
     }

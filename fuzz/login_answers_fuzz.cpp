@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 0: {
             int flag = 0;
             char digest[33];
-            const int32_t announced = codec->ParseFileInfo(&flag, digest);
+            const int32_t announced = codec->ParseFileInfo(link.Answer(), &flag, digest);
             if (announced <= 0)
                 break;   // nothing to fetch: the download goes on with the next file
             const bool begun = transfer.Begin(announced);
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1: {
             if (!transfer.Active())
                 break;   // a piece nobody asked for is ignored
-            const CFileTransfer::Step got = transfer.TakePiece(*codec);
+            const CFileTransfer::Step got = transfer.TakePiece(*codec, link.Answer());
             if (transfer.Received() < 0 || transfer.Received() > transfer.Length())
                 __builtin_trap();
             if (got == CFileTransfer::Step::Done && transfer.Received() != transfer.Length())
@@ -117,13 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 2: {
-            const int n = codec->ParseBaseData(counts[0], counts[1], records[0].data(), records[1].data());
+            const int n = codec->ParseBaseData(link.Answer(), counts[0], counts[1], records[0].data(), records[1].data());
             stopped = n < 0;
             break;
         }
         case 3: {
             int stocks = 0;
-            if (codec->MergeCapitalChanges(&stocks)) {
+            if (codec->MergeCapitalChanges(link.Answer(), &stocks)) {
                 before = fuzzing::FileBytes(gbbq);
             } else {
                 // The whole answer is checked before the file is touched.

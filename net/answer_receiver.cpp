@@ -1,8 +1,8 @@
 #include "net/answer_receiver.h"
 
-CAnswerReceiver::CAnswerReceiver(int kind, CSendQueue& sendQueue, AnswerBuffer& answer,
-                                 IAnswerTarget& target, TrafficCounters& counters)
-    : m_kind(kind), m_sendQueue(sendQueue), m_answer(answer), m_target(target), m_counters(counters)
+CAnswerReceiver::CAnswerReceiver(int kind, CSendQueue& sendQueue, IAnswerTarget& target,
+                                 TrafficCounters& counters)
+    : m_kind(kind), m_sendQueue(sendQueue), m_target(target), m_counters(counters)
 {
 }
 
@@ -23,7 +23,7 @@ void CAnswerReceiver::OnFrame(const ReplyHeader& header, const uint8_t* body, si
         m_target.WakeRequestThread();
     switch (outcome) {
     case AnswerOutcome::Answer:
-        m_target.DeliverAnswer(m_kind);
+        m_target.DeliverAnswer(AnswerOf(m_kind, m_answer));
         break;
     case AnswerOutcome::HostError:
         m_target.DeliverHostError(m_kind, HostErrorText(m_answer));

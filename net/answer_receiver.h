@@ -1,12 +1,14 @@
 // The receiving side of one host connection, without its socket or thread: every read goes through
-// the reassembly, each complete frame is unpacked into the kind's answer buffer, the sending side's
-// bookkeeping is updated and the answer is handed to the window that takes answers.
+// the reassembly, each complete frame is unpacked into the receiver's own answer buffer, the sending
+// side's bookkeeping is updated and the answer is handed, as a value over that buffer, to the window
+// that takes answers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "net/framing.h"
+#include "net/host_answer.h"
 #include "net/send_queue.h"
 #include "net/traffic_counters.h"
 
@@ -15,8 +17,8 @@ class IAnswerTarget {
 public:
     // False while no window takes answers; the answer is then dropped without bookkeeping.
     virtual bool HasAnswerWindow() = 0;
-    // A complete answer lies in the answer buffer (UM_SERVER_ANSWER, sent, not posted).
-    virtual void DeliverAnswer(int kind) = 0;
+    // A complete answer (UM_SERVER_ANSWER, sent, not posted); its body is valid during the call.
+    virtual void DeliverAnswer(const HostAnswer& answer) = 0;
     // The host refused; text follows the first 4 body bytes (UM_DS_ERROR, sent, not posted).
     virtual void DeliverHostError(int kind, const char* text) = 0;
     // A queued request's answer came: the request thread may send the next one.
@@ -31,7 +33,7 @@ protected:
 
 class CAnswerReceiver final : private IFrameSink {
 public:
-    CAnswerReceiver(int kind, CSendQueue& sendQueue, AnswerBuffer& answer, IAnswerTarget& target,
+    CAnswerReceiver(int kind, CSendQueue& sendQueue, IAnswerTarget& target,
                     TrafficCounters& counters = TheTrafficCounters());
     CAnswerReceiver(const CAnswerReceiver&) = delete;
     CAnswerReceiver& operator=(const CAnswerReceiver&) = delete;
@@ -46,8 +48,10 @@ private:
 
     const int m_kind;
     CSendQueue& m_sendQueue;
-    AnswerBuffer& m_answer;
     IAnswerTarget& m_target;
     TrafficCounters& m_counters;
     CFrameReassembler m_reassembler;
+    // The answer being delivered; it is overwritten only by the next frame, after the delivery of
+    // this one has returned.
+    AnswerBuffer m_answer;
 };

@@ -107,20 +107,20 @@ int CHostCodec::RequestCodeTable(const RequestTag& tag, int market, int start)
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::IsLoginAccepted()
+int CHostCodec::IsLoginAccepted(const HostAnswer& answer)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const uint8_t status = in.Byte();
     return !in.Failed() && status == 0;
 }
 
-int CHostCodec::ParseLoginAnswer(int* status, char* text, int32_t* value)
+int CHostCodec::ParseLoginAnswer(const HostAnswer& answer, int* status, char* text, int32_t* value)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int s = in.Byte();
     char t[49] = {};
     in.Bytes(t, 48);
-    in = AnswerReader(kQuoteHost, 51);
+    in = AnswerReader(answer, 51);
     const int32_t v = in.I32();
     if (in.Failed())
         return Fail("登录应答不完整");
@@ -134,10 +134,10 @@ int CHostCodec::ParseLoginAnswer(int* status, char* text, int32_t* value)
     return 1;
 }
 
-int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szValue, int32_t* shValue,
+int CHostCodec::ParseServerInfo(const HostAnswer& answer, int32_t* szDate, int32_t* shDate, int32_t* szValue, int32_t* shValue,
                                 int* status)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     if (in.Length() < kServerInfoBytes)
         return Fail("主站信息不完整");
 
@@ -151,7 +151,7 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
     const int second = in.Byte();
 
     // The dates end in the stock files: a start refuses a file stamped with a date that is none.
-    in = AnswerReader(kQuoteHost, 42);
+    in = AnswerReader(answer, 42);
     const int32_t marketDates[3] = {in.I32(), in.I32(), in.I32()};
     if (!ValidDataDate(year * 10000 + month * 100 + day) || !ValidDataDate(marketDates[0]) ||
         !ValidDataDate(marketDates[2]))
@@ -159,7 +159,7 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
 
     uint16_t sessions[2][6];
     for (int market = 0; market < 2; ++market) {
-        in = AnswerReader(kQuoteHost, market ? 25 : 9);
+        in = AnswerReader(answer, market ? 25 : 9);
         for (uint16_t& value : sessions[market])
             value = in.U16();
     }
@@ -192,7 +192,7 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
     SetHostTimeOfDay(info.hostSecondOfDay, localSecond);
     LiveState().todayDate = info.hostDate;
 
-    in = AnswerReader(kQuoteHost, 41);
+    in = AnswerReader(answer, 41);
     info.closedDay = in.Byte() != 0;
     LiveState().closedDayFlag = info.closedDay;
     const int32_t dates[4] = {in.I32(), in.I32(), in.I32(), in.I32()};
@@ -220,15 +220,15 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
     info.perUserNotices = in.Byte() != 0;
     info.hostListBackup = in.Byte() != 0;
     const bool showPage = in.Byte() != 0;
-    ReadAnswerText(kQuoteHost, 68, info.statusText, 21 + 1);
+    ReadAnswerText(answer, 68, info.statusText, 21 + 1);
     for (int j = 0; j < info.extraEntryCount; ++j) {
         char entry[11] = {};
-        ReadAnswerText(kQuoteHost, 159 + 10 * static_cast<size_t>(j), entry, sizeof entry);
+        ReadAnswerText(answer, 159 + 10 * static_cast<size_t>(j), entry, sizeof entry);
         if (entry[0] == '#')
             std::memcpy(info.extraEntryNames[j], entry + 1, 9);
     }
     if (showPage) {
-        ReadAnswerText(kQuoteHost, 89, info.hostPage, 70 + 1);
+        ReadAnswerText(answer, 89, info.hostPage, 70 + 1);
         m_shell.ShowHostPage(info.hostPage);
     }
     m_serverInfo = info;
@@ -238,9 +238,9 @@ int CHostCodec::ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szVal
     return 1;
 }
 
-int CHostCodec::ParseLoginRecord(char* text, size_t room)
+int CHostCodec::ParseLoginRecord(const HostAnswer& answer, char* text, size_t room)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const uint8_t accepted = in.Byte();
     if (in.Failed())
         return Fail("登录记录应答不完整");
@@ -248,15 +248,15 @@ int CHostCodec::ParseLoginRecord(char* text, size_t room)
     if (accepted) {
         if (in.Length() < kLoginRecordBytes)
             return Fail("登录记录应答不完整");
-        in = AnswerReader(kQuoteHost, 53);
+        in = AnswerReader(answer, 53);
         record.flag = in.Byte();
         record.version = in.F32();
         if (!(record.version >= 0.001f))
             record.flag = 0;
-        ReadAnswerText(kQuoteHost, 58, record.address, sizeof record.address);
-        ReadAnswerText(kQuoteHost, 178, record.notes, 2047);
+        ReadAnswerText(answer, 58, record.address, sizeof record.address);
+        ReadAnswerText(answer, 178, record.notes, 2047);
     } else if (text && room) {
-        ReadAnswerText(kQuoteHost, 3, text, room);
+        ReadAnswerText(answer, 3, text, room);
     }
     m_upgradeWriteFailed = !m_shell.WritePendingUpgrade(record);
     if (m_upgradeWriteFailed)
@@ -266,15 +266,15 @@ int CHostCodec::ParseLoginRecord(char* text, size_t room)
     return accepted != 0;
 }
 
-int CHostCodec::ParsePassInfo()
+int CHostCodec::ParsePassInfo(const HostAnswer& answer)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     PassInfo info;
     info.endDate = in.I32();
     if (in.Failed())
         return Fail("通行证信息不完整");
-    ReadAnswerText(kQuoteHost, 4, info.message, sizeof info.message);
-    ReadAnswerText(kQuoteHost, 85, info.secondText, sizeof info.secondText);
+    ReadAnswerText(answer, 4, info.message, sizeof info.message);
+    ReadAnswerText(answer, 85, info.secondText, sizeof info.secondText);
     if (info.endDate < LiveState().todayDate || std::strlen(info.message) < 3)
         info.endDate = 0;
     m_passInfo = info;
@@ -282,9 +282,9 @@ int CHostCodec::ParsePassInfo()
     return 1;
 }
 
-int CHostCodec::GetCodeTableChunk(CodeTableEntry* out, int room)
+int CHostCodec::GetCodeTableChunk(const HostAnswer& answer, CodeTableEntry* out, int room)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int count = in.U16();
     if (in.Failed() || static_cast<size_t>(count) > in.Remaining() / sizeof(CodeTableEntry))
         return Fail("代码表应答不完整"), -1;

@@ -114,15 +114,15 @@ int CHostCodec::RequestServerAlerts(const RequestTag& tag, int32_t from, int32_t
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::SaveRxxmList()
+int CHostCodec::SaveRxxmList(const HostAnswer& answer)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
     if (in.Failed() || count > in.Remaining() / kRxxmEntryBytes)
         return Fail("信息列表应答不完整");
     const size_t fileBytes = 2 + kRxxmEntryBytes * count;
     std::vector<uint8_t> file(fileBytes);
-    in = AnswerReader(kQuoteHost);
+    in = AnswerReader(answer);
     in.Bytes(file.data(), fileBytes);
 
     const int month = LiveState().todayDate / 100 % 100;
@@ -156,9 +156,9 @@ int CHostCodec::SaveRxxmList()
     return 1;
 }
 
-int CHostCodec::ParseNoticeVersion(int32_t* value)
+int CHostCodec::ParseNoticeVersion(const HostAnswer& answer, int32_t* value)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int number = in.U16();
     const int32_t v = in.I32();
     if (in.Failed())
@@ -172,9 +172,9 @@ int CHostCodec::ParseNoticeVersion(int32_t* value)
     return 1;
 }
 
-int CHostCodec::ParseNotice()
+int CHostCodec::ParseNotice(const HostAnswer& answer)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const uint8_t present = in.Byte();
     if (in.Failed())
         return Fail("公告应答不完整");
@@ -204,9 +204,9 @@ int CHostCodec::ParseNotice()
     return 1;
 }
 
-int32_t CHostCodec::ParseFileInfo(int* digestFlag, char* digest)
+int32_t CHostCodec::ParseFileInfo(const HostAnswer& answer, int* digestFlag, char* digest)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int32_t length = in.I32();
     const int flag = in.Byte();
     char text[33] = {};
@@ -225,12 +225,12 @@ int32_t CHostCodec::ParseFileInfo(int* digestFlag, char* digest)
     return in.Failed() ? 0 : length;
 }
 
-int CHostCodec::CopyAnswerText(size_t offset, uint8_t* out, size_t room)
+int CHostCodec::CopyAnswerText(const HostAnswer& answer, size_t offset, uint8_t* out, size_t room)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = in.U16();
     size_t length = in.Length();
-    const size_t unpacked = AnswerHeader(kQuoteHost).unpackedLength;
+    const size_t unpacked = answer.header.unpackedLength;
     if (unpacked < length)
         length = unpacked;
     if (in.Failed() || length < offset)
@@ -240,26 +240,26 @@ int CHostCodec::CopyAnswerText(size_t offset, uint8_t* out, size_t room)
         return Fail("应答长度与内容不符"), -1;
     if (!out || bytes + 1 > room)
         return Fail("应答超出缓冲区"), -1;
-    in = AnswerReader(kQuoteHost, offset);
+    in = AnswerReader(answer, offset);
     in.Bytes(out, bytes);
     out[bytes] = 0;
     ClearError();
     return announced;
 }
 
-int CHostCodec::GetAnswerText2(uint8_t* out, size_t room)
+int CHostCodec::GetAnswerText2(const HostAnswer& answer, uint8_t* out, size_t room)
 {
-    return CopyAnswerText(2, out, room);
+    return CopyAnswerText(answer, 2, out, room);
 }
 
-int CHostCodec::GetAnswerText4(uint8_t* out, size_t room)
+int CHostCodec::GetAnswerText4(const HostAnswer& answer, uint8_t* out, size_t room)
 {
-    return CopyAnswerText(4, out, room);
+    return CopyAnswerText(answer, 4, out, room);
 }
 
-int CHostCodec::ParseBaseData(int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords)
+int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
     if (in.Failed() || count > in.Remaining() / kBaseDataEntryBytes)
         return Fail("基本资料应答不完整"), -1;
@@ -281,7 +281,7 @@ int CHostCodec::ParseBaseData(int szCount, int shCount, STOCKRECORD* szRecords, 
     return static_cast<int>(count);
 }
 
-int CHostCodec::ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stockCount)
+int CHostCodec::ParseCapitalChanges(const HostAnswer& answer, std::vector<StockEvents>* stocks, int* stockCount)
 {
     if (stockCount)
         *stockCount = 0;
@@ -292,7 +292,7 @@ int CHostCodec::ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stock
         size_t first;
         int count;
     };
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
     if (in.Failed() || count > in.Remaining() / (kWireKeyBytes + 2))
         return Fail("股本变迁应答不完整");
@@ -305,14 +305,14 @@ int CHostCodec::ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stock
         stock.first = in.Position();
         if (in.Failed() || static_cast<size_t>(stock.count) > in.Remaining() / sizeof(CAPITALEVENT))
             return Fail("股本变迁应答不完整");
-        in = AnswerReader(kQuoteHost, stock.first + sizeof(CAPITALEVENT) * static_cast<size_t>(stock.count));
+        in = AnswerReader(answer, stock.first + sizeof(CAPITALEVENT) * static_cast<size_t>(stock.count));
     }
     for (const StockChanges& stock : changes) {
         StockEvents out;
         out.market = stock.market;
         std::memcpy(out.code, stock.code, sizeof out.code);
         out.records.resize(static_cast<size_t>(stock.count));
-        in = AnswerReader(kQuoteHost, stock.first);
+        in = AnswerReader(answer, stock.first);
         in.Bytes(out.records.data(), out.records.size() * sizeof(CAPITALEVENT));
         // Every record goes under the stock it came with, so each stock's run stays whole.
         for (CAPITALEVENT& record : out.records) {
@@ -327,13 +327,13 @@ int CHostCodec::ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stock
     return 1;
 }
 
-int CHostCodec::MergeCapitalChanges(int* stockCount)
+int CHostCodec::MergeCapitalChanges(const HostAnswer& answer, int* stockCount)
 {
     if (stockCount)
         *stockCount = 0;
     std::vector<StockEvents> stocks;
     int count = 0;
-    if (!ParseCapitalChanges(&stocks, &count))
+    if (!ParseCapitalChanges(answer, &stocks, &count))
         return 0;
     if (!StoreCapitalChanges(stocks))
         return 0;
@@ -355,19 +355,19 @@ int CHostCodec::StoreCapitalChanges(const std::vector<StockEvents>& stocks)
     return 1;
 }
 
-int CHostCodec::ParseServerAlertFormulas(ServerAlertFormula* out, int maximum)
+int CHostCodec::ParseServerAlertFormulas(const HostAnswer& answer, ServerAlertFormula* out, int maximum)
 {
-    return CopyRecords(out, sizeof(ServerAlertFormula), maximum);
+    return CopyRecords(answer, out, sizeof(ServerAlertFormula), maximum);
 }
 
-int CHostCodec::ParseServerAlerts(ServerAlertRecord* out, int maximum)
+int CHostCodec::ParseServerAlerts(const HostAnswer& answer, ServerAlertRecord* out, int maximum)
 {
-    return CopyRecords(out, sizeof(ServerAlertRecord), maximum);
+    return CopyRecords(answer, out, sizeof(ServerAlertRecord), maximum);
 }
 
-int CHostCodec::CopyRecords(void* out, size_t recordBytes, int maximum)
+int CHostCodec::CopyRecords(const HostAnswer& answer, void* out, size_t recordBytes, int maximum)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     int count = in.U16();
     if (count > maximum)
         count = maximum;

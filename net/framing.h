@@ -69,8 +69,8 @@ RequestFrameStatus SplitRequestFrame(const uint8_t* data, size_t length, Request
 bool EncodeAnswerFrame(const ReplyHeader& tags, const void* body, size_t length, bool compress,
                        std::vector<uint8_t>* frame, int zlibLevel = 1);
 
-// The answer being handled, one per host kind. The receiving side fills it; the window that
-// handles the answer reads it during the call.
+// The buffer one connection's receiving side unpacks each answer into; it is handed on as a
+// HostAnswer (net/host_answer.h) over this buffer while it is delivered.
 struct AnswerBuffer {
     ReplyHeader header;        // its unpackedLength is the body's length as delivered
     uint32_t bodyLength;

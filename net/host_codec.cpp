@@ -57,9 +57,9 @@ int CHostCodec::Init()
     return 1;
 }
 
-int CHostCodec::GetAnswerCount(int kind)
+int CHostCodec::GetAnswerCount(const HostAnswer& answer)
 {
-    return AnswerReader(kind).U16();
+    return AnswerReader(answer).U16();
 }
 
 void CHostCodec::SetCapabilities(uint8_t bits)
@@ -104,31 +104,17 @@ bool CHostCodec::PutText(CWireWriter& out, const char* text, size_t width)
     return !out.Failed();
 }
 
-CWireReader CHostCodec::AnswerReader(int kind, size_t position)
-{
-    const AnswerBuffer& answer = m_link.Answer(kind);
-    size_t length = answer.bodyLength;
-    if (length > kAnswerBodyRoom)
-        length = kAnswerBodyRoom;
-    return CWireReader(answer.body, length, position);
-}
-
-const ReplyHeader& CHostCodec::AnswerHeader(int kind)
-{
-    return m_link.Answer(kind).header;
-}
-
 int CHostCodec::Fail(const std::string& text)
 {
     m_lastError = text;
     return 0;
 }
 
-void CHostCodec::ReadAnswerText(int kind, size_t offset, char* out, size_t room)
+void CHostCodec::ReadAnswerText(const HostAnswer& answer, size_t offset, char* out, size_t room)
 {
     if (!out || !room)
         return;
-    CWireReader in = AnswerReader(kind, offset);
+    CWireReader in = AnswerReader(answer, offset);
     size_t n = 0;
     while (n + 1 < room && !in.AtEnd()) {
         const char c = static_cast<char>(in.Byte());

@@ -7,8 +7,8 @@
 // counts and lengths are 16-bit; texts are NUL-terminated inside fixed widths. A text that does not
 // fit its field (with its NUL) is refused, never cut.
 //
-// Conventions of every answer parser: it reads the body of the kind's answer buffer (and the reply
-// header beside it) on the GUI thread while the answer is handled, so the buffer is stable. Every
+// Conventions of every answer parser: it takes the answer it reads (header and body) as its first
+// parameter and runs on the GUI thread while that answer is delivered, so the body is stable. Every
 // count an answer carries is clamped to 0 from below, to the caller's room and to what the body
 // holds. A parser that writes a file reports a failed write as a failure (0) with LastError set.
 //
@@ -31,6 +31,7 @@
 #include "net/codec_records.h"
 #include "net/ext_codec.h"
 #include "net/framing.h"
+#include "net/host_answer.h"
 #include "base/wire_reader.h"
 #include "net/wire_records.h"
 
@@ -43,8 +44,6 @@ public:
     virtual bool HasConnection(int kind) = 0;
     // A request body with its tag (request id and answer type): 0 sent, kept or queued; -1 refused.
     virtual int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) = 0;
-    // The answer being handled on that kind's connection.
-    virtual const AnswerBuffer& Answer(int kind) = 0;
 
 protected:
     ~IHostLink() = default;
@@ -154,8 +153,8 @@ public:
     static constexpr const char* kInitNoMemoryText = "致命错误,内存不足!";
     uint8_t* RequestBuffer() { return m_requestBuffer.get(); }
 
-    // The first u16 of the kind's answer body.
-    int GetAnswerCount(int kind = kQuoteHost);
+    // The first u16 of the answer's body.
+    int GetAnswerCount(const HostAnswer& answer);
 
     uint8_t Capabilities() const { return m_capabilities; }
     bool HasCapability(uint8_t bit) const { return (m_capabilities & bit) != 0; }
@@ -189,23 +188,23 @@ public:
     static constexpr size_t kLoginFieldBytes = 13;
 
     // 12: 1 when the body's first byte is 0.
-    int IsLoginAccepted();
+    int IsLoginAccepted(const HostAnswer& answer);
     // 30: status byte 0, the 48 characters from byte 1 (text has room for 49), int32 at byte 51.
-    int ParseLoginAnswer(int* status, char* text, int32_t* value);
+    int ParseLoginAnswer(const HostAnswer& answer, int* status, char* text, int32_t* value);
     // 13: sets today's date, the host clock, the trading sessions (ZexW.Ini [TIME] and the session
     // tables), the closed-day flag, the capability bits and the server information below. 1 done;
     // 0 when the body is too short (nothing changed) or the sessions could not be written.
-    int ParseServerInfo(int32_t* szDate, int32_t* shDate, int32_t* szValue, int32_t* shValue, int* status);
+    int ParseServerInfo(const HostAnswer& answer, int32_t* szDate, int32_t* shDate, int32_t* szValue, int32_t* shValue, int* status);
     // 4059: 1 when the host accepts (byte 0 not 0). Writes the pending-upgrade record through the
     // shell (empty on a refusal, whose text goes into text of room bytes). A failed write sets
     // UpgradeWriteFailed and LastError.
-    int ParseLoginRecord(char* text, size_t room);
+    int ParseLoginRecord(const HostAnswer& answer, char* text, size_t room);
     // 4062: the pass information below.
-    int ParsePassInfo();
+    int ParsePassInfo(const HostAnswer& answer);
     // 1104: copies the chunk's entries (at most room of them) and returns their number; -1 when the
     // chunk announces more entries than its body holds, or none while room is left (a download
     // would never end).
-    int GetCodeTableChunk(CodeTableEntry* out, int room);
+    int GetCodeTableChunk(const HostAnswer& answer, CodeTableEntry* out, int room);
 
     struct ServerInfo {
         int32_t hostDate = 0;           // yyyymmdd
@@ -258,37 +257,37 @@ public:
 
     // 2: takes the entries into the list below (at most 12 in all) and writes "RXXM.CFG" in the
     // user folder. 1 done; 0 for a count the body does not hold or a failed write (file unchanged).
-    int SaveRxxmList();
+    int SaveRxxmList(const HostAnswer& answer);
     // 4: the notice number (u16 at 0) and the int32 at 2 into value; 1 when the number is newer
     // than the last one seen (which the server information also sets).
-    int ParseNoticeVersion(int32_t* value);
+    int ParseNoticeVersion(const HostAnswer& answer, int32_t* value);
     // 5 and 10: rewrites "urgent.dat" in the user folder, empty when no notice is present. 1 done;
     // 0 when a text length passes its field or the body (file unchanged) or the write failed.
-    int ParseNotice();
+    int ParseNotice(const HostAnswer& answer);
     // 709: the file length (int32 at 0); the digest flag and, when it is 1, the 32-character digest
     // (digest has room for 33).
-    int32_t ParseFileInfo(int* digestFlag, char* digest);
+    int32_t ParseFileInfo(const HostAnswer& answer, int* digestFlag, char* digest);
     // 704: copies the piece (u16 n at byte 0, n bytes from byte 2) and a NUL behind it into out of
     // room bytes; returns n, or -1 when the body does not hold n bytes or out has no room for them.
-    int GetAnswerText2(uint8_t* out, size_t room);
+    int GetAnswerText2(const HostAnswer& answer, uint8_t* out, size_t room);
     // The same with the bytes from byte 4 (the information texts); n is the u16 at byte 2.
-    int GetAnswerText4(uint8_t* out, size_t room);
+    int GetAnswerText4(const HostAnswer& answer, uint8_t* out, size_t room);
     // 16: the base data of the stocks found in the two markets' records (market 0 in the first
     // table, the others in the second). Returns the entries read, -1 when the body does not hold
     // the count (nothing stored).
-    int ParseBaseData(int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords);
+    int ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords);
     // 15: merges each stock's capital changes into "gbbq" of the user folder in place of its old
     // ones. 1 when gbbq was rewritten; 0 for a malformed answer or a failed write (gbbq unchanged).
-    int MergeCapitalChanges(int* stockCount);
+    int MergeCapitalChanges(const HostAnswer& answer, int* stockCount);
     // 15 in two steps, for a download of many answers that writes gbbq once: the answer's stocks with
     // their records appended to stocks (1), or 0 for a malformed answer (stocks unchanged); then every
     // stock gathered merged into gbbq (1 when it was rewritten, 0 with gbbq unchanged).
-    int ParseCapitalChanges(std::vector<StockEvents>* stocks, int* stockCount);
+    int ParseCapitalChanges(const HostAnswer& answer, std::vector<StockEvents>* stocks, int* stockCount);
     int StoreCapitalChanges(const std::vector<StockEvents>& stocks);
     // 4101: at most maximum 100-byte formulas.
-    int ParseServerAlertFormulas(ServerAlertFormula* out, int maximum);
+    int ParseServerAlertFormulas(const HostAnswer& answer, ServerAlertFormula* out, int maximum);
     // 4102 and 4103: at most maximum 27-byte alerts.
-    int ParseServerAlerts(ServerAlertRecord* out, int maximum);
+    int ParseServerAlerts(const HostAnswer& answer, ServerAlertRecord* out, int maximum);
 
     // The information list of "RXXM.CFG" as the client keeps it.
     struct RxxmEntry {
@@ -342,29 +341,38 @@ public:
     static constexpr int kMaxPageRows = 80;
     static constexpr int kMaxDayQuoteKeys = 120;
 
-    // The snapshot of one stock into quote (and ext for stamped answers); stored in the stock
-    // table. 1 done, 0 for a short or malformed body (nothing stored).
-    int ParseQuote(const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext);
-    // Entries (at most maximum) into out and the stock table; the number decoded.
-    int ParseQuoteList(QuoteListEntry* out, int maximum);
+    // The one quote store: every answer that carries the quotes of named stocks (quote lists 1313
+    // and 1329, stamped quotes 1318, report pages 1314-1316, 1341 and 1342, today's figures 4029; the
+    // extended host's 9210, 9211 and 9216), known by the request code it echoes, is stored into the
+    // stock table here, and the trading window's linked stock gets its fresh quote. The main frame
+    // calls it once per answer before anyone parses the answer; the parsers below only decode.
+    // Returns the quotes the answer held (0 for answers of other requests).
+    int StoreQuotes(const HostAnswer& answer);
+
+    // The snapshot of one stock into quote (and ext for stamped answers). A plain snapshot names no
+    // stock, so it is stored here in the stock table for the stock asked about (stamped ones are
+    // stored by StoreQuotes). 1 done, 0 for a short or malformed body (nothing stored).
+    int ParseQuote(const HostAnswer& answer, const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext);
+    // Entries (at most maximum) into out; the number decoded.
+    int ParseQuoteList(const HostAnswer& answer, QuoteListEntry* out, int maximum);
     // XORs a copy of the body with 0x39 first (never past the body).
-    int ParseStampedQuotes(FullQuoteEntry* out, int maximum);
-    int ParsePageQuotes(PageQuoteEntry* out, int maximum);
-    // Today's open, high, low, close, volume and amount into the stocks' quotes; out optional.
-    int ParseDayQuotes(DayQuoteEntry* out, int maximum);
-    int ParseStockStats(STOCKRECORD* stock);
+    int ParseStampedQuotes(const HostAnswer& answer, FullQuoteEntry* out, int maximum);
+    int ParsePageQuotes(const HostAnswer& answer, PageQuoteEntry* out, int maximum);
+    // Today's open, high, low, close, volume and amount of the stocks; out optional.
+    int ParseDayQuotes(const HostAnswer& answer, DayQuoteEntry* out, int maximum);
+    int ParseStockStats(const HostAnswer& answer, STOCKRECORD* stock);
     // Nine boards; the number of boards read (9), 0 for a body that does not hold them.
     static constexpr int kRankingBoards = 9;
-    int ParseRanking(RankingBoard* boards);
+    int ParseRanking(const HostAnswer& answer, RankingBoard* boards);
     // 1 done; 0 when a list names an unknown stock (that list emptied) or the body is short. text
     // gets a new[]-allocated copy of the trailing text (the caller deletes it) or null.
-    int ParsePopularity(PopularityAnswer* out, char** text);
+    int ParsePopularity(const HostAnswer& answer, PopularityAnswer* out, char** text);
     // The first 280, 320 or 200 bytes: 1 when the body held them, else 0 (out zeroed).
-    int ParseOrderRank(void* out280);
-    int ParseCancelRank(void* out320);
-    int ParseTotalCancelRank(void* out200);
-    int ParseIndustryTurnover(int32_t* value, void* out120, void* out500);
-    int ParseBigOrders(BigOrderRecord* out, int maximum, int32_t* value);
+    int ParseOrderRank(const HostAnswer& answer, void* out280);
+    int ParseCancelRank(const HostAnswer& answer, void* out320);
+    int ParseTotalCancelRank(const HostAnswer& answer, void* out200);
+    int ParseIndustryTurnover(const HostAnswer& answer, int32_t* value, void* out120, void* out500);
+    int ParseBigOrders(const HostAnswer& answer, BigOrderRecord* out, int maximum, int32_t* value);
 
     // --- Minute trends, ticks, order books and bars (net/host_codec_series.cpp) ---
 
@@ -396,28 +404,28 @@ public:
     static constexpr int kSessionMinutes = 240;
     // The minutes (at most maximum, at most 240) into out and the quote into quote and the stock
     // table; a whole day of 240 is also written to today's minute cache.
-    int ParseMinuteTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote);
+    int ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote);
     // A whole day of 240 with a date above 0 is appended to the stock's past-day file unless that
     // date is there already.
-    int ParseHistoryTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, int32_t* value, int32_t date);
-    int ParseTrendPairs(MinutePoint* out, int maximum);
-    int ParseTrendSeries(const STOCKRECORD* stock, float* out, int maximum);
-    int ParsePriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum);
-    int ParseHistoryPriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value);
-    int ParseTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache);
-    int ParseHistoryTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value);
-    int ParseOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache);
-    int ParseHistoryOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value);
-    int ParseTickDetailCheck(const STOCKRECORD* stock, int32_t* value);
-    int ParseTickDetail(const STOCKRECORD* stock, TradeRecord* out, int maximum, int32_t* value);
+    int ParseHistoryTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum, int32_t* value, int32_t date);
+    int ParseTrendPairs(const HostAnswer& answer, MinutePoint* out, int maximum);
+    int ParseTrendSeries(const HostAnswer& answer, const STOCKRECORD* stock, float* out, int maximum);
+    int ParsePriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum);
+    int ParseHistoryPriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value);
+    int ParseTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache);
+    int ParseHistoryTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value);
+    int ParseOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache);
+    int ParseHistoryOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value);
+    int ParseTickDetailCheck(const HostAnswer& answer, const STOCKRECORD* stock, int32_t* value);
+    int ParseTickDetail(const HostAnswer& answer, const STOCKRECORD* stock, TradeRecord* out, int maximum, int32_t* value);
     // Bars (at most maximum) into out; day, week and month bars of a page (start >= 0) also go to
     // the day-bar cache.
-    int ParseBars(const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start);
+    int ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start);
     // Merges the whole 32-byte bars of the body with a valid date and prices into the local bar
     // file of the period. 1 done or nothing to do; 0 for a body that does not hold the length it
     // announces or a failed merge. A download of many stocks passes its batch: a failed merge is
     // noted there for one message at the end instead of a message box per stock.
-    int SaveBarHistory(const STOCKRECORD* stock, BarFileErrors* batch = nullptr);
+    int SaveBarHistory(const HostAnswer& answer, const STOCKRECORD* stock, BarFileErrors* batch = nullptr);
 
     // --- Information texts and bulletins (net/host_codec_info.cpp) ---
 
@@ -433,11 +441,11 @@ public:
     int RequestInfoHarbourList(const RequestTag& tag, const char* name, int32_t value);
 
     // Into the process-wide tables; the count taken.
-    int ParseStockInfoTitles();
-    int ParseInfoCategories();
+    int ParseStockInfoTitles(const HostAnswer& answer);
+    int ParseInfoCategories(const HostAnswer& answer);
     // The text and a NUL into out of room bytes; its length, 0 when refused.
     static constexpr int kMaxInfoText = 30720;
-    int ParseInfoText(char* out, size_t room);
+    int ParseInfoText(const HostAnswer& answer, char* out, size_t room);
 
 private:
     // Helpers shared by every builder and parser.
@@ -449,9 +457,8 @@ private:
     // A NUL-terminated text into a fixed field of width bytes (NUL-padded): false when it does not
     // fit with its NUL.
     static bool PutText(CWireWriter& out, const char* text, size_t width);
-    // A reader over the kind's answer body, and its reply header.
-    CWireReader AnswerReader(int kind, size_t position = 0);
-    const ReplyHeader& AnswerHeader(int kind);
+    // A reader over the answer's body from position.
+    static CWireReader AnswerReader(const HostAnswer& answer, size_t position = 0) { return answer.Reader(position); }
     // Sets LastError and returns 0, for "return Fail(...)".
     int Fail(const std::string& text);
     // Sets LastError and returns result (the records a damaged answer still gave).
@@ -473,12 +480,12 @@ private:
 
     IHostLink& m_link;
     IHostCodecShell& m_shell;
-    // Copies the NUL-terminated text at offset of the kind's answer into out of room bytes (at
-    // most room - 1 characters, always terminated; empty when the body ends before offset).
-    void ReadAnswerText(int kind, size_t offset, char* out, size_t room);
+    // Copies the NUL-terminated text at offset of the answer into out of room bytes (at most
+    // room - 1 characters, always terminated; empty when the body ends before offset).
+    static void ReadAnswerText(const HostAnswer& answer, size_t offset, char* out, size_t room);
     int RequestKeys(const RequestTag& tag, uint16_t code, int count, const QuoteKey* keys);
-    int CopyAnswerText(size_t offset, uint8_t* out, size_t room);
-    int CopyRecords(void* out, size_t recordBytes, int maximum);
+    int CopyAnswerText(const HostAnswer& answer, size_t offset, uint8_t* out, size_t room);
+    int CopyRecords(const HostAnswer& answer, void* out, size_t recordBytes, int maximum);
 
     static constexpr uint16_t kServerAlertsPerRequest = 50;
 
@@ -499,17 +506,24 @@ private:
     int RequestRank(const RequestTag& tag, uint16_t code, int a, int b);
     // A copy of the answer body (at most its received bytes) XORed with key over the header's
     // unpacked length.
-    std::vector<uint8_t> XoredAnswer(uint8_t key);
+    std::vector<uint8_t> XoredAnswer(const HostAnswer& answer, uint8_t key);
     void StoreQuote(int market, const char* code, const QUOTERECORD& quote, const QUOTEEXT* ext);
     void PushIfLinked(int market, const char* code, const QUOTERECORD& quote, bool dropOthers);
-    int CopyPrefix(void* out, size_t n);
+    int CopyPrefix(const HostAnswer& answer, void* out, size_t n);
+    // The decoding loops of the quote parsers; with store, each decoded quote also goes into the
+    // stock table (only StoreQuotes stores).
+    int DecodeQuoteList(const HostAnswer& answer, QuoteListEntry* out, int maximum, bool store);
+    int DecodeStampedQuotes(const HostAnswer& answer, FullQuoteEntry* out, int maximum, bool store);
+    int DecodePageQuotes(const HostAnswer& answer, PageQuoteEntry* out, int maximum, bool store);
+    int DecodeDayQuotes(const HostAnswer& answer, DayQuoteEntry* out, int maximum, bool store);
+    int StoreExtQuotes(const HostAnswer& answer);
     int m_reportPeriod = 5;
     bool m_barRequestsBlocked = false;
     IQuotePush* m_quotePush = nullptr;
 
 
     // --- Extended-market host (net/host_codec_ext.cpp) ---
-    // Builders send on the extended-market connection and parsers read its answer buffer. The
+    // Builders send on the extended-market connection and parsers read its answers. The
     // parsers clamp every count to the answer's body and to the caller's room (net/ext_codec.h).
 public:
     int LoginExtMarket(const RequestTag& tag, const char* user, const char* password, uint8_t a, uint8_t b, uint8_t c);
@@ -531,33 +545,33 @@ public:
 
     // 1 accepted: the extended clock offset and the host's message are stored. 0 refused: the host's
     // text goes to text (room bytes).
-    int ParseExtMarketLogin(char* text, size_t room);
+    int ParseExtMarketLogin(const HostAnswer& answer, char* text, size_t room);
     // 1 with the answer's 32 bytes, 0 when the answer is shorter.
-    int GetExtServerInfo(ExtServerInfo* out);
+    int GetExtServerInfo(const HostAnswer& answer, ExtServerInfo* out);
     // The answer's markets become the market table and "market.inf": 1; 0 when it has none (the table
     // is left as it was) or the file could not be written.
-    int SaveExtMarkets();
-    int GetExtTable64(CODELISTRECORD* out, int room);
-    int GetExtTable18(SESSIONRECORD* out, int room);
-    // Stores the quote in the stock table when the stock is known and copies it to the caller (any
-    // out may be null; the extension is zero when absent). 1 when the answer held a whole quote.
-    int ParseExtQuote(QUOTERECORD* quote, DSQUOTEEXT* ext, STOCKKEY* key);
-    // Stores every entry of a known stock; the first maximum keys go to keys. Returns the keys copied.
-    int ParseExtQuoteList(STOCKKEY* keys, int maximum);
-    int ParseExtTicks(TickRecord* out, int room, STOCKKEY* key = nullptr);
-    int ParseExtMinuteTrend(MinutePoint* out, int room, STOCKKEY* key = nullptr);
-    int ParseExtPriceTable(PriceRow* out, int room, STOCKKEY* key = nullptr);
-    int ParseExtBrokerQueue(ExtBrokerEntry* out, int maximum, STOCKKEY* key = nullptr);
+    int SaveExtMarkets(const HostAnswer& answer);
+    int GetExtTable64(const HostAnswer& answer, CODELISTRECORD* out, int room);
+    int GetExtTable18(const HostAnswer& answer, SESSIONRECORD* out, int room);
+    // Copies the quote to the caller (any out may be null; the extension is zero when absent); the
+    // stock table gets it from StoreQuotes. 1 when the answer held a whole quote.
+    int ParseExtQuote(const HostAnswer& answer, QUOTERECORD* quote, DSQUOTEEXT* ext, STOCKKEY* key);
+    // The first maximum keys go to keys (StoreQuotes stores the entries). Returns the keys copied.
+    int ParseExtQuoteList(const HostAnswer& answer, STOCKKEY* keys, int maximum);
+    int ParseExtTicks(const HostAnswer& answer, TickRecord* out, int room, STOCKKEY* key = nullptr);
+    int ParseExtMinuteTrend(const HostAnswer& answer, MinutePoint* out, int room, STOCKKEY* key = nullptr);
+    int ParseExtPriceTable(const HostAnswer& answer, PriceRow* out, int room, STOCKKEY* key = nullptr);
+    int ParseExtBrokerQueue(const HostAnswer& answer, ExtBrokerEntry* out, int maximum, STOCKKEY* key = nullptr);
     // Bars of the stock; day bars (period 4) also go to the bar cache (unless flags has 0x8000) and,
     // with the day-bar saving switch on, into the local day file up to the last complete day.
-    int ParseExtBars(const STOCKRECORD* stock, BARRECORD* out, int room, int period, int flags,
+    int ParseExtBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int room, int period, int flags,
                      STOCKKEY* key = nullptr);
     // The host's message for the extended-market views, from the last accepted login.
     const std::string& GetExtHostMessage() const { return m_extHostMessage; }
 
 private:
     int SendExt(const RequestTag& tag, const uint8_t* body, size_t length);
-    const uint8_t* ExtAnswerBody(size_t* length);
+    const uint8_t* ExtAnswerBody(const HostAnswer& answer, size_t* length);
 
     std::string m_extHostMessage;
 };

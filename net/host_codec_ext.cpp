@@ -54,10 +54,9 @@ int CHostCodec::SendExt(const RequestTag& tag, const uint8_t* body, size_t lengt
     return Send(kExtMarketHost, tag, out);
 }
 
-const uint8_t* CHostCodec::ExtAnswerBody(size_t* length)
+const uint8_t* CHostCodec::ExtAnswerBody(const HostAnswer& answer, size_t* length)
 {
-    const AnswerBuffer& answer = m_link.Answer(kExtMarketHost);
-    *length = std::min<size_t>(answer.bodyLength, kAnswerBodyRoom);
+    *length = answer.length;
     return answer.body;
 }
 
@@ -156,33 +155,33 @@ int CHostCodec::RequestExtBrokerQueue(const RequestTag& tag, const STOCKRECORD* 
     return n ? SendExt(tag, body, n) : Fail("代码无效");
 }
 
-int CHostCodec::ParseExtMarketLogin(char* text, size_t room)
+int CHostCodec::ParseExtMarketLogin(const HostAnswer& answer, char* text, size_t room)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
-    ExtLoginAnswer answer;
+    const uint8_t* body = ExtAnswerBody(answer, &length);
+    ExtLoginAnswer login;
     if (text && room)
         text[0] = 0;
-    if (!DecodeExtLoginAnswer(body, length, &answer))
+    if (!DecodeExtLoginAnswer(body, length, &login))
         return Fail("扩展行情登录应答不完整");
-    if (!answer.accepted) {
+    if (!login.accepted) {
         if (text && room) {
-            const size_t n = std::min(answer.text.size(), room - 1);
-            std::memcpy(text, answer.text.data(), n);
+            const size_t n = std::min(login.text.size(), room - 1);
+            std::memcpy(text, login.text.data(), n);
             text[n] = 0;
         }
-        return Fail(answer.text);
+        return Fail(login.text);
     }
-    SetExtHostOffset(ExtClockOffset(answer.hostSecondOfDay, LocalSecondOfDay()));
-    m_extHostMessage = answer.message;
+    SetExtHostOffset(ExtClockOffset(login.hostSecondOfDay, LocalSecondOfDay()));
+    m_extHostMessage = login.message;
     ClearError();
     return 1;
 }
 
-int CHostCodec::GetExtServerInfo(ExtServerInfo* out)
+int CHostCodec::GetExtServerInfo(const HostAnswer& answer, ExtServerInfo* out)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     ExtServerInfo info;
     const int ok = DecodeExtServerInfo(body, length, &info);
     if (out)
@@ -190,10 +189,10 @@ int CHostCodec::GetExtServerInfo(ExtServerInfo* out)
     return ok ? 1 : Fail("扩展行情主站信息不完整");
 }
 
-int CHostCodec::SaveExtMarkets()
+int CHostCodec::SaveExtMarkets(const HostAnswer& answer)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     EXTMARKETENTRY markets[kExtMarketSlots];
     const int n = DecodeExtMarkets(body, length, markets, kExtMarketSlots);
     if (n <= 0)
@@ -206,17 +205,17 @@ int CHostCodec::SaveExtMarkets()
     return 1;
 }
 
-int CHostCodec::GetExtTable64(CODELISTRECORD* out, int room)
+int CHostCodec::GetExtTable64(const HostAnswer& answer, CODELISTRECORD* out, int room)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     return DecodeExtCodeList(body, length, out, room);
 }
 
-int CHostCodec::GetExtTable18(SESSIONRECORD* out, int room)
+int CHostCodec::GetExtTable18(const HostAnswer& answer, SESSIONRECORD* out, int room)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     return DecodeExtSessions(body, length, out, room);
 }
 
@@ -233,14 +232,13 @@ void StoreExtQuote(const ExtQuoteItem& item)
 
 }  // namespace
 
-int CHostCodec::ParseExtQuote(QUOTERECORD* quote, DSQUOTEEXT* ext, STOCKKEY* key)
+int CHostCodec::ParseExtQuote(const HostAnswer& answer, QUOTERECORD* quote, DSQUOTEEXT* ext, STOCKKEY* key)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     ExtQuoteItem item;
     if (!DecodeExtQuote(body, length, &item))
         return Fail("扩展行情应答不完整");
-    StoreExtQuote(item);
     if (quote)
         *quote = item.quote;
     if (ext)
@@ -251,51 +249,77 @@ int CHostCodec::ParseExtQuote(QUOTERECORD* quote, DSQUOTEEXT* ext, STOCKKEY* key
     return 1;
 }
 
-int CHostCodec::ParseExtQuoteList(STOCKKEY* keys, int maximum)
+int CHostCodec::ParseExtQuoteList(const HostAnswer& answer, STOCKKEY* keys, int maximum)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     int copied = 0;
     DecodeExtQuoteList(body, length, [&](const ExtQuoteItem& item) {
         if (keys && copied < maximum)
             keys[copied++] = item.key;
-        StoreExtQuote(item);
     });
     return copied;
 }
 
-int CHostCodec::ParseExtTicks(TickRecord* out, int room, STOCKKEY* key)
+int CHostCodec::StoreExtQuotes(const HostAnswer& answer)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
+    int stored = 0;
+    switch (answer.header.requestCode) {
+    case EXT_QUOTE: {
+        ExtQuoteItem item;
+        if (DecodeExtQuote(body, length, &item)) {
+            StoreExtQuote(item);
+            stored = 1;
+        }
+        break;
+    }
+    case EXT_QUOTE_LIST:
+    case EXT_SORTED_PAGE:
+        DecodeExtQuoteList(body, length, [&](const ExtQuoteItem& item) {
+            StoreExtQuote(item);
+            ++stored;
+        });
+        break;
+    default:
+        break;
+    }
+    return stored;
+}
+
+int CHostCodec::ParseExtTicks(const HostAnswer& answer, TickRecord* out, int room, STOCKKEY* key)
+{
+    size_t length;
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     return DecodeExtTicks(body, length, key, out, room);
 }
 
-int CHostCodec::ParseExtMinuteTrend(MinutePoint* out, int room, STOCKKEY* key)
+int CHostCodec::ParseExtMinuteTrend(const HostAnswer& answer, MinutePoint* out, int room, STOCKKEY* key)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     return DecodeExtMinuteTrend(body, length, key, out, room);
 }
 
-int CHostCodec::ParseExtPriceTable(PriceRow* out, int room, STOCKKEY* key)
+int CHostCodec::ParseExtPriceTable(const HostAnswer& answer, PriceRow* out, int room, STOCKKEY* key)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     return DecodeExtPriceTable(body, length, key, out, room);
 }
 
-int CHostCodec::ParseExtBrokerQueue(ExtBrokerEntry* out, int maximum, STOCKKEY* key)
+int CHostCodec::ParseExtBrokerQueue(const HostAnswer& answer, ExtBrokerEntry* out, int maximum, STOCKKEY* key)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     return DecodeExtBrokerQueue(body, length, key, out, maximum);
 }
 
-int CHostCodec::ParseExtBars(const STOCKRECORD* stock, BARRECORD* out, int room, int period, int flags, STOCKKEY* key)
+int CHostCodec::ParseExtBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int room, int period, int flags, STOCKKEY* key)
 {
     size_t length;
-    const uint8_t* body = ExtAnswerBody(&length);
+    const uint8_t* body = ExtAnswerBody(answer, &length);
     int count = DecodeExtBars(body, length, key, out, room);
     ClearError();
     if (!stock || count <= 0 || period != PERIOD_DAY)

@@ -128,12 +128,12 @@ int CHostCodec::RequestInfoHarbourList(const RequestTag& tag, const char* name, 
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::ParseStockInfoTitles()
+int CHostCodec::ParseStockInfoTitles(const HostAnswer& answer)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     int count = static_cast<int8_t>(in.Byte());
     count = std::max(0, std::min(count, kMaxInfoTitles));
-    in = AnswerReader(kQuoteHost, 2);
+    in = AnswerReader(answer, 2);
     const int held = static_cast<int>(in.Remaining() / sizeof(InfoTitleEntry));
     const int n = std::min(count, held);
     in.Bytes(InfoTitleTable, sizeof(InfoTitleEntry) * static_cast<size_t>(n));
@@ -144,12 +144,12 @@ int CHostCodec::ParseStockInfoTitles()
     return n;
 }
 
-int CHostCodec::ParseInfoCategories()
+int CHostCodec::ParseInfoCategories(const HostAnswer& answer)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     int count = static_cast<int8_t>(in.Byte());
     count = std::max(0, std::min(count, kMaxInfoTitles));
-    in = AnswerReader(kQuoteHost, 2);
+    in = AnswerReader(answer, 2);
     const int held = static_cast<int>(in.Remaining() / sizeof(InfoCategoryEntry));
     const int n = std::min(count, held);
     in.Bytes(InfoCategoryTable, sizeof(InfoCategoryEntry) * static_cast<size_t>(n));
@@ -160,9 +160,9 @@ int CHostCodec::ParseInfoCategories()
     return n;
 }
 
-int CHostCodec::ParseInfoText(char* out, size_t room)
+int CHostCodec::ParseInfoText(const HostAnswer& answer, char* out, size_t room)
 {
-    CWireReader in = AnswerReader(kQuoteHost, 10);
+    CWireReader in = AnswerReader(answer, 10);
     const int length = in.U16();
     if (in.Failed() || length < 1 || length > kMaxInfoText)
         return Fail("资料文字的长度无效");

@@ -56,10 +56,9 @@ int CHostCodec::RequestStock(const RequestTag& tag, uint16_t code, const STOCKRE
     return Send(kQuoteHost, tag, out);
 }
 
-std::vector<uint8_t> CHostCodec::XoredAnswer(uint8_t key)
+std::vector<uint8_t> CHostCodec::XoredAnswer(const HostAnswer& answer, uint8_t key)
 {
-    const AnswerBuffer& answer = m_link.Answer(kQuoteHost);
-    size_t length = std::min<size_t>(answer.bodyLength, kAnswerBodyRoom);
+    size_t length = answer.length;
     const size_t unpacked = answer.header.unpackedLength;
     if (unpacked < length)
         length = unpacked;
@@ -243,13 +242,13 @@ int CHostCodec::RequestBigOrders(const RequestTag& tag, int32_t start)
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::ParseQuote(const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext)
+int CHostCodec::ParseQuote(const HostAnswer& answer, const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext)
 {
     if (!stock || !quote)
         return Fail("没有股票");
     if (HasMarketFlag(stock)) {
         FullQuoteEntry entry;
-        if (ParseStampedQuotes(&entry, 1) != 1)
+        if (DecodeStampedQuotes(answer, &entry, 1, false) != 1)
             return Fail("行情应答不完整");
         *quote = entry.quote;
         if (ext)
@@ -257,7 +256,7 @@ int CHostCodec::ParseQuote(const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEX
         return 1;
     }
     std::memset(quote, 0, sizeof *quote);
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     QUOTERECORD decoded = {};
     if (!UnpackQuote(in, &decoded, true, HasCapability(HOSTCAP_QUOTE_TRAILER)))
         return Fail("行情应答不完整");
@@ -268,18 +267,69 @@ int CHostCodec::ParseQuote(const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEX
     return 1;
 }
 
-int CHostCodec::ParseQuoteList(QuoteListEntry* out, int maximum)
+int CHostCodec::ParseQuoteList(const HostAnswer& answer, QuoteListEntry* out, int maximum)
+{
+    return DecodeQuoteList(answer, out, maximum, false);
+}
+
+int CHostCodec::ParseStampedQuotes(const HostAnswer& answer, FullQuoteEntry* out, int maximum)
+{
+    return DecodeStampedQuotes(answer, out, maximum, false);
+}
+
+int CHostCodec::ParsePageQuotes(const HostAnswer& answer, PageQuoteEntry* out, int maximum)
+{
+    return DecodePageQuotes(answer, out, maximum, false);
+}
+
+int CHostCodec::ParseDayQuotes(const HostAnswer& answer, DayQuoteEntry* out, int maximum)
+{
+    return DecodeDayQuotes(answer, out, maximum, false);
+}
+
+int CHostCodec::StoreQuotes(const HostAnswer& answer)
+{
+    if (answer.kind == kExtMarketHost)
+        return StoreExtQuotes(answer);
+    if (answer.kind != kQuoteHost)
+        return 0;
+    switch (answer.header.requestCode) {
+    case 1313:
+    case 1329: {
+        std::vector<QuoteListEntry> entries(kMaxQuoteKeys);
+        return std::max(DecodeQuoteList(answer, entries.data(), kMaxQuoteKeys, true), 0);
+    }
+    case 1318: {
+        std::vector<FullQuoteEntry> entries(kMaxQuoteKeys);
+        return std::max(DecodeStampedQuotes(answer, entries.data(), kMaxQuoteKeys, true), 0);
+    }
+    case 1314:
+    case 1315:
+    case 1316:
+    case 1341:
+    case 1342: {
+        std::vector<PageQuoteEntry> entries(kMaxPageRows);
+        return std::max(DecodePageQuotes(answer, entries.data(), kMaxPageRows, true), 0);
+    }
+    case 4029:
+        return std::max(DecodeDayQuotes(answer, nullptr, kMaxDayQuoteKeys, true), 0);
+    default:
+        return 0;
+    }
+}
+
+int CHostCodec::DecodeQuoteList(const HostAnswer& answer, QuoteListEntry* out, int maximum, bool store)
 {
     if (HasAnyMarketFlag()) {
         std::vector<FullQuoteEntry> full(static_cast<size_t>(std::max(maximum, 0)));
-        const int n = ParseStampedQuotes(full.data(), maximum);
+        const int n = DecodeStampedQuotes(answer, full.data(), maximum, store);
         for (int i = 0; out && i < n; ++i) {
             out[i].key = full[static_cast<size_t>(i)].key;
             out[i].quote = full[static_cast<size_t>(i)].quote;
         }
         return n;
     }
-    CWireReader in = AnswerReader(kQuoteHost, 2);
+    CWireReader in = AnswerReader(answer, 2);
     int count = in.U16();
     if (in.Failed())
         return Fail("行情应答不完整");
@@ -293,6 +343,8 @@ int CHostCodec::ParseQuoteList(QuoteListEntry* out, int maximum)
         if (!UnpackQuoteListItem(in, &entry, true, trailer))
             break;
         out[n] = entry;
+        if (!store)
+            continue;
         StoreQuote(entry.key.market, entry.key.code, entry.quote, nullptr);
         PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
     }
@@ -300,9 +352,9 @@ int CHostCodec::ParseQuoteList(QuoteListEntry* out, int maximum)
     return Taken(n, count, announced, "行情应答不完整");
 }
 
-int CHostCodec::ParseStampedQuotes(FullQuoteEntry* out, int maximum)
+int CHostCodec::DecodeStampedQuotes(const HostAnswer& answer, FullQuoteEntry* out, int maximum, bool store)
 {
-    const std::vector<uint8_t> body = XoredAnswer(kStampedQuoteKey);
+    const std::vector<uint8_t> body = XoredAnswer(answer, kStampedQuoteKey);
     CWireReader in(body.data(), body.size());
     int count = in.U16();
     if (in.Failed())
@@ -316,6 +368,8 @@ int CHostCodec::ParseStampedQuotes(FullQuoteEntry* out, int maximum)
         if (!UnpackFullQuote(in, &entry))
             break;
         out[n] = entry;
+        if (!store)
+            continue;
         StoreQuote(entry.key.market, entry.key.code, entry.quote, &entry.ext);
         PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
     }
@@ -323,9 +377,9 @@ int CHostCodec::ParseStampedQuotes(FullQuoteEntry* out, int maximum)
     return Taken(n, count, announced, "行情应答不完整");
 }
 
-int CHostCodec::ParsePageQuotes(PageQuoteEntry* out, int maximum)
+int CHostCodec::DecodePageQuotes(const HostAnswer& answer, PageQuoteEntry* out, int maximum, bool store)
 {
-    CWireReader in = AnswerReader(kQuoteHost, 2);
+    CWireReader in = AnswerReader(answer, 2);
     int count = in.U16();
     if (in.Failed())
         return Fail("行情应答不完整");
@@ -338,7 +392,7 @@ int CHostCodec::ParsePageQuotes(PageQuoteEntry* out, int maximum)
         if (!UnpackPageQuote(in, &entry, true))
             break;
         out[n] = entry;
-        STOCKRECORD* stock = KnownStock(entry.key.market, entry.key.code);
+        STOCKRECORD* stock = store ? KnownStock(entry.key.market, entry.key.code) : nullptr;
         if (!stock)
             continue;
         StoreQuote(entry.key.market, entry.key.code, entry.quote, nullptr);
@@ -353,9 +407,9 @@ int CHostCodec::ParsePageQuotes(PageQuoteEntry* out, int maximum)
     return Taken(n, count, announced, "行情应答不完整");
 }
 
-int CHostCodec::ParseDayQuotes(DayQuoteEntry* out, int maximum)
+int CHostCodec::DecodeDayQuotes(const HostAnswer& answer, DayQuoteEntry* out, int maximum, bool store)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     int count = in.U16();
     if (in.Failed())
         return Fail("行情应答不完整");
@@ -368,6 +422,8 @@ int CHostCodec::ParseDayQuotes(DayQuoteEntry* out, int maximum)
             break;
         if (out)
             out[n] = entry;
+        if (!store)
+            continue;
         STOCKRECORD* stock = KnownStock(entry.key.market, entry.key.code);
         QUOTERECORD quote;
         if (!stock || !g_StockData->GetStockQuote(stock, &quote))
@@ -384,11 +440,11 @@ int CHostCodec::ParseDayQuotes(DayQuoteEntry* out, int maximum)
     return Taken(n, count, announced, "行情应答不完整");
 }
 
-int CHostCodec::ParseStockStats(STOCKRECORD* stock)
+int CHostCodec::ParseStockStats(const HostAnswer& answer, STOCKRECORD* stock)
 {
     if (!stock)
         return Fail("没有股票");
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     StockStats stats;
     if (!UnpackStockStats(in, stock->market, stock->code, &stats))
         return Fail("统计应答不完整");
@@ -401,12 +457,12 @@ int CHostCodec::ParseStockStats(STOCKRECORD* stock)
     return 1;
 }
 
-int CHostCodec::ParseRanking(RankingBoard* boards)
+int CHostCodec::ParseRanking(const HostAnswer& answer, RankingBoard* boards)
 {
     if (!boards)
         return Fail("没有输出");
     std::memset(boards, 0, sizeof(RankingBoard) * kRankingBoards);
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int count = in.Byte();
     if (in.Failed() || in.Remaining() < kRankingEntryBytes * static_cast<size_t>(count) * kRankingBoards)
         return Fail("排名应答不完整");
@@ -433,24 +489,24 @@ int CHostCodec::ParseRanking(RankingBoard* boards)
     return kRankingBoards;
 }
 
-int CHostCodec::ParsePopularity(PopularityAnswer* out, char** text)
+int CHostCodec::ParsePopularity(const HostAnswer& answer, PopularityAnswer* out, char** text)
 {
     if (text)
         *text = nullptr;
     if (!out)
         return Fail("没有输出");
     std::memset(out, 0, sizeof *out);
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     if (in.Length() < kPopularityTextLength + 4)
         return Fail("人气应答不完整");
     for (int k = 0; k < 3; ++k)
         out->values[k] = in.I32();
-    ReadAnswerText(kQuoteHost, 12, out->text, sizeof out->text);
+    ReadAnswerText(answer, 12, out->text, sizeof out->text);
     int result = 1;
     for (int list = 0; list < kPopularityLists; ++list) {
-        CWireReader counts = AnswerReader(kQuoteHost, 33 + 2 * static_cast<size_t>(list));
+        CWireReader counts = AnswerReader(answer, 33 + 2 * static_cast<size_t>(list));
         const int count = std::min<int>(counts.U16(), kPopularityRoom);
-        CWireReader entries = AnswerReader(kQuoteHost, kPopularityListOffsets[list]);
+        CWireReader entries = AnswerReader(answer, kPopularityListOffsets[list]);
         int n = 0;
         for (; n < count; ++n) {
             const uint8_t market = entries.Byte();
@@ -469,7 +525,7 @@ int CHostCodec::ParsePopularity(PopularityAnswer* out, char** text)
             out->count[list] = n;
         }
     }
-    CWireReader tail = AnswerReader(kQuoteHost, kPopularityTextLength);
+    CWireReader tail = AnswerReader(answer, kPopularityTextLength);
     const int32_t length = tail.I32();
     if (length < 0 || static_cast<size_t>(length) > tail.Remaining())
         return Fail("人气应答的文字超出应答");
@@ -487,12 +543,12 @@ int CHostCodec::ParsePopularity(PopularityAnswer* out, char** text)
     return 1;
 }
 
-int CHostCodec::CopyPrefix(void* out, size_t n)
+int CHostCodec::CopyPrefix(const HostAnswer& answer, void* out, size_t n)
 {
     if (!out)
         return Fail("没有输出");
     std::memset(out, 0, n);
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     if (in.Length() < n)
         return Fail("应答不完整");
     in.Bytes(out, n);
@@ -500,29 +556,29 @@ int CHostCodec::CopyPrefix(void* out, size_t n)
     return 1;
 }
 
-int CHostCodec::ParseOrderRank(void* out280)
+int CHostCodec::ParseOrderRank(const HostAnswer& answer, void* out280)
 {
-    return CopyPrefix(out280, 280);
+    return CopyPrefix(answer, out280, 280);
 }
 
-int CHostCodec::ParseCancelRank(void* out320)
+int CHostCodec::ParseCancelRank(const HostAnswer& answer, void* out320)
 {
-    return CopyPrefix(out320, 320);
+    return CopyPrefix(answer, out320, 320);
 }
 
-int CHostCodec::ParseTotalCancelRank(void* out200)
+int CHostCodec::ParseTotalCancelRank(const HostAnswer& answer, void* out200)
 {
-    return CopyPrefix(out200, 200);
+    return CopyPrefix(answer, out200, 200);
 }
 
-int CHostCodec::ParseIndustryTurnover(int32_t* value, void* out120, void* out500)
+int CHostCodec::ParseIndustryTurnover(const HostAnswer& answer, int32_t* value, void* out120, void* out500)
 {
     if (!value || !out120 || !out500)
         return Fail("没有输出");
     *value = 0;
     std::memset(out120, 0, 120);
     std::memset(out500, 0, 500);
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     if (in.Length() < 624)
         return Fail("应答不完整");
     *value = in.I32();
@@ -532,9 +588,9 @@ int CHostCodec::ParseIndustryTurnover(int32_t* value, void* out120, void* out500
     return 1;
 }
 
-int CHostCodec::ParseBigOrders(BigOrderRecord* out, int maximum, int32_t* value)
+int CHostCodec::ParseBigOrders(const HostAnswer& answer, BigOrderRecord* out, int maximum, int32_t* value)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int32_t first = in.I32();
     int count = in.I32();
     if (in.Failed())

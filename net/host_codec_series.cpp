@@ -282,13 +282,13 @@ int CHostCodec::RequestBarHistory(const RequestTag& tag, const STOCKRECORD* stoc
     return Send(kQuoteHost, tag, out);
 }
 
-int CHostCodec::ParseMinuteTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote)
+int CHostCodec::ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum, QUOTERECORD* quote)
 {
     if (!stock || !out)
         return Fail("没有股票");
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = in.U16();
-    in = AnswerReader(kQuoteHost, 4);
+    in = AnswerReader(answer, 4);
     QUOTERECORD decoded = {};
     if (!UnpackQuote(in, &decoded, false, false))
         return Fail("分时应答不完整");
@@ -309,12 +309,12 @@ int CHostCodec::ParseMinuteTrend(const STOCKRECORD* stock, MinutePoint* out, int
     return n;
 }
 
-int CHostCodec::ParseHistoryTrend(const STOCKRECORD* stock, MinutePoint* out, int maximum, int32_t* value,
+int CHostCodec::ParseHistoryTrend(const HostAnswer& answer, const STOCKRECORD* stock, MinutePoint* out, int maximum, int32_t* value,
                                   int32_t date)
 {
     if (!stock || !out)
         return Fail("没有股票");
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = in.U16();
     const int32_t previous = in.I32();
     if (in.Failed())
@@ -336,31 +336,31 @@ int CHostCodec::ParseHistoryTrend(const STOCKRECORD* stock, MinutePoint* out, in
     return n;
 }
 
-int CHostCodec::ParseTrendPairs(MinutePoint* out, int maximum)
+int CHostCodec::ParseTrendPairs(const HostAnswer& answer, MinutePoint* out, int maximum)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = in.U16();
     const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
     const int n = UnpackValuePairs(in, out, count);
     return Taken(n, count, announced, "应答不完整");
 }
 
-int CHostCodec::ParseTrendSeries(const STOCKRECORD* stock, float* out, int maximum)
+int CHostCodec::ParseTrendSeries(const HostAnswer& answer, const STOCKRECORD* stock, float* out, int maximum)
 {
     if (!stock)
         return Fail("没有股票");
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = in.U16();
     const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
     const int n = UnpackSeries(in, stock->market, stock->code, out, count);
     return Taken(n, count, announced, "应答不完整");
 }
 
-int CHostCodec::ParsePriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum)
+int CHostCodec::ParsePriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum)
 {
     if (!stock)
         return Fail("没有股票");
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = in.U16();
     const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
     if (count <= 0) {
@@ -374,11 +374,11 @@ int CHostCodec::ParsePriceTable(const STOCKRECORD* stock, PriceRow* out, int max
     return Taken(n, count, announced, "应答不完整");
 }
 
-int CHostCodec::ParseHistoryPriceTable(const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value)
+int CHostCodec::ParseHistoryPriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value)
 {
     if (!stock)
         return Fail("没有股票");
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = in.U16();
     const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
     const int32_t v = in.I32();
@@ -390,12 +390,12 @@ int CHostCodec::ParseHistoryPriceTable(const STOCKRECORD* stock, PriceRow* out, 
     return Taken(n, count, announced, "应答不完整");
 }
 
-int CHostCodec::ParseTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache)
+int CHostCodec::ParseTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
     std::memset(out, 0, sizeof(TickRecord) * static_cast<size_t>(maximum));
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = ClampCount(in.U16(), 0x7FFF);
     const int count = std::min(announced, maximum);
     const int n = UnpackTicks(in, stock->market, stock->code, out, count, true);
@@ -407,12 +407,12 @@ int CHostCodec::ParseTicks(const STOCKRECORD* stock, TickRecord* out, int maximu
     return n;
 }
 
-int CHostCodec::ParseHistoryTicks(const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value)
+int CHostCodec::ParseHistoryTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
     std::memset(out, 0, sizeof(TickRecord) * static_cast<size_t>(maximum));
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = ClampCount(in.U16(), 0x7FFF);
     const int count = std::min(announced, maximum);
     const int32_t v = in.I32();
@@ -424,12 +424,12 @@ int CHostCodec::ParseHistoryTicks(const STOCKRECORD* stock, TickRecord* out, int
     return Taken(n, count, announced, "分笔应答不完整");
 }
 
-int CHostCodec::ParseOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache)
+int CHostCodec::ParseOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
     std::memset(static_cast<void*>(out), 0, sizeof(OrderBookSnapshot) * static_cast<size_t>(maximum));
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = ClampCount(in.U16(), 0x7FFF);
     const int count = std::min(announced, maximum);
     const int n = UnpackOrderBookLog(in, stock->market, stock->code, out, count);
@@ -441,17 +441,17 @@ int CHostCodec::ParseOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* o
     return n;
 }
 
-int CHostCodec::ParseHistoryOrderBookLog(const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value)
+int CHostCodec::ParseHistoryOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
     std::memset(static_cast<void*>(out), 0, sizeof(OrderBookSnapshot) * static_cast<size_t>(maximum));
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = ClampCount(in.U16(), 0x7FFF);
     const int count = std::min(announced, maximum);
     const int v = in.U16();
-    in = AnswerReader(kQuoteHost, 6);
-    if (in.Failed() || m_link.Answer(kQuoteHost).bodyLength < 6)
+    in = AnswerReader(answer, 6);
+    if (in.Failed() || answer.length < 6)
         return Fail("买卖盘应答不完整");
     if (value)
         *value = v;
@@ -459,11 +459,11 @@ int CHostCodec::ParseHistoryOrderBookLog(const STOCKRECORD* stock, OrderBookSnap
     return Taken(n, count, announced, "买卖盘应答不完整");
 }
 
-int CHostCodec::ParseTickDetailCheck(const STOCKRECORD* stock, int32_t* value)
+int CHostCodec::ParseTickDetailCheck(const HostAnswer& answer, const STOCKRECORD* stock, int32_t* value)
 {
     if (!stock)
         return Fail("没有股票");
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const uint16_t market = in.U16();
     char code[6];
     in.Bytes(code, 6);
@@ -476,11 +476,11 @@ int CHostCodec::ParseTickDetailCheck(const STOCKRECORD* stock, int32_t* value)
     return 1;
 }
 
-int CHostCodec::ParseTickDetail(const STOCKRECORD* stock, TradeRecord* out, int maximum, int32_t* value)
+int CHostCodec::ParseTickDetail(const HostAnswer& answer, const STOCKRECORD* stock, TradeRecord* out, int maximum, int32_t* value)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
-    const std::vector<uint8_t> body = XoredAnswer(kTickDetailKey);
+    const std::vector<uint8_t> body = XoredAnswer(answer, kTickDetailKey);
     std::memset(out, 0, sizeof(TradeRecord) * static_cast<size_t>(maximum));
     CWireReader in(body.data(), body.size());
     const int announced = ClampCount(in.U16(), 0x7FFF);
@@ -494,11 +494,11 @@ int CHostCodec::ParseTickDetail(const STOCKRECORD* stock, TradeRecord* out, int 
     return Taken(n, count, announced, "逐笔应答不完整");
 }
 
-int CHostCodec::ParseBars(const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start)
+int CHostCodec::ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start)
 {
     if (!stock || !out)
         return Fail("没有股票");
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int announced = static_cast<int16_t>(in.U16());
     if (announced <= 0) {
         ClearError();
@@ -515,9 +515,9 @@ int CHostCodec::ParseBars(const STOCKRECORD* stock, BARRECORD* out, int maximum,
     return n;
 }
 
-int CHostCodec::SaveBarHistory(const STOCKRECORD* stock, BarFileErrors* batch)
+int CHostCodec::SaveBarHistory(const HostAnswer& answer, const STOCKRECORD* stock, BarFileErrors* batch)
 {
-    CWireReader in = AnswerReader(kQuoteHost);
+    CWireReader in = AnswerReader(answer);
     const int period = in.U16();
     const uint32_t length = in.U32();
     if (in.Failed())

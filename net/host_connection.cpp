@@ -28,8 +28,6 @@ const DWORD kThreadStopMs = 1000;
 const int kDefaultPort = 7709;
 const DWORD kOutputCheckMs = 100;
 
-AnswerBuffer TheAnswerBuffers[2];
-
 // Waits for a thread to end. While it waits, messages sent to this thread's windows by other threads
 // are handled, so a receive thread that is sending an answer to the GUI thread can finish its call and
 // stop. True when the thread ended within the time (or never ran).
@@ -77,11 +75,6 @@ bool ConnectToAddress(SOCKET s, uint32_t address, int port)
 
 }  // namespace
 
-AnswerBuffer& HostAnswerBuffer(int kind)
-{
-    return TheAnswerBuffers[kind == kExtMarketHost ? 1 : 0];
-}
-
 // ---- receive thread -----------------------------------------------------------------------------
 
 CReceiveThread::~CReceiveThread()
@@ -94,14 +87,14 @@ CReceiveThread::~CReceiveThread()
         CloseHandle(m_stop);
 }
 
-int CReceiveThread::Init(CHostSocket* socket, CHostConnection* connection, int kind, AnswerBuffer* answer)
+int CReceiveThread::Init(CHostSocket* socket, CHostConnection* connection, int kind)
 {
     m_socket = socket;
     m_connection = connection;
     m_kind = kind;
     m_wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_receiver.emplace(kind, connection->Queue(), *answer, static_cast<IAnswerTarget&>(*this));
+    m_receiver.emplace(kind, connection->Queue(), static_cast<IAnswerTarget&>(*this));
     return m_wake && m_stop ? 1 : 0;
 }
 
@@ -139,9 +132,9 @@ bool CReceiveThread::HasAnswerWindow()
     return m_connection->Shell().TakesAnswers();
 }
 
-void CReceiveThread::DeliverAnswer(int kind)
+void CReceiveThread::DeliverAnswer(const HostAnswer& answer)
 {
-    m_connection->Shell().DeliverAnswer(kind);
+    m_connection->Shell().DeliverAnswer(answer);
 }
 
 void CReceiveThread::DeliverHostError(int kind, const char* text)
@@ -241,7 +234,7 @@ int CHostSocket::StartReceiveThread()
     auto* thread = new (std::nothrow) CReceiveThread;
     if (!thread)
         return 0;
-    if (!thread->Init(this, m_owner, m_kind, &HostAnswerBuffer(m_kind)) || !thread->CreateThread()) {
+    if (!thread->Init(this, m_owner, m_kind) || !thread->CreateThread()) {
         delete thread;
         return 0;
     }

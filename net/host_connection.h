@@ -22,14 +22,16 @@
 #include "framework/socket.h"
 #include "net/answer_receiver.h"
 #include "net/framing.h"
+#include "net/host_answer.h"
 #include "net/proxy_settings.h"
 #include "net/send_queue.h"
 
 // Messages of the connections. All go to the answer window unless said otherwise.
 //
-// UM_SERVER_ANSWER: wParam = connection kind, lParam 0. A complete answer lies in the kind's
-//   answer buffer. The receive thread hands it to the shell (IShellHost::DeliverAnswer), which sends
-//   this message to its answer window; the thread waits until it has been handled.
+// UM_SERVER_ANSWER: wParam = connection kind, lParam = const HostAnswer* (net/host_answer.h), the
+//   complete answer. The receive thread hands it to the shell (IShellHost::DeliverAnswer), which sends
+//   this message to its answer window; the thread waits until it has been handled, so the answer's
+//   body is valid during the handling only. Whoever passes the answer on passes the same pointer.
 // UM_DS_ERROR: wParam 0, lParam = the host's text (behind the 4 bytes F8 F8 F8 F8 of the body).
 //   Sent like UM_SERVER_ANSWER, instead of it.
 // UM_CONNECTED: wParam 1 connected, 0 failed; 10 proxy unreachable; 11, 12, 13 proxy reached and
@@ -45,6 +47,10 @@
 // UM_LOGIN_ENABLE: 0, 0. Posted to the login dialog: enable its controls again.
 // UM_CONNECT_FAILED: 0, 0. Sent to the login dialog while its connect sequence runs.
 constexpr UINT UM_SERVER_ANSWER = WM_USER + 3021;
+
+// UM_SERVER_ANSWER's lParam and back.
+inline LPARAM AnswerParam(const HostAnswer& answer) { return reinterpret_cast<LPARAM>(&answer); }
+inline const HostAnswer* AnswerFromParam(LPARAM lParam) { return reinterpret_cast<const HostAnswer*>(lParam); }
 constexpr UINT UM_DS_ERROR = WM_USER + 6145;
 constexpr UINT UM_CONNECTED = WM_USER + 1310;
 constexpr UINT UM_CONN_CLOSED = WM_USER + 3020;
@@ -73,9 +79,6 @@ extern bool ExtHostOnline;
 extern bool TickerShown;
 extern bool AutoConnectRequest;
 
-// The answer being handled, one per host kind.
-AnswerBuffer& HostAnswerBuffer(int kind);
-
 class CHostConnection;
 class CReceiveThread;
 
@@ -88,8 +91,8 @@ public:
     // error (nothing when the socket is closed by then).
     void PostClose(int error) { PostEvent(FD_CLOSE, error); }
 
-    // Replaces the receive thread with a new one on the kind's answer buffer; 0 when it cannot be
-    // created or started.
+    // Replaces the receive thread with a new one (which owns the buffer its answers are delivered
+    // from); 0 when it cannot be created or started.
     int StartReceiveThread();
     // Stops the receive thread (its stop event; it never blocks in a read) and deletes it.
     void StopReceiveThread();
@@ -112,7 +115,7 @@ class CReceiveThread : public CWinThread, private IAnswerTarget {
 public:
     CReceiveThread() { m_bAutoDelete = FALSE; }
     ~CReceiveThread() override;
-    int Init(CHostSocket* socket, CHostConnection* connection, int kind, AnswerBuffer* answer);
+    int Init(CHostSocket* socket, CHostConnection* connection, int kind);
     void Wake() { SetEvent(m_wake); }
     void Stop();
 
@@ -122,7 +125,7 @@ protected:
 
 private:
     bool HasAnswerWindow() override;
-    void DeliverAnswer(int kind) override;
+    void DeliverAnswer(const HostAnswer& answer) override;
     void DeliverHostError(int kind, const char* text) override;
     void WakeRequestThread() override;
     void LinkBroken() override;

@@ -21,8 +21,3 @@ int CHostConnectionLink::SendRequest(int kind, const RequestTag& tag, const void
     CHostConnection* connection = ConnectionOf(kind);
     return connection ? connection->SendRequest(tag, body, length) : -1;
 }
-
-const AnswerBuffer& CHostConnectionLink::Answer(int kind)
-{
-    return HostAnswerBuffer(kind == kExtMarketHost ? kExtMarketHost : kQuoteHost);
-}

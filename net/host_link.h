@@ -7,5 +7,4 @@ class CHostConnectionLink : public IHostLink {
 public:
     bool HasConnection(int kind) override;
     int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override;
-    const AnswerBuffer& Answer(int kind) override;
 };

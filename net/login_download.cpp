@@ -122,60 +122,61 @@ void CLoginDownload::Cancel()
     m_site.CancelLogin();
 }
 
-void CLoginDownload::OnAnswer(int kind, uint16_t answerType)
+void CLoginDownload::OnAnswer(const HostAnswer& answer)
 {
     if (m_stopped)
         return;
-    if (kind == kExtMarketHost) {
-        OnExtAnswer(answerType);
+    const uint16_t answerType = answer.header.answerType;
+    if (answer.kind == kExtMarketHost) {
+        OnExtAnswer(answer, answerType);
         return;
     }
     switch (answerType) {
     case LAT_GUEST_LOGIN:
-    case LAT_PASSWORD_LOGIN: OnLoginAnswer(answerType); break;
-    case LAT_SERVER_INFO: OnServerInfo(); break;
-    case LAT_BACKUP_LIST: OnBackupList(); break;
-    case LAT_LOGIN_RECORD: OnLoginRecord(); break;
+    case LAT_PASSWORD_LOGIN: OnLoginAnswer(answer, answerType); break;
+    case LAT_SERVER_INFO: OnServerInfo(answer); break;
+    case LAT_BACKUP_LIST: OnBackupList(answer); break;
+    case LAT_LOGIN_RECORD: OnLoginRecord(answer); break;
     case LAT_BROKER_INFO:
     case LAT_BLOCK_INFO:
-    case LAT_PACKAGE_INFO: OnFileInfo(answerType); break;
+    case LAT_PACKAGE_INFO: OnFileInfo(answer, answerType); break;
     case LAT_BROKER_PIECE:
     case LAT_BLOCK_PIECE:
-    case LAT_PACKAGE_PIECE: OnFilePiece(answerType); break;
-    case LAT_RXXM_LIST: OnRxxmList(); break;
-    case LAT_ALERT_FORMULAS: OnAlertFormulas(); break;
-    case LAT_NOTICE: OnNotice(); break;
-    case LAT_PASS_INFO: OnPassInfo(); break;
-    case LAT_SZ_COUNT: OnStockCount(0); break;
-    case LAT_SH_COUNT: OnStockCount(1); break;
-    case LAT_SZ_CODES: OnCodeChunk(0); break;
-    case LAT_SH_CODES: OnCodeChunk(1); break;
-    case LAT_BASE_DATA: OnBaseData(); break;
-    case LAT_CAPITAL: OnCapitalChanges(); break;
+    case LAT_PACKAGE_PIECE: OnFilePiece(answer, answerType); break;
+    case LAT_RXXM_LIST: OnRxxmList(answer); break;
+    case LAT_ALERT_FORMULAS: OnAlertFormulas(answer); break;
+    case LAT_NOTICE: OnNotice(answer); break;
+    case LAT_PASS_INFO: OnPassInfo(answer); break;
+    case LAT_SZ_COUNT: OnStockCount(answer, 0); break;
+    case LAT_SH_COUNT: OnStockCount(answer, 1); break;
+    case LAT_SZ_CODES: OnCodeChunk(answer, 0); break;
+    case LAT_SH_CODES: OnCodeChunk(answer, 1); break;
+    case LAT_BASE_DATA: OnBaseData(answer); break;
+    case LAT_CAPITAL: OnCapitalChanges(answer); break;
     default: break;
     }
 }
 
-void CLoginDownload::OnLoginAnswer(uint16_t answerType)
+void CLoginDownload::OnLoginAnswer(const HostAnswer& answer, uint16_t answerType)
 {
     if (answerType == LAT_GUEST_LOGIN) {
-        if (!m_codec.IsLoginAccepted())
+        if (!m_codec.IsLoginAccepted(answer))
             return Stop(kTextRefused);
     } else {
         int status = 0;
         char text[49] = {};
         int32_t value = 0;
-        if (!m_codec.ParseLoginAnswer(&status, text, &value) || status != 0)
+        if (!m_codec.ParseLoginAnswer(answer, &status, text, &value) || status != 0)
             return Stop(text[0] ? text : kTextRefused);
     }
     m_site.SetStatusText("初始化数据...");
     Send(kQuoteHost, m_codec.RequestServerInfo(Tag(LAT_SERVER_INFO), 0));
 }
 
-void CLoginDownload::OnServerInfo()
+void CLoginDownload::OnServerInfo(const HostAnswer& answer)
 {
     int status = 0;
-    const int ok = m_codec.ParseServerInfo(&m_market[0].date, &m_market[1].date, &m_market[0].value,
+    const int ok = m_codec.ParseServerInfo(answer, &m_market[0].date, &m_market[1].date, &m_market[0].value,
                                            &m_market[1].value, &status);
     if (ok && status) {
         m_site.SetStatusText(kTextConnectFailed);
@@ -201,11 +202,11 @@ void CLoginDownload::RequestLoginRecord()
     Send(kQuoteHost, m_codec.RequestLoginRecord(Tag(LAT_LOGIN_RECORD), m_userInfo.c_str(), version));
 }
 
-void CLoginDownload::OnLoginRecord()
+void CLoginDownload::OnLoginRecord(const HostAnswer& answer)
 {
     if (!m_options.noHoist) {
         char text[256] = {};
-        if (!m_codec.ParseLoginRecord(text, sizeof text)) {
+        if (!m_codec.ParseLoginRecord(answer, text, sizeof text)) {
             const char* shown = text[0] ? text : kTextRefused;
             m_site.SetStatusText(shown);
             m_site.Message(shown, MBX_STOP);
@@ -225,9 +226,9 @@ void CLoginDownload::RequestRxxmList()
     Send(kQuoteHost, m_codec.RequestRxxmList(Tag(LAT_RXXM_LIST)));
 }
 
-void CLoginDownload::OnRxxmList()
+void CLoginDownload::OnRxxmList(const HostAnswer& answer)
 {
-    m_codec.SaveRxxmList();
+    m_codec.SaveRxxmList(answer);
     if (m_codec.HasCapability(HOSTCAP_SERVER_ALERTS)) {
         Send(kQuoteHost, m_codec.RequestServerAlertFormulas(Tag(LAT_ALERT_FORMULAS)));
         return;
@@ -235,9 +236,9 @@ void CLoginDownload::OnRxxmList()
     RequestNotice();
 }
 
-void CLoginDownload::OnAlertFormulas()
+void CLoginDownload::OnAlertFormulas(const HostAnswer& answer)
 {
-    const int n = m_codec.ParseServerAlertFormulas(ServerAlertFormulas, 200);
+    const int n = m_codec.ParseServerAlertFormulas(answer, ServerAlertFormulas, 200);
     ServerAlertFormulaCount = n > 0 ? n : 0;
     LoadSrvWarnFlags(ServerAlertFormulas, ServerAlertFormulaCount);
     RequestNotice();
@@ -248,16 +249,16 @@ void CLoginDownload::RequestNotice()
     Send(kQuoteHost, m_codec.RequestNotice(Tag(LAT_NOTICE), m_userName.c_str()));
 }
 
-void CLoginDownload::OnNotice()
+void CLoginDownload::OnNotice(const HostAnswer& answer)
 {
-    m_codec.ParseNotice();
+    m_codec.ParseNotice(answer);
     m_site.SetStatusText("提取通告...");
     Send(kQuoteHost, m_codec.RequestPassInfo(Tag(LAT_PASS_INFO)));
 }
 
-void CLoginDownload::OnPassInfo()
+void CLoginDownload::OnPassInfo(const HostAnswer& answer)
 {
-    m_codec.ParsePassInfo();
+    m_codec.ParsePassInfo(answer);
     if (IsMarketFileCurrent(0) == 0 && IsMarketFileCurrent(1) == 0) {
         m_finished = true;
         m_site.QuoteLoginDone();
@@ -267,9 +268,9 @@ void CLoginDownload::OnPassInfo()
     Send(kQuoteHost, m_codec.RequestStockCount(Tag(LAT_SZ_COUNT), 0, m_market[0].date));
 }
 
-void CLoginDownload::OnStockCount(int market)
+void CLoginDownload::OnStockCount(const HostAnswer& answer, int market)
 {
-    const int count = m_codec.GetAnswerCount();
+    const int count = m_codec.GetAnswerCount(answer);
     if (count < kMinimumStocks) {
         m_site.Message(market == 0 ? "深圳INF数据有问题!" : "上海初始化数据有问题!", MBX_STOP);
         return Cancel();
@@ -284,16 +285,16 @@ void CLoginDownload::OnStockCount(int market)
     Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, 0));
 }
 
-void CLoginDownload::OnCodeChunk(int market)
+void CLoginDownload::OnCodeChunk(const HostAnswer& answer, int market)
 {
     MarketDownload& m = m_market[market];
     if (m.count == 0)
         return;
     const int room = m.count - m.received;
     // A chunk that announces more entries than are left is a host out of step with its own count.
-    if (m_codec.GetAnswerCount() > room)
+    if (m_codec.GetAnswerCount(answer) > room)
         return Stop(kTextBadCodeTable);
-    const int n = m_codec.GetCodeTableChunk(m.raw.data() + m.received, room);
+    const int n = m_codec.GetCodeTableChunk(answer, m.raw.data() + m.received, room);
     if (n < 0)
         return Stop(kTextBadCodeTable);
     m.received += n;
@@ -350,11 +351,11 @@ void CLoginDownload::RequestFile(const char* name, uint16_t infoType, const char
     Send(kQuoteHost, m_codec.RequestFileInfo(Tag(infoType), name));
 }
 
-void CLoginDownload::OnFileInfo(uint16_t answerType)
+void CLoginDownload::OnFileInfo(const HostAnswer& answer, uint16_t answerType)
 {
     int digestFlag = 0;
     char digest[33] = {};
-    const int32_t length = m_codec.ParseFileInfo(&digestFlag, digest);
+    const int32_t length = m_codec.ParseFileInfo(answer, &digestFlag, digest);
     const uint16_t pieceType = static_cast<uint16_t>(answerType + 1);
     if (length <= 0) {
         if (answerType == LAT_BROKER_INFO && NameIs(m_options.otherFileName, "cloud.cfg"))
@@ -374,12 +375,12 @@ void CLoginDownload::OnFileInfo(uint16_t answerType)
     Send(kQuoteHost, m_codec.RequestFileChunk(Tag(pieceType), m_file.name.c_str(), 0));
 }
 
-void CLoginDownload::OnFilePiece(uint16_t answerType)
+void CLoginDownload::OnFilePiece(const HostAnswer& answer, uint16_t answerType)
 {
     CFileTransfer& transfer = m_file.transfer;
     if (!transfer.Active() || answerType != m_file.pieceType)
         return;
-    const CFileTransfer::Step step = transfer.TakePiece(m_codec);
+    const CFileTransfer::Step step = transfer.TakePiece(m_codec, answer);
     // A bad piece, or a last one that leaves the file short of its announced length.
     if (step == CFileTransfer::Step::Bad)
         return Stop(kTextBadPiece);
@@ -491,14 +492,14 @@ int CLoginDownload::RequestBatch(bool base)
     return 1;
 }
 
-void CLoginDownload::OnBaseData()
+void CLoginDownload::OnBaseData(const HostAnswer& answer)
 {
     // The next batches are asked before this answer is read, so the host works on them meanwhile; a bad
     // answer stops the login and what comes after it is not read.
     if (m_baseInFlight > 0)
         --m_baseInFlight;
     const bool more = FillBatches(true) != 0;
-    const int n = m_codec.ParseBaseData(m_market[0].count, m_market[1].count, m_market[0].records.data(),
+    const int n = m_codec.ParseBaseData(answer, m_market[0].count, m_market[1].count, m_market[0].records.data(),
                                         m_market[1].records.data());
     if (n < 0)
         return Stop("基本资料数据有问题!");
@@ -519,14 +520,14 @@ void CLoginDownload::AfterBaseData()
     Finish();
 }
 
-void CLoginDownload::OnCapitalChanges()
+void CLoginDownload::OnCapitalChanges(const HostAnswer& answer)
 {
     // As with the base data, the next batches are asked before this answer is read.
     if (m_capitalInFlight > 0)
         --m_capitalInFlight;
     const bool more = FillBatches(false) != 0;
     int stocks = 0;
-    if (!m_codec.ParseCapitalChanges(&m_capitalChanges, &stocks))
+    if (!m_codec.ParseCapitalChanges(answer, &m_capitalChanges, &stocks))
         return Stop("权息资料库不能存盘!");
     m_capitalReceived += stocks;
     m_site.SetProgress(m_capitalReceived);
@@ -557,7 +558,7 @@ int CLoginDownload::SendExtLogin(const char* user, const char* password)
     return built;
 }
 
-void CLoginDownload::OnExtAnswer(uint16_t answerType)
+void CLoginDownload::OnExtAnswer(const HostAnswer& answer, uint16_t answerType)
 {
     auto sendExt = [this](int built) {
         if (!built)
@@ -572,7 +573,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
     switch (answerType) {
     case LAT_EXT_LOGIN: {
         char text[256] = {};
-        if (!m_codec.ParseExtMarketLogin(text, sizeof text)) {
+        if (!m_codec.ParseExtMarketLogin(answer, text, sizeof text)) {
             m_site.SetStatusText(text);
             return m_site.ExtLoginDone(false);
         }
@@ -581,13 +582,13 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
         break;
     }
     case LAT_EXT_MARKETS:
-        if (!m_codec.SaveExtMarkets())
+        if (!m_codec.SaveExtMarkets(answer))
             return m_site.ExtLoginDone(true);
         sendExt(m_codec.RequestExtServerInfo(Tag(LAT_EXT_SERVER_INFO)));
         break;
     case LAT_EXT_SERVER_INFO: {
         ExtServerInfo info;
-        if (!m_codec.GetExtServerInfo(&info))
+        if (!m_codec.GetExtServerInfo(answer, &info))
             return m_site.ExtLoginDone(true);
         LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
@@ -607,7 +608,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
     }
     case LAT_EXT_CODE_LIST: {
         std::vector<CODELISTRECORD> rows(kExtPage);
-        const int n = m_codec.GetExtTable64(rows.data(), kExtPage);
+        const int n = m_codec.GetExtTable64(answer, rows.data(), kExtPage);
         if (m_extOffset == 0)
             WriteCodeListHeader();
         if (n > 0)
@@ -625,7 +626,7 @@ void CLoginDownload::OnExtAnswer(uint16_t answerType)
     }
     case LAT_EXT_SESSIONS: {
         std::vector<SESSIONRECORD> rows(kExtPage);
-        const int n = m_codec.GetExtTable18(rows.data(), kExtPage);
+        const int n = m_codec.GetExtTable18(answer, rows.data(), kExtPage);
         if (n > 0)
             AppendSessionRecords(n, rows.data());
         if (n == kExtPage) {

@@ -109,9 +109,9 @@ public:
     // The request id of the dialog's next request.
     uint16_t NextRequestId();
 
-    // One answer of the kind's host with the answer type it echoed. Types that are not the login's
-    // are ignored.
-    void OnAnswer(int kind, uint16_t answerType);
+    // One answer of either host, by the answer type it echoed. Types that are not the login's are
+    // ignored.
+    void OnAnswer(const HostAnswer& answer);
 
     // The stock file of the market is current for the host: 0 current, 1 not (the file is missing,
     // from another host, or of other data).
@@ -151,21 +151,21 @@ private:
     int Send(int kind, int built);
 
     // The states, by answer.
-    void OnLoginAnswer(uint16_t answerType);
-    void OnServerInfo();
-    void OnBackupList();
-    void OnLoginRecord();
-    void OnFileInfo(uint16_t answerType);
-    void OnFilePiece(uint16_t answerType);
-    void OnRxxmList();
-    void OnAlertFormulas();
-    void OnNotice();
-    void OnPassInfo();
-    void OnStockCount(int market);
-    void OnCodeChunk(int market);
-    void OnBaseData();
-    void OnCapitalChanges();
-    void OnExtAnswer(uint16_t answerType);
+    void OnLoginAnswer(const HostAnswer& answer, uint16_t answerType);
+    void OnServerInfo(const HostAnswer& answer);
+    void OnBackupList(const HostAnswer& answer);
+    void OnLoginRecord(const HostAnswer& answer);
+    void OnFileInfo(const HostAnswer& answer, uint16_t answerType);
+    void OnFilePiece(const HostAnswer& answer, uint16_t answerType);
+    void OnRxxmList(const HostAnswer& answer);
+    void OnAlertFormulas(const HostAnswer& answer);
+    void OnNotice(const HostAnswer& answer);
+    void OnPassInfo(const HostAnswer& answer);
+    void OnStockCount(const HostAnswer& answer, int market);
+    void OnCodeChunk(const HostAnswer& answer, int market);
+    void OnBaseData(const HostAnswer& answer);
+    void OnCapitalChanges(const HostAnswer& answer);
+    void OnExtAnswer(const HostAnswer& answer, uint16_t answerType);
 
     // Steps between the states.
     void RequestLoginRecord();

@@ -170,10 +170,10 @@ void CLoginDownload::BrokerFileWritten()
         DeleteFileA(UserPath("cloud.cfg").c_str());
 }
 
-void CLoginDownload::OnBackupList()
+void CLoginDownload::OnBackupList(const HostAnswer& answer)
 {
     uint8_t piece[2048 + 1];
-    const int n = m_codec.GetAnswerText2(piece, sizeof piece);
+    const int n = m_codec.GetAnswerText2(answer, piece, sizeof piece);
     if (n > 0)
         WriteFileReplacing(UserPath(m_hostAddress + ".ini").c_str(), piece, static_cast<size_t>(n));
     RequestLoginRecord();

@@ -12,7 +12,7 @@ bool CFileTransfer::Begin(int32_t length)
     return true;
 }
 
-CFileTransfer::Step CFileTransfer::TakePiece(CHostCodec& codec)
+CFileTransfer::Step CFileTransfer::TakePiece(CHostCodec& codec, const HostAnswer& answer)
 {
     if (!Active())
         return Step::Bad;
@@ -22,7 +22,7 @@ CFileTransfer::Step CFileTransfer::TakePiece(CHostCodec& codec)
     const size_t wanted = static_cast<size_t>(m_received) + kAnswerBodyRoom + 1;
     m_buffer.resize(wanted < whole ? wanted : whole);
     const size_t room = m_buffer.size() - static_cast<size_t>(m_received);
-    const int piece = codec.GetAnswerText2(m_buffer.data() + m_received, room);
+    const int piece = codec.GetAnswerText2(answer, m_buffer.data() + m_received, room);
     // The reader keeps a piece within the room; the count it reports is checked against it too.
     if (piece < 0 || static_cast<size_t>(piece) >= room)
         return Step::Bad;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CHostCodec;
+struct HostAnswer;
 
 class CFileTransfer {
 public:
@@ -24,8 +25,8 @@ public:
     // Starts a file of an announced length (1 to kMaxLength); false otherwise. The room is taken as
     // the pieces come.
     bool Begin(int32_t length);
-    // The piece in the codec's quote answer.
-    Step TakePiece(CHostCodec& codec);
+    // The piece in the quote host's answer.
+    Step TakePiece(CHostCodec& codec, const HostAnswer& answer);
     void Clear();
 
     bool Active() const { return m_length > 0; }

@@ -97,28 +97,29 @@ RequestTag CUpdateDataDlg::Tag(uint16_t answerType)
     return RequestTag{m_lastId, answerType, 1};
 }
 
-LRESULT CUpdateDataDlg::OnServerAnswer(WPARAM hostKind, LPARAM)
+LRESULT CUpdateDataDlg::OnServerAnswer(WPARAM hostKind, LPARAM lParam)
 {
-    if (hostKind != kQuoteHost || m_outcome != UPDATE_RUNNING)
+    const HostAnswer* answer = AnswerFromParam(lParam);
+    if (hostKind != kQuoteHost || m_outcome != UPDATE_RUNNING || !answer)
         return 0;
     // Copies: the header is packed.
-    const ReplyHeader& header = HostAnswerBuffer(kQuoteHost).header;
+    const ReplyHeader& header = answer->header;
     const uint16_t requestId = header.requestId;
     const uint16_t answerType = header.answerType;
     if (requestId != m_lastId)
         return 0;
     if (answerType == kUpdateInfoAnswerType)
-        OnFileInfo();
+        OnFileInfo(*answer);
     else if (answerType == kUpdatePieceAnswerType)
-        OnPiece();
+        OnPiece(*answer);
     return 0;
 }
 
-void CUpdateDataDlg::OnFileInfo()
+void CUpdateDataDlg::OnFileInfo(const HostAnswer& answer)
 {
     int digestFlag = 0;
     char digest[33] = {};
-    const int32_t length = m_codec.ParseFileInfo(&digestFlag, digest);
+    const int32_t length = m_codec.ParseFileInfo(answer, &digestFlag, digest);
     if (length <= 0) {
         if (kind == DATA_UPDATE_PAGES)
             m_host.PageDataUpdated();
@@ -144,11 +145,11 @@ void CUpdateDataDlg::RequestPiece()
         Close(UPDATE_NOT_SENT);
 }
 
-void CUpdateDataDlg::OnPiece()
+void CUpdateDataDlg::OnPiece(const HostAnswer& answer)
 {
     if (!m_transfer.Active())
         return;
-    const int piece = m_codec.GetAnswerText2(m_transfer.Room(), m_transfer.RoomLeft());
+    const int piece = m_codec.GetAnswerText2(answer, m_transfer.Room(), m_transfer.RoomLeft());
     switch (m_transfer.Took(piece)) {
     case CPackageTransfer::STEP_MORE:
         SetStatus(UpdateProgressText(m_transfer.Received(), m_transfer.Length()));

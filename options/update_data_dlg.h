@@ -15,6 +15,7 @@
 #include "ui/tip_link_progress.h"
 
 class CHostCodec;
+struct HostAnswer;
 
 // Answer types of the dialog's two requests.
 constexpr uint16_t kUpdateInfoAnswerType = 126;
@@ -63,11 +64,11 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     // UM_SERVER_ANSWER (wParam the host kind): answers of other requests than the last one are ignored.
-    LRESULT OnServerAnswer(WPARAM kind, LPARAM);
+    LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
 
 private:
-    void OnFileInfo();
-    void OnPiece();
+    void OnFileInfo(const HostAnswer& answer);
+    void OnPiece(const HostAnswer& answer);
     // The next request's tag: the dialog's next request id and the answer type.
     RequestTag Tag(uint16_t answerType);
     void RequestPiece();

@@ -5,8 +5,8 @@
 // keyboard wizard on typed characters, the statistics menu, the stock marks and the export.
 //
 // Messages (besides the unit messages it passes on unchanged, hq_grid_unit.h):
-//   4045  a host answer routed to the view: wParam 1 extended host, 0 quote host; the answer lies in
-//         HostAnswerBuffer(kind).
+//   4045  a host answer routed to the view: wParam 1 extended host, 0 quote host; lParam the
+//         const HostAnswer* (valid during the call).
 //   4050  take a new request id for the connection wParam (0 quote, 1 extended) and return it.
 //   2261  the unit's title changed.
 #pragma once

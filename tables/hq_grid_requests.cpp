@@ -236,15 +236,15 @@ void CHqGridUnit::RequestPageData()
         SetTimer(hostWindow, kRefreshTimer, static_cast<UINT>(GetQuoteRefreshMs(false)), nullptr);
 }
 
-void CHqGridUnit::ParseAnswer(int extendedHost)
+void CHqGridUnit::ParseAnswer(const HostAnswer& answer)
 {
     if (!codec)
         return;
     const int fetch = std::min(drawnRows, 80);
     const bool userList = IsUserList() != 0;
-    if (extendedHost) {
+    if (answer.kind == kExtMarketHost) {
         STOCKKEY keys[80];
-        const int n = codec->ParseExtQuoteList(keys, 80);
+        const int n = codec->ParseExtQuoteList(answer, keys, 80);
         for (int i = 0; !userList && i < n && i < fetch && firstRow + i < rowCount; ++i) {
             const uint16_t index = Stocks().GetStockIndex(keys[i].code, keys[i].market);
             if (index != NO_STOCK)
@@ -252,7 +252,7 @@ void CHqGridUnit::ParseAnswer(int extendedHost)
         }
     } else {
         static PageQuoteEntry entries[80];
-        const int n = codec->ParsePageQuotes(entries, 80);
+        const int n = codec->ParsePageQuotes(answer, entries, 80);
         for (int i = 0; !userList && i < n && i < fetch && firstRow + i < rowCount; ++i) {
             char code[8] = {};
             std::memcpy(code, entries[i].key.code, 6);
@@ -278,18 +278,19 @@ void CHqGridUnit::RefreshAllRows()
         PostMessageA(target, WM_COMMAND, kRefreshListCommand, 0);
 }
 
-void CHqGridUnit::OnAnswer(const ReplyHeader& header, uint16_t requestTag, int extendedHost)
+void CHqGridUnit::OnAnswer(const HostAnswer& answer, uint16_t requestTag)
 {
+    const ReplyHeader& header = answer.header;
     if (layoutSlot >= 0) {
         if (header.requestId == requestTag)
-            ParseAnswer(extendedHost);
+            ParseAnswer(answer);
         return;
     }
     if (header.answerType != kPageRefreshAnswerType && header.answerType != kExtPageRefreshAnswerType)
         return;
     if (header.requestId == requestTag)
-        ParseAnswer(extendedHost);
-    CHostConnection* connection = HostConnections[extendedHost ? 1 : 0];
+        ParseAnswer(answer);
+    CHostConnection* connection = HostConnections[answer.kind == kExtMarketHost ? 1 : 0];
     if (header.priority != 2 && connection)
         connection->Queue().OnPageAnswer(header.priority);
 }

@@ -404,7 +404,8 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case units::UM_UNITANSWER: {
         // Inside a custom layout: the answer to the unit's last request of that host.
         const int extended = wParam == kUnitAnswerExtended ? 1 : 0;
-        OnAnswer(HostAnswerBuffer(extended ? kExtMarketHost : kQuoteHost).header, lastRequestId[extended], extended);
+        if (const HostAnswer* answer = reinterpret_cast<const HostAnswer*>(lParam))
+            OnAnswer(*answer, lastRequestId[extended]);
         return 0;
     }
     case WM_PAINT:

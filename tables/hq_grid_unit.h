@@ -7,8 +7,8 @@
 //   2261 the title changed; 4057 the grid left a custom page.
 // Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273
 // command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2132, 2139, 2228, 2229, 2260,
-// 4054, 9001, 5085 (returns the current stock) and, inside a custom layout, 4045 (wParam 99 or 100: the
-// answer of the quote or the extended-market host to the unit's last request lies in its answer buffer).
+// 4054, 9001, 5085 (returns the current stock) and, inside a custom layout, 4045 (wParam 99 or 100: an
+// answer of the quote or the extended-market host to the unit's last request; lParam the HostAnswer*).
 #pragma once
 
 #include <string>
@@ -16,6 +16,7 @@
 
 #include "core/market_helpers.h"
 #include "net/framing.h"
+#include "net/host_answer.h"
 #include "tables/custom_page.h"
 #include "tables/grid_canvas.h"
 #include "tables/grid_stats.h"
@@ -99,11 +100,11 @@ public:
     float SortValueWith(const CellContext& context, short stock) const;
     const GridSortRequest* GetSortRequest();
     void RequestPageData();
-    void ParseAnswer(int extendedHost);
+    void ParseAnswer(const HostAnswer& answer);
     // An answer that reached the host (the view's answer types 10/11, or a custom layout's unit
     // answer): parsed when its echoed request id is the host's current tag; in a grid view the
     // connection's page slot is then released unless the answer had priority 2.
-    void OnAnswer(const ReplyHeader& header, uint16_t requestTag, int extendedHost);
+    void OnAnswer(const HostAnswer& answer, uint16_t requestTag);
     void RefreshNow();
     void OnRefreshTimer();
     void SetCodec(CHostCodec* hostCodec) { codec = hostCodec; }

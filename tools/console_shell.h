@@ -45,7 +45,7 @@ public:
     void SetReconnectAsked() override {}
     void RunConnectCommand() override {}
     bool TakesAnswers() override { return false; }
-    void DeliverAnswer(int) override {}
+    void DeliverAnswer(const HostAnswer&) override {}
     void DeliverHostError(int, const char*) override {}
 
 private:

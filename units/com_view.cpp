@@ -110,7 +110,7 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_REQUESTTAG:
         return OnRequestTag();
     case UM_SERVER_ANSWER:
-        OnServerAnswer(static_cast<int>(wParam));
+        if (const HostAnswer* answer = AnswerFromParam(lParam)) OnServerAnswer(*answer);
         return 0;
     case UM_RECONNECTED:
         // The links start afresh: nothing is in flight, and the units ask again under a new tag.

@@ -18,6 +18,7 @@
 #include "units/unit_base.h"
 
 class CHostCodec;
+struct HostAnswer;
 
 namespace units {
 
@@ -130,7 +131,7 @@ public:
     void NewRequestTag();
     uint16_t OnRequestTag();
     uint16_t RequestTag() const { return m_requestTag; }
-    void OnServerAnswer(int kind);
+    void OnServerAnswer(const HostAnswer& answer);
     // The big-order panel counts from the last price on: it is reset and the subscription renewed.
     void RenewBigOrderPush();
     // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.

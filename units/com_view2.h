@@ -17,6 +17,7 @@
 #include "units/unit_base.h"
 
 class CHostCodec;
+struct HostAnswer;
 
 namespace units {
 
@@ -160,10 +161,10 @@ public:
     uint16_t OnRequestTag(WPARAM host);
     void NewRequestTag();
     uint16_t RequestTag() const { return m_requestTag; }
-    // UM_SERVER_ANSWER of the link `kind` (0 quote host, 1 extended-market host).
-    void OnServerAnswer(int kind);
+    // UM_SERVER_ANSWER: an answer of the quote host or the extended-market host.
+    void OnServerAnswer(const HostAnswer& answer);
     // Quotes pushed to the layout (answer type 41): the units showing them read them again.
-    void OnPushedQuotes(int kind);
+    void OnPushedQuotes(const HostAnswer& answer);
     // 6041: the block data are read again; every grid rebuilds its tabs and is placed again.
     void OnTabsChanged();
     // The stocks subscribed to pushes: groups' stocks, composites, shown units' stocks; at most 25.

@@ -125,16 +125,18 @@ uint16_t CComView2::OnRequestTag(WPARAM) {
     return m_requestTag;
 }
 
-void CComView2::OnServerAnswer(int kind) {
-    if (kind != 0 && kind != 1) return;
-    const ReplyHeader& header = HostAnswerBuffer(kind).header;
+void CComView2::OnServerAnswer(const HostAnswer& answer) {
+    const int kind = answer.kind;
+    if (kind != kQuoteHost && kind != kExtMarketHost) return;
+    const ReplyHeader& header = answer.header;
     int slot = -1, subKind = 0;
     SplitUnitAnswerType(header.answerType, &slot, &subKind);
     const bool gridAnswer = (kind == 1 && subKind == kGridAnswerExtended) || (kind == 0 && subKind == kGridAnswerQuote);
     if (gridAnswer) {
         // A grid's page: only the answer to the view's current tag, only to a grid still in that slot.
         if (header.requestId == m_requestTag)
-            if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), 0);
+            if (CUnitBase* grid = GridAt(slot))
+                grid->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), AnswerParam(answer));
         if (header.priority != 2 && HostConnections[kind] != nullptr)
             HostConnections[kind]->Queue().OnPageAnswer(header.priority);
         return;
@@ -142,16 +144,16 @@ void CComView2::OnServerAnswer(int kind) {
     if (header.priority != 2 && HostConnections[kind] != nullptr)
         HostConnections[kind]->Queue().OnPageAnswer(header.priority);
     if (header.answerType == kPushAnswerType) {
-        if (m_codec != nullptr) OnPushedQuotes(kind);
+        if (m_codec != nullptr) OnPushedQuotes(answer);
         return;
     }
     if (slot >= 0 && slot < m_units.count && m_units.slots[slot].unit != nullptr && header.requestId == m_requestTag)
-        m_units.slots[slot].unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), 0);
+        m_units.slots[slot].unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), AnswerParam(answer));
 }
 
-void CComView2::OnPushedQuotes(int kind) {
+void CComView2::OnPushedQuotes(const HostAnswer& answer) {
     // The codec stores the quotes in the stock table; the units showing a pushed stock read it again.
-    for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), kind))
+    for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), answer))
         for (int s = 0; s < m_units.count; ++s)
             if (TestUnit(s, TU_EXISTS | TU_SHOWN | TU_REAL) && m_units.slots[s].unit->Stock() == stock)
                 m_units.slots[s].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);

@@ -369,7 +369,7 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_REQUESTTAG:
         return OnRequestTag(wParam);
     case UM_SERVER_ANSWER:
-        OnServerAnswer(static_cast<int>(wParam));
+        if (const HostAnswer* answer = AnswerFromParam(lParam)) OnServerAnswer(*answer);
         return 0;
     case UM_GRID_REOPEN:
     case UM_GRID_REOPEN2:

@@ -266,12 +266,12 @@ uint16_t CComView::OnRequestTag() {
     return m_requestTag;
 }
 
-void CComView::OnServerAnswer(int kind) {
-    if (kind != 0 && kind != 1) return;
-    const ReplyHeader& header = HostAnswerBuffer(kind).header;
+void CComView::OnServerAnswer(const HostAnswer& answer) {
+    if (answer.kind != kQuoteHost && answer.kind != kExtMarketHost) return;
+    const ReplyHeader& header = answer.header;
     if (header.answerType == kPushAnswerType) {
         if (m_codec == nullptr) return;
-        for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), kind))
+        for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), answer))
             for (int i = 0; i < m_units.count; ++i)
                 if (m_units.slots[i].unit != nullptr && m_units.slots[i].unit->Stock() == stock)
                     m_units.slots[i].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
@@ -281,7 +281,8 @@ void CComView::OnServerAnswer(int kind) {
     int slot = -1, subKind = 0;
     SplitUnitAnswerType(header.answerType, &slot, &subKind);
     if (header.requestId != m_requestTag || slot < 0 || slot >= m_units.count) return;
-    if (CUnitBase* unit = m_units.slots[slot].unit) unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), 0);
+    if (CUnitBase* unit = m_units.slots[slot].unit)
+        unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), AnswerParam(answer));
 }
 
 }  // namespace units

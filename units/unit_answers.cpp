@@ -7,11 +7,11 @@
 
 namespace units {
 
-std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, int kind) {
+std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, const HostAnswer& answer) {
     std::vector<int> pushed;
-    if (kind == 0) {
+    if (answer.kind == kQuoteHost) {
         static QuoteListEntry entries[CHostCodec::kMaxQuoteKeys];
-        const int n = codec.ParseQuoteList(entries, CHostCodec::kMaxQuoteKeys);
+        const int n = codec.ParseQuoteList(answer, entries, CHostCodec::kMaxQuoteKeys);
         for (int i = 0; i < n; ++i) {
             char code[8] = {};
             std::memcpy(code, entries[i].key.code, 6);
@@ -20,7 +20,7 @@ std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, int 
         }
     } else {
         STOCKKEY keys[CHostCodec::kMaxQuoteKeys];
-        const int n = codec.ParseExtQuoteList(keys, CHostCodec::kMaxQuoteKeys);
+        const int n = codec.ParseExtQuoteList(answer, keys, CHostCodec::kMaxQuoteKeys);
         for (int i = 0; i < n; ++i) {
             char code[sizeof keys[i].code + 1] = {};
             std::memcpy(code, keys[i].code, sizeof keys[i].code);

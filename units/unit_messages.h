@@ -26,7 +26,7 @@ enum UnitMessage : unsigned {
     UM_SETSUBINDEX = 2250,            // indicator number / 0: K-line unit's indicator pane
     UM_INFOMINE = 2259,               // 0 / 0: chart units switch the information-mine marks
     UM_NEXTRELATED = 2263,            // 0 / 0: quote panel shows the next related instrument
-    UM_UNITANSWER = 4045,             // request sub-kind / 0: parse the answer in the connection's buffer
+    UM_UNITANSWER = 4045,             // request sub-kind / const HostAnswer*: parse that answer
     UM_GRIDNOTICE = 4054,             // as received: grid units, after a global change
     UM_SETSTOCK = 5084,               // stock index (low 16 bits, signed) / 0; returns 1
     UM_GETSTOCK = 5085,               // 0 / 0; returns the stock index

@@ -308,9 +308,8 @@ struct FakeRefreshHost : IRefreshHost {
         tags.push_back(tag);
         extSorted.push_back({market, first, rows});
     }
-    const ReplyHeader& AnswerHeader(int kind) override { return kind == 1 ? extHeader : header; }
-    void ParsePageQuotes() override { ++parsed; }
-    int ParseSortedPage(uint16_t* indexes, int maximum) override
+    void ParsePageQuotes(const HostAnswer&) override { ++parsed; }
+    int ParseSortedPage(const HostAnswer&, uint16_t* indexes, int maximum) override
     {
         const int n = std::min(answerRows, maximum);
         for (int i = 0; i < n; ++i)
@@ -318,7 +317,7 @@ struct FakeRefreshHost : IRefreshHost {
         return n;
     }
     // The extended table lacks the instrument of entry 2.
-    int ParseExtSortedPage(uint16_t* indexes, int maximum) override
+    int ParseExtSortedPage(const HostAnswer&, uint16_t* indexes, int maximum) override
     {
         const int n = std::min(answerRows, maximum);
         for (int i = 0; i < n; ++i)
@@ -331,7 +330,15 @@ struct FakeRefreshHost : IRefreshHost {
         ReplyHeader& h = kind == 1 ? extHeader : header;
         h.requestId = tags.back().requestId;
         h.answerType = tags.back().answerType;
-        ::SendMessageA(dialog, UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0);
+        Deliver(dialog, kind);
+    }
+    // The kind's header as an answer without a body.
+    void Deliver(HWND dialog, int kind = 0)
+    {
+        HostAnswer answer;
+        answer.kind = kind;
+        answer.header = kind == 1 ? extHeader : header;
+        ::SendMessageA(dialog, UM_SERVER_ANSWER, static_cast<WPARAM>(kind), AnswerParam(answer));
     }
 
     std::vector<int> missing;
@@ -375,7 +382,7 @@ TEST(RefreshDialog, ListOfTwoHundredGoesOutInEightiesWithProgress)
         }
         // An answer to an earlier request is ignored.
         host.header.requestId = static_cast<uint16_t>(host.tags.front().requestId);
-        ::SendMessageA(h, UM_SERVER_ANSWER, 0, 0);
+        host.Deliver(h);
     });
     EXPECT_EQ(RunRefreshDialog(dlg), IDCANCEL);
     EXPECT_EQ(OpenRefreshDialog(), nullptr);

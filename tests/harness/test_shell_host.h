@@ -15,6 +15,7 @@
 
 #include "core/market_session.h"
 #include "core/shell_host.h"
+#include "net/host_answer.h"
 
 struct ShownMessage {
     std::string text;
@@ -134,9 +135,11 @@ public:
     void SetReconnectAsked() override { Call(setReconnectAsked); }
     void RunConnectCommand() override { Call(connectCommand); }
     bool TakesAnswers() override { return answerWindow != nullptr; }
-    void DeliverAnswer(int kind) override
+    // The answer goes as the shells send it: wParam its kind, lParam the answer itself.
+    void DeliverAnswer(const HostAnswer& answer) override
     {
-        SendMessageA(answerWindow, answerMessage, static_cast<WPARAM>(kind), 0);
+        SendMessageA(answerWindow, answerMessage, static_cast<WPARAM>(answer.kind),
+                     reinterpret_cast<LPARAM>(&answer));
     }
     void DeliverHostError(int, const char* text) override
     {

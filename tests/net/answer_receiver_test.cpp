@@ -20,12 +20,17 @@ public:
 class FakeTarget : public IAnswerTarget {
 public:
     bool HasAnswerWindow() override { return window; }
-    void DeliverAnswer(int kind) override { events.push_back("answer " + std::to_string(kind)); }
+    void DeliverAnswer(const HostAnswer& answer) override
+    {
+        events.push_back("answer " + std::to_string(answer.kind));
+        body.assign(reinterpret_cast<const char*>(answer.body), answer.length);
+    }
     void DeliverHostError(int, const char* text) override { events.push_back(std::string("error ") + text); }
     void WakeRequestThread() override { events.push_back("wake"); }
 
     bool window = true;
     std::vector<std::string> events;
+    std::string body;   // of the last answer delivered
 };
 
 Bytes Frame(uint16_t answerType, const std::string& body, bool compress = false)
@@ -41,8 +46,8 @@ Bytes Frame(uint16_t answerType, const std::string& body, bool compress = false)
 class AnswerReceiver : public testing::Test {
 protected:
     AnswerReceiver()
-        : queue(new CSendQueue(kExtMarketHost, sender, counters)), answer(new AnswerBuffer),
-          receiver(new CAnswerReceiver(kExtMarketHost, *queue, *answer, target, counters))
+        : queue(new CSendQueue(kExtMarketHost, sender, counters)),
+          receiver(new CAnswerReceiver(kExtMarketHost, *queue, target, counters))
     {
         queue->SetConnected(true);
     }
@@ -53,7 +58,6 @@ protected:
     TrafficCounters counters;
     FakeTarget target;
     std::unique_ptr<CSendQueue> queue;
-    std::unique_ptr<AnswerBuffer> answer;
     std::unique_ptr<CAnswerReceiver> receiver;
 };
 
@@ -73,13 +77,13 @@ TEST_F(AnswerReceiver, AnswersReachTheWindowWithTheirBookkeeping)
     const Bytes queued = Frame(300, "quote list", true);
     Receive(queued);
     EXPECT_TRUE(queue->IsIdle());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer->body), answer->bodyLength), "quote list");
+    EXPECT_EQ(target.body, "quote list");
 
     const Bytes direct = Frame(150, "");
     Receive(direct);
     EXPECT_EQ(queue->GetOutstanding(), 0);
     EXPECT_TRUE(queue->IsAnswered());
-    EXPECT_EQ(answer->bodyLength, 0u);
+    EXPECT_EQ(target.body.size(), 0u);
 
     Receive(Frame(160, "\xF8\xF8\xF8\xF8too busy"));
     const std::vector<std::string> expected = {"wake", "answer 1", "answer 1", "error too busy"};

@@ -35,13 +35,16 @@ public:
         sent.push_back({kind, tag, std::vector<uint8_t>(bytes, bytes + length)});
         return 0;
     }
-    const AnswerBuffer& Answer(int kind) override { return answers[kind == 1 ? 1 : 0]; }
+    // The kind's answer as the receiving side delivers it.
+    HostAnswer Answer(int kind = kQuoteHost) const { return AnswerOf(kind == 1 ? 1 : 0, answers[kind == 1 ? 1 : 0]); }
 
-    // Puts a body into the kind's answer buffer, as the receiving side would.
-    void SetAnswer(const std::vector<uint8_t>& body, int kind = 0)
+    // Puts a body into the kind's answer buffer, as the receiving side would, with the request code
+    // the host echoes.
+    void SetAnswer(const std::vector<uint8_t>& body, int kind = 0, uint16_t requestCode = 0)
     {
         AnswerBuffer& answer = answers[kind];
         answer = {};
+        answer.header.requestCode = requestCode;
         const size_t n = body.size() < kAnswerBodyRoom ? body.size() : kAnswerBodyRoom;
         if (n)
             std::memcpy(answer.body, body.data(), n);

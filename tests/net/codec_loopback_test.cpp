@@ -44,6 +44,8 @@ using Bytes = std::vector<uint8_t>;
 
 struct Delivery {
     std::function<void()> parse;   // runs while the answer is handled
+    const HostAnswer* answer = nullptr;   // the answer being handled, while parse runs
+    CHostCodec* store = nullptr;          // whose quote store an answer passes first, as in the frame
     int answers = 0;
     ReplyHeader header = {};
 };
@@ -53,10 +55,14 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 {
     switch (message) {
     case UM_SERVER_ANSWER:
-        TheDelivery->header = HostAnswerBuffer(static_cast<int>(wParam)).header;
+        TheDelivery->answer = AnswerFromParam(lParam);
+        TheDelivery->header = TheDelivery->answer->header;
+        if (TheDelivery->store)
+            TheDelivery->store->StoreQuotes(*TheDelivery->answer);
         ++TheDelivery->answers;
         if (TheDelivery->parse)
             TheDelivery->parse();
+        TheDelivery->answer = nullptr;
         return 0;
     case UM_CONNECTED:
         if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
@@ -79,6 +85,7 @@ protected:
     void SetUp() override
     {
         TheDelivery = &delivery;
+        delivery.store = &codec;
         ASSERT_FALSE(folder.empty());
 
         served = folder + "served\\";
@@ -120,6 +127,8 @@ protected:
         ASSERT_EQ(connection->Connect(), 1);
         ASSERT_TRUE(PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }));
     }
+
+    const HostAnswer& Answer() const { return *delivery.answer; }
 
     void TearDown() override
     {
@@ -176,7 +185,7 @@ protected:
         for (;;) {
             int piece = -1;
             Exchange(120, [&](const RequestTag& tag) { return codec.RequestFileChunk(tag, name, received); }, [&] {
-                piece = codec.GetAnswerText2(out->data() + received, out->size() - static_cast<size_t>(received));
+                piece = codec.GetAnswerText2(Answer(), out->data() + received, out->size() - static_cast<size_t>(received));
                 return "piece " + std::to_string(piece) + (piece < 0 ? " (" + codec.LastError() + ")" : "");
             });
             if (piece < 0)
@@ -213,18 +222,18 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
         int status = -1;
         char text[49];
         int32_t value = 0;
-        codec.ParseLoginAnswer(&status, text, &value);
+        codec.ParseLoginAnswer(Answer(), &status, text, &value);
         return "status " + std::to_string(status) + ", value " + std::to_string(value);
     });
     EXPECT_EQ(r, "status 0, value 1");
     r = Exchange(116, [&](const RequestTag& tag) { return codec.LoginGuest(tag, "demo", ""); },
-                 [&] { return "accepted " + std::to_string(codec.IsLoginAccepted()); });
+                 [&] { return "accepted " + std::to_string(codec.IsLoginAccepted(Answer())); });
     EXPECT_EQ(r, "accepted 1");
 
     int32_t dates[4] = {};
     r = Exchange(145, [&](const RequestTag& tag) { return codec.RequestServerInfo(tag, 0); }, [&] {
         int status = -1;
-        const int ok = codec.ParseServerInfo(&dates[0], &dates[1], &dates[2], &dates[3], &status);
+        const int ok = codec.ParseServerInfo(Answer(), &dates[0], &dates[1], &dates[2], &dates[3], &status);
         return "ok " + std::to_string(ok) + ", today " + std::to_string(LiveState().todayDate) + ", caps " +
                std::to_string(codec.Capabilities()) + ", host clock " +
                std::to_string(codec.GetServerInfo().hostSecondOfDay);
@@ -242,7 +251,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 
     r = Exchange(153, [&](const RequestTag& tag) { return codec.RequestLoginRecord(tag, "info", 0); }, [&] {
         char text[64] = {};
-        const int ok = codec.ParseLoginRecord(text, sizeof text);
+        const int ok = codec.ParseLoginRecord(Answer(), text, sizeof text);
         char version[16];
         std::snprintf(version, sizeof version, "%.2f", shell.upgrade.version);
         return "accepted " + std::to_string(ok) + ", upgrade flag " + std::to_string(shell.upgrade.flag) +
@@ -251,7 +260,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     EXPECT_EQ(r, "accepted 1, upgrade flag 1 version 5.60");
 
     r = Exchange(111, [&](const RequestTag& tag) { return codec.RequestPassInfo(tag); }, [&] {
-        codec.ParsePassInfo();
+        codec.ParsePassInfo(Answer());
         return "valid to " + std::to_string(codec.GetPassInfo().endDate);
     });
     EXPECT_EQ(r, "valid to 20250607");
@@ -259,7 +268,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     for (int m = 0; m < 2; ++m) {
         int count = 0;
         Exchange(static_cast<uint16_t>(107 + m), [&](const RequestTag& tag) { return codec.RequestStockCount(tag, m, dates[2 * m]); }, [&] {
-            count = codec.GetAnswerCount();
+            count = codec.GetAnswerCount(Answer());
             return "stocks " + std::to_string(count);
         });
         ASSERT_EQ(static_cast<size_t>(count), market.market[m].stocks.size());
@@ -268,7 +277,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
         while (received < count) {
             int n = -1;
             Exchange(static_cast<uint16_t>(109 + m), [&](const RequestTag& tag) { return codec.RequestCodeTable(tag, m, received); }, [&] {
-                n = codec.GetCodeTableChunk(entries.data() + received, count - received);
+                n = codec.GetCodeTableChunk(Answer(), entries.data() + received, count - received);
                 return "entries " + std::to_string(n);
             });
             ASSERT_GT(n, 0);
@@ -280,7 +289,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 
     LiveState().todayDate = 20240607;
     r = Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] {
-        const int ok = codec.SaveRxxmList();
+        const int ok = codec.SaveRxxmList(Answer());
         return "ok " + std::to_string(ok) + ", list " + std::to_string(codec.GetRxxmCount()) + ", kinds " +
                std::to_string(codec.GetRxxmList()[0].kind) + "/" + std::to_string(codec.GetRxxmList()[1].kind);
     });
@@ -290,11 +299,11 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 
     r = Exchange(40, [&](const RequestTag& tag) { return codec.RequestNoticeVersion(tag); }, [&] {
         int32_t value = 0;
-        return "newer " + std::to_string(codec.ParseNoticeVersion(&value));
+        return "newer " + std::to_string(codec.ParseNoticeVersion(Answer(), &value));
     });
     EXPECT_EQ(r, "newer 0");   // the server information announced number 3 already
     r = Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] {
-        return "ok " + std::to_string(codec.ParseNotice()) + ", title " + codec.GetNoticeTitle();
+        return "ok " + std::to_string(codec.ParseNotice(Answer())) + ", title " + codec.GetNoticeTitle();
     });
     EXPECT_EQ(r, "ok 1, title 系统公告");
     const Bytes urgent = ReadFile(folder + "urgent.dat");
@@ -306,7 +315,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     char digest[33];
     r = Exchange(119, [&](const RequestTag& tag) { return codec.RequestFileInfo(tag, "block.dat"); }, [&] {
         int flag = 0;
-        announced = codec.ParseFileInfo(&flag, digest);
+        announced = codec.ParseFileInfo(Answer(), &flag, digest);
         return "length " + std::to_string(announced) + ", digest " + digest;
     });
     EXPECT_EQ(announced, 5000);
@@ -316,7 +325,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     EXPECT_EQ(downloaded, blockFile);
     r = Exchange(119, [&](const RequestTag& tag) { return codec.RequestFileInfo(tag, "..\\gbbq"); }, [&] {
         int flag = 0;
-        return "length " + std::to_string(codec.ParseFileInfo(&flag, digest));
+        return "length " + std::to_string(codec.ParseFileInfo(Answer(), &flag, digest));
     });
     EXPECT_EQ(r, "length 0");
 
@@ -328,7 +337,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     std::memcpy(keys[0].code, sz[5].code, 7);
     std::memcpy(keys[1].code, sh[6].code, 7);
     r = Exchange(117, [&](const RequestTag& tag) { return codec.RequestBaseData(tag, 2, keys); }, [&] {
-        return "entries " + std::to_string(codec.ParseBaseData(static_cast<int>(sz.size()), static_cast<int>(sh.size()),
+        return "entries " + std::to_string(codec.ParseBaseData(Answer(), static_cast<int>(sz.size()), static_cast<int>(sh.size()),
                                                                sz.data(), sh.data()));
     });
     EXPECT_EQ(r, "entries 2");
@@ -358,7 +367,7 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
     std::memcpy(key.code, sz[pick].code, 7);
     r = Exchange(118, [&](const RequestTag& tag) { return codec.RequestCapitalChanges(tag, 1, &key); }, [&] {
         int stocks = 0;
-        const int ok = codec.MergeCapitalChanges(&stocks);
+        const int ok = codec.MergeCapitalChanges(Answer(), &stocks);
         return "ok " + std::to_string(ok) + ", stocks " + std::to_string(stocks);
     });
     EXPECT_EQ(r, "ok 1, stocks 1");
@@ -371,17 +380,17 @@ TEST_F(CodecLoopback, EveryRequestAnswerAndParsedResult)
 
     ServerAlertFormula formulas[kMaxServerAlertFormulas];
     r = Exchange(112, [&](const RequestTag& tag) { return codec.RequestServerAlertFormulas(tag); }, [&] {
-        return "formulas " + std::to_string(codec.ParseServerAlertFormulas(formulas, kMaxServerAlertFormulas));
+        return "formulas " + std::to_string(codec.ParseServerAlertFormulas(Answer(), formulas, kMaxServerAlertFormulas));
     });
     EXPECT_EQ(r, "formulas 3");
     ServerAlertRecord alerts[50];
     r = Exchange(44, [&](const RequestTag& tag) { return codec.RequestNewServerAlerts(tag, 10); },
-                 [&] { return "alerts " + std::to_string(codec.ParseServerAlerts(alerts, 50)); });
+                 [&] { return "alerts " + std::to_string(codec.ParseServerAlerts(Answer(), alerts, 50)); });
     EXPECT_EQ(r, "alerts 5");
     const int32_t firstId = alerts[0].sequenceId;
     EXPECT_EQ(firstId, 11);
     r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestServerAlerts(tag, 20240601, 20240607, 0); },
-                 [&] { return "alerts " + std::to_string(codec.ParseServerAlerts(alerts, 3)); });
+                 [&] { return "alerts " + std::to_string(codec.ParseServerAlerts(Answer(), alerts, 3)); });
     EXPECT_EQ(r, "alerts 3");
 
     std::printf("request | id | answer type | parsed result and files\n");
@@ -393,8 +402,8 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
 {
     // Files as an earlier login left them.
     LiveState().todayDate = 20240607;
-    Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] { return std::to_string(codec.SaveRxxmList()); });
-    Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] { return std::to_string(codec.ParseNotice()); });
+    Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] { return std::to_string(codec.SaveRxxmList(Answer())); });
+    Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] { return std::to_string(codec.ParseNotice(Answer())); });
     const std::string gbbq = folder + "gbbq";
     const std::vector<STOCKRECORD>& sz = host->Market().market[0].stocks;
     const std::vector<int> days = fixture::TradingDays(host->Options());
@@ -415,17 +424,17 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
     CodeTableEntry entries[200];
     int n = 0;
     Exchange(109, [&](const RequestTag& tag) { return codec.RequestCodeTable(tag, 0, 0); }, [&] {
-        n = codec.GetCodeTableChunk(entries, 200);
+        n = codec.GetCodeTableChunk(Answer(), entries, 200);
         return std::to_string(n);
     });
     EXPECT_EQ(n, -1);
     Exchange(147, [&](const RequestTag& tag) { return codec.RequestRxxmList(tag); }, [&] {
-        n = codec.SaveRxxmList();
+        n = codec.SaveRxxmList(Answer());
         return std::to_string(n);
     });
     EXPECT_EQ(n, 0);
     Exchange(144, [&](const RequestTag& tag) { return codec.RequestNotice(tag, "demo"); }, [&] {
-        n = codec.ParseNotice();
+        n = codec.ParseNotice(Answer());
         return std::to_string(n);
     });
     EXPECT_EQ(n, 0);
@@ -433,25 +442,25 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
     std::memcpy(key.code, events[0].code, 6);
     STOCKRECORD records[1] = {};
     Exchange(117, [&](const RequestTag& tag) { return codec.RequestBaseData(tag, 1, &key); }, [&] {
-        n = codec.ParseBaseData(1, 0, records, nullptr);
+        n = codec.ParseBaseData(Answer(), 1, 0, records, nullptr);
         return std::to_string(n);
     });
     EXPECT_EQ(n, -1);
     Exchange(118, [&](const RequestTag& tag) { return codec.RequestCapitalChanges(tag, 1, &key); }, [&] {
-        n = codec.MergeCapitalChanges(nullptr);
+        n = codec.MergeCapitalChanges(Answer(), nullptr);
         return std::to_string(n);
     });
     EXPECT_EQ(n, 0);
     EXPECT_FALSE(codec.LastError().empty());
     ServerAlertFormula formulas[kMaxServerAlertFormulas];
     Exchange(112, [&](const RequestTag& tag) { return codec.RequestServerAlertFormulas(tag); }, [&] {
-        n = codec.ParseServerAlertFormulas(formulas, kMaxServerAlertFormulas);
+        n = codec.ParseServerAlertFormulas(Answer(), formulas, kMaxServerAlertFormulas);
         return std::to_string(n);
     });
     EXPECT_EQ(n, 3);   // clamped to what the body holds
     ServerAlertRecord alerts[50];
     Exchange(44, [&](const RequestTag& tag) { return codec.RequestNewServerAlerts(tag, 0); }, [&] {
-        n = codec.ParseServerAlerts(alerts, 50);
+        n = codec.ParseServerAlerts(Answer(), alerts, 50);
         return std::to_string(n);
     });
     EXPECT_EQ(n, 5);
@@ -467,7 +476,7 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
     Exchange(119, [&](const RequestTag& tag) { return codec.RequestFileInfo(tag, "block.dat"); }, [&] {
         int flag;
         char digest[33];
-        announced = codec.ParseFileInfo(&flag, digest);
+        announced = codec.ParseFileInfo(Answer(), &flag, digest);
         return std::to_string(announced);
     });
     EXPECT_EQ(announced, 2500);
@@ -480,7 +489,7 @@ TEST_F(CodecLoopback, HostileAnswersGiveCleanErrorsAndLeaveTheFiles)
         s.hostPage = "C:\\windows\\system32\\calc.exe";
     });
     Exchange(145, [&](const RequestTag& tag) { return codec.RequestServerInfo(tag, 0); },
-             [&] { return std::to_string(codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr)); });
+             [&] { return std::to_string(codec.ParseServerInfo(Answer(), nullptr, nullptr, nullptr, nullptr, nullptr)); });
     ASSERT_EQ(shell.pages.size(), 1u);
     EXPECT_EQ(shell.pages[0], "C:\\windows\\system32\\calc.exe");
 }
@@ -584,7 +593,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     // Quotes, report pages and rankings.
     QUOTERECORD quote;
     r = Exchange(130, [&](const RequestTag& tag) { return codec.RequestQuote(tag, sh); }, [&] {
-        const int ok = codec.ParseQuote(sh, &quote, nullptr);
+        const int ok = codec.ParseQuote(Answer(), sh, &quote, nullptr);
         return "ok " + std::to_string(ok) + ", last " + Num(quote.last) + ", volume " + std::to_string(quote.volume);
     });
     const QUOTERECORD expected = HostQuote(sh);
@@ -595,40 +604,40 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     QuoteKey keys[3] = {KeyOf(sh), KeyOf(sz), KeyOf(index)};
     QuoteListEntry list[10];
     r = Exchange(42, [&](const RequestTag& tag) { return codec.RequestQuoteList(tag, keys, 3); },
-                 [&] { return "entries " + std::to_string(codec.ParseQuoteList(list, 10)); });
+                 [&] { return "entries " + std::to_string(codec.ParseQuoteList(Answer(), list, 10)); });
     EXPECT_EQ(r, "entries 3");
     EXPECT_EQ(+list[1].quote.last, +HostQuote(sz).last);
 
     FullQuoteEntry full[3];
     r = Exchange(131, [&](const RequestTag& tag) { return codec.RequestStampedQuotes(tag, keys, 2); },
-                 [&] { return "entries " + std::to_string(codec.ParseStampedQuotes(full, 3)) + " (XOR 0x39)"; });
+                 [&] { return "entries " + std::to_string(codec.ParseStampedQuotes(Answer(), full, 3)) + " (XOR 0x39)"; });
     EXPECT_EQ(r, "entries 2 (XOR 0x39)");
     EXPECT_EQ(+full[1].quote.last, +HostQuote(sz).last);
 
     std::vector<PageQuoteEntry> page(80);
     r = Exchange(138, [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 0, 0, 20, 0); },
-                 [&] { return "rows " + std::to_string(codec.ParsePageQuotes(page.data(), 80)); });
+                 [&] { return "rows " + std::to_string(codec.ParsePageQuotes(Answer(), page.data(), 80)); });
     EXPECT_EQ(r, "rows 20");
     r = Exchange(139, [&](const RequestTag& tag) { return codec.RequestPageQuotes(tag, keys, 3); },
-                 [&] { return "rows " + std::to_string(codec.ParsePageQuotes(page.data(), 80)); });
+                 [&] { return "rows " + std::to_string(codec.ParsePageQuotes(Answer(), page.data(), 80)); });
     EXPECT_EQ(r, "rows 3");
     EXPECT_NE(+sh->reportFields[0], 0.0f);
 
     DayQuoteEntry days[3];
     r = Exchange(132, [&](const RequestTag& tag) { return codec.RequestDayQuotes(tag, keys, 3); },
-                 [&] { return "entries " + std::to_string(codec.ParseDayQuotes(days, 3)); });
+                 [&] { return "entries " + std::to_string(codec.ParseDayQuotes(Answer(), days, 3)); });
     EXPECT_EQ(r, "entries 3");
     EXPECT_EQ(+days[0].day.high, +expected.high);
 
     r = Exchange(133, [&](const RequestTag& tag) { return codec.RequestStockStats(tag, sh); }, [&] {
-        const int ok = codec.ParseStockStats(sh);
+        const int ok = codec.ParseStockStats(Answer(), sh);
         return "ok " + std::to_string(ok) + ", stats[0] " + Num(sh->stats[0]);
     });
     EXPECT_EQ(+sh->stats[0], +expected.high);
 
     RankingBoard boards[9];
     r = Exchange(134, [&](const RequestTag& tag) { return codec.RequestRanking(tag, 1, 5); }, [&] {
-        codec.ParseRanking(boards);
+        codec.ParseRanking(Answer(), boards);
         return "boards 9, first board " + std::to_string(boards[0].count) + " entries";
     });
     EXPECT_EQ(+boards[0].count, 5);
@@ -636,7 +645,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     PopularityAnswer popularity;
     char* popularityText = nullptr;
     r = Exchange(135, [&](const RequestTag& tag) { return codec.RequestPopularity(tag); }, [&] {
-        const int ok = codec.ParsePopularity(&popularity, &popularityText);
+        const int ok = codec.ParsePopularity(Answer(), &popularity, &popularityText);
         return "ok " + std::to_string(ok) + ", lists " + std::to_string(popularity.count[0]) + "/" +
                std::to_string(popularity.count[3]);
     });
@@ -648,7 +657,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     BigOrderRecord big[50];
     int32_t nextBig = 0;
     r = Exchange(136, [&](const RequestTag& tag) { return codec.RequestBigOrders(tag, -1); },
-                 [&] { return "records " + std::to_string(codec.ParseBigOrders(big, 50, &nextBig)); });
+                 [&] { return "records " + std::to_string(codec.ParseBigOrders(Answer(), big, 50, &nextBig)); });
     EXPECT_EQ(r, "records 15");
 
     // The deep-data rankings are built only with the per-market rights.
@@ -662,25 +671,25 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
             uint8_t bytes[624];
             int32_t value;
             r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestOrderRank(tag, 1, 2); },
-                         [&] { return "ok " + std::to_string(codec.ParseOrderRank(bytes)); });
+                         [&] { return "ok " + std::to_string(codec.ParseOrderRank(Answer(), bytes)); });
             EXPECT_EQ(r, "ok 1");
             r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestCancelRank(tag, 1, 2); },
-                         [&] { return "ok " + std::to_string(codec.ParseCancelRank(bytes)); });
+                         [&] { return "ok " + std::to_string(codec.ParseCancelRank(Answer(), bytes)); });
             EXPECT_EQ(r, "ok 1");
             r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestTotalCancelRank(tag, 1, 2); },
-                         [&] { return "ok " + std::to_string(codec.ParseTotalCancelRank(bytes)); });
+                         [&] { return "ok " + std::to_string(codec.ParseTotalCancelRank(Answer(), bytes)); });
             EXPECT_EQ(r, "ok 1");
             r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestIndustryTurnover(tag, 1); },
-                         [&] { return "ok " + std::to_string(codec.ParseIndustryTurnover(&value, bytes, bytes + 120)); });
+                         [&] { return "ok " + std::to_string(codec.ParseIndustryTurnover(Answer(), &value, bytes, bytes + 120)); });
             EXPECT_EQ(r, "ok 1");
             r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestTickDetailCheck(tag, sh, 0); }, [&] {
-                const int same = codec.ParseTickDetailCheck(sh, &value);
+                const int same = codec.ParseTickDetailCheck(Answer(), sh, &value);
                 return "same stock " + std::to_string(same) + ", trades " + std::to_string(value);
             });
             EXPECT_EQ(r, "same stock 1, trades 360");
             TradeRecord trades[50];
             r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestTickDetail(tag, sh, 0, 50, true); },
-                         [&] { return "trades " + std::to_string(codec.ParseTickDetail(sh, trades, 50, &value)) + " (XOR 0x49)"; });
+                         [&] { return "trades " + std::to_string(codec.ParseTickDetail(Answer(), sh, trades, 50, &value)) + " (XOR 0x49)"; });
             EXPECT_EQ(r, "trades 50 (XOR 0x49)");
         } else {
             ADD_FAILURE() << "the per-market rights did not open the deep data";
@@ -695,7 +704,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     int elapsed = 60;
     SessionTable sessions = DefaultSessionTable();
     r = Exchange(140, [&](const RequestTag& tag) { return codec.RequestMinuteTrend(tag, sh, &elapsed, minutes.data(), &sessions, false); },
-                 [&] { return "minutes " + std::to_string(codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
+                 [&] { return "minutes " + std::to_string(codec.ParseMinuteTrend(Answer(), sh, minutes.data(), 240, &quote)); });
     EXPECT_EQ(r, "minutes 60");
     EXPECT_EQ(elapsed, -1);
     EXPECT_EQ(+minutes[59].price, +expected.last);
@@ -704,7 +713,7 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     const size_t zstBefore = ReadFile(zst).size();
     r = Exchange(141, [&](const RequestTag& tag) { return codec.RequestHistoryTrend(tag, sh, 20230605); }, [&] {
         int32_t prev = 0;
-        const int n = codec.ParseHistoryTrend(sh, minutes.data(), 240, &prev, 20230605);
+        const int n = codec.ParseHistoryTrend(Answer(), sh, minutes.data(), 240, &prev, 20230605);
         return "minutes " + std::to_string(n) + ", previous close " + std::to_string(prev);
     });
     EXPECT_EQ(r.substr(0, 11), "minutes 240");
@@ -712,52 +721,52 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     // The same day again is not appended.
     Exchange(141, [&](const RequestTag& tag) { return codec.RequestHistoryTrend(tag, sh, 20230605); }, [&] {
         int32_t prev = 0;
-        return std::to_string(codec.ParseHistoryTrend(sh, minutes.data(), 240, &prev, 20230605));
+        return std::to_string(codec.ParseHistoryTrend(Answer(), sh, minutes.data(), 240, &prev, 20230605));
     });
     EXPECT_EQ(ReadFile(zst).size(), zstBefore + kZstRecordSize);
     table.back() += ", the day is in zst_cache once";
 
     r = Exchange(142, [&](const RequestTag& tag) { return codec.RequestTrendPairs(tag, sh); },
-                 [&] { return "minutes " + std::to_string(codec.ParseTrendPairs(minutes.data(), 240)); });
+                 [&] { return "minutes " + std::to_string(codec.ParseTrendPairs(Answer(), minutes.data(), 240)); });
     EXPECT_EQ(r, "minutes 60");
     float series[240];
     r = Exchange(142, [&](const RequestTag& tag) { return codec.RequestTrendSeries(tag, index); },
-                 [&] { return "values " + std::to_string(codec.ParseTrendSeries(index, series, 240)); });
+                 [&] { return "values " + std::to_string(codec.ParseTrendSeries(Answer(), index, series, 240)); });
     EXPECT_EQ(r, "values 60");
     PriceRow rows[300];
     r = Exchange(143, [&](const RequestTag& tag) { return codec.RequestPriceTable(tag, sh); },
-                 [&] { return "rows " + std::to_string(codec.ParsePriceTable(sh, rows, 300)); });
+                 [&] { return "rows " + std::to_string(codec.ParsePriceTable(Answer(), sh, rows, 300)); });
     EXPECT_NE(r, "rows 0");
     r = Exchange(143, [&](const RequestTag& tag) { return codec.RequestHistoryPriceTable(tag, sh, 20240606); }, [&] {
         int32_t v;
-        return "rows " + std::to_string(codec.ParseHistoryPriceTable(sh, rows, 300, &v));
+        return "rows " + std::to_string(codec.ParseHistoryPriceTable(Answer(), sh, rows, 300, &v));
     });
     EXPECT_NE(r, "rows 0");
 
     std::vector<TickRecord> ticks(200);
     r = Exchange(150, [&](const RequestTag& tag) { return codec.RequestTicks(tag, sh, 0, 50, true); },
-                 [&] { return "ticks " + std::to_string(codec.ParseTicks(sh, ticks.data(), 200, true)); });
+                 [&] { return "ticks " + std::to_string(codec.ParseTicks(Answer(), sh, ticks.data(), 200, true)); });
     EXPECT_EQ(r, "ticks 50");
     EXPECT_EQ(+ticks[49].price, static_cast<int32_t>(std::lround(+expected.last * 1000)));
     r = Exchange(150, [&](const RequestTag& tag) { return codec.RequestHistoryTicks(tag, sh, 20240606, 0, 100); }, [&] {
         int32_t prev;
-        return "ticks " + std::to_string(codec.ParseHistoryTicks(sh, ticks.data(), 200, &prev));
+        return "ticks " + std::to_string(codec.ParseHistoryTicks(Answer(), sh, ticks.data(), 200, &prev));
     });
     EXPECT_EQ(r, "ticks 100");
     OrderBookSnapshot books[30];
     r = Exchange(151, [&](const RequestTag& tag) { return codec.RequestOrderBookLog(tag, sh, 0, 30); },
-                 [&] { return "snapshots " + std::to_string(codec.ParseOrderBookLog(sh, books, 30, true)); });
+                 [&] { return "snapshots " + std::to_string(codec.ParseOrderBookLog(Answer(), sh, books, 30, true)); });
     EXPECT_EQ(r, "snapshots 12");
     r = Exchange(151, [&](const RequestTag& tag) { return codec.RequestHistoryOrderBookLog(tag, sh, 20240606, 0, 30); }, [&] {
         int v = -1;
-        const int n = codec.ParseHistoryOrderBookLog(sh, books, 30, &v);
+        const int n = codec.ParseHistoryOrderBookLog(Answer(), sh, books, 30, &v);
         return "snapshots " + std::to_string(n) + ", of " + std::to_string(v);
     });
     EXPECT_EQ(r, "snapshots 30, of 48");
 
     std::vector<BARRECORD> bars(100);
     r = Exchange(152, [&](const RequestTag& tag) { return codec.RequestBars(tag, sz, 0, 100, PERIOD_DAY, 1, nullptr, nullptr); },
-                 [&] { return "bars " + std::to_string(codec.ParseBars(sz, bars.data(), 100, PERIOD_DAY, 0)); });
+                 [&] { return "bars " + std::to_string(codec.ParseBars(Answer(), sz, bars.data(), 100, PERIOD_DAY, 0)); });
     EXPECT_EQ(r, "bars 100");
     // The page went to the day-bar cache: the same bars come from there now, without a request.
     int served = 0;
@@ -772,49 +781,49 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     LiveState().offlineMode = false;
     EXPECT_EQ(host->RequestCount(), requests);
     r = Exchange(153, [&](const RequestTag& tag) { return codec.RequestBarHistory(tag, sz, 20240601, 20240607, PERIOD_DAY); },
-                 [&] { return "ok " + std::to_string(codec.SaveBarHistory(sz)); });
+                 [&] { return "ok " + std::to_string(codec.SaveBarHistory(Answer(), sz)); });
     EXPECT_EQ(r, "ok 1");
     table.back() += ", day file " + std::to_string(GetBarFileCount(GetDayBarPath(sz))) + " bars";
 
     // Information texts and bulletins.
     uint8_t text[12000];
     r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinList(tag, 0, 0); },
-                 [&] { return "titles " + std::to_string(codec.GetAnswerCount()); });
+                 [&] { return "titles " + std::to_string(codec.GetAnswerCount(Answer())); });
     EXPECT_EQ(r, "titles 3");
     r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinPage(tag, 1, 0); }, [&] {
         int flag;
         char digest[33];
-        return "length " + std::to_string(codec.ParseFileInfo(&flag, digest));
+        return "length " + std::to_string(codec.ParseFileInfo(Answer(), &flag, digest));
     });
     EXPECT_NE(r, "length 0");
     r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinText(tag, 1, 0, 0); },
-                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
+                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(Answer(), text, sizeof text)); });
     EXPECT_EQ(r, "piece 2048");
     r = Exchange(161, [&](const RequestTag& tag) { return codec.RequestStockInfoIndex(tag, "600000", 1); }, [&] {
         int flag;
         char digest[33];
-        return "length " + std::to_string(codec.ParseFileInfo(&flag, digest));
+        return "length " + std::to_string(codec.ParseFileInfo(Answer(), &flag, digest));
     });
     EXPECT_NE(r, "length 0");
     r = Exchange(161, [&](const RequestTag& tag) { return codec.RequestStockInfoText(tag, "600000", 0, 0, true); },
-                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
+                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(Answer(), text, sizeof text)); });
     EXPECT_NE(r, "piece -1");
     r = Exchange(161, [&](const RequestTag& tag) { return codec.RequestStockInfoText(tag, "600000", 0, 0, false); },
-                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(text, sizeof text)); });
+                 [&] { return "piece " + std::to_string(codec.GetAnswerText2(Answer(), text, sizeof text)); });
     EXPECT_EQ(r, "piece 2048");
     r = Exchange(162, [&](const RequestTag& tag) { return codec.RequestStockInfoTitles(tag, "600000", 1); },
-                 [&] { return "titles " + std::to_string(codec.ParseStockInfoTitles()); });
+                 [&] { return "titles " + std::to_string(codec.ParseStockInfoTitles(Answer())); });
     EXPECT_EQ(r, "titles 5");
     EXPECT_STREQ(reinterpret_cast<const char*>(InfoTitleTable[1].bytes), "财务分析");
     r = Exchange(162, [&](const RequestTag& tag) { return codec.RequestInfoCategories(tag, "600000", 1, 0); },
-                 [&] { return "categories " + std::to_string(codec.ParseInfoCategories()); });
+                 [&] { return "categories " + std::to_string(codec.ParseInfoCategories(Answer())); });
     EXPECT_EQ(r, "categories 5");
     char found[200];
     r = Exchange(163, [&](const RequestTag& tag) { return codec.RequestInfoSearch(tag, "600000", 1, 0, "模拟", 0, 0, 0); },
-                 [&] { return "length " + std::to_string(codec.ParseInfoText(found, sizeof found)); });
+                 [&] { return "length " + std::to_string(codec.ParseInfoText(Answer(), found, sizeof found)); });
     EXPECT_STREQ(found, "查找结果: 600000 模拟公司");
     r = Exchange(164, [&](const RequestTag& tag) { return codec.RequestInfoHarbourList(tag, "资讯", 0); },
-                 [&] { return "text " + std::to_string(codec.GetAnswerText4(text, sizeof text)); });
+                 [&] { return "text " + std::to_string(codec.GetAnswerText4(Answer(), text, sizeof text)); });
     EXPECT_NE(r, "text -1");
 
     std::printf("request | id | answer type | parsed result and files\n");
@@ -829,7 +838,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     std::vector<PageQuoteEntry> page(80);
     int rows = 0;
     Exchange(138, [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 0, 0, 30, 0); },
-             [&] { return std::to_string(rows = codec.ParsePageQuotes(page.data(), 80)); });
+             [&] { return std::to_string(rows = codec.ParsePageQuotes(Answer(), page.data(), 80)); });
     ASSERT_EQ(rows, 30);
     int lastIndex = -1;
     for (int i = 0; i < rows; ++i) {
@@ -843,7 +852,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
         EXPECT_EQ(+TableQuote(s).last, +HostQuote(s).last);
     }
     Exchange(138, [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 14, 0, 30, 1); },
-             [&] { return std::to_string(rows = codec.ParsePageQuotes(page.data(), 80)); });
+             [&] { return std::to_string(rows = codec.ParsePageQuotes(Answer(), page.data(), 80)); });
     ASSERT_EQ(rows, 30);
     double previous = 1e9;
     for (int i = 0; i < rows; ++i) {
@@ -866,7 +875,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     int elapsed = 240;
     SessionTable sessions = DefaultSessionTable();
     Exchange(140, [&](const RequestTag& tag) { return codec.RequestMinuteTrend(tag, sh, &elapsed, minutes.data(), &sessions, false); },
-             [&] { return std::to_string(n = codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
+             [&] { return std::to_string(n = codec.ParseMinuteTrend(Answer(), sh, minutes.data(), 240, &quote)); });
     ASSERT_EQ(n, 240);
     EXPECT_EQ(+minutes[0].minute, 570);
     EXPECT_EQ(+minutes[119].minute, 689);
@@ -889,7 +898,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     // A tick page of 180, the newest last, consistent with the minutes.
     std::vector<TickRecord> ticks(180);
     Exchange(150, [&](const RequestTag& tag) { return codec.RequestTicks(tag, sh, 0, 180, true); },
-             [&] { return std::to_string(n = codec.ParseTicks(sh, ticks.data(), 180, true)); });
+             [&] { return std::to_string(n = codec.ParseTicks(Answer(), sh, ticks.data(), 180, true)); });
     ASSERT_EQ(n, 180);
     EXPECT_EQ(+ticks[179].time, 899);
     EXPECT_EQ(+ticks[179].price, static_cast<int32_t>(std::lround(+minutes[239].price * 1000)));
@@ -907,7 +916,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     ASSERT_GE(fileBars.size(), 600u);
     std::vector<BARRECORD> bars(500);
     Exchange(152, [&](const RequestTag& tag) { return codec.RequestBars(tag, sz, 0, 500, PERIOD_DAY, 1, nullptr, nullptr); },
-             [&] { return std::to_string(n = codec.ParseBars(sz, bars.data(), 500, PERIOD_DAY, 0)); });
+             [&] { return std::to_string(n = codec.ParseBars(Answer(), sz, bars.data(), 500, PERIOD_DAY, 0)); });
     ASSERT_EQ(n, 500);
     for (size_t i = 0; i < 500; ++i) {
         const BARRECORD& file = fileBars[fileBars.size() - 500 + i];
@@ -925,7 +934,7 @@ TEST_F(MarketLoopback, ScreensGridMinutesBarsAndTicks)
     }
     Exchange(153, [&](const RequestTag& tag) {
         return codec.RequestBarHistory(tag, sz, fileBars[fileBars.size() - 500].date, fileBars.back().date, PERIOD_DAY);
-    }, [&] { return std::to_string(n = codec.SaveBarHistory(sz)); });
+    }, [&] { return std::to_string(n = codec.SaveBarHistory(Answer(), sz)); });
     EXPECT_EQ(n, 1);
     const Bytes merged = ReadFile(dayFile);
     ASSERT_EQ(merged.size(), sizeof(BARRECORD) * fileBars.size());
@@ -943,11 +952,11 @@ TEST_F(MarketLoopback, HostileAnswersStayInTheirRoomAndLeaveTheCaches)
     OrderBookSnapshot books[20];
     // Caches as an earlier full day left them.
     Exchange(140, [&](const RequestTag& tag) { int e = 240; return codec.RequestMinuteTrend(tag, sh, &e, nullptr, &sessions, false); },
-             [&] { return std::to_string(codec.ParseMinuteTrend(sh, minutes.data(), 240, &quote)); });
+             [&] { return std::to_string(codec.ParseMinuteTrend(Answer(), sh, minutes.data(), 240, &quote)); });
     Exchange(150, [&](const RequestTag& tag) { return codec.RequestTicks(tag, sh, 0, 180, true); },
-             [&] { return std::to_string(codec.ParseTicks(sh, ticks.data(), 180, true)); });
+             [&] { return std::to_string(codec.ParseTicks(Answer(), sh, ticks.data(), 180, true)); });
     Exchange(151, [&](const RequestTag& tag) { return codec.RequestOrderBookLog(tag, sh, 0, 20); },
-             [&] { return std::to_string(codec.ParseOrderBookLog(sh, books, 20, true)); });
+             [&] { return std::to_string(codec.ParseOrderBookLog(Answer(), sh, books, 20, true)); });
     const std::vector<std::string> files = {GetDayFilePath(DayFile::Minutes, 1), GetDayFilePath(DayFile::Ticks, 1),
                                             GetDayFilePath(DayFile::OrderBookLog, 1), GetZstCachePath(*sh),
                                             GetDayBarPath(sh)};
@@ -968,25 +977,25 @@ TEST_F(MarketLoopback, HostileAnswersStayInTheirRoomAndLeaveTheCaches)
     QuoteKey keys[2] = {KeyOf(sh), KeyOf(FirstOf(0, "000"))};
     const std::vector<Case> cases = {
         {"quote list", [&](const RequestTag& tag) { return codec.RequestQuoteList(tag, keys, 2); },
-         [&](uint8_t* p) { return codec.ParseQuoteList(reinterpret_cast<QuoteListEntry*>(p), kRoom); }, sizeof(QuoteListEntry)},
+         [&](uint8_t* p) { return codec.ParseQuoteList(Answer(), reinterpret_cast<QuoteListEntry*>(p), kRoom); }, sizeof(QuoteListEntry)},
         {"page", [&](const RequestTag& tag) { return codec.RequestSortedPage(tag, 0, 0, 0, 40, 0); },
-         [&](uint8_t* p) { return codec.ParsePageQuotes(reinterpret_cast<PageQuoteEntry*>(p), kRoom); }, sizeof(PageQuoteEntry)},
+         [&](uint8_t* p) { return codec.ParsePageQuotes(Answer(), reinterpret_cast<PageQuoteEntry*>(p), kRoom); }, sizeof(PageQuoteEntry)},
         {"day quotes", [&](const RequestTag& tag) { return codec.RequestDayQuotes(tag, keys, 2); },
-         [&](uint8_t* p) { return codec.ParseDayQuotes(reinterpret_cast<DayQuoteEntry*>(p), kRoom); }, sizeof(DayQuoteEntry)},
+         [&](uint8_t* p) { return codec.ParseDayQuotes(Answer(), reinterpret_cast<DayQuoteEntry*>(p), kRoom); }, sizeof(DayQuoteEntry)},
         {"minutes", [&](const RequestTag& tag) { int e = 240; return codec.RequestMinuteTrend(tag, sh, &e, nullptr, &sessions, false); },
-         [&](uint8_t* p) { return codec.ParseMinuteTrend(sh, reinterpret_cast<MinutePoint*>(p), kRoom, &quote); }, sizeof(MinutePoint)},
+         [&](uint8_t* p) { return codec.ParseMinuteTrend(Answer(), sh, reinterpret_cast<MinutePoint*>(p), kRoom, &quote); }, sizeof(MinutePoint)},
         {"past minutes", [&](const RequestTag& tag) { return codec.RequestHistoryTrend(tag, sh, 20240605); },
-         [&](uint8_t* p) { int32_t v; return codec.ParseHistoryTrend(sh, reinterpret_cast<MinutePoint*>(p), kRoom, &v, 20240605); }, sizeof(MinutePoint)},
+         [&](uint8_t* p) { int32_t v; return codec.ParseHistoryTrend(Answer(), sh, reinterpret_cast<MinutePoint*>(p), kRoom, &v, 20240605); }, sizeof(MinutePoint)},
         {"ticks", [&](const RequestTag& tag) { return codec.RequestTicks(tag, sh, 0, 180, true); },
-         [&](uint8_t* p) { return codec.ParseTicks(sh, reinterpret_cast<TickRecord*>(p), kRoom, true); }, sizeof(TickRecord)},
+         [&](uint8_t* p) { return codec.ParseTicks(Answer(), sh, reinterpret_cast<TickRecord*>(p), kRoom, true); }, sizeof(TickRecord)},
         {"order book", [&](const RequestTag& tag) { return codec.RequestOrderBookLog(tag, sh, 0, 20); },
-         [&](uint8_t* p) { return codec.ParseOrderBookLog(sh, reinterpret_cast<OrderBookSnapshot*>(p), kRoom, true); }, sizeof(OrderBookSnapshot)},
+         [&](uint8_t* p) { return codec.ParseOrderBookLog(Answer(), sh, reinterpret_cast<OrderBookSnapshot*>(p), kRoom, true); }, sizeof(OrderBookSnapshot)},
         {"bars", [&](const RequestTag& tag) { return codec.RequestBars(tag, sh, 0, 300, PERIOD_DAY, 1, nullptr, nullptr); },
-         [&](uint8_t* p) { return codec.ParseBars(sh, reinterpret_cast<BARRECORD*>(p), kRoom, PERIOD_DAY, -1); }, sizeof(BARRECORD)},
+         [&](uint8_t* p) { return codec.ParseBars(Answer(), sh, reinterpret_cast<BARRECORD*>(p), kRoom, PERIOD_DAY, -1); }, sizeof(BARRECORD)},
         {"big orders", [&](const RequestTag& tag) { return codec.RequestBigOrders(tag, -1); },
-         [&](uint8_t* p) { int32_t v; return codec.ParseBigOrders(reinterpret_cast<BigOrderRecord*>(p), kRoom, &v); }, sizeof(BigOrderRecord)},
+         [&](uint8_t* p) { int32_t v; return codec.ParseBigOrders(Answer(), reinterpret_cast<BigOrderRecord*>(p), kRoom, &v); }, sizeof(BigOrderRecord)},
         {"price table", [&](const RequestTag& tag) { return codec.RequestPriceTable(tag, sh); },
-         [&](uint8_t* p) { return codec.ParsePriceTable(sh, reinterpret_cast<PriceRow*>(p), kRoom); }, sizeof(PriceRow)},
+         [&](uint8_t* p) { return codec.ParsePriceTable(Answer(), sh, reinterpret_cast<PriceRow*>(p), kRoom); }, sizeof(PriceRow)},
     };
     for (int mode = 0; mode < 3; ++mode) {
         Switch([&](quotehost::Switches& s) {
@@ -1013,26 +1022,26 @@ TEST_F(MarketLoopback, HostileAnswersStayInTheirRoomAndLeaveTheCaches)
         // The ranking, the titles, the information text and the bar download.
         RankingBoard boards[9];
         Exchange(171, [&](const RequestTag& tag) { return codec.RequestRanking(tag, 0, 20); }, [&] {
-            codec.ParseRanking(boards);
+            codec.ParseRanking(Answer(), boards);
             return std::string("ranking");
         });
         for (const RankingBoard& b : boards)
             EXPECT_LE(+b.count, 20);
         int titles = -1;
         Exchange(172, [&](const RequestTag& tag) { return codec.RequestStockInfoTitles(tag, "600000", 1); },
-                 [&] { return std::to_string(titles = codec.ParseStockInfoTitles()); });
+                 [&] { return std::to_string(titles = codec.ParseStockInfoTitles(Answer())); });
         EXPECT_LE(titles, kMaxInfoTitles);
         char text[64];
         int length = -1;
         Exchange(173, [&](const RequestTag& tag) { return codec.RequestInfoSearch(tag, "600000", 1, 0, "x", 0, 0, 0); },
-                 [&] { return std::to_string(length = codec.ParseInfoText(text, sizeof text)); });
+                 [&] { return std::to_string(length = codec.ParseInfoText(Answer(), text, sizeof text)); });
         if (mode != 2) {
             EXPECT_EQ(length, 0);
         }
         if (mode != 2) {
             int saved = -1;
             Exchange(174, [&](const RequestTag& tag) { return codec.RequestBarHistory(tag, sh, 20240101, 20240607, PERIOD_DAY); },
-                     [&] { return std::to_string(saved = codec.SaveBarHistory(sh)); });
+                     [&] { return std::to_string(saved = codec.SaveBarHistory(Answer(), sh)); });
             EXPECT_EQ(saved, 0);
         }
     }

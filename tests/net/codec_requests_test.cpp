@@ -205,7 +205,7 @@ TEST_F(CodecRequests, ServerInformationSetsTheDayTheClockAndTheSessions)
     Answer(ServerInfoAnswer(0x08, 3, true));
     int32_t szDate = 0, shDate = 0, szValue = 0, shValue = 0;
     int status = -1;
-    ASSERT_EQ(codec.ParseServerInfo(&szDate, &shDate, &szValue, &shValue, &status), 1);
+    ASSERT_EQ(codec.ParseServerInfo(link.Answer(), &szDate, &shDate, &szValue, &shValue, &status), 1);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(szDate, 20240607);
     EXPECT_EQ(szValue, 111);
@@ -246,7 +246,7 @@ TEST_F(CodecRequests, ServerInformationSetsTheDayTheClockAndTheSessions)
         shell.reportPeriod = 0;
         shell.infoLengthSetting = true;
         Answer(ServerInfoAnswer(0x40, count, false));
-        ASSERT_EQ(codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(codec.ParseServerInfo(link.Answer(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
         EXPECT_EQ(shell.reportPeriod, 0);
         EXPECT_EQ(codec.GetServerInfo().extraEntryCount, 1);
         EXPECT_EQ(codec.GetServerInfo().infoLength, 44);
@@ -260,7 +260,7 @@ TEST_F(CodecRequests, AShortServerInformationChangesNothing)
     Bytes body = ServerInfoAnswer(0x08, 1, true);
     body.resize(120);
     Answer(body);
-    EXPECT_EQ(codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(codec.ParseServerInfo(link.Answer(), nullptr, nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_FALSE(codec.LastError().empty());
     EXPECT_EQ(LiveState().todayDate, 20200101);
     EXPECT_FALSE(Exists(File("ZexW.Ini")));
@@ -270,17 +270,17 @@ TEST_F(CodecRequests, AShortServerInformationChangesNothing)
 TEST_F(CodecRequests, LoginAnswersAndTheLoginRecord)
 {
     Answer(Build(16).b);
-    EXPECT_EQ(codec.IsLoginAccepted(), 1);
+    EXPECT_EQ(codec.IsLoginAccepted(link.Answer()), 1);
     Answer(Build(16).U8(0, 3).b);
-    EXPECT_EQ(codec.IsLoginAccepted(), 0);
+    EXPECT_EQ(codec.IsLoginAccepted(link.Answer()), 0);
     Answer(Bytes());
-    EXPECT_EQ(codec.IsLoginAccepted(), 0);
+    EXPECT_EQ(codec.IsLoginAccepted(link.Answer()), 0);
 
     Answer(Build(64).U8(0, 0).Text(1, std::string(60, 'w').c_str()).I32(51, 42).b);
     int status = -1;
     char text[49];
     int32_t value = 0;
-    ASSERT_EQ(codec.ParseLoginAnswer(&status, text, &value), 1);
+    ASSERT_EQ(codec.ParseLoginAnswer(link.Answer(), &status, text, &value), 1);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(std::string(text), std::string(48, 'w'));
     // Bytes 49-50 sit behind the 48 characters; the value is at 51 whatever they hold.
@@ -288,19 +288,19 @@ TEST_F(CodecRequests, LoginAnswersAndTheLoginRecord)
 
     // An upgrade whose version is below 0.001 leaves the flag 0.
     Answer(Build(256).U8(0, 1).U8(53, 2).F32(54, 0.0005f).Text(58, "http://127.0.0.1/u").Text(178, "notes").b);
-    EXPECT_EQ(codec.ParseLoginRecord(text, sizeof text), 1);
+    EXPECT_EQ(codec.ParseLoginRecord(link.Answer(), text, sizeof text), 1);
     EXPECT_EQ(+shell.upgrade.flag, 0);
     EXPECT_STREQ(shell.upgrade.address, "http://127.0.0.1/u");
     EXPECT_STREQ(shell.upgrade.notes, "notes");
     Answer(Build(2200).U8(0, 1).U8(53, 2).F32(54, 5.6f).Text(178, std::string(2100, 'n').c_str()).b);
-    EXPECT_EQ(codec.ParseLoginRecord(text, sizeof text), 1);
+    EXPECT_EQ(codec.ParseLoginRecord(link.Answer(), text, sizeof text), 1);
     EXPECT_EQ(+shell.upgrade.flag, 2);
     EXPECT_EQ(std::strlen(shell.upgrade.notes), 2046u);
 
     // A refusal writes the record empty and hands on the host's text.
     Answer(Build(64).U8(0, 0).Text(3, "refused here").b);
     char refusal[8];
-    EXPECT_EQ(codec.ParseLoginRecord(refusal, sizeof refusal), 0);
+    EXPECT_EQ(codec.ParseLoginRecord(link.Answer(), refusal, sizeof refusal), 0);
     EXPECT_STREQ(refusal, "refused");
     EXPECT_EQ(+shell.upgrade.flag, 0);
     EXPECT_EQ(shell.upgradeWrites, 3);
@@ -308,7 +308,7 @@ TEST_F(CodecRequests, LoginAnswersAndTheLoginRecord)
 
     shell.upgradeWriteWorks = false;
     Answer(Build(256).U8(0, 1).b);
-    EXPECT_EQ(codec.ParseLoginRecord(text, sizeof text), 1);
+    EXPECT_EQ(codec.ParseLoginRecord(link.Answer(), text, sizeof text), 1);
     EXPECT_TRUE(codec.UpgradeWriteFailed());
     EXPECT_FALSE(codec.LastError().empty());
 }
@@ -323,7 +323,7 @@ TEST_F(CodecRequests, PassInformationKeepsOnlyAValidMessage)
     } cases[] = {{20240607, "valid message", 20240607}, {20240606, "yesterday", 0}, {20250101, "ab", 0}};
     for (const Case& c : cases) {
         Answer(Build(176).I32(0, c.endDate).Text(4, c.message).Text(85, "second").b);
-        ASSERT_EQ(codec.ParsePassInfo(), 1);
+        ASSERT_EQ(codec.ParsePassInfo(link.Answer()), 1);
         EXPECT_EQ(codec.GetPassInfo().endDate, c.kept) << c.message;
         EXPECT_STREQ(codec.GetPassInfo().message, c.message);
         EXPECT_STREQ(codec.GetPassInfo().secondText, "second");
@@ -342,27 +342,27 @@ TEST_F(CodecRequests, CodeTableChunksAreCheckedAgainstTheirRoomAndBody)
     }
     Answer(a.b);
     CodeTableEntry out[3] = {};
-    EXPECT_EQ(codec.GetCodeTableChunk(out, 3), 3);
+    EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 3), 3);
     EXPECT_EQ(std::string(out[2].code, 6), "000003");
-    EXPECT_EQ(codec.GetCodeTableChunk(out, 2), 2);   // more than announced: the room wins
+    EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 2), 2);   // more than announced: the room wins
     Answer(Build(a.b.size()).U16(0, 4).b);            // announces more than it carries
-    EXPECT_EQ(codec.GetCodeTableChunk(out, 3), -1);
+    EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 3), -1);
     Answer(Build(2).U16(0, 0).b);                     // nothing while entries are missing
-    EXPECT_EQ(codec.GetCodeTableChunk(out, 3), -1);
-    EXPECT_EQ(codec.GetCodeTableChunk(out, 0), 0);
+    EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 3), -1);
+    EXPECT_EQ(codec.GetCodeTableChunk(link.Answer(), out, 0), 0);
 }
 
 TEST_F(CodecRequests, NoticeVersionAndNotice)
 {
     Answer(Build(16).U16(0, 4).I32(2, 99).b);
     int32_t value = 0;
-    EXPECT_EQ(codec.ParseNoticeVersion(&value), 1);
+    EXPECT_EQ(codec.ParseNoticeVersion(link.Answer(), &value), 1);
     EXPECT_EQ(value, 99);
-    EXPECT_EQ(codec.ParseNoticeVersion(&value), 0);   // the same number again
+    EXPECT_EQ(codec.ParseNoticeVersion(link.Answer(), &value), 0);   // the same number again
 
     const std::string title(95, 't');
     Answer(Build().U8(0, 1).I32(1, 777).U16(5, 95).U16(7, 3).U16(9, 5).Text(11, title.c_str()).Text(106, "abcTEXT!!").b);
-    ASSERT_EQ(codec.ParseNotice(), 1);
+    ASSERT_EQ(codec.ParseNotice(link.Answer()), 1);
     Bytes file = ReadFile(File("urgent.dat"));
     ASSERT_EQ(file.size(), sizeof(UrgentNoticeRecord));
     const UrgentNoticeRecord* record = reinterpret_cast<const UrgentNoticeRecord*>(file.data());
@@ -379,18 +379,18 @@ TEST_F(CodecRequests, NoticeVersionAndNotice)
                              Build().U8(0, 1).U16(5, 2).U16(7, 1).U16(9, 2050).Append(std::string(2100, 's').data(), 2100).b,
                              Build().U8(0, 1).U16(5, 20).U16(7, 1).U16(9, 1).Text(11, "short").b}) {
         Answer(bad);
-        EXPECT_EQ(codec.ParseNotice(), 0);
+        EXPECT_EQ(codec.ParseNotice(link.Answer()), 0);
         EXPECT_FALSE(codec.LastError().empty());
         EXPECT_EQ(ReadFile(File("urgent.dat")), before);
     }
     // No notice: the file is emptied.
     Answer(Build(16).b);
-    ASSERT_EQ(codec.ParseNotice(), 1);
+    ASSERT_EQ(codec.ParseNotice(link.Answer()), 1);
     EXPECT_TRUE(ReadFile(File("urgent.dat")).empty());
     // A failed write is a failure.
     BlockWrite("urgent.dat");
     Answer(Build(16).b);
-    EXPECT_EQ(codec.ParseNotice(), 0);
+    EXPECT_EQ(codec.ParseNotice(link.Answer()), 0);
     EXPECT_FALSE(codec.LastError().empty());
 }
 
@@ -401,7 +401,7 @@ TEST_F(CodecRequests, TheInformationList)
     a.U16(0, 3).Text(2, "Market news   ").Text(24, "A long name of 21 chr").Text(46, "Third");
     a.U16(68, 5).U16(70, 117).U16(72, 9);
     Answer(a.b);
-    ASSERT_EQ(codec.SaveRxxmList(), 1);
+    ASSERT_EQ(codec.SaveRxxmList(link.Answer()), 1);
     ASSERT_EQ(codec.GetRxxmCount(), 3);
     const CHostCodec::RxxmEntry* list = codec.GetRxxmList();
     EXPECT_STREQ(list[0].name, "Market news");
@@ -419,15 +419,15 @@ TEST_F(CodecRequests, TheInformationList)
 
     // The list ends at 12 entries in all.
     for (int round = 0; round < 4; ++round)
-        ASSERT_EQ(codec.SaveRxxmList(), 1);
+        ASSERT_EQ(codec.SaveRxxmList(link.Answer()), 1);
     EXPECT_EQ(codec.GetRxxmCount(), CHostCodec::kMaxRxxmEntries);
 
     // A count the body does not hold, and a failed write, leave the file and the list as they were.
     Answer(Build(200).U16(0, 4).b);
-    EXPECT_EQ(codec.SaveRxxmList(), 0);
+    EXPECT_EQ(codec.SaveRxxmList(link.Answer()), 0);
     BlockWrite("RXXM.CFG");
     Answer(a.b);
-    EXPECT_EQ(codec.SaveRxxmList(), 0);
+    EXPECT_EQ(codec.SaveRxxmList(link.Answer()), 0);
     EXPECT_EQ(ReadFile(File("RXXM.CFG")).size(), file.size());
 }
 
@@ -436,23 +436,23 @@ TEST_F(CodecRequests, FileInformationAndPieces)
     Answer(Build(40).I32(0, 5000).U8(4, 1).Text(5, "0123456789abcdef0123456789abcdefXX").b);
     int flag = -1;
     char digest[33];
-    EXPECT_EQ(codec.ParseFileInfo(&flag, digest), 5000);
+    EXPECT_EQ(codec.ParseFileInfo(link.Answer(), &flag, digest), 5000);
     EXPECT_EQ(flag, 1);
     EXPECT_STREQ(digest, "0123456789abcdef0123456789abcdef");
     Answer(Build(40).I32(0, 12).U8(4, 0).Text(5, "ffff").b);
-    EXPECT_EQ(codec.ParseFileInfo(&flag, digest), 12);
+    EXPECT_EQ(codec.ParseFileInfo(link.Answer(), &flag, digest), 12);
     EXPECT_EQ(flag, 0);
     EXPECT_STREQ(digest, "");
 
     Answer(Build().U16(0, 5).Text(2, "hello").b);
     uint8_t piece[8];
-    EXPECT_EQ(codec.GetAnswerText2(piece, sizeof piece), 5);
+    EXPECT_EQ(codec.GetAnswerText2(link.Answer(), piece, sizeof piece), 5);
     EXPECT_STREQ(reinterpret_cast<char*>(piece), "hello");
-    EXPECT_EQ(codec.GetAnswerText2(piece, 5), -1);     // no room for the piece and its NUL
+    EXPECT_EQ(codec.GetAnswerText2(link.Answer(), piece, 5), -1);     // no room for the piece and its NUL
     Answer(Build().U16(0, 9).Text(2, "hello").b);        // announces more than it carries
-    EXPECT_EQ(codec.GetAnswerText2(piece, sizeof piece), -1);
+    EXPECT_EQ(codec.GetAnswerText2(link.Answer(), piece, sizeof piece), -1);
     Answer(Build().U16(0, 3).U16(2, 0).Text(4, "abc").b);
-    EXPECT_EQ(codec.GetAnswerText4(piece, sizeof piece), 3);
+    EXPECT_EQ(codec.GetAnswerText4(link.Answer(), piece, sizeof piece), 3);
     EXPECT_STREQ(reinterpret_cast<char*>(piece), "abc");
 }
 
@@ -470,7 +470,7 @@ TEST_F(CodecRequests, BaseDataLandsInTheRecordsOfItsStocks)
     a.U8(2, 1).Text(3, "000001").F32(9, 123.5f).At(13, base, 132);
     a.U8(145, 0).Text(146, "000009").F32(152, 9.0f).At(156, base, 132);   // not in the table
     Answer(a.b);
-    EXPECT_EQ(codec.ParseBaseData(2, 1, sz, sh), 2);
+    EXPECT_EQ(codec.ParseBaseData(link.Answer(), 2, 1, sz, sh), 2);
     const float tradable = sh[0].LTAG, untouched = sz[0].LTAG, prevClose = sh[0].prevClose;
     EXPECT_EQ(tradable, 123.5f);
     EXPECT_EQ(std::memcmp(reinterpret_cast<uint8_t*>(&sh[0]) + 80, base, 132), 0);
@@ -479,7 +479,7 @@ TEST_F(CodecRequests, BaseDataLandsInTheRecordsOfItsStocks)
 
     STOCKRECORD copy = sz[0];
     Answer(Build(2 + 143).U16(0, 2).U8(2, 0).Text(3, "000001").F32(9, 1.0f).b);
-    EXPECT_EQ(codec.ParseBaseData(2, 1, sz, sh), -1);
+    EXPECT_EQ(codec.ParseBaseData(link.Answer(), 2, 1, sz, sh), -1);
     EXPECT_EQ(std::memcmp(&copy, &sz[0], sizeof copy), 0);
 }
 
@@ -514,7 +514,7 @@ TEST_F(CodecRequests, CapitalChangesMergeIntoGbbq)
     const Bytes before = ReadFile(gbbq);
     Answer(CapitalAnswer({{Event(0, "000001", 20220101, 7)}, {Event(0, "000005", 20230101, 8), Event(0, "000005", 20230202, 9)}}));
     int stocks = 0;
-    ASSERT_EQ(codec.MergeCapitalChanges(&stocks), 1);
+    ASSERT_EQ(codec.MergeCapitalChanges(link.Answer(), &stocks), 1);
     EXPECT_EQ(stocks, 2);
     std::vector<CAPITALEVENT> events;
     ASSERT_EQ(ReadGbbqFile(gbbq.c_str(), &events), GbbqRead::Ok);
@@ -532,7 +532,7 @@ TEST_F(CodecRequests, CapitalChangesMergeIntoGbbq)
     Bytes stray = CapitalAnswer({{Event(0, "000007", 20240101, 1)}});
     std::memcpy(stray.data() + 11 + 1, "999999", 6);
     Answer(stray);
-    ASSERT_EQ(codec.MergeCapitalChanges(&stocks), 1);
+    ASSERT_EQ(codec.MergeCapitalChanges(link.Answer(), &stocks), 1);
     ASSERT_EQ(ReadGbbqFile(gbbq.c_str(), &events), GbbqRead::Ok);
     ASSERT_EQ(events.size(), 5u);
     EXPECT_STREQ(events[4].code, "000007");
@@ -544,13 +544,13 @@ TEST_F(CodecRequests, CapitalChangesMergeIntoGbbq)
     std::memcpy(overlong.data() + 9, &many, 2);
     for (const Bytes& bad : {overlong, Build(2).U16(0, 3).b}) {
         Answer(bad);
-        EXPECT_EQ(codec.MergeCapitalChanges(&stocks), 0);
+        EXPECT_EQ(codec.MergeCapitalChanges(link.Answer(), &stocks), 0);
         EXPECT_EQ(stocks, 0);
         EXPECT_EQ(ReadFile(gbbq), merged);
     }
     BlockWrite("gbbq");
     Answer(CapitalAnswer({{Event(0, "000001", 20240101, 1)}}));
-    EXPECT_EQ(codec.MergeCapitalChanges(&stocks), 0);
+    EXPECT_EQ(codec.MergeCapitalChanges(link.Answer(), &stocks), 0);
     EXPECT_FALSE(codec.LastError().empty());
     EXPECT_EQ(ReadFile(gbbq), merged);
 }
@@ -563,7 +563,7 @@ TEST_F(CodecRequests, AGbbqOfTheWrongLengthKeepsItsWholeRecords)
     file.resize(file.size() - 10);   // the second record is cut
     std::ofstream(gbbq, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     Answer(CapitalAnswer({{Event(0, "000001", 20220101, 7)}}));
-    ASSERT_EQ(codec.MergeCapitalChanges(nullptr), 1);
+    ASSERT_EQ(codec.MergeCapitalChanges(link.Answer(), nullptr), 1);
     std::vector<CAPITALEVENT> events;
     ASSERT_EQ(ReadGbbqFile(gbbq.c_str(), &events), GbbqRead::Ok);
     ASSERT_EQ(events.size(), 2u);
@@ -582,17 +582,17 @@ TEST_F(CodecRequests, AlertCountsAreClampedToTheRoomAndTheBody)
     }
     Answer(a.b);
     ServerAlertRecord alerts[3];
-    EXPECT_EQ(codec.ParseServerAlerts(alerts, 2), 2);
-    EXPECT_EQ(codec.ParseServerAlerts(alerts, 3), 3);
+    EXPECT_EQ(codec.ParseServerAlerts(link.Answer(), alerts, 2), 2);
+    EXPECT_EQ(codec.ParseServerAlerts(link.Answer(), alerts, 3), 3);
     const int32_t third = alerts[2].sequenceId;
     EXPECT_EQ(third, 3);
     a.U16(0, 0xFFF0);
     Answer(a.b);
-    EXPECT_EQ(codec.ParseServerAlerts(alerts, 3), 3);
+    EXPECT_EQ(codec.ParseServerAlerts(link.Answer(), alerts, 3), 3);
     Answer(Build(2 + 150).U16(0, 0xFFF0).b);
     ServerAlertFormula formulas[kMaxServerAlertFormulas];
-    EXPECT_EQ(codec.ParseServerAlertFormulas(formulas, kMaxServerAlertFormulas), 1);
-    EXPECT_EQ(codec.ParseServerAlertFormulas(formulas, 0), 0);
+    EXPECT_EQ(codec.ParseServerAlertFormulas(link.Answer(), formulas, kMaxServerAlertFormulas), 1);
+    EXPECT_EQ(codec.ParseServerAlertFormulas(link.Answer(), formulas, 0), 0);
 }
 
 
@@ -687,7 +687,7 @@ TEST_F(CodecRequests, MarketParserEdgeCases)
     // A tick count of 0x8000 or more is no ticks.
     TickRecord ticks[4];
     Answer(Build(40).U16(0, 0x8001).b);
-    EXPECT_EQ(codec.ParseTicks(&stock, ticks, 4, false), 0);
+    EXPECT_EQ(codec.ParseTicks(link.Answer(), &stock, ticks, 4, false), 0);
 
     // A tick-by-tick answer is XORed with 0x49 before its count is read.
     Bytes detail = Build(6).U16(0, 0).I32(2, 77).b;
@@ -696,22 +696,22 @@ TEST_F(CodecRequests, MarketParserEdgeCases)
     TradeRecord trades[2];
     int32_t value = 0;
     Answer(detail);
-    EXPECT_EQ(codec.ParseTickDetail(&stock, trades, 2, &value), 0);
+    EXPECT_EQ(codec.ParseTickDetail(link.Answer(), &stock, trades, 2, &value), 0);
     EXPECT_EQ(value, 77);
 
     // Titles: a count byte of 0x80 or more is none; 41 is 40.
     Answer(Build(2).U8(0, 0x80).b);
-    EXPECT_EQ(codec.ParseStockInfoTitles(), 0);
+    EXPECT_EQ(codec.ParseStockInfoTitles(link.Answer()), 0);
     Answer(Build(2 + 24 * 41).U8(0, 41).b);
-    EXPECT_EQ(codec.ParseStockInfoTitles(), 40);
+    EXPECT_EQ(codec.ParseStockInfoTitles(link.Answer()), 40);
     EXPECT_EQ(InfoTitleCount, 40);
 
     // An information text of 30,721 bytes is refused; one that fits is copied with its NUL.
     std::vector<char> text(40000);
     Answer(Build(12 + 30721).U16(10, 30721).b);
-    EXPECT_EQ(codec.ParseInfoText(text.data(), text.size()), 0);
+    EXPECT_EQ(codec.ParseInfoText(link.Answer(), text.data(), text.size()), 0);
     Answer(Build(12).U16(10, 3).Text(12, "abc").b);
-    EXPECT_EQ(codec.ParseInfoText(text.data(), text.size()), 3);
+    EXPECT_EQ(codec.ParseInfoText(link.Answer(), text.data(), text.size()), 3);
     EXPECT_STREQ(text.data(), "abc");
 
     // A ranking of unknown stocks takes none of them (no stock table here).
@@ -721,22 +721,22 @@ TEST_F(CodecRequests, MarketParserEdgeCases)
         ranking.Append("\x01" "582001" "\0\0\0\0\0\0\0\0", 15);
     Answer(ranking.b);
     RankingBoard boards[9];
-    EXPECT_EQ(codec.ParseRanking(boards), 9);
+    EXPECT_EQ(codec.ParseRanking(link.Answer(), boards), 9);
     EXPECT_EQ(+boards[0].count, 0);
     // A ranking whose boards pass the body is bad.
     Answer(Build(1).U8(0, 0x7F).b);
-    EXPECT_EQ(codec.ParseRanking(boards), 0);
+    EXPECT_EQ(codec.ParseRanking(link.Answer(), boards), 0);
 
     // The bar download: a length past the body merges nothing; a period of no file does nothing.
     Answer(Build(6).U16(0, 4).I32(2, 3200).b);
-    EXPECT_EQ(codec.SaveBarHistory(&stock), 0);
+    EXPECT_EQ(codec.SaveBarHistory(link.Answer(), &stock), 0);
     Answer(Build(6 + 32).U16(0, 5).I32(2, 32).b);
-    EXPECT_EQ(codec.SaveBarHistory(&stock), 1);
+    EXPECT_EQ(codec.SaveBarHistory(link.Answer(), &stock), 1);
 
     // A short past-day minute trend writes nothing to the past-day file.
     std::vector<MinutePoint> minutes(240);
     Answer(Build(6).U16(0, 240).b);
-    EXPECT_EQ(codec.ParseHistoryTrend(&stock, minutes.data(), 240, &value, 20240605), 0);
+    EXPECT_EQ(codec.ParseHistoryTrend(link.Answer(), &stock, minutes.data(), 240, &value, 20240605), 0);
     EXPECT_FALSE(codec.LastError().empty());
     EXPECT_FALSE(Exists(GetZstCachePath(stock)));
 }
@@ -767,11 +767,11 @@ TEST_F(CodecRequests, LinkedStockQuoteIsPushed)
     std::strcpy(other.code, "000001");
     QUOTERECORD out;
     answer("600010", 1);
-    EXPECT_EQ(codec.ParseQuote(&linked, &out, nullptr), 1);
+    EXPECT_EQ(codec.ParseQuote(link.Answer(), &linked, &out, nullptr), 1);
     ASSERT_EQ(push.pushed.size(), 1u);
     EXPECT_FLOAT_EQ(push.pushed[0], 10.5f);
     answer("000001", 0);
-    EXPECT_EQ(codec.ParseQuote(&other, &out, nullptr), 1);
+    EXPECT_EQ(codec.ParseQuote(link.Answer(), &other, &out, nullptr), 1);
     EXPECT_EQ(push.dropped, 1);
     EXPECT_EQ(push.pushed.size(), 1u);
     codec.SetQuotePush(nullptr);
@@ -805,7 +805,7 @@ TEST_F(CodecRequests, ServerInformationWithADamagedDateChangesNothing)
             answer.U8(c.offset, static_cast<uint8_t>(c.value));
         Answer(answer.b);
         int32_t szDate = 7, shDate = 7;
-        EXPECT_EQ(codec.ParseServerInfo(&szDate, &shDate, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(codec.ParseServerInfo(link.Answer(), &szDate, &shDate, nullptr, nullptr, nullptr), 0);
         EXPECT_FALSE(codec.LastError().empty());
         EXPECT_EQ(LiveState().todayDate, 20200101);
         EXPECT_EQ(szDate, 7);
@@ -838,7 +838,7 @@ TEST_F(CodecRequests, ServerInformationSessionsThatMakeNoTradingDayAreLeftOut)
         for (int k = 0; k < 6; ++k)
             answer.U16(9 + 2 * k, sz[k]).U16(25 + 2 * k, c.sh[k]);
         Answer(answer.b);
-        ASSERT_EQ(codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+        ASSERT_EQ(codec.ParseServerInfo(link.Answer(), nullptr, nullptr, nullptr, nullptr, nullptr), 1);
         SessionTable table;
         GetSessionTable(1, &table);
         EXPECT_EQ(std::memcmp(table.minutes, DefaultSessionTable().minutes, sizeof table.minutes), 0);
@@ -888,7 +888,7 @@ TEST_F(CodecRequests, BarHistoryIsMergedOnlyInDateOrder)
         return dates;
     };
     Answer(answer({dayBar(20240603, 1000), dayBar(20240604, 1010)}));
-    ASSERT_EQ(codec.SaveBarHistory(&stock), 1);
+    ASSERT_EQ(codec.SaveBarHistory(link.Answer(), &stock), 1);
     ASSERT_EQ(fileDates(), (std::vector<int32_t>{20240603, 20240604}));
 
     const struct {
@@ -909,7 +909,7 @@ TEST_F(CodecRequests, BarHistoryIsMergedOnlyInDateOrder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Answer(answer(c.bars));
-        EXPECT_EQ(codec.SaveBarHistory(&stock), 1);
+        EXPECT_EQ(codec.SaveBarHistory(link.Answer(), &stock), 1);
         EXPECT_EQ(fileDates(), c.file);
     }
 }

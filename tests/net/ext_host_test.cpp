@@ -38,7 +38,7 @@ using quotehost::ExtInstrument;
 
 constexpr DWORD kAnswerWaitMs = 10000;
 
-std::function<void(int kind)>* TheAnswerHandler = nullptr;
+std::function<void(const HostAnswer&)>* TheAnswerHandler = nullptr;
 int ConnectFailures = 0;
 int ConnectsDone = 0;
 
@@ -47,7 +47,7 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     switch (message) {
     case UM_SERVER_ANSWER:
         if (TheAnswerHandler && *TheAnswerHandler)
-            (*TheAnswerHandler)(static_cast<int>(wParam));
+            (*TheAnswerHandler)(*AnswerFromParam(lParam));
         return 0;
     case UM_CONNECTED:
         if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)) &&
@@ -132,15 +132,18 @@ protected:
     }
 
     // Sends one request with the answer type and waits for its answer, handing it to parse while it
-    // lies in the answer buffer.
+    // is delivered (Answer()).
     void Exchange(uint16_t answerType, const std::function<int(const RequestTag&)>& send,
                   const std::function<void()>& parse)
     {
         bool answered = false;
-        handler = [&](int kind) {
-            if (kind != kExtMarketHost || HostAnswerBuffer(kind).header.answerType != answerType)
+        handler = [&](const HostAnswer& answer) {
+            if (answer.kind != kExtMarketHost || answer.header.answerType != answerType)
                 return;
+            current = &answer;
+            codec->StoreQuotes(answer);   // as the main frame does before anyone parses
             parse();
+            current = nullptr;
             answered = true;
         };
         ASSERT_EQ(send(RequestTag{static_cast<uint16_t>(6145 + answerType), answerType, 1}), 1) << codec->LastError();
@@ -157,13 +160,13 @@ protected:
         int loggedIn = -1;
         char text[128];
         Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "演示", "pw", 1, 2, 3); },
-                 [&] { loggedIn = codec->ParseExtMarketLogin(text, sizeof text); });
+                 [&] { loggedIn = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
         ASSERT_EQ(loggedIn, 1) << text;
         int saved = -1;
-        Exchange(105, [&](const RequestTag& tag) { return codec->RequestExtMarkets(tag); }, [&] { saved = codec->SaveExtMarkets(); });
+        Exchange(105, [&](const RequestTag& tag) { return codec->RequestExtMarkets(tag); }, [&] { saved = codec->SaveExtMarkets(Answer()); });
         ASSERT_EQ(saved, 1) << codec->LastError();
         ExtServerInfo info = {};
-        Exchange(102, [&](const RequestTag& tag) { return codec->RequestExtServerInfo(tag); }, [&] { codec->GetExtServerInfo(&info); });
+        Exchange(102, [&](const RequestTag& tag) { return codec->RequestExtServerInfo(tag); }, [&] { codec->GetExtServerInfo(Answer(), &info); });
         LiveExtSide().codeListHeader = ExtServerInfoToHeader(info);
         CheckCodeListHeader();
         ASSERT_TRUE(LiveExtSide().reloadCodeList);
@@ -173,7 +176,7 @@ protected:
             std::vector<CODELISTRECORD> rows(200);
             int n = 0;
             Exchange(103, [&](const RequestTag& tag) { return codec->RequestExtTable9205(tag, start, 200); },
-                     [&] { n = codec->GetExtTable64(rows.data(), 200); });
+                     [&] { n = codec->GetExtTable64(Answer(), rows.data(), 200); });
             if (n > 0) {
                 ASSERT_EQ(AppendCodeList(n, rows.data()), 1);
             }
@@ -183,7 +186,7 @@ protected:
         std::vector<SESSIONRECORD> sessions(200);
         int n = 0;
         Exchange(104, [&](const RequestTag& tag) { return codec->RequestExtTable9202(tag, 0, 200); },
-                 [&] { n = codec->GetExtTable18(sessions.data(), 200); });
+                 [&] { n = codec->GetExtTable18(Answer(), sessions.data(), 200); });
         ASSERT_GT(n, 0);
         ASSERT_EQ(AppendSessionRecords(n, sessions.data()), 1);
 
@@ -197,7 +200,10 @@ protected:
 
     WinsockScope winsock;
     BarFolder folder;
-    std::function<void(int)> handler;
+    std::function<void(const HostAnswer&)> handler;
+    // The answer being handled, while parse runs.
+    const HostAnswer* current = nullptr;
+    const HostAnswer& Answer() const { return *current; }
     HWND window = nullptr;
     CHostConnectionLink link;
     FakeCodecShell shell;
@@ -263,7 +269,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
         DSQUOTEEXT e = {};
         STOCKKEY key = {};
         Exchange(50, [&](const RequestTag& tag) { return codec->RequestExtQuote(tag, stock); },
-                 [&] { EXPECT_EQ(codec->ParseExtQuote(&q, &e, &key), 1); });
+                 [&] { EXPECT_EQ(codec->ParseExtQuote(Answer(), &q, &e, &key), 1); });
         EXPECT_STREQ(key.code, in->row.code);
         EXPECT_TRUE(SameBytes(&q, &in->quote.quote, 146));
         EXPECT_TRUE(SameBytes(&e, &in->quote.ext, sizeof e));
@@ -283,7 +289,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     std::vector<STOCKKEY> got(3);
     int copied = -1;
     Exchange(51, [&](const RequestTag& tag) { return codec->RequestExtQuoteList(tag, keys.data(), 5); },
-             [&] { copied = codec->ParseExtQuoteList(got.data(), 3); });
+             [&] { copied = codec->ParseExtQuoteList(Answer(), got.data(), 3); });
     EXPECT_EQ(copied, 3);   // four came, the caller has room for three keys
     EXPECT_STREQ(got[2].code, instruments[90].row.code);
     QUOTERECORD stored = {};
@@ -293,7 +299,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     // A page of market 28 in code order.
     std::vector<STOCKKEY> page(40);
     Exchange(52, [&](const RequestTag& tag) { return codec->RequestExtSortedPage(tag, 28, 0, 10, 20, 0); },
-             [&] { copied = codec->ParseExtQuoteList(page.data(), 40); });
+             [&] { copied = codec->ParseExtQuoteList(Answer(), page.data(), 40); });
     ASSERT_EQ(copied, 20);
     EXPECT_STREQ(page[0].code, instruments[50 + 10].row.code);
     EXPECT_STREQ(page[19].code, instruments[50 + 29].row.code);
@@ -302,25 +308,25 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     std::vector<TickRecord> ticks(200);
     int n = -1;
     Exchange(53, [&](const RequestTag& tag) { return codec->RequestExtTicks(tag, stock, 0, 50); },
-             [&] { n = codec->ParseExtTicks(ticks.data(), 200); });
+             [&] { n = codec->ParseExtTicks(Answer(), ticks.data(), 200); });
     ASSERT_EQ(n, 50);
     EXPECT_TRUE(SameBytes(ticks.data(), future.ticks.data() + future.ticks.size() - 50, 50 * sizeof(TickRecord)));
 
     std::vector<MinutePoint> minutes(1500);
     Exchange(54, [&](const RequestTag& tag) { return codec->RequestExtMinuteTrend(tag, stock); },
-             [&] { n = codec->ParseExtMinuteTrend(minutes.data(), 1500); });
+             [&] { n = codec->ParseExtMinuteTrend(Answer(), minutes.data(), 1500); });
     ASSERT_EQ(n, static_cast<int>(future.minutes.size()));
     EXPECT_TRUE(SameBytes(minutes.data(), future.minutes.data(), future.minutes.size() * sizeof(MinutePoint)));
 
     std::vector<PriceRow> rows(100);
     Exchange(55, [&](const RequestTag& tag) { return codec->RequestExtPriceTable(tag, stock); },
-             [&] { n = codec->ParseExtPriceTable(rows.data(), 100); });
+             [&] { n = codec->ParseExtPriceTable(Answer(), rows.data(), 100); });
     ASSERT_EQ(n, static_cast<int>(future.priceRows.size()));
     EXPECT_TRUE(SameBytes(rows.data(), future.priceRows.data(), future.priceRows.size() * sizeof(PriceRow)));
 
     std::vector<ExtBrokerEntry> brokers(4);
     Exchange(56, [&](const RequestTag& tag) { return codec->RequestExtBrokerQueue(tag, stock, 1, 4); },
-             [&] { n = codec->ParseExtBrokerQueue(brokers.data(), 4); });
+             [&] { n = codec->ParseExtBrokerQueue(Answer(), brokers.data(), 4); });
     ASSERT_EQ(n, 4);
     EXPECT_TRUE(SameBytes(brokers.data(), future.brokers.data(), 4 * sizeof(ExtBrokerEntry)));
 
@@ -329,7 +335,7 @@ TEST_F(ExtHostLive, SeriesComeBackAsServed)
     LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> bars(400);
     Exchange(57, [&](const RequestTag& tag) { return codec->RequestExtBars(tag, stock, 4, 1, 0, 280) == 0 ? 1 : 0; },
-             [&] { n = codec->ParseExtBars(stock, bars.data(), 400, 4, 0); });
+             [&] { n = codec->ParseExtBars(Answer(), stock, bars.data(), 400, 4, 0); });
     ASSERT_EQ(n, 280);
     EXPECT_TRUE(SameBytes(bars.data(), future.dayBars.data() + future.dayBars.size() - 280, 280 * sizeof(BARRECORD)));
     EXPECT_EQ(GetBarFileCount(GetDayBarPath(stock)), 280);
@@ -341,13 +347,13 @@ TEST_F(ExtHostLive, RefusedLoginGivesTheHostsText)
     int result = -1;
     char text[64];
     Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "refused", "x", 0, 0, 0); },
-             [&] { result = codec->ParseExtMarketLogin(text, sizeof text); });
+             [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
     EXPECT_EQ(result, 0);
     EXPECT_STREQ(text, quotehost::kExtRefusalText);
     // A text longer than the caller's room is cut to it.
     char small[5];
     Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "refused", "x", 0, 0, 0); },
-             [&] { result = codec->ParseExtMarketLogin(small, sizeof small); });
+             [&] { result = codec->ParseExtMarketLogin(Answer(), small, sizeof small); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::strlen(small), 4u);
 }
@@ -384,7 +390,7 @@ TEST_F(ExtHostLive, TheLoginSetsTheExtendedClockWithinAnHour)
         char text[64];
         SetExtHostOffset(1234);
         Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "demo", "pw", 0, 0, 0); },
-                 [&] { result = codec->ParseExtMarketLogin(text, sizeof text); });
+                 [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
         ASSERT_EQ(result, 1);
         EXPECT_NEAR(ExtClockLead(), c.expected, 2);
     }
@@ -439,7 +445,7 @@ TEST_F(ExtParsers, AMarketAnswerWithoutEntriesLeavesTheTable)
     const EXTMARKETENTRY first = LiveExtSide().markets[0];
     const long long fileSize = FileSize(folder.Path("market.inf"));
     link.SetAnswer(EncodeExtMarkets(nullptr, 0, 0), kExtMarketHost);
-    EXPECT_EQ(codec.SaveExtMarkets(), 0);
+    EXPECT_EQ(codec.SaveExtMarkets(link.Answer(1)), 0);
     EXPECT_EQ(LiveExtSide().marketCount, before);
     EXPECT_EQ(std::memcmp(&LiveExtSide().markets[0], &first, sizeof first), 0);
     EXPECT_EQ(FileSize(folder.Path("market.inf")), fileSize);
@@ -450,7 +456,7 @@ TEST_F(ExtParsers, AMarketAnswerWithoutEntriesLeavesTheTable)
         std::snprintf(many[i].name, sizeof many[i].name, "市场%d", static_cast<int>(i));
     }
     link.SetAnswer(EncodeExtMarkets(many.data(), 70, 70), kExtMarketHost);
-    EXPECT_EQ(codec.SaveExtMarkets(), 1);
+    EXPECT_EQ(codec.SaveExtMarkets(link.Answer(1)), 1);
     EXPECT_EQ(LiveExtSide().marketCount, 64);
     EXPECT_EQ(FileSize(folder.Path("market.inf")), 64 * 64);
 }
@@ -473,7 +479,7 @@ TEST_F(ExtParsers, DayBarsGoToTheCacheAndTheDayFileUpToTheLastCompleteDay)
     LiveState().dayWriteDisk = true;
     std::vector<BARRECORD> out(10);
     link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), 5, 5), kExtMarketHost);
-    ASSERT_EQ(codec.ParseExtBars(stock, out.data(), 10, 4, 0x8000), 4);
+    ASSERT_EQ(codec.ParseExtBars(link.Answer(1), stock, out.data(), 10, 4, 0x8000), 4);
     // The last bar is of today on the market's clock: the three before it are merged.
     std::vector<BARRECORD> file(10);
     ASSERT_EQ(ReadBarFileTail(GetDayBarPath(stock), file.data(), 10), 3);
@@ -487,13 +493,13 @@ TEST_F(ExtParsers, DayBarsGoToTheCacheAndTheDayFileUpToTheLastCompleteDay)
     bars[4].date = 20240610;
     bars[3].open = 3006.0f;
     link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), 5, 5), kExtMarketHost);
-    ASSERT_EQ(codec.ParseExtBars(stock, out.data(), 10, 4, 0), 5);
+    ASSERT_EQ(codec.ParseExtBars(link.Answer(1), stock, out.data(), 10, 4, 0), 5);
     EXPECT_EQ(GetBarFileCount(GetDayBarPath(stock)), 3);
     EXPECT_GT(FileSize(GetDayCachePath(*stock, stock->market)), 0);
 
     // Other periods touch no file; the caller's room bounds the copy.
     DeleteFileA(GetDayCachePath(*stock, stock->market).c_str());
-    ASSERT_EQ(codec.ParseExtBars(stock, out.data(), 2, 0, 0), 2);
+    ASSERT_EQ(codec.ParseExtBars(link.Answer(1), stock, out.data(), 2, 0, 0), 2);
     EXPECT_EQ(FileSize(GetDayCachePath(*stock, stock->market)), -1);
 }
 
@@ -535,7 +541,7 @@ TEST_F(ExtParsers, DayBarsWithADamagedDateOrOutOfOrderEndTheBatch)
         link.SetAnswer(EncodeExtBars(key, 4, 1, 0, c.bars.data(), static_cast<int>(c.bars.size()),
                                      static_cast<int>(c.bars.size())),
                        kExtMarketHost);
-        EXPECT_EQ(codec.ParseExtBars(stock, out.data(), 10, 4, 0x8000), c.returned);
+        EXPECT_EQ(codec.ParseExtBars(link.Answer(1), stock, out.data(), 10, 4, 0x8000), c.returned);
         std::vector<BARRECORD> file(10);
         const int n = ReadBarFileTail(GetDayBarPath(stock), file.data(), 10);
         std::vector<int32_t> dates;
@@ -558,9 +564,10 @@ TEST_F(ExtParsers, AQuoteListStoresKnownStocksPastAnUnknownOne)
         item.ext.quoteDate = 20240607;
         items.push_back(item);
     }
-    link.SetAnswer(EncodeExtQuoteList(items, 4), kExtMarketHost);
+    link.SetAnswer(EncodeExtQuoteList(items, 4), kExtMarketHost, EXT_QUOTE_LIST);
+    EXPECT_EQ(codec.StoreQuotes(link.Answer(1)), 4);
     STOCKKEY keys[2];
-    EXPECT_EQ(codec.ParseExtQuoteList(keys, 2), 2);
+    EXPECT_EQ(codec.ParseExtQuoteList(link.Answer(1), keys, 2), 2);
     QUOTERECORD q = {};
     DSQUOTEEXT e = {};
     ASSERT_EQ(GetExtQuote(*table, FindExtStock(*table, 28, "ZN2409"), &q, &e), 1);
@@ -570,9 +577,10 @@ TEST_F(ExtParsers, AQuoteListStoresKnownStocksPastAnUnknownOne)
     // A single quote of a stock the table does not know still reaches the caller.
     Bytes single;
     EncodeExtQuoteItem(&single, items[2]);
-    link.SetAnswer(single, kExtMarketHost);
+    link.SetAnswer(single, kExtMarketHost, EXT_QUOTE);
+    codec.StoreQuotes(link.Answer(1));
     STOCKKEY key;
-    EXPECT_EQ(codec.ParseExtQuote(&q, &e, &key), 1);
+    EXPECT_EQ(codec.ParseExtQuote(link.Answer(1), &q, &e, &key), 1);
     EXPECT_STREQ(key.code, "NOSUCH");
     EXPECT_FLOAT_EQ(q.last, 102.0f);
     EXPECT_EQ(+e.quoteDate, 0);

@@ -28,11 +28,11 @@ TEST(HostCodec, AnswerCountIsTheFirstU16AndZeroForAShortBody)
     FakeCodecShell shell;
     CHostCodec codec(link, shell);
     link.SetAnswer({0x34, 0x12, 9});
-    EXPECT_EQ(codec.GetAnswerCount(), 0x1234);
+    EXPECT_EQ(codec.GetAnswerCount(link.Answer()), 0x1234);
     link.SetAnswer({0x34});
-    EXPECT_EQ(codec.GetAnswerCount(), 0);
+    EXPECT_EQ(codec.GetAnswerCount(link.Answer()), 0);
     link.SetAnswer({7, 0}, 1);
-    EXPECT_EQ(codec.GetAnswerCount(1), 7);
+    EXPECT_EQ(codec.GetAnswerCount(link.Answer(1)), 7);
 }
 
 TEST(HostCodec, CapabilitiesArePublishedToTheCore)

@@ -70,9 +70,10 @@ LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     Seen& seen = *TheSeen;
     switch (message) {
     case UM_SERVER_ANSWER: {
-        const AnswerBuffer& buffer = HostAnswerBuffer(static_cast<int>(wParam));
+        const HostAnswer& buffer = *AnswerFromParam(lParam);
+        EXPECT_EQ(buffer.kind, static_cast<int>(wParam));
         seen.answers.push_back({static_cast<int>(wParam), buffer.header.answerType, buffer.header.requestId,
-                                std::string(reinterpret_cast<const char*>(buffer.body), buffer.bodyLength)});
+                                std::string(reinterpret_cast<const char*>(buffer.body), buffer.length)});
         if (seen.pageAnswers && GetRequestClass(buffer.header.answerType) == REQUEST_COALESCED)
             HostConnections[wParam]->Queue().OnPageAnswer(buffer.header.priority);
         if (seen.onAnswer)

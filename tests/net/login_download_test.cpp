@@ -72,10 +72,8 @@ LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 {
     switch (message) {
     case UM_SERVER_ANSWER: {
-        const int kind = static_cast<int>(wParam);
-        const uint16_t answerType = HostAnswerBuffer(kind).header.answerType;
         if (TheDownload)
-            TheDownload->OnAnswer(kind, answerType);
+            TheDownload->OnAnswer(*AnswerFromParam(lParam));
         return 0;
     }
     case UM_CONNECTED:

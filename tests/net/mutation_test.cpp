@@ -561,7 +561,7 @@ public:
     GuardedAnswerLink() : m_block(sizeof(AnswerBuffer)) {}
     bool HasConnection(int) override { return true; }
     int SendRequest(int, const RequestTag&, const void*, size_t) override { return 0; }
-    const AnswerBuffer& Answer(int) override { return *m_answer; }
+    HostAnswer Answer() const { return AnswerOf(kQuoteHost, *m_answer); }
 
     void Set(const Bytes& body, uint16_t unpackedLength)
     {
@@ -846,33 +846,33 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
             int status;
             char* text = reinterpret_cast<char*>(place(1, 49));
             int32_t value;
-            codec.IsLoginAccepted();
-            codec.ParseLoginAnswer(&status, text, &value);
+            codec.IsLoginAccepted(link.Answer());
+            codec.ParseLoginAnswer(link.Answer(), &status, text, &value);
             ok = ok && output.CanaryIntact();
         }
         {
             const size_t textRoom = 1 + rng() % 64;
-            codec.ParseLoginRecord(reinterpret_cast<char*>(place(1, static_cast<int>(textRoom))), textRoom);
+            codec.ParseLoginRecord(link.Answer(), reinterpret_cast<char*>(place(1, static_cast<int>(textRoom))), textRoom);
             ok = ok && output.CanaryIntact();
         }
-        codec.ParsePassInfo();
+        codec.ParsePassInfo(link.Answer());
         {
-            const int n = codec.GetCodeTableChunk(reinterpret_cast<CodeTableEntry*>(place(29, room)), room);
+            const int n = codec.GetCodeTableChunk(link.Answer(), reinterpret_cast<CodeTableEntry*>(place(29, room)), room);
             ok = ok && n >= -1 && n <= room && output.CanaryIntact();
         }
         {
             int32_t value;
-            codec.ParseNoticeVersion(&value);
+            codec.ParseNoticeVersion(link.Answer(), &value);
             int flag;
             char* digest = reinterpret_cast<char*>(place(1, 33));
-            codec.ParseFileInfo(&flag, digest);
+            codec.ParseFileInfo(link.Answer(), &flag, digest);
             ok = ok && output.CanaryIntact();
         }
         {
             const size_t textRoom = rng() % 1200;
             uint8_t* text = place(1, static_cast<int>(textRoom));
-            const int n2 = codec.GetAnswerText2(textRoom ? text : nullptr, textRoom);
-            const int n4 = codec.GetAnswerText4(textRoom ? text : nullptr, textRoom);
+            const int n2 = codec.GetAnswerText2(link.Answer(), textRoom ? text : nullptr, textRoom);
+            const int n4 = codec.GetAnswerText4(link.Answer(), textRoom ? text : nullptr, textRoom);
             ok = ok && n2 >= -1 && n4 >= -1 && output.CanaryIntact();
         }
         {
@@ -880,77 +880,84 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
             std::memset(static_cast<void*>(records), 0, 3 * sizeof(STOCKRECORD));
             std::strcpy(records[0].code, "000001");
             std::strcpy(records[2].code, "000002");
-            codec.ParseBaseData(2, 1, records, records + 2);
+            codec.ParseBaseData(link.Answer(), 2, 1, records, records + 2);
             ok = ok && output.CanaryIntact();
         }
         {
-            const int n = codec.ParseServerAlerts(reinterpret_cast<ServerAlertRecord*>(place(27, room)), room);
+            const int n = codec.ParseServerAlerts(link.Answer(), reinterpret_cast<ServerAlertRecord*>(place(27, room)), room);
             ok = ok && n >= 0 && n <= room && output.CanaryIntact();
-            const int f = codec.ParseServerAlertFormulas(reinterpret_cast<ServerAlertFormula*>(place(100, room)), room);
+            const int f = codec.ParseServerAlertFormulas(link.Answer(), reinterpret_cast<ServerAlertFormula*>(place(100, room)), room);
             ok = ok && f >= 0 && f <= room && output.CanaryIntact();
         }
         {
             auto check = [&](int n) { ok = ok && n >= 0 && n <= room && output.CanaryIntact(); };
             QUOTERECORD quote;
             QUOTEEXT ext;
-            codec.ParseQuote(&stock, &quote, &ext);
-            check(codec.ParseQuoteList(reinterpret_cast<QuoteListEntry*>(place(sizeof(QuoteListEntry), room)), room));
-            check(codec.ParseStampedQuotes(reinterpret_cast<FullQuoteEntry*>(place(sizeof(FullQuoteEntry), room)), room));
-            check(codec.ParsePageQuotes(reinterpret_cast<PageQuoteEntry*>(place(sizeof(PageQuoteEntry), room)), room));
-            check(codec.ParseDayQuotes(reinterpret_cast<DayQuoteEntry*>(place(sizeof(DayQuoteEntry), room)), room));
+            codec.ParseQuote(link.Answer(), &stock, &quote, &ext);
+            check(codec.ParseQuoteList(link.Answer(), reinterpret_cast<QuoteListEntry*>(place(sizeof(QuoteListEntry), room)), room));
+            check(codec.ParseStampedQuotes(link.Answer(), reinterpret_cast<FullQuoteEntry*>(place(sizeof(FullQuoteEntry), room)), room));
+            check(codec.ParsePageQuotes(link.Answer(), reinterpret_cast<PageQuoteEntry*>(place(sizeof(PageQuoteEntry), room)), room));
+            check(codec.ParseDayQuotes(link.Answer(), reinterpret_cast<DayQuoteEntry*>(place(sizeof(DayQuoteEntry), room)), room));
+            // The quote store decodes the same bytes as the answer to each quote request it knows.
+            HostAnswer asked = link.Answer();
+            for (uint16_t code : {1313, 1318, 1315, 4029}) {
+                asked.header.requestCode = code;
+                const int stored = codec.StoreQuotes(asked);
+                ok = ok && stored >= 0 && stored <= CHostCodec::kMaxDayQuoteKeys;
+            }
             STOCKRECORD copy = stock;
-            codec.ParseStockStats(&copy);
-            codec.ParseRanking(reinterpret_cast<RankingBoard*>(place(sizeof(RankingBoard), 9)));
+            codec.ParseStockStats(link.Answer(), &copy);
+            codec.ParseRanking(link.Answer(), reinterpret_cast<RankingBoard*>(place(sizeof(RankingBoard), 9)));
             ok = ok && output.CanaryIntact();
             PopularityAnswer popularity;
             char* text = nullptr;
-            codec.ParsePopularity(&popularity, &text);
+            codec.ParsePopularity(link.Answer(), &popularity, &text);
             delete[] text;
-            codec.ParseOrderRank(place(1, 280));
-            codec.ParseCancelRank(place(1, 320));
-            codec.ParseTotalCancelRank(place(1, 200));
+            codec.ParseOrderRank(link.Answer(), place(1, 280));
+            codec.ParseCancelRank(link.Answer(), place(1, 320));
+            codec.ParseTotalCancelRank(link.Answer(), place(1, 200));
             ok = ok && output.CanaryIntact();
             int32_t value;
             uint8_t* turnover = place(1, 620);
-            codec.ParseIndustryTurnover(&value, turnover, turnover + 120);
+            codec.ParseIndustryTurnover(link.Answer(), &value, turnover, turnover + 120);
             ok = ok && output.CanaryIntact();
-            check(codec.ParseBigOrders(reinterpret_cast<BigOrderRecord*>(place(18, room)), room, &value));
-            check(codec.ParseTrendPairs(reinterpret_cast<MinutePoint*>(place(sizeof(MinutePoint), room)), room));
-            check(codec.ParseTrendSeries(&stock, reinterpret_cast<float*>(place(4, room)), room));
-            check(codec.ParsePriceTable(&stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room));
-            check(codec.ParseHistoryPriceTable(&stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room, &value));
-            check(codec.ParseTicks(&stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, false));
-            check(codec.ParseHistoryTicks(&stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, &value));
-            check(codec.ParseOrderBookLog(&stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)), room, false));
+            check(codec.ParseBigOrders(link.Answer(), reinterpret_cast<BigOrderRecord*>(place(18, room)), room, &value));
+            check(codec.ParseTrendPairs(link.Answer(), reinterpret_cast<MinutePoint*>(place(sizeof(MinutePoint), room)), room));
+            check(codec.ParseTrendSeries(link.Answer(), &stock, reinterpret_cast<float*>(place(4, room)), room));
+            check(codec.ParsePriceTable(link.Answer(), &stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room));
+            check(codec.ParseHistoryPriceTable(link.Answer(), &stock, reinterpret_cast<PriceRow*>(place(sizeof(PriceRow), room)), room, &value));
+            check(codec.ParseTicks(link.Answer(), &stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, false));
+            check(codec.ParseHistoryTicks(link.Answer(), &stock, reinterpret_cast<TickRecord*>(place(sizeof(TickRecord), room)), room, &value));
+            check(codec.ParseOrderBookLog(link.Answer(), &stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)), room, false));
             int small;
-            check(codec.ParseHistoryOrderBookLog(&stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)), room, &small));
-            codec.ParseTickDetailCheck(&stock, &value);
-            check(codec.ParseTickDetail(&stock, reinterpret_cast<TradeRecord*>(place(sizeof(TradeRecord), room)), room, &value));
-            check(codec.ParseBars(&stock, reinterpret_cast<BARRECORD*>(place(sizeof(BARRECORD), room)), room, PERIOD_DAY, -1));
-            const int titles = codec.ParseStockInfoTitles(), categories = codec.ParseInfoCategories();
+            check(codec.ParseHistoryOrderBookLog(link.Answer(), &stock, reinterpret_cast<OrderBookSnapshot*>(place(sizeof(OrderBookSnapshot), room)), room, &small));
+            codec.ParseTickDetailCheck(link.Answer(), &stock, &value);
+            check(codec.ParseTickDetail(link.Answer(), &stock, reinterpret_cast<TradeRecord*>(place(sizeof(TradeRecord), room)), room, &value));
+            check(codec.ParseBars(link.Answer(), &stock, reinterpret_cast<BARRECORD*>(place(sizeof(BARRECORD), room)), room, PERIOD_DAY, -1));
+            const int titles = codec.ParseStockInfoTitles(link.Answer()), categories = codec.ParseInfoCategories(link.Answer());
             ok = ok && titles >= 0 && titles <= kMaxInfoTitles && categories >= 0 && categories <= kMaxInfoTitles;
             const size_t textRoom = rng() % 400;
             char* found = reinterpret_cast<char*>(place(1, static_cast<int>(textRoom)));
-            const int n = codec.ParseInfoText(textRoom ? found : nullptr, textRoom);
+            const int n = codec.ParseInfoText(link.Answer(), textRoom ? found : nullptr, textRoom);
             ok = ok && n >= 0 && static_cast<size_t>(n) < (textRoom ? textRoom : 1) && output.CanaryIntact();
             MinutePoint* minutes = reinterpret_cast<MinutePoint*>(place(sizeof(MinutePoint), room));
-            const int m = codec.ParseMinuteTrend(&stock, minutes, room, &quote);
+            const int m = codec.ParseMinuteTrend(link.Answer(), &stock, minutes, room, &quote);
             ok = ok && m >= 0 && m <= room && output.CanaryIntact();
         }
         // The parsers that write files, now and then (files are slow).
         if (round % 40 == 0) {
-            codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr);
-            codec.SaveRxxmList();
-            codec.ParseNotice();
-            codec.MergeCapitalChanges(nullptr);
+            codec.ParseServerInfo(link.Answer(), nullptr, nullptr, nullptr, nullptr, nullptr);
+            codec.SaveRxxmList(link.Answer());
+            codec.ParseNotice(link.Answer());
+            codec.MergeCapitalChanges(link.Answer(), nullptr);
             int32_t value;
             std::vector<MinutePoint> minutes(240);
             std::vector<TickRecord> ticks(200);
             std::vector<OrderBookSnapshot> books(25);
-            codec.ParseHistoryTrend(&stock, minutes.data(), 240, &value, 20240605);
-            codec.ParseTicks(&stock, ticks.data(), 200, true);
-            codec.ParseOrderBookLog(&stock, books.data(), 25, true);
-            codec.SaveBarHistory(&stock);
+            codec.ParseHistoryTrend(link.Answer(), &stock, minutes.data(), 240, &value, 20240605);
+            codec.ParseTicks(link.Answer(), &stock, ticks.data(), 200, true);
+            codec.ParseOrderBookLog(link.Answer(), &stock, books.data(), 25, true);
+            codec.SaveBarHistory(link.Answer(), &stock);
         }
         ASSERT_TRUE(ok && link.Intact()) << "round " << round;
     }

@@ -155,15 +155,15 @@ TEST(SessionCycle, DamagedAnswersStoredIntoASessionLeaveANextStartThatLoads)
                 switch (random() % 3) {
                 case 0:
                     link.SetAnswer(Mutate(ServerInfo(20240607), random));
-                    codec.ParseServerInfo(nullptr, nullptr, nullptr, nullptr, nullptr);
+                    codec.ParseServerInfo(link.Answer(), nullptr, nullptr, nullptr, nullptr, nullptr);
                     break;
                 case 1:
                     link.SetAnswer(Mutate(BarHistory(20240501 + static_cast<int>(random() % 20), 6), random));
-                    codec.SaveBarHistory(stock);
+                    codec.SaveBarHistory(link.Answer(), stock);
                     break;
                 default:
                     link.SetAnswer(Mutate(Quote(*stock), random));
-                    codec.ParseQuote(stock, &quote, nullptr);
+                    codec.ParseQuote(link.Answer(), stock, &quote, nullptr);
                     break;
                 }
             }

@@ -86,23 +86,26 @@ public:
         }
         return 0;
     }
-    const AnswerBuffer& Answer(int kind) override { return HostAnswerBuffer(kind); }
 
-    // Hands every waiting answer to the window as message 4045; returns how many.
+    // Hands every waiting answer to the window as message 4045, after its quotes went into the stock
+    // table as the main frame stores them; returns how many.
     int Deliver(HWND view)
     {
         int n = 0;
         while (!pending.empty()) {
             auto answer = std::move(pending.front());
             pending.pop_front();
-            std::memcpy(&HostAnswerBuffer(answer.first), answer.second.get(), sizeof(AnswerBuffer));
-            SendMessageA(view, UM_HOST_ANSWER_TO_VIEW, static_cast<WPARAM>(answer.first), 0);
+            const HostAnswer value = AnswerOf(answer.first, *answer.second);
+            if (store)
+                store->StoreQuotes(value);
+            SendMessageA(view, UM_HOST_ANSWER_TO_VIEW, static_cast<WPARAM>(answer.first), AnswerParam(value));
             ++n;
         }
         return n;
     }
 
     bool connected = false;
+    CHostCodec* store = nullptr;   // the codec whose quote store the answers pass first
     std::vector<SentPageRequest> sent;
     std::deque<std::pair<int, std::unique_ptr<AnswerBuffer>>> pending;
 
@@ -148,6 +151,7 @@ public:
         link = std::make_unique<SyncHostLink>(host->Port());
         codec = std::make_unique<CHostCodec>(*link, codecShell);
         codec->Init();
+        link->store = codec.get();
         LiveState().quoteHostOnline = true;
     }
     ~GridWorld()

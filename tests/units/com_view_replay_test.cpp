@@ -224,19 +224,17 @@ TEST_F(ComViewReplayTest, AUnitsAnswerReachesItsSlotUnderTheViewsTag) {
     const uint16_t tag = view->RequestTag();
     ASSERT_NE(tag, 0);
     EXPECT_EQ(GetRequestWindowId(tag), kCompositeWindowId);
-    ReplyHeader& header = HostAnswerBuffer(0).header;
-    const ReplyHeader saved = header;
-    header.answerType = MakeUnitAnswerType(1, 3);
-    header.requestId = tag;
-    view->SendMessage(UM_SERVER_ANSWER, 0, 0);
+    HostAnswer answer;
+    answer.header.answerType = MakeUnitAnswerType(1, 3);
+    answer.header.requestId = tag;
+    view->SendMessage(UM_SERVER_ANSWER, 0, AnswerParam(answer));
     EXPECT_EQ(Count(1, UM_UNITANSWER), 1);
     EXPECT_EQ(Count(2, UM_UNITANSWER), 0);
     // After paging to the next stock the view asks under a new tag: the old answer is dropped.
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
     EXPECT_NE(view->RequestTag(), tag);
-    view->SendMessage(UM_SERVER_ANSWER, 0, 0);
+    view->SendMessage(UM_SERVER_ANSWER, 0, AnswerParam(answer));
     EXPECT_EQ(Count(1, UM_UNITANSWER), 1);
-    header = saved;
 }
 
 TEST_F(ComViewReplayTest, KeypadPlusCyclesTheSideTabs) {

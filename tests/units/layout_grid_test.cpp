@@ -285,8 +285,6 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
     view->SendMessage(UM_REQUESTTAG, 0, 0);
     EXPECT_EQ(view->RequestTag(), tag);
 
-    ReplyHeader& header = HostAnswerBuffer(0).header;
-    const ReplyHeader saved = header;
     const struct {
         int kind;
         int slot;
@@ -302,10 +300,12 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
     };
     for (const auto& c : cases) {
         Clear();
-        HostAnswerBuffer(c.kind).header.answerType = MakeUnitAnswerType(c.slot, c.subKind);
-        HostAnswerBuffer(c.kind).header.requestId = c.currentTag ? tag : static_cast<uint16_t>(tag - 1);
-        HostAnswerBuffer(c.kind).header.priority = 2;
-        view->SendMessage(UM_SERVER_ANSWER, static_cast<WPARAM>(c.kind), 0);
+        HostAnswer answer;
+        answer.kind = c.kind;
+        answer.header.answerType = MakeUnitAnswerType(c.slot, c.subKind);
+        answer.header.requestId = c.currentTag ? tag : static_cast<uint16_t>(tag - 1);
+        answer.header.priority = 2;
+        view->SendMessage(UM_SERVER_ANSWER, static_cast<WPARAM>(c.kind), AnswerParam(answer));
         for (int slot : {1, 2})
             EXPECT_EQ(Grid(slot).Got(UM_UNITANSWER, c.subKind), slot == c.reached) << c.slot << "/" << c.subKind;
     }
@@ -313,11 +313,11 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
     auto* chart = dynamic_cast<CStandInUnit*>(view->Units().slots[0].unit);
     ASSERT_NE(chart, nullptr);
     const int before = chart->Count(UM_UNITANSWER);
-    HostAnswerBuffer(0).header.answerType = MakeUnitAnswerType(0, 99);
-    HostAnswerBuffer(0).header.requestId = tag;
-    view->SendMessage(UM_SERVER_ANSWER, 0, 0);
+    HostAnswer answer;
+    answer.header.answerType = MakeUnitAnswerType(0, 99);
+    answer.header.requestId = tag;
+    view->SendMessage(UM_SERVER_ANSWER, 0, AnswerParam(answer));
     EXPECT_EQ(chart->Count(UM_UNITANSWER), before);
-    header = saved;
 }
 
 TEST_F(GridRoutingTest, ThePushListHoldsTheGroupsStocksAndTheUnitsStocksOnce) {

@@ -38,7 +38,10 @@ class SeedShell : public ConsoleShell {
 public:
     SeedShell() : ConsoleShell("make_fuzz_seeds") {}
     bool TakesAnswers() override { return true; }
-    void DeliverAnswer(int kind) override { SendMessageA(g_window, UM_SERVER_ANSWER, static_cast<WPARAM>(kind), 0); }
+    void DeliverAnswer(const HostAnswer& answer) override
+    {
+        SendMessageA(g_window, UM_SERVER_ANSWER, static_cast<WPARAM>(answer.kind), AnswerParam(answer));
+    }
     void DeliverHostError(int, const char*) override {}
 };
 
@@ -64,9 +67,9 @@ public:
 LRESULT CALLBACK SeedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == UM_SERVER_ANSWER) {
-        const AnswerBuffer& answer = HostAnswerBuffer(static_cast<int>(wParam));
-        g_answers->push_back({answer.header.answerType, Bytes(answer.body, answer.body + answer.bodyLength)});
-        g_download->OnAnswer(static_cast<int>(wParam), answer.header.answerType);
+        const HostAnswer& answer = *AnswerFromParam(lParam);
+        g_answers->push_back({answer.header.answerType, Bytes(answer.body, answer.body + answer.length)});
+        g_download->OnAnswer(answer);
         return 0;
     }
     if (message == UM_CONNECTED) {
