@@ -93,8 +93,10 @@ protected:
     {
         home = fixture::MakeTempFolder("gridpaint");
         ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options{}));
-        std::snprintf(LiveState().userFolder, sizeof LiveState().userFolder, "%s", fixture::UserFolderOf(home).c_str());
         session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(session->State().userFolder, sizeof session->State().userFolder, "%s",
+                      fixture::UserFolderOf(home).c_str());
+        std::snprintf(session->State().homeFolder, sizeof session->State().homeFolder, "%s", home.c_str());
         ASSERT_EQ(session->Load(false), 1);
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
 
