@@ -2,36 +2,12 @@
 
 AnswerTarget RouteAnswer(int kind, int owner)
 {
-    const bool quote = kind == 0;
-    switch (owner) {
-    case 0:
-        return ANSWER_FRAME;
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-        return ANSWER_ACTIVE_VIEW;
-    case 2:
-        return ANSWER_COM_VIEWS;
-    case 8:
-        return ANSWER_COM_VIEWS2;
-    case 7:
-        return quote ? ANSWER_OUTSIDE_LIBRARY : ANSWER_DROPPED;
-    case 13:
-        // The refresh dialog also fetches the extended markets' ranked pages from their own host.
-        return ANSWER_OWNER_WINDOW;
-    case 9:
-    case 10:
-    case 12:
-    case 14:
-    case 16:
-    case 17:
-        return quote ? ANSWER_OWNER_WINDOW : ANSWER_DROPPED;
-    case 15:
-        return ANSWER_OWNER_WINDOW;
-    default:
+    if (kind != 0 && kind != 1)
         return ANSWER_DROPPED;
-    }
+    for (const AnswerRoute& route : kAnswerRoutes)
+        if (route.owner == owner)
+            return (route.hosts & (1u << kind)) ? route.target : ANSWER_DROPPED;
+    return ANSWER_DROPPED;
 }
 
 StatusTickRequest FrameSupervision::StatusTick(bool downloadRunning, bool idle)

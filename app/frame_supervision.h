@@ -10,12 +10,42 @@ enum AnswerTarget {
     ANSWER_DROPPED = 0,
     ANSWER_FRAME,            // the frame's own polls
     ANSWER_ACTIVE_VIEW,      // the active view, while the frame is alive
-    ANSWER_COM_VIEWS,        // every open composite view, in list order
-    ANSWER_COM_VIEWS2,       // every open custom layout view, in list order
+    ANSWER_COM_VIEWS,        // every open composite view, in the order they opened
+    ANSWER_COM_VIEWS2,       // every open custom layout view, in the order they opened
     ANSWER_OUTSIDE_LIBRARY,  // parsed into the stock table, then the asking library is told
     ANSWER_OWNER_WINDOW,     // the owner's dialog, when open
 };
 AnswerTarget RouteAnswer(int kind, int owner);
+
+// One row of the routing table: the owner id, the hosts whose answers it takes (bit 0 the quote host,
+// bit 1 the extended market) and who takes them. The frame registers a sink for each row it serves; the
+// composite and custom layout views register their own, one sink a view.
+struct AnswerRoute {
+    int owner;
+    unsigned hosts;
+    AnswerTarget target;
+};
+constexpr unsigned kRouteQuoteHost = 1u;
+constexpr unsigned kRouteAllHosts = 3u;
+constexpr AnswerRoute kAnswerRoutes[] = {
+    {0, kRouteAllHosts, ANSWER_FRAME},
+    {1, kRouteAllHosts, ANSWER_ACTIVE_VIEW},
+    {2, kRouteAllHosts, ANSWER_COM_VIEWS},
+    {3, kRouteAllHosts, ANSWER_ACTIVE_VIEW},
+    {4, kRouteAllHosts, ANSWER_ACTIVE_VIEW},
+    {5, kRouteAllHosts, ANSWER_ACTIVE_VIEW},
+    {7, kRouteQuoteHost, ANSWER_OUTSIDE_LIBRARY},
+    {8, kRouteAllHosts, ANSWER_COM_VIEWS2},
+    {9, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
+    {10, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
+    {12, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
+    // The refresh dialog also fetches the extended markets' ranked pages from their own host.
+    {13, kRouteAllHosts, ANSWER_OWNER_WINDOW},
+    {14, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
+    {15, kRouteAllHosts, ANSWER_OWNER_WINDOW},
+    {16, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
+    {17, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
+};
 
 // What a tick of the status-bar timer asks for.
 enum StatusTickRequest {

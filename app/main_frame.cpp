@@ -104,6 +104,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     ShellState& state = TheApp().State();
     const UserIniSettings& user = state.user;
     m_trayIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    RegisterAnswerSinks();
 
     if (!CreateMainToolBar())
         return -1;
@@ -324,5 +325,6 @@ void CMainFrame::OnDestroy()
         m_previousShell = nullptr;
     }
     ReleaseAnswerWindow();
+    m_answerSinks.clear();
     CNewMDIFrameWnd::OnDestroy();
 }

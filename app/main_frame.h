@@ -25,6 +25,7 @@
 #include "core/market_helpers.h"
 #include "core/shell_host.h"
 #include "framework/framework.h"
+#include "net/answer_sinks.h"
 #include "net/codec_records.h"
 #include "ui/clipboard_watch.h"
 #include "ui/frame_toolbars.h"
@@ -273,11 +274,12 @@ private:
     bool CreateMainToolBar();
     bool CreateDrawToolBar();
     void StartTimers();
+    // main_frame_answers.cpp
+    // The frame's rows of the answer routes become sinks (the views register their own).
+    void RegisterAnswerSinks();
     void ForwardToActiveView(const HostAnswer& answer);
-    void ForwardToViews(int viewClass, const HostAnswer& answer);
     void ForwardToOwnerWindow(int owner, const HostAnswer& answer);
     void HandleOwnAnswer(const HostAnswer& answer);
-    // main_frame_answers.cpp
     void HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer);
     void HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer);
     void HandleLibraryAnswer(CHostCodec& codec, const HostAnswer& answer);
@@ -317,6 +319,7 @@ private:
     CMyToolBar m_drawBar;
     FrameSupervision m_supervision;
     std::unique_ptr<CAlertWatch> m_alerts;
+    std::vector<CAnswerSinks::Registration> m_answerSinks;
     std::unique_ptr<CMovingInfoWnd> m_marquee;
     IShellHost* m_previousShell = nullptr;
     HWND m_previousAnswerWindow = nullptr;

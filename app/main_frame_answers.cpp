@@ -1,6 +1,7 @@
 // Host answers: every complete answer reaches the frame first. The quotes it carries go into the stock
-// table here, once, before anyone reads it; then the owner id in the echoed request id says who asked.
-// The frame keeps its own polls' answers and passes the others on, the same answer value to each.
+// table here, once, before anyone reads it; then the sinks registered under the owner id in the echoed
+// request id take it (net/answer_sinks.h): the frame's own for its polls, the active view, the outside
+// libraries and the dialogs, and each composite and layout view its own. Each gets the same answer value.
 #include <algorithm>
 #include <vector>
 
@@ -60,63 +61,61 @@ LRESULT CMainFrame::OnServerAnswer(WPARAM, LPARAM lParam)
         return 0;
     if (CHostCodec* codec = TheApp().Codec())
         codec->StoreQuotes(*answer);
-    const int owner = GetRequestWindowId(answer->header.requestId);
-    switch (RouteAnswer(answer->kind, owner)) {
-    case ANSWER_FRAME:
-        HandleOwnAnswer(*answer);
-        break;
-    case ANSWER_ACTIVE_VIEW:
-        ForwardToActiveView(*answer);
-        break;
-    case ANSWER_COM_VIEWS:
-        ForwardToViews(VIEW_COM, *answer);
-        break;
-    case ANSWER_COM_VIEWS2:
-        ForwardToViews(VIEW_COM2, *answer);
-        break;
-    case ANSWER_OUTSIDE_LIBRARY:
-        if (CHostCodec* codec = TheApp().Codec())
-            HandleLibraryAnswer(*codec, *answer);
-        break;
-    case ANSWER_OWNER_WINDOW:
-        ForwardToOwnerWindow(owner, *answer);
-        break;
-    case ANSWER_DROPPED:
-        break;
-    }
+    TheApp().AnswerSinks().Deliver(*answer);
     return 0;
+}
+
+void CMainFrame::RegisterAnswerSinks()
+{
+    CAnswerSinks& sinks = TheApp().AnswerSinks();
+    m_answerSinks.clear();
+    for (const AnswerRoute& route : kAnswerRoutes) {
+        CAnswerSinks::Sink sink;
+        switch (route.target) {
+        case ANSWER_FRAME:
+            sink = [this](const HostAnswer& answer) { HandleOwnAnswer(answer); };
+            break;
+        case ANSWER_ACTIVE_VIEW:
+            sink = [this](const HostAnswer& answer) { ForwardToActiveView(answer); };
+            break;
+        case ANSWER_OUTSIDE_LIBRARY:
+            sink = [this](const HostAnswer& answer) {
+                if (CHostCodec* codec = TheApp().Codec())
+                    HandleLibraryAnswer(*codec, answer);
+            };
+            break;
+        case ANSWER_OWNER_WINDOW:
+            sink = [this, owner = route.owner](const HostAnswer& answer) { ForwardToOwnerWindow(owner, answer); };
+            break;
+        case ANSWER_COM_VIEWS:
+        case ANSWER_COM_VIEWS2:
+        case ANSWER_DROPPED:
+            continue;
+        }
+        m_answerSinks.push_back(sinks.Add(route.owner, route.hosts, std::move(sink)));
+    }
 }
 
 void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
 {
     CMDIChildWnd* child = MDIGetActive();
     CView* view = child ? child->GetActiveView() : nullptr;
-    if (view && view->m_hWnd)
-        view->SendMessage(UM_SERVER_ANSWER, static_cast<WPARAM>(answer.kind), AnswerParam(answer));
-}
-
-void CMainFrame::ForwardToViews(int viewClass, const HostAnswer& answer)
-{
-    // A copy: a view may close while it handles its answer.
-    const std::vector<CView*> views = ViewList().views;
-    for (CView* view : views)
-        if (ClassifyView(view) == viewClass && view->m_hWnd)
-            view->SendMessage(UM_SERVER_ANSWER, static_cast<WPARAM>(answer.kind), AnswerParam(answer));
+    if (auto* taker = dynamic_cast<IAnswerTaker*>(view); taker && view->m_hWnd)
+        taker->TakeAnswer(answer);
 }
 
 void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
 {
-    const WPARAM kind = static_cast<WPARAM>(answer.kind);
     // Of the owners' windows the refresh dialog, the data update dialog and the remote alert query are part
     // of this client yet; the others' answers are dropped, as the answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
             if (refresh->m_hWnd)
-                refresh->SendMessage(UM_SERVER_ANSWER, kind, AnswerParam(answer));
+                refresh->TakeAnswer(answer);
     if (owner == WID_UPDATE_DIALOG)
         if (CUpdateDataDlg* update = OpenUpdateDataDialog())
             if (update->m_hWnd)
-                update->SendMessage(UM_SERVER_ANSWER, kind, AnswerParam(answer));
+                update->TakeAnswer(answer);
     if (owner == WID_ALERT_QUERY_DIALOG)
         Commands().AlertLists().OnQueryAnswer(answer);
 }

@@ -118,31 +118,39 @@ void CRefreshDlg::SendNextRequest()
 
 LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM lParam)
 {
+    const HostAnswer* answer = AnswerFromParam(lParam);
+    if (answer && static_cast<int>(kind) == answer->kind)
+        TakeAnswer(*answer);
+    return 0;
+}
+
+void CRefreshDlg::TakeAnswer(const HostAnswer& answerValue)
+{
+    const HostAnswer* answer = &answerValue;
     // The answer comes from the host that was asked: the extended-market host for its markets' pages.
     const int asked = mode == 1 && context ? RefreshHostKind(context->request.category) : 0;
-    const HostAnswer* answer = AnswerFromParam(lParam);
-    if (static_cast<int>(kind) != asked || !answer)
-        return 0;
+    if (answer->kind != asked)
+        return;
     const ReplyHeader& header = answer->header;
     if (header.requestId != m_lastId)
-        return 0;
+        return;
     if (m_total <= 0) {
         PostMessage(WM_COMMAND, IDCANCEL);
-        return 0;
+        return;
     }
     char text[128];
     std::snprintf(text, sizeof text, "%s[%d%%]", m_message.c_str(), m_position * 100 / m_total);
     ::SetDlgItemTextA(m_hWnd, IDC_REFRESH_TEXT, text);
     m_progress.SetPos(m_position);
     if (header.answerType != kRefreshAnswerType)
-        return 0;
+        return;
     if (mode == 0) {
         m_host.ParsePageQuotes(*answer);
         if (m_position >= m_total)
             PostMessage(WM_COMMAND, IDCANCEL);
         else
             SendNextRequest();
-        return 0;
+        return;
     }
     uint16_t indexes[80];
     const int decoded = asked == 1 ? m_host.ParseExtSortedPage(*answer, indexes, 80) : m_host.ParseSortedPage(*answer, indexes, 80);
@@ -161,7 +169,7 @@ LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM lParam)
     PostMessage(WM_COMMAND, IDCANCEL);
     if (m_keyPending == 1 && context->owner)
         ::PostMessageA(context->owner, m_pendingKey.message, m_pendingKey.wParam, m_pendingKey.lParam);
-    return 0;
+    return;
 }
 
 BOOL CRefreshDlg::PreTranslateMessage(MSG* msg)

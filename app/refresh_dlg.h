@@ -11,6 +11,7 @@
 
 #include "framework/framework.h"
 #include "net/framing.h"
+#include "net/answer_sinks.h"
 #include "net/host_answer.h"
 #include "net/request_id.h"
 #include "net/wire_records.h"
@@ -52,7 +53,7 @@ protected:
     ~IRefreshHost() = default;
 };
 
-class CRefreshDlg : public CDialog {
+class CRefreshDlg : public CDialog, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()
 public:
     CRefreshDlg(CWnd* parent, IRefreshHost& host);
@@ -74,9 +75,12 @@ public:
     int Position() const { return m_position; }
     uint16_t LastRequestId() const { return m_lastId; }
     CGradientProgress& Progress() { return m_progress; }
+    // An answer to the dialog's requests, of the host that was asked.
+    void TakeAnswer(const HostAnswer& answer) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
+    // UM_SERVER_ANSWER (wParam the host kind, lParam the answer) when the dialog is the answer window.
     LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
     void SendNextRequest();
 

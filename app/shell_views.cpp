@@ -160,7 +160,7 @@ using units::CComView2;
 
 FW_IMPLEMENT_DYNCREATE(CShellComView, CComView)
 
-CShellComView::CShellComView() : units::CComView(AppSession(), ComOptionsOfUser(), g_nextComViewStock >= 0 ? g_nextComViewStock : 0)
+CShellComView::CShellComView() : units::CComView(AppSession(), TheApp().AnswerSinks(), ComOptionsOfUser(), g_nextComViewStock >= 0 ? g_nextComViewStock : 0)
 {
     units::Level2Options level2;
     level2.tick2Priority = TheApp().State().user.tick2Priority;
@@ -186,7 +186,7 @@ void CShellComView::OnActivateView(BOOL activate, CView* activateView, CView* de
 
 FW_IMPLEMENT_DYNCREATE(CShellComView2, CComView2)
 
-CShellComView2::CShellComView2() : units::CComView2(AppSession(), Com2OptionsOfUser(), ShellLayoutSide())
+CShellComView2::CShellComView2() : units::CComView2(AppSession(), TheApp().AnswerSinks(), Com2OptionsOfUser(), ShellLayoutSide())
 {
     SetCodec(TheApp().Codec());
     SetLayoutGrids(&ShellLayoutGrids());

@@ -20,6 +20,7 @@
 #include "app/user_settings.h"
 #include "core/key_wizard.h"
 #include "framework/framework.h"
+#include "net/answer_sinks.h"
 
 class CMarketSession;
 class CHostConnection;
@@ -103,6 +104,8 @@ public:
     const KeyWizardSources& WizardSources() const { return m_wizardSources; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
+    // Who takes the hosts' answers, by the window id their requests carry (net/answer_sinks.h).
+    CAnswerSinks& AnswerSinks() { return m_answerSinks; }
     // What the quote grid and report views get (built before the first view opens).
     const CShellViewServices& ViewServices() const { return *m_viewServices; }
     CTradeModules& Trading() { return m_trading; }
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<CUserClient> m_userClient;
     std::unique_ptr<CHostConnectionLink> m_link;
     std::unique_ptr<CHostCodec> m_codec;
+    CAnswerSinks m_answerSinks;
     std::unique_ptr<CMarketSession> m_session;
     KeyWizardSources m_wizardSources;
     std::unique_ptr<CShellViewServices> m_viewServices;

@@ -100,19 +100,24 @@ RequestTag CUpdateDataDlg::Tag(uint16_t answerType)
 LRESULT CUpdateDataDlg::OnServerAnswer(WPARAM hostKind, LPARAM lParam)
 {
     const HostAnswer* answer = AnswerFromParam(lParam);
-    if (hostKind != kQuoteHost || m_outcome != UPDATE_RUNNING || !answer)
-        return 0;
-    // Copies: the header is packed.
-    const ReplyHeader& header = answer->header;
-    const uint16_t requestId = header.requestId;
-    const uint16_t answerType = header.answerType;
-    if (requestId != m_lastId)
-        return 0;
-    if (answerType == kUpdateInfoAnswerType)
-        OnFileInfo(*answer);
-    else if (answerType == kUpdatePieceAnswerType)
-        OnPiece(*answer);
+    if (answer && static_cast<int>(hostKind) == answer->kind)
+        TakeAnswer(*answer);
     return 0;
+}
+
+void CUpdateDataDlg::TakeAnswer(const HostAnswer& answer)
+{
+    if (answer.kind != kQuoteHost || m_outcome != UPDATE_RUNNING)
+        return;
+    // Copies: the header is packed.
+    const uint16_t requestId = answer.header.requestId;
+    const uint16_t answerType = answer.header.answerType;
+    if (requestId != m_lastId)
+        return;
+    if (answerType == kUpdateInfoAnswerType)
+        OnFileInfo(answer);
+    else if (answerType == kUpdatePieceAnswerType)
+        OnPiece(answer);
 }
 
 void CUpdateDataDlg::OnFileInfo(const HostAnswer& answer)

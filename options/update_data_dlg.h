@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/framework.h"
+#include "net/answer_sinks.h"
 #include "net/request_id.h"
 #include "options/update_package.h"
 #include "ui/tip_link_progress.h"
@@ -45,7 +46,7 @@ enum UpdateOutcome {
     UPDATE_CANCELLED,
 };
 
-class CUpdateDataDlg : public CDialog {
+class CUpdateDataDlg : public CDialog, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()
 public:
     CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host);
@@ -60,10 +61,12 @@ public:
     const CPackageTransfer& Transfer() const { return m_transfer; }
     uint16_t LastRequestId() const { return m_lastId; }
     CGradientProgress& Progress() { return m_progress; }
+    // An answer of the quote host; answers of other requests than the last one are ignored.
+    void TakeAnswer(const HostAnswer& answer) override;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
-    // UM_SERVER_ANSWER (wParam the host kind): answers of other requests than the last one are ignored.
+    // UM_SERVER_ANSWER (wParam the host kind, lParam the answer) when the dialog is the answer window.
     LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
 
 private:

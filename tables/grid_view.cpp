@@ -400,10 +400,6 @@ LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::SetWindowTextA(frame->m_hWnd, caption.c_str());
         return 0;
     }
-    case UM_HOST_ANSWER_TO_VIEW:
-        if (const HostAnswer* answer = AnswerFromParam(lParam))
-            gridUnit->OnAnswer(*answer, requestTag);
-        return 0;
     case UM_NEW_REQUEST_TAG:
         requestTag = MakeRequestId(&requestTag, WID_QUOTE_TABLE);
         return requestTag;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/view.h"
+#include "net/answer_sinks.h"
 #include "tables/hq_grid_unit.h"
 #include "tables/view_services.h"
 #include "ui/draw_tools.h"
@@ -23,7 +24,6 @@
 
 class CHostCodec;
 
-constexpr UINT UM_HOST_ANSWER_TO_VIEW = 4045;
 constexpr UINT UM_TABS_SAVED = 6041;
 constexpr int kPageTabsId = 195;
 constexpr int kInfoButtonId = 216;
@@ -66,7 +66,7 @@ struct GridViewServices {
     OptionalRef<const IGridPageStrip> pageStrip;
 };
 
-class CGridView : public CView {
+class CGridView : public CView, public IAnswerTaker {
     FW_DECLARE_DYNAMIC(CGridView)
     FW_DECLARE_MESSAGE_MAP()
 public:
@@ -84,6 +84,8 @@ public:
     void SetPageTitle(const char* text);
     CHqGridUnit& Unit() { return *gridUnit; }
     uint16_t RequestTag() const { return requestTag; }
+    // An answer to the view's requests, after the frame stored its quotes.
+    void TakeAnswer(const HostAnswer& answer) override { gridUnit->OnAnswer(answer, requestTag); }
 
     void OnDraw(CDC* dc) override;
     // Printing: landscape by default; the screen mapped onto the paper, pages of the shown columns and rows.

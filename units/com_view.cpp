@@ -43,8 +43,11 @@ bool IsMultiPage(int page) { return page == 7 || page == 8; }
 
 FW_IMPLEMENT_DYNAMIC(CComView, CView)
 
-CComView::CComView(CMarketSession& session, const ComViewOptions& options, int stock)
+CComView::CComView(CMarketSession& session, CAnswerSinks& answers, const ComViewOptions& options, int stock)
     : m_session(session), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr) {
+    m_answers = answers.Add(kCompositeWindowId, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
+        if (m_hWnd) TakeAnswer(answer);
+    });
     m_options.fixedWidth = SideColumnWidth(options.fixedWidth);
     m_options.fixedWidth2 = TenLevelColumnWidth(options.fixedWidth2);
     if (m_options.mulNum != 4 && m_options.mulNum != 16) m_options.mulNum = 9;
@@ -109,9 +112,6 @@ LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case UM_REQUESTTAG:
         return OnRequestTag();
-    case UM_SERVER_ANSWER:
-        if (const HostAnswer* answer = AnswerFromParam(lParam)) OnServerAnswer(*answer);
-        return 0;
     case UM_RECONNECTED:
         // The links start afresh: nothing is in flight, and the units ask again under a new tag.
         for (CHostConnection* link : HostConnections)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/view.h"
+#include "net/answer_sinks.h"
 #include "ui/drag_sources.h"
 #include "ui/shaped_tab_bar.h"
 #include "units/layout_file.h"
@@ -68,10 +69,11 @@ struct ExportChoice {
     std::string path;
 };
 
-class CComView : public CView, public IUnitHost, public IComViewDropTarget {
+class CComView : public CView, public IUnitHost, public IComViewDropTarget, public IAnswerTaker {
     FW_DECLARE_DYNAMIC(CComView)
 public:
-    CComView(CMarketSession& session, const ComViewOptions& options, int stock);
+    // The view takes the answers of its requests (window id kCompositeWindowId) from `answers` while it lives.
+    CComView(CMarketSession& session, CAnswerSinks& answers, const ComViewOptions& options, int stock);
     ~CComView() override;
 
     HWND HostWindow() const override { return m_hWnd; }
@@ -131,7 +133,8 @@ public:
     void NewRequestTag();
     uint16_t OnRequestTag();
     uint16_t RequestTag() const { return m_requestTag; }
-    void OnServerAnswer(const HostAnswer& answer);
+    // An answer of the quote host or the extended-market host.
+    void TakeAnswer(const HostAnswer& answer) override;
     // The big-order panel counts from the last price on: it is reset and the subscription renewed.
     void RenewBigOrderPush();
     // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.
@@ -196,6 +199,7 @@ private:
     bool m_dayReportOnce = false;
     uint16_t m_requestCounter = 0;
     uint16_t m_requestTag = 0;
+    CAnswerSinks::Registration m_answers;
     bool m_fromMulti = false;
     int m_multiFromCode = 0x10100;   // the chart page a multi-stock page came from
     int m_multiCount = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/view.h"
+#include "net/answer_sinks.h"
 #include "units/layout_file.h"
 #include "units/layout_grid.h"
 #include "units/layout_tree.h"
@@ -105,10 +106,11 @@ enum ComView2Command : unsigned {
 // The content code (type x 1000 + style) of a content menu id; -1 for an id without one.
 int ContentCodeOfMenuId(unsigned id);
 
-class CComView2 : public CView, public IUnitHost {
+class CComView2 : public CView, public IUnitHost, public IAnswerTaker {
     FW_DECLARE_DYNAMIC(CComView2)
 public:
-    CComView2(CMarketSession& session, const ComView2Options& options, ILayoutShell& shell);
+    // The view takes the answers of its requests (window id kCustomLayoutWindowId) from `answers` while it lives.
+    CComView2(CMarketSession& session, CAnswerSinks& answers, const ComView2Options& options, ILayoutShell& shell);
     ~CComView2() override;
 
     HWND HostWindow() const override { return m_hWnd; }
@@ -161,8 +163,8 @@ public:
     uint16_t OnRequestTag(WPARAM host);
     void NewRequestTag();
     uint16_t RequestTag() const { return m_requestTag; }
-    // UM_SERVER_ANSWER: an answer of the quote host or the extended-market host.
-    void OnServerAnswer(const HostAnswer& answer);
+    // An answer of the quote host or the extended-market host.
+    void TakeAnswer(const HostAnswer& answer) override;
     // Quotes pushed to the layout (answer type 41): the units showing them read them again.
     void OnPushedQuotes(const HostAnswer& answer);
     // 6041: the block data are read again; every grid rebuilds its tabs and is placed again.
@@ -289,6 +291,7 @@ private:
     CHostCodec* m_codec = nullptr;
     uint16_t m_requestCounter = 0;
     uint16_t m_requestTag = 0;
+    CAnswerSinks::Registration m_answers;
     bool m_gridTypePending[kMaxUnitSlots] = {};   // a grid read from a layout applies its saved type once
     std::vector<LayoutStep> m_slotKeys = std::vector<LayoutStep>(kMaxUnitSlots);
 };

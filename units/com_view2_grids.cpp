@@ -125,7 +125,7 @@ uint16_t CComView2::OnRequestTag(WPARAM) {
     return m_requestTag;
 }
 
-void CComView2::OnServerAnswer(const HostAnswer& answer) {
+void CComView2::TakeAnswer(const HostAnswer& answer) {
     const int kind = answer.kind;
     if (kind != kQuoteHost && kind != kExtMarketHost) return;
     const ReplyHeader& header = answer.header;

@@ -368,9 +368,6 @@ LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case UM_REQUESTTAG:
         return OnRequestTag(wParam);
-    case UM_SERVER_ANSWER:
-        if (const HostAnswer* answer = AnswerFromParam(lParam)) OnServerAnswer(*answer);
-        return 0;
     case UM_GRID_REOPEN:
     case UM_GRID_REOPEN2:
         OpenLayout(m_layoutPos, true);

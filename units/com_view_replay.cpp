@@ -266,7 +266,7 @@ uint16_t CComView::OnRequestTag() {
     return m_requestTag;
 }
 
-void CComView::OnServerAnswer(const HostAnswer& answer) {
+void CComView::TakeAnswer(const HostAnswer& answer) {
     if (answer.kind != kQuoteHost && answer.kind != kExtMarketHost) return;
     const ReplyHeader& header = answer.header;
     if (header.answerType == kPushAnswerType) {

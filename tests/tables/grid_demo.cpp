@@ -72,7 +72,7 @@ public:
     BOOL OnIdle(LONG count) override
     {
         if (m_world && m_world->view)
-            m_world->link->Deliver(m_world->view->m_hWnd);
+            m_world->link->Deliver(*m_world->view);
         return CWinApp::OnIdle(count);
     }
     int ExitInstance() override

@@ -87,9 +87,9 @@ public:
         return 0;
     }
 
-    // Hands every waiting answer to the window as message 4045, after its quotes went into the stock
-    // table as the main frame stores them; returns how many.
-    int Deliver(HWND view)
+    // Hands every waiting answer to the view, after its quotes went into the stock table as the main
+    // frame stores them; returns how many.
+    int Deliver(IAnswerTaker& view)
     {
         int n = 0;
         while (!pending.empty()) {
@@ -98,7 +98,7 @@ public:
             const HostAnswer value = AnswerOf(answer.first, *answer.second);
             if (store)
                 store->StoreQuotes(value);
-            SendMessageA(view, UM_HOST_ANSWER_TO_VIEW, static_cast<WPARAM>(answer.first), AnswerParam(value));
+            view.TakeAnswer(value);
             ++n;
         }
         return n;
@@ -193,7 +193,7 @@ public:
                 DispatchMessageA(&msg);
             }
             if (view)
-                link->Deliver(view->m_hWnd);
+                link->Deliver(*view);
         }
     }
     // The host's quote of a stock now.

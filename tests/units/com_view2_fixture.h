@@ -11,7 +11,7 @@ class ComView2Fixture : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
-        view = new units::CComView2(market.Session(), units::ComView2Options{market.UserPath()}, layoutShell);
+        view = new units::CComView2(market.Session(), answers, units::ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
         PumpMessages();
@@ -26,6 +26,7 @@ protected:
     int StockOf(int slot) const { return view->Units().slots[slot].unit->Stock(); }
 
     LoadedMarket market;
+    CAnswerSinks answers;
     MessageRecorder messages;
     TestLayoutShell layoutShell;
     units::CComView2* view = nullptr;

@@ -59,7 +59,7 @@ class ComViewReplayTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
-        view = new RecordingComView(market.Session(), ComViewOptions(), 5);
+        view = new RecordingComView(market.Session(), answers, ComViewOptions(), 5);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
         PumpMessages();
@@ -73,6 +73,7 @@ protected:
     std::string Folder() const { return market.UserPath(); }
 
     LoadedMarket market;
+    CAnswerSinks answers;
     MessageRecorder messages;
     RecordingComView* view = nullptr;
     CFrameWnd* frame = nullptr;
@@ -227,13 +228,13 @@ TEST_F(ComViewReplayTest, AUnitsAnswerReachesItsSlotUnderTheViewsTag) {
     HostAnswer answer;
     answer.header.answerType = MakeUnitAnswerType(1, 3);
     answer.header.requestId = tag;
-    view->SendMessage(UM_SERVER_ANSWER, 0, AnswerParam(answer));
+    EXPECT_EQ(answers.Deliver(answer), 1);
     EXPECT_EQ(Count(1, UM_UNITANSWER), 1);
     EXPECT_EQ(Count(2, UM_UNITANSWER), 0);
     // After paging to the next stock the view asks under a new tag: the old answer is dropped.
     view->SendMessage(WM_KEYDOWN, VK_NEXT, 0);
     EXPECT_NE(view->RequestTag(), tag);
-    view->SendMessage(UM_SERVER_ANSWER, 0, AnswerParam(answer));
+    EXPECT_EQ(answers.Deliver(answer), 1);
     EXPECT_EQ(Count(1, UM_UNITANSWER), 1);
 }
 

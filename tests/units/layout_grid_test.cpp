@@ -142,7 +142,7 @@ class GridRoutingTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
-        view = new GridViewSeeker(market.Session(), ComView2Options{market.UserPath()}, layoutShell);
+        view = new GridViewSeeker(market.Session(), answers, ComView2Options{market.UserPath()}, layoutShell);
         view->SetLayoutGrids(&grids);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
@@ -164,6 +164,7 @@ protected:
     void Command(unsigned id) { view->SendMessage(WM_COMMAND, id, 0); }
 
     LoadedMarket market;
+    CAnswerSinks answers;
     MessageRecorder messages;
     TestLayoutShell layoutShell;
     RecordingGrids grids;
@@ -305,7 +306,7 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
         answer.header.answerType = MakeUnitAnswerType(c.slot, c.subKind);
         answer.header.requestId = c.currentTag ? tag : static_cast<uint16_t>(tag - 1);
         answer.header.priority = 2;
-        view->SendMessage(UM_SERVER_ANSWER, static_cast<WPARAM>(c.kind), AnswerParam(answer));
+        answers.Deliver(answer);
         for (int slot : {1, 2})
             EXPECT_EQ(Grid(slot).Got(UM_UNITANSWER, c.subKind), slot == c.reached) << c.slot << "/" << c.subKind;
     }
@@ -316,7 +317,7 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
     HostAnswer answer;
     answer.header.answerType = MakeUnitAnswerType(0, 99);
     answer.header.requestId = tag;
-    view->SendMessage(UM_SERVER_ANSWER, 0, AnswerParam(answer));
+    answers.Deliver(answer);
     EXPECT_EQ(chart->Count(UM_UNITANSWER), before);
 }
 
