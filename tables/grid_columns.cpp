@@ -689,6 +689,7 @@ void ClosedVolumeCell(const CellInput& in, CellWriter& w)
 enum ColumnFlags : unsigned {
     kExchangeOnly = 1,   // an index shows "---- "
     kTextColumn = 2,     // never summed; sorted as text (0, 1 and 88) or not at all
+    kIndexEmpty = 4,     // an index leaves the cell empty on screen and in the export
 };
 
 struct ColumnDef {
@@ -701,6 +702,7 @@ struct ColumnDef {
 
 constexpr unsigned X = kExchangeOnly;
 constexpr unsigned T = kTextColumn;
+constexpr unsigned E = kIndexEmpty;
 
 constexpr ColumnDef kColumns[] = {
     {0, "代码   ", 6, T, CodeCell},
@@ -753,37 +755,37 @@ constexpr ColumnDef kColumns[] = {
     {47, "活跃度", 7, X, ActivityCell},
     {48, "每笔均量", 9, X, VolumePerTradeCell},
     {49, "每笔换手", 9, X, TurnoverPerTradeCell},
-    {50, "更新日期", 9, X, UpdateDateCell},
+    {50, "更新日期", 9, X | E, UpdateDateCell},
     {51, "上市日期", 9, X | T, ListingDateCell},
-    {52, "总股本(万)", 11, X, BaseFigureCell<BF_ZGB>},
-    {53, "国家股", 10, X, BaseFigureCell<BF_GJG>},
-    {54, "发起股", 9, X, BaseFigureCell<BF_FQRFRG>},
-    {55, "法人股", 9, X, BaseFigureCell<BF_FRG>},
-    {56, "B股(或A)", 9, X, BaseFigureCell<BF_BG>},
-    {57, "H股", 10, X, BaseFigureCell<BF_HG>},
-    {58, "职工股", 9, X, BaseFigureCell<BF_ZGG>},
-    {59, "总资产(万)", 12, X, BaseFigureCell<BF_ZZC>},
-    {60, "流动资产", 12, X, BaseFigureCell<BF_LDZC>},
-    {61, "固定资产", 12, X, BaseFigureCell<BF_GDZC>},
-    {62, "无形资产", 12, X, BaseFigureCell<BF_WXZC>},
-    {63, "长期投资", 12, X, BaseFigureCell<BF_CQTZ>},
-    {64, "流动负债", 12, X, BaseFigureCell<BF_LDFZ>},
-    {65, "长期负债", 12, X, BaseFigureCell<BF_CQFZ>},
-    {66, "公积金", 12, X, BaseFigureCell<BF_ZBGJJ>},
-    {67, "净资产", 12, X, BaseFigureCell<BF_JZC>},
-    {68, "主营收入", 12, X, BaseFigureCell<BF_ZYSY>},
-    {69, "主营利润", 12, X, BaseFigureCell<BF_ZYLY>},
-    {70, "市净率", 9, X, PriceToBookCell},
-    {71, "营业利润", 11, X, BaseFigureCell<BF_YYLY>},
-    {72, "投资收益", 11, X, BaseFigureCell<BF_TZSY>},
-    {73, "经营现金流", 11, X, BaseFigureCell<BF_BTSY>},
-    {74, "总现金流", 11, X, BaseFigureCell<BF_YYWSZ>},
-    {75, "存货", 11, X, BaseFigureCell<BF_SNSYTZ>},
-    {76, "利润总额", 10, X, BaseFigureCell<BF_LYZE>},
-    {77, "税后利润", 10, X, BaseFigureCell<BF_SHLY>},
-    {78, "净利润", 10, X, BaseFigureCell<BF_JLY>},
-    {79, "未分利润", 10, X, BaseFigureCell<BF_WFPLY>},
-    {80, "调整后净资", 11, X, BaseFigureCell<BF_TZMGJZ>},
+    {52, "总股本(万)", 11, X | E, BaseFigureCell<BF_ZGB>},
+    {53, "国家股", 10, X | E, BaseFigureCell<BF_GJG>},
+    {54, "发起股", 9, X | E, BaseFigureCell<BF_FQRFRG>},
+    {55, "法人股", 9, X | E, BaseFigureCell<BF_FRG>},
+    {56, "B股(或A)", 9, X | E, BaseFigureCell<BF_BG>},
+    {57, "H股", 10, X | E, BaseFigureCell<BF_HG>},
+    {58, "职工股", 9, X | E, BaseFigureCell<BF_ZGG>},
+    {59, "总资产(万)", 12, X | E, BaseFigureCell<BF_ZZC>},
+    {60, "流动资产", 12, X | E, BaseFigureCell<BF_LDZC>},
+    {61, "固定资产", 12, X | E, BaseFigureCell<BF_GDZC>},
+    {62, "无形资产", 12, X | E, BaseFigureCell<BF_WXZC>},
+    {63, "长期投资", 12, X | E, BaseFigureCell<BF_CQTZ>},
+    {64, "流动负债", 12, X | E, BaseFigureCell<BF_LDFZ>},
+    {65, "长期负债", 12, X | E, BaseFigureCell<BF_CQFZ>},
+    {66, "公积金", 12, X | E, BaseFigureCell<BF_ZBGJJ>},
+    {67, "净资产", 12, X | E, BaseFigureCell<BF_JZC>},
+    {68, "主营收入", 12, X | E, BaseFigureCell<BF_ZYSY>},
+    {69, "主营利润", 12, X | E, BaseFigureCell<BF_ZYLY>},
+    {70, "市净率", 9, X | E, PriceToBookCell},
+    {71, "营业利润", 11, X | E, BaseFigureCell<BF_YYLY>},
+    {72, "投资收益", 11, X | E, BaseFigureCell<BF_TZSY>},
+    {73, "经营现金流", 11, X | E, BaseFigureCell<BF_BTSY>},
+    {74, "总现金流", 11, X | E, BaseFigureCell<BF_YYWSZ>},
+    {75, "存货", 11, X | E, BaseFigureCell<BF_SNSYTZ>},
+    {76, "利润总额", 10, X | E, BaseFigureCell<BF_LYZE>},
+    {77, "税后利润", 10, X | E, BaseFigureCell<BF_SHLY>},
+    {78, "净利润", 10, X | E, BaseFigureCell<BF_JLY>},
+    {79, "未分利润", 10, X | E, BaseFigureCell<BF_WFPLY>},
+    {80, "调整后净资", 11, X | E, BaseFigureCell<BF_TZMGJZ>},
     {81, "净益率%%", 8, X, ReturnOnEquityCell},
     {82, "每股未分配", 11, X, PerShareCell<BF_WFPLY>},
     {83, "每股收益", 9, X, EarningsPerShareCell},
@@ -1011,6 +1013,11 @@ bool IsTextColumn(int id)
     return id >= 0 && id < kColumnIds && (kColumns[id].flags & kTextColumn) != 0;
 }
 
+bool IndexLeavesEmpty(int id)
+{
+    return id >= 0 && id < kColumnIds && (kColumns[id].flags & kIndexEmpty) != 0;
+}
+
 bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
                const CellContext& context, CellFormat* format, float* value, char* text)
 {
@@ -1028,6 +1035,30 @@ bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
     CellWriter writer(context, *format, *value, text);
     column.cell(input, writer);
     return writer.shown;
+}
+
+std::string CellExportText(int id, const STOCKRECORD& stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
+                           const CellContext& context, int decimals, int mode)
+{
+    if (id >= kFirstCustomColumn)
+        return "";
+    CellFormat format;
+    format.decimals = decimals;
+    float value = 0;
+    char text[kCellTextRoom];
+    CellValue(id, &stock, quote, ext, context, &format, &value, text);
+    if (IndexLeavesEmpty(id) && context.facts && context.facts->IsIndex(stock))
+        return "";
+    char exported[kCellTextRoom + 8];
+    if (id == 0 && mode == 2)
+        std::snprintf(exported, sizeof exported, "=\"%s\"", text);
+    else if (id == 50)
+        std::snprintf(exported, sizeof exported, "%d", stock.GXRQ);
+    else if (id >= 52 && id <= 80)
+        std::snprintf(exported, sizeof exported, "%.3f", static_cast<double>(value));
+    else
+        return text;
+    return exported;
 }
 
 const ColumnName* ColumnNameTable()

@@ -384,3 +384,64 @@ TEST(CellTable, TheFixturesReachEveryColumn)
         EXPECT_TRUE(shown) << "column " << id;
     }
 }
+
+// The text export takes the cells' texts, with its own forms for the code in the spreadsheet kind, the date
+// of the finance figures and the finance figures; an index leaves those empty.
+TEST(CellTable, ExportTexts)
+{
+    const World world;
+    const Sample& index = world.samples[0];
+    const Sample& equity = world.samples[1];
+    const Sample& futures = world.samples[10];
+    auto exported = [](const Sample& sample, int id, int mode) {
+        return CellExportText(id, *sample.stock, sample.quote, sample.ext, sample.context, sample.stock->decimals, mode);
+    };
+    struct Case {
+        const Sample& sample;
+        int id;
+        int mode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {equity, 0, 0, "000002"},
+        {equity, 0, 1, "000002"},
+        {equity, 0, 2, "=\"000002\""},
+        {futures, 0, 2, "=\"IF01\""},
+        {equity, 1, 2, "甲乙实业"},
+        {equity, 50, 0, "20260630"},
+        {equity, 51, 0, "19910129"},
+        {equity, 52, 0, "1100.000"},
+        {equity, 53, 2, "4800.125"},
+        {equity, 83, 0, "88.46㈡"},
+        {equity, 110, 0, ""},
+        {equity, 220, 2, ""},
+        {equity, -1, 0, "---- "},
+        {index, 0, 2, "=\"399001\""},
+        {index, 50, 0, ""},
+        {index, 52, 0, ""},
+        {index, 70, 2, ""},
+        {index, 80, 0, ""},
+        {index, 51, 0, "---- "},
+        {index, 81, 0, "---- "},
+        {index, 6, 0, "3036.50"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exported(c.sample, c.id, c.mode), c.text) << c.sample.what << ", column " << c.id << ", kind " << c.mode;
+
+    // Every other cell exports the text it shows.
+    for (size_t k = 0; k < world.samples.size(); ++k) {
+        const Sample& sample = world.samples[k];
+        if (!sample.stock)
+            continue;
+        for (int id = 1; id < kColumnIds; ++id) {
+            if (id == 50 || (id >= 52 && id <= 80))
+                continue;
+            std::string text;
+            Show(static_cast<int>(k), sample, id, text);
+            for (int mode : {0, 2})
+                EXPECT_EQ(exported(sample, id, mode), text) << sample.what << ", column " << id;
+        }
+    }
+    for (int id = 0; id < kColumnIds; ++id)
+        EXPECT_EQ(IndexLeavesEmpty(id), id == 50 || (id >= 52 && id <= 80)) << id;
+}
