@@ -1,7 +1,8 @@
-// The columns of the quote table: ids 0-109 with their captions and width factors, the column layouts
-// chosen per grid type, the "$" names by which custom pages refer to columns, the number-to-text rule
-// of every cell and CellValue, which says what one cell shows for one stock. Windows-free: what it
-// needs to know about a stock beyond its records comes through ICellFacts.
+// The columns of the quote table: ids 0-109, each a row of one table with its caption, width factor and
+// cell function (what the cell shows for one stock: text, value, colour, alignment), the column layouts
+// chosen per grid type, the "$" names by which custom pages refer to columns, CellValue, which finds a
+// column's row and fills one cell, and the cells' texts in the text export. Windows-free: what it needs
+// to know about a stock beyond its records comes through ICellFacts.
 #pragma once
 
 #include <cstddef>
