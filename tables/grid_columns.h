@@ -1,7 +1,8 @@
-// The columns of the quote table: ids 0-109 with their captions and width factors, the column layouts
-// chosen per grid type, the "$" names by which custom pages refer to columns, the number-to-text rule
-// of every cell and CellValue, which says what one cell shows for one stock. Windows-free: what it
-// needs to know about a stock beyond its records comes through ICellFacts.
+// The columns of the quote table: ids 0-109, each a row of one table with its caption, width factor and
+// cell function (what the cell shows for one stock: text, value, colour, alignment), the column layouts
+// chosen per grid type, the "$" names by which custom pages refer to columns, CellValue, which finds a
+// column's row and fills one cell, and the cells' texts in the text export. Windows-free: what it needs
+// to know about a stock beyond its records comes through ICellFacts.
 #pragma once
 
 #include <cstddef>
@@ -108,6 +109,15 @@ bool CellValue(int id, const STOCKRECORD* stock, const QUOTERECORD* quote, const
 
 // Text columns: never summed, sorted as text (1 and 88) or not at all.
 bool IsTextColumn(int id);
+// The finance figures (52-80) and their date (50): an index leaves them empty, on screen and in the export.
+bool IndexLeavesEmpty(int id);
+
+// The text a cell takes in the text export, straight from the column's cell function: its shown text, but in
+// the spreadsheet kind (mode 2) the code as a formula that keeps its leading zeros, the date of the finance
+// figures as a whole number and the finance figures with three decimals; empty for ids of 110 or more and
+// where an index leaves the cell empty. decimals: the stock's price decimals.
+std::string CellExportText(int id, const STOCKRECORD& stock, const QUOTERECORD* quote, const DSQUOTEEXT* ext,
+                           const CellContext& context, int decimals, int mode);
 
 // The "$" names of custom pages.
 struct ColumnName {

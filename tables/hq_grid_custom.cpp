@@ -165,7 +165,6 @@ void CHqGridUnit::DrawPageCell(GridCanvas& dc, int screenRow, int position, int 
     float value = 0;
     std::string text;
     PageCell(id, rowKey, 2, value, text);
-    ExportCell(text.c_str());
     const bool left = id < CCustomPage::ExpressionColumnBase &&
                       customPage.columnAlign[(id - CCustomPage::FieldColumnBase) % CCustomPage::MaxColumns] == 0;
     DrawCellText(dc, screenRow, position, 0, text.c_str(), Scheme(CS_LEVEL), 0, left ? 1 : 0, 0);

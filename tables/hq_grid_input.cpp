@@ -575,7 +575,7 @@ int CHqGridUnit::ExportGrid(const char* path, int kind, bool allRows)
         exportAllRows = allRows ? 1 : 0;
         if (allRows && sortColumn != 0)
             SortRows();
-        written = ExportToFile(path, kind);
+        written = ExportText(path, kind);
         exportAllRows = 0;
     }
     if (written && Shell().ShowMessage(hostWindow, "导出成功,是否打开此文件?", "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {

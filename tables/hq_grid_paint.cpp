@@ -169,13 +169,8 @@ void CHqGridUnit::Paint(bool withData)
         if (withData || IsPage(gridType)) {
             ComputeIndexChanges();
             paintContext = Context();
-            if (exportAllRows) {
-                for (int r = 0; r < rowCount; ++r)
-                    DrawRow(dc, r - firstRow, r);
-            } else {
-                for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j)
-                    DrawRow(dc, j, firstRow + j);
-            }
+            for (int j = 0; j < drawnRows && firstRow + j < rowCount; ++j)
+                DrawRow(dc, j, firstRow + j);
             const int id = ColumnIdAt(sortColumn);
             compareValid = (compareValid == 0 && (sortColumn == 0 || id == 1)) ? 1 : 0;
             // Only the next paint compares, and only when this one leaves the comparison on.
@@ -234,10 +229,6 @@ void CHqGridUnit::DrawCaptions(GridCanvas& dc)
         std::string text = id < 0                     ? "NULL"
                            : id >= kFirstCustomColumn ? PageColumnTitle(id)
                                                       : ColumnTitle(id, layoutKind);
-        if (exportFile) {
-            exportLine += id < kFirstCustomColumn ? (id < 0 ? "NULL" : ColumnCaption(id, layoutKind)) : text.c_str();
-            exportLine += '\t';
-        }
         const bool left = id == 0 || id == 1;
         const bool arrowShown = sortColumn != 0 && id == sortId;
         SIZE size = {};
@@ -263,8 +254,6 @@ void CHqGridUnit::DrawCaptions(GridCanvas& dc)
             break;
         ++visibleColumns;
     }
-    if (exportFile)
-        ExportEndRow();
 }
 
 void CHqGridUnit::DrawRow(GridCanvas& dc, int screenRow, int row)
@@ -276,15 +265,13 @@ void CHqGridUnit::DrawRow(GridCanvas& dc, int screenRow, int row)
     if (s || IsPage(gridType)) {
         for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
             DrawCell(dc, screenRow, p, ColumnIdAt(p), s, &q, &e, row);
-        const int last = exportAllRows && exportFile ? layoutColumns - frozenColumns - firstColumn : drawnColumns;
-        for (int c = 0; c < last; ++c) {
+        for (int c = 0; c < drawnColumns; ++c) {
             const int p = firstColumn + frozenColumns + c;
             if (p >= layoutColumns)
                 break;
             DrawCell(dc, screenRow, p, ColumnIdAt(p), s, &q, &e, row);
         }
     }
-    ExportEndRow();
 }
 
 int CHqGridUnit::InfoMarkKind(int stockIndex) const
@@ -317,33 +304,16 @@ void CHqGridUnit::DrawCell(GridCanvas& dc, int screenRow, int position, int id, 
         DrawPageCell(dc, screenRow, position, id, items[rowIndex]);
         return;
     }
-    if (id >= kFirstCustomColumn || !stock) {
-        ExportCell("");
+    if (id >= kFirstCustomColumn || !stock)
         return;
-    }
     CellFormat format;
     format.colour = Scheme(CS_LEVEL);
     format.decimals = GetPriceDecimals(stock);
     float value = 0;
     char text[kCellTextRoom];
     CellValue(id, stock, quote, ext, paintContext, &format, &value, text);
-    const bool isIndex = cellFacts.IsIndex(*stock);
-    if (isIndex && (id == 50 || (id >= 52 && id <= 80))) {
-        ExportCell("");
+    if (IndexLeavesEmpty(id) && cellFacts.IsIndex(*stock))
         return;
-    }
-    if (exportFile) {
-        char exportText[kCellTextRoom + 8];
-        if (id == 0 && exportMode == 2)
-            std::snprintf(exportText, sizeof exportText, "=\"%s\"", text);
-        else if (id == 50)
-            std::snprintf(exportText, sizeof exportText, "%d", stock->GXRQ);
-        else if (id >= 52 && id <= 80)
-            std::snprintf(exportText, sizeof exportText, "%.3f", static_cast<double>(value));
-        else
-            std::snprintf(exportText, sizeof exportText, "%s", text);
-        ExportCell(exportText);
-    }
     if (id == 0 || id == 1) {
         DrawCellText(dc, screenRow, position, 0, text, format.colour, 1, 1, id == 1 ? stock->mark : 0);
         if (id == 1 && rowIndex >= 0 && rowIndex < rowCount)

@@ -1,10 +1,13 @@
-// Printing the quote table: what the screen shows, split into pages of columns and rows.
+// Printing the quote table, what the screen shows split into pages of columns and rows, and its text export.
 #include "tables/hq_grid_unit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "core/prices.h"
+#include "core/shell_host.h"
 #include "ui/draw_tools.h"
 
 int CHqGridUnit::BeginPrint(const RECT& page)
@@ -111,4 +114,88 @@ bool CHqGridUnit::PrintPage(HDC dc, int page)
     visibleColumns = keptVisibleColumns;
     drawRect = keptDrawRect;
     return true;
+}
+
+namespace {
+bool IsPageType(int type) { return type >= GT_FIRST_PAGE && type <= GT_LAST_PAGE; }
+}  // namespace
+
+int CHqGridUnit::ExportText(const char* path, int kind)
+{
+    FILE* file = path ? std::fopen(path, "w") : nullptr;
+    if (!file) {
+        const std::string text = std::string("文件创建错误!\n") + std::strerror(errno);
+        Shell().ShowMessage(hostWindow, text.c_str(), "", MB_ICONEXCLAMATION);
+        return 0;
+    }
+    // The screen as of now: the export holds what it shows.
+    Repaint(2);
+    for (const std::string& line : TextExportLines(kind)) {
+        std::fputs(line.c_str(), file);
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
+    return 1;
+}
+
+std::vector<std::string> CHqGridUnit::TextExportLines(int kind)
+{
+    std::vector<std::string> lines;
+    const int width = drawRect.right - drawRect.left;
+    const bool page = IsPageType(gridType);
+    // Nothing is shown in a window too small to paint in, nor before a custom page has loaded.
+    if (!hostWindow || drawRect.bottom - drawRect.top < 40 || width <= 0 || (page && !pageLoaded))
+        return lines;
+    std::string line;
+    auto fits = [&](int position) {
+        int w = 0;
+        const int x = GetColumnPos(position, &w);
+        return x < width && x + w <= width;
+    };
+    auto caption = [&](int position) {
+        const int id = ColumnIdAt(position);
+        line += id < 0 ? "NULL" : id < kFirstCustomColumn ? ColumnCaption(id, layoutKind) : PageColumnTitle(id);
+        line += '\t';
+    };
+    for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
+        if (fits(p))
+            caption(p);
+    for (int p = firstColumn + frozenColumns; p < layoutColumns && fits(p); ++p)
+        caption(p);
+    lines.push_back(line);
+
+    // Rows are shown once their quotes were painted.
+    if (lastPaintKind != 2 && !page)
+        return lines;
+    const CellContext context = Context();
+    const int first = exportAllRows ? 0 : firstRow;
+    const int end = exportAllRows ? rowCount : std::min(firstRow + drawnRows, rowCount);
+    const int scrolled = exportAllRows ? layoutColumns - frozenColumns - firstColumn : drawnColumns;
+    for (int row = first; row < end; ++row) {
+        line.clear();
+        const STOCKRECORD* s;
+        QUOTERECORD q;
+        DSQUOTEEXT e;
+        LoadStockQuote(items[row], &s, &q, &e);
+        auto cell = [&](int position) {
+            const int id = ColumnIdAt(position);
+            if (id >= kFirstCustomColumn && page) {
+                float value = 0;
+                std::string text;
+                PageCell(id, items[row], 2, value, text);
+                line += text;
+            } else if (s) {
+                line += CellExportText(id, *s, &q, &e, context, GetPriceDecimals(s), kind);
+            }
+            line += '\t';
+        };
+        if (s || page) {
+            for (int p = 0; p < frozenColumns && p < layoutColumns; ++p)
+                cell(p);
+            for (int c = 0; c < scrolled && firstColumn + frozenColumns + c < layoutColumns; ++c)
+                cell(firstColumn + frozenColumns + c);
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }

@@ -148,6 +148,12 @@ public:
     void OnMouse(UINT message, int x, int y);
     // Text export of all rows (allRows) or of the page, kinds 0/1 text, 2 spreadsheet.
     int ExportGrid(const char* path, int kind, bool allRows);
+    // Writes the text export (kind as ExportGrid's) to path after a repaint, from what the repaint laid out:
+    // the captions that fit, then the shown rows (every row, with all columns right of the scrolled ones,
+    // while exportAllRows is set), each cell followed by a tab. The cells' texts come from the columns'
+    // cell functions and the custom page's cells, not from the drawing. 0 (told to the user) when the file
+    // cannot be made.
+    int ExportText(const char* path, int kind);
     int AutoPageOn() const { return autoPage; }
     // A repaint with this mode after the options changed; the change marking starts again.
     void RedrawWith(int mode)
@@ -174,6 +180,8 @@ public:
     void PrepareContextMenu(HMENU popup) const;
 
 protected:
+    // The lines of the text export, without their line ends.
+    std::vector<std::string> TextExportLines(int kind);
     void DrawCaptions(GridCanvas& dc);
     void DrawRow(GridCanvas& dc, int screenRow, int row);
     void DrawCell(GridCanvas& dc, int screenRow, int position, int id, const STOCKRECORD* stock, const QUOTERECORD* quote,

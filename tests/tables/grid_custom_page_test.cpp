@@ -108,8 +108,8 @@ protected:
         GetTempPathA(MAX_PATH, folder);
         const std::string path = std::string(folder) + "custom_page_export.txt";
         std::vector<std::string> lines;
-        // The quote grid's own export refuses custom pages; the table's export writes what is painted.
-        if (Unit().ExportToFile(path.c_str(), 0) != 1)
+        // The quote grid's own export refuses custom pages; its text export writes what is shown.
+        if (Unit().ExportText(path.c_str(), 0) != 1)
             return lines;
         std::ifstream in(path);
         std::string line;

@@ -3,6 +3,7 @@
 // the held-back scroll notification, the statistics rows and the export.
 #include "tests/tables/grid_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -247,6 +248,16 @@ TEST_F(GridViewTest, ExportWritesWhatIsPainted)
         ++lines;
     EXPECT_EQ(lines, 1 + Unit().RowCount());
     all.close();
+    // Every row, in the order of the rows, has a cell for each column from the scrolled ones on.
+    std::ifstream rows(path);
+    std::getline(rows, caption);
+    for (int r = 0; r < Unit().RowCount() && std::getline(rows, line); ++r) {
+        const STOCKRECORD* stock = g_StockData->GetStockByIndex(Unit().Item(r));
+        ASSERT_NE(stock, nullptr);
+        EXPECT_EQ(line.rfind("=\"" + std::string(stock->code) + "\"\t" + stock->name + "\t", 0), 0u) << line;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), Unit().LayoutColumns() - Unit().FirstColumn()) << line;
+    }
+    rows.close();
     DeleteFileA(path.c_str());
     // A file that cannot be made is reported, and nothing is written.
     EXPECT_EQ(Unit().ExportGrid("Z:\\no\\such\\folder\\x.txt", 0, false), 0);
