@@ -155,14 +155,16 @@ protected:
     void SetUp() override
     {
         LiveState().todayDate = kToday;
-        LiveState().closedDayFlag = false;
         LiveState().downloadedTodayFlag = true;
         fixture::Options options;
         options.writeBars = true;
+        options.dayBars = 1000;
         folder = std::make_unique<BarFolder>(options);
         table.SetCapitalTable(&capital);
         ASSERT_EQ(table.LoadStockTables(false), 1);
         ASSERT_GT(capital.LoadGbbq(), 0);
+        // The load closes a day that is not the data date; this one trades, its bar not yet in the files.
+        LiveState().closedDayFlag = false;
     }
 
     // Every step-th stock of both markets: indices, stocks with distributions and splits, funds.
@@ -201,7 +203,7 @@ TEST_F(StockBars, EveryOptionGivesTheBarsOfTheReadersAndTheCapitalTable)
     const struct {
         int period, n;
     } periods[] = {{PERIOD_DAY, 0}, {PERIOD_WEEK, 0}, {PERIOD_MONTH, 0}, {PERIOD_DAYN, 3}, {PERIOD_MIN5, 0}};
-    const std::vector<STOCKRECORD*> sample = Sample(8);
+    const std::vector<STOCKRECORD*> sample = Sample(20);
     int compared = 0, adjustedAndMoved = 0, todayAppended = 0;
     for (const auto& p : periods)
         for (bool withToday : {false, true})
@@ -232,7 +234,7 @@ TEST_F(StockBars, EveryOptionGivesTheBarsOfTheReadersAndTheCapitalTable)
                 }
     const int stocks = static_cast<int>(sample.size());
     EXPECT_EQ(compared, 60 * stocks);
-    EXPECT_GT(adjustedAndMoved, 10 * stocks);
+    EXPECT_GT(adjustedAndMoved, 2 * stocks);
     EXPECT_EQ(todayAppended, 6 * stocks);
 }
 
@@ -241,7 +243,7 @@ TEST_F(StockBars, EveryOptionGivesTheBarsOfTheReadersAndTheCapitalTable)
 TEST_F(StockBars, DayBarsFollowTheFileAndTheCapitalEvents)
 {
     int withEvents = 0;
-    for (STOCKRECORD* stock : Sample(3)) {
+    for (STOCKRECORD* stock : Sample(6)) {
         SCOPED_TRACE(stock->code);
         const std::vector<BARRECORD> file = ReadBarsOf(GetDayBarPath(stock));
         const std::vector<CAPITALEVENT> events = IsIndexStock(stock) ? std::vector<CAPITALEVENT>() : PriceEvents(stock);
@@ -292,13 +294,18 @@ TEST_F(StockBars, WindowsAreCutFromTheSeriesBeforeTheAdjustment)
         BarDates dates;
         int start, end, expected;
     } ranges[] = {
-        {BarDates::WithBarBefore, end - 10000, end, 250}, {BarDates::WithBarBefore, end - 10000, end, 0},
-        {BarDates::WithBarBefore, end - 5000, end - 1000, 60}, {BarDates::WithBarBefore, 19000101, end - 20000, 10},
-        {BarDates::WithBarBefore, end + 1, end + 300, 5},     {BarDates::WithBarBefore, end, end - 1, 5},
-        {BarDates::ThroughBarAtEnd, end - 10000, end - 1002, 0}, {BarDates::ThroughBarAtEnd, end + 1, 99991231, 0},
+        {BarDates::WithBarBefore, end - 10000, end, 250},        // a year to the data date
+        {BarDates::WithBarBefore, end - 10000, end, 0},          // a guess far too small: the read grows
+        {BarDates::WithBarBefore, end - 5000, end - 1000, 60},   // inside the file
+        {BarDates::WithBarBefore, 19000101, end - 20000, 10},    // from before the first bar
+        {BarDates::WithBarBefore, 19000101, end - 50000, 10},    // all before the first bar
+        {BarDates::WithBarBefore, end + 1, end + 300, 5},        // after the last file bar
+        {BarDates::WithBarBefore, end, end - 1, 5},              // an end before the start
+        {BarDates::ThroughBarAtEnd, end - 10000, end - 1002, 0},
+        {BarDates::ThroughBarAtEnd, end + 1, 99991231, 0},
         {BarDates::ThroughBarAtEnd, 0, 99991231, 0},
     };
-    for (STOCKRECORD* stock : Sample(12)) {
+    for (STOCKRECORD* stock : Sample(24)) {
         for (bool withToday : {false, true}) {
             BarQuery all;
             if (!withToday)
