@@ -1,4 +1,4 @@
-// Day bars of all 5,000 stocks of the full synthetic market: read through ReadBars with forward
+// Day bars of all 5,000 stocks of the full synthetic market: read through StockBars with forward
 // adjustment, and the same files read plainly. bars_bench [rounds] [home folder to reuse]
 #include <windows.h>
 
@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     const std::vector<std::string>& paths = market.paths;
 
     std::vector<BARRECORD> buffer(4096);
+    std::vector<BARRECORD> bars;
     double bestPlain = 1e9, bestAdjusted = 1e9;
     for (int round = 0; round < rounds; ++round) {
         double t0 = Seconds();
@@ -42,20 +43,16 @@ int main(int argc, char** argv)
         long long adjustedBars = 0;
         double checksum = 0;
         for (int i = 0; i < total; ++i) {
-            STOCKRECORD* stock = table.GetStockByIndex(i);
-            const int capacity = table.GetLocalBarCount(stock, PERIOD_DAY, 0);
-            if (static_cast<int>(buffer.size()) < capacity)
-                buffer.resize(static_cast<size_t>(capacity));
-            int n = table.ReadBars(stock, buffer.data(), capacity, PERIOD_DAY, nullptr, nullptr, 0);
-            n = table.AdjustBars(stock, buffer.data(), 0, n - 1, n, 1, PERIOD_DAY);
-            adjustedBars += n;
-            if (n > 0)
-                checksum += buffer[0].close;
+            // The bench's market is offline.
+            table.StockBars(table.GetStockByIndex(i), BarQuery().Adjusted(BarAdjust::Forward, false), bars);
+            adjustedBars += static_cast<long long>(bars.size());
+            if (!bars.empty())
+                checksum += bars[0].close;
         }
         const double adjusted = Seconds() - t0;
         bestPlain = plain < bestPlain ? plain : bestPlain;
         bestAdjusted = adjusted < bestAdjusted ? adjusted : bestAdjusted;
-        printf("round %d: plain read %d files, %lld bars: %.1f ms; ReadBars + forward adjustment %lld bars: %.1f ms; "
+        printf("round %d: plain read %d files, %lld bars: %.1f ms; StockBars with forward adjustment %lld bars: %.1f ms; "
                "ratio %.2f (checksum %.1f)\n",
                round, total, plainBars, plain * 1000, adjustedBars, adjusted * 1000, adjusted / plain, checksum);
     }

@@ -55,15 +55,18 @@ int main(int argc, char** argv)
         const double marketAmount = CPeriodFigures::MarketAmount(calendar.data(), calendarCount, start, end);
         long long reportBars = 0;
         double checksum = 0;
+        const BarQuery query = PeriodBarsQuery(start, end, expected).Adjusted(BarAdjust::Forward, false);
+        std::vector<BARRECORD> bars;
         for (int i = 0; i < total; ++i) {
             STOCKRECORD* stock = table.GetStockByIndex(i);
-            const int n = ReadPeriodBars(table, stock, start, end, expected, true, buffer);
+            table.StockBars(stock, query, bars);
+            const int n = static_cast<int>(bars.size());
             reportBars += n;
             PeriodStockFacts facts;
             facts.circulating = stock->LTAG;
             facts.marketAmount = marketAmount;
             PeriodEntry* out = figures.Entries(i);
-            CPeriodFigures::Compute(buffer.data(), n, start, end, facts, out);
+            CPeriodFigures::Compute(bars.data(), n, start, end, facts, out);
             if (out[PC_RISE].value2 != CPeriodFigures::NoValue)
                 checksum += out[PC_RISE].value2;
         }

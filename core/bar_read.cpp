@@ -149,6 +149,67 @@ int CopyDateRange(const BARRECORD* bars, int count, BARRECORD* out, int capacity
     return n;
 }
 
+int FirstOnOrAfter(const BARRECORD* bars, int count, int date)
+{
+    return static_cast<int>(std::lower_bound(bars, bars + count, date,
+                                             [](const BARRECORD& bar, int d) { return static_cast<int>(bar.date) < d; }) -
+                            bars);
+}
+
+int FirstAfter(const BARRECORD* bars, int count, int date)
+{
+    return static_cast<int>(std::upper_bound(bars, bars + count, date,
+                                             [](int d, const BARRECORD& bar) { return d < static_cast<int>(bar.date); }) -
+                            bars);
+}
+
+// Room for at least `size` bars; what the vector holds beyond them is kept, so a loop over many stocks
+// clears only the growth.
+void GrowTo(std::vector<BARRECORD>& bars, int size)
+{
+    if (static_cast<int>(bars.size()) < size)
+        bars.resize(static_cast<size_t>(size));
+}
+
+// The query's window of the first `count` bars moved to the front; its number of bars.
+int KeepWindow(BARRECORD* bars, int count, const BarQuery& query)
+{
+    int begin = 0, end = count;
+    switch (query.dates) {
+    case BarDates::All:
+        break;
+    case BarDates::WithBarBefore:
+        if (query.endDate < query.startDate)
+            return 0;
+        end = FirstAfter(bars, count, query.endDate);
+        begin = FirstOnOrAfter(bars, end, query.startDate);
+        if (begin > 0)
+            --begin;
+        break;
+    case BarDates::ThroughBarAtEnd: {
+        while (begin < count && bars[begin].date < query.startDate)
+            ++begin;
+        if (begin >= count)
+            return 0;
+        int last = begin;
+        while (last < count - 1 && bars[last].date < query.endDate)
+            ++last;
+        end = last + 1;
+        break;
+    }
+    }
+    if (query.skip < 0 || (query.skip > 0 && query.skip >= end - begin))
+        return 0;
+    end -= query.skip;
+    if (query.count > 0)
+        begin = std::max(begin, end - query.count);
+    if (end <= begin)
+        return 0;
+    if (begin > 0)
+        memmove(bars, bars + begin, static_cast<size_t>(end - begin) * sizeof(BARRECORD));
+    return end - begin;
+}
+
 }  // namespace
 
 int CStockDataMgr::ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int period, int n)
@@ -306,40 +367,49 @@ int CStockDataMgr::GetLocalBarCount(const STOCKRECORD* stock, int period, int n)
     }
 }
 
-int CStockDataMgr::ReadBarsWindow(STOCKRECORD* stock, BARRECORD* out, int count, int period, int skip, int n)
+int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
 {
-    if (!stock || !out || count <= 0 || skip < 0)
-        return 0;
-    const int total = GetLocalBarCount(stock, period, n);
-    if (total <= 0)
-        return 0;
+    if (!query.withToday && query.period == PERIOD_DAY && query.dates == BarDates::WithBarBefore) {
+        // From the file's tail, growing until the first bar read lies before the window (or the whole
+        // file is in): the window's bars are then those of the whole file.
+        int want = std::max(query.expected + 2, 16);
+        for (;;) {
+            GrowTo(bars, want);
+            const int got = ReadLocalBars(stock, bars.data(), want, PERIOD_DAY, 0);
+            if (got < want || got <= 0 || static_cast<int>(bars[0].date) < query.startDate || want >= (1 << 24))
+                return got;
+            want *= 2;
+        }
+    }
+    const int capacity = std::max(GetLocalBarCount(stock, query.period, query.n), 1);
+    GrowTo(bars, capacity);
+    if (query.withToday)
+        return ReadBars(stock, bars.data(), capacity, query.period, nullptr, nullptr, query.n);
+    return ReadLocalBars(stock, bars.data(), capacity, query.period, query.n);
+}
+
+void CStockDataMgr::StockBars(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
+{
+    if (!stock) {
+        bars.clear();
+        return;
+    }
     try {
-        std::vector<BARRECORD> all(static_cast<size_t>(total));
-        const int read = ReadBars(stock, all.data(), total, period, nullptr, nullptr, n);
-        if (skip >= read)
-            return 0;
-        const int end = read - skip;
-        const int begin = std::max(0, end - count);
-        memcpy(out, &all[static_cast<size_t>(begin)], static_cast<size_t>(end - begin) * sizeof(BARRECORD));
-        return end - begin;
+        int n = ReadSeries(stock, query, bars);
+        n = KeepWindow(bars.data(), std::clamp(n, 0, static_cast<int>(bars.size())), query);
+        if (n > 0 && query.adjust != BarAdjust::None)
+            n = std::clamp(AdjustBars(stock, bars.data(), n, query), 0, n);
+        bars.resize(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
-        return 0;
+        bars.clear();
     }
 }
 
-int CStockDataMgr::MakePeriodBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int startDate, int endDate,
-                                  int period, int n)
+std::vector<BARRECORD> CStockDataMgr::StockBars(STOCKRECORD* stock, const BarQuery& query)
 {
-    if (!stock || period < PERIOD_DAY || period == PERIOD_MIN1 || period == PERIOD_MINN || period > PERIOD_YEAR)
-        return 0;
-    try {
-        const int total = GetLocalBarCount(stock, period, n);
-        std::vector<BARRECORD> all(static_cast<size_t>(std::max(total, 1)));
-        const int read = ReadBars(stock, all.data(), total, period, nullptr, nullptr, n);
-        return CopyDateRange(all.data(), read, out, capacity, startDate, endDate);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    std::vector<BARRECORD> bars;
+    StockBars(stock, query, bars);
+    return bars;
 }
 
 int CStockDataMgr::ReadExdBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int startDate, int endDate)

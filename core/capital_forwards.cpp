@@ -37,16 +37,27 @@ int LastYearBoundary(const BARRECORD* bars, int from, int to)
     return -1;
 }
 
+// The capital table's mode code of an adjustment.
+int CapitalMode(BarAdjust adjust)
+{
+    switch (adjust) {
+    case BarAdjust::Forward: return 1;
+    case BarAdjust::Backward: return 2;
+    case BarAdjust::None: break;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode,
-                              int period)
+int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int count, const BarQuery& query)
 {
     if (!stock || !bars || count <= 0 || IsIndexStock(stock))
         return count;
-    first = std::max(first, 0);
-    last = std::min(last, count - 1);
-    if (first > last || (!IsForwardMode(mode) && !IsBackwardMode(mode)) || !m_capital || m_capital->LoadGbbq() < 0)
+    const int mode = CapitalMode(query.adjust);
+    const int period = query.period;
+    const int first = 0, last = count - 1;
+    if ((!IsForwardMode(mode) && !IsBackwardMode(mode)) || !m_capital || m_capital->LoadGbbq() < 0)
         return count;
 
     if (IsIntradayPeriod(period)) {
@@ -73,7 +84,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int fir
         std::vector<BARRECORD> days(static_cast<size_t>(dayTotal) + kCachedDayBars + 1);
         int dayCount = ReadLocalBars(stock, days.data(), dayTotal, PERIOD_DAY, 0);
 
-        if (!LiveState().quoteHostOnline) {
+        if (!query.quoteHostOnline) {
             // N-day bars cannot be regrouped without their N: they keep their own adjustment.
             if (period == PERIOD_DAYN || dayCount == 0) {
                 m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);

@@ -294,18 +294,15 @@ int COutsideData::BarData(STOCKRECORD* stock, int period, void* buffer, int coun
     }
     if (count < -1 || !buffer) return 0;
     if (count == 0) return 0;
-    if (m_barWork.size() < static_cast<size_t>(count)) m_barWork.resize(static_cast<size_t>(count));
-    BARRECORD* work = m_barWork.data();
-    int n;
+    BarQuery query = BarQuery().Period(period, units).Last(count);
     if (daily) {
-        int start = IsSet(from) ? DateOf(from) : 0;
-        int end = IsSet(to) ? DateOf(to) : 99991231;
-        n = m_table.MakePeriodBars(stock, work, count, start, end, period, units);
-        if (flag && n > 0) n = m_table.AdjustBars(stock, work, 0, n - 1, n, 1, period);
-    } else {
-        n = m_table.ReadBarsWindow(stock, work, count, period, 0, units);
+        // The flag asks for forward-adjusted bars.
+        query.Dates(BarDates::ThroughBarAtEnd, IsSet(from) ? DateOf(from) : 0, IsSet(to) ? DateOf(to) : 99991231)
+            .Adjusted(flag ? BarAdjust::Forward : BarAdjust::None, m_shell.QuoteLinkOnline());
     }
-    n = std::min(std::max(n, 0), count);
+    m_table.StockBars(stock, query, m_barWork);
+    BARRECORD* work = m_barWork.data();
+    int n = std::min(static_cast<int>(m_barWork.size()), count);
     if (parameter == 100) n = MergeBarsByCloseDirection(n, work);
     if (n < 1) return 0;
     return ConvertRecords(stock->code, stock->market, period, work, buffer, n, tag_NTime{}) ? n : 0;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/bar_query.h"
 #include "core/records.h"
 #include "core/user_message.h"
 
@@ -106,6 +107,12 @@ public:
     int GetRelatedStockRecords(const STOCKRECORD* stock, const STOCKRECORD** out, int capacity);
 
     // --- Local bars (core/bar_read.cpp): period codes of core/bar_files.h; n is the N of N-day bars. ---
+    // A stock's bars as the query asks (core/bar_query.h), oldest first; none without a stock. Reading
+    // today's bar may fill in the record's previous close from the quote.
+    std::vector<BARRECORD> StockBars(STOCKRECORD* stock, const BarQuery& query);
+    // The same into a caller's vector, which keeps its room from one stock to the next (the loops over
+    // a whole market); `bars` holds exactly the result.
+    void StockBars(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
     // The file's bars with today's bar from the live quote merged or appended; *reserved is set null.
     int ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int period, QUOTERECORD* quote,
                  void** reserved, int n);
@@ -113,15 +120,9 @@ public:
     int GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, int capacity, int dayCount, int period,
                           const STOCKRECORD* stock, int market, int n);
     int GetLocalBarCount(const STOCKRECORD* stock, int period, int n);
-    // The count bars that end skip bars before the last.
-    int ReadBarsWindow(STOCKRECORD* stock, BARRECORD* out, int count, int period, int skip, int n);
-    int MakePeriodBars(STOCKRECORD* stock, BARRECORD* out, int capacity, int startDate, int endDate, int period,
-                       int n);
     int ReadExdBars(const STOCKRECORD* stock, BARRECORD* out, int capacity, int startDate, int endDate);
 
     // --- Capital changes (core/capital_forwards.cpp), forwarded to the capital table. ---
-    // Ex-rights adjustment (mode 1/3 forward, 2/4 backward); the number of bars afterwards.
-    int AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int first, int last, int count, int mode, int period);
     void BuildPeriodBars(BARRECORD* periodBars, int count, const BARRECORD* dayBars, int dayCount, int period,
                          bool complete, int stockType);
     void AdjustPriceSeries(const STOCKRECORD* stock, const BARRECORD* bars, float* out, int count, float fallback);
@@ -155,6 +156,13 @@ public:
     const ExtSideTables& ExtSide() const { return *m_extSide; }
 
 private:
+    // The ex-rights adjustment of StockBars over bars[0..count-1] (the query's period, adjustment and
+    // link); the number of bars afterwards, which offline regrouping of longer periods may lower.
+    int AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int count, const BarQuery& query);
+    // The series before any window: the local bars, with today's bar when asked; their number, at the
+    // front of `bars`.
+    int ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
+
     StockLoadError LoadMarket(int market);
     void WriteBackMarket(int market);
     STOCKRECORD* FindExtRecord(int market, const char* code);

@@ -222,7 +222,10 @@ int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int
     if (out && served) {
         STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stock->index) : nullptr;
         if (LiveState().offlineMode) {
-            *served = record ? g_StockData->ReadBarsWindow(record, out, count, period, start, multiplier) : 0;
+            const std::vector<BARRECORD> bars =
+                g_StockData->StockBars(record, BarQuery().Period(period, multiplier).Last(count, start));
+            std::copy(bars.begin(), bars.end(), out);
+            *served = static_cast<int>(bars.size());
             ClearError();
             return 1;
         }

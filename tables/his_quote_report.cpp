@@ -24,22 +24,6 @@ namespace {
 constexpr int kDayBars = 4;   // the engine's period code of day bars
 const char* const NoDataText = "没有可用的数据,请下载数据!";
 
-// A stock's local day bars with the data date's bar from the live quote, adjusted when asked (the
-// reading the strength report does too).
-int ReadDayBars(CStockDataMgr& stocks, STOCKRECORD* stock, std::vector<BARRECORD>& bars, bool adjust)
-{
-    bars.clear();
-    if (!stock)
-        return 0;
-    bars.resize(static_cast<size_t>(std::max(stocks.GetLocalBarCount(stock, PERIOD_DAY, 1), 1)));
-    int n = stocks.ReadBars(stock, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
-    n = std::clamp(n, 0, static_cast<int>(bars.size()));
-    if (adjust && n > 0)
-        n = std::clamp(stocks.AdjustBars(stock, bars.data(), 0, n - 1, n, 1, PERIOD_DAY), 0, n);
-    bars.resize(static_cast<size_t>(n));
-    return n;
-}
-
 // The busy flag of a long computation (the main frame does not close meanwhile).
 class BusyWhile {
 public:
@@ -221,7 +205,7 @@ bool CHisQuoteReportUnit::Compute()
     table.Clear();
     calendar.clear();
     BusyWhile busy;
-    ReadDayBars(Stocks(), Stocks().GetStockByCode("999999", 1), calendar, false);
+    Stocks().StockBars(Stocks().GetStockByCode("999999", 1), BarQuery(), calendar);
     engineRefusal.clear();
     const bool done = ForEachRow(
         3, 10,
@@ -244,8 +228,10 @@ void CHisQuoteReportUnit::StockFigures(int stockIndex, float* out)
     STOCKRECORD* stock = Stocks().GetStockByIndex(stockIndex);
     if (!stock)
         return;
-    std::vector<BARRECORD> bars;
-    const int n = ReadDayBars(Stocks(), stock, bars, adjust);
+    const BarQuery query =
+        BarQuery().Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, MarketSession().State().quoteHostOnline);
+    const std::vector<BARRECORD> bars = Stocks().StockBars(stock, query);
+    const int n = static_cast<int>(bars.size());
     const int at = FindDayBar(bars.data(), n, reportDate);
     if (at < 0) {
         // No bar on the day: every figure the report shows is "no value".

@@ -138,9 +138,12 @@ void CHotBlockReportUnit::SetDateRange(int start, int end)
 bool CHotBlockReportUnit::Compute()
 {
     calendar.clear();
-    ReadAllDayBars(Stocks(), Stocks().GetStockByCode("999999", 1), calendar);
+    Stocks().StockBars(Stocks().GetStockByCode("999999", 1), BarQuery().WithoutToday(), calendar);
     todayMode = startDate == dataDate && endDate == dataDate;
     const int expected = BarsFrom(calendar, static_cast<int>(calendar.size()), startDate);
+    const BarQuery query = PeriodBarsQuery(startDate, endDate, expected)
+                               .Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None,
+                                         MarketSession().State().quoteHostOnline);
 
     // Each stock's range figures are read once, whatever the number of blocks that hold it.
     struct Range {
@@ -174,8 +177,9 @@ bool CHotBlockReportUnit::Compute()
                     auto found = cache.find(m.stockIndex);
                     if (found == cache.end()) {
                         Range range = {};
-                        const int n = ReadPeriodBars(Stocks(), stock, startDate, endDate, expected, adjust, bars);
-                        HotRangeFigures(bars.data(), n, startDate, endDate, range.volume, range.amount, range.rise);
+                        Stocks().StockBars(stock, query, bars);
+                        HotRangeFigures(bars.data(), static_cast<int>(bars.size()), startDate, endDate, range.volume,
+                                        range.amount, range.rise);
                         found = cache.emplace(m.stockIndex, range).first;
                     }
                     m.volume = found->second.volume;

@@ -127,13 +127,16 @@ bool CPeriodReportUnit::Compute()
 {
     figures.Clear();
     calendar.clear();
-    const STOCKRECORD* shIndex = Stocks().GetStockByCode("999999", 1);
-    const int calendarCount = ReadAllDayBars(Stocks(), shIndex, calendar);
+    Stocks().StockBars(Stocks().GetStockByCode("999999", 1), BarQuery().WithoutToday(), calendar);
+    const int calendarCount = static_cast<int>(calendar.size());
     std::vector<BARRECORD> bars;
     const double shAmount = CPeriodFigures::MarketAmount(calendar.data(), calendarCount, startDate, endDate);
-    ReadAllDayBars(Stocks(), Stocks().GetStockByCode("399001", 0), bars);
+    Stocks().StockBars(Stocks().GetStockByCode("399001", 0), BarQuery().WithoutToday(), bars);
     const double szAmount = CPeriodFigures::MarketAmount(bars.data(), static_cast<int>(bars.size()), startDate, endDate);
     const int expected = BarsFrom(calendar, calendarCount, startDate);
+    const BarQuery query = PeriodBarsQuery(startDate, endDate, expected)
+                               .Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None,
+                                         MarketSession().State().quoteHostOnline);
 
     return ForEachRow(
         3, 10,
@@ -142,7 +145,7 @@ bool CPeriodReportUnit::Compute()
             return std::string(stock ? stock->name : "");
         },
         [&](int i) {
-            const STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
+            STOCKRECORD* stock = Stocks().GetStockByIndex(items[i]);
             PeriodEntry* out = figures.Entries(items[i]);
             if (!stock || !out)
                 return;   // extended-market stocks keep no figures
@@ -152,8 +155,8 @@ bool CPeriodReportUnit::Compute()
             facts.lotSize = stock->unit;
             facts.circulating = stock->LTAG;
             facts.marketAmount = stock->market == 0 ? szAmount : shAmount;
-            const int n = ReadPeriodBars(Stocks(), stock, startDate, endDate, expected, adjust, bars);
-            CPeriodFigures::Compute(bars.data(), n, startDate, endDate, facts, out);
+            Stocks().StockBars(stock, query, bars);
+            CPeriodFigures::Compute(bars.data(), static_cast<int>(bars.size()), startDate, endDate, facts, out);
         });
 }
 

@@ -37,7 +37,8 @@ struct HotMember {
 bool HotTodayFigures(const QUOTERECORD& quote, double& volume, double& amount, double& rise);
 
 // A member's volume (in hundreds, whole), amount and rise over a range from the bars dated up to the range's
-// end, the bar before the range first when there is one (ReadPeriodBars gives exactly these).
+// end, the bar before the range first when there is one (StockBars with PeriodBarsQuery gives exactly
+// these).
 void HotRangeFigures(const BARRECORD* bars, int count, int start, int end, double& volume, double& amount,
                      double& rise);
 

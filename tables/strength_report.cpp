@@ -80,11 +80,10 @@ void CStrongReportUnit::StockFigures(int stock, float out[SF_COUNT]) const
     std::fill(out, out + SF_COUNT, kReportNoValue);
     if (!record)
         return;
-    std::vector<BARRECORD> bars(static_cast<size_t>(std::max(Stocks().GetLocalBarCount(record, PERIOD_DAY, 0), 1)));
-    int n = Stocks().ReadBars(record, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
-    if (adjust && n > 0)
-        n = Stocks().AdjustBars(record, bars.data(), 0, n - 1, n, 1, PERIOD_DAY);
-    StrengthFigures(bars.data(), n, Intervals, out);
+    const BarQuery query =
+        BarQuery().Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, MarketSession().State().quoteHostOnline);
+    const std::vector<BARRECORD> bars = Stocks().StockBars(record, query);
+    StrengthFigures(bars.data(), static_cast<int>(bars.size()), Intervals, out);
 }
 
 bool CStrongReportUnit::Compute()

@@ -439,20 +439,28 @@ TEST_F(LoadedMarket, WindowsAndDateRanges)
         days.push_back(IntegerDayBar(d, 1000, 1000, 1000, 1000));
     WriteBars(GetDayBarPath(stock), days);
     EXPECT_EQ(table->GetLocalBarCount(stock, PERIOD_DAY, 0), 5);
+    // The last bars: the two that end one before the last (today's), then windows past the first bar.
+    std::vector<BARRECORD> bars = table->StockBars(stock, BarQuery().Last(2, 1));
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].date, 20240605);
+    EXPECT_EQ(bars[1].date, 20240606);
+    EXPECT_EQ(table->StockBars(stock, BarQuery().Last(10, 3)).size(), 2u);
+    EXPECT_EQ(table->StockBars(stock, BarQuery().Last(2, 5)).size(), 0u);
+
+    // The outside libraries' date range: through the first bar on or after its end.
+    const auto range = [&](int start, int end, int count) {
+        return table->StockBars(stock, BarQuery().Dates(BarDates::ThroughBarAtEnd, start, end).Last(count));
+    };
+    bars = range(20240604, 20240605, 8);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[0].date, 20240604);
+    ASSERT_EQ(range(20240601, 99991231, 8).size(), 5u);   // with today's
+    bars = range(0, 99991231, 2);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars[1].date, 20240607);
+    EXPECT_EQ(range(20240608, 99991231, 8).size(), 0u);
+
     BARRECORD out[8];
-    ASSERT_EQ(table->ReadBarsWindow(stock, out, 2, PERIOD_DAY, 1, 0), 2);
-    EXPECT_EQ(out[0].date, 20240605);
-    EXPECT_EQ(out[1].date, 20240606);
-    EXPECT_EQ(table->ReadBarsWindow(stock, out, 10, PERIOD_DAY, 3, 0), 2);
-    EXPECT_EQ(table->ReadBarsWindow(stock, out, 2, PERIOD_DAY, 5, 0), 0);
-
-    ASSERT_EQ(table->MakePeriodBars(stock, out, 8, 20240604, 20240605, PERIOD_DAY, 0), 2);
-    EXPECT_EQ(out[0].date, 20240604);
-    ASSERT_EQ(table->MakePeriodBars(stock, out, 8, 20240601, 99991231, PERIOD_DAY, 0), 5);   // with today's
-    ASSERT_EQ(table->MakePeriodBars(stock, out, 2, 0, 99991231, PERIOD_DAY, 0), 2);
-    EXPECT_EQ(out[1].date, 20240607);
-    EXPECT_EQ(table->MakePeriodBars(stock, out, 8, 20240608, 99991231, PERIOD_DAY, 0), 0);
-
     WriteBars(GetExdBarPath(stock), days);
     ASSERT_EQ(table->ReadExdBars(stock, out, 8, 20240604, 20240604), 1);
     EXPECT_EQ(out[0].date, 20240604);

@@ -358,7 +358,9 @@ TEST(Adjust, IntradayBarsOfThisYearAndLastYear)
     for (int monthDay : {1228, 1229, 104, 105})
         for (int minute : {600, 900})
             bars.push_back(FiveMinuteBar(monthDay, minute, 40));
-    stocks->AdjustBars(&stock, bars.data(), 0, 7, 8, 1, PERIOD_MIN5);
+    WriteBars(GetLc5BarPath(&stock), bars);
+    bars = stocks->StockBars(&stock, BarQuery().Period(PERIOD_MIN5).Adjusted(BarAdjust::Forward, false));
+    ASSERT_EQ(bars.size(), 8u);
     EXPECT_FLOAT_EQ(bars[0].close, 10.0f);   // before both events
     EXPECT_FLOAT_EQ(bars[2].close, 20.0f);   // between them
     EXPECT_FLOAT_EQ(bars[6].close, 40.0f);   // on and after the second
@@ -500,12 +502,11 @@ TEST(Adjust, WeekBarsFollowTheAdjustedDayBars)
 
     for (bool online : {false, true}) {
         SCOPED_TRACE(online);
-        LiveState().quoteHostOnline = online;
+        LiveState().quoteHostOnline = !online;   // the query's flag decides, not the run's state
         LiveState().downloadedTodayFlag = true;
-        BARRECORD weeks[8];
-        const int n = stocks.ReadBars(&stock, weeks, 8, PERIOD_WEEK, nullptr, nullptr, 0);
-        ASSERT_EQ(n, 3);
-        ASSERT_EQ(stocks.AdjustBars(&stock, weeks, 0, n - 1, n, 1, PERIOD_WEEK), 3);
+        const std::vector<BARRECORD> weeks =
+            stocks.StockBars(&stock, BarQuery().Period(PERIOD_WEEK).Adjusted(BarAdjust::Forward, online));
+        ASSERT_EQ(weeks.size(), 3u);
         for (int k = online ? 1 : 0; k < 3; ++k) {
             EXPECT_EQ(weeks[k].date, expected[k].date) << k;
             EXPECT_FLOAT_EQ(weeks[k].close, expected[k].close) << k;
@@ -546,11 +547,11 @@ TEST(Adjust, FixtureHistoryIsContinuousAfterForwardAdjustment)
         const int eventCount = stocks.GetCapitalEvents(stock, events, 64);
         if (eventCount == 0)
             continue;
-        std::vector<BARRECORD> bars(static_cast<size_t>(stocks.GetLocalBarCount(stock, PERIOD_DAY, 0)));
-        const int n = stocks.ReadBars(stock, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
+        const std::vector<BARRECORD> bars = stocks.StockBars(stock, BarQuery());
+        const int n = static_cast<int>(bars.size());
         ASSERT_GT(n, 2000);
-        std::vector<BARRECORD> adjusted = bars;
-        EXPECT_EQ(stocks.AdjustBars(stock, adjusted.data(), 0, n - 1, n, 1, PERIOD_DAY), n);
+        const std::vector<BARRECORD> adjusted = stocks.StockBars(stock, BarQuery().Adjusted(BarAdjust::Forward, false));
+        EXPECT_EQ(static_cast<int>(adjusted.size()), n);
         for (int e = 0; e < eventCount; ++e) {
             if (events[e].type != 1 && events[e].type != 11)
                 continue;

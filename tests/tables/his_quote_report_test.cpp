@@ -59,12 +59,7 @@ using report_test::Shown;
 // A stock's day bars as plainly as they come: the file with the data date's bar, adjusted.
 std::vector<BARRECORD> PlainBars(STOCKRECORD* s)
 {
-    std::vector<BARRECORD> bars(static_cast<size_t>(std::max(g_StockData->GetLocalBarCount(s, PERIOD_DAY, 1), 1)));
-    int n = g_StockData->ReadBars(s, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
-    if (n > 0)
-        n = g_StockData->AdjustBars(s, bars.data(), 0, n - 1, n, 1, PERIOD_DAY);
-    bars.resize(static_cast<size_t>(std::max(n, 0)));
-    return bars;
+    return g_StockData->StockBars(s, BarQuery().Adjusted(BarAdjust::Forward, false));
 }
 
 int BarOn(const std::vector<BARRECORD>& bars, int date)
@@ -196,12 +191,7 @@ protected:
     std::vector<BARRECORD> PlainBarsOf(const char* code, int market, bool adjust)
     {
         STOCKRECORD* s = g_StockData->GetStockByCode(code, market);
-        std::vector<BARRECORD> bars(static_cast<size_t>(std::max(g_StockData->GetLocalBarCount(s, PERIOD_DAY, 1), 1)));
-        int n = g_StockData->ReadBars(s, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
-        if (adjust && n > 0)
-            n = g_StockData->AdjustBars(s, bars.data(), 0, n - 1, n, 1, PERIOD_DAY);
-        bars.resize(static_cast<size_t>(std::max(n, 0)));
-        return bars;
+        return g_StockData->StockBars(s, BarQuery().Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, false));
     }
 
     static std::string* home;

@@ -12,7 +12,9 @@
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
+#include "core/capital_table.h"
 #include "core/market_session.h"
+#include "core/stock_class.h"
 #include "tables/period_bars.h"
 #include "tables/period_figures.h"
 #include "tables/report_figures.h"
@@ -47,7 +49,8 @@ Plain Straightforward(CStockDataMgr& table, const STOCKRECORD* stock, int start,
     const int first = std::max(before, 0);
     if (n - first <= 0)
         return p;
-    table.AdjustBars(stock, bars.data() + first, 0, n - first - 1, n - first, 1, PERIOD_DAY);
+    if (!IsIndexStock(stock))
+        table.GetCapitalTable()->AdjustDayBars(stock, bars.data() + first, 0, n - first - 1, n - first, 1, PERIOD_DAY);
     int firstInRange = -1;
     for (int i = first; i < n; ++i) {
         const BARRECORD& b = bars[static_cast<size_t>(i)];
@@ -114,9 +117,11 @@ TEST(PeriodBars, TailReadsGiveTheFiguresOfTheWholeFile)
         int compared = 0, adjustedStocks = 0;
         for (const auto& r : ranges) {
             for (int i = 0; i < table.GetStockCount(10); i += 7) {
-                const STOCKRECORD* stock = table.GetStockByIndex(i);
+                STOCKRECORD* stock = table.GetStockByIndex(i);
                 const Plain want = Straightforward(table, stock, r.start, r.end);
-                const int n = ReadPeriodBars(table, stock, r.start, r.end, r.expected, true, bars);
+                table.StockBars(stock,
+                                PeriodBarsQuery(r.start, r.end, r.expected).Adjusted(BarAdjust::Forward, false), bars);
+                const int n = static_cast<int>(bars.size());
                 PeriodEntry got[PC_COUNT];
                 CPeriodFigures::Compute(bars.data(), n, r.start, r.end, PeriodStockFacts(), got);
                 SCOPED_TRACE(std::string(stock->code) + " from " + std::to_string(r.start));

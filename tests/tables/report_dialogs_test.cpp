@@ -38,7 +38,6 @@
 #include "tests/harness/test_shell_host.h"
 #include "tests/tables/view_test_services.h"
 #include "core/number_format.h"
-#include "tables/period_bars.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 #include "tests/harness/pump_until.h"
@@ -632,9 +631,9 @@ TEST_F(ReportDialogsTest, IntervalStatisticsFiguresAndDates)
 TEST_F(ReportDialogsTest, IntervalStatisticsStartsTheRankingsThroughItsEntry)
 {
     // The stock's own day bars, on the market's trading days.
-    const STOCKRECORD* record = g_StockData->GetStockByIndex(StockOf(0, 12));
-    std::vector<BARRECORD> bars;
-    ASSERT_GT(ReadAllDayBars(*g_StockData, record, bars), 60);
+    STOCKRECORD* record = g_StockData->GetStockByIndex(StockOf(0, 12));
+    const std::vector<BARRECORD> bars = g_StockData->StockBars(record, BarQuery().WithoutToday());
+    ASSERT_GT(static_cast<int>(bars.size()), 60);
     // "板块排行": the report view opens on the hot blocks over the dialog's dates.
     g_clicks[0] = {IDC_STAT_BLOCK_RANK, IDC_STAT_BLOCK_RANK, false};
     g_clickCount = 1;

@@ -163,7 +163,9 @@ TEST_F(ReportGridTest, ComputesTheListedStocksAndSortsEachKindWithoutReading)
     std::vector<BARRECORD> bars;
     for (int stock : Rows()) {
         STOCKRECORD* s = g_StockData->GetStockByIndex(stock);
-        const int n = ReadPeriodBars(*g_StockData, s, unit->StartDate(), unit->EndDate(), 0, true, bars);
+        const BarQuery query = PeriodBarsQuery(unit->StartDate(), unit->EndDate(), 0).Adjusted(BarAdjust::Forward, false);
+        g_StockData->StockBars(s, query, bars);
+        const int n = static_cast<int>(bars.size());
         PeriodStockFacts facts;
         facts.lotSize = s->unit;
         facts.circulating = s->LTAG;
@@ -246,11 +248,7 @@ namespace {
 // Day bars as the strength report reads them: the file with today's bar, adjusted.
 std::vector<BARRECORD> AdjustedBars(STOCKRECORD* s)
 {
-    std::vector<BARRECORD> bars(static_cast<size_t>(g_StockData->GetLocalBarCount(s, PERIOD_DAY, 0)));
-    int n = g_StockData->ReadBars(s, bars.data(), static_cast<int>(bars.size()), PERIOD_DAY, nullptr, nullptr, 0);
-    n = g_StockData->AdjustBars(s, bars.data(), 0, n - 1, n, 1, PERIOD_DAY);
-    bars.resize(static_cast<size_t>(n));
-    return bars;
+    return g_StockData->StockBars(s, BarQuery().Adjusted(BarAdjust::Forward, false));
 }
 
 }  // namespace
