@@ -70,6 +70,7 @@ struct ExportChoice {
 
 class CComView : public CView, public IUnitHost, public IComViewDropTarget {
     FW_DECLARE_DYNAMIC(CComView)
+    FW_DECLARE_MESSAGE_MAP()
 public:
     CComView(CMarketSession& session, const ComViewOptions& options, int stock);
     ~CComView() override;
@@ -80,6 +81,7 @@ public:
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    // Only the host links' answers (UM_SERVER_ANSWER); the view's other messages are in its message map.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -175,8 +177,29 @@ private:
     void SelectCell(int cell);
     void SendAll(UINT message, WPARAM wParam, LPARAM lParam);
     void OnKeyUp(UINT key);
+
+    // ----- the view's messages (com_view.cpp) -----
+    int OnCreate(LPCREATESTRUCTA cs);
+    void OnSize(UINT type, int cx, int cy);
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnKeyDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyUpMsg(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
+    LRESULT OnRequestTagMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReconnected(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLeaveView(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReplayStep(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCharMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUnitMouse(WPARAM wParam, LPARAM lParam);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    LRESULT OnViewCommandMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowCurrent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenFunc(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPanelHisDate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPanelRelay(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHostNotice(WPARAM wParam, LPARAM lParam);
     // The registered messages of the information library, passed to unit 0.
-    bool IsInfoMessage(UINT message) const;
+    LRESULT OnInfoMessage(WPARAM wParam, LPARAM lParam);
 
     CMarketSession& m_session;
     ComViewOptions m_options;
