@@ -47,6 +47,11 @@ const char kPendingToolClass[] = "ZexW_PendingTool";
 
 // ----- the stand-in tool window -----
 
+FW_BEGIN_MESSAGE_MAP(CPendingToolWindow, CWnd)
+    FW_ON_WM_CLOSE()
+    FW_ON_WM_PAINT()
+FW_END_MESSAGE_MAP()
+
 bool CPendingToolWindow::Open(CWnd* owner, const char* title, int at)
 {
     m_title = title;
@@ -66,28 +71,25 @@ bool CPendingToolWindow::Open(CWnd* owner, const char* title, int at)
                     owner ? owner->m_hWnd : nullptr, nullptr) != FALSE;
 }
 
-LRESULT CPendingToolWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CPendingToolWindow::OnClose()
 {
-    if (message == WM_CLOSE) {
-        // The frame destroys and forgets its tool windows.
-        if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER))
-            ::PostMessageA(owner, kUmCloseToolWindow, reinterpret_cast<WPARAM>(m_hWnd), 0);
-        return 0;
-    }
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hWnd, &ps);
-        RECT r;
-        ::GetClientRect(m_hWnd, &r);
-        ::SetBkMode(dc, TRANSPARENT);
-        HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-        const std::string text = m_title + " (此功能尚未接入)";
-        ::DrawTextA(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        ::SelectObject(dc, old);
-        ::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+    // The frame destroys and forgets its tool windows.
+    if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER))
+        ::PostMessageA(owner, kUmCloseToolWindow, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+void CPendingToolWindow::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    RECT r;
+    ::GetClientRect(m_hWnd, &r);
+    ::SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    const std::string text = m_title + " (此功能尚未接入)";
+    ::DrawTextA(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::EndPaint(m_hWnd, &ps);
 }
 
 // ----- FrameCommands -----

@@ -72,6 +72,7 @@ enum ToolWindowSlot : int {
 // A tool window of a later part of the client: a small modeless window with the tool's title that
 // says it is not available yet, and closes itself through the frame's UM_CLOSE_TOOLWINDOW.
 class CPendingToolWindow : public CWnd {
+    FW_DECLARE_MESSAGE_MAP()
 public:
     // at: the left and top of the window on the screen.
     bool Open(CWnd* owner, const char* title, int at);
@@ -79,7 +80,8 @@ public:
     int ranking = 0;            // the composite-ranking window's type 0-13
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnClose();
+    void OnPaint();
 
 private:
     std::string m_title;

@@ -13,6 +13,7 @@
 #include "core/bar_files.h"
 #include "core/host_clock.h"
 #include "core/outside_data.h"
+#include "core/outside_libraries.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
@@ -20,6 +21,26 @@
 FW_IMPLEMENT_DYNAMIC(CMainFrame, CNewMDIFrameWnd)
 
 FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
+    // outside messages and the caption strip (main_frame_outside.cpp)
+    FW_ON_MESSAGE(UM_INFO_EVENT, OnInfoEvent)
+    FW_ON_MESSAGE(WM_CHANGECBCHAIN, OnChangeCbChain)
+    FW_ON_MESSAGE(WM_DRAWCLIPBOARD, OnDrawClipboard)
+    FW_ON_MESSAGE(WM_HOTKEY, OnHotKey)
+    FW_ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDownMsg)
+    FW_ON_MESSAGE(WM_NCLBUTTONUP, OnNcLButtonUpMsg)
+    FW_ON_MESSAGE(WM_NCMOUSEMOVE, OnNcMouseMoveMsg)
+    FW_ON_MESSAGE(WM_NCRBUTTONUP, OnNcRButtonUpMsg)
+    FW_ON_REGISTERED_MESSAGE(&UM_TIMER_PERIOD, OnTimerPeriod)
+    FW_ON_REGISTERED_MESSAGE(&TheApp().msgCloseClient, OnCloseClient)
+    FW_ON_REGISTERED_MESSAGE(&TheApp().msgStock, OnTraderStock)
+    FW_ON_REGISTERED_MESSAGE(&TheApp().msgQueryTradeCode, OnTraderStock)
+    FW_ON_REGISTERED_MESSAGE(&kRefreshAllQuotes, OnRefreshAllQuotes)
+    FW_ON_REGISTERED_MESSAGE(&kFirstStepFail, OnFirstStepFail)
+    FW_ON_REGISTERED_MESSAGE(&kInfoDisconnect, OnInfoDisconnect)
+    FW_ON_REGISTERED_MESSAGE(&kHqMineInfo, OnHqMineInfo)
+    FW_ON_REGISTERED_MESSAGE(&kToActiveViews[0], OnToActiveView)
+    FW_ON_REGISTERED_MESSAGE(&kToActiveViews[1], OnToActiveView)
+    FW_ON_REGISTERED_MESSAGE(&kToActiveViews[2], OnToActiveView)
     FW_ON_WM_CREATE()
     FW_ON_WM_CLOSE()
     FW_ON_WM_DESTROY()

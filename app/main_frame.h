@@ -119,7 +119,6 @@ public:
 
     // --- connection supervision, outside messages, caption strip, bars (main_frame_connect/outside/
     //     caption/bars.cpp) ---
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void RecalcLayout(BOOL notify = TRUE) override;
     void OnConnectHost();
@@ -143,6 +142,24 @@ public:
     void OnNcLButtonUp(UINT hit, CPoint point);
     void OnNcMouseMove(UINT hit, CPoint point);
     void OnNcRButtonUp(UINT hit, CPoint point);
+    // The caption strip's part of the non-client mouse; the frame's own handling follows unless the strip
+    // took a press.
+    LRESULT OnNcLButtonDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcLButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcMouseMoveMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcRButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnInfoEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnChangeCbChain(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDrawClipboard(WPARAM wParam, LPARAM lParam);
+    // The registered messages (main_frame_outside.cpp).
+    LRESULT OnTimerPeriod(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseClient(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTraderStock(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRefreshAllQuotes(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFirstStepFail(WPARAM wParam, LPARAM lParam);
+    LRESULT OnInfoDisconnect(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHqMineInfo(WPARAM wParam, LPARAM lParam);
+    LRESULT OnToActiveView(WPARAM wParam, LPARAM lParam);
     // Reads "blocknew\ZXG.blk" of the per-user folder into the self-selected list.
     void LoadSelfSelectBlock();
     // Asks the information library for the marks of the next window of stocks.
@@ -297,7 +314,12 @@ private:
     void StopKeepAlive();
     bool ReloadMarketAfterLogin();
     void ConnectInfoHostIfDue(bool limited);
-    void OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+    // The registered messages of the information library and of other programs (main_frame_outside.cpp).
+    static const UINT kFirstStepFail;
+    static const UINT kInfoDisconnect;
+    static const UINT kHqMineInfo;
+    static const UINT kRefreshAllQuotes;
+    static const UINT kToActiveViews[3];   // passed on to an active composite or custom-layout view
     // main_frame_caption.cpp
     void PaintMenuStrip();
     void RedrawStripItem(const StripHit& item, bool pressed);

@@ -23,14 +23,7 @@
 
 namespace {
 
-const UINT kFirstStepFail = ::RegisterWindowMessageA("FirstStepFail");
-const UINT kInfoDisconnect = ::RegisterWindowMessageA("InfoDisconnect");
 const UINT kCleanCacheMineTitle = ::RegisterWindowMessageA("CleanCacheMineTitle");
-const UINT kHqMineInfo = ::RegisterWindowMessageA("HqMineInfoMesssage");
-const UINT kRefreshAllQuotes = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
-const UINT kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMessage"),
-                                ::RegisterWindowMessageA("ReReadGGBWMessage"),
-                                ::RegisterWindowMessageA("ReqFLZLMessage")};
 constexpr int kMaxInfoReconnects = 10;
 
 CStockDataMgr* StockTable()
@@ -47,113 +40,140 @@ CView* ActiveView(CMDIFrameWnd* frame)
 
 }  // namespace
 
-LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+const UINT CMainFrame::kFirstStepFail = ::RegisterWindowMessageA("FirstStepFail");
+const UINT CMainFrame::kInfoDisconnect = ::RegisterWindowMessageA("InfoDisconnect");
+const UINT CMainFrame::kHqMineInfo = ::RegisterWindowMessageA("HqMineInfoMesssage");
+const UINT CMainFrame::kRefreshAllQuotes = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
+const UINT CMainFrame::kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMessage"),
+                                            ::RegisterWindowMessageA("ReReadGGBWMessage"),
+                                            ::RegisterWindowMessageA("ReqFLZLMessage")};
+
+LRESULT CMainFrame::OnInfoEvent(WPARAM, LPARAM)
 {
-    switch (message) {
-    case UM_INFO_EVENT:
-        if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(4)) : nullptr)
-            page->PostMessage(UM_INFO_EVENT, 0, 0);
-        AskInfoMineMarks();
-        return 0;
-    case WM_CHANGECBCHAIN:
-        if (m_clipboard)
-            m_clipboard->OnChangeCbChain(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam), wParam,
-                                         lParam);
-        return 0;
-    case WM_DRAWCLIPBOARD:
-        if (m_clipboard)
-            m_clipboard->OnDrawClipboard(m_hWnd, wParam, lParam);
-        return 0;
-    case WM_HOTKEY:
-        return OnHotKey(wParam, lParam);
-    case WM_NCLBUTTONDOWN:
-        OnNcLButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
-        if (m_pressed.kind != STRIP_NONE)
-            return 0;
-        break;
-    case WM_NCLBUTTONUP:
-        OnNcLButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
-        break;
-    case WM_NCMOUSEMOVE:
-        OnNcMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
-        break;
-    case WM_NCRBUTTONUP:
-        OnNcRButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
-        break;
-    case WM_ACTIVATEAPP:
-        break;
-    default:
-        if (message >= 0xC000 && message == UM_TIMER_PERIOD)
-            return static_cast<LRESULT>(m_commands->RestartedPeriod(lParam ? reinterpret_cast<HWND>(lParam) : m_hWnd,
-                                                                    static_cast<UINT_PTR>(wParam)));
-        if (message >= 0xC000) {
-            bool handled = false;
-            OnRegisteredMessage(message, wParam, lParam, &handled);
-            if (handled)
-                return 0;
-        }
-        break;
-    }
-    return CNewMDIFrameWnd::WindowProc(message, wParam, lParam);
+    if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(4)) : nullptr)
+        page->PostMessage(UM_INFO_EVENT, 0, 0);
+    AskInfoMineMarks();
+    return 0;
 }
 
-void CMainFrame::OnRegisteredMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled)
+LRESULT CMainFrame::OnChangeCbChain(WPARAM wParam, LPARAM lParam)
 {
-    CZexWApp& app = TheApp();
-    if (message == app.msgCloseClient) {
-        closeRequested = true;
-        PostMessage(WM_CLOSE, 0, 0);
-        *handled = true;
-    } else if (message == app.msgStock || message == app.msgQueryTradeCode) {
-        const TraderStock named = ParseTraderStock(static_cast<uint64_t>(wParam));
-        m_traderPush = TraderPushState{};
-        m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
-        CStockDataMgr* table = StockTable();
-        if (named.codeValid && named.market >= 0 && table && table->GetStockByCode(named.code.c_str(), named.market)) {
-            if (LiveState().quoteHostOnline) {
-                m_traderPush.market = static_cast<uint8_t>(named.market);
-                std::snprintf(m_traderPush.code, sizeof m_traderPush.code, "%s", named.code.c_str());
-                m_traderPush.pushNow = false;
-            }
-            ::ShowStockInView(named.code.c_str(), named.market, false);
+    if (m_clipboard)
+        m_clipboard->OnChangeCbChain(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam), wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnDrawClipboard(WPARAM wParam, LPARAM lParam)
+{
+    if (m_clipboard)
+        m_clipboard->OnDrawClipboard(m_hWnd, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnNcLButtonDownMsg(WPARAM wParam, LPARAM lParam)
+{
+    OnNcLButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    if (m_pressed.kind != STRIP_NONE)
+        return 0;
+    return Default();
+}
+
+LRESULT CMainFrame::OnNcLButtonUpMsg(WPARAM wParam, LPARAM lParam)
+{
+    OnNcLButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    return Default();
+}
+
+LRESULT CMainFrame::OnNcMouseMoveMsg(WPARAM wParam, LPARAM lParam)
+{
+    OnNcMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    return Default();
+}
+
+LRESULT CMainFrame::OnNcRButtonUpMsg(WPARAM wParam, LPARAM lParam)
+{
+    OnNcRButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    return Default();
+}
+
+LRESULT CMainFrame::OnTimerPeriod(WPARAM wParam, LPARAM lParam)
+{
+    return static_cast<LRESULT>(m_commands->RestartedPeriod(lParam ? reinterpret_cast<HWND>(lParam) : m_hWnd,
+                                                            static_cast<UINT_PTR>(wParam)));
+}
+
+LRESULT CMainFrame::OnCloseClient(WPARAM, LPARAM)
+{
+    closeRequested = true;
+    PostMessage(WM_CLOSE, 0, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnTraderStock(WPARAM wParam, LPARAM lParam)
+{
+    const TraderStock named = ParseTraderStock(static_cast<uint64_t>(wParam));
+    m_traderPush = TraderPushState{};
+    m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
+    CStockDataMgr* table = StockTable();
+    if (named.codeValid && named.market >= 0 && table && table->GetStockByCode(named.code.c_str(), named.market)) {
+        if (LiveState().quoteHostOnline) {
+            m_traderPush.market = static_cast<uint8_t>(named.market);
+            std::snprintf(m_traderPush.code, sizeof m_traderPush.code, "%s", named.code.c_str());
+            m_traderPush.pushNow = false;
         }
-        *handled = true;
-    } else if (message == kRefreshAllQuotes) {
-        CheckHostWideRefresh();
-        *handled = true;
-    } else if (message == kFirstStepFail) {
-        m_infoRetries = 0;
-        *handled = true;
-    } else if (message == kInfoDisconnect) {
-        // The library lost its host: a new connect, spread over a random pause on a timer rather than
-        // a sleep of the window's thread, at most ten times a run.
-        if (LiveState().quoteHostOnline && IsWindowVisible() && m_infoReconnects < kMaxInfoReconnects) {
-            ++m_infoReconnects;
-            std::srand(::GetTickCount());
-            SetTimer(TIMER_INFO_RECONNECT, TheApp().Clock().Period(static_cast<UINT>(std::rand() % 6 + 1) * 500), nullptr);
-        }
-        *handled = true;
-    } else if (message == kHqMineInfo) {
-        stock_mine_info* entries = nullptr;
-        const int count = INFO_GetHqMineInfo(&entries);
-        CStockDataMgr* table = StockTable();
-        for (int i = 0; entries && table && i < count && i < kInfoMineStocks; ++i) {
-            char code[7] = {};
-            std::memcpy(code, entries[i].code, 6);
-            const int index = table->GetStockIndex(code, entries[i].market);
-            if (index >= 0 && index < kInfoMineStocks)
-                m_infoMineMarks[index] = entries[i].count;
-        }
-    } else {
-        for (UINT forwarded : kToActiveViews) {
-            if (message != forwarded)
-                continue;
-            CView* view = ActiveView(this);
-            const int kind = view ? ClassifyView(view) : -1;
-            if (kind == VIEW_COM || kind == VIEW_COM2)
-                view->PostMessage(message, wParam, lParam);
-        }
+        ::ShowStockInView(named.code.c_str(), named.market, false);
     }
+    return 0;
+}
+
+LRESULT CMainFrame::OnRefreshAllQuotes(WPARAM, LPARAM)
+{
+    CheckHostWideRefresh();
+    return 0;
+}
+
+LRESULT CMainFrame::OnFirstStepFail(WPARAM, LPARAM)
+{
+    m_infoRetries = 0;
+    return 0;
+}
+
+// The library lost its host: a new connect, spread over a random pause on a timer rather than a sleep of the
+// window's thread, at most ten times a run.
+LRESULT CMainFrame::OnInfoDisconnect(WPARAM, LPARAM)
+{
+    if (LiveState().quoteHostOnline && IsWindowVisible() && m_infoReconnects < kMaxInfoReconnects) {
+        ++m_infoReconnects;
+        std::srand(::GetTickCount());
+        SetTimer(TIMER_INFO_RECONNECT, TheApp().Clock().Period(static_cast<UINT>(std::rand() % 6 + 1) * 500), nullptr);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnHqMineInfo(WPARAM, LPARAM)
+{
+    stock_mine_info* entries = nullptr;
+    const int count = INFO_GetHqMineInfo(&entries);
+    CStockDataMgr* table = StockTable();
+    for (int i = 0; entries && table && i < count && i < kInfoMineStocks; ++i) {
+        char code[7] = {};
+        std::memcpy(code, entries[i].code, 6);
+        const int index = table->GetStockIndex(code, entries[i].market);
+        if (index >= 0 && index < kInfoMineStocks)
+            m_infoMineMarks[index] = entries[i].count;
+    }
+    return Default();
+}
+
+// The message (the one being handled) goes on to an active composite or custom-layout view.
+LRESULT CMainFrame::OnToActiveView(WPARAM wParam, LPARAM lParam)
+{
+    const UINT message = GetCurrentMessage()->message;
+    CView* view = ActiveView(this);
+    const int kind = view ? ClassifyView(view) : -1;
+    if (kind == VIEW_COM || kind == VIEW_COM2)
+        view->PostMessage(message, wParam, lParam);
+    return Default();
 }
 
 BOOL CMainFrame::OnCopyData(CWnd* sender, COPYDATASTRUCT* data)

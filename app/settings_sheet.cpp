@@ -4,17 +4,21 @@
 
 FW_IMPLEMENT_DYNAMIC(CMyPropertySheet, CPropertySheet)
 
+FW_BEGIN_MESSAGE_MAP(CMyPropertySheet, CPropertySheet)
+    FW_ON_WM_PAINT()
+FW_END_MESSAGE_MAP()
+
 CMyPropertySheet::CMyPropertySheet(const char* caption, CWnd* parent, UINT startPage)
     : CPropertySheet(caption, parent, startPage)
 {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
 }
 
-LRESULT CMyPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+void CMyPropertySheet::OnPaint()
 {
-    const LRESULT result = CPropertySheet::WindowProc(message, wParam, lParam);
-    if (message != WM_PAINT || sysMark.empty() || !m_hWnd)
-        return result;
+    Default();
+    if (sysMark.empty() || !m_hWnd)
+        return;
     // Painted over what the sheet drew: the system mark in the lower left corner.
     HDC dc = ::GetDC(m_hWnd);
     RECT client;
@@ -27,9 +31,7 @@ LRESULT CMyPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     ::SelectObject(dc, old);
     ::DeleteObject(font);
     ::ReleaseDC(m_hWnd, dc);
-    return result;
 }
-
 
 INT_PTR RunSettingsSheet(CWnd* parent, const char* title, CPropertyPage* const* pages, int count, UINT startPage)
 {

@@ -11,6 +11,7 @@
 
 class CMyPropertySheet : public CPropertySheet {
     FW_DECLARE_DYNAMIC(CMyPropertySheet)
+    FW_DECLARE_MESSAGE_MAP()
 public:
     // Without an Apply button.
     CMyPropertySheet(const char* caption, CWnd* parent, UINT startPage);
@@ -18,7 +19,7 @@ public:
     std::string sysMark;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint();
 };
 
 // Runs a modal settings sheet over the given pages (the system mark from connect.cfg); DoModal's result.

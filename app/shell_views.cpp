@@ -107,6 +107,10 @@ void SetNextComViewStock(int stockIndex) { g_nextComViewStock = stockIndex; }
 
 FW_IMPLEMENT_DYNCREATE(CShellGridView, CGridView)
 
+FW_BEGIN_MESSAGE_MAP(CShellGridView, CGridView)
+    FW_ON_MESSAGE(UM_GRID_TITLE_CHANGED, OnGridTitleChanged)
+FW_END_MESSAGE_MAP()
+
 CShellGridView::CShellGridView() : CGridView(AppSession(), TheApp().ViewServices().Grid()) {}
 
 CShellGridView::~CShellGridView() { ViewList().RemoveView(this); }
@@ -123,11 +127,11 @@ void CShellGridView::OnActivateView(BOOL activate, CView* activateView, CView* d
     CGridView::OnActivateView(activate, activateView, deactiveView);
 }
 
-LRESULT CShellGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+// The frame's caption first, then the open-view list's title.
+LRESULT CShellGridView::OnGridTitleChanged(WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = CGridView::WindowProc(message, wParam, lParam);
-    if (message == UM_GRID_TITLE_CHANGED)
-        ViewList().SetViewTitle(Unit().GetTitle(), this);
+    const LRESULT result = CGridView::OnGridTitleChanged(wParam, lParam);
+    ViewList().SetViewTitle(Unit().GetTitle(), this);
     return result;
 }
 

@@ -20,6 +20,7 @@ void ReportViewActivation(CView* view, BOOL activate, bool keepFlag);
 
 class CShellGridView : public CGridView {
     FW_DECLARE_DYNCREATE(CShellGridView)
+    FW_DECLARE_MESSAGE_MAP()
 public:
     CShellGridView();
     ~CShellGridView() override;
@@ -27,7 +28,7 @@ public:
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnGridTitleChanged(WPARAM wParam, LPARAM lParam);
 };
 
 class CShellHisView : public CHisView {

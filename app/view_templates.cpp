@@ -116,6 +116,7 @@ FW_BEGIN_MESSAGE_MAP(CChildFrame, CNewMDIChildWnd)
     FW_ON_WM_GETMINMAXINFO()
     FW_ON_WM_ERASEBKGND()
     FW_ON_WM_SIZE()
+    FW_ON_MESSAGE(WM_SETTEXT, OnSetTextMsg)
 FW_END_MESSAGE_MAP()
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs)
@@ -192,10 +193,10 @@ void CChildFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 
 BOOL CChildFrame::OnEraseBkgnd(CDC*) { return TRUE; }
 
-LRESULT CChildFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CChildFrame::OnSetTextMsg(WPARAM, LPARAM lParam)
 {
-    const LRESULT result = CNewMDIChildWnd::WindowProc(message, wParam, lParam);
-    if (message == WM_SETTEXT && lParam)
+    const LRESULT result = Default();
+    if (lParam)
         if (CView* view = GetActiveView()) {
             const int c = ClassifyView(view);
             if (c == VIEW_COM || c == VIEW_COM2)

@@ -45,7 +45,7 @@ public:
 
 protected:
     // A composite or custom-layout view is listed under the caption its frame shows.
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnSetTextMsg(WPARAM wParam, LPARAM lParam);
     int OnCreate(LPCREATESTRUCTA cs);
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnGetMinMaxInfo(MINMAXINFO* info);

@@ -25,6 +25,7 @@ void FillHints(HWND combo, int hint)
 }  // namespace
 
 FW_BEGIN_MESSAGE_MAP(CPriceWarnDlg, CDialog)
+    FW_ON_WM_CTLCOLOR()
     FW_ON_NOTIFY(UDN_DELTAPOS, IDC_APAGE_UP_SPIN, OnUpSpin)
     FW_ON_NOTIFY(UDN_DELTAPOS, IDC_APAGE_DOWN_SPIN, OnDownSpin)
 FW_END_MESSAGE_MAP()
@@ -51,15 +52,14 @@ BOOL CPriceWarnDlg::OnInitDialog()
     return TRUE;
 }
 
-LRESULT CPriceWarnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+// The stock's label in blue; every other control keeps the dialog's colours.
+HBRUSH CPriceWarnDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 {
-    if (message == WM_CTLCOLORSTATIC && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_APAGE_STOCK_LABEL) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        ::SetTextColor(dc, RGB(0, 0, 255));
-        ::SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_APAGE_STOCK_LABEL)
+        return nullptr;
+    ::SetTextColor(dc->m_hDC, RGB(0, 0, 255));
+    ::SetBkMode(dc->m_hDC, TRANSPARENT);
+    return ::GetSysColorBrush(COLOR_BTNFACE);
 }
 
 void CPriceWarnDlg::Step(int editId, NMHDR* header, LRESULT* result)

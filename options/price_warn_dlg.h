@@ -33,7 +33,7 @@ public:
     const std::string& LastRefusal() const { return m_refusal; }
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlType);
     void OnUpSpin(NMHDR* header, LRESULT* result);
     void OnDownSpin(NMHDR* header, LRESULT* result);
     void Step(int editId, NMHDR* header, LRESULT* result);

@@ -23,6 +23,7 @@ std::string Field(const char* text, size_t room) { return std::string(text, strn
 }  // namespace
 
 FW_BEGIN_MESSAGE_MAP(CTjWarnSetDlg, CDialog)
+    FW_ON_WM_CTLCOLOR()
     FW_ON_CBN_SELCHANGE(IDC_APAGE_COND, OnConditionChange)
     FW_ON_BN_CLICKED(IDC_APAGE_USAGE, OnUsage)
 FW_END_MESSAGE_MAP()
@@ -90,15 +91,14 @@ BOOL CTjWarnSetDlg::OnInitDialog()
     return TRUE;
 }
 
-LRESULT CTjWarnSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+// The note in red; every other control keeps the dialog's colours.
+HBRUSH CTjWarnSetDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 {
-    if (message == WM_CTLCOLORSTATIC && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_APAGE_NOTE) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        ::SetTextColor(dc, RGB(255, 0, 0));
-        ::SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_APAGE_NOTE)
+        return nullptr;
+    ::SetTextColor(dc->m_hDC, RGB(255, 0, 0));
+    ::SetBkMode(dc->m_hDC, TRANSPARENT);
+    return ::GetSysColorBrush(COLOR_BTNFACE);
 }
 
 void CTjWarnSetDlg::ChooseFormula(int index)

@@ -36,7 +36,7 @@ public:
     void OnUsage();
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlType);
     void OnConditionChange();
 
     IAlertPagesHost& m_host;

@@ -29,6 +29,14 @@ bool ForwardedKey(WPARAM key)
 
 }  // namespace
 
+FW_BEGIN_MESSAGE_MAP(CWarnGPDlg, CDialog)
+    FW_ON_MESSAGE(WM_ALERTHIT, OnAlertHitMsg)
+    FW_ON_WM_TIMER()
+    FW_ON_WM_GETMINMAXINFO()
+    FW_ON_WM_SIZE()
+    FW_ON_WM_DESTROY()
+FW_END_MESSAGE_MAP()
+
 SIZE CWarnGPDlg::RememberedSize[3] = {};
 
 CWarnGPDlg::CWarnGPDlg(IWarnListHost& host, int mode, bool selfSelected, CWnd* parent)
@@ -160,38 +168,42 @@ void CWarnGPDlg::Refill()
     }
 }
 
-LRESULT CWarnGPDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CWarnGPDlg::OnAlertHitMsg(WPARAM, LPARAM)
 {
-    switch (message) {
-    case WM_ALERTHIT:
-        OnAlertHit();
-        return 0;
-    case WM_TIMER:
-        if (wParam == kRefillTimer) {
-            if (m_dirty) {
-                Refill();
-                UpdateCaptions();
-                m_dirty = false;
-            }
-            return 0;
-        }
-        break;
-    case WM_GETMINMAXINFO:
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{315, 150};
-        return 0;
-    case WM_SIZE: {
-        RECT window;
-        ::GetWindowRect(m_hWnd, &window);
-        LayOut(window.right - window.left, window.bottom - window.top);
-        break;
+    OnAlertHit();
+    return 0;
+}
+
+void CWarnGPDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kRefillTimer) {
+        Default();
+        return;
     }
-    case WM_DESTROY:
-        ::KillTimer(m_hWnd, kRefillTimer);
-        break;
-    default:
-        break;
+    if (m_dirty) {
+        Refill();
+        UpdateCaptions();
+        m_dirty = false;
     }
-    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CWarnGPDlg::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    info->ptMinTrackSize = POINT{315, 150};
+}
+
+void CWarnGPDlg::OnSize(UINT, int, int)
+{
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    LayOut(window.right - window.left, window.bottom - window.top);
+    Default();
+}
+
+void CWarnGPDlg::OnDestroy()
+{
+    ::KillTimer(m_hWnd, kRefillTimer);
+    Default();
 }
 
 void CWarnGPDlg::LayOut(int width, int height)

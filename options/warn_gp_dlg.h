@@ -14,6 +14,7 @@
 #include "res/alert_list_res.h"
 
 class CWarnGPDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
 public:
     CWarnGPDlg(IWarnListHost& host, int mode, bool selfSelected, CWnd* parent);
     ~CWarnGPDlg() override;
@@ -40,7 +41,11 @@ public:
     static SIZE RememberedSize[3];
 
 private:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnAlertHitMsg(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
+    void OnSize(UINT type, int cx, int cy);
+    void OnDestroy();
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     void OnAlertHit();

@@ -31,6 +31,33 @@ constexpr int kStripHeight = 19;
 
 FW_IMPLEMENT_DYNAMIC(CGridView, CView)
 FW_BEGIN_MESSAGE_MAP(CGridView, CView)
+    FW_ON_WM_CREATE()
+    FW_ON_WM_DESTROY()
+    FW_ON_WM_SIZE()
+    FW_ON_WM_ERASEBKGND()
+    FW_ON_MESSAGE(UM_GRID_HSCROLL, OnUnitMessage)
+    FW_ON_MESSAGE(UM_GRID_VSCROLL, OnUnitMessage)
+    FW_ON_MESSAGE(UM_GRID_WIDTHS_CHANGED, OnUnitMessage)
+    FW_ON_MESSAGE(UM_GRID_SHOW_LIST, OnUnitMessage)
+    FW_ON_MESSAGE(UM_GRID_PRESET, OnUnitMessage)
+    FW_ON_MESSAGE(UM_GRID_RANKING, OnUnitMessage)
+    FW_ON_MESSAGE(UM_WIZARD_JUMP, OnUnitMessage)
+    FW_ON_MESSAGE(UM_GRID_RELOAD, OnGridReload)
+    FW_ON_MESSAGE(UM_GRID_TITLE_CHANGED, OnGridTitleChanged)
+    FW_ON_MESSAGE(UM_NEW_REQUEST_TAG, OnNewRequestTag)
+    FW_ON_MESSAGE(UM_USER_LISTS_CHANGED, OnUserListsChanged)
+    FW_ON_MESSAGE(UM_GRID_LEFT_PAGE, OnGridLeftPage)
+    FW_ON_MESSAGE(UM_TABS_SAVED, OnTabsSaved)
+    FW_ON_MESSAGE(WM_TIMER, OnTimerMsg)
+    FW_ON_WM_KEYDOWN()
+    FW_ON_WM_KEYUP()
+    FW_ON_WM_CHAR()
+    FW_ON_WM_MOUSEWHEEL()
+    FW_ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMsg)
+    FW_ON_MESSAGE(WM_LBUTTONDOWN, OnUnitMouse)
+    FW_ON_MESSAGE(WM_LBUTTONUP, OnUnitMouse)
+    FW_ON_MESSAGE(WM_LBUTTONDBLCLK, OnUnitMouse)
+    FW_ON_MESSAGE(WM_RBUTTONUP, OnUnitMouse)
     FW_ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     FW_ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
     FW_ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
@@ -362,102 +389,137 @@ BOOL CGridView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
     return CView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
-LRESULT CGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+int CGridView::OnCreate(LPCREATESTRUCTA cs)
 {
-    switch (message) {
-    case WM_CREATE: {
-        const LRESULT base = CView::WindowProc(message, wParam, lParam);
-        if (base == -1)
-            return -1;
-        return OnCreateView();
-    }
-    case WM_DESTROY:
-        destroying = 1;
-        break;
-    case WM_SIZE:
-        if (created)
-            LayoutStrip();
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case UM_GRID_HSCROLL:
-    case UM_GRID_VSCROLL:
-    case UM_GRID_WIDTHS_CHANGED:
-    case UM_GRID_SHOW_LIST:
-    case UM_GRID_PRESET:
-    case UM_GRID_RANKING:
-    case UM_WIZARD_JUMP:
-        return gridUnit->ProcessMsg(message, wParam, lParam);
-    case UM_GRID_RELOAD:
+    if (CView::OnCreate(cs) == -1)
+        return -1;
+    return OnCreateView();
+}
+
+void CGridView::OnDestroy()
+{
+    destroying = 1;
+    CView::OnDestroy();
+}
+
+void CGridView::OnSize(UINT, int, int)
+{
+    if (created)
         LayoutStrip();
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-        BuildPageTabs();
-        return gridUnit->ProcessMsg(message, wParam, lParam);
-    case UM_GRID_TITLE_CHANGED: {
-        CFrameWnd* frame = GetParentFrame();
-        const std::string caption = "行情图-" + gridUnit->GetTitle();
-        if (frame && frame->m_hWnd)
-            ::SetWindowTextA(frame->m_hWnd, caption.c_str());
-        return 0;
+    Default();
+}
+
+BOOL CGridView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+// The unit's own messages, passed on unchanged (the message is the one being handled).
+LRESULT CGridView::OnUnitMessage(WPARAM wParam, LPARAM lParam)
+{
+    return gridUnit->ProcessMsg(GetCurrentMessage()->message, wParam, lParam);
+}
+
+LRESULT CGridView::OnGridReload(WPARAM wParam, LPARAM lParam)
+{
+    LayoutStrip();
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    BuildPageTabs();
+    return gridUnit->ProcessMsg(UM_GRID_RELOAD, wParam, lParam);
+}
+
+LRESULT CGridView::OnGridTitleChanged(WPARAM, LPARAM)
+{
+    CFrameWnd* frame = GetParentFrame();
+    const std::string caption = "行情图-" + gridUnit->GetTitle();
+    if (frame && frame->m_hWnd)
+        ::SetWindowTextA(frame->m_hWnd, caption.c_str());
+    return 0;
+}
+
+
+LRESULT CGridView::OnNewRequestTag(WPARAM, LPARAM)
+{
+    requestTag = MakeRequestId(&requestTag, WID_QUOTE_TABLE);
+    return requestTag;
+}
+
+LRESULT CGridView::OnUserListsChanged(WPARAM wParam, LPARAM lParam)
+{
+    if (LiveState().blocksChangedFlag) {
+        LiveState().blocksChangedFlag = false;
+        gridUnit->ProcessMsg(UM_USER_LISTS_CHANGED, wParam, lParam);
     }
-    case UM_NEW_REQUEST_TAG:
-        requestTag = MakeRequestId(&requestTag, WID_QUOTE_TABLE);
-        return requestTag;
-    case UM_USER_LISTS_CHANGED:
-        if (LiveState().blocksChangedFlag) {
-            LiveState().blocksChangedFlag = false;
-            gridUnit->ProcessMsg(message, wParam, lParam);
-        }
-        return 0;
-    case UM_GRID_LEFT_PAGE:
-        if (infoShown)
-            ToggleInfoPanel();
-        titleShown = 0;
-        ::ShowWindow(infoButton, SW_HIDE);
-        if (pageTabs)
-            pageTabs->SetCurTab(0);
-        return 0;
-    case UM_TABS_SAVED:
-        gridUnit->BuildTabs(0);
-        LayoutStrip();
-        return 0;
-    case WM_TIMER:
-        if (wParam == kScrollFlushTimer || GetParentFrame() == nullptr || GetParentFrame()->GetActiveView() == this)
-            gridUnit->ProcessMsg(message, wParam, lParam);
-        return 0;
-    case WM_KEYDOWN:
-        gridUnit->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_KEYUP:
-        gridUnit->OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_CHAR:
-        if (HandleChar(static_cast<UINT>(wParam)))
-            return 0;
-        break;
-    case WM_MOUSEWHEEL: {
-        const UINT key = static_cast<short>(HIWORD(wParam)) > 0 ? VK_PRIOR : VK_NEXT;
-        gridUnit->OnKeyDown(key, 1, 0);
-        gridUnit->OnKeyUp(key, 1, 0);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
+    return 0;
+}
+
+LRESULT CGridView::OnGridLeftPage(WPARAM, LPARAM)
+{
+    if (infoShown)
+        ToggleInfoPanel();
+    titleShown = 0;
+    ::ShowWindow(infoButton, SW_HIDE);
+    if (pageTabs)
+        pageTabs->SetCurTab(0);
+    return 0;
+}
+
+LRESULT CGridView::OnTabsSaved(WPARAM, LPARAM)
+{
+    gridUnit->BuildTabs(0);
+    LayoutStrip();
+    return 0;
+}
+
+// The unit's timers run while this view is the frame's active one; the scroll flush always runs.
+LRESULT CGridView::OnTimerMsg(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam == kScrollFlushTimer || GetParentFrame() == nullptr || GetParentFrame()->GetActiveView() == this)
+        gridUnit->ProcessMsg(WM_TIMER, wParam, lParam);
+    return 0;
+}
+
+void CGridView::OnKeyDown(UINT ch, UINT repeat, UINT flags)
+{
+    gridUnit->OnKeyDown(ch, repeat, flags);
+}
+
+void CGridView::OnKeyUp(UINT ch, UINT repeat, UINT flags)
+{
+    gridUnit->OnKeyUp(ch, repeat, flags);
+}
+
+void CGridView::OnChar(UINT ch, UINT, UINT)
+{
+    if (HandleChar(ch))
+        return;
+    Default();
+}
+
+BOOL CGridView::OnMouseWheel(UINT, short delta, CPoint)
+{
+    const UINT key = delta > 0 ? VK_PRIOR : VK_NEXT;
+    gridUnit->OnKeyDown(key, 1, 0);
+    gridUnit->OnKeyUp(key, 1, 0);
+    return FALSE;
+}
+
+LRESULT CGridView::OnMouseMoveMsg(WPARAM wParam, LPARAM lParam)
+{
+    gridUnit->ProcessMsg(WM_MOUSEMOVE, wParam, lParam);
+    return Default();
+}
+
+// The buttons reach the unit inside its rectangle; a release reaches it anywhere (the message is the one
+// being handled).
+LRESULT CGridView::OnUnitMouse(WPARAM wParam, LPARAM lParam)
+{
+    const UINT message = GetCurrentMessage()->message;
+    const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const RECT unit = gridUnit->GetRect();
+    if (message == WM_LBUTTONDOWN)
+        ::SetFocus(m_hWnd);
+    if (PtInRect(&unit, at) || message == WM_LBUTTONUP)
         gridUnit->ProcessMsg(message, wParam, lParam);
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONUP: {
-        const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        const RECT unit = gridUnit->GetRect();
-        if (message == WM_LBUTTONDOWN)
-            ::SetFocus(m_hWnd);
-        if (PtInRect(&unit, at) || message == WM_LBUTTONUP)
-            gridUnit->ProcessMsg(message, wParam, lParam);
-        return 0;
-    }
-    default:
-        break;
-    }
-    return CView::WindowProc(message, wParam, lParam);
+    return 0;
 }

@@ -101,7 +101,24 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCTA cs);
+    void OnDestroy();
+    void OnSize(UINT type, int cx, int cy);
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnUnitMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridTitleChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNewRequestTag(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUserListsChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridLeftPage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTabsSaved(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimerMsg(WPARAM wParam, LPARAM lParam);
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    void OnKeyUp(UINT ch, UINT repeat, UINT flags);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    LRESULT OnMouseMoveMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUnitMouse(WPARAM wParam, LPARAM lParam);
     int OnCreateView();
     void LayoutStrip();
     void BuildPageTabs();

@@ -22,6 +22,27 @@ constexpr UINT_PTR kCornerToolId = 206;
 
 FW_IMPLEMENT_DYNAMIC(CHisView, CView)
 
+FW_BEGIN_MESSAGE_MAP(CHisView, CView)
+    FW_ON_WM_CREATE()
+    FW_ON_WM_DESTROY()
+    FW_ON_WM_ERASEBKGND()
+    FW_ON_WM_SIZE()
+    FW_ON_MESSAGE(UM_GRID_HSCROLL, OnGridHScroll)
+    FW_ON_MESSAGE(UM_GRID_VSCROLL, OnGridVScroll)
+    FW_ON_WM_KEYDOWN()
+    FW_ON_WM_MOUSEWHEEL()
+    FW_ON_WM_LBUTTONDOWN()
+    FW_ON_WM_MOUSEMOVE()
+    FW_ON_WM_LBUTTONUP()
+    FW_ON_WM_LBUTTONDBLCLK()
+    FW_ON_WM_RBUTTONUP()
+    FW_ON_MESSAGE(kHisWizardList, OnWizardList)
+    FW_ON_WM_CHAR()
+    FW_ON_WM_TIMER()
+    FW_ON_MESSAGE(kHisChooseList, OnChooseListMsg)
+    FW_ON_MESSAGE(kHisViewCommand, OnViewCommandMsg)
+FW_END_MESSAGE_MAP()
+
 CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)
     : session(market),
       services(viewServices),
@@ -236,122 +257,159 @@ BOOL CHisView::PreTranslateMessage(MSG* msg)
     return CView::PreTranslateMessage(msg);
 }
 
-LRESULT CHisView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+int CHisView::OnCreate(LPCREATESTRUCTA cs)
+{
+    if (CView::OnCreate(cs) == -1)
+        return -1;
+    for (int p = 0; p < 4; ++p)
+        if (Page(p) && !Page(p)->Create(m_hWnd, 0, 0, 0, 0, 0, 0))
+            return -1;
+    ::SetTimer(m_hWnd, kAutoPageTurnTimer, static_cast<UINT>(AutoPageMilliseconds(TheGridOptions.autoPageSeconds)),
+               nullptr);
+    ::SetTimer(m_hWnd, kHotRefreshTimer, 20000, nullptr);
+    return 0;
+}
+
+void CHisView::OnDestroy()
+{
+    destroyed = 1;
+    TheHisViewMemory.reportType = reportType;
+    TheHisViewMemory.reportSubIndex = reportSubIndex;
+    TheHisViewMemory.hotCategory = hot->Category();
+    CView::OnDestroy();
+}
+
+BOOL CHisView::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
+}
+
+void CHisView::OnSize(UINT, int cx, int cy)
+{
+    if (CReportGridUnit* grid = Page(currentPage))
+        grid->SetRect(0, 0, cx, cy, 0);
+}
+
+LRESULT CHisView::OnGridHScroll(WPARAM wParam, LPARAM)
+{
+    if (CReportGridUnit* grid = Page(currentPage))
+        grid->OnHScroll(static_cast<int>(wParam));
+    return 0;
+}
+
+LRESULT CHisView::OnGridVScroll(WPARAM wParam, LPARAM)
+{
+    if (CReportGridUnit* grid = Page(currentPage))
+        grid->OnVScroll(static_cast<int>(wParam));
+    return 0;
+}
+
+void CHisView::OnKeyDown(UINT ch, UINT repeat, UINT flags)
+{
+    if (CReportGridUnit* grid = Page(currentPage))
+        grid->OnKeyDown(ch, repeat, flags);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (ch == VK_RETURN)
+        currentPage == 0 ? OpenHotBlock() : OpenCurrentStock(0);
+}
+
+BOOL CHisView::OnMouseWheel(UINT, short delta, CPoint)
+{
+    OnKeyDown(delta < 0 ? VK_DOWN : VK_UP, 0, 0);
+    return FALSE;
+}
+
+void CHisView::OnLButtonDown(UINT, CPoint point)
 {
     CReportGridUnit* grid = Page(currentPage);
-    switch (message) {
-    case WM_CREATE: {
-        const LRESULT base = CView::WindowProc(message, wParam, lParam);
-        if (base == -1)
-            return -1;
-        for (int p = 0; p < 4; ++p)
-            if (Page(p) && !Page(p)->Create(m_hWnd, 0, 0, 0, 0, 0, 0))
-                return -1;
-        ::SetTimer(m_hWnd, kAutoPageTurnTimer, static_cast<UINT>(AutoPageMilliseconds(TheGridOptions.autoPageSeconds)),
-                   nullptr);
-        ::SetTimer(m_hWnd, kHotRefreshTimer, 20000, nullptr);
-        return 0;
+    ::SetFocus(m_hWnd);
+    const int x = point.x, y = point.y;
+    if (currentPage == 1 && history->SettingsIconHit(x, y)) {
+        ContextMenu(x, y);
+        return;
     }
-    case WM_DESTROY:
-        destroyed = 1;
-        TheHisViewMemory.reportType = reportType;
-        TheHisViewMemory.reportSubIndex = reportSubIndex;
-        TheHisViewMemory.hotCategory = hot->Category();
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SIZE:
-        if (grid)
-            grid->SetRect(0, 0, LOWORD(lParam), HIWORD(lParam), 0);
-        return 0;
-    case UM_GRID_HSCROLL:
-        if (grid)
-            grid->OnHScroll(static_cast<int>(wParam));
-        return 0;
-    case UM_GRID_VSCROLL:
-        if (grid)
-            grid->OnVScroll(static_cast<int>(wParam));
-        return 0;
-    case WM_KEYDOWN:
-        if (grid)
-            grid->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        if (wParam == VK_RETURN)
-            currentPage == 0 ? OpenHotBlock() : OpenCurrentStock(0);
-        return 0;
-    case WM_MOUSEWHEEL:
-        return WindowProc(WM_KEYDOWN, static_cast<short>(HIWORD(wParam)) < 0 ? VK_DOWN : VK_UP, 0);
-    case WM_LBUTTONDOWN: {
-        ::SetFocus(m_hWnd);
-        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
-        if (currentPage == 1 && history->SettingsIconHit(x, y)) {
-            ContextMenu(x, y);
-            return 0;
-        }
-        if (grid)
-            grid->LButtonDown(x, y);
-        if (currentPage != 0 && grid) {
-            dragStock = static_cast<short>(grid->StockAtPoint(x, y));
-            dragArmed = dragStock >= 0 ? 1 : 0;
-            dragStart = {x, y};
-        }
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        return 0;
+    if (grid)
+        grid->LButtonDown(x, y);
+    if (currentPage != 0 && grid) {
+        dragStock = static_cast<short>(grid->StockAtPoint(x, y));
+        dragArmed = dragStock >= 0 ? 1 : 0;
+        dragStart = {x, y};
     }
-    case WM_MOUSEMOVE:
-        DragMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), (wParam & MK_LBUTTON) != 0);
-        break;
-    case WM_LBUTTONUP:
-        DragEnd(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        break;
-    case WM_LBUTTONDBLCLK: {
-        // The header band (down to the corner cell's bottom) takes no double click at all.
-        const int y = static_cast<short>(HIWORD(lParam));
-        if (!grid || y <= grid->GetCornerRect().bottom)
-            return 0;
-        return WindowProc(WM_KEYDOWN, VK_RETURN, 0);
-    }
-    case WM_RBUTTONUP:
-        ContextMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        return 0;
-    case kHisWizardList:
-        // The keyboard wizard's list choice: only the shown stock page loads it; the remembered list stays.
-        if (currentPage != 0) {
-            const int choice = static_cast<int>(static_cast<INT_PTR>(wParam));
-            if (choice == -1 || choice == -2)
-                Page(currentPage)->SetType(-1, choice == -1 ? GT_CONDITION : GT_SELF);
-            else
-                Page(currentPage)->SetType(choice, -1);
-        }
-        return 0;
-    case WM_CHAR:
-        if (HandleChar(static_cast<UINT>(wParam)))
-            return 0;
-        break;
-    case WM_TIMER:
-        if (wParam == kAutoPageTurnTimer && autoPage && currentPage != 0 && grid) {
-            grid->AutoPage();
-            ::InvalidateRect(m_hWnd, nullptr, FALSE);
-        }
-        // Today's hot blocks follow the market while it trades and the page is in front.
-        if (wParam == kHotRefreshTimer && LiveState().quoteHostOnline && currentPage == 0 && hot->TodayMode() &&
-            IsInTradingHours() && IsInFront())
-            hot->Rebuild();
-        return 0;
-    case kHisChooseList: {
-        const int kind = HIWORD(wParam), n = LOWORD(wParam);
-        if (kind == 0)
-            ChooseList(-1, n);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CHisView::OnMouseMove(UINT flags, CPoint point)
+{
+    DragMove(point.x, point.y, (flags & MK_LBUTTON) != 0);
+    Default();
+}
+
+void CHisView::OnLButtonUp(UINT, CPoint point)
+{
+    DragEnd(point.x, point.y);
+    Default();
+}
+
+// The header band (down to the corner cell's bottom) takes no double click at all; elsewhere it is Enter.
+void CHisView::OnLButtonDblClk(UINT, CPoint point)
+{
+    CReportGridUnit* grid = Page(currentPage);
+    if (!grid || point.y <= grid->GetCornerRect().bottom)
+        return;
+    OnKeyDown(VK_RETURN, 0, 0);
+}
+
+void CHisView::OnRButtonUp(UINT, CPoint point)
+{
+    ContextMenu(point.x, point.y);
+}
+
+// The keyboard wizard's list choice: only the shown stock page loads it; the remembered list stays.
+LRESULT CHisView::OnWizardList(WPARAM wParam, LPARAM)
+{
+    if (currentPage != 0) {
+        const int choice = static_cast<int>(static_cast<INT_PTR>(wParam));
+        if (choice == -1 || choice == -2)
+            Page(currentPage)->SetType(-1, choice == -1 ? GT_CONDITION : GT_SELF);
         else
-            ChooseList(kind == 1 ? n : kind == 2 ? 100 + n : 200 + n, -1);
-        return 0;
+            Page(currentPage)->SetType(choice, -1);
     }
-    case kHisViewCommand:
-        if (wParam >= 400 && wParam <= 406)
-            OnCommand(HC_HOT_BLOCKS + (wParam - 400), 0);
-        return 0;
-    default:
-        break;
+    return 0;
+}
+
+void CHisView::OnChar(UINT ch, UINT, UINT)
+{
+    if (HandleChar(ch))
+        return;
+    Default();
+}
+
+void CHisView::OnTimer(UINT_PTR id)
+{
+    CReportGridUnit* grid = Page(currentPage);
+    if (id == kAutoPageTurnTimer && autoPage && currentPage != 0 && grid) {
+        grid->AutoPage();
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
     }
-    return CView::WindowProc(message, wParam, lParam);
+    // Today's hot blocks follow the market while it trades and the page is in front.
+    if (id == kHotRefreshTimer && LiveState().quoteHostOnline && currentPage == 0 && hot->TodayMode() &&
+        IsInTradingHours() && IsInFront())
+        hot->Rebuild();
+}
+
+LRESULT CHisView::OnChooseListMsg(WPARAM wParam, LPARAM)
+{
+    const int kind = HIWORD(wParam), n = LOWORD(wParam);
+    if (kind == 0)
+        ChooseList(-1, n);
+    else
+        ChooseList(kind == 1 ? n : kind == 2 ? 100 + n : 200 + n, -1);
+    return 0;
+}
+
+LRESULT CHisView::OnViewCommandMsg(WPARAM wParam, LPARAM)
+{
+    if (wParam >= 400 && wParam <= 406)
+        OnCommand(HC_HOT_BLOCKS + (wParam - 400), 0);
+    return 0;
 }

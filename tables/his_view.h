@@ -93,6 +93,7 @@ constexpr int kExportPicture = 3;
 
 class CHisView : public CView {
     FW_DECLARE_DYNAMIC(CHisView)
+    FW_DECLARE_MESSAGE_MAP()
 public:
     CHisView(CMarketSession& session, const HisViewServices& services);
     ~CHisView() override;
@@ -143,7 +144,24 @@ public:
     void OnPrint(CDC* dc, CPrintInfo* info) override;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCTA cs);
+    void OnDestroy();
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnSize(UINT type, int cx, int cy);
+    LRESULT OnGridHScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridVScroll(WPARAM wParam, LPARAM lParam);
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    LRESULT OnWizardList(WPARAM wParam, LPARAM lParam);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+    void OnTimer(UINT_PTR id);
+    LRESULT OnChooseListMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnViewCommandMsg(WPARAM wParam, LPARAM lParam);
     void ChooseList(int subIndex, int type);
     void StepCategory(bool forward);
     bool HandleChar(UINT ch);

@@ -14,6 +14,14 @@ constexpr int kPanelId = 22528;
 constexpr int kListGrowth = 102;
 }  // namespace
 
+FW_BEGIN_MESSAGE_MAP(CParamPanel, CDialog)
+    FW_ON_MESSAGE(kPanelRestorePlace, OnRestorePlace)
+FW_END_MESSAGE_MAP()
+
+FW_BEGIN_MESSAGE_MAP(CIndexSortDlg, CDialog)
+    FW_ON_WM_CTLCOLOR()
+FW_END_MESSAGE_MAP()
+
 CParamPanel::CParamPanel(CalcInterface& engine) : CDialog(IDD_PARAM_PANEL, nullptr), calc(engine) {}
 
 BOOL CParamPanel::OnInitDialog()
@@ -28,13 +36,10 @@ void CParamPanel::SetPosition(const RECT& where)
     ::MoveWindow(m_hWnd, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
 }
 
-LRESULT CParamPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CParamPanel::OnRestorePlace(WPARAM, LPARAM)
 {
-    if (message == kPanelRestorePlace) {
-        SetPosition(place);
-        return 0;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    SetPosition(place);
+    return 0;
 }
 
 void CParamPanel::HideParams()
@@ -178,15 +183,14 @@ BOOL CIndexSortDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDialog::OnCommand(wParam, lParam);
 }
 
-LRESULT CIndexSortDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+// The label in blue over the dialog's own background; every other control keeps the dialog's colours.
+HBRUSH CIndexSortDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 {
-    if (message == WM_CTLCOLORSTATIC &&
-        ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_SORT_LABEL) {
-        const LRESULT brush = CDialog::WindowProc(message, wParam, lParam);
-        ::SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
-        return brush;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_SORT_LABEL)
+        return nullptr;
+    const HBRUSH brush = reinterpret_cast<HBRUSH>(Default());
+    ::SetTextColor(dc->m_hDC, RGB(0, 0, 255));
+    return brush;
 }
 
 void CIndexSortDlg::FormulaChosen()

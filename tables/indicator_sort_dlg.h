@@ -21,6 +21,7 @@ struct tag_INDEXINFO;
 constexpr UINT kPanelRestorePlace = WM_USER + 116;
 
 class CParamPanel : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
 public:
     explicit CParamPanel(CalcInterface& calc);
     BOOL OnInitDialog() override;
@@ -32,12 +33,13 @@ public:
     int ParamValue(int k) const;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnRestorePlace(WPARAM wParam, LPARAM lParam);
     CalcInterface& calc;
     RECT place = {0, 0, 0, 0};
 };
 
 class CIndexSortDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
 public:
     CIndexSortDlg(CalcInterface& calc, SortIndicatorSet& indicators, CWnd* parent = nullptr);
     ~CIndexSortDlg() override;
@@ -54,7 +56,7 @@ public:
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlType);
     void FormulaChosen();
     void PeriodChosen();
     int PeriodPosition() const;

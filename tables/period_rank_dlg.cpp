@@ -24,6 +24,10 @@ constexpr int kCombinationBlocks = 0; // the second block table is always empty 
 
 }  // namespace
 
+FW_BEGIN_MESSAGE_MAP(CPeriodRankDlg, CDialog)
+    FW_ON_WM_CTLCOLOR()
+FW_END_MESSAGE_MAP()
+
 std::vector<std::string> PeriodRankBlockNames()
 {
     std::vector<std::string> names;
@@ -99,14 +103,14 @@ BOOL CPeriodRankDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDialog::OnCommand(wParam, lParam);
 }
 
-LRESULT CPeriodRankDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+// The note in red over the dialog's own background; every other control keeps the dialog's colours.
+HBRUSH CPeriodRankDlg::OnCtlColor(CDC* dc, CWnd* control, UINT ctlType)
 {
-    if (message == WM_CTLCOLORSTATIC && ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_RANK_NOTE) {
-        const LRESULT brush = CDialog::WindowProc(message, wParam, lParam);
-        ::SetTextColor(reinterpret_cast<HDC>(wParam), RGB(240, 0, 0));
-        return brush;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    if (ctlType != CTLCOLOR_STATIC || !control || ::GetDlgCtrlID(control->m_hWnd) != IDC_RANK_NOTE)
+        return nullptr;
+    const HBRUSH brush = reinterpret_cast<HBRUSH>(Default());
+    ::SetTextColor(dc->m_hDC, RGB(240, 0, 0));
+    return brush;
 }
 
 bool CPeriodRankDlg::Accept()

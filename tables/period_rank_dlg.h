@@ -14,6 +14,7 @@
 #include "tables/report_dialog_host.h"
 
 class CPeriodRankDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
 public:
     CPeriodRankDlg(IReportDialogHost& host, CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
@@ -31,7 +32,7 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlType);
     void FillList();
 
     IReportDialogHost& host;

@@ -22,6 +22,12 @@ constexpr UINT_PTR kFollowTimer = 256;
 
 }  // namespace
 
+FW_BEGIN_MESSAGE_MAP(CStockBlocksDlg, CDialog)
+    FW_ON_MESSAGE(kShowStockBlocks, OnShowStockBlocks)
+    FW_ON_WM_TIMER()
+    FW_ON_WM_DESTROY()
+FW_END_MESSAGE_MAP()
+
 int CStockBlocksDlg::RememberedFollow = 1;
 
 CStockBlocksDlg::CStockBlocksDlg(IReportDialogHost& dialogHost, CWnd* parent)
@@ -58,19 +64,25 @@ BOOL CStockBlocksDlg::OnInitDialog()
     return TRUE;
 }
 
-LRESULT CStockBlocksDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CStockBlocksDlg::OnShowStockBlocks(WPARAM wParam, LPARAM)
 {
-    if (message == kShowStockBlocks) {
-        ShowBlocksOfStock(static_cast<int>(wParam));
-        return 0;
+    ShowBlocksOfStock(static_cast<int>(wParam));
+    return 0;
+}
+
+void CStockBlocksDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kFollowTimer) {
+        Default();
+        return;
     }
-    if (message == WM_TIMER && wParam == kFollowTimer) {
-        FollowActiveStock();
-        return 0;
-    }
-    if (message == WM_DESTROY)
-        ::KillTimer(m_hWnd, kFollowTimer);
-    return CDialog::WindowProc(message, wParam, lParam);
+    FollowActiveStock();
+}
+
+void CStockBlocksDlg::OnDestroy()
+{
+    ::KillTimer(m_hWnd, kFollowTimer);
+    Default();
 }
 
 void CStockBlocksDlg::FollowActiveStock()

@@ -20,6 +20,7 @@ constexpr UINT kShowStockBlocks = WM_USER + 5016;
 constexpr UINT kGridJumpMessage = 9001;
 
 class CStockBlocksDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
 public:
     CStockBlocksDlg(IReportDialogHost& host, CWnd* parent);
     ~CStockBlocksDlg() override;
@@ -44,7 +45,9 @@ public:
     int pageHitCount = 0;
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnShowStockBlocks(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
+    void OnDestroy();
     void CollectBlocks();
     void SearchPageGroup(int group, const PageGroupInfo& info);
     void FollowActiveStock();

@@ -13,7 +13,28 @@ constexpr UINT_PTR kTimerFirst = 254;
 constexpr UINT_PTR kTimerSecond = 253;
 constexpr UINT kHoverMs = 50;
 
+// A button that takes the mouse: shown, enabled and under the point.
+bool IsLive(const CCaptionButton* b, CPoint p)
+{
+    return b->IsShown() && b->IsEnabled() && b->HitTest(p);
+}
+
 }  // namespace
+
+FW_BEGIN_MESSAGE_MAP(CCaptionButtonDlg, CDialog)
+    FW_ON_MESSAGE(WM_PAINT, OnCaptionRepaint)
+    FW_ON_MESSAGE(WM_NCPAINT, OnCaptionRepaint)
+    FW_ON_MESSAGE(WM_NCACTIVATE, OnCaptionRepaint)
+    FW_ON_MESSAGE(WM_SETTEXT, OnCaptionRepaint)
+    FW_ON_MESSAGE(WM_NCCALCSIZE, OnNcCalcSizeMsg)
+    FW_ON_MESSAGE(WM_NCMOUSEMOVE, OnNcMouseMoveMsg)
+    FW_ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDownMsg)
+    FW_ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcClickOnButton)
+    FW_ON_MESSAGE(WM_NCRBUTTONDOWN, OnNcClickOnButton)
+    FW_ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMsg)
+    FW_ON_MESSAGE(WM_LBUTTONUP, OnLButtonUpMsg)
+    FW_ON_WM_TIMER()
+FW_END_MESSAGE_MAP()
 
 // ----- CCaptionButton -----
 
@@ -157,21 +178,6 @@ void CCaptionButtonDlg::PlaceButtons(int windowWidth)
     m_button2.SetRect(CRect(right - 7 * m_button2.GetText().GetLength() - cxSize, r.top, right, r.bottom));
 }
 
-void CCaptionButtonDlg::OnTimer(UINT_PTR)
-{
-    CPoint point = GetCursorWindowPos();
-    bool changed = false;
-    CCaptionButton* buttons[2] = {&m_button1, &m_button2};
-    const UINT_PTR timers[2] = {kTimerFirst, kTimerSecond};
-    for (int i = 0; i < 2; ++i) {
-        CCaptionButton* b = buttons[i];
-        if (!b->IsShown() || !b->IsEnabled() || b->GetDrawState() == CBS_NORMAL || b->HitTest(point)) continue;
-        KillTimer(timers[i]);
-        b->SetDrawState(CBS_NORMAL);
-        changed = true;
-    }
-    if (changed) RepaintCaption();
-}
 
 bool CCaptionButtonDlg::LightButtons(int state, bool pressedOnly)
 {
@@ -190,82 +196,104 @@ bool CCaptionButtonDlg::LightButtons(int state, bool pressedOnly)
     return changed;
 }
 
-LRESULT CCaptionButtonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+// The system repaints the caption itself on a paint, on activation and on a new title; the buttons go back on
+// top.
+LRESULT CCaptionButtonDlg::OnCaptionRepaint(WPARAM, LPARAM)
 {
-    if (!m_hWnd || !HasCaption()) return CDialog::WindowProc(message, wParam, lParam);
-    CCaptionButton* buttons[2] = {&m_button1, &m_button2};
-    auto live = [](const CCaptionButton* b, CPoint p) { return b->IsShown() && b->IsEnabled() && b->HitTest(p); };
+    const bool buttons = ShowsButtons();
+    const LRESULT result = Default();
+    if (buttons && !m_paintGuard) DrawButtons();
+    return result;
+}
 
-    switch (message) {
-    case WM_PAINT:
-    case WM_NCPAINT:
-    // The system repaints the caption itself on activation and on a new title; the buttons go back on top.
-    case WM_NCACTIVATE:
-    case WM_SETTEXT: {
-        LRESULT result = CDialog::WindowProc(message, wParam, lParam);
-        if (!m_paintGuard) DrawButtons();
-        return result;
+LRESULT CCaptionButtonDlg::OnNcCalcSizeMsg(WPARAM, LPARAM lParam)
+{
+    if (!ShowsButtons()) return Default();
+    const RECT* proposed = reinterpret_cast<const RECT*>(lParam);
+    int width = proposed ? proposed->right - proposed->left : 0;
+    const LRESULT result = Default();
+    PlaceButtons(width);
+    if (!m_paintGuard) DrawButtons();
+    return result;
+}
+
+LRESULT CCaptionButtonDlg::OnNcMouseMoveMsg(WPARAM, LPARAM)
+{
+    if (!ShowsButtons() || !LightButtons(CBS_HOT, false)) return Default();
+    RepaintCaption();
+    return 0;
+}
+
+LRESULT CCaptionButtonDlg::OnNcLButtonDownMsg(WPARAM, LPARAM)
+{
+    if (!ShowsButtons()) return Default();
+    CPoint p = GetCursorWindowPos();
+    bool changed = false;
+    for (CCaptionButton* b : {&m_button1, &m_button2}) {
+        if (!IsLive(b, p) || b->GetDrawState() == CBS_PRESSED) continue;
+        b->SetDrawState(CBS_PRESSED);
+        b->SetPressed(TRUE);
+        changed = true;
     }
-    case WM_NCCALCSIZE: {
-        const RECT* proposed = reinterpret_cast<const RECT*>(lParam);
-        int width = proposed ? proposed->right - proposed->left : 0;
-        LRESULT result = CDialog::WindowProc(message, wParam, lParam);
-        PlaceButtons(width);
-        if (!m_paintGuard) DrawButtons();
-        return result;
+    if (!changed) return Default();
+    RepaintCaption();
+    SetCapture();
+    return 0;
+}
+
+// A double click or a right press on a shown button does nothing (no system menu, no maximising).
+LRESULT CCaptionButtonDlg::OnNcClickOnButton(WPARAM, LPARAM)
+{
+    if (!ShowsButtons()) return Default();
+    CPoint p = GetCursorWindowPos();
+    for (CCaptionButton* b : {&m_button1, &m_button2})
+        if (b->IsShown() && b->HitTest(p)) return 0;
+    return Default();
+}
+
+LRESULT CCaptionButtonDlg::OnMouseMoveMsg(WPARAM wParam, LPARAM)
+{
+    if (!ShowsButtons() || wParam != MK_LBUTTON || !LightButtons(CBS_PRESSED, true)) return Default();
+    RepaintCaption();
+    return 0;
+}
+
+LRESULT CCaptionButtonDlg::OnLButtonUpMsg(WPARAM, LPARAM)
+{
+    if (!ShowsButtons()) return Default();
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    CCaptionButton* buttons[2] = {&m_button1, &m_button2};
+    CPoint p = GetCursorWindowPos();
+    int hit = -1;
+    for (int i = 0; i < 2 && hit < 0; ++i)
+        if (IsLive(buttons[i], p) && buttons[i]->IsPressed()) hit = i;
+    // The release ends every press, also one released off its button (which then calls nothing).
+    bool anyPressed = false;
+    for (CCaptionButton* b : buttons) {
+        anyPressed = anyPressed || b->IsPressed();
+        b->SetPressed(FALSE);
     }
-    case WM_NCMOUSEMOVE:
-        if (!LightButtons(CBS_HOT, false)) break;
-        RepaintCaption();
-        return 0;
-    case WM_NCLBUTTONDOWN: {
-        CPoint p = GetCursorWindowPos();
+    if (hit == 0) OnCaptionButton1();
+    if (hit == 1) OnCaptionButton2();
+    if (hit >= 0 || anyPressed) return 0;
+    return Default();
+}
+
+void CCaptionButtonDlg::OnTimer(UINT_PTR id)
+{
+    if (ShowsButtons() && (id == kTimerFirst || id == kTimerSecond)) {
+        CPoint point = GetCursorWindowPos();
         bool changed = false;
-        for (CCaptionButton* b : buttons) {
-            if (!live(b, p) || b->GetDrawState() == CBS_PRESSED) continue;
-            b->SetDrawState(CBS_PRESSED);
-            b->SetPressed(TRUE);
+        CCaptionButton* buttons[2] = {&m_button1, &m_button2};
+        const UINT_PTR timers[2] = {kTimerFirst, kTimerSecond};
+        for (int i = 0; i < 2; ++i) {
+            CCaptionButton* b = buttons[i];
+            if (!b->IsShown() || !b->IsEnabled() || b->GetDrawState() == CBS_NORMAL || b->HitTest(point)) continue;
+            KillTimer(timers[i]);
+            b->SetDrawState(CBS_NORMAL);
             changed = true;
         }
-        if (!changed) break;
-        RepaintCaption();
-        SetCapture();
-        return 0;
+        if (changed) RepaintCaption();
     }
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN: {
-        CPoint p = GetCursorWindowPos();
-        for (CCaptionButton* b : buttons)
-            if (b->IsShown() && b->HitTest(p)) return 0;
-        break;
-    }
-    case WM_MOUSEMOVE:
-        if (wParam != MK_LBUTTON || !LightButtons(CBS_PRESSED, true)) break;
-        RepaintCaption();
-        return 0;
-    case WM_LBUTTONUP: {
-        if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-        CPoint p = GetCursorWindowPos();
-        int hit = -1;
-        for (int i = 0; i < 2 && hit < 0; ++i)
-            if (live(buttons[i], p) && buttons[i]->IsPressed()) hit = i;
-        // The release ends every press, also one released off its button (which then calls nothing).
-        bool anyPressed = false;
-        for (CCaptionButton* b : buttons) {
-            anyPressed = anyPressed || b->IsPressed();
-            b->SetPressed(FALSE);
-        }
-        if (hit == 0) OnCaptionButton1();
-        if (hit == 1) OnCaptionButton2();
-        if (hit >= 0 || anyPressed) return 0;
-        break;
-    }
-    case WM_TIMER:
-        if (wParam != kTimerFirst && wParam != kTimerSecond) break;
-        OnTimer(wParam);
-        break;
-    default:
-        break;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    Default();
 }

@@ -1,11 +1,12 @@
 // CCaptionButtonDlg: a dialog with two small labelled buttons in its own title bar, left of the system
 // buttons. Each button shows an image of a strip bitmap and a short text, lights up under the mouse, shows a
 // pressed image while held and reports a click through a virtual hook. Everything happens in the non-client
-// area, through the dialog's window procedure, without child windows; a dialog without a caption behaves as a
+// area, through the dialog's message map, without child windows; a dialog without a caption behaves as a
 // plain dialog.
 //
 // A derived dialog sets its buttons up in CreateCaptionButtons (CCaptionButton::Init, then ShowButton(1)) and
-// reacts in OnCaptionButton1 and OnCaptionButton2.
+// reacts in OnCaptionButton1 and OnCaptionButton2. One that maps a message of this class's map itself (the
+// paints, the caption's sizes, the mouse, WM_TIMER) calls this class's handler from its own.
 #pragma once
 
 #include <windows.h>
@@ -66,12 +67,12 @@ private:
 
 class CCaptionButtonDlg : public CDialog {
     FW_DECLARE_DYNAMIC(CCaptionButtonDlg)
+    FW_DECLARE_MESSAGE_MAP()
 public:
     explicit CCaptionButtonDlg(UINT templateId, CWnd* parent = nullptr);
     ~CCaptionButtonDlg() override;
 
     BOOL OnInitDialog() override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The hooks, empty here.
     virtual void OnCaptionButton1() {}
@@ -89,6 +90,15 @@ public:
     CCaptionButton m_button2;
 
 protected:
+    // Each handler leaves a dialog without a caption to the plain dialog's processing.
+    LRESULT OnCaptionRepaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcCalcSizeMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcMouseMoveMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcLButtonDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcClickOnButton(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMoveMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    // The hover timers put a button the cursor left back to normal.
     void OnTimer(UINT_PTR id);
     // The buttons' places in the title bar of a window `windowWidth` pixels wide.
     void PlaceButtons(int windowWidth);
@@ -96,6 +106,7 @@ protected:
     // and not released) and restarts their hover timers; true when any changed.
     bool LightButtons(int state, bool pressedOnly);
     bool HasCaption() const { return (GetStyle() & WS_CAPTION) == WS_CAPTION; }
+    bool ShowsButtons() const { return m_hWnd && HasCaption(); }
 
     bool m_paintGuard = false;
 };

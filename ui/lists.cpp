@@ -102,6 +102,9 @@ FW_IMPLEMENT_DYNAMIC(CIconListBox, CListBox)
 FW_BEGIN_MESSAGE_MAP(CIconListBox, CListBox)
     FW_ON_WM_SIZE()
     FW_ON_WM_ERASEBKGND()
+    FW_ON_MESSAGE(WM_KEYDOWN, OnKeyToParent)
+    FW_ON_MESSAGE(WM_KEYUP, OnKeyToParent)
+    FW_ON_MESSAGE(WM_MOUSEWHEEL, OnKeyToParent)
 FW_END_MESSAGE_MAP()
 
 CIconListBox::CIconListBox() = default;
@@ -206,15 +209,20 @@ void CIconListBox::DrawItem(LPDRAWITEMSTRUCT item)
     dc.Detach();
 }
 
+// The messages the owner chose at run time go to its unit before anything else sees them: a message map
+// names its messages when it is compiled, so this one filter stays in the window procedure.
 LRESULT CIconListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_unit && std::find(m_forwarded.begin(), m_forwarded.end(), message) != m_forwarded.end())
         return m_unit->ProcessMsg(message, wParam, lParam);
-    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_MOUSEWHEEL) {
-        HWND parent = ::GetParent(m_hWnd);
-        return parent ? ::SendMessageA(parent, message, wParam, lParam) : 0;
-    }
     return CListBox::WindowProc(message, wParam, lParam);
+}
+
+// The keys and the wheel belong to the parent (the message is the one being handled).
+LRESULT CIconListBox::OnKeyToParent(WPARAM wParam, LPARAM lParam)
+{
+    HWND parent = ::GetParent(m_hWnd);
+    return parent ? ::SendMessageA(parent, GetCurrentMessage()->message, wParam, lParam) : 0;
 }
 
 // ----- CSimpleListCtrl -----

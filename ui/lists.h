@@ -76,6 +76,7 @@ public:
 
     void MeasureItem(LPMEASUREITEMSTRUCT measure) override;
     void DrawItem(LPDRAWITEMSTRUCT item) override;
+    // Only for the messages chosen at run time (AddForwardedMessage), which a message map cannot name.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Set by the owner directly.
@@ -86,6 +87,7 @@ public:
 protected:
     void OnSize(UINT type, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnKeyToParent(WPARAM wParam, LPARAM lParam);
 
     int m_extent = 0;
     int m_itemHeight = 16;

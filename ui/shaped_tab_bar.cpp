@@ -17,6 +17,9 @@ FW_BEGIN_MESSAGE_MAP(CShapedTabBar, CWnd)
     FW_ON_WM_ERASEBKGND()
     FW_ON_WM_TIMER()
     FW_ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+    FW_ON_MESSAGE(WM_SIZE, OnSizeMsg)
+    FW_ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMsg)
+    FW_ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMsg)
 FW_END_MESSAGE_MAP()
 
 CShapedTabBar::CShapedTabBar(HWND owner) : m_owner(owner)
@@ -275,22 +278,22 @@ int CShapedTabBar::OnCreate(LPCREATESTRUCTA)
     return 0;
 }
 
-LRESULT CShapedTabBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CShapedTabBar::OnSizeMsg(WPARAM, LPARAM lParam)
 {
-    // These never reach the header class's own processing.
-    switch (message) {
-    case WM_SIZE:
-        Layout(0, 0, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        return 1;
-    case WM_MOUSEMOVE:
-        OnMouseMoveAt(CPoint(lParam));
-        return 1;
-    case WM_LBUTTONDOWN:
-        OnButtonDownAt(CPoint(lParam));
-        return 1;
-    default:
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
+    Layout(0, 0, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    return 1;
+}
+
+LRESULT CShapedTabBar::OnMouseMoveMsg(WPARAM, LPARAM lParam)
+{
+    OnMouseMoveAt(CPoint(lParam));
+    return 1;
+}
+
+LRESULT CShapedTabBar::OnLButtonDownMsg(WPARAM, LPARAM lParam)
+{
+    OnButtonDownAt(CPoint(lParam));
+    return 1;
 }
 
 BOOL CShapedTabBar::PreTranslateMessage(MSG* msg)

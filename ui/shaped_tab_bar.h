@@ -95,7 +95,6 @@ public:
     // The items of a built menu (codes below 0); empty when its list is empty or does not exist.
     std::vector<ShapedMenuItem> CollectMenuItems(int code) const;
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
@@ -107,6 +106,10 @@ protected:
     BOOL OnEraseBkgnd(CDC* dc);
     void OnTimer(UINT_PTR id);
     LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
+    // The size and the mouse never reach the header class's own processing.
+    LRESULT OnSizeMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMoveMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDownMsg(WPARAM wParam, LPARAM lParam);
     void OnMouseMoveAt(CPoint point);
     void OnButtonDownAt(CPoint point);
     void DoTabAction();

@@ -44,6 +44,7 @@ FW_IMPLEMENT_DYNAMIC(CTitleTip, CToolTipCtrl)
 
 FW_BEGIN_MESSAGE_MAP(CTitleTip, CToolTipCtrl)
     FW_ON_WM_CREATE()
+    FW_ON_WM_PAINT()
 FW_END_MESSAGE_MAP()
 
 CTitleTip::CTitleTip() = default;
@@ -99,11 +100,11 @@ void CTitleTip::UpdateTipText(const char* text, CWnd* wnd, UINT_PTR toolId)
     SplitTipText(text);
 }
 
-LRESULT CTitleTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+// The control paints first; the title band and body go over it.
+void CTitleTip::OnPaint()
 {
-    LRESULT result = CToolTipCtrl::WindowProc(message, wParam, lParam);
-    if (message == WM_PAINT) DrawTip();
-    return result;
+    Default();
+    DrawTip();
 }
 
 void CTitleTip::DrawTip()

@@ -37,7 +37,6 @@ public:
     void SetOwnerDraw(int mode) { m_mode = mode == 1 ? 1 : 0; }
     BOOL AddTool(CWnd* wnd, const char* text, LPCRECT rect = nullptr, UINT_PTR toolId = 0);
     void UpdateTipText(const char* text, CWnd* wnd, UINT_PTR toolId = 0);
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void DrawTip();
 
     // Splits a tip text into title and body as the drawing mode wants.
@@ -53,6 +52,7 @@ public:
 
 protected:
     int OnCreate(LPCREATESTRUCTA cs);
+    void OnPaint();
     CString m_title;
     CString m_body;
     bool m_active = false;

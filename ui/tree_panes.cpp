@@ -8,31 +8,34 @@ FW_BEGIN_MESSAGE_MAP(CSkinTreeCtrl, CTreeCtrl)
     FW_ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGW, OnItemExpanding)
     FW_ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDA, OnItemExpanded)
     FW_ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDW, OnItemExpanded)
+    FW_ON_WM_PAINT()
+    FW_ON_MESSAGE(WM_HSCROLL, OnScrollMsg)
+    FW_ON_MESSAGE(WM_VSCROLL, OnScrollMsg)
+    FW_ON_MESSAGE(WM_MOUSEWHEEL, OnScrollMsg)
+    FW_ON_MESSAGE(WM_NCCALCSIZE, OnNcCalcSizeMsg)
+    FW_ON_WM_NCPAINT()
+    FW_ON_WM_ERASEBKGND()
 FW_END_MESSAGE_MAP()
 
-LRESULT CSkinTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+// A scroll (also one by the wheel) redraws again at its end.
+LRESULT CSkinTreeCtrl::OnScrollMsg(WPARAM, LPARAM)
 {
-    switch (message) {
-    case WM_PAINT:
-        if (CWnd* parent = GetParent())
-            parent->PostMessage(UM_TREEPAINTED, 0, 0);
-        OnPaint();
-        return 0;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_MOUSEWHEEL: {
-        const LRESULT result = CTreeCtrl::WindowProc(message, wParam, lParam);
-        SendMessage(WM_SETREDRAW, TRUE, 0);
-        return result;
-    }
-    case WM_NCCALCSIZE:   // no border and no system scroll bars: the whole window is client area
-    case WM_NCPAINT:
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    default:
-        return CTreeCtrl::WindowProc(message, wParam, lParam);
-    }
+    const LRESULT result = Default();
+    SendMessage(WM_SETREDRAW, TRUE, 0);
+    return result;
+}
+
+// No border and no system scroll bars: the whole window is client area.
+LRESULT CSkinTreeCtrl::OnNcCalcSizeMsg(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+void CSkinTreeCtrl::OnNcPaint() {}
+
+BOOL CSkinTreeCtrl::OnEraseBkgnd(CDC*)
+{
+    return TRUE;
 }
 
 void CSkinTreeCtrl::OnItemExpanding(NMHDR*, LRESULT* result)
@@ -52,6 +55,8 @@ void CSkinTreeCtrl::DrawBackground(CDC*, int, int, int, int) {}
 
 void CSkinTreeCtrl::OnPaint()
 {
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(UM_TREEPAINTED, 0, 0);
     CPaintDC paint(this);
     if (!m_doubleBuffer) {
         DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(paint.m_hDC), 0);

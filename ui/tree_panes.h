@@ -20,12 +20,15 @@ public:
     // doubleBuffer: paint into memory over DrawBackground, then to the screen in one transfer.
     explicit CSkinTreeCtrl(bool doubleBuffer = false) : m_doubleBuffer(doubleBuffer) {}
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void DrawBackground(CDC* dc, int left, int top, int right, int bottom);
     bool IsDoubleBuffered() const { return m_doubleBuffer; }
 
 protected:
     void OnPaint();
+    LRESULT OnScrollMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcCalcSizeMsg(WPARAM wParam, LPARAM lParam);
+    void OnNcPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
     void OnItemExpanding(NMHDR* header, LRESULT* result);
     void OnItemExpanded(NMHDR* header, LRESULT* result);
 

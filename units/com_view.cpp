@@ -39,15 +39,47 @@ constexpr TabText kExtraTabs[5] = {
 bool IsChartPage(int page) { return page == 1 || page == 2; }
 bool IsMultiPage(int page) { return page == 7 || page == 8; }
 
+// The registered messages of the information library that the view hands to unit 0.
+const UINT kInfoMessages[3] = {::RegisterWindowMessageA("SendMineMessage"),
+                               ::RegisterWindowMessageA("ReReadGGBWMessage"),
+                               ::RegisterWindowMessageA("ReqFLZLMessage")};
+
 }  // namespace
 
 FW_IMPLEMENT_DYNAMIC(CComView, CView)
 
-CComView::CComView(CMarketSession& session, CAnswerSinks& answers, const ComViewOptions& options, int stock)
+FW_BEGIN_MESSAGE_MAP(CComView, CView)
+    FW_ON_WM_CREATE()
+    FW_ON_WM_SIZE()
+    FW_ON_WM_ERASEBKGND()
+    FW_ON_MESSAGE(WM_KEYDOWN, OnKeyDownMsg)
+    FW_ON_MESSAGE(WM_KEYUP, OnKeyUpMsg)
+    FW_ON_WM_TIMER()
+    FW_ON_MESSAGE(UM_REQUESTTAG, OnRequestTagMsg)
+    FW_ON_MESSAGE(UM_RECONNECTED, OnReconnected)
+    FW_ON_MESSAGE(UM_LEAVEVIEW, OnLeaveView)
+    FW_ON_MESSAGE(UM_REPLAYSTEP, OnReplayStep)
+    FW_ON_MESSAGE(WM_CHAR, OnCharMsg)
+    FW_ON_MESSAGE(WM_LBUTTONDOWN, OnUnitMouse)
+    FW_ON_MESSAGE(WM_LBUTTONUP, OnUnitMouse)
+    FW_ON_MESSAGE(WM_RBUTTONDOWN, OnUnitMouse)
+    FW_ON_MESSAGE(WM_RBUTTONUP, OnUnitMouse)
+    FW_ON_MESSAGE(WM_MOUSEMOVE, OnUnitMouse)
+    FW_ON_MESSAGE(WM_LBUTTONDBLCLK, OnUnitMouse)
+    FW_ON_WM_MOUSEWHEEL()
+    FW_ON_MESSAGE(UM_VIEW_COMMAND, OnViewCommandMsg)
+    FW_ON_MESSAGE(UM_SHOWCURRENT, OnShowCurrent)
+    FW_ON_MESSAGE(UM_OPENFUNC, OnOpenFunc)
+    FW_ON_MESSAGE(UM_PANELHISDATE, OnPanelHisDate)
+    FW_ON_MESSAGE(UM_PANELRELAY, OnPanelRelay)
+    FW_ON_MESSAGE(UM_HOSTNOTICE, OnHostNotice)
+    FW_ON_REGISTERED_MESSAGE(&kInfoMessages[0], OnInfoMessage)
+    FW_ON_REGISTERED_MESSAGE(&kInfoMessages[1], OnInfoMessage)
+    FW_ON_REGISTERED_MESSAGE(&kInfoMessages[2], OnInfoMessage)
+FW_END_MESSAGE_MAP()
+
+CComView::CComView(CMarketSession& session, const ComViewOptions& options, int stock)
     : m_session(session), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr) {
-    m_answers = answers.Add(kCompositeWindowId, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
-        if (m_hWnd) TakeAnswer(answer);
-    });
     m_options.fixedWidth = SideColumnWidth(options.fixedWidth);
     m_options.fixedWidth2 = TenLevelColumnWidth(options.fixedWidth2);
     if (m_options.mulNum != 4 && m_options.mulNum != 16) m_options.mulNum = 9;
@@ -61,155 +93,172 @@ CComView::~CComView() { DeleteUnits(); }
 
 void CComView::DeleteUnits() { units::DeleteUnits(m_units); }
 
-LRESULT CComView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CREATE: {
-        const LRESULT result = CView::WindowProc(message, wParam, lParam);
-        if (result == -1) return result;
-        const int sideCount = m_options.edition ? 10 : 8;
-        CShapedTabBar* bars[2] = {&m_sideTabs, &m_extraTabs};
-        for (int b = 0; b < 2; ++b) {
-            bars[b]->SetColors(RGB(0, 0, 0), RGB(128, 0, 0), RGB(48, 48, 48), RGB(160, 0, 0), RGB(128, 128, 128),
-                               RGB(192, 192, 192), RGB(255, 255, 255), RGB(255, 255, 0), RGB(192, 0, 0), 12,
-                               "Arial");
-            bars[b]->Create(WC_HEADERA, "", WS_CHILD, CRect(0, 0, 0, 0), this, b == 0 ? kSideTabsId : kExtraTabsId);
+int CComView::OnCreate(LPCREATESTRUCTA cs) {
+    const int result = CView::OnCreate(cs);
+    if (result == -1) return result;
+    const int sideCount = m_options.edition ? 10 : 8;
+    CShapedTabBar* bars[2] = {&m_sideTabs, &m_extraTabs};
+    for (int b = 0; b < 2; ++b) {
+        bars[b]->SetColors(RGB(0, 0, 0), RGB(128, 0, 0), RGB(48, 48, 48), RGB(160, 0, 0), RGB(128, 128, 128),
+                           RGB(192, 192, 192), RGB(255, 255, 255), RGB(255, 255, 0), RGB(192, 0, 0), 12,
+                           "Arial");
+        bars[b]->Create(WC_HEADERA, "", WS_CHILD, CRect(0, 0, 0, 0), this, b == 0 ? kSideTabsId : kExtraTabsId);
+    }
+    for (int t = 0; t < sideCount; ++t) {
+        std::string tip = kSideTabs[t].tip;
+        if (t < 4) tip += kTwiceTip;
+        m_sideTabs.InsertTabWithTip(t, kSideTabs[t].text, tip.c_str(), WM_COMMAND, ID_SIDE_TAB_FIRST + t, 0,
+                                    FALSE, FALSE);
+    }
+    for (int t = 0; t < 5; ++t) {
+        const std::string tip = std::string(kExtraTabs[t].tip) + kTwiceTip;
+        m_extraTabs.InsertTabWithTip(t, kExtraTabs[t].text, tip.c_str(), WM_COMMAND, ID_EXTRA_TAB_FIRST + t, 0,
+                                     FALSE, FALSE);
+    }
+    return result;
+}
+
+void CComView::OnSize(UINT, int cx, int cy) {
+    Default();
+    if (cx > 0 && cy > 0) LayoutUnits(3);
+}
+
+BOOL CComView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+LRESULT CComView::OnKeyDownMsg(WPARAM wParam, LPARAM) {
+    OnKeyDown(static_cast<UINT>(wParam));
+    return 0;
+}
+
+LRESULT CComView::OnKeyUpMsg(WPARAM wParam, LPARAM) {
+    OnKeyUp(static_cast<UINT>(wParam));
+    return 0;
+}
+
+// The unit host's timers, set on this window.
+void CComView::OnTimer(UINT_PTR id) {
+    HostTimerState state;
+    CFrameWnd* frame = GetParentFrame();
+    state.active = frame == nullptr || frame->GetActiveView() == this;
+    state.online = m_codec != nullptr;
+    state.skip = m_options.littleFlux && !IsNearTradingTime(5);
+    OnHostTimer(static_cast<UINT>(id), state);
+}
+
+LRESULT CComView::OnRequestTagMsg(WPARAM, LPARAM) { return OnRequestTag(); }
+
+// The links start afresh: nothing is in flight, and the units ask again under a new tag.
+LRESULT CComView::OnReconnected(WPARAM, LPARAM) {
+    for (CHostConnection* link : HostConnections)
+        if (link != nullptr) link->Queue().SetIdleAndAnswered();
+    NewRequestTag();
+    LayoutUnits(1);
+    return 0;
+}
+
+LRESULT CComView::OnLeaveView(WPARAM wParam, LPARAM) {
+    SendAll(UM_LEAVECURSOR, wParam, 0);
+    return 0;
+}
+
+LRESULT CComView::OnReplayStep(WPARAM wParam, LPARAM lParam) {
+    if (m_parts.page == 1 && m_units.slots[0].unit != nullptr)
+        return m_units.slots[0].unit->ProcessMsg(UM_REPLAYSTEP, wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView::OnCharMsg(WPARAM wParam, LPARAM lParam) {
+    SendAll(WM_CHAR, wParam, lParam);
+    if (m_parts.page == 1 && (wParam == '/' || wParam == '*') && m_units.slots[0].unit != nullptr)
+        m_zstStyle = m_units.slots[0].unit->Style();
+    return 0;
+}
+
+// The buttons and the moves: the view's own edges and menus first, then the unit under the point (the message
+// is the one being handled).
+LRESULT CComView::OnUnitMouse(WPARAM wParam, LPARAM lParam) {
+    const UINT message = GetCurrentMessage()->message;
+    const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (message == WM_LBUTTONDOWN) ::SetFocus(m_hWnd);
+    if (OnOwnMouse(message, p)) return 0;
+    const int slot = UnitAtPoint(m_units, p);
+    if (slot >= 0 && message == WM_LBUTTONDOWN && IsMultiPage(m_parts.page)) SelectCell(slot);
+    if (message == WM_LBUTTONDBLCLK) {
+        const int before = m_pageCode;
+        if (slot >= 0) Zoom(slot, true);
+        if (before == m_pageCode && m_parts.page >= 3 && m_parts.page <= 6) Zoom(0, false);
+        if (before != m_pageCode) return 0;
+    }
+    if (slot >= 0) m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
+    if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) return Default();
+    return 0;
+}
+
+BOOL CComView::OnMouseWheel(UINT, short delta, CPoint) {
+    PostMessage(WM_COMMAND, delta > 0 ? ID_PAGE_UP : ID_PAGE_DOWN, 0);
+    return FALSE;
+}
+
+LRESULT CComView::OnViewCommandMsg(WPARAM wParam, LPARAM) {
+    OnViewCommand(static_cast<int>(wParam));
+    return 0;
+}
+
+// The stock in the shared slot (a drag source just put it there); one the table does not know leaves the
+// view's own stock.
+LRESULT CComView::OnShowCurrent(WPARAM, LPARAM) {
+    char code[sizeof g_ComDropStock.code];
+    std::memcpy(code, g_ComDropStock.code, sizeof code);
+    code[sizeof code - 1] = '\0';
+    const uint16_t dropped = code[0] ? m_session.StockData().GetStockIndex(code, g_ComDropStock.market) : NO_STOCK;
+    if (m_parts.panel == 0xB) RenewBigOrderPush();
+    ShowStock(dropped != NO_STOCK ? dropped : m_stock, 0);
+    return 0;
+}
+
+LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM) {
+    const int code = PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode);
+    if (code != 0) {
+        HandleFuncCode(static_cast<int>(wParam));
+        ShowStock(m_stock, code);
+    }
+    return 0;
+}
+
+LRESULT CComView::OnPanelHisDate(WPARAM wParam, LPARAM) {
+    for (int i = 1; i <= 2; ++i)
+        if (CUnitBase* u = m_units.slots[i].unit) {
+            u->ProcessMsg(UM_SETHISDATE, wParam, 0);
+            u->ProcessMsg(WM_PAINT, 1, 0);
         }
-        for (int t = 0; t < sideCount; ++t) {
-            std::string tip = kSideTabs[t].tip;
-            if (t < 4) tip += kTwiceTip;
-            m_sideTabs.InsertTabWithTip(t, kSideTabs[t].text, tip.c_str(), WM_COMMAND, ID_SIDE_TAB_FIRST + t, 0,
-                                        FALSE, FALSE);
-        }
-        for (int t = 0; t < 5; ++t) {
-            const std::string tip = std::string(kExtraTabs[t].tip) + kTwiceTip;
-            m_extraTabs.InsertTabWithTip(t, kExtraTabs[t].text, tip.c_str(), WM_COMMAND, ID_EXTRA_TAB_FIRST + t, 0,
-                                         FALSE, FALSE);
-        }
-        return result;
+    return 0;
+}
+
+LRESULT CComView::OnPanelRelay(WPARAM wParam, LPARAM lParam) {
+    CUnitBase* u1 = m_units.slots[1].unit;
+    CUnitBase* u2 = m_units.slots[2].unit;
+    switch (wParam) {
+    case 1: if (u2) u2->ProcessMsg(UM_PANELTIME, lParam, 0); break;
+    case 2: case 3:
+        for (CUnitBase* u : {u1, u2})
+            if (u) u->ProcessMsg(wParam == 2 ? UM_PANELTIME2 : UM_PANELTIME3, lParam, 0);
+        break;
+    case 4: if (u1) u1->ProcessMsg(UM_COSTPUBLISHED, 0, 0); break;
+    case 5: if (u1) u1->ProcessMsg(UM_COSTCLEARED, 0, 0); break;
+    case 6: if (u1) u1->ProcessMsg(UM_COSTCURSOR, lParam, 0); break;
+    default: break;
     }
-    case WM_SIZE: {
-        const LRESULT result = CView::WindowProc(message, wParam, lParam);
-        if (LOWORD(lParam) > 0 && HIWORD(lParam) > 0) LayoutUnits(3);
-        return result;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_KEYDOWN:
-        OnKeyDown(static_cast<UINT>(wParam));
-        return 0;
-    case WM_KEYUP:
-        OnKeyUp(static_cast<UINT>(wParam));
-        return 0;
-    case WM_TIMER: {
-        // The unit host's timers, set on this window.
-        HostTimerState state;
-        CFrameWnd* frame = GetParentFrame();
-        state.active = frame == nullptr || frame->GetActiveView() == this;
-        state.online = m_codec != nullptr;
-        state.skip = m_options.littleFlux && !IsNearTradingTime(5);
-        OnHostTimer(static_cast<UINT>(wParam), state);
-        return 0;
-    }
-    case UM_REQUESTTAG:
-        return OnRequestTag();
-    case UM_RECONNECTED:
-        // The links start afresh: nothing is in flight, and the units ask again under a new tag.
-        for (CHostConnection* link : HostConnections)
-            if (link != nullptr) link->Queue().SetIdleAndAnswered();
-        NewRequestTag();
-        LayoutUnits(1);
-        return 0;
-    case UM_LEAVEVIEW:
-        SendAll(UM_LEAVECURSOR, wParam, 0);
-        return 0;
-    case UM_REPLAYSTEP:
-        if (m_parts.page == 1 && m_units.slots[0].unit != nullptr)
-            return m_units.slots[0].unit->ProcessMsg(message, wParam, lParam);
-        return 0;
-    case WM_CHAR:
-        SendAll(WM_CHAR, wParam, lParam);
-        if (m_parts.page == 1 && (wParam == '/' || wParam == '*') && m_units.slots[0].unit != nullptr)
-            m_zstStyle = m_units.slots[0].unit->Style();
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDBLCLK: {
-        const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (message == WM_LBUTTONDOWN) ::SetFocus(m_hWnd);
-        if (OnOwnMouse(message, p)) return 0;
-        const int slot = UnitAtPoint(m_units, p);
-        if (slot >= 0 && message == WM_LBUTTONDOWN && IsMultiPage(m_parts.page)) SelectCell(slot);
-        if (message == WM_LBUTTONDBLCLK) {
-            const int before = m_pageCode;
-            if (slot >= 0) Zoom(slot, true);
-            if (before == m_pageCode && m_parts.page >= 3 && m_parts.page <= 6) Zoom(0, false);
-            if (before != m_pageCode) return 0;
-        }
-        if (slot >= 0) m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
-        if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) return CView::WindowProc(message, wParam, lParam);
-        return 0;
-    }
-    case WM_MOUSEWHEEL:
-        PostMessage(WM_COMMAND, static_cast<short>(HIWORD(wParam)) > 0 ? ID_PAGE_UP : ID_PAGE_DOWN, 0);
-        return 0;
-    case UM_VIEW_COMMAND:
-        OnViewCommand(static_cast<int>(wParam));
-        return 0;
-    case UM_SHOWCURRENT: {
-        // The stock in the shared slot (a drag source just put it there); one the table does not
-        // know leaves the view's own stock.
-        char code[sizeof g_ComDropStock.code];
-        std::memcpy(code, g_ComDropStock.code, sizeof code);
-        code[sizeof code - 1] = '\0';
-        const uint16_t dropped = code[0] ? m_session.StockData().GetStockIndex(code, g_ComDropStock.market) : NO_STOCK;
-        if (m_parts.panel == 0xB) RenewBigOrderPush();
-        ShowStock(dropped != NO_STOCK ? dropped : m_stock, 0);
-        return 0;
-    }
-    case UM_OPENFUNC: {
-        const int code = PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode);
-        if (code != 0) {
-            HandleFuncCode(static_cast<int>(wParam));
-            ShowStock(m_stock, code);
-        }
-        return 0;
-    }
-    case UM_PANELHISDATE:
-        for (int i = 1; i <= 2; ++i)
-            if (CUnitBase* u = m_units.slots[i].unit) {
-                u->ProcessMsg(UM_SETHISDATE, wParam, 0);
-                u->ProcessMsg(WM_PAINT, 1, 0);
-            }
-        return 0;
-    case UM_PANELRELAY: {
-        CUnitBase* u1 = m_units.slots[1].unit;
-        CUnitBase* u2 = m_units.slots[2].unit;
-        switch (wParam) {
-        case 1: if (u2) u2->ProcessMsg(UM_PANELTIME, lParam, 0); break;
-        case 2: case 3:
-            for (CUnitBase* u : {u1, u2})
-                if (u) u->ProcessMsg(wParam == 2 ? UM_PANELTIME2 : UM_PANELTIME3, lParam, 0);
-            break;
-        case 4: if (u1) u1->ProcessMsg(UM_COSTPUBLISHED, 0, 0); break;
-        case 5: if (u1) u1->ProcessMsg(UM_COSTCLEARED, 0, 0); break;
-        case 6: if (u1) u1->ProcessMsg(UM_COSTCURSOR, lParam, 0); break;
-        default: break;
-        }
-        return 0;
-    }
-    case UM_HOSTNOTICE:
-        SendAll(message, wParam, lParam);
-        return 0;
-    default:
-        if (IsInfoMessage(message)) {
-            if (m_units.slots[0].unit != nullptr) m_units.slots[0].unit->ProcessMsg(message, wParam, lParam);
-            return 0;
-        }
-        return CView::WindowProc(message, wParam, lParam);
-    }
+    return 0;
+}
+
+LRESULT CComView::OnHostNotice(WPARAM wParam, LPARAM lParam) {
+    SendAll(UM_HOSTNOTICE, wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView::OnInfoMessage(WPARAM wParam, LPARAM lParam) {
+    if (m_units.slots[0].unit != nullptr) m_units.slots[0].unit->ProcessMsg(GetCurrentMessage()->message, wParam, lParam);
+    return 0;
 }
 
 void CComView::OnInitialUpdate() {

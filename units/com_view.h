@@ -71,6 +71,7 @@ struct ExportChoice {
 
 class CComView : public CView, public IUnitHost, public IComViewDropTarget, public IAnswerTaker {
     FW_DECLARE_DYNAMIC(CComView)
+    FW_DECLARE_MESSAGE_MAP()
 public:
     // The view takes the answers of its requests (window id kCompositeWindowId) from `answers` while it lives.
     CComView(CMarketSession& session, CAnswerSinks& answers, const ComViewOptions& options, int stock);
@@ -82,7 +83,6 @@ public:
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     // ----- pages (com_view.cpp) -----
@@ -178,8 +178,29 @@ private:
     void SelectCell(int cell);
     void SendAll(UINT message, WPARAM wParam, LPARAM lParam);
     void OnKeyUp(UINT key);
+
+    // ----- the view's messages (com_view.cpp) -----
+    int OnCreate(LPCREATESTRUCTA cs);
+    void OnSize(UINT type, int cx, int cy);
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnKeyDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyUpMsg(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
+    LRESULT OnRequestTagMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReconnected(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLeaveView(WPARAM wParam, LPARAM lParam);
+    LRESULT OnReplayStep(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCharMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUnitMouse(WPARAM wParam, LPARAM lParam);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    LRESULT OnViewCommandMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowCurrent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenFunc(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPanelHisDate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPanelRelay(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHostNotice(WPARAM wParam, LPARAM lParam);
     // The registered messages of the information library, passed to unit 0.
-    bool IsInfoMessage(UINT message) const;
+    LRESULT OnInfoMessage(WPARAM wParam, LPARAM lParam);
 
     CMarketSession& m_session;
     ComViewOptions m_options;

@@ -108,6 +108,7 @@ int ContentCodeOfMenuId(unsigned id);
 
 class CComView2 : public CView, public IUnitHost, public IAnswerTaker {
     FW_DECLARE_DYNAMIC(CComView2)
+    FW_DECLARE_MESSAGE_MAP()
 public:
     // The view takes the answers of its requests (window id kCustomLayoutWindowId) from `answers` while it lives.
     CComView2(CMarketSession& session, CAnswerSinks& answers, const ComView2Options& options, ILayoutShell& shell);
@@ -118,7 +119,6 @@ public:
 
     void OnDraw(CDC* dc) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
 
@@ -252,6 +252,31 @@ public:
     void SetLoadTime(DWORD ms) { m_loadTime = ms; }
 
 private:
+    // ----- the view's messages (com_view2_input.cpp) -----
+    void OnSize(UINT type, int cx, int cy);
+    BOOL OnEraseBkgnd(CDC* dc);
+    LRESULT OnLButtonDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLButtonDblClkMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRButtonDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseMoveMsg(WPARAM wParam, LPARAM lParam);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    LRESULT OnKeyDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCharMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenLayoutMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFuncCode(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridRouted(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTabsChangedMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridNotice(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimerMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLeaveView(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRequestTagMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGridReopen(WPARAM wParam, LPARAM lParam);
+    void OnDestroy();
+
     void DeleteAll();
     void RenewFrameTitle();
     void AutoPageGroups(bool online);

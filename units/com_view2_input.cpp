@@ -36,7 +36,39 @@ constexpr UINT kLeaveViewMessage = WM_USER + 4112;
 bool PagesByStock(int type) { return type == ZST_UNIT || type == FXT_UNIT || type == HQ_UNIT; }
 bool PagesOnKeyUp(int type) { return type == TICK_UNIT || type == FJB_UNIT || type == FSB_UNIT || type == MMP_UNIT; }
 
+POINT PointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
 }  // namespace
+
+FW_BEGIN_MESSAGE_MAP(CComView2, CView)
+    FW_ON_WM_SIZE()
+    FW_ON_WM_ERASEBKGND()
+    FW_ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMsg)
+    FW_ON_MESSAGE(WM_LBUTTONUP, OnLButtonUpMsg)
+    FW_ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDblClkMsg)
+    FW_ON_MESSAGE(WM_RBUTTONDOWN, OnRButtonDownMsg)
+    FW_ON_MESSAGE(WM_RBUTTONUP, OnRButtonUpMsg)
+    FW_ON_MESSAGE(WM_MOUSEMOVE, OnMouseMoveMsg)
+    FW_ON_WM_MOUSEWHEEL()
+    FW_ON_MESSAGE(WM_KEYDOWN, OnKeyDownMsg)
+    FW_ON_MESSAGE(WM_KEYUP, OnKeyUpMsg)
+    FW_ON_MESSAGE(WM_CHAR, OnCharMsg)
+    FW_ON_MESSAGE(UM_OPENLAYOUT, OnOpenLayoutMsg)
+    FW_ON_MESSAGE(UM_FUNC_CODE, OnFuncCode)
+    FW_ON_MESSAGE(UM_GRID_SHOWLIST, OnGridRouted)
+    FW_ON_MESSAGE(UM_GRID_RANKING_MSG, OnGridRouted)
+    FW_ON_MESSAGE(UM_GRID_WIZARD, OnGridRouted)
+    FW_ON_MESSAGE(UM_GRID_HSCROLL_MSG, OnGridScroll)
+    FW_ON_MESSAGE(UM_GRID_VSCROLL_MSG, OnGridScroll)
+    FW_ON_MESSAGE(UM_TABS_CHANGED, OnTabsChangedMsg)
+    FW_ON_MESSAGE(UM_GRIDNOTICE, OnGridNotice)
+    FW_ON_MESSAGE(WM_TIMER, OnTimerMsg)
+    FW_ON_MESSAGE(kLeaveViewMessage, OnLeaveView)
+    FW_ON_MESSAGE(UM_REQUESTTAG, OnRequestTagMsg)
+    FW_ON_MESSAGE(UM_GRID_REOPEN, OnGridReopen)
+    FW_ON_MESSAGE(UM_GRID_REOPEN2, OnGridReopen)
+    FW_ON_WM_DESTROY()
+FW_END_MESSAGE_MAP()
 
 int CComView2::NextGroupStock(int stock, bool down) const {
     const int focus = m_units.focus;
@@ -235,152 +267,181 @@ void CComView2::OnActivateView(BOOL activate, CView* activateView, CView* deacti
     PostMessage(kLeaveViewMessage, 1, 0);
 }
 
-LRESULT CComView2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    const POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    switch (message) {
-    case WM_SIZE: {
-        const LRESULT result = CView::WindowProc(message, wParam, lParam);
-        if (LOWORD(lParam) > 0 && HIWORD(lParam) > 0) LayoutAll(3);
-        return result;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_LBUTTONDOWN: {
-        const int bar = BarAt(p);
-        if (bar >= 0) {
-            m_dragNode = bar;
-            ::SetCapture(m_hWnd);
-            return 0;
-        }
-        const int slot = UnitAtPoint(m_units, p);
-        if (slot >= 0) {
-            SetFocus(slot);
-            m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
-        }
-        return CView::WindowProc(message, wParam, lParam);
-    }
-    case WM_LBUTTONUP:
-        if (m_dragNode >= 0) {
-            const LayoutNode* node = m_tree.Node(m_dragNode);
-            const int node_id = m_dragNode;
-            m_dragNode = -1;
-            ::ReleaseCapture();
-            if (node != nullptr) DragSplitter(node_id, node->data.split == kSplitLeftRight ? p.x : p.y);
-            return 0;
-        }
-        if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
+void CComView2::OnSize(UINT, int cx, int cy) {
+    Default();
+    if (cx > 0 && cy > 0) LayoutAll(3);
+}
+
+BOOL CComView2::OnEraseBkgnd(CDC*) { return TRUE; }
+
+// A press on a splitter bar starts its drag; elsewhere the unit under the point takes the focus and the press.
+LRESULT CComView2::OnLButtonDownMsg(WPARAM wParam, LPARAM lParam) {
+    const POINT p = PointOf(lParam);
+    const int bar = BarAt(p);
+    if (bar >= 0) {
+        m_dragNode = bar;
+        ::SetCapture(m_hWnd);
         return 0;
-    case WM_LBUTTONDBLCLK: {
-        const int slot = UnitAtPoint(m_units, p);
-        if (slot < 0) return 0;
+    }
+    const int slot = UnitAtPoint(m_units, p);
+    if (slot >= 0) {
         SetFocus(slot);
-        if (IsListUnitType(m_units.slots[slot].type)) ChooseFromList(slot);
-        else m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
+        m_units.slots[slot].unit->ProcessMsg(WM_LBUTTONDOWN, wParam, lParam);
+    }
+    return Default();
+}
+
+LRESULT CComView2::OnLButtonUpMsg(WPARAM wParam, LPARAM lParam) {
+    const POINT p = PointOf(lParam);
+    if (m_dragNode >= 0) {
+        const LayoutNode* node = m_tree.Node(m_dragNode);
+        const int node_id = m_dragNode;
+        m_dragNode = -1;
+        ::ReleaseCapture();
+        if (node != nullptr) DragSplitter(node_id, node->data.split == kSplitLeftRight ? p.x : p.y);
         return 0;
     }
-    case WM_RBUTTONDOWN: {
-        const int slot = UnitAtPoint(m_units, p);
-        if (slot >= 0) SetFocus(slot);
-        if (!m_editMode && m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
-        return 0;
+    if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(WM_LBUTTONUP, wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView2::OnLButtonDblClkMsg(WPARAM wParam, LPARAM lParam) {
+    const int slot = UnitAtPoint(m_units, PointOf(lParam));
+    if (slot < 0) return 0;
+    SetFocus(slot);
+    if (IsListUnitType(m_units.slots[slot].type)) ChooseFromList(slot);
+    else m_units.slots[slot].unit->ProcessMsg(WM_LBUTTONDBLCLK, wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView2::OnRButtonDownMsg(WPARAM wParam, LPARAM lParam) {
+    const int slot = UnitAtPoint(m_units, PointOf(lParam));
+    if (slot >= 0) SetFocus(slot);
+    if (!m_editMode && m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(WM_RBUTTONDOWN, wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView2::OnRButtonUpMsg(WPARAM wParam, LPARAM lParam) {
+    if (m_editMode) ShowDesignMenu(PointOf(lParam));
+    else if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(WM_RBUTTONUP, wParam, lParam);
+    return 0;
+}
+
+// A drag of a splitter takes every move; otherwise the unit the cursor left is told, and a splitter bar under
+// the cursor shows the sizing cursor instead of reaching the unit.
+LRESULT CComView2::OnMouseMoveMsg(WPARAM wParam, LPARAM lParam) {
+    if (m_dragNode >= 0) return 0;
+    const POINT p = PointOf(lParam);
+    const int slot = UnitAtPoint(m_units, p);
+    if (slot != m_hoverUnit && m_hoverUnit >= 0 && m_units.slots[m_hoverUnit].unit != nullptr)
+        m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEAVE, wParam, lParam);
+    m_hoverUnit = slot;
+    const int bar = BarAt(p);
+    if (bar >= 0) {
+        const LayoutNode* node = m_tree.Node(bar);
+        ::SetCursor(::LoadCursor(nullptr, node->data.split == kSplitLeftRight ? IDC_SIZEWE : IDC_SIZENS));
+    } else if (slot >= 0) {
+        m_units.slots[slot].unit->ProcessMsg(WM_MOUSEMOVE, wParam, lParam);
     }
-    case WM_RBUTTONUP:
-        if (m_editMode) ShowDesignMenu(p);
-        else if (m_units.focus >= 0) m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
-        return 0;
-    case WM_MOUSEMOVE: {
-        if (m_dragNode >= 0) return 0;
-        const int slot = UnitAtPoint(m_units, p);
-        if (slot != m_hoverUnit && m_hoverUnit >= 0 && m_units.slots[m_hoverUnit].unit != nullptr)
-            m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEAVE, wParam, lParam);
-        m_hoverUnit = slot;
-        const int bar = BarAt(p);
-        if (bar >= 0) {
-            const LayoutNode* node = m_tree.Node(bar);
-            ::SetCursor(::LoadCursor(nullptr, node->data.split == kSplitLeftRight ? IDC_SIZEWE : IDC_SIZENS));
-        } else if (slot >= 0) {
-            m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
-        }
-        return 0;
-    }
-    case WM_MOUSEWHEEL: {
-        const WPARAM key = static_cast<short>(HIWORD(wParam)) > 0 ? VK_PRIOR : VK_NEXT;
-        OnUnitKeyDown(key, 0);
-        OnUnitKeyUp(key, 0);
-        return 0;
-    }
-    case WM_KEYDOWN:
-        OnUnitKeyDown(wParam, lParam);
-        return 0;
-    case WM_KEYUP:
-        OnUnitKeyUp(wParam, lParam);
-        return 0;
-    case WM_CHAR:
-        if (m_units.focus >= 0 && TestUnit(m_units.focus, TU_EXISTS | TU_SHOWN | TU_REAL))
-            m_units.slots[m_units.focus].unit->ProcessMsg(message, wParam, lParam);
-        return 0;
-    case UM_OPENLAYOUT:
-        OpenLayout(static_cast<int>(wParam), lParam != 0);
-        return 0;
-    case UM_FUNC_CODE:
-        RouteGridMessage(message, wParam, lParam);
-        OnViewFuncCode(static_cast<int>(wParam));
-        return 0;
-    case UM_GRID_SHOWLIST:
-    case UM_GRID_RANKING_MSG:
-    case UM_GRID_WIZARD:
-        RouteGridMessage(message, wParam, lParam);
-        return 0;
-    case UM_GRID_HSCROLL_MSG:
-    case UM_GRID_VSCROLL_MSG:
-        if (CUnitBase* grid = GridAt(static_cast<int>(lParam))) grid->ProcessMsg(message, wParam, lParam);
-        return 0;
-    case UM_TABS_CHANGED:
-        OnTabsChanged();
-        return 0;
-    case UM_GRIDNOTICE:
-        // The blocks changed: the grids read their lists again, once per change.
-        if (LiveState().blocksChangedFlag) {
-            LiveState().blocksChangedFlag = false;
-            for (int slot = 0; slot < m_units.count; ++slot)
-                if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
-        }
-        return 0;
-    case WM_TIMER: {
-        if (wParam == kGridScrollTimer) {
-            for (int slot = 0; slot < m_units.count; ++slot)
-                if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
-            return 0;
-        }
-        // The grids' refresh and page timers and the host's own timers, set on this window.
-        HostTimerState state;
-        CFrameWnd* frame = GetParentFrame();
-        state.active = frame == nullptr || frame->GetActiveView() == this;
-        state.skip = m_session.Shell().DownloadRunning() || (m_options.littleFlux && !IsNearTradingTime(5));
-        state.online = m_codec != nullptr;
-        OnHostTimer(static_cast<UINT>(wParam), state);
-        return 0;
-    }
-    case kLeaveViewMessage:
+    return 0;
+}
+
+BOOL CComView2::OnMouseWheel(UINT, short delta, CPoint) {
+    const WPARAM key = delta > 0 ? VK_PRIOR : VK_NEXT;
+    OnUnitKeyDown(key, 0);
+    OnUnitKeyUp(key, 0);
+    return FALSE;
+}
+
+LRESULT CComView2::OnKeyDownMsg(WPARAM wParam, LPARAM lParam) {
+    OnUnitKeyDown(wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView2::OnKeyUpMsg(WPARAM wParam, LPARAM lParam) {
+    OnUnitKeyUp(wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView2::OnCharMsg(WPARAM wParam, LPARAM lParam) {
+    if (m_units.focus >= 0 && TestUnit(m_units.focus, TU_EXISTS | TU_SHOWN | TU_REAL))
+        m_units.slots[m_units.focus].unit->ProcessMsg(WM_CHAR, wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView2::OnOpenLayoutMsg(WPARAM wParam, LPARAM lParam) {
+    OpenLayout(static_cast<int>(wParam), lParam != 0);
+    return 0;
+}
+
+LRESULT CComView2::OnFuncCode(WPARAM wParam, LPARAM lParam) {
+    RouteGridMessage(UM_FUNC_CODE, wParam, lParam);
+    OnViewFuncCode(static_cast<int>(wParam));
+    return 0;
+}
+
+// The grids' own messages (the message is the one being handled).
+LRESULT CComView2::OnGridRouted(WPARAM wParam, LPARAM lParam) {
+    RouteGridMessage(GetCurrentMessage()->message, wParam, lParam);
+    return 0;
+}
+
+// A grid's scroll bars, to the grid of slot lParam (the message is the one being handled).
+LRESULT CComView2::OnGridScroll(WPARAM wParam, LPARAM lParam) {
+    if (CUnitBase* grid = GridAt(static_cast<int>(lParam))) grid->ProcessMsg(GetCurrentMessage()->message, wParam, lParam);
+    return 0;
+}
+
+LRESULT CComView2::OnTabsChangedMsg(WPARAM, LPARAM) {
+    OnTabsChanged();
+    return 0;
+}
+
+// The blocks changed: the grids read their lists again, once per change.
+LRESULT CComView2::OnGridNotice(WPARAM wParam, LPARAM lParam) {
+    if (LiveState().blocksChangedFlag) {
+        LiveState().blocksChangedFlag = false;
         for (int slot = 0; slot < m_units.count; ++slot)
-            if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
-                m_units.slots[slot].unit->ProcessMsg(UM_LEAVECURSOR, wParam, 0);
-        return 0;
-    case UM_REQUESTTAG:
-        return OnRequestTag(wParam);
-    case UM_GRID_REOPEN:
-    case UM_GRID_REOPEN2:
-        OpenLayout(m_layoutPos, true);
-        return 0;
-    case WM_DESTROY:
-        // Closing outside design mode finishes the layout; Cancel in the new layout's save dialog closes
-        // without saving.
-        m_closing = true;
-        if (!m_editMode && m_tree.HasRoot()) FinishLayout(-1);
-        return CView::WindowProc(message, wParam, lParam);
-    default:
-        return CView::WindowProc(message, wParam, lParam);
+            if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(UM_GRIDNOTICE, wParam, lParam);
     }
+    return 0;
+}
+
+LRESULT CComView2::OnTimerMsg(WPARAM wParam, LPARAM lParam) {
+    if (wParam == kGridScrollTimer) {
+        for (int slot = 0; slot < m_units.count; ++slot)
+            if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(WM_TIMER, wParam, lParam);
+        return 0;
+    }
+    // The grids' refresh and page timers and the host's own timers, set on this window.
+    HostTimerState state;
+    CFrameWnd* frame = GetParentFrame();
+    state.active = frame == nullptr || frame->GetActiveView() == this;
+    state.skip = m_session.Shell().DownloadRunning() || (m_options.littleFlux && !IsNearTradingTime(5));
+    state.online = m_codec != nullptr;
+    OnHostTimer(static_cast<UINT>(wParam), state);
+    return 0;
+}
+
+LRESULT CComView2::OnLeaveView(WPARAM wParam, LPARAM) {
+    for (int slot = 0; slot < m_units.count; ++slot)
+        if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
+            m_units.slots[slot].unit->ProcessMsg(UM_LEAVECURSOR, wParam, 0);
+    return 0;
+}
+
+LRESULT CComView2::OnRequestTagMsg(WPARAM wParam, LPARAM) { return OnRequestTag(wParam); }
+
+LRESULT CComView2::OnGridReopen(WPARAM, LPARAM) {
+    OpenLayout(m_layoutPos, true);
+    return 0;
+}
+
+// Closing outside design mode finishes the layout; Cancel in the new layout's save dialog closes without saving.
+void CComView2::OnDestroy() {
+    m_closing = true;
+    if (!m_editMode && m_tree.HasRoot()) FinishLayout(-1);
+    CView::OnDestroy();
 }
 
 }  // namespace units

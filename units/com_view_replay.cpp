@@ -28,18 +28,7 @@ constexpr int kSessionStartMinute = 540;
 bool IsChartPage(int page) { return page == 1 || page == 2; }
 bool IsMultiPage(int page) { return page == 7 || page == 8; }
 
-// The registered messages of the information library that the view hands to unit 0.
-const UINT kInfoMessages[3] = {::RegisterWindowMessageA("SendMineMessage"),
-                               ::RegisterWindowMessageA("ReReadGGBWMessage"),
-                               ::RegisterWindowMessageA("ReqFLZLMessage")};
-
 }  // namespace
-
-bool CComView::IsInfoMessage(UINT message) const {
-    for (UINT m : kInfoMessages)
-        if (m != 0 && m == message) return true;
-    return false;
-}
 
 void CComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
     CView::OnActivateView(activate, activateView, deactiveView);
