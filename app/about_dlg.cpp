@@ -6,6 +6,7 @@
 #include "app/app_res.h"
 #include "app/shell_files.h"
 #include "app/startup_rules.h"
+#include "base/file_reader.h"
 #include "libs/ZTools/ztools.h"
 
 namespace {
@@ -86,7 +87,7 @@ BOOL CAboutDlg::OnInitDialog()
         m_risk.ShowWindow(SW_HIDE);
     } else {
         std::string risk;
-        if (ReadWholeFile(riskFile, &risk))
+        if (ReadFileText(riskFile, &risk, kShellFileLimit))
             m_risk.SetWindowText(risk.c_str());
     }
 

@@ -9,6 +9,7 @@
 #include "app/login_dlg.h"
 #include "app/user_settings.h"
 #include "core/message_box.h"
+#include "core/text_helpers.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/profile_io.h"
@@ -27,13 +28,6 @@ const char kRelayQuestion[] =
     "绿色代理通道适用于办公网内由于上网端口限制不能使用本软件的情况,\r\n如果通过代理上网的话,在打开绿色通道时,"
     "也需要设置代理服务器地址,\r\n绿色代理方式会造成网络延时,如不是万不得己,请不要选用.\r\n如果使用后不能连接主站,"
     "请关闭此选项.\r\n确定使用吗?";
-
-std::string Trimmed(const std::string& s)
-{
-    const size_t a = s.find_first_not_of(" \t");
-    const size_t b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
 
 std::string ItemText(HWND dialog, int id)
 {
@@ -88,12 +82,12 @@ BOOL CHostEditDlg::OnInitDialog()
 
 void CHostEditDlg::OnOK()
 {
-    const std::string address = Trimmed(ItemText(m_hWnd, IDC_HOST_ADDRESS));
+    const std::string address = TrimmedText(ItemText(m_hWnd, IDC_HOST_ADDRESS), kBlanksAndTabs);
     if (address.empty()) {
         ShowMessageBox(m_hWnd, "主站地址不能为空!", MBX_EXCLAMATION);
         return;
     }
-    const std::string name = Trimmed(ItemText(m_hWnd, IDC_HOST_NAME));
+    const std::string name = TrimmedText(ItemText(m_hWnd, IDC_HOST_NAME), kBlanksAndTabs);
     if (name.empty()) {
         ShowMessageBox(m_hWnd, "主站名称不能为空!", MBX_EXCLAMATION);
         return;
@@ -138,7 +132,7 @@ void CConnectCfgDlg::StoreEntry(HostTable& table, int index, const std::string& 
 {
     std::snprintf(table.HostName[index], sizeof table.HostName[index], "%s", name.substr(0, kHostTextChars).c_str());
     std::snprintf(table.IPAddress[index], sizeof table.IPAddress[index], "%s",
-                  Trimmed(address).substr(0, kHostTextChars).c_str());
+                  TrimmedText(address, kBlanksAndTabs).substr(0, kHostTextChars).c_str());
     table.Port[index] = static_cast<uint16_t>(port);
 }
 

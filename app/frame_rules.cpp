@@ -1,4 +1,5 @@
 #include "app/frame_rules.h"
+#include "core/text_helpers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,16 +13,6 @@ constexpr char kCodeList[] = "CodeList=";
 constexpr size_t kCopyDataLooked = 98;
 
 bool Inside(const FrameBox& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
-
-std::string Trim(const std::string& text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
-        ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
-        --last;
-    return text.substr(first, last - first);
-}
 
 }  // namespace
 
@@ -80,7 +71,7 @@ bool BossKeyGate::Accept(int64_t nowSeconds, bool questionOpen)
 
 bool ParseSelfSelectLine(const std::string& line, int* market, std::string* code)
 {
-    const std::string text = Trim(line);
+    const std::string text = TrimmedText(line);
     if (text.empty())
         return false;
     const size_t hash = text.find('#');
@@ -209,7 +200,7 @@ StripHit HitMenuStrip(const StripLayout& layout, int x, int y)
 VitalLaunch ClassifyVitalFile(const std::string& file, const std::string& homeFolder, std::string* program)
 {
     program->clear();
-    const std::string text = Trim(file);
+    const std::string text = TrimmedText(file);
     if (text.size() >= 4) {
         std::string head = text.substr(0, 4);
         std::transform(head.begin(), head.end(), head.begin(), [](char c) { return std::tolower(static_cast<unsigned char>(c)); });

@@ -13,6 +13,7 @@
 #include "core/app_state.h"
 #include "core/message_box.h"
 #include "core/outside_libraries.h"
+#include "core/text_helpers.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
@@ -301,14 +302,8 @@ void CLoginDlg::OnFastestCheck()
 
 void CLoginDlg::ReadControls()
 {
-    auto trimmed = [this](int id) {
-        std::string s = ItemText(id);
-        const size_t a = s.find_first_not_of(" \t");
-        const size_t b = s.find_last_not_of(" \t");
-        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-    };
-    CurrentLogin.userName = trimmed(IDC_LOGIN_USER);
-    CurrentLogin.password = trimmed(IDC_LOGIN_PASSWORD);
+    CurrentLogin.userName = TrimmedText(ItemText(IDC_LOGIN_USER), kBlanksAndTabs);
+    CurrentLogin.password = TrimmedText(ItemText(IDC_LOGIN_PASSWORD), kBlanksAndTabs);
     CurrentLogin.savePassword = ::IsDlgButtonChecked(m_hWnd, IDC_LOGIN_SAVE_PASSWORD) == BST_CHECKED;
     ConnectCfg.savePass = CurrentLogin.savePassword ? 1 : 0;
     m_styleIndex = ::IsDlgButtonChecked(m_hWnd, IDC_LOGIN_STYLE_SIMPLE) == BST_CHECKED ? 0 : 1;

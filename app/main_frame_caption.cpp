@@ -13,6 +13,7 @@
 
 #include "app/zexw_app.h"
 #include "core/app_state.h"
+#include "core/text_helpers.h"
 #include "net/connect_cfg.h"
 #include "res/frame_strip_res.h"
 
@@ -63,9 +64,7 @@ std::string ActiveTitle(CMDIFrameWnd* frame)
     const size_t dash = text.find('-');
     if (dash != std::string::npos)
         text = text.substr(dash + 1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    return text;
+    return TrimmedRight(text, kBlanksAndTabs);
 }
 
 struct BossHideSearch {

@@ -20,6 +20,7 @@
 #include "core/ext_market.h"
 #include "core/market_session.h"
 #include "core/message_box.h"
+#include "core/text_helpers.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
@@ -249,10 +250,7 @@ void CMainFrame::LoadSelfSelectBlock()
             continue;
         if (!table.GetStockByCode(code.c_str(), market))
             continue;
-        std::string kept = line;
-        const size_t first = kept.find_first_not_of(" \t\r\n");
-        kept = kept.substr(first, kept.find_last_not_of(" \t\r\n") - first + 1);
-        m_selfSelected.push_back(kept.substr(0, kSelfSelectTextRoom - 1));
+        m_selfSelected.push_back(TrimmedText(line, kLineBlanks).substr(0, kSelfSelectTextRoom - 1));
     }
     if (static_cast<int>(m_selfSelected.size()) == m_previousSelfSelected)
         return;

@@ -7,6 +7,7 @@
 #include "app/marquee_wnd.h"
 #include "app/shell_files.h"
 #include "app/zexw_app.h"
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "net/codec_records.h"
 #include "net/connect_cfg.h"
@@ -18,7 +19,8 @@ namespace {
 std::string NoticeShortLine()
 {
     std::string bytes;
-    if (!ReadWholeFile(std::string(LiveState().userFolder) + "urgent.dat", &bytes) || bytes.size() != sizeof(UrgentNoticeRecord))
+    if (!ReadFileText(UserFile(LiveState(), "urgent.dat"), &bytes, kShellFileLimit) ||
+        bytes.size() != sizeof(UrgentNoticeRecord))
         return std::string();
     const size_t room = sizeof(UrgentNoticeRecord::title);
     return std::string(bytes.data(), strnlen(bytes.data(), room - 1));

@@ -9,21 +9,10 @@
 #include "core/message_box.h"
 #include "core/shell_host.h"
 
-bool ReadWholeFile(const std::string& path, std::string* bytes)
-{
-    CFileReader file;
-    if (file.Open(path, size_t(64) << 20) != FileReadResult::Ok) {
-        bytes->clear();
-        return false;
-    }
-    *bytes = file.Text();
-    return true;
-}
-
 CIniDocument ReadIniFile(const std::string& path)
 {
     std::string text;
-    ReadWholeFile(path, &text);
+    ReadFileText(path, &text, kShellFileLimit);
     return CIniDocument(text);
 }
 
@@ -60,20 +49,20 @@ void LoadColumnFiles(const std::string& folder, ColumnTables& t)
 {
     SetBuiltinColumns(t);
     std::string bytes;
-    if (ReadWholeFile(folder + "col.dat", &bytes))
+    if (ReadFileText(folder + "col.dat", &bytes, kShellFileLimit))
         ParseColDat(bytes, t);
-    if (ReadWholeFile(folder + "colwidth.dat", &bytes))
+    if (ReadFileText(folder + "colwidth.dat", &bytes, kShellFileLimit))
         ParseColWidth(bytes, t);
-    bool present = ReadWholeFile(folder + "Col_warn3.dat", &bytes);
+    bool present = ReadFileText(folder + "Col_warn3.dat", &bytes, kShellFileLimit);
     ParseColWarn3(bytes, present, t);
-    present = ReadWholeFile(folder + "ColwarnTj.dat", &bytes);
+    present = ReadFileText(folder + "ColwarnTj.dat", &bytes, kShellFileLimit);
     ParseColWarnTj(bytes, present, t);
     RestoreMainListTail(t);
-    if (ReadWholeFile(folder + "Col_warn2.dat", &bytes))
+    if (ReadFileText(folder + "Col_warn2.dat", &bytes, kShellFileLimit))
         ParseColWarn2(bytes, t);
-    if (ReadWholeFile(folder + "Col_warn_self.dat", &bytes))
+    if (ReadFileText(folder + "Col_warn_self.dat", &bytes, kShellFileLimit))
         ParseColWarnSelf(bytes, t);
-    if (ReadWholeFile(folder + "user_fx.dat", &bytes))
+    if (ReadFileText(folder + "user_fx.dat", &bytes, kShellFileLimit))
         ParseUserFx(bytes, t);
 }
 
@@ -112,7 +101,7 @@ void LoadBlockCfgFile(const std::string& folder, std::vector<BlockCfgRecord>& bl
     }
     std::fclose(f);
     std::string bytes;
-    if (!ReadWholeFile(path, &bytes)) {
+    if (!ReadFileText(path, &bytes, kShellFileLimit)) {
         ShowMessageBox(nullptr, "不能存取板块配置文件", MBX_EXCLAMATION);
         return;
     }

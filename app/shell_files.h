@@ -14,8 +14,9 @@
 
 class IShellHost;
 
-// The whole file, or false when it cannot be read (bytes then empty).
-bool ReadWholeFile(const std::string& path, std::string* bytes);
+// The shell reads no settings or record file larger than this (ReadFileText's limit).
+constexpr size_t kShellFileLimit = size_t(64) << 20;
+
 CIniDocument ReadIniFile(const std::string& path);
 
 class CFileWriteReport {

@@ -11,6 +11,7 @@
 #include "app/shell_files.h"
 #include "app/startup_rules.h"
 #include "app/zexw_app.h"
+#include "base/file_reader.h"
 #include "core/ext_market.h"
 #include "core/file_helpers.h"
 #include "core/market_helpers.h"
@@ -18,6 +19,7 @@
 #include "core/message_box.h"
 #include "core/sessions.h"
 #include "core/stock_table.h"
+#include "core/text_helpers.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
@@ -27,13 +29,6 @@
 #include "ui/draw_tools.h"
 
 namespace {
-
-std::string WithBackslash(std::string path)
-{
-    if (!path.empty() && path.back() != '\\')
-        path += '\\';
-    return path;
-}
 
 void SetFolder(char (&dest)[260], const std::string& path)
 {
@@ -187,7 +182,7 @@ int CZexWApp::LoadSettings()
 {
     const std::string home = LiveState().homeFolder, user = LiveState().userFolder;
     std::string urgent;
-    ReadWholeFile(user + "urgent.dat", &urgent);
+    ReadFileText(user + "urgent.dat", &urgent, kShellFileLimit);
     LoadSystemIni(ReadIniFile(home + "Zexw.ini"), home, user, LiveState().todayDate, urgent, m_state.system);
     SetFolder(LiveState().dataFolder, m_state.system.paths.dataPath);
     SetSessionTable(0, m_state.system.sessions[0]);

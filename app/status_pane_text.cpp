@@ -5,18 +5,7 @@
 
 #include "core/prices.h"
 #include "core/stock_table.h"
-
-namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
+#include "core/text_helpers.h"
 
 std::string StatusQuoteText(CStockDataMgr& table, const StatusBarState& state, int slots)
 {
@@ -38,15 +27,15 @@ std::string StatusQuoteText(CStockDataMgr& table, const StatusBarState& state, i
             text += "  ";
         text += name;
         const float shown = quote.last >= 0.0001f ? quote.last : quote.prevClose;
-        text += " " + Trimmed(FormatStatusNumber(shown, true, decimals));
+        text += " " + TrimmedText(FormatStatusNumber(shown, true, decimals), kSpaces);
         if (!(quote.last > 0.0001f))
             continue;
-        std::string change = Trimmed(FormatStatusNumber(quote.last - quote.prevClose, true, decimals));
+        std::string change = TrimmedText(FormatStatusNumber(quote.last - quote.prevClose, true, decimals), kSpaces);
         if (quote.last > quote.prevClose)
             change = "+" + change;
         const float volume = static_cast<float>(quote.volume);
         const float total = quote.amount >= 0.0001f ? quote.amount : (volume > 0.0001f ? volume : quote.amount);
-        text += " " + change + " " + Trimmed(FormatStatusAmount(total));
+        text += " " + change + " " + TrimmedText(FormatStatusAmount(total), kSpaces);
     }
     return text;
 }

@@ -21,6 +21,7 @@
 #include "app/startup_rules.h"
 #include "app/view_services.h"
 #include "app/view_templates.h"
+#include "base/file_reader.h"
 #include "core/blocks.h"
 #include "core/caches.h"
 #include "core/ext_market.h"
@@ -398,7 +399,8 @@ void CZexWApp::ShowUrgentNotice()
 {
     std::string bytes;
     UrgentNotice notice;
-    if (!ReadWholeFile(std::string(LiveState().userFolder) + "urgent.dat", &bytes) || !ParseUrgentNotice(bytes, LiveState().todayDate, &notice))
+    if (!ReadFileText(UserFile(LiveState(), "urgent.dat"), &bytes, kShellFileLimit) ||
+        !ParseUrgentNotice(bytes, LiveState().todayDate, &notice))
         return;
     CNoticeDlg dlg(m_pMainWnd);
     dlg.text = notice.text;

@@ -13,6 +13,7 @@
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/message_box.h"
+#include "core/text_helpers.h"
 #include "net/connect_cfg.h"
 
 namespace {
@@ -21,10 +22,7 @@ std::string TipsFile()
 {
     char folder[MAX_PATH] = "";
     ::GetCurrentDirectoryA(sizeof folder, folder);
-    std::string path = folder;
-    if (!path.empty() && path.back() != '\\')
-        path += '\\';
-    return path + "Tips.dat";
+    return WithBackslash(folder) + "Tips.dat";
 }
 
 }  // namespace

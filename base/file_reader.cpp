@@ -205,3 +205,11 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* out, size_t li
     *out = file.Bytes();
     return ok;
 }
+
+bool ReadFileText(const std::string& path, std::string* out, size_t limit)
+{
+    CFileReader file;
+    const bool ok = file.Open(path, limit) == FileReadResult::Ok;
+    *out = file.Text();
+    return ok;
+}

@@ -61,3 +61,5 @@ private:
 
 // The whole file into out; false when it is missing, unreadable or larger than limit (out is then empty).
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* out, size_t limit = kDefaultFileLimit);
+// The same as text.
+bool ReadFileText(const std::string& path, std::string* out, size_t limit = kDefaultFileLimit);

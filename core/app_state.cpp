@@ -19,6 +19,11 @@ AppState* s_liveState = nullptr;
 
 }  // namespace
 
+std::string UserFile(const AppState& state, const std::string& name)
+{
+    return std::string(state.userFolder) + name;
+}
+
 AppState& LiveState()
 {
     if (!s_liveState)

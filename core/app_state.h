@@ -91,6 +91,9 @@ struct AppState {
     std::vector<std::string> selfSelectKeys;
 };
 
+// The path of a file (or a relative path) in the state's user folder, which ends with a backslash.
+std::string UserFile(const AppState& state, const std::string& name);
+
 // The state of the live market session. Reading it while no session lives is a wiring fault, so it
 // stops the program with a message instead of handing out a state nobody owns.
 AppState& LiveState();

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cfloat>
 #include <cstddef>
@@ -14,6 +13,7 @@
 #include "core/message_box.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "core/text_helpers.h"
 #include "libs/Dbf/dbf.h"
 
 namespace {
@@ -56,17 +56,6 @@ int32_t ToInt32(const char* text)
 int16_t ToInt16(const char* text)
 {
     return static_cast<int16_t>(ToLong(text, INT16_MIN, INT16_MAX));
-}
-
-void Trim(char* text)
-{
-    size_t n = strlen(text);
-    while (n > 0 && isspace(static_cast<unsigned char>(text[n - 1])))
-        text[--n] = 0;
-    size_t start = 0;
-    while (start < n && isspace(static_cast<unsigned char>(text[start])))
-        ++start;
-    memmove(text, text + start, n - start + 1);
 }
 
 struct Row {
@@ -161,7 +150,7 @@ BaseDataLoad LoadBaseDbf(CStockDataMgr& table)
             continue;
         char code[DBF_FIELD_TEXT_SIZE];
         GetFieldStr(&db, "GPDM", code);
-        Trim(code);
+        TrimChars(code, kWhiteSpace);
         const char* market = row.Optional("SC");
         const int sc = market ? static_cast<int>(ToLong(market, -1, 255)) : -1;
         STOCKRECORD* s = table.GetStockByCode(code, sc);

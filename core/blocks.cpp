@@ -13,6 +13,7 @@
 #include "core/message_box.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
+#include "core/text_helpers.h"
 
 
 namespace {
@@ -28,22 +29,15 @@ constexpr int kButtonCancel = 2;
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult ReadFileText(const std::string& path, std::string* out)
+// A block file's text; a file that is there but cannot be read is told apart from a missing one.
+ReadResult ReadBlockText(const std::string& path, std::string* out)
 {
     out->clear();
     if (path.empty())
         return ReadResult::Failed;
-    CFileReader file;
-    switch (file.Open(path)) {
-    case FileReadResult::Missing:
-        return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ReadResult::Missing : ReadResult::Failed;
-    case FileReadResult::Failed:
-        return ReadResult::Failed;
-    case FileReadResult::Ok:
-        break;
-    }
-    *out = file.Text();
-    return ReadResult::Ok;
+    if (ReadFileText(path, out))
+        return ReadResult::Ok;
+    return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? ReadResult::Missing : ReadResult::Failed;
 }
 
 bool WriteBlockFile(const std::string& path, const std::string& text)
@@ -55,16 +49,6 @@ bool WriteBlockFile(const std::string& path, const std::string& text)
     return WriteFileReplacing(path.c_str(), text.data(), text.size());
 }
 
-std::string TrimmedLine(const std::string& text, size_t begin, size_t end)
-{
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // Calls visit(line, begin, end) for every line of the text; end includes the line break. A true
 // answer stops the walk.
 template <typename Visit>
@@ -74,7 +58,7 @@ void ForEachLine(const std::string& text, Visit visit)
     while (pos < text.size()) {
         size_t nl = text.find('\n', pos);
         size_t end = nl == std::string::npos ? text.size() : nl + 1;
-        if (visit(TrimmedLine(text, pos, end), pos, end))
+        if (visit(TrimmedText(text.substr(pos, end - pos), kLineBlanks), pos, end))
             return;
         pos = end;
     }
@@ -109,7 +93,7 @@ bool RemoveFirstLine(std::string& text, int market, const char* code)
 bool BlockHoldsStock(int blockNumber, int market, const char* code)
 {
     std::string text;
-    if (ReadFileText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
+    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
         return false;
     bool found = false;
     ForEachLine(text, [&](const std::string& line, size_t, size_t) { return found = LineNames(line, market, code); });
@@ -149,7 +133,7 @@ struct BlockLine {
 bool ReadBlockLines(int blockNumber, std::vector<BlockLine>* lines)
 {
     std::string text;
-    if (ReadFileText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
+    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
         return false;
     ForEachLine(text, [&](const std::string& line, size_t, size_t) {
         int market;
@@ -227,7 +211,7 @@ bool ParseBlockLine(const char* line, int* market, std::string* code)
     if (!line)
         return false;
     std::string text(line);
-    text = TrimmedLine(text, 0, text.size());
+    text = TrimmedText(text, kLineBlanks);
     if (text.empty())
         return false;
     size_t hash = text.find('#');
@@ -291,7 +275,7 @@ BlockError AddStocksToBlock(int blockNumber, const std::vector<BlockStock>& stoc
 {
     const std::string path = GetBlockFilePath(blockNumber);
     std::string text;
-    if (ReadFileText(path, &text) == ReadResult::Failed)
+    if (ReadBlockText(path, &text) == ReadResult::Failed)
         return BlockError::AddOpenFailed;
     bool added = false;
     for (const BlockStock& stock : stocks) {
@@ -363,7 +347,7 @@ void TakeStocksOutOfOtherBlocks(const std::vector<BlockStock>& stocks, const std
         done.push_back(first.block);
         const std::string path = GetBlockFilePath(first.block);
         std::string text;
-        if (ReadFileText(path, &text) != ReadResult::Ok)
+        if (ReadBlockText(path, &text) != ReadResult::Ok)
             continue;
         bool changed = false;
         for (const BlockOverlap& o : overlaps) {
@@ -404,7 +388,7 @@ BlockError RemoveStockFromBlock(int kind, int blockNumber, int stockIndex)
         return BlockError::NotHeld;
     const std::string path = GetBlockFilePath(block);
     std::string text;
-    ReadResult read = ReadFileText(path, &text);
+    ReadResult read = ReadBlockText(path, &text);
     if (read == ReadResult::Missing)
         return BlockError::NotHeld;
     char code[sizeof(stock->code) + 1] = {};
@@ -450,7 +434,7 @@ void MoveStockInBlock(int blockNumber, int stockA, int stockB)
 int ClearUserBlock(int blockNumber)
 {
     std::string text;
-    if (ReadFileText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
+    if (ReadBlockText(GetBlockFilePath(blockNumber), &text) != ReadResult::Ok)
         return 1;
     bool holdsLine = false;
     ForEachLine(text, [&](const std::string& line, size_t, size_t) { return holdsLine = !line.empty(); });
@@ -463,7 +447,7 @@ void LoadSelfSelectList()
 {
     LiveState().selfSelectKeys.clear();
     std::string text;
-    if (ReadFileText(GetBlockFilePath(0), &text) == ReadResult::Ok) {
+    if (ReadBlockText(GetBlockFilePath(0), &text) == ReadResult::Ok) {
         ForEachLine(text, [&](const std::string& line, size_t, size_t) {
             int market;
             std::string code;

@@ -40,11 +40,6 @@ std::string StockCode(const STOCKRECORD& stock)
     return std::string(stock.code, strnlen(stock.code, sizeof(stock.code)));
 }
 
-std::string UserFile(const char* name)
-{
-    return std::string(LiveState().userFolder) + name;
-}
-
 int32_t ReadInt32(const uint8_t* p)
 {
     int32_t v;
@@ -109,7 +104,7 @@ bool SaveDayBlock(DayFile kind, const STOCKRECORD* stock, const void* data, int 
 
 std::string HistTickPath()
 {
-    return UserFile("zst_cache\\histicache.htc");
+    return UserFile(LiveState(), "zst_cache\\histicache.htc");
 }
 
 float ScaledPrice(float price, double factor)
@@ -392,7 +387,7 @@ bool AppendHistTickCache(int stockIndex, int date, const void* ticks, int count)
 {
     if (count < 0 || (count > 0 && !ticks))
         return false;
-    CreateDirectoryA(UserFile("zst_cache").c_str(), nullptr);
+    CreateDirectoryA(UserFile(LiveState(), "zst_cache").c_str(), nullptr);
     FILE* f = fopen(HistTickPath().c_str(), "ab");
     if (!f)
         return false;
@@ -450,7 +445,7 @@ int LoadBigVolList(BigVolRecord* out)
     if (!out)
         return 0;
     CFileReader file;
-    if (file.Open(UserFile("bigvol.dat")) != FileReadResult::Ok)
+    if (file.Open(UserFile(LiveState(), "bigvol.dat")) != FileReadResult::Ok)
         return 0;
     const std::vector<BigVolRecord> records = file.Records<BigVolRecord>(kMaxBigVolRecords);
     if (!records.empty())
@@ -462,8 +457,8 @@ int SaveBigVolList(const BigVolRecord* records, int count)
 {
     if (count < 0 || (count > 0 && !records))
         count = 0;
-    return WriteFileReplacing(UserFile("bigvol.dat").c_str(), records, static_cast<size_t>(count) * sizeof(BigVolRecord))
-               ? 1 : 0;
+    const size_t bytes = static_cast<size_t>(count) * sizeof(BigVolRecord);
+    return WriteFileReplacing(UserFile(LiveState(), "bigvol.dat").c_str(), records, bytes) ? 1 : 0;
 }
 
 void LoadDrawnLines()
@@ -472,7 +467,7 @@ void LoadDrawnLines()
     DrawnLines.count = 0;
     DrawnLines.unloadedTail.clear();
     std::vector<uint8_t> file;
-    if (!ReadFileBytes(UserFile("Line.dat"), &file))
+    if (!ReadFileBytes(UserFile(LiveState(), "Line.dat"), &file))
         return;
     size_t whole = file.size() / sizeof(DrawnLineRecord);
     size_t loaded = whole < kMaxLoadedDrawnLines ? whole : kMaxLoadedDrawnLines;
@@ -496,13 +491,14 @@ int SaveDrawnLines()
         count = static_cast<int>(DrawnLines.records.size());
     std::vector<DrawnLineRecord> all(DrawnLines.records.begin(), DrawnLines.records.begin() + count);
     all.insert(all.end(), DrawnLines.unloadedTail.begin(), DrawnLines.unloadedTail.end());
-    return WriteFileReplacing(UserFile("Line.dat").c_str(), all.data(), all.size() * sizeof(DrawnLineRecord)) ? 1 : 0;
+    const size_t bytes = all.size() * sizeof(DrawnLineRecord);
+    return WriteFileReplacing(UserFile(LiveState(), "Line.dat").c_str(), all.data(), bytes) ? 1 : 0;
 }
 
 void LoadRxxmConfig()
 {
     CFileReader file;
-    if (file.Open(UserFile("RXXM.CFG")) != FileReadResult::Ok)
+    if (file.Open(UserFile(LiveState(), "RXXM.CFG")) != FileReadResult::Ok)
         return;
     CWireReader header = file.Reader();
     // The sections' places follow from the count, so a file too short for it is read not at all.

@@ -17,11 +17,6 @@
 
 namespace {
 
-std::string UserFile(const char* name)
-{
-    return std::string(LiveState().userFolder) + name;
-}
-
 // Whole records of a file of fixed-size records whose length must be a positive multiple of the size.
 template <typename Record>
 bool ReadRecordTable(const std::string& path, std::vector<Record>* out)
@@ -92,7 +87,7 @@ int CCapitalTable::LoadGbbq()
         return static_cast<int>(m_events.size());
     // Every capital query and every bar adjustment asks for the events: a file that failed is not
     // read and deciphered again until it has changed.
-    const std::string path = UserFile("gbbq");
+    const std::string path = UserFile(LiveState(), "gbbq");
     FileStamp stamp;
     WIN32_FILE_ATTRIBUTE_DATA attributes;
     if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes)) {
@@ -313,7 +308,7 @@ bool CCapitalTable::LoadRelations()
     m_groupSizes.clear();
     m_relations.clear();
     CFileReader file;
-    if (file.Open(UserFile("relation.dat"), 0x40000000) != FileReadResult::Ok)
+    if (file.Open(UserFile(LiveState(), "relation.dat"), 0x40000000) != FileReadResult::Ok)
         return false;
     CWireReader reader = file.Reader();
     const int groups = reader.I16();
@@ -366,7 +361,7 @@ bool CCapitalTable::LoadFormerNames()
 {
     if (m_formerNamesLoaded)
         return true;
-    if (!ReadRecordTable(UserFile("profile.dat"), &m_formerNames))
+    if (!ReadRecordTable(UserFile(LiveState(), "profile.dat"), &m_formerNames))
         return false;
     for (FORMERNAMERECORD& r : m_formerNames) {
         CleanCode(r.code, sizeof(r.code));
@@ -404,7 +399,7 @@ bool CCapitalTable::LoadStockGrades()
 {
     if (m_gradesLoaded)
         return true;
-    if (!ReadRecordTable(UserFile("StockGrade.dat"), &m_grades))
+    if (!ReadRecordTable(UserFile(LiveState(), "StockGrade.dat"), &m_grades))
         return false;
     for (STOCKGRADERECORD& r : m_grades) {
         r.code[6] = 0;

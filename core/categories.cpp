@@ -188,7 +188,7 @@ void FillSystemBlocks(CStockDataMgr* table)
 
 std::string MarkFilePath()
 {
-    return std::string(LiveState().userFolder) + "mark.dat";
+    return UserFile(LiveState(), "mark.dat");
 }
 
 std::string MarkKey(const STOCKRECORD& stock)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_reader.h"
 #include "core/text_helpers.h"
 
 std::vector<std::string> SearchKeywordLists[2];
@@ -134,15 +135,9 @@ void WriteIniList(const ListRow* rows, const char* keyPrefix, const char* sectio
 
 int FileMatchesKeywords(const char* path, int listSelector)
 {
-    FILE* f = path ? fopen(path, "rb") : nullptr;
-    if (!f)
-        return 0;
     std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
-        text.append(buffer, n);
-    fclose(f);
+    if (!path || !ReadFileText(path, &text))
+        return 0;
     for (const std::string& keyword : SearchKeywordLists[listSelector ? 1 : 0]) {
         if (text.find(keyword) == std::string::npos)
             return 0;

@@ -36,7 +36,7 @@ const BuiltInTab kBuiltInTabs[] = {
 
 std::string TabFilePath()
 {
-    return std::string(LiveState().userFolder) + "hqtab.dat";
+    return UserFile(LiveState(), "hqtab.dat");
 }
 
 // Copies at most 12 bytes without splitting a double-byte character.

@@ -16,7 +16,7 @@ namespace {
 
 std::string VadavidPath()
 {
-    return std::string(LiveState().userFolder) + "vadavid.ini";
+    return UserFile(LiveState(), "vadavid.ini");
 }
 
 int ClampCount(int n, int maximum)

@@ -1,27 +1,26 @@
 #include "core/text_helpers.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-bool IsTrimChar(char c)
+bool IsIn(char c, const char* set)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c != 0 && strchr(set, c) != nullptr;
 }
 
 }  // namespace
 
-int TrimChars(char* text)
+int TrimChars(char* text, const char* blanks)
 {
     if (!text)
         return 0;
     size_t n = strlen(text);
-    while (n > 0 && IsTrimChar(text[n - 1]))
+    while (n > 0 && IsIn(text[n - 1], blanks))
         text[--n] = 0;
     size_t start = 0;
-    while (start < n && IsTrimChar(text[start]))
+    while (start < n && IsIn(text[start], blanks))
         ++start;
     if (start > 0)
         memmove(text, text + start, n - start + 1);
@@ -30,34 +29,56 @@ int TrimChars(char* text)
 
 void TrimSpaces(char* text)
 {
-    if (!text)
-        return;
-    size_t n = strlen(text);
-    while (n > 0 && text[n - 1] == ' ')
-        text[--n] = 0;
-    size_t start = 0;
-    while (start < n && text[start] == ' ')
-        ++start;
-    if (start > 0)
-        memmove(text, text + start, n - start + 1);
+    TrimChars(text, kSpaces);
 }
 
 void TrimText(std::string& text)
 {
-    size_t end = text.size();
-    while (end > 0 && isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    size_t start = 0;
-    while (start < end && isspace(static_cast<unsigned char>(text[start])))
-        ++start;
-    text = text.substr(start, end - start);
+    text = TrimmedText(text);
 }
 
-std::string TrimmedText(const std::string& text)
+std::string TrimmedText(const std::string& text, const char* blanks)
 {
-    std::string copy = text;
-    TrimText(copy);
-    return copy;
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string TrimmedRight(const std::string& text, const char* blanks)
+{
+    const size_t last = text.find_last_not_of(blanks);
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+std::string TrimmedLeft(const std::string& text, const char* blanks)
+{
+    const size_t first = text.find_first_not_of(blanks);
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::vector<std::string> SplitTrimmed(const std::string& line, char separator, size_t maximum)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= line.size() && fields.size() < maximum) {
+        const size_t end = line.find(separator, start);
+        if (end == std::string::npos) {
+            if (start < line.size())
+                fields.push_back(TrimmedText(line.substr(start), kLineBlanks));
+            break;
+        }
+        fields.push_back(TrimmedText(line.substr(start, end - start), kLineBlanks));
+        start = end + 1;
+    }
+    return fields;
+}
+
+std::string WithBackslash(const std::string& folder, const char* closers)
+{
+    if (folder.empty() || IsIn(folder.back(), closers))
+        return folder;
+    return folder + '\\';
 }
 
 uint16_t SplitFields(char* text, char** fields, int maxFields, const char* delimiters)

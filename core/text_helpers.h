@@ -5,15 +5,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Removes trailing, then leading blanks, tabs, CRs and LFs in place; returns the new length.
-int TrimChars(char* text);
+// The blank sets of the trims. Each reader of a text trims what its format allows, so the set is the
+// caller's to name.
+constexpr char kWhiteSpace[] = " \t\n\v\f\r";   // what isspace() takes in the C locale
+constexpr char kLineBlanks[] = " \t\r\n";        // blanks, tabs and line breaks
+constexpr char kBlanksAndTabs[] = " \t";
+constexpr char kSpaces[] = " ";
+
+// Removes trailing, then leading characters of the set in place; returns the new length.
+int TrimChars(char* text, const char* blanks = kLineBlanks);
 // Removes leading and trailing blanks only.
 void TrimSpaces(char* text);
 // Trims white space on both ends.
 void TrimText(std::string& text);
-// The text without white space on either end.
-std::string TrimmedText(const std::string& text);
+// The text without characters of the set on either end, at its end, or at its start.
+std::string TrimmedText(const std::string& text, const char* blanks = kWhiteSpace);
+std::string TrimmedRight(const std::string& text, const char* blanks = kWhiteSpace);
+std::string TrimmedLeft(const std::string& text, const char* blanks = kWhiteSpace);
+
+// The fields of a line between the separators, each trimmed of blanks, tabs and line breaks, at most
+// maximum of them. Empty fields count, except a last one that is empty before trimming (the line ends
+// with the separator, or is empty).
+std::vector<std::string> SplitTrimmed(const std::string& line, char separator, size_t maximum);
+
+// The folder with a closing backslash, unless it is empty or already ends with one of the closers.
+std::string WithBackslash(const std::string& folder, const char* closers = "\\");
 
 // Splits text in place at any of the delimiter characters; each field is trimmed. A field empty
 // between two delimiters counts; one that is empty only after trimming does not. Text of 32768

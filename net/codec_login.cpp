@@ -8,6 +8,7 @@
 #include "core/host_clock.h"
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
+#include "net/counted_list.h"
 #include "net/host_codec.h"
 #include "net/profile_io.h"
 
@@ -285,12 +286,12 @@ int CHostCodec::ParsePassInfo(const HostAnswer& answer)
 int CHostCodec::GetCodeTableChunk(const HostAnswer& answer, CodeTableEntry* out, int room)
 {
     CWireReader in = AnswerReader(answer);
-    const int count = in.U16();
-    if (in.Failed() || static_cast<size_t>(count) > in.Remaining() / sizeof(CodeTableEntry))
+    const CountedList list = ReadListCount(in, room);
+    if (!ListFitsBody(in, static_cast<size_t>(list.announced), sizeof(CodeTableEntry)))
         return Fail("代码表应答不完整"), -1;
-    if (count == 0 && room > 0)
+    if (list.announced == 0 && room > 0)
         return Fail("代码表下载中断"), -1;
-    const int taken = count < room ? count : (room > 0 ? room : 0);
+    const int taken = list.count;
     if (taken > 0 && out)
         in.Bytes(out, sizeof(CodeTableEntry) * static_cast<size_t>(taken));
     ClearError();

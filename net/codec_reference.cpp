@@ -7,6 +7,7 @@
 #include "core/app_state.h"
 #include "core/capital_file.h"
 #include "core/file_replace.h"
+#include "net/counted_list.h"
 #include "net/host_codec.h"
 
 namespace {
@@ -18,11 +19,6 @@ constexpr size_t kBaseDataEntryBytes = 143;
 constexpr size_t kBaseDataBytes = 132;
 constexpr size_t kBaseDataOffset = 80;    // STOCKRECORD offsets 80-211
 constexpr size_t kFileNameBytes = 40;
-
-std::string UserFile(const char* name)
-{
-    return std::string(LiveState().userFolder) + name;
-}
 
 STOCKRECORD* FindRecord(STOCKRECORD* records, int count, const char* code)
 {
@@ -118,7 +114,7 @@ int CHostCodec::SaveRxxmList(const HostAnswer& answer)
 {
     CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
-    if (in.Failed() || count > in.Remaining() / kRxxmEntryBytes)
+    if (!ListFitsBody(in, count, kRxxmEntryBytes))
         return Fail("信息列表应答不完整");
     const size_t fileBytes = 2 + kRxxmEntryBytes * count;
     std::vector<uint8_t> file(fileBytes);
@@ -148,7 +144,7 @@ int CHostCodec::SaveRxxmList(const HostAnswer& answer)
         std::memset(dateAt, 0, kRxxmDateBytes);
         std::memcpy(dateAt, entry.date, 4);
     }
-    if (!WriteFileReplacing(UserFile("RXXM.CFG").c_str(), file.data(), file.size()))
+    if (!WriteFileReplacing(UserFile(LiveState(), "RXXM.CFG").c_str(), file.data(), file.size()))
         return Fail("无法写入 RXXM.CFG");
     std::memcpy(m_rxxm, list, sizeof list);
     m_rxxmCount = listCount;
@@ -196,7 +192,7 @@ int CHostCodec::ParseNotice(const HostAnswer& answer)
         in.Bytes(record.text, textLength);
         recordBytes = sizeof record;
     }
-    if (!WriteFileReplacing(UserFile("urgent.dat").c_str(), &record, recordBytes))
+    if (!WriteFileReplacing(UserFile(LiveState(), "urgent.dat").c_str(), &record, recordBytes))
         return Fail("无法写入 urgent.dat");
     if (recordBytes)
         std::memcpy(m_noticeTitle, record.title, sizeof m_noticeTitle);
@@ -261,7 +257,7 @@ int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount
 {
     CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
-    if (in.Failed() || count > in.Remaining() / kBaseDataEntryBytes)
+    if (!ListFitsBody(in, count, kBaseDataEntryBytes))
         return Fail("基本资料应答不完整"), -1;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t market = in.Byte();
@@ -294,7 +290,7 @@ int CHostCodec::ParseCapitalChanges(const HostAnswer& answer, std::vector<StockE
     };
     CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
-    if (in.Failed() || count > in.Remaining() / (kWireKeyBytes + 2))
+    if (!ListFitsBody(in, count, kWireKeyBytes + 2))
         return Fail("股本变迁应答不完整");
     std::vector<StockChanges> changes(count);
     for (StockChanges& stock : changes) {
@@ -303,7 +299,7 @@ int CHostCodec::ParseCapitalChanges(const HostAnswer& answer, std::vector<StockE
         in.Bytes(stock.code, 6);
         stock.count = in.U16();
         stock.first = in.Position();
-        if (in.Failed() || static_cast<size_t>(stock.count) > in.Remaining() / sizeof(CAPITALEVENT))
+        if (!ListFitsBody(in, static_cast<size_t>(stock.count), sizeof(CAPITALEVENT)))
             return Fail("股本变迁应答不完整");
         in = AnswerReader(answer, stock.first + sizeof(CAPITALEVENT) * static_cast<size_t>(stock.count));
     }
@@ -344,7 +340,7 @@ int CHostCodec::MergeCapitalChanges(const HostAnswer& answer, int* stockCount)
 
 int CHostCodec::StoreCapitalChanges(const std::vector<StockEvents>& stocks)
 {
-    const std::string path = UserFile("gbbq");
+    const std::string path = UserFile(LiveState(), "gbbq");
     std::vector<CAPITALEVENT> events;
     if (ReadGbbqFile(path.c_str(), &events) == GbbqRead::NoMemory)
         return Fail("内存不足");
@@ -368,12 +364,8 @@ int CHostCodec::ParseServerAlerts(const HostAnswer& answer, ServerAlertRecord* o
 int CHostCodec::CopyRecords(const HostAnswer& answer, void* out, size_t recordBytes, int maximum)
 {
     CWireReader in = AnswerReader(answer);
-    int count = in.U16();
-    if (count > maximum)
-        count = maximum;
+    int count = ReadListCount(in, maximum).count;
     const size_t held = in.Remaining() / recordBytes;
-    if (count < 0 || in.Failed())
-        count = 0;
     if (static_cast<size_t>(count) > held) {
         count = static_cast<int>(held);
         Fail("应答记录数超出内容");

@@ -29,6 +29,7 @@
 #include "core/sessions.h"
 #include "core/small_settings.h"
 #include "net/codec_records.h"
+#include "net/counted_list.h"
 #include "net/ext_codec.h"
 #include "net/framing.h"
 #include "net/host_answer.h"
@@ -475,6 +476,19 @@ private:
             return Partial(error, n);
         ClearError();
         return n;
+    }
+    int Taken(const CountedList& list, const char* error) { return Taken(list.taken, list.count, list.announced, error); }
+    // Taken for a live series list that fills the stock's cache: a whole list of records goes to the
+    // cache through save(n) when cache is set; LastError is cacheError when that fails.
+    template <typename Save>
+    int TakenIntoCache(const CountedList& list, const char* error, bool cache, const char* cacheError, Save save)
+    {
+        if (!list.Whole())
+            return Partial(error, list.taken);
+        if (cache && list.taken > 0 && !save(list.taken))
+            return Partial(cacheError, list.taken);
+        ClearError();
+        return list.taken;
     }
     void ClearError() { m_lastError.clear(); }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/counted_list.h"
 #include "net/host_codec.h"
 
 InfoTitleEntry InfoTitleTable[kMaxInfoTitles];
@@ -128,36 +129,41 @@ int CHostCodec::RequestInfoHarbourList(const RequestTag& tag, const char* name, 
     return Send(kQuoteHost, tag, out);
 }
 
+namespace {
+
+// The information tables: a signed byte of count cut to the table, then from offset 2 as many whole
+// entries as the body holds of that count. A count above the table is no fault.
+template <typename Entry, int Room>
+CountedList ReadInfoTable(const HostAnswer& answer, Entry (&table)[Room])
+{
+    CWireReader in = answer.Reader();
+    CountedList list = ReadListCount(in, Room, ListCountField::Signed8);
+    in = answer.Reader(2);
+    list.taken = std::min(list.count, static_cast<int>(in.Remaining() / sizeof(Entry)));
+    in.Bytes(table, sizeof(Entry) * static_cast<size_t>(list.taken));
+    return list;
+}
+
+}  // namespace
+
 int CHostCodec::ParseStockInfoTitles(const HostAnswer& answer)
 {
-    CWireReader in = AnswerReader(answer);
-    int count = static_cast<int8_t>(in.Byte());
-    count = std::max(0, std::min(count, kMaxInfoTitles));
-    in = AnswerReader(answer, 2);
-    const int held = static_cast<int>(in.Remaining() / sizeof(InfoTitleEntry));
-    const int n = std::min(count, held);
-    in.Bytes(InfoTitleTable, sizeof(InfoTitleEntry) * static_cast<size_t>(n));
-    InfoTitleCount = n;
-    if (n < count)
-        return Partial("资料标题应答不完整", n);
+    const CountedList list = ReadInfoTable(answer, InfoTitleTable);
+    InfoTitleCount = list.taken;
+    if (list.taken < list.count)
+        return Partial("资料标题应答不完整", list.taken);
     ClearError();
-    return n;
+    return list.taken;
 }
 
 int CHostCodec::ParseInfoCategories(const HostAnswer& answer)
 {
-    CWireReader in = AnswerReader(answer);
-    int count = static_cast<int8_t>(in.Byte());
-    count = std::max(0, std::min(count, kMaxInfoTitles));
-    in = AnswerReader(answer, 2);
-    const int held = static_cast<int>(in.Remaining() / sizeof(InfoCategoryEntry));
-    const int n = std::min(count, held);
-    in.Bytes(InfoCategoryTable, sizeof(InfoCategoryEntry) * static_cast<size_t>(n));
-    InfoCategoryCount = n;
-    if (n < count)
-        return Partial("资料分类应答不完整", n);
+    const CountedList list = ReadInfoTable(answer, InfoCategoryTable);
+    InfoCategoryCount = list.taken;
+    if (list.taken < list.count)
+        return Partial("资料分类应答不完整", list.taken);
     ClearError();
-    return n;
+    return list.taken;
 }
 
 int CHostCodec::ParseInfoText(const HostAnswer& answer, char* out, size_t room)

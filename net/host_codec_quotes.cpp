@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "net/counted_list.h"
 #include "net/host_codec.h"
 #include "net/quote_codec.h"
 
@@ -330,71 +331,61 @@ int CHostCodec::DecodeQuoteList(const HostAnswer& answer, QuoteListEntry* out, i
         return n;
     }
     CWireReader in = AnswerReader(answer, 2);
-    int count = in.U16();
+    CountedList list = ReadListCount(in, out ? maximum : 0);
     if (in.Failed())
         return Fail("行情应答不完整");
-    const int announced = count;
-    if (!out || count > maximum)
-        count = std::max(out ? maximum : 0, 0);
     const bool trailer = HasCapability(HOSTCAP_QUOTE_TRAILER);
-    int n = 0;
-    for (; n < count; ++n) {
+    ReadEach(list, [&](int n) {
         QuoteListEntry entry = {};
         if (!UnpackQuoteListItem(in, &entry, true, trailer))
-            break;
+            return false;
         out[n] = entry;
-        if (!store)
-            continue;
-        StoreQuote(entry.key.market, entry.key.code, entry.quote, nullptr);
-        PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
-    }
+        if (store) {
+            StoreQuote(entry.key.market, entry.key.code, entry.quote, nullptr);
+            PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
+        }
+        return true;
+    });
     // A count above what the caller asked for is a bad answer, even though the room was kept.
-    return Taken(n, count, announced, "行情应答不完整");
+    return Taken(list, "行情应答不完整");
 }
 
 int CHostCodec::DecodeStampedQuotes(const HostAnswer& answer, FullQuoteEntry* out, int maximum, bool store)
 {
     const std::vector<uint8_t> body = XoredAnswer(answer, kStampedQuoteKey);
     CWireReader in(body.data(), body.size());
-    int count = in.U16();
+    CountedList list = ReadListCount(in, out ? maximum : 0);
     if (in.Failed())
         return Fail("行情应答不完整");
-    const int announced = count;
-    if (!out || count > maximum)
-        count = std::max(out ? maximum : 0, 0);
-    int n = 0;
-    for (; n < count; ++n) {
+    ReadEach(list, [&](int n) {
         FullQuoteEntry entry;
         if (!UnpackFullQuote(in, &entry))
-            break;
+            return false;
         out[n] = entry;
-        if (!store)
-            continue;
-        StoreQuote(entry.key.market, entry.key.code, entry.quote, &entry.ext);
-        PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
-    }
+        if (store) {
+            StoreQuote(entry.key.market, entry.key.code, entry.quote, &entry.ext);
+            PushIfLinked(entry.key.market, entry.key.code, entry.quote, false);
+        }
+        return true;
+    });
     // A count above what the caller asked for is a bad answer, even though the room was kept.
-    return Taken(n, count, announced, "行情应答不完整");
+    return Taken(list, "行情应答不完整");
 }
 
 int CHostCodec::DecodePageQuotes(const HostAnswer& answer, PageQuoteEntry* out, int maximum, bool store)
 {
     CWireReader in = AnswerReader(answer, 2);
-    int count = in.U16();
+    CountedList list = ReadListCount(in, out ? maximum : 0);
     if (in.Failed())
         return Fail("行情应答不完整");
-    const int announced = count;
-    if (!out || count > maximum)
-        count = std::max(out ? maximum : 0, 0);
-    int n = 0;
-    for (; n < count; ++n) {
+    ReadEach(list, [&](int n) {
         PageQuoteEntry entry = {};
         if (!UnpackPageQuote(in, &entry, true))
-            break;
+            return false;
         out[n] = entry;
         STOCKRECORD* stock = store ? KnownStock(entry.key.market, entry.key.code) : nullptr;
         if (!stock)
-            continue;
+            return true;
         StoreQuote(entry.key.market, entry.key.code, entry.quote, nullptr);
         stock->reportByte = entry.reportByte;
         stock->pad67 = 0;
@@ -402,32 +393,30 @@ int CHostCodec::DecodePageQuotes(const HostAnswer& answer, PageQuoteEntry* out, 
             stock->reportFields[k] = entry.reportPrice[k];
         stock->reportFloat = entry.hundredths;
         stock->reportValue = entry.reportValue;
-    }
+        return true;
+    });
     // A count above what the caller asked for is a bad answer, even though the room was kept.
-    return Taken(n, count, announced, "行情应答不完整");
+    return Taken(list, "行情应答不完整");
 }
 
 int CHostCodec::DecodeDayQuotes(const HostAnswer& answer, DayQuoteEntry* out, int maximum, bool store)
 {
     CWireReader in = AnswerReader(answer);
-    int count = in.U16();
+    CountedList list = ReadListCount(in, maximum);
     if (in.Failed())
         return Fail("行情应答不完整");
-    const int announced = count;
-    count = std::min(count, std::max(maximum, 0));
-    int n = 0;
-    for (; n < count; ++n) {
+    ReadEach(list, [&](int n) {
         DayQuoteEntry entry = {};
         if (!UnpackDayQuote(in, &entry))
-            break;
+            return false;
         if (out)
             out[n] = entry;
         if (!store)
-            continue;
+            return true;
         STOCKRECORD* stock = KnownStock(entry.key.market, entry.key.code);
         QUOTERECORD quote;
         if (!stock || !g_StockData->GetStockQuote(stock, &quote))
-            continue;
+            return true;
         quote.open = entry.day.open;
         quote.high = entry.day.high;
         quote.low = entry.day.low;
@@ -435,9 +424,10 @@ int CHostCodec::DecodeDayQuotes(const HostAnswer& answer, DayQuoteEntry* out, in
         quote.volume = entry.day.volume;
         quote.amount = entry.day.amount;
         StoreQuote(entry.key.market, entry.key.code, quote, nullptr);
-    }
+        return true;
+    });
     // A count above what the caller asked for is a bad answer, even though the room was kept.
-    return Taken(n, count, announced, "行情应答不完整");
+    return Taken(list, "行情应答不完整");
 }
 
 int CHostCodec::ParseStockStats(const HostAnswer& answer, STOCKRECORD* stock)

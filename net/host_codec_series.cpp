@@ -14,6 +14,7 @@
 #include "core/host_checks.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "net/counted_list.h"
 #include "net/host_codec.h"
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
@@ -31,15 +32,6 @@ int SessionMinute(int i)
     return i < kMorningMinutes ? kMorningOpen + i : kAfternoonOpen + (i - kMorningMinutes);
 }
 
-// A count from the wire as a signed 16-bit value (0 when negative), clamped to the room.
-int ClampCount(int wire, int maximum)
-{
-    int count = static_cast<int16_t>(wire);
-    if (count < 0)
-        count = 0;
-    return std::min(count, std::max(maximum, 0));
-}
-
 // Appends the day to the stock's past-day file unless a record of that date is there already.
 bool AppendPastDay(const STOCKRECORD& stock, int32_t date, int32_t value, const MinutePoint* points)
 {
@@ -50,7 +42,7 @@ bool AppendPastDay(const STOCKRECORD& stock, int32_t date, int32_t value, const 
     std::vector<uint8_t> record(kZstRecordSize, 0);
     if (ReadMinuteCache(&stock, record.data(), date, &existing))
         return true;
-    CreateDirectoryA((std::string(LiveState().userFolder) + "zst_cache").c_str(), nullptr);
+    CreateDirectoryA(UserFile(LiveState(), "zst_cache").c_str(), nullptr);
     std::fill(record.begin(), record.end(), 0);
     std::memcpy(record.data(), &date, 4);
     std::memcpy(record.data() + 4, &value, 4);
@@ -290,7 +282,7 @@ int CHostCodec::ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* st
     if (!stock || !out)
         return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
-    const int announced = in.U16();
+    CountedList list = ReadListCount(in, std::min(maximum, kSessionMinutes));
     in = AnswerReader(answer, 4);
     QUOTERECORD decoded = {};
     if (!UnpackQuote(in, &decoded, false, false))
@@ -298,13 +290,13 @@ int CHostCodec::ParseMinuteTrend(const HostAnswer& answer, const STOCKRECORD* st
     if (quote)
         *quote = decoded;
     StoreQuote(stock->market, stock->code, decoded, nullptr);
-    const int count = std::min({announced, std::max(maximum, 0), kSessionMinutes});
     std::vector<MinutePoint> points(kSessionMinutes);
-    const int n = UnpackMinuteTrend(in, stock->market, stock->code, points.data(), count, IsLowPricedFund(stock) != 0);
+    const int n = list.taken =
+        UnpackMinuteTrend(in, stock->market, stock->code, points.data(), list.count, IsLowPricedFund(stock) != 0);
     for (int i = 0; i < kSessionMinutes; ++i)
         points[static_cast<size_t>(i)].minute = static_cast<uint16_t>(SessionMinute(i));
     std::memcpy(out, points.data(), sizeof(MinutePoint) * static_cast<size_t>(std::min(maximum, kSessionMinutes)));
-    if (n < count || announced > count)
+    if (!list.Whole())
         return Partial("分时应答不完整", n);
     if (n == kSessionMinutes && !SaveMinuteCache(stock, points.data(), n))
         return Fail("分时缓存写入失败");
@@ -318,19 +310,19 @@ int CHostCodec::ParseHistoryTrend(const HostAnswer& answer, const STOCKRECORD* s
     if (!stock || !out)
         return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
-    const int announced = in.U16();
+    CountedList list = ReadListCount(in, std::min(maximum, kSessionMinutes));
     const int32_t previous = in.I32();
     if (in.Failed())
         return Fail("分时应答不完整");
     if (value)
         *value = previous;
-    const int count = std::min({announced, std::max(maximum, 0), kSessionMinutes});
     std::vector<MinutePoint> points(kSessionMinutes);
-    const int n = UnpackMinuteTrend(in, stock->market, stock->code, points.data(), count, IsLowPricedFund(stock) != 0);
+    const int n = list.taken =
+        UnpackMinuteTrend(in, stock->market, stock->code, points.data(), list.count, IsLowPricedFund(stock) != 0);
     for (int i = 0; i < kSessionMinutes; ++i)
         points[static_cast<size_t>(i)].minute = static_cast<uint16_t>(SessionMinute(i));
     std::memcpy(out, points.data(), sizeof(MinutePoint) * static_cast<size_t>(std::min(maximum, kSessionMinutes)));
-    if (n < count || announced > count)
+    if (!list.Whole())
         return Partial("分时应答不完整", n);
     // Only a whole day goes to the past-day file: a short day there would never be asked for again.
     if (date > 0 && n == kSessionMinutes && !AppendPastDay(*stock, date, previous, points.data()))
@@ -342,10 +334,9 @@ int CHostCodec::ParseHistoryTrend(const HostAnswer& answer, const STOCKRECORD* s
 int CHostCodec::ParseTrendPairs(const HostAnswer& answer, MinutePoint* out, int maximum)
 {
     CWireReader in = AnswerReader(answer);
-    const int announced = in.U16();
-    const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
-    const int n = UnpackValuePairs(in, out, count);
-    return Taken(n, count, announced, "应答不完整");
+    CountedList list = ReadListCount(in, out ? maximum : 0);
+    list.taken = UnpackValuePairs(in, out, list.count);
+    return Taken(list, "应答不完整");
 }
 
 int CHostCodec::ParseTrendSeries(const HostAnswer& answer, const STOCKRECORD* stock, float* out, int maximum)
@@ -353,10 +344,9 @@ int CHostCodec::ParseTrendSeries(const HostAnswer& answer, const STOCKRECORD* st
     if (!stock)
         return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
-    const int announced = in.U16();
-    const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
-    const int n = UnpackSeries(in, stock->market, stock->code, out, count);
-    return Taken(n, count, announced, "应答不完整");
+    CountedList list = ReadListCount(in, out ? maximum : 0);
+    list.taken = UnpackSeries(in, stock->market, stock->code, out, list.count);
+    return Taken(list, "应答不完整");
 }
 
 int CHostCodec::ParsePriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum)
@@ -364,17 +354,16 @@ int CHostCodec::ParsePriceTable(const HostAnswer& answer, const STOCKRECORD* sto
     if (!stock)
         return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
-    const int announced = in.U16();
-    const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
-    if (count <= 0) {
+    CountedList list = ReadListCount(in, out ? maximum : 0);
+    if (list.count <= 0) {
         ClearError();
         return 0;
     }
     QUOTERECORD discarded = {};
     if (!UnpackQuote(in, &discarded, true, false))
         return Fail("应答不完整");
-    const int n = UnpackPriceTable(in, stock->market, stock->code, out, count);
-    return Taken(n, count, announced, "应答不完整");
+    list.taken = UnpackPriceTable(in, stock->market, stock->code, out, list.count);
+    return Taken(list, "应答不完整");
 }
 
 int CHostCodec::ParseHistoryPriceTable(const HostAnswer& answer, const STOCKRECORD* stock, PriceRow* out, int maximum, int32_t* value)
@@ -382,84 +371,67 @@ int CHostCodec::ParseHistoryPriceTable(const HostAnswer& answer, const STOCKRECO
     if (!stock)
         return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
-    const int announced = in.U16();
-    const int count = std::min<int>(announced, out ? std::max(maximum, 0) : 0);
+    CountedList list = ReadListCount(in, out ? maximum : 0);
     const int32_t v = in.I32();
     if (in.Failed())
         return Fail("应答不完整");
     if (value)
         *value = v;
-    const int n = UnpackPriceTable(in, stock->market, stock->code, out, count);
-    return Taken(n, count, announced, "应答不完整");
+    list.taken = UnpackPriceTable(in, stock->market, stock->code, out, list.count);
+    return Taken(list, "应答不完整");
 }
 
 int CHostCodec::ParseTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, bool cache)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
-    std::memset(out, 0, sizeof(TickRecord) * static_cast<size_t>(maximum));
     CWireReader in = AnswerReader(answer);
-    const int announced = ClampCount(in.U16(), 0x7FFF);
-    const int count = std::min(announced, maximum);
-    const int n = UnpackTicks(in, stock->market, stock->code, out, count, true);
-    if (n < count || announced > count)
-        return Partial("分笔应答不完整", n);
-    if (cache && n > 0 && !SaveTickCache(stock, out, std::min(n, kMaxCachedTicks)))
-        return Partial("分笔缓存写入失败", n);
-    ClearError();
-    return n;
+    CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
+    list.taken = UnpackTicks(in, stock->market, stock->code, out, list.count, true);
+    return TakenIntoCache(list, "分笔应答不完整", cache, "分笔缓存写入失败",
+                          [&](int n) { return SaveTickCache(stock, out, std::min(n, kMaxCachedTicks)); });
 }
 
 int CHostCodec::ParseHistoryTicks(const HostAnswer& answer, const STOCKRECORD* stock, TickRecord* out, int maximum, int32_t* value)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
-    std::memset(out, 0, sizeof(TickRecord) * static_cast<size_t>(maximum));
     CWireReader in = AnswerReader(answer);
-    const int announced = ClampCount(in.U16(), 0x7FFF);
-    const int count = std::min(announced, maximum);
+    CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
     const int32_t v = in.I32();
     if (in.Failed())
         return Fail("分笔应答不完整");
     if (value)
         *value = v;
-    const int n = UnpackTicks(in, stock->market, stock->code, out, count, IsLowPricedFund(stock) != 0);
-    return Taken(n, count, announced, "分笔应答不完整");
+    list.taken = UnpackTicks(in, stock->market, stock->code, out, list.count, IsLowPricedFund(stock) != 0);
+    return Taken(list, "分笔应答不完整");
 }
 
 int CHostCodec::ParseOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, bool cache)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
-    std::memset(static_cast<void*>(out), 0, sizeof(OrderBookSnapshot) * static_cast<size_t>(maximum));
     CWireReader in = AnswerReader(answer);
-    const int announced = ClampCount(in.U16(), 0x7FFF);
-    const int count = std::min(announced, maximum);
-    const int n = UnpackOrderBookLog(in, stock->market, stock->code, out, count);
-    if (n < count || announced > count)
-        return Partial("买卖盘应答不完整", n);
-    if (cache && n > 0 && !SaveTbsCache(stock, out, std::min(n, kMaxCachedTbs)))
-        return Partial("买卖盘缓存写入失败", n);
-    ClearError();
-    return n;
+    CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
+    list.taken = UnpackOrderBookLog(in, stock->market, stock->code, out, list.count);
+    return TakenIntoCache(list, "买卖盘应答不完整", cache, "买卖盘缓存写入失败",
+                          [&](int n) { return SaveTbsCache(stock, out, std::min(n, kMaxCachedTbs)); });
 }
 
 int CHostCodec::ParseHistoryOrderBookLog(const HostAnswer& answer, const STOCKRECORD* stock, OrderBookSnapshot* out, int maximum, int* value)
 {
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
-    std::memset(static_cast<void*>(out), 0, sizeof(OrderBookSnapshot) * static_cast<size_t>(maximum));
     CWireReader in = AnswerReader(answer);
-    const int announced = ClampCount(in.U16(), 0x7FFF);
-    const int count = std::min(announced, maximum);
+    CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
     const int v = in.U16();
     in = AnswerReader(answer, 6);
     if (in.Failed() || answer.length < 6)
         return Fail("买卖盘应答不完整");
     if (value)
         *value = v;
-    const int n = UnpackOrderBookLog(in, stock->market, stock->code, out, count);
-    return Taken(n, count, announced, "买卖盘应答不完整");
+    list.taken = UnpackOrderBookLog(in, stock->market, stock->code, out, list.count);
+    return Taken(list, "买卖盘应答不完整");
 }
 
 int CHostCodec::ParseTickDetailCheck(const HostAnswer& answer, const STOCKRECORD* stock, int32_t* value)
@@ -484,17 +456,15 @@ int CHostCodec::ParseTickDetail(const HostAnswer& answer, const STOCKRECORD* sto
     if (!stock || !out || maximum < 0)
         return Fail("没有股票");
     const std::vector<uint8_t> body = XoredAnswer(answer, kTickDetailKey);
-    std::memset(out, 0, sizeof(TradeRecord) * static_cast<size_t>(maximum));
     CWireReader in(body.data(), body.size());
-    const int announced = ClampCount(in.U16(), 0x7FFF);
-    const int count = std::min(announced, maximum);
+    CountedList list = ReadZeroedList(in, out, maximum, ListCountField::Signed16);
     const int32_t v = in.I32();
     if (in.Failed())
         return Fail("逐笔应答不完整");
     if (value)
         *value = v;
-    const int n = UnpackTickDetail(in, out, count);
-    return Taken(n, count, announced, "逐笔应答不完整");
+    list.taken = UnpackTickDetail(in, out, list.count);
+    return Taken(list, "逐笔应答不完整");
 }
 
 int CHostCodec::ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BARRECORD* out, int maximum, int period, int start)
@@ -502,15 +472,14 @@ int CHostCodec::ParseBars(const HostAnswer& answer, const STOCKRECORD* stock, BA
     if (!stock || !out)
         return Fail("没有股票");
     CWireReader in = AnswerReader(answer);
-    const int announced = static_cast<int16_t>(in.U16());
-    if (announced <= 0) {
+    CountedList list = ReadListCount(in, maximum, ListCountField::Signed16);
+    if (list.announced <= 0) {
         ClearError();
         return 0;
     }
-    const int count = std::min(announced, std::max(maximum, 0));
-    const int n = IsFundStock(stock) ? UnpackBarsEx(in, stock->market, stock->code, out, count)
-                                     : UnpackBars(in, stock->market, stock->code, out, count);
-    if (n < count || announced > count)
+    const int n = list.taken = IsFundStock(stock) ? UnpackBarsEx(in, stock->market, stock->code, out, list.count)
+                                                  : UnpackBars(in, stock->market, stock->code, out, list.count);
+    if (!list.Whole())
         return Partial("K线应答不完整", n);
     if (start >= 0 && (period == PERIOD_DAY || period == PERIOD_WEEK || period == PERIOD_MONTH))
         WriteCacheBars(stock, stock->market, out, n, period, start / GetBarPageSize() + 1);

@@ -23,20 +23,6 @@
 
 namespace {
 
-std::string UserPath(const std::string& name)
-{
-    return std::string(LiveState().userFolder) + name;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out)
-{
-    CFileReader reader;
-    if (reader.Open(path.c_str()) != FileReadResult::Ok)
-        return false;
-    out->resize(reader.Size());
-    return out->empty() || reader.Reader().Bytes(out->data(), out->size());
-}
-
 bool WriteZeros(const std::string& path, size_t n)
 {
     const std::vector<uint8_t> zeros(n, 0);
@@ -128,7 +114,7 @@ bool LocalCopyIsCurrent(const std::string& path, int32_t length, int digestFlag,
     if (!digestFlag || !digest || !digest[0])
         return true;
     std::vector<uint8_t> local;
-    if (!ReadWholeFile(path, &local) || local.size() != static_cast<size_t>(length))
+    if (!ReadFileBytes(path, &local) || local.size() != static_cast<size_t>(length))
         return false;
     char text[33] = {};
     MD5_Buffer(local.data(), static_cast<unsigned>(local.size()), text);
@@ -138,7 +124,7 @@ bool LocalCopyIsCurrent(const std::string& path, int32_t length, int digestFlag,
 
 bool CLoginDownload::WriteDownloadedFile()
 {
-    return WriteFileReplacing(UserPath(m_file.name).c_str(), m_file.transfer.Data(),
+    return WriteFileReplacing(UserFile(LiveState(), m_file.name).c_str(), m_file.transfer.Data(),
                               static_cast<size_t>(m_file.transfer.Length()));
 }
 
@@ -149,25 +135,25 @@ void CLoginDownload::BrokerFileWritten()
     m_site.SetStatusText("正在处理券商信息文件...");
     PackageContents contents;
     std::string error;
-    if (!ExtractZipPackage(UserPath(m_file.name), LiveState().userFolder, &contents, &error)) {
-        DeleteFileA(UserPath(m_file.name).c_str());
+    if (!ExtractZipPackage(UserFile(LiveState(), m_file.name), LiveState().userFolder, &contents, &error)) {
+        DeleteFileA(UserFile(LiveState(), m_file.name).c_str());
         Stop(("券商信息文件不能解开,已放弃:" + error).c_str());
         return;
     }
     if (contents.embwtCfg) {
-        const std::string from = UserPath("embwt.cfg");
+        const std::string from = UserFile(LiveState(), "embwt.cfg");
         std::vector<uint8_t> bytes;
-        if (ReadWholeFile(from, &bytes) &&
+        if (ReadFileBytes(from, &bytes) &&
             WriteFileReplacing(ConfigPaths.HomeFile("embwt.cfg").c_str(), bytes.data(), bytes.size()))
             DeleteFileA(from.c_str());
     }
     if (contents.newHostList) {
         HostTable quote{}, info{}, trade{}, ext{};
-        LoadHostTable(&quote, &info, &trade, &ext, false, UserPath("newhost.lst"));
+        LoadHostTable(&quote, &info, &trade, &ext, false, UserFile(LiveState(), "newhost.lst"));
         SaveHostTable(&quote, &info, &trade, &ext, false, ConfigPaths.HomeFile("connect.cfg"));
     }
     if (!contents.cloudCfg)
-        DeleteFileA(UserPath("cloud.cfg").c_str());
+        DeleteFileA(UserFile(LiveState(), "cloud.cfg").c_str());
 }
 
 void CLoginDownload::OnBackupList(const HostAnswer& answer)
@@ -175,13 +161,13 @@ void CLoginDownload::OnBackupList(const HostAnswer& answer)
     uint8_t piece[2048 + 1];
     const int n = m_codec.GetAnswerText2(answer, piece, sizeof piece);
     if (n > 0)
-        WriteFileReplacing(UserPath(m_hostAddress + ".ini").c_str(), piece, static_cast<size_t>(n));
+        WriteFileReplacing(UserFile(LiveState(), m_hostAddress + ".ini").c_str(), piece, static_cast<size_t>(n));
     RequestLoginRecord();
 }
 
 int CLoginDownload::IsMarketFileCurrent(int market) const
 {
-    const std::string path = UserPath(std::string(GetMarketPrefix(market)) + "ex.TNF");
+    const std::string path = UserFile(LiveState(), std::string(GetMarketPrefix(market)) + "ex.TNF");
     CFileReader reader;
     STOCKFILEHEADER header{};
     if (reader.Open(path.c_str()) != FileReadResult::Ok || reader.Size() < sizeof header ||
@@ -207,21 +193,21 @@ bool CLoginDownload::SaveMarketFiles(int market)
     std::memcpy(file.data(), &header, sizeof header);
     if (!m.records.empty())
         std::memcpy(file.data() + sizeof header, m.records.data(), m.records.size() * sizeof(STOCKRECORD));
-    if (!WriteFileReplacing(UserPath(prefix + "ex.TNF").c_str(), file.data(), file.size())) {
+    if (!WriteFileReplacing(UserFile(LiveState(), prefix + "ex.TNF").c_str(), file.data(), file.size())) {
         m_site.Message("不能将TNF数据存盘", MBX_STOP);
         return false;
     }
-    DeleteFolderContents(UserPath("zst_cache").c_str());
+    DeleteFolderContents(UserFile(LiveState(), "zst_cache").c_str());
     ClearHistTickCache();
-    DeleteFileA(UserPath(prefix + ".TCU").c_str());
-    DeleteFileA(UserPath(prefix + ".TH2").c_str());
+    DeleteFileA(UserFile(LiveState(), prefix + ".TCU").c_str());
+    DeleteFileA(UserFile(LiveState(), prefix + ".TH2").c_str());
     if (market == 0) {
-        DeleteFileA(UserPath("bigvol.dat").c_str());
-        DeleteFileA(UserPath("CleCache.Tmp").c_str());
+        DeleteFileA(UserFile(LiveState(), "bigvol.dat").c_str());
+        DeleteFileA(UserFile(LiveState(), "CleCache.Tmp").c_str());
     }
     const size_t companion = m.records.size() * 5;
     for (const char* suffix : {".TFZ", ".TIK", ".TBS"})
-        if (!WriteZeros(UserPath(prefix + suffix), companion))
+        if (!WriteZeros(UserFile(LiveState(), prefix + suffix), companion))
             return false;
     return true;
 }
@@ -229,10 +215,10 @@ bool CLoginDownload::SaveMarketFiles(int market)
 bool CLoginDownload::StampMarketFiles()
 {
     for (int market = 0; market < 2; ++market) {
-        const std::string path = UserPath(std::string(GetMarketPrefix(market)) + "ex.TNF");
+        const std::string path = UserFile(LiveState(), std::string(GetMarketPrefix(market)) + "ex.TNF");
         std::vector<uint8_t> file;
         STOCKFILEHEADER header{};
-        if (!ReadWholeFile(path, &file) || file.size() < sizeof header)
+        if (!ReadFileBytes(path, &file) || file.size() < sizeof header)
             return false;
         std::memcpy(&header, file.data(), sizeof header);
         std::memset(header.hostAddress, 0, sizeof header.hostAddress);
@@ -261,7 +247,7 @@ void CLoginDownload::LoadDataMaps()
     for (int which = 0; which < 2; ++which) {
         const bool base = which == 0;
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(UserPath(base ? "base.map" : "gbbq.map"), &bytes))
+        if (!ReadFileBytes(UserFile(LiveState(), base ? "base.map" : "gbbq.map"), &bytes))
             continue;
         std::string text(bytes.begin(), bytes.end());
         size_t start = 0;
@@ -305,14 +291,14 @@ bool CLoginDownload::SaveVersionMap(bool base)
             std::snprintf(line, sizeof line, "%-6s%-6d\r\n", code, v < 0 ? -v : v);
             text += line;
         }
-    return WriteFileReplacing(UserPath(base ? "Base.map" : "Gbbq.map").c_str(), text.data(), text.size());
+    return WriteFileReplacing(UserFile(LiveState(), base ? "Base.map" : "Gbbq.map").c_str(), text.data(), text.size());
 }
 
 int CLoginDownload::SaveBaseDbf()
 {
     DBFINFO db;
     std::memset(&db, 0, sizeof db);
-    const std::string path = UserPath("base.dbf");
+    const std::string path = UserFile(LiveState(), "base.dbf");
     // A user folder without "base.dbf" gets a new one, so the downloaded base data are not lost.
     const bool created = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && CreateBaseTable(&db, path);
     if (!created && OpenBase(&db, path.c_str(), DBF_OPEN_READWRITE) != DBF_OK)

@@ -1,3 +1,4 @@
+#include "core/text_helpers.h"
 #include "options/block_lists.h"
 
 #include <algorithm>
@@ -11,13 +12,7 @@ const char* const kRangeCategoryNames[kRangeCategoryCount] = {
 
 std::string TrimBlockText(const std::string& text)
 {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    size_t begin = 0, end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
+    return TrimmedText(text, kLineBlanks);
 }
 
 bool BlockNameTaken(const std::vector<std::string>& names, const std::string& name, int except)

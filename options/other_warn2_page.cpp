@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/radar.h"
+#include "core/text_helpers.h"
 #include "options/alert_page_controls.h"
 #include "options/alert_pages_host.h"
 #include "res/alert_pages_res.h"
@@ -30,10 +31,7 @@ COtherWarn2Page::COtherWarn2Page(IAlertPagesHost& host, Mode mode)
 
 std::string COtherWarn2Page::ServerOptionsPath() const
 {
-    std::string folder = m_host.UserFolder();
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
-    return folder + "srvwarn.dat";
+    return WithBackslash(m_host.UserFolder(), "\\/") + "srvwarn.dat";
 }
 
 BOOL COtherWarn2Page::OnInitDialog()

@@ -2,8 +2,8 @@
 #include "options/srv_warn_page.h"
 
 #include <fstream>
-#include <sstream>
 
+#include "base/file_reader.h"
 #include "core/app_state.h"
 #include "net/login_download.h"
 #include "options/alert_list_tools.h"
@@ -30,11 +30,9 @@ const char* GetWarnSignalText(int32_t id, int* position, int* direction, int* pe
 
 CIniDocument ReadSrvWarnFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    return CIniDocument(text.str());
+    std::string text;
+    ReadFileText(path, &text);
+    return CIniDocument(text);
 }
 
 bool WriteSrvWarnFile(const std::string& path, const CIniDocument& file)

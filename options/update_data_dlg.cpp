@@ -19,8 +19,6 @@ CUpdateDataDlg* g_openUpdateDialog = nullptr;
 const char kTextWriteFailed[] = "写盘错误!";
 const char kTextBadTransfer[] = "下载文件出错:主站发来的数据与其所报的长度不符!";
 
-std::string UserPath(const std::string& name) { return std::string(LiveState().userFolder) + name; }
-
 }  // namespace
 
 uint16_t& UpdateRequestCounter()
@@ -130,7 +128,7 @@ void CUpdateDataDlg::OnFileInfo(const HostAnswer& answer)
             m_host.PageDataUpdated();
         return Close(UPDATE_NOT_ON_HOST);
     }
-    if (LocalCopyIsCurrent(UserPath(m_package), length, digestFlag, digest)) {
+    if (LocalCopyIsCurrent(UserFile(LiveState(), m_package), length, digestFlag, digest)) {
         PackageCurrent();
         return Close(UPDATE_CURRENT);
     }
@@ -179,7 +177,7 @@ void CUpdateDataDlg::OnPiece(const HostAnswer& answer)
 
 bool CUpdateDataDlg::WritePackage()
 {
-    const std::string path = UserPath(m_package);
+    const std::string path = UserFile(LiveState(), m_package);
     if (!WriteFileReplacing(path.c_str(), m_transfer.Data(), static_cast<size_t>(m_transfer.Length())))
         return false;
     m_transfer.Clear();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/text_helpers.h"
 #include "tables/expr_calc.h"
 
 const char CustomPagePassPhrase[10] = "qmr_vk_dw";
@@ -14,34 +15,6 @@ namespace {
 
 const size_t MaxLineLength = 1022;
 const size_t MaxRowLength = 1023;
-
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
-// Fields separated by `separator`, each trimmed; an empty last field after a final separator does not count.
-std::vector<std::string> SplitFields(const std::string& line, char separator, size_t maximum)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start <= line.size() && fields.size() < maximum) {
-        size_t end = line.find(separator, start);
-        if (end == std::string::npos) {
-            if (start < line.size())
-                fields.push_back(Trim(line.substr(start)));
-            break;
-        }
-        fields.push_back(Trim(line.substr(start, end - start)));
-        start = end + 1;
-    }
-    return fields;
-}
 
 bool IsOperator(char c)
 {
@@ -75,7 +48,8 @@ int CCustomPage::ParseColumnDefinition(CustomColumn& column, const std::string& 
     size_t start = 0;
     for (;;) {
         const size_t end = text.find('&', start);
-        items.push_back(Trim(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        const size_t length = end == std::string::npos ? std::string::npos : end - start;
+        items.push_back(TrimmedText(text.substr(start, length), kLineBlanks));
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -147,7 +121,7 @@ bool CCustomPage::Load(const char* text, size_t length, int subIndex, const ICus
         if (definitionNext) {
             definitionNext = false;
             columnsRead = true;
-            const std::vector<std::string> fields = SplitFields(line, '|', MaxColumns);
+            const std::vector<std::string> fields = SplitTrimmed(line, '|', MaxColumns);
             if (fields.empty()) {
                 messages.push_back("无配置信息");
                 return false;
@@ -170,11 +144,11 @@ bool CCustomPage::Load(const char* text, size_t length, int subIndex, const ICus
         }
         if (!columnsRead)
             continue;
-        std::string row = Trim(line);
+        std::string row = TrimmedText(line, kLineBlanks);
         if (row.empty())
             continue;
         if (codeColumn >= 0) {
-            const std::vector<std::string> fields = SplitFields(row.substr(0, 1024), '|', MaxColumns);
+            const std::vector<std::string> fields = SplitTrimmed(row.substr(0, 1024), '|', MaxColumns);
             if (static_cast<size_t>(codeColumn) >= fields.size())
                 continue;
             int market = 0;
@@ -221,7 +195,7 @@ std::string CCustomPage::GetRowField(int row, int column, size_t maximum) const
 {
     if (row < 0 || static_cast<size_t>(row) >= rows.size() || column < 0)
         return std::string();
-    const std::vector<std::string> fields = SplitFields(rows[row].substr(0, MaxRowLength), '|', MaxColumns);
+    const std::vector<std::string> fields = SplitTrimmed(rows[row].substr(0, MaxRowLength), '|', MaxColumns);
     if (static_cast<size_t>(column) >= fields.size())
         return std::string();
     return fields[column].substr(0, maximum);
@@ -231,7 +205,7 @@ double CCustomPage::GetRowFieldValue(int row, int column) const
 {
     if (row < 0 || static_cast<size_t>(row) >= rows.size() || column < 0)
         return NoValue;
-    const std::vector<std::string> fields = SplitFields(rows[row].substr(0, MaxRowLength), '|', MaxColumns);
+    const std::vector<std::string> fields = SplitTrimmed(rows[row].substr(0, MaxRowLength), '|', MaxColumns);
     if (static_cast<size_t>(column) >= fields.size())
         return NoValue;
     return std::atof(fields[column].c_str());

@@ -3,9 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "base/file_reader.h"
 #include "core/tea.h"
 #include "tables/custom_page.h"
 
@@ -19,14 +18,13 @@ std::string CustomPagePath(const std::string& folder, int fileNumber, const char
 CustomPageRead ReadCustomPageFile(const std::string& path, bool enciphered, std::vector<char>& text)
 {
     text.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!ReadFileText(path, &bytes))
         return CPR_MISSING;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty())
         return CPR_EMPTY;
     if (!enciphered) {
-        text.swap(bytes);
+        text.assign(bytes.begin(), bytes.end());
         return CPR_OK;
     }
     std::vector<uint8_t> plain;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/text_helpers.h"
 #include "tables/custom_page.h"
 
 namespace {
@@ -16,32 +17,6 @@ void CopyName(char* out, size_t room, const std::string& name)
 {
     const std::string cut = CutAtWholeCharacter(name, room - 1);
     std::memcpy(out, cut.c_str(), cut.size() + 1);
-}
-
-std::string Trim(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-std::vector<std::string> SplitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start <= line.size() && fields.size() < kMaxPageFields) {
-        const size_t end = line.find('|', start);
-        if (end == std::string::npos) {
-            if (start < line.size())
-                fields.push_back(Trim(line.substr(start)));
-            break;
-        }
-        fields.push_back(Trim(line.substr(start, end - start)));
-        start = end + 1;
-    }
-    return fields;
 }
 
 }  // namespace
@@ -90,7 +65,7 @@ int SearchPageText(const char* text, size_t length, int group, const std::string
             continue;
         if (definitionNext) {
             definitionNext = false;
-            const std::vector<std::string> fields = SplitFields(Trim(line));
+            const std::vector<std::string> fields = SplitTrimmed(TrimmedText(line, kLineBlanks), '|', kMaxPageFields);
             if (fields.empty())
                 return count;
             for (size_t k = 0; k < fields.size(); ++k) {
@@ -104,10 +79,10 @@ int SearchPageText(const char* text, size_t length, int group, const std::string
         }
         if (codeColumn < 0)
             continue;   // a section without a code column is not searched
-        const std::string row = Trim(line);
+        const std::string row = TrimmedText(line, kLineBlanks);
         if (row.empty())
             continue;
-        const std::vector<std::string> fields = SplitFields(row);
+        const std::vector<std::string> fields = SplitTrimmed(row, '|', kMaxPageFields);
         if (static_cast<size_t>(codeColumn) >= fields.size())
             continue;
         int market = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/message_box.h"
+#include "core/text_helpers.h"
 #include "libs/Secure/secure.h"
 #include "net/user_client.h"
 #include "res/account_dialogs_res.h"
@@ -125,9 +126,7 @@ std::string CAccountDialog::ItemText(int id) const
 std::string CAccountDialog::TrimItem(int id)
 {
     std::string s = ItemText(id);
-    const size_t first = s.find_first_not_of(" \t");
-    const size_t last = s.find_last_not_of(" \t");
-    std::string trimmed = first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+    std::string trimmed = TrimmedText(s, kBlanksAndTabs);
     WipeString(s);
     return trimmed;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/text_helpers.h"
 #include "ui/draw_helper.h"
 #include "res/ui_dialogs_res.h"
 
@@ -14,15 +15,6 @@ const RECT kCloseBox = {150, 3, 150 + 17, 3 + 17};
 constexpr int kDragStripHeight = 22;
 constexpr int kDragStripWidth = 173;
 constexpr COLORREF kTransparent = 0x00FF00;
-
-std::string Trimmed(const CString& text)
-{
-    std::string s(static_cast<const char*>(text));
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -81,7 +73,7 @@ void CKeyWizardDlg::RunSearch()
     m_list.SetRedraw(FALSE);
     m_list.ResetContent();
     m_rows.clear();
-    const std::string text = Trimmed(m_edit.GetWindowText());
+    const std::string text = TrimmedText(static_cast<const char*>(m_edit.GetWindowText()), kSpaces);
     if (!text.empty()) {
         m_ids.resize(kKeyWizardCapacity);
         const int n = MatchKeyWizard(m_sources, text.c_str(), m_includeCommands, kKeyWizardCapacity, m_ids.data());
@@ -106,7 +98,7 @@ void CKeyWizardDlg::OnTextChanged()
 {
     if (!m_ready)
         return;
-    if (Trimmed(m_edit.GetWindowText()).empty()) {
+    if (TrimmedText(static_cast<const char*>(m_edit.GetWindowText()), kSpaces).empty()) {
         m_list.ResetContent();
         m_rows.clear();
         PostMessage(WM_COMMAND, IDCANCEL, 0);   // an erased text closes the popup

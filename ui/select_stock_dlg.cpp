@@ -8,6 +8,7 @@
 #include "core/ext_market.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "core/text_helpers.h"
 #include "ui/key_wizard_dlg.h"
 #include "res/ui_dialogs_res.h"
 
@@ -20,11 +21,10 @@ namespace {
 const char* const kTabCaptions[6] = {"分类", "地区板块", "行业板块", "概念板块", "组合板块", "用户板块"};
 constexpr int kExtListBase = 50;   // category list number of extended-market slot n: 50 + n
 
+// A name of a fixed field, without its trailing blanks.
 std::string TrimmedName(const char* name, size_t size)
 {
-    std::string s(name, strnlen(name, size));
-    const size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+    return TrimmedRight(std::string(name, strnlen(name, size)), kSpaces);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/market_session.h"
 #include "core/stock_table.h"
+#include "core/text_helpers.h"
 #include "units/com_view2.h"
 #include "units/layout_build.h"
 #include "units/unit_messages.h"
@@ -33,9 +34,7 @@ private:
 };
 
 std::string PadFolder(const std::string& userFolder) {
-    std::string folder = userFolder;
-    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    return folder + "PAD\\";
+    return WithBackslash(userFolder, "\\/") + "PAD\\";
 }
 
 bool FileExists(const std::string& path) {

@@ -5,6 +5,7 @@
 #include "core/market_session.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
+#include "core/text_helpers.h"
 #include "framework/frame.h"
 #include "units/com_view2.h"
 #include "units/export_folder.h"
@@ -121,9 +122,7 @@ bool CComView2::ExportLayout(const std::string& folder) {
     if (m_editMode || folder.empty()) return false;
     const std::string source = LayoutPath(m_layoutTitle);
     const std::string name = source.substr(source.find_last_of('\\') + 1);
-    std::string target = folder;
-    if (target.back() != '\\' && target.back() != '/') target += '\\';
-    return ::CopyFileA(source.c_str(), (target + name).c_str(), FALSE) != 0;
+    return ::CopyFileA(source.c_str(), (WithBackslash(folder, "\\/") + name).c_str(), FALSE) != 0;
 }
 
 

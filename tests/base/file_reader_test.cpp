@@ -54,6 +54,36 @@ TEST(FileReader, MissingLimitAndRecords)
     EXPECT_TRUE(all.empty());
 }
 
+// The whole file as text, with NULs and line breaks kept, at limits one short, exact and one over; a
+// missing or empty file.
+TEST(FileReader, WholeFileAsText)
+{
+    const std::string folder = ScratchFolder("base", "text");
+    const std::string written("a\r\n\0b\xB0\xA1\n", 8);
+    WriteBytes(folder + "text.txt", std::vector<uint8_t>(written.begin(), written.end()));
+    WriteBytes(folder + "empty.txt", {});
+    struct Case {
+        std::string name;
+        size_t limit;
+        bool ok;
+        std::string text;
+    } cases[] = {
+        {"text.txt", kDefaultFileLimit, true, written},
+        {"text.txt", written.size() + 1, true, written},
+        {"text.txt", written.size(), true, written},
+        {"text.txt", written.size() - 1, false, ""},
+        {"empty.txt", kDefaultFileLimit, true, ""},
+        {"none.txt", kDefaultFileLimit, false, ""},
+        {"", kDefaultFileLimit, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " limit " << c.limit);
+        std::string text = "left over";
+        EXPECT_EQ(ReadFileText(c.name.empty() ? "" : folder + c.name, &text, c.limit), c.ok);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 // The last records of a file of 5 whole records and a torn tail of 3 bytes, asked for N-1, N and N+1
 // records and none; the count of whole records.
 TEST(FileReader, TailOfARecordFile)

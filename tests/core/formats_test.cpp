@@ -1,11 +1,13 @@
 // Number texts with 万 and 亿 at their thresholds, float comparison, sort callbacks and the string
-// helpers.
+// helpers: trims by blank set, split fields, folder paths and user files.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/app_state.h"
 #include "core/number_format.h"
 #include "core/text_helpers.h"
 
@@ -146,6 +148,108 @@ TEST(TextHelpers, TrimDelimitedFieldNumbersAndDigitCode)
     EXPECT_STREQ(EncodeAsDigits(nullptr), "");
     std::string many(100, 'A');
     EXPECT_EQ(strlen(EncodeAsDigits(many.c_str())), 200u);
+}
+
+// Each trim against each blank set: what a caller gets for blanks, tabs, line breaks, vertical tabs and
+// form feeds on either end, inner blanks kept, and texts of blanks only.
+TEST(TextHelpers, TrimsByBlankSet)
+{
+    struct Case {
+        const char* text;
+        const char* blanks;
+        const char* both;
+        const char* right;
+        const char* left;
+    } cases[] = {
+        {" \t a b \r\n", kWhiteSpace, "a b", " \t a b", "a b \r\n"},
+        {"\v\fa\v\f", kWhiteSpace, "a", "\v\fa", "a\v\f"},
+        {"\v\fa\v\f", kLineBlanks, "\v\fa\v\f", "\v\fa\v\f", "\v\fa\v\f"},
+        {" \t a b \r\n", kLineBlanks, "a b", " \t a b", "a b \r\n"},
+        {" \t a b \r\n", kBlanksAndTabs, "a b \r\n", " \t a b \r\n", "a b \r\n"},
+        {" \t a\tb\t ", kBlanksAndTabs, "a\tb", " \t a\tb", "a\tb\t "},
+        {" \ta b\t ", kSpaces, "\ta b\t", " \ta b\t", "\ta b\t "},
+        {"  ", kSpaces, "", "", ""},
+        {" \t\r\n", kWhiteSpace, "", "", ""},
+        {" \t\r\n", kBlanksAndTabs, "\r\n", " \t\r\n", "\r\n"},
+        {"", kWhiteSpace, "", "", ""},
+        {"a", kSpaces, "a", "a", "a"},
+        {"\xB0\xA1 ", kSpaces, "\xB0\xA1", "\xB0\xA1", "\xB0\xA1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" of \"" << c.blanks << '"');
+        EXPECT_EQ(TrimmedText(c.text, c.blanks), c.both);
+        EXPECT_EQ(TrimmedRight(c.text, c.blanks), c.right);
+        EXPECT_EQ(TrimmedLeft(c.text, c.blanks), c.left);
+        std::vector<char> buffer(c.text, c.text + strlen(c.text) + 1);
+        EXPECT_EQ(TrimChars(buffer.data(), c.blanks), static_cast<int>(strlen(c.both)));
+        EXPECT_STREQ(buffer.data(), c.both);
+    }
+    EXPECT_EQ(TrimmedText(" \t\v\fx\r\n"), "x") << "white space is the default set";
+    std::string text = "\f y \v";
+    TrimText(text);
+    EXPECT_EQ(text, "y");
+    EXPECT_EQ(TrimChars(nullptr), 0);
+}
+
+// Fields between separators, trimmed of blanks, tabs and line breaks: empty fields inside count, an
+// empty last one does not, a blank last one does, and at most maximum are taken.
+TEST(TextHelpers, SplitTrimmedFields)
+{
+    struct Case {
+        const char* line;
+        char separator;
+        size_t maximum;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"a|b|c", '|', 10, {"a", "b", "c"}},
+        {" a |\tb\t| c\r\n", '|', 10, {"a", "b", "c"}},
+        {"a||c", '|', 10, {"a", "", "c"}},
+        {"a|b|", '|', 10, {"a", "b"}},
+        {"a|b| ", '|', 10, {"a", "b", ""}},
+        {"|", '|', 10, {""}},
+        {"", '|', 10, {}},
+        {"a|b|c|d", '|', 2, {"a", "b"}},
+        {"a|b|c", '|', 0, {}},
+        {"1,,2,", ',', 10, {"1", "", "2"}},
+        {"a|b", ',', 10, {"a|b"}},
+        {"\v1\v,2", ',', 10, {"\v1\v", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(SplitTrimmed(c.line, c.separator, c.maximum), c.fields);
+    }
+}
+
+// A folder gets its closing backslash once; with "\\/" a slash closes it too; an empty folder stays
+// empty. A file of the user folder is the folder and the name.
+TEST(TextHelpers, FolderPathsAndUserFiles)
+{
+    struct Case {
+        const char* folder;
+        const char* closers;
+        const char* expected;
+    } cases[] = {
+        {"C:\\home", "\\", "C:\\home\\"},
+        {"C:\\home\\", "\\", "C:\\home\\"},
+        {"C:/home/", "\\", "C:/home/\\"},
+        {"C:/home/", "\\/", "C:/home/"},
+        {"C:\\home\\", "\\/", "C:\\home\\"},
+        {"C:\\home", "\\/", "C:\\home\\"},
+        {"", "\\", ""},
+        {"", "\\/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(WithBackslash(c.folder, c.closers), c.expected);
+    }
+    EXPECT_EQ(WithBackslash("T0002"), "T0002\\");
+
+    AppState state;
+    EXPECT_EQ(UserFile(state, "mark.dat"), "mark.dat");
+    std::strcpy(state.userFolder, "C:\\zexw\\T0002\\");
+    EXPECT_EQ(UserFile(state, "mark.dat"), "C:\\zexw\\T0002\\mark.dat");
+    EXPECT_EQ(UserFile(state, "zst_cache\\histicache.htc"), "C:\\zexw\\T0002\\zst_cache\\histicache.htc");
+    EXPECT_EQ(UserFile(state, std::string("blocknew\\") + "ZXG.blk"), "C:\\zexw\\T0002\\blocknew\\ZXG.blk");
 }
 
 }  // namespace
