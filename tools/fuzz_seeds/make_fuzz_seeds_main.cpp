@@ -270,9 +270,9 @@ void FileSeeds(const fixture::MarketData& data)
     Seed("base64", "lines", Bytes(text.begin(), text.end()));
 
     const std::string mark = "[mark]\r\n01600000=3\r\n02000001 = 7 // note\r\n[Other]\r\nKey=1\r\n";
-    Seed("ini_map", "mark", Bytes(mark.begin(), mark.end()));
+    Seed("ini_document", "mark", Bytes(mark.begin(), mark.end()));
     const std::string odd = "x=1\n[a]\rb=2\n[\xB9\xC9]\nk=-4x\n[last]\nz=42";
-    Seed("ini_map", "odd", Bytes(odd.begin(), odd.end()));
+    Seed("ini_document", "odd", Bytes(odd.begin(), odd.end()));
 
     // Reader script (first byte: its length), then packed numbers and plain fields.
     Bytes wire = {4, 8, 8, 3, 0};
