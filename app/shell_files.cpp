@@ -22,9 +22,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes)
 
 CIniDocument ReadIniFile(const std::string& path)
 {
-    std::string text;
-    ReadWholeFile(path, &text);
-    return CIniDocument(text);
+    return CIniDocument::FromFile(path);
 }
 
 namespace {
