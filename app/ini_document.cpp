@@ -1,6 +1,5 @@
 #include "app/ini_document.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "base/file_reader.h"
@@ -23,7 +22,7 @@ size_t CharSize(const std::string& s, size_t i, size_t end)
 bool IsBlankChar(const std::string& s, size_t i, size_t size)
 {
     if (size == 2)
-        return s[i] == '\xA1' && s[i + 1] == '\xA1';
+        return false;
     const unsigned char c = static_cast<unsigned char>(s[i]);
     return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x20;
 }
@@ -63,22 +62,14 @@ std::string TrimmedLeft(const std::string& s)
     return b < e ? s.substr(b) : std::string();
 }
 
-// One character for the case-blind comparison: ASCII letters and the GBK full-width, Greek and
-// Cyrillic lower-case letters map to their upper case.
+// One character for the case-blind comparison: ASCII letters map to their upper case, a GBK
+// character stays as it is.
 uint32_t FoldedChar(const std::string& s, size_t i, size_t size)
 {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (size == 1)
         return c >= 'a' && c <= 'z' ? c - 32u : c;
-    const unsigned char t = static_cast<unsigned char>(s[i + 1]);
-    uint32_t code = (uint32_t(c) << 8) | t;
-    if (code >= 0xA3E1 && code <= 0xA3FA)
-        code -= 0x20;   // full-width a-z
-    else if (code >= 0xA6C1 && code <= 0xA6D8)
-        code -= 0x20;   // Greek
-    else if (code >= 0xA7D1 && code <= 0xA7F1)
-        code -= 0x30;   // Cyrillic
-    return code;
+    return (uint32_t(c) << 8) | static_cast<unsigned char>(s[i + 1]);
 }
 
 bool SameFolded(const std::string& a, const std::string& b)
@@ -114,7 +105,9 @@ CIniDocument::LineParts CIniDocument::Classify(const std::string& line)
     }
     if (line[b] == '[' && close != kNone) {
         parts.kind = LineParts::kSection;
-        parts.name = line.substr(b + 1, close - b - 1);
+        size_t nb = b + 1, ne = close;
+        Trim(line, &nb, &ne);
+        parts.name = line.substr(nb, ne - nb);
         return parts;
     }
     parts.kind = LineParts::kKey;
@@ -146,11 +139,49 @@ const CIniDocument::LineParts& CIniDocument::Parts(size_t line) const
 
 namespace {
 
+bool IsQuoted(const std::string& v)
+{
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
 std::string WithoutQuotes(const std::string& v)
 {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        return v.substr(1, v.size() - 2);
-    return v;
+    return IsQuoted(v) ? v.substr(1, v.size() - 2) : v;
+}
+
+size_t CharCount(const std::string& s)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); i += CharSize(s, i, s.size()))
+        ++chars;
+    return chars;
+}
+
+// The first chars characters of s.
+std::string FirstChars(const std::string& s, size_t chars)
+{
+    size_t i = 0;
+    for (size_t n = 0; i < s.size() && n < chars; ++n)
+        i += CharSize(s, i, s.size());
+    return s.substr(0, i);
+}
+
+// A raw value as the system copies it into a buffer of size characters: the quotes go, the text is
+// cut to size - 1 characters, and a quoted value of exactly size characters after its opening quote
+// loses one character more (the system drops the last character it copied instead of the quote).
+std::string CopyEntry(const std::string& raw, size_t size)
+{
+    if (size == 0)
+        return std::string();
+    if (!IsQuoted(raw))
+        return FirstChars(raw, size - 1);
+    const std::string text = raw.substr(1, raw.size() - 2);
+    const size_t afterQuote = CharCount(raw) - 1;
+    if (size < afterQuote)
+        return FirstChars(text, size - 1);
+    if (size == afterQuote)
+        return FirstChars(text, afterQuote > 2 ? afterQuote - 2 : 0);
+    return text;
 }
 
 // A default value loses its trailing spaces (its first character stays).
@@ -162,19 +193,17 @@ std::string DefaultText(const char* defaultValue)
     return d;
 }
 
-// The text as a narrow buffer of size bytes takes it: at most size - 1 characters, then as many whole
-// characters as fit in size - 1 bytes.
+// The text as a narrow buffer of size bytes takes it: as many whole characters as fit in size - 1 bytes.
 std::string CutToBuffer(const std::string& text, size_t size)
 {
     if (size == 0)
         return std::string();
-    size_t i = 0, chars = 0;
-    while (i < text.size() && chars < size - 1) {
+    size_t i = 0;
+    while (i < text.size()) {
         const size_t n = CharSize(text, i, text.size());
         if (i + n > size - 1)
             break;
         i += n;
-        ++chars;
     }
     return text.substr(0, i);
 }
@@ -224,41 +253,23 @@ void CIniDocument::Parse(const std::string& text)
     m_lines.clear();
     m_parts.clear();
     m_finalBreak = true;
-    // Where the characters LF and CR stand (never the second byte of a GBK character).
-    std::vector<size_t> feeds, returns;
+    // CR and LF each end a line (CR LF is one line break); the second byte of a GBK character is
+    // never one of them.
+    size_t start = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t n = CharSize(text, i, text.size());
-        if (n == 1 && text[i] == '\n')
-            feeds.push_back(i);
-        else if (n == 1 && text[i] == '\r')
-            returns.push_back(i);
+        if (n == 1 && (text[i] == '\n' || text[i] == '\r')) {
+            m_lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = ++i;
+            continue;
+        }
         i += n;
     }
-    size_t start = 0, nextFeed = 0, nextReturn = 0;
-    while (start < text.size()) {
-        while (nextFeed < feeds.size() && feeds[nextFeed] < start)
-            ++nextFeed;
-        while (nextReturn < returns.size() && returns[nextReturn] < start)
-            ++nextReturn;
-        size_t end = kNone;
-        bool feed = false;
-        if (nextFeed < feeds.size()) {
-            end = feeds[nextFeed];
-            feed = true;
-        } else if (nextReturn < returns.size()) {
-            end = returns[nextReturn];
-        }
-        if (end == kNone) {
-            m_lines.push_back(text.substr(start));
-            m_finalBreak = false;
-            return;
-        }
-        size_t contentEnd = end;
-        // The CR of a CR LF pair belongs to the line break.
-        if (feed && end > start && std::binary_search(returns.begin(), returns.end(), end - 1))
-            --contentEnd;
-        m_lines.push_back(text.substr(start, contentEnd - start));
-        start = end + 1;
+    if (start < text.size()) {
+        m_lines.push_back(text.substr(start));
+        m_finalBreak = false;
     }
 }
 
@@ -338,8 +349,6 @@ int CIniDocument::SectionEnd(int header) const
 
 bool CIniDocument::FindValue(const char* section, const char* key, std::string* value) const
 {
-    if (!key || !key[0])
-        return false;
     const int header = FindSection(section);
     if (header == -2)
         return false;
@@ -353,6 +362,14 @@ bool CIniDocument::FindValue(const char* section, const char* key, std::string* 
     return true;
 }
 
+std::string CIniDocument::RawValue(const char* section, const char* key, const char* defaultValue) const
+{
+    std::string value;
+    if (!FindValue(section, key, &value))
+        value = DefaultText(defaultValue);
+    return value;
+}
+
 bool CIniDocument::Has(const char* section, const char* key) const
 {
     std::string value;
@@ -361,32 +378,29 @@ bool CIniDocument::Has(const char* section, const char* key) const
 
 std::string CIniDocument::GetString(const char* section, const char* key, const char* defaultValue) const
 {
-    std::string value;
-    if (!FindValue(section, key, &value))
-        value = DefaultText(defaultValue);
-    return WithoutQuotes(value);
+    return WithoutQuotes(RawValue(section, key, defaultValue));
 }
 
 std::string CIniDocument::GetString(const char* section, const char* key, const char* defaultValue,
                                     size_t size) const
 {
-    return CutToBuffer(GetString(section, key, defaultValue), size);
+    return CutToBuffer(CopyEntry(RawValue(section, key, defaultValue), size), size);
 }
 
 int CIniDocument::GetInt(const char* section, const char* key, int defaultValue) const
 {
     // The system reads the value into a buffer of 30 characters and takes an empty one as missing.
-    std::string value = GetString(section, key, "");
-    size_t i = 0;
-    for (int chars = 0; i < value.size() && chars < 29; ++chars)
-        i += CharSize(value, i, value.size());
-    value.resize(i);
+    const std::string value = CopyEntry(RawValue(section, key, ""), 30);
     return value.empty() ? defaultValue : ParseInt(value);
 }
 
 std::vector<std::pair<std::string, std::string>> CIniDocument::Entries(const char* section) const
 {
     std::vector<std::pair<std::string, std::string>> entries;
+    // The system's section read takes the name as it is given, blanks and all.
+    const std::string name = section ? section : "";
+    if (name != Trimmed(name))
+        return entries;
     const int header = FindSection(section);
     if (header == -2)
         return entries;
@@ -394,7 +408,8 @@ std::vector<std::pair<std::string, std::string>> CIniDocument::Entries(const cha
         const LineParts& parts = Parts(i);
         if (parts.kind == LineParts::kSection)
             break;
-        if (parts.kind == LineParts::kKey && parts.hasValue)
+        // Comment lines (';') are not entries.
+        if (parts.kind == LineParts::kKey && parts.hasValue && (parts.name.empty() || parts.name[0] != ';'))
             entries.emplace_back(parts.name, parts.value);
     }
     return entries;

@@ -1,15 +1,15 @@
 // An INI file held as its lines, read and changed the way the profile functions do it, so that a file
-// the client reads or writes through this class gives the same values as through the system:
+// the client reads or writes through this class gives the same values as through the system
+// (tests/app/ini_document_profile_test.cpp holds the two side by side):
 // - text is GBK: a lead byte (0x81-0xFE) and the byte after it are one character, so a second byte
 //   that looks like '[', ']' or a letter is never taken for one;
-// - a line ends at LF (with the CR before it) or, where no LF follows any more, at CR; blanks at both
-//   ends of a line, a name and a value are dropped (space, tab, CR, LF, VT, FF, ^Z and the GBK
-//   ideographic space A1A1);
+// - CR and LF each end a line (CR LF is one break); blanks at both ends of a line, a section name, a
+//   key and a value are dropped (space, tab, CR, LF, VT, FF and ^Z);
 // - "[name]" runs to the line's last ']'; a line with '=' is "key=value", a line without one is a key
 //   without a value (its lookups give the default); keys above the first section belong to the
 //   section "";
-// - section and key names are compared without regard to the case of ASCII letters and of the GBK
-//   full-width, Greek and Cyrillic letters; the first section of a name and its first key win;
+// - names are compared without regard to the case of ASCII letters; the first section of a name and
+//   the first key of a name in it win;
 // - a value quoted with " or ' on both ends loses the quotes; a string is cut to a buffer of size
 //   bytes as the narrow profile calls cut it (size - 1 characters, whole characters only);
 // - an integer is read like the system's: empty means the default, an optional sign, "0x", "0o" or
@@ -47,8 +47,8 @@ public:
     // GetString cut to a buffer of size bytes with its terminating zero.
     std::string GetString(const char* section, const char* key, const char* defaultValue, size_t size) const;
     int GetInt(const char* section, const char* key, int defaultValue) const;
-    // The "key=value" lines of the section in file order, as name and value (lines without '=' are
-    // left out).
+    // The "key=value" lines of the section in file order, as name and value, as the system's section
+    // read lists them (lines without '=' and lines starting with ';' are left out).
     std::vector<std::pair<std::string, std::string>> Entries(const char* section) const;
 
     // Leading blanks of the value are dropped, as the system drops them.
@@ -80,6 +80,8 @@ private:
     int SectionEnd(int header) const;
     // The raw value of the key's line, or false when the key is missing or has no '='.
     bool FindValue(const char* section, const char* key, std::string* value) const;
+    // The raw value, or the default as the system takes it (trailing spaces dropped); quotes kept.
+    std::string RawValue(const char* section, const char* key, const char* defaultValue) const;
 
     std::vector<std::string> m_lines;
     bool m_finalBreak = true;

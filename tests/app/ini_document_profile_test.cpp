@@ -54,7 +54,11 @@ const char* const kSections[] = {"s",  "S",  " s ", "Other", "OTHER", "t", "u", 
                                  "\xA6\xC1", "\xA7\xD1", " Other ", "missing"};
 const char* const kKeys[] = {"k", "K", " k ", "j", "a", "b", "c", "d", "e", "f", "g", "h", "i", "l", "m", "n",
                              "Key", "plain", ";k", "# j", "//a", "\xC3\xFB\xB3\xC6", "\xA3\xE1", "", " "};
-const size_t kSizes[] = {1, 2, 3, 5, 8, 256};
+const size_t kSizes[] = {1, 2, 3, 4, 5, 8, 256};
+// The names a write is read back through (the write test reads fewer names than the read test).
+const char* const kWrittenSections[] = {"s", "S", "Other", "", "brand new", "t", "\xA3\xE1\xA3\xE2", "\xA3\xC1\xA3\xC2",
+                                        "\x81\x61", "\x81\x41"};
+const char* const kWrittenKeys[] = {"k", "K", "j", "a", "plain", "fresh", "x", "Key", ""};
 
 std::string TempFolder()
 {
@@ -181,16 +185,19 @@ TEST_F(IniDocumentProfile, AKeySetThroughTheDocumentReadsBackAsOneSetByTheSystem
             doc.SetString(w.section, w.key, w.value);
             ASSERT_TRUE(doc.Save(byDocument)) << what;
 
-            // The system reads the document's file as it reads its own, and so does the document.
-            CIniDocument written;
-            written.Load(bySystem);
-            ExpectSameReads(bySystem, written, what + " (system's file)");
-            ExpectSameReads(byDocument, doc, what + " (document's file)");
-            for (const char* section : kSections)
-                for (const char* key : kKeys)
-                    EXPECT_EQ(ProfileString(byDocument, section, key, "def", 4096),
-                              ProfileString(bySystem, section, key, "def", 4096))
-                        << what << " [" << section << "] " << key;
+            // The system reads the document's file as it reads its own, and the document reads its
+            // file as the system does.
+            for (const char* section : kWrittenSections) {
+                for (const char* key : kWrittenKeys) {
+                    const std::string at = what + " [" + section + "] " + key;
+                    const std::string read = ProfileString(byDocument, section, key, "def", 4096);
+                    EXPECT_EQ(read, ProfileString(bySystem, section, key, "def", 4096)) << at;
+                    EXPECT_EQ(doc.GetString(section, key, "def"), read) << at;
+                    EXPECT_EQ(doc.GetInt(section, key, -77),
+                              static_cast<int>(GetPrivateProfileIntA(section, key, -77, byDocument.c_str())))
+                        << at;
+                }
+            }
         }
     }
 }

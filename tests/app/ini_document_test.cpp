@@ -38,8 +38,8 @@ TEST(IniDocumentFile, SectionsKeysCommentsAndLineEnds)
     EXPECT_EQ(ini.GetInt("mark", "orphan", -1), -1);
     EXPECT_EQ(ini.GetInt("", "orphan", -1), 9);     // keys above the first section
     EXPECT_EQ(ini.GetInt("other", "KEY", -1), 1);   // the first of a repeated key
-    // A lone carriage return does not end a line in a file of CR LF lines.
-    EXPECT_EQ(ini.GetInt("A", "B", -1), -1);
+    // A lone carriage return ends a line, in a file of CR LF lines too.
+    EXPECT_EQ(ini.GetInt("A", "B", -1), 1);
     // Case folding must not touch the second byte of a GBK character ("乤" is 81 61, "丄" 81 41).
     EXPECT_EQ(ini.GetInt("\x81\x61", "K", -1), 1);
     EXPECT_EQ(ini.GetInt("\x81\x41", "K", -1), 2);
@@ -64,12 +64,13 @@ TEST(IniDocumentFile, LineFeedOnlyCarriageReturnOnlyAndRepeatedSections)
     const CIniDocument cr("[s]\ra=1\rb=2");
     EXPECT_EQ(cr.GetInt("s", "b", -1), 2);
     EXPECT_EQ(cr.Text(), "[s]\r\na=1\r\nb=2");
-    // Once no LF follows, CR ends the lines.
-    const CIniDocument mixed("[s]\r\na=1\rb=2\r\nc=3\rd=4");
-    EXPECT_EQ(mixed.GetString("s", "a", "-"), "1\rb=2");
-    EXPECT_EQ(mixed.GetString("s", "b", "-"), "-");
+    const CIniDocument mixed("[s]\r\na=1\rb=2\r\nc=3\rd=4\n\re=5");
+    EXPECT_EQ(mixed.GetString("s", "a", "-"), "1");
+    EXPECT_EQ(mixed.GetString("s", "b", "-"), "2");
     EXPECT_EQ(mixed.GetString("s", "c", "-"), "3");
     EXPECT_EQ(mixed.GetString("s", "d", "-"), "4");
+    EXPECT_EQ(mixed.GetString("s", "e", "-"), "5");
+    EXPECT_EQ(mixed.Text(), "[s]\r\na=1\r\nb=2\r\nc=3\r\nd=4\r\n\r\ne=5");
 }
 
 TEST(IniDocumentFile, IntegersAsTheSystemReadsThem)
@@ -93,25 +94,34 @@ TEST(IniDocumentFile, IntegersAsTheSystemReadsThem)
 
 TEST(IniDocumentFile, GbkNamesBlanksAndBuffers)
 {
+    // 81 5D has ']' as its second byte; A3 C1 / A3 E1 are the full-width A and a, which the system
+    // does not take for one another; A1 A1, the ideographic space, is no blank.
     const CIniDocument ini(
-        "[\x81\x5D]\r\nk=1\r\n"                       // 乚: its second byte is ']'
-        "[\xA3\xC1]\r\nk=2\r\n[\xA6\xA1]\r\nk=3\r\n[\xA7\xA1]\r\nk=4\r\n"   // full-width, Greek and Cyrillic capitals
-        "[s]\r\nv=\xD6\xB5\xA1\xA1\r\n\xA1\xA1w\xA1\xA1=\xA1\xA1" "8\r\nlong=\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\r\nmix=a\xD6\xD0" "b\xCE\xC4\r\n[ t ]\r\nk=5\r\n");
+        "[\x81\x5D]\r\nk=1\r\n"
+        "[\xA3\xC1]\r\nk=2\r\n"
+        "[s]\r\nv=\xD6\xB5\xA1\xA1\r\n\xA1\xA1w=8\r\nlong=\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\r\n"
+        "mix=a\xD6\xD0" "b\xCE\xC4\r\nq=\"abc\"\r\n[ t ]\r\nk=5\r\n");
     EXPECT_EQ(ini.GetInt("\x81\x5D", "k", -1), 1);
-    EXPECT_EQ(ini.GetInt("\xA3\xE1", "k", -1), 2);
-    EXPECT_EQ(ini.GetInt("\xA6\xC1", "k", -1), 3);
-    EXPECT_EQ(ini.GetInt("\xA7\xD1", "k", -1), 4);
-    EXPECT_EQ(ini.GetString("s", "v", ""), "\xD6\xB5");        // the ideographic space is a blank
-    EXPECT_EQ(ini.GetInt("s", "w", -1), 8);
-    EXPECT_EQ(ini.GetInt("t", "k", -1), -1);             // blanks inside the brackets are part of the name
-    EXPECT_EQ(ini.GetInt(" t ", "k", -1), -1);
+    EXPECT_EQ(ini.GetInt("\xA3\xC1", "k", -1), 2);
+    EXPECT_EQ(ini.GetInt("\xA3\xE1", "k", -1), -1);
+    EXPECT_EQ(ini.GetString("s", "v", ""), "\xD6\xB5\xA1\xA1");
+    EXPECT_EQ(ini.GetInt("s", "w", -1), -1);
+    EXPECT_EQ(ini.GetInt("s", "\xA1\xA1w", -1), 8);
+    EXPECT_EQ(ini.GetInt("t", "k", -1), 5);               // blanks inside the brackets do not count
+    EXPECT_EQ(ini.GetInt(" t ", "k", -1), 5);
+    EXPECT_TRUE(ini.Entries(" t ").empty());               // the section read takes the name as given
     // A buffer of n bytes holds n - 1 characters, whole ones only.
     EXPECT_EQ(ini.GetString("s", "long", "", 5), "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(ini.GetString("s", "long", "", 6), "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(ini.GetString("s", "mix", "", 4), "a\xD6\xD0");
     EXPECT_EQ(ini.GetString("s", "mix", "", 1), "");
+    // A quoted value in a buffer of as many characters as follow its opening quote loses one more.
+    EXPECT_EQ(ini.GetString("s", "q", "", 3), "ab");
+    EXPECT_EQ(ini.GetString("s", "q", "", 4), "ab");
+    EXPECT_EQ(ini.GetString("s", "q", "", 5), "abc");
     EXPECT_EQ(ini.GetString("s", "missing", "def  "), "def");
     EXPECT_EQ(ini.GetString("s", "missing", "\"q\""), "q");
+    EXPECT_EQ(ini.GetString("s", "missing", "\"q\"", 2), "");
 }
 
 TEST(IniDocumentFile, SettingKeysAsTheSystemSetsThem)
