@@ -421,7 +421,12 @@ void CIniDocument::SetString(const char* section, const char* key, const std::st
     const std::string text = TrimmedLeft(value);
     const int header = FindSection(section);
     if (header == -2) {
-        if (!m_lines.empty() && Parts(m_lines.size() - 1).kind != LineParts::kBlank)
+        // A new section follows the file's own habit: after a blank line where the file sets its
+        // sections apart with one, right after the last line otherwise (as the system writes them).
+        bool spaced = false;
+        for (size_t i = 1; i < m_lines.size() && !spaced; ++i)
+            spaced = Parts(i).kind == LineParts::kSection && Parts(i - 1).kind == LineParts::kBlank;
+        if (spaced && Parts(m_lines.size() - 1).kind != LineParts::kBlank)
             m_lines.emplace_back();
         m_lines.push_back("[" + Trimmed(section ? section : "") + "]");
         m_lines.push_back(name + "=" + text);

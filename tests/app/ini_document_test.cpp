@@ -141,7 +141,7 @@ TEST(IniDocumentFile, SettingKeysAsTheSystemSetsThem)
     EXPECT_EQ(ini.GetInt("Other", "Count", 0), 5);
     EXPECT_EQ(ini.GetInt("Marquee", "Speed", 0), 3);
     EXPECT_EQ(ini.Text(), "[Marquee]\r\nSpeed=3\r\nText=\xB9\xF6\xB6\xAF\r\nplain=now\r\nCount=-12\r\n[Other]\r\nSpeed=9\r\n"
-                          "Count=5\r\n\r\n[Fresh]\r\nKey=x\r\n");
+                          "Count=5\r\n[Fresh]\r\nKey=x\r\n");
     CIniDocument top("[s]\r\nk=1\r\n");
     top.SetString("", "k", "0");
     EXPECT_EQ(top.Text(), "k=0\r\n[s]\r\nk=1\r\n");
