@@ -1,104 +1,276 @@
 #include "app/ini_document.h"
 
-#include <cstdlib>
+#include <cstdint>
+
+#include "base/file_reader.h"
+#include "core/file_replace.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr size_t kNone = std::string::npos;
 
-std::string Trim(const std::string& s)
+// Bytes of the character at i: a GBK lead byte takes the next byte with it (unless that is the
+// text's terminating zero), as the system's conversion does.
+size_t CharSize(const std::string& s, size_t i, size_t end)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < end && s[i + 1] != '\0')
+        return 2;
+    return 1;
+}
+
+bool IsBlankChar(const std::string& s, size_t i, size_t size)
+{
+    if (size == 2)
+        return false;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x20;
+}
+
+// Narrows [*b, *e) of s to drop the blank characters at both ends.
+void Trim(const std::string& s, size_t* b, size_t* e)
+{
+    size_t first = *e, last = *b;
+    for (size_t i = *b; i < *e;) {
+        const size_t n = CharSize(s, i, *e);
+        if (!IsBlankChar(s, i, n)) {
+            if (first == *e)
+                first = i;
+            last = i + n;
+        }
+        i += n;
+    }
+    if (first == *e) {
+        *e = *b;
+        return;
+    }
+    *b = first;
+    *e = last;
+}
+
+std::string Trimmed(const std::string& s)
 {
     size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && (IsBlank(s[e - 1]) || s[e - 1] == '\r'))
-        --e;
+    Trim(s, &b, &e);
     return s.substr(b, e - b);
 }
 
-// The name of a "[name]" line, or false.
-bool SectionName(const std::string& line, std::string* name)
+std::string TrimmedLeft(const std::string& s)
 {
-    std::string t = Trim(line);
-    if (t.size() < 2 || t[0] != '[')
-        return false;
-    size_t close = t.find(']');
-    if (close == std::string::npos)
-        return false;
-    *name = Trim(t.substr(1, close - 1));
-    return true;
+    size_t b = 0, e = s.size();
+    Trim(s, &b, &e);
+    return b < e ? s.substr(b) : std::string();
 }
 
-// Key and value of a "key=value" line, or false.
-bool KeyValue(const std::string& line, std::string* key, std::string* value)
+// One character for the case-blind comparison: ASCII letters map to their upper case, a GBK
+// character stays as it is.
+uint32_t FoldedChar(const std::string& s, size_t i, size_t size)
 {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos)
-        return false;
-    *key = Trim(line.substr(0, eq));
-    if (value) {
-        std::string v = Trim(line.substr(eq + 1));
-        if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
-            v = v.substr(1, v.size() - 2);
-        *value = v;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (size == 1)
+        return c >= 'a' && c <= 'z' ? c - 32u : c;
+    return (uint32_t(c) << 8) | static_cast<unsigned char>(s[i + 1]);
+}
+
+bool SameFolded(const std::string& a, const std::string& b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const size_t n = CharSize(a, i, a.size()), m = CharSize(b, j, b.size());
+        if (FoldedChar(a, i, n) != FoldedChar(b, j, m))
+            return false;
+        i += n;
+        j += m;
     }
-    return !key->empty();
+    return i == a.size() && j == b.size();
+}
+
+}  // namespace
+
+CIniDocument::LineParts CIniDocument::Classify(const std::string& line)
+{
+    LineParts parts;
+    size_t b = 0, e = line.size();
+    Trim(line, &b, &e);
+    if (b == e)
+        return parts;
+    size_t close = kNone, equals = kNone;
+    for (size_t i = b; i < e;) {
+        const size_t n = CharSize(line, i, e);
+        if (n == 1 && line[i] == ']' && i > b)
+            close = i;
+        if (n == 1 && line[i] == '=' && equals == kNone)
+            equals = i;
+        i += n;
+    }
+    if (line[b] == '[' && close != kNone) {
+        parts.kind = LineParts::kSection;
+        size_t nb = b + 1, ne = close;
+        Trim(line, &nb, &ne);
+        parts.name = line.substr(nb, ne - nb);
+        return parts;
+    }
+    parts.kind = LineParts::kKey;
+    if (equals == kNone) {
+        parts.name = line.substr(b, e - b);
+        return parts;
+    }
+    size_t nameEnd = equals, valueStart = equals + 1;
+    size_t nb = b;
+    Trim(line, &nb, &nameEnd);
+    size_t ve = e;
+    Trim(line, &valueStart, &ve);
+    parts.name = line.substr(b, nameEnd > b ? nameEnd - b : 0);
+    parts.hasValue = true;
+    parts.value = line.substr(valueStart, ve - valueStart);
+    return parts;
+}
+
+const CIniDocument::LineParts& CIniDocument::Parts(size_t line) const
+{
+    if (m_parts.size() != m_lines.size()) {
+        m_parts.clear();
+        m_parts.reserve(m_lines.size());
+        for (const std::string& text : m_lines)
+            m_parts.push_back(Classify(text));
+    }
+    return m_parts[line];
+}
+
+namespace {
+
+bool IsQuoted(const std::string& v)
+{
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
+std::string WithoutQuotes(const std::string& v)
+{
+    return IsQuoted(v) ? v.substr(1, v.size() - 2) : v;
+}
+
+size_t CharCount(const std::string& s)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); i += CharSize(s, i, s.size()))
+        ++chars;
+    return chars;
+}
+
+// The first chars characters of s.
+std::string FirstChars(const std::string& s, size_t chars)
+{
+    size_t i = 0;
+    for (size_t n = 0; i < s.size() && n < chars; ++n)
+        i += CharSize(s, i, s.size());
+    return s.substr(0, i);
+}
+
+// A raw value as the system copies it into a buffer of size characters: the quotes go, the text is
+// cut to size - 1 characters, and a quoted value of exactly size characters after its opening quote
+// loses one character more (the system drops the last character it copied instead of the quote).
+std::string CopyEntry(const std::string& raw, size_t size)
+{
+    if (size == 0)
+        return std::string();
+    if (!IsQuoted(raw))
+        return FirstChars(raw, size - 1);
+    const std::string text = raw.substr(1, raw.size() - 2);
+    const size_t afterQuote = CharCount(raw) - 1;
+    if (size < afterQuote)
+        return FirstChars(text, size - 1);
+    if (size == afterQuote)
+        return FirstChars(text, afterQuote > 2 ? afterQuote - 2 : 0);
+    return text;
+}
+
+// A default value loses its trailing spaces (its first character stays).
+std::string DefaultText(const char* defaultValue)
+{
+    std::string d = defaultValue ? defaultValue : "";
+    while (d.size() > 1 && d.back() == ' ')
+        d.pop_back();
+    return d;
+}
+
+// The text as a narrow buffer of size bytes takes it: as many whole characters as fit in size - 1 bytes.
+std::string CutToBuffer(const std::string& text, size_t size)
+{
+    if (size == 0)
+        return std::string();
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t n = CharSize(text, i, text.size());
+        if (i + n > size - 1)
+            break;
+        i += n;
+    }
+    return text.substr(0, i);
 }
 
 }  // namespace
 
 bool CIniDocument::SameName(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<unsigned char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<unsigned char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
+    return SameFolded(a, b);
 }
 
 int CIniDocument::ParseInt(const std::string& text)
 {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    const size_t n = text.size();
+    while (i < n && static_cast<unsigned char>(text[i]) <= ' ')
         ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    if (i < n && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
-    long long value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = value * 10 + (text[i++] - '0');
-        if (value > 0xFFFFFFFFLL)
-            value = 0xFFFFFFFFLL;
+    uint32_t base = 10;
+    if (n - i >= 2 && text[i] == '0') {
+        const char prefix = text[i + 1];
+        base = prefix == 'x' ? 16 : prefix == 'o' ? 8 : prefix == 'b' ? 2 : 10;
+        if (base != 10)
+            i += 2;
     }
-    // The profile functions return 32 bits; "4294967295" reads as -1 like there.
-    return static_cast<int>(static_cast<unsigned int>(negative ? -value : value));
+    uint32_t value = 0;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        uint32_t digit = 99;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'Z')
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'z')
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        if (digit >= base)
+            break;
+        value = value * base + digit;
+    }
+    return static_cast<int>(negative ? 0u - value : value);
 }
 
 void CIniDocument::Parse(const std::string& text)
 {
     m_lines.clear();
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        if (nl == std::string::npos) {
-            m_lines.push_back(text.substr(start));
-            m_finalBreak = false;
-            return;
-        }
-        size_t end = nl;
-        if (end > start && text[end - 1] == '\r')
-            --end;
-        m_lines.push_back(text.substr(start, end - start));
-        start = nl + 1;
-    }
+    m_parts.clear();
     m_finalBreak = true;
+    // CR and LF each end a line (CR LF is one line break); the second byte of a GBK character is
+    // never one of them.
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharSize(text, i, text.size());
+        if (n == 1 && (text[i] == '\n' || text[i] == '\r')) {
+            m_lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = ++i;
+            continue;
+        }
+        i += n;
+    }
+    if (start < text.size()) {
+        m_lines.push_back(text.substr(start));
+        m_finalBreak = false;
+    }
 }
 
 std::string CIniDocument::Text() const
@@ -112,22 +284,51 @@ std::string CIniDocument::Text() const
     return out;
 }
 
+bool CIniDocument::Load(const std::string& path)
+{
+    CFileReader file;
+    if (file.Open(path, size_t(64) << 20) != FileReadResult::Ok) {
+        Parse(std::string());
+        return false;
+    }
+    Parse(file.Text());
+    return true;
+}
+
+CIniDocument CIniDocument::FromFile(const std::string& path)
+{
+    CIniDocument doc;
+    doc.Load(path);
+    return doc;
+}
+
+bool CIniDocument::Save(const std::string& path) const
+{
+    const std::string text = Text();
+    return WriteFileReplacing(path.c_str(), text.data(), text.size());
+}
+
 int CIniDocument::FindSection(const char* section) const
 {
-    std::string name;
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (SectionName(m_lines[i], &name) && SameName(name, section))
+    const std::string wanted = Trimmed(section ? section : "");
+    if (wanted.empty())
+        return -1;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const LineParts& parts = Parts(i);
+        if (parts.kind == LineParts::kSection && SameFolded(parts.name, wanted))
             return static_cast<int>(i);
-    return -1;
+    }
+    return -2;
 }
 
 int CIniDocument::FindKey(int header, const char* key) const
 {
-    std::string name, k;
-    for (size_t i = static_cast<size_t>(header) + 1; i < m_lines.size(); ++i) {
-        if (SectionName(m_lines[i], &name))
+    const std::string wanted = Trimmed(key ? key : "");
+    for (size_t i = static_cast<size_t>(header + 1); i < m_lines.size(); ++i) {
+        const LineParts& parts = Parts(i);
+        if (parts.kind == LineParts::kSection)
             return -1;
-        if (KeyValue(m_lines[i], &k, nullptr) && SameName(k, key))
+        if (parts.kind == LineParts::kKey && SameFolded(parts.name, wanted))
             return static_cast<int>(i);
     }
     return -1;
@@ -135,76 +336,118 @@ int CIniDocument::FindKey(int header, const char* key) const
 
 int CIniDocument::SectionEnd(int header) const
 {
-    std::string name;
-    size_t last = static_cast<size_t>(header) + 1;
+    size_t last = static_cast<size_t>(header + 1);
     for (size_t i = last; i < m_lines.size(); ++i) {
-        if (SectionName(m_lines[i], &name))
+        const LineParts& parts = Parts(i);
+        if (parts.kind == LineParts::kSection)
             break;
-        if (!Trim(m_lines[i]).empty())
+        if (parts.kind != LineParts::kBlank)
             last = i + 1;
     }
     return static_cast<int>(last);
 }
 
+bool CIniDocument::FindValue(const char* section, const char* key, std::string* value) const
+{
+    const int header = FindSection(section);
+    if (header == -2)
+        return false;
+    const int line = FindKey(header, key);
+    if (line < 0)
+        return false;
+    const LineParts& parts = Parts(static_cast<size_t>(line));
+    if (!parts.hasValue)
+        return false;
+    *value = parts.value;
+    return true;
+}
+
+std::string CIniDocument::RawValue(const char* section, const char* key, const char* defaultValue) const
+{
+    std::string value;
+    if (!FindValue(section, key, &value))
+        value = DefaultText(defaultValue);
+    return value;
+}
+
 bool CIniDocument::Has(const char* section, const char* key) const
 {
-    int header = FindSection(section);
-    return header >= 0 && FindKey(header, key) >= 0;
+    std::string value;
+    return FindValue(section, key, &value);
 }
 
 std::string CIniDocument::GetString(const char* section, const char* key, const char* defaultValue) const
 {
-    int header = FindSection(section);
-    int line = header >= 0 ? FindKey(header, key) : -1;
-    if (line < 0)
-        return defaultValue ? defaultValue : "";
-    std::string k, v;
-    KeyValue(m_lines[static_cast<size_t>(line)], &k, &v);
-    return v;
+    return WithoutQuotes(RawValue(section, key, defaultValue));
 }
 
 std::string CIniDocument::GetString(const char* section, const char* key, const char* defaultValue,
                                     size_t size) const
 {
-    std::string v = GetString(section, key, defaultValue);
-    if (size == 0)
-        return std::string();
-    if (v.size() > size - 1)
-        v.resize(size - 1);
-    return v;
+    return CutToBuffer(CopyEntry(RawValue(section, key, defaultValue), size), size);
 }
 
 int CIniDocument::GetInt(const char* section, const char* key, int defaultValue) const
 {
-    int header = FindSection(section);
-    int line = header >= 0 ? FindKey(header, key) : -1;
-    if (line < 0)
-        return defaultValue;
-    std::string k, v;
-    KeyValue(m_lines[static_cast<size_t>(line)], &k, &v);
-    return ParseInt(v);
+    // The system reads the value into a buffer of 30 characters and takes an empty one as missing.
+    const std::string value = CopyEntry(RawValue(section, key, ""), 30);
+    return value.empty() ? defaultValue : ParseInt(value);
+}
+
+std::vector<std::pair<std::string, std::string>> CIniDocument::Entries(const char* section) const
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    // The system's section read takes the name as it is given, blanks and all.
+    const std::string name = section ? section : "";
+    if (name != Trimmed(name))
+        return entries;
+    const int header = FindSection(section);
+    if (header == -2)
+        return entries;
+    for (size_t i = static_cast<size_t>(header + 1); i < m_lines.size(); ++i) {
+        const LineParts& parts = Parts(i);
+        if (parts.kind == LineParts::kSection)
+            break;
+        // Comment lines (';') are not entries.
+        if (parts.kind == LineParts::kKey && parts.hasValue && (parts.name.empty() || parts.name[0] != ';'))
+            entries.emplace_back(parts.name, parts.value);
+    }
+    return entries;
 }
 
 void CIniDocument::SetString(const char* section, const char* key, const std::string& value)
 {
-    int header = FindSection(section);
-    if (header < 0) {
-        if (!m_lines.empty() && !Trim(m_lines.back()).empty())
+    const std::string name = Trimmed(key ? key : "");
+    const std::string text = TrimmedLeft(value);
+    const int header = FindSection(section);
+    if (header == -2) {
+        // A new section follows the file's own habit: after a blank line where the file sets its
+        // sections apart with one, right after the last line otherwise (as the system writes them).
+        bool spaced = false;
+        for (size_t i = 1; i < m_lines.size() && !spaced; ++i)
+            spaced = Parts(i).kind == LineParts::kSection && Parts(i - 1).kind == LineParts::kBlank;
+        if (spaced && Parts(m_lines.size() - 1).kind != LineParts::kBlank)
             m_lines.emplace_back();
-        m_lines.push_back(std::string("[") + section + "]");
-        m_lines.push_back(std::string(key) + "=" + value);
+        m_lines.push_back("[" + Trimmed(section ? section : "") + "]");
+        m_lines.push_back(name + "=" + text);
+        m_parts.clear();
         m_finalBreak = true;
         return;
     }
-    int line = FindKey(header, key);
+    const int line = FindKey(header, key);
     if (line >= 0) {
-        std::string k;
-        KeyValue(m_lines[static_cast<size_t>(line)], &k, nullptr);
-        m_lines[static_cast<size_t>(line)] = k + "=" + value;
+        const size_t at = static_cast<size_t>(line);
+        const LineParts& parts = Parts(at);
+        // An unchanged value leaves its line as it was written.
+        if (parts.hasValue && parts.value == text)
+            return;
+        m_lines[at] = parts.name + "=" + text;
+        m_parts[at] = Classify(m_lines[at]);
         return;
     }
-    int end = SectionEnd(header);
-    m_lines.insert(m_lines.begin() + end, std::string(key) + "=" + value);
+    const int end = SectionEnd(header);
+    m_lines.insert(m_lines.begin() + end, name + "=" + text);
+    m_parts.clear();
     if (static_cast<size_t>(end) + 1 == m_lines.size())
         m_finalBreak = true;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/ini_document.h"
 #include "app/login_dlg.h"
 #include "app/login_settings.h"
 #include "app/splash_wnd.h"
@@ -312,8 +313,8 @@ int CLoginDlg::VerifyUser()
     }
     if (m_mode == 2) {
         // A trading component of the broker's may verify the customer instead of the user station.
-        const int style = static_cast<int>(::GetPrivateProfileIntA("UserHost", "WtUserVerifyStyle", 1,
-                                                                  (std::string(LiveState().homeFolder) + "connect.cfg").c_str()));
+        const int style = CIniDocument::FromFile(std::string(LiveState().homeFolder) + "connect.cfg")
+                              .GetInt("UserHost", "WtUserVerifyStyle", 1);
         if (IsComponentVerifyStyle(style)) {
             return m_services.tradeVerifier && m_services.tradeVerifier->VerifyTradingUser(m_hWnd, style) != 0 ? 1 : 0;
         }

@@ -9,6 +9,7 @@
 #include "app/block_windows.h"
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
+#include "app/ini_document.h"
 #include "app/main_frame.h"
 #include "app/radar_watch.h"
 #include "app/report_host.h"
@@ -103,9 +104,8 @@ void FrameCommands::OnToolCommand(UINT id)
     case 624: {
         if (state.user.externZedozo) {
             // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini.
-            char path[256] = "";
-            ::GetPrivateProfileStringA("OTHER", "ZEDOZOPATH", "*****", path, sizeof path,
-                                       (std::string(LiveState().userFolder) + "user.ini").c_str());
+            const std::string path = CIniDocument::FromFile(std::string(LiveState().userFolder) + "user.ini")
+                                         .GetString("OTHER", "ZEDOZOPATH", "*****", 256);
             if (!StartProgram(path))
                 NotAvailable("理财程序路径");     // the program-path dialog lands with the tool dialogs
             return;
@@ -119,9 +119,8 @@ void FrameCommands::OnToolCommand(UINT id)
     }
     case 33584: StartProgram(std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe"); return;
     case 33310: {
-        char path[256] = "";
-        ::GetPrivateProfileStringA("EXTERN", "INFOPATH", "*****", path, sizeof path,
-                                   (std::string(LiveState().homeFolder) + "connect.cfg").c_str());
+        const std::string path = CIniDocument::FromFile(std::string(LiveState().homeFolder) + "connect.cfg")
+                                     .GetString("EXTERN", "INFOPATH", "*****", 256);
         if (StartProgram(path))
             return;
         if (state.switches.shareMode != 0)

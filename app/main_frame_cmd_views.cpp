@@ -8,6 +8,7 @@
 
 #include "app/frame_command_rules.h"
 #include "app/frame_commands.h"
+#include "app/ini_document.h"
 #include "app/main_frame.h"
 #include "app/view_templates.h"
 #include "app/zexw_app.h"
@@ -298,14 +299,13 @@ void FrameCommands::OnLayoutCommand(UINT id)
     if (id == 33533) {
         const std::string path = pad + "tmp.spo";
         ::CreateDirectoryA(pad.c_str(), nullptr);
-        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
+        // A new blank layout: the file is made again from nothing.
+        CIniDocument blank;
+        blank.SetString("DEAFULTGP", "GPINDEX_VAR1", "51");
+        blank.SetString("DEAFULTGP", "GPINDEX_VAR2", "1165");
+        blank.SetString("DEAFULTGP", "UnitNum", "1");
+        if (!blank.Save(path))
             return;
-        ::CloseHandle(file);
-        ::WritePrivateProfileStringA("DEAFULTGP", "GPINDEX_VAR1", "51", path.c_str());
-        ::WritePrivateProfileStringA("DEAFULTGP", "GPINDEX_VAR2", "1165", path.c_str());
-        ::WritePrivateProfileStringA("DEAFULTGP", "UnitNum", "1", path.c_str());
-        ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
         m_dispatcher.OpenLayoutByNumber(units::kBlankLayoutPos);
         m_frame.ShowMessage(m_frame.m_hWnd, "提示:新建版面时,请点击右键进行操作!", nullptr, MB_OK | MB_ICONINFORMATION);
         return;

@@ -11,9 +11,7 @@
 
 CIniDocument ReadIniFile(const std::string& path)
 {
-    std::string text;
-    ReadFileText(path, &text, kShellFileLimit);
-    return CIniDocument(text);
+    return CIniDocument::FromFile(path);
 }
 
 namespace {

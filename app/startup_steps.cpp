@@ -116,7 +116,8 @@ void CZexWApp::ImportBackupSettings()
     CIniDocument cfg = ReadIniFile(home);
     if (cfg.GetInt("UserHost", "WtUserVerifyStyle", 1) == 4) {
         std::string path = ReadIniFile(backup).GetString("EXTERN", "WTPATH", "", 256);
-        ::WritePrivateProfileStringA("EXTERN", "WTPATH", path.c_str(), home.c_str());
+        cfg.SetString("EXTERN", "WTPATH", path);
+        cfg.Save(home);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ini_document.h"
 #include "app/trading_rules.h"
 #include "core/outside_data.h"
 
@@ -38,11 +39,10 @@ template <class F> F Entry(HMODULE module, const char* name)
     return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
 }
 
-std::string ReadCfg(const std::string& path, const char* section, const char* key, const char* fallback)
+// A value of connect.cfg as the modules' buffers of 259 bytes hold it.
+std::string ReadCfg(const CIniDocument& cfg, const char* section, const char* key, const char* fallback)
 {
-    char text[260] = "";
-    ::GetPrivateProfileStringA(section, key, fallback, text, sizeof text - 1, path.c_str());
-    return text;
+    return cfg.GetString(section, key, fallback, 259);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ int CTradeModules::CallTradeUserModule(HWND window, int a, int b)
 
 int CTradeModules::LaunchExternTrader(HWND parent)
 {
-    const std::string path = ReadCfg(m_home + "connect.cfg", "EXTERN", "WTPATH", "");
+    const std::string path = ReadCfg(CIniDocument::FromFile(m_home + "connect.cfg"), "EXTERN", "WTPATH", "");
     char arguments[64];
     std::snprintf(arguments, sizeof arguments, "-V '1' %llX",
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(parent)));
@@ -160,16 +160,17 @@ int CTradeModules::LaunchExternTrader(HWND parent)
 std::vector<std::pair<std::string, std::string>> CTradeModules::ReadPrograms(const std::string& cfgPath) const
 {
     std::vector<std::pair<std::string, std::string>> programs;
+    const CIniDocument cfg = CIniDocument::FromFile(cfgPath);
     for (int k = 0;; ++k) {
         char pathKey[16] = "WTPATH", nameKey[16] = "WTNAME";
         if (k > 0) {
             std::snprintf(pathKey, sizeof pathKey, "WTPATH%d", k);
             std::snprintf(nameKey, sizeof nameKey, "WTNAME%d", k);
         }
-        std::string path = ReadCfg(cfgPath, "EXTERN", pathKey, k == 0 ? "*****" : "");
+        std::string path = ReadCfg(cfg, "EXTERN", pathKey, k == 0 ? "*****" : "");
         if (path.empty())
             break;
-        std::string name = ReadCfg(cfgPath, "EXTERN", nameKey, "");
+        std::string name = ReadCfg(cfg, "EXTERN", nameKey, "");
         programs.emplace_back(path, name.empty() ? "主委托程序" : name);
     }
     return programs;
@@ -178,8 +179,9 @@ std::vector<std::pair<std::string, std::string>> CTradeModules::ReadPrograms(con
 short CTradeModules::ChooseTradeProgram(HWND owner, const std::string& cfgPath, std::string* path,
                                         const char* defaultPath)
 {
-    *path = ReadCfg(cfgPath, "EXTERN", "WTPATH", defaultPath);
-    if (path->empty() || ReadCfg(cfgPath, "EXTERN", "WTPATH1", "").empty())
+    const CIniDocument cfg = CIniDocument::FromFile(cfgPath);
+    *path = ReadCfg(cfg, "EXTERN", "WTPATH", defaultPath);
+    if (path->empty() || ReadCfg(cfg, "EXTERN", "WTPATH1", "").empty())
         return 1;
     int choice = m_choice;
     if (!m_host.RunChooser(owner, ReadPrograms(cfgPath), &choice))
@@ -188,7 +190,8 @@ short CTradeModules::ChooseTradeProgram(HWND owner, const std::string& cfgPath, 
     char key[16] = "WTPATH";
     if (choice > 0)
         std::snprintf(key, sizeof key, "WTPATH%d", choice);
-    *path = ReadCfg(cfgPath, "EXTERN", key, defaultPath);
+    // Read again: the file may have changed while the chooser was open.
+    *path = ReadCfg(CIniDocument::FromFile(cfgPath), "EXTERN", key, defaultPath);
     return static_cast<short>(choice + 1);
 }
 
@@ -208,7 +211,10 @@ int CTradeModules::FindLatestBackupDir(int limit) const
 
 void CTradeModules::WriteMainProgram(const std::string& path) const
 {
-    ::WritePrivateProfileStringA("EXTERN", "WTPATH", path.c_str(), (m_home + "connect.cfg").c_str());
+    const std::string file = m_home + "connect.cfg";
+    CIniDocument cfg = CIniDocument::FromFile(file);
+    cfg.SetString("EXTERN", "WTPATH", path);
+    cfg.Save(file);
 }
 
 void CTradeModules::OnTradeCommand(HWND frame, const TradeSwitches& switches)

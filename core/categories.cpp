@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ini_document.h"
 #include "core/app_state.h"
 #include "core/caches.h"
 #include "core/date_time.h"
@@ -356,23 +357,8 @@ int MergeCategoryLists(const void* records, int count, int16_t* out, int capacit
 void LoadStockMarks(CStockDataMgr& table)
 {
     std::map<std::string, int> marks;
-    const std::string path = MarkFilePath();
-    std::vector<char> section(32768);
-    for (;;) {
-        DWORD n = GetPrivateProfileSectionA("MARK", section.data(), static_cast<DWORD>(section.size()), path.c_str());
-        if (n + 2 < section.size() || section.size() >= (64u << 20))
-            break;
-        section.assign(section.size() * 2, 0);
-    }
-    for (const char* entry = section.data(); *entry; entry += strlen(entry) + 1) {
-        const char* eq = strchr(entry, '=');
-        if (!eq)
-            continue;
-        std::string key(entry, eq);
-        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
-            key.pop_back();
-        marks[UpperAscii(key)] = LeadingInt(eq + 1);
-    }
+    for (const auto& entry : CIniDocument::FromFile(MarkFilePath()).Entries("MARK"))
+        marks[UpperAscii(entry.first)] = LeadingInt(entry.second.c_str());
     auto apply = [&marks](STOCKRECORD& stock) {
         auto found = marks.find(UpperAscii(MarkKey(stock)));
         stock.mark = static_cast<uint8_t>(found == marks.end() ? 0 : found->second);
@@ -393,7 +379,10 @@ void SetStockMark(STOCKRECORD* stock, int kind)
     stock->mark = static_cast<uint8_t>(kind);
     char value[16];
     snprintf(value, sizeof(value), "%d", kind);
-    WritePrivateProfileStringA("MARK", MarkKey(*stock).c_str(), value, MarkFilePath().c_str());
+    const std::string path = MarkFilePath();
+    CIniDocument marks = CIniDocument::FromFile(path);
+    marks.SetString("MARK", MarkKey(*stock).c_str(), value);
+    marks.Save(path);
 }
 
 uint32_t GetMarkColor(int kind)

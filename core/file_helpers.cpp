@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ini_document.h"
 #include "base/file_reader.h"
 #include "core/text_helpers.h"
 
@@ -87,7 +88,11 @@ void DeleteFolderContents(const char* folder)
 unsigned ReadIniString(const char* section, const char* key, const char* defaultText, char* out, unsigned size,
                        const char* file)
 {
-    return GetPrivateProfileStringA(section, key, defaultText, out, size, file);
+    if (!out || size == 0)
+        return 0;
+    const std::string text = CIniDocument::FromFile(file).GetString(section, key, defaultText, size);
+    memcpy(out, text.c_str(), text.size() + 1);
+    return static_cast<unsigned>(text.size());
 }
 
 int ReadIniList(ListRow* rows, const char* keyPrefix, const char* section, int maximum, const char* countKey,
@@ -95,18 +100,20 @@ int ReadIniList(ListRow* rows, const char* keyPrefix, const char* section, int m
 {
     if (!rows || maximum <= 0)
         return 0;
-    int count = static_cast<int>(GetPrivateProfileIntA(section, countKey, 0, file));
+    const CIniDocument ini = CIniDocument::FromFile(file);
+    int count = ini.GetInt(section, countKey, 0);
     if (count <= 0 || count > maximum)
         count = maximum;
     for (int i = 1; i <= count; ++i) {
         char key[64];
         char* row = rows[i - 1];
         snprintf(key, sizeof(key), "%s%02d", keyPrefix, i);
-        GetPrivateProfileStringA(section, key, "", row, kListRowSize, file);
-        if (!row[0]) {
+        std::string text = ini.GetString(section, key, "", kListRowSize);
+        if (text.empty()) {
             snprintf(key, sizeof(key), "%s%d", keyPrefix, i);
-            GetPrivateProfileStringA(section, key, "", row, kListRowSize, file);
+            text = ini.GetString(section, key, "", kListRowSize);
         }
+        memcpy(row, text.c_str(), text.size() + 1);
         row[kListRowSize - 1] = 0;
         for (char* p = row; *p; ++p) {
             if (static_cast<unsigned char>(*p) < 0x20) {
@@ -121,16 +128,18 @@ int ReadIniList(ListRow* rows, const char* keyPrefix, const char* section, int m
 void WriteIniList(const ListRow* rows, const char* keyPrefix, const char* section, int count, const char* countKey,
                   const char* file)
 {
+    CIniDocument ini = CIniDocument::FromFile(file);
     char text[32];
     snprintf(text, sizeof(text), "%02d", count);
-    WritePrivateProfileStringA(section, countKey, text, file);
+    ini.SetString(section, countKey, text);
     for (int i = 1; rows && i <= count; ++i) {
         char key[64], row[kListRowSize];
         snprintf(key, sizeof(key), "%s%02d", keyPrefix, i);
         memcpy(row, rows[i - 1], kListRowSize);
         row[kListRowSize - 1] = 0;
-        WritePrivateProfileStringA(section, key, row, file);
+        ini.SetString(section, key, row);
     }
+    ini.Save(file);
 }
 
 int FileMatchesKeywords(const char* path, int listSelector)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ini_document.h"
 #include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
@@ -101,7 +102,7 @@ std::vector<QUOTETABRECORD> BuildDefaultQuoteTabs()
     for (const BuiltInTab& t : kBuiltInTabs)
         tabs.push_back(MakeTab(0, t.name, t.command, t.selector, t.popup, t.category));
     std::string connect = std::string(LiveState().homeFolder) + "connect.cfg";
-    if (GetPrivateProfileIntA("Other", "HasDS", 0, connect.c_str()) == 0)
+    if (CIniDocument::FromFile(connect).GetInt("Other", "HasDS", 0) == 0)
         return tabs;
     const std::vector<QuoteTabMarketGroup>& groups = ExtMarketMenuGroups;
     for (size_t n = 0; n < groups.size(); ++n) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/ini_document.h"
 #include "base/file_reader.h"
 #include "core/app_state.h"
 
@@ -24,18 +25,26 @@ int ClampCount(int n, int maximum)
     return n < 0 ? 0 : (n > maximum ? maximum : n);
 }
 
-void ReadEntries(const char* section, const char* prefix, std::vector<InfoTreeEntry>& out, const std::string& path)
+// The value into a text field of size bytes, as a profile read into that buffer leaves it.
+void ReadText(const CIniDocument& ini, const char* section, const char* key, const char* defaultText, char* out,
+              size_t size)
+{
+    const std::string text = ini.GetString(section, key, defaultText, size);
+    memcpy(out, text.c_str(), text.size() + 1);
+}
+
+void ReadEntries(const CIniDocument& ini, const char* section, const char* prefix, std::vector<InfoTreeEntry>& out)
 {
     out.clear();
     char key[64];
     snprintf(key, sizeof(key), "%s_num", prefix);
-    int n = ClampCount(static_cast<int>(GetPrivateProfileIntA(section, key, 1, path.c_str())), kMaxInfoTreeEntries);
+    int n = ClampCount(ini.GetInt(section, key, 1), kMaxInfoTreeEntries);
     for (int i = 1; i <= n; ++i) {
         InfoTreeEntry e{};
         snprintf(key, sizeof(key), "%sid_%02d", prefix, i);
-        e.id = static_cast<int16_t>(GetPrivateProfileIntA(section, key, 0, path.c_str()));
+        e.id = static_cast<int16_t>(ini.GetInt(section, key, 0));
         snprintf(key, sizeof(key), "%sstr_%02d", prefix, i);
-        GetPrivateProfileStringA(section, key, "***", e.text, sizeof(e.text), path.c_str());
+        ReadText(ini, section, key, "***", e.text, sizeof(e.text));
         out.push_back(e);
     }
 }
@@ -44,10 +53,10 @@ void ReadEntries(const char* section, const char* prefix, std::vector<InfoTreeEn
 
 void LoadInfoTreeSettings()
 {
-    const std::string path = VadavidPath();
-    ReadEntries("company", "company", InfoTree.companies, path);
-    ReadEntries("branch", "branch", InfoTree.branches, path);
-    InfoTree.expandAllTree = static_cast<int>(GetPrivateProfileIntA("Gn", "ExpandAllTree", 1, path.c_str()));
+    const CIniDocument ini = CIniDocument::FromFile(VadavidPath());
+    ReadEntries(ini, "company", "company", InfoTree.companies);
+    ReadEntries(ini, "branch", "branch", InfoTree.branches);
+    InfoTree.expandAllTree = ini.GetInt("Gn", "ExpandAllTree", 1);
 }
 
 int LoadInfoTreeNodes(int tree, InfoTreeNodeTable* out, int userLevel)
@@ -55,22 +64,22 @@ int LoadInfoTreeNodes(int tree, InfoTreeNodeTable* out, int userLevel)
     if (!out)
         return 0;
     memset(out, 0, sizeof(*out));
-    const std::string path = VadavidPath();
+    const CIniDocument ini = CIniDocument::FromFile(VadavidPath());
     char section[32], key[32];
     snprintf(section, sizeof(section), "infotree_%d", tree);
-    int n = ClampCount(static_cast<int>(GetPrivateProfileIntA(section, "node_num", 0, path.c_str())), kMaxInfoTreeNodes);
+    int n = ClampCount(ini.GetInt(section, "node_num", 0), kMaxInfoTreeNodes);
     for (int i = 1; i <= n; ++i) {
         InfoTreeNode node{};
         snprintf(key, sizeof(key), "noderid_%02d", i);
-        node.id = static_cast<int16_t>(GetPrivateProfileIntA(section, key, 0, path.c_str()));
+        node.id = static_cast<int16_t>(ini.GetInt(section, key, 0));
         snprintf(key, sizeof(key), "nodestr_%02d", i);
-        GetPrivateProfileStringA(section, key, "***", node.text, 18, path.c_str());
+        ReadText(ini, section, key, "***", node.text, 18);
         snprintf(key, sizeof(key), "nodeurl_%02d", i);
-        GetPrivateProfileStringA(section, key, "", node.address, 198, path.c_str());
+        ReadText(ini, section, key, "", node.address, 198);
         snprintf(key, sizeof(key), "nodefile_%02d", i);
-        GetPrivateProfileStringA(section, key, "", node.file, 18, path.c_str());
+        ReadText(ini, section, key, "", node.file, 18);
         snprintf(key, sizeof(key), "nodeqx_%02d", i);
-        int level = static_cast<int>(GetPrivateProfileIntA(section, key, 1, path.c_str()));
+        int level = ini.GetInt(section, key, 1);
         node.level = static_cast<int16_t>(level);
         if (userLevel < level)
             continue;
@@ -99,12 +108,12 @@ void LoadSrvWarnFlags(ServerAlertFormula* formulas, int count)
         return;
     if (count > kMaxServerAlertFormulas)
         count = kMaxServerAlertFormulas;
-    const std::string path = std::string(LiveState().userFolder) + "srvwarn.dat";
+    const CIniDocument ini = CIniDocument::FromFile(std::string(LiveState().userFolder) + "srvwarn.dat");
     for (int i = 0; i < count; ++i) {
         ServerAlertFormula& f = formulas[i];
         char key[128];
         snprintf(key, sizeof(key), "%d#%.*s", static_cast<int>(f.id),
                  static_cast<int>(strnlen(f.shortName, sizeof(f.shortName))), f.shortName);
-        f.enabled = static_cast<uint8_t>(GetPrivateProfileIntA("WARNFLAG", key, f.enabled, path.c_str()));
+        f.enabled = static_cast<uint8_t>(ini.GetInt("WARNFLAG", key, f.enabled));
     }
 }

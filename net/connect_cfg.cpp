@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ini_document.h"
 #include "core/ext_market.h"
 #include "core/shell_host.h"
 
@@ -36,14 +37,14 @@ void ShowConfigWarning(const char* text)
     Shell().ShowMessage(nullptr, text, title.empty() ? "ZexW" : title.c_str(), MB_OK | MB_ICONSTOP);
 }
 
-// Reads one file's keys in the order the loader names them.
+// Reads one file's keys in the order the loader names them, from one reading of the file.
 class Reader {
 public:
-    explicit Reader(std::string file) : m_file(std::move(file)) {}
+    explicit Reader(const std::string& file) : m_ini(CIniDocument::FromFile(file)) {}
 
     int Int(const char* section, const char* key, int defaultValue) const
     {
-        return ReadProfileInt(m_file, section, key, defaultValue);
+        return m_ini.GetInt(section, key, defaultValue);
     }
     int Int(const char* section, const std::string& key, int defaultValue) const
     {
@@ -55,7 +56,7 @@ public:
     }
     std::string Text(const char* section, const char* key, const char* defaultValue, size_t size) const
     {
-        return ReadProfileText(m_file, section, key, defaultValue, size);
+        return m_ini.GetString(section, key, defaultValue, size);
     }
     std::string Text(const char* section, const std::string& key, const char* defaultValue,
                      size_t size) const
@@ -64,7 +65,7 @@ public:
     }
 
 private:
-    std::string m_file;
+    CIniDocument m_ini;
 };
 
 std::string Truncate(std::string text, size_t bufferSize)

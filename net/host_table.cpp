@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/ini_document.h"
 #include "net/config_folders.h"
 #include "net/profile_io.h"
 
@@ -27,16 +28,16 @@ void CopyText(char* target, size_t size, const std::string& text)
     std::memset(target + n, 0, size - n);
 }
 
-void LoadOne(HostTable& table, const HostSection& section, bool withPrimary, const std::string& file)
+void LoadOne(HostTable& table, const HostSection& section, bool withPrimary, const CIniDocument& file)
 {
     // Without the flag the caller's preferred host stays as it was.
     int32_t keptPrimary = table.PrimaryHost;
     std::memset(&table, 0, sizeof table);
     table.PrimaryHost = keptPrimary;
-    int count = ReadProfileInt(file, section.name, "HostNum", 0);
+    int count = file.GetInt(section.name, "HostNum", 0);
     table.HostNum = count < 0 ? 0 : count > kMaxHosts ? kMaxHosts : count;
     if (withPrimary) {
-        int primary = ReadProfileInt(file, section.name, "PrimaryHost", 0);
+        int primary = file.GetInt(section.name, "PrimaryHost", 0);
         if (primary < 0)
             primary = 0;
         if (primary > table.HostNum - 1)
@@ -46,32 +47,31 @@ void LoadOne(HostTable& table, const HostSection& section, bool withPrimary, con
     for (int i = 0; i < table.HostNum; ++i) {
         int number = i + 1;
         CopyText(table.HostName[i], sizeof table.HostName[i],
-                 ReadProfileText(file, section.name, NumberedKey("HostName", number).c_str(), "", 48));
+                 file.GetString(section.name, NumberedKey("HostName", number).c_str(), "", 48));
         CopyText(table.IPAddress[i], sizeof table.IPAddress[i],
-                 ReadProfileText(file, section.name, NumberedKey("IPAddress", number).c_str(), "", 48));
-        int port = ReadProfileInt(file, section.name, NumberedKey("Port", number).c_str(),
-                                  section.defaultPort);
+                 file.GetString(section.name, NumberedKey("IPAddress", number).c_str(), "", 48));
+        int port = file.GetInt(section.name, NumberedKey("Port", number).c_str(), section.defaultPort);
         // A port that does not fit 16 bits would name some other port; take the list's default.
         table.Port[i] = static_cast<uint16_t>(port >= 1 && port <= 65535 ? port : section.defaultPort);
     }
 }
 
-void SaveOne(const HostTable& table, const HostSection& section, bool withPrimary, const std::string& file)
+void SaveOne(const HostTable& table, const HostSection& section, bool withPrimary, CIniDocument& file)
 {
     if (table.HostNum < 1)
         return;
     int count = table.HostNum > kMaxHosts ? kMaxHosts : table.HostNum;
-    WriteProfileInt(file, section.name, "HostNum", count);
+    file.SetInt(section.name, "HostNum", count);
     if (withPrimary)
-        WriteProfileInt(file, section.name, "PrimaryHost", table.PrimaryHost);
+        file.SetInt(section.name, "PrimaryHost", table.PrimaryHost);
     for (int i = 0; i < count; ++i) {
         int number = i + 1;
         // The fields are zero-terminated within their 50 bytes unless the table was damaged.
-        WriteProfileText(file, section.name, NumberedKey("HostName", number).c_str(),
-                         std::string(table.HostName[i], strnlen(table.HostName[i], sizeof table.HostName[i])));
-        WriteProfileText(file, section.name, NumberedKey("IPAddress", number).c_str(),
-                         std::string(table.IPAddress[i], strnlen(table.IPAddress[i], sizeof table.IPAddress[i])));
-        WriteProfileInt(file, section.name, NumberedKey("Port", number).c_str(), table.Port[i]);
+        file.SetString(section.name, NumberedKey("HostName", number).c_str(),
+                       std::string(table.HostName[i], strnlen(table.HostName[i], sizeof table.HostName[i])));
+        file.SetString(section.name, NumberedKey("IPAddress", number).c_str(),
+                       std::string(table.IPAddress[i], strnlen(table.IPAddress[i], sizeof table.IPAddress[i])));
+        file.SetInt(section.name, NumberedKey("Port", number).c_str(), table.Port[i]);
     }
 }
 
@@ -80,27 +80,33 @@ void SaveOne(const HostTable& table, const HostSection& section, bool withPrimar
 void LoadHostTable(HostTable* quote, HostTable* info, HostTable* trade, HostTable* ext,
                    bool withPrimary, const std::string& file)
 {
+    const CIniDocument ini = CIniDocument::FromFile(file);
     if (quote)
-        LoadOne(*quote, kQuoteSection, withPrimary, file);
+        LoadOne(*quote, kQuoteSection, withPrimary, ini);
     if (info)
-        LoadOne(*info, kInfoSection, withPrimary, file);
+        LoadOne(*info, kInfoSection, withPrimary, ini);
     if (trade)
-        LoadOne(*trade, kTradeSection, withPrimary, file);
+        LoadOne(*trade, kTradeSection, withPrimary, ini);
     if (ext)
-        LoadOne(*ext, kExtSection, withPrimary, file);
+        LoadOne(*ext, kExtSection, withPrimary, ini);
 }
 
 void SaveHostTable(const HostTable* quote, const HostTable* info, const HostTable* trade,
                    const HostTable* ext, bool withPrimary, const std::string& file)
 {
+    CIniDocument ini = CIniDocument::FromFile(file);
     if (quote)
-        SaveOne(*quote, kQuoteSection, withPrimary, file);
+        SaveOne(*quote, kQuoteSection, withPrimary, ini);
     if (info)
-        SaveOne(*info, kInfoSection, withPrimary, file);
+        SaveOne(*info, kInfoSection, withPrimary, ini);
     if (trade)
-        SaveOne(*trade, kTradeSection, withPrimary, file);
+        SaveOne(*trade, kTradeSection, withPrimary, ini);
     if (ext)
-        SaveOne(*ext, kExtSection, withPrimary, file);
+        SaveOne(*ext, kExtSection, withPrimary, ini);
+    // Nothing to write leaves the file as it was.
+    if ((quote && quote->HostNum >= 1) || (info && info->HostNum >= 1) || (trade && trade->HostNum >= 1) ||
+        (ext && ext->HostNum >= 1))
+        ini.Save(file);
 }
 
 int ImportProxySettings(const std::string& otherFile)

@@ -1,38 +1,33 @@
 #include "net/profile_io.h"
 
-#include <windows.h>
-
 #include <cstdio>
-#include <vector>
+
+#include "app/ini_document.h"
 
 int ReadProfileInt(const std::string& file, const char* section, const char* key, int defaultValue)
 {
-    return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, file.c_str()));
+    return CIniDocument::FromFile(file).GetInt(section, key, defaultValue);
 }
 
 std::string ReadProfileText(const std::string& file, const char* section, const char* key,
                             const char* defaultValue, size_t bufferSize)
 {
-    if (bufferSize == 0)
-        return std::string();
-    std::vector<char> buffer(bufferSize + 1, '\0');
-    GetPrivateProfileStringA(section, key, defaultValue ? defaultValue : "", buffer.data(),
-                             static_cast<DWORD>(bufferSize), file.c_str());
-    buffer[bufferSize - 1] = '\0';
-    return std::string(buffer.data());
+    return CIniDocument::FromFile(file).GetString(section, key, defaultValue, bufferSize);
 }
 
 bool WriteProfileInt(const std::string& file, const char* section, const char* key, int value)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    return WritePrivateProfileStringA(section, key, text, file.c_str()) != 0;
+    return WriteProfileText(file, section, key, text);
 }
 
 bool WriteProfileText(const std::string& file, const char* section, const char* key,
                       const std::string& value)
 {
-    return WritePrivateProfileStringA(section, key, value.c_str(), file.c_str()) != 0;
+    CIniDocument ini = CIniDocument::FromFile(file);
+    ini.SetString(section, key, value);
+    return ini.Save(file);
 }
 
 std::string NumberedKey(const char* stem, int number)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ini_document.h"
 #include "app/radar.h"
 #include "core/text_helpers.h"
 #include "options/alert_page_controls.h"
@@ -38,13 +39,12 @@ BOOL COtherWarn2Page::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     if (m_mode == SERVER_MODE) {
-        const std::string path = ServerOptionsPath();
-        const UINT popup = ::GetPrivateProfileIntA(kSection, "Popup", 1, path.c_str());
-        const UINT beep = ::GetPrivateProfileIntA(kSection, "BeepFlag", 0, path.c_str());
-        char wave[260] = {};
-        ::GetPrivateProfileStringA(kSection, "WavFile", "", wave, sizeof wave, path.c_str());
+        const CIniDocument options = CIniDocument::FromFile(ServerOptionsPath());
+        const int popup = options.GetInt(kSection, "Popup", 1);
+        const int beep = options.GetInt(kSection, "BeepFlag", 0);
+        const std::string wave = options.GetString(kSection, "WavFile", "", 260);
         CheckBox(m_hWnd, IDC_APAGE_POPUP, popup != 0);
-        SetSoundControls(m_hWnd, static_cast<int>(beep), wave);
+        SetSoundControls(m_hWnd, beep, wave.c_str());
     } else {
         const CondAlertSettings s = NamedCondAlertSettings(m_host.Columns().condOptions);
         CheckBox(m_hWnd, IDC_APAGE_POPUP, s.popup != 0);
@@ -67,9 +67,11 @@ void COtherWarn2Page::OnOK()
         const std::string wave = SoundPathOf(m_hWnd);
         if (m_mode == SERVER_MODE) {
             const std::string path = ServerOptionsPath();
-            ::WritePrivateProfileStringA(kSection, "Popup", std::to_string(popup).c_str(), path.c_str());
-            ::WritePrivateProfileStringA(kSection, "BeepFlag", std::to_string(sound).c_str(), path.c_str());
-            ::WritePrivateProfileStringA(kSection, "WavFile", wave.substr(0, 259).c_str(), path.c_str());
+            CIniDocument options = CIniDocument::FromFile(path);
+            options.SetInt(kSection, "Popup", popup);
+            options.SetInt(kSection, "BeepFlag", sound);
+            options.SetString(kSection, "WavFile", wave.substr(0, 259));
+            options.Save(path);
         } else {
             CondAlertSettings s = NamedCondAlertSettings(m_host.Columns().condOptions);
             s.popup = popup;

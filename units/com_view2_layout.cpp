@@ -2,7 +2,9 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <utility>
 
+#include "app/ini_document.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "core/text_helpers.h"
@@ -13,24 +15,26 @@
 namespace units {
 namespace {
 
-// The layout file through the profile functions.
-class CProfileFile : public ILayoutProfile {
+// The layout file, read once; writes change the document, which Save puts back on disk whole.
+class CLayoutDocument : public ILayoutProfile {
 public:
-    explicit CProfileFile(const std::string& path) : m_path(path) {}
+    explicit CLayoutDocument(const std::string& path) : m_path(path), m_ini(CIniDocument::FromFile(path)) {}
     bool Read(const std::string& section, const std::string& key, std::string* value) const override {
-        char text[256];
+        // Values are read into buffers of 256 bytes; a key without a value counts as absent.
         const char* absent = "\x01";
-        ::GetPrivateProfileStringA(section.c_str(), key.c_str(), absent, text, sizeof text, m_path.c_str());
-        if (text[0] == '\x01' && text[1] == 0) return false;
-        *value = text;
+        std::string text = m_ini.GetString(section.c_str(), key.c_str(), absent, 256);
+        if (text == absent) return false;
+        *value = std::move(text);
         return true;
     }
     void Write(const std::string& section, const std::string& key, const std::string& value) override {
-        ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), m_path.c_str());
+        m_ini.SetString(section.c_str(), key.c_str(), value);
     }
+    bool Save() const { return m_ini.Save(m_path); }
 
 private:
     std::string m_path;
+    CIniDocument m_ini;
 };
 
 std::string PadFolder(const std::string& userFolder) {
@@ -66,7 +70,7 @@ int CComView2::LoadLayout(const std::string& title) {
     const std::string path = LayoutPath(title);
     if (!FileExists(path)) return 0;
     m_layoutTitle = title.empty() ? "tmp" : title;
-    CProfileFile profile(path);
+    CLayoutDocument profile(path);
     LayoutFile file;
     ReadLayoutFile(profile, m_names, m_options.hasDS, &file);
     m_isFixed = file.isFixed != 0;
@@ -116,8 +120,9 @@ void CComView2::SaveLayout(int shortcut) {
     }
     file.cmdNum = shortcut;
     file.steps = CollectLayoutSteps(m_tree, SlotKeys());
-    CProfileFile profile(path);
+    CLayoutDocument profile(path);
     WriteLayoutFile(profile, m_names, file);
+    profile.Save();
 }
 
 void CComView2::NewBlankLayout() {
@@ -125,10 +130,11 @@ void CComView2::NewBlankLayout() {
     const size_t cut = path.find_last_of('\\');
     if (cut != std::string::npos) ::CreateDirectoryA(path.substr(0, cut).c_str(), nullptr);
     ::DeleteFileA(path.c_str());
-    CProfileFile profile(path);
+    CLayoutDocument profile(path);
     for (int g = 0; g < 4; ++g)
         profile.Write("DEAFULTGP", "GPINDEX_VAR" + std::to_string(g + 1), std::to_string(140 + 10 * g));
     profile.Write("DEAFULTGP", "UnitNum", "1");
+    profile.Save();
     DeleteAll();
     m_layoutPos = kBlankLayoutPos;
     m_layoutTitle = "tmp";
@@ -185,7 +191,7 @@ std::vector<PadRecord> LoadPadList(const std::string& userFolder) {
             std::string title = found.cFileName;
             if (title.size() < 4 || title.compare(title.size() - 3, 3, ".sp") != 0) continue;
             title.resize(title.size() - 3);
-            CProfileFile profile(folder + found.cFileName);
+            CLayoutDocument profile(folder + found.cFileName);
             PadFileInfo info;
             info.title = title;
             profile.Read("DEAFULTGP", "Name", &info.name);

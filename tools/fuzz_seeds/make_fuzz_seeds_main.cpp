@@ -270,9 +270,11 @@ void FileSeeds(const fixture::MarketData& data)
     Seed("base64", "lines", Bytes(text.begin(), text.end()));
 
     const std::string mark = "[mark]\r\n01600000=3\r\n02000001 = 7 // note\r\n[Other]\r\nKey=1\r\n";
-    Seed("ini_map", "mark", Bytes(mark.begin(), mark.end()));
+    Seed("ini_document", "mark", Bytes(mark.begin(), mark.end()));
     const std::string odd = "x=1\n[a]\rb=2\n[\xB9\xC9]\nk=-4x\n[last]\nz=42";
-    Seed("ini_map", "odd", Bytes(odd.begin(), odd.end()));
+    Seed("ini_document", "odd", Bytes(odd.begin(), odd.end()));
+    const std::string gbk = "[\x81\x5D]\r\nk=\"1\"\r\n[\xA3\xC1]\r\n\xA1\xA1v\xA1\xA1=0x1F\rplain\r[ s ]\nn=-\xD6\xB5";
+    Seed("ini_document", "gbk", Bytes(gbk.begin(), gbk.end()));
 
     // Reader script (first byte: its length), then packed numbers and plain fields.
     Bytes wire = {4, 8, 8, 3, 0};
