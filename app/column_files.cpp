@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/cond_alert.h"
+#include "app/alert_records.h"
 
 namespace {
 

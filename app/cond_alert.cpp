@@ -10,22 +10,6 @@ bool IsSet(float v) { return v > 0.0001f; }
 
 }  // namespace
 
-PriceAlert NamedPriceAlert(const PriceAlertRecord& stored)
-{
-    PriceAlert a = RecordAs<PriceAlert>(stored);
-    a.code[sizeof a.code - 1] = '\0';
-    return a;
-}
-
-CondFormulaSlot NamedCondSlot(const AlertCondSlot& stored)
-{
-    CondFormulaSlot s = RecordAs<CondFormulaSlot>(stored);
-    s.name[sizeof s.name - 1] = '\0';
-    return s;
-}
-
-AlertCondSlot StoredCondSlot(const CondFormulaSlot& slot) { return RecordAs<AlertCondSlot>(slot); }
-
 int FindPriceAlert(const PriceAlertRecord* list, int count, const char* code, int market)
 {
     for (int k = 0; list && k < count; ++k) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/alert_records.h"
 #include "app/column_files.h"
 #include "app/radar.h"
 #include "core/app_state.h"
@@ -23,33 +24,6 @@ enum CondHitType : int16_t {
     COND_FORMULA_BASE = 100,    // plus the formula number
 };
 
-#pragma pack(push, 1)
-// A price-alert entry with its fields named (stored as PriceAlertRecord).
-struct PriceAlert {
-    char code[7];
-    uint8_t market;
-    float upBreak;          // +8  not set: no up-break test
-    float downBreak;        // +12
-    uint8_t upHint;         // +16 0 none, 1 buy, 2 sell
-    uint8_t downHint;       // +17
-    uint8_t hintOff;        // +18 nonzero: the hints are not used
-    uint8_t reserved[5];
-};
-// A condition-formula slot with its fields named (stored as AlertCondSlot).
-struct CondFormulaSlot {
-    int32_t number;         // formula number in the engine; -1 free
-    int32_t enabled;
-    char name[50];
-    float params[6];
-    int32_t periodIndex;    // 0-11 in display order; 5 day
-};
-#pragma pack(pop)
-static_assert(sizeof(PriceAlert) == sizeof(PriceAlertRecord), "PriceAlert names PriceAlertRecord's fields");
-static_assert(sizeof(CondFormulaSlot) == sizeof(AlertCondSlot), "CondFormulaSlot names AlertCondSlot's fields");
-
-PriceAlert NamedPriceAlert(const PriceAlertRecord& stored);
-CondFormulaSlot NamedCondSlot(const AlertCondSlot& stored);
-AlertCondSlot StoredCondSlot(const CondFormulaSlot& slot);
 // The entry number of a stock in the price-alert list, or -1.
 int FindPriceAlert(const PriceAlertRecord* list, int count, const char* code, int market);
 // Periods 0-4 (1 to 60 minutes) are due once per bar; longer ones at every poll.

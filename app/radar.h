@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/alert_records.h"
 #include "app/column_files.h"
 #include "core/records.h"
 
@@ -80,16 +81,6 @@ static_assert(sizeof(AlertHitRecord) == 30, "AlertHitRecord is 30 bytes");
 static_assert(sizeof(RadarSettings) == sizeof(RadarOptions), "RadarSettings names RadarOptions' fields");
 static_assert(sizeof(CondAlertSettings) == sizeof(CondAlertOptions), "CondAlertSettings names CondAlertOptions'");
 static_assert(sizeof(MonitorStock) == sizeof(MonitorStockRecord), "MonitorStock names MonitorStockRecord's fields");
-
-// A stored record's bytes read as its named view (or back): both have the same size and layout.
-template <typename To, typename From>
-To RecordAs(const From& from)
-{
-    static_assert(sizeof(To) == sizeof(From), "a record and its named view have one size");
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 RadarSettings NamedRadarSettings(const RadarOptions& stored);
 CondAlertSettings NamedCondAlertSettings(const CondAlertOptions& stored);

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/grid_settings.h"
 #include "app/ini_document.h"
 #include "core/app_state.h"
 #include "core/sessions.h"
-#include "tables/grid_options.h"
 
 constexpr int kOftenUseZbCount = 22;     // the built-in list of often-used indicators
 constexpr int kFavUseZbCount = 11;

@@ -19,7 +19,7 @@ CSkinRichEdit::CSkinRichEdit() = default;
 
 CSkinRichEdit::~CSkinRichEdit() { m_font.DeleteObject(); }
 
-void CSkinRichEdit::SetExtraEntries(const CHostCodec::ServerInfo& info)
+void CSkinRichEdit::SetExtraEntries(const HostServerInfo& info)
 {
     m_extraEntries.clear();
     int count = info.extraEntryCount;

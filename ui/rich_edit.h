@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/controls.h"
-#include "net/host_codec.h"
+#include "net/server_info.h"
 #include "ui/draw_tools.h"
 
 // The shared right-button menu of the text panes, and the toolbar whose icons its items show.
@@ -33,7 +33,7 @@ public:
     void SetMenuIndex(int index) { m_menuIndex = index; }
     int GetMenuIndex() const { return m_menuIndex; }
     // The extra entries the quote host named at login (at most three names of up to nine characters).
-    void SetExtraEntries(const CHostCodec::ServerInfo& info);
+    void SetExtraEntries(const HostServerInfo& info);
     const std::vector<std::string>& GetExtraEntries() const { return m_extraEntries; }
     // The user's third font, the variant's colours and read-only mode, from the settings of the drawing pools.
     void ResetFont(const DrawToolsSettings& settings);

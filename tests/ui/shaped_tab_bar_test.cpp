@@ -359,7 +359,7 @@ TEST(SkinRichEdit, FontColoursAndMenu)
     EXPECT_NE(edit.GetOwnFont().m_hObject, oldFont);
     EXPECT_EQ(::GetObjectType(oldFont), 0u);
 
-    CHostCodec::ServerInfo info;
+    HostServerInfo info;
     info.extraEntryCount = 2;
     std::strcpy(info.extraEntryNames[0], "公司公告");
     std::strcpy(info.extraEntryNames[1], "研究报告");
