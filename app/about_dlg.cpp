@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_res.h"
-#include "app/shell_files.h"
+#include "settings/win/shell_files.h"
 #include "app/startup_rules.h"
 #include "base/file_reader.h"
 #include "libs/ZTools/ztools.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/block_windows.h"
-#include "app/frame_commands.h"
-#include "app/main_frame.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/main_frame.h"
 #include "app/view_helpers.h"
 #include "app/view_list.h"
 #include "app/view_templates.h"

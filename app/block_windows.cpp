@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shell_files.h"
+#include "settings/win/shell_files.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"

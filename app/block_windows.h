@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "app/frame_command_rules.h"
-#include "app/frame_commands.h"
+#include "app/frame/frame_command_rules.h"
+#include "app/frame/frame_commands.h"
 
 class CBlockPage;
 class CWnd;

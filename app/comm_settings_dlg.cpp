@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "app/login_dlg.h"
-#include "app/user_settings.h"
+#include "settings/user_settings.h"
 #include "core/message_box.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/profile_io.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/cond_alert.h"
+#include "alerts/cond_alert.h"
 #include "core/sessions.h"
 
 class CalcInterface;

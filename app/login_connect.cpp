@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "app/login_dlg.h"
 #include "app/login_settings.h"
 #include "app/splash_wnd.h"

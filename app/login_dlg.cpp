@@ -13,7 +13,7 @@
 #include "core/app_state.h"
 #include "core/message_box.h"
 #include "core/outside_libraries.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"

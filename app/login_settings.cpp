@@ -8,7 +8,7 @@
 
 #include "app/login_dlg.h"
 #include "app/startup_rules.h"
-#include "app/user_settings.h"
+#include "settings/user_settings.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"
 #include "net/profile_io.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 
 namespace {
 

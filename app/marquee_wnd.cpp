@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <shellapi.h>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "app/marquee_set_dlg.h"
 #include "core/blocks.h"
 #include "core/stock_table.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/upgrade_prompt.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "res/shell_dialogs_res.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/cond_alert_formula.h"
-#include "app/frame_supervision.h"
+#include "app/frame/frame_supervision.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/host_clock.h"

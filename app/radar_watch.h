@@ -1,14 +1,14 @@
 // The main frame's side of the market radar and the conditional alerts: the scan list that timer 7
 // polls 80 stocks at a time, the checks run on every stock of a type-43 quote answer, and the sound
-// of a hit. The detection itself is app/radar.h and app/cond_alert.h.
+// of a hit. The detection itself is alerts/radar.h and alerts/cond_alert.h.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "app/cond_alert.h"
-#include "app/radar.h"
-#include "app/user_settings.h"
+#include "alerts/cond_alert.h"
+#include "alerts/radar.h"
+#include "settings/user_settings.h"
 
 struct QuoteKey;
 struct STOCKRECORD;

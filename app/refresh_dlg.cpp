@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/window_ids.h"
+#include "net/window_ids.h"
 #include "core/ext_market.h"
 #include "core/stock_table.h"
 #include "net/host_codec.h"

@@ -4,9 +4,9 @@
 #include "app/report_host.h"
 
 #include "app/block_windows.h"
-#include "app/frame_commands.h"
-#include "app/main_frame.h"
-#include "app/view_dispatch.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/view_dispatch.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/market_helpers.h"

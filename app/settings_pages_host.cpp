@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "analysis/formula_bridge.h"
-#include "app/frame_commands.h"
-#include "app/main_frame.h"
-#include "app/shell_files.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/main_frame.h"
+#include "settings/win/shell_files.h"
 #include "app/zexw_app.h"
 #include "core/market_session.h"
 #include "core/outside_libraries.h"

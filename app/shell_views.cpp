@@ -3,8 +3,8 @@
 
 #include "app/shell_views.h"
 
-#include "app/frame_commands.h"
-#include "app/main_frame.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/main_frame.h"
 #include "app/view_services.h"
 #include "app/view_templates.h"
 #include "app/zexw_app.h"

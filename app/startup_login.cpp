@@ -7,7 +7,7 @@
 #include "app/startup_shell.h"
 #include "app/trading_modules.h"
 #include "app/zexw_app.h"
-#include "app/user_settings.h"
+#include "settings/user_settings.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
 #include "ui/account_dialogs.h"

@@ -8,7 +8,7 @@
 #include "app/upgrade_prompt.h"
 #include "core/app_state.h"
 #include "net/host_codec.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 
 class CStartupShell : public ConsoleShell, public IHostCodecShell {
 public:

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "libs/Infodesk/infodesk.h"
 #include "res/shell_dialogs_res.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "app/trading_rules.h"
 #include "core/outside_data.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/startup_rules.h"
-#include "core/file_helpers.h"
+#include "base/win/file_helpers.h"
 #include "core/message_box.h"
 #include "res/shell_dialogs_res.h"
 

@@ -3,8 +3,8 @@
 
 #include "app/view_services.h"
 
-#include "app/frame_commands.h"
-#include "app/main_frame.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/main_frame.h"
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "tables/indicator_sort_dlg.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_res.h"
-#include "app/config_sources.h"
+#include "settings/config_sources.h"
 #include "app/shell_views.h"
 #include "ui/views_by_name.h"
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/color_schemes.h"
-#include "app/column_files.h"
-#include "app/config_sources.h"
+#include "settings/color_schemes.h"
+#include "settings/column_files.h"
+#include "settings/config_sources.h"
 #include "app/startup_shell.h"
 #include "app/time_scale.h"
 #include "app/trading_dlg.h"
 #include "app/trading_modules.h"
 #include "app/upgrade_prompt.h"
-#include "app/user_settings.h"
+#include "settings/user_settings.h"
 #include "core/key_wizard.h"
 #include "framework/framework.h"
 #include "net/answer_sinks.h"

@@ -6,14 +6,14 @@
 #include <ctime>
 
 #include "app/command_ids.h"
-#include "app/main_frame.h"
-#include "app/shell_files.h"
+#include "app/frame/main_frame.h"
+#include "settings/win/shell_files.h"
 #include "app/startup_rules.h"
 #include "app/tip_dlg.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/message_box.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "net/connect_cfg.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 #include "core/stock_table.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 

@@ -15,7 +15,7 @@
 #include "core/capital_table.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "core/records.h"
 #include "tools/fixture/market_fixture.h"

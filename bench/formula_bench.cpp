@@ -26,7 +26,7 @@
 #include "core/market_session.h"
 #include "core/outside_data.h"
 #include "libs/ZCalc/calc_interface.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #else
 #include <sched.h>
 

@@ -14,7 +14,7 @@
 #include "core/app_state.h"
 #include "core/market_session.h"
 #include "tables/hq_grid_unit.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
 

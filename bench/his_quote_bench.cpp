@@ -16,7 +16,7 @@
 #include "libs/ZCalc/calc_interface.h"
 #include "tables/grid_columns.h"
 #include "tables/his_quote_report.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 
 int main(int argc, char** argv)
 {

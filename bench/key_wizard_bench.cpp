@@ -16,9 +16,9 @@
 #include "core/key_wizard.h"
 #include "core/key_wizard_sources.h"
 #include "core/market_session.h"
-#include "core/pinyin.h"
+#include "base/pinyin.h"
 #include "core/stock_table.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tools/fixture/market_fixture.h"
 

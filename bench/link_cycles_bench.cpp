@@ -18,7 +18,7 @@
 
 #include "core/market_session.h"
 #include "tests/app/link_drive.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/quote_host.h"
 

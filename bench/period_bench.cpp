@@ -17,7 +17,7 @@
 #include "core/stock_table.h"
 #include "tables/period_bars.h"
 #include "tables/period_figures.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 

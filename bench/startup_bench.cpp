@@ -15,7 +15,7 @@
 
 #include "bench/bench_clock.h"
 #include "core/market_session.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/launcher/client_windows.h"
 #include "tools/fixture/market_fixture.h"
 

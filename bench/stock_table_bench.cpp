@@ -10,7 +10,7 @@
 #include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/fixture/market_fixture.h"
 
 int main(int argc, char** argv)

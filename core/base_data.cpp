@@ -13,7 +13,7 @@
 #include "core/message_box.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "libs/Dbf/dbf.h"
 
 namespace {

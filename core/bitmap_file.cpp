@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 
 bool SaveBitmapFile(HBITMAP bitmap, const char* path)
 {

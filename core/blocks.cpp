@@ -9,11 +9,11 @@
 
 #include "base/file_reader.h"
 #include "core/app_state.h"
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 #include "core/message_box.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 
 
 namespace {

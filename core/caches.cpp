@@ -8,7 +8,7 @@
 
 #include "base/file_reader.h"
 #include "core/app_state.h"
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

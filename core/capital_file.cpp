@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 #include "base/wire_reader.h"
-#include "core/blowfish.h"
-#include "core/file_replace.h"
+#include "base/blowfish.h"
+#include "base/file_replace.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "core/app_state.h"
 #include "core/caches.h"
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/ext_market.h"
 #include "core/registry_file.h"
 #include "core/stock_class.h"

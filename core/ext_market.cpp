@@ -11,7 +11,7 @@
 
 #include "base/file_reader.h"
 #include "core/app_state.h"
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 
 namespace {
 

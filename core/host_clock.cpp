@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/app_state.h"
-#include "core/date_time.h"
+#include "base/date_time.h"
 
 namespace {
 

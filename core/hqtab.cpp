@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/ext_market.h"
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 #include "core/message_box.h"
 #include "core/shell_host.h"
 

@@ -8,7 +8,7 @@
 #include "core/blocks.h"
 #include "core/capital_table.h"
 #include "core/categories.h"
-#include "core/pinyin.h"
+#include "base/pinyin.h"
 #include "core/stock_table.h"
 
 namespace {

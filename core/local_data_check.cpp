@@ -2,7 +2,7 @@
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/message_box.h"
 #include "core/shell_host.h"
 

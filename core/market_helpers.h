@@ -1,6 +1,6 @@
 // Small helpers of the market-data core that the views, units and dialogs call: trading-time tests,
 // the periodic full refresh, geometry for the chart tools, trading rights, custom pages and layout
-// pads. The calendar steps (GetWeekday, GetNextWeekday, GetPrevWeekday) live in core/date_time.h.
+// pads. The calendar steps (GetWeekday, GetNextWeekday, GetPrevWeekday) live in base/date_time.h.
 #pragma once
 
 #include <cstdint>

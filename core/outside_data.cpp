@@ -15,7 +15,7 @@
 #include "core/blocks.h"
 #include "core/caches.h"
 #include "core/categories.h"
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/host_clock.h"
 #include "core/message_box.h"
 #include "core/prices.h"

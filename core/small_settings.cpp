@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "base/file_reader.h"
 #include "core/app_state.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
 

@@ -10,11 +10,11 @@
 #include "base/file_reader.h"
 #include "core/app_state.h"
 #include "core/capital_table.h"
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/ext_market.h"
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 #include "core/message_box.h"
-#include "core/pinyin.h"
+#include "base/pinyin.h"
 #include "core/stock_class.h"
 
 CStockDataMgr* g_StockData = nullptr;

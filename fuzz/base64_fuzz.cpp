@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/base64.h"
+#include "base/base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

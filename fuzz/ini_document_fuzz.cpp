@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 
 namespace {
 

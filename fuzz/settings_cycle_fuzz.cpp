@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config_sources.h"
-#include "app/ini_document.h"
-#include "app/user_settings.h"
+#include "settings/config_sources.h"
+#include "base/ini_document.h"
+#include "settings/user_settings.h"
 #include "core/host_checks.h"
 #include "libs/ZCalc/formula_library.h"
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/color_schemes.h"
-#include "app/column_files.h"
-#include "app/config_sources.h"
-#include "app/ini_document.h"
-#include "app/user_settings.h"
+#include "settings/color_schemes.h"
+#include "settings/column_files.h"
+#include "settings/config_sources.h"
+#include "base/ini_document.h"
+#include "settings/user_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

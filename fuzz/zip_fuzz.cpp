@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/zip_reader.h"
+#include "base/zip_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,9 +1,9 @@
 // The file call of the native build that the Windows build makes through the system
-// (core/file_replace_move.cpp), done with the C library: rename(2) replaces the target in one step
+// (base/win/file_replace_move.cpp), done with the C library: rename(2) replaces the target in one step
 // as MoveFileEx does.
 #include <cstdio>
 
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 
 bool ReplaceFileWith(const char* from, const char* to)
 {

@@ -6,7 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/capital_file.h"
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 #include "net/counted_list.h"
 #include "net/host_codec.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "core/ext_market.h"
 #include "core/shell_host.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/blowfish.h"
+#include "base/blowfish.h"
 #include "base/wire_reader.h"
 
 const char kExtLoginKey[] = "GUARDS19980611_KPLMN";

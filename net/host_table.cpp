@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "net/config_folders.h"
 #include "net/profile_io.h"
 

@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 
 namespace {
 

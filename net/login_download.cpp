@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/window_ids.h"
+#include "net/window_ids.h"
 #include "core/app_state.h"
 #include "core/message_box.h"
 #include "core/ext_market.h"

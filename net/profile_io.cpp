@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 
 int ReadProfileInt(const std::string& file, const char* section, const char* key, int defaultValue)
 {

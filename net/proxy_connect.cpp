@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/base64.h"
+#include "base/base64.h"
 #include "net/socket_loops.h"
 
 const char* const kTextProxyTimeout = "代理服务器超时!";

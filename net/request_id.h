@@ -1,5 +1,5 @@
 // Request ids and answer types: the two 16-bit tags every request carries and the host echoes back.
-// The request id names the asking window (bits 10-15, the shell's window ids of app/window_ids.h)
+// The request id names the asking window (bits 10-15, the shell's window ids of net/window_ids.h)
 // and counts its requests (bits 0-9); the answer type tells the asking window what came back and
 // chooses how the request is sent.
 #pragma once

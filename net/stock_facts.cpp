@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/pinyin.h"
+#include "base/pinyin.h"
 
 namespace {
 

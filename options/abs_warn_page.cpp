@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/cond_alert.h"
+#include "alerts/cond_alert.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/alert_page_controls.h"
 #include "options/alert_page_rules.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/radar.h"
+#include "alerts/radar.h"
 
 PriceInputCheck CheckPriceAlertInput(float up, float down, int upHint, int downHint)
 {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/column_files.h"
-#include "app/cond_alert.h"
+#include "settings/column_files.h"
+#include "alerts/cond_alert.h"
 
 // ----- the price-alert dialog -----
 

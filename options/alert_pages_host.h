@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/column_files.h"
+#include "settings/column_files.h"
 #include "base/optional_ref.h"
 #include "framework/framework.h"
 #include "options/alert_page_rules.h"

@@ -1,4 +1,4 @@
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "options/block_lists.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/message_box.h"
-#include "core/pinyin.h"
+#include "base/pinyin.h"
 #include "options/block_lists.h"
 #include "res/block_dialogs_res.h"
 

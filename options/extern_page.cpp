@@ -2,7 +2,7 @@
 // links, with the two edit dialogs.
 #include "options/option_pages.h"
 
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "framework/ddx.h"
 #include "framework/seams.h"
 #include "res/option_pages_res.h"

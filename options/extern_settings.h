@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 
 constexpr int kMaxTradePrograms = 10;
 constexpr int kMaxStockLinks = 10;

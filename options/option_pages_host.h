@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/color_schemes.h"
-#include "app/ini_document.h"
-#include "app/user_settings.h"
+#include "settings/color_schemes.h"
+#include "base/ini_document.h"
+#include "settings/user_settings.h"
 #include "core/app_state.h"
 #include "options/extern_settings.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/user_settings.h"
+#include "settings/user_settings.h"
 #include "core/app_state.h"
 
 // 设置1 (COtherPage).

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ini_document.h"
-#include "app/radar.h"
-#include "core/text_helpers.h"
+#include "base/ini_document.h"
+#include "alerts/radar.h"
+#include "base/text_helpers.h"
 #include "options/alert_page_controls.h"
 #include "options/alert_pages_host.h"
 #include "res/alert_pages_res.h"

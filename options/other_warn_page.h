@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/radar.h"
+#include "alerts/radar.h"
 #include "framework/framework.h"
 
 class IAlertPagesHost;

@@ -1,6 +1,6 @@
 #include "options/scheme_editing.h"
 
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "options/option_values.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/color_schemes.h"
+#include "settings/color_schemes.h"
 
 constexpr int kColorEntryCount = 28;
 constexpr int kPaletteCount = 25;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "core/small_settings.h"
 
 constexpr int kWarnPeriodCount = 12;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/cond_alert.h"
+#include "alerts/cond_alert.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/alert_pages_host.h"
 #include "res/alert_pages_res.h"

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/column_files.h"
+#include "settings/column_files.h"
 #include "framework/framework.h"
 #include "options/alert_param_panel.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/window_ids.h"
+#include "net/window_ids.h"
 #include "core/app_state.h"
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 #include "core/message_box.h"
 #include "net/host_codec.h"
 #include "net/host_connection.h"

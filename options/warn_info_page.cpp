@@ -5,7 +5,7 @@
 
 #include "options/warn_info_page.h"
 
-#include "app/radar.h"
+#include "alerts/radar.h"
 #include "options/alert_page_controls.h"
 #include "options/alert_page_rules.h"
 #include "options/alert_pages_host.h"

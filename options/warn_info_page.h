@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/column_files.h"
+#include "settings/column_files.h"
 #include "framework/framework.h"
 
 class IAlertPagesHost;

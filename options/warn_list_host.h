@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "options/warn_list_rows.h"
 
 class CWnd;

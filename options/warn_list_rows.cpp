@@ -6,7 +6,7 @@
 #include <ctime>
 #include <unordered_set>
 
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "options/srv_warn.h"
 
 namespace {

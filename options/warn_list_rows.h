@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/radar.h"
+#include "alerts/radar.h"
 #include "core/small_settings.h"
 #include "net/codec_records.h"
 

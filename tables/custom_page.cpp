@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "tables/expr_calc.h"
 
 const char CustomPagePassPhrase[10] = "qmr_vk_dw";

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "base/file_reader.h"
-#include "core/tea.h"
+#include "base/win/tea.h"
 #include "tables/custom_page.h"
 
 std::string CustomPagePath(const std::string& folder, int fileNumber, const char* extension)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/number_format.h"
+#include "base/number_format.h"
 #include "tables/quote_fields.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/grid_settings.h"
+#include "settings/grid_settings.h"
 
 extern GridOptions TheGridOptions;
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/window_ids.h"
+#include "net/window_ids.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"

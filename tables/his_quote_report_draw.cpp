@@ -7,7 +7,7 @@
 
 #include "core/app_state.h"
 #include "core/hqtab.h"
-#include "core/number_format.h"
+#include "base/number_format.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

@@ -10,7 +10,7 @@
 #include "core/app_state.h"
 #include "core/bar_files.h"
 #include "core/categories.h"
-#include "core/number_format.h"
+#include "base/number_format.h"
 #include "core/stock_table.h"
 #include "tables/cell_facts.h"
 #include "tables/grid_columns.h"

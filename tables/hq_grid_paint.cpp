@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/app_state.h"
-#include "core/number_format.h"
+#include "base/number_format.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
 #include "net/host_connection.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/number_format.h"
+#include "base/number_format.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "res/report_dialogs_res.h"

@@ -4,7 +4,7 @@
 #include <commctrl.h>
 
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"

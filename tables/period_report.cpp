@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
-#include "core/number_format.h"
+#include "base/number_format.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

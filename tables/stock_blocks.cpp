@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "tables/custom_page.h"
 
 namespace {

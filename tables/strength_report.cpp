@@ -8,7 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/bar_files.h"
-#include "core/number_format.h"
+#include "base/number_format.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
 #include "tables/cell_facts.h"

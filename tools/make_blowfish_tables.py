@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes core/blowfish_tables.inc: the initial P-array and S-boxes of the block cipher, which are the
+"""Writes base/blowfish_tables.inc: the initial P-array and S-boxes of the block cipher, which are the
 hexadecimal digits of the fractional part of pi, taken 32 bits at a time (18 + 4 * 256 words)."""
 import os
 import sys

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/message_box.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "libs/Secure/secure.h"
 #include "net/user_client.h"
 #include "res/account_dialogs_res.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/number_format.h"
-#include "core/text_helpers.h"
+#include "base/number_format.h"
+#include "base/text_helpers.h"
 
 CDrawTools g_DrawTools;
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "ui/draw_helper.h"
 #include "res/ui_dialogs_res.h"
 

@@ -8,7 +8,7 @@
 #include "core/ext_market.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "ui/key_wizard_dlg.h"
 #include "res/ui_dialogs_res.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 
 int GetComboHistoryList(ListRow* rows, HWND combo, int maxRows)
 {

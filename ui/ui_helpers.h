@@ -1,7 +1,7 @@
 // Small helpers of the windows: the combo box's history, the date picker's range, the taskbar's place.
 #pragma once
 
-#include "core/file_helpers.h"
+#include "base/win/file_helpers.h"
 
 typedef struct HWND__* HWND;
 

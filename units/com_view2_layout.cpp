@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "units/com_view2.h"
 #include "units/layout_build.h"
 #include "units/unit_messages.h"

@@ -5,7 +5,7 @@
 #include "core/market_session.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
-#include "core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "framework/frame.h"
 #include "units/com_view2.h"
 #include "units/export_folder.h"

@@ -1,6 +1,6 @@
 // The layout file of a custom layout ("PAD\<title>.sp", an INI file) and the two name maps that name
 // unit types and styles in it. Windows-free: the file is reached through ILayoutProfile, which the view
-// implements with the INI document (app/ini_document.h).
+// implements with the INI document (base/ini_document.h).
 #pragma once
 
 #include <map>

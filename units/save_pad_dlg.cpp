@@ -1,6 +1,6 @@
 #include "units/save_pad_dlg.h"
 
-#include "core/pinyin.h"
+#include "base/pinyin.h"
 #include "framework/gdi.h"
 #include "res/units_res.h"
 

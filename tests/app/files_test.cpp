@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell_files.h"
+#include "settings/win/shell_files.h"
 #include "core/app_state.h"
 #include "tests/harness/test_files.h"
 #include "tests/harness/test_shell_host.h"

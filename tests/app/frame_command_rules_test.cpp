@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_command_rules.h"
+#include "app/frame/frame_command_rules.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/frame_rules.h"
-#include "app/session_keepalive.h"
+#include "app/frame/frame_rules.h"
+#include "app/frame/session_keepalive.h"
 
 namespace {
 

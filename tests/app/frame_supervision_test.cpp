@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/frame_supervision.h"
+#include "app/frame/frame_supervision.h"
 
 TEST(FrameSupervision, RoutesAnswersByOwnerAndKind)
 {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 
 namespace {
 

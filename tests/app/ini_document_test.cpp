@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 
 TEST(IniDocumentFile, SectionsKeysCommentsAndLineEnds)
 {

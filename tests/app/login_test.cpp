@@ -14,7 +14,7 @@
 
 #include "app/login_dlg.h"
 #include "app/splash_wnd.h"
-#include "app/user_settings.h"
+#include "settings/user_settings.h"
 #include "core/capital_table.h"
 #include "core/categories.h"
 #include "core/market_session.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/login_dlg.h"
-#include "app/user_settings.h"
+#include "settings/user_settings.h"
 #include "core/app_state.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "app/marquee_layout.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ini_document.h"
+#include "base/ini_document.h"
 #include "app/marquee_wnd.h"
 #include "core/app_state.h"
 #include "core/blocks.h"

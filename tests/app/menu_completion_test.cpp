@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app_res.h"
-#include "app/menu_completion.h"
+#include "app/frame/menu_completion.h"
 #include "framework/framework.h"
 #include "tests/app/window_capture.h"
 #include "ui/new_menu.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app/cond_alert.h"
-#include "app/radar.h"
+#include "alerts/cond_alert.h"
+#include "alerts/radar.h"
 
 namespace {
 

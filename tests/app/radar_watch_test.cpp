@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame_supervision.h"
+#include "app/frame/frame_supervision.h"
 #include "app/radar_watch.h"
 #include "core/app_state.h"
 #include "core/stock_class.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/view_dispatch.h"
+#include "app/frame/view_dispatch.h"
 #include "app/view_list.h"
 
 namespace recording {

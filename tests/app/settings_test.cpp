@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/ini_document.h"
-#include "app/user_settings.h"
+#include "base/ini_document.h"
+#include "settings/user_settings.h"
 
 namespace {
 

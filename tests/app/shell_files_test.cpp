@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/color_schemes.h"
-#include "app/column_files.h"
-#include "app/cond_alert.h"
-#include "app/config_sources.h"
+#include "settings/color_schemes.h"
+#include "settings/column_files.h"
+#include "alerts/cond_alert.h"
+#include "settings/config_sources.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bar_test_util.h"
-#include "core/file_replace.h"
+#include "base/file_replace.h"
 #include "core/local_data_check.h"
 #include "core/sessions.h"
 #include "tests/harness/scoped_value.h"

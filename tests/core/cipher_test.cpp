@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/base64.h"
-#include "core/blowfish.h"
+#include "base/base64.h"
+#include "base/blowfish.h"
 
 namespace {
 

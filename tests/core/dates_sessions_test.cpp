@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/app_state.h"
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
 #include "tests/harness/scoped_value.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/app_state.h"
-#include "core/number_format.h"
-#include "core/text_helpers.h"
+#include "base/number_format.h"
+#include "base/text_helpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/market_helpers.h"
 #include "market_test_util.h"
 

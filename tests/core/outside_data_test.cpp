@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bar_test_util.h"
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/host_clock.h"
 #include "core/outside_data.h"
 #include "core/sessions.h"

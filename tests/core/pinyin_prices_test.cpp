@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/pinyin.h"
+#include "base/pinyin.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"

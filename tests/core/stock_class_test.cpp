@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
 #include "tests/harness/scoped_value.h"

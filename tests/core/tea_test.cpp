@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tea.h"
+#include "base/win/tea.h"
 #include "libs/ZTools/ztools.h"
 #include "tests/core/tea_sender.h"
 #include "tests/harness/test_files.h"

@@ -7,7 +7,7 @@
 #include "app/view_helpers.h"
 #include "core/bitmap_file.h"
 #include "core/categories.h"
-#include "core/file_helpers.h"
+#include "base/win/file_helpers.h"
 #include "core/local_data_check.h"
 #include "bar_test_util.h"
 #include "ui/message_pump.h"

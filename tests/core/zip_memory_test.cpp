@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/zip_reader.h"
-#include "tests/core/zip_test_util.h"
+#include "base/zip_reader.h"
+#include "tools/fixture/zip_archives.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/zip_reader.h"
-#include "tests/core/zip_test_util.h"
+#include "base/zip_reader.h"
+#include "tools/fixture/zip_archives.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
 

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window_ids.h"
+#include "net/window_ids.h"
 #include "codec_fakes.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
@@ -27,7 +27,7 @@
 #include "core/capital_file.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
-#include "app/window_ids.h"
+#include "net/window_ids.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
 #include "net/profile_io.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/blowfish.h"
+#include "base/blowfish.h"
 #include "net/ext_codec.h"
 #include "net/framing.h"
 #include "net/info_request.h"

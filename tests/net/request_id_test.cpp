@@ -1,7 +1,7 @@
 // Request ids, unit answer types and the send class each answer type selects.
 #include <gtest/gtest.h>
 
-#include "app/window_ids.h"
+#include "net/window_ids.h"
 #include "net/request_id.h"
 
 TEST(RequestId, SequenceStartsWrapsAndKeepsForeignSequence)

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/column_files.h"
-#include "app/cond_alert.h"
-#include "app/radar.h"
+#include "settings/column_files.h"
+#include "alerts/cond_alert.h"
+#include "alerts/radar.h"
 
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_command_rules.h"
+#include "app/frame/frame_command_rules.h"
 #include "framework/framework.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/abs_warn_page.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tea.h"
+#include "base/win/tea.h"
 #include "tables/custom_page.h"
 #include "tables/custom_page_file.h"
 #include "tests/core/tea_sender.h"

@@ -37,7 +37,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tests/tables/view_test_services.h"
-#include "core/number_format.h"
+#include "base/number_format.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 #include "tests/harness/pump_until.h"

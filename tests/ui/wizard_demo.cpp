@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "core/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"

@@ -17,7 +17,7 @@
 #include "core/message_box.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "net/login_download.h"
 #include "net/proxy_settings.h"
 #include "net/quote_codec.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/fuzz_seeds/login_seeds.h"
 #include "tools/quote_host/quote_host.h"

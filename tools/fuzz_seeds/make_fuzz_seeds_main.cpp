@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/base64.h"
+#include "base/base64.h"
 #include "core/capital_file.h"
 #include "core/market_session.h"
 #include "libs/ZCalc/formula_library.h"
@@ -24,8 +24,8 @@
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
 #include "net/stock_facts.h"
-#include "tests/core/zip_test_util.h"
-#include "tools/console_shell.h"
+#include "tools/fixture/zip_archives.h"
+#include "core/console_shell.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tools/fixture/market_fixture.h"

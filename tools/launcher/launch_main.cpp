@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/market_session.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/launcher/demo_home.h"
 #include "tools/launcher/smoke_drive.h"
 #include "tools/launcher/stand_in_hosts.h"

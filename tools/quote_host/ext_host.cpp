@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 #include "tools/fixture/fixture_random.h"
 
 namespace quotehost {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/date_time.h"
+#include "base/date_time.h"
 
 namespace quotehost {
 

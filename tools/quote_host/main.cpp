@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/market_session.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/quote_host/ext_host.h"
 #include "tools/quote_host/info_host.h"
 #include "tools/quote_host/quote_host.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/base64.h"
+#include "base/base64.h"
 
 namespace quotehost {
 

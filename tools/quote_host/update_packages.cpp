@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/blowfish.h"
+#include "base/blowfish.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tools/quote_host/quote_host.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/market_session.h"
 #include "net/user_client.h"
-#include "tools/console_shell.h"
+#include "core/console_shell.h"
 #include "tools/quote_host/loopback_server.h"
 #include "tools/user_station/user_station.h"
 

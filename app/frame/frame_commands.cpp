@@ -1,0 +1,518 @@
+#include "app/frame/frame_commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/alert_list_host.h"
+#include "app/frame/main_frame.h"
+#include "app/report_host.h"
+#include "app/view_helpers.h"
+#include "app/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/blocks.h"
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "net/connect_cfg.h"
+#include "tables/his_view.h"
+#include "ui/small_dialogs.h"
+#include "units/com_view2.h"
+
+namespace {
+
+// The view name of each class counter (app/view_list.h order).
+const char* const kViewNames[VIEW_CLASS_COUNT] = {"Grid",    "Txt",     "News", "His",  "Com",   "Com2",
+                                                  "BigMenu", "WebInfo", "Cjzx", "Jbfx", "DudEr", "ExternGn"};
+
+int ClassOfName(const char* name)
+{
+    for (int c = 0; c < VIEW_CLASS_COUNT; ++c)
+        if (std::strcmp(kViewNames[c], name) == 0)
+            return c;
+    return -1;
+}
+
+bool IsListedView(CView* view)
+{
+    for (CView* v : ViewList().views)
+        if (v == view)
+            return true;
+    return false;
+}
+
+const char kPendingToolClass[] = "ZexW_PendingTool";
+
+}  // namespace
+
+// ----- the stand-in tool window -----
+
+FW_BEGIN_MESSAGE_MAP(CPendingToolWindow, CWnd)
+    FW_ON_WM_CLOSE()
+    FW_ON_WM_PAINT()
+FW_END_MESSAGE_MAP()
+
+bool CPendingToolWindow::Open(CWnd* owner, const char* title, int at)
+{
+    m_title = title;
+    WNDCLASSA wc = {};
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    if (!::GetClassInfoA(instance, kPendingToolClass, &wc)) {
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = instance;
+        wc.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kPendingToolClass;
+        if (!::RegisterClassA(&wc))
+            return false;
+    }
+    return CreateEx(WS_EX_TOOLWINDOW, kPendingToolClass, title,
+                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE, at, at, 360, 160,
+                    owner ? owner->m_hWnd : nullptr, nullptr) != FALSE;
+}
+
+void CPendingToolWindow::OnClose()
+{
+    // The frame destroys and forgets its tool windows.
+    if (HWND owner = ::GetWindow(m_hWnd, GW_OWNER))
+        ::PostMessageA(owner, kUmCloseToolWindow, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+void CPendingToolWindow::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    RECT r;
+    ::GetClientRect(m_hWnd, &r);
+    ::SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    const std::string text = m_title + " (此功能尚未接入)";
+    ::DrawTextA(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::EndPaint(m_hWnd, &ps);
+}
+
+// ----- FrameCommands -----
+
+FrameCommands::FrameCommands(CMainFrame& frame)
+    : m_frame(frame), m_dispatcher(*this), m_wizard(m_dispatcher, *this),
+      m_reportHost(std::make_unique<CShellReportHost>(frame, *this)),
+      m_alertLists(std::make_unique<CAlertListHost>(frame, *this))
+{
+    frame.Alerts().SetHitSink(m_alertLists.get());
+}
+
+FrameCommands::~FrameCommands()
+{
+    for (CWnd*& w : m_tools) {
+        if (w && w->m_hWnd)
+            w->DestroyWindow();
+        delete w;
+        w = nullptr;
+    }
+}
+
+bool FrameCommands::CloseToolWindow(HWND window)
+{
+    if (!window)
+        return false;
+    for (CWnd*& w : m_tools)
+        if (w && w->m_hWnd == window) {
+            w->DestroyWindow();
+            delete w;
+            w = nullptr;
+            return true;
+        }
+    return false;
+}
+
+CPendingToolWindow* FrameCommands::OpenToolWindow(int slot, const char* title)
+{
+    if (slot < 0 || slot >= TW_COUNT)
+        return nullptr;
+    if (auto* open = dynamic_cast<CPendingToolWindow*>(m_tools[slot])) {
+        if (::IsIconic(open->m_hWnd))
+            open->ShowWindow(SW_RESTORE);
+        return open;
+    }
+    auto* window = new CPendingToolWindow;
+    if (!window->Open(&m_frame, title, 120 + 24 * slot)) {
+        delete window;
+        return nullptr;
+    }
+    m_tools[slot] = window;
+    return window;
+}
+
+void FrameCommands::NotAvailable(const char* what)
+{
+    std::string text = std::string(what) + ": 此功能尚未接入";
+    m_frame.ShowMessage(m_frame.m_hWnd, text.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
+}
+
+std::vector<std::string> FrameCommands::LayoutNames() const
+{
+    std::vector<std::string> names;
+    for (const units::PadRecord& pad : units::LoadPadList(LiveState().userFolder))
+        names.push_back(pad.name.empty() ? pad.title : pad.name);
+    return names;
+}
+
+// ----- IDispatchHost: views -----
+
+const DispatchSwitches& FrameCommands::Switches()
+{
+    const ShellState& state = TheApp().State();
+    m_switches.hasCustomPad = state.switches.hasCustomPad;
+    m_switches.simpleMode = state.user.simpleMode;
+    m_switches.atOnceDown = ConnectCfg.atOnceDown != 0 && ConnectCfg.useLocalData == 0;
+    m_switches.useLocalData = ConnectCfg.useLocalData != 0;
+    m_switches.shareMode = state.switches.shareMode;
+    m_switches.littleFlux = ConnectCfg.littleFluxVersion != 0;
+    m_switches.debugMode = ConnectCfg.debugMode != 0;
+    return m_switches;
+}
+
+CView* FrameCommands::ActiveView()
+{
+    CView* current = ViewList().current;
+    return current && IsListedView(current) ? current : nullptr;
+}
+
+int FrameCommands::ViewClass(CView* view) { return ClassifyView(view); }
+
+CView* FrameCommands::FindOpenView(const char* name)
+{
+    const int c = ClassOfName(name);
+    for (CView* view : ViewList().views)
+        if (view && ClassifyView(view) == c) {
+            BringForward(view);
+            return view;
+        }
+    return nullptr;
+}
+
+CView* FrameCommands::FindViewByName(const char* name)
+{
+    if (CView* view = FindOpenView(name))
+        return view;
+    return OpenViewByTemplate(name);
+}
+
+CView* FrameCommands::OpenViewByTemplate(const char* name)
+{
+    for (CDocTemplate* templ : TheApp().GetDocTemplates()) {
+        CString docName;
+        if (!templ || !templ->GetDocString(docName, CDocTemplate::docName) || std::strcmp(docName, name) != 0)
+            continue;
+        const size_t before = ViewList().views.size();
+        if (!templ->OpenDocumentFile(nullptr) || ViewList().views.size() == before)
+            return nullptr;
+        CView* newest = ViewList().views.back();
+        BringForward(newest);
+        return newest;
+    }
+    return nullptr;
+}
+
+void FrameCommands::SendToView(CView* view, unsigned message, intptr_t wParam, intptr_t lParam)
+{
+    if (view && view->m_hWnd)
+        ::SendMessageA(view->m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+intptr_t FrameCommands::ViewWindow(CView* view)
+{
+    return view ? reinterpret_cast<intptr_t>(view->m_hWnd) : 0;
+}
+
+void FrameCommands::BringForward(CView* view)
+{
+    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr)
+        frame->ActivateFrame();
+}
+
+// ----- stocks -----
+
+int FrameCommands::CurrentStockIndex() { return GetCurrentStockIndex(); }
+int FrameCommands::GlobalCurrentStock() { return multiStock; }
+
+int FrameCommands::FindStock(const char* code, int market)
+{
+    if (!g_StockData)
+        return -1;
+    const uint16_t index = g_StockData->GetStockIndex(code, market);
+    return index == NO_STOCK ? -1 : index;
+}
+
+void FrameCommands::ShowStockInView(const char* code, int market) { ::ShowStockInView(code, market, true); }
+
+const char* FrameCommands::SelfSelectEntry(int n)
+{
+    return n >= 0 && n < static_cast<int>(LiveState().selfSelectKeys.size()) ? LiveState().selfSelectKeys[n].c_str() : nullptr;
+}
+
+// ----- information and reports -----
+
+void FrameCommands::SetInfoStock(int stockIndex) { infoStock = stockIndex; }
+int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
+void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
+void FrameCommands::SetTxtStockList(CView* txtView, const short*, int, int) { SendToView(txtView, kUmTxtReloadStock, 0, 0); }
+bool FrameCommands::QuoteOnline() { return LiveState().quoteHostOnline; }
+int FrameCommands::LastLocalDayDate() { return GetLastLocalDayDate(); }
+int FrameCommands::DataDate() { return LiveState().dataDate; }
+bool FrameCommands::DayDataComplete() { return LiveState().downloadRanThisSession; }
+
+void FrameCommands::AskDownloadData(const char* question) { m_frame.AskDownloadData(m_frame.m_hWnd, question); }
+
+void FrameCommands::ShowDataIntegrityHint(const char* text)
+{
+    UserIniSettings& user = TheApp().State().user;
+    if (!user.notifyDataIntegrity)
+        return;
+    CPromptOkDlg dlg(&m_frame);
+    dlg.m_message = text;
+    dlg.m_checkCaption = "总是进行提示";
+    dlg.m_check = 1;
+    if (dlg.DoModal() != -1)
+        user.notifyDataIntegrity = dlg.m_check != 0;
+}
+
+void FrameCommands::SetReportKind(int kind, int intervalKind)
+{
+    reportKind = kind;
+    reportInterval = intervalKind;
+    // The next report view opens on that page.
+    TheHisViewMemory.startPage = kind;
+    TheHisViewMemory.startKind = intervalKind;
+}
+
+void FrameCommands::CheckAutoRefresh(int) {}
+
+// No plug-in modules are loaded by this build.
+int FrameCommands::ModuleCount() { return 0; }
+bool FrameCommands::ModuleLoaded(int) { return false; }
+bool FrameCommands::ModuleFunctionInView(int, int) { return true; }
+int FrameCommands::ShowModule(int) { return 0; }
+
+// ----- the frame -----
+
+void FrameCommands::RunCommand(unsigned id) { m_frame.SendMessage(WM_COMMAND, id, 0); }
+
+void FrameCommands::ToggleFunctionTree() { m_frame.ToggleTreeBar(); }
+
+CView* FrameCommands::ActivateBigMenu()
+{
+    HWND bigMenu = ChildFrames().bigMenuFrame;
+    for (CView* view : ViewList().views)
+        if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr)
+            if (frame->m_hWnd == bigMenu) {
+                frame->ActivateFrame();
+                return view;
+            }
+    return nullptr;
+}
+
+void FrameCommands::OpenWebInfoPage(const char* address)
+{
+    webInfoAddress = address ? address : "";
+    m_frame.SendMessage(UM_SHELL_REQUEST, 5, static_cast<LPARAM>(-1));
+}
+
+bool FrameCommands::TickDetailOpen() { return false; }
+
+bool FrameCommands::CloseRankingWindow()
+{
+    CWnd* ranking = m_tools[TW_RANKING];
+    if (!ranking)
+        return false;
+    m_frame.SendMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(ranking->m_hWnd), 0);
+    return true;
+}
+
+bool FrameCommands::FocusInActiveView()
+{
+    CView* active = ActiveView();
+    return active && active->IsSelfOrDescendant(::GetFocus());
+}
+
+int FrameCommands::StartLayoutNumber()
+{
+    const std::string start = TheApp().State().user.userDefCudPad;
+    if (start.empty())
+        return -1;
+    const std::vector<std::string> names = LayoutNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == start)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CView* FrameCommands::QuoteGridView()
+{
+    CView* last = nullptr;
+    for (CView* view : ViewList().views)
+        if (ClassifyView(view) == VIEW_GRID)
+            last = view;
+    return last;
+}
+
+CView* FrameCommands::LastListView()
+{
+    const std::vector<CView*>& views = ViewList().views;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const int c = ClassifyView(*it);
+        if (c == VIEW_BIGMENU || c == VIEW_COM2 || c == VIEW_GRID || c == VIEW_HIS)
+            return *it;
+    }
+    return nullptr;
+}
+
+void FrameCommands::ActivateHomeFrame()
+{
+    const ChildFrameSettings& frames = ChildFrames();
+    const ShellState& state = TheApp().State();
+    HWND home = state.user.simpleMode && !state.customStartLayout && frames.bigMenuFrame ? frames.bigMenuFrame
+                                                                                        : frames.firstViewFrame;
+    if (home && ::IsWindow(home))
+        m_frame.MDIActivate(CWnd::FromHandle(home));
+}
+
+void FrameCommands::OpenDebugDialog() { m_frame.OpenMaintenanceDialog(); }
+void FrameCommands::OnTradeCommand() { NotAvailable("交易委托"); }
+
+// ----- the command table -----
+
+namespace {
+
+using RunFn = void (FrameCommands::*)(UINT id);
+using UpdateFn = void (FrameCommands::*)(UINT id, CCmdUI* ui);
+
+struct CommandRange {
+    UINT first, last;
+    RunFn run;
+    UpdateFn update;
+};
+
+// The frame's own commands. The range 33604-33612 (the statistics items of menu 645) has no handler, so
+// those items are disabled. The tip of the day (182), the calculator (33252) and the marquee (33334) are
+// the application's and the frame's own handlers, which the command route reaches before this table.
+const CommandRange kCommands[] = {
+    {641, 641, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
+    {33039, 33041, &FrameCommands::OnViewCommand, nullptr},
+    {33068, 33068, &FrameCommands::OnViewCommand, nullptr},
+    {33103, 33113, &FrameCommands::OnRankingCommand, &FrameCommands::OnUpdateViewCommand},
+    {33117, 33118, &FrameCommands::OnRankingCommand, &FrameCommands::OnUpdateViewCommand},
+    {33235, 33235, &FrameCommands::OnViewCommand, nullptr},
+    {33178, 33178, &FrameCommands::OnViewCommand, nullptr},
+    {32980, 32980, &FrameCommands::OnViewCommand, nullptr},
+    {33092, 33092, &FrameCommands::OnViewCommand, nullptr},
+    {9060, 9060, &FrameCommands::OnViewCommand, &FrameCommands::OnUpdateViewCommand},
+    {622, 622, &FrameCommands::OnViewCommand, nullptr},
+    {605, 605, &FrameCommands::OnInfoCommand, nullptr},
+    {620, 620, &FrameCommands::OnInfoCommand, nullptr},
+    {646, 646, &FrameCommands::OnInfoCommand, nullptr},
+    {33308, 33308, &FrameCommands::OnInfoCommand, &FrameCommands::OnUpdateViewCommand},
+    {59393, 59393, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
+    {245, 246, &FrameCommands::OnBarCommand, &FrameCommands::OnUpdateViewCommand},
+    {33188, 33188, &FrameCommands::OnBarCommand, nullptr},
+    {33533, 33533, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
+    {33538, 33538, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
+    {660, 689, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
+    {33597, 33597, &FrameCommands::OnIndexCommand, nullptr},
+    {33616, 33616, &FrameCommands::OnIndexCommand, nullptr},
+    {33626, 33638, &FrameCommands::OnIndexCommand, nullptr},
+    // Tools, data, alert settings and quick trading.
+    {32979, 32979, &FrameCommands::OnToolWindowCommand, nullptr},
+    {9100, 9100, &FrameCommands::OnToolWindowCommand, &FrameCommands::OnUpdateToolCommand},
+    {32921, 32921, &FrameCommands::OnToolWindowCommand, nullptr},
+    {9282, 9282, &FrameCommands::OnWebCommand, nullptr},
+    {57667, 57667, &FrameCommands::OnToolCommand, nullptr},
+    {32967, 32967, &FrameCommands::OnToolCommand, nullptr},
+    {9281, 9281, &FrameCommands::OnDataCommand, &FrameCommands::OnUpdateToolCommand},
+    {540, 541, &FrameCommands::OnDataCommand, &FrameCommands::OnUpdateToolCommand},
+    {33303, 33303, &FrameCommands::OnDataCommand, nullptr},
+    {33501, 33501, &FrameCommands::OnDataCommand, nullptr},
+    {33061, 33061, &FrameCommands::OnToolCommand, nullptr},
+    {33299, 33299, &FrameCommands::OnToolCommand, nullptr},
+    {34039, 34039, &FrameCommands::OnToolCommand, nullptr},
+    {32798, 32798, &FrameCommands::OnLayoutCommand, &FrameCommands::OnUpdateViewCommand},
+    {611, 611, &FrameCommands::OnToolCommand, nullptr},
+    {624, 624, &FrameCommands::OnToolCommand, nullptr},
+    {33173, 33173, &FrameCommands::OnInfoCommand, nullptr},
+    {32977, 32977, &FrameCommands::OnInfoCommand, nullptr},
+    {1775, 1775, &FrameCommands::OnToolCommand, nullptr},
+    {33093, 33094, &FrameCommands::OnAlertCommand, &FrameCommands::OnUpdateToolCommand},
+    {33617, 33619, &FrameCommands::OnAlertCommand, &FrameCommands::OnUpdateToolCommand},
+    {33000, 33000, &FrameCommands::OnAlertCommand, nullptr},
+    {33620, 33621, &FrameCommands::OnAlertCommand, &FrameCommands::OnUpdateToolCommand},
+    {5400, 5402, &FrameCommands::OnAlertCommand, nullptr},
+    {33639, 33639, &FrameCommands::OnWebCommand, nullptr},
+    {5080, 5090, &FrameCommands::OnQuickTrade, &FrameCommands::OnUpdateToolCommand},
+    {5100, 5110, &FrameCommands::OnQuickTrade, &FrameCommands::OnUpdateToolCommand},
+    {5280, 5290, &FrameCommands::OnQuickTrade, &FrameCommands::OnUpdateToolCommand},
+    {5300, 5310, &FrameCommands::OnQuickTrade, &FrameCommands::OnUpdateToolCommand},
+    {5320, 5320, &FrameCommands::OnQuickTrade, &FrameCommands::OnUpdateToolCommand},
+    // Settings, account, information and tools.
+    {32958, 32958, &FrameCommands::OnSettingsCommand, nullptr},
+    {751, 751, &FrameCommands::OnSettingsCommand, nullptr},
+    {9102, 9102, &FrameCommands::OnSettingsCommand, nullptr},
+    {33030, 33030, &FrameCommands::OnToolWindowCommand, &FrameCommands::OnUpdateToolCommand},
+    {9002, 9002, &FrameCommands::OnToolWindowCommand, &FrameCommands::OnUpdateToolCommand},
+    {33114, 33114, &FrameCommands::OnToolWindowCommand, &FrameCommands::OnUpdateToolCommand},
+    {33175, 33175, &FrameCommands::OnToolWindowCommand, &FrameCommands::OnUpdateToolCommand},
+    {33032, 33034, &FrameCommands::OnToolWindowCommand, nullptr},
+    {32160, 32160, &FrameCommands::OnToolWindowCommand, &FrameCommands::OnUpdateToolCommand},
+    {33088, 33088, &FrameCommands::OnToolWindowCommand, &FrameCommands::OnUpdateToolCommand},
+    {33584, 33584, &FrameCommands::OnToolCommand, nullptr},
+    {33310, 33310, &FrameCommands::OnToolCommand, &FrameCommands::OnUpdateSettingsCommand},
+    {33601, 33602, &FrameCommands::OnWebCommand, nullptr},
+    {33613, 33613, &FrameCommands::OnWebCommand, nullptr},
+    {2301, 2310, &FrameCommands::OnWebCommand, &FrameCommands::OnUpdateSettingsCommand},
+    {9280, 9280, &FrameCommands::OnWebCommand, nullptr},
+    {32971, 32971, &FrameCommands::OnWebCommand, nullptr},
+    {33341, 33360, &FrameCommands::OnWebCommand, nullptr},
+    {33441, 33460, &FrameCommands::OnWebCommand, nullptr},
+    {931, 936, &FrameCommands::OnAccountCommand, nullptr},
+    {32976, 32976, &FrameCommands::OnToolCommand, nullptr},
+    {32998, 32998, &FrameCommands::OnViewCommand, nullptr},
+    {4439, 4439, &FrameCommands::OnViewCommand, nullptr},
+    {4400, 4406, &FrameCommands::OnInfoCommand, nullptr},
+    {33563, 33563, &FrameCommands::OnEtfCommand, nullptr},
+    {33361, 33379, &FrameCommands::OnEtfCommand, nullptr},
+    {33031, 33031, &FrameCommands::OnToolCommand, nullptr},
+    {33042, 33042, &FrameCommands::OnToolCommand, nullptr},
+    {33046, 33046, &FrameCommands::OnViewCommand, nullptr},
+    {4000, 4000, &FrameCommands::OnViewCommand, &FrameCommands::OnUpdateViewCommand},
+    {372, 372, &FrameCommands::OnViewCommand, nullptr},
+};
+
+const CommandRange* FindRange(UINT id)
+{
+    for (const CommandRange& r : kCommands)
+        if (id >= r.first && id <= r.last)
+            return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+bool FrameCommands::Has(UINT id) const { return FindRange(id) != nullptr || BridgeCommand(id).what != BridgeAction::None; }
+
+bool FrameCommands::Run(UINT id)
+{
+    if (const CommandRange* r = FindRange(id)) {
+        (this->*r->run)(id);
+        return true;
+    }
+    return m_dispatcher.RunBridgeCommand(id);
+}
+
+bool FrameCommands::Update(UINT id, CCmdUI* ui)
+{
+    const CommandRange* r = FindRange(id);
+    if (!r || !r->update || !ui)
+        return false;
+    (this->*r->update)(id, ui);
+    return true;
+}

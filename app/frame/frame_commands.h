@@ -1,0 +1,272 @@
+// The main frame's commands: the view dispatcher on the frame's real views, the menu and toolbar
+// commands (views, layouts and bars; tools, data, alert settings and quick trading; settings,
+// account, information and tool pages), the frame's modeless tool windows and the menu completion
+// before a popup opens. CMainFrame owns one FrameCommands and passes it its commands, keys and menus.
+//
+// frame_commands.cpp: the dispatcher's host and the command table; main_frame_cmd_views.cpp,
+// main_frame_cmd_tools.cpp, main_frame_cmd_settings.cpp: the commands by concern;
+// main_frame_cmd_menus.cpp: menu completion and the toolbar's button groups.
+//
+// Windows of later parts of the client (charts, panels, screening, information views, option pages,
+// alert lists) are reached through their openers here; until a window lands its opener shows a
+// stand-in: a view that says it is not available yet, or a tool window that says so.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame/frame_command_rules.h"
+#include "app/frame/view_dispatch.h"
+#include "framework/framework.h"
+
+class CMainFrame;
+class CShellReportHost;
+class CAlertListHost;
+
+// UM_SHELL_REQUEST: other windows and the outside libraries ask the frame for a view, a grid or
+// composite command, an information page or an account action. wParam = the kind 0-6, lParam = its
+// argument (kind 0: high word the view kind, low word the code; kind 5: 1001-1006 account actions, other
+// values open the web-information view on the address prepared before).
+constexpr UINT UM_SHELL_REQUEST = WM_USER + 5376;
+// To the frame: open the block-membership (5016) or the rating (5018) tool window and forward the
+// message to it unchanged.
+constexpr UINT kUmStockBlocksWindow = WM_USER + 5016;
+constexpr UINT kUmRatingWindow = WM_USER + 5018;
+// UM_REFRESH_STOCKS: wParam the caller's sorted-list context; the refresh dialog in sorted-page mode.
+constexpr UINT UM_REFRESH_STOCKS = WM_USER + 3034;
+
+// UM_TIMER_PERIOD (registered "ZexW.TimerPeriod"), to the main frame: wParam a timer id, lParam a
+// window (0: the frame). The result is the period in milliseconds that the last settings sheet's OK
+// restarted that timer with, 0 when it restarted none: what the sheet's after-effects did, seen from
+// outside the process.
+extern const UINT UM_TIMER_PERIOD;
+
+// The frame's modeless tool windows, one pointer each (null while closed).
+enum ToolWindowSlot : int {
+    TW_RANKING,             // 综合排名 (dialog 379)
+    TW_RADAR_LIST,          // 市场雷达列表 (263)
+    TW_CONDITION_LIST,      // 条件预警列表 (263)
+    TW_SERVER_LIST,         // 服务器智能预警 (263)
+    TW_SERVER_SELF_LIST,    // 自选股远程预警 (263)
+    TW_PLUGIN_SELECT,       // 插件选股 (458)
+    TW_BLOCK_CALC,          // 股票组合计算 (575)
+    TW_FLUX,                // 网络流量 (11000)
+    TW_SCHEME_SELECT,       // 综合选股 (9020)
+    TW_CONDITION_SELECT,    // 条件选股 (299)
+    TW_CUSTOM_SELECT,       // 定制选股 (383)
+    TW_SMART_SELECT,        // 智能选股 (426)
+    TW_CONDITION_TEST,      // 条件选股测试 (491)
+    TW_SYSTEM_TEST,         // 交易系统测试 (491)
+    TW_INDEX_TEST,          // 探索最佳指标 (493)
+    TW_POPULARITY,          // 在线人气 (548)
+    TW_STOCK_BLOCKS,        // 所属板块 (568)
+    TW_RATING,              // 机构评测 (11003)
+    TW_REFORM,              // 股改收益分析 (650)
+    TW_OWNER10,             // the owner-10 window of the answer routing
+    TW_COUNT
+};
+
+// A tool window of a later part of the client: a small modeless window with the tool's title that
+// says it is not available yet, and closes itself through the frame's UM_CLOSE_TOOLWINDOW.
+class CPendingToolWindow : public CWnd {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    // at: the left and top of the window on the screen.
+    bool Open(CWnd* owner, const char* title, int at);
+    const std::string& Title() const { return m_title; }
+    int ranking = 0;            // the composite-ranking window's type 0-13
+
+protected:
+    void OnClose();
+    void OnPaint();
+
+private:
+    std::string m_title;
+};
+
+class FrameCommands : public IDispatchHost {
+public:
+    explicit FrameCommands(CMainFrame& frame);
+    ~FrameCommands();
+
+    ViewDispatcher& Dispatcher() { return m_dispatcher; }
+    // The keyboard wizard's choices land here (for the views that run the wizard).
+    IKeyWizardShell& WizardShell() { return m_wizard; }
+    // Runs a command of the frame's own; false when the id is none of them.
+    bool Run(UINT id);
+    // The enabling and check rules; false when the command has none (it is then enabled when it has
+    // a handler, disabled otherwise).
+    bool Update(UINT id, CCmdUI* ui);
+    bool Has(UINT id) const;
+    // UM_CLOSE_TOOLWINDOW: destroys and forgets one of the frame's tool windows; false when the window
+    // is none of them (the message is then a real middle-button press and goes on to the default).
+    bool CloseToolWindow(HWND window);
+    CWnd* ToolWindow(int slot) const { return slot >= 0 && slot < TW_COUNT ? m_tools[slot] : nullptr; }
+    // What the report dialogs need of the frame.
+    CShellReportHost& ReportHost() { return *m_reportHost; }
+    // The alert list windows of the tool-window slots TW_RADAR_LIST to TW_SERVER_SELF_LIST.
+    CAlertListHost& AlertLists() { return *m_alertLists; }
+    // Menu completion before a popup opens (layouts, modules, accounts, extended markets, help, stock
+    // web pages).
+    void CompleteMenu(HMENU popup, UINT index, bool systemMenu);
+    void OnShellRequest(WPARAM kind, LPARAM argument);
+    void OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // UM_SET_TOOLBAR_GROUP.
+    void SetToolbarGroup(int group, bool noLayout);
+    int ToolbarGroup() const { return m_toolbarGroup; }
+    void OnToolbarDropDown(UINT buttonId, const RECT& buttonScreenRect);
+
+    // What the dispatcher leaves for the views it opens next (read by the text and report views).
+    int reportKind = 0, reportInterval = 0;
+    int infoStock = -1;
+    int multiGridType = 6, multiBlock = -1, multiStock = -1;
+    std::string webInfoAddress;         // the address the web-information view shows next
+    std::string stockPageTemplates[2];  // commands 5401, 5402: "xxxxxx" stands for the stock code
+    int settingsOpenedOn = -1;          // the page the last settings sheet opened on (tests read it)
+    CMainFrame& Frame() { return m_frame; }
+
+    // IDispatchHost
+    const DispatchSwitches& Switches() override;
+    CView* ActiveView() override;
+    int ViewClass(CView* view) override;
+    CView* FindOpenView(const char* name) override;
+    CView* FindViewByName(const char* name) override;
+    CView* OpenViewByTemplate(const char* name) override;
+    void SendToView(CView* view, unsigned message, intptr_t wParam, intptr_t lParam) override;
+    intptr_t ViewWindow(CView* view) override;
+    void BringForward(CView* view) override;
+    bool HasFreeGridUnit(CView* layoutView) override;
+    int PageGroup(CView* comView) override;
+    void SetTickListOnce(CView* comView) override;
+    void OpenFocusedInAnalysis(CView* layoutView) override;
+    bool ComViewEscape(CView* comView) override;
+    bool EscapeFocusedUnit(CView* layoutView) override;
+    void OpenComView(int kind, int stockIndex, int code) override;
+    // The composite view's opener with a paging list (the shell's OpenComView): kind 0 shows the stock,
+    // 1 hands the view the code, 2 both; a custom-layout view that is active takes its own codes.
+    void HandComView(int kind, int stockIndex, int code, const short* list, int count, int position);
+    // 设置初始版面 (32798) and 标记管理 (34039), modal.
+    void RunStartLayoutDialog();
+    void RunMarkManageDialog();
+    int CurrentStockIndex() override;
+    int GlobalCurrentStock() override;
+    int FindStock(const char* code, int market) override;
+    void ShowStockInView(const char* code, int market) override;
+    const char* SelfSelectEntry(int n) override;
+    void SetInfoStock(int stockIndex) override;
+    int ActiveViewStockList(short* out, int capacity) override;
+    bool HasGridSortContext() override;
+    int TxtSection() override;
+    void SetTxtSection(int section) override;
+    void SetTxtStockList(CView* txtView, const short* list, int count, int current) override;
+    bool QuoteOnline() override;
+    int LastLocalDayDate() override;
+    int DataDate() override;
+    bool DayDataComplete() override;
+    void AskDownloadData(const char* question) override;
+    void ShowDataIntegrityHint(const char* text) override;
+    void SetReportKind(int kind, int intervalKind) override;
+    void CheckAutoRefresh(int minutes) override;
+    int ModuleCount() override;
+    bool ModuleLoaded(int module) override;
+    bool ModuleFunctionInView(int module, int function) override;
+    int ShowModule(int code) override;
+    void RunCommand(unsigned id) override;
+    void ToggleFunctionTree() override;
+    CView* ActivateBigMenu() override;
+    void ShowEtfMenu() override;
+    void OpenWebInfoPage(const char* address) override;
+    bool TickDetailOpen() override;
+    bool CloseRankingWindow() override;
+    bool FocusInActiveView() override;
+    int StartLayoutNumber() override;
+    CView* QuoteGridView() override;
+    CView* LastListView() override;
+    void ActivateHomeFrame() override;
+    void OpenDebugDialog() override;
+    void OnTradeCommand() override;
+
+    // A command whose window a later part of the client builds: "<what> 尚未接入".
+    void NotAvailable(const char* what);
+    // Opens (or restores) a tool window of a slot; returns it.
+    CPendingToolWindow* OpenToolWindow(int slot, const char* title);
+    // The layout names of the "PAD" folder, in list order.
+    std::vector<std::string> LayoutNames() const;
+
+    // ----- commands by concern -----
+    void OnViewCommand(UINT id);
+    void OnRankingCommand(UINT id);
+    void OnBarCommand(UINT id);
+    void OnLayoutCommand(UINT id);
+    void OnIndexCommand(UINT id);
+    void OnToolCommand(UINT id);
+    void OnDataCommand(UINT id);
+    void OnAlertCommand(UINT id);
+    void OnQuickTrade(UINT id);
+    void OnSettingsCommand(UINT id);
+    void OnAccountCommand(UINT id);
+    void RunAccountAction(int action);      // 1001-1006 of UM_SHELL_REQUEST kind 5
+    // After a successful registration: the new name is the login name; the client starts again on it.
+    void OnRegisterOk(const std::string& name);
+    void OnInfoCommand(UINT id);
+    void OnWebCommand(UINT id);
+    void OnToolWindowCommand(UINT id);
+    void OnEtfCommand(UINT id);
+    void OnUpdateViewCommand(UINT id, CCmdUI* ui);
+    void OnUpdateToolCommand(UINT id, CCmdUI* ui);
+    void OnUpdateSettingsCommand(UINT id, CCmdUI* ui);
+
+    // Full screen (command 4000): the frame spreads over the screen without its bars.
+    void ToggleFullScreen();
+    void LeaveFullScreen();
+    bool FullScreen() const { return m_fullScreen; }
+    // WM_GETMINMAXINFO of the frame.
+    void GetMinMaxInfo(MINMAXINFO* info);
+    // Closes the open views from the last to the first; with keepHome the home frame, big-menu and
+    // web-information views stay.
+    void CloseAllViews(bool keepHome);
+
+    // The system settings sheet's after-effects (OK or Cancel), from the settings before and after it ran.
+    struct BlockStocksChange {
+        int blockNumber = 0;
+        std::vector<int16_t> stocks;
+    };
+    SettingsSnapshot TakeSettingsSnapshot() const;
+    void ApplySettings(const SettingsSnapshot& before, const SettingsSnapshot& after, bool ok,
+                       const BlockStocksChange* blockStocks);
+    // Starts a timer of the settings' after-effects and remembers its period for UM_TIMER_PERIOD.
+    void RestartTimer(HWND window, UINT_PTR id, UINT milliseconds);
+    // The period the last restart gave the window's timer; 0 when none did.
+    UINT RestartedPeriod(HWND window, UINT_PTR id) const;
+    void OnAlertSheet(UINT id);
+
+    // Web addresses with the account placeholders filled (the clear password never goes into one).
+    std::string FillAccountPlaceholders(const std::string& address) const;
+
+private:
+    struct RestartedTimer {
+        HWND window;
+        UINT_PTR id;
+        UINT period;
+    };
+    std::vector<RestartedTimer> m_restartedTimers;
+    friend class CAlertListHost;    // keeps its lists in m_tools
+    CMainFrame& m_frame;
+    ViewDispatcher m_dispatcher;
+    KeyWizardDispatch m_wizard;
+    DispatchSwitches m_switches;
+    CWnd* m_tools[TW_COUNT] = {};
+    std::unique_ptr<CShellReportHost> m_reportHost;
+    std::unique_ptr<CAlertListHost> m_alertLists;
+    int m_toolbarGroup = -1;
+    bool m_financeBusy = false;
+    bool m_dsPopupRemoved = false;
+    bool m_fullScreen = false;
+    RECT m_fullScreenRect = {};
+    WINDOWPLACEMENT m_placement = {};
+    HWND m_fullScreenChild = nullptr;
+    bool m_barsShown[3] = {};   // function tree, assist area, toolbar
+};

@@ -1,0 +1,173 @@
+// The dispatcher's hand-offs to the views it opens: the composite view's opener, the custom-layout
+// view's grid units, Escape and analysis page, and the stocks of the active view.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/frame/frame_commands.h"
+#include "app/report_host.h"
+#include "app/frame/main_frame.h"
+#include "app/shell_views.h"
+#include "app/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "tables/grid_unit.h"
+
+namespace {
+
+units::CComView* AsComView(CView* view) { return dynamic_cast<units::CComView*>(view); }
+units::CComView2* AsLayoutView(CView* view) { return dynamic_cast<units::CComView2*>(view); }
+
+// Function codes a custom-layout view takes itself when it is the active view: F8, the chart periods and
+// the indicators.
+bool LayoutViewTakesCode(int code) { return code == 8 || (code >= 801 && code <= 812) || code >= 30000; }
+
+// The unit of a layout's focused slot, when that slot is shown.
+units::CUnitBase* FocusedShownUnit(const units::CComView2& layout)
+{
+    const units::UnitTable& table = layout.Units();
+    const int focus = table.focus;
+    if (focus < 0 || focus >= table.count || table.slots[focus].hidden)
+        return nullptr;
+    return table.slots[focus].unit;
+}
+
+}  // namespace
+
+bool FrameCommands::HasFreeGridUnit(CView* layoutView)
+{
+    const units::CComView2* layout = AsLayoutView(layoutView);
+    if (!layout)
+        return false;
+    const units::UnitTable& table = layout->Units();
+    for (int i = 0; i < table.count; ++i)
+        if (const auto* grid = dynamic_cast<const CGridUnit*>(table.slots[i].unit))
+            if (!grid->IsTypeFixed())
+                return true;
+    return false;
+}
+
+int FrameCommands::PageGroup(CView* comView)
+{
+    const units::CComView* com = AsComView(comView);
+    return com ? (com->PageCodeValue() >> 16) & 0xFF : 0;
+}
+
+void FrameCommands::SetTickListOnce(CView* comView)
+{
+    if (units::CComView* com = AsComView(comView))
+        com->SetDayReportOnce();
+}
+
+void FrameCommands::OpenFocusedInAnalysis(CView* layoutView)
+{
+    // A focused K-line unit opens the composite view's K-line page, anything else its intraday page. The
+    // stand-in units of this client report no period, so the K-line page opens on its own period.
+    units::CComView2* layout = AsLayoutView(layoutView);
+    const int focus = layout && FocusedShownUnit(*layout) ? layout->Units().focus : -1;
+    const bool chart = focus >= 0 && layout->Units().slots[focus].type == units::FXT_UNIT;
+    m_dispatcher.ShowViewByType(DK_COM, chart ? 300 : 501);
+}
+
+bool FrameCommands::ComViewEscape(CView* comView)
+{
+    units::CComView* com = AsComView(comView);
+    return com && com->OnEscape();
+}
+
+bool FrameCommands::EscapeFocusedUnit(CView* layoutView)
+{
+    units::CComView2* layout = AsLayoutView(layoutView);
+    units::CUnitBase* unit = layout ? FocusedShownUnit(*layout) : nullptr;
+    return unit && unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0) != 0;
+}
+
+void FrameCommands::OpenComView(int kind, int stockIndex, int code)
+{
+    HandComView(kind, stockIndex, code, nullptr, 0, 0);
+}
+
+void FrameCommands::HandComView(int kind, int stockIndex, int code, const short* list, int count, int position)
+{
+    if (kind == 2 && code == 0)
+        kind = 0;
+    if (kind != 1 && (stockIndex < 0 || !g_StockData || !g_StockData->GetStockByIndex(stockIndex)))
+        return;
+    CView* active = ActiveView();
+    if (kind == 1 && ClassifyView(active) == VIEW_COM2 && LayoutViewTakesCode(code)) {
+        SendToView(active, units::UM_FUNC_CODE, code, 0);
+        return;
+    }
+    if (stockIndex >= 0)
+        multiStock = stockIndex;
+    CView* found = FindOpenView("Com");
+    const bool existed = found != nullptr;
+    if (!found) {
+        SetNextComViewStock(stockIndex);
+        found = OpenViewByTemplate("Com");
+        SetNextComViewStock(-1);
+    }
+    units::CComView* com = AsComView(found);
+    if (!com || !com->m_hWnd)
+        return;
+    if (kind != 1) {
+        if (list && count > 0)
+            com->SetStockList(list, count, std::clamp(position, 0, count - 1));
+        else if (com->LocateStockIndex(stockIndex) == 0)
+            com->ClearStockList();      // a paging list that does not hold the stock goes
+    }
+    switch (kind) {
+    case 0:
+        com->ShowStock(stockIndex, 0);
+        break;
+    case 1:
+        SendToView(com, units::UM_VIEW_COMMAND, code, 0);
+        break;
+    default:
+        if (com->CurrentStock() != stockIndex)
+            com->ShowStock(stockIndex, 0);
+        SendToView(com, units::UM_OPENFUNC, code, 0);
+        break;
+    }
+    if (existed)
+        ViewList().OnActivateView(1, com);
+}
+
+int FrameCommands::ActiveViewStockList(short* out, int capacity)
+{
+    CView* active = ActiveView();
+    auto* grid = dynamic_cast<CGridView*>(active);
+    if (!grid || !out || capacity <= 0)
+        return 0;
+    std::vector<short> rows(static_cast<size_t>(std::max(grid->GetStockList(nullptr), 0)));
+    const int count = rows.empty() ? 0 : grid->GetStockList(rows.data());
+    const int kept = std::min(count, capacity);
+    std::copy(rows.begin(), rows.begin() + kept, out);
+    return kept;
+}
+
+bool FrameCommands::HasGridSortContext()
+{
+    GridSortRequest request = {};
+    return m_frame.GetGridSortRequest(&request);
+}
+
+void FrameCommands::RunStartLayoutDialog()
+{
+    UserIniSettings& user = TheApp().State().user;
+    CInitPadDlg dialog(&m_frame, units::LoadPadList(LiveState().userFolder), user.userDefCudPad);
+    dialog.DoModal();
+}
+
+void FrameCommands::RunMarkManageDialog()
+{
+    CMarketSession* session = TheApp().Session();
+    if (!session)
+        return;
+    CShellMarkHost host(*this);
+    CMarkManageDlg dialog(&m_frame, session->StockData(), host);
+    dialog.DoModal();
+}

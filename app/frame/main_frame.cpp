@@ -1,0 +1,351 @@
+#include "app/frame/main_frame.h"
+
+#include <shellapi.h>
+
+
+#include "app/app_res.h"
+#include "app/command_ids.h"
+#include "app/marquee_wnd.h"
+#include "app/radar_watch.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/market_session.h"
+#include "core/bar_files.h"
+#include "core/host_clock.h"
+#include "core/outside_data.h"
+#include "core/outside_libraries.h"
+#include "libs/Infodesk/infodesk.h"
+#include "net/connect_cfg.h"
+#include "net/host_connection.h"
+
+FW_IMPLEMENT_DYNAMIC(CMainFrame, CNewMDIFrameWnd)
+
+FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
+    // outside messages and the caption strip (main_frame_outside.cpp)
+    FW_ON_MESSAGE(UM_INFO_EVENT, OnInfoEvent)
+    FW_ON_MESSAGE(WM_CHANGECBCHAIN, OnChangeCbChain)
+    FW_ON_MESSAGE(WM_DRAWCLIPBOARD, OnDrawClipboard)
+    FW_ON_MESSAGE(WM_HOTKEY, OnHotKey)
+    FW_ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDownMsg)
+    FW_ON_MESSAGE(WM_NCLBUTTONUP, OnNcLButtonUpMsg)
+    FW_ON_MESSAGE(WM_NCMOUSEMOVE, OnNcMouseMoveMsg)
+    FW_ON_MESSAGE(WM_NCRBUTTONUP, OnNcRButtonUpMsg)
+    FW_ON_REGISTERED_MESSAGE(&UM_TIMER_PERIOD, OnTimerPeriod)
+    FW_ON_REGISTERED_MESSAGE(&TheApp().msgCloseClient, OnCloseClient)
+    FW_ON_REGISTERED_MESSAGE(&TheApp().msgStock, OnTraderStock)
+    FW_ON_REGISTERED_MESSAGE(&TheApp().msgQueryTradeCode, OnTraderStock)
+    FW_ON_REGISTERED_MESSAGE(&kRefreshAllQuotes, OnRefreshAllQuotes)
+    FW_ON_REGISTERED_MESSAGE(&kFirstStepFail, OnFirstStepFail)
+    FW_ON_REGISTERED_MESSAGE(&kInfoDisconnect, OnInfoDisconnect)
+    FW_ON_REGISTERED_MESSAGE(&kHqMineInfo, OnHqMineInfo)
+    FW_ON_REGISTERED_MESSAGE(&kToActiveViews[0], OnToActiveView)
+    FW_ON_REGISTERED_MESSAGE(&kToActiveViews[1], OnToActiveView)
+    FW_ON_REGISTERED_MESSAGE(&kToActiveViews[2], OnToActiveView)
+    FW_ON_WM_CREATE()
+    FW_ON_WM_CLOSE()
+    FW_ON_WM_DESTROY()
+    FW_ON_WM_TIMER()
+    FW_ON_MESSAGE(UM_SERVER_ANSWER, OnServerAnswer)
+    FW_ON_MESSAGE(UM_INDEX_REQUEST, OnIndexRequest)
+    FW_ON_MESSAGE(UM_CONN_CLOSED, OnConnClosed)
+    FW_ON_MESSAGE(UM_CONN_LOST, OnHostLost)
+    FW_ON_MESSAGE(UM_CONNECTED, OnHostConnected)
+    FW_ON_MESSAGE(UM_DS_ERROR, OnDsError)
+    FW_ON_MESSAGE(UM_START_RECONNECT_TIMER, OnStartReconnectTimer)
+    FW_ON_COMMAND(kDisconnectHostCommand, OnDisconnectHost)
+    FW_ON_COMMAND(kMarqueeCommand, OnToggleMarquee)
+    FW_ON_UPDATE_COMMAND_UI(kMarqueeCommand, OnUpdateMarquee)
+    // connection commands, outside messages, caption strip, tray
+    FW_ON_COMMAND(kConnectHostCommand, OnConnectHost)
+    FW_ON_COMMAND(kConnectInfoHostCommand, OnConnectInfoHost)
+    FW_ON_COMMAND(kDisconnectInfoHostCommand, OnDisconnectInfoHost)
+    FW_ON_COMMAND(kCommSettingsCommand, OnCommSettings)
+    FW_ON_COMMAND(kClipboardMonitorCommand, OnClipboardMonitor)
+    FW_ON_UPDATE_COMMAND_UI(kClipboardMonitorCommand, OnUpdateClipboardMonitor)
+    FW_ON_COMMAND(kMinimizeCommand, OnMinimize)
+    FW_ON_COMMAND(kRestoreCommand, OnRestore)
+    FW_ON_WM_COPYDATA()
+    FW_ON_WM_SYSCOMMAND()
+    FW_ON_WM_SIZE()
+    FW_ON_WM_NCPAINT()
+    FW_ON_WM_NCHITTEST()
+    FW_ON_MESSAGE(UM_OUTSIDE_COMMAND, OnOutsideCommand)
+    FW_ON_MESSAGE(UM_TRAY_NOTIFY, OnTrayNotify)
+    FW_ON_MESSAGE(UM_KEEPALIVE_EVENT, OnKeepAliveEvent)
+FW_END_MESSAGE_MAP()
+
+namespace {
+
+// The drawing tools, in the palette's order: select, segment, straight line, price channel, parallel
+// lines, arc, golden section, percentage lines, swing line, rectangle, regression band, extended
+// regression band, regression line, cycle lines, Fibonacci lines, speed-resistance lines, Gann angles,
+// up mark, down mark, text note, delete lines.
+const UINT kDrawTools[] = {4105, 4106, 4107, 4123, 4124, 4120, 4108, 4109, 4110, 4119, 4111,
+                           4112, 4113, 4114, 4115, 4116, 4117, 4121, 4122, 4118, 4125};
+
+}  // namespace
+
+CMainFrame::CMainFrame()
+    : m_alerts(std::make_unique<CAlertWatch>(TheApp().State().columns, TheApp().State().user))
+{
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_keepAlive.Stop();
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    if (!CNewMDIFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.cx = 725;
+    cs.cy = 526;
+    cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE);
+    WNDCLASSA existing = {};
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    if (!::GetClassInfoA(instance, kMainFrameClass, &existing)) {
+        WNDCLASSA wc = {};
+        if (!::GetClassInfoA(instance, cs.lpszClass, &wc) && !::GetClassInfoA(nullptr, cs.lpszClass, &wc))
+            return FALSE;
+        wc.hInstance = instance;
+        wc.lpszClassName = kMainFrameClass;
+        wc.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME));
+        if (!::RegisterClassA(&wc))
+            return FALSE;
+    }
+    cs.lpszClass = kMainFrameClass;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
+{
+    if (CNewMDIFrameWnd::OnCreate(cs) == -1)
+        return -1;
+    ShellState& state = TheApp().State();
+    const UserIniSettings& user = state.user;
+    m_trayIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    RegisterAnswerSinks();
+
+    if (!CreateMainToolBar())
+        return -1;
+
+    m_statusState.bigStatusBar = user.bigStatusBar;
+    m_statusState.autoReconnect = false;
+    m_status = std::make_unique<CMyStatusBar>(TheApp().Session()->StockData(), m_statusState,
+                                              static_cast<IStatusBarHost&>(*this));
+    if (!m_status->CreateMainBar(this))
+        return -1;
+    if (!user.statusBarShow)
+        m_status->ShowWindow(SW_HIDE);
+
+    StartTimers();
+
+    EnableDocking(CBRS_ALIGN_ANY);
+    m_toolbar.EnableDocking(user.autoHideBar ? CBRS_ALIGN_TOP : CBRS_ALIGN_ANY);
+    DockControlBar(&m_toolbar, DockBarOf(ToolBarAlignment(user)));
+    if (user.autoHideBar || !user.toolBarShow)
+        ShowControlBar(&m_toolbar, FALSE, FALSE);
+
+    if (!CreateDrawToolBar())
+        return -1;
+    SendMessage(UM_SET_TOOLBAR_GROUP, 13, 1);
+    if (!CreateTabBars())
+        return -1;
+    SetTitle(CaptionText().c_str());
+    SetWindowText(CaptionText().c_str());
+
+    m_previousShell = AttachShellHost(this);
+    // The host links hand their answers to the answer window of the moment: from now on the frame.
+    m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
+    LiveState().mainFrameAlive = true;
+    // The frame hears of the quote link's close and decides its reconnect for as long as it lives.
+    if (HostConnections[0])
+        HostConnections[0]->AttachFrame(m_hWnd, *this);
+    SendMessage(UM_INDEX_REQUEST, 0, 0);
+    if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline)
+        PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
+    LoadSelfSelectBlock();
+    if (user.hasMovingInfo || ConnectCfg.alwaysMovingInfo)
+        PostMessage(WM_COMMAND, kMarqueeCommand, 0);
+    RegisterBossKey();
+    StartKeepAlive();
+    return 0;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    // A menu or button command returns a full-size assist area to its normal size while online.
+    if (m_assistBar.m_hWnd && m_assistBar.IsMaximized() && id > 100 && LiveState().quoteHostOnline) {
+        bool vital = false;
+        for (const VitalButton& button : ConnectCfg.vitalButtons)
+            vital = vital || (button.commandId != 0 && static_cast<UINT>(button.commandId) == id);
+        if (vital || HIWORD(wParam) == 0)
+            m_assistBar.SetMaximized(FALSE);
+    }
+    // Arrange icons, cascade and the two tilings never rearrange the windows.
+    if (id >= 57649 && id <= 57652)
+        return TRUE;
+    return CNewMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::RecalcLayout(BOOL notify)
+{
+    CNewMDIFrameWnd::RecalcLayout(notify);
+    // The auto-hide toolbar stays above the views.
+    if (TheApp().State().user.autoHideBar && m_toolbar.m_hWnd)
+        if (CWnd* dock = m_toolbar.GetParent(); dock && dock != this && !m_toolbar.IsFloating())
+            ::SetWindowPos(dock->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+void CMainFrame::OnSize(UINT type, int cx, int cy)
+{
+    CNewMDIFrameWnd::OnSize(type, cx, cy);
+    if (!LiveState().mainFrameAlive)
+        return;
+    if (m_treeBar.m_hWnd)
+        m_treeBar.RefreshMaximized();
+    if (m_assistBar.m_hWnd)
+        m_assistBar.RefreshMaximized();
+}
+
+bool CMainFrame::CreateMainToolBar()
+{
+    const UserIniSettings& user = TheApp().State().user;
+    const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS | CBRS_FLYBY | ToolBarAlignment(user);
+    if (!m_toolbar.CreateEx(this, TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, style, CRect(3, 3, 3, 3), FW_IDW_TOOLBAR))
+        return false;
+    return m_toolbar.LoadToolBar(IDR_MAINFRAME) != FALSE;
+}
+
+bool CMainFrame::CreateDrawToolBar()
+{
+    const DWORD style = WS_CHILD | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_ALIGN_TOP;
+    if (!m_drawBar.CreateEx(this, TBSTYLE_FLAT, style, CRect(3, 3, 3, 3), kDrawToolsBarId))
+        return false;
+    if (!m_drawBar.LoadBitmap(IDB_DRAW_TOOLS) ||
+        !m_drawBar.SetButtons(kDrawTools, static_cast<int>(sizeof kDrawTools / sizeof kDrawTools[0])))
+        return false;
+    m_drawBar.SetWindowText("画线工具");
+    m_drawBar.SetWrapCount(3);
+    m_drawBar.EnableDocking(0);
+    const CPoint at(::GetSystemMetrics(SM_CXSCREEN) - 100, ::GetSystemMetrics(SM_CYSCREEN) / 10);
+    FloatControlBar(&m_drawBar, at);
+    ShowControlBar(&m_drawBar, FALSE, FALSE);
+    return true;
+}
+
+void CMainFrame::StartTimers()
+{
+    int refresh = TheApp().State().user.statusRefreshTime;
+    if (refresh < 5 || refresh > 60)
+        refresh = 5;
+    const TimeScale& clock = TheApp().Clock();
+    SetTimer(TIMER_STATUS_BAR, clock.Period(static_cast<UINT>(refresh) * 1000), nullptr);
+    SetTimer(TIMER_DAY_ROLLOVER, clock.Period(3000), nullptr);
+    SetTimer(TIMER_WAKE_REQUESTS, 100, nullptr);
+    SetTimer(TIMER_SUPERVISION, clock.Period(20000), nullptr);
+    SetTimer(TIMER_SELF_SELECT, clock.Period(12000), nullptr);
+    SetTimer(TIMER_RADAR, clock.Period(5000), nullptr);
+    SetTimer(TIMER_AUTO_HIDE, 200, nullptr);
+}
+
+void CMainFrame::InvalidateStatusPanes()
+{
+    if (!m_status || !m_status->m_hWnd)
+        return;
+    for (int i = 0; i < kStatusPaneCount; ++i) {
+        CRect r;
+        m_status->GetItemRect(i, &r);
+        m_status->InvalidateRect(&r, FALSE);
+    }
+}
+
+void CMainFrame::OnClose()
+{
+    ShellState& state = TheApp().State();
+    // 1. A long calculation runs: it must end first, and the user is told so.
+    AppState& run = LiveState();
+    if (run.calcBusy) {
+        exitOnError = false;
+        if (!closeRequested) {
+            ShowMessage(m_hWnd, "正在进行计算,请等待计算结束或取消计算后再退出!", nullptr, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        // The upgrade program asked: the calculation is told to stop and the close comes again.
+        run.calcStopAsked = true;
+        SetTimer(TIMER_CLOSE_RETRY, 200, nullptr);
+        return;
+    }
+    // 2. The question, then the offer to complete the day bars.
+    if (!closeRequested && !exitOnError) {
+        if (state.user.hasPopTip &&
+            ShowMessage(m_hWnd, "你确定退出本系统吗？", nullptr, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+        CloseDownloadFacts facts;
+        facts.localData = ConnectCfg.useLocalData != 0;
+        facts.shareMode = state.switches.shareMode != 0;
+        facts.littleFlux = ConnectCfg.littleFluxVersion != 0;
+        facts.notify = state.user.notifyDownLoad;
+        facts.minuteOfDay = GetMinuteOfDay(0);
+        facts.earlierData = LiveState().closedDayFlag;
+        facts.today = LiveState().todayDate;
+        if (OfferDownloadAtClose(facts) && (facts.lastLocalDay = GetLastLocalDayDate()) < LiveState().todayDate)
+            AskDownloadData(m_hWnd, "退出前,你是否要下载补全日线数据?\n(选股,报表分析等功能需要使用日线数据)");
+    }
+    // 3. From here on nobody hands the frame answers or reads it as the main frame.
+    if (ConnectCfg.info && INFO_IsConnect())
+        INFO_DisConnect();
+    LiveState().mainFrameAlive = false;
+    m_keepAlive.Stop();
+    if (m_previousShell) {
+        AttachShellHost(m_previousShell);
+        m_previousShell = nullptr;
+    }
+    ReleaseAnswerWindow();
+    EnableWindow(FALSE);
+    // 4. The bars' states go into the settings.
+    if (IsWindowVisible())
+        SaveBarStates();
+    // 5. The boss key.
+    if (m_bossRegistered)
+        ::UnregisterHotKey(m_hWnd, kBossHotKeyId);
+    try {
+        // 6-7. The views close, the settings and column files are written.
+        TheApp().SaveAtClose();
+        // 8. The information library ends.
+        INFO_Exit();
+        // 9. The clipboard chain.
+        if (m_clipboard && m_clipboard->IsWatching())
+            m_clipboard->Toggle(m_hWnd);
+        m_clipboard.reset();
+    } catch (...) {
+        // The window closes whatever the saving did.
+    }
+    // 10. The tray.
+    if (m_trayShown || state.user.min2Tray)
+        SetTrayIcon(NIM_DELETE, m_trayIcon);
+    CNewMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::ReleaseAnswerWindow()
+{
+    HWND self = m_hWnd;
+    AnswerWindow.compare_exchange_strong(self, m_previousAnswerWindow);
+    m_previousAnswerWindow = nullptr;
+    if (HostConnections[0])
+        HostConnections[0]->DetachFrame(m_hWnd);
+}
+
+void CMainFrame::OnDestroy()
+{
+    LiveState().mainFrameAlive = false;
+    if (m_previousShell) {
+        AttachShellHost(m_previousShell);
+        m_previousShell = nullptr;
+    }
+    ReleaseAnswerWindow();
+    m_answerSinks.clear();
+    CNewMDIFrameWnd::OnDestroy();
+}

@@ -1,0 +1,396 @@
+// CMainFrame: the one MDI frame of the client. It owns the bars around the MDI client (main toolbar,
+// drawing toolbar, six-pane status bar), runs the timers that poll the hosts and supervise both host
+// links, receives every host answer and passes it on by its owner id, and is the shell the market
+// data and the connections report to while it is alive.
+//
+// main_frame.cpp: creation, bars, close; main_frame_timers.cpp: timers and connection messages;
+// main_frame_answers.cpp: answer routing; main_frame_shell.cpp: the IShellHost side;
+// main_frame_connect.cpp: the connect commands, the station keep-alive, the self-selected list and the
+// information marks; main_frame_outside.cpp: messages from other programs and the outside libraries;
+// main_frame_caption.cpp: the menu-bar strip, minimise and tray, the boss key; main_frame_bars.cpp: the
+// function-tree and assist-area bars.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame/frame_commands.h"
+#include "app/frame/frame_ids.h"
+#include "app/frame/frame_rules.h"
+#include "app/frame/frame_supervision.h"
+#include "app/frame/session_keepalive.h"
+#include "core/market_helpers.h"
+#include "core/shell_host.h"
+#include "framework/framework.h"
+#include "net/answer_sinks.h"
+#include "net/codec_records.h"
+#include "ui/clipboard_watch.h"
+#include "ui/frame_toolbars.h"
+#include "ui/new_frame.h"
+#include "ui/status_bar.h"
+#include "ui/tab_control_bar.h"
+
+// The frame's window class; other programs find the client by it.
+// What a trading program asked to be sent: the stock's quotes go to the receiving window.
+struct TraderPushState {
+    uint8_t market = 0;
+    char code[7] = {};
+    bool pushNow = true;       // cleared once the push waits for the host's next quote
+    uint8_t layout = 0;        // 0 the registered messages, 1 outside command 22
+    HWND receiver = nullptr;
+};
+
+class CHostCodec;
+
+constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
+// The frame's timers.
+enum MainFrameTimer : UINT_PTR {
+    TIMER_STATUS_BAR = 1,
+    TIMER_DAY_ROLLOVER = 3,
+    TIMER_WAKE_REQUESTS = 4,
+    TIMER_SUPERVISION = 5,
+    TIMER_SELF_SELECT = 6,
+    TIMER_RADAR = 7,
+    TIMER_RECONNECT_ONCE = 11,
+    TIMER_RECONNECT_DELAY = 12,   // the delay before a full login again (the GUI thread never sleeps)
+    TIMER_AUTO_HIDE = 27,
+    TIMER_INFO_RECONNECT = 13,    // the information library's reconnect after "InfoDisconnect"
+    TIMER_CLOSE_RETRY = 14,       // the upgrade program's close waits for a calculation to stop
+};
+class CAlertWatch;
+class IInfoMarkSource;
+class CMovingInfoWnd;
+struct RefreshListContext;
+
+constexpr UINT UM_INDEX_REQUEST = WM_USER + 3022;
+constexpr UINT UM_SET_TOOLBAR_GROUP = WM_USER + 4113;
+constexpr UINT kDrawToolsBarId = 4104;
+constexpr int kStatusPaneCount = 6;
+
+class CMainFrame : public CNewMDIFrameWnd,
+                   public IShellHost,
+                   public IStatusBarHost,
+                   private IClipboardStockSink,
+                   private IKeepAliveSite {
+    FW_DECLARE_DYNAMIC(CMainFrame)
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+
+    int OnCreate(LPCREATESTRUCTA cs);
+    void OnClose();
+    void OnDestroy();
+    void OnTimer(UINT_PTR id);
+    LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
+    LRESULT OnIndexRequest(WPARAM which, LPARAM);
+    LRESULT OnConnClosed(WPARAM, LPARAM);
+    LRESULT OnHostLost(WPARAM, LPARAM kind);
+    LRESULT OnHostConnected(WPARAM result, LPARAM kind);
+    LRESULT OnDsError(WPARAM, LPARAM text);
+    LRESULT OnStartReconnectTimer(WPARAM, LPARAM);
+    void OnDisconnectHost();
+
+    CMyToolBar& MainToolBar() { return m_toolbar; }
+    CMyToolBar& DrawToolBar() { return m_drawBar; }
+    CMyStatusBar* StatusBar() { return m_status.get(); }
+    StatusBarState& StatusState() { return m_statusState; }
+    FrameSupervision& Supervision() { return m_supervision; }
+    // The market radar and the conditional alerts (app/radar_watch.h).
+    CAlertWatch& Alerts() { return *m_alerts; }
+    // Command 33334: the marquee is created on first use, then shown and hidden (app/marquee_wnd.h);
+    // its menu item is checked while the marquee is shown.
+    void OnToggleMarquee();
+    void OnUpdateMarquee(CCmdUI* ui);
+    CMovingInfoWnd* Marquee() { return m_marquee.get(); }
+    void InvalidateStatusPanes();
+    // Runs the full login again once the delay has passed (only while offline and alive).
+    void Reconnect();
+
+    // The close needs no question: the upgrade program or a window that ends the client asked for it.
+    bool closeRequested = false;
+    // Initialising the data failed: close without questions.
+    bool exitOnError = false;
+
+    // --- connection supervision, outside messages, caption strip, bars (main_frame_connect/outside/
+    //     caption/bars.cpp) ---
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void RecalcLayout(BOOL notify = TRUE) override;
+    void OnConnectHost();
+    void OnConnectInfoHost();
+    void OnDisconnectInfoHost();
+    void OnCommSettings();
+    void OnClipboardMonitor();
+    void OnUpdateClipboardMonitor(CCmdUI* ui);
+    void OnMinimize();
+    void OnRestore();
+    BOOL OnCopyData(CWnd* sender, COPYDATASTRUCT* data);
+    LRESULT OnOutsideCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTrayNotify(WPARAM, LPARAM mouse);
+    LRESULT OnKeepAliveEvent(WPARAM event, LPARAM);
+    LRESULT OnHotKey(WPARAM id, LPARAM);
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnSize(UINT type, int cx, int cy);
+    void OnNcPaint();
+    LRESULT OnNcHitTest(CPoint point);
+    void OnNcLButtonDown(UINT hit, CPoint point);
+    void OnNcLButtonUp(UINT hit, CPoint point);
+    void OnNcMouseMove(UINT hit, CPoint point);
+    void OnNcRButtonUp(UINT hit, CPoint point);
+    // The caption strip's part of the non-client mouse; the frame's own handling follows unless the strip
+    // took a press.
+    LRESULT OnNcLButtonDownMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcLButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcMouseMoveMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcRButtonUpMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnInfoEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnChangeCbChain(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDrawClipboard(WPARAM wParam, LPARAM lParam);
+    // The registered messages (main_frame_outside.cpp).
+    LRESULT OnTimerPeriod(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseClient(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTraderStock(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRefreshAllQuotes(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFirstStepFail(WPARAM wParam, LPARAM lParam);
+    LRESULT OnInfoDisconnect(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHqMineInfo(WPARAM wParam, LPARAM lParam);
+    LRESULT OnToActiveView(WPARAM wParam, LPARAM lParam);
+    // Reads "blocknew\ZXG.blk" of the per-user folder into the self-selected list.
+    void LoadSelfSelectBlock();
+    // Asks the information library for the marks of the next window of stocks.
+    void AskInfoMineMarks();
+    // Adds (NIM_ADD) or deletes (NIM_DELETE) the tray icon.
+    void SetTrayIcon(DWORD message, HICON icon);
+    CTabControlBar& TreeBar() { return m_treeBar; }
+    CTabControlBar& AssistBar() { return m_assistBar; }
+    // The tab of a logical page of the function tree (0-9) or of an assist-area type (0-19), -1 for none.
+    int TreeTab(int page) const { return page >= 0 && page < kTreePageSlots ? m_treePages[page] : -1; }
+    int AssistTab(int type) const { return type >= 0 && type < kAssistPageSlots ? m_assistPages[type] : -1; }
+    void ShowAssistPage(int type);
+    const std::vector<std::string>& SelfSelected() const { return m_selfSelected; }
+    const StripLayout& Strip() const { return m_strip; }
+    const TraderPushState& TraderPush() const { return m_traderPush; }
+    // The information library's count of notes for a stock index, 0 when none is known.
+    int InfoMineMark(int index) const { return index >= 0 && index < kInfoMineStocks ? m_infoMineMarks[index] : 0; }
+    // The same marks as the quote grid reads them (app/frame/main_frame_views.cpp).
+    static const IInfoMarkSource& InfoMarks();
+    // The all-quote refresh the grids and reports ask for: its state and the frame's side (the refresh list
+    // and command 33303 to the frame).
+    AutoRefreshState& AutoRefresh() { return m_autoRefresh; }
+    static IAutoRefreshTarget& RefreshTarget();
+    bool BossVisible() const { return m_bossVisible; }
+    const BoundedAlertStore<ServerAlertRecord>& ServerAlerts() const { return m_serverAlerts; }
+    // The program title with the client version when connect.cfg asks for it.
+    std::string CaptionText() const;
+
+    // IShellHost
+    int ShowMessage(HWND owner, const char* text, const char* caption, unsigned flags) override;
+    int GetActiveStockIndex() override;
+    int ShowCodeInActiveView(const char* code) override;
+    bool GetGridSortRequest(GridSortRequest* out) override;
+    void OpenComView(const ComViewRequest& request) override;
+    bool ChangeStockInLayoutView(int stockIndex) override;
+    int RunStockBlocksDialog(const char* code, int market) override;
+    int RunAddToBlockDialog(const char* code, int market) override;
+    int RunAddStocksToBlockDialog(const short* stocks, int count) override;
+    void ShowBlockInGrid(int blockNumber) override;
+    void SelfSelectChanged() override;
+    void NotifyTabsChanged() override;
+    int AskDownloadData(HWND owner, const char* question) override;
+    bool AutoDownloadAllowed() override;
+    int GetRequiredDate() override;
+    bool LoginConnecting() override;
+    bool PreOpenTime() override;
+    void InfoDisconnect() override;
+    bool MainFrameVisible() override;
+    void ShowWaitDialog(const char* text, int seconds) override;
+    bool DownloadRunning() override;
+    void ClearDownloadRunning() override;
+    bool DownloadStoring() override;
+    bool UseAutoConnect() override;
+    void SetUseAutoConnect(bool on) override;
+    bool AskReconnect(const char* text, const char* checkText, bool* check) override;
+    void CancelPopups() override;
+    void ResetReconnectCounter() override;
+    void SetReconnectAsked() override;
+    void RunConnectCommand() override;
+    bool TakesAnswers() override;
+    void DeliverAnswer(const HostAnswer& answer) override;
+    void DeliverHostError(int kind, const char* text) override;
+
+    // IStatusBarHost
+    void ShowStockInView(const char* code, int market) override;
+    void RunConnectInfoDialog() override;
+    void OpenLink(const char* url) override;
+
+    // ----- The view dispatcher and the frame's commands (frame_commands.*, main_frame_cmd_*.cpp) -----
+    // Every screen is reached by ShowViewByType (kind 0-7, code); kind 0 is DoFunctionById.
+    int ShowViewByType(int kind, int code);
+    int DoFunctionById(int code);
+    void ToggleAnalysisPage();
+    void OpenLayoutByNumber(int n);
+    FrameCommands& Commands();
+    // The frame's keys before dispatch: no screen saver, the Escape chain and the F-keys.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // The frame's own commands and their enabling, the bridges into the dispatcher, the toolbar's drop-downs.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
+    // The frame's own messages, before its message map: UM_CLOSE_TOOLWINDOW (0xA7, the number of
+    // WM_NCMBUTTONDOWN: wParam one of the frame's tool windows), UM_SET_TOOLBAR_GROUP, UM_SHELL_REQUEST,
+    // the block-membership and rating windows, UM_REFRESH_STOCKS, the menu completion after
+    // WM_INITMENUPOPUP and the full-screen sizes of WM_GETMINMAXINFO.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    // ----- the function-tree and assist-area bars (main_frame_bars.cpp) -----
+    // Selects the function tree's page of a logical index (0-9) and shows the bar.
+    void ShowTreePage(int index);
+    // The bar is shown and its active page is the one of the logical index.
+    bool TreePageShown(int index) const;
+    // The function tree has an active page (it has pages at all).
+    bool TreeHasActivePage() const;
+    // Commands 246 and 245: the class library's toggle; a bar that ends hidden gives the focus back to
+    // the active view; the assist area shown with ActTogether asks the views for their information again.
+    void ToggleTreeBar();
+    void ToggleAssistBar();
+    void HideTreeBar();
+    bool TreeBarShown() const;
+    bool AssistBarShown() const;
+    // After the settings sheet: the toolbar or the function tree is aligned and docked again from the
+    // user's settings.
+    void DockToolBarAgain();
+    void DockTreeBarAgain();
+    // The window of an assist page for the chart units: kind 1, 2, 3 the pages of area types 4, 5, 6;
+    // null for other kinds or an area type without a page.
+    CWnd* GetAssistPageWnd(int kind) const;
+    // Opens an information view on the current stock: 3 the fundamental analysis ("Jbfx"), 4 and 6 the
+    // financial news ("Cjzx"), 5 the web information ("WebInfo"); with showTree the function tree shows its
+    // page of the same index.
+    void OpenInfoView(unsigned index, int showTree);
+    // ----- refreshes, the links' status dialog, maintenance (main_frame_refresh.cpp) -----
+    // Command 33303, online: the refresh dialog over the grids' refresh list (list mode).
+    void RunListRefresh();
+    // Command 33501, online and without the traffic limit: the data update dialog of the kind the asking
+    // window set; returns when it closes.
+    void RunDataUpdate();
+    // UM_REFRESH_STOCKS, online: the refresh dialog over a composite view's host-ranked list.
+    void RunSortedPageRefresh(RefreshListContext* context);
+    // "Zex_Refresh_AllHQ": every stock's quotes, at most every ten minutes (command 33303).
+    void CheckHostWideRefresh();
+    // The same once at least that many trading minutes have passed since the last full refresh.
+    void RequestAutoRefresh(int minutes);
+    // Command 611 with DebugMode: the maintenance dialog; a replaced code stops the bar requests.
+    void OpenMaintenanceDialog();
+
+private:
+    std::unique_ptr<FrameCommands> m_commands;
+
+    bool CreateMainToolBar();
+    bool CreateDrawToolBar();
+    void StartTimers();
+    // main_frame_answers.cpp
+    // The frame's rows of the answer routes become sinks (the views register their own).
+    void RegisterAnswerSinks();
+    void ForwardToActiveView(const HostAnswer& answer);
+    void ForwardToOwnerWindow(int owner, const HostAnswer& answer);
+    void HandleOwnAnswer(const HostAnswer& answer);
+    void HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer);
+    void HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer);
+    void HandleLibraryAnswer(CHostCodec& codec, const HostAnswer& answer);
+    // main_frame_bars.cpp
+    bool CreateTabBars();
+    void SaveBarStates();
+    // main_frame_timers.cpp
+    void SuperviseLinks();
+    // After a reconnect every open view asks for its data again: the grids at once, the composite and
+    // layout views by UM_RECONNECTED (main_frame_views.cpp).
+    void AskViewsAgain();
+    void AutoHideTick();
+    // main_frame_connect.cpp
+    void StartKeepAlive();
+    void StopKeepAlive();
+    bool ReloadMarketAfterLogin();
+    void ConnectInfoHostIfDue(bool limited);
+    // The registered messages of the information library and of other programs (main_frame_outside.cpp).
+    static const UINT kFirstStepFail;
+    static const UINT kInfoDisconnect;
+    static const UINT kHqMineInfo;
+    static const UINT kRefreshAllQuotes;
+    static const UINT kToActiveViews[3];   // passed on to an active composite or custom-layout view
+    // main_frame_caption.cpp
+    void PaintMenuStrip();
+    void RedrawStripItem(const StripHit& item, bool pressed);
+    void RunStripItem(const StripHit& item);
+    void ShowSystemPopup(CPoint screen);
+    void ToggleBossKey();
+    void RegisterBossKey();
+    bool Min2Tray() const;
+    // IClipboardStockSink
+    void ShowClipboardStocks(const std::vector<int>& stocks) override;
+    // IKeepAliveSite (the keep-alive thread)
+    bool FrameAlive() override;
+    bool QuoteOnline() override;
+    void Report(KeepAliveEvent event) override;
+
+    CMyToolBar m_toolbar;
+    StatusBarState m_statusState;
+    std::unique_ptr<CMyStatusBar> m_status;
+    CMyToolBar m_drawBar;
+    FrameSupervision m_supervision;
+    std::unique_ptr<CAlertWatch> m_alerts;
+    std::vector<CAnswerSinks::Registration> m_answerSinks;
+    std::unique_ptr<CMovingInfoWnd> m_marquee;
+    IShellHost* m_previousShell = nullptr;
+    HWND m_previousAnswerWindow = nullptr;
+    // The host links' answers stop coming to the frame (they go back to whoever had them before), and
+    // the quote link's close is no longer the frame's to handle.
+    void ReleaseAnswerWindow();
+    HICON m_trayIcon = nullptr;
+    bool m_downloadRunning = false;
+    bool m_reconnectAsked = false;
+    // The login running now is the 4th automatic attempt's (its failure leads to the 5th).
+    bool m_fullLoginAttempt = false;
+
+    // --- bars, strip, boss key, outside messages ---
+    CTabControlBar m_treeBar;
+    CTabControlBar m_assistBar;
+    CImageList m_tabImages;
+    int m_treePages[kTreePageSlots];
+    int m_assistPages[kAssistPageSlots];
+    StripLayout m_strip;
+    StripHit m_pressed;
+    BossKeyGate m_bossGate;
+    bool m_bossQuestionOpen = false;
+    bool m_bossVisible = true;
+    bool m_bossRegistered = false;
+    std::vector<HWND> m_bossHidden;
+    bool m_trayShown = false;
+    std::unique_ptr<CClipboardWatcher> m_clipboard;
+    BoundedAlertStore<ServerAlertRecord> m_serverAlerts;
+    uint32_t m_largestAlertId = 0;
+    std::vector<std::string> m_selfSelected;
+    int m_previousSelfSelected = 0;
+    int m_selfSelectTicks = 0;
+    int16_t m_infoMineMarks[kInfoMineStocks] = {};
+    int m_infoMineCursor = 0;
+    int m_infoMineStep = 80;
+    int m_infoRetries = 100;
+    int m_infoReconnects = 0;
+    std::unique_ptr<IKeepAliveLink> m_stationLink;
+    CSessionKeepAlive m_keepAlive;
+    bool m_toolbarWasFloating = false;
+    TraderPushState m_traderPush;
+    // While bRestShow is clear the assist pages were not loaded at start-up: they are told to load now.
+    void LoadAssistPages();
+    // The host-wide refresh's minute and list (the refresh list points into it while the dialog runs).
+    AutoRefreshState m_autoRefresh;
+};
+
+// The main toolbar's edge from the user's settings: the top under auto-hide or for position 2, right for 1,
+// bottom for 3, left otherwise; and the frame's dock bar along an edge (main_frame_bars.cpp).
+struct UserIniSettings;
+DWORD ToolBarAlignment(const UserIniSettings& user);
+UINT DockBarOf(DWORD alignment);

@@ -1,0 +1,229 @@
+// The frame's tool, data, alert-setting and quick-trade commands, with their enabling rules, and the
+// modeless tool windows of the screening, test, popularity and share-reform commands.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/block_windows.h"
+#include "app/frame/frame_command_rules.h"
+#include "app/frame/frame_commands.h"
+#include "base/ini_document.h"
+#include "app/frame/main_frame.h"
+#include "app/radar_watch.h"
+#include "app/report_host.h"
+#include "app/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/market_helpers.h"
+#include "core/market_session.h"
+#include "core/outside_libraries.h"
+#include "core/stock_table.h"
+#include "libs/ZCalc/calc_interface.h"
+#include "net/connect_cfg.h"
+#include "tables/period_rank_dlg.h"
+#include "tables/stock_blocks_dlg.h"
+
+namespace {
+
+// Starts a program (no argument) from its folder; false when it could not be started.
+bool StartProgram(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const HINSTANCE result = ::ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+void OpenAddress(const std::string& address)
+{
+    ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+struct ToolWindowCommand {
+    UINT id;
+    int slot;
+    const char* title;
+};
+const ToolWindowCommand kToolWindows[] = {
+    {32979, TW_BLOCK_CALC, "股票组合计算"},   {9100, TW_PLUGIN_SELECT, "插件选股"},
+    {32921, TW_FLUX, "网络流量"},             {9002, TW_SCHEME_SELECT, "选股方案"},
+    {33030, TW_CONDITION_SELECT, "条件选股"}, {33114, TW_CUSTOM_SELECT, "定制选股"},
+    {33175, TW_SMART_SELECT, "智能选股"},     {33032, TW_CONDITION_TEST, "条件选股测试"},
+    {33033, TW_SYSTEM_TEST, "交易系统测试"},  {33034, TW_INDEX_TEST, "探索最佳指标"},
+    {32160, TW_POPULARITY, "在线人气"},       {33088, TW_REFORM, "股改收益分析"},
+};
+
+}  // namespace
+
+void FrameCommands::OnToolWindowCommand(UINT id)
+{
+    for (const ToolWindowCommand& t : kToolWindows)
+        if (t.id == id) {
+            if (id == 32160 && !LiveState().quoteHostOnline)
+                return;
+            if (t.slot == TW_BLOCK_CALC) {
+                RunBlockCalcDialog(&m_frame);
+                return;
+            }
+            OpenToolWindow(t.slot, t.title);
+            return;
+        }
+}
+
+void FrameCommands::OnToolCommand(UINT id)
+{
+    ShellState& state = TheApp().State();
+    switch (id) {
+    case 33061: RunPeriodRankDlg(&m_frame, *m_reportHost); return;
+    case 34039: RunMarkManageDialog(); return;
+    case 1775: NotAvailable("江恩正方"); return;
+    case 33031: {
+        // No screening run exists in this build that could be in progress.
+        CalcInterface* calc = GetCalcInterface();
+        if (!calc || !calc->PopupDlg(5))
+            return;
+        for (CView* view : ViewList().views) {
+            const int c = ClassifyView(view);
+            if (c == VIEW_COM || c == VIEW_COM2)
+                SendToView(view, WM_USER + 1112, 0, 0);
+        }
+        return;
+    }
+    case 33042: NotAvailable("选择股票"); return;
+    case 33299: m_frame.RunConnectInfoDialog(); return;
+    case 57667:
+    case 32967: OpenHelp(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder); return;
+    case 611:
+        if (Switches().debugMode)
+            OpenDebugDialog();
+        else
+            OnTradeCommand();
+        return;
+    case 624: {
+        if (state.user.externZedozo) {
+            // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini.
+            const std::string path = CIniDocument::FromFile(std::string(LiveState().userFolder) + "user.ini")
+                                         .GetString("OTHER", "ZEDOZOPATH", "*****", 256);
+            if (!StartProgram(path))
+                NotAvailable("理财程序路径");     // the program-path dialog lands with the tool dialogs
+            return;
+        }
+        if (m_financeBusy)
+            return;
+        m_financeBusy = true;
+        NotAvailable("个人理财");
+        m_financeBusy = false;
+        return;
+    }
+    case 33584: StartProgram(std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe"); return;
+    case 33310: {
+        const std::string path = CIniDocument::FromFile(std::string(LiveState().homeFolder) + "connect.cfg")
+                                     .GetString("EXTERN", "INFOPATH", "*****", 256);
+        if (StartProgram(path))
+            return;
+        if (state.switches.shareMode != 0)
+            m_frame.ShowMessage(m_frame.m_hWnd, "执行外挂资讯程序失败!", nullptr, MB_OK | MB_ICONSTOP);
+        else
+            NotAvailable("外挂资讯程序路径");     // the program-path dialog lands with the tool dialogs
+        return;
+    }
+    case 32976: {
+        const std::string memo = std::string(LiveState().userFolder) + "Zazuvodi.Txt";
+        HANDLE file = ::CreateFileA(memo.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+        OpenAddress(std::string(LiveState().userFolder) + "Zazuvodi.txt");
+        return;
+    }
+    default: return;
+    }
+}
+
+void FrameCommands::OnDataCommand(UINT id)
+{
+    AppState& app = LiveState();
+    const bool local = ConnectCfg.useLocalData != 0 || TheApp().State().switches.shareMode != 0;
+    switch (id) {
+    case 9281:
+        if (!LiveState().quoteHostOnline)
+            m_frame.ShowMessage(m_frame.m_hWnd, "请先连接到行情主站!", nullptr, MB_OK | MB_ICONINFORMATION);
+        else
+            NotAvailable("盘后数据下载");
+        return;
+    case 540: StartProgram(std::string(LiveState().homeFolder) + "Quarnel.exe"); return;
+    case 33303: m_frame.RunListRefresh(); return;
+    case 33501: m_frame.RunDataUpdate(); return;
+    case 541:
+        if (!local)
+            app.dayWriteDisk = !app.dayWriteDisk;
+        return;
+    default: return;
+    }
+}
+
+void FrameCommands::OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kUmStockBlocksWindow) {
+        // The block-membership window is made once; later requests go to it unchanged.
+        if (CWnd* open = m_tools[TW_STOCK_BLOCKS]) {
+            if (::IsIconic(open->m_hWnd))
+                open->ShowWindow(SW_RESTORE);
+            open->SendMessage(message, wParam, lParam);
+        } else {
+            m_tools[TW_STOCK_BLOCKS] = OpenStockBlocksDlg(&m_frame, *m_reportHost, static_cast<int>(wParam));
+        }
+        return;
+    }
+    if (CPendingToolWindow* window = OpenToolWindow(TW_RATING, "机构评测"))
+        window->SendMessage(message, wParam, lParam);
+}
+
+// This system binds no quick-trade interface: the user is never logged in to trading, so the quick-trade
+// commands are disabled rather than enabled and silent.
+void FrameCommands::OnQuickTrade(UINT) {}
+
+void FrameCommands::OnUpdateToolCommand(UINT id, CCmdUI* ui)
+{
+    const UserIniSettings& user = TheApp().State().user;
+    const bool local = ConnectCfg.useLocalData != 0 || TheApp().State().switches.shareMode != 0;
+    auto open = [this](int slot) { return m_tools[slot] != nullptr; };
+    switch (id) {
+    case 9100:
+        ui->Enable(!open(TW_CUSTOM_SELECT) && !open(TW_CONDITION_SELECT) && !open(TW_SMART_SELECT));
+        return;
+    case 33030:
+        ui->Enable(!open(TW_SCHEME_SELECT) && !open(TW_CUSTOM_SELECT) && !open(TW_SMART_SELECT) &&
+                   !open(TW_PLUGIN_SELECT));
+        return;
+    case 9002:
+        ui->Enable(!open(TW_CONDITION_SELECT) && !open(TW_PLUGIN_SELECT) && !open(TW_SMART_SELECT));
+        return;
+    case 33114:
+        ui->Enable(!open(TW_SCHEME_SELECT) && !open(TW_CONDITION_SELECT) && !open(TW_PLUGIN_SELECT) &&
+                   !open(TW_SMART_SELECT));
+        return;
+    case 33175:
+        ui->Enable(!open(TW_SCHEME_SELECT) && !open(TW_CUSTOM_SELECT) && !open(TW_CONDITION_SELECT) &&
+                   !open(TW_PLUGIN_SELECT));
+        return;
+    case 9281:
+        ui->Enable(!local && ConnectCfg.littleFluxVersion == 0);
+        return;
+    case 540: ui->Enable(!local); return;
+    case 541:
+        ui->Enable(LiveState().quoteHostOnline && !local);
+        ui->SetCheck(LiveState().dayWriteDisk);
+        return;
+    case 33094: ui->SetCheck(user.warnSwitch); return;
+    case 33617: ui->SetCheck(user.tjWarnSwitch); return;
+    case 32160: ui->Enable(LiveState().quoteHostOnline && (LiveState().hostCapabilities & 0x1) != 0); return;
+    case 33620: ui->Enable((LiveState().hostCapabilities & 0x20) != 0); return;
+    case 33088: ui->Enable(ConnectCfg.littleFluxVersion == 0); return;
+    default: break;
+    }
+    if ((id >= 5080 && id <= 5110) || (id >= 5280 && id <= 5320))
+        ui->Enable(FALSE);
+}

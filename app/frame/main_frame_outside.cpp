@@ -1,0 +1,290 @@
+// Messages that reach the frame from outside its own code: the registered messages of trading
+// programs, the upgrade program and the information library, the library's event message, WM_COPYDATA,
+// the clipboard-viewer chain and the outside libraries' commands. Everything another program sends is
+// read within the length it says it has, and nothing of it opens a program or names a file.
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/frame/main_frame.h"
+#include "app/view_helpers.h"
+#include "app/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/market_session.h"
+#include "core/outside_data.h"
+#include "core/outside_libraries.h"
+#include "libs/Infodesk/infodesk.h"
+#include "net/host_connection.h"
+#include "tables/grid_batch_dlg.h"
+
+namespace {
+
+const UINT kCleanCacheMineTitle = ::RegisterWindowMessageA("CleanCacheMineTitle");
+constexpr int kMaxInfoReconnects = 10;
+
+CStockDataMgr* StockTable()
+{
+    CMarketSession* session = TheApp().Session();
+    return session ? &session->StockData() : nullptr;
+}
+
+CView* ActiveView(CMDIFrameWnd* frame)
+{
+    CMDIChildWnd* child = frame->MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+}  // namespace
+
+const UINT CMainFrame::kFirstStepFail = ::RegisterWindowMessageA("FirstStepFail");
+const UINT CMainFrame::kInfoDisconnect = ::RegisterWindowMessageA("InfoDisconnect");
+const UINT CMainFrame::kHqMineInfo = ::RegisterWindowMessageA("HqMineInfoMesssage");
+const UINT CMainFrame::kRefreshAllQuotes = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
+const UINT CMainFrame::kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMessage"),
+                                            ::RegisterWindowMessageA("ReReadGGBWMessage"),
+                                            ::RegisterWindowMessageA("ReqFLZLMessage")};
+
+LRESULT CMainFrame::OnInfoEvent(WPARAM, LPARAM)
+{
+    if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(4)) : nullptr)
+        page->PostMessage(UM_INFO_EVENT, 0, 0);
+    AskInfoMineMarks();
+    return 0;
+}
+
+LRESULT CMainFrame::OnChangeCbChain(WPARAM wParam, LPARAM lParam)
+{
+    if (m_clipboard)
+        m_clipboard->OnChangeCbChain(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam), wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnDrawClipboard(WPARAM wParam, LPARAM lParam)
+{
+    if (m_clipboard)
+        m_clipboard->OnDrawClipboard(m_hWnd, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMainFrame::OnNcLButtonDownMsg(WPARAM wParam, LPARAM lParam)
+{
+    OnNcLButtonDown(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    if (m_pressed.kind != STRIP_NONE)
+        return 0;
+    return Default();
+}
+
+LRESULT CMainFrame::OnNcLButtonUpMsg(WPARAM wParam, LPARAM lParam)
+{
+    OnNcLButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    return Default();
+}
+
+LRESULT CMainFrame::OnNcMouseMoveMsg(WPARAM wParam, LPARAM lParam)
+{
+    OnNcMouseMove(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    return Default();
+}
+
+LRESULT CMainFrame::OnNcRButtonUpMsg(WPARAM wParam, LPARAM lParam)
+{
+    OnNcRButtonUp(static_cast<UINT>(wParam), CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    return Default();
+}
+
+LRESULT CMainFrame::OnTimerPeriod(WPARAM wParam, LPARAM lParam)
+{
+    return static_cast<LRESULT>(m_commands->RestartedPeriod(lParam ? reinterpret_cast<HWND>(lParam) : m_hWnd,
+                                                            static_cast<UINT_PTR>(wParam)));
+}
+
+LRESULT CMainFrame::OnCloseClient(WPARAM, LPARAM)
+{
+    closeRequested = true;
+    PostMessage(WM_CLOSE, 0, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnTraderStock(WPARAM wParam, LPARAM lParam)
+{
+    const TraderStock named = ParseTraderStock(static_cast<uint64_t>(wParam));
+    m_traderPush = TraderPushState{};
+    m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
+    CStockDataMgr* table = StockTable();
+    if (named.codeValid && named.market >= 0 && table && table->GetStockByCode(named.code.c_str(), named.market)) {
+        if (LiveState().quoteHostOnline) {
+            m_traderPush.market = static_cast<uint8_t>(named.market);
+            std::snprintf(m_traderPush.code, sizeof m_traderPush.code, "%s", named.code.c_str());
+            m_traderPush.pushNow = false;
+        }
+        ::ShowStockInView(named.code.c_str(), named.market, false);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnRefreshAllQuotes(WPARAM, LPARAM)
+{
+    CheckHostWideRefresh();
+    return 0;
+}
+
+LRESULT CMainFrame::OnFirstStepFail(WPARAM, LPARAM)
+{
+    m_infoRetries = 0;
+    return 0;
+}
+
+// The library lost its host: a new connect, spread over a random pause on a timer rather than a sleep of the
+// window's thread, at most ten times a run.
+LRESULT CMainFrame::OnInfoDisconnect(WPARAM, LPARAM)
+{
+    if (LiveState().quoteHostOnline && IsWindowVisible() && m_infoReconnects < kMaxInfoReconnects) {
+        ++m_infoReconnects;
+        std::srand(::GetTickCount());
+        SetTimer(TIMER_INFO_RECONNECT, TheApp().Clock().Period(static_cast<UINT>(std::rand() % 6 + 1) * 500), nullptr);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnHqMineInfo(WPARAM, LPARAM)
+{
+    stock_mine_info* entries = nullptr;
+    const int count = INFO_GetHqMineInfo(&entries);
+    CStockDataMgr* table = StockTable();
+    for (int i = 0; entries && table && i < count && i < kInfoMineStocks; ++i) {
+        char code[7] = {};
+        std::memcpy(code, entries[i].code, 6);
+        const int index = table->GetStockIndex(code, entries[i].market);
+        if (index >= 0 && index < kInfoMineStocks)
+            m_infoMineMarks[index] = entries[i].count;
+    }
+    return Default();
+}
+
+// The message (the one being handled) goes on to an active composite or custom-layout view.
+LRESULT CMainFrame::OnToActiveView(WPARAM wParam, LPARAM lParam)
+{
+    const UINT message = GetCurrentMessage()->message;
+    CView* view = ActiveView(this);
+    const int kind = view ? ClassifyView(view) : -1;
+    if (kind == VIEW_COM || kind == VIEW_COM2)
+        view->PostMessage(message, wParam, lParam);
+    return Default();
+}
+
+BOOL CMainFrame::OnCopyData(CWnd* sender, COPYDATASTRUCT* data)
+{
+    std::string code;
+    if (!data || !ParseChangeCodeData(data->lpData, data->cbData, &code))
+        return static_cast<BOOL>(Default());
+    (void)sender;
+    CStockDataMgr* table = StockTable();
+    if (!code.empty() && table) {
+        for (int market = 0; market < 2; ++market)
+            if (table->GetStockByCode(code.c_str(), market)) {
+                ::ShowStockInView(code.c_str(), market, false);
+                break;
+            }
+    }
+    return TRUE;
+}
+
+void CMainFrame::OnClipboardMonitor()
+{
+    CStockDataMgr* table = StockTable();
+    if (!table)
+        return;
+    if (!m_clipboard)
+        m_clipboard = std::make_unique<CClipboardWatcher>(*table, static_cast<IClipboardStockSink&>(*this));
+    m_clipboard->Toggle(m_hWnd);
+}
+
+void CMainFrame::OnUpdateClipboardMonitor(CCmdUI* ui) { ui->SetCheck(m_clipboard && m_clipboard->IsWatching()); }
+
+void CMainFrame::ShowClipboardStocks(const std::vector<int>& stocks)
+{
+    // The stocks the copied text names go to the batch dialog in its clipboard mode, in text order.
+    if (stocks.empty())
+        return;
+    std::vector<short> indexes;
+    for (int index : stocks)
+        if (index >= 0 && index <= SHRT_MAX && static_cast<int>(indexes.size()) < kMaxSelfSelect)
+            indexes.push_back(static_cast<short>(index));
+    CBatchOperateDlg dlg(TheApp().Session()->StockData(), this);
+    dlg.m_clipboardMode = true;
+    dlg.SetStocks(indexes.data(), static_cast<int>(indexes.size()));
+    dlg.DoModal();
+}
+
+LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int command = LOWORD(wParam);
+    CStockDataMgr* table = StockTable();
+    // The stock the outside library named before it posted.
+    char code[7] = {};
+    int market = -1;
+    if (const COutsideData* outside = InstalledOutsideData()) {
+        std::memcpy(code, outside->LastOutsideStock().code, 6);
+        market = outside->LastOutsideStock().market;
+    }
+    const bool known = table && market >= 0 && table->GetStockByCode(code, market);
+    switch (command) {
+    case 11:
+    case 12:
+        if (known)
+            ::ShowStockInView(code, market, command == 11);
+        break;
+    case 14:
+        // The list is the frame's to free, whatever becomes of it.
+        if (lParam)
+            FreeOutsideStockList(reinterpret_cast<OutsideStockList*>(lParam));
+        break;
+    case 18:
+        PostMessage(WM_COMMAND, 5400, 0);
+        break;
+    case 22:
+        m_traderPush = TraderPushState{};
+        m_traderPush.layout = 1;
+        m_traderPush.pushNow = false;
+        m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
+        if (known) {
+            if (LiveState().quoteHostOnline) {
+                m_traderPush.market = static_cast<uint8_t>(market);
+                std::memcpy(m_traderPush.code, code, sizeof code);
+            }
+            ::ShowStockInView(code, market, false);
+        }
+        break;
+    case 23:
+        if (lParam > 0 && lParam < 256)
+            PostMessage(WM_KEYDOWN, static_cast<WPARAM>(lParam), 0);
+        break;
+    case 24:
+        PostMessage(WM_COMMAND, 605, 0);
+        break;
+    case 26:
+    case 29:
+        if (m_assistBar.m_hWnd)
+            ShowControlBar(&m_assistBar, FALSE, FALSE);
+        if (CView* view = ActiveView(this))
+            view->SetFocus();
+        break;
+    case 27:
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        break;
+    case 30:
+        if (m_assistBar.m_hWnd)
+            m_assistBar.SetMaximized(!m_assistBar.IsMaximized());
+        break;
+    case 33:
+        ShowAssistPage(9);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

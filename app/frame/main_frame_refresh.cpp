@@ -1,0 +1,114 @@
+// The frame's windows that fetch fresh quotes or show the links' state: the refresh dialog over the
+// grids' refresh list (command 33303, and the host-wide refresh "Zex_Refresh_AllHQ" asks for), the
+// refresh dialog over a composite view's host-ranked list (UM_REFRESH_STOCKS), the status dialog of
+// the links (the status bar's pane 5, command 33299) with its notice button, and the maintenance
+// dialog, whose replaced code stops the bar requests for the rest of the run.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/layout_marks_dlg.h"
+#include "app/frame/main_frame.h"
+#include "app/refresh_dlg.h"
+#include "app/report_host.h"
+#include "app/tip_dlg.h"
+#include "app/view_helpers.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/key_wizard.h"
+#include "core/market_helpers.h"
+#include "core/market_session.h"
+#include "core/message_box.h"
+#include "net/connect_cfg.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/proxy_settings.h"
+#include "tables/grid_options.h"
+
+namespace {
+
+// The interval of the host-wide refresh, in minutes.
+constexpr int kAutoRefreshMinutes = 10;
+
+}  // namespace
+
+void CMainFrame::RunListRefresh()
+{
+    CHostCodec* codec = TheApp().Codec();
+    CMarketSession* session = TheApp().Session();
+    if (!LiveState().quoteHostOnline || !codec || !session)
+        return;
+    CCodecRefreshHost host(*codec, session->StockData());
+    auto dlg = std::make_unique<CRefreshDlg>(this, host);
+    dlg->mode = 0;
+    const int count = TheRefreshList.stocks ? std::clamp(TheRefreshList.count, 0, kRefreshMaxStocks) : 0;
+    std::copy(TheRefreshList.stocks, TheRefreshList.stocks + count, dlg->stocks);
+    dlg->count = static_cast<int16_t>(count);
+    RunRefreshDialog(*dlg);
+}
+
+void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
+{
+    CHostCodec* codec = TheApp().Codec();
+    CMarketSession* session = TheApp().Session();
+    if (!LiveState().quoteHostOnline || !context || !codec || !session)
+        return;
+    CCodecRefreshHost host(*codec, session->StockData());
+    auto dlg = std::make_unique<CRefreshDlg>(this, host);
+    dlg->mode = 1;
+    dlg->context = context;
+    const int rows = context->request.fetchRows;
+    dlg->count = static_cast<int16_t>(std::clamp(rows, 0, kRefreshMaxStocks));
+    RunRefreshDialog(*dlg);
+}
+
+void CMainFrame::CheckHostWideRefresh() { RequestAutoRefresh(kAutoRefreshMinutes); }
+
+void CMainFrame::RequestAutoRefresh(int minutes)
+{
+    // Every stock of both markets once the minutes have passed, through the same command the grids post.
+    if (CMarketSession* session = TheApp().Session())
+        CheckAutoRefresh(m_autoRefresh, minutes, session->StockData(), LiveState().quoteHostOnline, RefreshTarget());
+}
+
+void CMainFrame::RunConnectInfoDialog()
+{
+    const ShellState& state = TheApp().State();
+    ConnectInfo info;
+    info.title = GetProgramTitle();
+    info.quoteOnline = LiveState().quoteHostOnline;
+    if (CHostConnection* quote = HostConnections[0]) {
+        info.quoteHost = quote->GetHost();
+        info.quotePort = quote->GetPort();
+    }
+    info.hasDS = state.switches.hasDS;
+    if (CHostConnection* ext = HostConnections[1]; ext && ExtHostOnline) {
+        info.extOnline = true;
+        info.extHost = ext->GetHost();
+        info.extPort = ext->GetPort();
+    }
+    info.relay = CurrentProxySettings.RelayMode != 0;
+    info.urgentNotice = state.system.urgentNoticeValid;
+    info.infoMenuCount = static_cast<int>(state.system.infoMenu.size());
+    info.marketFolder = LiveState().dataFolder;
+    CConnectInfoDlg dlg(this, info);
+    if (dlg.DoModal() != IDOK || dlg.noticeKey.empty())
+        return;
+    // "查看通告": the urgent notice is the last information item, opened by its function key.
+    static const KeyWizardSources noSources;
+    OnKeyWizardResult(noSources, Commands().WizardShell(), KWK_COMMAND, dlg.noticeKey.c_str());
+}
+
+void CMainFrame::OpenMaintenanceDialog()
+{
+    CMarketSession* session = TheApp().Session();
+    if (!session)
+        return;
+    CShellMarkHost host(Commands());
+    CDebugDlg dlg(this, session->StockData(), host);
+    dlg.DoModal();
+    // A code replaced in the loaded table no longer matches the host's bars: none are asked for until
+    // the client starts again.
+    if (CHostCodec* codec = TheApp().Codec())
+        codec->SetBarRequestsBlocked(StockCodeChanged());
+}

@@ -1,0 +1,37 @@
+// The frame's data update (command 33501): the update dialog of options/ with the application's side of
+// it, the share-reform data and the custom pages' flag for this run.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <memory>
+
+#include "app/frame/main_frame.h"
+#include "app/report_host.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/data_update.h"
+#include "net/connect_cfg.h"
+#include "options/update_data_dlg.h"
+
+namespace {
+
+class CShellUpdateHost final : public IUpdateDataHost {
+public:
+    // The share-reform store and its loader are not part of this client: the package in the user
+    // folder is what a later load reads.
+    void ReloadReformData() override {}
+    void PageDataUpdated() override { PageDataUpdatedThisRun() = true; }
+};
+
+}  // namespace
+
+void CMainFrame::RunDataUpdate()
+{
+    CHostCodec* codec = TheApp().Codec();
+    if (!LiveState().quoteHostOnline || ConnectCfg.littleFluxVersion || !codec)
+        return;
+    CShellUpdateHost host;
+    auto dlg = std::make_unique<CUpdateDataDlg>(this, *codec, host);
+    dlg->kind = DataUpdateKindRequested();
+    RunUpdateDataDialog(*dlg);
+}
