@@ -78,8 +78,11 @@ FW_BEGIN_MESSAGE_MAP(CComView, CView)
     FW_ON_REGISTERED_MESSAGE(&kInfoMessages[2], OnInfoMessage)
 FW_END_MESSAGE_MAP()
 
-CComView::CComView(CMarketSession& session, const ComViewOptions& options, int stock)
+CComView::CComView(CMarketSession& session, CAnswerSinks& answers, const ComViewOptions& options, int stock)
     : m_session(session), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr) {
+    m_answers = answers.Add(kCompositeWindowId, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
+        if (m_hWnd) TakeAnswer(answer);
+    });
     m_options.fixedWidth = SideColumnWidth(options.fixedWidth);
     m_options.fixedWidth2 = TenLevelColumnWidth(options.fixedWidth2);
     if (m_options.mulNum != 4 && m_options.mulNum != 16) m_options.mulNum = 9;
