@@ -9,12 +9,13 @@ namespace {
 
 constexpr size_t kNone = std::string::npos;
 
-// Bytes of the character at i: a GBK lead byte takes the next byte with it (unless that is the
-// text's terminating zero), as the system's conversion does.
+// Bytes of the character at i: a GBK lead byte takes the next byte with it when that is a trail
+// byte (0x40 and above), as the system's conversion does. A line break or any other control byte is
+// never a trail byte, so a broken character before a line end cannot swallow the line end.
 size_t CharSize(const std::string& s, size_t i, size_t end)
 {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < end && s[i + 1] != '\0')
+    if (c >= 0x81 && c <= 0xFE && i + 1 < end && static_cast<unsigned char>(s[i + 1]) >= 0x40)
         return 2;
     return 1;
 }
