@@ -124,14 +124,13 @@ LRESULT CRefreshDlg::OnServerAnswer(WPARAM kind, LPARAM lParam)
     return 0;
 }
 
-void CRefreshDlg::TakeAnswer(const HostAnswer& answerValue)
+void CRefreshDlg::TakeAnswer(const HostAnswer& answer)
 {
-    const HostAnswer* answer = &answerValue;
     // The answer comes from the host that was asked: the extended-market host for its markets' pages.
     const int asked = mode == 1 && context ? RefreshHostKind(context->request.category) : 0;
-    if (answer->kind != asked)
+    if (answer.kind != asked)
         return;
-    const ReplyHeader& header = answer->header;
+    const ReplyHeader& header = answer.header;
     if (header.requestId != m_lastId)
         return;
     if (m_total <= 0) {
@@ -145,7 +144,7 @@ void CRefreshDlg::TakeAnswer(const HostAnswer& answerValue)
     if (header.answerType != kRefreshAnswerType)
         return;
     if (mode == 0) {
-        m_host.ParsePageQuotes(*answer);
+        m_host.ParsePageQuotes(answer);
         if (m_position >= m_total)
             PostMessage(WM_COMMAND, IDCANCEL);
         else
@@ -153,7 +152,7 @@ void CRefreshDlg::TakeAnswer(const HostAnswer& answerValue)
         return;
     }
     uint16_t indexes[80];
-    const int decoded = asked == 1 ? m_host.ParseExtSortedPage(*answer, indexes, 80) : m_host.ParseSortedPage(*answer, indexes, 80);
+    const int decoded = asked == 1 ? m_host.ParseExtSortedPage(answer, indexes, 80) : m_host.ParseSortedPage(answer, indexes, 80);
     const GridSortRequest r = context->request;
     // Only the entries this answer carried: a short answer leaves the other slots as they were, and so
     // does an instrument the extended table lacks.
@@ -169,7 +168,6 @@ void CRefreshDlg::TakeAnswer(const HostAnswer& answerValue)
     PostMessage(WM_COMMAND, IDCANCEL);
     if (m_keyPending == 1 && context->owner)
         ::PostMessageA(context->owner, m_pendingKey.message, m_pendingKey.wParam, m_pendingKey.lParam);
-    return;
 }
 
 BOOL CRefreshDlg::PreTranslateMessage(MSG* msg)

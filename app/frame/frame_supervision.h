@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "net/answer_sinks.h"
+
 // Where an answer goes, by connection kind (0 quote host, 1 extended market) and owner id.
 enum AnswerTarget {
     ANSWER_DROPPED = 0,
@@ -17,34 +19,32 @@ enum AnswerTarget {
 };
 AnswerTarget RouteAnswer(int kind, int owner);
 
-// One row of the routing table: the owner id, the hosts whose answers it takes (bit 0 the quote host,
-// bit 1 the extended market) and who takes them. The frame registers a sink for each row it serves; the
-// composite and custom layout views register their own, one sink a view.
+// One row of the routing table: the owner id, the hosts whose answers it takes (`CAnswerSinks::Hosts`)
+// and who takes them. The frame registers a sink for each row it serves; the composite and custom
+// layout views register their own, one sink a view.
 struct AnswerRoute {
     int owner;
     unsigned hosts;
     AnswerTarget target;
 };
-constexpr unsigned kRouteQuoteHost = 1u;
-constexpr unsigned kRouteAllHosts = 3u;
 constexpr AnswerRoute kAnswerRoutes[] = {
-    {0, kRouteAllHosts, ANSWER_FRAME},
-    {1, kRouteAllHosts, ANSWER_ACTIVE_VIEW},
-    {2, kRouteAllHosts, ANSWER_COM_VIEWS},
-    {3, kRouteAllHosts, ANSWER_ACTIVE_VIEW},
-    {4, kRouteAllHosts, ANSWER_ACTIVE_VIEW},
-    {5, kRouteAllHosts, ANSWER_ACTIVE_VIEW},
-    {7, kRouteQuoteHost, ANSWER_OUTSIDE_LIBRARY},
-    {8, kRouteAllHosts, ANSWER_COM_VIEWS2},
-    {9, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
-    {10, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
-    {12, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
+    {0, CAnswerSinks::kAllHosts, ANSWER_FRAME},
+    {1, CAnswerSinks::kAllHosts, ANSWER_ACTIVE_VIEW},
+    {2, CAnswerSinks::kAllHosts, ANSWER_COM_VIEWS},
+    {3, CAnswerSinks::kAllHosts, ANSWER_ACTIVE_VIEW},
+    {4, CAnswerSinks::kAllHosts, ANSWER_ACTIVE_VIEW},
+    {5, CAnswerSinks::kAllHosts, ANSWER_ACTIVE_VIEW},
+    {7, CAnswerSinks::kQuoteHostOnly, ANSWER_OUTSIDE_LIBRARY},
+    {8, CAnswerSinks::kAllHosts, ANSWER_COM_VIEWS2},
+    {9, CAnswerSinks::kQuoteHostOnly, ANSWER_OWNER_WINDOW},
+    {10, CAnswerSinks::kQuoteHostOnly, ANSWER_OWNER_WINDOW},
+    {12, CAnswerSinks::kQuoteHostOnly, ANSWER_OWNER_WINDOW},
     // The refresh dialog also fetches the extended markets' ranked pages from their own host.
-    {13, kRouteAllHosts, ANSWER_OWNER_WINDOW},
-    {14, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
-    {15, kRouteAllHosts, ANSWER_OWNER_WINDOW},
-    {16, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
-    {17, kRouteQuoteHost, ANSWER_OWNER_WINDOW},
+    {13, CAnswerSinks::kAllHosts, ANSWER_OWNER_WINDOW},
+    {14, CAnswerSinks::kQuoteHostOnly, ANSWER_OWNER_WINDOW},
+    {15, CAnswerSinks::kAllHosts, ANSWER_OWNER_WINDOW},
+    {16, CAnswerSinks::kQuoteHostOnly, ANSWER_OWNER_WINDOW},
+    {17, CAnswerSinks::kQuoteHostOnly, ANSWER_OWNER_WINDOW},
 };
 
 // What a tick of the status-bar timer asks for.
