@@ -1,16 +1,18 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# A test build links its programs and libraries without their debug sections (the objects keep them):
-# otherwise it writes about a hundred test programs of 20-60 MB each and a client of 100 MB. The symbol
-# tables stay, so a crash still names its functions. -DZEXW_TEST_DEBUG_INFO=ON links them in for a
-# debugging session.
-option(ZEXW_TEST_DEBUG_INFO "Link the programs of a test build with full debug information" OFF)
+# A test build compiles and links without debug information: it would cost a quarter of the compile time
+# and about a hundred test programs of 20-60 MB each and a client of 100 MB. The symbol tables stay, so a
+# crash still names its functions. -DZEXW_TEST_DEBUG_INFO=ON keeps it for a debugging session.
+option(ZEXW_TEST_DEBUG_INFO "Build the programs of a test build with full debug information" OFF)
 if(ZEXW_TEST_BUILD AND NOT ZEXW_TEST_DEBUG_INFO)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-g0>")   # after the build type's -g: the last one counts
   add_link_options(-Wl,--strip-debug)
 endif()
 
-# zexw_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [DISPLAY])
-# One test program, run by ctest under Wine. DISPLAY marks programs that show windows. Activation, focus
+# zexw_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [DISPLAY] [SHARDS <n>])
+# One test program, run by ctest under Wine. DISPLAY marks programs that show windows. SHARDS runs a long
+# program as n tests at once (<name>_shard0..), each running every n-th of its test cases (GoogleTest's
+# sharding). Activation, focus
 # and the clipboard are global on a display and within a Wine prefix, so each such program takes one of
 # ctest's display slots: a virtual display of its own with a Wine prefix (and wineserver) of its own, which
 # ./test prepares (tests/harness/display-slot). Programs on different slots run at the same time.
@@ -18,20 +20,35 @@ function(zexw_add_test name)
   if(NOT ZEXW_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY" "TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zexw_test_main ${T_LIBS})
-  if(T_DISPLAY)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/display-slot
-             ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:${name}>)
-    zexw_display_test(${name})
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+  set(tests ${name})
+  if(T_SHARDS)
+    math(EXPR last "${T_SHARDS} - 1")
+    set(tests)
+    foreach(i RANGE ${last})
+      list(APPEND tests ${name}_shard${i})
+    endforeach()
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set(shard 0)
+  foreach(test ${tests})
+    if(T_DISPLAY)
+      add_test(NAME ${test} COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/display-slot
+               ${PROJECT_SOURCE_DIR}/tools/wine-run $<TARGET_FILE:${name}>)
+      zexw_display_test(${test})
+    else()
+      add_test(NAME ${test} COMMAND ${name})
+    endif()
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${T_TIMEOUT})
+    if(T_SHARDS)
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      math(EXPR shard "${shard} + 1")
+    endif()
+  endforeach()
 endfunction()
 
 # zexw_display_test(<tests...>): tests whose command starts with tests/harness/display-slot, each on one

@@ -120,15 +120,20 @@ protected:
 
 int IniDocumentProfile::m_count = 0;
 
-TEST_F(IniDocumentProfile, ReadsEveryKeyAsTheProfileFunctions)
+// The file cases one by one, so the run can be shared out among several programs (the test's shards).
+class IniDocumentProfileFile : public IniDocumentProfile, public testing::WithParamInterface<FileCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, IniDocumentProfileFile, testing::ValuesIn(kFiles),
+                         [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST_P(IniDocumentProfileFile, ReadsEveryKeyAsTheProfileFunctions)
 {
-    for (const FileCase& c : kFiles) {
-        const std::string path = WriteFile(Path(c.name), c.text);
-        ExpectSameReads(path, CIniDocument(c.text), c.name);
-        CIniDocument loaded;
-        EXPECT_TRUE(loaded.Load(path)) << c.name;
-        EXPECT_EQ(loaded.Text(), CIniDocument(c.text).Text()) << c.name;
-    }
+    const FileCase& c = GetParam();
+    const std::string path = WriteFile(Path(c.name), c.text);
+    ExpectSameReads(path, CIniDocument(c.text), c.name);
+    CIniDocument loaded;
+    EXPECT_TRUE(loaded.Load(path)) << c.name;
+    EXPECT_EQ(loaded.Text(), CIniDocument(c.text).Text()) << c.name;
 }
 
 TEST_F(IniDocumentProfile, SectionEntriesAreTheProfileSection)
@@ -170,33 +175,32 @@ const WriteCase kWrites[] = {
     {"s", "k", "\"quoted\""},
 };
 
-TEST_F(IniDocumentProfile, AKeySetThroughTheDocumentReadsBackAsOneSetByTheSystem)
+TEST_P(IniDocumentProfileFile, AKeySetThroughTheDocumentReadsBackAsOneSetByTheSystem)
 {
-    for (const FileCase& c : kFiles) {
-        for (const WriteCase& w : kWrites) {
-            const std::string what = std::string(c.name) + " set [" + w.section + "] " + w.key;
-            const std::string bySystem = WriteFile(Path(c.name), c.text);
-            ASSERT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, bySystem.c_str())) << what;
-            WritePrivateProfileStringA(nullptr, nullptr, nullptr, bySystem.c_str());
+    const FileCase& c = GetParam();
+    for (const WriteCase& w : kWrites) {
+        const std::string what = std::string(c.name) + " set [" + w.section + "] " + w.key;
+        const std::string bySystem = WriteFile(Path(c.name), c.text);
+        ASSERT_TRUE(WritePrivateProfileStringA(w.section, w.key, w.value, bySystem.c_str())) << what;
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, bySystem.c_str());
 
-            const std::string byDocument = WriteFile(Path(c.name), c.text);
-            CIniDocument doc;
-            doc.Load(byDocument);
-            doc.SetString(w.section, w.key, w.value);
-            ASSERT_TRUE(doc.Save(byDocument)) << what;
+        const std::string byDocument = WriteFile(Path(c.name), c.text);
+        CIniDocument doc;
+        doc.Load(byDocument);
+        doc.SetString(w.section, w.key, w.value);
+        ASSERT_TRUE(doc.Save(byDocument)) << what;
 
-            // The system reads the document's file as it reads its own, and the document reads its
-            // file as the system does.
-            for (const char* section : kWrittenSections) {
-                for (const char* key : kWrittenKeys) {
-                    const std::string at = what + " [" + section + "] " + key;
-                    const std::string read = ProfileString(byDocument, section, key, "def", 4096);
-                    EXPECT_EQ(read, ProfileString(bySystem, section, key, "def", 4096)) << at;
-                    EXPECT_EQ(doc.GetString(section, key, "def"), read) << at;
-                    EXPECT_EQ(doc.GetInt(section, key, -77),
-                              static_cast<int>(GetPrivateProfileIntA(section, key, -77, byDocument.c_str())))
-                        << at;
-                }
+        // The system reads the document's file as it reads its own, and the document reads its
+        // file as the system does.
+        for (const char* section : kWrittenSections) {
+            for (const char* key : kWrittenKeys) {
+                const std::string at = what + " [" + section + "] " + key;
+                const std::string read = ProfileString(byDocument, section, key, "def", 4096);
+                EXPECT_EQ(read, ProfileString(bySystem, section, key, "def", 4096)) << at;
+                EXPECT_EQ(doc.GetString(section, key, "def"), read) << at;
+                EXPECT_EQ(doc.GetInt(section, key, -77),
+                          static_cast<int>(GetPrivateProfileIntA(section, key, -77, byDocument.c_str())))
+                    << at;
             }
         }
     }
