@@ -110,7 +110,9 @@ int CAlertWatch::NextPollKeys(FrameSupervision& supervision, bool inTradingHours
         return 0;
     if (supervision.radarPasses < 1)
         BuildWarnStockList();
-    const ScanSlice slice = supervision.NextScanSlice(static_cast<int>(m_scanList.size()), inTradingHours);
+    const ScanSlice slice = supervision.DueScanSlice(static_cast<int>(m_scanList.size()), inTradingHours);
+    m_dueFirst = slice.first;
+    m_dueCount = slice.count;
     int count = 0;
     for (int i = 0; i < slice.count; ++i) {
         const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(m_scanList[static_cast<size_t>(slice.first + i)])
@@ -123,6 +125,15 @@ int CAlertWatch::NextPollKeys(FrameSupervision& supervision, bool inTradingHours
         ++count;
     }
     return count;
+}
+
+void CAlertWatch::PollSent(FrameSupervision& supervision)
+{
+    ScanSlice slice;
+    slice.first = m_dueFirst;
+    slice.count = m_dueCount;
+    supervision.ScanSliceSent(slice, static_cast<int>(m_scanList.size()));
+    m_dueCount = 0;
 }
 
 void CAlertWatch::OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer)

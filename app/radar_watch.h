@@ -31,10 +31,13 @@ public:
     // The alert tables of the column files and the user.ini switches, both owned by the application.
     CAlertWatch(ColumnTables& tables, const UserIniSettings& user);
 
-    // Timer 7 while online, no download running and not idle: the keys of the next slice to poll
-    // (room for kScanSliceSize); 0 when the radar and the conditional alerts are both off or the
-    // scan rests. Before the first whole pass the scan list is rebuilt at every tick.
+    // Timer 7 while online, no download running and not idle: the keys of the slice due (room for
+    // kScanSliceSize); 0 when the radar and the conditional alerts are both off or the scan rests.
+    // Before the first whole pass the scan list is rebuilt at every tick. The slice stays due until
+    // PollSent: a poll the link refused asks for the same stocks the next time.
     int NextPollKeys(FrameSupervision& supervision, bool inTradingHours, QuoteKey* keys);
+    // The link took the poll of the keys NextPollKeys gave last: the scan moves on.
+    void PollSent(FrameSupervision& supervision);
     // A type-43 answer: the quotes go into the stock table, then each stock is checked, as long as
     // the frame lives.
     void OnQuoteAnswer(CHostCodec& codec, const HostAnswer& answer);
@@ -69,6 +72,8 @@ private:
     RadarDetector m_radar;
     CondAlertMonitor m_cond;
     std::vector<int16_t> m_scanList;
+    int m_dueFirst = 0;   // the slice NextPollKeys gave last
+    int m_dueCount = 0;
     IAlertHitSink* m_sink = nullptr;
     int m_radarAnnounced = 0;
     int m_condAnnounced = 0;

@@ -66,17 +66,29 @@ SupervisionAction FrameSupervision::SuperviseOffline(int kind)
 
 ScanSlice FrameSupervision::NextScanSlice(int listCount, bool inTradingHours)
 {
+    const ScanSlice slice = DueScanSlice(listCount, inTradingHours);
+    ScanSliceSent(slice, listCount);
+    return slice;
+}
+
+ScanSlice FrameSupervision::DueScanSlice(int listCount, bool inTradingHours) const
+{
     ScanSlice slice;
     if (listCount <= 0 || !(inTradingHours || radarPasses < 2))
         return slice;
-    if (scanCursor >= listCount)
-        scanCursor = 0;
-    slice.first = scanCursor;
-    slice.count = listCount - scanCursor < kScanSliceSize ? listCount - scanCursor : kScanSliceSize;
-    scanCursor += slice.count;
+    // A list that shrank below the cursor starts again at its head.
+    slice.first = scanCursor < listCount ? scanCursor : 0;
+    slice.count = listCount - slice.first < kScanSliceSize ? listCount - slice.first : kScanSliceSize;
+    return slice;
+}
+
+void FrameSupervision::ScanSliceSent(const ScanSlice& slice, int listCount)
+{
+    if (slice.count <= 0)
+        return;
+    scanCursor = slice.first + slice.count;
     if (scanCursor >= listCount) {
         scanCursor = 0;
         ++radarPasses;
     }
-    return slice;
 }

@@ -114,6 +114,10 @@ public:
     }
     // Timer 7: the next slice of a scan list of `listCount` stocks; count 0 when nothing is polled.
     ScanSlice NextScanSlice(int listCount, bool inTradingHours);
+    // The same in two steps, for a poll the link may refuse: the slice due now, which stays due until
+    // ScanSliceSent says the link took it (the scan then moves on, and a whole pass counts).
+    ScanSlice DueScanSlice(int listCount, bool inTradingHours) const;
+    void ScanSliceSent(const ScanSlice& slice, int listCount);
 
     int state[2] = {IDLE, IDLE};
     int attempts = 0;

@@ -305,6 +305,8 @@ private:
     void SaveBarStates();
     // main_frame_timers.cpp
     void SuperviseLinks();
+    // Timer 7, and the next answer after a refused poll: asks for the radar's scan slice due.
+    void PollScanSlice();
     // After a reconnect every open view asks for its data again: the grids at once, the composite and
     // layout views by UM_RECONNECTED (main_frame_views.cpp).
     void AskViewsAgain();
@@ -350,6 +352,7 @@ private:
     void ReleaseAnswerWindow();
     HICON m_trayIcon = nullptr;
     bool m_downloadRunning = false;
+    bool m_scanPollWaiting = false;   // the link refused the last scan poll
     bool m_reconnectAsked = false;
     // The login running now is the 4th automatic attempt's (its failure leads to the 5th).
     bool m_fullLoginAttempt = false;

@@ -62,6 +62,9 @@ LRESULT CMainFrame::OnServerAnswer(WPARAM, LPARAM lParam)
     if (CHostCodec* codec = TheApp().Codec())
         codec->StoreQuotes(*answer);
     TheApp().AnswerSinks().Deliver(*answer);
+    // The link has answered: a scan poll it refused goes out now.
+    if (m_scanPollWaiting && LiveState().mainFrameAlive)
+        PollScanSlice();
     return 0;
 }
 

@@ -98,13 +98,7 @@ void CMainFrame::OnTimer(UINT_PTR id)
             LoadSelfSelectBlock();
         break;
     case TIMER_RADAR:
-        if (online && !m_downloadRunning && !FrameIdle())
-            if (CHostCodec* codec = FrameCodec()) {
-                QuoteKey keys[kScanSliceSize];
-                if (const int count = m_alerts->NextPollKeys(m_supervision, IsInTradingHours() != 0, keys)) {
-                    codec->RequestQuoteList(FrameTag(43, 2), keys, count);
-                }
-            }
+        PollScanSlice();
         break;
     case TIMER_AUTO_HIDE:
         AutoHideTick();
@@ -133,6 +127,28 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     }
     CNewMDIFrameWnd::OnTimer(id);
+}
+
+// The poll of the radar's scan slice is a forced refresh: the link refuses it while an answer is still
+// due. At a tick that is mostly the answer to the status bar's poll, whose timer has the same period
+// and goes first, so a poll made only at the ticks would hardly ever go out on a busy machine or a slow
+// link. A refused slice stays due and is asked for again with the next answer (OnServerAnswer).
+void CMainFrame::PollScanSlice()
+{
+    m_scanPollWaiting = false;
+    if (!LiveState().quoteHostOnline || m_downloadRunning || FrameIdle())
+        return;
+    CHostCodec* codec = FrameCodec();
+    if (!codec)
+        return;
+    QuoteKey keys[kScanSliceSize];
+    const int count = m_alerts->NextPollKeys(m_supervision, IsInTradingHours() != 0, keys);
+    if (count == 0)
+        return;
+    if (codec->RequestQuoteList(FrameTag(43, 2), keys, count))
+        m_alerts->PollSent(m_supervision);
+    else
+        m_scanPollWaiting = true;
 }
 
 void CMainFrame::SuperviseLinks()

@@ -172,3 +172,34 @@ TEST(FrameSupervision, ScanListIsPolledInSlicesOfEightyAndStopsAfterTwoPassesOut
     // A list that shrank below the cursor starts again at 0.
     EXPECT_EQ(s.NextScanSlice(50, true).first, 0);
 }
+
+TEST(FrameSupervision, AScanSliceStaysDueUntilItIsSentAndOnlySentSlicesMakeThePassesOutsideHours)
+{
+    FrameSupervision s;
+    // Refused polls: the same slice is due however often it is asked for, and no pass is counted.
+    for (int i = 0; i < 10; ++i) {
+        const ScanSlice due = s.DueScanSlice(170, false);
+        EXPECT_EQ(due.first, 0) << "ask " << i;
+        EXPECT_EQ(due.count, 80) << "ask " << i;
+    }
+    EXPECT_EQ(s.radarPasses, 0);
+    // Each slice the link took moves the scan on; outside the hours two whole passes are made.
+    const int firsts[] = {0, 80, 160, 0, 80, 160};
+    const int counts[] = {80, 80, 10, 80, 80, 10};
+    for (int i = 0; i < 6; ++i) {
+        const ScanSlice due = s.DueScanSlice(170, false);
+        EXPECT_EQ(due.first, firsts[i]) << "slice " << i;
+        EXPECT_EQ(due.count, counts[i]) << "slice " << i;
+        EXPECT_EQ(s.DueScanSlice(170, false).first, firsts[i]) << "asked again before it was sent";
+        s.ScanSliceSent(due, 170);
+    }
+    EXPECT_EQ(s.radarPasses, 2);
+    EXPECT_EQ(s.DueScanSlice(170, false).count, 0);
+    // In trading hours the scan goes on; a list that shrank below the cursor starts again at 0.
+    s.ScanSliceSent(s.DueScanSlice(170, true), 170);
+    EXPECT_EQ(s.DueScanSlice(50, true).first, 0);
+    EXPECT_EQ(s.DueScanSlice(50, true).count, 50);
+    // An empty slice moves nothing.
+    s.ScanSliceSent(ScanSlice{}, 170);
+    EXPECT_EQ(s.DueScanSlice(170, true).first, 80);
+}

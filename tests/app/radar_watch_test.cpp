@@ -85,6 +85,30 @@ TEST_F(RadarWatch, TheScanListHoldsTheScopeAndThePriceAlerts)
     EXPECT_EQ(watch.ScanList()[0], table.GetStockIndex("399001", 0));
 }
 
+TEST_F(RadarWatch, APollTheLinkRefusedAsksForTheSameStocksAgain)
+{
+    settings.warnSwitch = true;
+    CAlertWatch watch(tables, settings);
+    QuoteKey refused[kScanSliceSize], again[kScanSliceSize], next[kScanSliceSize];
+    const int count = watch.NextPollKeys(supervision, true, refused);
+    ASSERT_GT(static_cast<int>(watch.ScanList().size()), kScanSliceSize) << "the fixture fills more than one slice";
+    ASSERT_EQ(count, kScanSliceSize);
+    // Not sent: the same keys are due.
+    ASSERT_EQ(watch.NextPollKeys(supervision, true, again), count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(again[i].market, refused[i].market) << i;
+        EXPECT_STREQ(again[i].code, refused[i].code) << i;
+    }
+    // Sent: the scan moves on to the stocks after them.
+    watch.PollSent(supervision);
+    ASSERT_GT(watch.NextPollKeys(supervision, true, next), 0);
+    const STOCKRECORD* after = table.GetStockByIndex(watch.ScanList()[kScanSliceSize]);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(next[0].market, after->market);
+    EXPECT_STREQ(next[0].code, after->code);
+    EXPECT_EQ(supervision.radarPasses, 0);
+}
+
 TEST_F(RadarWatch, APolledBigTradeAndABrokenPriceAreAnnounced)
 {
     const STOCKRECORD* stock = FirstAShare();

@@ -89,7 +89,7 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     ASSERT_NE(list, nullptr);
     int rows = 0;
     ASSERT_TRUE(PumpUntil([&] { return (rows = CrossProcessRows(list)) > 0; }, 30000));
-    EXPECT_TRUE(PumpUntil([&] { return Painted(radar); }));
+    EXPECT_TRUE(PumpUntil([&] { return Painted(radar); }, 30000));
     EXPECT_TRUE(CaptureWindow(radar, "alert_list_in_client"));
 
     // The market moves on: the new hits are posted to the open list and show after its refill.
