@@ -12,15 +12,11 @@
 #include "app/tip_dlg.h"
 #include "app/app_res.h"
 #include "app/command_ids.h"
-#include "app/frame/main_frame.h"
-#include "app/report_host.h"
 #include "app/notice_dlg.h"
 #include "settings/win/shell_files.h"
 #include "app/splash_wnd.h"
 #include "app/startup_login.h"
 #include "app/startup_rules.h"
-#include "app/view_services.h"
-#include "app/view_templates.h"
 #include "base/file_reader.h"
 #include "core/blocks.h"
 #include "core/caches.h"
@@ -79,8 +75,6 @@ FW_BEGIN_MESSAGE_MAP(CZexWApp, CWinApp)
 FW_END_MESSAGE_MAP()
 
 CZexWApp::CZexWApp() : CWinApp(kProductTitle) { (void)kInfoMessages; }
-
-CZexWApp::~CZexWApp() = default;
 
 CZexWApp& TheApp() { return *static_cast<CZexWApp*>(FwGetApp()); }
 
@@ -187,14 +181,10 @@ BOOL CZexWApp::InitInstance()
     }
     PrunePriceAlerts();
     LoadWebLinks(ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"), m_state.webLinks[0], m_state.webLinks[1]);
-    ChildFrames().webLinks[0] = &m_state.webLinks[0];
-    ChildFrames().webLinks[1] = &m_state.webLinks[1];
-    ChildFrames().simpleMode = m_state.user.simpleMode;
 
     // The quote tables read their options and reach the request codec from here on.
     FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
 
-    RegisterViewTemplates(*this, m_templates);
     if (!CreateMainFrame())
         return FALSE;
     SetViewServices();
@@ -264,7 +254,7 @@ int CZexWApp::ExitInstance()
     if (m_state.drawnLinesLoaded && !SaveDrawnLines())
         ShowMessageBox(nullptr, "不能保存画线文件 Line.dat,本次所画的线没有保存.", MBX_EXCLAMATION);
     g_DrawTools.DeleteSchemeObjects();
-    m_viewServices.reset();
+    ReleaseViewServices();
     m_codec.reset();
     m_link.reset();
     HostConnections[0] = nullptr;
@@ -304,54 +294,6 @@ void CZexWApp::OnAppAbout()
     dlg.DoModal();
 }
 
-bool CZexWApp::CreateMainFrame()
-{
-    auto* frame = new CMainFrame;
-    DWORD style = WS_OVERLAPPEDWINDOW;
-    if (!frame->LoadFrame(IDR_MAINFRAME, style)) {
-        delete frame;
-        return false;
-    }
-    m_pMainWnd = frame;
-    m_trading.StartAdvancedQuotes(frame);
-    m_sharedMenu = frame->m_hMenuDefault;
-    for (CDocTemplate* t : m_templates)
-        if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
-            multi->m_hMenuShared = m_sharedMenu;
-    frame->ShowWindow(SW_SHOWMAXIMIZED);
-    frame->RecalcLayout();      // the MDI client takes the maximised size before the first view opens
-    frame->UpdateWindow();
-    return true;
-}
-
-void CZexWApp::OpenFirstViews()
-{
-    ViewsOfTheList views;
-    const bool layoutFound = m_state.user.userDefCudPad[0] &&
-        units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad) >= 0;
-    const char* first = ChooseFirstView(m_state.switches.hasCustomPad, layoutFound);
-    m_state.customStartLayout = std::strcmp(first, "Com2") == 0;
-    auto rememberActive = [this]() -> HWND {
-        auto* main = static_cast<CMDIFrameWnd*>(m_pMainWnd);
-        CMDIChildWnd* child = main->MDIGetActive();
-        if (!child)
-            return nullptr;
-        if (HMENU sys = ::GetSystemMenu(child->m_hWnd, FALSE))
-            ::EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-        return child->m_hWnd;
-    };
-    if (CView* view = OpenViewByTemplate(*this, views, first)) {
-        ChildFrames().firstViewFrame = rememberActive();
-        // The custom-layout view opens on the start layout.
-        if (m_state.customStartLayout) {
-            const int start = units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad);
-            view->SendMessage(units::UM_OPENLAYOUT, static_cast<WPARAM>(start), 1);
-        }
-    }
-    if (m_state.user.simpleMode && !m_state.customStartLayout && OpenViewByTemplate(*this, views, "BigMenu"))
-        ChildFrames().bigMenuFrame = rememberActive();
-}
-
 void CZexWApp::KeepViewMemories(const std::vector<CView*>& openViews)
 {
     // A report view still open keeps its list as one closed now would.
@@ -369,30 +311,6 @@ void CZexWApp::KeepViewMemories(const std::vector<CView*>& openViews)
     user.zbReportSortIndex = TheHisQuoteSettings.sortColumn;
     lstrcpynA(user.lastZBSort, TheHisQuoteSettings.lastSortName.c_str(), sizeof user.lastZBSort);
     user.hisViewTQ = TheHisQuoteSettings.adjust;
-}
-
-void CZexWApp::SetViewServices()
-{
-    auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
-    KeyWizardInputs inputs;
-    if (CalcInterface* calc = GetCalcInterface())
-        for (int i = 0, n = calc->GetIndexNum(0); i < n; ++i)
-            if (const tag_INDEXINFO* info = calc->GetIndexInfo(0, i))
-                inputs.indicators.push_back({info->name, info->description, "", false});
-    inputs.oftenUsedIndicators = m_state.user.oftenUseCount;
-    inputs.extMarketsOn = m_state.switches.hasDS;
-    BuildKeyWizardSources(m_session->StockData(), inputs, &m_wizardSources);
-
-    // The views start from what the settings remember.
-    const UserIniSettings& user = m_state.user;
-    TheLastGridType = {user.firstGPType, user.firstBlockFlag};
-    TheHisViewMemory.reportType = user.firstHisGPType;
-    TheHisViewMemory.reportSubIndex = user.firstHisBlockFlag;
-    TheHisViewMemory.hotCategory = user.curBlockFlag;
-    TheHisQuoteSettings.sortColumn = user.zbReportSortIndex;
-    TheHisQuoteSettings.lastSortName = user.lastZBSort;
-    TheHisQuoteSettings.adjust = user.hisViewTQ;
-    m_viewServices = std::make_unique<CShellViewServices>(*frame, *m_codec, m_wizardSources);
 }
 
 void CZexWApp::ShowUrgentNotice()

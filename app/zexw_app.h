@@ -136,8 +136,11 @@ private:
     // The views' remembered types and report settings go back into the settings.
     void KeepViewMemories(const std::vector<CView*>& openViews);
     void PrunePriceAlerts();
+    // The frame's side (app/frame/app_wiring.cpp): the view templates and the main frame, the first views,
+    // the views' services released at exit.
     bool CreateMainFrame();
     void OpenFirstViews();
+    void ReleaseViewServices();
     void RunStartPrompts();
 
     CStartupShell m_shell;

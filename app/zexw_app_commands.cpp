@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "app/command_ids.h"
-#include "app/frame/main_frame.h"
 #include "settings/win/shell_files.h"
 #include "app/startup_rules.h"
 #include "app/tip_dlg.h"
@@ -61,14 +60,6 @@ bool CZexWApp::StartUpgrade()
     settings.noHoist = ConnectCfg.noHoist != 0;
     settings.hoistZip = ConnectCfg.hoistZip;
     return RunUpgradeCommand(m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr, settings);
-}
-
-void CZexWApp::CloseClientQuietly()
-{
-    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
-        frame->closeRequested = true;
-        frame->PostMessage(WM_CLOSE);
-    }
 }
 
 void CZexWApp::OnUpgrade() { StartUpgrade(); }

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/alert_list_host.h"
+#include "app/frame/alert_list_host.h"
 #include "app/frame/main_frame.h"
-#include "app/report_host.h"
+#include "app/frame/report_host.h"
 #include "app/view_helpers.h"
-#include "app/view_templates.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/frame/frame_commands.h"
-#include "app/report_host.h"
+#include "app/frame/report_host.h"
 #include "app/frame/main_frame.h"
-#include "app/shell_views.h"
-#include "app/view_templates.h"
+#include "app/frame/shell_views.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"

@@ -6,7 +6,7 @@
 #include "app/app_res.h"
 #include "app/command_ids.h"
 #include "app/marquee_wnd.h"
-#include "app/radar_watch.h"
+#include "app/frame/radar_watch.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/alert_list_host.h"
+#include "app/frame/alert_list_host.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/frame_rules.h"
 #include "app/frame/main_frame.h"
-#include "app/radar_watch.h"
+#include "app/frame/radar_watch.h"
 #include "app/refresh_dlg.h"
 #include "options/update_data_dlg.h"
 
-#include "app/view_templates.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "app/login_dlg.h"
 #include "settings/win/shell_files.h"

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/block_windows.h"
+#include "app/frame/block_windows.h"
 #include "app/frame/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 #include "base/ini_document.h"
 #include "app/frame/main_frame.h"
-#include "app/radar_watch.h"
-#include "app/report_host.h"
-#include "app/view_templates.h"
+#include "app/frame/radar_watch.h"
+#include "app/frame/report_host.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_helpers.h"

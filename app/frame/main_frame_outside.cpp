@@ -11,7 +11,7 @@
 
 #include "app/frame/main_frame.h"
 #include "app/view_helpers.h"
-#include "app/view_templates.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"

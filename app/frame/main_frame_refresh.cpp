@@ -10,7 +10,7 @@
 #include "app/layout_marks_dlg.h"
 #include "app/frame/main_frame.h"
 #include "app/refresh_dlg.h"
-#include "app/report_host.h"
+#include "app/frame/report_host.h"
 #include "app/tip_dlg.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"

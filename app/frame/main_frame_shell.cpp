@@ -5,7 +5,7 @@
 
 #include <shellapi.h>
 
-#include "app/block_windows.h"
+#include "app/frame/block_windows.h"
 #include "app/command_ids.h"
 #include "app/refresh_dlg.h"
 #include "app/view_helpers.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/frame/main_frame.h"
-#include "app/report_host.h"
+#include "app/frame/report_host.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/data_update.h"

@@ -8,8 +8,8 @@
 
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
-#include "app/shell_views.h"
-#include "app/view_templates.h"
+#include "app/frame/shell_views.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/market_helpers.h"
 #include "core/stock_table.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/frame/frame_supervision.h"
-#include "app/radar_watch.h"
+#include "app/frame/radar_watch.h"
 #include "core/app_state.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/session_keepalive.h"
-#include "app/station_link.h"
+#include "app/frame/station_link.h"
 #include "tests/net/loopback_util.h"
 #include "tools/user_station/user_station.h"
 #include "tests/harness/pump_until.h"

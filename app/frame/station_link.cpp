@@ -1,4 +1,4 @@
-#include "app/station_link.h"
+#include "app/frame/station_link.h"
 
 CStationKeepAliveLink::CStationKeepAliveLink(const char* mainHost, int mainPort, const char* backupHost,
                                              int backupPort, const std::string& userName, const std::string& password)

@@ -1,12 +1,12 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/shell_views.h"
+#include "app/frame/shell_views.h"
 
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
-#include "app/view_services.h"
-#include "app/view_templates.h"
+#include "app/frame/view_services.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"

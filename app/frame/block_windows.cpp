@@ -1,4 +1,4 @@
-#include "app/block_windows.h"
+#include "app/frame/block_windows.h"
 
 #include <algorithm>
 

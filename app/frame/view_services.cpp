@@ -1,7 +1,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "app/view_services.h"
+#include "app/frame/view_services.h"
 
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"

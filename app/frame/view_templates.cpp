@@ -1,11 +1,11 @@
-#include "app/view_templates.h"
+#include "app/frame/view_templates.h"
 
 #include <cstring>
 #include <string>
 
 #include "app/app_res.h"
 #include "settings/config_sources.h"
-#include "app/shell_views.h"
+#include "app/frame/shell_views.h"
 #include "ui/views_by_name.h"
 
 FW_IMPLEMENT_DYNCREATE(CComDoc, CDocument)

@@ -1,14 +1,14 @@
 // The frame's side of the alert lists (alert_list_host.h).
-#include "app/alert_list_host.h"
+#include "app/frame/alert_list_host.h"
 
 #include <cstring>
 
-#include "app/block_windows.h"
+#include "app/frame/block_windows.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/view_helpers.h"
 #include "app/view_list.h"
-#include "app/view_templates.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/blocks.h"

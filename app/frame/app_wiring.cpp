@@ -1,0 +1,104 @@
+// The application's side of the main frame: the view templates and the frame it creates at start-up, the
+// services the views get, the first views, and the frame's closing at an upgrade. The rest of the
+// application object (app/zexw_app.cpp) knows the frame only as its main window.
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+
+#include "app/frame/main_frame.h"
+#include "app/frame/view_services.h"
+#include "app/frame/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "libs/ZCalc/calc_interface.h"
+#include "units/com_view2.h"
+#include "units/pad_list.h"
+
+CZexWApp::~CZexWApp() = default;
+
+void CZexWApp::ReleaseViewServices() { m_viewServices.reset(); }
+
+bool CZexWApp::CreateMainFrame()
+{
+    ChildFrames().webLinks[0] = &m_state.webLinks[0];
+    ChildFrames().webLinks[1] = &m_state.webLinks[1];
+    ChildFrames().simpleMode = m_state.user.simpleMode;
+    RegisterViewTemplates(*this, m_templates);
+    auto* frame = new CMainFrame;
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    if (!frame->LoadFrame(IDR_MAINFRAME, style)) {
+        delete frame;
+        return false;
+    }
+    m_pMainWnd = frame;
+    m_trading.StartAdvancedQuotes(frame);
+    m_sharedMenu = frame->m_hMenuDefault;
+    for (CDocTemplate* t : m_templates)
+        if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
+            multi->m_hMenuShared = m_sharedMenu;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->RecalcLayout();      // the MDI client takes the maximised size before the first view opens
+    frame->UpdateWindow();
+    return true;
+}
+
+void CZexWApp::OpenFirstViews()
+{
+    ViewsOfTheList views;
+    const bool layoutFound = m_state.user.userDefCudPad[0] &&
+        units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad) >= 0;
+    const char* first = ChooseFirstView(m_state.switches.hasCustomPad, layoutFound);
+    m_state.customStartLayout = std::strcmp(first, "Com2") == 0;
+    auto rememberActive = [this]() -> HWND {
+        auto* main = static_cast<CMDIFrameWnd*>(m_pMainWnd);
+        CMDIChildWnd* child = main->MDIGetActive();
+        if (!child)
+            return nullptr;
+        if (HMENU sys = ::GetSystemMenu(child->m_hWnd, FALSE))
+            ::EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+        return child->m_hWnd;
+    };
+    if (CView* view = OpenViewByTemplate(*this, views, first)) {
+        ChildFrames().firstViewFrame = rememberActive();
+        // The custom-layout view opens on the start layout.
+        if (m_state.customStartLayout) {
+            const int start = units::FindPadByName(units::LoadPadList(LiveState().userFolder), m_state.user.userDefCudPad);
+            view->SendMessage(units::UM_OPENLAYOUT, static_cast<WPARAM>(start), 1);
+        }
+    }
+    if (m_state.user.simpleMode && !m_state.customStartLayout && OpenViewByTemplate(*this, views, "BigMenu"))
+        ChildFrames().bigMenuFrame = rememberActive();
+}
+
+void CZexWApp::SetViewServices()
+{
+    auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
+    KeyWizardInputs inputs;
+    if (CalcInterface* calc = GetCalcInterface())
+        for (int i = 0, n = calc->GetIndexNum(0); i < n; ++i)
+            if (const tag_INDEXINFO* info = calc->GetIndexInfo(0, i))
+                inputs.indicators.push_back({info->name, info->description, "", false});
+    inputs.oftenUsedIndicators = m_state.user.oftenUseCount;
+    inputs.extMarketsOn = m_state.switches.hasDS;
+    BuildKeyWizardSources(m_session->StockData(), inputs, &m_wizardSources);
+
+    // The views start from what the settings remember.
+    const UserIniSettings& user = m_state.user;
+    TheLastGridType = {user.firstGPType, user.firstBlockFlag};
+    TheHisViewMemory.reportType = user.firstHisGPType;
+    TheHisViewMemory.reportSubIndex = user.firstHisBlockFlag;
+    TheHisViewMemory.hotCategory = user.curBlockFlag;
+    TheHisQuoteSettings.sortColumn = user.zbReportSortIndex;
+    TheHisQuoteSettings.lastSortName = user.lastZBSort;
+    TheHisQuoteSettings.adjust = user.hisViewTQ;
+    m_viewServices = std::make_unique<CShellViewServices>(*frame, *m_codec, m_wizardSources);
+}
+
+void CZexWApp::CloseClientQuietly()
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) {
+        frame->closeRequested = true;
+        frame->PostMessage(WM_CLOSE);
+    }
+}
