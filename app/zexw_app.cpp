@@ -56,11 +56,6 @@ const UINT kInfoMessages[5] = {
 const char kProductTitle[] = "岚峪晟证券分析交易系统";
 const char kDefaultProgramTitle[] = "岚峪晟证券分析交易系统(标准版)";
 
-class ViewsOfTheList : public IViewList {
-public:
-    std::vector<CView*> GetViews() override { return ViewList().views; }
-};
-
 }  // namespace
 
 FW_BEGIN_MESSAGE_MAP(CZexWApp, CWinApp)
@@ -75,6 +70,8 @@ FW_BEGIN_MESSAGE_MAP(CZexWApp, CWinApp)
 FW_END_MESSAGE_MAP()
 
 CZexWApp::CZexWApp() : CWinApp(kProductTitle) { (void)kInfoMessages; }
+
+CZexWApp::~CZexWApp() = default;
 
 CZexWApp& TheApp() { return *static_cast<CZexWApp*>(FwGetApp()); }
 
@@ -215,9 +212,7 @@ BOOL CZexWApp::OnIdle(LONG count)
 
 void CZexWApp::SaveAtClose()
 {
-    const std::vector<CView*> openViews = ViewList().views;
-    ViewList().RemoveAll();
-    ViewList().Lock();
+    const std::vector<CView*> openViews = CloseViewList();
     CFileWriteReport report;
     if (m_state.settingsLoaded) {
         KeepViewMemories(openViews);
@@ -254,7 +249,7 @@ int CZexWApp::ExitInstance()
     if (m_state.drawnLinesLoaded && !SaveDrawnLines())
         ShowMessageBox(nullptr, "不能保存画线文件 Line.dat,本次所画的线没有保存.", MBX_EXCLAMATION);
     g_DrawTools.DeleteSchemeObjects();
-    ReleaseViewServices();
+    m_viewServices.reset();
     m_codec.reset();
     m_link.reset();
     HostConnections[0] = nullptr;

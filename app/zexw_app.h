@@ -140,7 +140,8 @@ private:
     // the views' services released at exit.
     bool CreateMainFrame();
     void OpenFirstViews();
-    void ReleaseViewServices();
+    // Empties and locks the list of open views at shut-down; the views that were open.
+    std::vector<CView*> CloseViewList();
     void RunStartPrompts();
 
     CStartupShell m_shell;
@@ -163,7 +164,11 @@ private:
     CAnswerSinks m_answerSinks;
     std::unique_ptr<CMarketSession> m_session;
     KeyWizardSources m_wizardSources;
-    std::unique_ptr<CShellViewServices> m_viewServices;
+    // Deleted where the type is known (app/frame/app_wiring.cpp).
+    struct ViewServicesDeleter {
+        void operator()(CShellViewServices* services) const;
+    };
+    std::unique_ptr<CShellViewServices, ViewServicesDeleter> m_viewServices;
 
     FW_DECLARE_MESSAGE_MAP()
 };

@@ -6,18 +6,41 @@
 #include <cstring>
 #include <memory>
 
+#include "app/app_res.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/view_services.h"
 #include "app/frame/view_templates.h"
+#include "app/startup_rules.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
+#include "core/key_wizard_sources.h"
+#include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
+#include "tables/grid_options.h"
+#include "tables/his_quote_report.h"
+#include "tables/his_view.h"
+#include "ui/views_by_name.h"
 #include "units/com_view2.h"
 #include "units/pad_list.h"
 
-CZexWApp::~CZexWApp() = default;
+namespace {
 
-void CZexWApp::ReleaseViewServices() { m_viewServices.reset(); }
+class ViewsOfTheList : public IViewList {
+public:
+    std::vector<CView*> GetViews() override { return ViewList().views; }
+};
+
+}  // namespace
+
+void CZexWApp::ViewServicesDeleter::operator()(CShellViewServices* services) const { delete services; }
+
+std::vector<CView*> CZexWApp::CloseViewList()
+{
+    const std::vector<CView*> openViews = ViewList().views;
+    ViewList().RemoveAll();
+    ViewList().Lock();
+    return openViews;
+}
 
 bool CZexWApp::CreateMainFrame()
 {
@@ -92,7 +115,7 @@ void CZexWApp::SetViewServices()
     TheHisQuoteSettings.sortColumn = user.zbReportSortIndex;
     TheHisQuoteSettings.lastSortName = user.lastZBSort;
     TheHisQuoteSettings.adjust = user.hisViewTQ;
-    m_viewServices = std::make_unique<CShellViewServices>(*frame, *m_codec, m_wizardSources);
+    m_viewServices.reset(new CShellViewServices(*frame, *m_codec, m_wizardSources));
 }
 
 void CZexWApp::CloseClientQuietly()
