@@ -19,3 +19,9 @@
 #define IDC_REPLAY_BACK 34
 #define IDC_REPLAY_FORWARD 39
 #define IDC_REPLAY_LAST 41
+
+// The fixed-date adjustment dialog ("定点复权设置").
+#define IDD_FIXED_TQ 689
+#define IDC_TQ_START_DATE 1865
+#define IDC_TQ_FORWARD 1869
+#define IDC_TQ_BACKWARD 1870

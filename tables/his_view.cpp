@@ -79,10 +79,7 @@ CHisView::CHisView(CMarketSession& market, const HisViewServices& viewServices)
     }
 }
 
-CHisView::~CHisView()
-{
-    DeletePrintCopy();
-}
+CHisView::~CHisView() = default;
 
 void CHisView::SetQuiet(bool on)
 {

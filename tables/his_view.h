@@ -23,6 +23,7 @@
 #include "tables/period_report.h"
 #include "tables/strength_report.h"
 #include "tables/view_services.h"
+#include "ui/capture_print.h"
 
 constexpr UINT kHisChooseList = WM_USER + 1204;
 constexpr UINT kHisViewCommand = WM_USER + 1205;
@@ -135,9 +136,9 @@ public:
     // The caller destroys the returned menu bar; `popup` receives its sub-menu.
     HMENU LoadPageMenu(HMENU* popup);
     // The print copy: the picture the pages print (one page, the client area as shown).
-    HBITMAP PrintCopy() const { return printBitmap; }
+    HBITMAP PrintCopy() const { return printCopy.Bitmap(); }
     // True when the scheme's background is too dark to print without asking.
-    static bool BackgroundTooDark(COLORREF background);
+    static bool BackgroundTooDark(COLORREF background) { return ::BackgroundTooDark(background); }
 
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
@@ -181,7 +182,6 @@ protected:
     void UpdateToolRect();
     // A typed character: Tab, "-", "[" / "]", or the keyboard wizard's first character.
     bool RunWizard(UINT ch);
-    void DeletePrintCopy();
     // Dragging a stock out of a stock page: armed by a press on a row, begun by a move of more than two pixels
     // with the button down, ended by the release (over the company-information text or a composite view the
     // stock is handed over; anywhere else nothing happens).
@@ -209,8 +209,5 @@ protected:
     POINT dragStart = {0, 0};
     int destroyed = 0;
     CToolTipCtrl toolTip;
-    HDC printDC = nullptr;
-    HBITMAP printBitmap = nullptr;
-    HGDIOBJ printOldBitmap = nullptr;
-    RECT printRect = {0, 0, 0, 0};
+    CCaptureCopy printCopy;
 };

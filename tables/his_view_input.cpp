@@ -1,5 +1,5 @@
 // The report view's input beyond the grids' own: the context menus, the tool tip, the keyboard wizard on
-// typed characters, dragging a stock out and the printing of the screen's copy.
+// typed characters, dragging a stock out and the printing of the screen's copy (ui/capture_print.h).
 #include "tables/his_view.h"
 
 #include <algorithm>
@@ -9,10 +9,8 @@
 #include <string>
 
 #include "core/key_wizard.h"
-#include "core/message_box.h"
 #include "core/stock_table.h"
 #include "framework/menu.h"
-#include "framework/print.h"
 #include "res/report_menu_res.h"
 #include "tables/grid_columns.h"
 #include "ui/drag_sources.h"
@@ -146,33 +144,9 @@ void CHisView::DragEnd(int x, int y)
             view->ClearStockList();
 }
 
-bool CHisView::BackgroundTooDark(COLORREF background)
-{
-    return GetRValue(background) < 100 && GetGValue(background) < 100 && GetBValue(background) < 100;
-}
-
 BOOL CHisView::OnPreparePrinting(CPrintInfo* info)
 {
-    if (BackgroundTooDark(g_DrawTools.SchemeColor(CS_BACKGROUND)) &&
-        ShowMessageBox(m_hWnd, "背景太暗,建议将系统背景色调节白底再打印,要强制打印吗?", MB_OKCANCEL | MB_ICONQUESTION) !=
-            IDOK)
-        return FALSE;
-    FwGetPrintDefaults().landscape = TRUE;
-    return DoPreparePrinting(info);
-}
-
-void CHisView::DeletePrintCopy()
-{
-    if (printDC) {
-        if (printOldBitmap)
-            ::SelectObject(printDC, printOldBitmap);
-        ::DeleteDC(printDC);
-    }
-    if (printBitmap)
-        ::DeleteObject(printBitmap);
-    printDC = nullptr;
-    printBitmap = nullptr;
-    printOldBitmap = nullptr;
+    return PrepareCapturePrinting(*this, info);
 }
 
 void CHisView::OnBeginPrinting(CDC*, CPrintInfo* info)
@@ -181,39 +155,12 @@ void CHisView::OnBeginPrinting(CDC*, CPrintInfo* info)
         info->SetMaxPage(1);
     ApplyOptions(2);
     ::UpdateWindow(m_hWnd);
-    DeletePrintCopy();
-    ::GetClientRect(m_hWnd, &printRect);
-    const int width = std::max<int>(printRect.right, 1), height = std::max<int>(printRect.bottom, 1);
-    HDC screen = ::GetDC(m_hWnd);
-    printDC = ::CreateCompatibleDC(screen);
-    printBitmap = ::CreateCompatibleBitmap(screen, width, height);
-    printOldBitmap = ::SelectObject(printDC, printBitmap);
-    ::BitBlt(printDC, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ::ReleaseDC(m_hWnd, screen);
     HPEN pen = ::CreatePen(PS_SOLID, 1, g_DrawTools.SchemeColor(CS_GRID_LINE));
-    HGDIOBJ oldPen = ::SelectObject(printDC, pen);
-    HGDIOBJ oldBrush = ::SelectObject(printDC, ::GetStockObject(NULL_BRUSH));
-    ::Rectangle(printDC, 1, 1, width - 1, height - 1);
-    ::SelectObject(printDC, oldBrush);
-    ::SelectObject(printDC, oldPen);
+    printCopy.Capture(m_hWnd, pen);
     ::DeleteObject(pen);
 }
 
-void CHisView::OnPrint(CDC* dc, CPrintInfo*)
+void CHisView::OnPrint(CDC* dc, CPrintInfo* info)
 {
-    if (!dc || !dc->m_hDC || !printDC)
-        return;
-    // The copy fills the page at the paper's shape: the logical window is the screen's height and a width
-    // of the paper's aspect.
-    const int pw = std::max(::GetDeviceCaps(dc->m_hDC, HORZRES), 1);
-    const int ph = std::max(::GetDeviceCaps(dc->m_hDC, VERTRES), 1);
-    HDC screen = ::GetDC(nullptr);
-    const int sh = std::max(::GetDeviceCaps(screen, VERTRES), 1);
-    ::ReleaseDC(nullptr, screen);
-    const int logicalWidth = static_cast<int>(static_cast<long long>(sh) * pw / ph);
-    ::SetMapMode(dc->m_hDC, MM_ANISOTROPIC);
-    ::SetWindowExtEx(dc->m_hDC, std::max(logicalWidth, 1), sh, nullptr);
-    ::SetViewportExtEx(dc->m_hDC, pw, ph, nullptr);
-    ::StretchBlt(dc->m_hDC, 0, 0, std::max(logicalWidth, 1), sh, printDC, 0, 0, std::max<int>(printRect.right, 1),
-                 std::max<int>(printRect.bottom, 1), SRCCOPY);
+    printCopy.PrintTo(dc, info);
 }
