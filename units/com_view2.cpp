@@ -37,12 +37,8 @@ int ContentCodeOfMenuId(unsigned id) {
     return -1;
 }
 
-CComView2::CComView2(CMarketSession& session, CAnswerSinks& answers, const ComView2Options& options,
-                     ILayoutShell& shell)
-    : m_session(session), m_options(options), m_shell(shell) {
-    m_answers = answers.Add(kCustomLayoutWindowId, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
-        if (m_hWnd) TakeAnswer(answer);
-    });
+CComView2::CComView2(const UnitViewContext& context, const ComView2Options& options, ILayoutShell& shell)
+    : CUnitView(context, kCustomLayoutWindowId), m_options(options), m_shell(shell) {
     LookUpIndexes();
 }
 
