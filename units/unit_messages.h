@@ -74,6 +74,7 @@ enum UnitMessage : unsigned {
 enum UnitViewMessage : unsigned {
     UM_VIEW_TRADESYSTEM = 2230,       // as received: the focused K-line unit (else every visible one) gets 1135
     UM_REPAINTUNITS = 2238,           // 0 / 0: every shown unit paints now (colours changed, before printing)
+    UM_HOSTTIMERCOUNT = 2239,         // timer id / 0: returns how often that timer fired on the view so far
 };
 
 // Sent by units to the host window.

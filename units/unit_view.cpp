@@ -225,6 +225,13 @@ void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_TIMER:
+        ++m_timerCounts[static_cast<UINT>(wParam)];
+        break;
+    case UM_HOSTTIMERCOUNT: {
+        const auto found = m_timerCounts.find(static_cast<UINT>(wParam));
+        return found != m_timerCounts.end() ? found->second : 0;
+    }
     case UM_SELECTINDEX:
     case UM_SELECTSPECIAL:
     case UM_APPLYFORMULA:

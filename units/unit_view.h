@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,8 @@ public:
 
     // The stock the view shows; -1 for none.
     virtual int GetCurrentStock() const { return -1; }
-    // Whether the slot passes every test of `flags` (TU_* of units/com_view2.h: exists 0x1, shown 0x4, a
-    // real unit 0x10, ...).
+    // Whether the slot passes every test of `flags` (UnitTest bits above: exists 0x1, shown 0x4, a real
+    // unit 0x10, ...).
     virtual int TestUnit(int slot, int flags) const = 0;
     // The unit host's timers, with what the host knows when they fire.
     virtual void OnHostTimer(UINT id, const HostTimerState& state) = 0;
@@ -83,7 +84,7 @@ public:
     int FocusedSlot() const { return m_units.focus; }
     // The focused K-line unit (shown, type FXT_UNIT); null for none.
     CUnitBase* FocusedKLine() const;
-    // Deletes the units up to the first empty slot and clears the whole table.
+    // Deletes the units and clears the whole table; the focused index stays.
     void DeleteAllUnits();
     int AdjustMode() const { return m_adjustMode; }
     int PendingPeriod() const { return m_pendingPeriod; }
@@ -150,11 +151,9 @@ protected:
     int m_adjustMode = 0;
     int m_pendingPeriod = -1;
     int m_pendingSubIndex = -1;
-    RECT m_layoutRect = {0, 0, 0, 0};
     int m_viewKind = 2;
     uint16_t m_requestTag = 0;
     bool m_autoPaging = false;
-    bool m_hostFlag = false;
     bool m_wizardOpen = false;
     CHostCodec* m_codec = nullptr;
     CAnswerSinks::Registration m_answers;
@@ -170,6 +169,8 @@ private:
     void MultiDayCommand(unsigned id);
     void ToggleAutoPage();
     MenuFacts CurrentMenuFacts() const;
+
+    std::map<UINT, int> m_timerCounts;   // fired timers by id (UM_HOSTTIMERCOUNT)
 };
 
 }  // namespace units
