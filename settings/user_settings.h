@@ -29,6 +29,17 @@ struct StatusIndexSetting {
     char code[7];
 };
 
+// The automatic overlays of one chart kind: `switches` bit 0 overlays the market's index, bit 1 the
+// underlying share of a warrant; the rest belongs to the charts' overlay logic. Cleared whenever a unit
+// host view is built.
+#pragma pack(push, 1)
+struct AutoOverlaySettings {
+    int32_t switches;
+    uint8_t rest[22];
+};
+#pragma pack(pop)
+static_assert(sizeof(AutoOverlaySettings) == 26, "AutoOverlaySettings is 26 bytes");
+
 struct UserIniSettings {
     // Display and window layout.
     bool simpleMode = false;            // not written back
@@ -165,6 +176,12 @@ struct UserIniSettings {
     bool zstShowVolume = false;
 
     bool platformIsNT = true;           // decides the chart font's weight on older systems
+
+    // Chart switches kept in memory only (the unit host views' commands change them).
+    bool zstAxis10 = false;             // the intraday charts' 10% axis
+    bool zstMultiDay = false;           // the intraday charts show extra days
+    int zstMultiDayCount = 0;           // 1-9 extra days while zstMultiDay is on
+    AutoOverlaySettings autoOverlay[2] = {};   // [0] the K-line charts, [1] the intraday charts
 };
 
 extern const char* const kOftenUseZbNames[kOftenUseZbCount];

@@ -48,14 +48,11 @@ const UINT kInfoMessages[3] = {::RegisterWindowMessageA("SendMineMessage"),
 
 FW_IMPLEMENT_DYNAMIC(CComView, CView)
 
-FW_BEGIN_MESSAGE_MAP(CComView, CView)
+FW_BEGIN_MESSAGE_MAP(CComView, CUnitView)
     FW_ON_WM_CREATE()
     FW_ON_WM_SIZE()
-    FW_ON_WM_ERASEBKGND()
     FW_ON_MESSAGE(WM_KEYDOWN, OnKeyDownMsg)
     FW_ON_MESSAGE(WM_KEYUP, OnKeyUpMsg)
-    FW_ON_WM_TIMER()
-    FW_ON_MESSAGE(UM_REQUESTTAG, OnRequestTagMsg)
     FW_ON_MESSAGE(UM_RECONNECTED, OnReconnected)
     FW_ON_MESSAGE(UM_LEAVEVIEW, OnLeaveView)
     FW_ON_MESSAGE(UM_REPLAYSTEP, OnReplayStep)
@@ -71,18 +68,15 @@ FW_BEGIN_MESSAGE_MAP(CComView, CView)
     FW_ON_MESSAGE(UM_SHOWCURRENT, OnShowCurrent)
     FW_ON_MESSAGE(UM_OPENFUNC, OnOpenFunc)
     FW_ON_MESSAGE(UM_PANELHISDATE, OnPanelHisDate)
-    FW_ON_MESSAGE(UM_PANELRELAY, OnPanelRelay)
+    FW_ON_MESSAGE(UM_UNITNOTIFY, OnPanelRelay)
     FW_ON_MESSAGE(UM_HOSTNOTICE, OnHostNotice)
     FW_ON_REGISTERED_MESSAGE(&kInfoMessages[0], OnInfoMessage)
     FW_ON_REGISTERED_MESSAGE(&kInfoMessages[1], OnInfoMessage)
     FW_ON_REGISTERED_MESSAGE(&kInfoMessages[2], OnInfoMessage)
 FW_END_MESSAGE_MAP()
 
-CComView::CComView(CMarketSession& session, CAnswerSinks& answers, const ComViewOptions& options, int stock)
-    : m_session(session), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr) {
-    m_answers = answers.Add(kCompositeWindowId, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
-        if (m_hWnd) TakeAnswer(answer);
-    });
+CComView::CComView(const UnitViewContext& context, const ComViewOptions& options, int stock)
+    : CUnitView(context, kCompositeWindowId), m_options(options), m_sideTabs(nullptr), m_extraTabs(nullptr) {
     m_options.fixedWidth = SideColumnWidth(options.fixedWidth);
     m_options.fixedWidth2 = TenLevelColumnWidth(options.fixedWidth2);
     if (m_options.mulNum != 4 && m_options.mulNum != 16) m_options.mulNum = 9;
@@ -92,9 +86,7 @@ CComView::CComView(CMarketSession& session, CAnswerSinks& answers, const ComView
     m_parts = PageCode::From(m_pageCode);
 }
 
-CComView::~CComView() { DeleteUnits(); }
-
-void CComView::DeleteUnits() { units::DeleteUnits(m_units); }
+CComView::~CComView() { DeleteAllUnits(); }
 
 int CComView::OnCreate(LPCREATESTRUCTA cs) {
     const int result = CView::OnCreate(cs);
@@ -126,8 +118,6 @@ void CComView::OnSize(UINT, int cx, int cy) {
     if (cx > 0 && cy > 0) LayoutUnits(3);
 }
 
-BOOL CComView::OnEraseBkgnd(CDC*) { return TRUE; }
-
 LRESULT CComView::OnKeyDownMsg(WPARAM wParam, LPARAM) {
     OnKeyDown(static_cast<UINT>(wParam));
     return 0;
@@ -138,17 +128,12 @@ LRESULT CComView::OnKeyUpMsg(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-// The unit host's timers, set on this window.
-void CComView::OnTimer(UINT_PTR id) {
-    HostTimerState state;
-    CFrameWnd* frame = GetParentFrame();
-    state.active = frame == nullptr || frame->GetActiveView() == this;
-    state.online = m_codec != nullptr;
+// The unit host's timers rest away from trading hours in the small-traffic edition.
+HostTimerState CComView::TimerState() {
+    HostTimerState state = CUnitView::TimerState();
     state.skip = m_options.littleFlux && !IsNearTradingTime(5);
-    OnHostTimer(static_cast<UINT>(id), state);
+    return state;
 }
-
-LRESULT CComView::OnRequestTagMsg(WPARAM, LPARAM) { return OnRequestTag(); }
 
 // The links start afresh: nothing is in flight, and the units ask again under a new tag.
 LRESULT CComView::OnReconnected(WPARAM, LPARAM) {
@@ -160,7 +145,7 @@ LRESULT CComView::OnReconnected(WPARAM, LPARAM) {
 }
 
 LRESULT CComView::OnLeaveView(WPARAM wParam, LPARAM) {
-    SendAll(UM_LEAVECURSOR, wParam, 0);
+    SendAll(UM_CLOSEDATAWINDOW, wParam, 0);
     return 0;
 }
 
@@ -241,14 +226,14 @@ LRESULT CComView::OnPanelRelay(WPARAM wParam, LPARAM lParam) {
     CUnitBase* u1 = m_units.slots[1].unit;
     CUnitBase* u2 = m_units.slots[2].unit;
     switch (wParam) {
-    case 1: if (u2) u2->ProcessMsg(UM_PANELTIME, lParam, 0); break;
+    case 1: if (u2) u2->ProcessMsg(UM_SYNCMINUTE, lParam, 0); break;
     case 2: case 3:
         for (CUnitBase* u : {u1, u2})
-            if (u) u->ProcessMsg(wParam == 2 ? UM_PANELTIME2 : UM_PANELTIME3, lParam, 0);
+            if (u) u->ProcessMsg(wParam == 2 ? UM_REPLAYTOMINUTE : UM_PANELTIME3, lParam, 0);
         break;
-    case 4: if (u1) u1->ProcessMsg(UM_COSTPUBLISHED, 0, 0); break;
-    case 5: if (u1) u1->ProcessMsg(UM_COSTCLEARED, 0, 0); break;
-    case 6: if (u1) u1->ProcessMsg(UM_COSTCURSOR, lParam, 0); break;
+    case 4: if (u1) u1->ProcessMsg(UM_CHARTBARS, 0, 0); break;
+    case 5: if (u1) u1->ProcessMsg(UM_CHARTRESET, 0, 0); break;
+    case 6: if (u1) u1->ProcessMsg(UM_CHARTCURSOR, lParam, 0); break;
     default: break;
     }
     return 0;
@@ -265,7 +250,7 @@ LRESULT CComView::OnInfoMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void CComView::OnInitialUpdate() {
-    CView::OnInitialUpdate();
+    CUnitView::OnInitialUpdate();
     BuildPageUnits(1);
 }
 
@@ -277,6 +262,25 @@ void CComView::OnDraw(CDC* dc) {
     ::DeleteObject(back);
     for (int i = 0; i < m_units.count; ++i)
         if (m_units.slots[i].unit != nullptr && !m_units.slots[i].hidden) m_units.slots[i].unit->ProcessMsg(WM_PAINT, 0, 0);
+}
+
+// The composite view knows no groups, locks or control units: the slot's own tests only.
+int CComView::TestUnit(int slot, int flags) const {
+    if (slot < 0 || slot >= kMaxUnitSlots) return 0;
+    const UnitSlot& s = m_units.slots[slot];
+    const bool exists = s.unit != nullptr;
+    const bool real = !(s.type == -1 && s.style == -1);
+    const struct {
+        int bit;
+        bool pass;
+    } tests[] = {
+        {TU_EXISTS, exists}, {TU_EMPTY, !exists}, {TU_SHOWN, !s.hidden}, {TU_HIDDEN, s.hidden},
+        {TU_REAL, real}, {TU_PLACEHOLDER, s.type == -1}, {TU_NOT_LIST, !IsListUnitType(s.type)},
+        {TU_LIST, IsListUnitType(s.type)},
+    };
+    for (const auto& t : tests)
+        if ((flags & t.bit) && !t.pass) return 0;
+    return 1;
 }
 
 void CComView::SendAll(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -314,13 +318,14 @@ void CComView::CreateUnit(int index, int stock, int type, int style) {
     slot.unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(static_cast<unsigned short>(stock)), 0);
     if (type == FXT_UNIT) {
         if (m_pendingPeriod != -1) slot.unit->ProcessMsg(UM_INITPERIOD, m_pendingPeriod, 0);
+        if (m_pendingSubIndex != -1) slot.unit->ProcessMsg(UM_SETSUBINDEX, m_pendingSubIndex, 0);
         m_pendingPeriod = -1;
-        m_pendingIndicator = -1;   // the indicator is looked up by the K-line unit's formula engine
+        m_pendingSubIndex = -1;
     }
 }
 
 void CComView::BuildPageUnits(int mode) {
-    DeleteUnits();
+    DeleteAllUnits();
     const int cells = IsMultiPage(m_parts.page) ? m_options.mulNum : 0;
     m_pageUnits = PageUnits(m_parts, m_zstStyle, cells);
     for (size_t i = 0; i < m_pageUnits.size() && i < static_cast<size_t>(kMaxUnitSlots); ++i)
@@ -459,7 +464,7 @@ int CComView::HandleFuncCode(int funcCode) {
     }
     if (funcCode == 501) return 1;
     if (funcCode >= 301 && funcCode <= 322) {
-        m_pendingIndicator = funcCode;
+        m_pendingSubIndex = funcCode;
         return 1;
     }
     if (funcCode == 900) {

@@ -17,6 +17,7 @@
 #include "units/page_table.h"
 #include "units/stock_paging.h"
 #include "units/unit_base.h"
+#include "units/unit_view.h"
 
 class CHostCodec;
 struct HostAnswer;
@@ -69,16 +70,13 @@ struct ExportChoice {
     std::string path;
 };
 
-class CComView : public CView, public IUnitHost, public IComViewDropTarget, public IAnswerTaker {
+class CComView : public CUnitView, public IComViewDropTarget {
     FW_DECLARE_DYNAMIC(CComView)
     FW_DECLARE_MESSAGE_MAP()
 public:
-    // The view takes the answers of its requests (window id kCompositeWindowId) from `answers` while it lives.
-    CComView(CMarketSession& session, CAnswerSinks& answers, const ComViewOptions& options, int stock);
+    // The view takes the answers of its requests (window id kCompositeWindowId) while it lives.
+    CComView(const UnitViewContext& context, const ComViewOptions& options, int stock);
     ~CComView() override;
-
-    HWND HostWindow() const override { return m_hWnd; }
-    CMarketSession& Session() const override { return m_session; }
 
     void OnDraw(CDC* dc) override;
     void OnInitialUpdate() override;
@@ -111,7 +109,8 @@ public:
     void HistoryMove(bool back);
     void OnKeyDown(UINT key);
     bool OnEscape();
-    int GetCurrentStock() const;
+    int GetCurrentStock() const override;
+    int TestUnit(int slot, int flags) const override;
 
     // ----- replay, export, the information library, timers and pushes (com_view_replay.cpp) -----
     // The replay command on the intraday page: starts or stops the intraday chart's replay.
@@ -121,20 +120,10 @@ public:
     void ExportView();
     // Writes the view in the chosen format; false (the user was told) when the page cannot give it.
     bool ExportTo(const ExportChoice& choice);
-    void OnHostTimer(UINT id, const HostTimerState& state);
-    void SetAutoPaging(bool on) { m_autoPaging = on; }
-    bool AutoPaging() const { return m_autoPaging; }
-    void SetCodec(CHostCodec* codec) { m_codec = codec; }
+    void OnHostTimer(UINT id, const HostTimerState& state) override;
     // The stocks subscribed to pushes: the page's stocks, or the current stock with its warrant's share.
     std::vector<short> PushStocks() const;
     void RequestPushList();
-    // Request tags (UM_REQUESTTAG from a unit about to ask: a tag when the view has none, returned) and the links'
-    // answers: pushed quotes, and a unit's own answer to the slot that asked under the view's tag.
-    void NewRequestTag();
-    uint16_t OnRequestTag();
-    uint16_t RequestTag() const { return m_requestTag; }
-    // An answer of the quote host or the extended-market host.
-    void TakeAnswer(const HostAnswer& answer) override;
     // The big-order panel counts from the last price on: it is reset and the subscription renewed.
     void RenewBigOrderPush();
     // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.
@@ -149,7 +138,6 @@ public:
     virtual int ExportUnitText(CUnitBase& unit, const std::string& path) { (void)unit, (void)path; return 0; }
 
     int PageCodeValue() const { return m_pageCode; }
-    const UnitTable& Units() const { return m_units; }
     int CurrentStock() const { return m_stock; }
     int SelectedCell() const { return m_selectedCell; }
     const std::vector<short>& CellStocks() const { return m_cellStocks; }
@@ -163,7 +151,6 @@ public:
     int TenLevelWidth() const { return m_options.fixedWidth2; }
 
 private:
-    void DeleteUnits();
     PageGeometry Geometry() const;
     // The side edges, the corner button and the right-button menus (com_view_mouse.cpp); true when the
     // message was the view's own.
@@ -182,11 +169,9 @@ private:
     // ----- the view's messages (com_view.cpp) -----
     int OnCreate(LPCREATESTRUCTA cs);
     void OnSize(UINT type, int cx, int cy);
-    BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnKeyDownMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnKeyUpMsg(WPARAM wParam, LPARAM lParam);
-    void OnTimer(UINT_PTR id);
-    LRESULT OnRequestTagMsg(WPARAM wParam, LPARAM lParam);
+    HostTimerState TimerState() override;
     LRESULT OnReconnected(WPARAM wParam, LPARAM lParam);
     LRESULT OnLeaveView(WPARAM wParam, LPARAM lParam);
     LRESULT OnReplayStep(WPARAM wParam, LPARAM lParam);
@@ -202,11 +187,9 @@ private:
     // The registered messages of the information library, passed to unit 0.
     LRESULT OnInfoMessage(WPARAM wParam, LPARAM lParam);
 
-    CMarketSession& m_session;
     ComViewOptions m_options;
     Level2Options m_level2;
     CUnitNameMaps m_names;
-    UnitTable m_units;
     std::vector<PageUnit> m_pageUnits;
     int m_pageCode = 0x20500;
     int m_previousCode = 0;
@@ -215,12 +198,7 @@ private:
     bool m_panelWasShown = false;
     int m_stock = 0;
     int m_zstStyle = 0;
-    int m_pendingPeriod = -1;
-    int m_pendingIndicator = -1;
     bool m_dayReportOnce = false;
-    uint16_t m_requestCounter = 0;
-    uint16_t m_requestTag = 0;
-    CAnswerSinks::Registration m_answers;
     bool m_fromMulti = false;
     int m_multiFromCode = 0x10100;   // the chart page a multi-stock page came from
     int m_multiCount = 0;
@@ -231,8 +209,6 @@ private:
     std::string m_title;
     CShapedTabBar m_sideTabs;
     CShapedTabBar m_extraTabs;
-    bool m_autoPaging = false;
-    CHostCodec* m_codec = nullptr;
     SideEdge m_edgeDrag = kNoEdge;
     int m_edgeX = 0;
 };

@@ -37,12 +37,8 @@ int ContentCodeOfMenuId(unsigned id) {
     return -1;
 }
 
-CComView2::CComView2(CMarketSession& session, CAnswerSinks& answers, const ComView2Options& options,
-                     ILayoutShell& shell)
-    : m_session(session), m_options(options), m_shell(shell) {
-    m_answers = answers.Add(kCustomLayoutWindowId, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
-        if (m_hWnd) TakeAnswer(answer);
-    });
+CComView2::CComView2(const UnitViewContext& context, const ComView2Options& options, ILayoutShell& shell)
+    : CUnitView(context, kCustomLayoutWindowId), m_options(options), m_shell(shell) {
     LookUpIndexes();
 }
 
@@ -101,6 +97,13 @@ void CComView2::CreateUnit(int stock, int type, int style, int slot) {
     if (style == 6 || style == 102) stock = m_shIndex;
     else if (style == 7 || style == 103) stock = m_szIndex;
     unit->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(stock), 0);
+    if (type == FXT_UNIT) {
+        // What the layout's opener asked of the next K-line chart, once.
+        if (m_pendingPeriod != -1) unit->ProcessMsg(UM_INITPERIOD, m_pendingPeriod, 0);
+        if (m_pendingSubIndex != -1) unit->ProcessMsg(UM_SETSUBINDEX, m_pendingSubIndex, 0);
+        m_pendingPeriod = -1;
+        m_pendingSubIndex = -1;
+    }
 }
 
 int CComView2::SetUnitStock(int slot, int stock) {

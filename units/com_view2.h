@@ -16,6 +16,7 @@
 #include "units/pad_list.h"
 #include "units/unit_answers.h"
 #include "units/unit_base.h"
+#include "units/unit_view.h"
 
 class CHostCodec;
 struct HostAnswer;
@@ -65,14 +66,6 @@ public:
     virtual bool KeepsFrame(HWND frame) = 0;
 };
 
-// TestUnit bits.
-enum UnitTest : int {
-    TU_EXISTS = 0x1, TU_EMPTY = 0x2, TU_SHOWN = 0x4, TU_HIDDEN = 0x8, TU_REAL = 0x10, TU_PLACEHOLDER = 0x20,
-    TU_NOT_LIST = 0x40, TU_LIST = 0x80, TU_CONTROL = 0x100, TU_NOT_CONTROL = 0x200, TU_LOCKED = 0x400,
-    TU_NOT_LOCKED = 0x800, TU_SAME_GROUP = 0x1000, TU_OTHER_GROUP = 0x2000, TU_STANDARD_STOCK = 0x10000,
-    TU_EXTENDED_STOCK = 0x20000, TU_HAS_ROOM = 0x100000, TU_NO_ROOM = 0x200000,
-};
-
 enum ComView2Command : unsigned {
     ID_DESIGN_MODE = 33534,
     ID_INSERT_LEFT = 33335,    // 33335-33338: left, right, above, below
@@ -106,16 +99,13 @@ enum ComView2Command : unsigned {
 // The content code (type x 1000 + style) of a content menu id; -1 for an id without one.
 int ContentCodeOfMenuId(unsigned id);
 
-class CComView2 : public CView, public IUnitHost, public IAnswerTaker {
+class CComView2 : public CUnitView {
     FW_DECLARE_DYNAMIC(CComView2)
     FW_DECLARE_MESSAGE_MAP()
 public:
-    // The view takes the answers of its requests (window id kCustomLayoutWindowId) from `answers` while it lives.
-    CComView2(CMarketSession& session, CAnswerSinks& answers, const ComView2Options& options, ILayoutShell& shell);
+    // The view takes the answers of its requests (window id kCustomLayoutWindowId) while it lives.
+    CComView2(const UnitViewContext& context, const ComView2Options& options, ILayoutShell& shell);
     ~CComView2() override;
-
-    HWND HostWindow() const override { return m_hWnd; }
-    CMarketSession& Session() const override { return m_session; }
 
     void OnDraw(CDC* dc) override;
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
@@ -129,9 +119,9 @@ public:
     int SplitUnit(int slot, int type, int style, int split, float ratio, int group, int isControl, int locked);
     void LayoutAll(int mode);
     void RelayoutFrom(int nodeId, int mode);
-    int TestUnit(int slot, int flags) const;
+    int TestUnit(int slot, int flags) const override;
     int ChangeStock(int stock);
-    int GetCurrentStock() const;
+    int GetCurrentStock() const override;
     // What the main frame opens for "open in the analysis page": the composite view's K-line page (300)
     // and, unless the focused K-line chart shows days, its period's function code; 501 without such a chart.
     std::vector<int> AnalysisFuncCodes() const;
@@ -147,8 +137,6 @@ public:
     // ----- grid units, request tags, answers and pushes (com_view2_grids.cpp) -----
     // The program's quote grids; without them the grid type shows a stand-in unit.
     void SetLayoutGrids(ILayoutGrids* grids) { m_grids = grids; }
-    // The request codec of the host links; without one nothing is requested.
-    void SetCodec(CHostCodec* codec) { m_codec = codec; }
     // The grid in the slot; null for another unit.
     CUnitBase* GridAt(int slot) const;
     // The focused grid when it passes `focusTests`, else the first other grid passing `otherTests`; -1 none.
@@ -159,14 +147,8 @@ public:
     bool RouteGridCommand(unsigned id);
     // A grid message (2228, 2229, 2260, 9001) to the free grid; false when there is none.
     bool RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // UM_REQUESTTAG: a unit is about to request; the view takes a tag when it has none and returns it.
-    uint16_t OnRequestTag(WPARAM host);
-    void NewRequestTag();
-    uint16_t RequestTag() const { return m_requestTag; }
-    // An answer of the quote host or the extended-market host.
+    // An answer of the quote host or the extended-market host: the grids' pages first, then the unit host's.
     void TakeAnswer(const HostAnswer& answer) override;
-    // Quotes pushed to the layout (answer type 41): the units showing them read them again.
-    void OnPushedQuotes(const HostAnswer& answer);
     // 6041: the block data are read again; every grid rebuilds its tabs and is placed again.
     void OnTabsChanged();
     // The stocks subscribed to pushes: groups' stocks, composites, shown units' stocks; at most 25.
@@ -209,10 +191,8 @@ public:
     void ShowDesignMenu(POINT client);
 
     // ----- timers (com_view2_timers.cpp) -----
-    void OnHostTimer(UINT id, const HostTimerState& state);
     // Auto paging (command 115): each group's stock moves on at every auto-paging tick.
-    void SetAutoPaging(bool on) { m_autoPaging = on; }
-    bool AutoPaging() const { return m_autoPaging; }
+    void OnHostTimer(UINT id, const HostTimerState& state) override;
 
     // ----- input (com_view2_input.cpp) -----
     // The stock after `stock` (down) or before it for PgUp/PgDn on a chart or quote panel of groups 1-4.
@@ -245,16 +225,13 @@ public:
     void SetEditMode(bool on) { m_editMode = on; }
     void SetFocus(int slot);
 
-    const UnitTable& Units() const { return m_units; }
     const CLayoutTree& Tree() const { return m_tree; }
-    int FocusedSlot() const { return m_units.focus; }
     short GroupStock(int group) const { return m_groupStocks[group]; }
     void SetLoadTime(DWORD ms) { m_loadTime = ms; }
 
 private:
     // ----- the view's messages (com_view2_input.cpp) -----
     void OnSize(UINT type, int cx, int cy);
-    BOOL OnEraseBkgnd(CDC* dc);
     LRESULT OnLButtonDownMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonUpMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonDblClkMsg(WPARAM wParam, LPARAM lParam);
@@ -273,7 +250,6 @@ private:
     LRESULT OnGridNotice(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimerMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnLeaveView(WPARAM wParam, LPARAM lParam);
-    LRESULT OnRequestTagMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnGridReopen(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
 
@@ -290,13 +266,11 @@ private:
     void LoadGroupStocks(const LayoutFile& file);
     std::vector<LayoutStep> SlotKeys() const;
 
-    CMarketSession& m_session;
     ComView2Options m_options;
     ILayoutShell& m_shell;
     std::vector<PadRecord> m_padList;
     CUnitNameMaps m_names;
     CLayoutTree m_tree;
-    UnitTable m_units;
     bool m_editMode = false;
     bool m_isFixed = false;
     bool m_linkage = false;
@@ -311,12 +285,7 @@ private:
     int m_hoverUnit = -1;
     int m_dragNode = -1;
     bool m_closing = false;      // the window is being destroyed: dialogs get no owner
-    bool m_autoPaging = false;
     ILayoutGrids* m_grids = nullptr;
-    CHostCodec* m_codec = nullptr;
-    uint16_t m_requestCounter = 0;
-    uint16_t m_requestTag = 0;
-    CAnswerSinks::Registration m_answers;
     bool m_gridTypePending[kMaxUnitSlots] = {};   // a grid read from a layout applies its saved type once
     std::vector<LayoutStep> m_slotKeys = std::vector<LayoutStep>(kMaxUnitSlots);
 };

@@ -118,13 +118,6 @@ bool CComView2::RouteGridMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
-void CComView2::NewRequestTag() { m_requestTag = MakeRequestId(&m_requestCounter, kCustomLayoutWindowId); }
-
-uint16_t CComView2::OnRequestTag(WPARAM) {
-    if (m_requestTag == 0) NewRequestTag();
-    return m_requestTag;
-}
-
 void CComView2::TakeAnswer(const HostAnswer& answer) {
     const int kind = answer.kind;
     if (kind != kQuoteHost && kind != kExtMarketHost) return;
@@ -143,20 +136,14 @@ void CComView2::TakeAnswer(const HostAnswer& answer) {
     }
     if (header.priority != 2 && HostConnections[kind] != nullptr)
         HostConnections[kind]->Queue().OnPageAnswer(header.priority);
-    if (header.answerType == kPushAnswerType) {
-        if (m_codec != nullptr) OnPushedQuotes(answer);
-        return;
-    }
-    if (slot >= 0 && slot < m_units.count && m_units.slots[slot].unit != nullptr && header.requestId == m_requestTag)
-        m_units.slots[slot].unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), AnswerParam(answer));
-}
-
-void CComView2::OnPushedQuotes(const HostAnswer& answer) {
-    // The codec stores the quotes in the stock table; the units showing a pushed stock read it again.
-    for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), answer))
-        for (int s = 0; s < m_units.count; ++s)
-            if (TestUnit(s, TU_EXISTS | TU_SHOWN | TU_REAL) && m_units.slots[s].unit->Stock() == stock)
-                m_units.slots[s].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+    // The grids' other answers are served here too: the unit host hands a grid slot nothing.
+    if (header.answerType != kPushAnswerType && header.requestId == m_requestTag)
+        if (CUnitBase* grid = GridAt(slot)) {
+            if (!m_units.slots[slot].hidden)
+                grid->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), AnswerParam(answer));
+            return;
+        }
+    CUnitView::TakeAnswer(answer);
 }
 
 void CComView2::OnTabsChanged() {

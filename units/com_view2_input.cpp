@@ -40,9 +40,8 @@ POINT PointOf(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), stati
 
 }  // namespace
 
-FW_BEGIN_MESSAGE_MAP(CComView2, CView)
+FW_BEGIN_MESSAGE_MAP(CComView2, CUnitView)
     FW_ON_WM_SIZE()
-    FW_ON_WM_ERASEBKGND()
     FW_ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMsg)
     FW_ON_MESSAGE(WM_LBUTTONUP, OnLButtonUpMsg)
     FW_ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDblClkMsg)
@@ -64,7 +63,6 @@ FW_BEGIN_MESSAGE_MAP(CComView2, CView)
     FW_ON_MESSAGE(UM_GRIDNOTICE, OnGridNotice)
     FW_ON_MESSAGE(WM_TIMER, OnTimerMsg)
     FW_ON_MESSAGE(kLeaveViewMessage, OnLeaveView)
-    FW_ON_MESSAGE(UM_REQUESTTAG, OnRequestTagMsg)
     FW_ON_MESSAGE(UM_GRID_REOPEN, OnGridReopen)
     FW_ON_MESSAGE(UM_GRID_REOPEN2, OnGridReopen)
     FW_ON_WM_DESTROY()
@@ -198,9 +196,9 @@ void CComView2::OnViewFuncCode(int code) {
             m_slotKeys[focus].fxPeriod = PeriodOfFuncCode(code);   // saved with the layout
         }
     } else if (code >= 50000) {
-        if (focusedChart) s.unit->ProcessMsg(UM_SHOWSPECIALINDICATOR, code - 50000, 0);
+        if (focusedChart) s.unit->ProcessMsg(UM_SELECTSPECIAL, code - 50000, 0);
     } else if (code >= 30000) {
-        if (focusedChart) s.unit->ProcessMsg(UM_SHOWINDICATOR, code - 30000, 0);
+        if (focusedChart) s.unit->ProcessMsg(UM_SELECTINDEX, code - 30000, 0);
     } else if (code == 501 || code == 506 || code == 507) {
         ChangeContent(code == 501 ? 0 : code - 505);   // intraday chart, styles 0, 1 and 2
     } else if (const IndexShortcut* index = FindIndexShortcut(code)) {
@@ -272,8 +270,6 @@ void CComView2::OnSize(UINT, int cx, int cy) {
     if (cx > 0 && cy > 0) LayoutAll(3);
 }
 
-BOOL CComView2::OnEraseBkgnd(CDC*) { return TRUE; }
-
 // A press on a splitter bar starts its drag; elsewhere the unit under the point takes the focus and the press.
 LRESULT CComView2::OnLButtonDownMsg(WPARAM wParam, LPARAM lParam) {
     const POINT p = PointOf(lParam);
@@ -334,7 +330,7 @@ LRESULT CComView2::OnMouseMoveMsg(WPARAM wParam, LPARAM lParam) {
     const POINT p = PointOf(lParam);
     const int slot = UnitAtPoint(m_units, p);
     if (slot != m_hoverUnit && m_hoverUnit >= 0 && m_units.slots[m_hoverUnit].unit != nullptr)
-        m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEAVE, wParam, lParam);
+        m_units.slots[m_hoverUnit].unit->ProcessMsg(UM_MOUSELEFT, wParam, lParam);
     m_hoverUnit = slot;
     const int bar = BarAt(p);
     if (bar >= 0) {
@@ -426,11 +422,9 @@ LRESULT CComView2::OnTimerMsg(WPARAM wParam, LPARAM lParam) {
 LRESULT CComView2::OnLeaveView(WPARAM wParam, LPARAM) {
     for (int slot = 0; slot < m_units.count; ++slot)
         if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL))
-            m_units.slots[slot].unit->ProcessMsg(UM_LEAVECURSOR, wParam, 0);
+            m_units.slots[slot].unit->ProcessMsg(UM_CLOSEDATAWINDOW, wParam, 0);
     return 0;
 }
-
-LRESULT CComView2::OnRequestTagMsg(WPARAM wParam, LPARAM) { return OnRequestTag(wParam); }
 
 LRESULT CComView2::OnGridReopen(WPARAM, LPARAM) {
     OpenLayout(m_layoutPos, true);

@@ -219,7 +219,7 @@ BOOL CComView2::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
             return TRUE;
         }
     }
-    return CView::OnCmdMsg(id, code, extra, handlerInfo);
+    return CUnitView::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
 // The layout commands; false for another command.

@@ -44,22 +44,22 @@ void CComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiv
 
 bool CComView::Replaying() const {
     CUnitBase* chart = m_units.slots[0].unit;
-    return m_parts.page == 1 && chart != nullptr && chart->ProcessMsg(UM_REPLAYSTATE, 0, 0) != 0;
+    return m_parts.page == 1 && chart != nullptr && chart->ProcessMsg(UM_GETREPLAYMODE, 0, 0) != 0;
 }
 
 void CComView::ToggleReplay() {
     if (m_parts.page != 1) return;
     CUnitBase* chart = m_units.slots[0].unit;
     if (chart == nullptr) return;
-    const bool start = chart->ProcessMsg(UM_REPLAYSTATE, 0, 0) == 0;
-    if (chart->ProcessMsg(UM_REPLAY, start ? 1 : 0, 0) == 0 && start) {
+    const bool start = chart->ProcessMsg(UM_GETREPLAYMODE, 0, 0) == 0;
+    if (chart->ProcessMsg(UM_REPLAYMODE, start ? 1 : 0, 0) == 0 && start) {
         m_session.Shell().ShowMessage(m_hWnd, "数据不全，不能进行分时重播!", "提示", MB_ICONEXCLAMATION);
         return;
     }
     ReplayButtonsChanged(start);
     if (!start) return;
     m_autoPaging = false;
-    SendMessage(UM_PANELRELAY, 1, kSessionStartMinute);
+    SendMessage(UM_UNITNOTIFY, 1, kSessionStartMinute);
     RunReplayDialog();
 }
 
@@ -246,32 +246,6 @@ void CComView::RequestPushList() {
     const ::RequestTag tag{m_requestTag, kPushAnswerType, 2};
     if (count > 0) m_codec->RequestQuoteList(tag, keys, count);
     if (extCount > 0) m_codec->RequestExtQuoteList(tag, extKeys, extCount);
-}
-
-void CComView::NewRequestTag() { m_requestTag = MakeRequestId(&m_requestCounter, kCompositeWindowId); }
-
-uint16_t CComView::OnRequestTag() {
-    if (m_requestTag == 0) NewRequestTag();
-    return m_requestTag;
-}
-
-void CComView::TakeAnswer(const HostAnswer& answer) {
-    if (answer.kind != kQuoteHost && answer.kind != kExtMarketHost) return;
-    const ReplyHeader& header = answer.header;
-    if (header.answerType == kPushAnswerType) {
-        if (m_codec == nullptr) return;
-        for (int stock : ParsePushedStocks(*m_codec, m_session.StockData(), answer))
-            for (int i = 0; i < m_units.count; ++i)
-                if (m_units.slots[i].unit != nullptr && m_units.slots[i].unit->Stock() == stock)
-                    m_units.slots[i].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
-        return;
-    }
-    // A unit's own answer: the unit in the slot it named, while the view's tag is the one it asked with.
-    int slot = -1, subKind = 0;
-    SplitUnitAnswerType(header.answerType, &slot, &subKind);
-    if (header.requestId != m_requestTag || slot < 0 || slot >= m_units.count) return;
-    if (CUnitBase* unit = m_units.slots[slot].unit)
-        unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), AnswerParam(answer));
 }
 
 }  // namespace units

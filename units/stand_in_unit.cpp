@@ -34,11 +34,11 @@ int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_INITPERIOD:
         m_period = static_cast<int>(wParam);
         return 1;
-    case UM_REPLAY:
+    case UM_REPLAYMODE:
         // A stand-in holds no day of data: only an intraday chart with a stock can replay.
         m_replaying = wParam != 0 && record != nullptr ? 1 : 0;
         return wParam == 0 || m_replaying;
-    case UM_REPLAYSTATE:
+    case UM_GETREPLAYMODE:
         return m_replaying;
     case WM_PAINT:
         Paint();

@@ -10,8 +10,8 @@ namespace units {
 std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, const HostAnswer& answer) {
     std::vector<int> pushed;
     if (answer.kind == kQuoteHost) {
-        static QuoteListEntry entries[CHostCodec::kMaxQuoteKeys];
-        const int n = codec.ParseQuoteList(answer, entries, CHostCodec::kMaxQuoteKeys);
+        static QuoteListEntry entries[kMaxPushStocks];
+        const int n = codec.ParseQuoteList(answer, entries, kMaxPushStocks);
         for (int i = 0; i < n; ++i) {
             char code[8] = {};
             std::memcpy(code, entries[i].key.code, 6);
@@ -19,8 +19,8 @@ std::vector<int> ParsePushedStocks(CHostCodec& codec, CStockDataMgr& table, cons
             if (index != NO_STOCK) pushed.push_back(index);
         }
     } else {
-        STOCKKEY keys[CHostCodec::kMaxQuoteKeys];
-        const int n = codec.ParseExtQuoteList(answer, keys, CHostCodec::kMaxQuoteKeys);
+        STOCKKEY keys[kMaxPushStocks];
+        const int n = codec.ParseExtQuoteList(answer, keys, kMaxPushStocks);
         for (int i = 0; i < n; ++i) {
             char code[sizeof keys[i].code + 1] = {};
             std::memcpy(code, keys[i].code, sizeof keys[i].code);

@@ -9,6 +9,7 @@
 #include "core/ext_market.h"
 #include "core/sessions.h"
 #include "units/unit_host.h"
+#include "units/unit_view_rules.h"
 
 namespace units {
 
@@ -31,6 +32,14 @@ public:
 
     // Handles WM_SIZE, UM_SETSTOCK, UM_GETSTOCK, UM_SETHISDATE and UM_GETHISDATE; 0 for the rest.
     virtual int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // What a chart unit reports for its host's menus, and the two settings the host changes directly: the
+    // chart kind (0-2) and the drawing tool (its command id). Units without them keep the defaults.
+    virtual ChartUnitState ChartState() const { return ChartUnitState(); }
+    virtual void SetChartKind(int kind) { (void)kind; }
+    virtual void SetDrawTool(int commandId) { (void)commandId; }
+    // The unit's tooltip control, which its host relays the view's messages to; null for none.
+    virtual HWND ToolTip() const { return nullptr; }
 
     const RECT& Area() const { return area; }
     int Stock() const { return stock; }

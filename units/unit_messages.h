@@ -11,21 +11,40 @@ namespace units {
 enum UnitMessage : unsigned {
     UM_SETPERIOD = 1124,              // period code 0-11 / 0: the K-line unit sets its period and reloads
     UM_SETAXISMODE = 1125,            // 0 normal .. 5 golden section / 0: K-line unit
-    UM_CHARTCOMMAND_FIRST = 1126,     // 1126-1132, 1135-1139, 1142, 1143, 1152-1154, 2136, 2137: chart menus
-    UM_CHARTCOMMAND_LAST = 1132,
-    UM_SHOWINDICATOR = 1133,          // formula number / 0: show that indicator in the current pane
-    UM_SHOWSPECIALINDICATOR = 1134,   // formula number / 0: as 1133 with the special-line kind
+    UM_CHOOSEINDEX = 1126,            // command id (33035, 33036, 33253) / 0: K-line unit picks the formula kind
+    UM_ADDOVERLAY = 1127,             // 0 / 0: chart units overlay an instrument chosen with the stock picker
+    UM_INDEXPARAMS = 1128,            // 0 / 0: the parameter dialog of the selected indicator
+    UM_PICKINDEX = 1129,              // command id (33996-34018) / 0: K-line unit shows that common indicator
+    UM_PICKINDEXDLG = 1130,           // 0 / 0: K-line unit's indicator chooser
+    UM_RANGECOLOR = 1131,             // 0 / 0: the colour dialog of the range-marker lines
+    UM_REAPPLYINDEX = 1132,           // 0 / 0: the selected object's formula is applied again
+    UM_SELECTINDEX = 1133,            // formula number / 0: show that indicator in the current pane
+    UM_SELECTSPECIAL = 1134,          // formula number / 0: as 1133 with the special-line kind
+    UM_TRADESYSTEM = 1135,            // as UM_VIEW_TRADESYSTEM: the K-line unit's trading-system signals
+    UM_EDITFORMULA = 1136,            // 0 / 0: edit the selected indicator's formula
+    UM_INDEXUSAGE = 1137,             // 0 / 0: the selected indicator's usage notes
+    UM_REMOVESIGNALS = 1138,          // 0 / 0: the trading-system and coloured-bar signals go
+    UM_INDEXPARAMCHANGED = 1139,      // 0 / 0: the selected object's parameters changed: calculate again
+    UM_HISTORYRECALL = 1142,          // 1 / 0: the history recall of the K-line unit
+    UM_KLINESTATS = 1143,             // 0 the bars, 1 the minutes / 0: K-line unit's interval statistics
     UM_SETPANECOUNT = 1145,           // 1-10 / 0: K-line panes
     UM_SETADJUSTMODE = 1149,          // 0 none, 1 forward, 2 backward, 3 fixed date / 0
+    UM_OVERLAYOFF = 1152,             // 0 / 0: chart units remove their overlays
+    UM_MULTIDAY = 1153,               // 0 / 0: the intraday unit reads the multi-day switch again
+    UM_AUTOOVERLAY = 1154,            // 0 / 0: chart units apply the automatic overlays again
     UM_HOSTNOTICE = 2130,             // as received: passed by the composite view to every unit
+    UM_FORMULASCHANGED = 2136,        // 0 / 0: the formulas changed: K-line units calculate again
+    UM_APPLYFORMULA = 2137,           // formula / kind: K-line unit shows that formula
     UM_STOCKPUSHED = 2233,            // stock index / 0: units showing that stock re-read the quote and repaint
-    UM_REPLAY = 2244,                 // 1 start, 0 stop / 0: intraday unit; 0 when the day is incomplete
-    UM_REPLAYSTATE = 2245,            // 0 / 0: 1 while a replay runs
+    UM_REPLAYMODE = 2244,             // 1 start, 0 stop / 0: intraday unit; 0 when the day is incomplete
+    UM_GETREPLAYMODE = 2245,          // 0 / 0: 1 while a replay runs
     UM_REPLAYSTEP = 2246,             // per the replay dialog: to unit 0 of the intraday page
+    UM_ZSTAXISCHANGED = 2247,         // 0 / 0: the 10% intraday axis switch changed
     UM_INITPERIOD = 2249,             // period code / 0: K-line unit sets its period without loading
     UM_SETSUBINDEX = 2250,            // indicator number / 0: K-line unit's indicator pane
-    UM_INFOMINE = 2259,               // 0 / 0: chart units switch the information-mine marks
+    UM_SHOWINFOMINE = 2259,           // 0 / 0: chart units switch the information-mine marks
     UM_NEXTRELATED = 2263,            // 0 / 0: quote panel shows the next related instrument
+    UM_INTERVALSTAT = 2264,           // 0 the day, 1 an interval / 0: intraday unit's interval statistics
     UM_UNITANSWER = 4045,             // request sub-kind / const HostAnswer*: parse that answer
     UM_GRIDNOTICE = 4054,             // as received: grid units, after a global change
     UM_SETSTOCK = 5084,               // stock index (low 16 bits, signed) / 0; returns 1
@@ -34,28 +53,35 @@ enum UnitMessage : unsigned {
     UM_REREADQUOTE = 5088,            // 0 / 0: units holding a quote
     UM_SETSELECTED = 5089,            // 1 = the selected cell of a multi-stock page / 0
     UM_GETSELECTED = 5090,            // 0 / 0; returns the flag
-    UM_NEXTZSTMODE = 5094,            // 0 / 0: intraday unit cycles its display mode
+    UM_CYCLESTYLE = 5094,             // 0 / 0: intraday unit cycles its display mode
     UM_SETHISDATE = 5095,             // date yyyymmdd / 0; today's data date is stored as 0 (live)
     UM_GETHISDATE = 5096,             // 0 / 0; returns the date, 0 = live
-    UM_STEPCURSOR = 5097,             // direction / same: K-line unit moves its cursor, returns the date
-    UM_REPLAYPOS = 5099,              // 5099, 5100: replay position among the panel units
-    UM_REPLAYPOS2 = 5100,
-    UM_PANELTIME = 5104,              // 5104-5106: the panels' time cursor (minutes or position) / 0
-    UM_PANELTIME2 = 5105,
+    UM_STEPDAYBAR = 5097,             // direction / same: K-line unit moves its cursor, returns the date
+    UM_SETFOLLOW = 5099,              // replay or follow position among the panel units
+    UM_GETFOLLOW = 5100,
+    UM_SYNCMINUTE = 5104,             // the panels' time cursor (minutes) / 0
+    UM_REPLAYTOMINUTE = 5105,         // the replay's minute / 0
     UM_PANELTIME3 = 5106,
     UM_RANKBOARD = 5112,              // composite-ranking unit's own board message
-    UM_COSTPUBLISHED = 5114,          // cost-distribution feed: bars published / cleared / cursor moved
-    UM_COSTCLEARED = 5115,
-    UM_COSTCURSOR = 5116,
-    UM_LEAVECURSOR = 5136,            // 1 / 0: chart units leave cursor mode
-    UM_MOUSELEAVE = 6162,             // key flags / x | y << 16: the mouse moved to another unit
+    UM_CHARTBARS = 5114,              // cost-distribution feed: bars published / cleared / cursor moved
+    UM_CHARTRESET = 5115,
+    UM_CHARTCURSOR = 5116,
+    UM_CLOSEDATAWINDOW = 5136,        // 1 / 0: chart units leave cursor mode and close their data window
+    UM_MOUSELEFT = 6162,              // key flags / x | y << 16: the mouse moved to another unit
+};
+
+// Messages to a unit-host view window that it relays to its units (units/unit_view.h).
+enum UnitViewMessage : unsigned {
+    UM_VIEW_TRADESYSTEM = 2230,       // as received: the focused K-line unit (else every visible one) gets 1135
+    UM_REPAINTUNITS = 2238,           // 0 / 0: every shown unit paints now (colours changed, before printing)
+    UM_HOSTTIMERCOUNT = 2239,         // timer id / 0: returns how often that timer fired on the view so far
 };
 
 // Sent by units to the host window.
 enum UnitHostMessage : unsigned {
     UM_REQUESTTAG = 4050,             // 0 / 0: before a unit's requests; the host takes a tag when it has none and returns it
     UM_PANELHISDATE = 5083,           // date / 0: the composite view shows that date in its side units
-    UM_PANELRELAY = 5087,             // sub-command 1-6 / value: passed to the side units
+    UM_UNITNOTIFY = 5087,             // sub-command 1-6 / value: passed to the side units
 };
 
 }  // namespace units

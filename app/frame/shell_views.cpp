@@ -10,8 +10,10 @@
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
+#include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "tables/hq_grid_unit.h"
+#include "ui/key_wizard_dlg.h"
 #include "units/layout_grid.h"
 #include "units/pad_list.h"
 
@@ -95,6 +97,44 @@ public:
 
 }  // namespace
 
+namespace {
+
+// The unit-host views' side of the program: the main frame's pages and dialogs, the information library.
+class UnitViewSide : public units::IUnitViewShell {
+public:
+    bool InfoConnected() override { return INFO_IsConnect() != 0; }
+    void ShowAssistPage(int page) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowAssistPage(page);
+    }
+    // The client keeps no share-reform table yet: every stock is without an entry.
+    bool ShowShareReform(int) override { return false; }
+    void ShowBlocksOfStock(int stock) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->SendMessage(kBlocksOfStockMessage, static_cast<WPARAM>(stock), 0);
+    }
+    void RunKeyWizard(CWnd& view, char first) override
+    {
+        if (CMainFrame* frame = Frame())
+            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
+                               frame->Commands().WizardShell());
+    }
+
+private:
+    static constexpr UINT kBlocksOfStockMessage = 6040;
+    static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
+};
+
+units::UnitViewContext ShellUnitViewContext()
+{
+    static UnitViewSide side;
+    return units::UnitViewContext{AppSession(), TheApp().AnswerSinks(), TheApp().State().user, side};
+}
+
+}  // namespace
+
 units::ILayoutShell& ShellLayoutSide()
 {
     static LayoutSide side;
@@ -164,7 +204,7 @@ using units::CComView2;
 
 FW_IMPLEMENT_DYNCREATE(CShellComView, CComView)
 
-CShellComView::CShellComView() : units::CComView(AppSession(), TheApp().AnswerSinks(), ComOptionsOfUser(), g_nextComViewStock >= 0 ? g_nextComViewStock : 0)
+CShellComView::CShellComView() : units::CComView(ShellUnitViewContext(), ComOptionsOfUser(), g_nextComViewStock >= 0 ? g_nextComViewStock : 0)
 {
     units::Level2Options level2;
     level2.tick2Priority = TheApp().State().user.tick2Priority;
@@ -173,6 +213,8 @@ CShellComView::CShellComView() : units::CComView(AppSession(), TheApp().AnswerSi
 }
 
 CShellComView::~CShellComView() { ViewList().RemoveView(this); }
+
+unsigned CShellComView::TimerPeriod(unsigned milliseconds) const { return TheApp().Clock().Period(milliseconds); }
 
 void CShellComView::OnInitialUpdate()
 {
@@ -190,7 +232,7 @@ void CShellComView::OnActivateView(BOOL activate, CView* activateView, CView* de
 
 FW_IMPLEMENT_DYNCREATE(CShellComView2, CComView2)
 
-CShellComView2::CShellComView2() : units::CComView2(AppSession(), TheApp().AnswerSinks(), Com2OptionsOfUser(), ShellLayoutSide())
+CShellComView2::CShellComView2() : units::CComView2(ShellUnitViewContext(), Com2OptionsOfUser(), ShellLayoutSide())
 {
     SetCodec(TheApp().Codec());
     SetLayoutGrids(&ShellLayoutGrids());
@@ -208,6 +250,8 @@ bool CShellComView2::SendToGridView(unsigned command)
 }
 
 CShellComView2::~CShellComView2() { ViewList().RemoveView(this); }
+
+unsigned CShellComView2::TimerPeriod(unsigned milliseconds) const { return TheApp().Clock().Period(milliseconds); }
 
 void CShellComView2::OnInitialUpdate()
 {

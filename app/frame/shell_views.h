@@ -50,6 +50,9 @@ public:
     ~CShellComView() override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+
+protected:
+    unsigned TimerPeriod(unsigned milliseconds) const override;
 };
 
 class CShellComView2 : public units::CComView2 {
@@ -60,6 +63,9 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     bool SendToGridView(unsigned command) override;
+
+protected:
+    unsigned TimerPeriod(unsigned milliseconds) const override;
 };
 
 // The custom-layout views' side of the main frame (the layout list, the start layout, the kept frame).

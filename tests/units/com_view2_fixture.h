@@ -11,7 +11,7 @@ class ComView2Fixture : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
-        view = new units::CComView2(market.Session(), answers, units::ComView2Options{market.UserPath()}, layoutShell);
+        view = new units::CComView2(units::UnitViewContext{market.Session(), answers, user, viewShell}, units::ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
         PumpMessages();
@@ -27,6 +27,8 @@ protected:
 
     LoadedMarket market;
     CAnswerSinks answers;
+    UserIniSettings user;
+    TestUnitViewShell viewShell;
     MessageRecorder messages;
     TestLayoutShell layoutShell;
     units::CComView2* view = nullptr;

@@ -59,7 +59,7 @@ class ComViewReplayTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
-        view = new RecordingComView(market.Session(), answers, ComViewOptions(), 5);
+        view = new RecordingComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 5);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
         PumpMessages();
@@ -74,6 +74,8 @@ protected:
 
     LoadedMarket market;
     CAnswerSinks answers;
+    UserIniSettings user;
+    TestUnitViewShell viewShell;
     MessageRecorder messages;
     RecordingComView* view = nullptr;
     CFrameWnd* frame = nullptr;
@@ -87,7 +89,7 @@ TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand) {
     EXPECT_EQ(view->replayDialogs, 1);
     EXPECT_EQ(view->buttons, std::vector<bool>{true});
     EXPECT_FALSE(view->AutoPaging());
-    EXPECT_EQ(Count(2, UM_PANELTIME), 1);   // the side list goes to the session start
+    EXPECT_EQ(Count(2, UM_SYNCMINUTE), 1);   // the side list goes to the session start
     // The dialog's steps reach the intraday chart.
     view->SendMessage(UM_REPLAYSTEP, 4, 4);
     EXPECT_EQ(Count(0, UM_REPLAYSTEP), 1);
@@ -152,7 +154,7 @@ TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheC
     view->SetPageCode(0x20500, -1);
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
     view->SendMessage(UM_REPLAYSTEP, 4, 4);
-    EXPECT_EQ(Count(0, UM_REPLAY), 0);
+    EXPECT_EQ(Count(0, UM_REPLAYMODE), 0);
     EXPECT_EQ(Count(0, UM_REPLAYSTEP), 0);
 }
 
@@ -209,7 +211,7 @@ TEST_F(ComViewReplayTest, DeactivationTakesTheUnitsOutOfCursorMode) {
     view->SetPageCode(0x10100, -1);
     view->OnActivateView(FALSE, nullptr, view);
     PumpMessages();
-    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Count(slot, UM_LEAVECURSOR), 1) << slot;
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Count(slot, UM_CLOSEDATAWINDOW), 1) << slot;
 }
 
 TEST_F(ComViewReplayTest, AReconnectRepaintsEveryUnit) {

@@ -23,7 +23,7 @@ class ComViewTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
-        view = new CComView(market.Session(), answers, ComViewOptions(), 0);
+        view = new CComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
         PumpMessages();
@@ -40,6 +40,8 @@ protected:
 
     LoadedMarket market;
     CAnswerSinks answers;
+    UserIniSettings user;
+    TestUnitViewShell viewShell;
     CComView* view = nullptr;
     CFrameWnd* frame = nullptr;
 };

@@ -142,7 +142,7 @@ class GridRoutingTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
-        view = new GridViewSeeker(market.Session(), answers, ComView2Options{market.UserPath()}, layoutShell);
+        view = new GridViewSeeker(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComView2Options{market.UserPath()}, layoutShell);
         view->SetLayoutGrids(&grids);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
@@ -165,6 +165,8 @@ protected:
 
     LoadedMarket market;
     CAnswerSinks answers;
+    UserIniSettings user;
+    TestUnitViewShell viewShell;
     MessageRecorder messages;
     TestLayoutShell layoutShell;
     RecordingGrids grids;
@@ -252,8 +254,8 @@ TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeaves
     EXPECT_FALSE(LiveState().blocksChangedFlag);
     view->OnActivateView(FALSE, nullptr, view);
     PumpMessages();
-    EXPECT_TRUE(Grid(1).Got(UM_LEAVECURSOR, 1));
-    EXPECT_TRUE(Grid(2).Got(UM_LEAVECURSOR, 1));
+    EXPECT_TRUE(Grid(1).Got(UM_CLOSEDATAWINDOW, 1));
+    EXPECT_TRUE(Grid(2).Got(UM_CLOSEDATAWINDOW, 1));
 }
 
 TEST_F(GridRoutingTest, WhatTheMainFrameAsksOfTheLayout) {

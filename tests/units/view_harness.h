@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/market_session.h"
@@ -14,7 +16,9 @@
 #include "framework/view.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"
+#include "settings/user_settings.h"
 #include "units/com_view2.h"
+#include "units/unit_view.h"
 #include "tests/harness/pump_until.h"
 
 class LoadedMarket {
@@ -59,6 +63,28 @@ public:
     int listChanges = 0;
     std::string startLayout;
     HWND keptFrame = nullptr;
+};
+
+// The program's side of the unit-host views, recorded.
+class TestUnitViewShell : public units::IUnitViewShell {
+public:
+    bool InfoConnected() override { return infoConnected; }
+    void ShowAssistPage(int page) override { assistPages.push_back(page); }
+    bool ShowShareReform(int stock) override {
+        reformAsked.push_back(stock);
+        return hasReform;
+    }
+    void ShowBlocksOfStock(int stock) override { blocksOf.push_back(stock); }
+    void RunKeyWizard(CWnd& view, char first) override {
+        wizards.push_back(first);
+        if (duringWizard) duringWizard(view);
+    }
+
+    bool infoConnected = true;
+    bool hasReform = false;
+    std::vector<int> assistPages, reformAsked, blocksOf;
+    std::string wizards;
+    std::function<void(CWnd&)> duringWizard;
 };
 
 // A top-level frame whose client area the view fills at exactly width x height.

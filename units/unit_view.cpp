@@ -1,0 +1,266 @@
+// The unit host view's table, request tags, answers, pushes, timers and chart relays.
+#include "units/unit_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "framework/frame.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/refresh_period.h"
+#include "settings/user_settings.h"
+#include "units/layout_file.h"
+#include "units/unit_answers.h"
+#include "units/unit_messages.h"
+
+namespace units {
+namespace {
+
+std::vector<CUnitView*>& Registry() {
+    static std::vector<CUnitView*> views;
+    return views;
+}
+
+unsigned AutoPageMs(const UserIniSettings& user) {
+    const int seconds = user.autoPageTime >= 4 && user.autoPageTime <= 600 ? user.autoPageTime : 8;
+    return static_cast<unsigned>(seconds) * 1000;
+}
+
+unsigned HqRefreshSeconds(const UserIniSettings& user) {
+    return user.hqRefreshTime >= 4 && user.hqRefreshTime <= 60 ? static_cast<unsigned>(user.hqRefreshTime) : 4;
+}
+
+}  // namespace
+
+FW_BEGIN_MESSAGE_MAP(CUnitView, CView)
+    FW_ON_WM_TIMER()
+    FW_ON_WM_ERASEBKGND()
+    FW_ON_MESSAGE(UM_REQUESTTAG, OnRequestTagMsg)
+    FW_ON_MESSAGE(UM_REAPPLYINDEX, OnFocusedKLineMsg)
+    FW_ON_MESSAGE(UM_CLOSEDATAWINDOW, OnFocusedKLineMsg)
+FW_END_MESSAGE_MAP()
+
+CUnitView::CUnitView(const UnitViewContext& context, int viewKind)
+    : m_session(context.session), m_user(context.user), m_shell(context.shell), m_viewKind(viewKind) {
+    m_units.focus = 0;
+    m_adjustMode = m_session.State().capital.adjustType;
+    // The automatic overlays start afresh with every unit-host view.
+    std::memset(m_user.autoOverlay, 0, sizeof m_user.autoOverlay);
+    m_answers = context.answers.Add(viewKind, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
+        if (m_hWnd) TakeAnswer(answer);
+    });
+    Registry().push_back(this);
+}
+
+CUnitView::~CUnitView() {
+    auto& views = Registry();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
+
+const std::vector<CUnitView*>& CUnitView::LiveViews() { return Registry(); }
+
+// No cursor, background brush or icon: the derived views paint every pixel and the units set the cursor.
+BOOL CUnitView::PreCreateWindow(CREATESTRUCTA& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = FwRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT | CS_BYTEALIGNWINDOW,
+                                          nullptr, nullptr);
+    return CView::PreCreateWindow(cs);
+}
+
+BOOL CUnitView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CUnitView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    if (!::IsWindow(m_hWnd)) return;
+    const unsigned page = AutoPageMs(m_user);
+    const unsigned hq = HqRefreshSeconds(m_user);
+    const struct {
+        UINT id;
+        unsigned ms;
+    } timers[] = {
+        {kGridTimer1, static_cast<unsigned>(GetQuoteRefreshMs(false))},
+        {kGridTimer2, page},
+        {kRefreshTimer1, 5000},
+        {kRefreshTimer2, 1000},
+        {kRefreshTimer3, 12000},
+        {kAutoPageTimer, page},
+        {kPushTimer, static_cast<unsigned>(GetShortRefreshMs(false))},
+        {kNewsTimer, 50000},
+        {kAlertTimer, hq * 3000},
+        {kRankTimer, hq * 2000},
+    };
+    for (const auto& t : timers) ::SetTimer(m_hWnd, t.id, TimerPeriod(t.ms), nullptr);
+}
+
+HostTimerState CUnitView::TimerState() {
+    HostTimerState state;
+    CFrameWnd* frame = GetParentFrame();
+    state.active = frame == nullptr || frame->GetActiveView() == this;
+    state.online = m_codec != nullptr;
+    return state;
+}
+
+void CUnitView::OnTimer(UINT_PTR id) { OnHostTimer(static_cast<UINT>(id), TimerState()); }
+
+CUnitBase* CUnitView::FocusedOfType(int type) const {
+    const int focus = m_units.focus;
+    if (focus < 0 || focus >= kMaxUnitSlots) return nullptr;
+    const UnitSlot& s = m_units.slots[focus];
+    if (s.unit == nullptr || s.hidden) return nullptr;
+    if (type < 0 ? (s.type == ZST_UNIT || s.type == FXT_UNIT) : s.type == type) return s.unit;
+    return nullptr;
+}
+
+CUnitBase* CUnitView::FocusedKLine() const { return FocusedOfType(FXT_UNIT); }
+
+void CUnitView::DeleteAllUnits() {
+    units::DeleteUnits(m_units);
+    const int focus = m_units.focus;
+    m_units = UnitTable();
+    m_units.focus = focus;
+}
+
+// ----- request tags -----
+
+void CUnitView::NewRequestTag() { m_requestTag = NextViewTag(m_requestTag, m_viewKind); }
+
+bool CUnitView::QuoteHostOnline() const { return m_session.State().quoteHostOnline; }
+
+void CUnitView::TruncateQuoteQueue() {
+    if (HostConnections[0] != nullptr) HostConnections[0]->TruncateQueue(0);
+}
+
+void CUnitView::ResetRefreshTimer() {
+    if (!QuoteHostOnline()) return;
+    TruncateQuoteQueue();
+    NewRequestTag();
+    if (::IsWindow(m_hWnd))
+        ::SetTimer(m_hWnd, kPushTimer, TimerPeriod(static_cast<unsigned>(GetShortRefreshMs(false))), nullptr);
+}
+
+uint16_t CUnitView::OnRequestTag() {
+    if (m_requestTag == 0) ResetRefreshTimer();
+    // Offline the view still names its requests, so that its units' answers find their slot later.
+    if (m_requestTag == 0) NewRequestTag();
+    return m_requestTag;
+}
+
+LRESULT CUnitView::OnRequestTagMsg(WPARAM, LPARAM) { return OnRequestTag(); }
+
+// ----- answers and pushes -----
+
+bool CUnitView::FirstLiveOfKind() const {
+    for (CUnitView* view : Registry())
+        if (view->m_viewKind == m_viewKind && view->m_hWnd != nullptr) return view == this;
+    return false;
+}
+
+std::vector<int> CUnitView::PushedStocks(const HostAnswer& answer) {
+    if (m_codec == nullptr) return {};
+    return ParsePushedStocks(*m_codec, m_session.StockData(), answer);
+}
+
+// Pushed stocks go to every live unit-host view, this one included, in the order of the entries.
+void CUnitView::RelayPush(const HostAnswer& answer) {
+    for (int stock : PushedStocks(answer)) {
+        const std::vector<CUnitView*> views = Registry();
+        for (CUnitView* view : views)
+            if (view->m_hWnd != nullptr) view->SendMessage(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+    }
+}
+
+void CUnitView::TakeAnswer(const HostAnswer& answer) {
+    const ReplyHeader& header = answer.header;
+    const AnswerDecision d = RouteViewAnswer(answer.kind, header.answerType, header.requestId, m_requestTag);
+    switch (d.route) {
+    case AnswerRoute::kQuotePush:
+        // Every view of this kind holds a sink for the answer; the first one parses and relays it for all.
+        if (FirstLiveOfKind()) RelayPush(answer);
+        return;
+    case AnswerRoute::kExtPush:
+        RelayPush(answer);
+        return;
+    case AnswerRoute::kUnit: {
+        if (d.slot < 0 || d.slot >= kMaxUnitSlots) return;
+        const UnitSlot& s = m_units.slots[d.slot];
+        if (!SlotTakesAnswer(d.slot, m_units.count, SlotFacts{s.unit != nullptr, s.hidden, s.type})) return;
+        s.unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(d.requestKind), AnswerParam(answer));
+        return;
+    }
+    case AnswerRoute::kDrop:
+        return;
+    }
+}
+
+void CUnitView::RelayPushedStock(int stock) {
+    for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
+        m_units.slots[i].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+}
+
+// ----- chart relays -----
+
+// 1132 and 5136 reach the focused K-line unit only (a derived view's own handler of the number comes first).
+LRESULT CUnitView::OnFocusedKLineMsg(WPARAM wParam, LPARAM) {
+    const UINT message = GetCurrentMessage()->message;
+    if (CUnitBase* focused = FocusedKLine()) focused->ProcessMsg(message, message == UM_CLOSEDATAWINDOW ? wParam : 0, 0);
+    return 0;
+}
+
+void CUnitView::RelayToKLines(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CUnitBase* focused = FocusedKLine()) {
+        focused->ProcessMsg(message, wParam, lParam);
+        return;
+    }
+    for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
+        if (m_units.slots[i].type == FXT_UNIT && !m_units.slots[i].hidden)
+            m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
+}
+
+void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam) {
+    for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
+        if (!m_units.slots[i].hidden) m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
+}
+
+LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+        ++m_timerCounts[static_cast<UINT>(wParam)];
+        break;
+    case UM_HOSTTIMERCOUNT: {
+        const auto found = m_timerCounts.find(static_cast<UINT>(wParam));
+        return found != m_timerCounts.end() ? found->second : 0;
+    }
+    case UM_SELECTINDEX:
+    case UM_SELECTSPECIAL:
+    case UM_APPLYFORMULA:
+        RelayToKLines(message, wParam, lParam);
+        break;
+    case UM_INDEXPARAMCHANGED:
+    case UM_FORMULASCHANGED:
+        RelayToKLines(message, 0, 0);
+        break;
+    case UM_VIEW_TRADESYSTEM:
+        RelayToKLines(UM_TRADESYSTEM, wParam, lParam);
+        break;
+    case UM_STOCKPUSHED:
+        RelayPushedStock(static_cast<int>(wParam));
+        break;
+    case UM_REPAINTUNITS:
+        SendToShown(WM_PAINT, 0, 0);
+        break;
+    case UM_ZSTAXISCHANGED:
+        SendToShown(UM_ZSTAXISCHANGED, 0, 0);
+        break;
+    case UM_STEPDAYBAR: {
+        CUnitBase* focused = FocusedKLine();
+        return focused != nullptr ? focused->ProcessMsg(UM_STEPDAYBAR, wParam, lParam) : 0;
+    }
+    default:
+        break;
+    }
+    return CView::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace units
