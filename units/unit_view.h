@@ -13,6 +13,7 @@
 
 #include "framework/view.h"
 #include "net/answer_sinks.h"
+#include "ui/capture_print.h"
 #include "units/unit_base.h"
 #include "units/unit_view_rules.h"
 
@@ -121,6 +122,13 @@ public:
     // Starts the unit host's timers (the periods are read once, here).
     void OnInitialUpdate() override;
 
+    // ----- printing (unit_view_print.cpp): a framed copy of the view stretched over a landscape page -----
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    // The copy the job prints (null before printing begins).
+    HBITMAP PrintCopy() const { return m_printCopy.Bitmap(); }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -171,6 +179,7 @@ private:
     MenuFacts CurrentMenuFacts() const;
 
     std::map<UINT, int> m_timerCounts;   // fired timers by id (UM_HOSTTIMERCOUNT)
+    CCaptureCopy m_printCopy;
 };
 
 }  // namespace units

@@ -93,8 +93,10 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     const int stock = GetCurrentStock();
     switch (route.action) {
     case CommandAction::kNone:
-    case CommandAction::kPrint:
         return false;
+    case CommandAction::kPrint:
+        OnFilePrint();
+        return true;
     case CommandAction::kKeepEnabled:
         return true;
     case CommandAction::kSend:
@@ -248,7 +250,7 @@ BOOL CUnitView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
         }
     } else if (code == FW_CN_COMMAND && extra == nullptr) {
         const CommandAction action = RouteUnitCommand(id).action;
-        if (action != CommandAction::kNone && action != CommandAction::kPrint) {
+        if (action != CommandAction::kNone) {
             if (handlerInfo != nullptr) return TRUE;
             OnUnitCommand(id);
             return TRUE;

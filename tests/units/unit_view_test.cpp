@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/fwres.h"
 #include "net/host_answer.h"
 #include "net/request_id.h"
+#include "tests/harness/bitmap_printer.h"
 #include "tests/units/view_harness.h"
+#include "ui/draw_tools.h"
 #include "units/com_view.h"
 #include "units/com_view2.h"
 #include "units/layout_file.h"
@@ -521,6 +524,76 @@ TEST_F(UnitViewTest, MenuStatesFollowTheFocusedUnit) {
     Command(a, 4200);
     EXPECT_EQ(k->Count(UM_SETPERIOD), 0);
     EXPECT_FALSE(a->UnitCommandState(999, &enabled, &checked));
+}
+
+// ----- printing -----
+
+// The print command asks first on a scheme background with every channel below 100 (Cancel prints nothing),
+// and prints without asking when one channel reaches 100; the landscape page holds the view's client area
+// as it was on the screen, stretched over the paper.
+TEST_F(UnitViewTest, PrintingAsksOnADarkBackgroundAndStretchesTheViewOverThePage) {
+    BitmapPrinter printer;
+    FwSetPrintProvider(&printer);
+    const DrawToolsSettings saved = DefaultDrawToolsSettings();
+    auto useBackground = [](COLORREF background) {
+        DrawToolsSettings settings = DefaultDrawToolsSettings();
+        settings.scheme.colors[0] = background;
+        settings.scheme.colors[5] = RGB(255, 0, 255);   // pen slot 9: the frame of the copy
+        g_DrawTools.RebuildSchemeObjects(settings);
+    };
+    RECT client;
+    ::GetClientRect(a->m_hWnd, &client);
+    const int width = client.right, height = client.bottom;
+    // The view as the screen shows it: four quarters painted straight onto its window (no unit repaints them).
+    const COLORREF quarter[4] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200), RGB(220, 200, 0)};
+    auto paintQuarters = [&] {
+        HDC dc = ::GetDC(a->m_hWnd);
+        const RECT parts[4] = {{0, 0, width / 2, height / 2}, {width / 2, 0, width, height / 2},
+                               {0, height / 2, width / 2, height}, {width / 2, height / 2, width, height}};
+        for (int i = 0; i < 4; ++i) {
+            HBRUSH brush = ::CreateSolidBrush(quarter[i]);
+            ::FillRect(dc, &parts[i], brush);
+            ::DeleteObject(brush);
+        }
+        ::ReleaseDC(a->m_hWnd, dc);
+    };
+
+    struct Row {
+        COLORREF background;
+        int answer;
+        bool asks, prints;
+    };
+    const Row rows[] = {{RGB(99, 99, 99), IDCANCEL, true, false}, {RGB(40, 0, 0), IDOK, true, true},
+                        {RGB(100, 0, 0), IDCANCEL, false, true}, {RGB(0, 0, 100), IDCANCEL, false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "background 0x" << std::hex << row.background);
+        useBackground(row.background);
+        paintQuarters();
+        messages.Answer(row.answer);
+        const size_t shown = messages.Shown().size(), pages = printer.pages.size();
+        Command(a, ID_FILE_PRINT_DIRECT);
+        EXPECT_EQ(messages.Shown().size() - shown, row.asks ? 1u : 0u);
+        if (row.asks) {
+            EXPECT_EQ(messages.Last(), "背景太暗,建议将系统背景色调节白底再打印,要强制打印吗?");
+        }
+        ASSERT_EQ(printer.pages.size() - pages, row.prints ? 1u : 0u);
+        if (!row.prints) continue;
+        EXPECT_TRUE(printer.landscape);
+        const HBITMAP page = printer.pages.back();
+        // Client point (x, y) lands on (x * 1100 / width, y * 850 / height).
+        const POINT points[] = {{width / 4, height / 4}, {width * 3 / 4, height / 4}, {width / 4, height * 3 / 4},
+                                {width * 3 / 4, height * 3 / 4}};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(PixelOf(page, points[i].x * 1100 / width, points[i].y * 850 / height), quarter[i]) << i;
+        // The frame in pen slot 9 one pixel inside the copy's edges, on the left edge halfway down.
+        bool framed = false;
+        for (int x = 1; x <= 1100 * 2 / width + 1 && !framed; ++x)
+            framed = PixelOf(page, x, 212) == RGB(255, 0, 255);
+        EXPECT_TRUE(framed);
+    }
+    FwSetPrintProvider(nullptr);
+    FwGetPrintDefaults().landscape = TRUE;
+    g_DrawTools.RebuildSchemeObjects(saved);
 }
 
 }  // namespace
