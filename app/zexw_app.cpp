@@ -206,8 +206,21 @@ BOOL CZexWApp::InitInstance()
     return TRUE;
 }
 
+BOOL CZexWApp::PumpMessage()
+{
+    const BOOL result = CWinApp::PumpMessage();
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+        frame->ReleaseNcPaints();
+    return result;
+}
+
 BOOL CZexWApp::PreTranslateMessage(MSG* msg)
 {
+    // The frame paints its non-client area once after the message rather than on every change the
+    // message makes (a paint is never held: it is where the held one comes).
+    if (msg->message != WM_PAINT)
+        if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+            frame->HoldNcPaints();
     if (PreTranslateAppMessage(msg))
         return TRUE;
     if (CWinApp::PreTranslateMessage(msg))

@@ -76,6 +76,7 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL PumpMessage() override;
     BOOL OnIdle(LONG count) override;
 
     void OnAppAbout();

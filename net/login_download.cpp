@@ -21,7 +21,9 @@ int ServerAlertFormulaCount = 0;
 namespace {
 
 const int kMinimumStocks = 100;
-const int kBaseBatch = 50;
+// A base-data answer carries 143 bytes a stock: 200 of them fill most of one answer's body (32,788 bytes),
+// so the table comes in a quarter of the round trips of 50-stock batches.
+const int kBaseBatch = 200;
 const int kCapitalBatch = 20;
 // Batches asked ahead: the host answers them in order while the client reads the one in hand, so the
 // round trip of each batch is not waited for in turn.
