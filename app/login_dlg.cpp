@@ -3,6 +3,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/comm_settings_dlg.h"
@@ -129,6 +130,7 @@ std::string CLoginDlg::ItemText(int id) const
 BOOL CLoginDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_statusKnown = false;      // a new window: its status line holds the template's text
     m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
     m_previousLoginWindow = LoginDialogWindow;
     LoginDialogWindow = m_hWnd;
@@ -315,10 +317,12 @@ void CLoginDlg::ReadControls()
 void CLoginDlg::SetStatusText(const char* text)
 {
     // The download sets its percentage for every answer; the line is drawn again only when it changes.
-    char shown[256] = "";
-    ::GetDlgItemTextA(m_hWnd, IDC_LOGIN_STATUS, shown, sizeof shown);
-    if (std::strcmp(shown, text ? text : "") != 0)
-        ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_STATUS, text ? text : "");
+    const char* shown = text ? text : "";
+    if (m_statusShown == shown && m_statusKnown)
+        return;
+    m_statusShown = shown;
+    m_statusKnown = true;
+    ::SetDlgItemTextA(m_hWnd, IDC_LOGIN_STATUS, shown);
 }
 
 void CLoginDlg::EnableControls(bool on)
@@ -563,6 +567,8 @@ void CLoginDlg::OnDestroy()
 
 void CLoginDlg::StartProgress(int upper)
 {
+    m_progressUpper = upper > 0 ? upper : 1;
+    m_progressShown = 0;
     m_progress.SetRange32(0, upper > 0 ? upper : 1);
     m_progress.SetPos(0);
     m_progress.ShowWindow(SW_SHOW);
@@ -570,6 +576,12 @@ void CLoginDlg::StartProgress(int upper)
 
 void CLoginDlg::SetProgress(int position)
 {
+    // The download reports every answer and the bar paints at once: it moves in steps of a fiftieth of
+    // its range (and to its end), which the eye cannot tell from every answer.
+    const int step = std::max(m_progressUpper / 50, 1);
+    if (position != m_progressUpper && position >= m_progressShown && position - m_progressShown < step)
+        return;
+    m_progressShown = position;
     m_progress.SetPos(position);
 }
 

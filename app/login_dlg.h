@@ -194,6 +194,10 @@ private:
     CHyperLink m_registerLink;
     CHyperLink m_speedLink;
     CGradientProgress m_progress;
+    int m_progressUpper = 1;          // the bar's range and the position it shows
+    int m_progressShown = 0;
+    std::string m_statusShown;        // the status line's text as last set
+    bool m_statusKnown = false;
     HBITMAP m_background = nullptr;
     bool m_ownBackground = false;
 

@@ -193,8 +193,19 @@ BOOL CZexWApp::InitInstance()
     return TRUE;
 }
 
+BOOL CZexWApp::PumpMessage()
+{
+    const BOOL result = CWinApp::PumpMessage();
+    HoldFramePaints(false);
+    return result;
+}
+
 BOOL CZexWApp::PreTranslateMessage(MSG* msg)
 {
+    // The frame paints its non-client area once after the message rather than on every change the
+    // message makes (a paint is never held: it is where the held one comes).
+    if (msg->message != WM_PAINT)
+        HoldFramePaints(true);
     if (PreTranslateAppMessage(msg))
         return TRUE;
     if (CWinApp::PreTranslateMessage(msg))

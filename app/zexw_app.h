@@ -76,6 +76,7 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL PumpMessage() override;
     BOOL OnIdle(LONG count) override;
 
     void OnAppAbout();
@@ -140,6 +141,8 @@ private:
     // the views' services released at exit.
     bool CreateMainFrame();
     void OpenFirstViews();
+    // The main frame's non-client paints held while a message is handled (true), then painted once (false).
+    void HoldFramePaints(bool hold);
     // Empties and locks the list of open views at shut-down; the views that were open.
     std::vector<CView*> CloseViewList();
     void RunStartPrompts();

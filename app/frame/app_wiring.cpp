@@ -34,6 +34,17 @@ public:
 
 void CZexWApp::ViewServicesDeleter::operator()(CShellViewServices* services) const { delete services; }
 
+void CZexWApp::HoldFramePaints(bool hold)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (!frame)
+        return;
+    if (hold)
+        frame->HoldNcPaints();
+    else
+        frame->ReleaseNcPaints();
+}
+
 std::vector<CView*> CZexWApp::CloseViewList()
 {
     const std::vector<CView*> openViews = ViewList().views;

@@ -7,6 +7,7 @@
 #include "app/command_ids.h"
 #include "app/marquee_wnd.h"
 #include "app/frame/radar_watch.h"
+#include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
@@ -31,6 +32,7 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_MESSAGE(WM_NCMOUSEMOVE, OnNcMouseMoveMsg)
     FW_ON_MESSAGE(WM_NCRBUTTONUP, OnNcRButtonUpMsg)
     FW_ON_REGISTERED_MESSAGE(&UM_TIMER_PERIOD, OnTimerPeriod)
+    FW_ON_REGISTERED_MESSAGE(&UM_CHILD_TITLE, OnChildTitle)
     FW_ON_REGISTERED_MESSAGE(&TheApp().msgCloseClient, OnCloseClient)
     FW_ON_REGISTERED_MESSAGE(&TheApp().msgStock, OnTraderStock)
     FW_ON_REGISTERED_MESSAGE(&TheApp().msgQueryTradeCode, OnTraderStock)
@@ -68,6 +70,7 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_WM_SYSCOMMAND()
     FW_ON_WM_SIZE()
     FW_ON_WM_NCPAINT()
+    FW_ON_WM_PAINT()
     FW_ON_WM_NCHITTEST()
     FW_ON_MESSAGE(UM_OUTSIDE_COMMAND, OnOutsideCommand)
     FW_ON_MESSAGE(UM_TRAY_NOTIFY, OnTrayNotify)

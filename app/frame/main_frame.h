@@ -137,6 +137,12 @@ public:
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnSize(UINT type, int cx, int cy);
     void OnNcPaint();
+    void OnPaint();
+    // A maximised child's new title: into the caption ("title - [child]", as the system's MDI default
+    // writes it) and the menu strip, with one repaint of the caption instead of two of the whole frame.
+    LRESULT OnChildTitle(WPARAM, LPARAM title);
+    // Asks for a paint of the caption and the menu row (and the strip in it) with the next paint.
+    void InvalidateCaptionRows();
     LRESULT OnNcHitTest(CPoint point);
     void OnNcLButtonDown(UINT hit, CPoint point);
     void OnNcLButtonUp(UINT hit, CPoint point);
@@ -187,6 +193,11 @@ public:
     const BoundedAlertStore<ServerAlertRecord>& ServerAlerts() const { return m_serverAlerts; }
     // The program title with the client version when connect.cfg asks for it.
     std::string CaptionText() const;
+    // While the application handles one message, the non-client paints the system asks of the frame on
+    // the way wait (an MDI switch changes the menu row and the caption several times, each a paint of
+    // the whole frame); ReleaseNcPaints asks for one paint of what changed once the message is done.
+    void HoldNcPaints();
+    void ReleaseNcPaints();
 
     // IShellHost
     int ShowMessage(HWND owner, const char* text, const char* caption, unsigned flags) override;
@@ -364,6 +375,10 @@ private:
     int m_treePages[kTreePageSlots];
     int m_assistPages[kAssistPageSlots];
     StripLayout m_strip;
+    bool m_holdNcPaints = false;      // HoldNcPaints to ReleaseNcPaints
+    bool m_ncPaintHeld = false;       // a non-client paint was asked for meanwhile
+    RECT m_heldWindowRect = {};       // the frame's place when the hold began
+    int m_inPaint = 0;                // inside the frame's own WM_PAINT: its non-client paint is done there
     StripHit m_pressed;
     BossKeyGate m_bossGate;
     bool m_bossQuestionOpen = false;

@@ -103,10 +103,80 @@ std::string CMainFrame::CaptionText() const
 
 void CMainFrame::OnNcPaint()
 {
+    if (m_holdNcPaints && m_inPaint == 0) {
+        m_ncPaintHeld = true;
+        return;
+    }
     Default();
     if (TheApp().State().user.simpleMode)
         return;
     PaintMenuStrip();
+}
+
+void CMainFrame::OnPaint()
+{
+    ++m_inPaint;
+    Default();
+    --m_inPaint;
+}
+
+void CMainFrame::HoldNcPaints()
+{
+    if (m_holdNcPaints || !m_hWnd)
+        return;
+    m_holdNcPaints = true;
+    ::GetWindowRect(m_hWnd, &m_heldWindowRect);
+}
+
+void CMainFrame::ReleaseNcPaints()
+{
+    m_holdNcPaints = false;
+    if (!m_ncPaintHeld || !m_hWnd)
+        return;
+    m_ncPaintHeld = false;
+    // In place, only the caption and the menu row can have changed; a frame that moved or was resized is
+    // painted whole.
+    RECT window;
+    ::GetWindowRect(m_hWnd, &window);
+    if (!::EqualRect(&window, &m_heldWindowRect)) {
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+        return;
+    }
+    InvalidateCaptionRows();
+}
+
+void CMainFrame::InvalidateCaptionRows()
+{
+    RECT window, client;
+    ::GetWindowRect(m_hWnd, &window);
+    ::GetClientRect(m_hWnd, &client);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&window), 2);
+    const RECT rows = {window.left, window.top, window.right, client.top};
+    ::RedrawWindow(m_hWnd, &rows, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+}
+
+LRESULT CMainFrame::OnChildTitle(WPARAM, LPARAM title)
+{
+    if (!title)
+        return 0;
+    char current[512] = "";
+    ::GetWindowTextA(m_hWnd, current, sizeof current);
+    std::string text = current;
+    const size_t child = text.find(" - [");
+    if (child != std::string::npos)
+        text.erase(child);
+    text += std::string(" - [") + reinterpret_cast<const char*>(title) + "]";
+    if (text == current)
+        return 1;
+    // The system paints the whole frame at once when a window with a caption gets a text; without the
+    // caption's style bit for that moment it only takes the text, and the caption and the menu row (where
+    // the strip shows the title too) are painted with the next paint of the frame.
+    const LONG_PTR style = ::GetWindowLongPtrA(m_hWnd, GWL_STYLE);
+    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_DLGFRAME));
+    ::DefWindowProcA(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style);
+    InvalidateCaptionRows();
+    return 1;
 }
 
 void CMainFrame::PaintMenuStrip()

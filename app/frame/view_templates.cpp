@@ -108,6 +108,8 @@ void RegisterViewTemplates(CWinApp& app, CDocTemplate* templates[12])
 
 // ----- CChildFrame -----
 
+const UINT UM_CHILD_TITLE = ::RegisterWindowMessageA("ZexW_ChildTitle");
+
 FW_IMPLEMENT_DYNCREATE(CChildFrame, CNewMDIChildWnd)
 
 FW_BEGIN_MESSAGE_MAP(CChildFrame, CNewMDIChildWnd)
@@ -193,9 +195,22 @@ void CChildFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 
 BOOL CChildFrame::OnEraseBkgnd(CDC*) { return TRUE; }
 
-LRESULT CChildFrame::OnSetTextMsg(WPARAM, LPARAM lParam)
+LRESULT CChildFrame::OnSetTextMsg(WPARAM wParam, LPARAM lParam)
 {
-    const LRESULT result = Default();
+    const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    // A view sets its caption on every stock and page change: an unchanged one costs nothing, and a
+    // changed one of the maximised child goes to the frame, which repaints only what shows it.
+    if (GetWindowText() == text)
+        return TRUE;
+    LRESULT result = 0;
+    CMDIFrameWnd* frame = GetMDIFrame();
+    if (IsZoomed() && frame && frame->m_hWnd) {
+        result = ::DefWindowProcA(m_hWnd, WM_SETTEXT, wParam, lParam);
+        if (!::SendMessageA(frame->m_hWnd, UM_CHILD_TITLE, 0, lParam))
+            result = Default();
+    } else {
+        result = Default();
+    }
     if (lParam)
         if (CView* view = GetActiveView()) {
             const int c = ClassifyView(view);

@@ -29,6 +29,11 @@ struct ChildFrameSettings {
 };
 ChildFrameSettings& ChildFrames();
 
+// Sent by a maximised child frame to the MDI frame when the child's title changes; lParam is the new title
+// (const char*). A frame that shows the title itself (its caption and whatever else carries it) answers 1;
+// 0 leaves it to the system's MDI default, which repaints the frame's whole non-client area twice.
+extern const UINT UM_CHILD_TITLE;
+
 class CChildFrame : public CNewMDIChildWnd {
     FW_DECLARE_DYNCREATE(CChildFrame)
 public:

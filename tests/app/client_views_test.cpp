@@ -30,6 +30,24 @@ std::string Caption(HWND window)
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
+// The frame's caption carries the active child's as "<program title> - [<child's caption>]", also after the
+// child's caption changed in place.
+bool FrameShowsActive(HWND main, HWND mdi)
+{
+    const std::string tail = " - [" + Caption(Active(mdi)) + "]";
+    const std::string frame = Caption(main);
+    return frame.size() > tail.size() &&
+           frame.compare(frame.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The window that has the keyboard in the client's GUI thread.
+HWND FocusOf(HWND main)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) && info.hwndFocus ? info.hwndFocus : main;
+}
+
 // A dialog of the process whose caption ends with the text (the block window names the stock first).
 HWND WaitForDialogEndingWith(DWORD pid, const std::string& tail, DWORD milliseconds)
 {
@@ -117,6 +135,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 1 && Caption(Active(mdi)) == "定制版面-trio"; }, 20000))
         << Caption(Active(mdi));
     const HWND layout = Active(mdi);
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_layout"));
 
@@ -125,6 +144,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 2 && StartsWith(Caption(Active(mdi)), "行情图-"); }, 20000))
         << Caption(Active(mdi));
     const HWND grid = Active(mdi);
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     // The strip of custom pages: 行情报价 and the page; its tab shows the page in the grid.
     HWND view = GetWindow(grid, GW_CHILD);
     HWND strip = view ? GetDlgItem(view, 195) : nullptr;
@@ -136,10 +156,12 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     PostMessageA(main, WM_COMMAND, 7101, 0);
     EXPECT_TRUE(PumpUntil([&] { return StartsWith(Caption(grid), "行情图-") && Caption(grid) != gridCaption; }, 10000))
         << Caption(grid);
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_custom_page"));
     PostMessageA(main, WM_COMMAND, 7100, 0);
     EXPECT_TRUE(PumpUntil([&] { return Caption(grid) == gridCaption; }, 10000)) << Caption(grid);
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_grid"));
 
@@ -176,6 +198,16 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
         << Caption(Active(mdi));
     const HWND chart = Active(mdi);
     EXPECT_GT(Caption(chart).size(), std::string("组合图-").size()) << "the composite view shows no stock";
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
+    // Page Down: the next stock of the grid's list, in the child's caption and the frame's.
+    const std::string firstStock = Caption(chart);
+    PostMessageA(FocusOf(main), WM_KEYDOWN, VK_NEXT, 1);
+    EXPECT_TRUE(PumpUntil([&] { return StartsWith(Caption(chart), "组合图-") && Caption(chart) != firstStock; }, 10000))
+        << Caption(chart);
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
+    PostMessageA(FocusOf(main), WM_KEYDOWN, VK_PRIOR, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Caption(chart) == firstStock && FrameShowsActive(main, mdi); }, 10000))
+        << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_composite"));
 
@@ -186,6 +218,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     PostMessageA(hint, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 4 && Caption(Active(mdi)) == "报表分析"; }, 60000))
         << Caption(Active(mdi));
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_report"));
 
@@ -194,6 +227,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     const std::string gridBefore = Caption(grid);
     PostMessageA(main, WM_COMMAND, 33079, 0);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid && Caption(grid) != gridBefore; }, 20000)) << Caption(grid);
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     Settle(main);
     EXPECT_TRUE(CaptureWindow(main, "client_views_hot_block"));
 
@@ -203,6 +237,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_EQ(ChildCount(mdi), 4);
     PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) != chart; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     EXPECT_TRUE(IsWindow(grid));
     EXPECT_TRUE(IsWindow(layout));
 
