@@ -257,8 +257,8 @@ bool CZexWApp::LoadMarket(bool offline)
     if (!load)
         return false;
     if (m_state.switches.hasDS && !LoadExtStocks(m_session->StockData())) {
-        ::DeleteFileA((std::string(LiveState().userFolder) + "codelist.inf").c_str());
-        ::DeleteFileA((std::string(LiveState().userFolder) + "timerset.inf").c_str());
+        ::DeleteFileA(UserFile(LiveState(), "codelist.inf").c_str());
+        ::DeleteFileA(UserFile(LiveState(), "timerset.inf").c_str());
     }
     return true;
 }

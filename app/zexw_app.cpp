@@ -116,8 +116,8 @@ BOOL CZexWApp::InitInstance()
         ::PostQuitMessage(0);
         return FALSE;
     }
-    ::DeleteFileA((std::string(LiveState().userFolder) + "TxtFind.dat").c_str());
-    ::DeleteFileA((std::string(LiveState().userFolder) + "NewsFind.dat").c_str());
+    ::DeleteFileA(UserFile(LiveState(), "TxtFind.dat").c_str());
+    ::DeleteFileA(UserFile(LiveState(), "NewsFind.dat").c_str());
 
     LoadColumnFiles(LiveState().userFolder, m_state.columns);
     m_state.columnsLoaded = true;
@@ -131,7 +131,7 @@ BOOL CZexWApp::InitInstance()
     ApplyScheme();
     LoadDrawnLines();
     m_state.drawnLinesLoaded = true;
-    DeleteFolderContents((std::string(LiveState().userFolder) + "cache\\").c_str());
+    DeleteFolderContents(UserFile(LiveState(), "cache\\").c_str());
     LoadInfoTreeSettings();
     CreateHomeFolders();
 
@@ -155,12 +155,12 @@ BOOL CZexWApp::InitInstance()
     LiveState().offlineMode = offline;
 
     LoadQuoteTabs();
-    m_state.groups = LoadGroupCfg(ReadIniFile(std::string(LiveState().userFolder) + "cloud.cfg"));
+    m_state.groups = LoadGroupCfg(ReadIniFile(UserFile(LiveState(), "cloud.cfg")));
     {
         HDC dc = ::GetDC(nullptr);
         HFONT font = ::CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
         HGDIOBJ old = ::SelectObject(dc, font);
-        m_state.adverts = LoadAdvertCfg(ReadIniFile(std::string(LiveState().userFolder) + "neednote.dat"), LiveState().userFolder,
+        m_state.adverts = LoadAdvertCfg(ReadIniFile(UserFile(LiveState(), "neednote.dat")), LiveState().userFolder,
                                         [dc](const std::string& text) {
                                             SIZE size = {};
                                             ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -228,7 +228,7 @@ void CZexWApp::SaveAtClose()
     if (m_state.settingsLoaded) {
         KeepViewMemories(openViews);
         SaveUserIni(m_state.userIni, m_state.user, LiveState());
-        report.Write(std::string(LiveState().userFolder) + "user.ini", m_state.userIni.Text());
+        report.Write(UserFile(LiveState(), "user.ini"), m_state.userIni.Text());
     }
     if (m_state.columnsLoaded) {
         m_state.columns.priceAlertCount = LiveState().priceAlertCount;

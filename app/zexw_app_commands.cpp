@@ -47,7 +47,7 @@ void CZexWApp::RunStartPrompts()
     RunUpgradeReminder(m_pMainWnd, LiveState().todayDate, &m_state.user.levelUpLastTime, *this);
     m_state.userIni.SetInt("LevelUp", "LastTime", m_state.user.levelUpLastTime);
     CFileWriteReport report;
-    report.Write(std::string(LiveState().userFolder) + "user.ini", m_state.userIni.Text());
+    report.Write(UserFile(LiveState(), "user.ini"), m_state.userIni.Text());
     report.Report(m_shell);
 }
 

@@ -196,7 +196,7 @@ std::string GetBlockFilePath(int blockNumber)
     std::string shortName = GetBlockShortName(blockNumber);
     if (!IsPlainFileName(shortName))
         return "";
-    return std::string(LiveState().userFolder) + "blocknew\\" + shortName + ".blk";
+    return UserFile(LiveState(), "blocknew\\") + shortName + ".blk";
 }
 
 std::string FormatBlockKey(const STOCKRECORD& stock)

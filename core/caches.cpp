@@ -178,7 +178,7 @@ std::string GetDayCachePath(const STOCKRECORD& stock, int market)
         snprintf(prefix, sizeof(prefix), "%d#", market == 32 ? 31 : market);
         name = prefix + code;
     }
-    return std::string(LiveState().userFolder) + "cache\\" + name + "." + GetCacheExt(kPeriodDay);
+    return UserFile(LiveState(), "cache\\") + name + "." + GetCacheExt(kPeriodDay);
 }
 
 int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int count, int period, int page)
@@ -251,7 +251,7 @@ void WriteCacheBars(const STOCKRECORD* stock, int market, const BARRECORD* bars,
             if (count)
                 memcpy(out.data() + kBarHeaderSize + keepBars * sizeof(BARRECORD), bars,
                        static_cast<size_t>(count) * sizeof(BARRECORD));
-            CreateDirectoryA((std::string(LiveState().userFolder) + "cache").c_str(), nullptr);
+            CreateDirectoryA(UserFile(LiveState(), "cache").c_str(), nullptr);
             WriteFileReplacing(path.c_str(), out.data(), out.size());
         }
     }
@@ -342,7 +342,7 @@ std::string GetZstCachePath(const STOCKRECORD& stock)
     std::string code = StockCode(stock);
     if (!IsPlainName(code.c_str()))
         return "";
-    return std::string(LiveState().userFolder) + "zst_cache\\" + GetMarketPrefix(stock.market) + code + ".zst";
+    return UserFile(LiveState(), "zst_cache\\") + GetMarketPrefix(stock.market) + code + ".zst";
 }
 
 int ReadMinuteCache(const STOCKRECORD* stock, void* out6240, int date, int32_t* value)

@@ -150,7 +150,7 @@ void FillSystemBlocks(CStockDataMgr* table)
 {
     memset(SystemBlocks, 0, sizeof(SystemBlocks));
     SystemBlockCount = 0;
-    std::string path = std::string(LiveState().userFolder) + "block.dat";
+    std::string path = UserFile(LiveState(), "block.dat");
     CRegistryFile registry(kRegistrySignature);
     if (registry.Open(path.c_str(), false) != 0 || registry.GetValueLength("Block\\") < 2)
         return;

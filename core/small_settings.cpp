@@ -95,7 +95,7 @@ int LoadRecentSearches(void* out)
     if (!out)
         return 0;
     CFileReader file;
-    if (file.Open(std::string(LiveState().userFolder) + "recentsearch.dat") != FileReadResult::Ok)
+    if (file.Open(UserFile(LiveState(), "recentsearch.dat")) != FileReadResult::Ok)
         return 0;
     const size_t n = std::min(file.Size() / kRecentSearchRecordSize, static_cast<size_t>(kMaxRecentSearches));
     file.Reader().Bytes(out, n * kRecentSearchRecordSize);
@@ -108,7 +108,7 @@ void LoadSrvWarnFlags(ServerAlertFormula* formulas, int count)
         return;
     if (count > kMaxServerAlertFormulas)
         count = kMaxServerAlertFormulas;
-    const CIniDocument ini = CIniDocument::FromFile(std::string(LiveState().userFolder) + "srvwarn.dat");
+    const CIniDocument ini = CIniDocument::FromFile(UserFile(LiveState(), "srvwarn.dat"));
     for (int i = 0; i < count; ++i) {
         ServerAlertFormula& f = formulas[i];
         char key[128];

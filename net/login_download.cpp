@@ -359,7 +359,7 @@ void CLoginDownload::OnFileInfo(const HostAnswer& answer, uint16_t answerType)
     const uint16_t pieceType = static_cast<uint16_t>(answerType + 1);
     if (length <= 0) {
         if (answerType == LAT_BROKER_INFO && NameIs(m_options.otherFileName, "cloud.cfg"))
-            DeleteFileA((std::string(LiveState().userFolder) + "cloud.cfg").c_str());
+            DeleteFileA(UserFile(LiveState(), "cloud.cfg").c_str());
         return AfterFile(pieceType);
     }
     const std::string path = std::string(LiveState().userFolder) + m_file.name;

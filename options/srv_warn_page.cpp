@@ -52,7 +52,7 @@ bool WriteSrvWarnFile(const std::string& path, const CIniDocument& file)
 }
 
 CSrvWarnCheckPage::CSrvWarnCheckPage(const char* title)
-    : CSrvWarnCheckPage(title, ServerAlertFormulas, ServerAlertFormulaCount, std::string(LiveState().userFolder) + "srvwarn.dat")
+    : CSrvWarnCheckPage(title, ServerAlertFormulas, ServerAlertFormulaCount, UserFile(LiveState(), "srvwarn.dat"))
 {
 }
 

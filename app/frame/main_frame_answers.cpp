@@ -210,7 +210,7 @@ void CMainFrame::HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer)
     if (hits == 0)
         return;
     // The options are read afresh for every batch: the settings page may have changed them.
-    const SrvWarnOptions options = ReadSrvWarnOptions(ReadIniFile(std::string(LiveState().userFolder) + "srvwarn.dat"));
+    const SrvWarnOptions options = ReadSrvWarnOptions(ReadIniFile(UserFile(LiveState(), "srvwarn.dat")));
     PlayAlertSound(options.beepFlag, options.wavFile.c_str());
     Commands().AlertLists().OnServerAlerts(options.popup != 0);
 }

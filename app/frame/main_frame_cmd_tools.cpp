@@ -104,7 +104,7 @@ void FrameCommands::OnToolCommand(UINT id)
     case 624: {
         if (state.user.externZedozo) {
             // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini.
-            const std::string path = CIniDocument::FromFile(std::string(LiveState().userFolder) + "user.ini")
+            const std::string path = CIniDocument::FromFile(UserFile(LiveState(), "user.ini"))
                                          .GetString("OTHER", "ZEDOZOPATH", "*****", 256);
             if (!StartProgram(path))
                 NotAvailable("理财程序路径");     // the program-path dialog lands with the tool dialogs
@@ -130,12 +130,12 @@ void FrameCommands::OnToolCommand(UINT id)
         return;
     }
     case 32976: {
-        const std::string memo = std::string(LiveState().userFolder) + "Zazuvodi.Txt";
+        const std::string memo = UserFile(LiveState(), "Zazuvodi.Txt");
         HANDLE file = ::CreateFileA(memo.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             ::CloseHandle(file);
-        OpenAddress(std::string(LiveState().userFolder) + "Zazuvodi.txt");
+        OpenAddress(UserFile(LiveState(), "Zazuvodi.txt"));
         return;
     }
     default: return;

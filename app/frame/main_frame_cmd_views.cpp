@@ -295,7 +295,7 @@ void FrameCommands::OnLayoutCommand(UINT id)
             RunStartLayoutDialog();
         return;
     }
-    const std::string pad = std::string(LiveState().userFolder) + "PAD\\";
+    const std::string pad = UserFile(LiveState(), "PAD\\");
     if (id == 33533) {
         const std::string path = pad + "tmp.spo";
         ::CreateDirectoryA(pad.c_str(), nullptr);

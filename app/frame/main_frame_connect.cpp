@@ -94,7 +94,7 @@ void CMainFrame::OnConnectHost()
 
     // b. The stock table is read again in place (so whoever holds the table keeps it), after the
     //    per-user cache was emptied.
-    EmptyFolder(std::string(LiveState().userFolder) + "cache\\");
+    EmptyFolder(UserFile(LiveState(), "cache\\"));
     CMarketSession* session = TheApp().Session();
     if (!session || !ReloadMarketAfterLogin()) {
         ShowMessage(m_hWnd, "数据初始化错误，程序退出!", nullptr, MB_OK | MB_ICONSTOP);
@@ -110,7 +110,7 @@ void CMainFrame::OnConnectHost()
     m_alerts->AfterReconnect();
     // e. The group pages and adverts are read again (the login may have brought new files); the start
     //    layout's window reads its layout again.
-    state.groups = LoadGroupCfg(ReadIniFile(std::string(LiveState().userFolder) + "cloud.cfg"));
+    state.groups = LoadGroupCfg(ReadIniFile(UserFile(LiveState(), "cloud.cfg")));
     state.adverts = ReadAdvertConfig(LiveState().userFolder);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);   // the strip shows the new adverts
     if (state.customStartLayout)
@@ -136,8 +136,8 @@ bool CMainFrame::ReloadMarketAfterLogin()
     if (!load)
         return false;
     if (TheApp().State().switches.hasDS && !LoadExtStocks(session->StockData())) {
-        ::DeleteFileA((std::string(LiveState().userFolder) + "codelist.inf").c_str());
-        ::DeleteFileA((std::string(LiveState().userFolder) + "timerset.inf").c_str());
+        ::DeleteFileA(UserFile(LiveState(), "codelist.inf").c_str());
+        ::DeleteFileA(UserFile(LiveState(), "timerset.inf").c_str());
     }
     return true;
 }
@@ -241,7 +241,7 @@ void CMainFrame::LoadSelfSelectBlock()
     if (!session)
         return;
     CStockDataMgr& table = session->StockData();
-    std::ifstream file(std::string(LiveState().userFolder) + "blocknew\\ZXG.blk");
+    std::ifstream file(UserFile(LiveState(), "blocknew\\ZXG.blk"));
     std::string line;
     while (static_cast<int>(m_selfSelected.size()) < kMaxSelfSelect && std::getline(file, line)) {
         int market = 0;

@@ -159,7 +159,7 @@ CIniDocument& CSettingsPagesHost::UserIni() { return TheApp().State().userIni; }
 void CSettingsPagesHost::SaveUserIni()
 {
     CFileWriteReport report;
-    report.Write(std::string(LiveState().userFolder) + "user.ini", TheApp().State().userIni.Text());
+    report.Write(UserFile(LiveState(), "user.ini"), TheApp().State().userIni.Text());
     report.Report(m_commands.Frame());
 }
 
