@@ -26,6 +26,8 @@ function(zexw_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE zexw_test_main ${T_LIBS})
+  # Where the tests find their fixture files (a compiler cache may hand __FILE__ over relative).
+  target_compile_definitions(${name} PRIVATE ZEXW_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
   set(tests ${name})
   if(T_SHARDS)
     math(EXPR last "${T_SHARDS} - 1")

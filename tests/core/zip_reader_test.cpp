@@ -23,8 +23,7 @@ using namespace ziptest;
 
 std::string SourcePath(const char* relative)
 {
-    std::string path = __FILE__;
-    path.resize(path.find_last_of("/\\") + 1);
+    std::string path = ZEXW_SOURCE_ROOT "/tests/core/";
     path += relative;
     if (!path.empty() && path[0] == '/')
         path = "Z:" + path;

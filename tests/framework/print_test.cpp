@@ -10,92 +10,11 @@
 
 #include "framework/framework.h"
 #include "framework/printpreview.h"
+#include "tests/harness/bitmap_printer.h"
 #include "frame_test_res.h"
 #include "test_support.h"
 
 namespace {
-
-// Prints into bitmaps: one 32-bit bitmap per page, landscape pages 1100 x 850.
-class BitmapPrinter : public FwPrintProvider {
-public:
-    ~BitmapPrinter() override { Clear(); }
-    void Clear()
-    {
-        for (HBITMAP b : pages) ::DeleteObject(b);
-        pages.clear();
-        docs.clear();
-    }
-    HDC CreatePrinterDC(CPrintInfo* info, HWND, BOOL ask) override
-    {
-        asked.push_back(ask != FALSE);
-        if (cancel) return nullptr;
-        landscape = info->m_bLandscape;
-        return ::CreateCompatibleDC(nullptr);
-    }
-    void DeletePrinterDC(HDC dc) override
-    {
-        ++deleted;
-        ::DeleteDC(dc);
-    }
-    CSize GetPageSize(HDC) override { return landscape ? CSize(1100, 850) : CSize(850, 1100); }
-    int StartDoc(HDC, const char* name) override
-    {
-        docs.push_back(name);
-        return 1;
-    }
-    int StartPage(HDC dc) override
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        CSize size = GetPageSize(dc);
-        bi.bmiHeader.biWidth = size.cx;
-        bi.bmiHeader.biHeight = -size.cy;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP page = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        old = ::SelectObject(dc, page);
-        RECT all = {0, 0, size.cx, size.cy};
-        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        pages.push_back(page);
-        return 1;
-    }
-    int EndPage(HDC dc) override
-    {
-        ::SelectObject(dc, old);
-        return 1;
-    }
-    int EndDoc(HDC) override
-    {
-        ++ended;
-        return 1;
-    }
-    int AbortDoc(HDC) override { return 1; }
-    BOOL PrintSetup(HWND) override
-    {
-        ++setups;
-        FwGetPrintDefaults().landscape = FALSE;
-        return TRUE;
-    }
-
-    std::vector<HBITMAP> pages;
-    std::vector<std::string> docs;
-    std::vector<bool> asked;
-    bool cancel = false;
-    bool landscape = true;
-    int ended = 0, deleted = 0, setups = 0;
-    HGDIOBJ old = nullptr;
-};
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y)
-{
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    COLORREF c = ::GetPixel(dc, x, y);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    return c;
-}
 
 CSize SizeOf(HBITMAP bitmap)
 {

@@ -14,8 +14,7 @@ namespace {
 
 std::string Fixture(const char* name)
 {
-    std::string path = __FILE__;
-    path.resize(path.find_last_of("/\\") + 1);
+    std::string path = ZEXW_SOURCE_ROOT "/tests/tables/";
     path += std::string("fixtures/") + name;
 #ifdef _WIN32
     if (!path.empty() && path[0] == '/')

@@ -17,6 +17,7 @@
 #include "framework/print.h"
 #include "tables/grid_dialogs.h"
 #include "res/tables_dialogs_res.h"
+#include "tests/harness/bitmap_printer.h"
 #include "tests/harness/scoped_value.h"
 
 namespace {
@@ -387,54 +388,6 @@ TEST_F(GridViewTest, ChildBarsAndMenusFromTheResources)
     Unit().BuildTabs(0);
 }
 
-namespace {
-
-// A printer that prints into bitmaps of a landscape page.
-class PagePrinter : public FwPrintProvider {
-public:
-    ~PagePrinter() override
-    {
-        for (HBITMAP b : pages)
-            ::DeleteObject(b);
-    }
-    HDC CreatePrinterDC(CPrintInfo* info, HWND, BOOL) override
-    {
-        landscape = info->m_bLandscape != FALSE;
-        return ::CreateCompatibleDC(nullptr);
-    }
-    void DeletePrinterDC(HDC dc) override { ::DeleteDC(dc); }
-    CSize GetPageSize(HDC) override { return CSize(1100, 850); }
-    int StartDoc(HDC, const char*) override { return 1; }
-    int StartPage(HDC dc) override
-    {
-        BITMAPINFO bi = {};
-        bi.bmiHeader = {sizeof bi.bmiHeader, 1100, -850, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP page = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        old = ::SelectObject(dc, page);
-        RECT all = {0, 0, 1100, 850};
-        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-        pages.push_back(page);
-        pageBits.push_back(static_cast<const uint32_t*>(bits));
-        return 1;
-    }
-    int EndPage(HDC dc) override
-    {
-        ::SelectObject(dc, old);
-        return 1;
-    }
-    int EndDoc(HDC) override { return 1; }
-    int AbortDoc(HDC) override { return 1; }
-    BOOL PrintSetup(HWND) override { return TRUE; }
-
-    std::vector<HBITMAP> pages;
-    std::vector<const uint32_t*> pageBits;
-    bool landscape = false;
-    HGDIOBJ old = nullptr;
-};
-
-}  // namespace
-
 TEST_F(GridViewTest, PrintsTheShownColumnsAndRowsInPages)
 {
     ASSERT_GT(Unit().VisibleRows(), 6);
@@ -463,7 +416,7 @@ TEST_F(GridViewTest, PrintsTheShownColumnsAndRowsInPages)
     EXPECT_EQ(Unit().FirstColumn(), firstColumn);
 
     // The print command: landscape, one page per column and row page of the screen mapped onto the paper.
-    PagePrinter printer;
+    BitmapPrinter printer;
     FwSetPrintProvider(&printer);
     ScopedValue<BOOL> landscape(FwGetPrintDefaults().landscape, FALSE);
     SendMessageA(view->m_hWnd, WM_COMMAND, ID_FILE_PRINT_DIRECT, 0);

@@ -124,7 +124,7 @@ TEST_F(CapturePrintTest, AsksBeforePrintingOnlyWhenEveryChannelIsBelow100)
         };
         FwGetPrintDefaults().landscape = FALSE;
         const size_t pagesBefore = printer.pages.size();
-        const int askedBefore = printer.asked;
+        const size_t askedBefore = printer.asked.size();
         Print();
         if (row.asks) {
             ASSERT_EQ(shown.size(), 1u);
@@ -133,7 +133,7 @@ TEST_F(CapturePrintTest, AsksBeforePrintingOnlyWhenEveryChannelIsBelow100)
         } else {
             EXPECT_TRUE(shown.empty());
         }
-        EXPECT_EQ(printer.asked - askedBefore, row.prints ? 1 : 0);
+        EXPECT_EQ(printer.asked.size() - askedBefore, row.prints ? 1u : 0u);
         EXPECT_EQ(printer.pages.size() - pagesBefore, row.prints ? 1u : 0u);
         // A job that goes on is landscape whatever the defaults were; a cancelled one leaves them.
         EXPECT_EQ(FwGetPrintDefaults().landscape != FALSE, row.prints);

@@ -18,8 +18,7 @@ namespace {
 CWinApp theApp("定制版面测试");
 
 std::string FixturePath(const char* name) {
-    std::string path = __FILE__;
-    path.resize(path.find_last_of("/\\") + 1);
+    std::string path = ZEXW_SOURCE_ROOT "/tests/units/";
     path = (path[0] == '/' ? "Z:" : "") + path + "fixtures/" + name;
     for (char& c : path)
         if (c == '/') c = '\\';
