@@ -23,15 +23,6 @@ std::vector<CUnitView*>& Registry() {
     return views;
 }
 
-unsigned AutoPageMs(const UserIniSettings& user) {
-    const int seconds = user.autoPageTime >= 4 && user.autoPageTime <= 600 ? user.autoPageTime : 8;
-    return static_cast<unsigned>(seconds) * 1000;
-}
-
-unsigned HqRefreshSeconds(const UserIniSettings& user) {
-    return user.hqRefreshTime >= 4 && user.hqRefreshTime <= 60 ? static_cast<unsigned>(user.hqRefreshTime) : 4;
-}
-
 }  // namespace
 
 FW_BEGIN_MESSAGE_MAP(CUnitView, CView)
@@ -74,23 +65,9 @@ BOOL CUnitView::OnEraseBkgnd(CDC*) { return TRUE; }
 void CUnitView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     if (!::IsWindow(m_hWnd)) return;
-    const unsigned page = AutoPageMs(m_user);
-    const unsigned hq = HqRefreshSeconds(m_user);
-    const struct {
-        UINT id;
-        unsigned ms;
-    } timers[] = {
-        {kGridTimer1, static_cast<unsigned>(GetQuoteRefreshMs(false))},
-        {kGridTimer2, page},
-        {kRefreshTimer1, 5000},
-        {kRefreshTimer2, 1000},
-        {kRefreshTimer3, 12000},
-        {kAutoPageTimer, page},
-        {kPushTimer, static_cast<unsigned>(GetShortRefreshMs(false))},
-        {kNewsTimer, 50000},
-        {kAlertTimer, hq * 3000},
-        {kRankTimer, hq * 2000},
-    };
+    HostTimerPeriod timers[kHostTimerCount];
+    HostTimerPeriods(static_cast<unsigned>(GetQuoteRefreshMs(false)), static_cast<unsigned>(GetShortRefreshMs(false)),
+                     m_user.autoPageTime, m_user.hqRefreshTime, timers);
     for (const auto& t : timers) ::SetTimer(m_hWnd, t.id, TimerPeriod(t.ms), nullptr);
 }
 

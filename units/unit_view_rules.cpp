@@ -249,4 +249,17 @@ KeyDecision TranslateViewKey(const KeyFacts& k) {
     return d;
 }
 
+void HostTimerPeriods(unsigned quoteMs, unsigned shortMs, int autoPageSeconds, int hqRefreshSeconds,
+                      HostTimerPeriod (&periods)[kHostTimerCount])
+{
+    const unsigned page = static_cast<unsigned>(autoPageSeconds >= 4 && autoPageSeconds <= 600 ? autoPageSeconds : 8) * 1000;
+    const unsigned hq = static_cast<unsigned>(hqRefreshSeconds >= 4 && hqRefreshSeconds <= 60 ? hqRefreshSeconds : 4);
+    const HostTimerPeriod table[kHostTimerCount] = {
+        {1, quoteMs},       {2, page},           {0x1111, 5000},    {0x1112, 1000},     {0x1113, 12000},
+        {0x2222, page},     {0x3333, shortMs},   {0x4444, 50000},   {0x5555, hq * 3000}, {0x6666, hq * 2000},
+    };
+    for (int i = 0; i < kHostTimerCount; ++i)
+        periods[i] = table[i];
+}
+
 }  // namespace units

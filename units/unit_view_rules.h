@@ -173,4 +173,15 @@ struct KeyFacts {
 };
 KeyDecision TranslateViewKey(const KeyFacts& facts);
 
+// The unit host's timers (units/unit_host.h HostTimer) and their periods in milliseconds, in the order they
+// start: quoteMs and shortMs are the quote link's refresh periods; autoPageSeconds and hqRefreshSeconds the
+// user settings AutoPageTime (4-600, else 8) and HQRefreshTime (4-60, else 4).
+struct HostTimerPeriod {
+    unsigned id;
+    unsigned ms;
+};
+constexpr int kHostTimerCount = 10;
+void HostTimerPeriods(unsigned quoteMs, unsigned shortMs, int autoPageSeconds, int hqRefreshSeconds,
+                      HostTimerPeriod (&periods)[kHostTimerCount]);
+
 }  // namespace units

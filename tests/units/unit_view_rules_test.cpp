@@ -241,3 +241,29 @@ TEST(UnitViewKeys, TakenInTheirOrder) {
         EXPECT_EQ(d.command, r.command) << r.facts.message << " " << r.facts.key;
     }
 }
+
+// The host timers' periods: fixed ones, the link's refresh periods, and the two user settings with their
+// ranges (AutoPageTime 4-600 else 8 seconds, HQRefreshTime 4-60 else 4).
+TEST(UnitViewTimers, EachTimerHasItsPeriod) {
+    struct Row {
+        int autoPage, hqRefresh;
+        unsigned page, alerts, ranking;
+    };
+    const Row rows[] = {
+        {8, 4, 8000, 12000, 8000},      {4, 60, 4000, 180000, 120000}, {600, 5, 600000, 15000, 10000},
+        {3, 3, 8000, 12000, 8000},      {601, 61, 8000, 12000, 8000},  {-1, 0, 8000, 12000, 8000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "AutoPageTime " << r.autoPage << " HQRefreshTime " << r.hqRefresh);
+        HostTimerPeriod periods[kHostTimerCount];
+        HostTimerPeriods(3000, 6000, r.autoPage, r.hqRefresh, periods);
+        const HostTimerPeriod expected[kHostTimerCount] = {
+            {1, 3000},          {2, r.page},      {0x1111, 5000},    {0x1112, 1000},       {0x1113, 12000},
+            {0x2222, r.page},   {0x3333, 6000},   {0x4444, 50000},   {0x5555, r.alerts},   {0x6666, r.ranking},
+        };
+        for (int i = 0; i < kHostTimerCount; ++i) {
+            EXPECT_EQ(periods[i].id, expected[i].id) << i;
+            EXPECT_EQ(periods[i].ms, expected[i].ms) << std::hex << expected[i].id;
+        }
+    }
+}
