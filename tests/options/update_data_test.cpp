@@ -21,6 +21,7 @@
 #include "core/app_state.h"
 #include "net/host_codec.h"
 #include "net/host_connection.h"
+#include "net/traffic_counters.h"
 #include "net/host_link.h"
 #include "net/login_download.h"
 #include "net/proxy_settings.h"
@@ -312,10 +313,12 @@ TEST_F(UpdateData, CancelMidTransferKeepsTheOldCopy)
     });
     EXPECT_EQ(run.outcome, UPDATE_CANCELLED);
     EXPECT_EQ(run.result, IDCANCEL);
-    // The answer to the last piece request comes after the dialog has gone and finds nobody.
-    const size_t asked = host->SeenCodes().size();
+    // The answer to the last piece request comes after the dialog has gone and finds nobody: no request is
+    // made after the end. Counted where the client makes its requests, so that one made before the end and
+    // still on its way to the host does not count.
+    const uint32_t sent = TheTrafficCounters().sent.load();
     PumpUntil([&] { return false; }, 300);
-    EXPECT_EQ(host->SeenCodes().size(), asked);
+    EXPECT_EQ(TheTrafficCounters().sent.load(), sent);
     EXPECT_EQ(ReadAll(User("cloud.zip")), old);
     EXPECT_EQ(updateHost.pageFlags, 0);
 }
