@@ -169,14 +169,8 @@ TEST(ClientStart, LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnline)
     EXPECT_TRUE(CaptureWindow(main, "client_main_frame_online"));
 
     // The close asks first (a notice the host sent may be up before it): every box is answered OK.
-    PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD code = 1;
-    bool ended = false;
-    for (int boxes = 0; boxes < 4 && !ended; ++boxes) {
-        if (HWND box = WaitForWindow(pid, "#32770", 30000))
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-        ended = client.Ended(15000, &code);
-    }
+    const bool ended = CloseAnsweringBoxes(client, main, &code);
     ASSERT_TRUE(ended);
     EXPECT_EQ(code, 0u);
     EXPECT_NE(ReadText(user + "user.ini").find("LastLoginType=0\r\n"), std::string::npos);

@@ -94,6 +94,20 @@ inline HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
     return WaitForProcessWindow(pid, className, milliseconds);
 }
 
+// Closes the client through its main frame and answers every box its close shows (a notice the host sent
+// may be up before it) with OK; true when the process ended, its exit code in *code.
+inline bool CloseAnsweringBoxes(ClientProcess& client, HWND frame, DWORD* code)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    bool ended = false;
+    for (int boxes = 0; boxes < 4 && !ended; ++boxes) {
+        if (HWND box = WaitForWindow(client.Id(), "#32770", 30000))
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ended = client.Ended(15000, code);
+    }
+    return ended;
+}
+
 struct FindControlOf {
     int id;
     DWORD pid;

@@ -213,14 +213,8 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
     }
 
     // The close asks first (every box is answered OK).
-    PostMessageA(frame, WM_CLOSE, 0, 0);
     DWORD code = 1;
-    bool ended = false;
-    for (int boxes = 0; boxes < 4 && !ended; ++boxes) {
-        if (HWND box = WaitForWindow(pid, "#32770", 30000))
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-        ended = client.Ended(15000, &code);
-    }
+    const bool ended = CloseAnsweringBoxes(client, frame, &code);
     EXPECT_TRUE(ended);
     host.Stop();
     WSACleanup();
