@@ -316,12 +316,7 @@ void CComView::CreateUnit(int index, int stock, int type, int style) {
     slot.unit = CreateDisplayUnit(init, m_names);
     if (slot.unit == nullptr) return;
     slot.unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(static_cast<unsigned short>(stock)), 0);
-    if (type == FXT_UNIT) {
-        if (m_pendingPeriod != -1) slot.unit->ProcessMsg(UM_INITPERIOD, m_pendingPeriod, 0);
-        if (m_pendingSubIndex != -1) slot.unit->ProcessMsg(UM_SETSUBINDEX, m_pendingSubIndex, 0);
-        m_pendingPeriod = -1;
-        m_pendingSubIndex = -1;
-    }
+    if (type == FXT_UNIT) GivePendingChartSettings(*slot.unit);
 }
 
 void CComView::BuildPageUnits(int mode) {

@@ -97,13 +97,8 @@ void CComView2::CreateUnit(int stock, int type, int style, int slot) {
     if (style == 6 || style == 102) stock = m_shIndex;
     else if (style == 7 || style == 103) stock = m_szIndex;
     unit->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(stock), 0);
-    if (type == FXT_UNIT) {
-        // What the layout's opener asked of the next K-line chart, once.
-        if (m_pendingPeriod != -1) unit->ProcessMsg(UM_INITPERIOD, m_pendingPeriod, 0);
-        if (m_pendingSubIndex != -1) unit->ProcessMsg(UM_SETSUBINDEX, m_pendingSubIndex, 0);
-        m_pendingPeriod = -1;
-        m_pendingSubIndex = -1;
-    }
+    // What the layout's opener asked of the next K-line chart, once.
+    if (type == FXT_UNIT) GivePendingChartSettings(*unit);
 }
 
 int CComView2::SetUnitStock(int slot, int stock) {

@@ -99,6 +99,13 @@ void CUnitView::DeleteAllUnits() {
     m_units.focus = focus;
 }
 
+void CUnitView::GivePendingChartSettings(CUnitBase& unit) {
+    if (m_pendingPeriod != -1) unit.ProcessMsg(UM_INITPERIOD, m_pendingPeriod, 0);
+    if (m_pendingSubIndex != -1) unit.ProcessMsg(UM_SETSUBINDEX, m_pendingSubIndex, 0);
+    m_pendingPeriod = -1;
+    m_pendingSubIndex = -1;
+}
+
 // ----- request tags -----
 
 void CUnitView::NewRequestTag() { m_requestTag = NextViewTag(m_requestTag, m_viewKind); }

@@ -87,6 +87,8 @@ public:
     CUnitBase* FocusedKLine() const;
     // Deletes the units and clears the whole table; the focused index stays.
     void DeleteAllUnits();
+    // A K-line unit just built takes the pending period and sub-pane indicator, once (both become -1).
+    void GivePendingChartSettings(CUnitBase& unit);
     int AdjustMode() const { return m_adjustMode; }
     int PendingPeriod() const { return m_pendingPeriod; }
     int PendingSubIndex() const { return m_pendingSubIndex; }
