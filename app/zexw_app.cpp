@@ -300,6 +300,18 @@ void CZexWApp::OnAppAbout()
     dlg.DoModal();
 }
 
+void CZexWApp::RestoreViewMemories()
+{
+    const UserIniSettings& user = m_state.user;
+    TheLastGridType = {user.firstGPType, user.firstBlockFlag};
+    TheHisViewMemory.reportType = user.firstHisGPType;
+    TheHisViewMemory.reportSubIndex = user.firstHisBlockFlag;
+    TheHisViewMemory.hotCategory = user.curBlockFlag;
+    TheHisQuoteSettings.sortColumn = user.zbReportSortIndex;
+    TheHisQuoteSettings.lastSortName = user.lastZBSort;
+    TheHisQuoteSettings.adjust = user.hisViewTQ;
+}
+
 void CZexWApp::KeepViewMemories(const std::vector<CView*>& openViews)
 {
     // A report view still open keeps its list as one closed now would.

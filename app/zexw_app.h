@@ -134,7 +134,9 @@ private:
     // The views' services: the request codec, the keyboard wizard's sources and the frame's side of it,
     // the information marks.
     void SetViewServices();
-    // The views' remembered types and report settings go back into the settings.
+    // The views start from the types and report settings the settings remember (RestoreViewMemories), and
+    // give them back at the end (KeepViewMemories).
+    void RestoreViewMemories();
     void KeepViewMemories(const std::vector<CView*>& openViews);
     void PrunePriceAlerts();
     // The frame's side (app/frame/app_wiring.cpp): the view templates and the main frame, the first views,

@@ -16,9 +16,6 @@
 #include "core/key_wizard_sources.h"
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
-#include "tables/grid_options.h"
-#include "tables/his_quote_report.h"
-#include "tables/his_view.h"
 #include "ui/views_by_name.h"
 #include "units/com_view2.h"
 #include "units/pad_list.h"
@@ -117,15 +114,7 @@ void CZexWApp::SetViewServices()
     inputs.extMarketsOn = m_state.switches.hasDS;
     BuildKeyWizardSources(m_session->StockData(), inputs, &m_wizardSources);
 
-    // The views start from what the settings remember.
-    const UserIniSettings& user = m_state.user;
-    TheLastGridType = {user.firstGPType, user.firstBlockFlag};
-    TheHisViewMemory.reportType = user.firstHisGPType;
-    TheHisViewMemory.reportSubIndex = user.firstHisBlockFlag;
-    TheHisViewMemory.hotCategory = user.curBlockFlag;
-    TheHisQuoteSettings.sortColumn = user.zbReportSortIndex;
-    TheHisQuoteSettings.lastSortName = user.lastZBSort;
-    TheHisQuoteSettings.adjust = user.hisViewTQ;
+    RestoreViewMemories();
     m_viewServices.reset(new CShellViewServices(*frame, *m_codec, m_wizardSources));
 }
 
