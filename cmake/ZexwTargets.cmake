@@ -7,6 +7,9 @@ option(ZEXW_TEST_DEBUG_INFO "Build the programs of a test build with full debug 
 if(ZEXW_TEST_BUILD AND NOT ZEXW_TEST_DEBUG_INFO)
   add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-g0>")   # after the build type's -g: the last one counts
   add_link_options(-Wl,--strip-debug)
+  # The test programs are optimised one step less than a release: -O1 compiles a fifth faster than -O2, and
+  # what the tests check does not depend on the step. Speed is measured on a release tree (bench/).
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-O1>")
 endif()
 
 # zexw_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [DISPLAY] [SHARDS <n>])
