@@ -191,6 +191,32 @@ TEST_F(ChartGeometry, BarPitchBodyAndGap) {
     EXPECT_EQ(small->BarXView()[9], 75);
 }
 
+TEST_F(ChartGeometry, ASelectedBarCentresTheWindow) {
+    const struct {
+        int selected;
+        int keep;
+        int first;
+        int last;
+    } cases[] = {
+        {150, 0, 100, 199},   // room on both sides: centred
+        {280, 0, 200, 299},   // near the newest bar: the window ends there
+        {10, 0, 0, 99},       // near the first bar: the window starts there
+        {150, 1, 200, 299},   // the position is kept
+    };
+    for (const auto& c : cases) {
+        auto chart = NewChart(DayBars(300), 103);
+        chart->m_selectedBar = c.selected;
+        chart->m_selectedBarCopy = chart->MainBars()[c.selected];
+        chart->LayoutBars(1, c.keep);
+        EXPECT_EQ(chart->m_firstVisible, c.first) << c.selected << " " << c.keep;
+        EXPECT_EQ(chart->m_lastVisible, c.last) << c.selected << " " << c.keep;
+        EXPECT_EQ(chart->m_visibleCount, 100) << c.selected;
+        if (!c.keep) {
+            EXPECT_EQ(chart->m_cursorBar, c.first) << c.selected;
+        }
+    }
+}
+
 TEST_F(ChartGeometry, ScrollingMovesTheWindowWithinTheBars) {
     auto chart = NewChart(DayBars(300), 103);
     ASSERT_EQ(chart->m_firstVisible, 200);
