@@ -301,6 +301,13 @@ TEST_F(ChartInstances, AChangeOfStockTakesIndicatorsButNotOverlays) {
         EXPECT_EQ(p->room, HoldsBars(p->kind) ? 150 + 4 * 260 : 6 * (150 + 4 * 260) + 1) << p->name;
     }
     EXPECT_EQ(chart->m_barX.size(), 150u);
+    // The calculation bars follow the main bars into their new buffer.
+    EXPECT_EQ(chart->m_calcSource, chart->MainBars());
+    chart->ResizeInstances(150);
+    std::copy(bars.begin(), bars.end(), chart->MainBars());
+    EXPECT_EQ(chart->m_calcSource, chart->MainBars());
+    EXPECT_TRUE(chart->RebuildCalcBars());
+    EXPECT_FLOAT_EQ(chart->m_calcBars[149].close, bars[149].close);
     formulas.inputs.clear();
     chart->CalcIndexes();
     ASSERT_FALSE(formulas.inputs.empty());
