@@ -18,6 +18,7 @@
 #include "core/bar_query.h"
 #include "core/console_shell.h"
 #include "core/outside_data.h"
+#include "core/stock_class.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "settings/user_settings.h"
 #include "units/kline/fxt_chart_engine.h"
@@ -60,58 +61,31 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ConsoleShell shell("kline_bench");
-    AttachShellHost(&shell);
-    const int rounds = std::max(argc > 1 ? atoi(argv[1]) : 20, 1);
-    BenchBarMarket market;
-    if (!market.Load(argc, argv, "klinebench")) return 1;
-    LiveState().dataDate = market.options.dataDate;
-    g_dataDate = tag_NTime{static_cast<uint16_t>(market.options.dataDate / 10000),
-                           static_cast<uint8_t>(market.options.dataDate / 100 % 100),
-                           static_cast<uint8_t>(market.options.dataDate % 100), 0, 0, 0};
-    CalcInterface calc;
-    if (!calc.Init(LiveState().userFolder, LiveState().userFolder, "", "")) {
-        fprintf(stderr, "the formula engine did not start\n");
-        return 1;
-    }
-
-    // The longest day series of the market.
-    int longest = -1, longestBars = 0;
-    for (int i = 0; i < market.total; ++i) {
-        const int n = market.table.GetLocalBarCount(market.table.GetStockByIndex(i), PERIOD_DAY, 0);
-        if (n > longestBars) longest = i, longestBars = n;
-    }
-    if (longest < 0) {
-        fprintf(stderr, "no day bars\n");
-        return 1;
-    }
-    STOCKRECORD* stock = market.table.GetStockByIndex(longest);
-
+// The changes of period of one stock's chart, printed per period.
+bool Measure(BenchBarMarket& market, CalcInterface& calc, int index, int rounds, const char* what) {
+    STOCKRECORD* stock = market.table.GetStockByIndex(index);
     UserIniSettings user;
     BenchChart chart(user, calc, market.table);
-    chart.SetChartStock(longest, stock);
+    chart.SetChartStock(index, stock);
     chart.SetChartArea(ChartRect{0, 0, 1200, 800});
     chart.m_paneCount = 3;
     const struct {
         int pane;
         const char* name;
-    } layout[] = {{0, "STANDK"}, {0, "MA"}, {0, "BOLL"}, {1, "VOL"}, {1, "OBV"}, {2, "MACD"}, {2, "KDJ"}};
+    } layout[] = {{0, "MA"}, {0, "BOLL"}, {1, "VOL"}, {1, "OBV"}, {2, "MACD"}, {2, "KDJ"}};
+    chart.m_panes[0].slots[chart.m_panes[0].count++] = chart.AddIndex(KIND_BARS, -1, -1);
     for (const auto& item : layout) {
-        INDEXINSTANCE* p = item.pane == 0 && item.name[0] == 'S' ? chart.AddIndex(KIND_BARS, -1, -1)
-                                                                 : chart.AddIndexForStock(KIND_INDICATOR, item.name, nullptr, 0);
+        INDEXINSTANCE* p = chart.AddIndexForStock(KIND_INDICATOR, item.name, nullptr, 0);
         if (!p) {
             fprintf(stderr, "no indicator %s\n", item.name);
-            return 1;
+            return false;
         }
         ChartPane& pane = chart.m_panes[item.pane];
         pane.slots[pane.count++] = p;
     }
 
     const int periods[2] = {PERIOD_DAY, PERIOD_WEEK};
-    std::vector<double> readTimes[2], chartTimes[2], bothTimes[2];
+    std::vector<double> chartTimes[2], bothTimes[2];
     int barCounts[2] = {0, 0};
     std::vector<BARRECORD> bars;
     double checksum = 0;
@@ -135,21 +109,54 @@ int main(int argc, char** argv) {
             const double computed = Seconds() - t0;
 
             barCounts[k] = chart.m_barCount;
-            readTimes[k].push_back(read * 1000);
             chartTimes[k].push_back(computed * 1000);
             bothTimes[k].push_back((read + computed) * 1000);
             checksum += chart.m_panes[2].max + chart.m_panes[1].max;
         }
     }
-
-    printf("stock %.6s: %d day bars in its file (the longest of %d stocks); 3 panes: MA BOLL / VOL OBV / MACD KDJ\n",
-           stock->code, longestBars, market.total);
+    printf("%s %.6s, 3 panes: MA BOLL / VOL OBV / MACD KDJ (checksum %.3f)\n", what, stock->code, checksum);
     for (int k = 0; k < 2; ++k) {
-        printf("%-4s %5d bars: recalculation %.2f ms best, %.2f ms median; with the bars' read %.2f ms best, "
+        printf("  %-4s %5d bars: recalculation %.2f ms best, %.2f ms median; with the bars' read %.2f ms best, "
                "%.2f ms median\n",
                k == 0 ? "day" : "week", barCounts[k], *std::min_element(chartTimes[k].begin(), chartTimes[k].end()),
                Median(chartTimes[k]), *std::min_element(bothTimes[k].begin(), bothTimes[k].end()), Median(bothTimes[k]));
     }
-    printf("(%d changes to each period; checksum %.3f)\n", rounds, checksum);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ConsoleShell shell("kline_bench");
+    AttachShellHost(&shell);
+    const int rounds = std::max(argc > 1 ? atoi(argv[1]) : 20, 1);
+    BenchBarMarket market;
+    if (!market.Load(argc, argv, "klinebench")) return 1;
+    LiveState().dataDate = market.options.dataDate;
+    g_dataDate = tag_NTime{static_cast<uint16_t>(market.options.dataDate / 10000),
+                           static_cast<uint8_t>(market.options.dataDate / 100 % 100),
+                           static_cast<uint8_t>(market.options.dataDate % 100), 0, 0, 0};
+    CalcInterface calc;
+    if (!calc.Init(LiveState().userFolder, LiveState().userFolder, "", "")) {
+        fprintf(stderr, "the formula engine did not start\n");
+        return 1;
+    }
+
+    // The longest day series of the market, and the longest of a stock whose bars the adjustment changes.
+    int longest = -1, longestBars = 0, adjusted = -1, adjustedBars = 0;
+    for (int i = 0; i < market.total; ++i) {
+        STOCKRECORD* stock = market.table.GetStockByIndex(i);
+        const int n = market.table.GetLocalBarCount(stock, PERIOD_DAY, 0);
+        if (n > longestBars) longest = i, longestBars = n;
+        if (n > adjustedBars && !IsIndexStock(stock)) adjusted = i, adjustedBars = n;
+    }
+    if (longest < 0) {
+        fprintf(stderr, "no day bars\n");
+        return 1;
+    }
+    printf("%d stocks; %d changes to each period\n", market.total, rounds);
+    if (!Measure(market, calc, longest, rounds, "the longest day series:")) return 1;
+    if (adjusted >= 0 && adjusted != longest && !Measure(market, calc, adjusted, rounds, "the longest adjusted series:"))
+        return 1;
     return 0;
 }
