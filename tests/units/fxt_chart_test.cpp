@@ -51,6 +51,26 @@ std::vector<BARRECORD> FlatBars(int count, float low, float high) {
     return bars;
 }
 
+TEST(ChartPeriods, SlotsDayTypesAndBatches) {
+    const struct {
+        int period;
+        int slot;
+        bool dayType;
+    } periods[] = {{CHART_MIN5, 1, false}, {CHART_MIN15, 2, false}, {CHART_MIN30, 3, false}, {CHART_MIN60, 4, false},
+                   {CHART_DAY, 5, true},   {CHART_WEEK, 6, true},   {CHART_MONTH, 7, true},  {CHART_MIN1, 0, false},
+                   {CHART_MINN, 8, false}, {CHART_DAYN, 9, true},   {CHART_QUARTER, 10, true}, {CHART_YEAR, 11, true}};
+    for (const auto& p : periods) {
+        EXPECT_EQ(PeriodSlotOf(p.period), p.slot) << p.period;
+        EXPECT_EQ(IsDayTypePeriod(p.period), p.dayType) << p.period;
+    }
+    const int batches[][2] = {{0, 130}, {1, 260}, {2, 390}, {3, 520}, {4, 260}, {-1, 260}};
+    for (const auto& b : batches) EXPECT_EQ(ChartBatchSize(b[0]), b[1]) << b[0];
+    BARRECORD bar = EmptyBarPattern();
+    EXPECT_TRUE(IsEmptyBar(bar));
+    bar.volume = 0;
+    EXPECT_FALSE(IsEmptyBar(bar));
+}
+
 TEST_F(ChartGeometry, DefaultProportionsGivePaneZeroThreeShares) {
     float table[kPaneTableSize];
     DefaultPaneTable(table);

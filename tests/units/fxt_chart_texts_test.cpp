@@ -66,6 +66,22 @@ TEST(BarValueTexts, ADayBarOfAStock) {
     EXPECT_STREQ(SharedBarValueTexts().close, "10.11");
 }
 
+TEST(BarValueTexts, WeekdaysFromSunday) {
+    const struct {
+        int date;
+        const char* text;
+    } days[] = {{20240107, "2024/01/07/日"}, {20240108, "2024/01/08/一"}, {20240229, "2024/02/29/四"},
+                {20240301, "2024/03/01/五"}, {20231230, "2023/12/30/六"}, {20000101, "2000/01/01/六"}};
+    for (const auto& d : days) {
+        BARRECORD bar{};
+        bar.date = d.date;
+        bar.open = bar.high = bar.low = bar.close = 1;
+        BarValueTexts t{};
+        FormatBarValueTexts(&bar, 1, 0, StockFacts(), t);
+        EXPECT_STREQ(t.date, d.text) << d.date;
+    }
+}
+
 TEST(BarValueTexts, ReferencePriceOfTheFirstBar) {
     const std::vector<BARRECORD> bars = DayBars(3);
     BarValueFacts facts = StockFacts();
