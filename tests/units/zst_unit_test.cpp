@@ -177,7 +177,7 @@ TEST_F(ZstUnitTest, AnIndexAndTheLowerPanes) {
     ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
     EXPECT_EQ(SentOf(1308), 1u);   // the listed index's own series
     const quotehost::StockDay day = HostDay("999999", 1);
-    EXPECT_EQ(static_cast<uint32_t>(chart->Minutes()[10].volume), day.volume[10] / 100);
+    EXPECT_EQ(static_cast<uint32_t>(chart->Minutes()[10].volume), static_cast<uint32_t>(day.amount[10] / 100) / 100);   // amounts in 10^4
     EXPECT_GE(chart->Ranges().half, 0.01 * chart->Base() - 1e-6);
     Picture("style0_index");
     for (int style = 1; style <= 2; ++style) {
@@ -265,11 +265,17 @@ TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage) {
     EXPECT_EQ(chart->MakePlot().axis.total, 120);
     Picture("halfday");
 
-    view->SetPageCode(0x70000, stock);
+    // The multi-stock page: nine cells of the list from the chart's stock on.
+    std::vector<short> list;
+    for (int i = 0; i < 9; ++i) list.push_back(static_cast<short>(stock + i));
+    view->SetStockList(list.data(), 9, stock);
+    view->SetPageCode(0x10100, stock);
+    view->OnViewCommand(900);
+    ASSERT_EQ(view->PageCodeValue(), 0x70000);
     Pump();
     int charts = 0;
-    for (int i = 0; i < view->Units().count; ++i) charts += Chart(i) != nullptr ? 1 : 0;
-    EXPECT_GT(charts, 1);
+    for (int i = 0; i < view->Units().count; ++i) charts += Chart(i) != nullptr && Chart(i)->Stock() >= 0 ? 1 : 0;
+    EXPECT_EQ(charts, 9);
     EXPECT_TRUE(PumpUntil(
         [&] {
             Pump();

@@ -103,7 +103,7 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
         }
         if (left) price(l.middle - 7, m_base, width);
         else g_DrawTools.DrawRightText(&dc, 1, l.middle - 7 - y0, Scheme(kColorLevel), width, "0.00%");
-        for (int i = 1; i <= volumeRows; ++i) {
+        for (int i = 1; i < volumeRows; ++i) {   // the top row is the price pane's bottom label
             const int y = l.volumeBottom - (l.volumeBottom - l.priceBottom) * i / volumeRows - 7;
             double v = i * volumeStep;
             if (!left && classThree) v = m_ranges.oiMin + (m_ranges.oiMax - m_ranges.oiMin) * i / volumeRows;
@@ -111,7 +111,7 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
                                       FormatVolume(static_cast<int>(std::min(v, 2e9))));
         }
         if (l.thirdPane) {
-            for (int i = 0; i <= l.thirdRows; ++i) {
+            for (int i = 0; i < l.thirdRows; ++i) {
                 const int y = l.bottom - (l.bottom - l.volumeBottom) * i / l.thirdRows - 7;
                 char text[32];
                 if (style == ZST_LB)
@@ -192,7 +192,7 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
         for (int i = 0; i < l.priceRows; ++i) put(l.top + (l.middle - l.top) * i / l.priceRows, m_base + (l.priceRows - i) * step);
         for (int i = 1; i <= l.priceRows; ++i)
             put(l.middle + (l.priceBottom - l.middle) * i / l.priceRows, m_base - i * step);
-        for (int i = 1; i <= volumeRows; ++i) {
+        for (int i = 1; i < volumeRows; ++i) {
             const int yy = l.volumeBottom - (l.volumeBottom - l.priceBottom) * i / volumeRows;
             g_DrawTools.TextOutFmt(&dc, x, yy - 7, Scheme(kColorAxisText), "%s",
                                    FormatVolume(static_cast<int>(std::min(i * volumeStep, 2e9))));

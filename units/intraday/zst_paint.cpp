@@ -325,10 +325,18 @@ void CZstUnit::DrawDay(CDC& dc, const Plot& plot, const MinutePoint* points, int
     auto x = [&](int i) { return std::clamp(plot.MinuteToX(points[i].minute, day), l.left, l.right); };
     auto polyline = [&](int slot, auto value, int from) {
         g_DrawTools.SelectPen(&dc, slot);
+        // A past day keeps what its file held: a minute without a value breaks the line there.
+        bool drawing = false;
         for (int i = std::max(from, 0); i < count; ++i) {
-            const int y = plot.PriceToY(value(i));
-            if (i == from) dc.MoveTo(x(i), y);
+            const double v = value(i);
+            if (v <= kNoPrice) {
+                drawing = false;
+                continue;
+            }
+            const int y = plot.PriceToY(v);
+            if (!drawing) dc.MoveTo(x(i), y);
             else dc.LineTo(x(i), y);
+            drawing = true;
         }
     };
     polyline(kPenPrice, [&](int i) { return static_cast<double>(points[i].price); }, 0);
