@@ -264,6 +264,8 @@ TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage) {
     EXPECT_TRUE(chart->HalfDay());
     EXPECT_EQ(chart->MakePlot().axis.total, 120);
     Picture("halfday");
+    EXPECT_TRUE(chart->HalfDay());
+    EXPECT_EQ(chart->MakePlot().axis.total, 120);
 
     // The multi-stock page: nine cells of the list from the chart's stock on.
     std::vector<short> list;
