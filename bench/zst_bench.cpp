@@ -53,7 +53,7 @@ bool WriteDay(const STOCKRECORD* stock, float prevClose, unsigned seed)
     float price = prevClose;
     for (int i = 0; i < 240; ++i) {
         seed = seed * 1103515245u + 12345u;
-        price += ((seed >> 16) % 21 - 10) * prevClose * 0.0004f;
+        price += (static_cast<int>((seed >> 16) % 21) - 10) * prevClose * 0.0004f;
         points[i].minute = static_cast<uint16_t>(units::intraday::MinuteOfRecord(i, DefaultSessionTable()));
         points[i].price = price;
         points[i].average = (price + prevClose) / 2;
@@ -127,8 +127,9 @@ int main(int argc, char** argv)
     chart->SetOverlays(&stocks[1], 3);
     chart->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
     chart->ProcessMsg(units::UM_REREADQUOTE, 0, 0);
-    printf("minutes %d, overlays %d, half-range %.3f\n", chart->MinuteCount(), chart->GetOverlayCount(),
-           chart->Ranges().half);
+    printf("minutes %d, overlays %d, base %.2f, half-range %.3f, last %.2f average %.2f\n", chart->MinuteCount(),
+           chart->GetOverlayCount(), chart->Base(), chart->Ranges().half, chart->Minutes()[239].price,
+           chart->Minutes()[239].average);
 
     std::vector<double> paints;
     for (int round = 0; round < rounds; ++round) {
