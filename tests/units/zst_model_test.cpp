@@ -357,6 +357,12 @@ TEST(ZstAxis, MinutesAndXMapBothWays) {
     EXPECT_EQ(plot.XToMinute(176), 781);
     EXPECT_EQ(plot.XToMinute(400), 900);
 
+    // At a fraction of a pixel a minute the x of a minute reads back as that minute.
+    Plot wide = plot;
+    wide.layout = ComputeLayout(0, 815, 400, false, false);
+    for (int minute : {571, 600, 630, 690, 781, 850, 900})
+        EXPECT_EQ(wide.XToMinute(wide.MinuteToX(minute, -1)), minute) << minute;
+
     // The half-day view holds one session.
     plot.axis = HalfDayAxis(Day(), 1);
     EXPECT_EQ(plot.axis.total, 120);

@@ -290,3 +290,32 @@ TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZstUnitTest, TheSmallChartsBesideTheQuotePanel) {
+    // Panel 5: the stock's own small chart under its quote panel; panel 6: its market's index.
+    const struct {
+        int page, style;
+        const char* picture;
+    } cases[] = {{0x10500, 4, "small"}, {0x10600, 5, "small_index"}};
+    for (const auto& c : cases) {
+        if (view == nullptr) {
+            ASSERT_NE(Open(c.page, stock), nullptr);
+        } else {
+            view->SetPageCode(c.page, stock);
+            Pump();
+        }
+        CZstUnit* small = Chart(2);
+        ASSERT_NE(small, nullptr) << c.picture;
+        EXPECT_EQ(small->Style(), c.style);
+        EXPECT_TRUE(PumpUntil([&] { Pump(); return small->Loaded(); }, 20000)) << c.picture;
+        EXPECT_GT(small->MinuteCount(), 0);
+        if (c.style == 5) {
+            EXPECT_EQ(small->Stock(), index);   // Shanghai's composite index
+        }
+        Picture(c.picture);
+    }
+}
+
+}  // namespace

@@ -416,7 +416,8 @@ int Plot::XToMinute(int x) const {
     if (axis.count == 0) return 0;
     const double ppm = PixelsPerMinute();
     if (ppm <= 0) return axis.firstOpen();
-    const int offset = static_cast<int>((x - layout.left) / ppm);
+    // Rounded, so that the x of a minute (MinuteToX) reads back as that minute.
+    const int offset = static_cast<int>(std::lround((x - layout.left) / ppm));
     if (axis.halfDay) return std::clamp(axis.segments[0].open + offset, axis.segments[0].open, axis.segments[0].close);
     if (offset <= 0) return axis.firstOpen();
     int sum = 0;
