@@ -17,6 +17,7 @@
 #include "tests/tables/grid_world.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
+#include "units/com_view2.h"
 #include "units/intraday/zst_unit.h"
 #include "units/unit_messages.h"
 
@@ -60,6 +61,7 @@ protected:
         ASSERT_NE(index, NO_STOCK);
     }
     void TearDown() override {
+        if (layout != nullptr && frame != nullptr && ::IsWindow(frame->m_hWnd)) layout->SetEditMode(true);   // nothing saved
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
         Pump();
         SetLocalClockHook(nullptr);
@@ -74,6 +76,7 @@ protected:
         frame = MakeTestFrame(view, width, height, "组合图");
         if (frame == nullptr) return nullptr;
         view->SetCodec(world.codec.get());
+        taker = view;
         view->SetPageCode(pageCode, stockIndex);
         Pump();
         return view;
@@ -82,7 +85,7 @@ protected:
     void Pump() {
         for (int round = 0; round < 4; ++round) {
             DispatchPending();
-            if (view != nullptr && ::IsWindow(view->m_hWnd)) world.link->Deliver(*view);
+            if (taker != nullptr && ::IsWindow(taker->m_hWnd)) world.link->Deliver(*taker);
         }
     }
     CZstUnit* Chart(int slot = 0) const { return dynamic_cast<CZstUnit*>(view->Units().slots[slot].unit); }
@@ -107,6 +110,9 @@ protected:
     UserIniSettings user;
     TestUnitViewShell viewShell;
     CComView* view = nullptr;
+    CComView2* layout = nullptr;
+    CUnitView* taker = nullptr;   // the view the host's answers go to
+    TestLayoutShell layoutShell;
     CFrameWnd* frame = nullptr;
     int stock = -1, index = -1;
     std::string code;   // a Shanghai share of the fixture
@@ -316,6 +322,39 @@ TEST_F(ZstUnitTest, TheSmallChartsBesideTheQuotePanel) {
         }
         Picture(c.picture);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZstUnitTest, ALayoutUnitLoadsAndFollowsTheHost) {
+    layout = new CComView2(UnitViewContext{*world.session, answers, user, viewShell},
+                           ComView2Options{world.session->State().userFolder}, layoutShell);
+    frame = MakeTestFrame(layout, 900, 600, "定制版面");
+    ASSERT_NE(frame, nullptr);
+    layout->SetCodec(world.codec.get());
+    taker = layout;
+    layout->SetLoadTime(0);
+    layout->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    layout->LayoutAll(1);
+    layout->SetFocus(0);
+    ASSERT_EQ(layout->ChangeStock(stock), 1);
+    Pump();
+    auto* chart = dynamic_cast<CZstUnit*>(layout->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(chart->MinuteCount(), 60);
+    const quotehost::StockDay day = HostDay(code.c_str(), 1);
+    SetMinute(631);
+    layout->SendMessage(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->MinuteCount() == 61; }, 10000));
+    layout->SendMessage(WM_TIMER, kPushTimer, 0);
+    const QUOTERECORD quote = quotehost::QuoteAfter(day, 61);
+    EXPECT_TRUE(PumpUntil([&] { Pump(); return std::abs(chart->Minutes()[60].price - quote.last) < 0.0051; }, 10000))
+        << chart->Minutes()[60].price << " against " << quote.last;
+    layout->SendMessage(UM_REPAINTUNITS, 0, 0);
+    CaptureWindow(frame->m_hWnd, "zst_layout");
 }
 
 }  // namespace
