@@ -4,6 +4,7 @@
 // other styles and a complete cache that needs no request; the cursor keys; pictures of each for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -355,6 +356,28 @@ TEST_F(ZstUnitTest, ALayoutUnitLoadsAndFollowsTheHost) {
         << chart->Minutes()[60].price << " against " << quote.last;
     layout->SendMessage(UM_REPAINTUNITS, 0, 0);
     CaptureWindow(frame->m_hWnd, "zst_layout");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZstUnitTest, OverlaysAreAskedForAndJoinThePushList) {
+    ASSERT_NE(Open(0x10100, stock), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    const int others[] = {stock + 1, stock + 2, index};
+    chart->SetOverlays(others, 3);
+    ASSERT_EQ(chart->GetOverlayCount(), 3);
+    const size_t before = SentOf(1309);
+    chart->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(SentOf(1309), before + 4);   // the day again and one for each overlay
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->RequestsSent(10 + k), 1) << k;
+    const std::vector<short> pushed = view->PushStocks();
+    for (int s : others) EXPECT_NE(std::find(pushed.begin(), pushed.end(), s), pushed.end()) << s;
+    Picture("overlays");
 }
 
 }  // namespace
