@@ -231,6 +231,12 @@ TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
     EXPECT_EQ(chart->GetDayDate(1), 20240605);
     EXPECT_EQ(chart->GetDayDate(0), 20240604);
     EXPECT_EQ(SentOf(4020), 1u);
+    // A day answer's kind of 30 or more is another answer type echoed: nothing is written past the slots.
+    const float oldest = chart->DayPrevClose(0);
+    HostAnswer echoed;
+    for (WPARAM kind : {30u, 35u, 999u}) chart->ProcessMsg(UM_UNITANSWER, kind, reinterpret_cast<LPARAM>(&echoed));
+    EXPECT_EQ(chart->DayPrevClose(0), oldest);
+    EXPECT_EQ(chart->DayCount(), 3);
     Picture("multiday");
 
     // The cursor with its information box, moved by the keys.
