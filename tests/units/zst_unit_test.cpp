@@ -100,10 +100,16 @@ protected:
         for (const auto& r : world.link->sent) n += r.code == code ? 1 : 0;
         return n;
     }
+    // The window's picture once what was drawn on it has reached the screen.
+    void Capture(const std::string& name) {
+        ::GdiFlush();
+        Pump();
+        CaptureWindow(frame->m_hWnd, "zst_" + name);
+    }
     void Picture(const char* name) {
         if (view == nullptr) return;
         view->SendMessage(UM_REPAINTUNITS, 0, 0);
-        CaptureWindow(frame->m_hWnd, std::string("zst_") + name);
+        Capture(name);
     }
 
     GridWorld world{630};
@@ -257,7 +263,7 @@ TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
     Pump();
     chart->ProcessMsg(WM_KEYDOWN, VK_END, 0);
     chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 0);
-    CaptureWindow(frame->m_hWnd, "zst_cursor");
+    Capture("cursor");
 
     // A past date: one whole day asked of the host.
     const size_t past = SentOf(4020);
@@ -361,7 +367,7 @@ TEST_F(ZstUnitTest, ALayoutUnitLoadsAndFollowsTheHost) {
     EXPECT_TRUE(PumpUntil([&] { Pump(); return std::abs(chart->Minutes()[60].price - quote.last) < 0.0051; }, 10000))
         << chart->Minutes()[60].price << " against " << quote.last;
     layout->SendMessage(UM_REPAINTUNITS, 0, 0);
-    CaptureWindow(frame->m_hWnd, "zst_layout");
+    Capture("layout");
 }
 
 }  // namespace

@@ -369,7 +369,7 @@ void CZstUnit::DrawInfoBox(CDC& dc, int x) {
     pair(isIndex ? "成交额" : "成交量", Scheme(kColorAxisText), FormatVolume(p->volume));
     if (!isIndex && IsNonBondStock(market, record->code)) {
         const double amount = static_cast<double>(p->volume) * record->unit * p->price;
-        pair("成交额", label, FormatVolume(static_cast<int>(std::min(amount / 10000, 2e9))));
+        pair("成交额", label, FormatVolume(static_cast<int>(std::min(amount, 2e9))));
     }
     if (isLowFund) {
         const float v = p->cumulative;
