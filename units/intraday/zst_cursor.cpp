@@ -427,8 +427,4 @@ void CZstUnit::MoveCursor(int direction, int step) {
     DrawCursor(nullptr, x, y, true);
 }
 
-void CZstUnit::ShowMarkerTip() {
-    // The information markers arrive with their titles; without markers there is no tip to show.
-}
-
 }  // namespace units

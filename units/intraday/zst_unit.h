@@ -110,7 +110,6 @@ private:
     void EraseCursor(CDC* dc);
     void DrawInfoBox(CDC& dc, int x);
     void MoveCursor(int direction, int step);
-    void ShowMarkerTip();
     int DataMinutesFromAxisStart() const;
     bool OnKey(WPARAM key);
     int OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
