@@ -12,6 +12,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/host_codec.h"
+#include "units/intraday/zst_unit.h"
 #include "net/host_connection.h"
 #include "net/request_id.h"
 #include "units/com_view2.h"
@@ -183,8 +184,12 @@ std::vector<short> CComView2::PushStocks() const {
     if (shUsed) set.Add(m_shIndex);
     if (szUsed) set.Add(m_szIndex);
     for (int slot = 0; slot < m_units.count; ++slot)
-        if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LIST))
+        if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LIST)) {
             set.Add(m_units.slots[slot].unit->ProcessMsg(UM_GETSTOCK, 0, 0));
+            // An intraday chart's overlaid instruments follow their quotes too.
+            if (const auto* chart = dynamic_cast<const CZstUnit*>(m_units.slots[slot].unit))
+                for (int k = 0; k < chart->GetOverlayCount(); ++k) set.Add(chart->GetOverlayStock(k));
+        }
     return set.Stocks();
 }
 

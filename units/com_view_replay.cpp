@@ -12,6 +12,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/host_codec.h"
+#include "units/intraday/zst_unit.h"
 #include "net/host_connection.h"
 #include "net/request_id.h"
 #include "units/com_view.h"
@@ -212,6 +213,9 @@ std::vector<short> CComView::PushStocks() const {
             }
         }
     }
+    // The intraday chart's overlaid instruments follow their quotes too.
+    if (const auto* chart = dynamic_cast<const CZstUnit*>(m_units.slots[0].unit))
+        for (int k = 0; k < chart->GetOverlayCount(); ++k) add(chart->GetOverlayStock(k));
     return stocks;
 }
 

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+class CHostCodec;
 class CMarketSession;
+struct UserIniSettings;
 
 namespace units {
 
@@ -58,6 +60,11 @@ public:
     virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
     virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }
     virtual COLORREF TextColor() const { return RGB(192, 192, 192); }
+    // The request codec of the host links; null while the host has none (its units then ask nothing).
+    virtual CHostCodec* Codec() const { return nullptr; }
+    // The user settings the charts read (the 10% axis, the extra days, two-colour volumes); null for a host
+    // that keeps none (the charts take the defaults).
+    virtual UserIniSettings* ChartSettings() const { return nullptr; }
 };
 
 }  // namespace units

@@ -13,7 +13,9 @@
 #include "tests/app/window_capture.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/units/view_harness.h"
+#include "core/caches.h"
 #include "units/com_view.h"
+#include "units/intraday/zst_unit.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_answers.h"
 #include "units/unit_messages.h"
@@ -69,8 +71,25 @@ protected:
         PumpMessages();
     }
     CStandInUnit* Unit(int slot) const { return dynamic_cast<CStandInUnit*>(view->Units().slots[slot].unit); }
-    int Count(int slot, UINT message) const { return Unit(slot) ? Unit(slot)->Count(message) : -1; }
+    int Count(int slot, UINT message) const {
+        if (auto* chart = dynamic_cast<CZstUnit*>(view->Units().slots[slot].unit)) return chart->MessageCount(message);
+        return Unit(slot) ? Unit(slot)->Count(message) : -1;
+    }
     std::string Folder() const { return market.UserPath(); }
+    // The intraday chart replays only a day it holds: its stock gets a whole day in today's minute cache.
+    void GiveTheChartADay() {
+        CUnitBase* chart = view->Units().slots[0].unit;
+        STOCKRECORD* r = chart != nullptr ? market.Session().StockData().GetStockByIndex(chart->Stock()) : nullptr;
+        if (r == nullptr) return;
+        std::vector<MinutePoint> points(240);
+        for (int i = 0; i < 240; ++i) {
+            points[i].minute = static_cast<uint16_t>(intraday::MinuteOfRecord(i, DefaultSessionTable()));
+            points[i].price = points[i].average = 10.0f;
+            points[i].volume = 100;
+        }
+        ASSERT_TRUE(SaveMinuteCache(r, points.data(), 240));
+        chart->ProcessMsg(UM_REQUESTDATA, 1, 0);
+    }
 
     LoadedMarket market;
     CAnswerSinks answers;
@@ -83,6 +102,7 @@ protected:
 
 TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand) {
     view->SetPageCode(0x10100, -1);
+    GiveTheChartADay();
     view->SetAutoPaging(true);
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
     EXPECT_TRUE(view->Replaying());
@@ -103,6 +123,7 @@ TEST_F(ComViewReplayTest, ReplayStartsWithTheDialogAndStopsOnTheSecondCommand) {
 
 TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
     view->SetPageCode(0x10100, -1);
+    GiveTheChartADay();
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
     ASSERT_TRUE(view->Replaying());
     CZstReplayDlg::SetRememberedSpeed(0);
@@ -145,7 +166,7 @@ TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
 
 TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheCommand) {
     view->SetPageCode(0x10100, -1);
-    Unit(0)->ProcessMsg(UM_SETSTOCK, 0xFFFF, 0);   // no stock: no day of data
+    view->Units().slots[0].unit->ProcessMsg(UM_SETSTOCK, 0xFFFF, 0);   // no stock: no day of data
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
     EXPECT_EQ(messages.Last(), "数据不全，不能进行分时重播!");
     EXPECT_EQ(view->replayDialogs, 0);

@@ -8,6 +8,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
+#include "units/intraday/zst_unit.h"
 #include "units/stand_in_unit.h"
 #include "ui/drag_sources.h"
 
@@ -34,7 +35,9 @@ protected:
     }
     RECT Rect(int slot) const { return view->Units().slots[slot].rect; }
     std::string TypeOf(int slot) const {
-        auto* u = dynamic_cast<CStandInUnit*>(view->Units().slots[slot].unit);
+        CUnitBase* unit = view->Units().slots[slot].unit;
+        if (dynamic_cast<CZstUnit*>(unit) != nullptr) return "ZST_UNIT";
+        auto* u = dynamic_cast<CStandInUnit*>(unit);
         return u ? u->TypeName() : std::string();
     }
 

@@ -14,6 +14,7 @@
 #include "tables/hq_grid_unit.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/units/com_view2_fixture.h"
+#include "units/intraday/zst_unit.h"
 #include "units/layout_grid.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_answers.h"
@@ -313,14 +314,20 @@ TEST_F(GridRoutingTest, AnswersGoToTheSlotThatAskedWithTheViewsTag) {
             EXPECT_EQ(Grid(slot).Got(UM_UNITANSWER, c.subKind), slot == c.reached) << c.slot << "/" << c.subKind;
     }
     // A grid page for a slot that holds no grid (a chart now) reaches nobody.
-    auto* chart = dynamic_cast<CStandInUnit*>(view->Units().slots[0].unit);
+    CUnitBase* chart = view->Units().slots[0].unit;
     ASSERT_NE(chart, nullptr);
-    const int before = chart->Count(UM_UNITANSWER);
+    auto answersSeen = [chart] {
+        if (auto* zst = dynamic_cast<CZstUnit*>(chart)) return zst->MessageCount(UM_UNITANSWER);
+        auto* standIn = dynamic_cast<CStandInUnit*>(chart);
+        return standIn != nullptr ? standIn->Count(UM_UNITANSWER) : -1;
+    };
+    const int before = answersSeen();
+    ASSERT_NE(before, -1);
     HostAnswer answer;
     answer.header.answerType = MakeUnitAnswerType(0, 99);
     answer.header.requestId = tag;
     answers.Deliver(answer);
-    EXPECT_EQ(chart->Count(UM_UNITANSWER), before);
+    EXPECT_EQ(answersSeen(), before);
 }
 
 TEST_F(GridRoutingTest, ThePushListHoldsTheGroupsStocksAndTheUnitsStocksOnce) {

@@ -477,7 +477,9 @@ std::vector<MinutePoint> MinutesOf(const StockDay& day, int count)
         p.price = static_cast<float>(day.price[i]);
         const double unit = index ? 1.0 : (day.stock.unit > 0 ? day.stock.unit : 100);
         p.average = static_cast<float>(Round(volume > 0 ? amount / volume / unit : day.price[i], day.scale));
-        p.volume = static_cast<int32_t>(day.volume[i]);
+        // An index's minute carries its amount in hundreds of yuan (the charts show it in 10^4 after
+        // dividing by 100, as the live minute takes the quote's amount); a share its volume.
+        p.volume = index ? static_cast<int32_t>(std::min(day.amount[i] / 100, 2.0e9)) : static_cast<int32_t>(day.volume[i]);
     }
     return points;
 }

@@ -1,0 +1,395 @@
+// The intraday chart unit in the composite view against the stand-in quote host in-process (a blocking
+// loopback link whose answers the test hands to the view as the main frame does): the day loads, follows
+// the host as its minute advances (the timers' rollover and the pushes), the extra days, a past date, the
+// other styles and a complete cache that needs no request; the cursor keys; pictures of each for a look.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/caches.h"
+#include "core/host_clock.h"
+#include "framework/app.h"
+#include "settings/user_settings.h"
+#include "tests/app/window_capture.h"
+#include "tests/tables/grid_world.h"
+#include "tests/units/view_harness.h"
+#include "units/com_view.h"
+#include "units/com_view2.h"
+#include "units/intraday/zst_unit.h"
+#include "units/unit_messages.h"
+
+using namespace units;
+
+namespace {
+
+CWinApp theApp("分时图测试");
+
+int g_clockMinute = 630;
+
+// The data date of the fixture at the client's minute: one minute behind the host's market minute, so both
+// count the same elapsed trading minutes.
+void FixtureClock(SYSTEMTIME* out) {
+    std::memset(out, 0, sizeof *out);
+    out->wYear = 2024;
+    out->wMonth = 6;
+    out->wDay = 7;
+    out->wDayOfWeek = 5;
+    out->wHour = static_cast<WORD>(g_clockMinute / 60);
+    out->wMinute = static_cast<WORD>(g_clockMinute % 60);
+    out->wSecond = 30;
+}
+
+class ZstUnitTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.loaded);
+        LiveState().todayDate = LiveState().dataDate;
+        LiveState().closedDayFlag = false;
+        SetLocalClockHook(FixtureClock);
+        SetMinute(630);
+        for (const STOCKRECORD& r : world.host->Market().market[1].stocks)
+            if (std::strncmp(r.code, "600", 3) == 0) {
+                code = r.code;
+                break;
+            }
+        stock = world.session->StockData().GetStockIndex(code.c_str(), 1);
+        index = world.session->StockData().GetStockIndex("999999", 1);
+        ASSERT_NE(stock, NO_STOCK);
+        ASSERT_NE(index, NO_STOCK);
+    }
+    void TearDown() override {
+        if (layout != nullptr && frame != nullptr && ::IsWindow(frame->m_hWnd)) layout->SetEditMode(true);   // nothing saved
+        if (frame != nullptr && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        Pump();
+        SetLocalClockHook(nullptr);
+    }
+
+    void SetMinute(int minute) {
+        world.SetMinute(minute);
+        g_clockMinute = minute - 1;
+    }
+    CComView* Open(int pageCode, int stockIndex, int width = 1000, int height = 700) {
+        view = new CComView(UnitViewContext{*world.session, answers, user, viewShell}, ComViewOptions(), 0);
+        frame = MakeTestFrame(view, width, height, "组合图");
+        if (frame == nullptr) return nullptr;
+        view->SetCodec(world.codec.get());
+        taker = view;
+        view->SetPageCode(pageCode, stockIndex);
+        Pump();
+        return view;
+    }
+    // Dispatches what waits and hands the host's answers to the view until none is left.
+    void Pump() {
+        for (int round = 0; round < 4; ++round) {
+            DispatchPending();
+            if (taker != nullptr && ::IsWindow(taker->m_hWnd)) world.link->Deliver(*taker);
+        }
+    }
+    CZstUnit* Chart(int slot = 0) const { return dynamic_cast<CZstUnit*>(view->Units().slots[slot].unit); }
+    quotehost::StockDay HostDay(const char* code, int market) {
+        quotehost::StockDay day;
+        quotehost::BuildStockDay(*world.host, market, code, &day);
+        return day;
+    }
+    size_t SentOf(uint16_t code) const {
+        size_t n = 0;
+        for (const auto& r : world.link->sent) n += r.code == code ? 1 : 0;
+        return n;
+    }
+    // The window's picture once what was drawn on it has reached the screen.
+    void Capture(const std::string& name) {
+        ::GdiFlush();
+        Pump();
+        CaptureWindow(frame->m_hWnd, "zst_" + name);
+    }
+    void Picture(const char* name) {
+        if (view == nullptr) return;
+        view->SendMessage(UM_REPAINTUNITS, 0, 0);
+        Capture(name);
+    }
+
+    GridWorld world{630};
+    CAnswerSinks answers;
+    UserIniSettings user;
+    TestUnitViewShell viewShell;
+    CComView* view = nullptr;
+    CComView2* layout = nullptr;
+    CUnitView* taker = nullptr;   // the view the host's answers go to
+    TestLayoutShell layoutShell;
+    CFrameWnd* frame = nullptr;
+    int stock = -1, index = -1;
+    std::string code;   // a Shanghai share of the fixture
+};
+
+TEST_F(ZstUnitTest, TheIntradayPageLoadsAndFollowsTheHost) {
+    ASSERT_NE(Open(0x10100, stock), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(SentOf(1309), 1u);
+    EXPECT_EQ(chart->MinuteCount(), 60);
+    const quotehost::StockDay day = HostDay(code.c_str(), 1);
+    for (int i = 0; i + 1 < chart->MinuteCount(); ++i)
+        ASSERT_NEAR(chart->Minutes()[i].price, day.price[i], 0.0051) << i;
+    EXPECT_EQ(+chart->Minutes()[59].minute, 630);
+    EXPECT_NEAR(chart->Base(), day.prevClose, 0.0051);
+    EXPECT_GT(chart->Ranges().half, 0);
+    Picture("style0_stock");
+
+    // The host's minute moves on: the refresh timer's rollover appends the minute, the push list's answer
+    // puts the host's quote into it.
+    for (int minute = 631; minute <= 633; ++minute) {
+        SetMinute(minute);
+        view->SendMessage(WM_TIMER, kRefreshTimer1, 0);
+        Pump();
+        const int expected = minute - 570;
+        EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->MinuteCount() == expected; }, 10000)) << minute;
+        view->SendMessage(WM_TIMER, kPushTimer, 0);
+        const QUOTERECORD quote = quotehost::QuoteAfter(day, expected);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                Pump();
+                return std::abs(chart->Minutes()[expected - 1].price - quote.last) < 0.0051;
+            },
+            10000))
+            << minute << ": " << chart->Minutes()[expected - 1].price << " against " << quote.last;
+        EXPECT_EQ(+chart->Minutes()[expected - 1].minute, minute);
+    }
+}
+
+TEST_F(ZstUnitTest, ACompleteCacheIsDrawnAtOnceWithoutARequest) {
+    const STOCKRECORD* r = world.session->StockData().GetStockByIndex(stock);
+    ASSERT_NE(r, nullptr);
+    // A whole day of 240 minutes in today's cache (the host's day, as the codec writes it).
+    const quotehost::StockDay day = HostDay(code.c_str(), 1);
+    std::vector<MinutePoint> points(240);
+    for (int i = 0; i < 240; ++i) {
+        // The cache's own minutes: the open, then the end of each minute before.
+        points[i].minute = static_cast<uint16_t>(i == 0 ? 570 : intraday::MinuteOfRecord(i - 1, DefaultSessionTable()));
+        points[i].price = points[i].average = static_cast<float>(day.price[i]);
+        points[i].volume = static_cast<int32_t>(day.volume[i]);
+    }
+    ASSERT_TRUE(SaveMinuteCache(r, points.data(), 240));
+    ASSERT_NE(Open(0x10100, stock), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(chart->Loaded());
+    EXPECT_EQ(chart->MinuteCount(), 60);
+    EXPECT_EQ(SentOf(1309), 0u);
+    EXPECT_EQ(chart->RequestsSent(0), 0);
+}
+
+TEST_F(ZstUnitTest, AnIndexAndTheLowerPanes) {
+    ASSERT_NE(Open(0x10100, index), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(SentOf(1308), 1u);   // the listed index's own series
+    const quotehost::StockDay day = HostDay("999999", 1);
+    EXPECT_EQ(static_cast<uint32_t>(chart->Minutes()[10].volume), static_cast<uint32_t>(day.amount[10] / 100) / 100);   // amounts in 10^4
+    EXPECT_GE(chart->Ranges().half, 0.01 * chart->Base() - 1e-6);
+    Picture("style0_index");
+    for (int style = 1; style <= 2; ++style) {
+        chart->ProcessMsg(UM_CYCLESTYLE, 0, 0);
+        Pump();
+        EXPECT_EQ(chart->Style(), style);
+        Picture(style == 1 ? "style1_index" : "style2_index");
+    }
+    chart->ProcessMsg(UM_CYCLESTYLE, 0, 0);
+    EXPECT_EQ(chart->Style(), 0);
+    chart->ProcessMsg(UM_CYCLESTYLE, 1, 0);
+    EXPECT_EQ(chart->Style(), 2);
+
+    view->SetPageCode(0x10100, stock);
+    Pump();
+    chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    for (int style = 1; style <= 2; ++style) {
+        chart->ProcessMsg(UM_CYCLESTYLE, 0, 0);
+        Pump();
+        Picture(style == 1 ? "style1_stock" : "style2_stock");
+    }
+    EXPECT_GE(SentOf(1307), 1u);
+}
+
+TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
+    user.zstMultiDay = true;
+    user.zstMultiDayCount = 3;
+    ASSERT_NE(Open(0x10100, stock), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(chart->DayCount(), 3);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            return chart->DayPrevClose(0) > 0 && chart->DayPrevClose(1) > 0 && chart->DayPrevClose(2) > 0;
+        },
+        20000));
+    // The trading days before Friday 2024-06-07 from the day bars; the fixture's past-day cache holds the
+    // 5th and the 6th, so only the 4th is asked of the host.
+    EXPECT_EQ(chart->GetDayDate(2), 20240606);
+    EXPECT_EQ(chart->GetDayDate(1), 20240605);
+    EXPECT_EQ(chart->GetDayDate(0), 20240604);
+    EXPECT_EQ(SentOf(4020), 1u);
+    // A day answer's kind of 30 or more is another answer type echoed: nothing is written past the slots.
+    const float oldest = chart->DayPrevClose(0);
+    HostAnswer echoed;
+    for (WPARAM kind : {30u, 35u, 999u}) chart->ProcessMsg(UM_UNITANSWER, kind, reinterpret_cast<LPARAM>(&echoed));
+    EXPECT_EQ(chart->DayPrevClose(0), oldest);
+    EXPECT_EQ(chart->DayCount(), 3);
+    Picture("multiday");
+
+    // The cursor with its information box, moved by the keys.
+    chart->ProcessMsg(WM_KEYDOWN, VK_END, 0);
+    EXPECT_TRUE(chart->CursorShown());
+    const int end = chart->CursorX();
+    chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_LT(chart->CursorX(), end);
+    chart->ProcessMsg(WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(chart->CursorX(), end);
+    chart->ProcessMsg(WM_KEYDOWN, VK_RIGHT, 0);
+    const int first = chart->CursorX();
+    EXPECT_LT(first, end / 4);            // beyond the last minute: wrapped to the first
+    chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(chart->CursorX(), end);     // left of the first minute: wrapped to the last
+    user.zstMultiDay = false;
+    chart->ProcessMsg(UM_MULTIDAY, 0, 0);
+    Pump();
+    chart->ProcessMsg(WM_KEYDOWN, VK_END, 0);
+    chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 0);
+    Capture("cursor");
+
+    // A past date: one whole day asked of the host.
+    const size_t past = SentOf(4020);
+    chart->ProcessMsg(UM_SETHISDATE, 20240605, 0);
+    chart->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded() && chart->MinuteCount() == 240; }, 20000));
+    EXPECT_EQ(SentOf(4020), past + 1);
+    EXPECT_GT(chart->Base(), 0);
+}
+
+TEST_F(ZstUnitTest, HalfDayViewAndTheMultiStockPage) {
+    ASSERT_NE(Open(0x10100, stock), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    chart->ProcessMsg(WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_TRUE(chart->HalfDay());
+    EXPECT_EQ(chart->MakePlot().axis.total, 120);
+    Picture("halfday");
+    EXPECT_TRUE(chart->HalfDay());
+    EXPECT_EQ(chart->MakePlot().axis.total, 120);
+
+    // The multi-stock page: nine cells of the list from the chart's stock on.
+    std::vector<short> list;
+    for (int i = 0; i < 9; ++i) list.push_back(static_cast<short>(stock + i));
+    view->SetStockList(list.data(), 9, stock);
+    view->SetPageCode(0x10100, stock);
+    view->OnViewCommand(900);
+    ASSERT_EQ(view->PageCodeValue(), 0x70000);
+    Pump();
+    int charts = 0;
+    for (int i = 0; i < view->Units().count; ++i) charts += Chart(i) != nullptr && Chart(i)->Stock() >= 0 ? 1 : 0;
+    EXPECT_EQ(charts, 9);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            Pump();
+            for (int i = 0; i < view->Units().count; ++i)
+                if (Chart(i) != nullptr && Chart(i)->Stock() >= 0 && !Chart(i)->Loaded()) return false;
+            return true;
+        },
+        30000));
+    Picture("page7");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZstUnitTest, TheSmallChartsBesideTheQuotePanel) {
+    // Panel 5: the stock's own small chart under its quote panel; panel 6: its market's index.
+    const struct {
+        int page, style;
+        const char* picture;
+    } cases[] = {{0x10500, 4, "small"}, {0x10600, 5, "small_index"}};
+    for (const auto& c : cases) {
+        if (view == nullptr) {
+            ASSERT_NE(Open(c.page, stock), nullptr);
+        } else {
+            view->SetPageCode(c.page, stock);
+            Pump();
+        }
+        CZstUnit* small = Chart(2);
+        ASSERT_NE(small, nullptr) << c.picture;
+        EXPECT_EQ(small->Style(), c.style);
+        EXPECT_TRUE(PumpUntil([&] { Pump(); return small->Loaded(); }, 20000)) << c.picture;
+        EXPECT_GT(small->MinuteCount(), 0);
+        if (c.style == 5) {
+            EXPECT_EQ(small->Stock(), index);   // Shanghai's composite index
+        }
+        Picture(c.picture);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZstUnitTest, ALayoutUnitLoadsAndFollowsTheHost) {
+    layout = new CComView2(UnitViewContext{*world.session, answers, user, viewShell},
+                           ComView2Options{world.session->State().userFolder}, layoutShell);
+    frame = MakeTestFrame(layout, 900, 600, "定制版面");
+    ASSERT_NE(frame, nullptr);
+    layout->SetCodec(world.codec.get());
+    taker = layout;
+    layout->SetLoadTime(0);
+    layout->CreateRoot(ZST_UNIT, 0, 0, 0, 0);
+    layout->LayoutAll(1);
+    layout->SetFocus(0);
+    ASSERT_EQ(layout->ChangeStock(stock), 1);
+    Pump();
+    auto* chart = dynamic_cast<CZstUnit*>(layout->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(chart->MinuteCount(), 60);
+    const quotehost::StockDay day = HostDay(code.c_str(), 1);
+    SetMinute(631);
+    layout->SendMessage(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->MinuteCount() == 61; }, 10000));
+    layout->SendMessage(WM_TIMER, kPushTimer, 0);
+    const QUOTERECORD quote = quotehost::QuoteAfter(day, 61);
+    EXPECT_TRUE(PumpUntil([&] { Pump(); return std::abs(chart->Minutes()[60].price - quote.last) < 0.0051; }, 10000))
+        << chart->Minutes()[60].price << " against " << quote.last;
+    layout->SendMessage(UM_REPAINTUNITS, 0, 0);
+    Capture("layout");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZstUnitTest, OverlaysAreAskedForAndJoinThePushList) {
+    ASSERT_NE(Open(0x10100, stock), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    const int others[] = {stock + 1, stock + 2, index};
+    chart->SetOverlays(others, 3);
+    ASSERT_EQ(chart->GetOverlayCount(), 3);
+    const size_t before = SentOf(1309);
+    chart->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(SentOf(1309), before + 4);   // the day again and one for each overlay
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->RequestsSent(10 + k), 1) << k;
+    const std::vector<short> pushed = view->PushStocks();
+    for (int s : others) EXPECT_NE(std::find(pushed.begin(), pushed.end(), s), pushed.end()) << s;
+    Picture("overlays");
+}
+
+}  // namespace

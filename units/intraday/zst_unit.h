@@ -1,0 +1,152 @@
+// CZstUnit: the intraday chart unit (unit type 0). One trading day of a stock per minute against its
+// previous close: price and average, volume, and by style a third pane (volume ratio or bid/ask strength
+// of a stock, the host's series or the advancing/declining counts of an index); also a past date, the last
+// N days side by side, up to three overlaid instruments, and the small charts beside the quote panels.
+// Loading and the live minute are zst_load.cpp, painting zst_paint.cpp, the axis labels and the cross
+// cursor zst_cursor.cpp; the arithmetic without windows is zst_model.h.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "core/ext_market.h"
+#include "net/request_id.h"
+#include "units/intraday/zst_model.h"
+#include "units/unit_base.h"
+
+class CDC;
+class CHostCodec;
+struct HostAnswer;
+struct UserIniSettings;
+
+namespace units {
+
+class CZstUnit : public CUnitBase {
+public:
+    explicit CZstUnit(const UNITINIT* init);
+    ~CZstUnit() override;
+
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The overlaid instruments, for the views' quote refreshes.
+    int GetOverlayCount() const { return m_overlayCount; }
+    int GetOverlayStock(int k) const;
+    // Overlays the stocks (at most three; the chart's own stock and unknown stocks are left out). Takes
+    // effect with the next UM_REQUESTDATA.
+    void SetOverlays(const int* stocks, int count);
+    // The date of multi-day slot k, or today's date.
+    int GetDayDate(int k) const;
+    // Whether both stocks trade in equal sessions.
+    static bool IsSameSessions(const STOCKRECORD* a, const STOCKRECORD* b);
+
+    // What the chart holds (the views' tests and the benchmark read it).
+    int MinuteCount() const { return m_count; }
+    int ShownCount() const { return m_shown; }
+    const MinutePoint* Minutes() const { return m_data->points; }
+    const MinutePoint* DayMinutes(int slot) const { return m_data->days[slot]; }
+    float DayPrevClose(int slot) const { return m_data->dayPrev[slot]; }
+    int DayCount() const { return m_multiDay ? m_days : 0; }
+    const float* Series() const { return m_data->series; }
+    double Base() const { return m_base; }
+    bool Loaded() const { return m_loaded; }
+    const intraday::Ranges& Ranges() const { return m_ranges; }
+    const QUOTERECORD& Quote() const { return m_quote; }
+    bool CursorShown() const { return m_cursorOn && m_cursorVisible; }
+    int CursorX() const { return m_cursorX; }
+    bool HalfDay() const { return !m_sessionAxis; }
+    // The plot of the unit's current size (layout, time axis, price mapping).
+    intraday::Plot MakePlot() const;
+    // How often a message reached the unit (the host views' tests count what they relay).
+    int MessageCount(UINT message) const;
+    // The requests the unit sent, by answer kind (0 the day, 1 series, 2 pairs, 10-19 overlays, 20-29 days).
+    int RequestsSent(int kind) const { return kind >= 0 && kind < 32 ? m_sent[kind] : 0; }
+
+private:
+    struct Arrays {
+        MinutePoint points[intraday::kMaxMinutes];
+        float series[intraday::kMaxMinutes];
+        MinutePoint overlays[intraday::kMaxOverlays][intraday::kMaxMinutes];
+        MinutePoint days[intraday::kMaxDays][intraday::kMaxMinutes];
+        float dayPrev[intraday::kMaxDays];
+        int dayDate[intraday::kMaxDays];
+    };
+
+    // ----- loading and the live minute (zst_load.cpp) -----
+    CHostCodec* Codec() const;
+    UserIniSettings* Settings() const;
+    bool Online() const;
+    ::RequestTag NewTag(int kind);
+    int ElapsedNow();
+    void ReadQuote();
+    void LoadData(bool parse, bool send, const HostAnswer* answer);
+    void LoadToday(bool parse, bool send, const HostAnswer* answer);
+    void LoadDaySlots(bool send);
+    void CompleteMain();
+    void TakeAnswer(int kind, const HostAnswer& answer);
+    void UpdateLiveMinute();
+    void ReadOverlayQuotes();
+    void CheckRollover();
+    void ReReadQuote();
+    intraday::InstrumentFacts Facts() const;
+    bool ClassThree() const;
+    bool HostSeriesIndex() const;
+    void CalcRanges();
+
+    // ----- painting (zst_paint.cpp) -----
+    void Paint();
+    void PaintChart(CDC& dc);
+    void DrawGrid(CDC& dc, const intraday::Plot& plot);
+    void DrawTitle(CDC& dc, const intraday::Plot& plot);
+    void DrawCurves(CDC& dc, const intraday::Plot& plot);
+    void DrawDay(CDC& dc, const intraday::Plot& plot, const MinutePoint* points, int count, int day, float prevClose);
+    void DrawVolumes(CDC& dc, const intraday::Plot& plot, const MinutePoint* points, int count, int day,
+                     float prevClose);
+    int VolumeToY(const intraday::Plot& plot, double volume) const;
+
+    // ----- axis labels and the cross cursor (zst_cursor.cpp) -----
+    void DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight, int value);
+    void DrawAxisStrip(CDC* dc, int strip, bool highlight, int value);
+    void DrawCursor(CDC* dc, int x, int y, bool windowCoords);
+    void EraseCursor(CDC* dc);
+    void DrawInfoBox(CDC& dc, int x);
+    void MoveCursor(int direction, int step);
+    int DataMinutesFromAxisStart() const;
+    bool OnKey(WPARAM key);
+    int OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    const MinutePoint* PointAtX(int x, int* day, float* prevClose) const;
+
+    std::unique_ptr<Arrays> m_data;
+    QUOTERECORD m_quote = {};
+    DSQUOTEEXT m_quoteExt = {};
+    int m_count = 0;
+    int m_shown = 0;
+    double m_base = 0;
+    int m_sessionLength = 0;
+    bool m_hostSeries = false;     // the host keeps a per-minute series of this index
+    int m_overlayCount = 0;
+    int m_overlayStock[intraday::kMaxOverlays] = {-1, -1, -1};
+    QUOTERECORD m_overlayQuote[intraday::kMaxOverlays] = {};
+    bool m_multiDay = false;
+    int m_days = 0;
+    int64_t m_baseline = 0;
+    int m_lastElapsed = -1;
+    bool m_loaded = false;
+    bool m_dateDiffers = false;
+    bool m_sessionAxis = true;
+    bool m_replay = false;
+    bool m_follow = false;
+    int m_selected = 0;
+    intraday::Ranges m_ranges;
+    int m_sent[32] = {};
+    std::map<UINT, int> m_messages;
+
+    // cursor and mouse
+    bool m_cursorOn = false;
+    bool m_cursorVisible = false;
+    int m_cursorX = 0, m_cursorY = 0;
+    bool m_axisHighlight = false;
+    POINT m_lastMouse = {0, 0};
+    int m_markStart = -1, m_markEnd = -1;
+};
+
+}  // namespace units
