@@ -5,6 +5,7 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "units/layout_file.h"
+#include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -96,7 +97,18 @@ void CStandInUnit::Paint() {
     ::ReleaseDC(wnd, screen);
 }
 
+namespace {
+int g_standInsOnly = 0;
+}
+
+StandInsOnly::StandInsOnly() { ++g_standInsOnly; }
+StandInsOnly::~StandInsOnly() { --g_standInsOnly; }
+bool StandInsOnly::Active() { return g_standInsOnly > 0; }
+
 CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names) {
+    if (!StandInsOnly::Active()) {
+        if (CUnitBase* panel = panels::CreatePanelUnit(init)) return panel;
+    }
     if (!names.TypeName(init.type).empty()) return new CStandInUnit(&init, names);
     if (init.type == -1) return new CUnitBase(&init);
     return nullptr;

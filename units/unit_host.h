@@ -5,6 +5,8 @@
 #include <windows.h>
 
 class CMarketSession;
+class CHostCodec;
+struct STOCKRECORD;
 
 namespace units {
 
@@ -58,6 +60,12 @@ public:
     virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
     virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }
     virtual COLORREF TextColor() const { return RGB(192, 192, 192); }
+
+    // What the panel units reach through their host: the request codec of the host links (null: nothing
+    // is requested), the main window that takes their commands, and the showing of another stock.
+    virtual CHostCodec* Codec() const { return nullptr; }
+    virtual HWND MainWindow() const { return ::GetAncestor(HostWindow(), GA_ROOT); }
+    virtual void ShowStockInView(const STOCKRECORD& stock) { (void)stock; }
 };
 
 }  // namespace units

@@ -97,6 +97,7 @@ public:
     // ----- request tags and answers (unit_view.cpp) -----
     // The request codec of the host links; without one nothing is requested.
     void SetCodec(CHostCodec* codec) { m_codec = codec; }
+    CHostCodec* Codec() const override { return m_codec; }
     uint16_t RequestTag() const { return m_requestTag; }
     // Takes the next tag of the view (view kind in bits 10-15, sequence 1-1023).
     void NewRequestTag();

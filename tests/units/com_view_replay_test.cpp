@@ -72,6 +72,7 @@ protected:
     int Count(int slot, UINT message) const { return Unit(slot) ? Unit(slot)->Count(message) : -1; }
     std::string Folder() const { return market.UserPath(); }
 
+    units::StandInsOnly standIns;   // the host's tests record what reaches each slot
     LoadedMarket market;
     CAnswerSinks answers;
     UserIniSettings user;
