@@ -389,26 +389,26 @@ void CHqUnit::DrawBigHeader(CDC& dc)
     const float percent = isIndex ? m_index.changePercent : m_figures.changePercent;
     if (!Present(prevClose))
         return;
+    // The price line runs left to right: the price, "元", the arrow, the change and its percentage.
     old = t.SelectFont(&dc, 8);
-    CSize price = t.DrawPrice(&dc, 3, 26, Present(last) ? last : prevClose, prevClose, decimals, W / 3, 0);
+    int px = 3 + t.DrawPrice(&dc, 3, 26, Present(last) ? last : prevClose, prevClose, decimals, 0, 0).cx + 2;
     if (old != nullptr)
         t.SelectFontObject(&dc, old);
     if (isShare)
-        t.TextOutFmt(&dc, 3 + W / 3 + 1, 34, Scheme(9), "%s", "元");
-    (void)price;
+        px += t.TextOutFmt(&dc, px, 34, Scheme(9), "%s", "元").cx + 2;
     old = t.SelectFont(&dc, 9);
-    int ax = W / 3 + 18;
     if (!(decimals == 3 && last >= 10.0f)) {
         if (change > 0)
-            t.TextOutFmt(&dc, ax, 30, Scheme(3), "%s", "▲");
+            t.TextOutFmt(&dc, px, 30, Scheme(3), "%s", "▲");
         else if (change < 0)
-            t.TextOutFmt(&dc, ax, 30, Scheme(6), "%s", "▼");
+            t.TextOutFmt(&dc, px, 30, Scheme(6), "%s", "▼");
         else
-            t.TextOutFmt(&dc, ax, 30, Scheme(5), "%s", "  ");
+            t.TextOutFmt(&dc, px, 30, Scheme(5), "%s", "  ");
     }
-    ax += 18;
-    t.DrawPrice(&dc, ax, 30, change, 0.0f, decimals, W / 3, 2);
-    t.DrawPrice(&dc, ax + W / 3, 30, percent, 0.0f, 2, W / 3 - 40, 2);
+    px += 18;
+    px += t.DrawPrice(&dc, px, 30, change, 0.0f, decimals, 0, 0).cx + 4;
+    if (px < W)
+        t.DrawPrice(&dc, px, 30, percent, 0.0f, 2, 0, 2);
     if (old != nullptr)
         t.SelectFontObject(&dc, old);
 }
