@@ -52,6 +52,7 @@ public:
     int AnswerArrived() const { return m_answerArrived; }
     int RelatedCount() const { return m_relatedCount; }
     int ReplayMode() const { return m_replay; }
+    int Variant() const { return m_variant; }
 
 private:
     void RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answer);
