@@ -138,3 +138,70 @@ TEST(PanelMarket, CoreRulesOfTheQuotePanel)
         EXPECT_EQ(ShanghaiEtfValueCode(*other), nullptr);
     }
 }
+
+TEST(PanelMarket, IndexFiguresCarryTheMarketFigures)
+{
+    LoadedMarket market;
+    ASSERT_TRUE(market.Loaded());
+    CStockDataMgr& stocks = market.Session().StockData();
+    // This test's own turnover by class and rising / falling counts of each exchange.
+    struct Own {
+        double a = 0, b = 0, fund = 0, gov = 0;
+        uint32_t rising = 0, falling = 0;
+    } own[2];
+    for (int i = 0; i < stocks.GetStockCount(10); ++i) {
+        STOCKRECORD* r = stocks.GetStockByIndex(i);
+        if (IsIndexCode(r->code, r->market))
+            continue;
+        QUOTERECORD q = {};
+        stocks.GetStockQuote(r, &q);
+        Own& o = own[r->market];
+        if (q.last > q.prevClose + 0.0001f) ++o.rising;
+        else if (q.last < q.prevClose - 0.0001f) ++o.falling;
+        const int type = GetStockType(r->market, r->code);
+        if (type == ST_SZ_A || type == ST_SZ_SME || type == ST_SH_A) o.a += q.amount;
+        if (type == ST_SZ_B || type == ST_SH_B) o.b += q.amount;
+        if (type == ST_SZ_FUND || type == ST_SZ_ETF || type == ST_SH_FUND) o.fund += q.amount;
+        if (type == ST_SZ_BOND_10 || type == ST_SH_BOND_0) o.gov += q.amount;
+    }
+    QUOTERECORD quotes[MI_COUNT];
+    ReadMarketQuotes(stocks, quotes);
+    struct Case {
+        const char* code;
+        int market;
+        bool both;
+    } cases[] = {{"399106", 0, false}, {"999999", 1, false}, {"000300", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        STOCKRECORD* r = stocks.GetStockByCode(c.code, c.market);
+        ASSERT_NE(r, nullptr);
+        QUOTERECORD q = {};
+        stocks.GetStockQuote(r, &q);
+        FigureInputs in;
+        in.marketQuotes = quotes;
+        in.totals = CalcMarketTotals(stocks, IndexMarketSelector(*r), 1.0f, 7.8f);
+        IndexFigures f;
+        ComputeIndexFigures(*r, q, in, &f);
+        const Own& m = own[c.market];
+        const double a = c.both ? own[0].a + own[1].a : m.a;
+        const double b = c.both ? own[0].b + own[1].b : m.b;
+        const double fund = c.both ? own[0].fund + own[1].fund : m.fund;
+        const double gov = c.both ? own[0].gov + own[1].gov : m.gov;
+        EXPECT_NEAR(f.classAmount[IC_A], a, a * 1e-5);
+        EXPECT_NEAR(f.classAmount[IC_B], b, b * 1e-5 + 1);
+        EXPECT_NEAR(f.classAmount[IC_FUND], fund, fund * 1e-5 + 1);
+        EXPECT_NEAR(f.classAmount[IC_GOVBOND], gov, gov * 1e-5 + 1);
+        EXPECT_GT(f.classAmount[IC_A], 0.0f);
+        // The index's own quote: its latest, counts and change.
+        EXPECT_FLOAT_EQ(f.latest, q.last);
+        EXPECT_EQ(f.rising, static_cast<uint32_t>(q.bidVolume[0]));
+        EXPECT_NEAR(f.change, q.last - q.prevClose, 1e-2);
+        const double volume = c.both ? static_cast<double>(quotes[MI_SZ_COMPOSITE].volume) + quotes[MI_SH_COMPOSITE].volume
+                                     : quotes[c.market == 0 ? MI_SZ_COMPOSITE : MI_SH_COMPOSITE].volume;
+        EXPECT_NEAR(f.turnover, volume / in.totals.circCapital, 1e-4);
+    }
+    // The composite quotes carry their exchange's rising and falling counts.
+    EXPECT_EQ(static_cast<uint32_t>(quotes[MI_SZ_COMPOSITE].bidVolume[0]), own[0].rising);
+    EXPECT_EQ(static_cast<uint32_t>(quotes[MI_SZ_COMPOSITE].askVolume[0]), own[0].falling);
+    EXPECT_EQ(static_cast<uint32_t>(quotes[MI_SH_COMPOSITE].bidVolume[0]), own[1].rising);
+}
