@@ -6,6 +6,7 @@
 #include "core/stock_table.h"
 #include "units/intraday/zst_unit.h"
 #include "units/layout_file.h"
+#include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -97,8 +98,19 @@ void CStandInUnit::Paint() {
     ::ReleaseDC(wnd, screen);
 }
 
+namespace {
+int g_standInsOnly = 0;
+}
+
+StandInsOnly::StandInsOnly() { ++g_standInsOnly; }
+StandInsOnly::~StandInsOnly() { --g_standInsOnly; }
+bool StandInsOnly::Active() { return g_standInsOnly > 0; }
+
 CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names) {
     if (init.type == ZST_UNIT) return new CZstUnit(&init);
+    if (!StandInsOnly::Active()) {
+        if (CUnitBase* panel = panels::CreatePanelUnit(init)) return panel;
+    }
     if (!names.TypeName(init.type).empty()) return new CStandInUnit(&init, names);
     if (init.type == -1) return new CUnitBase(&init);
     return nullptr;

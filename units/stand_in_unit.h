@@ -35,6 +35,17 @@ private:
     std::map<UINT, int> m_counts;
 };
 
+// While one lives, the factory builds stand-ins for the panel types that have real units too: the hosts' own
+// tests record with them what reaches each slot (the chart units stay real).
+class StandInsOnly {
+public:
+    StandInsOnly();
+    ~StandInsOnly();
+    StandInsOnly(const StandInsOnly&) = delete;
+    StandInsOnly& operator=(const StandInsOnly&) = delete;
+    static bool Active();
+};
+
 // The factory's one call: a stand-in for a named type, a bare placeholder for type -1, null otherwise.
 CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names);
 

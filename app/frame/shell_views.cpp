@@ -16,6 +16,7 @@
 #include "ui/key_wizard_dlg.h"
 #include "units/layout_grid.h"
 #include "units/pad_list.h"
+#include "units/panels/panel_options.h"
 
 void ReportViewActivation(CView* view, BOOL activate, bool keepFlag)
 {
@@ -31,8 +32,24 @@ namespace {
 
 int g_nextComViewStock = -1;
 
+// The panels' settings, given to the panel units of the views opened from now on.
+void SetPanelOptionsOfUser()
+{
+    const UserIniSettings& user = TheApp().State().user;
+    units::panels::PanelOptions panel;
+    panel.fixedWidth = user.fixedWidth;
+    panel.leftHqInfo = user.leftHQInfo;
+    panel.showBs = user.showBS;
+    panel.bigHq = user.bigHQ;
+    panel.pillarBsChart = user.pillarBSChart;
+    panel.showJunj = user.showJUNJ;
+    panel.nelkStyle = TheApp().State().switches.nelkStyle;
+    units::panels::SetPanelOptions(panel);
+}
+
 units::ComViewOptions ComOptionsOfUser()
 {
+    SetPanelOptionsOfUser();
     const UserIniSettings& user = TheApp().State().user;
     units::ComViewOptions options;
     options.fixedWidth = user.fixedWidth;
@@ -46,6 +63,7 @@ units::ComViewOptions ComOptionsOfUser()
 
 units::ComView2Options Com2OptionsOfUser()
 {
+    SetPanelOptionsOfUser();
     units::ComView2Options options;
     options.userFolder = LiveState().userFolder;
     options.hasDS = TheApp().State().switches.hasDS;

@@ -91,6 +91,7 @@ protected:
         chart->ProcessMsg(UM_REQUESTDATA, 1, 0);
     }
 
+    units::StandInsOnly standIns;   // the host's tests record what reaches each slot
     LoadedMarket market;
     CAnswerSinks answers;
     UserIniSettings user;

@@ -41,6 +41,7 @@ protected:
         return u ? u->TypeName() : std::string();
     }
 
+    units::StandInsOnly standIns;   // the host's tests record what reaches each slot
     LoadedMarket market;
     CAnswerSinks answers;
     UserIniSettings user;

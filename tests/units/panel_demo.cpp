@@ -1,0 +1,127 @@
+// Shows the composite view's page 1 with the quote and statistics panels over a synthetic market, for a
+// look at the screen. Argument: the layout ("standard", "pillar", "big", "index", "bigindex", "cdp") and,
+// with "menu --menu-bmp C:\\x.bmp", the quote panel's right-button menu written as it paints itself.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/controls.h"
+#include "tests/units/view_harness.h"
+#include "ui/draw_tools.h"
+#include "units/com_view.h"
+#include "units/panels/panel_options.h"
+
+using namespace units;
+
+namespace {
+
+// A bare virtual display does not always get a popup's pixels from Wine until the popup paints again.
+BOOL CALLBACK RedrawWindowOf(HWND h, LPARAM) {
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    return TRUE;
+}
+void CALLBACK RedrawAll(HWND, UINT, UINT_PTR, DWORD) { ::EnumThreadWindows(::GetCurrentThreadId(), &RedrawWindowOf, 0); }
+
+const char* g_menuBitmap = nullptr;
+
+// The open pop-up menu as it paints itself (a screen grab of a menu on a bare virtual display stays black).
+void CALLBACK SaveMenuBitmap(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND menu = ::FindWindowA("#32768", nullptr);
+    if (menu == nullptr || g_menuBitmap == nullptr) return;
+    ::KillTimer(nullptr, id);
+    RECT r;
+    ::GetWindowRect(menu, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::PrintWindow(menu, memory, 0);
+    BITMAPINFOHEADER info = {sizeof info, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<unsigned char> pixels(static_cast<size_t>((w * 3 + 3) & ~3) * h);
+    ::GetDIBits(memory, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info + pixels.size()), 0, 0,
+                             static_cast<DWORD>(sizeof file + sizeof info)};
+    if (FILE* f = std::fopen(g_menuBitmap, "wb")) {
+        std::fwrite(&file, sizeof file, 1, f);
+        std::fwrite(&info, sizeof info, 1, f);
+        std::fwrite(pixels.data(), 1, pixels.size(), f);
+        std::fclose(f);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+}
+
+CUnitBase* g_menuUnit = nullptr;
+LPARAM g_menuPoint = 0;
+
+// The quote panel's right-button menu, opened from the message loop.
+void CALLBACK OpenPanelMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (g_menuUnit != nullptr) g_menuUnit->ProcessMsg(WM_RBUTTONUP, 0, g_menuPoint);
+}
+
+bool Is(const char* arg, const char* word) { return std::strncmp(arg, word, std::strlen(word)) == 0; }
+
+class CPanelDemoApp : public CWinApp {
+public:
+    CPanelDemoApp() : CWinApp("行情面板") {}
+    BOOL InitInstance() override {
+        FwInitControls();
+        g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
+        m_market = std::make_unique<LoadedMarket>();
+        if (!m_market->Loaded()) return FALSE;
+        const char* arg = m_lpCmdLine != nullptr ? m_lpCmdLine : "";
+        panels::PanelOptions options;
+        options.pillarBsChart = Is(arg, "pillar");
+        options.bigHq = Is(arg, "big");
+        panels::SetPanelOptions(options);
+        const char* code = "600000";
+        int market = 1;
+        if (Is(arg, "index")) code = "399106", market = 0;
+        if (Is(arg, "bigindex")) code = "999999", market = 1;
+        int stock = m_market->Index(code, market);
+        if (stock < 0) stock = m_market->Session().StockData().GetIndexStockCount(0);
+        auto* view = new CComView(units::UnitViewContext{m_market->Session(), m_answers, m_user, m_viewShell}, ComViewOptions(), stock);
+        CFrameWnd* frame = MakeTestFrame(view, 1000, 700, "组合图");
+        if (frame == nullptr) return FALSE;
+        view->SetPageCode(0x10700, stock);
+        if (Is(arg, "menu")) {
+            if (const char* file = std::strstr(arg, "--menu-bmp ")) {
+                g_menuBitmap = file + 11;
+                ::SetTimer(nullptr, 0, 1000, &SaveMenuBitmap);
+            }
+            const RECT r = view->Units().slots[1].rect;
+            g_menuUnit = view->Units().slots[1].unit;
+            g_menuPoint = MAKELPARAM(r.left + 60, r.top + 100);
+            ::SetTimer(nullptr, 0, 500, &OpenPanelMenu);
+        }
+        m_pMainWnd = frame;
+        ::SetTimer(nullptr, 0, 1500, &RedrawAll);
+        return TRUE;
+    }
+    int ExitInstance() override {
+        m_market.reset();
+        return CWinApp::ExitInstance();
+    }
+
+private:
+    std::unique_ptr<LoadedMarket> m_market;
+    CAnswerSinks m_answers;
+    UserIniSettings m_user;
+    TestUnitViewShell m_viewShell;
+};
+
+CPanelDemoApp theApp;
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int cmdShow) {
+    return FwWinMain(instance, cmdLine, cmdShow);
+}

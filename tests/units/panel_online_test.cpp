@@ -1,0 +1,108 @@
+// The quote and statistics panels in the composite view online against the in-process stand-in quote
+// host at 10:30: the first answers, a push a minute later, and the statistics request once per stock.
+#include "tests/tables/grid_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/stock_class.h"
+#include "tests/harness/pump_until.h"
+#include "tests/units/view_harness.h"
+#include "units/com_view.h"
+#include "units/panels/panel_unit.h"
+#include "units/unit_messages.h"
+
+using units::panels::CCdpUnit;
+using units::panels::CHqUnit;
+
+namespace {
+
+class PanelOnlineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.loaded);
+        CStockDataMgr& stocks = world.session->StockData();
+        for (int i = 0; i < stocks.GetStockCount(10) && stock < 0; ++i) {
+            const STOCKRECORD* r = stocks.GetStockByIndex(i);
+            if (r->market == 1 && GetStockType(1, r->code) == ST_SH_A) stock = i;
+        }
+        ASSERT_GE(stock, 0);
+        view = new units::CComView(units::UnitViewContext{*world.session, answers, user, viewShell},
+                                   units::ComViewOptions(), stock);
+        view->SetCodec(world.codec.get());
+        frame = MakeTestFrame(view, 1000, 700, "组合图");
+        ASSERT_NE(frame, nullptr);
+        Pump();
+    }
+    void TearDown() override {
+        if (frame != nullptr) frame->DestroyWindow();
+        PumpMessages();
+    }
+    // Dispatches what waits and hands the host's answers to the view.
+    void Pump() {
+        PumpMessages();
+        world.link->Deliver(*view);
+    }
+    bool PumpUntilTrue(const std::function<bool()>& done) {
+        return PumpUntil([&] {
+            Pump();
+            return done();
+        }, 20000);
+    }
+    CHqUnit* Hq() const { return dynamic_cast<CHqUnit*>(view->Units().slots[1].unit); }
+    CCdpUnit* Cdp() const { return dynamic_cast<CCdpUnit*>(view->Units().slots[2].unit); }
+    const STOCKRECORD* Record() const { return world.session->StockData().GetStockByIndex(stock); }
+    size_t Seen(uint16_t code) {
+        const std::vector<uint16_t> codes = world.host->SeenCodes();
+        return static_cast<size_t>(std::count(codes.begin(), codes.end(), code));
+    }
+
+    GridWorld world{630};
+    CAnswerSinks answers;
+    UserIniSettings user;
+    TestUnitViewShell viewShell;
+    units::CComView* view = nullptr;
+    CFrameWnd* frame = nullptr;
+    int stock = -1;
+};
+
+}  // namespace
+
+TEST_F(PanelOnlineTest, FirstAnswersThenAPushAMinuteLater) {
+    view->SetPageCode(0x10700, stock);
+    ASSERT_NE(Hq(), nullptr);
+    ASSERT_NE(Cdp(), nullptr);
+    ASSERT_TRUE(PumpUntilTrue([&] { return Hq()->AnswerArrived() == 1; })) << "no quote answer";
+    QUOTERECORD host = world.HostQuote(Record());
+    EXPECT_FLOAT_EQ(Hq()->Figures().last, host.last);
+    EXPECT_EQ(Hq()->Figures().volume, host.volume);
+    // The statistics block came back and stays on the record.
+    ASSERT_TRUE(PumpUntilTrue([&] { return Record()->stats[3] > 0.0001f; })) << "no statistics answer";
+    EXPECT_EQ(Seen(1322), 1u);
+
+    // The LOWHQ panel beside the ten-level book asks and shows the same quote.
+    view->SetPageCode(0x10701, stock);
+    ASSERT_NE(Hq(), nullptr);
+    EXPECT_EQ(Hq()->Variant(), 1);
+    ASSERT_TRUE(PumpUntilTrue([&] { return Hq()->AnswerArrived() == 1; }));
+    EXPECT_FLOAT_EQ(Hq()->Figures().last, host.last);
+
+    // 10:31: the push timer sends the push list; its answer reaches the panel.
+    view->SetPageCode(0x10700, stock);
+    ASSERT_TRUE(PumpUntilTrue([&] { return Hq()->AnswerArrived() == 1; }));
+    world.SetMinute(631);
+    host = world.HostQuote(Record());
+    ASSERT_TRUE(PumpUntilTrue([&] {
+        view->SendMessage(WM_TIMER, units::kPushTimer, 0);
+        return Hq()->Figures().volume == host.volume;
+    })) << Hq()->Figures().volume << " against " << host.volume;
+    EXPECT_FLOAT_EQ(Hq()->Figures().last, host.last);
+    EXPECT_EQ(Hq()->Figures().outer, static_cast<uint32_t>(host.value48));
+    EXPECT_EQ(Hq()->Figures().inner, static_cast<uint32_t>(host.value44));
+
+    // A second load of the same stock asks for no second statistics block.
+    Cdp()->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+    Pump();
+    EXPECT_EQ(Seen(1322), 1u);
+}

@@ -1,0 +1,281 @@
+#include "units/panels/panel_unit.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/ext_market.h"
+#include "core/market_session.h"
+#include "core/message_box.h"
+#include "core/sessions.h"
+#include "core/stock_table.h"
+#include "framework/gdi.h"
+#include "net/host_codec.h"
+#include "net/request_id.h"
+#include "units/panels/panel_inputs.h"
+#include "units/panels/panel_rows.h"
+#include "units/unit_messages.h"
+
+namespace units::panels {
+
+namespace {
+
+constexpr UINT kMainRelatedDialog = 6042;     // to the main frame: the instrument rating dialog
+constexpr UINT kCmdExRights = 33687;          // "权息资料"
+constexpr UINT kCmdBuyerSeats = 23285;        // "买家券商席位"
+constexpr UINT kCmdBigOrders = 23284;         // "主力大单/筹码分布"
+constexpr int kHqMenu = 455;
+constexpr int kHqMenuPlace = 15;
+
+}  // namespace
+
+CHqUnit::CHqUnit(const UNITINIT* init, int variant) : CPanelUnit(init), m_variant(variant) {}
+
+void CHqUnit::ReadQuote()
+{
+    if (record == nullptr)
+        return;
+    if (isExtended)
+        GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
+    else
+        Stocks().GetStockQuote(record, &m_quote, &m_quoteExt, &m_dsExt);
+}
+
+void CHqUnit::RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answer)
+{
+    if (record == nullptr)
+        return;
+    ReadQuote();
+    CStockDataMgr& stocks = Stocks();
+    if (isIndex) {
+        const AppState& state = host->Session().State();
+        m_totals = CalcMarketTotals(stocks, IndexMarketSelector(*record), state.capital.hongKongRate,
+                                    state.capital.dollarRate);
+    }
+    CHostCodec* codec = host->Codec();
+    if (fromAnswer) {
+        if (codec != nullptr && answer != nullptr) {
+            if (isExtended) {
+                STOCKKEY key = {};
+                codec->ParseExtQuote(*answer, &m_quote, &m_dsExt, &key);
+            } else {
+                codec->ParseQuote(*answer, record, &m_quote, &m_quoteExt);
+            }
+        }
+    } else if (!Online()) {
+        ReadQuote();
+    } else if (maySend) {
+        RequestTag tag = {};
+        if (TakeRequestTag(isExtended ? 2 : 0, &tag)) {
+            if (isExtended)
+                codec->RequestExtQuote(tag, record);
+            else
+                codec->RequestQuote(tag, record);
+        }
+    }
+    ComputeFigures();
+    m_gradeCount = stocks.GetStockGrades(record->code, m_grades, 100);
+    if (m_gradeCount < 0)
+        m_gradeCount = 0;
+    m_relatedCount = stocks.GetRelatedStocks(record, m_related, 100);
+    if (m_relatedCount < 0)
+        m_relatedCount = 0;
+}
+
+void CHqUnit::ComputeFigures()
+{
+    if (record == nullptr || isExtended)
+        return;
+    FigureInputs in;
+    in.replay = m_replay != 0;
+    in.tradeMinutes = GetTradeMinutesNow(sessions);
+    if (isIndex) {
+        ReadMarketQuotes(Stocks(), m_marketQuotes);
+        in.marketQuotes = m_marketQuotes;
+        in.totals = m_totals;
+        std::memset(&m_figures, 0, sizeof m_figures);
+        ComputeIndexFigures(*record, m_quote, in, &m_index);
+        return;
+    }
+    FillCoreInputs(Stocks(), *record, m_quote, &in);
+    std::memset(&m_index, 0, sizeof m_index);
+    ComputeStockFigures(*record, m_quote, in, &m_figures);
+}
+
+bool CHqUnit::PushMatches(int pushed) const
+{
+    if (pushed == OwnStockIndex())
+        return true;
+    if (!isIndex || record == nullptr)
+        return false;
+    const int first = FirstMarketIndexSlot(*record);
+    for (int k = first; k < first + 3; ++k) {
+        const uint16_t i = Stocks().FindStockIndex(kMarketIndexCodes[k]);
+        if (i != NO_STOCK && i == pushed)
+            return true;
+    }
+    return false;
+}
+
+int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (record == nullptr) {
+        if (message == WM_PAINT) {
+            PaintPanel([](CDC&) {});
+            return 1;
+        }
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_PAINT:
+        if (wParam == 1)
+            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+        PaintPanel([this](CDC& dc) { Draw(dc); });
+        return 1;
+    case WM_MOUSEMOVE:
+        OnMouseMove(UnitPoint(lParam));
+        return 1;
+    case WM_LBUTTONDOWN:
+        OnClick(UnitPoint(lParam));
+        return 1;
+    case WM_RBUTTONUP:
+        OnContextMenu(lParam);
+        return 1;
+    case UM_STOCKPUSHED:
+        if (PushMatches(static_cast<int>(wParam)))
+            ProcessMsg(UM_REREADQUOTE, 0, 0);
+        return 1;
+    case UM_REPLAYMODE:
+    case UM_SETFOLLOW:
+        m_replay = wParam == 1 ? 1 : 0;
+        if (m_replay == 0)
+            ProcessMsg(WM_PAINT, 1, 0);
+        return 1;
+    case UM_GETREPLAYMODE:
+    case UM_GETFOLLOW:
+        return m_replay;
+    case UM_NEXTRELATED:
+        NextRelated();
+        return 1;
+    case UM_UNITANSWER:
+        if (wParam == 0) {
+            m_answerArrived = 1;
+            RequestQuote(true, true, reinterpret_cast<const HostAnswer*>(lParam));
+        } else if (wParam == 2) {
+            m_answerArrived = 1;
+            CHostCodec* codec = host->Codec();
+            if (codec != nullptr && lParam != 0) {
+                STOCKKEY key = {};
+                codec->ParseExtQuote(*reinterpret_cast<const HostAnswer*>(lParam), &m_quote, &m_dsExt, &key);
+            }
+        }
+        Repaint();
+        return 1;
+    case UM_REQUESTDATA:
+        m_answerArrived = 0;
+        RequestQuote(false, wParam == 0, nullptr);
+        return 1;
+    case UM_REREADQUOTE:
+        ReadQuote();
+        ComputeFigures();
+        Repaint();
+        return 1;
+    case UM_REPLAYTOMINUTE:
+        if (m_replay == 0)
+            ProcessMsg(UM_SETFOLLOW, 1, 0);
+        m_replayMinute = static_cast<short>(wParam);
+        ComputeFigures();
+        Repaint();
+        return 1;
+    default:
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    }
+}
+
+namespace {
+
+bool PlainStock(int isExtended, int isIndex, int isWarrant, int isDebt)
+{
+    return !isExtended && !isIndex && !isWarrant && !isDebt;
+}
+
+}  // namespace
+
+void CHqUnit::OnMouseMove(POINT p)
+{
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    const int height = local.bottom;
+    if (PlainStock(isExtended, isIndex, isWarrant, isDebt) && flag == 0) {
+        if (p.y > height - 50 && p.y < height)
+            ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    } else if (isExtended && record->klass == 2 && m_options.welmora) {
+        if ((p.y >= 36 && p.y < 126) || (p.y > 126 && p.y < 216))
+            ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    }
+}
+
+void CHqUnit::OnClick(POINT p)
+{
+    const int height = local.bottom;
+    if (PlainStock(isExtended, isIndex, isWarrant, isDebt) && flag == 0 && p.y > height - 50 && p.y < height) {
+        ::SendMessageA(host->MainWindow(), WM_COMMAND, kCmdExRights, 0);
+        return;
+    }
+    if (isExtended && record->klass == 2 && m_options.welmora) {
+        if (p.y >= 36 && p.y < 126) {
+            ::SendMessageA(host->HostWindow(), WM_COMMAND, kCmdBuyerSeats, 0);
+            return;
+        }
+        if (p.y > 126 && p.y < 216) {
+            ::SendMessageA(host->HostWindow(), WM_COMMAND, kCmdBigOrders, 0);
+            return;
+        }
+    }
+    if (p.y < 20) {
+        const bool related = isExtended ? (p.x > 2 && p.x < 20) : (p.x > 22 && p.x < 35);
+        if (related) {
+            // The related-instruments dialog belongs to the information views; until they come the
+            // shell says so.
+            if (m_relatedCount > 0)
+                ShowMessageBox(host->HostWindow(), "尚未接入", MBX_INFORMATION);
+            return;
+        }
+        if (p.x < 22 && m_gradeCount > 0)
+            ::PostMessageA(host->MainWindow(), kMainRelatedDialog, static_cast<WPARAM>(stock), 0);
+    }
+}
+
+void CHqUnit::OnContextMenu(LPARAM lParam)
+{
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kHqMenu));
+    if (menu == nullptr)
+        return;
+    HMENU sub = ::GetSubMenu(menu, kHqMenuPlace);
+    POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ::ClientToScreen(host->HostWindow(), &p);
+    Repaint();
+    if (sub != nullptr)
+        ::TrackPopupMenu(sub, TPM_RIGHTBUTTON, p.x, p.y, 0, host->MainWindow(), nullptr);
+    ::DestroyMenu(menu);
+}
+
+void CHqUnit::NextRelated()
+{
+    std::vector<RelatedCode> codes;
+    for (int k = 0; k < m_relatedCount; ++k)
+        codes.push_back(RelatedCode{m_related[k].market, m_related[k].code});
+    CStockDataMgr& stocks = Stocks();
+    const RelatedResult r = panels::NextRelated(codes, record != nullptr ? record->code : "",
+                                                [&stocks](const char* code, int market) -> const STOCKRECORD* {
+                                                    if (market >= 2)
+                                                        return FindExtStock(stocks, market, code);
+                                                    return stocks.GetStockByCode(code, market);
+                                                });
+    if (r.step == RelatedStep::NoRelated) {
+        ShowMessageBox(host->HostWindow(), "无关联品种或关联品种没有行情", MBX_INFORMATION);
+        return;
+    }
+    if (r.step == RelatedStep::Found)
+        host->ShowStockInView(*r.stock);
+}
+
+}  // namespace units::panels

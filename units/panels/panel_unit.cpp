@@ -1,0 +1,92 @@
+#include "units/panels/panel_unit.h"
+
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "framework/gdi.h"
+#include "net/request_id.h"
+#include "ui/draw_tools.h"
+#include "units/unit_messages.h"
+
+namespace units::panels {
+
+CPanelUnit::CPanelUnit(const UNITINIT* init) : CUnitBase(init), m_options(CurrentPanelOptions()) {}
+
+CStockDataMgr& CPanelUnit::Stocks() const { return host->Session().StockData(); }
+
+bool CPanelUnit::Online() const { return host != nullptr && host->Session().State().quoteHostOnline; }
+
+bool CPanelUnit::TakeRequestTag(int kind, RequestTag* tag) const
+{
+    if (host == nullptr || host->Codec() == nullptr)
+        return false;
+    const LRESULT id = ::SendMessageA(host->HostWindow(), UM_REQUESTTAG, 0, 0);
+    tag->requestId = static_cast<uint16_t>(id);
+    tag->answerType = MakeUnitAnswerType(index, kind);
+    tag->priority = 1;
+    return true;
+}
+
+int CPanelUnit::OwnStockIndex() const
+{
+    if (record == nullptr)
+        return -1;
+    if (isExtended)
+        return stock;
+    const uint16_t i = Stocks().GetStockIndex(record->code, record->market);
+    return i == NO_STOCK ? -1 : i;
+}
+
+POINT CPanelUnit::UnitPoint(LPARAM lParam) const
+{
+    POINT p = {static_cast<short>(LOWORD(lParam)) - area.left, static_cast<short>(HIWORD(lParam)) - area.top};
+    return p;
+}
+
+COLORREF CPanelUnit::Scheme(int i) const { return g_DrawTools.SchemeColor(i); }
+
+void CPanelUnit::PaintPanel(const std::function<void(CDC&)>& painter)
+{
+    if (host == nullptr || local.right <= 0 || local.bottom <= 0)
+        return;
+    HWND wnd = host->HostWindow();
+    HDC screen = ::GetDC(wnd);
+    if (screen == nullptr)
+        return;
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
+    HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+    CDC dc;
+    dc.Attach(memory);
+    g_DrawTools.FillBarRect(&dc, local, 6);
+    if (record != nullptr) {
+        ::SetBkMode(memory, TRANSPARENT);
+        CFont* oldFont = g_DrawTools.SelectFont(&dc, 4);
+        CPen* oldPen = g_DrawTools.SelectPen(&dc, 0);
+        DrawLine(&dc, 0, 0, 0, local.bottom);
+        if (m_options.leftHqInfo && flag == 0)
+            DrawLine(&dc, local.right - 1, 0, local.right - 1, local.bottom);
+        painter(dc);
+        if (oldPen != nullptr)
+            g_DrawTools.SelectPenObject(&dc, oldPen);
+        if (oldFont != nullptr)
+            g_DrawTools.SelectFontObject(&dc, oldFont);
+    }
+    ::BitBlt(screen, area.left, area.top, local.right, local.bottom, memory, 0, 0, SRCCOPY);
+    dc.Detach();
+    ::SelectObject(memory, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(wnd, screen);
+}
+
+CUnitBase* CreatePanelUnit(const UNITINIT& init)
+{
+    switch (init.type) {
+    case PANEL_HQ_UNIT: return new CHqUnit(&init, 0);
+    case PANEL_LOWHQ_UNIT: return new CHqUnit(&init, 1);
+    case PANEL_CDP_UNIT: return new CCdpUnit(&init);
+    default: return nullptr;
+    }
+}
+
+}  // namespace units::panels

@@ -1,0 +1,128 @@
+// The panel units: the frame every panel shares (paint pipeline, request road, push test) and the quote
+// panel (CHqUnit, HQ_UNIT and LOWHQ_UNIT) and statistics panel (CCdpUnit) built on it. A panel is a plain
+// object driven through ProcessMsg; it paints into a memory bitmap and copies it to its host in one piece.
+#pragma once
+
+#include <functional>
+
+#include "core/capital_table.h"
+#include "core/ext_market.h"
+#include "units/panels/panel_figures.h"
+#include "units/panels/panel_options.h"
+#include "units/unit_base.h"
+
+class CDC;
+class CStockDataMgr;
+struct HostAnswer;
+struct RequestTag;
+
+namespace units::panels {
+
+class CPanelUnit : public CUnitBase {
+public:
+    explicit CPanelUnit(const UNITINIT* init);
+
+protected:
+    // Steps 2-7 of the paint pipeline around the unit's painter; a unit without a stock paints its
+    // background only.
+    void PaintPanel(const std::function<void(CDC&)>& painter);
+    // The stock table and the quote host's online flag of the host's session.
+    CStockDataMgr& Stocks() const;
+    bool Online() const;
+    // UM_REQUESTTAG to the host and the tag of a request of this unit's kind; false without a codec.
+    bool TakeRequestTag(int kind, RequestTag* tag) const;
+    // The stock index of the record's code and market.
+    int OwnStockIndex() const;
+    POINT UnitPoint(LPARAM lParam) const;
+    COLORREF Scheme(int index) const;
+
+    const PanelOptions m_options;
+};
+
+class CHqUnit : public CPanelUnit {
+public:
+    // variant 0 HQ_UNIT, 1 LOWHQ_UNIT
+    CHqUnit(const UNITINIT* init, int variant);
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // For the tests and the benchmark.
+    const StockFigures& Figures() const { return m_figures; }
+    const IndexFigures& IndexFiguresNow() const { return m_index; }
+    const QUOTERECORD& Quote() const { return m_quote; }
+    int AnswerArrived() const { return m_answerArrived; }
+    int RelatedCount() const { return m_relatedCount; }
+    int ReplayMode() const { return m_replay; }
+    int Variant() const { return m_variant; }
+
+private:
+    void RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answer);
+    void ComputeFigures();
+    void Repaint() { ProcessMsg(WM_PAINT, 0, 0); }
+    void ReadQuote();
+    bool PushMatches(int pushed) const;
+    void OnMouseMove(POINT p);
+    void OnClick(POINT p);
+    void OnContextMenu(LPARAM lParam);
+    void NextRelated();
+
+    // Painters (hq_unit_draw.cpp).
+    void Draw(CDC& dc);
+    void DrawStandard(CDC& dc);
+    void DrawBookRows(CDC& dc, int& y);
+    void DrawBarBook(CDC& dc, int& y);
+    void DrawPriceRows(CDC& dc, int& y);
+    void DrawClassBlock(CDC& dc, int& y);
+    void DrawTitle(CDC& dc, int y);
+    void DrawBigHeader(CDC& dc);
+    void DrawBigPanel(CDC& dc);
+    void DrawIndexPanel(CDC& dc);
+    void DrawExtPanel(CDC& dc);
+
+    int m_replay = 0;
+    short m_replayMinute = 0;
+    int m_noData = 1;
+    QUOTERECORD m_quote = {};
+    QUOTEEXT m_quoteExt = {};
+    DSQUOTEEXT m_dsExt = {};
+    QUOTERECORD m_marketQuotes[MI_COUNT] = {};
+    StockFigures m_figures = {};
+    IndexFigures m_index = {};
+    MarketTotals m_totals;
+    STOCKGRADERECORD m_grades[100] = {};
+    int m_gradeCount = 0;
+    RELATIONRECORD m_related[100] = {};
+    int m_relatedCount = 0;
+    int m_answerArrived = 0;
+    int m_variant = 0;
+};
+
+class CCdpUnit : public CPanelUnit {
+public:
+    explicit CCdpUnit(const UNITINIT* init);
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    float LimitUp() const { return m_limitUp; }
+    float LimitDown() const { return m_limitDown; }
+    const MarketTotals& Totals() const { return m_totals; }
+    int RequestsSent() const { return m_requests; }
+
+private:
+    void Load(bool parse, bool request, const HostAnswer* answer);
+    void Draw(CDC& dc);
+    void DrawStandard(CDC& dc);
+    void DrawExtended(CDC& dc);
+
+    QUOTERECORD m_quote = {};
+    DSQUOTEEXT m_dsExt = {};
+    MarketTotals m_totals;
+    float m_limitUp = 0;
+    float m_limitDown = 0;
+    int m_answerArrived = 0;
+    int m_requests = 0;
+};
+
+// The panel units by type (HQ_UNIT, LOWHQ_UNIT, CDP_UNIT); null for another type. The host factories
+// try it before their stand-in.
+CUnitBase* CreatePanelUnit(const UNITINIT& init);
+
+}  // namespace units::panels
