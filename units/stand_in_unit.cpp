@@ -4,6 +4,7 @@
 
 #include "core/market_session.h"
 #include "core/stock_table.h"
+#include "units/kline/fxt_unit.h"
 #include "units/layout_file.h"
 #include "units/unit_messages.h"
 
@@ -97,6 +98,7 @@ void CStandInUnit::Paint() {
 }
 
 CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names) {
+    if (init.type == FXT_UNIT && init.host != nullptr) return new CFxtUnit(&init);
     if (!names.TypeName(init.type).empty()) return new CStandInUnit(&init, names);
     if (init.type == -1) return new CUnitBase(&init);
     return nullptr;

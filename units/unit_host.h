@@ -5,6 +5,8 @@
 #include <windows.h>
 
 class CMarketSession;
+class CHostCodec;
+struct UserIniSettings;
 
 namespace units {
 
@@ -54,6 +56,10 @@ public:
     virtual ~IUnitHost() = default;
     virtual HWND HostWindow() const = 0;
     virtual CMarketSession& Session() const = 0;
+    // The loaded user settings: the chart settings the chart units read and change.
+    virtual UserIniSettings& User() const = 0;
+    // The request codec of the host links; null while the host has none (then nothing is requested).
+    virtual CHostCodec* Codec() const = 0;
     // The view's colours: background, frame and text of the units.
     virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
     virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }

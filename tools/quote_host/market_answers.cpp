@@ -1077,4 +1077,9 @@ void RegisterMarketHandlers(CQuoteHost& host)
     host.SetHandler(1721, HarbourListAnswer);
 }
 
+bool AnswerBars(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body)
+{
+    return BarsAnswer(host, request, body);
+}
+
 }  // namespace quotehost
