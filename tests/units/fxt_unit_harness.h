@@ -18,6 +18,7 @@
 #include "core/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_libraries.h"
+#include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/host_codec.h"
 #include "net/host_connection.h"
@@ -71,6 +72,12 @@ public:
         return i == NO_STOCK ? -1 : i;
     }
     STOCKRECORD* Record(int index) { return m_session.StockData().GetStockByIndex(index); }
+    // The first stock of a market that is not an index (the fixture draws its codes).
+    int FirstStock(int market, int skip = 0) {
+        for (const STOCKRECORD& s : fixture::BuildMarketData(options).market[market].stocks)
+            if (!IsIndexCode(s.code, market) && skip-- == 0) return Index(s.code, market);
+        return -1;
+    }
     // A stock of market 1 (not an index) with capital events inside its bars: its adjusted bars differ.
     int StockWithEvents() {
         const std::vector<int> days = fixture::TradingDays(options);
@@ -129,6 +136,8 @@ public:
         HostConnections[0] = connection.get();
         connection->SetHost("127.0.0.1", host.Port());
         if (codec.Init() != 1 || connection->Connect() != 1) return false;
+        // The main frame's 100 ms timer wakes the request thread for the queued requests (the units').
+        ::SetTimer(m_window, 4, 100, nullptr);
         return PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }, 30000);
     }
     ~HostLink() {
@@ -174,6 +183,10 @@ private:
             const HostAnswer* answer = AnswerFromParam(lParam);
             self->codec.StoreQuotes(*answer);
             self->m_sinks->Deliver(*answer);
+            return 0;
+        }
+        if (message == WM_TIMER && wParam == 4) {
+            if (HostConnections[0] != nullptr) HostConnections[0]->OnIdleTick();
             return 0;
         }
         if (message == UM_CONNECTED) {

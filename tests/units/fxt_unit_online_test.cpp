@@ -40,7 +40,7 @@ protected:
         state.netCondition = 1;
         state.capital.adjustType = 0;
     }
-    // A custom layout whose slot 0 is a K-line unit on 600000; its first batch is asked at once.
+    // A custom layout whose slot 0 is a K-line unit (on the layout's first stock); its first batch is asked at once.
     CFxtUnit* OpenLayout() {
         layout = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
                                ComView2Options{market.UserPath()}, layoutShell);
@@ -50,18 +50,21 @@ protected:
         layout->NewThreeUnitLayout();
         return dynamic_cast<CFxtUnit*>(layout->Units().slots[0].unit);
     }
-    // The composite view's K-line page on 600000.
+    // The composite view's K-line page on the first stock of Shanghai.
     CFxtUnit* OpenKLinePage() {
         composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(),
-                                 market.Index("600000", 1));
+                                 market.FirstStock(1));
         composite->SetCodec(&link.codec);
         frame = MakeTestFrame(composite, 1000, 700, "组合图");
         if (frame == nullptr) return nullptr;
-        composite->SetPageCode(0x20500, market.Index("600000", 1));
+        composite->SetPageCode(0x20500, market.FirstStock(1));
         return dynamic_cast<CFxtUnit*>(composite->Units().slots[0].unit);
     }
-    bool Loaded(CFxtUnit* unit) {
-        return PumpUntil([&] { return unit->Loaded() && !unit->Waiting(); }, 30000);
+    testing::AssertionResult Loaded(CFxtUnit* unit) {
+        if (PumpUntil([&] { return unit->Loaded() && !unit->Waiting(); }, 30000)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "stock " << unit->Stock() << ", waiting " << unit->Waiting() << ", loaded "
+                                           << unit->Loaded() << ", held " << unit->HeldBars() << ", bar requests seen "
+                                           << link.SeenCount() << ", host requests " << link.host.RequestCount();
     }
     bool SeenAtLeast(size_t n) {
         return PumpUntil([&] { return link.SeenCount() >= n; }, 30000);
@@ -215,7 +218,7 @@ TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
     UNITINIT init{layout, 0, &table, 7, FXT_UNIT, FXT_MULTI, 1};
     CFxtUnit cell(&init);
     const size_t before = link.SeenCount();
-    cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.Index("000001", 0)), 0);
+    cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(0)), 0);
     cell.ProcessMsg(UM_REQUESTDATA, 0, 0);
     ASSERT_TRUE(SeenAtLeast(before + 1));
     const std::vector<uint16_t> codes = link.host.SeenCodes();

@@ -23,6 +23,9 @@ namespace {
 
 CWinApp theApp("K线单元测试");
 
+// Enough days for the fixture to give its stocks capital events.
+constexpr int kDayBars = 320;
+
 std::string FixturePath(const char* name) {
     std::string path = ZEXW_SOURCE_ROOT "/tests/units/";
     path = (path[0] == '/' ? "Z:" : "") + path + "fixtures/" + name;
@@ -69,9 +72,9 @@ protected:
         return unit;
     }
     // The unit on a stock with its local history read (the view has no codec: offline).
-    std::unique_ptr<CFxtUnit> LoadedUnit(const char* code, int stockMarket) {
+    std::unique_ptr<CFxtUnit> LoadedUnit(int stock) {
         auto unit = NewUnit();
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.Index(code, stockMarket)), 0);
+        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
         unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
         return unit;
     }
@@ -81,7 +84,7 @@ protected:
         return names;
     }
 
-    KLineMarket market{150};
+    KLineMarket market{kDayBars};
     CAnswerSinks answers;
     UserIniSettings user;
     TestUnitViewShell viewShell;
@@ -142,7 +145,7 @@ TEST_F(KLineUnit, TheLocalHistoryIsReadWithItsCapitalMarkers) {
     unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
     unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
     EXPECT_TRUE(unit->Loaded());
-    ASSERT_EQ(unit->HeldBars(), 150);
+    ASSERT_EQ(unit->HeldBars(), kDayBars);
     const INDEXINSTANCE* gbbq = nullptr;
     for (int s = 0; s < unit->m_panes[0].count; ++s)
         if (unit->m_panes[0].slots[s]->kind == KIND_GBBQ) gbbq = unit->m_panes[0].slots[s];
@@ -152,19 +155,19 @@ TEST_F(KLineUnit, TheLocalHistoryIsReadWithItsCapitalMarkers) {
     const std::vector<int> days = fixture::TradingDays(market.options);
     int expected = 0;
     for (const CAPITALEVENT& e : fixture::StockEvents(*market.Record(stock), days, market.options))
-        if (e.date > unit->Bars()[0].date && e.date <= unit->Bars()[149].date) ++expected;
+        if (e.date > unit->Bars()[0].date && e.date <= unit->Bars()[kDayBars - 1].date) ++expected;
     int marked = 0;
-    for (int i = 0; i < 150; ++i) marked += gbbq->outputs[0][i] == 1.0f ? 1 : 0;
+    for (int i = 0; i < kDayBars; ++i) marked += gbbq->outputs[0][i] == 1.0f ? 1 : 0;
     EXPECT_GT(expected, 0);
     EXPECT_EQ(marked, expected);
 }
 
 // The overlay read leaves the bars-elapsed count as the load computed it.
 TEST_F(KLineUnit, AnOverlayIsAlignedByDateAndLeavesTheElapsedCount) {
-    auto unit = LoadedUnit("600000", 1);
+    auto unit = LoadedUnit(market.FirstStock(1));
     const int elapsed = unit->BarsElapsedToday();
     unit->m_addingOverlay = 1;
-    INDEXINSTANCE* overlay = unit->AddIndex(KIND_BARS, -1, market.Index("000001", 0));
+    INDEXINSTANCE* overlay = unit->AddIndex(KIND_BARS, -1, market.FirstStock(0));
     unit->m_addingOverlay = 0;
     ASSERT_NE(overlay, nullptr);
     unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
@@ -181,21 +184,25 @@ TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
     user.drawMainZb = false;
     std::snprintf(user.favUseZb[0], sizeof user.favUseZb[0], "%s", "KDJ");
     auto unit = NewUnit();
-    unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.Index("600000", 1)), 0);
+    unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(1)), 0);
     unit->m_addingOverlay = 1;
-    INDEXINSTANCE* overlay = unit->AddIndex(KIND_BARS, -1, market.Index("000001", 0));
+    INDEXINSTANCE* overlay = unit->AddIndex(KIND_BARS, -1, market.FirstStock(0));
     unit->m_addingOverlay = 0;
     ASSERT_NE(overlay, nullptr);
     unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
     unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
-    ASSERT_EQ(unit->HeldBars(), 150);
+    ASSERT_EQ(unit->HeldBars(), kDayBars);
 
     const std::string path = fixture::MakeTempFolder("klineexport") + "export.txt";
     ASSERT_TRUE(unit->ExportToText(path.c_str()));
     const std::string written = ReadFile(path);
     const std::string golden = FixturePath("kline_export.txt");
     if (::GetEnvironmentVariableA("ZEXW_WRITE_GOLDEN", nullptr, 0) > 0) std::ofstream(golden, std::ios::binary) << written;
-    EXPECT_EQ(written, ReadFile(golden));
+    const std::string expected = ReadFile(golden);
+    const size_t differs = std::mismatch(written.begin(), written.begin() + std::min(written.size(), expected.size()),
+                                         expected.begin()).first - written.begin();
+    EXPECT_TRUE(written == expected) << "the export differs from " << golden << " at byte " << differs << ": "
+                                     << written.substr(differs, 80);
     // Every line ends with one CR LF; the heads name every column of the rows.
     std::vector<std::string> lines;
     size_t from = 0;
@@ -207,7 +214,7 @@ TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
     }
     EXPECT_EQ(from, written.size());
     auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t'); };
-    ASSERT_GE(lines.size(), 153u);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kDayBars) + 3);
     const std::string& heads = lines[2];
     EXPECT_EQ(fields(heads), 1 + 5 + 5 + 3);
     for (size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(fields(lines[i]), fields(heads)) << i;
@@ -215,14 +222,14 @@ TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
 
 // The unit that wrote the cursor state last clears it when it frees its bars or goes.
 TEST_F(KLineUnit, TheLastWriterClearsTheCursorState) {
-    auto a = LoadedUnit("600000", 1);
+    auto a = LoadedUnit(market.FirstStock(1));
     a->PublishCursorState(100, 5);
     EXPECT_EQ(ChartCursorPublisher(), a.get());
     EXPECT_EQ(ChartCursorState().bars, a->Bars());
     EXPECT_EQ(ChartCursorState().barCount, a->HeldBars());
     EXPECT_EQ(ChartCursorState().cursorIndex, 5);
     {
-        auto b = LoadedUnit("000001", 0);
+        auto b = LoadedUnit(market.FirstStock(0));
         b->PublishCursorState(80, 3);
         EXPECT_EQ(ChartCursorState().bars, b->Bars());
         a.reset();   // not the last writer: b's state stays
