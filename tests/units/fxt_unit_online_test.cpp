@@ -102,13 +102,14 @@ TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHisto
         EXPECT_FALSE(unit->HistoryExhausted());
 
         // The next older batch: the host has 30 more, so the history ends with them.
+        const size_t older = link.SeenCount();
         ASSERT_TRUE(unit->RequestOlderBars());
-        ASSERT_TRUE(SeenAtLeast(before + 2));
+        ASSERT_TRUE(SeenAtLeast(older + 1));
         ASSERT_TRUE(Loaded(unit));
         seen = link.Seen();
-        EXPECT_EQ(seen[before + 1].kind, FXT_BARS_OLDER);
-        EXPECT_EQ(seen[before + 1].start, 390);
-        EXPECT_EQ(seen[before + 1].count, 390);
+        EXPECT_EQ(seen[older].kind, FXT_BARS_OLDER);
+        EXPECT_EQ(seen[older].start, 390);
+        EXPECT_EQ(seen[older].count, 390);
         EXPECT_EQ(unit->HeldBars(), kDayBars);
         EXPECT_TRUE(unit->HistoryExhausted());
         // Held bars stay oldest first, one after the other.
@@ -208,22 +209,30 @@ TEST_F(KLineOnline, AFailedSendClearsTheWaitingFlag) {
 TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
     std::vector<int> kinds;
     std::mutex lock;
-    link.host.SetHandler(1311, [&](quotehost::CQuoteHost&, const quotehost::Request& r, std::vector<uint8_t>*) {
-        std::lock_guard<std::mutex> guard(lock);
-        kinds.push_back(r.header.answerType & 0xFF);
-        return false;
-    });
-    ASSERT_NE(OpenLayout(), nullptr);
+    // The snapshot goes out as 1311, 1328 or 1318, by the host's capabilities and the market's grant.
+    for (uint16_t code : {1311, 1318, 1328})
+        link.host.SetHandler(code, [&](quotehost::CQuoteHost&, const quotehost::Request& r, std::vector<uint8_t>*) {
+            std::lock_guard<std::mutex> guard(lock);
+            kinds.push_back(r.header.answerType & 0xFF);
+            return false;
+        });
+    CFxtUnit* chart = OpenLayout();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(Loaded(chart));   // the layout's own requests are through
     UnitTable table;
     UNITINIT init{layout, 0, &table, 7, FXT_UNIT, FXT_MULTI, 1};
     CFxtUnit cell(&init);
     const size_t before = link.SeenCount();
     cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(0)), 0);
+    cell.ProcessMsg(UM_INITPERIOD, 5, 0);   // weeks: day bars the client keeps in its cache would be served at once
     cell.ProcessMsg(UM_REQUESTDATA, 0, 0);
-    ASSERT_TRUE(SeenAtLeast(before + 1));
+    ASSERT_TRUE(SeenAtLeast(before + 1)) << "stock " << cell.Stock() << " waiting " << cell.Waiting() << " exhausted "
+                                         << cell.HistoryExhausted() << " codec: " << link.codec.LastError();
     const std::vector<uint16_t> codes = link.host.SeenCodes();
-    const auto quote = std::find(codes.begin(), codes.end(), 1311);
-    ASSERT_NE(quote, codes.end());
+    const auto quote = std::find_if(codes.begin(), codes.end(), [](uint16_t c) { return c == 1311 || c == 1318 || c == 1328; });
+    std::string seenCodes;
+    for (uint16_t c : codes) seenCodes += std::to_string(c) + " ";
+    ASSERT_NE(quote, codes.end()) << seenCodes << "; codec: " << link.codec.LastError();
     EXPECT_NE(std::find(quote, codes.end(), 1324), codes.end()) << "the bars were asked before the quote";
     std::lock_guard<std::mutex> guard(lock);
     ASSERT_FALSE(kinds.empty());

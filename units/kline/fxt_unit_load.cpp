@@ -330,7 +330,8 @@ void CFxtUnit::FillMarkers() {
     const bool dayType = IsDayTypePeriod(m_period);
     const int today = TodayFromClock();
     std::vector<int> capitalDates, nameDates;
-    for (const CAPITALEVENT& e : m_capitalEvents) capitalDates.push_back(e.date);
+    // The records are packed: each date is copied out, never bound where it lies.
+    for (const CAPITALEVENT& e : m_capitalEvents) capitalDates.push_back(static_cast<int>(e.date));
     for (const FORMERNAMERECORD& r : m_formerNames) nameDates.push_back(FormerNameDate(r));
     for (int i = 0; i < m_panes[0].count; ++i) {
         INDEXINSTANCE* in = m_panes[0].slots[i];
