@@ -14,6 +14,7 @@
 #include "tests/net/codec_fakes.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
+#include "units/kline/fxt_unit.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_answers.h"
 #include "units/unit_messages.h"
@@ -152,10 +153,16 @@ TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheC
     EXPECT_TRUE(view->buttons.empty());
 
     view->SetPageCode(0x20500, -1);
+    // The K-line page's chart is the real K-line unit, which counts nothing: the command is ignored when
+    // it starts no replay, shows no dialog and changes no button.
+    ASSERT_NE(dynamic_cast<CFxtUnit*>(view->Units().slots[0].unit), nullptr);
+    const size_t shown = messages.Shown().size();
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
     view->SendMessage(UM_REPLAYSTEP, 4, 4);
-    EXPECT_EQ(Count(0, UM_REPLAYMODE), 0);
-    EXPECT_EQ(Count(0, UM_REPLAYSTEP), 0);
+    EXPECT_EQ(view->Units().slots[0].unit->ProcessMsg(UM_GETREPLAYMODE, 0, 0), 0);
+    EXPECT_EQ(view->replayDialogs, 0);
+    EXPECT_TRUE(view->buttons.empty());
+    EXPECT_EQ(messages.Shown().size(), shown);
 }
 
 TEST_F(ComViewReplayTest, ExportWritesAFramedPictureOrTheTextOfTheAnalysisPage) {
