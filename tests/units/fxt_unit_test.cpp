@@ -309,4 +309,24 @@ TEST_F(KLineUnit, AnExtendedInstrumentAsksKindsSixThenSeven) {
     table.m_extQuotes.pop_back();
 }
 
+// A layout keeps the period and the pane count its K-line unit shows, and the view's function codes read
+// the unit's own period.
+TEST_F(KLineUnit, ALayoutSavesTheUnitsOwnPeriodAndPaneCount) {
+    view->NewThreeUnitLayout();
+    auto* chart = dynamic_cast<CFxtUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    chart->ProcessMsg(UM_SETPERIOD, 6, 0);   // months, set on the unit itself
+    chart->ProcessMsg(UM_SETPANECOUNT, 4, 0);
+    EXPECT_EQ(chart->PaneCount(), 4);
+    view->SetFocus(0);
+    EXPECT_EQ(view->AnalysisFuncCodes(), (std::vector<int>{300, 809}));
+    view->SetLayoutTitle("MONTHS");
+    view->SaveLayout(6);
+    ASSERT_EQ(view->LoadLayout("MONTHS"), 1);
+    chart = dynamic_cast<CFxtUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->Period(), 6);
+    EXPECT_EQ(chart->PaneCount(), 4);
+}
+
 }  // namespace

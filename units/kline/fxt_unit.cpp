@@ -154,7 +154,6 @@ void CFxtUnit::BuildIndexTabs() {
     if (!m_tabs || !m_tabs->m_hWnd) return;
     m_tabs->DeleteAllTabs();
     m_tabCount = 0;
-    const HWND view = host->HostWindow();
     for (const IndexTab& tab : IndexTabList()) {
         if (tab.kind == 0)
             m_tabs->InsertTab(m_tabCount, tab.text.c_str(), WM_COMMAND, kChooseIndicatorCommand, 0, FALSE, TRUE);
@@ -163,7 +162,6 @@ void CFxtUnit::BuildIndexTabs() {
                               static_cast<WPARAM>(tab.number), 0, FALSE, TRUE);
         ++m_tabCount;
     }
-    (void)view;
     if (m_tabCount <= 1) m_user.fxtShowTab = false;
     m_tabs->ShowWindow(m_user.fxtShowTab ? SW_SHOW : SW_HIDE);
 }
