@@ -322,8 +322,9 @@ public:
     char m_colorKLegend[41] = {};
     int m_selectedTab = 0;
 
-    // The bars the engine is given: the calculation bars (the main bars, or the merged rise-fall bars),
-    // the unadjusted copy of the main bars, and the CALCBAR buffer built from the calculation bars.
+    // The bars the engine is given: the calculation bars (the main bars, or the merged rise-fall bars;
+    // ResizeInstances moves it along with the main bars' buffer), the unadjusted copy of the main bars,
+    // and the CALCBAR buffer built from the calculation bars.
     BARRECORD* m_calcSource = nullptr;
     std::vector<BARRECORD> m_unadjusted;
     std::vector<CALCBAR> m_calcBars;

@@ -232,10 +232,13 @@ void CFxtChart::ResizeInstances(int barCount) {
     m_barX.assign(static_cast<size_t>(barCount), 0);
     m_separatorX.assign(static_cast<size_t>(barCount), 0);
     m_separatorCount = 0;
+    // The calculation bars that were the main bars follow them into their new buffer.
+    const bool calcOnMainBars = m_calcSource && m_calcSource == MainBars();
     for (INDEXINSTANCE* p = m_main; p; p = p->next) {
         AllocOutputs(p, barCount);
         if (p->stock == remembered && !SameTextNoCase(p->name, "OVERLAPK")) p->stock = static_cast<int16_t>(m_stock);
     }
+    if (calcOnMainBars) m_calcSource = MainBars();
 }
 
 void CFxtChart::GiveOwnBars() {

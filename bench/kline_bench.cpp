@@ -1,0 +1,162 @@
+// The K-line chart's recalculation on a change of period, over the full synthetic market's longest day
+// series: three panes with six indicators (MA and BOLL over the bars, VOL and OBV, MACD and KDJ), the
+// client's formula engine. One change is what the unit does once the new period's bars are in: the
+// instances sized for them and the bars handed over (with the engine's input built by
+// ConvertToOutsideRecords), every indicator calculated, the panes and bars laid out with their ranges.
+// The bars' read (forward-adjusted, through the stock table) is timed beside it. The period alternates
+// between day and week; figures are per change, best and median of the rounds.
+// kline_bench [rounds] [home folder to reuse]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "bench/bench_market.h"
+#include "core/bar_query.h"
+#include "core/console_shell.h"
+#include "core/outside_data.h"
+#include "core/stock_class.h"
+#include "libs/ZCalc/calc_interface.h"
+#include "settings/user_settings.h"
+#include "units/kline/fxt_chart_engine.h"
+
+namespace {
+
+using namespace units;
+
+tag_NTime g_dataDate{};
+
+class BenchChart : public CFxtChart {
+public:
+    BenchChart(UserIniSettings& user, CalcInterface& calc, CStockDataMgr& table)
+        : CFxtChart(user, ChartBatchSize(LiveState().netCondition), false), m_formulas(calc), m_table(table) {}
+    ~BenchChart() override { FreeInstances(); }
+
+protected:
+    IChartFormulaEngine& Formulas() override { return m_formulas; }
+    int StockIndexOf(const char* code, int market) override {
+        const uint16_t index = m_table.GetStockIndex(code, market);
+        return index == 0xFFFF ? -1 : index;
+    }
+    STOCKRECORD* StockRecordOf(int stockIndex) override { return m_table.GetStockByIndex(stockIndex); }
+    bool ConvertBars(const STOCKRECORD& stock, int period, const BARRECORD* bars, CALCBAR* out, int count) override {
+        return ConvertToOutsideRecords(stock.code, stock.market, period, bars, out, count, g_dataDate, 0) == 1;
+    }
+    void OnTabStripPlace(const ChartRect&, bool) override {}
+    void OnIndexTabSelected(int) override {}
+    void OnPaneChangeRefused() override {}
+    void OnOverlaysRemoved() override {}
+
+private:
+    CalcInterfaceFormulas m_formulas;
+    CStockDataMgr& m_table;
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The changes of period of one stock's chart, printed per period.
+bool Measure(BenchBarMarket& market, CalcInterface& calc, int index, int rounds, const char* what) {
+    STOCKRECORD* stock = market.table.GetStockByIndex(index);
+    UserIniSettings user;
+    BenchChart chart(user, calc, market.table);
+    chart.SetChartStock(index, stock);
+    chart.SetChartArea(ChartRect{0, 0, 1200, 800});
+    chart.m_paneCount = 3;
+    const struct {
+        int pane;
+        const char* name;
+    } layout[] = {{0, "MA"}, {0, "BOLL"}, {1, "VOL"}, {1, "OBV"}, {2, "MACD"}, {2, "KDJ"}};
+    chart.m_panes[0].slots[chart.m_panes[0].count++] = chart.AddIndex(KIND_BARS, -1, -1);
+    for (const auto& item : layout) {
+        INDEXINSTANCE* p = chart.AddIndexForStock(KIND_INDICATOR, item.name, nullptr, 0);
+        if (!p) {
+            fprintf(stderr, "no indicator %s\n", item.name);
+            return false;
+        }
+        ChartPane& pane = chart.m_panes[item.pane];
+        pane.slots[pane.count++] = p;
+    }
+
+    const int periods[2] = {PERIOD_DAY, PERIOD_WEEK};
+    std::vector<double> chartTimes[2], bothTimes[2];
+    int barCounts[2] = {0, 0};
+    std::vector<BARRECORD> bars;
+    double checksum = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const int period = periods[k];
+            double t0 = Seconds();
+            market.table.StockBars(stock, BarQuery().Period(period).Adjusted(BarAdjust::Forward, false), bars);
+            const double read = Seconds() - t0;
+
+            t0 = Seconds();
+            chart.m_period = static_cast<uint8_t>(period);
+            chart.m_periodSlot = static_cast<uint8_t>(PeriodSlotOf(period));
+            chart.m_zoomCount = 130 + kEmptyRightSlots;
+            chart.LoadMainBars(bars.data(), static_cast<int>(bars.size()));
+            chart.m_lastVisible = chart.m_barCount - 1;
+            chart.CalcIndexes();
+            chart.LayoutPanes();
+            chart.LayoutBars(1, 0);
+            chart.m_recalc = 0;
+            const double computed = Seconds() - t0;
+
+            barCounts[k] = chart.m_barCount;
+            chartTimes[k].push_back(computed * 1000);
+            bothTimes[k].push_back((read + computed) * 1000);
+            checksum += chart.m_panes[2].max + chart.m_panes[1].max;
+        }
+    }
+    printf("%s %.6s, 3 panes: MA BOLL / VOL OBV / MACD KDJ (checksum %.3f)\n", what, stock->code, checksum);
+    for (int k = 0; k < 2; ++k) {
+        printf("  %-4s %5d bars: recalculation %.2f ms best, %.2f ms median; with the bars' read %.2f ms best, "
+               "%.2f ms median\n",
+               k == 0 ? "day" : "week", barCounts[k], *std::min_element(chartTimes[k].begin(), chartTimes[k].end()),
+               Median(chartTimes[k]), *std::min_element(bothTimes[k].begin(), bothTimes[k].end()), Median(bothTimes[k]));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ConsoleShell shell("kline_bench");
+    AttachShellHost(&shell);
+    const int rounds = std::max(argc > 1 ? atoi(argv[1]) : 20, 1);
+    BenchBarMarket market;
+    if (!market.Load(argc, argv, "klinebench")) return 1;
+    LiveState().dataDate = market.options.dataDate;
+    g_dataDate = tag_NTime{static_cast<uint16_t>(market.options.dataDate / 10000),
+                           static_cast<uint8_t>(market.options.dataDate / 100 % 100),
+                           static_cast<uint8_t>(market.options.dataDate % 100), 0, 0, 0};
+    CalcInterface calc;
+    if (!calc.Init(LiveState().userFolder, LiveState().userFolder, "", "")) {
+        fprintf(stderr, "the formula engine did not start\n");
+        return 1;
+    }
+
+    // The longest day series of the market, and the longest of a stock whose bars the adjustment changes.
+    int longest = -1, longestBars = 0, adjusted = -1, adjustedBars = 0;
+    for (int i = 0; i < market.total; ++i) {
+        STOCKRECORD* stock = market.table.GetStockByIndex(i);
+        const int n = market.table.GetLocalBarCount(stock, PERIOD_DAY, 0);
+        if (n > longestBars) longest = i, longestBars = n;
+        if (n > adjustedBars && !IsIndexStock(stock)) adjusted = i, adjustedBars = n;
+    }
+    if (longest < 0) {
+        fprintf(stderr, "no day bars\n");
+        return 1;
+    }
+    printf("%d stocks; %d changes to each period\n", market.total, rounds);
+    if (!Measure(market, calc, longest, rounds, "the longest day series:")) return 1;
+    if (adjusted >= 0 && adjusted != longest && !Measure(market, calc, adjusted, rounds, "the longest adjusted series:"))
+        return 1;
+    return 0;
+}
