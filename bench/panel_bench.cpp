@@ -15,6 +15,7 @@
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
+#include "settings/user_settings.h"
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
 #include "units/panels/panel_options.h"
@@ -33,10 +34,12 @@ public:
     BenchHost(HWND window, CMarketSession& session) : m_window(window), m_session(session) {}
     HWND HostWindow() const override { return m_window; }
     CMarketSession& Session() const override { return m_session; }
+    UserIniSettings& User() const override { return m_user; }
 
 private:
     HWND m_window;
     CMarketSession& m_session;
+    mutable UserIniSettings m_user;
 };
 
 double Median(std::vector<double> v)

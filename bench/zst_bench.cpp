@@ -16,6 +16,7 @@
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
+#include "settings/user_settings.h"
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
 #include "units/intraday/zst_unit.h"
@@ -40,10 +41,12 @@ public:
     BenchHost(HWND window, CMarketSession& session) : m_window(window), m_session(session) {}
     HWND HostWindow() const override { return m_window; }
     CMarketSession& Session() const override { return m_session; }
+    UserIniSettings& User() const override { return m_user; }
 
 private:
     HWND m_window;
     CMarketSession& m_session;
+    mutable UserIniSettings m_user;
 };
 
 // A whole day of minutes drifting around the previous close, into today's cache of the stock.

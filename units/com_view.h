@@ -62,6 +62,7 @@ enum ComViewCommand : unsigned {
     ID_HISTORY_FORWARD = 34020,
     ID_REPLAY = 33294,
     ID_EXPORT = 33233,
+    ID_PAN = 33263,
 };
 
 // What the export dialog gives: the format (0 formatted text, 1 spreadsheet, 2 picture) and the path.
@@ -134,8 +135,10 @@ public:
     virtual void ReplayButtonsChanged(bool replaying) { (void)replaying; }
     virtual bool AskExport(const std::string& stem, ExportChoice* choice);
     virtual void OpenExportedFile(const std::string& path);
-    // A unit's text export: 1 written; the stand-in units write nothing (0).
-    virtual int ExportUnitText(CUnitBase& unit, const std::string& path) { (void)unit, (void)path; return 0; }
+    // A unit's text export: 1 written (the K-line unit writes its bars and indicator values); 0 otherwise.
+    virtual int ExportUnitText(CUnitBase& unit, const std::string& path);
+    // "平移画面": the K-line page's chart switches its pan mode.
+    void TogglePanMode();
 
     int PageCodeValue() const { return m_pageCode; }
     int CurrentStock() const { return m_stock; }

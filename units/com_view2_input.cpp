@@ -98,7 +98,7 @@ int CComView2::NextGroupStock(int stock, bool down) const {
 std::vector<int> CComView2::AnalysisFuncCodes() const {
     const int focus = m_units.focus;
     if (focus < 0 || m_units.slots[focus].type != FXT_UNIT || !TestUnit(focus, TU_EXISTS | TU_REAL)) return {501};
-    const int period = FuncCodeOfPeriod(m_slotKeys[focus].fxPeriod);
+    const int period = FuncCodeOfPeriod(m_units.slots[focus].unit->ChartState().period);
     if (period == 0) return {300};
     return {300, period};
 }

@@ -104,6 +104,13 @@ std::vector<LayoutStep> CComView2::SlotKeys() const {
     for (int slot = 0; slot < m_units.count && slot < static_cast<int>(keys.size()); ++slot)
         if (CUnitBase* grid = GridAt(slot); grid != nullptr && !m_gridTypePending[slot])
             m_grids->GetType(*grid, &keys[slot].gpType, &keys[slot].blockFlag);
+    // A K-line unit saves the period and the pane count it shows now.
+    for (int slot = 0; slot < m_units.count && slot < static_cast<int>(keys.size()); ++slot)
+        if (m_units.slots[slot].unit != nullptr && m_units.slots[slot].type == FXT_UNIT) {
+            const ChartUnitState chart = m_units.slots[slot].unit->ChartState();
+            keys[slot].fxPeriod = chart.period;
+            keys[slot].wndNum = chart.paneCount;
+        }
     return keys;
 }
 

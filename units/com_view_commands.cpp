@@ -5,6 +5,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "units/com_view.h"
+#include "units/kline/fxt_unit.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -57,6 +58,9 @@ BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case ID_EXPORT:
         ExportView();
+        return TRUE;
+    case ID_PAN:
+        TogglePanMode();
         return TRUE;
     case ID_ZOOM_IN:
         Zoom(2, true);
@@ -269,6 +273,16 @@ int CComView::GetCurrentStock() const {
     if (IsMultiPage(m_parts.page) && m_selectedCell >= 0 && m_selectedCell < static_cast<int>(m_cellStocks.size()))
         return m_cellStocks[m_selectedCell];
     return m_stock;
+}
+
+int CComView::ExportUnitText(CUnitBase& unit, const std::string& path) {
+    auto* chart = dynamic_cast<CFxtUnit*>(&unit);
+    return chart != nullptr && chart->ExportToText(path.c_str()) ? 1 : 0;
+}
+
+void CComView::TogglePanMode() {
+    if (m_parts.page != 2 || m_units.slots[0].type != FXT_UNIT) return;
+    if (auto* chart = dynamic_cast<CFxtUnit*>(m_units.slots[0].unit)) chart->SetPanMode(!chart->PanMode());
 }
 
 }  // namespace units

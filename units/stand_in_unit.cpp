@@ -5,6 +5,7 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "units/intraday/zst_unit.h"
+#include "units/kline/fxt_unit.h"
 #include "units/layout_file.h"
 #include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"
@@ -109,6 +110,7 @@ bool StandInsOnly::Active() { return g_standInsOnly > 0; }
 CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names) {
     if (init.type == ZST_UNIT) return new CZstUnit(&init);
     if (!StandInsOnly::Active()) {
+        if (init.type == FXT_UNIT && init.host != nullptr) return new CFxtUnit(&init);
         if (CUnitBase* panel = panels::CreatePanelUnit(init)) return panel;
     }
     if (!names.TypeName(init.type).empty()) return new CStandInUnit(&init, names);

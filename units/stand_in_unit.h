@@ -35,8 +35,9 @@ private:
     std::map<UINT, int> m_counts;
 };
 
-// While one lives, the factory builds stand-ins for the panel types that have real units too: the hosts' own
-// tests record with them what reaches each slot (the chart units stay real).
+// While one lives, the factory builds stand-ins for the K-line chart and the panels, which have real units
+// too: the hosts' own tests record with them what reaches each slot. The intraday chart stays real (the
+// replay runs on it).
 class StandInsOnly {
 public:
     StandInsOnly();

@@ -68,8 +68,8 @@ public:
 
     HWND HostWindow() const override { return m_hWnd; }
     CMarketSession& Session() const override { return m_session; }
+    UserIniSettings& User() const override { return m_user; }
     CHostCodec* Codec() const override { return m_codec; }
-    UserIniSettings* ChartSettings() const override { return &m_user; }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();

@@ -8,6 +8,7 @@
 #include "framework/app.h"
 #include "tests/units/com_view2_fixture.h"
 #include "units/com_view2.h"
+#include "units/kline/fxt_unit.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
 
@@ -134,7 +135,7 @@ TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
 
 TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {
     view->NewThreeUnitLayout();   // slot 0 the K-line chart
-    auto period = [&](int slot) { return dynamic_cast<CStandInUnit&>(*view->Units().slots[slot].unit).Period(); };
+    auto period = [&](int slot) { return dynamic_cast<CFxtUnit&>(*view->Units().slots[slot].unit).Period(); };
     view->SetFocus(1);
     view->SendMessage(UM_FUNC_CODE, 808, 0);   // weeks, but the quote panel is focused
     EXPECT_NE(period(0), 5);

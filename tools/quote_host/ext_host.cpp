@@ -7,6 +7,7 @@
 
 #include "base/date_time.h"
 #include "tools/fixture/fixture_random.h"
+#include "tools/quote_host/period_bars.h"
 
 namespace quotehost {
 
@@ -38,6 +39,34 @@ std::vector<uint16_t> TradingMinutes(const SESSIONRECORD& s)
         for (int m = s.secondOpen; m < s.secondClose; ++m)
             minutes.push_back(static_cast<uint16_t>(m % 1440));
     return minutes;
+}
+
+// Today's minutes of an instrument in bars of `width` minutes, stamped with the data date's month-day
+// and the minute of each bar's last minute.
+std::vector<BARRECORD> ExtMinuteBars(const ExtInstrument& in, int width)
+{
+    std::vector<BARRECORD> out;
+    const int monthDay = in.dayBars.empty() ? 0 : in.dayBars.back().date % 10000;
+    const size_t w = static_cast<size_t>(std::max(1, width));
+    for (size_t first = 0; first < in.minutes.size(); first += w) {
+        const size_t last = std::min(in.minutes.size(), first + w);
+        BARRECORD bar = {};
+        bar.time.monthDay = static_cast<int16_t>(monthDay);
+        bar.time.minute = static_cast<int16_t>(in.minutes[last - 1].minute);
+        bar.open = bar.high = bar.low = in.minutes[first].price;
+        double amount = 0;
+        for (size_t i = first; i < last; ++i) {
+            const MinutePoint& p = in.minutes[i];
+            bar.high = std::max(bar.high, p.price);
+            bar.low = std::min(bar.low, p.price);
+            bar.close = p.price;
+            bar.volume += static_cast<uint32_t>(std::max(0, p.volume));
+            amount += p.volume * static_cast<double>(p.price);
+        }
+        bar.amount = static_cast<float>(amount);
+        out.push_back(bar);
+    }
+    return out;
 }
 
 double BasePrice(uint8_t market, fixture::Random& rng)
@@ -344,9 +373,12 @@ void CExtMarketHost::Register()
         const ExtInstrument* in = RequestKey(r, 2, &key) ? Find(key.market, key.code) : nullptr;
         const uint16_t period = ValueAt<uint16_t>(r, 12), multiplier = ValueAt<uint16_t>(r, 14);
         const int32_t start = ValueAt<int32_t>(r, 16);
-        // Day bars only; other periods have none here.
-        const std::vector<BARRECORD> bars = in && period == 4 ? NewestSlice(in->dayBars, start, ValueAt<uint16_t>(r, 20))
-                                                              : std::vector<BARRECORD>();
+        // Minute periods from today's minutes, the longer ones grouped from the day bars.
+        const std::vector<BARRECORD> bars =
+            in && period <= 11 ? NewestSlice(IsMinutePeriod(period) ? ExtMinuteBars(*in, BarMinutes(period, multiplier))
+                                                                    : GroupDayBars(in->dayBars, period, multiplier),
+                                             start, ValueAt<uint16_t>(r, 20))
+                               : std::vector<BARRECORD>();
         const int n = static_cast<int>(bars.size());
         *body = EncodeExtBars(key, period, multiplier, start, DataOrNull(bars), n, r.oversized ? kOversizedCount : n);
         return true;

@@ -13,6 +13,7 @@
 #include "net/quote_codec.h"
 #include "net/series_codec.h"
 #include "tools/fixture/bars_fixture.h"
+#include "tools/quote_host/period_bars.h"
 #include "tools/fixture/fixture_random.h"
 #include "tools/quote_host/quote_host.h"
 
@@ -700,30 +701,71 @@ std::vector<BARRECORD> FileDayBars(const CQuoteHost& host, const STOCKRECORD& st
     return fixture::StockDayBars(stock, days, fixture::StockEvents(stock, days, host.Options()), host.Options());
 }
 
+// The stock's day bars in yuan (the file keeps scaled whole prices in the float fields).
+std::vector<BARRECORD> DayBarsInYuan(const CQuoteHost& host, const STOCKRECORD& stock)
+{
+    const double scale = stock.decimals == 3 && GetStockType(stock.market, stock.code) != ST_SZ_REPO &&
+                                 GetStockType(stock.market, stock.code) != ST_SH_REPO
+                             ? 1000.0
+                             : 100.0;
+    std::vector<BARRECORD> bars = FileDayBars(host, stock);
+    for (BARRECORD& bar : bars) {
+        uint32_t p[4];
+        std::memcpy(p, &bar.open, sizeof p);
+        bar.open = static_cast<float>(p[0] / scale);
+        bar.high = static_cast<float>(p[1] / scale);
+        bar.low = static_cast<float>(p[2] / scale);
+        bar.close = static_cast<float>(p[3] / scale);
+    }
+    return bars;
+}
+
+// Minute bars: the live day (back 0) at the host's clock, then the seeded past days, each brought to its
+// day bar's close.
+std::vector<BARRECORD> MinuteBarsOf(CQuoteHost& host, const STOCKRECORD& stock, int width, int needed)
+{
+    const std::vector<BARRECORD> days = DayBarsInYuan(host, stock);
+    const int elapsed = Elapsed(host);
+    const bool index = IsIndexCode(stock.code, stock.market) != 0;
+    const double unit = index ? 1.0 : (stock.unit > 0 ? stock.unit : 100);
+    return NewestMinuteBars(width, needed, [&](int back, MinuteDay* out) {
+        const int fileDay = static_cast<int>(days.size()) - 1 - back;   // back 0: the live day
+        if (fileDay < 0)
+            return false;
+        StockDay day;
+        if (!BuildDay(host, stock.market, stock.code, back == 0 ? 0 : days[static_cast<size_t>(fileDay)].date, &day))
+            return false;
+        const int minutes = back == 0 ? elapsed : kDayMinutes;
+        const double factor = back == 0 || day.price[kDayMinutes - 1] <= 0
+                                  ? 1.0
+                                  : days[static_cast<size_t>(fileDay)].close / day.price[kDayMinutes - 1];
+        out->date = back == 0 ? host.Options().dataDate : days[static_cast<size_t>(fileDay)].date;
+        out->price.assign(day.price, day.price + minutes);
+        out->volume.assign(static_cast<size_t>(minutes), 0);
+        out->amount.assign(static_cast<size_t>(minutes), 0);
+        for (int i = 0; i < minutes; ++i) {
+            out->price[static_cast<size_t>(i)] = Round(day.price[i] * factor, day.scale);
+            out->volume[static_cast<size_t>(i)] = day.volume[i] * unit;
+            out->amount[static_cast<size_t>(i)] = day.amount[i] * factor;
+        }
+        return true;
+    });
+}
+
+// 1324 and 1325: bars of every period. Minute periods come from the seeded days, the longer ones are
+// grouped from the day bars; the request's start skips the newest bars and its count takes the rest.
 bool BarsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     const STOCKRECORD* stock = FindStock(host, RequestU16(request, 2), CodeAt(request, 4));
-    const int period = RequestU16(request, 10), start = RequestU16(request, 14), count = RequestU16(request, 16);
+    const int period = RequestU16(request, 10), multiplier = RequestU16(request, 12);
+    const int start = RequestU16(request, 14), count = RequestU16(request, 16);
     Answer a(out);
     std::vector<BARRECORD> bars;
-    if (stock && period == 4) {
-        const std::vector<BARRECORD> file = FileDayBars(host, *stock);
-        const double scale = stock->decimals == 3 && GetStockType(stock->market, stock->code) != ST_SZ_REPO &&
-                                     GetStockType(stock->market, stock->code) != ST_SH_REPO
-                                 ? 1000.0
-                                 : 100.0;
-        const int n = static_cast<int>(file.size());
-        const int end = std::max(0, n - start), begin = std::max(0, end - count);
-        for (int i = begin; i < end; ++i) {
-            BARRECORD bar = file[static_cast<size_t>(i)];
-            uint32_t p[4];
-            std::memcpy(p, &bar.open, sizeof p);
-            bar.open = static_cast<float>(p[0] / scale);
-            bar.high = static_cast<float>(p[1] / scale);
-            bar.low = static_cast<float>(p[2] / scale);
-            bar.close = static_cast<float>(p[3] / scale);
-            bars.push_back(bar);
-        }
+    if (stock && period <= 11) {
+        const std::vector<BARRECORD> all =
+            IsMinutePeriod(period) ? MinuteBarsOf(host, *stock, BarMinutes(period, multiplier), start + count)
+                                   : GroupDayBars(DayBarsInYuan(host, *stock), period, multiplier);
+        bars = RequestSlice(all, start, count);
     }
     // Bars fit the answer's room: at most 800 a page.
     if (bars.size() > 800)
@@ -1035,6 +1077,11 @@ void RegisterMarketHandlers(CQuoteHost& host)
     host.SetHandler(719, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return InfoTitlesAnswer(h, r, o, 152); });
     host.SetHandler(720, InfoSearchAnswer);
     host.SetHandler(1721, HarbourListAnswer);
+}
+
+bool AnswerBars(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body)
+{
+    return BarsAnswer(host, request, body);
 }
 
 }  // namespace quotehost

@@ -174,6 +174,8 @@ private:
 void RegisterDefaultHandlers(CQuoteHost& host);
 void RegisterLoginHandlers(CQuoteHost& host);
 void RegisterMarketHandlers(CQuoteHost& host);
+// The answer of a bar request (1324, 1325) as the host gives it: tests that bend one answer start from it.
+bool AnswerBars(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body);
 
 // The files a whole login downloads, written into folder (the host's file folder): "block.dat" of the
 // fixture's system blocks, the information package "zhb.zip" and, when brokerFile is not empty, the

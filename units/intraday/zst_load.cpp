@@ -39,7 +39,7 @@ constexpr int kDayPeriod = 4;
 
 CHostCodec* CZstUnit::Codec() const { return host != nullptr ? host->Codec() : nullptr; }
 
-UserIniSettings* CZstUnit::Settings() const { return host != nullptr ? host->ChartSettings() : nullptr; }
+UserIniSettings* CZstUnit::Settings() const { return host != nullptr ? &host->User() : nullptr; }
 
 bool CZstUnit::Online() const {
     return host != nullptr && Codec() != nullptr && host->Session().State().quoteHostOnline;

@@ -1,0 +1,273 @@
+// The K-line unit online against the in-process stand-in quote host: batches of the size NetCondition
+// asks, the end of the history, empty newest bars, the quote snapshot of a multi-stock cell, the answer
+// cut to one batch, a send that fails, and the adjustments computed from the unadjusted copy. Both host
+// views: a custom layout's K-line unit and the composite view's K-line page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/app.h"
+#include "tests/app/window_capture.h"
+#include "tests/units/fxt_unit_harness.h"
+
+using namespace units;
+using namespace kline_test;
+
+namespace {
+
+CWinApp theApp("K线联网测试");
+
+constexpr int kDayBars = 420;
+
+class KLineOnline : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(market.Loaded());
+        // The indicator names user.ini gives when it names none.
+        for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
+        for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
+        ASSERT_TRUE(link.Start(answers));
+        state.quoteHostOnline = true;
+    }
+    void TearDown() override {
+        if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
+            if (layout != nullptr) layout->SetEditMode(true);
+            frame->DestroyWindow();
+        }
+        PumpMessages();
+        state.quoteHostOnline = false;
+        state.netCondition = 1;
+        state.capital.adjustType = 0;
+    }
+    // A custom layout whose slot 0 is a K-line unit (on the layout's first stock); its first batch is asked at once.
+    CFxtUnit* OpenLayout() {
+        layout = new CComView2(UnitViewContext{market.Session(), answers, user, viewShell},
+                               ComView2Options{market.UserPath()}, layoutShell);
+        layout->SetCodec(&link.codec);
+        frame = MakeTestFrame(layout, 900, 600, "定制版面");
+        if (frame == nullptr) return nullptr;
+        layout->NewThreeUnitLayout();
+        return dynamic_cast<CFxtUnit*>(layout->Units().slots[0].unit);
+    }
+    // The composite view's K-line page on the first stock of Shanghai.
+    CFxtUnit* OpenKLinePage() {
+        composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(),
+                                 market.FirstStock(1));
+        composite->SetCodec(&link.codec);
+        frame = MakeTestFrame(composite, 1000, 700, "组合图");
+        if (frame == nullptr) return nullptr;
+        composite->SetPageCode(0x20500, market.FirstStock(1));
+        return dynamic_cast<CFxtUnit*>(composite->Units().slots[0].unit);
+    }
+    testing::AssertionResult Loaded(CFxtUnit* unit) {
+        if (PumpUntil([&] { return unit->Loaded() && !unit->Waiting(); }, 30000)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "stock " << unit->Stock() << ", waiting " << unit->Waiting() << ", loaded "
+                                           << unit->Loaded() << ", held " << unit->HeldBars() << ", bar requests seen "
+                                           << link.SeenCount() << ", host requests " << link.host.RequestCount();
+    }
+    bool SeenAtLeast(size_t n) {
+        return PumpUntil([&] { return link.SeenCount() >= n; }, 30000);
+    }
+
+    KLineMarket market{kDayBars};
+    AppState& state = market.Session().State();
+    CAnswerSinks answers;
+    HostLink link{market.options};
+    UserIniSettings user;
+    TestUnitViewShell viewShell;
+    TestLayoutShell layoutShell;
+    CComView2* layout = nullptr;
+    CComView* composite = nullptr;
+    CFrameWnd* frame = nullptr;
+};
+
+TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHistory) {
+    state.netCondition = 2;
+    for (int view = 0; view < 2; ++view) {
+        SCOPED_TRACE(view == 0 ? "custom layout" : "composite K-line page");
+        const size_t before = link.SeenCount();
+        CFxtUnit* unit = view == 0 ? OpenLayout() : OpenKLinePage();
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->BatchSize(), 390);
+        ASSERT_TRUE(Loaded(unit));
+        std::vector<SeenBarRequest> seen = link.Seen();
+        ASSERT_GT(seen.size(), before);
+        EXPECT_EQ(seen[before].code, 1324);
+        EXPECT_EQ(seen[before].kind, FXT_BARS_FIRST);
+        EXPECT_EQ(seen[before].start, 0);
+        EXPECT_EQ(seen[before].count, 390);
+        EXPECT_EQ(seen[before].period, 4);
+        EXPECT_EQ(unit->HeldBars(), 390);
+        EXPECT_FALSE(unit->HistoryExhausted());
+
+        // The next older batch: the host has 30 more, so the history ends with them.
+        const size_t older = link.SeenCount();
+        ASSERT_TRUE(unit->RequestOlderBars());
+        ASSERT_TRUE(SeenAtLeast(older + 1));
+        ASSERT_TRUE(Loaded(unit));
+        seen = link.Seen();
+        EXPECT_EQ(seen[older].kind, FXT_BARS_OLDER);
+        EXPECT_EQ(seen[older].start, 390);
+        EXPECT_EQ(seen[older].count, 390);
+        EXPECT_EQ(unit->HeldBars(), kDayBars);
+        EXPECT_TRUE(unit->HistoryExhausted());
+        // Held bars stay oldest first, one after the other.
+        for (int i = 1; i < unit->HeldBars(); ++i) ASSERT_GT(unit->Bars()[i].date, unit->Bars()[i - 1].date) << i;
+        EXPECT_FALSE(unit->RequestOlderBars());
+        EXPECT_FALSE(unit->Waiting());
+        // A picture for a look: the bars the host gave, as the unit draws them.
+        unit->ProcessMsg(WM_PAINT, 0, 0);
+        PumpMessages();
+        CaptureWindow(frame->m_hWnd, view == 0 ? "kline_layout" : "kline_page");
+        if (layout != nullptr) layout->SetEditMode(true);
+        layout = nullptr;
+        frame->DestroyWindow();
+        frame = nullptr;
+        PumpMessages();
+    }
+}
+
+TEST_F(KLineOnline, AHundredBarAnswerEndsTheHistory) {
+    link.Bend([](std::vector<BARRECORD>& bars) {
+        if (bars.size() > 100) bars.erase(bars.begin(), bars.end() - 100);
+    });
+    CFxtUnit* unit = OpenLayout();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_EQ(unit->HeldBars(), 100);
+    EXPECT_TRUE(unit->HistoryExhausted());
+    const size_t asked = link.SeenCount();
+    EXPECT_FALSE(unit->RequestOlderBars());
+    EXPECT_EQ(link.SeenCount(), asked);
+}
+
+TEST_F(KLineOnline, ThreeEmptyNewestBarsAreDroppedAndTheNextStartIsThreeFurther) {
+    link.Bend([](std::vector<BARRECORD>& bars) {
+        for (size_t i = bars.size() - 3; i < bars.size(); ++i) bars[i].open = bars[i].high = bars[i].low = bars[i].close = 0;
+    });
+    CFxtUnit* unit = OpenLayout();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_EQ(unit->HeldBars(), 257);
+    EXPECT_EQ(unit->DroppedBars(), 3);
+    link.Bend(nullptr);
+    const size_t before = link.SeenCount();
+    ASSERT_TRUE(unit->RequestOlderBars());
+    ASSERT_TRUE(SeenAtLeast(before + 1));
+    EXPECT_EQ(link.Seen()[before].start, 260);
+}
+
+// An answer longer than a batch is cut to the batch; the held bars behind it stay as they were.
+TEST_F(KLineOnline, ABarAnswerIsTakenWithRoomForOneBatch) {
+    const std::vector<BARRECORD> extra = [&] {
+        std::vector<BARRECORD> bars(40);
+        for (int i = 0; i < 40; ++i) {
+            bars[static_cast<size_t>(i)].date = 19900101 + i;
+            bars[static_cast<size_t>(i)].open = bars[static_cast<size_t>(i)].high = 1;
+            bars[static_cast<size_t>(i)].low = bars[static_cast<size_t>(i)].close = 1;
+        }
+        return bars;
+    }();
+    // Every answer carries 40 bars too many at its old end.
+    link.Bend([&](std::vector<BARRECORD>& bars) { bars.insert(bars.begin(), extra.begin(), extra.end()); });
+    CFxtUnit* unit = OpenLayout();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    ASSERT_EQ(unit->HeldBars(), 260);
+    const std::vector<BARRECORD> held(unit->UnadjustedBars(), unit->UnadjustedBars() + 260);
+    ASSERT_TRUE(unit->RequestOlderBars());
+    ASSERT_TRUE(PumpUntil([&] { return !unit->Waiting(); }, 30000));
+    // The host's 160 older bars and the 40 of the bend: fewer than a batch, all taken, in front.
+    const int added = unit->HeldBars() - 260;
+    EXPECT_EQ(added, kDayBars - 260 + 40);
+    EXPECT_TRUE(SameBars(unit->UnadjustedBars() + added, held.data(), 260));
+}
+
+// A request the codec refuses clears the waiting flag: the next period change is not ignored.
+TEST_F(KLineOnline, AFailedSendClearsTheWaitingFlag) {
+    CFxtUnit* unit = OpenLayout();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    link.codec.SetBarRequestsBlocked(true);
+    unit->SetPeriod(5, 1);
+    EXPECT_EQ(unit->Period(), 5);
+    EXPECT_FALSE(unit->Waiting());
+    EXPECT_TRUE(unit->HistoryExhausted());
+    unit->SetPeriod(6, 1);
+    EXPECT_EQ(unit->Period(), 6);
+    link.codec.SetBarRequestsBlocked(false);
+    const size_t before = link.SeenCount();
+    unit->SetPeriod(5, 1);
+    ASSERT_TRUE(SeenAtLeast(before + 1));
+    EXPECT_EQ(link.Seen()[before].period, 5);
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_GT(unit->HeldBars(), 0);
+}
+
+// A multi-stock cell asks the quote snapshot (sub-kind 3) before its bars (sub-kind 0).
+TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
+    std::vector<int> kinds;
+    std::mutex lock;
+    // The snapshot goes out as 1311, 1328 or 1318, by the host's capabilities and the market's grant.
+    for (uint16_t code : {1311, 1318, 1328})
+        link.host.SetHandler(code, [&](quotehost::CQuoteHost&, const quotehost::Request& r, std::vector<uint8_t>*) {
+            std::lock_guard<std::mutex> guard(lock);
+            kinds.push_back(r.header.answerType & 0xFF);
+            return false;
+        });
+    CFxtUnit* chart = OpenLayout();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(Loaded(chart));   // the layout's own requests are through
+    UnitTable table;
+    UNITINIT init{layout, 0, &table, 7, FXT_UNIT, FXT_MULTI, 1};
+    CFxtUnit cell(&init);
+    const size_t before = link.SeenCount();
+    cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(0)), 0);
+    cell.ProcessMsg(UM_INITPERIOD, 5, 0);   // weeks: day bars the client keeps in its cache would be served at once
+    cell.ProcessMsg(UM_REQUESTDATA, 0, 0);
+    ASSERT_TRUE(SeenAtLeast(before + 1)) << "stock " << cell.Stock() << " waiting " << cell.Waiting() << " exhausted "
+                                         << cell.HistoryExhausted() << " codec: " << link.codec.LastError();
+    const std::vector<uint16_t> codes = link.host.SeenCodes();
+    const auto quote = std::find_if(codes.begin(), codes.end(), [](uint16_t c) { return c == 1311 || c == 1318 || c == 1328; });
+    std::string seenCodes;
+    for (uint16_t c : codes) seenCodes += std::to_string(c) + " ";
+    ASSERT_NE(quote, codes.end()) << seenCodes << "; codec: " << link.codec.LastError();
+    EXPECT_NE(std::find(quote, codes.end(), 1324), codes.end()) << "the bars were asked before the quote";
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds[0], FXT_QUOTE);
+    EXPECT_EQ(link.Seen()[before].kind, FXT_BARS_FIRST);
+}
+
+// 前复权 twice gives the host's bars again; 前 then 后 adjusts the unadjusted copy, not the forward bars.
+TEST_F(KLineOnline, AdjustmentsStartFromTheUnadjustedCopy) {
+    const int stock = market.StockWithEvents();
+    ASSERT_GE(stock, 0);
+    CFxtUnit* unit = OpenLayout();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    ASSERT_TRUE(PumpUntil([&] { return layout->ChangeStock(stock) == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return unit->Stock() == stock && unit->Loaded() && !unit->Waiting(); }, 30000));
+    const int n = unit->HeldBars();
+    ASSERT_GT(n, 0);
+    const std::vector<BARRECORD> host(unit->UnadjustedBars(), unit->UnadjustedBars() + n);
+    EXPECT_TRUE(SameBars(unit->Bars(), host.data(), n));
+
+    unit->SetAdjustMode(1);
+    EXPECT_EQ(state.capital.adjustType, 1);
+    EXPECT_FALSE(SameBars(unit->Bars(), host.data(), n)) << "the stock's capital events change no bar";
+    EXPECT_TRUE(SameBars(unit->UnadjustedBars(), host.data(), n));
+    unit->SetAdjustMode(1);
+    EXPECT_EQ(state.capital.adjustType, 0);
+    EXPECT_TRUE(SameBars(unit->Bars(), host.data(), n));
+
+    unit->SetAdjustMode(1);
+    unit->SetAdjustMode(2);
+    EXPECT_EQ(state.capital.adjustType, 2);
+    std::vector<BARRECORD> backward = host;
+    market.Session().StockData().GetCapitalTable()->AdjustDayBars(market.Record(stock), backward.data(), 0, n - 1, n, 2, 4);
+    EXPECT_TRUE(SameBars(unit->Bars(), backward.data(), n));
+}
+
+}  // namespace

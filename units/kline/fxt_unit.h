@@ -1,0 +1,213 @@
+// CFxtUnit: the K-line chart unit (unit type FXT_UNIT, 1). It shows the bars of one stock in one period
+// in 1-10 stacked panes: pane 0 the bars (and up to three overlaid instruments), the sub-panes formula
+// indicators. The windows-free model, the instances and the geometry are CFxtChart's (fxt_chart.h); this
+// class adds what needs the host view, the market session and the host links:
+//   fxt_unit.cpp        construction and destruction, the tab strip, the tooltip, the data window seam
+//   fxt_unit_msg.cpp    ProcessMsg: the unit messages of the host views
+//   fxt_unit_load.cpp   ReadData: local reads, batch requests and answers, the preparation of the bars
+//   fxt_unit_state.cpp  period and adjustment changes, the text export, the cursor state, the bar texts
+//   fxt_unit_paint.cpp  the picture (bars and indicator lines, plain until the painter proper lands)
+// Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
+// GUI thread never waits for them.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/capital_table.h"
+#include "core/ext_market.h"
+#include "core/records.h"
+#include "units/kline/fxt_chart.h"
+#include "units/unit_base.h"
+
+class CShapedTabBar;
+class CTitleTip;
+class CHostCodec;
+class CStockDataMgr;
+struct HostAnswer;
+struct UserIniSettings;
+
+namespace units {
+
+// Unit styles of the K-line unit (UnitStyleNames).
+enum FxtStyle : int { FXT_BIG = 100, FXT_MULTI = 101, FXT_SHDP = 102, FXT_SZDP = 103 };
+
+// Request sub-kinds of the K-line unit (the low byte of its answer types).
+enum FxtRequestKind : int {
+    FXT_BARS_FIRST = 0, FXT_BARS_OLDER = 1, FXT_QUOTE = 3, FXT_EXT_QUOTE = 5, FXT_EXT_BARS_FIRST = 6,
+    FXT_EXT_BARS_OLDER = 7,
+};
+
+// The record in which the last K-line unit that wrote it publishes its bars and cursor; the
+// cost-distribution unit reads it. The unit that wrote it last clears it when it frees its bars or is
+// destroyed, so it never points into a gone unit.
+struct ChartCursorStateRecord {
+    const BARRECORD* bars = nullptr;
+    int barCount = 0;
+    int period = 0;
+    int cursorIndex = 0;
+    int cursorY = 0;
+    int closeY = 0;
+    int minY = 0;
+    int maxY = 0;
+    float cursorPrice = 0;
+    double high = 0;
+    double low = 0;
+    const STOCKRECORD* stock = nullptr;
+};
+ChartCursorStateRecord& ChartCursorState();
+// The unit that wrote ChartCursorState last; null when none or when it has cleared it.
+const void* ChartCursorPublisher();
+
+// The data window (analysis tools, not built yet) as the unit sees it: opened beside the host view,
+// told when the bar texts change, closed with its place remembered.
+class IDataWindow {
+public:
+    virtual ~IDataWindow() = default;
+    virtual void BarTextsChanged() = 0;
+    // Left and top of the window's normal place, and whether it is minimised.
+    virtual POINT Place() const = 0;
+    virtual bool Minimised() const = 0;
+};
+// Makes the data window for a unit; until the tools bring one, none is made and nothing opens.
+using DataWindowMaker = std::unique_ptr<IDataWindow> (*)(HWND parent, POINT place, bool minimised);
+void SetDataWindowMaker(DataWindowMaker maker);
+
+// A chart's held bars adjusted in place for the stock's capital changes: mode 1 forward, 2 backward, 3 and
+// 4 the fixed-date forms; day-type bars by their period, intraday bars by the year of each run of them.
+int AdjustHeldBars(CStockDataMgr& table, const STOCKRECORD* stock, BARRECORD* bars, int count, int mode, int period);
+
+class CFxtUnit : public CUnitBase, public CFxtChart {
+public:
+    explicit CFxtUnit(const UNITINIT* init);
+    ~CFxtUnit() override;
+
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    ChartUnitState ChartState() const override;
+    void SetChartKind(int kind) override;
+    HWND ToolTip() const override;
+
+    // ----- life cycle companions (fxt_unit.cpp) -----
+    void BuildIndexTabs();
+    void SetupTooltip();
+    // Opens the data window; the window that was active before, or null when the option is off, the
+    // window is open already, or no data window can be made.
+    HWND OpenDataWindow();
+    void CloseDataWindow();
+    bool DataWindowOpen() const { return m_dataWindow != nullptr; }
+
+    // ----- loading (fxt_unit_load.cpp) -----
+    // 0 when nothing was loaded because the history is complete; 1 otherwise. answer: take the bars
+    // (online the answer being delivered, offline the local history); otherwise start a load.
+    int ReadData(bool answer, const HostAnswer* hostAnswer = nullptr);
+    // UM_REQUESTDATA.
+    int OnRequestData(WPARAM wParam);
+    // A bar answer (sub-kinds 0, 1, 6, 7).
+    void OnBarAnswer(const HostAnswer& answer);
+    // Zooming out reached the oldest held bar: the next older batch when there is one. True when asked.
+    bool RequestOlderBars();
+
+    // ----- period, adjustment, export, cursor (fxt_unit_state.cpp) -----
+    void SetPeriod(int period, int reload);
+    void SetAdjustMode(int mode);
+    // Writes the bars and indicator values; false (after telling the user) when the file cannot be made.
+    bool ExportToText(const char* path);
+    void PublishCursorState(int y, int index);
+    void FormatBarValues(int bar);
+    void NotifyDataWindow();
+    void SetPanMode(bool on);
+    bool PanMode() const { return m_panMode; }
+
+    // ----- what the host views and the tests read -----
+    int Period() const { return m_period; }
+    int PaneCount() const { return m_paneCount; }
+    int HeldBars() const { return m_barCount; }
+    const BARRECORD* Bars() const { return MainBars(); }
+    const BARRECORD* UnadjustedBars() const { return m_unadjusted.empty() ? nullptr : m_unadjusted.data(); }
+    bool Loaded() const { return m_loaded; }
+    bool Waiting() const { return m_waiting; }
+    bool HistoryExhausted() const { return m_exhausted; }
+    int DroppedBars() const { return m_droppedBars; }
+    int BatchSize() const { return m_batchSize; }
+    int BarsElapsedToday() const { return m_barsElapsed; }
+    int ChartKind() const { return m_chartKind; }
+    const QUOTERECORD& Quote() const { return m_quote; }
+    // The remembered visible count that new units start with (process-wide).
+    static int RememberedVisibleCount();
+    static void SetRememberedVisibleCount(int count);
+
+protected:
+    // ----- CFxtChart's hooks -----
+    IChartFormulaEngine& Formulas() override;
+    int StockIndexOf(const char* code, int market) override;
+    STOCKRECORD* StockRecordOf(int stockIndex) override;
+    bool ConvertBars(const STOCKRECORD& stock, int period, const BARRECORD* bars, CALCBAR* out, int count) override;
+    void OnTabStripPlace(const ChartRect& strip, bool show) override;
+    void OnIndexTabSelected(int tab) override;
+    void OnPaneChangeRefused() override;
+    void OnOverlaysRemoved() override;
+
+private:
+    // fxt_unit_msg.cpp
+    int OnKeyDown(WPARAM key, LPARAM lParam);
+    int OnChar(WPARAM ch);
+    void OnSize(WPARAM position, LPARAM size);
+    void OnSetStock(int stockIndex);
+    void SetPaneCount(int count, LPARAM lParam);
+    // fxt_unit_paint.cpp
+    void Paint();
+    void PaintEmpty();
+    // fxt_unit_load.cpp
+    void SendBarRequest();
+    void PrepareLoadedBars();
+    void UndoRiseFall();
+    void ApplyRiseFall();
+    void RebuildAfterAdjust();
+    void FillMarkers();
+    void AlignOverlays();
+    bool Online() const;
+    CHostCodec* Codec() const;
+    bool IsExtended() const { return stock >= 10000; }
+    void EnsureBuffers(int bars);
+    void Notify(int code, LPARAM value);
+    // fxt_unit_state.cpp
+    void RestoreUnadjusted();
+    void ClearCursorStateIfMine();
+
+    int m_selectedCell = 0;
+    QUOTERECORD m_quote = {};
+    DSQUOTEEXT m_extQuote = {};
+    bool m_loaded = false;
+    bool m_waiting = false;
+    bool m_exhausted = false;
+    bool m_firstLoadDone = false;
+    int m_droppedBars = 0;
+    int m_barsElapsed = 0;
+    int m_threeDecimals = 0;
+    int m_chartKind = 0;
+    bool m_panMode = false;
+    // The rise-fall merge: the unmerged bars while the chart shows the merged ones.
+    std::vector<BARRECORD> m_unmerged;
+    int m_savedFirstVisible = 0;
+    int m_savedLastBar = 0;
+
+    std::unique_ptr<CTitleTip> m_tooltip;
+    std::string m_tooltipText;
+    std::unique_ptr<IDataWindow> m_dataWindow;
+    bool m_dataWindowOpening = false;
+    std::unique_ptr<CShapedTabBar> m_tabs;
+    int m_tabCount = 0;
+
+    std::vector<CAPITALEVENT> m_capitalEvents;
+    std::vector<FORMERNAMERECORD> m_formerNames;
+    std::vector<int> m_diaryDates;
+
+    // Keys: the period cycle and the ring of removed indicators.
+    int m_removedRing[16] = {};
+    int m_removedCount = 0;
+};
+
+}  // namespace units

@@ -1,0 +1,375 @@
+// The K-line unit's loading: offline the whole local history at once, online the history grown backwards
+// from the newest bar one batch at a time (served by the codec from local files or asked of the host and
+// merged when the answer comes), and the same preparation after every load: trailing empty bars, the
+// adjustment, the rise-fall merge, the engine's bars, the bars elapsed today, the markers, the overlaid
+// series and the calculation.
+#include "units/kline/fxt_unit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/caches.h"
+#include "core/capital_table.h"
+#include "core/stock_class.h"
+#include "core/market_session.h"
+#include "core/sessions.h"
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "net/request_id.h"
+#include "settings/user_settings.h"
+#include "units/kline/fxt_load_rules.h"
+#include "units/unit_messages.h"
+
+namespace units {
+
+namespace {
+
+constexpr int kSpareBars = 600;
+constexpr int kMaxCapitalEvents = 500;
+constexpr int kMaxFormerNames = 100;
+
+int TodayFromClock() {
+    SYSTEMTIME t;
+    ::GetLocalTime(&t);
+    return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
+}
+
+// The last index of [from, to) where the month-day word falls below the bar before; -1 when none.
+int LastYearBoundary(const BARRECORD* bars, int from, int to) {
+    int boundary = -1;
+    for (int i = from + 1; i < to; ++i)
+        if (bars[i].time.monthDay < bars[i - 1].time.monthDay) boundary = i;
+    return boundary;
+}
+
+int FormerNameDate(const FORMERNAMERECORD& r) {
+    int32_t date = 0;
+    std::memcpy(&date, reinterpret_cast<const uint8_t*>(&r) + 17, sizeof date);
+    return date;
+}
+
+}  // namespace
+
+int AdjustHeldBars(CStockDataMgr& table, const STOCKRECORD* stock, BARRECORD* bars, int count, int mode, int period) {
+    CCapitalTable* capital = table.GetCapitalTable();
+    if (capital == nullptr || stock == nullptr || bars == nullptr || count <= 0 || IsIndexStock(stock) ||
+        (!IsForwardMode(mode) && !IsBackwardMode(mode)) || capital->LoadGbbq() < 0)
+        return count;
+    if (IsDayTypePeriod(period)) {
+        capital->AdjustDayBars(stock, bars, 0, count - 1, count, mode, period);
+        return count;
+    }
+    // Intraday bars carry no year: the newest year runs from the last boundary, the one before it ahead.
+    const int boundary = LastYearBoundary(bars, 0, count);
+    if (boundary < 0) {
+        capital->AdjustIntradayBars(stock, bars, 0, count - 1, count, mode, 0);
+        return count;
+    }
+    capital->AdjustIntradayBars(stock, bars, boundary, count - 1, count, mode, 0);
+    const int previous = LastYearBoundary(bars, 0, boundary);
+    capital->AdjustIntradayBars(stock, bars, previous < 0 ? 0 : previous, boundary - 1, count, mode, 1);
+    return count;
+}
+
+bool CFxtUnit::Online() const { return host != nullptr && host->Session().State().quoteHostOnline && Codec() != nullptr; }
+
+CHostCodec* CFxtUnit::Codec() const { return host != nullptr ? host->Codec() : nullptr; }
+
+void CFxtUnit::Notify(int code, LPARAM value) {
+    if (host != nullptr && ::IsWindow(host->HostWindow()))
+        ::SendMessageA(host->HostWindow(), UM_UNITNOTIFY, static_cast<WPARAM>(code), value);
+}
+
+// Every instance sized for `bars` (the chart adds its reserve) and the unadjusted copy made anew, zeroed.
+void CFxtUnit::EnsureBuffers(int bars) {
+    ResizeInstances(bars);
+    m_unadjusted.assign(static_cast<size_t>(std::max(bars, 0)), BARRECORD());
+}
+
+int CFxtUnit::OnRequestData(WPARAM wParam) {
+    if (record == nullptr) return 0;
+    if (!Online()) {
+        m_loaded = true;
+        ReadData(true);
+        m_layoutStale = 1;
+        return 1;
+    }
+    m_waiting = true;
+    m_exhausted = false;
+    m_loaded = false;
+    if (m_user.initKNum >= 5) m_visibleCount = std::min(m_user.initKNum, m_batchSize);
+    if (m_visibleCount > 0)
+        m_initialZoomCount = std::min(std::max(m_visibleCount + 1, m_user.initKNum >= 5 ? 5 : 45), m_batchSize);
+    if (wParam == 0) {
+        m_zoomCount = 0;
+        ReadData(false);
+    } else {
+        m_barCount = 0;
+        m_zoomCount = m_initialZoomCount + kEmptyRightSlots;
+        m_visibleCount = 0;
+    }
+    m_layoutStale = 1;
+    return 1;
+}
+
+void CFxtUnit::OnBarAnswer(const HostAnswer& answer) {
+    if (!m_waiting && m_loaded) {
+        // An answer nobody waits for on a loaded chart is a fresh load.
+        m_waiting = true;
+        m_exhausted = false;
+        m_loaded = false;
+        m_zoomCount = 0;
+    }
+    ReadData(true, &answer);
+    m_loaded = true;
+    m_waiting = false;
+    m_zoomCount = m_zoomCount > 0 ? m_barCount + kEmptyRightSlots : m_initialZoomCount + 2;
+    m_layoutStale = 1;
+    Paint();
+}
+
+bool CFxtUnit::RequestOlderBars() {
+    if (!Online() || m_exhausted || m_waiting || !m_loaded) return false;
+    return ReadData(false) == 1 && m_waiting;
+}
+
+int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
+    UndoRiseFall();
+    Notify(5, 0);
+    ClearCursorStateIfMine();
+    const bool online = Online();
+    CStockDataMgr& table = host->Session().StockData();
+    if (!online || !m_loaded) {
+        m_barCount = 0;
+        m_visibleCount = 0;
+        m_firstVisible = 0;
+        m_lastVisible = 0;
+        m_exhausted = false;
+        m_droppedBars = 0;
+        m_threeDecimals = record != nullptr && record->decimals == 3;
+        m_selectedBar = -1;
+    }
+    if (m_exhausted) return 0;
+    const int units = GetPeriodUnits(m_period);
+
+    if (answer && online) {
+        if (hostAnswer == nullptr || MainBars() == nullptr) {
+            m_waiting = false;
+        } else {
+            CHostCodec& codec = *Codec();
+            const int capacity = std::min(m_main->room, static_cast<int>(m_unadjusted.size()));
+            const int start = m_barCount + m_droppedBars;
+            const BarMerge merged = MergeOlderBars(
+                units::HeldBars{m_main->bars, m_unadjusted.data(), capacity}, m_barCount, m_batchSize,
+                [&](BARRECORD* out, int room) {
+                    return IsExtended() ? codec.ParseExtBars(*hostAnswer, record, out, room, m_period, 0)
+                                        : codec.ParseBars(*hostAnswer, record, out, room, m_period, start);
+                });
+            if (merged.exhausted) m_exhausted = true;
+            int dropped = 0;
+            m_barCount = DropTrailingEmptyBars(m_main->bars, merged.held, &dropped);
+            m_droppedBars += dropped;
+            m_waiting = false;
+        }
+    } else if (answer) {
+        const int load = record != nullptr ? table.GetLocalBarCount(record, m_period, units) : 0;
+        EnsureBuffers(load + kSpareBars);
+        int n = 0;
+        if (record != nullptr && MainBars() != nullptr) {
+            void* scratch = nullptr;
+            n = table.ReadBars(record, m_main->bars, std::min(load + 1, m_main->room), m_period, &m_quote, &scratch, units);
+            n = std::max(0, std::min(n, static_cast<int>(m_unadjusted.size())));
+            std::memcpy(m_unadjusted.data(), m_main->bars, static_cast<size_t>(n) * sizeof(BARRECORD));
+        }
+        m_loaded = true;
+        m_barCount = n;
+    } else if (online) {
+        SendBarRequest();
+    }
+    if (!online) m_barCount = DropTrailingEmptyBars(MainBars(), m_barCount, nullptr);
+    PrepareLoadedBars();
+    return 1;
+}
+
+// Asks the next older batch. The held bars wait at the batch offset of both buffers while the codec may
+// serve the batch at once into the front; otherwise they go back to the front until the answer comes.
+void CFxtUnit::SendBarRequest() {
+    m_waiting = true;
+    const int held = m_barCount;
+    const int batch = m_batchSize;
+    std::vector<BARRECORD> aside;
+    aside.swap(m_unadjusted);
+    EnsureBuffers(held + batch + kSpareBars);
+    BARRECORD* bars = m_main != nullptr ? m_main->bars : nullptr;
+    CHostCodec* codec = Codec();
+    if (bars == nullptr || codec == nullptr || record == nullptr) {
+        m_waiting = false;
+        m_exhausted = true;
+        return;
+    }
+    const bool moved = !aside.empty() && held > 0;
+    if (moved) {
+        std::memcpy(m_unadjusted.data() + batch, aside.data(), static_cast<size_t>(held) * sizeof(BARRECORD));
+        std::memcpy(bars + batch, aside.data(), static_cast<size_t>(held) * sizeof(BARRECORD));
+    }
+    aside.clear();
+
+    const uint16_t tag = static_cast<uint16_t>(::SendMessageA(host->HostWindow(), UM_REQUESTTAG, 0, 0));
+    const int units = GetPeriodUnits(m_period);
+    if (m_multi) {
+        const int kind = IsExtended() ? FXT_EXT_QUOTE : FXT_QUOTE;
+        const RequestTag quoteTag{tag, MakeUnitAnswerType(index, kind), 1};
+        if (IsExtended()) codec->RequestExtQuote(quoteTag, record);
+        else codec->RequestQuote(quoteTag, record);
+    }
+    const int start = held + m_droppedBars;
+    int served = -1;
+    bool sent = false;
+    if (IsExtended()) {
+        const RequestTag t{tag, MakeUnitAnswerType(index, held > 0 ? FXT_EXT_BARS_OLDER : FXT_EXT_BARS_FIRST), 1};
+        sent = codec->RequestExtBars(t, record, static_cast<uint16_t>(m_period), static_cast<uint16_t>(units), start,
+                                     static_cast<uint16_t>(batch)) == 0;
+    } else {
+        const RequestTag t{tag, MakeUnitAnswerType(index, held > 0 ? FXT_BARS_OLDER : FXT_BARS_FIRST), 1};
+        sent = codec->RequestBars(t, record, start, batch, m_period, units, bars, &served) == 1;
+    }
+    if (sent && served > 0) {
+        // Served at once: merged as an answer is.
+        const int n = std::min(served, batch);
+        if (n < batch) {
+            std::memmove(bars + n, bars + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
+            std::memmove(m_unadjusted.data() + n, m_unadjusted.data() + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
+            m_exhausted = true;
+        }
+        std::memcpy(m_unadjusted.data(), bars, static_cast<size_t>(n) * sizeof(BARRECORD));
+        m_loaded = true;
+        m_zoomCount = m_zoomCount != 0 ? held + n + kEmptyRightSlots : m_initialZoomCount + 2;
+        int dropped = 0;
+        m_barCount = DropTrailingEmptyBars(bars, held + n, &dropped);
+        m_droppedBars += dropped;
+        m_waiting = false;
+        return;
+    }
+    if (moved) {
+        std::memmove(bars, bars + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
+        std::memmove(m_unadjusted.data(), m_unadjusted.data() + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
+    }
+    if (!sent) {
+        // The request did not go: no answer will come, so nothing waits and the history ends here.
+        m_exhausted = true;
+        m_waiting = false;
+    }
+}
+
+void CFxtUnit::PrepareLoadedBars() {
+    m_lastVisible = std::max(m_barCount - 1, 0);
+    RebuildAfterAdjust();
+
+    if (host != nullptr && record != nullptr) {
+        const AppState& state = host->Session().State();
+        SessionTable sessions;
+        GetSessionTable(market, &sessions);
+        m_barsElapsed = GetBarCountNow(m_period, sessions, state.multiMinuteUnits);
+        CStockDataMgr& table = host->Session().StockData();
+        m_capitalEvents.assign(kMaxCapitalEvents, CAPITALEVENT());
+        m_capitalEvents.resize(static_cast<size_t>(std::max(0, table.GetCapitalEvents(record, m_capitalEvents.data(), kMaxCapitalEvents))));
+        m_formerNames.assign(kMaxFormerNames, FORMERNAMERECORD());
+        m_formerNames.resize(static_cast<size_t>(std::max(0, table.GetFormerNames(record, m_formerNames.data(), kMaxFormerNames))));
+    }
+    FillMarkers();
+
+    m_recalc = 1;
+    FormatBarValues(m_barCount - 1);
+    NotifyDataWindow();
+    if (m_cursorBar > m_barCount - 1 || m_cursorBar < m_barCount - 1 - m_visibleCount)
+        m_cursorBar = std::max(m_barCount - 1, 0);
+    AlignOverlays();
+    CalcIndexes();
+    m_firstLoadDone = true;
+    m_layoutStale = 1;
+}
+
+// The adjustment of the held bars from the unadjusted copy, the rise-fall merge, and the engine's bars.
+void CFxtUnit::RebuildAfterAdjust() {
+    BARRECORD* bars = MainBars();
+    const int mode = host != nullptr ? host->Session().State().capital.adjustType : 0;
+    if (bars != nullptr && record != nullptr && mode > 0 && m_barCount > 0 &&
+        static_cast<int>(m_unadjusted.size()) >= m_barCount) {
+        std::memcpy(bars, m_unadjusted.data(), static_cast<size_t>(m_barCount) * sizeof(BARRECORD));
+        AdjustHeldBars(host->Session().StockData(), record, bars, m_barCount, mode, m_period);
+    }
+    ApplyRiseFall();
+    m_calcSource = MainBars();
+    RebuildCalcBars();
+}
+
+void CFxtUnit::UndoRiseFall() {
+    if (m_unmerged.empty() || MainBars() == nullptr) return;
+    const int n = std::min(static_cast<int>(m_unmerged.size()), m_main->room);
+    std::memset(static_cast<void*>(m_main->bars), 0, static_cast<size_t>(m_barCount) * sizeof(BARRECORD));
+    std::memcpy(m_main->bars, m_unmerged.data(), static_cast<size_t>(n) * sizeof(BARRECORD));
+    m_barCount = n;
+    std::swap(m_firstVisible, m_savedFirstVisible);
+    std::swap(m_lastVisible, m_savedLastBar);
+    m_unmerged.clear();
+}
+
+void CFxtUnit::ApplyRiseFall() {
+    if ((m_chartKind != 1 && m_chartKind != 2) || MainBars() == nullptr || m_barCount <= 0) return;
+    m_unmerged.assign(m_main->bars, m_main->bars + m_barCount);
+    std::swap(m_firstVisible, m_savedFirstVisible);
+    std::swap(m_lastVisible, m_savedLastBar);
+    m_barCount = MergeRiseFall(m_main->bars, m_barCount);
+    if (m_lastVisible < 1 || m_lastVisible > m_barCount - 1) m_lastVisible = std::max(m_barCount - 1, 0);
+}
+
+void CFxtUnit::FillMarkers() {
+    const BARRECORD* bars = MainBars();
+    const int dataDate = host != nullptr ? host->Session().State().dataDate : 0;
+    const bool dayType = IsDayTypePeriod(m_period);
+    const int today = TodayFromClock();
+    std::vector<int> capitalDates, nameDates;
+    // The records are packed: each date is copied out, never bound where it lies.
+    for (const CAPITALEVENT& e : m_capitalEvents) capitalDates.push_back(static_cast<int>(e.date));
+    for (const FORMERNAMERECORD& r : m_formerNames) nameDates.push_back(FormerNameDate(r));
+    for (int i = 0; i < m_panes[0].count; ++i) {
+        INDEXINSTANCE* in = m_panes[0].slots[i];
+        if (in == nullptr || !InstanceHasOutputs(*in) || in->room < m_barCount) continue;
+        const MarkerOutputs out{in->outputs[0], in->outputs[1]};
+        if (in->kind == KIND_GBBQ) {
+            if (dayType) MarkDayRecords(bars, m_barCount, capitalDates, out);
+            else MarkIntradayCapital(bars, m_barCount, capitalDates, today, out);
+        } else if (in->kind == KIND_FC && !nameDates.empty()) {
+            if (dayType) MarkDayRecords(bars, m_barCount, nameDates, out);
+            else MarkIntradayFormerNames(bars, m_barCount, nameDates, today, out);
+        } else if (in->kind == KIND_GGBW) {
+            MarkDiaryRecords(bars, m_barCount, m_diaryDates, dataDate, out);
+        }
+    }
+}
+
+// Overlaid instruments follow the main bars by date; the unit's own stock as an overlay shows nothing.
+void CFxtUnit::AlignOverlays() {
+    if (host == nullptr || MainBars() == nullptr) return;
+    CStockDataMgr& table = host->Session().StockData();
+    const int mode = host->Session().State().capital.adjustType;
+    const int units = GetPeriodUnits(m_period);
+    for (INDEXINSTANCE* in = m_main->next; in != nullptr; in = in->next) {
+        if (in->kind != KIND_BARS || in->bars == nullptr || in->room < m_barCount) continue;
+        STOCKRECORD* other = StockRecordOf(in->stock);
+        if (other == nullptr || in->stock == stock) {
+            for (int i = 0; i < m_barCount; ++i) in->bars[i] = EmptyBarPattern();
+            continue;
+        }
+        const int count = table.GetLocalBarCount(other, m_period, units);
+        std::vector<BARRECORD> theirs(static_cast<size_t>(count) + 1);
+        QUOTERECORD quote = {};
+        void* scratch = nullptr;   // the overlay read keeps the unit's bars-elapsed count as it is
+        int n = table.ReadBars(other, theirs.data(), count + 1, m_period, &quote, &scratch, units);
+        if (mode > 0 && n > 0) AdjustHeldBars(table, other, theirs.data(), n, mode, m_period);
+        AlignOverlayBars(MainBars(), m_barCount, theirs.data(), n, EmptyBarPattern(), in->bars);
+    }
+}
+
+}  // namespace units

@@ -1,0 +1,260 @@
+// The K-line unit's message entry: the host views' window messages and the unit messages it acts on.
+// A message the unit does not act on, or one that a row passes on after acting, reaches CUnitBase.
+#include "units/kline/fxt_unit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+#include "net/host_connection.h"
+#include "settings/user_settings.h"
+#include "ui/tip_link_progress.h"
+#include "units/kline/fxt_load_rules.h"
+#include "units/unit_messages.h"
+
+namespace units {
+
+namespace {
+
+// After acting, these go on to the base class, whose result is returned.
+bool PassedOnAfterwards(UINT message) {
+    return message == WM_CHAR || message == WM_COMMAND || (message >= 1124 && message <= 1139) ||
+           message == UM_SETPANECOUNT || message == UM_SETADJUSTMODE || message == 1152 || message == 1154 ||
+           message == UM_FORMULASCHANGED || message == UM_APPLYFORMULA || message == UM_INITPERIOD ||
+           message == UM_SETSUBINDEX;
+}
+
+}  // namespace
+
+ChartUnitState CFxtUnit::ChartState() const {
+    ChartUnitState state;
+    state.period = m_period;
+    state.paneCount = m_paneCount;
+    state.axisMode = m_axisMode;
+    state.chartKind = m_chartKind;
+    for (int i = 0; i < m_panes[0].count; ++i) {
+        const INDEXINSTANCE* in = m_panes[0].slots[i];
+        if (in != nullptr && (in->kind == KIND_TRADING || in->kind == KIND_COLORK)) state.signalsInMainPane = true;
+    }
+    return state;
+}
+
+void CFxtUnit::SetChartKind(int kind) {
+    if (kind < 0 || kind > 2 || kind == m_chartKind) return;
+    UndoRiseFall();
+    m_chartKind = kind;
+    ApplyRiseFall();
+    RebuildAfterAdjust();
+    CalcIndexes();
+    m_recalc = 1;
+    m_layoutStale = 1;
+    Paint();
+}
+
+void CFxtUnit::OnSetStock(int stockIndex) {
+    CUnitBase::ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stockIndex & 0xFFFF), 0);
+    SetChartStock(stock, record);
+    m_market = market;
+}
+
+void CFxtUnit::OnSize(WPARAM position, LPARAM size) {
+    m_layoutStale = 1;
+    m_recalc = 1;
+    CUnitBase::ProcessMsg(WM_SIZE, position, size);
+    if (!m_multi && m_user.fxtShowTab) {
+        area.bottom = std::max(area.top, area.bottom - kTabStripHeight);
+        local.bottom = area.bottom - area.top;
+    }
+    SetChartArea(ChartRect{0, 0, local.right, local.bottom});
+}
+
+int CFxtUnit::OnKeyDown(WPARAM key, LPARAM) {
+    if (m_tooltip && m_tooltip->m_hWnd) m_tooltip->Activate(FALSE);
+    if (m_multi && key != VK_UP && key != VK_DOWN) return 1;
+    switch (key) {
+    case VK_ESCAPE:
+        CloseDataWindow();
+        if (!m_crossCursor && !m_selectedPointFlag) return 0;
+        m_crossCursor = 0;
+        m_selectedPointFlag = 0;
+        m_selectedBar = -1;
+        FormatBarValues(m_barCount - 1);
+        return 1;
+    case VK_PRIOR:
+    case VK_NEXT:
+        FormatBarValues(m_cursorBar);
+        NotifyDataWindow();
+        return 1;
+    case VK_F8:
+        return OnChar(']');
+    default:
+        return 1;
+    }
+}
+
+int CFxtUnit::OnChar(WPARAM ch) {
+    if (m_multi || !m_loaded) return 0;
+    if (ch != '[' && ch != ']') return 0;
+    SetPeriod(StepPeriodCycle(m_period, ch == ']' ? 1 : -1), 1);
+    FormatBarValues(m_lastVisible);
+    NotifyDataWindow();
+    return 1;
+}
+
+void CFxtUnit::SetPaneCount(int count, LPARAM lParam) {
+    if (m_multi) return;
+    if (lParam == 0) m_twoPaneLayout = 0;
+    m_prevPaneCount = m_paneCount;
+    const int n = std::max(1, std::min(count, kChartMaxPanes));
+    static int nextFavourite = 0;
+    for (int i = m_paneCount; i < n; ++i) {
+        INDEXINSTANCE* in = i >= 1 ? AddIndexByName(KIND_INDICATOR, m_user.favUseZb[i - 1], -1) : nullptr;
+        if (in == nullptr && m_removedCount > 0) in = AddIndex(KIND_INDICATOR, m_removedRing[--m_removedCount], -1);
+        if (in == nullptr) in = AddIndexByName(KIND_INDICATOR, m_user.favUseZb[nextFavourite++ % kFavUseZbCount], -1);
+        if (in == nullptr) break;
+        ChartPane& pane = m_panes[i];
+        pane = ChartPane();
+        pane.slots[0] = in;
+        pane.count = 1;
+        m_paneCount = i + 1;
+        if (m_barCount > 0) {
+            AllocOutputs(in, m_barCount);
+            CalcIndexes();
+            CalcInstanceRange(in, m_firstVisible);
+            CalcPaneRange(i);
+        }
+    }
+    for (int p = m_paneCount - 1; p >= n && p >= 1; --p) {
+        ChartPane& pane = m_panes[p];
+        if (pane.count > 0 && pane.slots[0] != nullptr) {
+            std::snprintf(m_user.favUseZb[p - 1], sizeof m_user.favUseZb[p - 1], "%s", pane.slots[0]->name);
+            if (pane.slots[0]->kind == KIND_INDICATOR && m_removedCount < 16)
+                m_removedRing[m_removedCount++] = pane.slots[0]->formula;
+        }
+        while (m_panes[p].count > 0 && m_paneCount > p) RemoveFromPane(p, m_panes[p].slots[0]);
+    }
+    if (m_currentPane < 0 || m_currentPane >= m_paneCount) m_currentPane = m_paneCount - 1;
+    if (m_secondPane < 0 || m_secondPane >= m_paneCount) m_secondPane = m_paneCount - 1;
+    if (!m_twoPaneLayout && flag == 0) m_user.zbWinNum = m_paneCount;
+    m_layoutStale = 1;
+    Paint();
+}
+
+int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == UM_SETSTOCK) {
+        OnSetStock(static_cast<int16_t>(wParam & 0xFFFF));
+        return 1;
+    }
+    if (stock < 0) {
+        if (message == WM_PAINT) {
+            PaintEmpty();
+            return 1;
+        }
+        if (message == WM_SIZE) {
+            OnSize(wParam, lParam);
+            return 1;
+        }
+        // Before its stock a unit keeps the settings a layout or its host gives it, and loads nothing.
+        if (message == UM_INITPERIOD || message == UM_SETPERIOD) SetPeriod(static_cast<int>(wParam), 0);
+        if (message == UM_SETPANECOUNT) SetPaneCount(static_cast<int>(wParam), lParam);
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    }
+
+    int result = 1;
+    bool handled = true;
+    switch (message) {
+    case WM_SIZE:
+        OnSize(wParam, lParam);
+        return 1;
+    case WM_PAINT:
+        if (wParam == 1) OnRequestData(static_cast<WPARAM>(lParam));
+        Paint();
+        return 1;
+    case WM_KEYDOWN:
+        if (!m_loaded && wParam != VK_ESCAPE && wParam != VK_PRIOR && wParam != VK_NEXT) return 1;
+        return OnKeyDown(wParam, lParam);
+    case WM_CHAR:
+        if (OnChar(wParam)) return 1;
+        break;
+    case WM_TIMER:
+    case 1141:
+        return 1;
+    case UM_SETPERIOD:
+        SetPeriod(static_cast<int>(wParam), 1);
+        break;
+    case UM_SETAXISMODE:
+        m_axisMode = static_cast<int>(wParam);
+        m_recalc = 1;
+        Paint();
+        break;
+    case UM_SELECTINDEX:
+    case UM_SELECTSPECIAL:
+        SetPaneIndex(m_currentPane, static_cast<int>(wParam), message == UM_SELECTINDEX ? KIND_INDICATOR : KIND_SPECIAL, 1);
+        Paint();
+        break;
+    case UM_SETPANECOUNT:
+        SetPaneCount(static_cast<int>(wParam), lParam);
+        break;
+    case UM_SETADJUSTMODE:
+        if (m_crossCursor || m_selectedPointFlag) OnKeyDown(VK_ESCAPE, 0);
+        SetAdjustMode(static_cast<int>(wParam));
+        Paint();
+        break;
+    case UM_OVERLAYOFF:
+        RemoveOverlays();
+        m_user.autoOverlay[0].switches = 0;
+        break;
+    case UM_STOCKPUSHED:
+        if (m_loaded && static_cast<int>(wParam) == stock) ProcessMsg(UM_REREADQUOTE, 0, 0);
+        return 1;
+    case UM_INITPERIOD:
+        m_period = static_cast<uint8_t>(InitialPeriod(static_cast<int>(wParam)));
+        m_periodSlot = static_cast<uint8_t>(PeriodSlotOf(m_period));
+        break;
+    case UM_SETSUBINDEX:
+        SetPaneIndex(m_currentPane, static_cast<int>(wParam), KIND_INDICATOR, 0);
+        break;
+    case UM_UNITANSWER: {
+        const HostAnswer* answer = AnswerFromParam(lParam);
+        CHostCodec* codec = Codec();
+        if (answer == nullptr) return 1;
+        if (wParam == FXT_QUOTE) {
+            if (codec != nullptr) codec->ParseQuote(*answer, record, &m_quote, nullptr);
+        } else if (wParam == FXT_EXT_QUOTE) {
+            if (codec != nullptr) codec->ParseExtQuote(*answer, &m_quote, &m_extQuote, nullptr);
+        } else {
+            OnBarAnswer(*answer);
+        }
+        return 1;
+    }
+    case UM_REQUESTDATA:
+        result = OnRequestData(wParam);
+        Paint();
+        return result;
+    case UM_REREADQUOTE:
+        if (record != nullptr) host->Session().StockData().GetStockQuote(record, &m_quote);
+        return 1;
+    case UM_SETSELECTED:
+        m_selectedCell = static_cast<int>(wParam);
+        return 1;
+    case UM_GETSELECTED:
+        return m_selectedCell ? 1 : 0;
+    case UM_CLOSEDATAWINDOW:
+        if (wParam == 1) CloseDataWindow();
+        else OnKeyDown(VK_ESCAPE, 0);
+        return 1;
+    case UM_MOUSELEFT:
+        OnKeyDown(VK_ESCAPE, 0);
+        return 1;
+    default:
+        handled = false;
+        break;
+    }
+    if (handled && !PassedOnAfterwards(message)) return result;
+    return CUnitBase::ProcessMsg(message, wParam, lParam);
+}
+
+}  // namespace units
