@@ -57,7 +57,13 @@ public:
     virtual ~IUnitHost() = default;
     virtual HWND HostWindow() const = 0;
     virtual CMarketSession& Session() const = 0;
-struct STOCKRECORD;
+    // The loaded user settings: the chart settings the chart units read and change.
+    virtual UserIniSettings& User() const = 0;
+    // The request codec of the host links; null while the host has none (its units then ask nothing).
+    virtual CHostCodec* Codec() const { return nullptr; }
+    // The main window that takes the units' commands, and the showing of another stock.
+    virtual HWND MainWindow() const { return ::GetAncestor(HostWindow(), GA_ROOT); }
+    virtual void ShowStockInView(const STOCKRECORD& stock) { (void)stock; }
     // The view's colours: background, frame and text of the units.
     virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
     virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }
