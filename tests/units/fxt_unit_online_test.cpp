@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "framework/app.h"
@@ -208,12 +210,18 @@ TEST_F(KLineOnline, AFailedSendClearsTheWaitingFlag) {
 // A multi-stock cell asks the quote snapshot (sub-kind 3) before its bars (sub-kind 0).
 TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
     std::vector<int> kinds;
+    size_t barsBeforeQuote = SIZE_MAX;
     std::mutex lock;
-    // The snapshot goes out as 1311, 1328 or 1318, by the host's capabilities and the market's grant.
+    // The snapshot goes out as 1311, 1328 or 1318, by the host's capabilities and the market's grant. Only the
+    // cell's own requests (slot 7) count: the layout's quote panels ask their quotes by the same codes.
     for (uint16_t code : {1311, 1318, 1328})
         link.host.SetHandler(code, [&](quotehost::CQuoteHost&, const quotehost::Request& r, std::vector<uint8_t>*) {
-            std::lock_guard<std::mutex> guard(lock);
-            kinds.push_back(r.header.answerType & 0xFF);
+            if (r.header.answerType >> 8 == 7 + 1) {
+                const size_t bars = link.SeenCount();
+                std::lock_guard<std::mutex> guard(lock);
+                if (kinds.empty()) barsBeforeQuote = bars;
+                kinds.push_back(r.header.answerType & 0xFF);
+            }
             return false;
         });
     CFxtUnit* chart = OpenLayout();
@@ -228,14 +236,9 @@ TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
     cell.ProcessMsg(UM_REQUESTDATA, 0, 0);
     ASSERT_TRUE(SeenAtLeast(before + 1)) << "stock " << cell.Stock() << " waiting " << cell.Waiting() << " exhausted "
                                          << cell.HistoryExhausted() << " codec: " << link.codec.LastError();
-    const std::vector<uint16_t> codes = link.host.SeenCodes();
-    const auto quote = std::find_if(codes.begin(), codes.end(), [](uint16_t c) { return c == 1311 || c == 1318 || c == 1328; });
-    std::string seenCodes;
-    for (uint16_t c : codes) seenCodes += std::to_string(c) + " ";
-    ASSERT_NE(quote, codes.end()) << seenCodes << "; codec: " << link.codec.LastError();
-    EXPECT_NE(std::find(quote, codes.end(), 1324), codes.end()) << "the bars were asked before the quote";
     std::lock_guard<std::mutex> guard(lock);
-    ASSERT_FALSE(kinds.empty());
+    ASSERT_FALSE(kinds.empty()) << "the cell asked no quote; codec: " << link.codec.LastError();
+    EXPECT_EQ(barsBeforeQuote, before) << "the bars were asked before the quote";
     EXPECT_EQ(kinds[0], FXT_QUOTE);
     EXPECT_EQ(link.Seen()[before].kind, FXT_BARS_FIRST);
 }
