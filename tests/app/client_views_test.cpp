@@ -81,6 +81,17 @@ HWND WaitForDialogEndingWith(DWORD pid, const std::string& tail, DWORD milliseco
     return search.found;
 }
 
+// The view of a child frame fills the frame's client area: no layout of a size the child had on the way
+// (restored behind another child while that one was activated) is left behind.
+bool ViewFillsChild(HWND child)
+{
+    HWND view = GetDlgItem(child, 0xE900);
+    RECT frame = {}, inner = {};
+    if (!view || !GetClientRect(child, &frame) || !GetWindowRect(view, &inner))
+        return false;
+    return inner.right - inner.left == frame.right && inner.bottom - inner.top == frame.bottom;
+}
+
 int ChildCount(HWND mdiClient)
 {
     int count = 0;
@@ -198,6 +209,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
         << Caption(Active(mdi));
     const HWND chart = Active(mdi);
     EXPECT_GT(Caption(chart).size(), std::string("组合图-").size()) << "the composite view shows no stock";
+    EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(chart); }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
     // Page Down: the next stock of the grid's list, in the child's caption and the frame's.
     const std::string firstStock = Caption(chart);
@@ -235,9 +247,11 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == chart; }, 10000));
     EXPECT_EQ(ChildCount(mdi), 4);
+    EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(chart); }, 10000));
     PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) != chart; }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
+    EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(Active(mdi)); }, 10000));
     EXPECT_TRUE(IsWindow(grid));
     EXPECT_TRUE(IsWindow(layout));
 
