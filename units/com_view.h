@@ -49,6 +49,7 @@ enum ComViewMessage : unsigned {
     // Posted to itself, so that the view shows before the work is done:
     UM_MAKETABBARS = WM_USER + 4140, // 0 / 0: makes the next side or extra tab bar not made yet
     UM_LOADUNITS = WM_USER + 4141,   // page generation / 0: the units of that page ask for their data
+    UM_SHOWFRAMEMODE = WM_USER + 4142, // 0 / 0: after an activation, the frame learns the page shown by then
 };
 
 enum ComViewCommand : unsigned {
@@ -189,6 +190,7 @@ private:
     LRESULT OnHostNotice(WPARAM wParam, LPARAM lParam);
     LRESULT OnMakeTabBars(WPARAM wParam, LPARAM lParam);
     LRESULT OnLoadUnits(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowFrameMode(WPARAM wParam, LPARAM lParam);
     // The registered messages of the information library, passed to unit 0.
     LRESULT OnInfoMessage(WPARAM wParam, LPARAM lParam);
 

@@ -5,6 +5,7 @@
 // back through the views. The grid's 所属板块 and the
 // menu's 阶段排行, 设置初始版面 and 标记管理 open their windows.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,11 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_GT(Caption(chart).size(), std::string("组合图-").size()) << "the composite view shows no stock";
     EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(chart); }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
+    // The toolbar shows the intraday page's group: the twelve fixed buttons, a separator and seven.
+    HWND toolbar = FindControl(main, 0xE800);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0) == 20; }, 10000))
+        << SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0);
     // Page Down: the next stock of the grid's list, in the child's caption and the frame's.
     const std::string firstStock = Caption(chart);
     PostMessageA(FocusOf(main), WM_KEYDOWN, VK_NEXT, 1);
