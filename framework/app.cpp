@@ -103,11 +103,13 @@ int CWinThread::ExitInstance()
 
 namespace {
 
-// The message to every window below parent that has an object of the class library attached.
+// The message to every window below parent whose object of the class library has a handler for it (a
+// message no table names would only go to the default procedure, and a pass goes over every window).
 void SendToLibraryDescendants(HWND parent, UINT message, WPARAM wParam)
 {
     for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
-        if (CWnd::FromHandlePermanent(child))
+        const CWnd* wnd = CWnd::FromHandlePermanent(child);
+        if (wnd && wnd->FindMessageEntry(message))
             ::SendMessageA(child, message, wParam, 0);
         if (::GetTopWindow(child))
             SendToLibraryDescendants(child, message, wParam);

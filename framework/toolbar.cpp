@@ -374,23 +374,35 @@ CSize CToolBar::CalcDynamicLayout(int length, DWORD mode)
 
 // ----- command states and messages -----
 
+bool FwToolCmdUI::CurrentButton(TBBUTTON& b)
+{
+    if (m_buttonRead) {
+        b = m_button;
+        return true;
+    }
+    return GetButton(static_cast<CToolBar*>(m_pOther), static_cast<int>(m_nIndex), b);
+}
+
 void FwToolCmdUI::Enable(BOOL on)
 {
     m_bEnableChanged = true;
     auto* bar = static_cast<CToolBar*>(m_pOther);
     TBBUTTON b;
-    if (!GetButton(bar, static_cast<int>(m_nIndex), b)) return;
+    if (!CurrentButton(b)) return;
     BYTE state = static_cast<BYTE>(on ? (b.fsState | TBSTATE_ENABLED) : (b.fsState & ~TBSTATE_ENABLED));
     // A disabled button cannot stay pressed.
     if (!on) state = static_cast<BYTE>(state & ~TBSTATE_PRESSED);
-    if (state != b.fsState) SetButtonState(bar, static_cast<int>(m_nIndex), state);
+    if (state != b.fsState) {
+        SetButtonState(bar, static_cast<int>(m_nIndex), state);
+        m_button.fsState = state;
+    }
 }
 
 void FwToolCmdUI::SetCheck(int check)
 {
     auto* bar = static_cast<CToolBar*>(m_pOther);
     TBBUTTON b;
-    if (!GetButton(bar, static_cast<int>(m_nIndex), b)) return;
+    if (!CurrentButton(b)) return;
     // A checked button behaves as a check box from now on. The style is changed directly, not through
     // SetButtonStyle, which would take the wraps of the current layout for the program's own.
     TBBUTTONINFOA info = {};
@@ -400,8 +412,11 @@ void FwToolCmdUI::SetCheck(int check)
     info.fsState = static_cast<BYTE>(b.fsState & ~(TBSTATE_CHECKED | TBSTATE_INDETERMINATE));
     if (check == 1) info.fsState |= TBSTATE_CHECKED;
     if (check == 2) info.fsState |= TBSTATE_INDETERMINATE;
-    if (info.fsStyle != b.fsStyle || info.fsState != b.fsState)
+    if (info.fsStyle != b.fsStyle || info.fsState != b.fsState) {
         ::SendMessageA(bar->GetSafeHwnd(), TB_SETBUTTONINFOA, m_nIndex, reinterpret_cast<LPARAM>(&info));
+        m_button.fsStyle = info.fsStyle;
+        m_button.fsState = info.fsState;
+    }
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
@@ -412,9 +427,12 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler)
     state.m_nIndexMax = static_cast<UINT>(count);
     for (int i = 0; i < count; ++i) {
         TBBUTTON b;
-        if (!GetButton(this, i, b) || (b.fsStyle & TBSTYLE_SEP)) continue;
+        // Hidden buttons are not shown: their states wait until they are.
+        if (!GetButton(this, i, b) || (b.fsStyle & TBSTYLE_SEP) || (b.fsState & TBSTATE_HIDDEN)) continue;
         state.m_nIndex = static_cast<UINT>(i);
         state.m_nID = static_cast<UINT>(b.idCommand);
+        state.m_button = b;
+        state.m_buttonRead = true;
         state.DoUpdate(target, disableIfNoHandler);
     }
 }

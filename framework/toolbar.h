@@ -103,4 +103,12 @@ class FwToolCmdUI : public FwBarCmdUI {
 public:
     void Enable(BOOL on) override;
     void SetCheck(int check) override;
+
+    // The button as the update pass read it, so that the handlers' calls do not ask the control again;
+    // kept in step with what they change.
+    TBBUTTON m_button = {};
+    bool m_buttonRead = false;
+
+private:
+    bool CurrentButton(TBBUTTON& b);
 };

@@ -268,14 +268,20 @@ void CShapedTabBar::RestoreAndScroll()
 
 int CShapedTabBar::OnCreate(LPCREATESTRUCTA)
 {
-    if (Default() == -1) return -1;
+    return Default() == -1 ? -1 : 0;
+}
+
+// The tip window is made when the mouse first comes over the bar: a bar that is never pointed at (most of
+// them) costs no window, and the view that made it shows sooner.
+void CShapedTabBar::MakeToolTip()
+{
+    if (m_tooltip.m_hWnd || !m_hWnd) return;
     if (m_tooltip.Create(this)) {
         m_tooltip.Activate(TRUE);
         m_tooltip.AddTool(this, "");
         m_tooltip.SetMaxTipWidth(500);
         m_tooltip.SetDelayTime(500);
     }
-    return 0;
 }
 
 LRESULT CShapedTabBar::OnSizeMsg(WPARAM, LPARAM lParam)
@@ -304,6 +310,7 @@ BOOL CShapedTabBar::PreTranslateMessage(MSG* msg)
 
 void CShapedTabBar::OnMouseMoveAt(CPoint point)
 {
+    MakeToolTip();
     if (m_mouseOutside) {
         m_mouseOutside = false;
         SetTimer(kLeaveTimer, 100);

@@ -90,6 +90,7 @@ public:
     int GetHovered() const { return m_hovered; }
     const CRect& GetLeftArrow() const { return m_leftArrow; }
     const CRect& GetRightArrow() const { return m_rightArrow; }
+    // The tip window; made when the mouse first comes over the bar.
     CToolTipCtrl& ToolTip() { return m_tooltip; }
 
     // The items of a built menu (codes below 0); empty when its list is empty or does not exist.
@@ -111,6 +112,7 @@ protected:
     LRESULT OnMouseMoveMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonDownMsg(WPARAM wParam, LPARAM lParam);
     void OnMouseMoveAt(CPoint point);
+    void MakeToolTip();
     void OnButtonDownAt(CPoint point);
     void DoTabAction();
 

@@ -70,6 +70,9 @@ FW_BEGIN_MESSAGE_MAP(CComView, CUnitView)
     FW_ON_MESSAGE(UM_PANELHISDATE, OnPanelHisDate)
     FW_ON_MESSAGE(UM_UNITNOTIFY, OnPanelRelay)
     FW_ON_MESSAGE(UM_HOSTNOTICE, OnHostNotice)
+    FW_ON_MESSAGE(UM_MAKETABBARS, OnMakeTabBars)
+    FW_ON_MESSAGE(UM_LOADUNITS, OnLoadUnits)
+    FW_ON_MESSAGE(UM_SHOWFRAMEMODE, OnShowFrameMode)
     FW_ON_REGISTERED_MESSAGE(&kInfoMessages[0], OnInfoMessage)
     FW_ON_REGISTERED_MESSAGE(&kInfoMessages[1], OnInfoMessage)
     FW_ON_REGISTERED_MESSAGE(&kInfoMessages[2], OnInfoMessage)
@@ -91,26 +94,43 @@ CComView::~CComView() { DeleteAllUnits(); }
 int CComView::OnCreate(LPCREATESTRUCTA cs) {
     const int result = CView::OnCreate(cs);
     if (result == -1) return result;
-    const int sideCount = m_options.edition ? 10 : 8;
-    CShapedTabBar* bars[2] = {&m_sideTabs, &m_extraTabs};
-    for (int b = 0; b < 2; ++b) {
-        bars[b]->SetColors(RGB(0, 0, 0), RGB(128, 0, 0), RGB(48, 48, 48), RGB(160, 0, 0), RGB(128, 128, 128),
-                           RGB(192, 192, 192), RGB(255, 255, 255), RGB(255, 255, 0), RGB(192, 0, 0), 12,
-                           "Arial");
-        bars[b]->Create(WC_HEADERA, "", WS_CHILD, CRect(0, 0, 0, 0), this, b == 0 ? kSideTabsId : kExtraTabsId);
-    }
-    for (int t = 0; t < sideCount; ++t) {
-        std::string tip = kSideTabs[t].tip;
-        if (t < 4) tip += kTwiceTip;
-        m_sideTabs.InsertTabWithTip(t, kSideTabs[t].text, tip.c_str(), WM_COMMAND, ID_SIDE_TAB_FIRST + t, 0,
-                                    FALSE, FALSE);
-    }
-    for (int t = 0; t < 5; ++t) {
-        const std::string tip = std::string(kExtraTabs[t].tip) + kTwiceTip;
-        m_extraTabs.InsertTabWithTip(t, kExtraTabs[t].text, tip.c_str(), WM_COMMAND, ID_EXTRA_TAB_FIRST + t, 0,
-                                     FALSE, FALSE);
-    }
+    // The tab bars are made after the view has shown its page, one a message.
+    PostMessage(UM_MAKETABBARS, 0, 0);
     return result;
+}
+
+LRESULT CComView::OnMakeTabBars(WPARAM, LPARAM) {
+    const bool side = !::IsWindow(m_sideTabs.m_hWnd);
+    if (!side && ::IsWindow(m_extraTabs.m_hWnd)) return 0;
+    CShapedTabBar& bar = side ? m_sideTabs : m_extraTabs;
+    bar.SetColors(RGB(0, 0, 0), RGB(128, 0, 0), RGB(48, 48, 48), RGB(160, 0, 0), RGB(128, 128, 128),
+                  RGB(192, 192, 192), RGB(255, 255, 255), RGB(255, 255, 0), RGB(192, 0, 0), 12, "Arial");
+    bar.Create(WC_HEADERA, "", WS_CHILD, CRect(0, 0, 0, 0), this, side ? kSideTabsId : kExtraTabsId);
+    if (side) {
+        const int sideCount = m_options.edition ? 10 : 8;
+        for (int t = 0; t < sideCount; ++t) {
+            std::string tip = kSideTabs[t].tip;
+            if (t < 4) tip += kTwiceTip;
+            m_sideTabs.InsertTabWithTip(t, kSideTabs[t].text, tip.c_str(), WM_COMMAND, ID_SIDE_TAB_FIRST + t, 0,
+                                        FALSE, FALSE);
+        }
+        PostMessage(UM_MAKETABBARS, 0, 0);
+    } else {
+        for (int t = 0; t < 5; ++t) {
+            const std::string tip = std::string(kExtraTabs[t].tip) + kTwiceTip;
+            m_extraTabs.InsertTabWithTip(t, kExtraTabs[t].text, tip.c_str(), WM_COMMAND, ID_EXTRA_TAB_FIRST + t, 0,
+                                         FALSE, FALSE);
+        }
+    }
+    PlaceTabBars();
+    return 0;
+}
+
+LRESULT CComView::OnLoadUnits(WPARAM wParam, LPARAM) {
+    if (static_cast<unsigned>(wParam) != m_pageGeneration) return 0;
+    for (int i = 0; i < m_units.count; ++i)
+        if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    return 0;
 }
 
 void CComView::OnSize(UINT, int cx, int cy) {
@@ -321,13 +341,20 @@ void CComView::CreateUnit(int index, int stock, int type, int style) {
 
 void CComView::BuildPageUnits(int mode) {
     DeleteAllUnits();
+    ++m_pageGeneration;
     const int cells = IsMultiPage(m_parts.page) ? m_options.mulNum : 0;
     m_pageUnits = PageUnits(m_parts, m_zstStyle, cells);
     for (size_t i = 0; i < m_pageUnits.size() && i < static_cast<size_t>(kMaxUnitSlots); ++i)
         CreateUnit(static_cast<int>(i), UnitStock(m_pageUnits[i]), m_pageUnits[i].type, m_pageUnits[i].style);
     m_units.count = static_cast<int>(std::min<size_t>(m_pageUnits.size(), kMaxUnitSlots));
     if (IsMultiPage(m_parts.page)) SelectCell(m_selectedCell);
-    LayoutUnits(mode == 1 ? 2 : 1);
+    if (mode == 1 && ::IsWindow(m_hWnd) && !::IsWindowVisible(m_hWnd)) {
+        // A view being made: its units ask for their data once it shows.
+        LayoutUnits(3);
+        PostMessage(UM_LOADUNITS, m_pageGeneration, 0);
+    } else {
+        LayoutUnits(mode == 1 ? 2 : 1);
+    }
     UpdateTitleAndHistory();
     m_panelWasShown = IsChartPage(m_parts.page) && m_units.slots[1].unit != nullptr && !m_units.slots[1].hidden;
 }
@@ -423,6 +450,7 @@ void CComView::PlaceTabBars() {
                  {&m_extraTabs, &place.extra, ExtraToExtraTab(m_parts.extra)}};
     m_sideTabs.SetTabText(7, "单", m_parts.page == 1 ? "主力大单" : "移动筹码分布");
     for (auto& b : bars) {
+        if (!::IsWindow(b.bar->m_hWnd)) continue;
         if (b.r->IsEmpty()) {
             b.bar->ShowWindow(SW_HIDE);
             continue;

@@ -46,6 +46,10 @@ enum ComViewMessage : unsigned {
     UM_FRAMEMODE = WM_USER + 4113, // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
     UM_LEAVEVIEW = WM_USER + 4112, // 1 / 0, posted to itself when deactivated: the units leave cursor mode
     UM_RECONNECTED = WM_USER + 5137, // from the main frame after an automatic reconnect
+    // Posted to itself, so that the view shows before the work is done:
+    UM_MAKETABBARS = WM_USER + 4140, // 0 / 0: makes the next side or extra tab bar not made yet
+    UM_LOADUNITS = WM_USER + 4141,   // page generation / 0: the units of that page ask for their data
+    UM_SHOWFRAMEMODE = WM_USER + 4142, // 0 / 0: after an activation, the frame learns the page shown by then
 };
 
 enum ComViewCommand : unsigned {
@@ -187,6 +191,9 @@ private:
     LRESULT OnPanelHisDate(WPARAM wParam, LPARAM lParam);
     LRESULT OnPanelRelay(WPARAM wParam, LPARAM lParam);
     LRESULT OnHostNotice(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMakeTabBars(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLoadUnits(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowFrameMode(WPARAM wParam, LPARAM lParam);
     // The registered messages of the information library, passed to unit 0.
     LRESULT OnInfoMessage(WPARAM wParam, LPARAM lParam);
 
@@ -212,6 +219,7 @@ private:
     std::string m_title;
     CShapedTabBar m_sideTabs;
     CShapedTabBar m_extraTabs;
+    unsigned m_pageGeneration = 0;   // counts the pages built, so a posted load of a page gone is dropped
     SideEdge m_edgeDrag = kNoEdge;
     int m_edgeX = 0;
 };

@@ -11,6 +11,7 @@
 #include "core/shell_host.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
+#include "framework/mdi.h"
 #include "net/host_codec.h"
 #include "units/intraday/zst_unit.h"
 #include "net/host_connection.h"
@@ -34,13 +35,24 @@ bool IsMultiPage(int page) { return page == 7 || page == 8; }
 void CComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {
     CView::OnActivateView(activate, activateView, deactiveView);
     if (activate) {
-        NotifyFrameMode();
+        // The shell activates the view and then often changes its page: the frame's toolbar group is set
+        // once, for the page shown when the activation's work is done.
+        PostMessage(UM_SHOWFRAMEMODE, 0, 0);
         return;
     }
     m_fromMulti = false;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     ::ClipCursor(nullptr);
     if (::IsWindow(m_hWnd)) PostMessage(UM_LEAVEVIEW, 1, 0);
+}
+
+LRESULT CComView::OnShowFrameMode(WPARAM, LPARAM) {
+    // Another view activated since sets the group itself.
+    auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
+    CMDIFrameWnd* frame = child ? child->GetMDIFrame() : nullptr;
+    if (frame && frame->MDIGetActive() != child) return 0;
+    NotifyFrameMode();
+    return 0;
 }
 
 bool CComView::Replaying() const {

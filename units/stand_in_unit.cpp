@@ -52,6 +52,7 @@ int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_GETSELECTED:
         return m_selected;
     case UM_REQUESTDATA:
+        m_askedWhileShown = host != nullptr && ::IsWindowVisible(host->HostWindow());
         Paint();
         return 1;
     default:
@@ -93,6 +94,7 @@ void CStandInUnit::Paint() {
     ::SelectObject(mem, oldFont);
 
     ::BitBlt(screen, area.left, area.top, local.right, local.bottom, mem, 0, 0, SRCCOPY);
+    m_paintedStock = stock;
     ::SelectObject(mem, oldBitmap);
     ::DeleteObject(bitmap);
     ::DeleteDC(mem);

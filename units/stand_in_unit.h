@@ -23,6 +23,10 @@ public:
     int Period() const { return m_period; }
     // Messages the real units will act on, counted for the hosts' tests: replays asked, pushes, answers.
     int Count(UINT message) const;
+    // The stock of the unit's last paint on the host window (-2 before the first), and whether the host
+    // window showed when the unit was last asked for its data.
+    int PaintedStock() const { return m_paintedStock; }
+    bool AskedWhileShown() const { return m_askedWhileShown; }
 
 private:
     void Paint();
@@ -32,6 +36,8 @@ private:
     int m_selected = 0;
     int m_period = -1;
     int m_replaying = 0;
+    int m_paintedStock = -2;
+    bool m_askedWhileShown = false;
     std::map<UINT, int> m_counts;
 };
 

@@ -155,6 +155,26 @@ void CMainFrame::InvalidateCaptionRows()
     ::RedrawWindow(m_hWnd, &rows, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
 }
 
+namespace {
+
+// The caption row alone, above the menu bar: a new title changes the caption, and the strip, which shows it
+// too, is painted again with every paint of the frame's edges, so the menu bar's items need not be drawn.
+// False when the frame has no menu bar to measure by.
+bool InvalidateCaptionOnly(HWND frame)
+{
+    HMENU menu = ::GetMenu(frame);
+    RECT window, item;
+    if (!menu || !::GetWindowRect(frame, &window) || !::GetMenuItemRect(frame, menu, 0, &item) ||
+        item.top <= window.top)
+        return false;
+    RECT row = {window.left, window.top, window.right, item.top};
+    ::MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&row), 2);
+    ::RedrawWindow(frame, &row, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    return true;
+}
+
+}  // namespace
+
 LRESULT CMainFrame::OnChildTitle(WPARAM, LPARAM title)
 {
     if (!title)
@@ -175,7 +195,8 @@ LRESULT CMainFrame::OnChildTitle(WPARAM, LPARAM title)
     ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_DLGFRAME));
     ::DefWindowProcA(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, style);
-    InvalidateCaptionRows();
+    if (!InvalidateCaptionOnly(m_hWnd))
+        InvalidateCaptionRows();
     return 1;
 }
 

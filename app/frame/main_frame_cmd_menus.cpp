@@ -10,6 +10,7 @@
 #include "app/frame/main_frame.h"
 #include "app/zexw_app.h"
 #include "core/ext_market.h"
+#include "framework/dockbar.h"
 #include "net/connect_cfg.h"
 #include "net/host_codec.h"
 #include "res/grid_menus_res.h"
@@ -65,6 +66,29 @@ void FrameCommands::CompleteMenu(HMENU popup, UINT, bool systemMenu)
     ::CompleteMenu(::GetMenu(m_frame.m_hWnd), popup, in, &m_dsPopupRemoved);
 }
 
+namespace {
+
+// A docked toolbar that changed its buttons: when its dock bar stays as deep as it is, nothing else in the
+// frame moves; the dock bar's own layout query places its bars then, and it repaints itself alone (the
+// frame's whole layout and repaint cost more than the view switch that asked for the group). False when the
+// frame must lay out.
+bool ToolbarDockKeepsDepth(CControlBar& bar)
+{
+    CDockBar* dock = bar.m_pDockBar;
+    if (!dock || dock->m_bFloating || !dock->m_hWnd || !dock->IsWindowVisible())
+        return false;
+    CRect client;
+    dock->GetClientRect(&client);
+    const bool horizontal = dock->IsHorizontal() != FALSE;
+    const CSize wanted = dock->CalcFixedLayout(FALSE, horizontal);
+    if ((horizontal ? wanted.cy : wanted.cx) != (horizontal ? client.Height() : client.Width()))
+        return false;
+    dock->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return true;
+}
+
+}  // namespace
+
 void FrameCommands::SetToolbarGroup(int group, bool noLayout)
 {
     if (group == m_toolbarGroup || group == -1)
@@ -84,7 +108,7 @@ void FrameCommands::SetToolbarGroup(int group, bool noLayout)
             infos.push_back({b.id, b.dropDown ? static_cast<UINT>(TBSTYLE_DROPDOWN) : TBBS_BUTTON, b.image});
     }
     bar.SetButtons(infos.data(), static_cast<int>(infos.size()));
-    if (!noLayout) {
+    if (!noLayout && !ToolbarDockKeepsDepth(bar)) {
         m_frame.SetRedraw(FALSE);
         m_frame.RecalcLayout();
         m_frame.SetRedraw(TRUE);

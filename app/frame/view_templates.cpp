@@ -119,7 +119,16 @@ FW_BEGIN_MESSAGE_MAP(CChildFrame, CNewMDIChildWnd)
     FW_ON_WM_ERASEBKGND()
     FW_ON_WM_SIZE()
     FW_ON_MESSAGE(WM_SETTEXT, OnSetTextMsg)
+    FW_ON_MESSAGE(WM_CHILDACTIVATE, OnChildActivateMsg)
+    FW_ON_MESSAGE(FW_WM_IDLEUPDATECMDUI, OnIdleUpdateMsg)
 FW_END_MESSAGE_MAP()
+
+namespace {
+
+// The child frame whose activation the MDI client is carrying out, null outside one.
+CChildFrame* g_activatingChild = nullptr;
+
+}  // namespace
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCTA& cs)
 {
@@ -220,7 +229,42 @@ LRESULT CChildFrame::OnSetTextMsg(WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-void CChildFrame::OnSize(UINT type, int cx, int cy) { CNewMDIChildWnd::OnSize(type, cx, cy); }
+void CChildFrame::OnSize(UINT type, int cx, int cy)
+{
+    if (type == SIZE_RESTORED && g_activatingChild && g_activatingChild != this) {
+        Default();      // the MDI child procedure sees every size change
+        m_layoutPending = true;
+        return;
+    }
+    m_layoutPending = false;
+    CNewMDIChildWnd::OnSize(type, cx, cy);
+}
+
+LRESULT CChildFrame::OnChildActivateMsg(WPARAM, LPARAM)
+{
+    CChildFrame* outer = g_activatingChild;
+    g_activatingChild = this;
+    const LRESULT result = Default();
+    g_activatingChild = outer;
+    return result;
+}
+
+bool CChildFrame::CoveredByMaximisedChild()
+{
+    CMDIFrameWnd* frame = GetMDIFrame();
+    BOOL maximized = FALSE;
+    const CMDIChildWnd* active = frame ? frame->MDIGetActive(&maximized) : nullptr;
+    return active && active != this && maximized;
+}
+
+LRESULT CChildFrame::OnIdleUpdateMsg(WPARAM wParam, LPARAM lParam)
+{
+    if (m_layoutPending && !CoveredByMaximisedChild()) {
+        m_layoutPending = false;
+        RecalcLayout();
+    }
+    return CNewMDIChildWnd::OnIdleUpdateCmdUI(wParam, lParam);
+}
 
 // ----- CPendingView -----
 

@@ -55,8 +55,17 @@ protected:
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnGetMinMaxInfo(MINMAXINFO* info);
     BOOL OnEraseBkgnd(CDC* dc);
+    // While another child is activated, the MDI client restores this one behind it: its view keeps the
+    // maximised layout it has and gets it back when this child is maximised again, so a view switch lays out
+    // only the view that shows. A child left restored and uncovered lays itself out in the next idle pass.
     void OnSize(UINT type, int cx, int cy);
+    LRESULT OnChildActivateMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIdleUpdateMsg(WPARAM wParam, LPARAM lParam);
+    bool CoveredByMaximisedChild();
     FW_DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_layoutPending = false;
 };
 
 // The empty view of a name whose own view class has not landed yet (placeholder).

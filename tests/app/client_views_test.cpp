@@ -5,6 +5,7 @@
 // back through the views. The grid's 所属板块 and the
 // menu's 阶段排行, 设置初始版面 and 标记管理 open their windows.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,17 @@ HWND WaitForDialogEndingWith(DWORD pid, const std::string& tail, DWORD milliseco
         },
         milliseconds);
     return search.found;
+}
+
+// The view of a child frame fills the frame's client area: no layout of a size the child had on the way
+// (restored behind another child while that one was activated) is left behind.
+bool ViewFillsChild(HWND child)
+{
+    HWND view = GetDlgItem(child, 0xE900);
+    RECT frame = {}, inner = {};
+    if (!view || !GetClientRect(child, &frame) || !GetWindowRect(view, &inner))
+        return false;
+    return inner.right - inner.left == frame.right && inner.bottom - inner.top == frame.bottom;
 }
 
 int ChildCount(HWND mdiClient)
@@ -198,7 +210,13 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
         << Caption(Active(mdi));
     const HWND chart = Active(mdi);
     EXPECT_GT(Caption(chart).size(), std::string("组合图-").size()) << "the composite view shows no stock";
+    EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(chart); }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
+    // The toolbar shows the intraday page's group: the twelve fixed buttons, a separator and seven.
+    HWND toolbar = FindControl(main, 0xE800);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0) == 20; }, 10000))
+        << SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0);
     // Page Down: the next stock of the grid's list, in the child's caption and the frame's.
     const std::string firstStock = Caption(chart);
     PostMessageA(FocusOf(main), WM_KEYDOWN, VK_NEXT, 1);
@@ -235,9 +253,11 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == chart; }, 10000));
     EXPECT_EQ(ChildCount(mdi), 4);
+    EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(chart); }, 10000));
     PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) != chart; }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return FrameShowsActive(main, mdi); }, 10000)) << Caption(main);
+    EXPECT_TRUE(PumpUntil([&] { return ViewFillsChild(Active(mdi)); }, 10000));
     EXPECT_TRUE(IsWindow(grid));
     EXPECT_TRUE(IsWindow(layout));
 

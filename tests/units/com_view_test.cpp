@@ -10,6 +10,7 @@
 #include "units/com_view.h"
 #include "units/intraday/zst_unit.h"
 #include "units/stand_in_unit.h"
+#include "units/unit_messages.h"
 #include "ui/drag_sources.h"
 
 #include <cstdio>
@@ -176,6 +177,79 @@ TEST_F(ComViewTest, DraggingTheSideEdgeResizesAndTheCornerZoomsOut) {
     view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(990, 5));
     view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(990, 5));
     EXPECT_EQ(PageCode::From(view->PageCodeValue()).page, 7);
+}
+
+CStandInUnit* StandIn(CComView& v, int slot) { return dynamic_cast<CStandInUnit*>(v.Units().slots[slot].unit); }
+
+// Every unit holds the stock it last painted (none left showing a stock it no longer has).
+bool NothingStale(CComView& v) {
+    for (int i = 0; i < v.Units().count; ++i) {
+        const CStandInUnit* u = StandIn(v, i);
+        if (u == nullptr || u->PaintedStock() != u->Stock()) return false;
+    }
+    return v.Units().count > 0;
+}
+
+// The shell makes a view before its frame shows: the units are built then, but they ask for their data,
+// and the tab bars are made, only once the view has appeared.
+TEST_F(ComViewTest, AViewMadeBeforeItShowsAsksForItsDataOnceItAppears) {
+    auto* late = new CComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 10);
+    auto* lateFrame = new CFrameWnd;
+    RECT r = {0, 0, 1000, 700};
+    ::AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    ASSERT_TRUE(lateFrame->Create(nullptr, "组合图", WS_OVERLAPPEDWINDOW, CRect(0, 0, r.right - r.left, r.bottom - r.top)));
+    late->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 700), lateFrame, FW_IDW_PANE_FIRST);
+    lateFrame->SetActiveView(late);
+    late->SendMessage(FW_WM_INITIALUPDATE, 0, 0);
+    const int count = late->Units().count;
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_NE(StandIn(*late, i), nullptr) << i;
+        EXPECT_EQ(StandIn(*late, i)->Count(UM_REQUESTDATA), 0) << i;
+    }
+    EXPECT_EQ(StandIn(*late, 0)->Stock(), 10);
+    EXPECT_FALSE(::IsWindow(late->SideTabs().m_hWnd));
+
+    lateFrame->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < count; ++i)
+            if (StandIn(*late, i)->Count(UM_REQUESTDATA) == 0) return false;
+        return ::IsWindow(late->SideTabs().m_hWnd) && ::IsWindow(late->ExtraTabs().m_hWnd);
+    }));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(StandIn(*late, i)->Count(UM_REQUESTDATA), 1) << i;
+        EXPECT_TRUE(StandIn(*late, i)->AskedWhileShown()) << i;
+    }
+    EXPECT_EQ(late->SideTabs().GetTabCount(), 8);
+    EXPECT_EQ(late->ExtraTabs().GetTabCount(), 5);
+    EXPECT_TRUE(PumpUntil([&] { return NothingStale(*late); }));
+    lateFrame->DestroyWindow();
+    PumpMessages();
+}
+
+// The view is kept and shown again on other stocks: each unit holds and paints the new stock, whether the
+// page stays (the units are kept) or changes (the units are built anew); the tab bars follow the page.
+TEST_F(ComViewTest, AReusedViewShowsTheNewStockAndPaintsNothingStale) {
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindow(view->SideTabs().m_hWnd) && ::IsWindow(view->ExtraTabs().m_hWnd); }));
+    const struct {
+        int stock;
+        int pageCode;   // 0: the page stays
+    } steps[] = {{10, 0x10100}, {11, 0}, {12, 0x20500}, {13, 0}, {14, 0x10100}};
+    for (const auto& step : steps) {
+        CUnitBase* before = view->Units().slots[0].unit;
+        const int codeBefore = view->PageCodeValue();
+        view->ShowStock(step.stock, step.pageCode);
+        const char* name = market.Session().StockData().GetStockName(step.stock);
+        EXPECT_EQ(view->Title(), std::string("组合图-") + (name ? name : "")) << step.stock;
+        EXPECT_EQ(view->CurrentStock(), step.stock);
+        EXPECT_EQ(StandIn(*view, 0)->Stock(), step.stock);
+        if (step.pageCode == 0 && view->PageCodeValue() == codeBefore) {
+            EXPECT_EQ(view->Units().slots[0].unit, before) << "the page's units are kept";
+        }
+        EXPECT_TRUE(PumpUntil([&] { return NothingStale(*view); })) << step.stock;
+        EXPECT_TRUE(view->SideTabs().IsWindowVisible()) << step.stock;
+        EXPECT_EQ(view->ExtraTabs().IsWindowVisible() != FALSE, PageCode::From(view->PageCodeValue()).extra != 0);
+    }
 }
 
 }  // namespace
