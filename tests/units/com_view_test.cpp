@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/app.h"
 #include "tests/harness/scoped_value.h"
@@ -182,12 +183,17 @@ TEST_F(ComViewTest, DraggingTheSideEdgeResizesAndTheCornerZoomsOut) {
 CStandInUnit* StandIn(CComView& v, int slot) { return dynamic_cast<CStandInUnit*>(v.Units().slots[slot].unit); }
 
 // Every unit holds the stock it last painted (none left showing a stock it no longer has).
+// The intraday chart is a real unit here (the others are stand-ins): it shows its stock in its title line,
+// which the chart's own tests check; the stand-ins record what they painted.
 bool NothingStale(CComView& v) {
+    int standIns = 0;
     for (int i = 0; i < v.Units().count; ++i) {
         const CStandInUnit* u = StandIn(v, i);
-        if (u == nullptr || u->PaintedStock() != u->Stock()) return false;
+        if (u == nullptr) continue;
+        ++standIns;
+        if (u->PaintedStock() != u->Stock()) return false;
     }
-    return v.Units().count > 0;
+    return standIns > 0;
 }
 
 // The shell makes a view before its frame shows: the units are built then, but they ask for their data,
@@ -203,20 +209,21 @@ TEST_F(ComViewTest, AViewMadeBeforeItShowsAsksForItsDataOnceItAppears) {
     late->SendMessage(FW_WM_INITIALUPDATE, 0, 0);
     const int count = late->Units().count;
     ASSERT_GT(count, 0);
-    for (int i = 0; i < count; ++i) {
-        ASSERT_NE(StandIn(*late, i), nullptr) << i;
-        EXPECT_EQ(StandIn(*late, i)->Count(UM_REQUESTDATA), 0) << i;
-    }
-    EXPECT_EQ(StandIn(*late, 0)->Stock(), 10);
+    std::vector<int> standIns;   // the slots of stand-ins (the intraday chart is real)
+    for (int i = 0; i < count; ++i)
+        if (StandIn(*late, i) != nullptr) standIns.push_back(i);
+    ASSERT_GE(standIns.size(), 2u);
+    for (int i : standIns) EXPECT_EQ(StandIn(*late, i)->Count(UM_REQUESTDATA), 0) << i;
+    EXPECT_EQ(late->Units().slots[0].unit->Stock(), 10);
     EXPECT_FALSE(::IsWindow(late->SideTabs().m_hWnd));
 
     lateFrame->ShowWindow(SW_SHOW);
     EXPECT_TRUE(PumpUntil([&] {
-        for (int i = 0; i < count; ++i)
+        for (int i : standIns)
             if (StandIn(*late, i)->Count(UM_REQUESTDATA) == 0) return false;
         return ::IsWindow(late->SideTabs().m_hWnd) && ::IsWindow(late->ExtraTabs().m_hWnd);
     }));
-    for (int i = 0; i < count; ++i) {
+    for (int i : standIns) {
         EXPECT_EQ(StandIn(*late, i)->Count(UM_REQUESTDATA), 1) << i;
         EXPECT_TRUE(StandIn(*late, i)->AskedWhileShown()) << i;
     }
@@ -242,7 +249,7 @@ TEST_F(ComViewTest, AReusedViewShowsTheNewStockAndPaintsNothingStale) {
         const char* name = market.Session().StockData().GetStockName(step.stock);
         EXPECT_EQ(view->Title(), std::string("组合图-") + (name ? name : "")) << step.stock;
         EXPECT_EQ(view->CurrentStock(), step.stock);
-        EXPECT_EQ(StandIn(*view, 0)->Stock(), step.stock);
+        EXPECT_EQ(view->Units().slots[0].unit->Stock(), step.stock);
         if (step.pageCode == 0 && view->PageCodeValue() == codeBefore) {
             EXPECT_EQ(view->Units().slots[0].unit, before) << "the page's units are kept";
         }
