@@ -25,12 +25,6 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -85,7 +79,6 @@ int main(int argc, char** argv)
     printf("frame-only paint (captions, lines, codes and names): median %.3f ms\n", Median(frames));
     printf("repaint 1920x1080: %d rows x %d columns drawn, median %.3f ms, min %.3f ms over %d paints\n",
            grid->DrawnRows(), 2 + 18, Median(paints), *std::min_element(paints.begin(), paints.end()), rounds);
-
 
     // A refresh of the shown page where kChanged of its stocks have a new last price and volume.
     constexpr int kChanged = 5;

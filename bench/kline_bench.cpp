@@ -55,12 +55,6 @@ private:
     CStockDataMgr& m_table;
 };
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The changes of period of one stock's chart, printed per period.
 bool Measure(BenchBarMarket& market, CalcInterface& calc, int index, int rounds, const char* what) {
     STOCKRECORD* stock = market.table.GetStockByIndex(index);

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_unit_host.h"
 #include "core/app_state.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
-#include "settings/user_settings.h"
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
 #include "units/panels/panel_options.h"
@@ -27,25 +27,6 @@ namespace {
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-class BenchHost : public units::IUnitHost {
-public:
-    BenchHost(HWND window, CMarketSession& session) : m_window(window), m_session(session) {}
-    HWND HostWindow() const override { return m_window; }
-    CMarketSession& Session() const override { return m_session; }
-    UserIniSettings& User() const override { return m_user; }
-
-private:
-    HWND m_window;
-    CMarketSession& m_session;
-    mutable UserIniSettings m_user;
-};
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -75,7 +56,7 @@ int main(int argc, char** argv)
     RegisterClassA(&wc);
     HWND window = CreateWindowExA(0, wc.lpszClassName, "panel", WS_POPUP | WS_VISIBLE, 0, 0, 185, 600, nullptr,
                                   nullptr, wc.hInstance, nullptr);
-    BenchHost host(window, session);
+    BenchUnitHost host(window, session);
     units::UnitTable table;
     CStockDataMgr& stocks = session.StockData();
     const int share = stocks.GetIndexStockCount(0);   // the first Shenzhen share

@@ -89,12 +89,6 @@ bool RunOnce(const std::string& exe, const std::string& home, Round* round)
     return ok;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv)

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_unit_host.h"
 #include "core/app_state.h"
 #include "core/caches.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
-#include "settings/user_settings.h"
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
 #include "units/intraday/zst_unit.h"
@@ -29,25 +29,6 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 {
     return DefWindowProcA(window, message, wParam, lParam);
 }
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class BenchHost : public units::IUnitHost {
-public:
-    BenchHost(HWND window, CMarketSession& session) : m_window(window), m_session(session) {}
-    HWND HostWindow() const override { return m_window; }
-    CMarketSession& Session() const override { return m_session; }
-    UserIniSettings& User() const override { return m_user; }
-
-private:
-    HWND m_window;
-    CMarketSession& m_session;
-    mutable UserIniSettings m_user;
-};
 
 // A whole day of minutes drifting around the previous close, into today's cache of the stock.
 bool WriteDay(const STOCKRECORD* stock, float prevClose, unsigned seed)
@@ -121,7 +102,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "the fixture has too few Shanghai shares\n");
         return 1;
     }
-    BenchHost host(window, session);
+    BenchUnitHost host(window, session);
     units::UnitTable unitTable;
     const units::UNITINIT init = {&host, 0x10100, &unitTable, 0, units::ZST_UNIT, 1, 0};
     auto* chart = new units::CZstUnit(&init);

@@ -1,7 +1,9 @@
 // The merge of new bars into the records of a bar file, apart from the file itself.
 #include <algorithm>
+#include <vector>
 
 #include "core/bar_files.h"
+#include "core/outside_data.h"
 
 namespace {
 
@@ -44,4 +46,33 @@ std::vector<BARRECORD> MergeBarRecords(const std::vector<BARRECORD>& old, const 
         merged.insert(merged.end(), old.begin() + static_cast<std::ptrdiff_t>(i), old.end());
     }
     return merged;
+}
+
+// In place: a bar is read before any bar after it is written (the write index never passes the read one).
+int MergeBarsByCloseDirection(int count, BARRECORD* bars) {
+    if (count < 1 || !bars) return 0;
+    int out = 0;
+    int direction = 0;   // 1 rising, -1 falling
+    float previousClose = bars[0].close;
+    for (int i = 1; i < count; ++i) {
+        const BARRECORD bar = bars[i];
+        int now = direction;
+        if (bar.close > previousClose) now = 1;
+        else if (bar.close < previousClose) now = -1;
+        previousClose = bar.close;
+        const bool turns = direction != 0 && now != direction;
+        direction = now;
+        if (turns) {
+            bars[++out] = bar;
+            continue;
+        }
+        BARRECORD& merged = bars[out];
+        merged.date = bar.date;
+        merged.close = bar.close;
+        merged.high = std::max(merged.high, bar.high);
+        merged.low = std::min(merged.low, bar.low);
+        merged.volume += bar.volume;
+        merged.amount += bar.amount;
+    }
+    return out + 1;
 }

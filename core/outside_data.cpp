@@ -240,36 +240,6 @@ int ConvertToOutsideRecords(const char* code, int market, int type, const void* 
     return 1;
 }
 
-int MergeBarsByCloseDirection(int count, BARRECORD* bars) {
-    if (count < 1 || !bars) return 0;
-    std::vector<BARRECORD> in(bars, bars + count);
-    int out = 0;
-    int direction = 0;   // 1 up, -1 down
-    for (int i = 1; i < count; ++i) {
-        const BARRECORD& b = in[static_cast<size_t>(i)];
-        float prev = in[static_cast<size_t>(i) - 1].close;
-        bool start = false;
-        if (b.close > prev) {
-            start = direction == -1;
-            direction = 1;
-        } else if (b.close < prev) {
-            start = direction == 1;
-            direction = -1;
-        }
-        if (start) {
-            bars[++out] = b;
-            continue;
-        }
-        BARRECORD& last = bars[out];
-        last.date = b.date;
-        last.close = b.close;
-        last.high = std::max(last.high, b.high);
-        last.low = std::min(last.low, b.low);
-        last.volume += b.volume;
-        last.amount += b.amount;
-    }
-    return out + 1;
-}
 
 int COutsideData::BarData(STOCKRECORD* stock, int period, void* buffer, int count, tag_NTime from, tag_NTime to,
                           uint8_t flag, uint32_t parameter) {

@@ -90,14 +90,15 @@ TEST_F(GridViewTest, ScrollingSendsThePageAtTheNewFirstRowAndKeepsTheLastNotific
     Sleep(40);
     const size_t before = world->link->sent.size();
     SendMessageA(view->m_hWnd, UM_GRID_VSCROLL, 100, 0);
-    world->Pump();
-    EXPECT_EQ(Unit().FirstRow(), 100);
-    ASSERT_GT(world->link->sent.size(), before);
-    EXPECT_EQ(LastRequest().U16(6), 100);
-    EXPECT_EQ(LastRequest().U16(8), Unit().DrawnRows());
-    // A second notification 10 ms later is held back, and applied once the drag stops.
+    // A second notification right after the first one's repaint (within the thinning interval, however
+    // slow the machine: the interval counts from the end of that repaint) is held back, and applied once the
+    // drag stops.
     SendMessageA(view->m_hWnd, UM_GRID_VSCROLL, 120, 0);
     EXPECT_EQ(Unit().FirstRow(), 100);
+    world->Pump();
+    ASSERT_GT(world->link->sent.size(), before);
+    EXPECT_EQ(world->link->sent[before].U16(6), 100);
+    EXPECT_EQ(world->link->sent[before].U16(8), Unit().DrawnRows());
     const DWORD start = GetTickCount();
     while (Unit().FirstRow() != 120 && GetTickCount() - start < 2000)
         world->Pump(1);

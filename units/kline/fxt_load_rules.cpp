@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/outside_data.h"
+
 namespace units {
 
 namespace {
@@ -91,33 +93,7 @@ BarMerge MergeOlderBars(const HeldBars& buffers, int held, int batch, const BarD
     return result;
 }
 
-int MergeRiseFall(BARRECORD* bars, int count) {
-    if (bars == nullptr || count < 1) return 0;
-    int out = 0;
-    int direction = 0;   // 1 rising, -1 falling
-    float previousClose = bars[0].close;
-    for (int i = 1; i < count; ++i) {
-        const BARRECORD bar = bars[i];
-        int now = direction;
-        if (bar.close > previousClose) now = 1;
-        else if (bar.close < previousClose) now = -1;
-        previousClose = bar.close;
-        const bool turns = direction != 0 && now != direction;
-        direction = now;
-        if (turns) {
-            bars[++out] = bar;
-            continue;
-        }
-        BARRECORD& merged = bars[out];
-        merged.date = bar.date;
-        merged.close = bar.close;
-        merged.high = std::max(merged.high, bar.high);
-        merged.low = std::min(merged.low, bar.low);
-        merged.volume += bar.volume;
-        merged.amount += bar.amount;
-    }
-    return out + 1;
-}
+int MergeRiseFall(BARRECORD* bars, int count) { return MergeBarsByCloseDirection(count, bars); }
 
 void MarkDayRecords(const BARRECORD* bars, int count, const std::vector<int>& dates, MarkerOutputs out) {
     ClearMarkers(count, out);

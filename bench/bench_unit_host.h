@@ -1,0 +1,22 @@
+// The host a benchmark gives its display units: a window to paint into, the market session and default
+// user settings; no codec (the units paint what the session holds).
+#pragma once
+
+#include <windows.h>
+
+#include "core/market_session.h"
+#include "settings/user_settings.h"
+#include "units/unit_host.h"
+
+class BenchUnitHost : public units::IUnitHost {
+public:
+    BenchUnitHost(HWND window, CMarketSession& session) : m_window(window), m_session(session) {}
+    HWND HostWindow() const override { return m_window; }
+    CMarketSession& Session() const override { return m_session; }
+    UserIniSettings& User() const override { return m_user; }
+
+private:
+    HWND m_window;
+    CMarketSession& m_session;
+    mutable UserIniSettings m_user;
+};
