@@ -110,3 +110,8 @@ void SetBarFileWriter(BarFileWriter writer);
 // Stores a page of the host's day bars in the day cache and, with Day_WriteDisk on, merges them into
 // the stock's local day file (core/caches.h). 1 done, 0 when the merge failed (the user was told).
 int SaveCachedDayPage(const STOCKRECORD* stock, int market, const BARRECORD* bars, int count, int period, int page);
+
+// Compacts bars in place into runs of the close's direction (the rise-fall chart): a run's bar keeps the
+// first open and takes the last date and close, the highest high, the lowest low and the summed volumes and
+// amounts; the new count (core/bar_merge.cpp).
+int MergeBarsByCloseDirection(int count, BARRECORD* bars);

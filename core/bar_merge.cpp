@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "core/bar_files.h"
-#include "core/outside_data.h"
 
 namespace {
 

@@ -110,5 +110,3 @@ int32_t __stdcall QuoteLookupCallback(const char* code, int16_t market, char* na
 int ConvertToOutsideRecords(const char* code, int market, int type, const void* source, void* out, int count,
                             tag_NTime date, int reserved);
 
-// Compacts bars in place into runs of the close's direction; the new count.
-int MergeBarsByCloseDirection(int count, BARRECORD* bars);

@@ -6,6 +6,7 @@
 
 #include "bar_test_util.h"
 #include "base/date_time.h"
+#include "core/bar_files.h"
 #include "core/host_clock.h"
 #include "core/outside_data.h"
 #include "core/sessions.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "core/outside_data.h"
+#include "core/bar_files.h"
 
 namespace units {
 
