@@ -127,6 +127,7 @@ void CZexWApp::ReadStartupSwitches()
     StartupSwitches& s = m_state.switches;
     s.enableClassXP = cfg.GetInt("Other", "EnableClassXP", 1) != 0;
     s.nelkStyle = cfg.GetInt("Other", "NelkStyle", 0) != 0;
+    s.diffVolMode = cfg.GetInt("Other", "DiffVolMode", 0);
     s.hasDS = cfg.GetInt("Other", "HasDS", 0) != 0;
     s.shareMode = cfg.GetInt("Other", "ShareMode", 0);
     s.habitPath = WithBackslash(cfg.GetString("Other", "HabitPath", LiveState().homeFolder, 98));
@@ -193,6 +194,7 @@ int CZexWApp::LoadSettings()
     UserIniContext context;
     context.userFolder = LiveState().userFolder;
     context.nelkStyle = m_state.switches.nelkStyle;
+    context.diffVolMode = m_state.switches.diffVolMode;
     context.enableClassXP = m_state.switches.enableClassXP;
     context.platformIsNT = (::GetVersion() & 0x80000000u) == 0;
     context.today = LiveState().todayDate;
@@ -224,6 +226,7 @@ void CZexWApp::ApplyScheme()
     settings.boldZstLine = m_state.user.boldZSTLine;
     settings.platformIsNT = m_state.user.platformIsNT;
     g_DrawTools.CreateSchemeObjects(settings);
+    m_state.user.currentScheme = m_state.schemes.current;
 }
 
 void CZexWApp::CreateHomeFolders()

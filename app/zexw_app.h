@@ -34,6 +34,7 @@ struct StartupSwitches {
     bool onlyOne = false;
     bool enableClassXP = true;
     bool nelkStyle = false;
+    int diffVolMode = 0;
     bool hasDS = false;
     int shareMode = 0;
     std::string habitPath;

@@ -399,6 +399,9 @@ bool LoadUserIni(CIniDocument& ini, const UserIniContext& context, UserIniSettin
     if (!context.enableClassXP)
         user.classXP = false;
     user.platformIsNT = context.platformIsNT;
+    user.nelkStyle = context.nelkStyle;
+    user.diffVolMode = context.diffVolMode;
+    user.currentScheme = context.nelkStyle ? 4 : 2;
     if (!context.platformIsNT && CIniDocument::SameName(user.fonts[1].name, "Arial"))
         user.fonts[1].weight = 700;
     for (StatusIndexSetting& s : user.statusIndex)

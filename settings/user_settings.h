@@ -182,6 +182,13 @@ struct UserIniSettings {
     bool zstMultiDay = false;           // the intraday charts show extra days
     int zstMultiDayCount = 0;           // 1-9 extra days while zstMultiDay is on
     AutoOverlaySettings autoOverlay[2] = {};   // [0] the K-line charts, [1] the intraday charts
+
+    // From connect.cfg [Other] and the colour schemes, kept in memory only: what the charts' pens follow.
+    bool nelkStyle = false;             // NelkStyle (LoadUserIni takes it from its context)
+    int diffVolMode = 0;                // DiffVolMode: with DiffVolColor the volume bars take the scheme's
+                                        // own up / level / down pens instead of the fixed ones
+    int currentScheme = 2;              // the colour scheme in use (Scheme.dat [Color] CurrentScheme); the
+                                        // shell sets it whenever it builds the drawing objects
 };
 
 extern const char* const kOftenUseZbNames[kOftenUseZbCount];
@@ -191,6 +198,7 @@ extern const char* const kFavUseZbNames[kFavUseZbCount];
 struct UserIniContext {
     const char* userFolder = "";    // the default of PersonalPath
     bool nelkStyle = false;         // connect.cfg NelkStyle: the default of PillarBSChart
+    int diffVolMode = 0;            // connect.cfg DiffVolMode
     bool enableClassXP = true;      // connect.cfg EnableClassXP: 0 forces ClassXP off
     bool platformIsNT = true;
     int today = 0;                  // yyyymmdd: replaces a [LevelUp] LastTime of 0

@@ -429,3 +429,54 @@ TEST(ZstTitle, ArrowsAgainstThePreviousClose) {
     EXPECT_EQ(PriceArrow(0, 10), 2);
     EXPECT_EQ(PriceArrow(10, 0), 2);
 }
+
+TEST(ZstPens, LinePensFollowTheBrokerStyleInSchemeFour) {
+    const struct {
+        bool nelkStyle;
+        int scheme;
+        int price, average;
+    } cases[] = {{false, 2, 12, 13}, {false, 4, 12, 13}, {true, 2, 12, 13}, {true, 4, 11, 5}, {true, 5, 12, 13}};
+    for (const auto& c : cases) {
+        const LinePens pens = ChooseLinePens(c.nelkStyle, c.scheme);
+        EXPECT_EQ(pens.price, c.price) << c.nelkStyle << " " << c.scheme;
+        EXPECT_EQ(pens.average, c.average) << c.nelkStyle << " " << c.scheme;
+    }
+}
+
+TEST(ZstPens, VolumeBarsByColourOptionModeAndArrow) {
+    const struct {
+        bool twoColours;
+        int mode, arrow, pen;
+    } cases[] = {
+        {false, 0, 1, 11}, {false, 1, -1, 11}, {false, 1, 0, 11},                       // one colour
+        {true, 0, 1, 15},  {true, 0, 0, 17},   {true, 0, -1, 16}, {true, 0, 2, 17},    // fixed pens
+        {true, 1, 1, 11},  {true, 1, 0, 9},    {true, 1, -1, 6},  {true, 3, 2, 9},     // the scheme's own
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VolumePen(c.twoColours, c.mode, c.arrow), c.pen) << c.twoColours << c.mode << " " << c.arrow;
+}
+
+TEST(ZstTitle, WarrantAndDelayTexts) {
+    char text[96];
+    const struct {
+        double last, prev;
+        int side;
+        double strike;
+        const char* expected;
+    } cases[] = {
+        {12.34, 12.0, 1, 8.5, "[甲金实业:12.34▲  认购价:8.50]"},
+        {11.5, 12.0, -1, 13, "[甲金实业:11.50▼  认沽价:13.00]"},
+        {12.0, 12.0, 1, 0, "[甲金实业:12.00◆  认购价:0.00]"},
+        {0, 12.0, 1, 8.5, "[甲金实业:0.00  认购价:8.50]"},
+    };
+    for (const auto& c : cases) {
+        WarrantTitle("甲金实业", c.last, c.prev, c.side, c.strike, text, sizeof text);
+        EXPECT_STREQ(text, c.expected);
+    }
+    DelayTitle(60, text, sizeof text);
+    EXPECT_STREQ(text, "本行情延时60分钟");
+    for (int none : {0, -15}) {
+        DelayTitle(none, text, sizeof text);
+        EXPECT_STREQ(text, "");
+    }
+}

@@ -11,16 +11,21 @@
 #include <string>
 
 #include "core/caches.h"
+#include "core/capital_table.h"
+#include "core/ext_market.h"
 #include "core/host_clock.h"
+#include "core/prices.h"
 #include "framework/app.h"
 #include "settings/user_settings.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/scoped_value.h"
 #include "tests/tables/grid_world.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
 #include "units/com_view2.h"
 #include "units/intraday/zst_unit.h"
 #include "units/unit_messages.h"
+#include "tools/quote_host/ext_host.h"
 
 using namespace units;
 
@@ -72,11 +77,11 @@ protected:
         world.SetMinute(minute);
         g_clockMinute = minute - 1;
     }
-    CComView* Open(int pageCode, int stockIndex, int width = 1000, int height = 700) {
+    CComView* Open(int pageCode, int stockIndex, int width = 1000, int height = 700, CHostCodec* codec = nullptr) {
         view = new CComView(UnitViewContext{*world.session, answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(view, width, height, "组合图");
         if (frame == nullptr) return nullptr;
-        view->SetCodec(world.codec.get());
+        view->SetCodec(codec != nullptr ? codec : world.codec.get());
         taker = view;
         view->SetPageCode(pageCode, stockIndex);
         Pump();
@@ -390,6 +395,219 @@ TEST_F(ZstUnitTest, OverlaysAreAskedForAndJoinThePushList) {
     const std::vector<short> pushed = view->PushStocks();
     for (int s : others) EXPECT_NE(std::find(pushed.begin(), pushed.end(), s), pushed.end()) << s;
     Picture("overlays");
+}
+
+}  // namespace
+
+namespace {
+
+bool HasTitle(const CZstUnit& chart, const std::string& text) {
+    const std::vector<std::string>& texts = chart.TitleTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Both pen settings reach the chart's settings from the start-up's context, and the legend of the
+// two-colour volumes follows the option.
+TEST_F(ZstUnitTest, TheVolumeColourSettingsReachTheChart) {
+    CIniDocument ini("[Other]\r\nDiffVolColor=1\r\n");
+    UserIniContext context;
+    context.nelkStyle = true;
+    context.diffVolMode = 1;
+    context.today = 20240607;
+    AppState state;
+    LoadUserIni(ini, context, user, state);
+    EXPECT_TRUE(user.diffVolColor);
+    EXPECT_TRUE(user.nelkStyle);
+    EXPECT_EQ(user.diffVolMode, 1);
+    EXPECT_EQ(user.currentScheme, 4);   // the broker style's scheme until the shell applies its own
+
+    ASSERT_NE(Open(0x10100, stock), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    Picture("two_colour_volumes");
+    EXPECT_TRUE(HasTitle(*chart, "成"));
+    EXPECT_TRUE(HasTitle(*chart, "交"));
+    EXPECT_TRUE(HasTitle(*chart, "量"));
+    EXPECT_FALSE(HasTitle(*chart, "成交量"));
+    user.diffVolColor = false;
+    Picture("one_colour_volumes");
+    EXPECT_TRUE(HasTitle(*chart, "成交量"));
+}
+
+// A warrant names its underlying share, that share's last price and the strike.
+TEST_F(ZstUnitTest, AWarrantsTitleNamesItsUnderlying) {
+    CStockDataMgr& table = world.session->StockData();
+    std::string warrantCode;
+    for (const STOCKRECORD& r : world.host->Market().market[1].stocks)
+        if (std::strncmp(r.code, "580", 3) == 0) {
+            warrantCode = r.code;
+            break;
+        }
+    ASSERT_FALSE(warrantCode.empty());
+    // The relation file groups the warrant with its share.
+    RELATIONRECORD rows[2] = {};
+    rows[0].market = 1;
+    std::snprintf(rows[0].code, sizeof rows[0].code, "%s", warrantCode.c_str());
+    rows[1].market = 1;
+    std::snprintf(rows[1].code, sizeof rows[1].code, "%s", code.c_str());
+    const int16_t head[2] = {1, 2};
+    FILE* f = std::fopen((std::string(world.session->State().userFolder) + "relation.dat").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(head, sizeof head, 1, f);
+    std::fwrite(rows, sizeof rows, 1, f);
+    std::fclose(f);
+
+    const STOCKRECORD* warrant = table.GetStockByCode(warrantCode.c_str(), 1);
+    ASSERT_NE(warrant, nullptr);
+    const STOCKRECORD* underlying = GetWarrantUnderlying(warrant);
+    ASSERT_NE(underlying, nullptr);
+    EXPECT_STREQ(underlying->code, code.c_str());
+    ASSERT_EQ(GetWarrantSide(warrant), 1);   // a call: its name does not end in "P" and a digit
+
+    ASSERT_NE(Open(0x10100, warrant->index), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    Picture("warrant");
+    QUOTERECORD q = {};
+    ASSERT_TRUE(table.GetStockQuoteByCode(&q, code.c_str(), 1));
+    char expected[96];
+    intraday::WarrantTitle(underlying->name, q.last, q.prevClose, 1, WarrantStrikePrice(*warrant), expected,
+                           sizeof expected);
+    EXPECT_TRUE(HasTitle(*chart, expected)) << expected;
+    EXPECT_EQ(std::string(expected).find(std::string("[") + underlying->name + ":"), 0u);
+    EXPECT_NE(std::string(expected).find("认购价:"), std::string::npos);
+
+    // A share has no such item.
+    view->SetPageCode(0x10100, stock);
+    Pump();
+    chart = Chart();
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    Picture("share_title");
+    for (const std::string& t : chart->TitleTexts()) EXPECT_EQ(t.find("认购价"), std::string::npos) << t;
+}
+
+// The funds' unit-value lines on the stand-in host's minutes: a Shanghai ETF starts at its value code's
+// previous close (its minutes carry no value), a low-priced Shenzhen fund takes the values its minutes carry.
+TEST_F(ZstUnitTest, TheFundsUnitValueLines) {
+    ScopedValue<uint32_t> capabilities(LiveState().hostCapabilities, LiveState().hostCapabilities | HOSTCAP_FUND_TESTS);
+    CStockDataMgr& table = world.session->StockData();
+    const int etf = table.GetStockIndex("510050", 1);
+    ASSERT_NE(etf, NO_STOCK);
+    QUOTERECORD value = {};
+    ASSERT_TRUE(table.GetStockQuoteByCode(&value, "510051", 1));
+    ASSERT_GT(value.prevClose, 0.0001f);
+
+    ASSERT_NE(Open(0x10100, etf), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_GE(SentOf(1326), 1u);   // a low-priced fund's minutes with their values
+    ASSERT_EQ(chart->MinuteCount(), 60);
+    for (int i = 0; i + 1 < chart->MinuteCount(); ++i)
+        ASSERT_NEAR(chart->Minutes()[i].cumulative, value.prevClose, 1e-5) << i;
+    Picture("etf");
+    EXPECT_TRUE(HasTitle(*chart, "IOPV"));
+
+    std::string fundCode;
+    for (const STOCKRECORD& r : world.host->Market().market[0].stocks)
+        if (std::strncmp(r.code, "160", 3) == 0 && r.prevClose <= 10) {
+            fundCode = r.code;
+            break;
+        }
+    ASSERT_FALSE(fundCode.empty());
+    const quotehost::StockDay day = HostDay(fundCode.c_str(), 0);
+    const size_t asked = SentOf(1326);
+    view->SetPageCode(0x10100, table.GetStockIndex(fundCode.c_str(), 0));
+    Pump();
+    chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(SentOf(1326), asked + 1);
+    ASSERT_EQ(chart->MinuteCount(), 60);
+    for (int i = 0; i + 1 < chart->MinuteCount(); ++i) {
+        ASSERT_GT(quotehost::FundUnitValue(day, i), 0.0001f);
+        ASSERT_NEAR(chart->Minutes()[i].cumulative, quotehost::FundUnitValue(day, i), 0.00051) << i;
+    }
+    Picture("fund");
+    EXPECT_TRUE(HasTitle(*chart, "时净值"));
+}
+
+// Routes the extended-market requests to the stand-in extended host and the rest to the quote host.
+class TwoHostLink : public IHostLink {
+public:
+    TwoHostLink(SyncHostLink& quote, SyncHostLink& ext) : m_quote(quote), m_ext(ext) {}
+    bool HasConnection(int kind) override { return Of(kind).HasConnection(kind); }
+    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override {
+        return Of(kind).SendRequest(kind, tag, body, length);
+    }
+
+private:
+    SyncHostLink& Of(int kind) { return kind == kExtMarketHost ? m_ext : m_quote; }
+    SyncHostLink& m_quote;
+    SyncHostLink& m_ext;
+};
+
+// An extended-market instrument's day from the extended host, with its market's delay in the title.
+TEST_F(ZstUnitTest, AnExtendedInstrumentsDayFromTheExtendedHost) {
+    quotehost::CExtMarketHost extHost;
+    ASSERT_TRUE(extHost.Start());
+    SyncHostLink extLink(extHost.Port());
+    ASSERT_TRUE(extLink.connected);
+    TwoHostLink both(*world.link, extLink);
+    CHostCodec codec(both, world.codecShell);
+    ASSERT_EQ(codec.Init(), 1);
+    extLink.store = &codec;
+
+    ScopedValue<bool> extSwitch(LiveState().extMarketSwitch, true);
+    CStockDataMgr& table = world.session->StockData();
+    ASSERT_EQ(LoadExtStocks(table), 1);
+    const STOCKRECORD* fx = FindExtStock(table, 47, "FX01");
+    ASSERT_NE(fx, nullptr);
+    const quotehost::ExtInstrument* served = extHost.Find(47, "FX01");
+    ASSERT_NE(served, nullptr);
+    // The host's class-3 instruments carry their open interest in every minute and in the quote; the
+    // others carry none.
+    int withInterest = 0;
+    for (const quotehost::ExtInstrument& in : extHost.Instruments()) {
+        const bool classThree = in.row.marketId == 31;
+        ASSERT_FALSE(in.minutes.empty());
+        EXPECT_EQ(in.openInterest > 0, classThree) << in.row.code;
+        const int32_t quoted = in.quote.quote.value56.i;   // a packed field, read by value
+        EXPECT_EQ(quoted, classThree ? in.openInterest : 0) << in.row.code;
+        if (!classThree) continue;
+        ++withInterest;
+        for (const MinutePoint& p : in.minutes) ASSERT_GE(intraday::ExtraInt(p), 1) << in.row.code;
+        EXPECT_EQ(intraday::ExtraInt(in.minutes.back()), in.openInterest);
+    }
+    EXPECT_GT(withInterest, 0);
+
+    ASSERT_NE(Open(0x10100, fx->index, 1000, 700, &codec), nullptr);
+    auto pumpBoth = [&] {
+        Pump();
+        if (view != nullptr && ::IsWindow(view->m_hWnd)) extLink.Deliver(*view);
+        DispatchPending();
+    };
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { pumpBoth(); return chart->Loaded(); }, 20000));
+    size_t minuteRequests = 0;
+    for (const auto& r : extLink.sent) minuteRequests += r.code == EXT_MINUTE_TREND ? 1 : 0;
+    EXPECT_EQ(minuteRequests, 1u);
+    EXPECT_EQ(chart->RequestsSent(0), 1);
+    ASSERT_GT(chart->MinuteCount(), 1);
+    ASSERT_LE(static_cast<size_t>(chart->MinuteCount()), served->minutes.size());
+    for (int i = 0; i + 1 < chart->MinuteCount(); ++i)
+        ASSERT_NEAR(chart->Minutes()[i].price, served->minutes[static_cast<size_t>(i)].price, 1e-4) << i;
+    Picture("extended");
+    EXPECT_TRUE(HasTitle(*chart, "本行情延时60分钟"));
+    view->SetCodec(world.codec.get());
+    frame->DestroyWindow();
+    frame = nullptr;
+    view = nullptr;
+    taker = nullptr;
+    FreeExtTables(table);
 }
 
 }  // namespace

@@ -69,6 +69,17 @@ std::vector<BARRECORD> ExtMinuteBars(const ExtInstrument& in, int width)
     return out;
 }
 
+// Class 3, except the markets whose class-3 rows carry no open interest (28, 29, 30, 47).
+bool CarriesOpenInterest(const fixture::ExtMarketData& market, uint8_t marketId)
+{
+    if (marketId == 28 || marketId == 29 || marketId == 30 || marketId == 47)
+        return false;
+    for (const EXTMARKETENTRY& e : market.markets)
+        if (e.marketId == marketId)
+            return e.klass == 3;
+    return false;
+}
+
 double BasePrice(uint8_t market, fixture::Random& rng)
 {
     switch (market) {
@@ -131,6 +142,18 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
         in.minutes.push_back(p);
     }
 
+    // A class-3 market's instruments carry their open interest in each minute's extra value and the quote's
+    // value at +56, drawn from a stream of their own.
+    if (CarriesOpenInterest(market, row.marketId)) {
+        fixture::Random oiRng(seed ^ 0x4F70656E496E74ull);
+        int32_t interest = oiRng.Int(20000, 80000);
+        for (MinutePoint& p : in.minutes) {
+            interest = std::max<int32_t>(1, interest + oiRng.Int(-300, 300));
+            std::memcpy(&p.cumulative, &interest, sizeof interest);
+        }
+        in.openInterest = interest;
+    }
+
     // The last ticks of the day.
     for (int i = 0; i < kExtTicks; ++i) {
         TickRecord t = {};
@@ -146,6 +169,8 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
     ExtQuoteItem& q = in.quote;
     q = ExtQuoteItem();
     MakeExtKey(row.marketId, row.code, &q.key);
+    if (in.openInterest > 0)
+        q.quote.value56.i = in.openInterest;
     q.quote.prevClose = static_cast<float>(prevClose);
     q.quote.open = today.open;
     q.quote.high = today.high;

@@ -42,6 +42,7 @@ struct ExtInstrument {
     std::vector<BARRECORD> dayBars;      // oldest first
     std::vector<PriceRow> priceRows;
     std::vector<ExtBrokerEntry> brokers;
+    int32_t openInterest = 0;            // a class-3 market's instrument: the last minute's open interest
 };
 
 class CExtMarketHost {

@@ -466,6 +466,25 @@ bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
 
 // --- Minute trends, ticks, order books and bars ---
 
+// A low-priced Shenzhen fund (codes 15 and 16, a previous close of 10 or less) carries its unit value in
+// each minute, a 0.2% premium below its price; the Shanghai ETFs publish theirs under their value codes.
+bool CarriesUnitValues(const StockDay& day)
+{
+    const char* code = day.stock.code;
+    return day.stock.market == 0 && code[0] == '1' && (code[1] == '5' || code[1] == '6') && day.prevClose <= 10.0;
+}
+
+}  // namespace
+
+float FundUnitValue(const StockDay& day, int minute)
+{
+    if (!CarriesUnitValues(day) || minute < 0 || minute >= kDayMinutes)
+        return 0.0f;
+    return static_cast<float>(Round(day.price[minute] / 1.002, 1000));
+}
+
+namespace {
+
 std::vector<MinutePoint> MinutesOf(const StockDay& day, int count)
 {
     std::vector<MinutePoint> points(static_cast<size_t>(count));
@@ -481,6 +500,7 @@ std::vector<MinutePoint> MinutesOf(const StockDay& day, int count)
         // An index's minute carries its amount in hundreds of yuan (the charts show it in 10^4 after
         // dividing by 100, as the live minute takes the quote's amount); a share its volume.
         p.volume = index ? static_cast<int32_t>(std::min(day.amount[i] / 100, 2.0e9)) : static_cast<int32_t>(day.volume[i]);
+        p.cumulative = FundUnitValue(day, i);
     }
     return points;
 }

@@ -217,6 +217,9 @@ int LiveMarketMinute(bool followsLocal, int localMinute, int startElapsed, int p
 int32_t ReferenceVolume(const STOCKRECORD& stock);
 // The stock's quote after that many minutes.
 QUOTERECORD QuoteAfter(const StockDay& day, int elapsed);
+// A low-priced Shenzhen fund's unit value in minute `minute` of its day (its minute answers carry it); 0 for
+// any other stock, whose Shanghai ETFs publish theirs under their value codes.
+float FundUnitValue(const StockDay& day, int minute);
 // The stock's row of a quote page after that many minutes: the quote with the host's statistics (the
 // rise speed among them).
 PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed);

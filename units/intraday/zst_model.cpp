@@ -517,5 +517,44 @@ int PriceArrow(double last, double prevClose) {
     return 0;
 }
 
+const char* PriceArrowText(double last, double prevClose) {
+    switch (PriceArrow(last, prevClose)) {
+    case 1: return "▲";
+    case 0: return "◆";
+    case -1: return "▼";
+    default: return "";
+    }
+}
+
+LinePens ChooseLinePens(bool nelkStyle, int currentScheme) {
+    LinePens pens;
+    if (nelkStyle && currentScheme == 4) {
+        pens.price = 11;
+        pens.average = 5;
+    }
+    return pens;
+}
+
+int VolumePen(bool twoColours, int diffVolMode, int arrow) {
+    if (!twoColours) return 11;
+    const bool scheme = diffVolMode != 0;
+    if (arrow == 1) return scheme ? 11 : 15;
+    if (arrow == -1) return scheme ? 6 : 16;
+    return scheme ? 9 : 17;
+}
+
+void WarrantTitle(const char* underlying, double last, double prevClose, int side, double strike, char* out,
+                  int room) {
+    if (out == nullptr || room <= 0) return;
+    std::snprintf(out, static_cast<size_t>(room), "[%s:%.2f%s  %s:%.2f]", underlying != nullptr ? underlying : "", last,
+                  PriceArrowText(last, prevClose), side < 0 ? "认沽价" : "认购价", strike);
+}
+
+void DelayTitle(int minutes, char* out, int room) {
+    if (out == nullptr || room <= 0) return;
+    if (minutes > 0) std::snprintf(out, static_cast<size_t>(room), "本行情延时%d分钟", minutes);
+    else out[0] = 0;
+}
+
 }  // namespace intraday
 }  // namespace units

@@ -193,6 +193,26 @@ void PercentLabel(double distance, double base, char* out, int room);
 
 // The arrow of a last price against a previous close: 1 up, 0 level, -1 down, 2 none.
 int PriceArrow(double last, double prevClose);
+const char* PriceArrowText(double last, double prevClose);
+
+// ----- pens and title texts -----
+
+// The drawing pools' pen slots of the price and average lines: 12 and 13, or 11 and 5 in colour scheme 4
+// when NelkStyle is on.
+struct LinePens {
+    int price = 12;
+    int average = 13;
+};
+LinePens ChooseLinePens(bool nelkStyle, int currentScheme);
+// The pen slot of a volume bar: 11 in one colour; with two colours (DiffVolColor) by the minute's arrow
+// against the minute before (PriceArrow): up / level / down are the scheme's 11 / 9 / 6 with DiffVolMode,
+// the fixed 15 / 17 / 16 without.
+int VolumePen(bool twoColours, int diffVolMode, int arrow);
+// A warrant's underlying in the title: "[name:last arrow  认购价:strike]" ("认沽价" for a put, side < 0).
+void WarrantTitle(const char* underlying, double last, double prevClose, int side, double strike, char* out,
+                  int room);
+// An extended market's delay in the title, "" when the market is not delayed (minutes 0 or less).
+void DelayTitle(int minutes, char* out, int room);
 
 }  // namespace intraday
 }  // namespace units

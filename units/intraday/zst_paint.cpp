@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "base/number_format.h"
+#include "core/ext_market.h"
 #include "core/market_session.h"
+#include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "settings/user_settings.h"
@@ -23,7 +25,7 @@ namespace {
 constexpr int kColorBack = 0, kColorFrame = 1, kColorUp = 3, kColorDown = 4, kColorLevel = 5,
               kColorText = 9;
 // Pen slots.
-constexpr int kPenGrid = 0, kPenPrice = 12, kPenAverage = 13, kPenValue = 14, kPenVolume = 11, kPenOverlay = 30;
+constexpr int kPenGrid = 0, kPenValue = 14, kPenOverlay = 30;
 
 COLORREF Scheme(int i) { return g_DrawTools.SchemeColor(i); }
 
@@ -40,13 +42,16 @@ void StyledLine(CDC& dc, int style, COLORREF color, int x1, int y1, int x2, int 
     dc.SelectObject(old);
 }
 
-const char* Arrow(double last, double prev) {
-    switch (PriceArrow(last, prev)) {
-    case 1: return "▲";
-    case 0: return "◆";
-    case -1: return "▼";
-    default: return "";
-    }
+const char* Arrow(double last, double prev) { return PriceArrowText(last, prev); }
+
+// The colour a pool pen draws with.
+COLORREF PenColour(int slot) {
+    LOGPEN pen = {};
+    CPen* object = g_DrawTools.GetPen(slot);
+    if (object == nullptr || object->m_hObject == nullptr ||
+        ::GetObjectA(object->m_hObject, sizeof pen, &pen) != static_cast<int>(sizeof pen))
+        return Scheme(kColorText);
+    return pen.lopnColor;
 }
 
 }  // namespace
@@ -186,9 +191,11 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
     int x = l.left + 2;
     const int y = 3;
     const COLORREF text = Scheme(kColorText);
+    m_titleTexts.clear();
     auto put = [&](COLORREF color, const char* s) {
         const CSize size = g_DrawTools.TextOutFmt(&dc, x, y, color, "%s", s);
         x += size.cx + 4;
+        m_titleTexts.emplace_back(s);
     };
     char buffer[128];
     const bool full = IsFullStyle(style);
@@ -220,10 +227,10 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
     const UserIniSettings* user = Settings();
     if (full && local.right > 300) {
         if (flag != 1) {
-            if (!isIndex) put(Scheme(13), "均线");
+            if (!isIndex) put(PenColour(Pens().average), "均线");
             if (user != nullptr && user->diffVolColor) {
-                put(Scheme(kColorUp), "成");
-                put(Scheme(kColorDown), "交");
+                put(PenColour(VolumePen(true, user->diffVolMode, 1)), "成");
+                put(PenColour(VolumePen(true, user->diffVolMode, -1)), "交");
                 put(text, isIndex ? "额(万元)" : "量");
             } else {
                 put(text, isIndex ? "成交额(万元)" : "成交量");
@@ -236,6 +243,20 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
     if (hisDate == 0 && isExtended && m_dateDiffers) {
         std::snprintf(buffer, sizeof buffer, "日期:%08d", static_cast<int>(m_quoteExt.quoteDate));
         put(text, buffer);
+    }
+    if (hisDate == 0 && isExtended) {
+        DelayTitle(MarketDelay(), buffer, sizeof buffer);
+        if (buffer[0] != 0) put(text, buffer);
+    }
+    if (full && flag != 1) {
+        const STOCKRECORD* underlying = GetWarrantUnderlying(record);
+        const int side = GetWarrantSide(record);
+        QUOTERECORD q = {};
+        if (underlying != nullptr && side != 0 &&
+            host->Session().StockData().GetStockQuoteByCode(&q, underlying->code, underlying->market)) {
+            WarrantTitle(underlying->name, q.last, q.prevClose, side, WarrantStrikePrice(*record), buffer, sizeof buffer);
+            put(text, buffer);
+        }
     }
     if (full) {
         CStockDataMgr& table = host->Session().StockData();
@@ -291,6 +312,19 @@ void CZstUnit::DrawTitle(CDC& dc, const Plot& plot) {
     }
 }
 
+LinePens CZstUnit::Pens() const {
+    const UserIniSettings* user = Settings();
+    return user != nullptr ? ChooseLinePens(user->nelkStyle, user->currentScheme) : LinePens();
+}
+
+int CZstUnit::MarketDelay() const {
+    if (host == nullptr || record == nullptr || !isExtended) return 0;
+    const ExtSideTables& side = host->Session().StockData().ExtSide();
+    for (int i = 0; i < side.marketCount && i < kExtMarketSlots; ++i)
+        if (side.markets[i].marketId == record->market) return side.markets[i].timeShift;
+    return 0;
+}
+
 int CZstUnit::VolumeToY(const Plot& plot, double volume) const {
     const Layout& l = plot.layout;
     const double top = std::max(1, m_ranges.maxVolume);
@@ -300,21 +334,14 @@ int CZstUnit::VolumeToY(const Plot& plot, double volume) const {
 void CZstUnit::DrawVolumes(CDC& dc, const Plot& plot, const MinutePoint* points, int count, int day, float prevClose) {
     const UserIniSettings* user = Settings();
     const bool twoColours = user != nullptr && user->diffVolColor;
-    // The two-colour volumes take the fixed up / flat / down pens (15, 17, 16); the scheme's own (11, 9, 6)
-    // belong to the pillar style, which these settings do not carry.
-    const bool mode = false;
+    const int mode = user != nullptr ? user->diffVolMode : 0;
     const int l = plot.layout.left;
     for (int i = 0; i < count; ++i) {
         const int x = std::max(l + 1, plot.MinuteToX(points[i].minute, day));
         const uint32_t v = static_cast<uint32_t>(points[i].volume);
         if (v >= kShownVolumeLimit || v == 0) continue;
-        int slot = kPenVolume;
-        if (twoColours) {
-            const float before = i > 0 ? points[i - 1].price : prevClose;
-            const int arrow = PriceArrow(points[i].price, before);
-            slot = arrow == 1 ? (mode ? 11 : 15) : arrow == -1 ? (mode ? 6 : 16) : (mode ? 9 : 17);
-        }
-        g_DrawTools.SelectPen(&dc, slot);
+        const float before = i > 0 ? points[i - 1].price : prevClose;
+        g_DrawTools.SelectPen(&dc, VolumePen(twoColours, mode, PriceArrow(points[i].price, before)));
         Line(dc, x, plot.layout.volumeBottom, x, VolumeToY(plot, v));
     }
 }
@@ -339,8 +366,9 @@ void CZstUnit::DrawDay(CDC& dc, const Plot& plot, const MinutePoint* points, int
             drawing = true;
         }
     };
-    polyline(kPenPrice, [&](int i) { return static_cast<double>(points[i].price); }, 0);
-    if (!isIndex || m_hostSeries) polyline(kPenAverage, [&](int i) { return static_cast<double>(points[i].average); }, 1);
+    const LinePens pens = Pens();
+    polyline(pens.price, [&](int i) { return static_cast<double>(points[i].price); }, 0);
+    if (!isIndex || m_hostSeries) polyline(pens.average, [&](int i) { return static_cast<double>(points[i].average); }, 1);
     if (isLowFund && points[count - 1].cumulative > kNoPrice)
         polyline(kPenValue, [&](int i) { return static_cast<double>(points[i].cumulative); }, 0);
     DrawVolumes(dc, plot, points, count, day, prevClose);
@@ -365,7 +393,7 @@ void CZstUnit::DrawCurves(CDC& dc, const Plot& plot) {
     // The third pane.
     if (l.thirdPane && style == ZST_LB) {
         const double span = m_ranges.seriesMax - m_ranges.seriesMin;
-        g_DrawTools.SelectPen(&dc, kPenPrice);
+        g_DrawTools.SelectPen(&dc, Pens().price);
         for (int i = 0; i < shown && span > 0; ++i) {
             const int y = l.bottom - static_cast<int>((l.bottom - l.volumeBottom) * (d.series[i] - m_ranges.seriesMin) / span);
             if (i == 0) dc.MoveTo(x(i), y);
@@ -376,7 +404,7 @@ void CZstUnit::DrawCurves(CDC& dc, const Plot& plot) {
         const int pane = l.bottom - l.volumeBottom;
         const double top = m_ranges.pairMax;
         for (int which = 0; which < 2; ++which) {
-            g_DrawTools.SelectPen(&dc, which == 0 ? kPenPrice : kPenAverage);
+            g_DrawTools.SelectPen(&dc, which == 0 ? Pens().price : Pens().average);
             for (int i = 0; i < shown; ++i) {
                 const double v = which == 0 ? d.points[i].pairFirst : d.points[i].pairSecond;
                 const int y = l.bottom - static_cast<int>(pane * std::min(v, top) / top);

@@ -8,6 +8,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/ext_market.h"
 #include "net/request_id.h"
@@ -60,6 +62,8 @@ public:
     int MessageCount(UINT message) const;
     // The requests the unit sent, by answer kind (0 the day, 1 series, 2 pairs, 10-19 overlays, 20-29 days).
     int RequestsSent(int kind) const { return kind >= 0 && kind < 32 ? m_sent[kind] : 0; }
+    // The items of the title line as the last picture wrote them.
+    const std::vector<std::string>& TitleTexts() const { return m_titleTexts; }
 
 private:
     struct Arrays {
@@ -102,6 +106,9 @@ private:
     void DrawVolumes(CDC& dc, const intraday::Plot& plot, const MinutePoint* points, int count, int day,
                      float prevClose);
     int VolumeToY(const intraday::Plot& plot, double volume) const;
+    intraday::LinePens Pens() const;
+    // The delay minutes of an extended stock's market (its market entry's time shift), 0 for none.
+    int MarketDelay() const;
 
     // ----- axis labels and the cross cursor (zst_cursor.cpp) -----
     void DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight, int value);
@@ -139,6 +146,7 @@ private:
     intraday::Ranges m_ranges;
     int m_sent[32] = {};
     std::map<UINT, int> m_messages;
+    std::vector<std::string> m_titleTexts;
 
     // cursor and mouse
     bool m_cursorOn = false;
