@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,9 @@ bool BuildDay(const CQuoteHost& host, int market, const std::string& code, int32
                                : static_cast<uint32_t>(std::max(1L, std::lround(reference * activity * noise * shape)));
         day->amount[i] = day->volume[i] * day->price[i] * (index ? 1.0 : static_cast<double>(stock->unit > 0 ? stock->unit : 100));
     }
+    day->figureRole = salt == 0 ? fixture::MarketFigureIndexRole(market, stock->code) : 0;
+    if (day->figureRole)
+        day->figures = host.DayMarketFigures(market);
     return true;
 }
 
@@ -899,6 +904,34 @@ bool HarbourListAnswer(CQuoteHost& host, const Request& request, std::vector<uin
 
 }  // namespace
 
+std::shared_ptr<const std::vector<fixture::MarketFigures>> CQuoteHost::DayMarketFigures(int market) const
+{
+    if (market != 0 && market != 1)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_figuresLock);
+    if (!m_dayFigures[market]) {
+        auto table = std::make_shared<std::vector<fixture::MarketFigures>>(kDayMinutes + 1);
+        for (const STOCKRECORD& s : m_market.market[market].stocks) {
+            StockDay day;
+            if (IsIndexCode(s.code, market) || fixture::MarketFigureIndexRole(market, s.code) != 0 ||
+                !BuildDay(*this, market, s.code, 0, &day))
+                continue;
+            // Each minute's quote as QuoteAfter makes it: the last price and the amount summed so far.
+            double amount = 0;
+            for (int elapsed = 0; elapsed <= kDayMinutes; ++elapsed) {
+                if (elapsed > 0)
+                    amount += day.amount[elapsed - 1];
+                const double last = elapsed > 0 ? day.price[elapsed - 1] : day.prevClose;
+                fixture::AddToMarketFigures((*table)[static_cast<size_t>(elapsed)], market, s.code,
+                                            static_cast<float>(day.prevClose), static_cast<float>(last),
+                                            elapsed > 0 ? static_cast<float>(amount) : 0.0f);
+            }
+        }
+        m_dayFigures[market] = table;
+    }
+    return m_dayFigures[market];
+}
+
 bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day)
 {
     return code && BuildDay(host, market, std::string(code, strnlen(code, 6)), 0, day);
@@ -988,6 +1021,8 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         q.bidVolume[k] = static_cast<int32_t>(1 + depth * bidSide * (Draw(day.seed, elapsed, 2 * k) % 1000) / 500.0);
         q.askVolume[k] = static_cast<int32_t>(1 + depth * askSide * (Draw(day.seed, elapsed, 2 * k + 1) % 1000) / 500.0);
     }
+    if (day.figureRole && day.figures && day.figures->size() > static_cast<size_t>(elapsed))
+        fixture::PutMarketFigures((*day.figures)[static_cast<size_t>(elapsed)], day.figureRole, q);
     return q;
 }
 
