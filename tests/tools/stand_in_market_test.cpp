@@ -130,7 +130,7 @@ TEST(StandInMarket, EveryColumnHasAMeaningOfItsOwn)
 TEST(StandInMarket, IndexQuotesCarryTheMarketFiguresOfTheirMinute)
 {
     quotehost::CQuoteHost host;
-    const std::vector<std::string> tails[2] = {{"399002", "399003"}, {"999997"}};
+    const std::vector<std::string> tails[2] = {{"399002", "399003", "399300"}, {"999997"}};
     for (int m = 0; m < 2; ++m) {
         const std::vector<STOCKRECORD>& stocks = host.Market().market[m].stocks;
         ASSERT_GT(stocks.size(), 5u);
