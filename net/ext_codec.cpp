@@ -260,6 +260,10 @@ bool DecodeExtLoginAnswer(const void* body, size_t length, ExtLoginAnswer* out)
     out->accepted = true;
     out->hostSecondOfDay = b[58] * 3600 + b[57] * 60 + b[60];
     out->message = textAt(183);
+    if (length >= kExtEditionOffset + kExtEditionBytes) {
+        const char* edition = p + kExtEditionOffset;
+        out->edition.assign(edition, strnlen(edition, kExtEditionBytes));
+    }
     return true;
 }
 
@@ -400,10 +404,11 @@ std::vector<uint8_t> EncodeExtLoginRefused(const char* text)
     return body;
 }
 
-std::vector<uint8_t> EncodeExtLoginAccepted(int hour, int minute, int second, const char* message)
+std::vector<uint8_t> EncodeExtLoginAccepted(int hour, int minute, int second, const char* message, const char* edition)
 {
     std::vector<uint8_t> body(183 + std::strlen(message) + 1, 0);
     body[0] = 1;
+    std::memcpy(body.data() + kExtEditionOffset, edition, std::min(std::strlen(edition), kExtEditionBytes));
     body[57] = static_cast<uint8_t>(minute);
     body[58] = static_cast<uint8_t>(hour);
     body[60] = static_cast<uint8_t>(second);

@@ -113,7 +113,11 @@ struct ExtLoginAnswer {
     std::string text;          // refused: the host's reason
     int hostSecondOfDay = 0;   // accepted: the host's time of day
     std::string message;       // accepted: the host's message for the extended-market views
+    std::string edition;       // accepted: the host's edition id ("welmora" turns the broker-seat panels on)
 };
+// An accepted answer carries the edition id as text from this byte, at most this long, NUL-filled.
+constexpr size_t kExtEditionOffset = 123;
+constexpr size_t kExtEditionBytes = 20;
 // False when the body is too short to say either way.
 bool DecodeExtLoginAnswer(const void* body, size_t length, ExtLoginAnswer* out);
 // The extended clock offset: host minus local time of day in seconds, 0 when more than an hour apart.
@@ -155,7 +159,8 @@ int DecodeExtBars(const void* body, size_t length, STOCKKEY* key, BARRECORD* out
 
 // --- Answer bodies, for the stand-in host and the tests ---
 std::vector<uint8_t> EncodeExtLoginRefused(const char* text);
-std::vector<uint8_t> EncodeExtLoginAccepted(int hour, int minute, int second, const char* message);
+std::vector<uint8_t> EncodeExtLoginAccepted(int hour, int minute, int second, const char* message,
+                                            const char* edition = "");
 std::vector<uint8_t> EncodeExtServerInfo(const ExtServerInfo& info);
 ExtServerInfo ExtServerInfoFromHeader(const CODELISTHEADER& header, uint16_t value28, uint16_t value30);
 // count may exceed the records given (a lying answer); only the records given are written.

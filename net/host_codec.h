@@ -569,10 +569,14 @@ public:
                      STOCKKEY* key = nullptr);
     // The host's message for the extended-market views, from the last accepted login.
     const std::string& GetExtHostMessage() const { return m_extHostMessage; }
+    // The host's edition id from the last extended-market login answer ("" before one, or when the
+    // host sends none): the one place the views' edition settings are read from.
+    const std::string& GetExtHostEdition() const { return m_extHostEdition; }
 
 private:
     int SendExt(const RequestTag& tag, const uint8_t* body, size_t length);
     const uint8_t* ExtAnswerBody(const HostAnswer& answer, size_t* length);
 
     std::string m_extHostMessage;
+    std::string m_extHostEdition;
 };

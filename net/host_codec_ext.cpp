@@ -164,6 +164,7 @@ int CHostCodec::ParseExtMarketLogin(const HostAnswer& answer, char* text, size_t
         text[0] = 0;
     if (!DecodeExtLoginAnswer(body, length, &login))
         return Fail("扩展行情登录应答不完整");
+    m_extHostEdition = login.edition;
     if (!login.accepted) {
         if (text && room) {
             const size_t n = std::min(login.text.size(), room - 1);

@@ -12,6 +12,7 @@
 #include "core/market_session.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
+#include "net/host_codec.h"
 #include "tables/hq_grid_unit.h"
 #include "ui/key_wizard_dlg.h"
 #include "units/layout_grid.h"
@@ -32,6 +33,14 @@ namespace {
 
 int g_nextComViewStock = -1;
 
+// The broker-seat edition: the edition id of the last extended-market login, kept by the codec, is
+// read here for both the composite view's tabs and the panels.
+bool WelmoraEdition()
+{
+    const CHostCodec* codec = TheApp().Codec();
+    return codec && codec->GetExtHostEdition() == "welmora";
+}
+
 // The panels' settings, given to the panel units of the views opened from now on.
 void SetPanelOptionsOfUser()
 {
@@ -44,6 +53,7 @@ void SetPanelOptionsOfUser()
     panel.pillarBsChart = user.pillarBSChart;
     panel.showJunj = user.showJUNJ;
     panel.nelkStyle = TheApp().State().switches.nelkStyle;
+    panel.welmora = WelmoraEdition();
     units::panels::SetPanelOptions(panel);
 }
 
@@ -58,6 +68,7 @@ units::ComViewOptions ComOptionsOfUser()
     options.tick2Priority = user.tick2Priority;
     options.mulNum = user.mulNum;
     options.littleFlux = ConnectCfg.littleFluxVersion != 0;
+    options.edition = WelmoraEdition();
     return options;
 }
 

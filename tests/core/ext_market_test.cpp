@@ -5,11 +5,13 @@
 
 #include <memory>
 
+#include "core/capital_table.h"
 #include "core/ext_market.h"
 #include "core/host_clock.h"
 #include "core/stock_class.h"
 #include "market_test_util.h"
 #include "tools/fixture/ext_market_fixture.h"
+#include "tools/fixture/reference_fixture.h"
 #include "tests/harness/scoped_value.h"
 
 namespace {
@@ -447,6 +449,45 @@ TEST(ExtMarket, QuotesAndTheSnapshotBetweenRuns)
     table.reset();
     g_StockData = nullptr;
     EXPECT_FALSE(Exists(saved));
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture home's reference tables: one relation group of a Shenzhen A share, its B share and the
+// Hong Kong line, which the extended market 31 lists as "HK" + its code; and two grades of the A share.
+TEST(ExtMarket, TheFixtureRelatesAnAShareItsBShareAndAHongKongLine)
+{
+    ExtFolder folder;
+    CStockDataMgr& table = folder.Table();
+    const std::vector<RELATIONRECORD> group = fixture::BuildRelationGroup(folder.Market().Data());
+    ASSERT_EQ(group.size(), 3u);
+    STOCKRECORD* a = table.GetStockByCode(group[0].code, 0);
+    STOCKRECORD* b = table.GetStockByCode(group[1].code, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::string(a->code).substr(0, 3), "000");
+    EXPECT_EQ(std::string(b->code).substr(0, 3), "200");
+    CCapitalTable capital;
+    RELATIONRECORD out[8];
+    for (STOCKRECORD* member : {a, b}) {
+        ASSERT_EQ(capital.GetRelatedStocks(member, out, 8), 3) << member->code;
+        EXPECT_STREQ(out[0].code, a->code);
+        EXPECT_STREQ(out[1].code, b->code);
+        EXPECT_EQ(out[2].market, fixture::kHongKongMarket);
+        EXPECT_STREQ(out[2].code, fixture::kHongKongLine);
+    }
+    const std::string hongKong = std::string("HK") + fixture::kHongKongLine;
+    const STOCKRECORD* line = FindExtStock(table, fixture::kHongKongMarket, hongKong.c_str());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->market, fixture::kHongKongMarket);
+
+    ScopedValue<bool> grades(LiveState().capital.gpGrade, true);
+    ScopedValue<int> today(LiveState().todayDate, fixture::Options().dataDate);
+    STOCKGRADERECORD mine[4];
+    EXPECT_EQ(capital.GetStockGrades(a->code, mine, 4), 2);
+    EXPECT_EQ(capital.GetStockGrades(b->code, mine, 4), 0);
 }
 
 }  // namespace

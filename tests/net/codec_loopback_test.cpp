@@ -633,7 +633,27 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
         const int ok = codec.ParseStockStats(Answer(), sh);
         return "ok " + std::to_string(ok) + ", stats[0] " + Num(sh->stats[0]);
     });
-    EXPECT_EQ(+sh->stats[0], +expected.high);
+    // The host answers the CDP block of the previous day (the newest bar of the fixture's day file,
+    // prices in hundredths): CDP, NH, NL, AH, AL; the side; the balance, stop and target prices.
+    {
+        const std::vector<int> days = fixture::TradingDays(host->Options());
+        const std::vector<BARRECORD> shBars =
+            fixture::StockDayBars(*sh, days, fixture::StockEvents(*sh, days, host->Options()), host->Options());
+        ASSERT_FALSE(shBars.empty());
+        uint32_t p[4];
+        std::memcpy(p, &shBars.back().open, sizeof p);
+        const double h = p[1] / 100.0, l = p[2] / 100.0, c = p[3] / 100.0;
+        const double cdp = (h + l + 2 * c) / 4;
+        const double cdpBlock[5] = {cdp, 2 * cdp - l, 2 * cdp - h, cdp + (h - l), cdp - (h - l)};
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(sh->stats[k], cdpBlock[k], 0.0051) << k;
+        const bool longSide = c >= cdp;
+        EXPECT_EQ(+sh->reportByte, longSide ? 1 : 0);
+        EXPECT_NEAR(sh->reportFields[0], cdp, 0.0051);
+        EXPECT_NEAR(sh->reportFields[1], longSide ? cdpBlock[2] : cdpBlock[1], 0.0051);   // the stop
+        EXPECT_NEAR(sh->reportFields[2], longSide ? cdpBlock[3] : cdpBlock[4], 0.0051);   // the target
+        EXPECT_NEAR(c, sh->prevClose, 0.0051);
+    }
 
     RankingBoard boards[9];
     r = Exchange(134, [&](const RequestTag& tag) { return codec.RequestRanking(tag, 1, 5); }, [&] {

@@ -166,7 +166,25 @@ TEST(ExtAnswers, LoginAnswers)
     EXPECT_TRUE(answer.accepted);
     EXPECT_EQ(answer.hostSecondOfDay, 14 * 3600 + 35 * 60 + 27);
     EXPECT_EQ(answer.message, "演示主站");
+    EXPECT_EQ(answer.edition, "");
     EXPECT_FALSE(DecodeExtLoginAnswer(accepted.data(), 60, &answer));
+
+    // The edition id beside the clock; one longer than its field is cut to it, one of a body too short
+    // for the field is none.
+    struct EditionCase {
+        const char* sent;
+        const char* decoded;
+    };
+    for (const EditionCase& c : {EditionCase{"welmora", "welmora"}, EditionCase{"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"}}) {
+        Bytes withEdition = EncodeExtLoginAccepted(9, 30, 0, "演示主站", c.sent);
+        ASSERT_TRUE(DecodeExtLoginAnswer(withEdition.data(), withEdition.size(), &answer)) << c.sent;
+        EXPECT_EQ(answer.edition, c.decoded);
+        EXPECT_EQ(answer.message, "演示主站");
+        EXPECT_EQ(answer.hostSecondOfDay, 9 * 3600 + 30 * 60);
+    }
+    Bytes welmora = EncodeExtLoginAccepted(9, 30, 0, "", "welmora");
+    ASSERT_TRUE(DecodeExtLoginAnswer(welmora.data(), kExtEditionOffset + kExtEditionBytes - 1, &answer));
+    EXPECT_EQ(answer.edition, "");
 
     EXPECT_EQ(ExtClockOffset(36000 + 120, 36000), 120);
     EXPECT_EQ(ExtClockOffset(36000, 36000 + 3600), -3600);

@@ -249,6 +249,22 @@ TEST_F(ExtHostLive, LoginWritesTheTablesThatTheStockTableLoads)
     }
     for (int market : {31, 28, 47, 12})
         EXPECT_EQ(perMarket[market], 50) << market;
+    for (int market : {32, 33, 38, 44})
+        EXPECT_EQ(perMarket[market], fixture::kMoreInstruments) << market;
+    // The markets after the first four: their class as the market table gives it to their stocks.
+    const struct {
+        int market, klass;
+    } classes[] = {{32, 2}, {33, 2}, {38, 6}, {44, 4}};
+    for (const auto& c : classes) {
+        const ExtInstrument* first = nullptr;
+        for (const ExtInstrument& in : instruments)
+            if (!first && in.row.marketId == c.market)
+                first = &in;
+        ASSERT_NE(first, nullptr) << c.market;
+        EXPECT_EQ(StockOf(*first)->klass, c.klass) << c.market;
+    }
+    // No edition id unless the host is told to send one.
+    EXPECT_EQ(codec->GetExtHostEdition(), "");
     EXPECT_EQ(GetMarketSessionCount(*table), static_cast<int>(host->Market().sessions.size()));
 }
 
@@ -356,6 +372,54 @@ TEST_F(ExtHostLive, RefusedLoginGivesTheHostsText)
              [&] { result = codec->ParseExtMarketLogin(Answer(), small, sizeof small); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(std::strlen(small), 4u);
+}
+
+// The warrant figures of the class with broker seats come through the quote and into the stock table.
+TEST_F(ExtHostLive, WarrantFiguresComeBackAsServed)
+{
+    LoginAndDownload();
+    const ExtInstrument* warrant = nullptr;
+    for (const ExtInstrument& in : host->Instruments())
+        if (!warrant && in.row.marketId == 33)
+            warrant = &in;
+    ASSERT_NE(warrant, nullptr);
+    ASSERT_TRUE(warrant->quote.hasExt);
+    STOCKRECORD* stock = StockOf(*warrant);
+    ASSERT_NE(stock, nullptr);
+    QUOTERECORD q = {};
+    DSQUOTEEXT e = {};
+    STOCKKEY key = {};
+    Exchange(50, [&](const RequestTag& tag) { return codec->RequestExtQuote(tag, stock); },
+             [&] { EXPECT_EQ(codec->ParseExtQuote(Answer(), &q, &e, &key), 1); });
+    EXPECT_STREQ(key.code, warrant->row.code);
+    const DSQUOTEEXT& served = warrant->quote.ext;
+    EXPECT_TRUE(SameBytes(&e, &served, sizeof e));
+    EXPECT_FLOAT_EQ(e.spreadPrice[0], warrant->quote.quote.bidPrice[0]);
+    EXPECT_FLOAT_EQ(e.spreadPrice[1], warrant->quote.quote.askPrice[0]);
+    EXPECT_GT(e.referencePrice, 0.0f);
+    EXPECT_GT(e.referenceVolume, 0.0f);
+    EXPECT_GT(e.value12.marketValue, 0.0f);
+    EXPECT_GT(e.value32.figures[1], 0.0f);   // gearing
+    EXPECT_GT(e.value32.figures[2], 0.0f);   // strike
+    EXPECT_GT(e.value32.figures[3], 0.0f);   // conversion ratio
+    EXPECT_EQ(std::string(e.expiry), std::to_string(ExtHostOptions().lastBarDate + 10000));
+}
+
+TEST_F(ExtHostLive, TheLoginAnswerCarriesTheEditionTheHostIsGiven)
+{
+    for (const char* edition : {"welmora", ""}) {
+        SCOPED_TRACE(edition);
+        ExtHostOptions options;
+        options.edition = edition;
+        Start(options);
+        int result = -1;
+        char text[64];
+        Exchange(101, [&](const RequestTag& tag) { return codec->LoginExtMarket(tag, "demo", "pw", 0, 0, 0); },
+                 [&] { result = codec->ParseExtMarketLogin(Answer(), text, sizeof text); });
+        ASSERT_EQ(result, 1) << text;
+        EXPECT_EQ(codec->GetExtHostEdition(), edition);
+        EXPECT_EQ(codec->GetExtHostMessage(), options.message);
+    }
 }
 
 // Seconds the extended clock runs ahead of the local clock.

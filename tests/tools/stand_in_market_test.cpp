@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -120,6 +122,59 @@ TEST(StandInMarket, EveryColumnHasAMeaningOfItsOwn)
     for (size_t i = 0; i < rows.size(); ++i)
         sameBook += rows[i].bidShare == later[i].bidShare;
     EXPECT_LT(sameBook, n / 10);
+}
+
+// The indexes that carry the market figures carry them in the host's quotes at every minute, summed over
+// the host's own quotes of the same minute; the indexes added to the small market come after each
+// exchange's list.
+TEST(StandInMarket, IndexQuotesCarryTheMarketFiguresOfTheirMinute)
+{
+    quotehost::CQuoteHost host;
+    const std::vector<std::string> tails[2] = {{"399002", "399003", "399300"}, {"999997"}};
+    for (int m = 0; m < 2; ++m) {
+        const std::vector<STOCKRECORD>& stocks = host.Market().market[m].stocks;
+        ASSERT_GT(stocks.size(), 5u);
+        for (size_t i = 0; i < tails[m].size(); ++i)
+            EXPECT_EQ(stocks[stocks.size() - tails[m].size() + i].code, tails[m][i]) << m;
+    }
+    const char* const indexes[2][3] = {{"399001", "399002", "399003"}, {"999999", "999998", "999997"}};
+    for (int elapsed : {0, 1, 60, 239, 240}) {
+        for (int m = 0; m < 2; ++m) {
+            SCOPED_TRACE(std::to_string(elapsed) + " minutes, market " + std::to_string(m));
+            int rising = 0, falling = 0;
+            double total = 0, aShares = 0;
+            for (const STOCKRECORD& s : host.Market().market[m].stocks) {
+                quotehost::StockDay day;
+                if (IsIndexCode(s.code, m) || !quotehost::BuildStockDay(host, m, s.code, &day))
+                    continue;
+                const QUOTERECORD q = quotehost::QuoteAfter(day, elapsed);
+                rising += q.last > q.prevClose + 0.0001f;
+                falling += q.last < q.prevClose - 0.0001f;
+                total += q.amount;
+                const bool a = std::strncmp(s.code, m == 0 ? "00" : "60", 2) == 0;
+                aShares += a ? q.amount : 0;
+            }
+            QUOTERECORD quotes[3];
+            for (int k = 0; k < 3; ++k) {
+                quotehost::StockDay day;
+                ASSERT_TRUE(quotehost::BuildStockDay(host, m, indexes[m][k], &day)) << indexes[m][k];
+                quotes[k] = quotehost::QuoteAfter(day, elapsed);
+            }
+            const QUOTERECORD& c = quotes[0];
+            EXPECT_EQ(+c.bidVolume[0], rising);
+            EXPECT_EQ(+c.askVolume[0], falling);
+            const double classes = static_cast<double>(c.bidPrice[0]) + c.bidPrice[1] + c.bidPrice[2] + c.askPrice[0] +
+                                   c.askPrice[1] + quotes[1].amount + quotes[2].amount;
+            EXPECT_NEAR(classes, total, total * 1e-6 + 1);
+            EXPECT_NEAR(+quotes[1].amount, aShares, aShares * 1e-6 + 1);
+            if (elapsed > 0) {
+                EXPECT_GT(rising + falling, 0);
+                EXPECT_GT(+quotes[1].amount, 0.0f);
+            }
+            // The index's own price walk is kept: its last price is not a figure.
+            EXPECT_GT(+c.last, 100.0f);
+        }
+    }
 }
 
 // The volumes of a whole day, a quote's lots times its shares a lot, stay within the quote file's 32 bits.

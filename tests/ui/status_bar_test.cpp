@@ -190,6 +190,9 @@ TEST(StatusBar, QuoteSlotsShowPriceChangeAndAmountInTheirColours)
     SetQuote(world.table, "399001", 0, Quote(10000.0f, 9900.0f, 5.0e8f, 0));        // falling: green
     QUOTERECORD untraded = Quote(12.34f, 0.0f, 0.0f, 0);
     SetQuote(world.table, "399101", 0, untraded);                                  // no trade yet
+    // The third slot names a stock the market does not hold.
+    world.state.stocks[2] = {"沪深", 0, "399990"};
+    ASSERT_EQ(world.table.GetStockIndex("399990", 0), 0xFFFF);
     DibCanvas canvas(1100, 30, RGB(255, 255, 255));
     world.Draw(canvas, 0);
     CRect p = world.Pane(0);
@@ -198,7 +201,7 @@ TEST(StatusBar, QuoteSlotsShowPriceChangeAndAmountInTheirColours)
     EXPECT_GT(canvas.CountNear(red, 60, p.left, 0, p.left + slot, 30), 10);
     EXPECT_EQ(canvas.CountNear(green, 30, p.left, 0, p.left + slot, 30), 0);
     EXPECT_GT(canvas.CountNear(green, 30, p.left + slot, 0, p.left + 2 * slot, 30), 10);
-    // 399300 is not in the fixture: its name only; the untraded stock: its previous close, nothing coloured.
+    // The stock the market does not hold: its name only; the untraded stock: its previous close, nothing coloured.
     EXPECT_GT(canvas.Ink(RGB(255, 255, 255), p.left + 2 * slot, 0, p.left + 2 * slot + 24, 30), 5);
     EXPECT_EQ(canvas.Ink(RGB(255, 255, 255), p.left + 2 * slot + 30, 0, p.left + 3 * slot - 4, 30), 0);
     EXPECT_EQ(canvas.CountNear(red, 60, p.left + 3 * slot, 0, p.right, 30), 0);

@@ -184,8 +184,9 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
         q.quote.bidVolume[level] = rng.Int(1, 3000);
         q.quote.askVolume[level] = rng.Int(1, 3000);
     }
-    // Futures and Hong Kong stocks carry the extension, the other markets do not.
-    q.hasExt = row.marketId == 28 || row.marketId == 31;
+    // Futures and the Hong Kong markets carry the extension, the other markets do not.
+    const bool warrants = row.marketId == 32 || row.marketId == 33;
+    q.hasExt = row.marketId == 28 || row.marketId == 31 || warrants;
     if (q.hasExt) {
         q.ext.averagePrice = in.minutes.empty() ? today.close : in.minutes.back().average;
         q.ext.value4 = static_cast<float>(prevClose);
@@ -196,6 +197,22 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
         }
         for (int level = 0; level < 10; ++level)
             q.ext.orderCounts[level] = static_cast<uint16_t>(rng.Int(1, 99));
+        if (warrants) {
+            // The warrant figures of the class with broker seats: the spread, the reference trade,
+            // market value, yield and earnings ratio, premium, gearing, strike, conversion and expiry.
+            q.ext.spreadPrice[0] = q.quote.bidPrice[0];
+            q.ext.spreadPrice[1] = q.quote.askPrice[0];
+            q.ext.referencePrice = RoundTo(prevClose * rng.Real(0.99, 1.01), d);
+            q.ext.referenceVolume = static_cast<float>(rng.Int(1000, 90000));
+            q.ext.value4 = RoundTo(rng.Real(5.0, 40.0), 2);
+            q.ext.yield = RoundTo(rng.Real(0.0, 6.0), 2);
+            q.ext.value12.marketValue = static_cast<float>(std::round(rng.Real(1e8, 5e10)));
+            q.ext.value32.figures[0] = RoundTo(rng.Real(-5.0, 30.0), 2);
+            q.ext.value32.figures[1] = RoundTo(rng.Real(2.0, 15.0), 2);
+            q.ext.value32.figures[2] = RoundTo(today.close * rng.Real(0.8, 1.2), d);
+            q.ext.value32.figures[3] = RoundTo(rng.Real(1.0, 100.0), 0);
+            std::snprintf(q.ext.expiry, sizeof q.ext.expiry, "%d", lastDate + 10000);
+        }
     }
 
     for (int level = -10; level <= 10; ++level) {
@@ -292,7 +309,8 @@ bool CExtMarketHost::AnswerLogin(const Request& request, std::vector<uint8_t>* b
     int second = ((now.wHour * 60 + now.wMinute) * 60 + now.wSecond + m_options.clockShiftSeconds) % 86400;
     if (second < 0)
         second += 86400;
-    *body = EncodeExtLoginAccepted(second / 3600, second / 60 % 60, second % 60, m_options.message.c_str());
+    *body = EncodeExtLoginAccepted(second / 3600, second / 60 % 60, second % 60, m_options.message.c_str(),
+                                   m_options.edition.c_str());
     return true;
 }
 

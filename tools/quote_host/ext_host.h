@@ -1,7 +1,8 @@
 // The stand-in extended-market host: the real framing of the quote host's stand-in, answering the
 // extended-market requests from a synthetic extended market (the fixture's markets and sessions,
-// 50 instruments in each market by default). It deciphers the login block and keeps what it found
-// for tests; it refuses the user name "refused".
+// 50 instruments in each of its four first markets by default, a few in the four after them). It
+// deciphers the login block and keeps what it found for tests; it refuses the user name "refused";
+// its login answer carries the edition id it is given.
 //
 // The same synthetic series serve every request of a stock, so tests compare what the codec decoded
 // with what the host served through the accessors below.
@@ -25,6 +26,7 @@ struct ExtHostOptions {
     int clockShiftSeconds = 0;         // the host's time of day runs this far ahead of the local clock
     std::string refusedUser = "refused";
     std::string message = "扩展行情演示主站,数据仅供测试";
+    std::string edition;               // the edition id the login answer carries ("" none; "welmora")
 };
 
 constexpr char kExtRefusalText[] = "用户名或密码错误";

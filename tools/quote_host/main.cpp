@@ -2,11 +2,12 @@
 //            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
 //            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces]
 //            [--short-pieces] [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
-//            [--pace N] [--close-every MS] [--close-links N]
+//            [--pace N] [--close-every MS] [--close-links N] [--edition ID]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
 // 127.0.0.1 until Enter is pressed (or, without input, until it is ended); a port of 0 leaves that host
 // out. --pace N makes the market live: its clock moves on N trading minutes a minute. --close-every MS
 // closes each quote-host link once it has been open MS milliseconds (--close-links N: only the first N).
+// --edition ID: the extended-market host's login answer carries that edition id ("welmora").
 // The framing switches apply to
 // all three. --login FOLDER writes the files of a whole login (block.dat, zhb.zip, the broker package
 // "broker.zip") and the data update's packages (ggdata.zip, cloud.zip) into the folder, serves it, and gives every stock base-data and capital-change versions.
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     int port = 7709;
     int extPort = 7720;
     int infoPort = 7711;
+    std::string edition;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -91,6 +93,8 @@ int main(int argc, char** argv)
             switches.stockCountShortfall = static_cast<int>(value());
         else if (arg == "--backup-list" && hasValue)
             switches.backupList = argv[++i];
+        else if (arg == "--edition" && hasValue)
+            edition = argv[++i];
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;
@@ -110,6 +114,7 @@ int main(int argc, char** argv)
     }
     quotehost::ExtHostOptions extOptions;
     extOptions.seed = options.seed;
+    extOptions.edition = edition;
     quotehost::CExtMarketHost extHost(extOptions);
     quotehost::CInfoHost infoHost;
     extHost.Host().SetSwitches(switches);

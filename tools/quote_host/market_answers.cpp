@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,9 @@ bool BuildDay(const CQuoteHost& host, int market, const std::string& code, int32
                                : static_cast<uint32_t>(std::max(1L, std::lround(reference * activity * noise * shape)));
         day->amount[i] = day->volume[i] * day->price[i] * (index ? 1.0 : static_cast<double>(stock->unit > 0 ? stock->unit : 100));
     }
+    day->figureRole = salt == 0 ? fixture::MarketFigureIndexRole(market, stock->code) : 0;
+    if (day->figureRole)
+        day->figures = host.DayMarketFigures(market);
     return true;
 }
 
@@ -360,22 +365,33 @@ bool DayQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
     return a.Finish(host, request);
 }
 
+std::vector<BARRECORD> DayBarsInYuan(const CQuoteHost& host, const STOCKRECORD& stock);
+
+// 1322: the CDP block of the previous trading day's high, low and close (the newest day bar of the
+// fixture, which closes at the stock's previous close). CDP = (H + L + 2C) / 4, AH = CDP + (H - L),
+// NH = 2 CDP - L, NL = 2 CDP - H, AL = CDP - (H - L); the long side while the close is at or above
+// CDP, its target AH and stop NL, the short side's target AL and stop NH; the balance is CDP.
 bool StockStatsAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    StockDay day;
     Answer a(out);
-    if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) {
-        const QUOTERECORD q = QuoteOf(day, Elapsed(host));
+    const STOCKRECORD* stock = FindStock(host, RequestU16(request, 2), CodeAt(request, 4));
+    const std::vector<BARRECORD> bars = stock ? DayBarsInYuan(host, *stock) : std::vector<BARRECORD>();
+    if (!bars.empty()) {
+        const BARRECORD& previous = bars.back();
+        const double scale = stock->decimals == 3 ? 1000.0 : 100.0;
+        const double h = previous.high, l = previous.low, c = previous.close;
+        const double cdp = (h + l + 2 * c) / 4, range = h - l;
+        const double ah = cdp + range, nh = 2 * cdp - l, nl = 2 * cdp - h, al = cdp - range;
         StockStats stats = {};
-        stats.values[0] = q.high;
-        stats.values[1] = q.low;
-        stats.values[2] = static_cast<float>(day.prevClose);
-        stats.values[3] = q.open;
-        stats.values[4] = q.last;
-        stats.flag = 1;
-        for (int k = 0; k < 3; ++k)
-            stats.more[k] = static_cast<float>(Round(day.prevClose * (1 + 0.02 * (k + 1)), day.scale));
-        PackStockStats(a.W(), day.stock.market, day.stock.code, stats);
+        const double values[5] = {cdp, nh, nl, ah, al};
+        for (int k = 0; k < 5; ++k)
+            stats.values[k] = static_cast<float>(Round(values[k], scale));
+        const bool longSide = c >= cdp;
+        stats.flag = longSide ? 1 : 0;
+        stats.more[0] = static_cast<float>(Round(cdp, scale));
+        stats.more[1] = static_cast<float>(Round(longSide ? nl : nh, scale));   // the stop
+        stats.more[2] = static_cast<float>(Round(longSide ? ah : al, scale));   // the target
+        PackStockStats(a.W(), stock->market, stock->code, stats);
     }
     return a.Finish(host, request, 0, 0);
 }
@@ -919,6 +935,34 @@ bool HarbourListAnswer(CQuoteHost& host, const Request& request, std::vector<uin
 
 }  // namespace
 
+std::shared_ptr<const std::vector<fixture::MarketFigures>> CQuoteHost::DayMarketFigures(int market) const
+{
+    if (market != 0 && market != 1)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_figuresLock);
+    if (!m_dayFigures[market]) {
+        auto table = std::make_shared<std::vector<fixture::MarketFigures>>(kDayMinutes + 1);
+        for (const STOCKRECORD& s : m_market.market[market].stocks) {
+            StockDay day;
+            if (IsIndexCode(s.code, market) || fixture::MarketFigureIndexRole(market, s.code) != 0 ||
+                !BuildDay(*this, market, s.code, 0, &day))
+                continue;
+            // Each minute's quote as QuoteAfter makes it: the last price and the amount summed so far.
+            double amount = 0;
+            for (int elapsed = 0; elapsed <= kDayMinutes; ++elapsed) {
+                if (elapsed > 0)
+                    amount += day.amount[elapsed - 1];
+                const double last = elapsed > 0 ? day.price[elapsed - 1] : day.prevClose;
+                fixture::AddToMarketFigures((*table)[static_cast<size_t>(elapsed)], market, s.code,
+                                            static_cast<float>(day.prevClose), static_cast<float>(last),
+                                            elapsed > 0 ? static_cast<float>(amount) : 0.0f);
+            }
+        }
+        m_dayFigures[market] = table;
+    }
+    return m_dayFigures[market];
+}
+
 bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day)
 {
     return code && BuildDay(host, market, std::string(code, strnlen(code, 6)), 0, day);
@@ -1008,6 +1052,8 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         q.bidVolume[k] = static_cast<int32_t>(1 + depth * bidSide * (Draw(day.seed, elapsed, 2 * k) % 1000) / 500.0);
         q.askVolume[k] = static_cast<int32_t>(1 + depth * askSide * (Draw(day.seed, elapsed, 2 * k + 1) % 1000) / 500.0);
     }
+    if (day.figureRole && day.figures && day.figures->size() > static_cast<size_t>(elapsed))
+        fixture::PutMarketFigures((*day.figures)[static_cast<size_t>(elapsed)], day.figureRole, q);
     return q;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -148,6 +149,9 @@ public:
     void CloseConnections();
     // Links closed by closeEveryMs so far.
     int PeriodicCloses() const { return m_periodicCloses; }
+    // The market figures of one exchange after each trading minute of the day (entries 0-240), summed
+    // over its stocks' days as the quotes give them; built at the first call.
+    std::shared_ptr<const std::vector<fixture::MarketFigures>> DayMarketFigures(int market) const;
 
 private:
     void ServeClient(Connection& client);
@@ -168,6 +172,9 @@ private:
     bool m_liveFollowsLocal = false;
     std::map<uint16_t, RequestHandler> m_handlers;
     std::vector<uint16_t> m_seen;
+
+    mutable std::mutex m_figuresLock;   // guards the day's market figures
+    mutable std::shared_ptr<const std::vector<fixture::MarketFigures>> m_dayFigures[2];
 };
 
 // The handlers every host knows; later codecs add theirs in their own files and call them here.
@@ -203,6 +210,10 @@ struct StockDay {
     double price[240] = {};
     uint32_t volume[240] = {};     // lots
     double amount[240] = {};
+    // The figure-carrying indexes of today (fixture::MarketFigureIndexRole, 0 none) put the market
+    // figures of their exchange into their quotes.
+    int figureRole = 0;
+    std::shared_ptr<const std::vector<fixture::MarketFigures>> figures;
 };
 bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day);
 // The trading minutes the clock has reached: 0 before the open, 240 after the close and on holidays.
