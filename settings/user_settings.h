@@ -31,11 +31,16 @@ struct StatusIndexSetting {
 
 // The automatic overlays of one chart kind: `switches` bit 0 overlays the market's index, bit 1 the
 // underlying share of a warrant; the rest belongs to the charts' overlay logic. Cleared whenever a unit
-// host view is built.
+// host view is built. Stocks are kept by their stock index (the record of a stock stays where it is
+// while the session lives).
 #pragma pack(push, 1)
 struct AutoOverlaySettings {
+    static constexpr int kListSize = 3;
     int32_t switches;
-    uint8_t rest[22];
+    int32_t axisMode;               // the axis mode that goes with the overlays
+    int16_t count;                  // entries of `stocks`
+    int32_t lastStock;              // stock index + 1 the automatic overlays were last applied for; 0 none
+    int32_t stocks[kListSize];      // the overlays a closed K-line chart left behind, in pane order
 };
 #pragma pack(pop)
 static_assert(sizeof(AutoOverlaySettings) == 26, "AutoOverlaySettings is 26 bytes");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "net/request_id.h"
+#include "net/send_queue.h"
 #include "tests/app/window_capture.h"
 #include "tests/units/fxt_unit_harness.h"
 
@@ -52,14 +54,14 @@ protected:
         layout->NewThreeUnitLayout();
         return dynamic_cast<CFxtUnit*>(layout->Units().slots[0].unit);
     }
-    // The composite view's K-line page on the first stock of Shanghai.
-    CFxtUnit* OpenKLinePage() {
-        composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(),
-                                 market.FirstStock(1));
+    // The composite view's K-line page on a stock (the first of Shanghai when none is named).
+    CFxtUnit* OpenKLinePage(int stock = -1) {
+        if (stock < 0) stock = market.FirstStock(1);
+        composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), stock);
         composite->SetCodec(&link.codec);
         frame = MakeTestFrame(composite, 1000, 700, "组合图");
         if (frame == nullptr) return nullptr;
-        composite->SetPageCode(0x20500, market.FirstStock(1));
+        composite->SetPageCode(0x20500, stock);
         return dynamic_cast<CFxtUnit*>(composite->Units().slots[0].unit);
     }
     testing::AssertionResult Loaded(CFxtUnit* unit) {
@@ -271,6 +273,37 @@ TEST_F(KLineOnline, AdjustmentsStartFromTheUnadjustedCopy) {
     std::vector<BARRECORD> backward = host;
     market.Session().StockData().GetCapitalTable()->AdjustDayBars(market.Record(stock), backward.data(), 0, n - 1, n, 2, 4);
     EXPECT_TRUE(SameBars(unit->Bars(), backward.data(), n));
+}
+
+// While a page refresh of the quote table waits parked behind another, a request for data is ignored;
+// a first request frees the page slot and asks its bars.
+TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
+    CFxtUnit* unit = OpenLayout();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    const int held = unit->HeldBars();
+    CSendQueue& queue = link.connection->Queue();
+    // Two page refreshes: the first goes out, the second waits parked. No window takes their answers,
+    // so the slot stays parked until the test moves it on.
+    const RequestTag page{0, 10, 1};
+    STOCKRECORD* shown = market.Record(unit->Stock());
+    ASSERT_NE(shown, nullptr);
+    link.codec.RequestQuote(page, shown);
+    link.codec.RequestQuote(page, shown);
+    ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
+    EXPECT_EQ(unit->ProcessMsg(UM_REQUESTDATA, 0, 0), 0);
+    EXPECT_FALSE(unit->Waiting());
+    EXPECT_TRUE(unit->Loaded());
+    EXPECT_EQ(unit->HeldBars(), held);
+
+    // The parked refresh goes out; one in flight does not hold the chart back, and its load frees the slot.
+    queue.OnPageAnswer(1);
+    ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
+    EXPECT_EQ(unit->ProcessMsg(UM_REQUESTDATA, 0, 0), 1);
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_FREE);
+    // The batch comes (from the host, or at once from the day bars the first load left in the cache).
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_EQ(unit->HeldBars(), held);
 }
 
 }  // namespace

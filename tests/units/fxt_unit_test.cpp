@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -327,6 +328,125 @@ TEST_F(KLineUnit, ALayoutSavesTheUnitsOwnPeriodAndPaneCount) {
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->Period(), 6);
     EXPECT_EQ(chart->PaneCount(), 4);
+}
+
+// With the automatic overlays off, a closed chart leaves its overlaid stocks (in pane order) and its axis
+// mode to the next K-line chart; with a switch on, or without overlays, the row stays as it was.
+TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff) {
+    const int shown = market.FirstStock(1), first = market.FirstStock(0), second = market.FirstStock(1, 1);
+    ASSERT_GE(shown, 0);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    AutoOverlaySettings& row = user.autoOverlay[0];
+    auto withOverlays = [&](std::initializer_list<int> stocks) {
+        auto unit = LoadedUnit(shown);
+        for (int s : stocks) {
+            unit->m_addingOverlay = 1;
+            INDEXINSTANCE* overlay = unit->AddIndex(KIND_BARS, -1, s);
+            unit->m_addingOverlay = 0;
+            if (overlay == nullptr) return unit;
+            unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
+            unit->m_overlayPresent = 1;
+        }
+        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);   // the overlays' bars with the chart's
+        unit->m_axisMode = AXIS_PERCENT;
+        return unit;
+    };
+    row.count = 3;   // a longer list from before: the count starts again
+    row.stocks[2] = 77;
+    withOverlays({first, second}).reset();
+    EXPECT_EQ(+row.count, 2);
+    EXPECT_EQ(+row.stocks[0], first);
+    EXPECT_EQ(+row.stocks[1], second);
+    EXPECT_EQ(+row.axisMode, AXIS_PERCENT);
+
+    struct Case {
+        const char* what;
+        int switches;
+        std::vector<int> overlays;
+    };
+    for (const Case& c : {Case{"automatic overlays on", 1, {second}}, Case{"no overlay", 0, {}}}) {
+        SCOPED_TRACE(c.what);
+        row.switches = c.switches;
+        row.axisMode = AXIS_LOG;
+        auto unit = LoadedUnit(shown);
+        for (int s : c.overlays) {
+            unit->m_addingOverlay = 1;
+            INDEXINSTANCE* overlay = unit->AddIndex(KIND_BARS, -1, s);
+            unit->m_addingOverlay = 0;
+            ASSERT_NE(overlay, nullptr);
+            unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
+            unit->m_overlayPresent = 1;
+        }
+        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit.reset();
+        EXPECT_EQ(+row.count, 2);
+        EXPECT_EQ(+row.stocks[0], first);
+        EXPECT_EQ(+row.stocks[1], second);
+        EXPECT_EQ(+row.axisMode, AXIS_LOG);
+    }
+    row.switches = 0;
+    // Removing the overlays empties the list.
+    auto unit = withOverlays({first});
+    unit->ProcessMsg(UM_OVERLAYOFF, 0, 0);
+    EXPECT_EQ(+row.count, 0);
+    EXPECT_EQ(unit->m_overlayPresent, 0);
+}
+
+// Every load refreshes the automatic overlays first; the remembered signals are applied again once, after
+// the chart's first load. The rise-fall kinds take no overlays.
+TEST_F(KLineUnit, EveryLoadRefreshesTheAutomaticOverlaysAndOnlyTheFirstRestoresTheSignals) {
+    auto unit = NewUnit();
+    unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(1)), 0);
+    const int before = unit->AutoOverlayRefreshes();
+    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    ASSERT_TRUE(unit->Loaded());
+    EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 1);
+    EXPECT_EQ(unit->SignalRestores(), 1);
+    unit->SetPeriod(5, 1);
+    EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 2);
+    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 3);
+    EXPECT_EQ(unit->SignalRestores(), 1);
+    unit->SetChartKind(1);
+    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 3);
+    EXPECT_EQ(unit->SignalRestores(), 1);
+}
+
+// The fixed-date adjustment works forwards from the chosen date with option 0 and backwards (mode 4) with
+// option 1; choosing it again gives the unadjusted bars back.
+TEST_F(KLineUnit, TheFixedDateAdjustmentFollowsTheDirectionOption) {
+    const int stock = market.StockWithEvents();
+    ASSERT_GE(stock, 0);
+    AppState& state = market.Session().State();
+    ScopedValue<int> adjust(state.capital.adjustType, 0);
+    auto unit = LoadedUnit(stock);
+    const int n = unit->HeldBars();
+    ASSERT_GT(n, 0);
+    ScopedValue<int> fixedDate(state.capital.fixedDate, unit->Bars()[n / 2].date);
+    const std::vector<BARRECORD> plain(unit->UnadjustedBars(), unit->UnadjustedBars() + n);
+    std::vector<BARRECORD> adjusted[2];
+    for (int option = 0; option < 2; ++option) {
+        SCOPED_TRACE(option);
+        user.partTQ = option == 1;
+        unit->SetAdjustMode(3);
+        EXPECT_EQ(state.capital.adjustType, 3);
+        std::vector<BARRECORD> expected = plain;
+        market.Session().StockData().GetCapitalTable()->AdjustDayBars(market.Record(stock), expected.data(), 0, n - 1, n,
+                                                                      option == 1 ? 4 : 3, 4);
+        EXPECT_TRUE(SameBars(unit->Bars(), expected.data(), n));
+        adjusted[option].assign(unit->Bars(), unit->Bars() + n);
+        // A reload keeps the same adjustment.
+        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        ASSERT_EQ(unit->HeldBars(), n);
+        EXPECT_TRUE(SameBars(unit->Bars(), expected.data(), n));
+        unit->SetAdjustMode(3);
+        EXPECT_EQ(state.capital.adjustType, 0);
+        EXPECT_TRUE(SameBars(unit->Bars(), plain.data(), n));
+    }
+    EXPECT_FALSE(SameBars(adjusted[0].data(), adjusted[1].data(), n)) << "both directions gave the same bars";
+    user.partTQ = false;
 }
 
 }  // namespace

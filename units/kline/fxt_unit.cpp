@@ -122,6 +122,7 @@ CFxtUnit::CFxtUnit(const UNITINIT* init)
 }
 
 CFxtUnit::~CFxtUnit() {
+    LeaveOverlaysBehind();
     if (m_tabs && m_tabs->m_hWnd) m_tabs->DestroyWindow();
     m_tabs.reset();
     CloseDataWindow();
@@ -134,6 +135,20 @@ CFxtUnit::~CFxtUnit() {
     FreeInstances();
     ::ClipCursor(nullptr);
     if (m_visibleCount > 0) g_rememberedVisible = std::min(std::max(m_visibleCount, 45), m_batchSize);
+}
+
+// With the automatic overlays off, the overlays the user picked go on to the next K-line chart: the row of
+// the K-line charts keeps the axis mode and the overlaid stocks of pane 0, in pane order.
+void CFxtUnit::LeaveOverlaysBehind() {
+    AutoOverlaySettings& row = m_user.autoOverlay[0];
+    if (row.switches != 0 || !m_overlayPresent || m_paneCount <= 0) return;
+    row.axisMode = m_axisMode;
+    row.count = 0;
+    const ChartPane& pane = m_panes[0];
+    for (int i = 1; i < pane.count && i < kPaneSlots && row.count < AutoOverlaySettings::kListSize; ++i) {
+        const INDEXINSTANCE* in = pane.slots[i];
+        if (in != nullptr && in->kind == KIND_BARS) row.stocks[row.count++] = in->stock;
+    }
 }
 
 void CFxtUnit::SetupTooltip() {
@@ -235,6 +250,7 @@ void CFxtUnit::OnPaneChangeRefused() {
 
 void CFxtUnit::OnOverlaysRemoved() {
     ProcessMsg(UM_SETAXISMODE, AXIS_NORMAL, 0);
+    m_user.autoOverlay[0].count = 0;
 }
 
 }  // namespace units

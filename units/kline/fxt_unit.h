@@ -109,6 +109,13 @@ public:
     void OnBarAnswer(const HostAnswer& answer);
     // Zooming out reached the oldest held bar: the next older batch when there is one. True when asked.
     bool RequestOlderBars();
+    // The automatic overlays, refreshed at the start of every load (ask: offer the percent axis).
+    void ApplyAutoOverlays(bool ask);
+    // The remembered coloured-K-line and trading systems, applied again by name after the first load.
+    void RestoreSignals();
+    // How often each of the two ran (what the loading order is checked by).
+    int AutoOverlayRefreshes() const { return m_autoOverlayRefreshes; }
+    int SignalRestores() const { return m_signalRestores; }
 
     // ----- period, adjustment, export, cursor (fxt_unit_state.cpp) -----
     void SetPeriod(int period, int reload);
@@ -176,6 +183,10 @@ private:
     // fxt_unit_state.cpp
     void RestoreUnadjusted();
     void ClearCursorStateIfMine();
+    // fxt_unit.cpp
+    void LeaveOverlaysBehind();
+    // The adjustment the bars get: the fixed-date adjustment backwards is mode 4.
+    int EffectiveAdjustMode() const;
 
     int m_selectedCell = 0;
     QUOTERECORD m_quote = {};
@@ -184,6 +195,8 @@ private:
     bool m_waiting = false;
     bool m_exhausted = false;
     bool m_firstLoadDone = false;
+    int m_autoOverlayRefreshes = 0;
+    int m_signalRestores = 0;
     int m_droppedBars = 0;
     int m_barsElapsed = 0;
     int m_threeDecimals = 0;

@@ -89,6 +89,9 @@ void CFxtUnit::EnsureBuffers(int bars) {
 
 int CFxtUnit::OnRequestData(WPARAM wParam) {
     if (record == nullptr) return 0;
+    // While a page refresh of the quote table waits parked behind another, the chart does not load.
+    CHostConnection* quotes = HostConnections[kQuoteHost];
+    if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) return 0;
     if (!Online()) {
         m_loaded = true;
         ReadData(true);
@@ -102,6 +105,7 @@ int CFxtUnit::OnRequestData(WPARAM wParam) {
     if (m_visibleCount > 0)
         m_initialZoomCount = std::min(std::max(m_visibleCount + 1, m_user.initKNum >= 5 ? 5 : 45), m_batchSize);
     if (wParam == 0) {
+        if (quotes != nullptr) quotes->Queue().ResetSlotState();
         m_zoomCount = 0;
         ReadData(false);
     } else {
@@ -134,7 +138,24 @@ bool CFxtUnit::RequestOlderBars() {
     return ReadData(false) == 1 && m_waiting;
 }
 
+// The overlays the automatic switches name (or a closed chart left behind) are added by the overlay
+// commands, which are not here yet: until then a load keeps the overlays the chart has.
+void CFxtUnit::ApplyAutoOverlays(bool /*ask*/) {
+    if (m_chartKind > 0) return;
+    ++m_autoOverlayRefreshes;
+}
+
+// The coloured-K-line and trading systems come with the signal commands, which are not here yet: until
+// then nothing is remembered, so nothing is applied again.
+void CFxtUnit::RestoreSignals() { ++m_signalRestores; }
+
+int CFxtUnit::EffectiveAdjustMode() const {
+    const int mode = host != nullptr ? host->Session().State().capital.adjustType : 0;
+    return mode == 3 && m_user.partTQ ? 4 : mode;
+}
+
 int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
+    ApplyAutoOverlays(false);
     UndoRiseFall();
     Notify(5, 0);
     ClearCursorStateIfMine();
@@ -286,14 +307,17 @@ void CFxtUnit::PrepareLoadedBars() {
         m_cursorBar = std::max(m_barCount - 1, 0);
     AlignOverlays();
     CalcIndexes();
-    m_firstLoadDone = true;
+    if (!m_firstLoadDone) {
+        RestoreSignals();
+        m_firstLoadDone = true;
+    }
     m_layoutStale = 1;
 }
 
 // The adjustment of the held bars from the unadjusted copy, the rise-fall merge, and the engine's bars.
 void CFxtUnit::RebuildAfterAdjust() {
     BARRECORD* bars = MainBars();
-    const int mode = host != nullptr ? host->Session().State().capital.adjustType : 0;
+    const int mode = EffectiveAdjustMode();
     if (bars != nullptr && record != nullptr && mode > 0 && m_barCount > 0 &&
         static_cast<int>(m_unadjusted.size()) >= m_barCount) {
         std::memcpy(bars, m_unadjusted.data(), static_cast<size_t>(m_barCount) * sizeof(BARRECORD));
@@ -353,7 +377,7 @@ void CFxtUnit::FillMarkers() {
 void CFxtUnit::AlignOverlays() {
     if (host == nullptr || MainBars() == nullptr) return;
     CStockDataMgr& table = host->Session().StockData();
-    const int mode = host->Session().State().capital.adjustType;
+    const int mode = EffectiveAdjustMode();
     const int units = GetPeriodUnits(m_period);
     for (INDEXINSTANCE* in = m_main->next; in != nullptr; in = in->next) {
         if (in->kind != KIND_BARS || in->bars == nullptr || in->room < m_barCount) continue;

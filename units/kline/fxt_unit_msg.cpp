@@ -206,6 +206,7 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_OVERLAYOFF:
         RemoveOverlays();
         m_user.autoOverlay[0].switches = 0;
+        m_user.autoOverlay[0].count = 0;
         break;
     case UM_STOCKPUSHED:
         if (m_loaded && static_cast<int>(wParam) == stock) ProcessMsg(UM_REREADQUOTE, 0, 0);
