@@ -25,8 +25,8 @@ inline int32_t OpenInterest(const QUOTERECORD& q) { return q.value56.i; }
 // --- STOCKRECORD: the host statistics of the page and statistics answers ---
 inline int TrendFlag(const STOCKRECORD& s) { return s.reportByte; }          // 1 long, 0 short
 inline float BalancePrice(const STOCKRECORD& s) { return s.reportFields[0]; }
-inline float TargetPrice(const STOCKRECORD& s) { return s.reportFields[1]; }
-inline float StopPrice(const STOCKRECORD& s) { return s.reportFields[2]; }
+inline float StopPrice(const STOCKRECORD& s) { return s.reportFields[1]; }     // +72
+inline float TargetPrice(const STOCKRECORD& s) { return s.reportFields[2]; }   // +76
 inline float RiseSpeed(const STOCKRECORD& s) { return s.reportFloat; }
 inline int32_t ActivityCount(const STOCKRECORD& s) { return s.reportValue; }
 // The volume-ratio base: the stock's usual volume a minute, in lots (the code table's reference).

@@ -149,9 +149,9 @@ struct World {
         equity.ZBNB = 6;
         equity.hostValue = 1200;
         equity.reportByte = 1;
-        equity.reportFields[0] = 10.8f;
-        equity.reportFields[1] = 12.4f;
-        equity.reportFields[2] = 9.6f;
+        equity.reportFields[0] = 10.8f;   // balance, stop, target
+        equity.reportFields[1] = 9.6f;
+        equity.reportFields[2] = 12.4f;
         equity.reportValue = 42;
         equity.reportFloat = 0.75f;
         equity.GXRQ = 20260630;
@@ -167,8 +167,8 @@ struct World {
         falling.hostValue = 4000;
         falling.reportByte = 0;
         falling.reportFields[0] = 5.2f;
-        falling.reportFields[1] = 4.8f;
-        falling.reportFields[2] = 5.9f;
+        falling.reportFields[1] = 5.9f;
+        falling.reportFields[2] = 4.8f;
         falling.reportValue = -7;
         falling.reportFloat = -1.25f;
         fallingQuote.value36 = 8000;   // a big order

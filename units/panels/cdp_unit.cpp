@@ -25,8 +25,8 @@ namespace {
 enum { kCdp, kNh, kNl, kAh, kAl };
 bool HasCdpBlock(const STOCKRECORD& s) { return s.stats[kAh] > kPresent; }
 float Balance(const STOCKRECORD& s) { return s.reportFields[0]; }
-float Target(const STOCKRECORD& s) { return s.reportFields[1]; }
-float Stop(const STOCKRECORD& s) { return s.reportFields[2]; }
+float Stop(const STOCKRECORD& s) { return s.reportFields[1]; }     // +72
+float Target(const STOCKRECORD& s) { return s.reportFields[2]; }   // +76
 
 }  // namespace
 
