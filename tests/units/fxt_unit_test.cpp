@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "core/bar_files.h"
 #include "framework/app.h"
 #include "net/ext_codec.h"
 #include "tests/harness/scoped_value.h"
@@ -412,6 +413,34 @@ TEST_F(KLineUnit, EveryLoadRefreshesTheAutomaticOverlaysAndOnlyTheFirstRestoresT
     unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
     EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 3);
     EXPECT_EQ(unit->SignalRestores(), 1);
+}
+
+// The rise-fall chart merges the adjusted bars once, and going back to the plain chart gives them back.
+TEST_F(KLineUnit, TheRiseFallChartMergesTheAdjustedBarsOnceAndGivesThemBack) {
+    const int stock = market.StockWithEvents();
+    ASSERT_GE(stock, 0);
+    auto unit = LoadedUnit(stock);
+    unit->SetAdjustMode(1);
+    const int n = unit->HeldBars();
+    ASSERT_GT(n, 2);
+    const std::vector<BARRECORD> adjusted(unit->Bars(), unit->Bars() + n);
+    std::vector<BARRECORD> merged = adjusted;
+    merged.resize(static_cast<size_t>(MergeBarsByCloseDirection(n, merged.data())));
+    ASSERT_LT(merged.size(), adjusted.size());
+
+    unit->SetChartKind(1);
+    ASSERT_EQ(unit->HeldBars(), static_cast<int>(merged.size()));
+    for (size_t i = 0; i < merged.size(); ++i) {
+        EXPECT_EQ(unit->Bars()[i].date, merged[i].date) << i;
+        EXPECT_FLOAT_EQ(unit->Bars()[i].close, merged[i].close) << i;
+        EXPECT_FLOAT_EQ(unit->Bars()[i].high, merged[i].high) << i;
+    }
+    unit->SetChartKind(0);
+    ASSERT_EQ(unit->HeldBars(), n);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(unit->Bars()[i].date, adjusted[static_cast<size_t>(i)].date) << i;
+        EXPECT_FLOAT_EQ(unit->Bars()[i].close, adjusted[static_cast<size_t>(i)].close) << i;
+    }
 }
 
 // The fixed-date adjustment works forwards from the chosen date with option 0 and backwards (mode 4) with

@@ -46,8 +46,7 @@ void CFxtUnit::SetChartKind(int kind) {
     if (kind < 0 || kind > 2 || kind == m_chartKind) return;
     UndoRiseFall();
     m_chartKind = kind;
-    ApplyRiseFall();
-    RebuildAfterAdjust();
+    RebuildAfterAdjust();   // adjusts the unmerged bars again, then merges them for the rise-fall kinds
     CalcIndexes();
     m_recalc = 1;
     m_layoutStale = 1;
