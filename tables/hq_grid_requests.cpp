@@ -229,7 +229,8 @@ void CHqGridUnit::RequestPageData()
         if (count > 0) {
             const RequestTag tag = BeginRequest(hostWindow, 0, RequestPriority, layoutSlot);
             lastRequestId[0] = tag.requestId;
-            codec->RequestPageQuotes(tag, keys, count);
+            if (codec->RequestPageQuotes(tag, keys, count) == 0 && inTimerRefresh)
+                refreshRefused = 1;
         }
     }
     if (!inTimerRefresh && hostWindow)
@@ -306,13 +307,25 @@ void CHqGridUnit::RefreshNow()
     RequestPriority = 1;
 }
 
+void CHqGridUnit::TimedRefresh()
+{
+    inTimerRefresh = 1;
+    refreshRefused = 0;
+    RefreshNow();
+    inTimerRefresh = 0;
+    if (!hostWindow)
+        return;
+    if (refreshRefused)
+        SetTimer(hostWindow, kRefreshRetryTimer, kRefreshRetryMs, nullptr);
+    else
+        KillTimer(hostWindow, kRefreshRetryTimer);
+}
+
 void CHqGridUnit::OnRefreshTimer()
 {
     if (HasShell() && Shell().DownloadRunning())
         return;
-    inTimerRefresh = 1;
-    RefreshNow();
-    inTimerRefresh = 0;
+    TimedRefresh();
     // The statistics cover every row: all quotes are asked for once a minute of trading has passed.
     if (LiveState().quoteHostOnline && StatisticsRows() > 0)
         AskAutoRefresh(1);

@@ -420,6 +420,10 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kRefreshTimer) {
             OnRefreshTimer();
+        } else if (wParam == kRefreshRetryTimer) {
+            KillTimer(hostWindow, kRefreshRetryTimer);
+            if (!(HasShell() && Shell().DownloadRunning()))
+                TimedRefresh();
         } else if (wParam == kAutoPageTimer) {
             if (autoPage && !(HasShell() && Shell().DownloadRunning()))
                 AutoPage();

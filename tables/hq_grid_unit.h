@@ -58,6 +58,10 @@ constexpr UINT UM_GET_CURRENT_STOCK = 5085;
 constexpr WPARAM kUnitAnswerQuote = 99;
 constexpr WPARAM kUnitAnswerExtended = 100;
 constexpr UINT_PTR kRefreshTimer = 1;
+// A timed refresh the link refused (an answer was outstanding) is tried again after this long, until it goes
+// out: left to the next period, a refresh that keeps meeting another poll's answer would never go out.
+constexpr UINT_PTR kRefreshRetryTimer = 3;
+constexpr UINT kRefreshRetryMs = 250;
 // The colours of the information marks in the name column.
 constexpr COLORREF kInfoMarkNew = RGB(255, 255, 0);
 constexpr COLORREF kInfoMarkNewRim = RGB(255, 0, 0);
@@ -107,6 +111,9 @@ public:
     void OnAnswer(const HostAnswer& answer, uint16_t requestTag);
     void RefreshNow();
     void OnRefreshTimer();
+    // The timed page refresh (priority 2: it goes out only while the link is idle); a refused one is tried
+    // again on kRefreshRetryTimer.
+    void TimedRefresh();
     void SetCodec(CHostCodec* hostCodec) { codec = hostCodec; }
     // The application's shared all-quote refresh (its state and the main window that requests the list); the
     // grid asks it when the statistics rows or an export of all rows need every stock's quote.
@@ -242,6 +249,7 @@ protected:
     int autoPage = 0;
     int sortColumnId = 0;
     int inTimerRefresh = 0;
+    int refreshRefused = 0;   // the last timed page refresh was refused by the link
     GridSortRequest sortRequest = {};
 
     float prevLast[kMaxGridRows];
