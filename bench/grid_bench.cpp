@@ -11,21 +11,13 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_window.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
 #include "tables/hq_grid_unit.h"
 #include "core/console_shell.h"
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
-
-namespace {
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -45,17 +37,9 @@ int main(int argc, char** argv)
     g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
     LiveState().quoteHostOnline = false;   // painted and sorted from the stored quotes
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZexGridBench";
-    RegisterClassA(&wc);
-    HWND host = CreateWindowExA(0, wc.lpszClassName, "grid", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080, nullptr,
-                                nullptr, wc.hInstance, nullptr);
-    if (!host) {
-        fprintf(stderr, "no window (is there a display?)\n");
+    HWND host = MakeBenchWindow("ZexGridBench", "grid", 1920, 1080);
+    if (!host)
         return 1;
-    }
     auto* grid = new CHqGridUnit(session);
     grid->Create(host, 0, 0, 1920, 1080, 0, 0);
     grid->ProcessMsg(WM_SIZE, MAKEWPARAM(0, 0), MAKELPARAM(1920, 1080));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_window.h"
 #include "bench/bench_unit_host.h"
 #include "core/app_state.h"
 #include "core/console_shell.h"
@@ -21,15 +22,6 @@
 #include "units/panels/panel_options.h"
 #include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"
-
-namespace {
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,13 +41,9 @@ int main(int argc, char** argv)
     g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
     LiveState().quoteHostOnline = false;
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZexPanelBench";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, wc.lpszClassName, "panel", WS_POPUP | WS_VISIBLE, 0, 0, 185, 600, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+    HWND window = MakeBenchWindow("ZexPanelBench", "panel", 185, 600);
+    if (!window)
+        return 1;
     BenchUnitHost host(window, session);
     units::UnitTable table;
     CStockDataMgr& stocks = session.StockData();

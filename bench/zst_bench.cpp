@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_window.h"
 #include "bench/bench_unit_host.h"
 #include "core/app_state.h"
 #include "core/caches.h"
@@ -24,11 +25,6 @@
 #include "units/unit_messages.h"
 
 namespace {
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // A whole day of minutes drifting around the previous close, into today's cache of the stock.
 bool WriteDay(const STOCKRECORD* stock, float prevClose, unsigned seed)
@@ -87,17 +83,9 @@ int main(int argc, char** argv)
         stocks.push_back(s);
     }
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZexZstBench";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, wc.lpszClassName, "zst", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
-    if (!window) {
-        fprintf(stderr, "no window (is there a display?)\n");
+    HWND window = MakeBenchWindow("ZexZstBench", "zst", 1920, 1080);
+    if (!window)
         return 1;
-    }
     if (stocks.size() < 4) {
         fprintf(stderr, "the fixture has too few Shanghai shares\n");
         return 1;
