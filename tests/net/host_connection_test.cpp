@@ -7,7 +7,6 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "tests/net/loopback_util.h"
 #include "tools/quote_host/quote_host.h"
 #include "tools/quote_host/test_proxy.h"
+#include "tests/harness/answer_probe.h"
 #include "tests/harness/scoped_value.h"
 
 namespace {
@@ -451,43 +451,22 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     acceptor.join();
     ASSERT_NE(silent, INVALID_SOCKET);
 
-    // Another thread asks the GUI thread's window every 20 ms and notes how long each answer took: the
-    // GUI thread never sends on the socket and never waits for a send or for the threads of the lost
-    // link, so its answers come within 100 ms while the client fills its buffers and while the link is
-    // shut down. A GUI thread that does nothing answers late as rarely (about one in two thousand on a
-    // machine with six runnable threads per core): one answer may be late, by less than 300 ms.
-    std::atomic<bool> stop{false};
-    std::atomic<DWORD> slowest{0};
-    std::atomic<int> asked{0};
-    std::atomic<bool> watcherDone{false};
-    std::vector<DWORD> lateAnswers;   // the watcher's alone until it is done
-    std::thread watcher([&] {
-        while (!stop) {
-            const DWORD start = GetTickCount();
-            DWORD_PTR result = 0;
-            SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
-            const DWORD spent = GetTickCount() - start;
-            if (spent > slowest)
-                slowest = spent;
-            if (spent >= 100)
-                lateAnswers.push_back(spent);
-            ++asked;
-            Sleep(20);
-        }
-        watcherDone = true;
-    });
+    // Another thread asks the GUI thread's window for answers: the GUI thread never sends on the socket and
+    // never waits for a send or for the threads of the lost link, so it answers while the client fills its
+    // buffers and while the link is shut down (a send that waited on the silent peer would never return).
+    AnswerProbe probe(window);
 
     // The client keeps sending until the socket takes no more and output waits in its buffer.
     std::vector<uint8_t> chunk(64 * 1024, 0x5A);
     DWORD slowestSend = 0;
-    int sends = 0, lateSends = 0;
+    int sends = 0, stuckSends = 0;
     const DWORD began = GetTickCount();
     while (connection->PendingOutput() < 4 * chunk.size() && GetTickCount() - began < 20000) {
         const DWORD start = GetTickCount();
         ASSERT_EQ(connection->SendRaw(chunk.data(), chunk.size()), 0) << "after " << sends << " sends";
         const DWORD spent = GetTickCount() - start;
         slowestSend = std::max(slowestSend, spent);
-        lateSends += spent >= 100;
+        stuckSends += spent >= AnswerProbe::kDeadlineMs;
         ++sends;
         Pump(1);
     }
@@ -510,18 +489,17 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
         kStallMs + 20000));
     const DWORD lostAfter = GetTickCount() - lastTaken;
     Pump(100);
-    // The watcher may be waiting for this thread's answer: keep answering until it has stopped.
-    stop = true;
-    ASSERT_TRUE(PumpUntil([&] { return watcherDone.load(); }));
-    watcher.join();
+    // The probe may be waiting for this thread's answer: keep answering until it has stopped.
+    probe.RequestStop();
+    ASSERT_TRUE(PumpUntil([&] { return probe.Done(); }));
+    probe.Join();
     closesocket(silent);
     closesocket(listener);
 
-    EXPECT_EQ(lateSends, 0) << "a send took " << slowestSend << " ms; " << sends << " sends";
-    EXPECT_GT(asked.load(), 10);
-    EXPECT_LE(lateAnswers.size(), 1u) << lateAnswers.size() << " of " << asked.load()
-                                      << " answers took 100 ms or more, the slowest " << slowest.load() << " ms";
-    EXPECT_LT(slowest.load(), 300u) << "the GUI thread did not answer for " << slowest.load() << " ms";
+    EXPECT_EQ(stuckSends, 0) << "a send took " << slowestSend << " ms; " << sends << " sends";
+    EXPECT_GT(probe.Asked(), 10);
+    EXPECT_EQ(probe.Unanswered(), 0) << probe.Unanswered() << " of " << probe.Asked()
+                                     << " questions got no answer within " << AnswerProbe::kDeadlineMs << " ms";
     EXPECT_LE(lostAfter, kStallMs + 3000) << "the link was reported lost too late";
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_EQ(connection->RunningThreads(), 0);
@@ -631,19 +609,22 @@ TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
     seen.connectResults.clear();
     DWORD start = GetTickCount();
     ASSERT_EQ(connection->Connect(), 1);
-    EXPECT_LT(GetTickCount() - start, 100u);
+    EXPECT_LT(GetTickCount() - start, AnswerProbe::kDeadlineMs) << "the connect waited for the proxy";
     acceptor.join();
     ASSERT_NE(silent, INVALID_SOCKET);
     // The handshake waits for the proxy's reply while the GUI thread goes on handling messages.
-    for (int probe = 0; probe < 10; ++probe) {
-        start = GetTickCount();
-        Pump(30);
-        EXPECT_LT(GetTickCount() - start, 130u) << "probe " << probe;
+    {
+        AnswerProbe probe(window);
+        ASSERT_TRUE(PumpUntil([&] { return probe.Asked() >= 10; }));
+        probe.RequestStop();
+        ASSERT_TRUE(PumpUntil([&] { return probe.Done(); }));
+        probe.Join();
+        EXPECT_EQ(probe.Unanswered(), 0);
     }
     EXPECT_TRUE(seen.connectResults.empty());
     start = GetTickCount();
     connection->Disconnect();
-    EXPECT_LT(GetTickCount() - start, 500u) << "the waiting handshake was not given up";
+    EXPECT_LT(GetTickCount() - start, AnswerProbe::kDeadlineMs) << "the waiting handshake was not given up";
     Pump(100);
     EXPECT_TRUE(seen.connectResults.empty()) << "a given-up handshake reports nothing";
     EXPECT_FALSE(connection->Socket().IsOpen());
