@@ -4,12 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-bool IsSet(float v) { return v > 0.0001f; }
-
-}  // namespace
-
 int FindPriceAlert(const PriceAlertRecord* list, int count, const char* code, int market)
 {
     for (int k = 0; list && k < count; ++k) {
@@ -32,11 +26,11 @@ void CondAlertMonitor::CheckPriceAlert(int stockIndex, const QUOTERECORD& quote,
 {
     const float C = quote.last;
     int type = 0;
-    if (IsSet(alert.upBreak) && C >= alert.upBreak)
+    if (IsSetPrice(alert.upBreak) && C >= alert.upBreak)
         type = COND_UP_BREAK;
     else
         Lapse(stockIndex, COND_UP_BREAK, COND_UP_LAPSED);
-    if (IsSet(alert.downBreak) && C <= alert.downBreak)
+    if (IsSetPrice(alert.downBreak) && C <= alert.downBreak)
         type = COND_DOWN_BREAK;
     else
         Lapse(stockIndex, COND_DOWN_BREAK, COND_DOWN_LAPSED);

@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kSet = 0.0001f;
 
-bool IsSet(float v) { return v > kSet; }
 bool SamePrice(float a, float b) { return std::fabs(a - b) < kSet; }
 
 // The last trade's volume and price change ride in the quote's generic fields.
@@ -100,11 +99,11 @@ int RadarDetector::EvalRadarSignals(const RadarStock& stock, const QUOTERECORD& 
     const float C = q.last, P = q.prevClose, O = q.open, H = q.high, L = q.low;
     const int32_t V = LastTradeVolume(q);
     const float D = LastTradeDelta(q);
-    if (!IsSet(C) || !IsSet(P) || V <= 0)
+    if (!IsSetPrice(C) || !IsSetPrice(P) || V <= 0)
         return -1;
 
     int64_t T = 500;
-    if (IsSet(stock.tradableShares)) {
+    if (IsSetPrice(stock.tradableShares)) {
         T = SaturatedInt(static_cast<double>(s.bigVolumeFraction) * stock.tradableShares * 100);
         if (T < 500)
             T = 500;
@@ -174,13 +173,13 @@ void RadarDetector::EvalBigOrders(int& signal, StockState& state, const QUOTEREC
     const bool hasBook = total > 0;
     const int64_t ratio = hasBook ? 100 * (bids - asks) / total : 0;
     if (s.bigBuyOn) {
-        const bool buyBook = hasBook && ratio > 75 && IsSet(q.askPrice[0]) && bigBid;
+        const bool buyBook = hasBook && ratio > 75 && IsSetPrice(q.askPrice[0]) && bigBid;
         if (buyBook && state.buyState != 1)
             signal = 0;
         state.buyState = buyBook ? 1 : 0;
     }
     if (s.bigSellOn) {
-        const bool sellBook = hasBook && ratio < -25 && IsSet(q.bidPrice[0]) && bigAsk;
+        const bool sellBook = hasBook && ratio < -25 && IsSetPrice(q.bidPrice[0]) && bigAsk;
         if (sellBook && state.sellState != -1)
             signal = 1;
         state.sellState = sellBook ? -1 : 0;
@@ -194,17 +193,17 @@ void RadarDetector::EvalLimitSignals(int& signal, int stockIndex, const QUOTEREC
     StockState& state = m_states[stockIndex];
     bool anyAsk = false, anyBid = false;
     for (int i = 0; i < 5; ++i) {
-        anyAsk = anyAsk || IsSet(q.askPrice[i]);
-        anyBid = anyBid || IsSet(q.bidPrice[i]);
+        anyAsk = anyAsk || IsSetPrice(q.askPrice[i]);
+        anyBid = anyBid || IsSetPrice(q.bidPrice[i]);
     }
     const float C = q.last, P = q.prevClose;
-    if (!anyAsk && IsSet(q.bidPrice[0]) && C > 1.04f * P) {
+    if (!anyAsk && IsSetPrice(q.bidPrice[0]) && C > 1.04f * P) {
         if (state.limitState == 0)
             signal = 15;
         else if (state.limitState == 2)
             signal = 20;
         state.limitState = 1;
-    } else if (IsSet(q.askPrice[0]) && !anyBid && IsSet(C) && C < 0.96f * P) {
+    } else if (IsSetPrice(q.askPrice[0]) && !anyBid && IsSetPrice(C) && C < 0.96f * P) {
         if (state.limitState == 0)
             signal = 16;
         else if (state.limitState == 1)

@@ -14,6 +14,9 @@
 #include "settings/column_files.h"
 #include "core/records.h"
 
+// An alert price or threshold counts as set above zero (a ten-thousandth of slack for stored floats).
+inline bool IsSetPrice(float v) { return v > 0.0001f; }
+
 // The time of a hit, laid out as the system's SYSTEMTIME (eight 16-bit fields).
 struct HitTime {
     uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;

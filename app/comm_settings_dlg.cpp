@@ -36,16 +36,6 @@ std::string ItemText(HWND dialog, int id)
     return text;
 }
 
-void ShowItem(HWND dialog, int id, bool show)
-{
-    ::ShowWindow(::GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
-}
-
-void EnableItem(HWND dialog, int id, bool on)
-{
-    ::EnableWindow(::GetDlgItem(dialog, id), on ? TRUE : FALSE);
-}
-
 void MoveItemBy(HWND dialog, int id, int dy)
 {
     HWND item = ::GetDlgItem(dialog, id);

@@ -32,16 +32,6 @@ const COLORREF kStatusColor = RGB(0, 0, 255);
 
 const int kButtonIds[4] = {IDOK, IDC_LOGIN_OFFLINE, IDC_LOGIN_SETTINGS, IDCANCEL};
 
-void ShowItem(HWND dialog, int id, bool show)
-{
-    ::ShowWindow(::GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
-}
-
-void EnableItem(HWND dialog, int id, bool on)
-{
-    ::EnableWindow(::GetDlgItem(dialog, id), on ? TRUE : FALSE);
-}
-
 const char* ModeCaption(int mode)
 {
     const ConnectConfig& c = ConnectCfg;

@@ -10,6 +10,7 @@
 #include "base/win/file_helpers.h"
 #include "core/message_box.h"
 #include "res/shell_dialogs_res.h"
+#include "ui/status_bar.h"
 
 bool ReadPendingUpgrade(const std::string& userFolder, PendingUpgradeRecord* out)
 {
@@ -93,7 +94,7 @@ bool HandleRichEditLink(HWND richEdit, const ENLINK& link, HCURSOR linkCursor)
         text.resize(std::strlen(text.c_str()));
         ::SendMessageA(richEdit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&old));
         HCURSOR previous = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
-        if (!text.empty())
+        if (IsWebLink(text.c_str()))   // the text is the host's: a file or program link is not opened
             ::ShellExecuteA(nullptr, "open", text.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         ::SetCursor(previous);
         return true;

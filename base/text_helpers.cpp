@@ -162,3 +162,14 @@ const char* EncodeAsDigits(const char* text)
     buffer[n] = 0;
     return buffer;
 }
+
+std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+void CopyText(char* out, size_t size, const std::string& text)
+{
+    if (size == 0)
+        return;
+    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}

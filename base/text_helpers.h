@@ -42,6 +42,11 @@ uint16_t SplitFields(char* text, char** fields, int maxFields, const char* delim
 // cut to the out buffer; empty when the text has fewer than n occurrences.
 void GetDelimitedField(const char* text, char* out, size_t outSize, const char* delimiter, int n);
 
+// The text of a fixed-size record field: up to its first zero byte, at most size bytes.
+std::string FieldText(const char* field, size_t size);
+// Copies the text into a buffer of size bytes: at most size - 1 bytes of it, always terminated.
+void CopyText(char* out, size_t size, const std::string& text);
+
 std::string IntToText(int value, int widthCode);
 std::string FloatToText(double value);
 

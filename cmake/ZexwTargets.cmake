@@ -28,6 +28,7 @@ function(zexw_add_test name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)   # test files repeat helper names
   target_link_libraries(${name} PRIVATE zexw_test_main ${T_LIBS})
   if(ZEXW_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM zexw_test_main)

@@ -24,6 +24,12 @@ std::string UserFile(const AppState& state, const std::string& name)
     return std::string(state.userFolder) + name;
 }
 
+bool UserFilePath(const AppState& state, char* out, size_t size, const char* name)
+{
+    const int n = snprintf(out, size, "%s%s", state.userFolder, name);
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
 AppState& LiveState()
 {
     if (!s_liveState)

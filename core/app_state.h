@@ -93,6 +93,8 @@ struct AppState {
 
 // The path of a file (or a relative path) in the state's user folder, which ends with a backslash.
 std::string UserFile(const AppState& state, const std::string& name);
+// The same into a buffer of size bytes; false when it does not fit.
+bool UserFilePath(const AppState& state, char* out, size_t size, const char* name);
 
 // The state of the live market session. Reading it while no session lives is a wiring fault, so it
 // stops the program with a message instead of handing out a state nobody owns.

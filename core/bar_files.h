@@ -20,6 +20,13 @@ enum BarPeriod {
     PERIOD_MONTH = 6, PERIOD_MIN1 = 7, PERIOD_MINN = 8, PERIOD_DAYN = 9, PERIOD_QUARTER = 10, PERIOD_YEAR = 11,
 };
 
+// Periods whose bars group day bars: week, month, n days, quarter, year.
+inline bool IsPeriodBarPeriod(int period)
+{
+    return period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER
+           || period == PERIOD_YEAR;
+}
+
 // File paths of a stock's bars; "" when the stock has no such file (a code that is not plain letters
 // and digits, or a 5-minute or extended-day file of an extended-market stock).
 std::string GetDayBarPath(const STOCKRECORD* stock);
@@ -115,3 +122,10 @@ int SaveCachedDayPage(const STOCKRECORD* stock, int market, const BARRECORD* bar
 // first open and takes the last date and close, the highest high, the lowest low and the summed volumes and
 // amounts; the new count (core/bar_merge.cpp).
 int MergeBarsByCloseDirection(int count, BARRECORD* bars);
+
+// The index of the first of the date-ordered bars dated on or after date; count when there is none
+// (core/bar_merge.cpp).
+int FirstBarOnOrAfter(const BARRECORD* bars, int count, int date);
+
+// Prices, amounts and shares at or below this count as none: stored floats carry noise.
+constexpr double kTinyValue = 0.0001;

@@ -75,3 +75,9 @@ int MergeBarsByCloseDirection(int count, BARRECORD* bars) {
     }
     return out + 1;
 }
+
+int FirstBarOnOrAfter(const BARRECORD* bars, int count, int date)
+{
+    return static_cast<int>(
+        std::lower_bound(bars, bars + count, date, [](const BARRECORD& b, int d) { return b.date < d; }) - bars);
+}

@@ -4,14 +4,10 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/bar_files.h"
 #include "core/capital_table.h"
 
 namespace {
-
-bool IsPeriodBarPeriod(int period)
-{
-    return period == 5 || period == 6 || period == 9 || period == 10 || period == 11;
-}
 
 struct Affine {
     double a = 1.0, b = 0.0;

@@ -16,12 +16,6 @@ namespace {
 
 constexpr int kCachedDayBars = 130;
 
-bool IsPeriodBarPeriod(int period)
-{
-    return period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER
-           || period == PERIOD_YEAR;
-}
-
 bool IsIntradayPeriod(int period)
 {
     return (period >= PERIOD_MIN5 && period <= PERIOD_MIN60) || period == PERIOD_MIN1 || period == PERIOD_MINN;

@@ -15,12 +15,6 @@
 
 namespace {
 
-bool UserPath(char* out, size_t size, const char* name)
-{
-    int n = snprintf(out, size, "%s%s", LiveState().userFolder, name);
-    return n > 0 && static_cast<size_t>(n) < size;
-}
-
 // Copies a text field of a file row: at most size - 1 bytes, always terminated.
 void CopyText(char* out, size_t size, const char* in, size_t inSize)
 {
@@ -59,7 +53,7 @@ namespace {
 int LoadMarketTableInto(ExtSideTables& side)
 {
     char path[MAX_PATH];
-    if (!UserPath(path, sizeof(path), "market.inf"))
+    if (!UserFilePath(LiveState(), path, sizeof(path), "market.inf"))
         return 0;
     CFileReader file;
     if (file.Open(path) != FileReadResult::Ok)
@@ -121,7 +115,7 @@ int LoadMarketTable() { return LoadMarketTableInto(LiveExtSide()); }
 int SaveMarketTable()
 {
     char path[MAX_PATH];
-    if (!UserPath(path, sizeof(path), "market.inf"))
+    if (!UserFilePath(LiveState(), path, sizeof(path), "market.inf"))
         return 0;
     const ExtSideTables& side = LiveExtSide();
     int count = side.marketCount < 0 ? 0 : (side.marketCount > kExtMarketSlots ? kExtMarketSlots : side.marketCount);
@@ -156,7 +150,7 @@ int LoadExtStocks(CStockDataMgr& table)
     markets.reloadCodeList = false;
     markets.reloadSessions = false;
     char path[MAX_PATH];
-    if (!UserPath(path, sizeof(path), "codelist.inf"))
+    if (!UserFilePath(LiveState(), path, sizeof(path), "codelist.inf"))
         return 0;
     CFileReader file;
     if (file.Open(path) != FileReadResult::Ok)
@@ -348,14 +342,14 @@ void SaveDsSnapshot(CStockDataMgr& table)
     if (x == 0 || table.GetExtCount() == 0)
         return;
     char path[MAX_PATH];
-    if (!UserPath(path, sizeof(path), "savehq.dat")
+    if (!UserFilePath(LiveState(), path, sizeof(path), "savehq.dat")
         || !WriteFileReplacing(path, table.m_extQuotes.data(), x * sizeof(QUOTERECORD)))
         return;
     std::vector<DSQUOTEEXT> ext(x, DSQUOTEEXT{});
     const ExtSideTables& side = table.ExtSide();
     for (size_t k = 0; k < x && k < side.quoteExt.size(); ++k)
         ext[k] = side.quoteExt[k];
-    if (UserPath(path, sizeof(path), "savehqex.dat"))
+    if (UserFilePath(LiveState(), path, sizeof(path), "savehqex.dat"))
         WriteFileReplacing(path, ext.data(), x * sizeof(DSQUOTEEXT));
 }
 
@@ -364,13 +358,13 @@ void LoadDsSnapshot(CStockDataMgr& table)
     const size_t x = table.m_extQuotes.size();
     ExtSideTables& side = table.ExtSide();
     char path[MAX_PATH];
-    if (x > 0 && UserPath(path, sizeof(path), "savehq.dat")) {
+    if (x > 0 && UserFilePath(LiveState(), path, sizeof(path), "savehq.dat")) {
         // A short file leaves the rest zero.
         CFileReader file;
         if (file.Open(path) == FileReadResult::Ok) {
             const std::vector<QUOTERECORD> quotes = file.Records<QUOTERECORD>(x);
             std::copy(quotes.begin(), quotes.end(), table.m_extQuotes.begin());
-            if (side.quoteExt.size() == x && UserPath(path, sizeof(path), "savehqex.dat")
+            if (side.quoteExt.size() == x && UserFilePath(LiveState(), path, sizeof(path), "savehqex.dat")
                 && file.Open(path) == FileReadResult::Ok) {
                 const std::vector<DSQUOTEEXT> ext = file.Records<DSQUOTEEXT>(x);
                 std::copy(ext.begin(), ext.end(), side.quoteExt.begin());

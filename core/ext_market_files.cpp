@@ -13,18 +13,12 @@
 
 namespace {
 
-bool UserPath(char* out, size_t size, const char* name)
-{
-    int n = snprintf(out, size, "%s%s", LiveState().userFolder, name);
-    return n > 0 && static_cast<size_t>(n) < size;
-}
-
 int AppendRows(const char* name, const void* rows, size_t rowSize, int count)
 {
     if (count <= 0 || !rows)
         return 0;
     char path[MAX_PATH];
-    if (!UserPath(path, sizeof(path), name))
+    if (!UserFilePath(LiveState(), path, sizeof(path), name))
         return 0;
     FILE* f = fopen(path, "ab");
     if (!f)
@@ -49,7 +43,7 @@ bool SameDataText(const CODELISTHEADER& a, const CODELISTHEADER& b)
 void CheckCodeListHeader()
 {
     char codeList[MAX_PATH], sessions[MAX_PATH];
-    if (!UserPath(codeList, sizeof(codeList), "codelist.inf") || !UserPath(sessions, sizeof(sessions), "timerset.inf"))
+    if (!UserFilePath(LiveState(), codeList, sizeof(codeList), "codelist.inf") || !UserFilePath(LiveState(), sessions, sizeof(sessions), "timerset.inf"))
         return;
     CODELISTHEADER file{};
     // A short header differs from the host's and sends both files to be fetched again.
@@ -76,7 +70,7 @@ void CheckCodeListHeader()
 int WriteCodeListHeader()
 {
     char path[MAX_PATH];
-    if (!UserPath(path, sizeof(path), "codelist.inf"))
+    if (!UserFilePath(LiveState(), path, sizeof(path), "codelist.inf"))
         return 0;
     return WriteFileReplacing(path, &LiveExtSide().codeListHeader, sizeof(LiveExtSide().codeListHeader)) ? 1 : 0;
 }
@@ -99,7 +93,7 @@ int LoadSessionRecords(int count, SESSIONRECORD* rows)
     if (n)
         memset(static_cast<void*>(rows), 0, n * sizeof(SESSIONRECORD));
     char path[MAX_PATH];
-    if (!UserPath(path, sizeof(path), "timerset.inf"))
+    if (!UserFilePath(LiveState(), path, sizeof(path), "timerset.inf"))
         return 0;
     CFileReader file;
     if (file.Open(path) != FileReadResult::Ok)

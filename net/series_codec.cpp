@@ -11,7 +11,7 @@ struct SeriesScale {
     bool isIndex;
 };
 
-SeriesScale ScaleOf(uint8_t market, const char* code)
+SeriesScale SeriesScaleOf(uint8_t market, const char* code)
 {
     const StockFacts facts = LookupStockFacts(market, code);
     return SeriesScale{PriceDivisor(facts.decimals), facts.decimals < 3 ? 10 : 1, facts.isIndex};
@@ -24,7 +24,7 @@ constexpr double kIndexVolumeScale = 100;
 int UnpackMinuteTrend(CWireReader& in, uint8_t market, const char* code, MinutePoint* out, int count,
                       bool withCumulative)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     double price = 0, average = 0, cumulative = 0;
     int done = 0;
     for (; done < count; ++done) {
@@ -50,7 +50,7 @@ int UnpackMinuteTrend(CWireReader& in, uint8_t market, const char* code, MinuteP
 void PackMinuteTrend(CWireWriter& out, uint8_t market, const char* code, const MinutePoint* points,
                      int count, bool withCumulative)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     int64_t priceN = 0, averageN = 0, cumulativeN = 0;  // averages and the cumulative in P * 100
     for (int i = 0; i < count; ++i) {
         const MinutePoint& p = points[i];
@@ -93,7 +93,7 @@ void PackValuePairs(CWireWriter& out, const MinutePoint* points, int count)
 
 int UnpackSeries(CWireReader& in, uint8_t market, const char* code, float* out, int count)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     double cumulative = 0;
     int done = 0;
     for (; done < count; ++done) {
@@ -112,7 +112,7 @@ int UnpackSeries(CWireReader& in, uint8_t market, const char* code, float* out, 
 
 void PackSeries(CWireWriter& out, uint8_t market, const char* code, const float* values, int count)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     int64_t cumulative = 0;
     for (int i = 0; i < count; ++i) {
         if (s.isIndex) {
@@ -128,7 +128,7 @@ void PackSeries(CWireWriter& out, uint8_t market, const char* code, const float*
 int UnpackTicks(CWireReader& in, uint8_t market, const char* code, TickRecord* out, int count,
                 bool withCount)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     double price = 0;
     int done = 0;
     for (; done < count; ++done) {
@@ -148,7 +148,7 @@ int UnpackTicks(CWireReader& in, uint8_t market, const char* code, TickRecord* o
 void PackTicks(CWireWriter& out, uint8_t market, const char* code, const TickRecord* ticks, int count,
                bool withCount)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     int64_t priceN = 0;
     for (int i = 0; i < count; ++i) {
         const TickRecord& t = ticks[i];
@@ -196,7 +196,7 @@ void PackTickDetail(CWireWriter& out, const TradeRecord* trades, int count)
 int UnpackOrderBookLog(CWireReader& in, uint8_t market, const char* code, OrderBookSnapshot* out,
                        int count)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     int done = 0;
     for (; done < count; ++done) {
         OrderBookSnapshot& b = out[done];
@@ -219,7 +219,7 @@ int UnpackOrderBookLog(CWireReader& in, uint8_t market, const char* code, OrderB
 void PackOrderBookLog(CWireWriter& out, uint8_t market, const char* code,
                       const OrderBookSnapshot* snapshots, int count)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     for (int i = 0; i < count; ++i) {
         const OrderBookSnapshot& b = snapshots[i];
         out.U16(b.time);
@@ -237,7 +237,7 @@ void PackOrderBookLog(CWireWriter& out, uint8_t market, const char* code,
 
 int UnpackPriceTable(CWireReader& in, uint8_t market, const char* code, PriceRow* out, int count)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     double price = 0;
     int done = 0;
     for (; done < count; ++done) {
@@ -255,7 +255,7 @@ int UnpackPriceTable(CWireReader& in, uint8_t market, const char* code, PriceRow
 void PackPriceTable(CWireWriter& out, uint8_t market, const char* code, const PriceRow* rows,
                     int count)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     int64_t priceN = 0;
     for (int i = 0; i < count; ++i) {
         const int64_t next = ScaledInteger(rows[i].price, 1.0 / s.thousandths);
@@ -271,7 +271,7 @@ namespace {
 int UnpackBarList(CWireReader& in, uint8_t market, const char* code, BARRECORD* out, int count,
                   bool extraForAll)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     double close = 0;  // thousandths
     int done = 0;
     for (; done < count; ++done) {
@@ -300,7 +300,7 @@ int UnpackBarList(CWireReader& in, uint8_t market, const char* code, BARRECORD* 
 void PackBarList(CWireWriter& out, uint8_t market, const char* code, const BARRECORD* bars, int count,
                  bool extraForAll)
 {
-    const SeriesScale s = ScaleOf(market, code);
+    const SeriesScale s = SeriesScaleOf(market, code);
     int64_t closeN = 0;
     for (int i = 0; i < count; ++i) {
         const BARRECORD& b = bars[i];

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "alerts/cond_alert.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/alert_page_controls.h"
@@ -23,8 +24,6 @@ namespace {
 
 enum { IMAGE_STOCK, IMAGE_CONDITION, IMAGE_HINT_STOCK };
 const char* const kClearQuestion = "你确定清除所有预警条件吗？";
-
-std::string Field(const char* text, size_t room) { return std::string(text, strnlen(text, room)); }
 
 void SetRowChecked(HWND list, int row, bool on)
 {
@@ -152,8 +151,8 @@ void CAbsWarnPage::FillConditions()
         if (!record)
             continue;
         char text[80];
-        std::snprintf(text, sizeof text, "%s %s", Field(record->name, sizeof record->name).c_str(),
-                      Field(record->description, sizeof record->description).c_str());
+        std::snprintf(text, sizeof text, "%s %s", FieldText(record->name, sizeof record->name).c_str(),
+                      FieldText(record->description, sizeof record->description).c_str());
         const int row = InsertListRow(list, static_cast<int>(k), text, IMAGE_CONDITION, i);
         float params[6];
         std::memcpy(params, slot.params, sizeof params);   // out of the packed record before use by pointer
@@ -178,9 +177,9 @@ void CAbsWarnPage::AddItems()
         std::vector<AlertStockInfo> chosen;
         if (!m_host.PickStocks(this, chosen))
             return;
-        std::vector<PickedStock> picks;
+        std::vector<AlertPick> picks;
         for (const AlertStockInfo& s : chosen)
-            picks.push_back(PickedStock{s.code, s.market});
+            picks.push_back(AlertPick{s.code, s.market});
         const PickResult result = AddPickedStocks(columns.priceAlerts, columns.priceAlertCount, picks);
         if (result.stoppedAtLimit) {
             char text[64];

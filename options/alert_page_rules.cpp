@@ -74,11 +74,11 @@ void HoldCount(const std::vector<PriceAlertRecord>& list, int& count)
 
 }  // namespace
 
-PickResult AddPickedStocks(std::vector<PriceAlertRecord>& list, int& count, const std::vector<PickedStock>& picks)
+PickResult AddPickedStocks(std::vector<PriceAlertRecord>& list, int& count, const std::vector<AlertPick>& picks)
 {
     HoldCount(list, count);
     PickResult result;
-    for (const PickedStock& pick : picks) {
+    for (const AlertPick& pick : picks) {
         if (FindPriceAlert(list.data(), count, pick.code.c_str(), pick.market) >= 0)
             continue;
         if (count >= PriceAlertCapacity(list)) {

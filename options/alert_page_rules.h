@@ -32,7 +32,7 @@ std::string AlertPriceColumn(float price);
 // Whether the row shows the icon with a trade hint: a set break price with a hint other than 无.
 bool AlertRowHasHint(const PriceAlert& alert);
 
-struct PickedStock {
+struct AlertPick {
     std::string code;
     int market = 0;
 };
@@ -42,7 +42,7 @@ struct PickResult {
 };
 // Appends each picked stock that is not listed yet (same market byte and code); everything else of the
 // new record is 0. The list holds at most min(list.size(), 2,000) records.
-PickResult AddPickedStocks(std::vector<PriceAlertRecord>& list, int& count, const std::vector<PickedStock>& picks);
+PickResult AddPickedStocks(std::vector<PriceAlertRecord>& list, int& count, const std::vector<AlertPick>& picks);
 // Removes the records whose numbers are in `rows`, keeping the order of the others.
 void RemovePriceAlerts(std::vector<PriceAlertRecord>& list, int& count, const std::vector<int>& rows);
 int PriceAlertCapacity(const std::vector<PriceAlertRecord>& list);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSpinMiddle = 500;
+constexpr int kParamSpinMiddle = 500;
 
 void ShowValue(HWND panel, int p, float value)
 {
@@ -37,8 +37,8 @@ bool CAlertParamPanel::CreateIn(CWnd* host, const RECT& area)
     for (int p = 0; p < CALC_MAX_PARAMS; ++p) {
         ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_PARAM_SPIN + p, UDM_SETBUDDY,
                               reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, IDC_APAGE_PARAM_EDIT + p)), 0);
-        ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_PARAM_SPIN + p, UDM_SETRANGE32, 0, 2 * kSpinMiddle);
-        ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_PARAM_SPIN + p, UDM_SETPOS32, 0, kSpinMiddle);
+        ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_PARAM_SPIN + p, UDM_SETRANGE32, 0, 2 * kParamSpinMiddle);
+        ::SendDlgItemMessageA(m_hWnd, IDC_APAGE_PARAM_SPIN + p, UDM_SETPOS32, 0, kParamSpinMiddle);
     }
     return true;
 }

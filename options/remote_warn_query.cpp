@@ -12,8 +12,8 @@
 namespace {
 
 constexpr uint16_t kQueryWindowId = 17;
-constexpr int kRowIcons[3] = {352, 353, 360};
-constexpr COLORREF kRowColours[3] = {RGB(230, 40, 40), RGB(0, 160, 60), RGB(150, 150, 150)};
+constexpr int kQueryRowIcons[3] = {352, 353, 360};
+constexpr COLORREF kQueryRowColours[3] = {RGB(230, 40, 40), RGB(0, 160, 60), RGB(150, 150, 150)};
 
 int PickerDate(HWND picker)
 {
@@ -60,7 +60,7 @@ BOOL CRemoteWarnQueryDlg::OnInitDialog()
     SetPickerDate(::GetDlgItem(m_hWnd, IDC_REMOTEWARN_FROM), fromDate);
     SetPickerDate(::GetDlgItem(m_hWnd, IDC_REMOTEWARN_TO), toDate);
     HWND list = List();
-    m_images = MakeIconImageList(kRowIcons, kRowColours, 3);
+    m_images = MakeIconImageList(kQueryRowIcons, kQueryRowColours, 3);
     ::SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images));
     const DWORD style = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, style, style);

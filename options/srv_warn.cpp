@@ -1,5 +1,6 @@
 // The server alerts' conditions as the client keeps and shows them (srv_warn.h).
 #include "options/srv_warn.h"
+#include "base/text_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@ const char* const kPeriodNames[kWarnPeriodCount] = {"1分钟", "5分钟", "15分
                                                     "周线",  "月线",  "多分钟", "多日线", "季线",   "年线"};
 
 char g_signalText[64];
-
-std::string FieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 int TableCount(int count) { return std::max(0, std::min(count, kMaxServerAlertFormulas)); }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text_helpers.h"
 #include "alerts/cond_alert.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/alert_pages_host.h"
@@ -17,8 +18,6 @@ const char* const kAlertPeriodNames[kAlertPeriodCount] = {"1分钟", "5分钟", 
 namespace {
 
 constexpr int kDailySlot = 5;
-
-std::string Field(const char* text, size_t room) { return std::string(text, strnlen(text, room)); }
 
 }  // namespace
 
@@ -59,8 +58,8 @@ BOOL CTjWarnSetDlg::OnInitDialog()
         const tag_INDEXINFO* record = m_calc->GetIndexInfo(1, i);
         char entry[96] = {};
         if (record)
-            std::snprintf(entry, sizeof entry, "%-8s - %-16s", Field(record->name, sizeof record->name).c_str(),
-                          Field(record->description, sizeof record->description).c_str());
+            std::snprintf(entry, sizeof entry, "%-8s - %-16s", FieldText(record->name, sizeof record->name).c_str(),
+                          FieldText(record->description, sizeof record->description).c_str());
         ::SendMessageA(chooser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
     }
     if (count > 0 && slot.number < 0)
@@ -124,7 +123,7 @@ void CTjWarnSetDlg::OnUsage()
     const tag_INDEXINFO* record = m_calc->GetIndexInfo(1, m_formula);
     if (!record)
         return;
-    CAlertUsageDlg usage(this, Field(record->name, sizeof record->name).c_str(), record->usageText);
+    CAlertUsageDlg usage(this, FieldText(record->name, sizeof record->name).c_str(), record->usageText);
     m_host.RunDialog(usage);
 }
 
@@ -136,7 +135,7 @@ void CTjWarnSetDlg::OnOK()
     CondFormulaSlot slot = NamedCondSlot(m_slot);
     slot.number = m_formula;
     std::memset(slot.name, 0, sizeof slot.name);
-    std::snprintf(slot.name, sizeof slot.name, "%s", Field(record->name, sizeof record->name).c_str());
+    std::snprintf(slot.name, sizeof slot.name, "%s", FieldText(record->name, sizeof record->name).c_str());
     float params[6] = {};
     m_panel.ApplyParams(params);
     std::memcpy(slot.params, params, sizeof params);

@@ -17,13 +17,6 @@ std::string Key(const char* stem, int n)
     return key;
 }
 
-void CopyText(char* dest, size_t size, const std::string& text)
-{
-    size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(dest, text.data(), n);
-    dest[n] = 0;
-}
-
 }  // namespace
 
 std::vector<BlockCfgRecord> ParseBlockCfg(const std::string& bytes)

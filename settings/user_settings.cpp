@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "core/host_checks.h"
 
 const char* const kOftenUseZbNames[kOftenUseZbCount] = {
@@ -271,13 +272,6 @@ const std::vector<KeyEntry>& Table()
 {
     static const std::vector<KeyEntry> table = BuildTable();
     return table;
-}
-
-void CopyText(char* dest, size_t destSize, const std::string& text)
-{
-    size_t n = text.size() < destSize - 1 ? text.size() : destSize - 1;
-    std::memcpy(dest, text.data(), n);
-    dest[n] = 0;
 }
 
 int FloatToInt(float value)

@@ -40,6 +40,12 @@ std::string CutAtWholeCharacter(const std::string& text, size_t room)
     return text.substr(0, at);
 }
 
+void CopyWholeCharacters(char* out, size_t room, const std::string& text)
+{
+    const std::string cut = CutAtWholeCharacter(text, room - 1);
+    std::memcpy(out, cut.c_str(), cut.size() + 1);
+}
+
 int CCustomPage::ParseColumnDefinition(CustomColumn& column, const std::string& text,
                                        const ICustomPageContext& context)
 {

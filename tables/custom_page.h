@@ -86,3 +86,5 @@ public:
 
 // Copies at most `room` bytes of GBK text without splitting a two-byte character.
 std::string CutAtWholeCharacter(const std::string& text, size_t room);
+// The same into a buffer of room bytes, terminated (at most room - 1 bytes of text).
+void CopyWholeCharacters(char* out, size_t room, const std::string& text);

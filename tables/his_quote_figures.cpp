@@ -6,25 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text_helpers.h"
+#include "core/bar_files.h"
 #include "tables/custom_page.h"
-
 
 namespace {
 
-const double Tiny = 0.0001;
 constexpr int kDayBarPeriodCode = 4;
-
-int FirstOnOrAfter(const BARRECORD* bars, int count, int date)
-{
-    return static_cast<int>(
-        std::lower_bound(bars, bars + count, date, [](const BARRECORD& b, int d) { return b.date < d; }) - bars);
-}
-
-// A record's text field, which need not end inside its room.
-std::string Field(const char* text, size_t room)
-{
-    return std::string(text, strnlen(text, room));
-}
 
 }  // namespace
 
@@ -32,7 +20,7 @@ int FindDayBar(const BARRECORD* bars, int count, int date)
 {
     if (!bars || count <= 0)
         return -1;
-    const int at = FirstOnOrAfter(bars, count, date);
+    const int at = FirstBarOnOrAfter(bars, count, date);
     return at < count && bars[at].date == date ? at : -1;
 }
 
@@ -42,7 +30,7 @@ void HisDayFigures(const BARRECORD* bars, int count, int at, const PeriodStockFa
     if (!bars || at < 0 || at >= count)
         return;
     const BARRECORD& bar = bars[at];
-    if (at >= 1 && bars[at - 1].close > Tiny) {
+    if (at >= 1 && bars[at - 1].close > kTinyValue) {
         const double previous = bars[at - 1].close;
         out[HF_CHANGE] = static_cast<float>((bar.close - previous) * 100 / previous);
     }
@@ -52,7 +40,7 @@ void HisDayFigures(const BARRECORD* bars, int count, int at, const PeriodStockFa
     out[HF_CLOSE] = bar.close;
     out[HF_VOLUME] = static_cast<float>(bar.volume);
     out[HF_AMOUNT] = bar.amount;
-    if (std::fabs(facts.circulating * 10000) > Tiny) {
+    if (std::fabs(facts.circulating * 10000) > kTinyValue) {
         const double volume = bar.volume;
         out[HF_TURNOVER] = static_cast<float>(facts.warrant ? facts.lotSize * volume / (facts.circulating * 100)
                                                             : volume / (facts.circulating * 100));
@@ -72,7 +60,7 @@ int StepTradingDay(const BARRECORD* calendar, int count, int date, int direction
         return date;
     if ((direction == 2 && date == calendar[0].date) || (direction == 1 && date == calendar[count - 1].date))
         return date;
-    int d = std::min(FirstOnOrAfter(calendar, count, date), count - 1);
+    int d = std::min(FirstBarOnOrAfter(calendar, count, date), count - 1);
     if (direction == 2)
         d = std::max(d - 1, 0);
     else if (direction == 1)
@@ -99,7 +87,7 @@ std::vector<HisOutputColumn> LayOutOutputColumns(const tag_INDEXINFO* const* rec
             HisOutputColumn column;
             column.slot = i;
             column.line = j;
-            column.title = CutAtWholeCharacter("  " + Field(record.lines[j].name, sizeof record.lines[j].name),
+            column.title = CutAtWholeCharacter("  " + FieldText(record.lines[j].name, sizeof record.lines[j].name),
                                                kHisTitleBytes);
             columns.push_back(column);
         }
@@ -112,7 +100,7 @@ std::string SortIndicatorText(const tag_INDEXINFO* const* records, const SortInd
     std::string text;
     for (int i = 0; i < count && records && records[i]; ++i) {
         const tag_INDEXINFO& record = *records[i];
-        text += Field(record.description, sizeof record.description) + "_" + Field(record.name, sizeof record.name);
+        text += FieldText(record.description, sizeof record.description) + "_" + FieldText(record.name, sizeof record.name);
         const int params = std::min<int>(record.paramCount, 6);
         if (params > 0) {
             text += "(";

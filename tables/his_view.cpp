@@ -17,7 +17,6 @@ HisViewMemory TheHisViewMemory;
 namespace {
 constexpr UINT_PTR kAutoPageTurnTimer = 1;
 constexpr UINT_PTR kHotRefreshTimer = 2;
-constexpr UINT_PTR kCornerToolId = 206;
 }  // namespace
 
 FW_IMPLEMENT_DYNAMIC(CHisView, CView)

@@ -87,6 +87,9 @@ struct HisViewServices {
     OptionalRef<IIndicatorEditor> indicatorEditor;
 };
 
+// The tooltip tool of the view's top-left corner.
+constexpr UINT_PTR kCornerToolId = 206;
+
 // Export kinds (ExportPage): the painted texts, the same for a spreadsheet (codes as formulas), a picture.
 constexpr int kExportText = 0;
 constexpr int kExportSheet = 2;

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr UINT_PTR kCornerToolId = 206;
-
 int PopupOfPage(int page)
 {
     switch (page) {

@@ -3,16 +3,7 @@
 
 #include <algorithm>
 
-namespace {
-
-int FirstOnOrAfter(const BARRECORD* bars, int count, int date)
-{
-    return static_cast<int>(std::lower_bound(bars, bars + count, date,
-                                             [](const BARRECORD& bar, int d) { return static_cast<int>(bar.date) < d; }) -
-                            bars);
-}
-
-}  // namespace
+#include "core/bar_files.h"
 
 BarQuery PeriodBarsQuery(int start, int end, int expected)
 {
@@ -23,12 +14,12 @@ int SnapToCalendar(const std::vector<BARRECORD>& calendar, int date)
 {
     if (calendar.empty())
         return 0;
-    const int at = FirstOnOrAfter(calendar.data(), static_cast<int>(calendar.size()), date);
+    const int at = FirstBarOnOrAfter(calendar.data(), static_cast<int>(calendar.size()), date);
     return at < static_cast<int>(calendar.size()) ? calendar[static_cast<size_t>(at)].date : calendar.back().date;
 }
 
 int BarsFrom(const std::vector<BARRECORD>& calendar, int count, int date)
 {
     count = std::min(count, static_cast<int>(calendar.size()));
-    return count - FirstOnOrAfter(calendar.data(), count, date);
+    return count - FirstBarOnOrAfter(calendar.data(), count, date);
 }

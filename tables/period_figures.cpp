@@ -3,11 +3,11 @@
 
 #include <cmath>
 
+#include "core/bar_files.h"
+
 const double CPeriodFigures::NoValue = 7654321.0;
 
 namespace {
-
-const double Tiny = 0.0001;
 
 bool Has(double v)
 {
@@ -15,26 +15,12 @@ bool Has(double v)
 }
 
 // The first bar dated on or after `date`, or `count`.
-int FirstOnOrAfter(const BARRECORD* bars, int count, int date)
-{
-    int low = 0;
-    int high = count;
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (bars[mid].date < date)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low;
-}
-
 }  // namespace
 
 double CPeriodFigures::MarketAmount(const BARRECORD* bars, int count, int start, int end)
 {
-    const int l = FirstOnOrAfter(bars, count, start);
-    const int k = FirstOnOrAfter(bars, count, end);
+    const int l = FirstBarOnOrAfter(bars, count, start);
+    const int k = FirstBarOnOrAfter(bars, count, end);
     if (l >= count || k >= count)
         return NoValue;
     double sum = 0;
@@ -53,8 +39,8 @@ void CPeriodFigures::Compute(const BARRECORD* all, int count, int start, int end
     out[PC_AMOUNT].display1 = PeriodEntry::Amount;
 
     // The bars of the range and, when there is one, the bar just before it.
-    const int first = FirstOnOrAfter(all, count, start);
-    const int upTo = FirstOnOrAfter(all, count, end + 1);  // bars dated up to the end
+    const int first = FirstBarOnOrAfter(all, count, start);
+    const int upTo = FirstBarOnOrAfter(all, count, end + 1);  // bars dated up to the end
     const int w = upTo > first ? upTo - first : 0;
     const int B = w + 1 < upTo ? w + 1 : upTo;
     if (B <= 0) {
@@ -64,10 +50,10 @@ void CPeriodFigures::Compute(const BARRECORD* all, int count, int start, int end
     }
     const BARRECORD* bars = all + (upTo - B);
 
-    int s = FirstOnOrAfter(bars, B, start);
+    int s = FirstBarOnOrAfter(bars, B, start);
     if (s > 0)
         --s;
-    int a = FirstOnOrAfter(bars, B, end);
+    int a = FirstBarOnOrAfter(bars, B, end);
     if (s > B - 1)
         s = B - 1;
     if (a > B - 1)
@@ -78,7 +64,7 @@ void CPeriodFigures::Compute(const BARRECORD* all, int count, int start, int end
         reference = bars[s].close;
     } else {
         reference = bars[s].open;
-        if (bars[s].close < Tiny)
+        if (bars[s].close < kTinyValue)
             reference = bars[s + 1 < a ? s + 1 : a].open;
     }
 
@@ -96,10 +82,10 @@ void CPeriodFigures::Compute(const BARRECORD* all, int count, int start, int end
         if (bars[i].amount != NoValue)
             amount += bars[i].amount;
     }
-    if (std::fabs(high) < Tiny)
+    if (std::fabs(high) < kTinyValue)
         high = NoValue;
     double close = bars[a].close;
-    if (close < Tiny)
+    if (close < kTinyValue)
         close = bars[a > 0 ? a - 1 : 0].close;
 
     out[PC_REFERENCE].value1 = reference;
@@ -110,18 +96,18 @@ void CPeriodFigures::Compute(const BARRECORD* all, int count, int start, int end
     const bool priced = Has(close) && Has(reference);
     const double rise = close - reference;
     out[PC_RISE].value1 = priced ? rise : NoValue;
-    out[PC_RISE].value2 = priced && reference >= Tiny && std::fabs(rise) >= Tiny ? rise * 100 / reference : NoValue;
+    out[PC_RISE].value2 = priced && reference >= kTinyValue && std::fabs(rise) >= kTinyValue ? rise * 100 / reference : NoValue;
 
     const bool ranged = Has(high) && Has(low) && Has(reference);
     const double swing = high - low;
     out[PC_AMPLITUDE].value1 = ranged ? swing : NoValue;
-    out[PC_AMPLITUDE].value2 = ranged && reference >= Tiny && std::fabs(swing) >= Tiny ? swing * 100 / reference
+    out[PC_AMPLITUDE].value2 = ranged && reference >= kTinyValue && std::fabs(swing) >= kTinyValue ? swing * 100 / reference
                                                                                          : NoValue;
 
     out[PC_VOLUME].value1 = volume;
     out[PC_AMOUNT].value1 = amount;
     const double market = facts.marketAmount;
-    out[PC_SHARE].value1 = market >= Tiny && Has(market) ? amount / market * 100 : NoValue;
+    out[PC_SHARE].value1 = market >= kTinyValue && Has(market) ? amount / market * 100 : NoValue;
 
     double turnover = 0;
     if (facts.circulating * 10000 > 1)
@@ -130,7 +116,7 @@ void CPeriodFigures::Compute(const BARRECORD* all, int count, int start, int end
 
     const float f = static_cast<float>(bars[s + 1 <= a ? s + 1 : a].volume);
     const float l = static_cast<float>(bars[a].volume);
-    out[PC_VOLUME_CHANGE].value1 = f >= Tiny && l >= Tiny && std::fabs(l - f) >= Tiny && f != 7654321.0f &&
+    out[PC_VOLUME_CHANGE].value1 = f >= kTinyValue && l >= kTinyValue && std::fabs(l - f) >= kTinyValue && f != 7654321.0f &&
                                            l != 7654321.0f
                                        ? (static_cast<double>(l) - f) * 100 / f
                                        : NoValue;

@@ -1,15 +1,10 @@
 // Pickers, list controls and image lists of the report dialogs.
 #include "tables/report_dialog_tools.h"
 
-namespace {
-
-int YmdOf(const SYSTEMTIME& t)
+int SystemTimeYmd(const SYSTEMTIME& t)
 {
     return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
 }
-
-// A drawn 16 x 16 square with a darker border, for an icon the program does not have.
-}  // namespace
 
 void RangeReportPicker(HWND picker)
 {
@@ -30,7 +25,7 @@ void RangeReportPicker(HWND picker)
 int ReportPickerDate(HWND picker)
 {
     SYSTEMTIME t = {};
-    return ::SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) == GDT_VALID ? YmdOf(t) : 0;
+    return ::SendMessageA(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) == GDT_VALID ? SystemTimeYmd(t) : 0;
 }
 
 void SetReportPickerDate(HWND picker, int ymd)

@@ -8,6 +8,8 @@
 
 #include "ui/list_view_rows.h"
 
+// A date as yyyymmdd.
+int SystemTimeYmd(const SYSTEMTIME& t);
 // From 10,000 days ago to today.
 void RangeReportPicker(HWND picker);
 // The picker's date as yyyymmdd; 0 when it has none.

@@ -15,20 +15,11 @@
 #include "tables/report_figures.h"
 #include "tables/strength_report.h"
 
-namespace {
-
-int YmdOf(const SYSTEMTIME& t)
-{
-    return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
-}
-
-}  // namespace
-
 int TodayYmd()
 {
     SYSTEMTIME t;
     GetLocalTime(&t);
-    return YmdOf(t);
+    return SystemTimeYmd(t);
 }
 
 FW_BEGIN_MESSAGE_MAP(CSelectDateDlg, CDialog)

@@ -5,19 +5,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/bar_files.h"
+
 namespace {
-
-const double Tiny = 0.0001;
-
-int FirstOnOrAfter(const BARRECORD* bars, int count, int date)
-{
-    return static_cast<int>(
-        std::lower_bound(bars, bars + count, date, [](const BARRECORD& b, int d) { return b.date < d; }) - bars);
-}
 
 bool Usable(float close)
 {
-    return close != kReportNoValue && std::fabs(close) > Tiny;
+    return close != kReportNoValue && std::fabs(close) > kTinyValue;
 }
 
 float RiseFrom(float last, float reference)
@@ -31,7 +25,7 @@ float RiseFrom(float last, float reference)
 
 bool HotTodayFigures(const QUOTERECORD& quote, double& volume, double& amount, double& rise)
 {
-    if (quote.last < Tiny || !(quote.prevClose > Tiny))
+    if (quote.last < kTinyValue || !(quote.prevClose > kTinyValue))
         return false;
     volume = quote.volume;
     amount = quote.amount;
@@ -46,10 +40,10 @@ void HotRangeFigures(const BARRECORD* bars, int m, int start, int end, double& v
     volume = amount = rise = 0;
     if (!bars || m <= 0)
         return;
-    int s = FirstOnOrAfter(bars, m, start);
+    int s = FirstBarOnOrAfter(bars, m, start);
     if (s > 0)
         --s;
-    int e = FirstOnOrAfter(bars, m, end);
+    int e = FirstBarOnOrAfter(bars, m, end);
     s = std::min(s, m - 1);
     e = std::min(e, m - 1);
     uint64_t lots = 0;
@@ -58,7 +52,7 @@ void HotRangeFigures(const BARRECORD* bars, int m, int start, int end, double& v
         amount += bars[i].amount;
     }
     volume = static_cast<double>(lots / 100);
-    if (bars[s].close > Tiny)
+    if (bars[s].close > kTinyValue)
         rise = (static_cast<double>(bars[e].close) - bars[s].close) / bars[s].close;
 }
 
@@ -77,19 +71,19 @@ void HotBlockFigures(const std::vector<HotMember>& members, bool todayMode, floa
             continue;
         volumeSum += m.volume;
         amountSum += m.amount;
-        if (m.rise > Tiny)
+        if (m.rise > kTinyValue)
             ++rising;
         riseSum += m.rise;
         if (m.rise >= maxRise) {
             maxRise = m.rise;
-            if (m.rise > Tiny)
+            if (m.rise > kTinyValue)
                 leader = m.stockIndex;
         }
         shareSum += m.circulating;
         // Without report months the earnings per share cannot be annualised: the member adds none.
         if (m.totalShares > 1 && m.reportMonths > 0) {
             const double eps = m.netProfit * 12 / m.reportMonths / m.totalShares;
-            if (eps > Tiny) {
+            if (eps > kTinyValue) {
                 epsSum += eps;
                 priceSum += m.lastPrice;
             }
@@ -105,7 +99,7 @@ void HotBlockFigures(const std::vector<HotMember>& members, bool todayMode, floa
     out[HB_VOLUME] = static_cast<float>(volumeSum);
     out[HB_AMOUNT] = static_cast<float>(amountSum);
     out[HB_TURNOVER] = shareSum > 1 ? static_cast<float>(volumeSum * 0.0001 / shareSum * 10000) : 0.0f;
-    out[HB_PE] = epsSum > Tiny ? static_cast<float>(priceSum / epsSum) : 0.0f;
+    out[HB_PE] = epsSum > kTinyValue ? static_cast<float>(priceSum / epsSum) : 0.0f;
     out[HB_RISING] = static_cast<float>(rising);
 }
 
@@ -119,7 +113,7 @@ void HotAmountShares(std::vector<float>& figures, int rows)
     for (int r = 0; r < rows; ++r) {
         float* f = &figures[static_cast<size_t>(r) * HB_COUNT];
         if (f[HB_AMOUNT] != kReportNoValue)
-            f[HB_SHARE] = total > Tiny ? static_cast<float>(f[HB_AMOUNT] / total * 100) : 0.0f;
+            f[HB_SHARE] = total > kTinyValue ? static_cast<float>(f[HB_AMOUNT] / total * 100) : 0.0f;
     }
 }
 
@@ -138,7 +132,7 @@ void StrengthFigures(const BARRECORD* bars, int h, const int intervals[5], float
     }
     const int w = bars[h - 1].date - 10000;
     if (bars[0].date < w) {
-        const int e = 1 + FirstOnOrAfter(bars + 1, h - 1, w);
+        const int e = 1 + FirstBarOnOrAfter(bars + 1, h - 1, w);
         if (e > 0 && e < h)
             out[SF_YEAR] = RiseFrom(last, bars[e - 1].close);
     }

@@ -13,12 +13,6 @@ namespace {
 const size_t kMaxPageLine = 1022;   // as the quote grid reads page lines
 const size_t kMaxPageFields = 100;
 
-void CopyName(char* out, size_t room, const std::string& name)
-{
-    const std::string cut = CutAtWholeCharacter(name, room - 1);
-    std::memcpy(out, cut.c_str(), cut.size() + 1);
-}
-
 }  // namespace
 
 const char* BlockKindText(int subIndex)
@@ -94,10 +88,10 @@ int SearchPageText(const char* text, size_t length, int group, const std::string
             continue;
         PageHit& hit = out[count++];
         hit.group = group;
-        CopyName(hit.groupName, sizeof hit.groupName, groupName);
+        CopyWholeCharacters(hit.groupName, sizeof hit.groupName, groupName);
         hit.row = static_cast<short>(std::min(keptRows, 32767));
         hit.section = static_cast<short>(section);
-        CopyName(hit.sectionName, sizeof hit.sectionName, itemNames[section]);
+        CopyWholeCharacters(hit.sectionName, sizeof hit.sectionName, itemNames[section]);
     }
     return count;
 }

@@ -10,12 +10,6 @@
 
 namespace {
 
-void CopyName(char* out, size_t room, const std::string& name)
-{
-    const std::string cut = CutAtWholeCharacter(name, room - 1);
-    std::memcpy(out, cut.c_str(), cut.size() + 1);
-}
-
 // Appends an entry when `stock` is among the block's stocks; false when the table is full.
 bool AddWhenHeld(int stock, const std::string& name, int subIndex, const int16_t* stocks, int stockCount,
                  BlockEntry* out, int& count, int capacity)
@@ -26,7 +20,7 @@ bool AddWhenHeld(int stock, const std::string& name, int subIndex, const int16_t
         if (count >= capacity)
             return false;
         BlockEntry& e = out[count++];
-        CopyName(e.name, sizeof e.name, name);
+        CopyWholeCharacters(e.name, sizeof e.name, name);
         e.stockCount = static_cast<short>(stockCount);
         e.subIndex = static_cast<short>(subIndex);
         return true;

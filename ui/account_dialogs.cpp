@@ -31,11 +31,6 @@ void LimitText(HWND dialog, int id, int chars)
     ::SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(chars), 0);
 }
 
-void ShowItem(HWND dialog, int id, bool show)
-{
-    ::ShowWindow(::GetDlgItem(dialog, id), show ? SW_SHOW : SW_HIDE);
-}
-
 }  // namespace
 
 // ---- CAccountDialog ----

@@ -36,9 +36,6 @@ constexpr TabText kExtraTabs[5] = {
     {"行业", "行业成额排名,行业内成交金额前5位个股"},
 };
 
-bool IsChartPage(int page) { return page == 1 || page == 2; }
-bool IsMultiPage(int page) { return page == 7 || page == 8; }
-
 // The registered messages of the information library that the view hands to unit 0.
 const UINT kInfoMessages[3] = {::RegisterWindowMessageA("SendMineMessage"),
                                ::RegisterWindowMessageA("ReReadGGBWMessage"),

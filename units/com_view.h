@@ -75,6 +75,10 @@ struct ExportChoice {
     std::string path;
 };
 
+// The chart pages (1 intraday, 2 K-line) and the pages of several charts (7 intraday, 8 K-line).
+inline bool IsChartPage(int page) { return page == 1 || page == 2; }
+inline bool IsMultiPage(int page) { return page == 7 || page == 8; }
+
 class CComView : public CUnitView, public IComViewDropTarget {
     FW_DECLARE_DYNAMIC(CComView)
     FW_DECLARE_MESSAGE_MAP()

@@ -9,12 +9,6 @@
 #include "units/unit_messages.h"
 
 namespace units {
-namespace {
-
-bool IsChartPage(int page) { return page == 1 || page == 2; }
-bool IsMultiPage(int page) { return page == 7 || page == 8; }
-
-}  // namespace
 
 BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT id = LOWORD(wParam);

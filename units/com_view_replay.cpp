@@ -27,9 +27,6 @@ namespace {
 // The minute the side units locate when a replay starts (09:00 as minutes of the day).
 constexpr int kSessionStartMinute = 540;
 
-bool IsChartPage(int page) { return page == 1 || page == 2; }
-bool IsMultiPage(int page) { return page == 7 || page == 8; }
-
 }  // namespace
 
 void CComView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) {

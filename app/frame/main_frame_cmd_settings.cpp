@@ -39,13 +39,16 @@
 #include "options/option_pages.h"
 #include "tables/grid_dialogs.h"
 #include "ui/account_dialogs.h"
+#include "ui/status_bar.h"
 #include "ui/tab_control_bar.h"
 
 namespace {
 
+// Opens a web or mail address in the user's browser or mail program. The addresses come from the
+// configuration and the host's link lists: anything else (a file, a program) is not opened.
 void OpenAddress(const std::string& address)
 {
-    if (!address.empty())
+    if (IsWebLink(address.c_str()) || _strnicmp(address.c_str(), "mailto:", 7) == 0)
         ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

@@ -36,9 +36,10 @@ bool StartProgram(const std::string& path)
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-void OpenAddress(const std::string& address)
+// Opens one of the user's own text files with the program the system keeps for it.
+void OpenUserFile(const std::string& path)
 {
-    ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 struct ToolWindowCommand {
@@ -135,7 +136,7 @@ void FrameCommands::OnToolCommand(UINT id)
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             ::CloseHandle(file);
-        OpenAddress(UserFile(LiveState(), "Zazuvodi.txt"));
+        OpenUserFile(UserFile(LiveState(), "Zazuvodi.txt"));
         return;
     }
     default: return;

@@ -55,11 +55,6 @@ std::string ReadText(const Request& request, size_t offset, size_t width)
     return std::string(at, strnlen(at, room));
 }
 
-bool Hostile(CQuoteHost& host, const Request& request)
-{
-    return request.oversized || host.GetSwitches().hostileCounts;
-}
-
 const STOCKRECORD* FindStock(CQuoteHost& host, int market, const char* code)
 {
     if (market != 0 && market != 1)
@@ -375,6 +370,11 @@ bool Alerts(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 }
 
 }  // namespace
+
+bool Hostile(CQuoteHost& host, const Request& request)
+{
+    return request.oversized || host.GetSwitches().hostileCounts;
+}
 
 void RegisterLoginHandlers(CQuoteHost& host)
 {

@@ -37,11 +37,6 @@ std::string CodeAt(const Request& request, size_t offset)
     return std::string(reinterpret_cast<const char*>(request.body.data() + offset), 6);
 }
 
-bool Hostile(CQuoteHost& host, const Request& request)
-{
-    return request.oversized || host.GetSwitches().hostileCounts;
-}
-
 // An answer under construction: a writer over room enough for any answer.
 class Answer {
 public:

@@ -181,6 +181,8 @@ private:
 void RegisterDefaultHandlers(CQuoteHost& host);
 void RegisterLoginHandlers(CQuoteHost& host);
 void RegisterMarketHandlers(CQuoteHost& host);
+// Whether an answer goes out hostile: the request was oversized or the switch asks for hostile counts.
+bool Hostile(CQuoteHost& host, const Request& request);
 // The answer of a bar request (1324, 1325) as the host gives it: tests that bend one answer start from it.
 bool AnswerBars(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body);
 

@@ -295,13 +295,13 @@ Ranges CalcRanges(const RangeInputs& in) {
     if (in.axis10) half = std::max(half, in.limitUp - base);
 
     if (any) {
-        const double far = 3 * half;
+        const double farOff = 3 * half;
         for (int i = 0; i < shown; ++i)
-            if (std::fabs(points[i].average - base) > far) r.averageReset = true;
+            if (std::fabs(points[i].average - base) > farOff) r.averageReset = true;
         if (r.averageReset) {
-            if (std::fabs(points[0].average - base) > far) points[0].average = static_cast<float>(q.prevClose);
+            if (std::fabs(points[0].average - base) > farOff) points[0].average = static_cast<float>(q.prevClose);
             for (int i = 1; i < shown; ++i)
-                if (std::fabs(points[i].average - base) > far) points[i].average = points[i - 1].average;
+                if (std::fabs(points[i].average - base) > farOff) points[i].average = points[i - 1].average;
         }
         for (int i = 0; i < shown; ++i) half = std::max(half, std::fabs(points[i].average - base));
     }
