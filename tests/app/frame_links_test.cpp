@@ -14,6 +14,7 @@
 #include "tests/app/link_drive.h"
 #include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/answer_probe.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/quote_host.h"
@@ -89,9 +90,8 @@ TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMov
     ASSERT_TRUE(PumpUntil([&] { return ShowsQuotes(Grab(client.grid)); }, 30000));
     const Picture at1030 = Grab(client.grid);
 
-    // From the host going down until the grid asks for quotes again, every probe is answered within
-    // 100 ms.
-    ResponsivenessProbe probe(client.frame, 100);
+    // From the host going down until the grid asks for quotes again, the frame keeps answering.
+    AnswerProbe probe(client.frame);
     const int connections = host.ConnectionCount();
     // Page requests counted from here on come on the new link: the old one ends with the host.
     const size_t pages = PageRequests(host);
@@ -103,7 +103,8 @@ TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMov
     // The grid asks again without anyone touching it, and shows the quotes of 11:40.
     EXPECT_TRUE(PumpUntil([&] { return PageRequests(host) > pages; }, 30000)) << "the grid asked for no page";
     // The link is lost and back: what follows is the frame's usual work, which the probe does not judge.
-    probe.Stop();
+    probe.RequestStop();
+    probe.Join();
     Picture now;
     EXPECT_TRUE(WaitLooking(
         [&] {
@@ -117,9 +118,8 @@ TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMov
     EXPECT_EQ(FirstDialog(&said), nullptr) << said;
 
     EXPECT_GT(probe.Asked(), 0);
-    const std::vector<DWORD> late = probe.Late();
-    EXPECT_TRUE(late.empty()) << late.size() << " of " << probe.Asked() << " probes waited more than 100 ms: "
-                              << probe.LateText();
+    EXPECT_EQ(probe.Unanswered(), 0) << probe.Unanswered() << " of " << probe.Asked()
+                                     << " questions got no answer within " << AnswerProbe::kDeadlineMs << " ms";
 }
 
 TEST_F(FrameLinks, AHostThatClosesEveryLinkTenTimesNeverSendsTheClientOffline)

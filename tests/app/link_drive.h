@@ -7,11 +7,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/client_process.h"
@@ -108,73 +105,6 @@ inline void SetMarketMinute(quotehost::CQuoteHost& host, int minute)
     switches.marketMinute = minute;
     host.SetSwitches(switches);
 }
-
-// Another thread asks the frame on a 20 ms timer; every probe that waited longer than the limit for
-// its answer is kept.
-class ResponsivenessProbe {
-public:
-    ResponsivenessProbe(HWND window, DWORD limitMs) : m_window(window), m_limit(limitMs), m_started(GetTickCount())
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const DWORD start = GetTickCount();
-                DWORD_PTR result = 0;
-                const bool answered =
-                    SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
-                const DWORD spent = GetTickCount() - start;
-                {
-                    std::lock_guard<std::mutex> lock(m_lock);
-                    m_slowest = std::max(m_slowest, spent);
-                    if (!answered || spent > m_limit) {
-                        m_late.push_back(answered ? spent : 5000);
-                        m_lateAt.push_back(start - m_started);
-                    }
-                }
-                ++m_asked;
-                Sleep(20);
-            }
-        });
-    }
-    ~ResponsivenessProbe() { Stop(); }
-    void Stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    int Asked() const { return m_asked; }
-    DWORD Slowest()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_slowest;
-    }
-    std::vector<DWORD> Late()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_late;
-    }
-    // "N ms at T ms" for each late probe, T counted from the probe's start.
-    std::string LateText()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        std::string text;
-        for (size_t i = 0; i < m_late.size(); ++i)
-            text += std::to_string(m_late[i]) + " ms at " + std::to_string(m_lateAt[i]) + " ms; ";
-        return text;
-    }
-
-private:
-    HWND m_window;
-    const DWORD m_limit;
-    const DWORD m_started;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_asked{0};
-    std::mutex m_lock;
-    DWORD m_slowest = 0;
-    std::vector<DWORD> m_late;
-    std::vector<DWORD> m_lateAt;
-    std::thread m_thread;
-};
 
 // The client logged in as a guest with its main frame up and the quote grid showing quotes.
 struct OnlineClient {

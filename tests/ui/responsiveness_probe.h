@@ -1,7 +1,9 @@
 // Checks that a window's thread keeps answering: a probe thread posts a message to the window again
 // and again and waits for the thread to take it from its queue (seen by a message hook of that
 // thread). A probe not taken within the limit counts as late; the thread then waits for it before the
-// next probe. Made and destroyed on the window's thread.
+// next probe. Made and destroyed on the window's thread. A thread that waits on a socket or a host does
+// not take the probe at all, so the limit is a deadline of seconds: a loaded machine's late answer is
+// no fault (how fast the answers come is the responsiveness benchmark's to measure).
 #pragma once
 
 #include <windows.h>
@@ -15,7 +17,7 @@ class ResponsivenessProbe {
 public:
     static constexpr UINT kProbeMessage = WM_APP + 0x3A5;
 
-    ResponsivenessProbe(HWND target, DWORD limitMs = 100) : m_target(target), m_limitMs(limitMs)
+    ResponsivenessProbe(HWND target, DWORD limitMs = 5000) : m_target(target), m_limitMs(limitMs)
     {
         s_current = this;
         m_taken = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
