@@ -9,11 +9,15 @@
 #include <mutex>
 #include <vector>
 
+#include "core/ext_market.h"
 #include "framework/app.h"
+#include "net/ext_codec.h"
 #include "net/request_id.h"
 #include "net/send_queue.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/scoped_value.h"
 #include "tests/units/fxt_unit_harness.h"
+#include "tools/quote_host/ext_host.h"
 
 using namespace units;
 using namespace kline_test;
@@ -304,6 +308,148 @@ TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
     // The batch comes (from the host, or at once from the day bars the first load left in the cache).
     ASSERT_TRUE(Loaded(unit));
     EXPECT_EQ(unit->HeldBars(), held);
+}
+
+// The stand-in extended host on the extended link (HostConnections[1]), as the login leaves it: its
+// instruments loaded into the stock table and the extended markets switched on.
+class ExtHostOnline {
+public:
+    explicit ExtHostOnline(CMarketSession& session) : m_session(session), m_switch(session.State().extMarketSwitch, true) {}
+    ~ExtHostOnline() {
+        if (m_timer) ::KillTimer(nullptr, m_timer);
+        connection.reset();
+        HostConnections[kExtMarketHost] = nullptr;
+        host.Stop();
+        FreeExtTables(m_session.StockData());
+    }
+    ExtHostOnline(const ExtHostOnline&) = delete;
+    ExtHostOnline& operator=(const ExtHostOnline&) = delete;
+
+    bool Start() {
+        if (LoadExtStocks(m_session.StockData()) != 1 || !host.Start()) return false;
+        connection = std::make_unique<CHostConnection>(kExtMarketHost, TheTestShell);
+        HostConnections[kExtMarketHost] = connection.get();
+        connection->SetHost("127.0.0.1", host.Port());
+        if (connection->Connect() != 1) return false;
+        // The main frame's 100 ms timer wakes the extended link's request thread for its queued requests too.
+        m_timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (HostConnections[kExtMarketHost] != nullptr) HostConnections[kExtMarketHost]->OnIdleTick();
+        });
+        return PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }, 30000);
+    }
+    // The stock index of an instrument the host serves with its whole day history.
+    int Instrument(uint8_t market, const char* code) {
+        const STOCKRECORD* r = FindExtStock(m_session.StockData(), market, code);
+        return r != nullptr && host.Find(market, code) != nullptr ? r->index : -1;
+    }
+    bool AsksAtLeast(size_t n) {
+        return PumpUntil([&] { return host.BarAsks().size() >= n; }, 30000);
+    }
+    // Waits until every answer the extended link had carried before the call has been handed on: the
+    // link answers in order, so the answer of a request sent now comes after all of them.
+    bool AnswersHandedOn(CAnswerSinks& sinks, CHostCodec& codec) {
+        constexpr uint16_t kBarrierWindow = 60;
+        int taken = 0;
+        CAnswerSinks::Registration sink = sinks.Add(kBarrierWindow, CAnswerSinks::kAllHosts, [&](const HostAnswer&) { ++taken; });
+        const RequestTag tag{MakeRequestId(&m_barrierIds, kBarrierWindow), 30, 1};
+        return codec.RequestExtServerInfo(tag) == 1 && PumpUntil([&] { return taken > 0; }, 30000);
+    }
+
+    quotehost::CExtMarketHost host;
+    std::unique_ptr<CHostConnection> connection;
+
+private:
+    CMarketSession& m_session;
+    ScopedValue<bool> m_switch;
+    UINT_PTR m_timer = 0;
+    uint16_t m_barrierIds = 0;
+};
+
+// An extended-market instrument against the stand-in extended host, in both host views: the first batch
+// is asked with sub-kind 6, the older ones with 7, the host's day bars arrive whole and in order, and the
+// short answer ends the history.
+TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost) {
+    ExtHostOnline ext(market.Session());
+    ASSERT_TRUE(ext.Start());
+    struct Case {
+        const char* name;
+        uint8_t market;
+        const char* code;
+        size_t firstAsks;   // the composite view asks once when it opens and again when its page is set
+    } const cases[] = {{"composite K-line page", 12, nullptr, 2}, {"custom layout", 47, "FX02", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first instrument of the market that both the client's code list and the host have, or the named one.
+        int index = -1;
+        const quotehost::ExtInstrument* served = nullptr;
+        for (const quotehost::ExtInstrument& in : ext.host.Instruments()) {
+            if (in.row.marketId != c.market || (c.code != nullptr && std::strcmp(in.row.code, c.code) != 0)) continue;
+            index = ext.Instrument(in.row.marketId, in.row.code);
+            served = &in;
+            if (index >= 0) break;
+        }
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(served->dayBars.size(), static_cast<size_t>(quotehost::kExtDayBars));
+
+        const size_t before = ext.host.BarAsks().size();
+        CFxtUnit* unit = nullptr;
+        if (c.code == nullptr) {
+            unit = OpenKLinePage(index);
+            ASSERT_NE(unit, nullptr);
+        } else {
+            unit = OpenLayout();
+            ASSERT_NE(unit, nullptr);
+            ASSERT_TRUE(Loaded(unit));
+            unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(index), 0);
+            unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        }
+        ASSERT_EQ(unit->Stock(), index);
+        ASSERT_TRUE(ext.AsksAtLeast(before + c.firstAsks));
+        ASSERT_TRUE(ext.AnswersHandedOn(answers, link.codec));
+        ASSERT_TRUE(Loaded(unit));
+        const int batch = unit->BatchSize();
+        ASSERT_LT(batch, quotehost::kExtDayBars);
+        std::vector<quotehost::ExtBarAsk> asks = ext.host.BarAsks();
+        ASSERT_EQ(asks.size(), before + c.firstAsks);
+        for (size_t i = before; i < asks.size(); ++i) {
+            EXPECT_EQ(asks[i].kind, FXT_EXT_BARS_FIRST);
+            EXPECT_EQ(asks[i].market, c.market);
+            EXPECT_EQ(asks[i].period, 4);
+            EXPECT_EQ(asks[i].start, 0);
+            EXPECT_EQ(asks[i].count, batch);
+        }
+        EXPECT_EQ(unit->HeldBars(), batch);
+        EXPECT_FALSE(unit->HistoryExhausted());
+        EXPECT_TRUE(SameBars(unit->UnadjustedBars(), served->dayBars.data() + (quotehost::kExtDayBars - batch), batch));
+
+        // The older batch: the host holds fewer than a batch more, so the history ends with them.
+        const size_t older = asks.size();
+        ASSERT_TRUE(unit->RequestOlderBars());
+        ASSERT_TRUE(ext.AsksAtLeast(older + 1));
+        ASSERT_TRUE(ext.AnswersHandedOn(answers, link.codec));
+        ASSERT_TRUE(Loaded(unit));
+        asks = ext.host.BarAsks();
+        ASSERT_EQ(asks.size(), older + 1);
+        EXPECT_EQ(asks[older].kind, FXT_EXT_BARS_OLDER);
+        EXPECT_EQ(asks[older].start, batch);
+        EXPECT_EQ(asks[older].count, batch);
+        EXPECT_EQ(asks[older].served, quotehost::kExtDayBars - batch);
+        EXPECT_EQ(unit->HeldBars(), quotehost::kExtDayBars);
+        EXPECT_TRUE(unit->HistoryExhausted());
+        EXPECT_TRUE(SameBars(unit->UnadjustedBars(), served->dayBars.data(), quotehost::kExtDayBars));
+        EXPECT_FALSE(unit->RequestOlderBars());
+        // The quote host was never asked for the instrument's bars.
+        for (const SeenBarRequest& r : link.Seen()) EXPECT_NE(r.kind, FXT_EXT_BARS_FIRST);
+        unit->ProcessMsg(WM_PAINT, 0, 0);
+        PumpMessages();
+        CaptureWindow(frame->m_hWnd, c.code == nullptr ? "kline_ext_page" : "kline_ext_layout");
+        if (layout != nullptr) layout->SetEditMode(true);
+        layout = nullptr;
+        composite = nullptr;
+        frame->DestroyWindow();
+        frame = nullptr;
+        PumpMessages();
+    }
 }
 
 }  // namespace
