@@ -18,6 +18,8 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/units/fxt_unit_harness.h"
 #include "tools/quote_host/ext_host.h"
+#include "libs/Infodesk/infodesk.h"
+#include "units/kline/fxt_mine_rules.h"
 
 using namespace units;
 using namespace kline_test;
@@ -450,6 +452,150 @@ TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost) {
         frame = nullptr;
         PumpMessages();
     }
+}
+
+// Stands for the main frame while the information library's test switch is on: the library posts its
+// title answers here, and they go on to the composite view, which hands them to its unit 0.
+class MineAnswerRelay {
+public:
+    MineAnswerRelay() {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZexMineAnswerRelay";
+        ::RegisterClassA(&wc);
+        hwnd = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    }
+    ~MineAnswerRelay() {
+        INFO_TestSwitch(0, nullptr, 0);
+        Target() = nullptr;
+        ::DestroyWindow(hwnd);
+    }
+    MineAnswerRelay(const MineAnswerRelay&) = delete;
+    MineAnswerRelay& operator=(const MineAnswerRelay&) = delete;
+    static HWND& Target() {
+        static HWND target = nullptr;
+        return target;
+    }
+    HWND hwnd = nullptr;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == MineTitlesMessage()) {
+            if (::IsWindow(Target())) ::PostMessageA(Target(), message, wParam, lParam);
+            return 0;
+        }
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+};
+
+// The bar each title belongs on: the last bar dated on or before it, the newest for a title after every
+// bar, none (-1) for a title older than every bar.
+std::vector<int> ExpectedTitleBars(const BARRECORD* bars, int count, const std::vector<ext_info_title>& titles) {
+    std::vector<int> at;
+    for (const ext_info_title& t : titles) {
+        const int date = t.date;
+        int bar = -1;
+        for (int j = 0; j < count; ++j)
+            if (bars[j].date <= date) bar = j;
+        at.push_back(bar);
+    }
+    return at;
+}
+
+// The THUNDER markers against the titles: every bar's flag, newest title and count.
+testing::AssertionResult MarkersMatchTitles(CFxtUnit& unit) {
+    INDEXINSTANCE* thunder = unit.Instances();
+    while (thunder != nullptr && thunder->kind != KIND_THUNDER) thunder = thunder->next;
+    if (thunder == nullptr || thunder->outputs[2] == nullptr) return testing::AssertionFailure() << "no THUNDER instance";
+    const int count = unit.HeldBars();
+    const std::vector<int> at = ExpectedTitleBars(unit.Bars(), count, unit.MineTitles());
+    std::vector<float> flags(static_cast<size_t>(count), 0.0f), first(flags), counts(flags);
+    for (size_t k = at.size(); k-- > 0;) {
+        if (at[k] < 0) continue;
+        const size_t j = static_cast<size_t>(at[k]);
+        flags[j] = 1.0f;
+        first[j] = static_cast<float>(k);   // walked from the oldest: the newest title of the bar stays
+        counts[j] += 1.0f;
+    }
+    int marked = 0;
+    for (int j = 0; j < count; ++j) {
+        const size_t i = static_cast<size_t>(j);
+        if (thunder->outputs[0][j] != flags[i] || thunder->outputs[1][j] != first[i] || thunder->outputs[2][j] != counts[i])
+            return testing::AssertionFailure() << "bar " << j << " (" << unit.Bars()[j].date << "): flag "
+                                               << thunder->outputs[0][j] << ", title " << thunder->outputs[1][j] << ", count "
+                                               << thunder->outputs[2][j] << "; expected " << flags[i] << ", " << first[i]
+                                               << ", " << counts[i];
+        marked += flags[i] != 0.0f;
+    }
+    if (marked == 0) return testing::AssertionFailure() << "no bar marked";
+    return testing::AssertionSuccess() << marked << " bars marked";
+}
+
+// The information-mine titles of a chart against the information library's test switch: the first bar
+// answer asks once, the markers land on the right bars and follow the older batch, a second chart of the
+// stock takes them from the cache without asking, and a multi-stock cell never asks.
+TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars) {
+    SharedMineTitleCache().Clear();
+    MineAnswerRelay relay;
+    INFO_TestSwitch(1, relay.hwnd, market.options.dataDate);
+    const int stock = market.FirstStock(1);
+    CFxtUnit* unit = OpenKLinePage(stock);
+    ASSERT_NE(unit, nullptr);
+    MineAnswerRelay::Target() = composite->m_hWnd;
+    ASSERT_TRUE(Loaded(unit));
+    ASSERT_TRUE(PumpUntil([&] { return !unit->MineTitles().empty(); }, 30000)) << "asks " << unit->MineAsks();
+    EXPECT_EQ(unit->MineAsks(), 1);
+    EXPECT_FALSE(unit->MineAskOutstanding());
+    EXPECT_EQ(unit->HeldBars(), unit->BatchSize());
+    ASSERT_GE(unit->MineTitles().size(), 6u);
+    const int titlesFirst = unit->MineTitles().front().date;
+    EXPECT_LE(titlesFirst, market.options.dataDate);
+    EXPECT_TRUE(MarkersMatchTitles(*unit));
+    const MineTitleCache::Entry* cached = SharedMineTitleCache().Find(stock);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->titles.size(), unit->MineTitles().size());
+
+    // The older batch: no second ask, the markers placed again over all bars.
+    const int posted = INFO_TestAnswersPosted();
+    ASSERT_TRUE(unit->RequestOlderBars());
+    ASSERT_TRUE(PumpUntil([&] { return unit->HeldBars() == kDayBars && !unit->Waiting(); }, 30000));
+    EXPECT_EQ(unit->MineAsks(), 1);
+    EXPECT_TRUE(MarkersMatchTitles(*unit));
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    PumpMessages();
+    CaptureWindow(frame->m_hWnd, "kline_mine_markers");
+
+    // A multi-stock cell of the same stock never asks, not even with the titles cached, and an answer it
+    // did not ask for leaves it without titles.
+    {
+        UnitTable table;
+        UNITINIT init{composite, 0, &table, 7, FXT_UNIT, FXT_MULTI, 1};
+        CFxtUnit cell(&init);
+        cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
+        cell.RequestMineTitles();
+        EXPECT_EQ(cell.MineAsks(), 0);
+        EXPECT_TRUE(cell.MineTitles().empty());
+        cell.ProcessMsg(MineTitlesMessage(), 0, 0);
+        EXPECT_TRUE(cell.MineTitles().empty());
+        EXPECT_EQ(INFO_TestAnswersPosted(), posted);
+    }
+    frame->DestroyWindow();
+    frame = nullptr;
+    composite = nullptr;
+    PumpMessages();
+
+    // The same stock again: the cached titles at once, the library not asked.
+    CFxtUnit* again = OpenKLinePage(stock);
+    ASSERT_NE(again, nullptr);
+    MineAnswerRelay::Target() = composite->m_hWnd;
+    ASSERT_TRUE(Loaded(again));
+    ASSERT_TRUE(PumpUntil([&] { return !again->MineTitles().empty(); }, 30000));
+    EXPECT_EQ(again->MineAsks(), 0);
+    EXPECT_EQ(INFO_TestAnswersPosted(), posted);
+    EXPECT_EQ(int{again->MineTitles().front().date}, titlesFirst);
+    EXPECT_TRUE(MarkersMatchTitles(*again));
+    SharedMineTitleCache().Clear();
 }
 
 }  // namespace
