@@ -131,6 +131,8 @@ std::vector<ext_ggbw_title> DiaryEntries(int market, const char* code, int lastD
         entries.push_back(e);
         day = DayBefore(day, 5 + static_cast<int>((h >> 7) % 20));
     }
+    std::reverse(entries.begin(), entries.end());
+    for (size_t i = 0; i < entries.size(); ++i) entries[i].id = static_cast<int32_t>(i + 1);
     return entries;
 }
 

@@ -16,7 +16,7 @@ std::vector<ext_info_title> HistoryTitles(int market, const char* code, int last
 // and after the trading sessions, and now and then two in one minute.
 std::vector<ext_info_title> DayTitles(int market, const char* code, int day);
 
-// The investment-diary entries up to lastDay, newest first.
+// The investment-diary entries before lastDay, oldest first (as the diary is kept: the newest last).
 std::vector<ext_ggbw_title> DiaryEntries(int market, const char* code, int lastDay);
 
 // The number a title answer carries for its stock: the value of the code from its third character on

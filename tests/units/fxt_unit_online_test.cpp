@@ -532,6 +532,32 @@ testing::AssertionResult MarkersMatchTitles(CFxtUnit& unit) {
     return testing::AssertionSuccess() << marked << " bars marked";
 }
 
+// The GGBW markers against the diary dates (oldest first): an entry lands on the bar whose interval
+// (after the bar before, up to its own date) holds its date, taken as at most the data date.
+testing::AssertionResult DiaryMarkersMatch(CFxtUnit& unit, int dataDate) {
+    INDEXINSTANCE* ggbw = unit.Instances();
+    while (ggbw != nullptr && ggbw->kind != KIND_GGBW) ggbw = ggbw->next;
+    if (ggbw == nullptr || ggbw->outputs[1] == nullptr) return testing::AssertionFailure() << "no GGBW instance";
+    const int count = unit.HeldBars();
+    const BARRECORD* bars = unit.Bars();
+    const std::vector<int>& dates = unit.DiaryDates();
+    int marked = 0;
+    for (int j = 0; j < count; ++j) {
+        int expected = -1;
+        for (size_t k = 0; k < dates.size(); ++k) {
+            const int date = std::min(dates[k], dataDate);
+            if (j == 0 ? date == bars[0].date : date > bars[j - 1].date && date <= bars[j].date) expected = static_cast<int>(k);
+        }
+        const bool flagged = ggbw->outputs[0][j] > 0.5f;
+        if (flagged != (expected >= 0) || (flagged && static_cast<int>(ggbw->outputs[1][j]) != expected))
+            return testing::AssertionFailure() << "bar " << j << " (" << bars[j].date << "): flag " << ggbw->outputs[0][j]
+                                               << ", entry " << ggbw->outputs[1][j] << "; expected entry " << expected;
+        marked += flagged;
+    }
+    if (marked == 0) return testing::AssertionFailure() << "no bar marked";
+    return testing::AssertionSuccess();
+}
+
 // The information-mine titles of a chart against the information library's test switch: the first bar
 // answer asks once, the markers land on the right bars and follow the older batch, a second chart of the
 // stock takes them from the cache without asking, and a multi-stock cell never asks.
@@ -552,6 +578,9 @@ TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars
     const int titlesFirst = unit->MineTitles().front().date;
     EXPECT_LE(titlesFirst, market.options.dataDate);
     EXPECT_TRUE(MarkersMatchTitles(*unit));
+    // The diary entries were read with the bars (the assist pages follow the chart) and marked.
+    ASSERT_GT(unit->DiaryCount(), 0);
+    EXPECT_TRUE(DiaryMarkersMatch(*unit, market.options.dataDate));
     const MineTitleCache::Entry* cached = SharedMineTitleCache().Find(stock);
     ASSERT_NE(cached, nullptr);
     EXPECT_EQ(cached->titles.size(), unit->MineTitles().size());

@@ -1,12 +1,15 @@
 // The K-line unit's information-mine titles: asked of the information library after the first batch of
 // bars (or taken from the shared cache), taken from the library's answer ("SendMineMessage") only by the
-// unit whose ask is outstanding, and placed on the bars as the THUNDER markers after every load.
+// unit whose ask is outstanding, and placed on the bars as the THUNDER markers after every load. Also the
+// stock's investment-diary entries, read again at every load while the assist pages follow the chart,
+// whose dates the GGBW markers show.
 #include "units/kline/fxt_unit.h"
 
 #include <algorithm>
 
 #include "core/market_helpers.h"
 #include "libs/Infodesk/infodesk.h"
+#include "settings/user_settings.h"
 #include "units/kline/fxt_mine_rules.h"
 
 namespace units {
@@ -14,6 +17,24 @@ namespace units {
 UINT MineTitlesMessage() {
     static const UINT message = ::RegisterWindowMessageA("SendMineMessage");
     return message;
+}
+
+UINT DiaryMessage() {
+    static const UINT message = ::RegisterWindowMessageA("ReReadGGBWMessage");
+    return message;
+}
+
+void CFxtUnit::ReReadDiary() {
+    if (m_user.actTogether) ProcessMsg(DiaryMessage(), 0, 0);
+}
+
+void CFxtUnit::OnReReadDiary(WPARAM /*show*/) {
+    if (record == nullptr) return;
+    if (m_diary.empty()) m_diary.resize(kInfoDiaryCapacity);
+    m_diaryCount = std::max(INFO_GetGGBWTitle(static_cast<uint8_t>(market), record->code, m_diary.data(), kInfoDiaryCapacity), 0);
+    m_diaryCount = std::min(m_diaryCount, kInfoDiaryCapacity);
+    m_diaryDates.clear();
+    for (int i = 0; i < m_diaryCount; ++i) m_diaryDates.push_back(m_diary[static_cast<size_t>(i)].date);
 }
 
 void CFxtUnit::RequestMineTitles() {

@@ -80,6 +80,8 @@ void SetDataWindowMaker(DataWindowMaker maker);
 
 // The registered message "SendMineMessage": the information library's answer to a title ask.
 UINT MineTitlesMessage();
+// The registered message "ReReadGGBWMessage": the stock's investment-diary entries are read again.
+UINT DiaryMessage();
 
 // A chart's held bars adjusted in place for the stock's capital changes: mode 1 forward, 2 backward, 3 and
 // 4 the fixed-date forms; day-type bars by their period, intraday bars by the year of each run of them.
@@ -130,6 +132,12 @@ public:
     // The THUNDER markers of the main pane from the titles.
     void ApplyMineMarkers(bool repaint);
     const std::vector<ext_info_title>& MineTitles() const { return m_mineTitles; }
+    // With the assist pages following the chart (ActTogether), the unit reads its diary entries again.
+    void ReReadDiary();
+    // "ReReadGGBWMessage": the stock's diary entries (at most 350), whose dates the GGBW markers show.
+    void OnReReadDiary(WPARAM show);
+    int DiaryCount() const { return m_diaryCount; }
+    const std::vector<int>& DiaryDates() const { return m_diaryDates; }
     bool MineAskOutstanding() const { return m_mineAsked; }
     int MineAsks() const { return m_mineAsks; }
 
@@ -239,6 +247,9 @@ private:
     int m_lastMineTitle = 0;
     bool m_mineAsked = false;
     int m_mineAsks = 0;
+    // The investment-diary entries of the stock (room for 350, made on first use) and their count.
+    std::vector<ext_ggbw_title> m_diary;
+    int m_diaryCount = 0;
 
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};

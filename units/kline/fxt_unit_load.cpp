@@ -172,6 +172,7 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
         m_selectedBar = -1;
     }
     if (m_exhausted) return 0;
+    ReReadDiary();
     const int units = GetPeriodUnits(m_period);
 
     if (answer && online) {

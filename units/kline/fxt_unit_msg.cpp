@@ -147,6 +147,10 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         OnMineTitles(wParam);
         return 1;
     }
+    if (message == DiaryMessage()) {
+        OnReReadDiary(wParam);
+        return 1;
+    }
     if (message == UM_SETSTOCK) {
         OnSetStock(static_cast<int16_t>(wParam & 0xFFFF));
         return 1;

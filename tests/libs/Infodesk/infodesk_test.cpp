@@ -203,9 +203,10 @@ TEST_F(Infodesk, TheDiaryEntriesOfAStock) {
     ASSERT_GE(expected.size(), 1u);
     ASSERT_EQ(INFO_GetGGBWTitle(1, "600036", diary, kInfoDiaryCapacity), static_cast<int>(expected.size()));
     for (size_t k = 0; k < expected.size(); ++k) {
-        const int date = diary[k].date, previous = k > 0 ? diary[k - 1].date : kLastDay + 1;
+        const int date = diary[k].date, previous = k > 0 ? diary[k - 1].date : 0;
         EXPECT_EQ(date, int{expected[k].date});
-        EXPECT_LT(date, previous);
+        EXPECT_GT(date, previous) << "oldest first";
+        EXPECT_LT(date, kLastDay);
         EXPECT_EQ(Text(diary[k].title, sizeof diary[k].title), Text(expected[k].title, sizeof expected[k].title));
     }
     EXPECT_EQ(INFO_GetGGBWTitle(1, "600036", diary, 1), 1);
