@@ -34,7 +34,10 @@ void CFxtUnit::OnReReadDiary(WPARAM /*show*/) {
     m_diaryCount = std::max(INFO_GetGGBWTitle(static_cast<uint8_t>(market), record->code, m_diary.data(), kInfoDiaryCapacity), 0);
     m_diaryCount = std::min(m_diaryCount, kInfoDiaryCapacity);
     m_diaryDates.clear();
-    for (int i = 0; i < m_diaryCount; ++i) m_diaryDates.push_back(m_diary[static_cast<size_t>(i)].date);
+    for (int i = 0; i < m_diaryCount; ++i) {
+        const int date = m_diary[static_cast<size_t>(i)].date;   // the entries are packed: copied out
+        m_diaryDates.push_back(date);
+    }
 }
 
 void CFxtUnit::RequestMineTitles() {
