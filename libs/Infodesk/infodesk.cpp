@@ -47,6 +47,7 @@ struct StandInHost {
     bool unread = false;
     UINT_PTR timer = 0;
     int answersPosted = 0;
+    std::vector<stock_mine_info> mineCounts;   // the last quote-table ask's answer
 };
 StandInHost g_standIn;
 
@@ -202,11 +203,29 @@ INFODESK_API int INFO_GetGGBWTitle(int market, const char* code, ext_ggbw_title*
 INFODESK_API int INFO_AskCjzxTitle(int) { return 0; }
 INFODESK_API int INFO_GetCjzxNum() { return 0; }
 INFODESK_API int INFO_GetCjzxTitle(int, ext_info_title*) { return 0; }
-INFODESK_API int INFO_AskHqMineInfo(int, const uint8_t*) { return 0; }
+// The quote table's marks: entries of 7 bytes (market, code); the answer, each stock's number of titles
+// dated on the last day, is announced by posting "HqMineInfoMesssage".
+INFODESK_API int INFO_AskHqMineInfo(int count, const uint8_t* stocks) {
+    if (!g_standIn.on || !g_info.connected || stocks == nullptr || count <= 0) return 0;
+    g_standIn.mineCounts.clear();
+    for (int i = 0; i < count; ++i) {
+        stock_mine_info entry{};
+        entry.market = stocks[i * 7];
+        std::memcpy(entry.code, stocks + i * 7 + 1, sizeof entry.code);
+        const std::string code(entry.code, sizeof entry.code);
+        entry.count = static_cast<int8_t>(std::min(infodesk::TitlesOnDay(entry.market, code.c_str(), LastDay()), 127));
+        g_standIn.mineCounts.push_back(entry);
+    }
+    HWND window = g_standIn.answerWindow ? g_standIn.answerWindow : g_info.mainWindow;
+    static const UINT kHqMine = ::RegisterWindowMessageA("HqMineInfoMesssage");
+    if (window && ::IsWindow(window)) ::PostMessageA(window, kHqMine, 0, 0);
+    return 1;
+}
 
 INFODESK_API int INFO_GetHqMineInfo(stock_mine_info** out) {
-    if (out) *out = nullptr;
-    return 0;
+    const bool any = g_standIn.on && !g_standIn.mineCounts.empty();
+    if (out) *out = any ? g_standIn.mineCounts.data() : nullptr;
+    return any ? static_cast<int>(g_standIn.mineCounts.size()) : 0;
 }
 
 INFODESK_API int INFO_GetStatus(char* connected, char* hostName, uint16_t* port, char* extra, int16_t) {

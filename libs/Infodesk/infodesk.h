@@ -71,7 +71,8 @@ INFODESK_API void INFO_GetHQACK();
 // The test switch. On, the library reports a connection and serves the synthetic titles and diary entries
 // of libs/Infodesk/standin_titles.h, dated up to lastDay (0: the last trading day INFO_Init was given, or
 // today); an information-mine ask is answered by posting "SendMineMessage" (wParam: the code's number from
-// its third character) to answerWindow, or to INFO_Init's main window when that is nullptr. Off, it is the
+// its third character) to answerWindow, or to INFO_Init's main window when that is nullptr; the quote
+// table's ask of its stocks' marks likewise with "HqMineInfoMesssage". Off, it is the
 // library without a host again. INFO_Init turns it on when the environment variable below is set (not "0").
 constexpr const char* kInfoTestSwitchVariable = "ZEXW_INFODESK_TEST";
 INFODESK_API void INFO_TestSwitch(int on, HWND answerWindow, int lastDay);

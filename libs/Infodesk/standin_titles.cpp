@@ -96,6 +96,15 @@ std::vector<ext_info_title> HistoryTitles(int market, const char* code, int last
     return titles;
 }
 
+int TitlesOnDay(int market, const char* code, int day) {
+    int n = 0;
+    for (const ext_info_title& t : HistoryTitles(market, code, day)) {
+        const int date = t.date;
+        n += date == day;
+    }
+    return n;
+}
+
 std::vector<ext_info_title> DayTitles(int market, const char* code, int day) {
     uint32_t h = Mix(Mix(StockSeed(market, code), 0xD1u), static_cast<uint32_t>(day));
     const int count = 3 + static_cast<int>(h % 4);

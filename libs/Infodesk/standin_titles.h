@@ -19,6 +19,9 @@ std::vector<ext_info_title> DayTitles(int market, const char* code, int day);
 // The investment-diary entries before lastDay, oldest first (as the diary is kept: the newest last).
 std::vector<ext_ggbw_title> DiaryEntries(int market, const char* code, int lastDay);
 
+// How many of the stock's titles are dated on the day (the information-mine mark of the quote table).
+int TitlesOnDay(int market, const char* code, int day);
+
 // The number a title answer carries for its stock: the value of the code from its third character on
 // ("600036" gives 36).
 int StockNumber(const char* code);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libs/Infodesk/infodesk.h"
@@ -18,6 +19,7 @@
 namespace {
 
 const UINT kSendMine = ::RegisterWindowMessageA("SendMineMessage");
+const UINT kHqMine = ::RegisterWindowMessageA("HqMineInfoMesssage");
 constexpr int kLastDay = 20240607;
 
 // A window that keeps the wParam of every "SendMineMessage" it gets and, when told to, reads the
@@ -27,9 +29,14 @@ struct AnswerWindow {
     std::vector<WPARAM> answers;
     std::vector<std::vector<ext_info_title>> read;
     bool reads = true;
+    int quoteTableAnswers = 0;
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* self = reinterpret_cast<AnswerWindow*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (self != nullptr && message == kHqMine) {
+            ++self->quoteTableAnswers;
+            return 0;
+        }
         if (self != nullptr && message == kSendMine) {
             self->answers.push_back(wParam);
             if (self->reads) {
@@ -194,6 +201,39 @@ TEST_F(Infodesk, AnUnreadAnswerDoesNotHoldUpTheNext) {
     std::vector<ext_info_title> titles(static_cast<size_t>(n));
     EXPECT_EQ(INFO_GetMineTitle(n, titles.data()), n);
     EXPECT_EQ(Date(titles[0]), Date(infodesk::HistoryTitles(1, "600004", kLastDay)[0]));
+}
+
+// The quote table's marks: each stock asked gets its number of titles of the last day.
+TEST_F(Infodesk, TheQuoteTableGetsEachStocksTitlesOfTheDay) {
+    AnswerWindow window;
+    stock_mine_info* entries = reinterpret_cast<stock_mine_info*>(1);
+    EXPECT_EQ(INFO_GetHqMineInfo(&entries), 0);
+    EXPECT_EQ(entries, nullptr);
+    INFO_TestSwitch(1, window.hwnd, kLastDay);
+    std::vector<uint8_t> keys;
+    std::vector<std::pair<int, std::string>> stocks;
+    char code[8];
+    for (int i = 0; i < 40; ++i) {
+        std::snprintf(code, sizeof code, "%s%04d", i % 2 ? "60" : "00", i * 7);
+        stocks.emplace_back(i % 2, code);
+        keys.push_back(static_cast<uint8_t>(i % 2));
+        keys.insert(keys.end(), code, code + 6);
+    }
+    ASSERT_EQ(INFO_AskHqMineInfo(static_cast<int>(stocks.size()), keys.data()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return window.quoteTableAnswers > 0; }, 10000));
+    ASSERT_EQ(INFO_GetHqMineInfo(&entries), static_cast<int>(stocks.size()));
+    ASSERT_NE(entries, nullptr);
+    int marked = 0;
+    for (size_t i = 0; i < stocks.size(); ++i) {
+        SCOPED_TRACE(stocks[i].second);
+        EXPECT_EQ(entries[i].market, stocks[i].first);
+        EXPECT_EQ(std::string(entries[i].code, 6), stocks[i].second);
+        const int expected = infodesk::TitlesOnDay(stocks[i].first, stocks[i].second.c_str(), kLastDay);
+        EXPECT_EQ(entries[i].count, expected);
+        marked += expected > 0;
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_LT(marked, static_cast<int>(stocks.size()));
 }
 
 TEST_F(Infodesk, TheDiaryEntriesOfAStock) {
