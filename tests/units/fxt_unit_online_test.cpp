@@ -9,11 +9,17 @@
 #include <mutex>
 #include <vector>
 
+#include "core/ext_market.h"
 #include "framework/app.h"
+#include "net/ext_codec.h"
 #include "net/request_id.h"
 #include "net/send_queue.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/scoped_value.h"
 #include "tests/units/fxt_unit_harness.h"
+#include "tools/quote_host/ext_host.h"
+#include "libs/Infodesk/infodesk.h"
+#include "units/kline/fxt_mine_rules.h"
 
 using namespace units;
 using namespace kline_test;
@@ -304,6 +310,321 @@ TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
     // The batch comes (from the host, or at once from the day bars the first load left in the cache).
     ASSERT_TRUE(Loaded(unit));
     EXPECT_EQ(unit->HeldBars(), held);
+}
+
+// The stand-in extended host on the extended link (HostConnections[1]), as the login leaves it: its
+// instruments loaded into the stock table and the extended markets switched on.
+class ExtHostOnline {
+public:
+    explicit ExtHostOnline(CMarketSession& session) : m_session(session), m_switch(session.State().extMarketSwitch, true) {}
+    ~ExtHostOnline() {
+        if (m_timer) ::KillTimer(nullptr, m_timer);
+        connection.reset();
+        HostConnections[kExtMarketHost] = nullptr;
+        host.Stop();
+        FreeExtTables(m_session.StockData());
+    }
+    ExtHostOnline(const ExtHostOnline&) = delete;
+    ExtHostOnline& operator=(const ExtHostOnline&) = delete;
+
+    bool Start() {
+        if (LoadExtStocks(m_session.StockData()) != 1 || !host.Start()) return false;
+        connection = std::make_unique<CHostConnection>(kExtMarketHost, TheTestShell);
+        HostConnections[kExtMarketHost] = connection.get();
+        connection->SetHost("127.0.0.1", host.Port());
+        if (connection->Connect() != 1) return false;
+        // The main frame's 100 ms timer wakes the extended link's request thread for its queued requests too.
+        m_timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+            if (HostConnections[kExtMarketHost] != nullptr) HostConnections[kExtMarketHost]->OnIdleTick();
+        });
+        return PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }, 30000);
+    }
+    // The stock index of an instrument the host serves with its whole day history.
+    int Instrument(uint8_t market, const char* code) {
+        const STOCKRECORD* r = FindExtStock(m_session.StockData(), market, code);
+        return r != nullptr && host.Find(market, code) != nullptr ? r->index : -1;
+    }
+    bool AsksAtLeast(size_t n) {
+        return PumpUntil([&] { return host.BarAsks().size() >= n; }, 30000);
+    }
+    // Waits until every answer the extended link had carried before the call has been handed on: the
+    // link answers in order, so the answer of a request sent now comes after all of them.
+    bool AnswersHandedOn(CAnswerSinks& sinks, CHostCodec& codec) {
+        constexpr uint16_t kBarrierWindow = 60;
+        int taken = 0;
+        CAnswerSinks::Registration sink = sinks.Add(kBarrierWindow, CAnswerSinks::kAllHosts, [&](const HostAnswer&) { ++taken; });
+        const RequestTag tag{MakeRequestId(&m_barrierIds, kBarrierWindow), 30, 1};
+        return codec.RequestExtServerInfo(tag) == 1 && PumpUntil([&] { return taken > 0; }, 30000);
+    }
+
+    quotehost::CExtMarketHost host;
+    std::unique_ptr<CHostConnection> connection;
+
+private:
+    CMarketSession& m_session;
+    ScopedValue<bool> m_switch;
+    UINT_PTR m_timer = 0;
+    uint16_t m_barrierIds = 0;
+};
+
+// An extended-market instrument against the stand-in extended host, in both host views: the first batch
+// is asked with sub-kind 6, the older ones with 7, the host's day bars arrive whole and in order, and the
+// short answer ends the history.
+TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost) {
+    ExtHostOnline ext(market.Session());
+    ASSERT_TRUE(ext.Start());
+    struct Case {
+        const char* name;
+        uint8_t market;
+        const char* code;
+        size_t firstAsks;   // the composite view asks once when it opens and again when its page is set
+    } const cases[] = {{"composite K-line page", 12, nullptr, 2}, {"custom layout", 47, "FX02", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first instrument of the market that both the client's code list and the host have, or the named one.
+        int index = -1;
+        const quotehost::ExtInstrument* served = nullptr;
+        for (const quotehost::ExtInstrument& in : ext.host.Instruments()) {
+            if (in.row.marketId != c.market || (c.code != nullptr && std::strcmp(in.row.code, c.code) != 0)) continue;
+            index = ext.Instrument(in.row.marketId, in.row.code);
+            served = &in;
+            if (index >= 0) break;
+        }
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(served->dayBars.size(), static_cast<size_t>(quotehost::kExtDayBars));
+
+        const size_t before = ext.host.BarAsks().size();
+        CFxtUnit* unit = nullptr;
+        if (c.code == nullptr) {
+            unit = OpenKLinePage(index);
+            ASSERT_NE(unit, nullptr);
+        } else {
+            unit = OpenLayout();
+            ASSERT_NE(unit, nullptr);
+            ASSERT_TRUE(Loaded(unit));
+            unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(index), 0);
+            unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        }
+        ASSERT_EQ(unit->Stock(), index);
+        ASSERT_TRUE(ext.AsksAtLeast(before + c.firstAsks));
+        ASSERT_TRUE(ext.AnswersHandedOn(answers, link.codec));
+        ASSERT_TRUE(Loaded(unit));
+        const int batch = unit->BatchSize();
+        ASSERT_LT(batch, quotehost::kExtDayBars);
+        std::vector<quotehost::ExtBarAsk> asks = ext.host.BarAsks();
+        ASSERT_EQ(asks.size(), before + c.firstAsks);
+        for (size_t i = before; i < asks.size(); ++i) {
+            EXPECT_EQ(asks[i].kind, FXT_EXT_BARS_FIRST);
+            EXPECT_EQ(asks[i].market, c.market);
+            EXPECT_EQ(asks[i].period, 4);
+            EXPECT_EQ(asks[i].start, 0);
+            EXPECT_EQ(asks[i].count, batch);
+        }
+        EXPECT_EQ(unit->HeldBars(), batch);
+        EXPECT_FALSE(unit->HistoryExhausted());
+        EXPECT_TRUE(SameBars(unit->UnadjustedBars(), served->dayBars.data() + (quotehost::kExtDayBars - batch), batch));
+
+        // The older batch: the host holds fewer than a batch more, so the history ends with them.
+        const size_t older = asks.size();
+        ASSERT_TRUE(unit->RequestOlderBars());
+        ASSERT_TRUE(ext.AsksAtLeast(older + 1));
+        ASSERT_TRUE(ext.AnswersHandedOn(answers, link.codec));
+        ASSERT_TRUE(Loaded(unit));
+        asks = ext.host.BarAsks();
+        ASSERT_EQ(asks.size(), older + 1);
+        EXPECT_EQ(asks[older].kind, FXT_EXT_BARS_OLDER);
+        EXPECT_EQ(asks[older].start, batch);
+        EXPECT_EQ(asks[older].count, batch);
+        EXPECT_EQ(asks[older].served, quotehost::kExtDayBars - batch);
+        EXPECT_EQ(unit->HeldBars(), quotehost::kExtDayBars);
+        EXPECT_TRUE(unit->HistoryExhausted());
+        EXPECT_TRUE(SameBars(unit->UnadjustedBars(), served->dayBars.data(), quotehost::kExtDayBars));
+        EXPECT_FALSE(unit->RequestOlderBars());
+        // The quote host was never asked for the instrument's bars.
+        for (const SeenBarRequest& r : link.Seen()) EXPECT_NE(r.kind, FXT_EXT_BARS_FIRST);
+        unit->ProcessMsg(WM_PAINT, 0, 0);
+        PumpMessages();
+        CaptureWindow(frame->m_hWnd, c.code == nullptr ? "kline_ext_page" : "kline_ext_layout");
+        if (layout != nullptr) layout->SetEditMode(true);
+        layout = nullptr;
+        composite = nullptr;
+        frame->DestroyWindow();
+        frame = nullptr;
+        PumpMessages();
+    }
+}
+
+// Stands for the main frame while the information library's test switch is on: the library posts its
+// title answers here, and they go on to the composite view, which hands them to its unit 0.
+class MineAnswerRelay {
+public:
+    MineAnswerRelay() {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZexMineAnswerRelay";
+        ::RegisterClassA(&wc);
+        hwnd = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    }
+    ~MineAnswerRelay() {
+        INFO_TestSwitch(0, nullptr, 0);
+        Target() = nullptr;
+        ::DestroyWindow(hwnd);
+    }
+    MineAnswerRelay(const MineAnswerRelay&) = delete;
+    MineAnswerRelay& operator=(const MineAnswerRelay&) = delete;
+    static HWND& Target() {
+        static HWND target = nullptr;
+        return target;
+    }
+    HWND hwnd = nullptr;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == MineTitlesMessage()) {
+            if (::IsWindow(Target())) ::PostMessageA(Target(), message, wParam, lParam);
+            return 0;
+        }
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+};
+
+// The bar each title belongs on: the last bar dated on or before it, the newest for a title after every
+// bar, none (-1) for a title older than every bar.
+std::vector<int> ExpectedTitleBars(const BARRECORD* bars, int count, const std::vector<ext_info_title>& titles) {
+    std::vector<int> at;
+    for (const ext_info_title& t : titles) {
+        const int date = t.date;
+        int bar = -1;
+        for (int j = 0; j < count; ++j)
+            if (bars[j].date <= date) bar = j;
+        at.push_back(bar);
+    }
+    return at;
+}
+
+// The THUNDER markers against the titles: every bar's flag, newest title and count.
+testing::AssertionResult MarkersMatchTitles(CFxtUnit& unit) {
+    INDEXINSTANCE* thunder = unit.Instances();
+    while (thunder != nullptr && thunder->kind != KIND_THUNDER) thunder = thunder->next;
+    if (thunder == nullptr || thunder->outputs[2] == nullptr) return testing::AssertionFailure() << "no THUNDER instance";
+    const int count = unit.HeldBars();
+    const std::vector<int> at = ExpectedTitleBars(unit.Bars(), count, unit.MineTitles());
+    std::vector<float> flags(static_cast<size_t>(count), 0.0f), first(flags), counts(flags);
+    for (size_t k = at.size(); k-- > 0;) {
+        if (at[k] < 0) continue;
+        const size_t j = static_cast<size_t>(at[k]);
+        flags[j] = 1.0f;
+        first[j] = static_cast<float>(k);   // walked from the oldest: the newest title of the bar stays
+        counts[j] += 1.0f;
+    }
+    int marked = 0;
+    for (int j = 0; j < count; ++j) {
+        const size_t i = static_cast<size_t>(j);
+        if (thunder->outputs[0][j] != flags[i] || thunder->outputs[1][j] != first[i] || thunder->outputs[2][j] != counts[i])
+            return testing::AssertionFailure() << "bar " << j << " (" << unit.Bars()[j].date << "): flag "
+                                               << thunder->outputs[0][j] << ", title " << thunder->outputs[1][j] << ", count "
+                                               << thunder->outputs[2][j] << "; expected " << flags[i] << ", " << first[i]
+                                               << ", " << counts[i];
+        marked += flags[i] != 0.0f;
+    }
+    if (marked == 0) return testing::AssertionFailure() << "no bar marked";
+    return testing::AssertionSuccess() << marked << " bars marked";
+}
+
+// The GGBW markers against the diary dates (oldest first): an entry lands on the bar whose interval
+// (after the bar before, up to its own date) holds its date, taken as at most the data date.
+testing::AssertionResult DiaryMarkersMatch(CFxtUnit& unit, int dataDate) {
+    INDEXINSTANCE* ggbw = unit.Instances();
+    while (ggbw != nullptr && ggbw->kind != KIND_GGBW) ggbw = ggbw->next;
+    if (ggbw == nullptr || ggbw->outputs[1] == nullptr) return testing::AssertionFailure() << "no GGBW instance";
+    const int count = unit.HeldBars();
+    const BARRECORD* bars = unit.Bars();
+    const std::vector<int>& dates = unit.DiaryDates();
+    int marked = 0;
+    for (int j = 0; j < count; ++j) {
+        int expected = -1;
+        for (size_t k = 0; k < dates.size(); ++k) {
+            const int date = std::min(dates[k], dataDate);
+            if (j == 0 ? date == bars[0].date : date > bars[j - 1].date && date <= bars[j].date) expected = static_cast<int>(k);
+        }
+        const bool flagged = ggbw->outputs[0][j] > 0.5f;
+        if (flagged != (expected >= 0) || (flagged && static_cast<int>(ggbw->outputs[1][j]) != expected))
+            return testing::AssertionFailure() << "bar " << j << " (" << bars[j].date << "): flag " << ggbw->outputs[0][j]
+                                               << ", entry " << ggbw->outputs[1][j] << "; expected entry " << expected;
+        marked += flagged;
+    }
+    if (marked == 0) return testing::AssertionFailure() << "no bar marked";
+    return testing::AssertionSuccess();
+}
+
+// The information-mine titles of a chart against the information library's test switch: the first bar
+// answer asks once, the markers land on the right bars and follow the older batch, a second chart of the
+// stock takes them from the cache without asking, and a multi-stock cell never asks.
+TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars) {
+    SharedMineTitleCache().Clear();
+    MineAnswerRelay relay;
+    INFO_TestSwitch(1, relay.hwnd, market.options.dataDate);
+    const int stock = market.FirstStock(1);
+    CFxtUnit* unit = OpenKLinePage(stock);
+    ASSERT_NE(unit, nullptr);
+    MineAnswerRelay::Target() = composite->m_hWnd;
+    ASSERT_TRUE(Loaded(unit));
+    ASSERT_TRUE(PumpUntil([&] { return !unit->MineTitles().empty(); }, 30000)) << "asks " << unit->MineAsks();
+    EXPECT_EQ(unit->MineAsks(), 1);
+    EXPECT_FALSE(unit->MineAskOutstanding());
+    EXPECT_EQ(unit->HeldBars(), unit->BatchSize());
+    ASSERT_GE(unit->MineTitles().size(), 6u);
+    const int titlesFirst = unit->MineTitles().front().date;
+    EXPECT_LE(titlesFirst, market.options.dataDate);
+    EXPECT_TRUE(MarkersMatchTitles(*unit));
+    // The diary entries were read with the bars (the assist pages follow the chart) and marked.
+    ASSERT_GT(unit->DiaryCount(), 0);
+    EXPECT_TRUE(DiaryMarkersMatch(*unit, market.options.dataDate));
+    const MineTitleCache::Entry* cached = SharedMineTitleCache().Find(stock);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->titles.size(), unit->MineTitles().size());
+
+    // The older batch: no second ask, the markers placed again over all bars.
+    const int posted = INFO_TestAnswersPosted();
+    ASSERT_TRUE(unit->RequestOlderBars());
+    ASSERT_TRUE(PumpUntil([&] { return unit->HeldBars() == kDayBars && !unit->Waiting(); }, 30000));
+    EXPECT_EQ(unit->MineAsks(), 1);
+    EXPECT_TRUE(MarkersMatchTitles(*unit));
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    PumpMessages();
+    CaptureWindow(frame->m_hWnd, "kline_mine_markers");
+
+    // A multi-stock cell of the same stock never asks, not even with the titles cached, and an answer it
+    // did not ask for leaves it without titles.
+    {
+        UnitTable table;
+        UNITINIT init{composite, 0, &table, 7, FXT_UNIT, FXT_MULTI, 1};
+        CFxtUnit cell(&init);
+        cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
+        cell.RequestMineTitles();
+        EXPECT_EQ(cell.MineAsks(), 0);
+        EXPECT_TRUE(cell.MineTitles().empty());
+        cell.ProcessMsg(MineTitlesMessage(), 0, 0);
+        EXPECT_TRUE(cell.MineTitles().empty());
+        EXPECT_EQ(INFO_TestAnswersPosted(), posted);
+    }
+    frame->DestroyWindow();
+    frame = nullptr;
+    composite = nullptr;
+    PumpMessages();
+
+    // The same stock again: the cached titles at once, the library not asked.
+    CFxtUnit* again = OpenKLinePage(stock);
+    ASSERT_NE(again, nullptr);
+    MineAnswerRelay::Target() = composite->m_hWnd;
+    ASSERT_TRUE(Loaded(again));
+    ASSERT_TRUE(PumpUntil([&] { return !again->MineTitles().empty(); }, 30000));
+    EXPECT_EQ(again->MineAsks(), 0);
+    EXPECT_EQ(INFO_TestAnswersPosted(), posted);
+    EXPECT_EQ(int{again->MineTitles().front().date}, titlesFirst);
+    EXPECT_TRUE(MarkersMatchTitles(*again));
+    SharedMineTitleCache().Clear();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/stock_class.h"
+#include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
@@ -105,4 +106,30 @@ TEST_F(PanelOnlineTest, FirstAnswersThenAPushAMinuteLater) {
     Cdp()->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
     Pump();
     EXPECT_EQ(Seen(1322), 1u);
+}
+
+// The statistics panel online: the host's CDP block (1322) and the quote fill every row that has a
+// value, among them AH, NH, CDP, NL and AL in falling order; a picture of the panel for a look.
+TEST_F(PanelOnlineTest, TheStatisticsPanelShowsTheHostsBlock) {
+    view->SetPageCode(0x10700, stock);
+    ASSERT_NE(Hq(), nullptr);
+    ASSERT_NE(Cdp(), nullptr);
+    ASSERT_TRUE(PumpUntilTrue([&] { return Hq()->AnswerArrived() == 1; })) << "no quote answer";
+    // The block's order: AH > NH > CDP > NL > AL (stats 3, 1, 0, 2, 4).
+    ASSERT_TRUE(PumpUntilTrue([&] { return Record()->stats[3] > 0.0001f; })) << "no statistics answer";
+    // The record is packed: each figure is read by value.
+    const STOCKRECORD* r = Record();
+    const float cdp = r->stats[0], nh = r->stats[1], nl = r->stats[2], ah = r->stats[3], al = r->stats[4];
+    EXPECT_GT(ah, nh);
+    EXPECT_GT(nh, cdp);
+    EXPECT_GT(cdp, nl);
+    EXPECT_GT(nl, al);
+    EXPECT_GT(al, 0.0f);
+    ASSERT_TRUE(PumpUntilTrue([&] { return Cdp()->LimitUp() > 0.0f && Cdp()->LimitDown() > 0.0f; }));
+    const float prevClose = r->prevClose;
+    EXPECT_GT(Cdp()->LimitUp(), prevClose);
+    EXPECT_LT(Cdp()->LimitDown(), prevClose);
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    CaptureWindow(frame->m_hWnd, "panel_cdp_online");
 }

@@ -288,6 +288,12 @@ int CExtMarketHost::Logins()
     return m_logins;
 }
 
+std::vector<ExtBarAsk> CExtMarketHost::BarAsks()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_barAsks;
+}
+
 bool CExtMarketHost::AnswerLogin(const Request& request, std::vector<uint8_t>* body)
 {
     ExtLoginBlock block;
@@ -423,6 +429,12 @@ void CExtMarketHost::Register()
                                              start, ValueAt<uint16_t>(r, 20))
                                : std::vector<BARRECORD>();
         const int n = static_cast<int>(bars.size());
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            const std::string code = in ? std::string(in->row.code, strnlen(in->row.code, sizeof in->row.code)) : "";
+            m_barAsks.push_back(ExtBarAsk{r.header.answerType & 0xFF, in ? in->row.marketId : uint8_t{0}, code, period,
+                                          multiplier, start, ValueAt<uint16_t>(r, 20), n});
+        }
         *body = EncodeExtBars(key, period, multiplier, start, DataOrNull(bars), n, r.oversized ? kOversizedCount : n);
         return true;
     });

@@ -47,6 +47,17 @@ struct ExtInstrument {
     int32_t openInterest = 0;            // a class-3 market's instrument: the last minute's open interest
 };
 
+// One bars request as the host saw it.
+struct ExtBarAsk {
+    int kind;            // the low byte of the request's answer type (the asker's sub-kind)
+    uint8_t market;
+    std::string code;
+    uint16_t period, multiplier;
+    int32_t start;
+    uint16_t count;
+    int served;          // bars in the answer
+};
+
 class CExtMarketHost {
 public:
     explicit CExtMarketHost(const ExtHostOptions& options = ExtHostOptions());
@@ -67,6 +78,8 @@ public:
     // The last login block the host deciphered, and how many logins it saw.
     ExtLoginBlock LastLogin();
     int Logins();
+    // The bars requests answered so far, in order.
+    std::vector<ExtBarAsk> BarAsks();
 
 private:
     void Register();
@@ -77,9 +90,10 @@ private:
     std::vector<ExtInstrument> m_instruments;
     CQuoteHost m_host;
 
-    std::mutex m_lock;   // guards the login record
+    std::mutex m_lock;   // guards the login record and the bars requests
     ExtLoginBlock m_lastLogin = {};
     int m_logins = 0;
+    std::vector<ExtBarAsk> m_barAsks;
 };
 
 // The series of the slice that a ticks or bars request asks for: start counts back from the newest

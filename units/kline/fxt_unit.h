@@ -7,6 +7,7 @@
 //   fxt_unit_load.cpp   ReadData: local reads, batch requests and answers, the preparation of the bars
 //   fxt_unit_state.cpp  period and adjustment changes, the text export, the cursor state, the bar texts
 //   fxt_unit_paint.cpp  the picture (bars and indicator lines, plain until the painter proper lands)
+//   fxt_mine.cpp        the information-mine titles and their markers
 // Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
 // GUI thread never waits for them.
 #pragma once
@@ -20,6 +21,7 @@
 #include "core/capital_table.h"
 #include "core/ext_market.h"
 #include "core/records.h"
+#include "libs/Infodesk/info_records.h"
 #include "units/kline/fxt_chart.h"
 #include "units/unit_base.h"
 
@@ -76,6 +78,11 @@ public:
 using DataWindowMaker = std::unique_ptr<IDataWindow> (*)(HWND parent, POINT place, bool minimised);
 void SetDataWindowMaker(DataWindowMaker maker);
 
+// The registered message "SendMineMessage": the information library's answer to a title ask.
+UINT MineTitlesMessage();
+// The registered message "ReReadGGBWMessage": the stock's investment-diary entries are read again.
+UINT DiaryMessage();
+
 // A chart's held bars adjusted in place for the stock's capital changes: mode 1 forward, 2 backward, 3 and
 // 4 the fixed-date forms; day-type bars by their period, intraday bars by the year of each run of them.
 int AdjustHeldBars(CStockDataMgr& table, const STOCKRECORD* stock, BARRECORD* bars, int count, int mode, int period);
@@ -116,6 +123,23 @@ public:
     // How often each of the two ran (what the loading order is checked by).
     int AutoOverlayRefreshes() const { return m_autoOverlayRefreshes; }
     int SignalRestores() const { return m_signalRestores; }
+
+    // ----- information-mine titles (fxt_mine.cpp) -----
+    // After the first batch of bars: the stock's titles from the shared cache, or asked of the library.
+    void RequestMineTitles();
+    // "SendMineMessage" (number: the stock the answer names, 0 any): taken only while this unit's ask is out.
+    void OnMineTitles(WPARAM number);
+    // The THUNDER markers of the main pane from the titles.
+    void ApplyMineMarkers(bool repaint);
+    const std::vector<ext_info_title>& MineTitles() const { return m_mineTitles; }
+    // With the assist pages following the chart (ActTogether), the unit reads its diary entries again.
+    void ReReadDiary();
+    // "ReReadGGBWMessage": the stock's diary entries (at most 350), whose dates the GGBW markers show.
+    void OnReReadDiary(WPARAM show);
+    int DiaryCount() const { return m_diaryCount; }
+    const std::vector<int>& DiaryDates() const { return m_diaryDates; }
+    bool MineAskOutstanding() const { return m_mineAsked; }
+    int MineAsks() const { return m_mineAsks; }
 
     // ----- period, adjustment, export, cursor (fxt_unit_state.cpp) -----
     void SetPeriod(int period, int reload);
@@ -217,6 +241,15 @@ private:
     std::vector<CAPITALEVENT> m_capitalEvents;
     std::vector<FORMERNAMERECORD> m_formerNames;
     std::vector<int> m_diaryDates;
+    // The information-mine titles of the stock (newest first), the last title's index, and whether an
+    // ask of this unit is out (and how many it made).
+    std::vector<ext_info_title> m_mineTitles;
+    int m_lastMineTitle = 0;
+    bool m_mineAsked = false;
+    int m_mineAsks = 0;
+    // The investment-diary entries of the stock (room for 350, made on first use) and their count.
+    std::vector<ext_ggbw_title> m_diary;
+    int m_diaryCount = 0;
 
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};

@@ -172,6 +172,7 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
         m_selectedBar = -1;
     }
     if (m_exhausted) return 0;
+    ReReadDiary();
     const int units = GetPeriodUnits(m_period);
 
     if (answer && online) {
@@ -188,6 +189,8 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
                                         : codec.ParseBars(*hostAnswer, record, out, room, m_period, start);
                 });
             if (merged.exhausted) m_exhausted = true;
+            // The first answer: the stock's information-mine titles are asked for.
+            if (merged.held <= m_batchSize) RequestMineTitles();
             int dropped = 0;
             m_barCount = DropTrailingEmptyBars(m_main->bars, merged.held, &dropped);
             m_droppedBars += dropped;
@@ -263,6 +266,7 @@ void CFxtUnit::SendBarRequest() {
             std::memmove(m_unadjusted.data() + n, m_unadjusted.data() + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
             m_exhausted = true;
         }
+        if (held + n <= batch) RequestMineTitles();
         std::memcpy(m_unadjusted.data(), bars, static_cast<size_t>(n) * sizeof(BARRECORD));
         m_loaded = true;
         m_zoomCount = m_zoomCount != 0 ? held + n + kEmptyRightSlots : m_initialZoomCount + 2;
@@ -307,6 +311,7 @@ void CFxtUnit::PrepareLoadedBars() {
         m_cursorBar = std::max(m_barCount - 1, 0);
     AlignOverlays();
     CalcIndexes();
+    ApplyMineMarkers(false);
     if (!m_firstLoadDone) {
         RestoreSignals();
         m_firstLoadDone = true;

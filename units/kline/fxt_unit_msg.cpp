@@ -143,6 +143,14 @@ void CFxtUnit::SetPaneCount(int count, LPARAM lParam) {
 }
 
 int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == MineTitlesMessage()) {
+        OnMineTitles(wParam);
+        return 1;
+    }
+    if (message == DiaryMessage()) {
+        OnReReadDiary(wParam);
+        return 1;
+    }
     if (message == UM_SETSTOCK) {
         OnSetStock(static_cast<int16_t>(wParam & 0xFFFF));
         return 1;
