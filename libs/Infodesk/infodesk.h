@@ -1,12 +1,14 @@
 // Infodesk.dll: the information library (news, per-stock "mine" titles, diary and financial-news
 // lists). This stand-in keeps the library's state and answers every call; it has no information
-// host to talk to, so it reports no connection and no titles.
+// host to talk to, so it reports no connection and no titles, unless its test switch is on: then
+// it reports a connection and serves synthetic titles and diary entries (INFO_TestSwitch).
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+#include "libs/Infodesk/info_records.h"
 #include "libs/ZCalc/calc_records.h"
 
 #ifdef INFODESK_BUILD
@@ -16,33 +18,6 @@
 #endif
 
 #pragma pack(push, 1)
-// A news or mine title (156 bytes); byte 2 tells the kind (2: a mine title).
-struct ext_info_title {
-    uint16_t id;
-    uint8_t kind;
-    uint8_t flags;
-    int32_t date;
-    int32_t time;
-    char title[144];
-};
-static_assert(sizeof(ext_info_title) == 156, "ext_info_title is 156 bytes");
-
-// An investment-diary (GGBW) entry (104 bytes).
-struct ext_ggbw_title {
-    int32_t date;
-    int32_t id;
-    char title[96];
-};
-static_assert(sizeof(ext_ggbw_title) == 104, "ext_ggbw_title is 104 bytes");
-
-// Mine count of one stock (8 bytes).
-struct stock_mine_info {
-    uint8_t market;
-    char code[6];
-    int8_t count;
-};
-static_assert(sizeof(stock_mine_info) == 8, "stock_mine_info is 8 bytes");
-
 // Scheme blocks handed over by value.
 struct InfoColorBlock {
     uint32_t colors[40];
@@ -92,3 +67,13 @@ INFODESK_API int INFO_AskHqMineInfo(int count, const uint8_t* stocks);
 INFODESK_API int INFO_GetHqMineInfo(stock_mine_info** out);
 INFODESK_API int INFO_GetStatus(char* connected, char* hostName, uint16_t* port, char* extra, int16_t reserved);
 INFODESK_API void INFO_GetHQACK();
+
+// The test switch. On, the library reports a connection and serves the synthetic titles and diary entries
+// of libs/Infodesk/standin_titles.h, dated up to lastDay (0: the last trading day INFO_Init was given, or
+// today); an information-mine ask is answered by posting "SendMineMessage" (wParam: the code's number from
+// its third character) to answerWindow, or to INFO_Init's main window when that is nullptr. Off, it is the
+// library without a host again. INFO_Init turns it on when the environment variable below is set (not "0").
+constexpr const char* kInfoTestSwitchVariable = "ZEXW_INFODESK_TEST";
+INFODESK_API void INFO_TestSwitch(int on, HWND answerWindow, int lastDay);
+// How many answers the switch has posted since it was turned on.
+INFODESK_API int INFO_TestAnswersPosted();

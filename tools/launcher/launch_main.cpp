@@ -22,6 +22,7 @@
 
 #include "core/market_session.h"
 #include "core/console_shell.h"
+#include "libs/Infodesk/infodesk.h"
 #include "tools/launcher/demo_home.h"
 #include "tools/launcher/smoke_drive.h"
 #include "tools/launcher/stand_in_hosts.h"
@@ -147,6 +148,9 @@ int main(int argc, char** argv)
             hosts.Stop();
             return 1;
         }
+        // The information library has no host of its own here: its test switch stands in for one (the
+        // client inherits the variable), so the charts show information-mine titles and diary entries.
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");
     }
 
     // The client runs in a job that is closed with this process: however the launcher ends, the client
