@@ -35,6 +35,37 @@ OverlayList AutoOverlays(const AutoOverlayInputs& in) {
     return list;
 }
 
+namespace {
+
+int16_t Int16At(const uint8_t* p, int offset) {
+    int16_t v;
+    std::memcpy(&v, p + offset, sizeof v);
+    return v;
+}
+
+int32_t Int32At(const uint8_t* p, int offset) {
+    int32_t v;
+    std::memcpy(&v, p + offset, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+TitleFacts ReadTitleFacts(const uint8_t* record) {
+    TitleFacts f;
+    f.plain = Int16At(record, 0) == 0;
+    f.time = Int32At(record, 14);
+    f.iconKind = Int16At(record, 108);
+    return f;
+}
+
+bool IsDayTitleList(const uint8_t* first) { return first != nullptr && Int16At(first, 2) == 1; }
+
+std::string TitleText(const uint8_t* record) {
+    const char* text = reinterpret_cast<const char*>(record + 18);
+    return std::string(text, strnlen(text, 90));
+}
+
 int ClampIntoSessions(int minute, const SessionTable& table) {
     const int pairs = GetSessionCount(table);
     if (pairs <= 0) return minute;

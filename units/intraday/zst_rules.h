@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/sessions.h"
@@ -64,6 +65,14 @@ constexpr int kMaxMarkers = 1500;
 // A title's minute placed into trading time: before the first open the first open, after the last close
 // the last close, inside a break the next session's open.
 int ClampIntoSessions(int minute, const SessionTable& table);
+// A title record of the information library (156 bytes): int16 at 0 (0: the title has a kind icon), int16
+// at 2 (1 in the first record of a day's list), int32 at 14 (hhmmss), the text at 18 (90 bytes), int16 at 108
+// (the icon kind).
+constexpr int kTitleRecordBytes = 156;
+TitleFacts ReadTitleFacts(const uint8_t* record);
+bool IsDayTitleList(const uint8_t* first);
+std::string TitleText(const uint8_t* record);
+
 // One marker per minute, in the titles' order; titles of one minute share it.
 std::vector<Marker> BuildMarkers(const TitleFacts* titles, int count, const SessionTable& table);
 // The icon of a marker: its kind (0-5, others 0) with the kind flag, else kGenericMany / kGenericOne.
