@@ -280,6 +280,35 @@ TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow) {
     EXPECT_NE(panel->ReplayMode(), 0);
     chart->ProcessMsg(UM_REPLAYMODE, 0, 0);
     EXPECT_EQ(chart->ShownCount(), chart->MinuteCount());
+
+    // Enter with the cursor on a past day does nothing; on today's part it locates the minute (1).
+    const Plot plot = chart->MakePlot();
+    const int midY = (plot.layout.top + plot.layout.priceBottom) / 2;
+    recorder.sent.clear();
+    chart->ProcessMsg(WM_LBUTTONDBLCLK, 0, At(*chart, plot.MinuteToX(600, 0), midY));
+    ASSERT_TRUE(chart->CursorShown());
+    ASSERT_EQ(plot.DayAtX(chart->CursorX()), 0);
+    EXPECT_EQ(Key(*chart, VK_RETURN), 1);
+    EXPECT_TRUE(recorder.Of(UM_UNITNOTIFY).empty());
+    chart->ProcessMsg(WM_LBUTTONDBLCLK, 0, At(*chart, plot.MinuteToX(600, 0), midY));   // off
+    chart->ProcessMsg(WM_LBUTTONDBLCLK, 0, At(*chart, plot.MinuteToX(600, -1), midY));
+    Key(*chart, VK_RETURN);
+    const std::vector<WPARAM> located = recorder.Of(UM_UNITNOTIFY, 1, true);
+    ASSERT_EQ(located.size(), 1u);
+    EXPECT_EQ(static_cast<int>(located[0]), plot.XToMinute(chart->CursorX()));
+    EXPECT_NEAR(static_cast<int>(located[0]), 600, 1);   // three days on the axis: under a pixel a minute
+    // Follow mode: every cursor key tells the side units the minute (2).
+    EXPECT_EQ(chart->ProcessMsg(UM_SETFOLLOW, 1, 0), 1);
+    EXPECT_EQ(chart->ProcessMsg(UM_GETFOLLOW, 0, 0), 1);
+    Key(*chart, VK_END);
+    Key(*chart, VK_LEFT);
+    const std::vector<WPARAM> followed = recorder.Of(UM_UNITNOTIFY, 2, true);
+    ASSERT_EQ(followed.size(), 2u);
+    EXPECT_EQ(static_cast<int>(followed[1]), plot.XToMinute(chart->CursorX()));
+    EXPECT_EQ(Key(*chart, VK_ESCAPE), 0);   // follow mode keeps its cursor: the view handles Esc
+    chart->ProcessMsg(UM_SETFOLLOW, 0, 0);
+    EXPECT_EQ(chart->ProcessMsg(UM_GETFOLLOW, 0, 0), 0);
+    EXPECT_FALSE(chart->CursorShown());
 }
 
 TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
@@ -340,6 +369,9 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     chart->ProcessMsg(WM_MOUSEMOVE, 0, At(*chart, mx + 3, plot.layout.top + 6));
     EXPECT_EQ(chart->CurrentMarker(), 0);
     EXPECT_NE(chart->MarkerTip().find("午间公告:签订重大合同\n临时停牌提示"), std::string::npos);
+    // A double click on a marker opens the information mines' page of the assistant area.
+    chart->ProcessMsg(WM_LBUTTONDBLCLK, 0, At(*chart, mx + 3, plot.layout.top + 6));
+    EXPECT_EQ(viewShell.assistPages, std::vector<int>{4});
     Pump();
     ::GdiFlush();
     EXPECT_TRUE(CaptureWindow(frame->m_hWnd, "zst_marker_tip"));
