@@ -124,6 +124,11 @@ LPARAM At(const CZstUnit& chart, int x, int y) { return MAKELPARAM(chart.Area().
 
 class ZstInputTest : public ZstUnitTest {
 protected:
+    // Every chart starts without overlays handed on by an earlier test's last chart.
+    void SetUp() override {
+        ZstUnitTest::SetUp();
+        CZstUnit::Remembered() = OverlayList();
+    }
     CZstUnit* OpenLoaded() {
         if (Open(0x10100, stock) == nullptr) return nullptr;
         CZstUnit* chart = Chart();
@@ -395,6 +400,62 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     EXPECT_EQ(chart->TitleAsks(), after);
     EXPECT_FALSE(chart->Markers().empty());
     INFO_TestSwitch(0, nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A Shanghai warrant with both automatic bits: "999999" first, then its underlying share.
+TEST_F(ZstInputTest, AShanghaiWarrantsAutomaticOverlays) {
+    CStockDataMgr& table = world.session->StockData();
+    std::string warrantCode;
+    for (const STOCKRECORD& r : world.host->Market().market[1].stocks)
+        if (std::strncmp(r.code, "580", 3) == 0) {
+            warrantCode = r.code;
+            break;
+        }
+    ASSERT_FALSE(warrantCode.empty());
+    RELATIONRECORD rows[2] = {};
+    rows[0].market = 1;
+    std::snprintf(rows[0].code, sizeof rows[0].code, "%s", warrantCode.c_str());
+    rows[1].market = 1;
+    std::snprintf(rows[1].code, sizeof rows[1].code, "%s", code.c_str());
+    const int16_t head[2] = {1, 2};
+    FILE* f = std::fopen((std::string(world.session->State().userFolder) + "relation.dat").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(head, sizeof head, 1, f);
+    std::fwrite(rows, sizeof rows, 1, f);
+    std::fclose(f);
+    const STOCKRECORD* warrant = table.GetStockByCode(warrantCode.c_str(), 1);
+    ASSERT_NE(warrant, nullptr);
+
+    ASSERT_NE(Open(0x10100, warrant->index), nullptr);
+    CZstUnit* chart = Chart();
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    EXPECT_EQ(chart->GetOverlayCount(), 0);
+    // The view's commands set the bits (a new view starts without them) and re-apply the overlays.
+    user.autoOverlay[1].switches = kAutoOverlayIndex | kAutoOverlayUnderlying;
+    chart->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
+    ASSERT_EQ(chart->GetOverlayCount(), 2);
+    EXPECT_EQ(chart->GetOverlayStock(0), index);
+    EXPECT_EQ(chart->GetOverlayStock(1), stock);
+    EXPECT_EQ(CZstUnit::Remembered().count, 0);   // the automatic list is no remembered one
+    // Only the index bit: the index alone.
+    user.autoOverlay[1].switches = kAutoOverlayIndex;
+    chart->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    ASSERT_EQ(chart->GetOverlayCount(), 1);
+    EXPECT_EQ(chart->GetOverlayStock(0), index);
+    // Adding by hand with the automatic overlays on asks first; No keeps them.
+    messages.Answer(IDNO);
+    chart->ProcessMsg(UM_ADDOVERLAY, 0, 0);
+    EXPECT_EQ(messages.Last(), "是否删除自动叠加的股票?");
+    EXPECT_EQ(chart->GetOverlayCount(), 1);
+    const int switches = user.autoOverlay[1].switches;   // a packed record: read by value
+    EXPECT_EQ(switches, kAutoOverlayIndex);
+    user.autoOverlay[1].switches = 0;
 }
 
 }  // namespace
