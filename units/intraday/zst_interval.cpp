@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/sessions.h"
+#include "units/intraday/zst_rules.h"
 
 namespace units {
 namespace intraday {
@@ -29,12 +29,12 @@ RowSpan CountedRows(const TickRecord* rows, int count, int slot, const IntervalB
 }
 
 int IntervalMinutes(const IntervalBounds& bounds, const SessionTable& table) {
-    const int pairs = GetSessionCount(table);
+    const int pairs = SessionPairs(table);
     if (pairs <= 0) return 0;
     auto clamp = [&](int minute) { return std::min(std::max(minute, table.Open(0)), table.Close(pairs - 1)); };
-    const int startAt = GetTradeMinutesAt(clamp(bounds.start.minute), table);
-    const int endAt = GetTradeMinutesAt(clamp(bounds.end.minute), table);
-    return endAt - startAt + 1 + (bounds.start.slot - bounds.end.slot) * GetSessionLength(table);
+    const int startAt = TradeMinutesAt(clamp(bounds.start.minute), table);
+    const int endAt = TradeMinutesAt(clamp(bounds.end.minute), table);
+    return endAt - startAt + 1 + (bounds.start.slot - bounds.end.slot) * TradeMinutesAt(table.Close(pairs - 1), table);
 }
 
 void IntervalStats::CountBig(const TickRecord& row, int date, bool append) {

@@ -66,8 +66,25 @@ std::string TitleText(const uint8_t* record) {
     return std::string(text, strnlen(text, 90));
 }
 
+int SessionPairs(const SessionTable& table) {
+    int count = 0;
+    while (count < 4 && table.Open(count) != table.Close(count)) ++count;
+    return count;
+}
+
+int TradeMinutesAt(int minute, const SessionTable& table) {
+    if (minute <= table.Open(0)) return 1;
+    int elapsed = 0;
+    for (int pair = 0; pair < 4; ++pair) {
+        if (minute < table.Open(pair)) return elapsed;
+        if (minute < table.Close(pair)) return elapsed + (minute - table.Open(pair)) + 1;
+        elapsed += table.Close(pair) - table.Open(pair);
+    }
+    return elapsed;
+}
+
 int ClampIntoSessions(int minute, const SessionTable& table) {
-    const int pairs = GetSessionCount(table);
+    const int pairs = SessionPairs(table);
     if (pairs <= 0) return minute;
     if (minute < table.Open(0)) return table.Open(0);
     for (int k = 0; k < pairs; ++k) {

@@ -62,6 +62,11 @@ struct Marker {
 };
 constexpr int kMaxMarkers = 1500;
 
+// The session pairs of the table in use, and the trading minutes through `minute` (1 up to the first open):
+// the session arithmetic of the trading day without the clock.
+int SessionPairs(const SessionTable& table);
+int TradeMinutesAt(int minute, const SessionTable& table);
+
 // A title's minute placed into trading time: before the first open the first open, after the last close
 // the last close, inside a break the next session's open.
 int ClampIntoSessions(int minute, const SessionTable& table);
