@@ -316,7 +316,12 @@ void CZstUnit::CompleteMain() {
     // A replay keeps its place while the day is read again.
     if (!m_replay) m_shown = m_count;
     CalcRanges();
-    if (m_count > 0 && IsFullStyle(style)) AskMineTitles();
+    if (m_count > 0 && IsFullStyle(style)) {
+        AskMineTitles();
+        // The assistant area's diary page follows the chart's stock when the pages act together.
+        const UserIniSettings* user = Settings();
+        if (user != nullptr && user->actTogether) OnReReadDiary(0);
+    }
 }
 
 void CZstUnit::UpdateLiveMinute() {
