@@ -167,15 +167,18 @@ void CZstUnit::OnOverlayOff() {
 // ----- titles and markers -----
 
 void CZstUnit::AskMineTitles() {
-    // One ask at a time: the library answers each ask once, and this unit's answer is on its way.
-    if (m_titleAsked) return;
+    // One ask at a time: the library answers each ask once, and this unit's answer is on its way; an answer
+    // that never came (it went to another window) is given up after the cache's 45 seconds.
+    const int now = SecondsOfDay();
+    if (m_titleAsked && now >= m_titleAskedAt && now - m_titleAskedAt < TitleCache::kFreshSeconds) return;
+    m_titleAsked = false;
     m_titles.clear();
     m_titleCount = 0;
     m_markers.clear();
     m_currentMarker = -1;
     if (!IsFullStyle(style) || record == nullptr || INFO_IsConnect() == 0) return;
     std::vector<uint8_t> cached;
-    if (Titles().Fresh(stock, SecondsOfDay(), &cached)) {
+    if (Titles().Fresh(stock, now, &cached)) {
         m_titles = std::move(cached);
         m_titleCount = static_cast<int>(m_titles.size() / kTitleRecordBytes);
         BuildTitleMarkers();
@@ -187,6 +190,7 @@ void CZstUnit::AskMineTitles() {
     char code[8] = {};
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
     m_titleAsked = true;
+    m_titleAskedAt = now;
     ++m_titleAsks;
     INFO_AskMineTitle(GetStockMarket(record), code, 0, dates, values);
 }

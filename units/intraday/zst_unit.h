@@ -232,6 +232,7 @@ private:
     std::vector<uint8_t> m_titles;
     int m_titleCount = 0;
     bool m_titleAsked = false;
+    int m_titleAskedAt = 0;   // seconds of the day
     int m_titleAsks = 0;
     std::vector<intraday::Marker> m_markers;
     int m_currentMarker = -1;
