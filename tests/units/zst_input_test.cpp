@@ -522,6 +522,25 @@ TEST_F(ZstStatDlgTest, AOneDayIntervalCountsTheSameRowsInOnePageAndAcrossPages) 
     }
 }
 
+// Two days: today up to the end minute (pages of the host), the day before from the start minute on.
+TEST_F(ZstStatDlgTest, AnIntervalOverTwoDaysCountsTheEndDayToItsMinuteAndTheStartDayFromItsMinute) {
+    ClearHistTickCache();
+    SetMinute(800);
+    const std::vector<TickRecord> all = HostTicks(140);
+    CZstStatDlg dialog(Input(stock, LiveState().dataDate, true, {0, 600}, {1, 800}));
+    ASSERT_TRUE(Load(dialog));
+    EXPECT_EQ(dialog.SlotDate(1), PrevBarDate(nullptr, 0, LiveState().dataDate));
+    const std::vector<TickRecord>& past = dialog.SlotRows(1);
+    ASSERT_FALSE(past.empty());
+    EXPECT_LT(static_cast<int>(past.front().time), 800);   // loaded back past the start minute, no further
+    const int fromStart = Counted(past, 800, 24 * 60);
+    EXPECT_GT(fromStart, 0);
+    EXPECT_EQ(dialog.Stats().Sums().ticks, Counted(all, 0, 600) + fromStart);
+    EXPECT_FALSE(dialog.SlotLoaded(1));   // the start day stays partly loaded, out of the cache
+    EXPECT_EQ(ReadHistTickCache(world.session->StockData().GetStockByIndex(stock), dialog.SlotDate(1), nullptr, 0), 0xFFFF);
+    dialog.DestroyWindow();
+}
+
 TEST_F(ZstStatDlgTest, ASecondDialogForAPastDayReadsTheCache) {
     ClearHistTickCache();
     const int past = PrevBarDate(nullptr, 0, LiveState().dataDate);

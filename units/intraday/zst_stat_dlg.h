@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
     // State, for the tests.
     const intraday::IntervalStats& Stats() const { return *m_stats; }
     int SlotCount(int slot) const { return slot >= 0 && slot < kSlots ? static_cast<int>(m_slots[slot].rows.size()) : 0; }
+    const std::vector<TickRecord>& SlotRows(int slot) const { return m_slots[std::clamp(slot, 0, kSlots - 1)].rows; }
     bool SlotLoaded(int slot) const { return slot >= 0 && slot < kSlots && m_slots[slot].loaded; }
     int SlotDate(int slot) const { return slot >= 0 && slot < kSlots ? m_slots[slot].date : 0; }
     // Every day of the interval is in (the start day as far back as its start minute).
