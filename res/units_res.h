@@ -25,3 +25,33 @@
 #define IDC_TQ_START_DATE 1865
 #define IDC_TQ_FORWARD 1869
 #define IDC_TQ_BACKWARD 1870
+
+// The intraday interval statistics dialog (" 分时区间统计"), its order icons and the intraday chart's menus.
+// A statistics label's id is its edit's + 3000.
+#define IDD_ZST_STAT 635
+#define IDB_ZSTAT_ICONS 716
+#define IDR_ZST_INTERVAL_MENUS 475
+#define IDC_ZSTAT_TABS 1855
+#define IDC_ZSTAT_LIST 1856
+#define IDC_ZSTAT_PIE 572
+#define IDC_ZSTAT_THRESHOLD 1890
+#define IDC_ZSTAT_SET_THRESHOLD 1891
+#define IDC_ZSTAT_THRESHOLD_LABEL 1892
+#define IDC_ZSTAT_START_TIME 1354
+#define IDC_ZSTAT_END_TIME 1812
+#define IDC_ZSTAT_MINUTES 1367
+#define IDC_ZSTAT_START_PRICE 1356
+#define IDC_ZSTAT_HIGH 1357
+#define IDC_ZSTAT_LOW 1358
+#define IDC_ZSTAT_END_PRICE 1359
+#define IDC_ZSTAT_AVERAGE 1815
+#define IDC_ZSTAT_VOLUME 1360
+#define IDC_ZSTAT_PER_TICK 1284
+#define IDC_ZSTAT_CHANGE 1362
+#define IDC_ZSTAT_RANGE 1363
+#define IDC_ZSTAT_SELL 1810
+#define IDC_ZSTAT_BUY 1811
+#define IDC_ZSTAT_TICKS 1366
+#define IDC_ZSTAT_BIG 1287
+#define IDC_ZSTAT_BIG_BUY 1288
+#define IDC_ZSTAT_BIG_SELL 1289

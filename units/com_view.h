@@ -186,6 +186,8 @@ private:
     LRESULT OnReconnected(WPARAM wParam, LPARAM lParam);
     LRESULT OnLeaveView(WPARAM wParam, LPARAM lParam);
     LRESULT OnReplayStep(WPARAM wParam, LPARAM lParam);
+    // UM_GETREPLAYMODE from the replay dialog: 1 while the intraday page replays.
+    LRESULT OnGetReplayMode(WPARAM, LPARAM) { return Replaying() ? 1 : 0; }
     LRESULT OnCharMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnUnitMouse(WPARAM wParam, LPARAM lParam);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);

@@ -68,6 +68,13 @@ public:
     virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
     virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }
     virtual COLORREF TextColor() const { return RGB(192, 192, 192); }
+    // The main frame's assistant area, for the information library's pages: selects page `page` (4 the
+    // information mines, 5 the classified information, 6 the investment diary); the window of the library's
+    // page of type 1-3 (null while the frame has none); whether the area shows. A host outside the main
+    // frame has no assistant area.
+    virtual void ShowAssistPage(int page) { (void)page; }
+    virtual HWND AssistPageWindow(int type) const { (void)type; return nullptr; }
+    virtual bool AssistShown() const { return false; }
 };
 
 }  // namespace units

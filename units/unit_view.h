@@ -39,6 +39,10 @@ public:
     virtual bool InfoConnected() = 0;
     // Page `page` of the main frame's assistant area (4 the information mines, 6 the investment diary).
     virtual void ShowAssistPage(int page) = 0;
+    // The window of the information library's assistant page of type 1-3 (null when there is none), and
+    // whether the assistant area shows.
+    virtual HWND AssistPageWindow(int type) = 0;
+    virtual bool AssistShown() = 0;
     // The share-reform dialog of the stock. False when the client has no share-reform entry for it after
     // one fetch of the share-reform data (the view then says so).
     virtual bool ShowShareReform(int stock) = 0;
@@ -70,6 +74,9 @@ public:
     CMarketSession& Session() const override { return m_session; }
     UserIniSettings& User() const override { return m_user; }
     CHostCodec* Codec() const override { return m_codec; }
+    void ShowAssistPage(int page) override { m_shell.ShowAssistPage(page); }
+    HWND AssistPageWindow(int type) const override { return m_shell.AssistPageWindow(type); }
+    bool AssistShown() const override { return m_shell.AssistShown(); }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();

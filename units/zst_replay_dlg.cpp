@@ -88,15 +88,20 @@ void CZstReplayDlg::OnTimer(UINT_PTR id) {
     }
 }
 
-void CZstReplayDlg::OnOK() {
-    if (::IsWindow(m_view)) ::SendMessageA(m_view, WM_COMMAND, ID_REPLAY, 0);
+// The view's replay command toggles: sent only while a replay runs, it stops that replay and never starts
+// another one (with a second dialog) after OK has stopped it already.
+void CZstReplayDlg::StopReplay() {
+    if (::IsWindow(m_view) && ::SendMessageA(m_view, UM_GETREPLAYMODE, 0, 0) != 0)
+        ::SendMessageA(m_view, WM_COMMAND, ID_REPLAY, 0);
 }
+
+void CZstReplayDlg::OnOK() { StopReplay(); }
 
 void CZstReplayDlg::OnCancel() {
     if (UpdateData(TRUE)) TheRememberedSpeed = m_speed;
     if (m_timerRunning) KillTimer(kPlayTimer);
     m_timerRunning = false;
-    if (::IsWindow(m_view)) ::SendMessageA(m_view, WM_COMMAND, ID_REPLAY, 0);
+    StopReplay();
     EndDialog(IDCANCEL);
 }
 

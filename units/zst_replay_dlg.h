@@ -2,7 +2,7 @@
 // no data: "最前", "向前" (ten minutes back), "向后" (ten minutes on) and "最后" send the view UM_REPLAYSTEP
 // 0-3, and while "播放" is down a 100 ms timer sends a one-minute step (4) every 600 / speed ticks, so the
 // speed is the steps per minute of real time (1-600). OK and "关闭" send the view its replay command once
-// more (the toggle: a running replay stops); "关闭" also keeps the speed for the next dialog.
+// more while a replay runs (the toggle: the replay stops); "关闭" also keeps the speed for the next dialog.
 #pragma once
 
 #include <windows.h>
@@ -36,6 +36,7 @@ private:
     void OnStep(UINT id);
     void OnTimer(UINT_PTR id);
     void Step(WPARAM kind);
+    void StopReplay();
 
     HWND m_view;
     UINT m_speed;

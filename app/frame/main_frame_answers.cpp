@@ -19,6 +19,7 @@
 #include "settings/win/shell_files.h"
 #include "app/frame/status_pane_text.h"
 #include "net/window_ids.h"
+#include "units/intraday/zst_stat_dlg.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"
@@ -109,8 +110,9 @@ void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
 
 void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
 {
-    // Of the owners' windows the refresh dialog, the data update dialog and the remote alert query are part
-    // of this client yet; the others' answers are dropped, as the answers of a closed dialog are.
+    // Of the owners' windows the refresh dialog, the data update dialog, the remote alert query and the
+    // intraday interval statistics are part of this client yet; the others' answers are dropped, as the
+    // answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
             if (refresh->m_hWnd)
@@ -119,6 +121,10 @@ void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
         if (CUpdateDataDlg* update = OpenUpdateDataDialog())
             if (update->m_hWnd)
                 update->TakeAnswer(answer);
+    if (owner == WID_INTERVAL_STATS_DIALOG)
+        if (units::CZstStatDlg* statistics = units::CZstStatDlg::Open())
+            if (statistics->m_hWnd)
+                statistics->TakeAnswer(answer);
     if (owner == WID_ALERT_QUERY_DIALOG)
         Commands().AlertLists().OnQueryAnswer(answer);
 }

@@ -137,6 +137,17 @@ public:
         if (CMainFrame* frame = Frame())
             frame->ShowAssistPage(page);
     }
+    HWND AssistPageWindow(int type) override
+    {
+        CMainFrame* frame = Frame();
+        CWnd* page = frame ? frame->GetAssistPageWnd(type) : nullptr;
+        return page ? page->m_hWnd : nullptr;
+    }
+    bool AssistShown() override
+    {
+        CMainFrame* frame = Frame();
+        return frame && frame->AssistBarShown();
+    }
     // The client keeps no share-reform table yet: every stock is without an entry.
     bool ShowShareReform(int) override { return false; }
     void ShowBlocksOfStock(int stock) override

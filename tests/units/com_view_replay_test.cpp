@@ -165,6 +165,58 @@ TEST_F(ComViewReplayTest, TheReplayDialogStepsThePlaysAndTogglesOnClose) {
     EXPECT_EQ(CZstReplayDlg(view->m_hWnd).Speed(), CZstReplayDlg::kDefaultSpeed);
 }
 
+TEST_F(ComViewReplayTest, ReplaySpeedsTheLastMinuteAndClosingOnce) {
+    view->SetPageCode(0x10100, -1);
+    GiveTheChartADay();
+    view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
+    ASSERT_TRUE(view->Replaying());
+    auto* chart = dynamic_cast<CZstUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    CZstReplayDlg dialog(view->m_hWnd);
+    ASSERT_TRUE(dialog.Create(IDD_ZST_REPLAY));
+    auto play = [&](bool on) {
+        ::CheckDlgButton(dialog.m_hWnd, IDC_REPLAY_PLAY, on ? BST_CHECKED : BST_UNCHECKED);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_PLAY, BN_CLICKED), 0);
+    };
+    // A step every 600 / speed ticks of the timer: speed 600 every tick, 1 every 600, 7 every 85.
+    struct Case {
+        UINT speed;
+        int ticks;
+    } cases[] = {{600, 1}, {1, 600}, {7, 85}};
+    for (const Case& c : cases) {
+        ::SetDlgItemInt(dialog.m_hWnd, IDC_REPLAY_SPEED, c.speed, FALSE);
+        play(true);
+        ASSERT_TRUE(dialog.Playing());
+        for (int round = 0; round < 2; ++round) {
+            const int before = Count(0, UM_REPLAYSTEP);
+            for (int i = 0; i + 1 < c.ticks; ++i) dialog.SendMessage(WM_TIMER, CZstReplayDlg::kPlayTimer, 0);
+            EXPECT_EQ(Count(0, UM_REPLAYSTEP), before) << c.speed;
+            dialog.SendMessage(WM_TIMER, CZstReplayDlg::kPlayTimer, 0);
+            EXPECT_EQ(Count(0, UM_REPLAYSTEP), before + 1) << c.speed;
+        }
+        play(false);
+    }
+    // Each step moves the side units to the replay's minute.
+    EXPECT_GT(Count(1, UM_REPLAYTOMINUTE) + Count(2, UM_REPLAYTOMINUTE), 0);
+
+    // "最后" while playing shows the whole day; the timer's steps stay there.
+    ::SetDlgItemInt(dialog.m_hWnd, IDC_REPLAY_SPEED, 600, FALSE);
+    play(true);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_LAST, BN_CLICKED), 0);
+    EXPECT_EQ(chart->ShownCount(), chart->MinuteCount());
+    for (int i = 0; i < 3; ++i) dialog.SendMessage(WM_TIMER, CZstReplayDlg::kPlayTimer, 0);
+    EXPECT_EQ(chart->ShownCount(), chart->MinuteCount());
+    EXPECT_TRUE(view->Replaying());
+
+    // OK stops the replay; "关闭" after it starts none (and no second dialog).
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(view->Replaying());
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(view->Replaying());
+    EXPECT_EQ(view->replayDialogs, 1);
+    EXPECT_EQ(view->buttons, (std::vector<bool>{true, false}));
+}
+
 TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheCommand) {
     view->SetPageCode(0x10100, -1);
     view->Units().slots[0].unit->ProcessMsg(UM_SETSTOCK, 0xFFFF, 0);   // no stock: no day of data

@@ -70,6 +70,8 @@ class TestUnitViewShell : public units::IUnitViewShell {
 public:
     bool InfoConnected() override { return infoConnected; }
     void ShowAssistPage(int page) override { assistPages.push_back(page); }
+    HWND AssistPageWindow(int) override { return nullptr; }
+    bool AssistShown() override { return assistShown; }
     bool ShowShareReform(int stock) override {
         reformAsked.push_back(stock);
         return hasReform;
@@ -83,6 +85,7 @@ public:
     bool infoConnected = true;
     bool hasReform = false;
     std::vector<int> assistPages, reformAsked, blocksOf;
+    bool assistShown = false;
     std::string wizards;
     std::function<void(CWnd&)> duringWizard;
 };

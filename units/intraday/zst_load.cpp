@@ -23,16 +23,6 @@ using namespace intraday;
 
 namespace {
 
-// Remembered overlays shared by the full charts: a new chart starts with those of the last one closed.
-struct RememberedOverlays {
-    int count = 0;
-    int stocks[kMaxOverlays] = {-1, -1, -1};
-};
-RememberedOverlays& Remembered() {
-    static RememberedOverlays overlays;
-    return overlays;
-}
-
 constexpr int kDayPeriod = 4;
 
 }  // namespace
@@ -108,6 +98,8 @@ void CZstUnit::SetOverlays(const int* stocks, int count) {
         m_overlayStock[m_overlayCount++] = stocks[i];
     }
     for (int k = m_overlayCount; k < kMaxOverlays; ++k) m_overlayStock[k] = -1;
+    Remembered().count = m_overlayCount;
+    std::copy(m_overlayStock, m_overlayStock + kMaxOverlays, Remembered().stocks);
 }
 
 int CZstUnit::GetDayDate(int k) const {
@@ -137,6 +129,7 @@ CZstUnit::CZstUnit(const UNITINIT* init) : CUnitBase(init), m_data(new Arrays())
 }
 
 CZstUnit::~CZstUnit() {
+    if (m_tip != nullptr) ::DestroyWindow(m_tip);
     if (IsFullStyle(style) && hisDate == 0) {
         const UserIniSettings* user = Settings();
         const bool automatic = user != nullptr && (user->autoOverlay[1].switches & 3) != 0;
@@ -161,6 +154,7 @@ void CZstUnit::LoadData(bool parse, bool send, const HostAnswer* answer) {
         std::memset(d.dayPrev, 0, sizeof d.dayPrev);
     }
     if (hisDate != 0) m_overlayCount = 0;
+    else if (IsFullStyle(style) && !parse) ApplyAutoOverlays();
 
     const UserIniSettings* user = Settings();
     const bool switchOn = user != nullptr && user->zstMultiDay && user->zstMultiDayCount > 0;
@@ -319,8 +313,15 @@ void CZstUnit::CompleteMain() {
         m_baseline = VolumeBefore(d.points, m_count - 1);
         m_lastElapsed = ElapsedNow();
     }
-    m_shown = m_count;
+    // A replay keeps its place while the day is read again.
+    if (!m_replay) m_shown = m_count;
     CalcRanges();
+    if (m_count > 0 && IsFullStyle(style)) {
+        AskMineTitles();
+        // The assistant area's diary page follows the chart's stock when the pages act together.
+        const UserIniSettings* user = Settings();
+        if (user != nullptr && user->actTogether) OnReReadDiary(0);
+    }
 }
 
 void CZstUnit::UpdateLiveMinute() {

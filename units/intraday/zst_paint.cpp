@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/number_format.h"
@@ -58,6 +59,8 @@ COLORREF PenColour(int slot) {
 
 void CZstUnit::Paint() {
     if (host == nullptr || local.right <= 0 || local.bottom <= 0) return;
+    // A right drag marking an interval keeps its rubber rectangle on the window.
+    if (m_dragging && (m_dragPoint.x != 0 || m_dragPoint.y != 0) && std::abs(m_dragPoint.x - m_dragStart.x) > 10) return;
     HWND wnd = host->HostWindow();
     if (wnd == nullptr || !::IsWindow(wnd)) return;
     HDC screen = ::GetDC(wnd);
@@ -120,6 +123,7 @@ void CZstUnit::PaintChart(CDC& dc) {
         dc.SetViewportOrg(0, 0);
     }
     DrawCurves(dc, plot);
+    DrawMarkers(dc, plot);
     for (int mark : {m_markStart, m_markEnd})
         if (mark > 0) StyledLine(dc, PS_DASHDOTDOT, Scheme(kColorLevel), mark, plot.layout.top, mark, plot.layout.bottom);
 }

@@ -13,7 +13,9 @@
 
 #include "core/ext_market.h"
 #include "net/request_id.h"
+#include "units/intraday/zst_interval.h"
 #include "units/intraday/zst_model.h"
+#include "units/intraday/zst_rules.h"
 #include "units/unit_base.h"
 
 class CDC;
@@ -60,6 +62,44 @@ public:
     intraday::Plot MakePlot() const;
     // How often a message reached the unit (the host views' tests count what they relay).
     int MessageCount(UINT message) const;
+    // The overlays a load takes: with the automatic flags the market's index and a warrant's shares, else
+    // the remembered ones (at most three); ApplyAutoOverlays puts them into the unit's slots.
+    intraday::OverlayList GetAutoOverlays() const;
+    void ApplyAutoOverlays();
+    // The day's information titles as the information library hands them (156-byte records, newest
+    // first): kept, cached for the stock and turned into markers. A list whose first record is not marked
+    // as a day list is dropped.
+    void TakeTitles(const void* titles, int count);
+    const std::vector<intraday::Marker>& Markers() const { return m_markers; }
+    int TitleCount() const { return m_titleCount; }
+    int CurrentMarker() const { return m_currentMarker; }
+    bool TitleAskOutstanding() const { return m_titleAsked; }
+    int TitleAsks() const { return m_titleAsks; }
+    // The interval marks (unit x, -1 unset).
+    int MarkStart() const { return m_markStart; }
+    int MarkEnd() const { return m_markEnd; }
+    // For an interval mark at x: the day slot back from today and the minute of day.
+    void MarkToDayMinute(int x, int* daysBack, int* minute) const;
+    // The pop-up menu the unit showed last: menu resource and place (0, 0 before any).
+    struct PopupShown {
+        int menu = 0;
+        int place = 0;
+    };
+    PopupShown LastPopup() const { return m_lastPopup; }
+    // The interval the statistics dialog was opened for last (also when it was refused offline).
+    struct IntervalOpened {
+        int count = 0;
+        int date = 0;
+        intraday::IntervalBounds bounds;
+    };
+    const IntervalOpened& LastInterval() const { return m_interval; }
+    // The title cache of all intraday charts (stocks below 6000).
+    static intraday::TitleCache& Titles();
+    // The overlays the full-size charts hand on to the next one.
+    static intraday::OverlayList& Remembered();
+    // The text of the marker tip shown last ("" before any).
+    const std::string& MarkerTip() const { return m_tipText; }
+    static constexpr UINT_PTR kMarkerTipTool = 208;
     // The requests the unit sent, by answer kind (0 the day, 1 series, 2 pairs, 10-19 overlays, 20-29 days).
     int RequestsSent(int kind) const { return kind >= 0 && kind < 32 ? m_sent[kind] : 0; }
     // The items of the title line as the last picture wrote them.
@@ -121,6 +161,31 @@ private:
     bool OnKey(WPARAM key);
     int OnMouse(UINT message, WPARAM wParam, LPARAM lParam);
     const MinutePoint* PointAtX(int x, int* day, float* prevClose) const;
+    void NotifyHost(WPARAM code, LPARAM value) const;
+    void ShowPopup(int menu, int place, POINT client, HWND owner);
+    void DrawRubber(int x, int y);
+
+    // ----- replay and intervals (zst_unit.cpp) -----
+    int OnReplayStep(int kind);
+    int RecordMinute(int day, int position) const;
+    void MarkInterval();
+    void OpenInterval(intraday::IntervalBounds bounds);
+    int OnIntervalStat(WPARAM whole);
+
+    // ----- overlays and markers (zst_marks.cpp) -----
+    void OnAddOverlay();
+    void OnOverlayOff();
+    void AskMineTitles();
+    void OnMineTitles(WPARAM stockId);
+    void BuildTitleMarkers();
+    void ShowInfo(bool mine, bool diary, int title);
+    void OnReqFlzl(WPARAM show);
+    void OnReReadDiary(WPARAM show);
+    void DrawMarkers(CDC& dc, const intraday::Plot& plot);
+    int MarkerAt(int x, int y) const;
+    void ShowMarkerTip();
+    void HideMarkerTip();
+    std::string MarkerTipText(int marker) const;
 
     std::unique_ptr<Arrays> m_data;
     QUOTERECORD m_quote = {};
@@ -155,6 +220,27 @@ private:
     bool m_axisHighlight = false;
     POINT m_lastMouse = {0, 0};
     int m_markStart = -1, m_markEnd = -1;
+    bool m_dragging = false;
+    POINT m_dragStart = {0, 0};
+    POINT m_dragPoint = {0, 0};
+    bool m_rubberDrawn = false;
+    POINT m_rubberEnd = {0, 0};
+    PopupShown m_lastPopup;
+    IntervalOpened m_interval;
+
+    // titles and markers
+    std::vector<uint8_t> m_titles;
+    int m_titleCount = 0;
+    bool m_titleAsked = false;
+    int m_titleAskedAt = 0;   // seconds of the day
+    int m_titleAsks = 0;
+    std::vector<intraday::Marker> m_markers;
+    int m_currentMarker = -1;
+    bool m_keyboardOpen = false;
+    HWND m_tip = nullptr;
+    std::string m_tipText;
+    std::vector<uint8_t> m_diary;
+    int m_diaryCount = 0;
 };
 
 }  // namespace units
