@@ -195,7 +195,9 @@ TEST(FxtPaintRules, Separators) {
         SCOPED_TRACE(c.what);
         const std::vector<int> x = Xs(static_cast<int>(bars.size()), c.pitch);
         const std::vector<int> sep = CalcSeparatorX(c.period, bars.data(), x.data(), static_cast<int>(x.size()));
-        if (c.expected) EXPECT_EQ(sep.size(), c.expected);
+        if (c.expected) {
+            EXPECT_EQ(sep.size(), c.expected);
+        }
         for (size_t i = 1; i < sep.size(); ++i) EXPECT_GT(sep[i] - sep[i - 1], 30);
         if (c.period == CHART_DAY && c.pitch == 1) {
             EXPECT_LT(sep.size(), 14u);
@@ -260,20 +262,16 @@ TEST(FxtPaintRules, ColourTurns) {
     struct Case {
         int style;
         float word;
-        bool legend, painter;
+        bool advances;
     };
+    // The ordinary line, styles 4-7 and 255 and the stick band move on; sticks, circles, candles, icons,
+    // texts not.
     const Case cases[] = {
-        {0, 0, true, true},   {1, 0, false, false}, {2, 0, false, false}, {4, 0, true, true},
-        {5, 0, true, true},   {6, 0, true, true},   {7, 0, true, true},   {8, 0, false, false},
-        {255, 0, true, true}, {0, 1, true, false},  {0, 2, false, true},  {0, 3, false, false},
-        {0, 4, true, false},
+        {0, 0, true},   {1, 0, false}, {2, 0, false}, {4, 0, true},  {5, 0, true},  {6, 0, true}, {7, 0, true},
+        {8, 0, false},  {255, 0, true}, {0, 1, false}, {0, 2, true}, {0, 3, false}, {0, 4, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << " word " << c.word);
-        EXPECT_EQ(LegendTurnAdvances(c.style, c.word, false), c.legend);
-        EXPECT_TRUE(LegendTurnAdvances(c.style, c.word, true));
-        EXPECT_EQ(PainterTurnAdvances(c.style, c.word), c.painter);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(PainterTurnAdvances(c.style, c.word), c.advances) << "style " << c.style << " word " << c.word;
 }
 
 TEST(FxtPaintRules, BarsAndLayouts) {

@@ -294,12 +294,6 @@ std::string FormulaStateNote(const tag_INDEXINFO& formula) {
     return std::string();
 }
 
-bool LegendTurnAdvances(int style, float styleWord, bool overlaid) {
-    if (overlaid) return true;
-    if (style == 1 || style == 2 || style == 8) return false;
-    return !(std::fabs(styleWord - 2) < 0.0001f || std::fabs(styleWord - 3) < 0.0001f);
-}
-
 bool PainterTurnAdvances(int style, float styleWord) {
     if (style == 4 || style == 5 || style == 6 || style == 7 || style == 255) return true;
     if (style != 0) return false;

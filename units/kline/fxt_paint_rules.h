@@ -79,8 +79,8 @@ std::string LegendHead(const tag_INDEXINFO& formula, int period, const char* sto
 constexpr uint32_t kFormulaDisabled = 0x100;
 constexpr uint32_t kFormulaDeleted = 0x200;
 std::string FormulaStateNote(const tag_INDEXINFO& formula);
-// Whether the legend's and the painter's colour turns advance after a line (draw code / line style).
-bool LegendTurnAdvances(int style, float styleWord, bool overlaid);
+// Whether the six line colours move on after a line of this style (and style word): the painter's and the
+// legend's turn alike.
 bool PainterTurnAdvances(int style, float styleWord);
 // The colour of a line's own when its record gives one: a COLORREF and a width of at least 1.
 bool LineHasOwnColour(const INDEXLINE& line);
