@@ -65,13 +65,9 @@ void CFxtUnit::Paint() {
     CFxtPainter painter(*this, g_DrawTools, m_paint, facts);
     LayoutBars(1, 1);
     painter.CalcGridSteps();
-    if (m_recalc) {
-        m_recalc = 0;
-        if (m_loaded && m_barCount > 0) {
-            PublishCursorState(local.bottom, m_lastVisible);
-            Notify(4, 0);
-        }
-    }
+    // The cursor state and the bars-published notice go out where the loads and period changes finish
+    // (fxt_unit_state.cpp), not from the paint.
+    m_recalc = 0;
     HDC screen = ::GetDC(host->HostWindow());
     CDC screenDc;
     screenDc.Attach(screen);
