@@ -37,8 +37,9 @@ void ColouredLine(CDC* dc, int x1, int y1, int x2, int y2, COLORREF colour) {
 }  // namespace
 
 void CFxtPainter::DrawOXColumn(CDC* dc, int pane, const OxColumn& column) {
-    const ChartPane& main = m_chart.m_panes[0];
-    const double scale = m_chart.m_panes[pane].scale;
+    // The grid lies in the pane that shows the chart, its rows counted from that pane's maximum.
+    const ChartPane& main = m_chart.m_panes[pane];
+    const double scale = main.scale;
     int r1 = OxRow(column.a, main.max, scale), r2 = OxRow(column.b, main.max, scale);
     if (r1 > r2) std::swap(r1, r2);
     r1 = std::max<int>(static_cast<int16_t>(r1), -1);
@@ -123,9 +124,8 @@ void CFxtPainter::DrawSpecialChart(CDC* dc, int pane, int slot) {
     }
     case OX:
     case OXHL: {
-        const ChartPane& main = m_chart.m_panes[0];
         const int rows = (p.rect.Height() + 5) / 8;
-        const double reversal = rows > 0 ? 2 * (main.max - main.min) / rows : 0;
+        const double reversal = rows > 0 ? 2 * (p.max - p.min) / rows : 0;
         const BARRECORD* prev = first > 0 ? &all[first - 1] : nullptr;
         const std::vector<OxColumn> columns =
             OxColumns(bars, count, prev, inst->formula == OXHL, reversal, p.rect.Width());
