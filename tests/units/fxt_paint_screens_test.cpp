@@ -165,7 +165,7 @@ TEST_F(KLinePictures, TradingSystemSignals) {
     INDEXINSTANCE* system = unit->AddIndexByName(KIND_TRADING, "MA交易系统", -1);
     ASSERT_NE(system, nullptr);
     unit->m_panes[0].slots[unit->m_panes[0].count++] = system;
-    unit->ResizeInstances(unit->HeldBars());
+    unit->AllocOutputs(system, unit->HeldBars());
     unit->CalcIndexes();
     int signals = 0;
     for (int i = unit->m_firstVisible; i < unit->m_firstVisible + unit->m_visibleCount && i < unit->HeldBars(); ++i)
