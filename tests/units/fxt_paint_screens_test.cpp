@@ -11,6 +11,7 @@
 
 #include "tests/app/window_capture.h"
 #include "tests/units/fxt_unit_harness.h"
+#include "units/com_view.h"
 
 namespace {
 
@@ -174,6 +175,52 @@ TEST_F(KLinePictures, TradingSystemSignals) {
     Picture("trading_system");
     // The buy and sell signs: red and lime pixels of the icons in pane 0.
     EXPECT_GT(Count(Pane(0), RGB(255, 0, 0)) + Count(Pane(0), RGB(0, 255, 0)), 20);
+}
+
+// Page 8 of the composite view: nine multi-stock cells, each a K-line unit of the style FXT_MULTI with its
+// quote header and two panes.
+TEST_F(KLinePictures, TheCompositeViewsPageEightShowsMultiStockCharts) {
+    auto* composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
+    CFrameWnd* page = MakeTestFrame(composite, 1000, 700, "多股K线");
+    ASSERT_NE(page, nullptr);
+    std::vector<short> list;
+    for (int i = 0; i < 12; ++i) list.push_back(static_cast<short>(market.FirstStock(i % 2, i / 2)));
+    composite->SetStockList(list.data(), static_cast<int>(list.size()), list[0]);
+    composite->SetPageCode(0x20100, list[0]);
+    composite->OnViewCommand(900);   // the multi-stock intraday page, and from there its K-line page
+    composite->OnViewCommand(300);
+    ASSERT_EQ(composite->PageCodeValue(), 0x80000);
+    ASSERT_GE(composite->Units().count, 4);
+    std::vector<CFxtUnit*> cells;
+    for (int s = 0; s < composite->Units().count; ++s)
+        if (auto* cell = dynamic_cast<CFxtUnit*>(composite->Units().slots[s].unit)) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), static_cast<size_t>(composite->Units().count));
+    for (CFxtUnit* cell : cells) EXPECT_EQ(cell->Style(), FXT_MULTI);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (CFxtUnit* cell : cells)
+            if (!cell->Loaded()) return false;
+        return true;
+    }, 20000));
+    composite->SendMessage(UM_REPAINTUNITS, 0, 0);
+    ::GdiFlush();
+    PumpMessages();
+    CaptureWindow(page->m_hWnd, "fxt_page8");
+    EXPECT_EQ(ChartValueAxisWidth(), kMultiValueAxisWidth);
+    // Every cell shows its bars in the rising and falling colours.
+    HDC dc = ::GetDC(composite->m_hWnd);
+    for (CFxtUnit* cell : cells) {
+        const RECT a = cell->Area();
+        int coloured = 0;
+        for (int y = a.top + 18; y < a.bottom; y += 1)
+            for (int x = a.left; x < a.right - kMultiValueAxisWidth; x += 2) {
+                const COLORREF c = ::GetPixel(dc, x, y);
+                coloured += c == Scheme(3) || c == Scheme(4);
+            }
+        EXPECT_GT(coloured, 50) << cell->Stock();
+    }
+    ::ReleaseDC(composite->m_hWnd, dc);
+    page->DestroyWindow();
+    PumpMessages();
 }
 
 }  // namespace

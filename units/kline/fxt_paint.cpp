@@ -43,9 +43,10 @@ void CFxtPainter::Paint(CDC* dc) {
         DrawLine(dc, 0, pane.rect.bottom, width - axis, pane.rect.bottom);
     }
     DrawLine(dc, width - axis, 0, width - axis, height);
-    if (m_facts.multi) DrawMultiHeader(dc);
     if (m_chart.m_barCount > 0 && m_facts.loaded)
         for (int p = 0; p < m_chart.m_paneCount; ++p) PaintPane(dc, p);
+    // The quote header goes over pane 0's top, where the other styles have their legend.
+    if (m_facts.multi) DrawMultiHeader(dc);
     m_tools.SelectPen(dc, 0);
     if (m_facts.multi) {
         DrawLine(dc, width - axis, height - 1, width, height - 1);
