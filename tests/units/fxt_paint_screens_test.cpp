@@ -177,6 +177,46 @@ TEST_F(KLinePictures, TradingSystemSignals) {
     EXPECT_GT(Count(Pane(0), RGB(255, 0, 0)) + Count(Pane(0), RGB(0, 255, 0)), 20);
 }
 
+TEST_F(KLinePictures, HeightRuleInfoLineAndFormulaNotes) {
+    Load(market.FirstStock(0));
+    ASSERT_TRUE(unit->Loaded());
+    // Nothing is painted at 16 pixels of height; at 17 the unit paints.
+    for (const int height : {16, 17}) {
+        unit->ProcessMsg(WM_SIZE, 0, kWidth | height << 16);
+        HDC dc = ::GetDC(view->m_hWnd);
+        const RECT a = unit->Area();
+        HBRUSH marker = ::CreateSolidBrush(RGB(1, 2, 3));
+        ::FillRect(dc, &a, marker);
+        ::DeleteObject(marker);
+        ::ReleaseDC(view->m_hWnd, dc);
+        unit->ProcessMsg(WM_PAINT, 0, 0);
+        ::GdiFlush();
+        EXPECT_EQ(Count(RECT{0, 0, kWidth, height}, RGB(1, 2, 3)) == kWidth * height, height == 16) << height;
+    }
+    unit->ProcessMsg(WM_SIZE, 0, kWidth | kHeight << 16);
+
+    // Without the info window pane 0's strip is 28 pixels and its second line shows the cursor bar's values.
+    user.fxtShowInfoDlg = false;
+    unit->FormatBarValues(unit->HeldBars() - 1);
+    Picture("info_line");
+    const ChartPane& top = unit->m_panes[0];
+    const RECT second = {top.rect.left + 1, top.rect.top + 15, kWidth - ChartValueAxisWidth(), top.rect.top + 28};
+    EXPECT_GT(Count(second, Scheme(9)) + Count(second, Scheme(3)) + Count(second, Scheme(6)) + Count(second, Scheme(5)), 40);
+    user.fxtShowInfoDlg = true;
+
+    // A formula that did not compile shows its note in its pane and none of its lines.
+    INDEXINSTANCE* macd = unit->m_panes[2].slots[0];
+    ASSERT_NE(macd, nullptr);
+    tag_INDEXINFO* record = const_cast<tag_INDEXINFO*>(unit->FormulaOf(*macd));
+    ASSERT_NE(record, nullptr);
+    const uint32_t flags = record->stateFlags;
+    record->stateFlags |= CALC_STATE_NOT_COMPILED;
+    Picture("not_compiled");
+    record->stateFlags = flags;
+    EXPECT_GT(Count(Pane(2), Scheme(9)), 30);
+    EXPECT_EQ(Count(Pane(2), Scheme(12)) + Count(Pane(2), Scheme(13)), 0);
+}
+
 // Page 8 of the composite view: nine multi-stock cells, each a K-line unit of the style FXT_MULTI with its
 // quote header and two panes.
 TEST_F(KLinePictures, TheCompositeViewsPageEightShowsMultiStockCharts) {

@@ -376,4 +376,25 @@ TEST_F(ChartPaint, IndicatorLines) {
     EXPECT_TRUE(canvas.Drawn().empty());
 }
 
+TEST_F(ChartPaint, ATallPaneRecordsFiftyLabelRowsAndDrawsThemAll) {
+    std::vector<float> closes;
+    for (int i = 0; i < 40; ++i) closes.push_back(10 + i * 2.5f);
+    auto chart = NewChart(Bars(closes), 40);
+    chart->SetChartArea(ChartRect{0, 0, 443, 4000});
+    chart->LayoutPanes();
+    chart->LayoutBars(1, 0);
+    CFxtPainter painter(*chart, g_DrawTools, state, facts);
+    painter.CalcGridSteps();
+    ASSERT_TRUE(state.grids[0].exists);
+    Canvas canvas(443, 4000);
+    painter.DrawValueAxis(canvas.Dc(), -1, -1);
+    ASSERT_EQ(state.labelRows[0].size(), 50u);
+    // Labels go on below the last recorded row.
+    const int below = chart->m_panes[0].plot.top + state.labelRows[0].back() + 20;
+    int text = 0;
+    for (int y = below; y < chart->m_panes[0].plot.bottom - 10; ++y)
+        for (int x = 443 - kValueAxisWidth + 2; x < 443; ++x) text += canvas.At(x, y) == g_DrawTools.SchemeColor(2);
+    EXPECT_GT(text, 20);
+}
+
 }  // namespace
