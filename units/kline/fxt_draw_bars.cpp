@@ -19,10 +19,10 @@ constexpr int kBrushDown = 1, kBrushUp = 2, kBrushLevel = 3, kBrushBack = 6, kBr
               kBrushGreen = 9;
 constexpr int kFixedPen = 21, kFixedBrush = 12, kCyan = 16;
 
-// A line with both end pixels set.
+// An upright or level line with both end pixels set (one pixel past the far end, as the pen leaves it out).
 void Segment(CDC* dc, int x1, int y1, int x2, int y2) {
-    DrawLine(dc, x1, y1, x2, y2);
-    DrawLine(dc, x2, y2, x1, y1);
+    ::MoveToEx(dc->m_hDC, x1, y1, nullptr);
+    ::LineTo(dc->m_hDC, x2 + (x2 > x1) - (x2 < x1), y2 + (y2 > y1) - (y2 < y1));
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void CFxtPainter::DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b
     if (!PlaceY(target, b.open, slot, &yo) || !PlaceY(target, b.high, slot, &yh) || !PlaceY(target, b.low, slot, &yl) ||
         !PlaceY(target, b.close, slot, &yc))
         return;
-    CPen* old = m_tools.SelectPen(dc, pen);
+    (void)pen;   // selected by the caller for the whole pass
     if (style == 1) {
         Segment(dc, x - hw, yl, x - hw, yh);
         if (pass == 3 && hw == 0) ::SetPixel(dc->m_hDC, x, yc, Scheme(5));
@@ -107,7 +107,9 @@ void CFxtPainter::DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b
         Segment(dc, x, yc, x, yh);
         Segment(dc, x, yo, x, yl);
     } else if (pass == 1 || pass == 2) {
-        m_tools.FillBar(dc, x - hw, std::min(yc, yo), x + hw, std::max(yc, yo), brush);
+        // A body narrower than 3 pixels is a line in the brush's colour, which the pass's pen has too.
+        if (2 * hw + 1 < 3) Segment(dc, x, std::min(yc, yo), x, std::max(yc, yo));
+        else m_tools.FillBar(dc, x - hw, std::min(yc, yo), x + hw, std::max(yc, yo), brush);
         Segment(dc, x - hw, yc, x + hw, yc);
         Segment(dc, x, yl, x, yh);
     } else {
@@ -116,7 +118,6 @@ void CFxtPainter::DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b
         else Segment(dc, x - hw, yc, x + hw, yc);
         if (yh != yl) Segment(dc, x, yh, x, yl);
     }
-    m_tools.SelectPenObject(dc, old);
 }
 
 void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int target, int penLimit, int brushLimit) {
@@ -144,6 +145,7 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
         for (int pass = 1; pass <= 3; ++pass) {
             const int pen = overlay ? penSlot : pass == 1 ? kPenUp : pass == 2 ? kPenDown : kPenLevel;
             const int brush = overlay ? brushSlot : pass == 1 ? kBrushUp : kBrushDown;
+            CPen* old = m_tools.SelectPen(dc, pen);
             for (int i = 0; i < count; ++i) {
                 const BARRECORD& b = inst->bars[first + i];
                 if (IsEmptyBar(b) || drawn[static_cast<size_t>(i)]) continue;
@@ -152,6 +154,7 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
                 drawn[static_cast<size_t>(i)] = 1;
                 DrawBarShape(dc, drawPane, mapSlot, b, X(i), hw, style, pass, pen, brush, overlay);
             }
+            m_tools.SelectPenObject(dc, old);
         }
     } else if (style == 2 || style == 3) {
         CPen* old = m_tools.SelectPen(dc, overlay ? penSlot : kPenUp);
@@ -263,10 +266,12 @@ void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, i
         // Equal bars: a close line across the body and the high-low line, no single pixel.
         DrawBarShape(dc, drawPane, mapSlot, b, x, pass == 3 ? std::max(hw, 1) : hw, style, pass, pen, brush, overlay);
     };
+    CPen* old = m_tools.SelectPen(dc, basePen);
     for (int i = 0; i < count; ++i) {
         const BARRECORD& b = inst->bars[first + i];
         if (!IsEmptyBar(b)) draw(b, X(i), basePen, baseBrush);
     }
+    m_tools.SelectPenObject(dc, old);
     if (overlay || !colorK || !InstanceHasOutputs(*colorK)) return;
     const tag_INDEXINFO* record = const_cast<CFxtChart&>(m_chart).FormulaOf(*colorK);
     if (!record) return;
@@ -274,12 +279,14 @@ void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, i
     for (int j = 0; j < outputs; ++j) {
         const int c = record->lines[j].style;
         if (c < 0 || c >= CDrawTools::FIXED_COLOR_COUNT) continue;
+        CPen* before = m_tools.SelectPen(dc, kFixedPen + c);
         for (int i = 0; i < count; ++i) {
             const BARRECORD& b = inst->bars[first + i];
             const float v = first + i < colorK->room ? colorK->outputs[j][first + i] : CALC_NODATA;
             if (IsEmptyBar(b) || IsCalcNoData(v) || std::fabs(v) <= 0.0001f) continue;
             draw(b, X(i), kFixedPen + c, kFixedBrush + c);
         }
+        m_tools.SelectPenObject(dc, before);
     }
 }
 

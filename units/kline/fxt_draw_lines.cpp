@@ -142,6 +142,10 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         for (int s = 1; s < p.count && p.slots[0] && std::strcmp(p.slots[0]->name, "VOL") == 0; ++s)
             pair = pair || (p.slots[s] && std::strcmp(p.slots[s]->name, "VOL") == 0);
         const BARRECORD* bars = m_chart.MainBars();
+        // One pen for the whole series: the level colour in the multi-stock style, the pair's outline
+        // colour, or the rising colour of the hollow up sticks.
+        ScopedPen pen(dc, m_facts.multi ? Scheme(5) : pair ? Scheme(12 + slot % 5) : Scheme(3), 1);
+        HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
         for (int i = 0; i < count; ++i) {
             const float v = value(i);
             int y;
@@ -149,13 +153,10 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
             if (y >= y0 && v > 0.1f) y = y0 - 1;
             mark(X(i), y);
             if (m_facts.multi) {
-                ScopedPen pen(dc, Scheme(5), 1);
                 DrawLine(dc, X(i), y0, X(i), y);
                 continue;
             }
             if (pair) {
-                ScopedPen pen(dc, Scheme(12 + slot % 5), 1);
-                ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
                 ::Rectangle(dc->m_hDC, X(i) - d, std::min(y, y0), X(i) + d + 1, std::max(y, y0) + 1);
                 continue;
             }
@@ -167,14 +168,24 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
                 else up = first + i == 0 || b.close + 0.0001f >= bars[first + i - 1].close;
             }
             if (up) {
-                m_tools.FillBar(dc, X(i) - d, std::min(y, y0), X(i) + d, std::max(y, y0), kBrushBack);
-                ScopedPen pen(dc, Scheme(3), 1);
-                if (d >= 1) m_tools.DrawFrame(dc, X(i) - d, std::min(y, y0), X(i) + d, std::max(y, y0));
-                else DrawLine(dc, X(i), y0, X(i), y);
-            } else {
+                if (d >= 1) {
+                    m_tools.FillBar(dc, X(i) - d, std::min(y, y0), X(i) + d, std::max(y, y0), kBrushBack);
+                    m_tools.DrawFrame(dc, X(i) - d, std::min(y, y0), X(i) + d, std::max(y, y0));
+                } else {
+                    ::MoveToEx(dc->m_hDC, X(i), y0, nullptr);
+                    ::LineTo(dc->m_hDC, X(i), y - 1);
+                }
+            } else if (d >= 1) {
                 m_tools.FillBar(dc, X(i) - d, std::min(y, y0), X(i) + d, std::max(y, y0), kBrushDown);
+            } else {
+                // A stick one pixel wide: a line in the falling colour (pen 6 has brush 1's colour).
+                CPen* before = m_tools.SelectPen(dc, kPenDown);
+                ::MoveToEx(dc->m_hDC, X(i), y0, nullptr);
+                ::LineTo(dc->m_hDC, X(i), y - 1);
+                m_tools.SelectPenObject(dc, before);
             }
         }
+        ::SelectObject(dc->m_hDC, oldBrush);
         return;
     }
     if (style == STYLE_COLORSTICK) {
