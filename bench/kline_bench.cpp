@@ -5,6 +5,8 @@
 // ConvertToOutsideRecords), every indicator calculated, the panes and bars laid out with their ranges.
 // The bars' read (forward-adjusted, through the stock table) is timed beside it. The period alternates
 // between day and week; figures are per change, best and median of the rounds.
+// Then the repaint of that chart on a 1920 x 1080 unit (CFxtPainter into a memory bitmap: strips, grid,
+// panes, legends, marks), over all its day bars and over 130 of them.
 // kline_bench [rounds] [home folder to reuse]
 #include <windows.h>
 
@@ -21,7 +23,9 @@
 #include "core/stock_class.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "settings/user_settings.h"
+#include "ui/draw_tools.h"
 #include "units/kline/fxt_chart_engine.h"
+#include "units/kline/fxt_painter.h"
 
 namespace {
 
@@ -29,31 +33,38 @@ using namespace units;
 
 tag_NTime g_dataDate{};
 
-class BenchChart : public CFxtChart {
+class BenchChart : public CMarketChart {
 public:
     BenchChart(UserIniSettings& user, CalcInterface& calc, CStockDataMgr& table)
-        : CFxtChart(user, ChartBatchSize(LiveState().netCondition), false), m_formulas(calc), m_table(table) {}
-    ~BenchChart() override { FreeInstances(); }
-
-protected:
-    IChartFormulaEngine& Formulas() override { return m_formulas; }
-    int StockIndexOf(const char* code, int market) override {
-        const uint16_t index = m_table.GetStockIndex(code, market);
-        return index == 0xFFFF ? -1 : index;
-    }
-    STOCKRECORD* StockRecordOf(int stockIndex) override { return m_table.GetStockByIndex(stockIndex); }
-    bool ConvertBars(const STOCKRECORD& stock, int period, const BARRECORD* bars, CALCBAR* out, int count) override {
-        return ConvertToOutsideRecords(stock.code, stock.market, period, bars, out, count, g_dataDate, 0) == 1;
-    }
-    void OnTabStripPlace(const ChartRect&, bool) override {}
-    void OnIndexTabSelected(int) override {}
-    void OnPaneChangeRefused() override {}
-    void OnOverlaysRemoved() override {}
-
-private:
-    CalcInterfaceFormulas m_formulas;
-    CStockDataMgr& m_table;
+        : CMarketChart(user, ChartBatchSize(LiveState().netCondition), calc, table, g_dataDate) {}
 };
+
+// Repaints of the day chart on a 1920 x 1080 unit, all bars shown and 130.
+void MeasurePaint(BenchChart& chart, int rounds) {
+    chart.SetChartArea(ChartRect{0, 0, 1920, 1080});
+    CMemoryPicture picture(nullptr, 1920, 1080);
+    FxtPaintState state;
+    FxtPaintFacts facts;
+    facts.stockName = "bench";
+    for (const int shown : {chart.m_barCount, 130}) {
+        chart.m_zoomCount = shown + kEmptyRightSlots;
+        chart.m_lastVisible = chart.m_barCount - 1;
+        chart.LayoutPanes();
+        chart.LayoutBars(1, 0);
+        CFxtPainter painter(chart, g_DrawTools, state, facts);
+        painter.CalcGridSteps();
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            const double t0 = Seconds();
+            g_DrawTools.FillSolid(picture.Dc(), 0, 0, 1920, 1080, g_DrawTools.SchemeColor(0));
+            painter.Paint(picture.Dc());
+            ::GdiFlush();
+            times.push_back((Seconds() - t0) * 1000);
+        }
+        printf("  repaint 1920x1080, %4d of %d bars: %.2f ms best, %.2f ms median\n", chart.m_visibleCount,
+               chart.m_barCount, *std::min_element(times.begin(), times.end()), Median(times));
+    }
+}
 
 // The changes of period of one stock's chart, printed per period.
 bool Measure(BenchBarMarket& market, CalcInterface& calc, int index, int rounds, const char* what) {
@@ -109,6 +120,12 @@ bool Measure(BenchBarMarket& market, CalcInterface& calc, int index, int rounds,
         }
     }
     printf("%s %.6s, 3 panes: MA BOLL / VOL OBV / MACD KDJ (checksum %.3f)\n", what, stock->code, checksum);
+    market.table.StockBars(stock, BarQuery().Period(PERIOD_DAY).Adjusted(BarAdjust::Forward, false), bars);
+    chart.m_period = static_cast<uint8_t>(PERIOD_DAY);
+    chart.m_periodSlot = static_cast<uint8_t>(PeriodSlotOf(PERIOD_DAY));
+    chart.LoadMainBars(bars.data(), static_cast<int>(bars.size()));
+    chart.CalcIndexes();
+    MeasurePaint(chart, rounds);
     for (int k = 0; k < 2; ++k) {
         printf("  %-4s %5d bars: recalculation %.2f ms best, %.2f ms median; with the bars' read %.2f ms best, "
                "%.2f ms median\n",
@@ -130,6 +147,7 @@ int main(int argc, char** argv) {
     g_dataDate = tag_NTime{static_cast<uint16_t>(market.options.dataDate / 10000),
                            static_cast<uint8_t>(market.options.dataDate / 100 % 100),
                            static_cast<uint8_t>(market.options.dataDate % 100), 0, 0, 0};
+    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
     CalcInterface calc;
     if (!calc.Init(LiveState().userFolder, LiveState().userFolder, "", "")) {
         fprintf(stderr, "the formula engine did not start\n");

@@ -29,30 +29,10 @@ constexpr int kToday = 20240610;
 tag_NTime DataDate() { return tag_NTime{2024, 6, 7, 0, 0, 0}; }
 
 // A chart over the market's stock table and the client's engine.
-class MarketChart : public CFxtChart {
+class MarketChart : public CMarketChart {
 public:
     MarketChart(UserIniSettings& user, CalcInterface& calc, CStockDataMgr& table)
-        : CFxtChart(user, 260, false), m_formulas(calc), m_table(table) {}
-    ~MarketChart() override { FreeInstances(); }
-
-protected:
-    IChartFormulaEngine& Formulas() override { return m_formulas; }
-    int StockIndexOf(const char* code, int market) override {
-        const uint16_t index = m_table.GetStockIndex(code, market);
-        return index == 0xFFFF ? -1 : index;
-    }
-    STOCKRECORD* StockRecordOf(int stockIndex) override { return m_table.GetStockByIndex(stockIndex); }
-    bool ConvertBars(const STOCKRECORD& stock, int period, const BARRECORD* bars, CALCBAR* out, int count) override {
-        return ConvertToOutsideRecords(stock.code, stock.market, period, bars, out, count, DataDate(), 0) == 1;
-    }
-    void OnTabStripPlace(const ChartRect&, bool) override {}
-    void OnIndexTabSelected(int) override {}
-    void OnPaneChangeRefused() override {}
-    void OnOverlaysRemoved() override {}
-
-private:
-    CalcInterfaceFormulas m_formulas;
-    CStockDataMgr& m_table;
+        : CMarketChart(user, 260, calc, table, DataDate()) {}
 };
 
 class ChartAgainstEngine : public ::testing::Test {

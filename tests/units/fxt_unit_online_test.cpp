@@ -39,6 +39,7 @@ protected:
         for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
         ASSERT_TRUE(link.Start(answers));
         state.quoteHostOnline = true;
+        g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());   // the pictures in the scheme's colours
     }
     void TearDown() override {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
@@ -130,6 +131,20 @@ TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHisto
         unit->ProcessMsg(WM_PAINT, 0, 0);
         PumpMessages();
         CaptureWindow(frame->m_hWnd, view == 0 ? "kline_layout" : "kline_page");
+        {
+            // The host's bars are on the screen in the rising and falling colours.
+            const HWND host = view == 0 ? layout->m_hWnd : composite->m_hWnd;
+            HDC dc = ::GetDC(host);
+            const RECT a = unit->Area();
+            int coloured = 0;
+            for (int y = a.top + 20; y < (a.top + a.bottom) / 2; y += 2)
+                for (int x = a.left; x < a.right - 50; x += 2) {
+                    const COLORREF c = ::GetPixel(dc, x, y);
+                    coloured += c == g_DrawTools.SchemeColor(3) || c == g_DrawTools.SchemeColor(4);
+                }
+            ::ReleaseDC(host, dc);
+            EXPECT_GT(coloured, 100);
+        }
         if (layout != nullptr) layout->SetEditMode(true);
         layout = nullptr;
         frame->DestroyWindow();

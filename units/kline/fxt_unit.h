@@ -6,7 +6,7 @@
 //   fxt_unit_msg.cpp    ProcessMsg: the unit messages of the host views
 //   fxt_unit_load.cpp   ReadData: local reads, batch requests and answers, the preparation of the bars
 //   fxt_unit_state.cpp  period and adjustment changes, the text export, the cursor state, the bar texts
-//   fxt_unit_paint.cpp  the picture (bars and indicator lines, plain until the painter proper lands)
+//   fxt_unit_paint.cpp  the picture: the painter (CFxtPainter, fxt_paint*.cpp, fxt_draw*.cpp) in the unit's bitmap
 //   fxt_mine.cpp        the information-mine titles and their markers
 // Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
 // GUI thread never waits for them.
@@ -23,6 +23,7 @@
 #include "core/records.h"
 #include "libs/Infodesk/info_records.h"
 #include "units/kline/fxt_chart.h"
+#include "units/kline/fxt_painter.h"
 #include "units/unit_base.h"
 
 class CShapedTabBar;
@@ -191,6 +192,7 @@ private:
     // fxt_unit_paint.cpp
     void Paint();
     void PaintEmpty();
+    FxtPaintFacts PaintFacts() const;
     // fxt_unit_load.cpp
     void SendBarRequest();
     void PrepareLoadedBars();
@@ -253,6 +255,14 @@ private:
 
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};
+
+    // What the painter keeps between paints: grids, label rows, legends, overlay colours, selection.
+    FxtPaintState m_paint;
+
+public:
+    const FxtPaintState& PaintState() const { return m_paint; }
+
+private:
     int m_removedCount = 0;
 };
 

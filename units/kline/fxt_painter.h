@@ -1,0 +1,171 @@
+// CFxtPainter: draws a K-line chart (CFxtChart) with the drawing pools: the value and date strips with
+// the grid, the panes with their bars in every style, the indicator lines by line style and draw code,
+// the special charts, the legends, the extreme-price labels and the marks. The unit (CFxtUnit) owns the
+// state that outlives a paint (FxtPaintState) and makes a painter for each paint; tests make one over a
+// chart of their own and draw into a memory bitmap.
+//
+// Coordinates: the chart's are the unit's own (origin at its top-left). A painter draws into a DC whose
+// origin lies at `origin` of those coordinates (a pane's bitmap: the pane's top-left corner).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/user_settings.h"
+#include "ui/draw_tools.h"
+#include "units/kline/fxt_chart.h"
+#include "units/kline/fxt_paint_rules.h"
+
+namespace units {
+
+// The chart object the user selected (hit test and menus fill it; the painters mark it).
+struct ChartSelection {
+    bool selected = false;
+    int pane = 0;
+    int kind = 0;           // instance kind; 30 a user line
+    int instance = 0;       // slot within the pane
+    int line = 0;           // output line of an indicator
+};
+
+// One line name of a pane's legend, for clicks and tips.
+struct LegendItem {
+    int pane = 0;
+    int instance = 0;
+    int line = 0;
+    int xFrom = 0;
+    int xTo = 0;
+};
+
+// What a unit keeps between paints.
+struct FxtPaintState {
+    GridRecord grids[kChartPaneRecords];
+    std::vector<int> labelRows[kChartPaneRecords];   // rows from the top of a pane's drawing area
+    std::vector<LegendItem> legend[kChartPaneRecords];
+    RECT legendIcons[2] = {};                        // trading system, coloured K-line
+    int hoveredIcon = -1;
+    std::vector<int> separators;                     // x of the period separators
+    int textHalfHeight = 0;                          // 0: measure again
+    float pointerValue = 0;                          // the value under the pointer in its pane
+    float pointerPrice = 0;                          // and in pane 0's scale
+    bool pointerSet = false;
+    int penSlot = 26;                                // the rotating overlay pen and brush
+    int brushSlot = 17;
+    bool handlesDrawn = false;
+    ChartSelection selection;
+    int intervalMarks[2] = {-1, -1};
+};
+
+// What a paint reads besides the chart.
+struct FxtPaintFacts {
+    bool multi = false;                 // style FXT_MULTI
+    bool selectedCell = false;          // FXT_MULTI: the selected cell of its page
+    int chartKind = 0;                  // 0 regular, 1 rise-fall periods, 2 point and figure
+    bool threeDecimals = false;
+    int decimals = 2;
+    double previousClose = 0;
+    std::string stockName;
+    int adjustMode = 0;
+    int minN = 10;
+    int dayN = 45;
+    bool loaded = true;
+    bool isIndex = false;
+    int stockUnit = 100;
+    double floatCapital = 0;
+    QUOTERECORD quote = {};
+    std::string priTextPath;            // "PriText.dat" of the user folder
+    HINSTANCE icons = nullptr;          // the module whose icon resources the marks come from
+    const BARRECORD* firstBarOfData = nullptr;
+};
+
+// Icon resources of the chart (res/units.rc; 701-709 the formulas' icons).
+enum FxtIcon : int {
+    ICON_FXT_FORMULA = 700,
+    ICON_FXT_BUY = 710, ICON_FXT_SELL = 711, ICON_FXT_BUY_HOT = 712, ICON_FXT_SELL_HOT = 713,
+    ICON_FXT_LEGEND_TRADING = 714, ICON_FXT_LEGEND_COLORK = 715, ICON_FXT_LEGEND_TRADING_HOT = 716,
+    ICON_FXT_LEGEND_COLORK_HOT = 717, ICON_FXT_GBBQ = 718, ICON_FXT_FC = 719, ICON_FXT_GGBW = 720,
+    ICON_FXT_THUNDER = 721, ICON_FXT_THUNDER_MANY = 722,
+};
+
+class CFxtPainter {
+public:
+    CFxtPainter(CFxtChart& chart, CDrawTools& tools, FxtPaintState& state, const FxtPaintFacts& facts);
+
+    // The whole chart into `dc` (the unit's picture, origin at the unit's top-left).
+    void Paint(CDC* dc);
+    // One pane, drawn into a bitmap of its size and copied into `dc` (unit coordinates).
+    void PaintPane(CDC* dc, int pane);
+    void DrawValueAxis(CDC* dc, int x, int y);
+    void DrawDateAxis(CDC* dc, int x, int y);
+    void DrawTitleStrips(CDC* dc, int bar);
+    void DrawPaneTitle(CDC* dc, int pane, int bar);
+    void DrawHighLowMarks(CDC* dc);
+    void DrawMultiHeader(CDC* dc);
+    void DrawIntervalMarks(CDC* dc);
+    void CalcGridSteps();
+    void CalcGridStep(int pane);
+    void CalcXSeparators();
+
+    // Into a DC whose origin is `origin`:
+    void SetOrigin(int x, int y) { m_ox = x, m_oy = y; }
+    void DrawKLines(CDC* dc, int pane, int instance, int style, int target, int penLimit, int brushLimit);
+    // The pane's content: grid lines, instances in list order (bitmap origin at the pane's top-left).
+    void DrawPaneBody(CDC* dc, int pane);
+    void DrawIndicator(CDC* dc, int pane, int slot);
+    void DrawIndicatorLine(CDC* dc, int pane, int slot, int line, COLORREF colour, int width, int style);
+    void DrawSpecialChart(CDC* dc, int pane, int slot);
+    // The colour of one bar for the special charts, and its kind (0 up, 1 down, 3 level).
+    COLORREF GetBarColor(const BARRECORD& bar, int* kind) const;
+
+private:
+    bool PlaceY(int pane, double value, int slot, int* y);
+    // Whether the pane painter draws line k of the instance in `slot` (the legend follows the same turn).
+    bool LineDrawn(int pane, int slot, int k, const tag_INDEXINFO& record) const;
+    int X(int i) const;
+    int VisibleOf(const INDEXINSTANCE& instance) const;
+    float Value(const INDEXINSTANCE& p, int line, int plane, int bar) const;
+    float StyleWord(const INDEXINSTANCE& p, int line) const;
+    COLORREF Scheme(int i) const { return m_tools.SchemeColor(i); }
+    void DrawPaneValueLabels(CDC* strip, int pane, int x, int y);
+    void DrawTradingSignals(CDC* dc, int pane, int slot);
+    void DrawHandle(CDC* dc, int x, int y, int brush, int* lastX);
+    void DrawIcon(CDC* dc, int id, int x, int y);
+    void DrawPointAndFigure(CDC* dc, int pane, int target, const INDEXINSTANCE& inst);
+    void DrawColouredBars(CDC* dc, int pane, int instance, int style, int target, bool overlay);
+    void DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b, int x, int hw, int style, int pass, int pen,
+                      int brush, bool overlay);
+    void DrawTrajectory(CDC* dc, int pane, int slot);
+    void DrawDotsAgainstPrice(CDC* dc, int pane, int slot);
+    void DrawOXColumn(CDC* dc, int pane, const OxColumn& column);
+
+    CFxtChart& m_chart;
+    CDrawTools& m_tools;
+    FxtPaintState& m_state;
+    const FxtPaintFacts& m_facts;
+    int m_ox = 0;
+    int m_oy = 0;
+    int m_lineTurn = 0;
+};
+
+// A memory bitmap of a given size with its DC (compatible with `like`, or the screen's for null).
+class CMemoryPicture {
+public:
+    CMemoryPicture(CDC* like, int width, int height);
+    ~CMemoryPicture();
+    CMemoryPicture(const CMemoryPicture&) = delete;
+    CMemoryPicture& operator=(const CMemoryPicture&) = delete;
+    CDC* Dc() { return &m_dc; }
+    void CopyTo(CDC* target, int x, int y, int width = -1, int height = -1);
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+private:
+    CDC m_dc;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    int m_width;
+    int m_height;
+};
+
+}  // namespace units
