@@ -79,6 +79,54 @@ void CPanelUnit::PaintPanel(const std::function<void(CDC&)>& painter)
     ::ReleaseDC(wnd, screen);
 }
 
+void CPanelUnit::DrawListCaption(CDC& dc, const char* format, bool compact)
+{
+    const int x = compact ? 16 : 18, y = compact ? 2 : 3;
+    const CSize size = g_DrawTools.TextOutFmt(&dc, x, y, Scheme(kRoleTitle), format, record->code, record->name);
+    g_DrawTools.TextOutFmt(&dc, x + size.cx + 42, y, Scheme(kRoleHint), "%s",
+                           compact ? "Up/PageUp:上翻 Down/PageDown:下翻" : "  Up/PageUp:上翻 Down/PageDown:下翻");
+}
+
+void CPanelUnit::DrawGroupLines(CDC& dc, int groups, int groupWidth, int topLine, int titleLine)
+{
+    const int width = groups * groupWidth;
+    DrawLine(&dc, 0, topLine, width, topLine);
+    DrawLine(&dc, 0, titleLine, width, titleLine);
+    for (int g = 1; g <= groups; ++g)
+        DrawLine(&dc, g * groupWidth, topLine, g * groupWidth, local.bottom);
+}
+
+int CPanelUnit::ListKey(WPARAM key, PagingRecord& paging, bool bigStyle, const std::function<void()>& olderPage)
+{
+    switch (key) {
+    case VK_ESCAPE:
+        if (!bigStyle)
+            return 0;
+        ::PostMessageA(host->HostWindow(), WM_COMMAND, kCmdLeaveFullPage, 0);
+        return 1;
+    case VK_PRIOR:
+    case VK_UP:
+        if (key == VK_PRIOR && !bigStyle)
+            return 1;
+        if (PageBack(paging))
+            RepaintUnit();
+        else if (olderPage)
+            olderPage();
+        return 1;
+    case VK_NEXT:
+    case VK_DOWN:
+        if (key == VK_NEXT && !bigStyle)
+            return 1;
+        if (PageForward(paging))
+            RepaintUnit();
+        return 1;
+    default:
+        return CUnitBase::ProcessMsg(WM_KEYDOWN, key, 0);
+    }
+}
+
+int CPanelUnit::ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
+
 CUnitBase* CreatePanelUnit(const UNITINIT& init)
 {
     switch (init.type) {

@@ -9,6 +9,7 @@
 #include "core/ext_market.h"
 #include "units/panels/panel_figures.h"
 #include "units/panels/panel_options.h"
+#include "units/panels/panel_rows.h"
 #include "units/unit_base.h"
 
 class CDC;
@@ -17,6 +18,12 @@ struct HostAnswer;
 struct RequestTag;
 
 namespace units::panels {
+
+// The colour roles of the scheme the panels name.
+enum SchemeRole { kRoleUp = 3, kRoleLevel = 5, kRoleDown = 6, kRoleTitle = 7, kRoleText = 9, kRoleVolume = 18, kRoleHint = 28 };
+constexpr COLORREF kBigOrderColor = 0xC000C0;
+constexpr COLORREF kGreyColor = 0x808080;
+constexpr UINT kCmdLeaveFullPage = 33285;      // the host's "缩小"
 
 class CPanelUnit : public CUnitBase {
 public:
@@ -35,6 +42,18 @@ protected:
     int OwnStockIndex() const;
     POINT UnitPoint(LPARAM lParam) const;
     COLORREF Scheme(int index) const;
+
+    // The list units' caption band: the caption (its format takes the code and the name) at (18, 3), or
+    // (16, 2) when compact, and the paging hint 42 pixels behind it.
+    void DrawListCaption(CDC& dc, const char* format, bool compact);
+    // The group lines of a big list: a line at topLine and at titleLine across the page, a vertical line
+    // closing each group.
+    void DrawGroupLines(CDC& dc, int groups, int groupWidth, int topLine, int titleLine);
+    // Esc, PageUp, PageDown, Up and Down of the list units. At the oldest loaded row Up calls olderPage
+    // (null: the list has no host paging). Other keys go to the base class.
+    int ListKey(WPARAM key, PagingRecord& paging, bool bigStyle, const std::function<void()>& olderPage);
+    void RepaintUnit() { ProcessMsg(WM_PAINT, 0, 0); }
+    static int ScreenHeight();
 
     const PanelOptions m_options;
 };
