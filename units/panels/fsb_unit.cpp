@@ -119,8 +119,12 @@ void CFsbUnit::UpdateCurrentMinute()
     const int n = m_count;
     MinutePoint& r = m_records[static_cast<size_t>(n - 1)];
     r.minute = static_cast<uint16_t>(BarIndexToMinute(n - 1, 1, sessions));
-    if (m_quote.last < 0.0001f)
-        m_quote.last = n < 2 ? m_quote.prevClose : m_records[static_cast<size_t>(n - 2)].price;
+    if (m_quote.last < 0.0001f) {
+        if (n < 2)
+            m_quote.last = m_quote.prevClose;
+        else
+            m_quote.last = m_records[static_cast<size_t>(n - 2)].price;
+    }
     r.price = m_quote.last;
     std::memcpy(&r.cumulative, &m_quote.value28, sizeof r.cumulative);
     int32_t bids = 0, asks = 0;

@@ -223,8 +223,13 @@ float FillMinuteGaps(MinutePoint* records, int n, float prevClose, float open)
         if (records[i].price >= 0.0001f)
             continue;
         const uint16_t minute = records[i].minute;
-        const float price = i == 0 ? reference : records[i - 1].price;
-        const float average = i == 0 ? reference : records[i - 1].average;
+        // (Each value is read on its own: a choice between two packed fields would read through an
+        // unaligned pointer.)
+        float price = reference, average = reference;
+        if (i > 0) {
+            price = records[i - 1].price;
+            average = records[i - 1].average;
+        }
         records[i] = MinutePoint{};
         records[i].minute = minute;
         records[i].price = price;

@@ -95,7 +95,6 @@ inline int TradeClockSeconds(uint16_t time) { return time + 21600; }
 
 // --- Price-volume table -------------------------------------------------------------------------------
 
-#pragma pack(push, 1)
 struct PriceVolumeRow {
     int32_t price;
     int32_t volume;
@@ -104,7 +103,6 @@ struct PriceVolumeRow {
     uint16_t unused;
     float buyShare;
 };
-#pragma pack(pop)
 
 constexpr int kMaxPriceRows = 800;
 
