@@ -54,6 +54,7 @@ struct Switches {
     // The login and reference answers (login_answers.cpp).
     int hostTime = 150000;       // hhmmss the server information announces (the date is the data date)
     uint8_t capabilities = 0;    // the server information's capability bits
+    uint8_t deepQuoteRights = 0; // the server information's byte 59: the deep-quote grant (tick-by-tick trades)
     bool perUserNotices = false; // the server information asks for notices by user name
     int noticeNumber = 1;        // the newest notice number
     std::string noticeText;      // the urgent notice ("" none)
