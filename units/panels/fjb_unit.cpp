@@ -73,6 +73,14 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     TakeBaseline();
 }
 
+void CFjbUnit::ShowRecords(const PriceRow* records, int n)
+{
+    m_table = BuildPriceVolumeTable(records, n);
+    m_paging = PagingRecord();
+    m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
+    m_paging.lastVisible = m_paging.loaded - 1;
+}
+
 void CFjbUnit::OnPush(int pushed)
 {
     if (hisDate != 0 || pushed != OwnStockIndex())

@@ -15,6 +15,9 @@ public:
     explicit CFjbUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Shows these host records as the table (the benchmark's).
+    void ShowRecords(const PriceRow* records, int n);
+
     const PriceVolumeTable& Table() const { return m_table; }
     const PagingRecord& Paging() const { return m_paging; }
     bool AnswerArrived() const { return m_answerArrived; }

@@ -102,6 +102,14 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     m_paging.lastVisible = n - 1;
 }
 
+void CTickUnit::ShowRows(const TickRecord* rows, int n)
+{
+    m_rows.assign(rows, rows + std::max(n, 0));
+    m_paging = PagingRecord();
+    m_paging.loaded = m_paging.shown = static_cast<int>(m_rows.size());
+    m_paging.lastVisible = m_paging.loaded - 1;
+}
+
 bool CTickUnit::SendOlderPage()
 {
     if (!Online() || m_pending || m_noMore || host->Codec() == nullptr)

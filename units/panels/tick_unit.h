@@ -27,6 +27,9 @@ public:
     using ExportDone = std::function<void(bool written)>;
     void ExportText(const char* path, int option, int limitMinute, ExportDone done);
 
+    // Shows these rows as the loaded day, the view at the newest (the benchmark's whole day).
+    void ShowRows(const TickRecord* rows, int n);
+
     // For the tests and the benchmark.
     const std::vector<TickRecord>& Rows() const { return m_rows; }
     const PagingRecord& Paging() const { return m_paging; }
