@@ -754,39 +754,12 @@ bool OrderBookAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
     return a.Finish(host, request);
 }
 
-// The day's single trades: each tick split into one to three trades at seconds of its minute (several in
-// one second now and then), prices in ten-thousandths; their volumes sum to the tick's.
-std::vector<TradeRecord> TradesOf(const StockDay& day, int elapsed)
-{
-    std::vector<TradeRecord> trades;
-    const std::vector<TickRecord> ticks = TicksAfter(day, elapsed);
-    for (size_t n = 0; n < ticks.size(); ++n) {
-        const TickRecord& t = ticks[n];
-        if (t.volume <= 0)
-            continue;
-        const int k = static_cast<int>(n % kTicksPerMinute);
-        const uint64_t draw = Draw(day.seed, static_cast<int>(n / kTicksPerMinute), 96 + k);
-        const int pieces = std::min<int>(1 + static_cast<int>(draw % 3), t.volume);
-        const bool oneSecond = draw / 3 % 4 == 0;
-        const int base = t.time * 60 + 5 + 20 * k - 21600;
-        for (int p = 0; p < pieces; ++p) {
-            TradeRecord trade = {};
-            trade.time = static_cast<uint16_t>(base + (oneSecond ? 0 : p * 3));
-            trade.price = t.price * 10;
-            trade.volume = p == pieces - 1 ? t.volume - t.volume / pieces * (pieces - 1) : t.volume / pieces;
-            trade.value = t.raw14;
-            trades.push_back(trade);
-        }
-    }
-    return trades;
-}
-
 bool TickDetailCheckAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     StockDay day;
     int32_t total = 0;
     if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
-        total = static_cast<int32_t>(TradesOf(day, Elapsed(host)).size());
+        total = static_cast<int32_t>(TradesAfter(day, Elapsed(host)).size());
     Answer a(out);
     a.W().Bytes(request.body.data() + 2, std::min<size_t>(8, request.body.size() - 2));
     a.W().I32(total);
@@ -800,7 +773,7 @@ bool TickDetailAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     StockDay day;
     Answer a(out);
     if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) {
-        const std::vector<TradeRecord> trades = TradesOf(day, Elapsed(host));
+        const std::vector<TradeRecord> trades = TradesAfter(day, Elapsed(host));
         const int total = static_cast<int>(trades.size());
         const int start = std::max(0, RequestI32(request, 10));
         const int count = RequestU16(request, 14);
@@ -1183,6 +1156,34 @@ std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed)
         }
     }
     return ticks;
+}
+
+// The day's single trades: each tick split into one to three trades at seconds of its minute (several in
+// one second now and then), prices in ten-thousandths; their volumes sum to the tick's.
+std::vector<TradeRecord> TradesAfter(const StockDay& day, int elapsed)
+{
+    std::vector<TradeRecord> trades;
+    const std::vector<TickRecord> ticks = TicksAfter(day, elapsed);
+    for (size_t n = 0; n < ticks.size(); ++n) {
+        const TickRecord& t = ticks[n];
+        const int32_t volume = t.volume;   // (a copy: the record is packed)
+        if (volume <= 0)
+            continue;
+        const int k = static_cast<int>(n % kTicksPerMinute);
+        const uint64_t draw = Draw(day.seed, static_cast<int>(n / kTicksPerMinute), 96 + k);
+        const int pieces = std::min<int>(1 + static_cast<int>(draw % 3), volume);
+        const bool oneSecond = draw / 3 % 4 == 0;
+        const int base = t.time * 60 + 5 + 20 * k - 21600;
+        for (int p = 0; p < pieces; ++p) {
+            TradeRecord trade = {};
+            trade.time = static_cast<uint16_t>(base + (oneSecond ? 0 : p * 3));
+            trade.price = t.price * 10;
+            trade.volume = p == pieces - 1 ? volume - volume / pieces * (pieces - 1) : volume / pieces;
+            trade.value = t.raw14;
+            trades.push_back(trade);
+        }
+    }
+    return trades;
 }
 
 void RegisterMarketHandlers(CQuoteHost& host)

@@ -237,5 +237,8 @@ float FundUnitValue(const StockDay& day, int minute);
 PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed);
 // Today's ticks after that many minutes, oldest first (three a minute).
 std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed);
+// Today's single trades after that many minutes, oldest first: each tick split into one to three trades
+// at seconds after 06:00 (several in one second now and then), prices in ten-thousandths.
+std::vector<TradeRecord> TradesAfter(const StockDay& day, int elapsed);
 
 }  // namespace quotehost

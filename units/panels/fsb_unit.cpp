@@ -172,20 +172,12 @@ void CFsbUnit::Reread()
 
 int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr) {
-        if (message == WM_PAINT) {
-            PaintPanel([](CDC&) {});
-            return 1;
-        }
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
-    }
+    if (record == nullptr)
+        return WithoutStock(message, wParam, lParam);
     auto minuteOf = [this](int i) { return static_cast<int>(m_records[static_cast<size_t>(i)].minute); };
     switch (message) {
     case WM_PAINT:
-        if (wParam == 1)
-            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
-        PaintPanel([this](CDC& dc) { Draw(dc); });
-        return 1;
+        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), nullptr);
     case WM_TIMER:

@@ -79,6 +79,23 @@ void CPanelUnit::PaintPanel(const std::function<void(CDC&)>& painter)
     ::ReleaseDC(wnd, screen);
 }
 
+int CPanelUnit::OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter)
+{
+    if (wParam == 1)
+        ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+    PaintPanel(painter);
+    return 1;
+}
+
+int CPanelUnit::WithoutStock(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PaintPanel([](CDC&) {});
+        return 1;
+    }
+    return CUnitBase::ProcessMsg(message, wParam, lParam);
+}
+
 void CPanelUnit::DrawListCaption(CDC& dc, const char* format, bool compact)
 {
     const int x = compact ? 16 : 18, y = compact ? 2 : 3;

@@ -33,6 +33,10 @@ protected:
     // Steps 2-7 of the paint pipeline around the unit's painter; a unit without a stock paints its
     // background only.
     void PaintPanel(const std::function<void(CDC&)>& painter);
+    // Message 15: with wParam 1 the unit first handles UM_REQUESTDATA (lParam as its wParam), then paints.
+    int OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter);
+    // A unit that shows one stock and has none: paints its background, passes the rest to the base class.
+    int WithoutStock(UINT message, WPARAM wParam, LPARAM lParam);
     // The stock table and the quote host's online flag of the host's session.
     CStockDataMgr& Stocks() const;
     bool Online() const;
