@@ -29,6 +29,7 @@ void CFjbUnit::TakeBaseline()
 
 void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 {
+    ++m_changes;
     m_paging = PagingRecord();
     std::memset(&m_quote, 0, sizeof m_quote);
     m_table = PriceVolumeTable();
@@ -75,6 +76,7 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 
 void CFjbUnit::ShowRecords(const PriceRow* records, int n)
 {
+    ++m_changes;
     m_table = BuildPriceVolumeTable(records, n);
     m_paging = PagingRecord();
     m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
@@ -110,6 +112,7 @@ void CFjbUnit::OnPush(int pushed)
     } else if (!isIndex) {
         side = m_quote.raw140 & 3;
     }
+    ++m_changes;
     AddPricePush(m_table, static_cast<int32_t>(PriceToInt(m_quote.last, record, 0)), delta, side);
     m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
     m_paging.lastVisible = m_paging.loaded - 1;
@@ -123,8 +126,15 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr)
         return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: {
+        if (wParam == 1)
+            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+        const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
+                                   static_cast<int64_t>(m_table.rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000),
+                                   static_cast<int64_t>(m_quote.last * 100000)});
+        PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
+        return 1;
+    }
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), nullptr);
     case UM_STOCKPUSHED:
@@ -139,6 +149,7 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             m_answerArrived = true;
             std::vector<PriceRow> records(kMaxPriceRows);
             const int n = host->Codec()->ParseExtPriceTable(*answer, records.data(), kMaxPriceRows);
+            ++m_changes;
             m_table = BuildPriceVolumeTable(records.data(), n);
             m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
             m_paging.lastVisible = m_paging.loaded - 1;

@@ -3,7 +3,9 @@
 // object driven through ProcessMsg; it paints into a memory bitmap and copies it to its host in one piece.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "core/capital_table.h"
 #include "core/ext_market.h"
@@ -28,11 +30,17 @@ constexpr UINT kCmdLeaveFullPage = 33285;      // the host's "缩小"
 class CPanelUnit : public CUnitBase {
 public:
     explicit CPanelUnit(const UNITINIT* init);
+    ~CPanelUnit() override;
 
 protected:
     // Steps 2-7 of the paint pipeline around the unit's painter; a unit without a stock paints its
     // background only.
     void PaintPanel(const std::function<void(CDC&)>& painter);
+    // The same with the picture kept: a repaint whose key equals the kept picture's copies that picture
+    // again instead of painting (the full-page lists of hundreds of rows).
+    void PaintPanelKept(const uint64_t* key, const std::function<void(CDC&)>& painter);
+    // A key of what a picture shows: the unit's values with its place, stock, day, settings and colours.
+    uint64_t PaintKey(std::initializer_list<int64_t> values) const;
     // Message 15: with wParam 1 the unit first handles UM_REQUESTDATA (lParam as its wParam), then paints.
     int OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter);
     // A unit that shows one stock and has none: paints its background, passes the rest to the base class.
@@ -60,6 +68,11 @@ protected:
     static int ScreenHeight();
 
     const PanelOptions m_options;
+
+private:
+    HBITMAP m_kept = nullptr;
+    uint64_t m_keptKey = 0;
+    SIZE m_keptSize = {0, 0};
 };
 
 class CHqUnit : public CPanelUnit {

@@ -52,6 +52,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 {
     CHostCodec* codec = host->Codec();
     std::memset(&m_quote, 0, sizeof m_quote);
+    ++m_changes;
     m_rows.clear();
     m_paging = PagingRecord();
     m_pushed = 0;
@@ -104,6 +105,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 
 void CTickUnit::ShowRows(const TickRecord* rows, int n)
 {
+    ++m_changes;
     m_rows.assign(rows, rows + std::max(n, 0));
     m_paging = PagingRecord();
     m_paging.loaded = m_paging.shown = static_cast<int>(m_rows.size());
@@ -147,6 +149,7 @@ void CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
         m_noMore = true;
         return;
     }
+    ++m_changes;
     PrependRows(m_rows, page.data(), n);
     MergeOlderPage(m_paging, n, !Big());
     if (m_paging.lastVisible > m_paging.loaded - 1)
@@ -197,6 +200,7 @@ void CTickUnit::OnPush(int pushed)
         m_rows.reserve(m_rows.size() + kPushRoom);
         m_pushed = 0;
     }
+    ++m_changes;
     m_rows.push_back(row);
     ++m_paging.loaded;
     if (m_replay != 0)
@@ -287,8 +291,14 @@ int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr)
         return WithoutStock(message, wParam, lParam);
     switch (message) {
-    case WM_PAINT:
-        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_PAINT: {
+        if (wParam == 1)
+            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+        const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.shown, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
+                                   static_cast<int64_t>(m_rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000)});
+        PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
+        return 1;
+    }
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
     case UM_STOCKPUSHED:

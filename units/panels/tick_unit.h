@@ -62,6 +62,7 @@ private:
 
     std::vector<TickRecord> m_rows;
     PagingRecord m_paging;
+    int64_t m_changes = 0;     // grows with every change of the rows: the kept picture's key
     int m_pushed = 0;
     double m_lastVolume = 0;
     int32_t m_lastCount = 0;
