@@ -7,18 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
-#include <array>
 #include <map>
 #include <sstream>
 
 #include "core/caches.h"
+#include "core/ext_market.h"
 #include "core/host_clock.h"
 #include "core/stock_class.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/units/view_harness.h"
+#include "tools/quote_host/ext_host.h"
 #include "units/com_view.h"
 #include "units/layout_file.h"
 #include "units/panels/bigvol_unit.h"
@@ -562,4 +564,70 @@ TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
     char code[7] = {};
     std::memcpy(code, newest[0].bytes + 1, 6);
     EXPECT_EQ(orders->ProcessMsg(UM_GETSTOCK, 0, 0), world.session->StockData().GetStockIndex(code, newest[0].bytes[0]));
+}
+
+namespace {
+
+// Routes the extended-market requests to the stand-in extended host and the rest to the quote host.
+class TwoHostLink : public IHostLink {
+public:
+    TwoHostLink(SyncHostLink& quote, SyncHostLink& ext) : m_quote(quote), m_ext(ext) {}
+    bool HasConnection(int kind) override { return Of(kind).HasConnection(kind); }
+    int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override {
+        return Of(kind).SendRequest(kind, tag, body, length);
+    }
+
+private:
+    SyncHostLink& Of(int kind) { return kind == kExtMarketHost ? m_ext : m_quote; }
+    SyncHostLink& m_quote;
+    SyncHostLink& m_ext;
+};
+
+}  // namespace
+
+// A future's time-and-sales from the extended host: its ticks with their deal classes, big and small.
+TEST_F(PanelListsTest, AFuturesTimeAndSalesWithDealClasses) {
+    quotehost::CExtMarketHost extHost;
+    ASSERT_TRUE(extHost.Start());
+    SyncHostLink extLink(extHost.Port());
+    ASSERT_TRUE(extLink.connected);
+    TwoHostLink both(*world.link, extLink);
+    CHostCodec codec(both, world.codecShell);
+    ASSERT_EQ(codec.Init(), 1);
+    extLink.store = &codec;
+    ScopedValue<bool> extSwitch(LiveState().extMarketSwitch, true);
+    CStockDataMgr& table = world.session->StockData();
+    ASSERT_EQ(LoadExtStocks(table), 1);
+    const STOCKRECORD* fx = FindExtStock(table, 47, "FX01");
+    ASSERT_NE(fx, nullptr);
+    const quotehost::ExtInstrument* served = extHost.Find(47, "FX01");
+    ASSERT_NE(served, nullptr);
+
+    for (int page : {kTickBigPage, kTickSmallPage}) {
+        view = new CComView(UnitViewContext{*world.session, answers, user, viewShell}, ComViewOptions(), fx->index);
+        view->SetCodec(&codec);
+        frame = MakeTestFrame(view, 1000, 700, "组合图");
+        ASSERT_NE(frame, nullptr);
+        view->SetPageCode(page, fx->index);
+        CTickUnit* tick = Slot<CTickUnit>(page == kTickBigPage ? 0 : 2);
+        ASSERT_NE(tick, nullptr);
+        ASSERT_TRUE(Until([&] {
+            if (::IsWindow(view->m_hWnd)) extLink.Deliver(*view);
+            return tick->AnswerArrived();
+        }));
+        const size_t n = std::min<size_t>(served->ticks.size(), 180);
+        ASSERT_EQ(tick->Rows().size(), n);
+        int classed = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const TickRecord& a = tick->Rows()[i];
+            const TickRecord& b = served->ticks[served->ticks.size() - n + i];
+            EXPECT_TRUE(a.time == b.time && a.price == b.price && a.volume == b.volume && a.raw14 == b.raw14) << i;
+            classed += ClassifyFuturesDeal(a.raw14, a.volume).text[0] != '\0';
+        }
+        EXPECT_GT(classed, 0);
+        Picture(page == kTickBigPage ? "tick_big_future" : "tick_small_future");
+        view->SetCodec(world.codec.get());
+        Close();
+    }
+    FreeExtTables(table);
 }

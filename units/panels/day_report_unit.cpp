@@ -121,7 +121,6 @@ void CDayReportUnit::Draw(CDC& dc)
     const int perGroup = std::max(static_cast<int>(local.bottom - 51) / 21, 0);
     m_paging.perPage = perGroup * groups;
     m_paging.firstVisible = std::max(0, m_paging.lastVisible - m_paging.perPage + 1);
-    const float lot = record->unit > 0 ? record->unit : 100.0f;
     const float factor = record->amountMultiplier > 0 ? record->amountMultiplier : 1.0f;
     for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < m_paging.loaded; ++i) {
         const int slot = i - m_paging.firstVisible;
@@ -139,7 +138,8 @@ void CDayReportUnit::Draw(CDC& dc)
             t.DrawPrice(&dc, left + columnLeft(6), y, change * 100.0f / reference, 0.0f, 2, unit - 4, 0);
             t.TextOutRight(&dc, left + columnLeft(7), y, Scheme(kRoleText), unit - 4, "%.2f", (b.high - b.low) * 100.0f / reference);
         }
-        t.TextOutRight(&dc, left + columnLeft(8), y, Scheme(30), unit - 4, "%s", FormatAmount(b.volume / lot));
+        // Day bars count their volume in lots already (as the K-line unit shows them).
+        t.TextOutRight(&dc, left + columnLeft(8), y, Scheme(30), unit - 4, "%s", FormatAmount(static_cast<float>(b.volume)));
         t.TextOutRight(&dc, left + columnLeft(9), y, Scheme(kRoleText), unit - 4, "%s", FormatAmount(b.amount / factor));
         if (share && record->LTAG > 1.0f)
             t.TextOutRight(&dc, left + columnLeft(10), y, Scheme(kRoleText), unit - 4, "%6.2f", b.volume / (record->LTAG * 100.0f));
