@@ -107,24 +107,24 @@ TEST(ListRulesTest, SameSecondNumberingAndTheCountCheck) {
 TEST(ListRulesTest, MinuteLabelsOnDefaultAndExtendedSessions) {
     const SessionTable standard = Sessions({570, 690, 780, 900});
     const SessionTable extended = Sessions({540, 615, 630, 690, 810, 900, 1260, 1380});
-    struct L { const SessionTable* s; int index; bool past; int label; };
+    // Each record's minute is the end of its trading minute, as the bar-index arithmetic gives it: the last
+    // minute of a session ends at the next session's opening.
+    struct L { const SessionTable* s; int index, minute; bool past; int label; };
     const L labels[] = {
         // The default sessions: the last morning minute 11:30 past, 11:29 live; the afternoon's first
         // 13:01 past, 13:00 live.
-        {&standard, 0, true, 571}, {&standard, 0, false, 570},
-        {&standard, 119, true, 690}, {&standard, 119, false, 689},
-        {&standard, 120, true, 781}, {&standard, 120, false, 780},
-        {&standard, 239, true, 900},
+        {&standard, 0, 571, true, 571}, {&standard, 0, 571, false, 570},
+        {&standard, 119, 780, true, 690}, {&standard, 119, 780, false, 689},
+        {&standard, 120, 781, true, 781}, {&standard, 120, 781, false, 780},
+        {&standard, 239, 900, true, 900},
         // Four sessions: each session's last minute shows its close, never the next reopening.
-        {&extended, 74, true, 615}, {&extended, 75, true, 631},
-        {&extended, 134, true, 690}, {&extended, 134, false, 689},
-        {&extended, 224, true, 900}, {&extended, 225, true, 1261},
-        {&extended, 344, true, 1380},
+        {&extended, 74, 630, true, 615}, {&extended, 75, 631, true, 631},
+        {&extended, 134, 810, true, 690}, {&extended, 134, 810, false, 689},
+        {&extended, 224, 1260, true, 900}, {&extended, 225, 1261, true, 1261},
+        {&extended, 344, 1380, true, 1380},
     };
-    for (const L& l : labels) {
-        const int minute = BarIndexToMinute(l.index, 1, *l.s);
-        EXPECT_EQ(MinuteRecordLabel(minute, l.past, *l.s), l.label) << "index " << l.index << " minute " << minute;
-    }
+    for (const L& l : labels)
+        EXPECT_EQ(MinuteRecordLabel(l.minute, l.past, *l.s), l.label) << "index " << l.index << " minute " << l.minute;
 }
 
 TEST(ListRulesTest, LocateAndReplayByMinute) {

@@ -294,8 +294,8 @@ void CMmpUnit::DrawSmall(CDC& dc)
         const int top = 1 + (i - m_paging.firstVisible) * 74;
         t.TextOutFmt(&dc, 2, top, Scheme(kRoleText), "%02d:%02d", s.time / 60 % 24, s.time % 60);
         t.DrawPrice(&dc, 2, top + 14, s.price, m_quote.prevClose, decimals, 0, 0);
-        // Right-aligned under the trade price (the text is trimmed), clear of the ask column.
-        t.TextOutRight(&dc, 2, top + 28, Scheme(kRoleVolume), a / 3 - 24, "%9d", s.value6);
+        // Under the trade price in the unit's W format, so that it stays clear of the ask column.
+        t.TextOutRight(&dc, 2, top + 28, Scheme(kRoleVolume), a / 3 - 24, "%s", FormatWanVolume(s.value6).c_str());
         if (s.raw98 == 0 || s.raw98 == 1)
             t.TextOutFmt(&dc, 2, top + 42, Scheme(s.raw98 == 0 ? kRoleUp : kRoleDown), "%s", s.raw98 == 0 ? "B" : "S");
         for (int k = 1; k <= 5; ++k) {
