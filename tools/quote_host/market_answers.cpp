@@ -1104,10 +1104,12 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         // ticks', so the price table and the tick lists agree with the quote trade by trade.
         int64_t buy = 0, sell = 0;
         uint16_t side = 2;
-        for (int i = 0; i < elapsed; ++i) {
-            for (int k = 0; k < kTicksPerMinute; ++k) {
-                side = TickSide(day, i, k);
-                (side == 0 ? buy : side == 1 ? sell : buy) += TickVolume(day, i, k);
+        if (!IsIndexCode(day.stock.code, day.stock.market)) {
+            for (int i = 0; i < elapsed; ++i) {
+                for (int k = 0; k < kTicksPerMinute; ++k) {
+                    side = static_cast<uint16_t>(Draw(day.seed, i, 64 + k) % 2);   // TickSide of a share
+                    (side == 0 ? buy : sell) += TickVolume(day, i, k);
+                }
             }
         }
         if (side == 2) {
