@@ -20,7 +20,11 @@
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
 #include "units/panels/panel_options.h"
+#include "units/layout_file.h"
+#include "units/panels/fjb_unit.h"
+#include "units/panels/list_units.h"
 #include "units/panels/panel_unit.h"
+#include "units/panels/tick_unit.h"
 #include "units/unit_messages.h"
 
 int main(int argc, char** argv)
@@ -86,6 +90,56 @@ int main(int argc, char** argv)
                *std::max_element(times.begin(), times.end()));
     }
     DestroyWindow(window);
+
+    // The trade lists on a full page: TICK_BIG with a whole day of 720 ticks on screen (ten groups of 72
+    // rows) and FJB_BIG with 240 prices.
+    const int listWidth = 1940, listHeight = 52 + 18 * 72;
+    HWND page = MakeBenchWindow("ZexListBench", "lists", listWidth, listHeight);
+    if (!page)
+        return 1;
+    BenchUnitHost listHost(page, session);
+    units::panels::SetPanelOptions(units::panels::PanelOptions());
+    const STOCKRECORD* shareRecord = stocks.GetStockByIndex(share);
+    const float base = shareRecord->prevClose > 0.01f ? shareRecord->prevClose : 10.0f;
+    std::vector<TickRecord> ticks(720);
+    std::vector<PriceRow> prices(240);
+    for (int i = 0; i < 720; ++i) {
+        const int minute = i / 3;
+        TickRecord& t = ticks[static_cast<size_t>(i)];
+        t.time = static_cast<uint16_t>(minute < 120 ? 570 + minute : 780 + minute - 120);
+        t.price = static_cast<int32_t>(base * 1000) + (i * 37 % 200) - 100;
+        t.volume = 10 + i * 13 % 900;
+        t.count = 1 + i % 40;
+        t.raw14 = static_cast<uint16_t>(i % 2);
+    }
+    for (int i = 0; i < 240; ++i)
+        prices[static_cast<size_t>(i)] = PriceRow{static_cast<int32_t>(base * 1000) - 120 + i, {100 + i * 7, 60 + i * 3, 40 + i * 4}};
+    struct ListCase {
+        const char* name;
+        int type, style;
+    } lists[] = {{"TICK_BIG, 720 rows", units::TICK_UNIT, units::panels::TICK_BIG},
+                 {"FJB_BIG, 240 prices", units::FJB_UNIT, units::panels::FJB_BIG}};
+    printf("panel_bench: %d repaints of each list, %d x %d\n", rounds, listWidth, listHeight);
+    for (const ListCase& c : lists) {
+        units::UNITINIT init = {&listHost, 0x30000, &table, 0, c.type, c.style, 0};
+        std::unique_ptr<units::CUnitBase> unit(units::panels::CreateListUnit(init));
+        unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(listWidth, listHeight));
+        unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(share), 0);
+        unit->ProcessMsg(WM_PAINT, 1, 0);
+        if (auto* tick = dynamic_cast<units::panels::CTickUnit*>(unit.get()))
+            tick->ShowRows(ticks.data(), 720);
+        if (auto* fjb = dynamic_cast<units::panels::CFjbUnit*>(unit.get()))
+            fjb->ShowRecords(prices.data(), 240);
+        std::vector<double> times;
+        for (int r = 0; r < rounds; ++r) {
+            const double t0 = Seconds();
+            unit->ProcessMsg(WM_PAINT, 0, 0);
+            times.push_back((Seconds() - t0) * 1000.0);
+        }
+        printf("  %-34s median %.3f ms, max %.3f ms\n", c.name, Median(times),
+               *std::max_element(times.begin(), times.end()));
+    }
+    DestroyWindow(page);
     fixture::RemoveFolder(home);
     return 0;
 }

@@ -457,6 +457,12 @@ int SaveBigVolList(const BigVolRecord* records, int count)
 {
     if (count < 0 || (count > 0 && !records))
         count = 0;
+    // The file keeps the newest orders (the reader takes its first kMaxBigVolRecords): offline shows the
+    // latest trades and the file stops growing.
+    if (count > kMaxBigVolRecords) {
+        records += count - kMaxBigVolRecords;
+        count = kMaxBigVolRecords;
+    }
     const size_t bytes = static_cast<size_t>(count) * sizeof(BigVolRecord);
     return WriteFileReplacing(UserFile(LiveState(), "bigvol.dat").c_str(), records, bytes) ? 1 : 0;
 }

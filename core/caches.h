@@ -94,6 +94,7 @@ struct BigVolRecord {
     uint8_t bytes[kBigVolRecordSize];
 };
 int LoadBigVolList(BigVolRecord* out);
+// Writes the newest kMaxBigVolRecords of count records (the last ones).
 int SaveBigVolList(const BigVolRecord* records, int count);
 
 // "Line.dat": the drawn lines of the chart tools, stored unchanged.

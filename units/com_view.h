@@ -143,8 +143,13 @@ public:
     virtual void ReplayButtonsChanged(bool replaying) { (void)replaying; }
     virtual bool AskExport(const std::string& stem, ExportChoice* choice);
     virtual void OpenExportedFile(const std::string& path);
-    // A unit's text export: 1 written (the K-line unit writes its bars and indicator values); 0 otherwise.
+    // A unit's text export: 1 written (the K-line unit writes its bars and indicator values); 0 otherwise;
+    // 2 the unit writes it later (the time-and-sales list fetching older pages) and the user is told then.
     virtual int ExportUnitText(CUnitBase& unit, const std::string& path);
+    // "导出成功": the user may open the file.
+    void TellExported(const std::string& path);
+    // The time-and-sales export reaches back to this minute of the day.
+    static constexpr int kTickExportLimitMinute = 540;
     // "平移画面": the K-line page's chart switches its pan mode.
     void TogglePanMode();
 

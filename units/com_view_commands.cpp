@@ -1,11 +1,13 @@
 // The composite view's commands, keys, paging through stocks, zoom and the visited-stock history.
 #include <algorithm>
+#include <memory>
 
 #include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "units/com_view.h"
 #include "units/kline/fxt_unit.h"
+#include "units/panels/tick_unit.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -270,8 +272,25 @@ int CComView::GetCurrentStock() const {
 }
 
 int CComView::ExportUnitText(CUnitBase& unit, const std::string& path) {
+    if (auto* ticks = dynamic_cast<panels::CTickUnit*>(&unit)) {
+        // The list may fetch older pages first: the user is told once the file is written (at once when
+        // nothing had to be fetched, then through the result).
+        auto state = std::make_shared<int>(-1);   // -1 still running, 0 failed, 1 written
+        auto waiting = std::make_shared<bool>(true);
+        ticks->ExportText(path.c_str(), 0, kTickExportLimitMinute, [this, state, waiting, path](bool written) {
+            *state = written ? 1 : 0;
+            if (!*waiting && written) TellExported(path);
+        });
+        *waiting = false;
+        return *state < 0 ? 2 : *state;
+    }
     auto* chart = dynamic_cast<CFxtUnit*>(&unit);
     return chart != nullptr && chart->ExportToText(path.c_str()) ? 1 : 0;
+}
+
+void CComView::TellExported(const std::string& path) {
+    if (m_session.Shell().ShowMessage(m_hWnd, "导出成功,是否打开此文件?", "提示", MB_OKCANCEL) == IDOK)
+        OpenExportedFile(path);
 }
 
 void CComView::TogglePanMode() {

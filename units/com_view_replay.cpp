@@ -90,8 +90,7 @@ void CComView::ExportView() {
     ExportChoice choice;
     if (!AskExport(r != nullptr ? r->code : "T1", &choice) || choice.path.empty()) return;
     if (!ExportTo(choice)) return;
-    if (m_session.Shell().ShowMessage(m_hWnd, "导出成功,是否打开此文件?", "提示", MB_OKCANCEL) == IDOK)
-        OpenExportedFile(choice.path);
+    TellExported(choice.path);
 }
 
 bool CComView::ExportTo(const ExportChoice& choice) {
@@ -127,7 +126,8 @@ bool CComView::ExportTo(const ExportChoice& choice) {
                                       MB_ICONINFORMATION);
         return false;
     }
-    return ExportUnitText(*unit, choice.path) != 0;
+    // 2: the time-and-sales list writes the file once its older pages are in and tells the user then.
+    return ExportUnitText(*unit, choice.path) == 1;
 }
 
 void CComView::CycleSideTab(bool backwards) {

@@ -7,6 +7,7 @@
 #include "units/intraday/zst_unit.h"
 #include "units/kline/fxt_unit.h"
 #include "units/layout_file.h"
+#include "units/panels/list_units.h"
 #include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"
 
@@ -114,6 +115,8 @@ CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names) {
     if (!StandInsOnly::Active()) {
         if (init.type == FXT_UNIT && init.host != nullptr) return new CFxtUnit(&init);
         if (CUnitBase* panel = panels::CreatePanelUnit(init)) return panel;
+        // The trade lists.
+        if (CUnitBase* list = panels::CreateListUnit(init)) return list;
     }
     if (!names.TypeName(init.type).empty()) return new CStandInUnit(&init, names);
     if (init.type == -1) return new CUnitBase(&init);

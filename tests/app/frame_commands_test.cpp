@@ -50,11 +50,25 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     const HWND grid = Active(mdi);
     ASSERT_NE(grid, nullptr);
 
-    // F1 asks the composite view for the tick list: its view opens; Escape goes back to the list view.
+    // F1 asks the composite view for the tick list: its view opens; Escape leaves the full-page list for its
+    // composite page, a second Escape goes back to the list view.
     PressKey(main, VK_F1);
     ASSERT_TRUE(PumpUntil([&] { return Children(mdi).size() == 2; }, 20000)) << "F1 opened no view";
     const HWND chart = Active(mdi);
     EXPECT_NE(chart, grid);
+    // The composite page shows its tab bars, which the full-page list hides.
+    auto shownChildren = [](HWND parent) {
+        int n = 0;
+        EnumChildWindows(parent, [](HWND h, LPARAM count) {
+            *reinterpret_cast<int*>(count) += IsWindowVisible(h) ? 1 : 0;
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&n));
+        return n;
+    };
+    const int fullPage = shownChildren(chart);
+    PressKey(main, VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return shownChildren(chart) > fullPage; }, 10000)) << "Escape did not leave the full-page list";
+    EXPECT_EQ(Active(mdi), chart);
     PressKey(main, VK_ESCAPE);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid; }, 10000)) << "Escape did not go back";
     // F5 (the intraday page) finds the open composite view again; F6 shows the self-selected stocks in the grid.

@@ -294,6 +294,8 @@ TEST(Caches, PastTickDirectoryIsARing)
     EXPECT_EQ(ReadHistTickCache(w.Stock(31), 20240999, nullptr, 0), 0xFFFF);
 }
 
+// The file keeps the newest 500 orders (the last ones of the list): offline shows the latest trades and
+// the file stops growing.
 TEST(Caches, BigVolumeListRoundTripsAtMostFiveHundred)
 {
     MarketFolder market(fixture::Options(), false);
@@ -303,7 +305,8 @@ TEST(Caches, BigVolumeListRoundTripsAtMostFiveHundred)
     EXPECT_EQ(SaveBigVolList(records.data(), 600), 1);
     std::vector<BigVolRecord> out(kMaxBigVolRecords);
     EXPECT_EQ(LoadBigVolList(out.data()), 500);
-    EXPECT_EQ(out[499].bytes[0], static_cast<uint8_t>(499));
+    EXPECT_EQ(out[0].bytes[0], static_cast<uint8_t>(100));
+    EXPECT_EQ(out[499].bytes[0], static_cast<uint8_t>(599));
     EXPECT_EQ(SaveBigVolList(records.data(), 2), 1);
     EXPECT_EQ(LoadBigVolList(out.data()), 2);
 }

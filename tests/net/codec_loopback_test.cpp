@@ -678,7 +678,9 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     int32_t nextBig = 0;
     r = Exchange(136, [&](const RequestTag& tag) { return codec.RequestBigOrders(tag, -1); },
                  [&] { return "records " + std::to_string(codec.ParseBigOrders(Answer(), big, 50, &nextBig)); });
-    EXPECT_EQ(r, "records 15");
+    // The day's trades at the threshold by 10:30 are more than the 50 this room takes: the first 50 of them.
+    EXPECT_EQ(r, "records 50");
+    EXPECT_GT(nextBig, 50);
 
     // The deep-data rankings are built only with the per-market rights.
     EXPECT_EQ(codec.RequestOrderRank(kNoTag, 0, 0), 0);
@@ -706,7 +708,11 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
                 const int same = codec.ParseTickDetailCheck(Answer(), sh, &value);
                 return "same stock " + std::to_string(same) + ", trades " + std::to_string(value);
             });
-            EXPECT_EQ(r, "same stock 1, trades 360");
+            quotehost::StockDay shDay;
+            ASSERT_TRUE(quotehost::BuildStockDay(*host, sh->market, sh->code, &shDay));
+            const size_t dayTrades = quotehost::TradesAfter(shDay, quotehost::ElapsedMinutes(host->GetSwitches())).size();
+            EXPECT_GT(dayTrades, 180u);
+            EXPECT_EQ(r, "same stock 1, trades " + std::to_string(dayTrades));
             TradeRecord trades[50];
             r = Exchange(137, [&](const RequestTag& tag) { return codec.RequestTickDetail(tag, sh, 0, 50, true); },
                          [&] { return "trades " + std::to_string(codec.ParseTickDetail(Answer(), sh, trades, 50, &value)) + " (XOR 0x49)"; });

@@ -165,6 +165,15 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
         t.raw14 = static_cast<uint16_t>(rng.Int(0, 2));
         in.ticks.push_back(t);
     }
+    // Futures ticks carry their direction x 10000 and the share of the volume that closed positions (per
+    // mille), from a draw of their own.
+    if (row.marketId == 47 || (row.marketId >= 28 && row.marketId <= 30)) {
+        fixture::Random dealRng(seed ^ 0x4465616C73ull);
+        for (TickRecord& t : in.ticks) {
+            static const int kShares[] = {0, 250, 500, 750, 1000};
+            t.raw14 = static_cast<uint16_t>(dealRng.Int(0, 2) * 10000 + kShares[dealRng.Int(0, 4)]);
+        }
+    }
 
     ExtQuoteItem& q = in.quote;
     q = ExtQuoteItem();

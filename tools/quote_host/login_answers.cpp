@@ -115,6 +115,7 @@ bool ServerInfo(CQuoteHost& host, const Request&, std::vector<uint8_t>* out)
     body.I32(50, host.Market().market[1].header.dataDate);
     body.I32(54, host.Market().market[1].header.hostValue);
     body.Byte(58, s.capabilities);
+    body.Byte(59, s.deepQuoteRights);
     body.Byte(61, static_cast<uint8_t>(s.noticeNumber));
     body.Byte(64, 2);
     body.Byte(65, s.perUserNotices ? 1 : 0);

@@ -131,6 +131,22 @@ uint64_t Draw(uint64_t seed, int elapsed, int purpose)
     return fixture::Random(seed ^ (static_cast<uint64_t>(elapsed) << 20) ^ (static_cast<uint64_t>(purpose) << 40)).Next();
 }
 
+// The volume of tick k of minute i: the minute's volume in three parts, the remainder in the last.
+int32_t TickVolume(const StockDay& day, int i, int k)
+{
+    const uint32_t part = day.volume[i] / kTicksPerMinute;
+    return static_cast<int32_t>(k == kTicksPerMinute - 1 ? day.volume[i] - part * (kTicksPerMinute - 1) : part);
+}
+
+// The side of tick k of minute i: 0 an active buy, 1 an active sell, drawn from the stock's seed; an
+// index's ticks have none (2).
+uint16_t TickSide(const StockDay& day, int i, int k)
+{
+    if (IsIndexCode(day.stock.code, day.stock.market))
+        return 2;
+    return static_cast<uint16_t>(Draw(day.seed, i, 64 + k) % 2);
+}
+
 QUOTERECORD QuoteOf(const StockDay& day, int elapsed)
 {
     return QuoteAfter(day, elapsed);
@@ -458,20 +474,51 @@ bool FixedBytesAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     return a.Finish(host, request, 0, 0);
 }
 
+// The market's big orders: every tick of the day's stocks at or above the threshold (lots), in the order
+// they traded; start < 0 reads from the first. At most 500 an answer.
 bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     const int32_t start = RequestI32(request, 2);
-    const int total = Elapsed(host) / 4;
+    const int32_t threshold = std::max(1, RequestI32(request, 6));
+    const int elapsed = Elapsed(host);
+    struct Order {
+        int tick;   // minute x ticks a minute + tick
+        int market;
+        uint8_t record[18];
+    };
+    std::vector<Order> orders;
+    for (int m = 0; m < 2; ++m) {
+        for (const STOCKRECORD& s : host.Market().market[m].stocks) {
+            StockDay day;
+            if (IsIndexCode(s.code, m) || !BuildDay(host, m, s.code, 0, &day))
+                continue;
+            const std::vector<TickRecord> ticks = TicksAfter(day, elapsed);
+            for (size_t n = 0; n < ticks.size(); ++n) {
+                const TickRecord& t = ticks[n];
+                if (t.volume < threshold)
+                    continue;
+                Order o = {static_cast<int>(n), m, {}};
+                o.record[0] = static_cast<uint8_t>(m);
+                std::memcpy(o.record + 1, s.code, 6);
+                const int16_t minute = static_cast<int16_t>(t.time);
+                const int32_t price = static_cast<int32_t>(t.price), volume = t.volume;
+                std::memcpy(o.record + 7, &minute, 2);
+                std::memcpy(o.record + 9, &price, 4);
+                std::memcpy(o.record + 13, &volume, 4);
+                o.record[17] = static_cast<uint8_t>(t.raw14);
+                orders.push_back(o);
+            }
+        }
+    }
+    std::stable_sort(orders.begin(), orders.end(), [](const Order& x, const Order& y) { return x.tick < y.tick; });
+    const int total = static_cast<int>(orders.size());
     const int first = start < 0 ? 0 : std::min(start, total);
-    const int n = std::min(total - first, 50);
+    const int n = std::min(total - first, 500);
     Answer a(out);
     a.W().I32(first + n);
     a.W().I32(n);
-    for (int i = 0; i < n; ++i) {
-        uint8_t record[18] = {};
-        record[0] = static_cast<uint8_t>(first + i);
-        a.W().Bytes(record, sizeof record);
-    }
+    for (int i = 0; i < n; ++i)
+        a.W().Bytes(orders[static_cast<size_t>(first + i)].record, 18);
     return a.Finish(host, request, 4, 4);
 }
 
@@ -578,18 +625,20 @@ bool TrendSeriesAnswer(CQuoteHost& host, const Request& request, std::vector<uin
     return a.Finish(host, request);
 }
 
+// The day's ticks by price: volume, active buys and active sells.
 std::vector<PriceRow> PriceRowsOf(const StockDay& day, int elapsed)
 {
     std::vector<PriceRow> rows;
-    for (int i = 0; i < elapsed; ++i) {
-        const int32_t price = static_cast<int32_t>(std::lround(day.price[i] * 1000));
+    for (const TickRecord& t : TicksAfter(day, elapsed)) {
+        const int32_t price = t.price;
         auto it = std::find_if(rows.begin(), rows.end(), [price](const PriceRow& r) { return r.price == price; });
         if (it == rows.end()) {
             rows.push_back({price, {0, 0, 0}});
             it = rows.end() - 1;
         }
-        it->values[0] += static_cast<int32_t>(day.volume[i]);
-        it->values[1 + (i % 2)] += static_cast<int32_t>(day.volume[i]);
+        it->values[0] += t.volume;
+        if (t.raw14 == 0 || t.raw14 == 1)
+            it->values[1 + t.raw14] += t.volume;
     }
     std::sort(rows.begin(), rows.end(), [](const PriceRow& x, const PriceRow& y) { return x.price < y.price; });
     return rows;
@@ -659,12 +708,16 @@ bool HistoryTicksAnswer(CQuoteHost& host, const Request& request, std::vector<ui
 std::vector<OrderBookSnapshot> SnapshotsOf(const StockDay& day, int elapsed)
 {
     std::vector<OrderBookSnapshot> all;
+    uint32_t before = 0;
     for (int i = 0; i < elapsed; i += 5) {
         const QUOTERECORD q = QuoteAfter(day, i + 1);
         OrderBookSnapshot s = {};
         s.time = static_cast<uint16_t>(i < 120 ? 570 + i : 780 + i - 120);
         s.price = q.last;
-        s.value6 = static_cast<int32_t>(q.volume);
+        // The volume traded since the previous snapshot.
+        s.value6 = static_cast<int32_t>(q.volume - before);
+        before = q.volume;
+        s.raw98 = static_cast<uint16_t>(q.raw140 & 3);
         for (int k = 0; k < 5; ++k) {
             s.bidPrice[k] = q.bidPrice[k];
             s.bidVolume[k] = q.bidVolume[k];
@@ -698,27 +751,39 @@ bool OrderBookAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
 
 bool TickDetailCheckAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
+    StockDay day;
+    int32_t total = 0;
+    if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day))
+        total = static_cast<int32_t>(TradesAfter(day, Elapsed(host)).size());
     Answer a(out);
     a.W().Bytes(request.body.data() + 2, std::min<size_t>(8, request.body.size() - 2));
-    a.W().I32(static_cast<int32_t>(Elapsed(host) * kTicksPerMinute * 2));
+    a.W().I32(total);
     return a.Finish(host, request, 0, 0);
 }
 
+// 1361 counts back from the newest trade (start rows before it) and names the end of the day's trades as
+// the next start; 1362 reads forward from the position start.
 bool TickDetailAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     StockDay day;
     Answer a(out);
     if (BuildDay(host, RequestU16(request, 2), CodeAt(request, 4), 0, &day)) {
-        const std::vector<TickRecord> ticks = TicksAfter(day, Elapsed(host));
+        const std::vector<TradeRecord> trades = TradesAfter(day, Elapsed(host));
+        const int total = static_cast<int>(trades.size());
         const int start = std::max(0, RequestI32(request, 10));
-        const int count = std::min<int>(RequestU16(request, 14), std::max(0, static_cast<int>(ticks.size()) - start));
-        a.W().U16(static_cast<uint16_t>(count));
-        a.W().I32(start + count);
-        for (int i = 0; i < count; ++i) {
-            const TickRecord& t = ticks[static_cast<size_t>(start + i)];
-            TradeRecord trade = {t.time, static_cast<int32_t>(std::lround(t.price / 1000.0 * day.scale)), t.volume, 0};
-            PackTickDetail(a.W(), &trade, 1);
+        const int count = RequestU16(request, 14);
+        int begin, end;
+        if (request.code == 1361) {
+            end = std::max(0, total - start);
+            begin = std::max(0, end - count);
+        } else {
+            begin = std::min(start, total);
+            end = std::min(total, begin + count);
         }
+        a.W().U16(static_cast<uint16_t>(end - begin));
+        a.W().I32(request.code == 1361 ? total : end);
+        if (end > begin)
+            PackTickDetail(a.W(), trades.data() + begin, end - begin);
     }
     a.Finish(host, request);
     for (uint8_t& b : *out)
@@ -1030,8 +1095,25 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
         q.volume = static_cast<uint32_t>(volume);
         q.value36 = static_cast<int32_t>(day.volume[elapsed - 1]);
         q.amount = static_cast<float>(amount);
-        q.value44 = static_cast<int32_t>(volume / 2);
-        q.value48 = static_cast<int32_t>(volume - volume / 2);
+        // The outer (active buy) and inner (active sell) volumes and the last trade's side are the day's
+        // ticks', so the price table and the tick lists agree with the quote trade by trade.
+        int64_t buy = 0, sell = 0;
+        uint16_t side = 2;
+        if (!IsIndexCode(day.stock.code, day.stock.market)) {
+            for (int i = 0; i < elapsed; ++i) {
+                for (int k = 0; k < kTicksPerMinute; ++k) {
+                    side = static_cast<uint16_t>(Draw(day.seed, i, 64 + k) % 2);   // TickSide of a share
+                    (side == 0 ? buy : sell) += TickVolume(day, i, k);
+                }
+            }
+        }
+        if (side == 2) {
+            buy = static_cast<int64_t>(volume - volume / 2);
+            sell = static_cast<int64_t>(volume / 2);
+        }
+        q.value44 = static_cast<int32_t>(sell);
+        q.value48 = static_cast<int32_t>(buy);
+        q.raw140 = side;
         // The last trade's change: from the previous minute's last trade (the previous close at the open).
         q.value52 = static_cast<float>(Round(last - (elapsed > 1 ? day.price[elapsed - 2] : day.prevClose), day.scale));
     }
@@ -1058,20 +1140,47 @@ std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed)
     elapsed = std::max(0, std::min(elapsed, kDayMinutes));
     for (int i = 0; i < elapsed; ++i) {
         const uint16_t minute = static_cast<uint16_t>(i < 120 ? 570 + i : 780 + i - 120);
-        const uint32_t part = day.volume[i] / kTicksPerMinute;
         for (int k = 0; k < kTicksPerMinute; ++k) {
             TickRecord t = {};
             t.time = minute;
             // The minute's last trade is at the minute's price; the ones before it a tick around it.
             const double price = k == kTicksPerMinute - 1 ? day.price[i] : day.price[i] + (k == 0 ? -1 : 1) / day.scale;
             t.price = static_cast<int32_t>(std::lround(std::max(price, 1.0 / day.scale) * 1000));
-            t.volume = static_cast<int32_t>(k == kTicksPerMinute - 1 ? day.volume[i] - part * (kTicksPerMinute - 1) : part);
+            t.volume = TickVolume(day, i, k);
             t.count = 1 + k;
-            t.raw14 = static_cast<uint16_t>(k % 2);
+            t.raw14 = TickSide(day, i, k);
             ticks.push_back(t);
         }
     }
     return ticks;
+}
+
+// The day's single trades: each tick split into one to three trades at seconds of its minute (several in
+// one second now and then), prices in ten-thousandths; their volumes sum to the tick's.
+std::vector<TradeRecord> TradesAfter(const StockDay& day, int elapsed)
+{
+    std::vector<TradeRecord> trades;
+    const std::vector<TickRecord> ticks = TicksAfter(day, elapsed);
+    for (size_t n = 0; n < ticks.size(); ++n) {
+        const TickRecord& t = ticks[n];
+        const int32_t volume = t.volume;   // (a copy: the record is packed)
+        if (volume <= 0)
+            continue;
+        const int k = static_cast<int>(n % kTicksPerMinute);
+        const uint64_t draw = Draw(day.seed, static_cast<int>(n / kTicksPerMinute), 96 + k);
+        const int pieces = std::min<int>(1 + static_cast<int>(draw % 3), volume);
+        const bool oneSecond = draw / 3 % 4 == 0;
+        const int base = t.time * 60 + 5 + 20 * k - 21600;
+        for (int p = 0; p < pieces; ++p) {
+            TradeRecord trade = {};
+            trade.time = static_cast<uint16_t>(base + (oneSecond ? 0 : p * 3));
+            trade.price = t.price * 10;
+            trade.volume = p == pieces - 1 ? volume - volume / pieces * (pieces - 1) : volume / pieces;
+            trade.value = t.raw14;
+            trades.push_back(trade);
+        }
+    }
+    return trades;
 }
 
 void RegisterMarketHandlers(CQuoteHost& host)

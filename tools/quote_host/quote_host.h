@@ -54,6 +54,7 @@ struct Switches {
     // The login and reference answers (login_answers.cpp).
     int hostTime = 150000;       // hhmmss the server information announces (the date is the data date)
     uint8_t capabilities = 0;    // the server information's capability bits
+    uint8_t deepQuoteRights = 0; // the server information's byte 59: the deep-quote grant (tick-by-tick trades)
     bool perUserNotices = false; // the server information asks for notices by user name
     int noticeNumber = 1;        // the newest notice number
     std::string noticeText;      // the urgent notice ("" none)
@@ -238,5 +239,8 @@ float FundUnitValue(const StockDay& day, int minute);
 PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed);
 // Today's ticks after that many minutes, oldest first (three a minute).
 std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed);
+// Today's single trades after that many minutes, oldest first: each tick split into one to three trades
+// at seconds after 06:00 (several in one second now and then), prices in ten-thousandths.
+std::vector<TradeRecord> TradesAfter(const StockDay& day, int elapsed);
 
 }  // namespace quotehost

@@ -118,19 +118,11 @@ bool CHqUnit::PushMatches(int pushed) const
 
 int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record == nullptr) {
-        if (message == WM_PAINT) {
-            PaintPanel([](CDC&) {});
-            return 1;
-        }
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
-    }
+    if (record == nullptr)
+        return WithoutStock(message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
-        if (wParam == 1)
-            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
-        PaintPanel([this](CDC& dc) { Draw(dc); });
-        return 1;
+        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
     case WM_MOUSEMOVE:
         OnMouseMove(UnitPoint(lParam));
         return 1;

@@ -3,12 +3,15 @@
 // object driven through ProcessMsg; it paints into a memory bitmap and copies it to its host in one piece.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "core/capital_table.h"
 #include "core/ext_market.h"
 #include "units/panels/panel_figures.h"
 #include "units/panels/panel_options.h"
+#include "units/panels/panel_rows.h"
 #include "units/unit_base.h"
 
 class CDC;
@@ -18,14 +21,30 @@ struct RequestTag;
 
 namespace units::panels {
 
+// The colour roles of the scheme the panels name.
+enum SchemeRole { kRoleUp = 3, kRoleLevel = 5, kRoleDown = 6, kRoleTitle = 7, kRoleText = 9, kRoleVolume = 18, kRoleHint = 28 };
+constexpr COLORREF kBigOrderColor = 0xC000C0;
+constexpr COLORREF kGreyColor = 0x808080;
+constexpr UINT kCmdLeaveFullPage = 33285;      // the host's "缩小"
+
 class CPanelUnit : public CUnitBase {
 public:
     explicit CPanelUnit(const UNITINIT* init);
+    ~CPanelUnit() override;
 
 protected:
     // Steps 2-7 of the paint pipeline around the unit's painter; a unit without a stock paints its
     // background only.
     void PaintPanel(const std::function<void(CDC&)>& painter);
+    // The same with the picture kept: a repaint whose key equals the kept picture's copies that picture
+    // again instead of painting (the full-page lists of hundreds of rows).
+    void PaintPanelKept(const uint64_t* key, const std::function<void(CDC&)>& painter);
+    // A key of what a picture shows: the unit's values with its place, stock, day, settings and colours.
+    uint64_t PaintKey(std::initializer_list<int64_t> values) const;
+    // Message 15: with wParam 1 the unit first handles UM_REQUESTDATA (lParam as its wParam), then paints.
+    int OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter);
+    // A unit that shows one stock and has none: paints its background, passes the rest to the base class.
+    int WithoutStock(UINT message, WPARAM wParam, LPARAM lParam);
     // The stock table and the quote host's online flag of the host's session.
     CStockDataMgr& Stocks() const;
     bool Online() const;
@@ -36,7 +55,24 @@ protected:
     POINT UnitPoint(LPARAM lParam) const;
     COLORREF Scheme(int index) const;
 
+    // The list units' caption band: the caption (its format takes the code and the name) at (18, 3), or
+    // (16, 2) when compact, and the paging hint 42 pixels behind it.
+    void DrawListCaption(CDC& dc, const char* format, bool compact);
+    // The group lines of a big list: a line at topLine and at titleLine across the page, a vertical line
+    // closing each group.
+    void DrawGroupLines(CDC& dc, int groups, int groupWidth, int topLine, int titleLine);
+    // Esc, PageUp, PageDown, Up and Down of the list units. At the oldest loaded row Up calls olderPage
+    // (null: the list has no host paging). Other keys go to the base class.
+    int ListKey(WPARAM key, PagingRecord& paging, bool bigStyle, const std::function<void()>& olderPage);
+    void RepaintUnit() { ProcessMsg(WM_PAINT, 0, 0); }
+    static int ScreenHeight();
+
     const PanelOptions m_options;
+
+private:
+    HBITMAP m_kept = nullptr;
+    uint64_t m_keptKey = 0;
+    SIZE m_keptSize = {0, 0};
 };
 
 class CHqUnit : public CPanelUnit {

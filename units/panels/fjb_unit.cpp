@@ -1,0 +1,216 @@
+#include "units/panels/fjb_unit.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/number_format.h"
+#include "core/market_session.h"
+#include "core/prices.h"
+#include "core/stock_table.h"
+#include "framework/gdi.h"
+#include "net/host_codec.h"
+#include "ui/draw_tools.h"
+#include "units/unit_messages.h"
+
+namespace units::panels {
+
+CFjbUnit::CFjbUnit(const UNITINIT* init) : CPanelUnit(init) {}
+
+void CFjbUnit::TakeBaseline()
+{
+    if (isIndex) {
+        m_lastVolume = std::floor(m_quote.amount * 0.01);
+        m_lastPrice = m_quote.last;
+    } else {
+        m_lastVolume = m_quote.volume;
+    }
+}
+
+void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
+{
+    ++m_changes;
+    m_paging = PagingRecord();
+    std::memset(&m_quote, 0, sizeof m_quote);
+    m_table = PriceVolumeTable();
+    if (!Online())
+        return;
+    if (hisDate == 0) {
+        if (isExtended)
+            GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
+        else
+            Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
+    }
+    CHostCodec* codec = host->Codec();
+    if (!answer) {
+        RequestTag tag = {};
+        if (request) {
+            if (isExtended) {
+                if (TakeRequestTag(1, &tag))
+                    codec->RequestExtPriceTable(tag, record);
+            } else if (TakeRequestTag(0, &tag)) {
+                if (hisDate != 0)
+                    codec->RequestHistoryPriceTable(tag, record, hisDate);
+                else
+                    codec->RequestPriceTable(tag, record);
+            }
+        }
+    } else if (codec != nullptr && hostAnswer != nullptr) {
+        std::vector<PriceRow> records(kMaxPriceRows);
+        int n = 0;
+        if (hisDate != 0) {
+            int32_t prevClose = 0;
+            n = codec->ParseHistoryPriceTable(*hostAnswer, record, records.data(), kMaxPriceRows, &prevClose);
+            if (prevClose > 0)
+                m_quote.prevClose = static_cast<float>(prevClose * 0.001);
+        } else {
+            n = codec->ParsePriceTable(*hostAnswer, record, records.data(), kMaxPriceRows);
+            Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
+        }
+        m_table = BuildPriceVolumeTable(records.data(), n);
+    }
+    m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
+    m_paging.lastVisible = m_paging.loaded - 1;
+    TakeBaseline();
+}
+
+void CFjbUnit::ShowRecords(const PriceRow* records, int n)
+{
+    ++m_changes;
+    m_table = BuildPriceVolumeTable(records, n);
+    m_paging = PagingRecord();
+    m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
+    m_paging.lastVisible = m_paging.loaded - 1;
+}
+
+void CFjbUnit::OnPush(int pushed)
+{
+    if (hisDate != 0 || pushed != OwnStockIndex())
+        return;
+    if (isExtended)
+        GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
+    else
+        Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
+    double now;
+    if (isIndex) {
+        now = std::floor(m_quote.amount * 0.01);
+        if (std::fabs(m_quote.last - m_lastPrice) < 0.0001f && now <= m_lastVolume)
+            return;
+        m_lastPrice = m_quote.last;
+    } else {
+        now = m_quote.volume;
+        if (now <= m_lastVolume)
+            return;
+    }
+    const int32_t delta = static_cast<int32_t>(now - m_lastVolume);
+    m_lastVolume = now;
+    int side = 2;
+    if (record->klass == 3 && isExtended) {
+        int32_t v = 0;
+        std::memcpy(&v, reinterpret_cast<const uint8_t*>(&m_quote) + 124, sizeof v);
+        side = v;
+    } else if (!isIndex) {
+        side = m_quote.raw140 & 3;
+    }
+    ++m_changes;
+    AddPricePush(m_table, static_cast<int32_t>(PriceToInt(m_quote.last, record, 0)), delta, side);
+    m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
+    m_paging.lastVisible = m_paging.loaded - 1;
+    m_paging.perPage = 0;
+    m_paging.firstVisible = 0;
+    RepaintUnit();
+}
+
+int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (record == nullptr)
+        return WithoutStock(message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT: {
+        if (wParam == 1)
+            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+        const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
+                                   static_cast<int64_t>(m_table.rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000),
+                                   static_cast<int64_t>(m_quote.last * 100000)});
+        PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
+        return 1;
+    }
+    case WM_KEYDOWN:
+        return ListKey(wParam, m_paging, Big(), nullptr);
+    case UM_STOCKPUSHED:
+        OnPush(static_cast<int>(wParam));
+        return 1;
+    case UM_UNITANSWER: {
+        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
+        if (wParam == 0) {
+            m_answerArrived = true;
+            Load(true, false, answer);
+        } else if (wParam == 1 && hisDate == 0 && answer != nullptr && host->Codec() != nullptr) {
+            m_answerArrived = true;
+            std::vector<PriceRow> records(kMaxPriceRows);
+            const int n = host->Codec()->ParseExtPriceTable(*answer, records.data(), kMaxPriceRows);
+            ++m_changes;
+            m_table = BuildPriceVolumeTable(records.data(), n);
+            m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
+            m_paging.lastVisible = m_paging.loaded - 1;
+        }
+        RepaintUnit();
+        return 1;
+    }
+    case UM_REQUESTDATA:
+        m_answerArrived = false;
+        Load(false, wParam == 0, nullptr);
+        return 1;
+    case UM_REREADQUOTE:
+        return 1;
+    default:
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    }
+}
+
+void CFjbUnit::Draw(CDC& dc)
+{
+    if (local.bottom < 20)
+        return;
+    CDrawTools& t = g_DrawTools;
+    const int a = NormalFixedWidth(m_options.fixedWidth);
+    const int priceWidth = a / 3 - (m_quote.last < 100.0f ? 18 : 0);
+    ListGrid grid;
+    if (Big()) {
+        DrawListCaption(dc, "%6s %8s   分价表", false);
+        grid = MakeListGrid(local.right, local.bottom, a + 58, 52, 18);
+        DrawGroupLines(dc, grid.groups, grid.groupWidth, 26, 48);
+        for (int g = 0; g < grid.groups; ++g) {
+            const int left = g * grid.groupWidth;
+            t.TextOutFmt(&dc, left + 2, 28, Scheme(kRoleText), "%s", "价格");
+            t.TextOutRight(&dc, left + a / 3 - 4, 28, Scheme(kRoleText), a / 3, "%s", isIndex ? "成交额" : "成交量");
+            t.TextOutFmt(&dc, left + 2 * a / 3 + 8, 28, Scheme(kRoleText), "%s", "比例");
+            if (!isIndex)
+                t.TextOutFmt(&dc, left + a - 5, 28, Scheme(kRoleText), "竞买率%%");
+        }
+    } else {
+        grid = MakeListGrid(local.right, local.bottom, 0, 2, 18);
+    }
+    m_paging.perPage = grid.PerPage();
+    m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
+    if (m_table.rows.empty() || m_table.largest <= 0)
+        return;
+    const int barLeft = Big() ? 2 * a / 3 + 8 : 2 * a / 3 - 2;
+    const int barTop = Big() ? 4 : 3, barBottom = Big() ? 14 : 13;
+    for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_table.rows.size()); ++i) {
+        const int slot = i - m_paging.firstVisible;
+        const int left = grid.X(slot), y = grid.Y(slot);
+        const PriceVolumeRow& r = m_table.rows[static_cast<size_t>(i)];
+        const float price = static_cast<float>(r.price * 0.001);
+        t.DrawPrice(&dc, left + 2, y, price, m_quote.prevClose, decimals, priceWidth, 0);
+        const char* volume = isIndex ? FormatAmount(static_cast<float>(r.volume) * 100.0f) : FormatVolume(r.volume);
+        t.TextOutRight(&dc, left + a / 3 - 4, y, Scheme(kRoleVolume), a / 3, "%s", volume);
+        const int length = static_cast<int>(static_cast<long long>(a / 3) * r.volume / m_table.largest);
+        const int slotBrush = price > m_quote.prevClose + 0.00001f ? 0 : price < m_quote.prevClose - 0.00001f ? 1 : 3;
+        t.FillBar(&dc, left + barLeft, y + barTop, left + barLeft + length, y + barBottom, slotBrush);
+        if (Big() && !isIndex)
+            t.TextOutRight(&dc, left + a - 12, y, Scheme(kRoleText), a / 3, "%5.2f", r.buyShare);
+    }
+}
+
+}  // namespace units::panels

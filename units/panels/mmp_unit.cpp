@@ -1,0 +1,321 @@
+#include "units/panels/mmp_unit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/caches.h"
+#include "core/host_clock.h"
+#include "core/market_session.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "framework/gdi.h"
+#include "net/host_codec.h"
+#include "ui/draw_tools.h"
+#include "units/unit_messages.h"
+
+namespace units::panels {
+
+namespace {
+
+constexpr int kPage = 20;
+constexpr int kPushRoom = 100;
+
+}  // namespace
+
+CMmpUnit::CMmpUnit(const UNITINIT* init) : CPanelUnit(init) {}
+
+void CMmpUnit::ReadQuote() { Stocks().GetStockQuote(record, &m_quote, nullptr, nullptr); }
+
+void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
+{
+    std::memset(&m_quote, 0, sizeof m_quote);
+    m_rows.clear();
+    m_paging = PagingRecord();
+    m_pushed = 0;
+    CHostCodec* codec = host->Codec();
+    std::vector<OrderBookSnapshot> buffer(120);
+    int n = 0;
+    if (hisDate != 0) {
+        if (answer) {
+            int prevClose = 0;
+            if (codec != nullptr && hostAnswer != nullptr)
+                n = codec->ParseHistoryOrderBookLog(*hostAnswer, record, buffer.data(), kPage, &prevClose);
+            if (prevClose > 0)
+                m_quote.prevClose = static_cast<float>(prevClose * 0.001);
+        } else if (request) {
+            RequestTag tag = {};
+            if (TakeRequestTag(0, &tag) && codec->RequestHistoryOrderBookLog(tag, record, hisDate, 0, kPage) != 0)
+                m_pending = true;
+        }
+    } else {
+        ReadQuote();
+        if (answer) {
+            if (codec != nullptr && hostAnswer != nullptr)
+                n = codec->ParseOrderBookLog(*hostAnswer, record, buffer.data(), kPage, true);
+        } else if (!Online()) {
+            n = std::max(0, std::min(ReadTbsCache(record, buffer.data()), kPage));
+        } else if (request) {
+            RequestTag tag = {};
+            if (TakeRequestTag(0, &tag) && codec->RequestOrderBookLog(tag, record, 0, Big() ? 20 : 10) != 0)
+                m_pending = true;
+        }
+        m_lastVolume = m_quote.volume;
+    }
+    n = std::max(0, std::min(n, kPage));
+    m_rows.assign(buffer.begin(), buffer.begin() + n);
+    m_paging.loaded = m_paging.shown = n;
+    m_paging.lastVisible = n - 1;
+}
+
+bool CMmpUnit::SendOlderPage()
+{
+    if (!Online() || m_pending || m_noMore || host->Codec() == nullptr)
+        return false;
+    RequestTag tag = {};
+    int sent = 0;
+    if (hisDate != 0) {
+        if (TakeRequestTag(2, &tag))
+            sent = host->Codec()->RequestHistoryOrderBookLog(tag, record, hisDate, m_paging.loaded, kPage);
+    } else if (TakeRequestTag(1, &tag)) {
+        sent = host->Codec()->RequestOrderBookLog(tag, record, m_paging.loaded, kPage);
+    }
+    if (sent != 0)
+        m_pending = true;
+    return sent != 0;
+}
+
+void CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
+{
+    std::vector<OrderBookSnapshot> page(kPage);
+    int n = 0;
+    if (kind == 2) {
+        int prevClose = 0;
+        n = host->Codec()->ParseHistoryOrderBookLog(answer, record, page.data(), kPage, &prevClose);
+    } else {
+        n = host->Codec()->ParseOrderBookLog(answer, record, page.data(), kPage, false);
+    }
+    n = std::max(0, std::min(n, kPage));
+    if (n == 0) {
+        m_noMore = true;
+        return;
+    }
+    PrependRows(m_rows, page.data(), n);
+    m_paging.loaded += n;
+    m_paging.shown += n;
+    m_paging.firstVisible += n;
+    m_paging.lastVisible = std::max(0, std::min(std::max(m_paging.firstVisible, m_paging.perPage) - 1, m_paging.loaded - 1));
+}
+
+void CMmpUnit::OnPush(int pushed)
+{
+    if (hisDate != 0 || !m_answerArrived || isIndex || pushed != OwnStockIndex())
+        return;
+    ReadQuote();
+    if (m_quote.volume <= m_lastVolume)
+        return;
+    OrderBookSnapshot s = {};
+    s.time = static_cast<uint16_t>(GetMinuteOfDay(0));
+    s.price = m_quote.last;
+    s.value6 = static_cast<int32_t>(m_quote.volume - m_lastVolume);
+    m_lastVolume = m_quote.volume;
+    for (int k = 0; k < 5; ++k) {
+        s.bidPrice[k] = m_quote.bidPrice[k];
+        s.bidVolume[k] = m_quote.bidVolume[k];
+        s.askPrice[k] = m_quote.askPrice[k];
+        s.askVolume[k] = m_quote.askVolume[k];
+    }
+    s.raw98 = static_cast<uint16_t>(m_quote.raw140 & 3);
+    if (++m_pushed >= kPushRoom) {
+        m_rows.reserve(m_rows.size() + kPushRoom);
+        m_pushed = 0;
+    }
+    m_rows.push_back(s);
+    ++m_paging.loaded;
+    if (m_replay != 0)
+        return;
+    m_paging.firstVisible = 0;
+    m_paging.perPage = 0;
+    m_paging.shown = m_paging.loaded;
+    m_paging.lastVisible = m_paging.loaded - 1;
+    m_locateMinute = -1;
+    RepaintUnit();
+}
+
+void CMmpUnit::Locate(int minute)
+{
+    m_locateMinute = minute;
+    const int at = LocateMinuteRow(m_paging.shown, minute, [this](int i) { return RowMinute(i); });
+    if (at >= 0) {
+        m_paging.lastVisible = std::min(m_paging.shown - 1, at + m_paging.perPage - 1);
+        RepaintUnit();
+        return;
+    }
+    SendOlderPage();
+}
+
+int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (record == nullptr)
+        return WithoutStock(message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT:
+        return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
+    case WM_KEYDOWN:
+        if (isIndex)
+            return 0;
+        return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
+    case UM_STOCKPUSHED:
+        OnPush(static_cast<int>(wParam));
+        return 1;
+    case UM_SETFOLLOW:
+        if (wParam == 1) {
+            m_replay = 1;
+        } else {
+            m_replay = 0;
+            m_paging.shown = m_paging.loaded;
+            m_paging.lastVisible = m_paging.loaded - 1;
+            RepaintUnit();
+        }
+        return 1;
+    case UM_GETFOLLOW:
+        return m_replay;
+    case UM_UNITANSWER: {
+        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
+        m_pending = false;
+        m_answerArrived = true;
+        if (wParam == 0) {
+            Load(true, false, answer);
+        } else if ((wParam == 1 || wParam == 2) && answer != nullptr && host->Codec() != nullptr) {
+            OnOlderPage(static_cast<int>(wParam), *answer);
+            if (m_locateMinute >= 0)
+                Locate(m_locateMinute);
+        }
+        RepaintUnit();
+        return 1;
+    }
+    case UM_REQUESTDATA:
+        if (isIndex)
+            return 1;
+        m_pending = false;
+        m_noMore = false;
+        m_answerArrived = false;
+        Load(false, wParam == 0, nullptr);
+        return 1;
+    case UM_SYNCMINUTE:
+        if (!isIndex && !Big())
+            Locate(static_cast<int>(wParam));
+        return 1;
+    case UM_REPLAYTOMINUTE:
+        if (m_replay == 0)
+            ProcessMsg(UM_SETFOLLOW, 1, 0);
+        m_replayMinute = static_cast<int>(wParam);
+        m_paging.shown = ReplayRowCount(m_paging.loaded, m_replayMinute, [this](int i) { return RowMinute(i); });
+        m_paging.lastVisible = m_paging.shown - 1;
+        RepaintUnit();
+        return 1;
+    default:
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    }
+}
+
+void CMmpUnit::Draw(CDC& dc)
+{
+    if (local.bottom < 20)
+        return;
+    if (isIndex) {
+        g_DrawTools.TextOutFmt(&dc, 28, 50, Scheme(kRoleText), "%s", "指数无买卖盘数据");
+        return;
+    }
+    if (Big())
+        DrawBig(dc);
+    else
+        DrawSmall(dc);
+}
+
+void CMmpUnit::DrawLevel(CDC& dc, int x, int y, float price, int32_t volume, int volumeDx, int volumeDy, int width)
+{
+    if (price <= 0.0001f)
+        return;
+    CDrawTools& t = g_DrawTools;
+    t.DrawPrice(&dc, x, y, price, m_quote.prevClose, decimals, width, 0);
+    const COLORREF color = IsBigOrderAmount(static_cast<double>(volume) * price * 100, record) ? kBigOrderColor : Scheme(kRoleVolume);
+    const std::string text = FormatWanVolume(volume);
+    t.TextOutRight(&dc, x + volumeDx, y + volumeDy, color, width, "%s", text.c_str());
+}
+
+void CMmpUnit::DrawBig(CDC& dc)
+{
+    CDrawTools& t = g_DrawTools;
+    const int a = NormalFixedWidth(m_options.fixedWidth);
+    const int c = a / 4;
+    DrawListCaption(dc, "%6s %8s   详细买卖盘", false);
+    const int tableWidth = a * 12 / 4 + 22;
+    DrawLine(&dc, 0, 26, tableWidth, 26);
+    DrawLine(&dc, 0, 48, tableWidth, 48);
+    static const char* const kTitles[11] = {"卖⑤", "卖④", "卖③", "卖②", "卖①", "成交", "买①", "买②", "买③", "买④", "买⑤"};
+    int columns[11];
+    for (int k = 0; k < 5; ++k)
+        columns[k] = c + 4 + k * c;
+    columns[5] = columns[4] + c + 6;
+    for (int k = 0; k < 5; ++k)
+        columns[6 + k] = columns[5] + c + 6 + k * c;
+    t.TextOutFmt(&dc, 3, 28, Scheme(kRoleText), "%s", "时间");
+    for (int k = 0; k < 11; ++k)
+        t.TextOutRight(&dc, columns[k], 28, Scheme(kRoleText), c, "%s", kTitles[k]);
+    const int rows = std::max(static_cast<int>(local.bottom - 50) / 34, 0);
+    m_paging.perPage = rows;
+    m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, rows);
+    for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_rows.size()); ++i) {
+        const OrderBookSnapshot& s = m_rows[static_cast<size_t>(i)];
+        const int y = 50 + (i - m_paging.firstVisible) * 34;
+        t.TextOutFmt(&dc, 4, y, Scheme(kRoleText), "%02d:%02d", s.time / 60 % 24, s.time % 60);
+        for (int k = 0; k < 5; ++k) {
+            DrawLevel(dc, columns[k], y, s.askPrice[4 - k], s.askVolume[4 - k], 0, 15, c);
+            DrawLevel(dc, columns[6 + k], y, s.bidPrice[k], s.bidVolume[k], 0, 15, c);
+        }
+        t.DrawPrice(&dc, columns[5], y, s.price, m_quote.prevClose, decimals, c, 0);
+        const COLORREF color = IsBigOrderAmount(static_cast<double>(s.value6) * s.price * 100, record) ? kBigOrderColor : Scheme(kRoleVolume);
+        const std::string text = FormatWanVolume(s.value6);
+        t.TextOutRight(&dc, columns[5], y + 15, color, c, "%s", text.c_str());
+        if (s.raw98 == 0 || s.raw98 == 1)
+            t.TextOutFmt(&dc, columns[5] + c + 2, y + 15, Scheme(s.raw98 == 0 ? kRoleUp : kRoleDown), "%s", s.raw98 == 0 ? "B" : "S");
+    }
+}
+
+void CMmpUnit::DrawSmall(CDC& dc)
+{
+    CDrawTools& t = g_DrawTools;
+    const int a = NormalFixedWidth(m_options.fixedWidth);
+    const int blocks = std::max(static_cast<int>(local.bottom - 2) / 74, 0);
+    m_paging.perPage = blocks;
+    m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, blocks);
+    for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_rows.size()); ++i) {
+        const OrderBookSnapshot& s = m_rows[static_cast<size_t>(i)];
+        const int top = 1 + (i - m_paging.firstVisible) * 74;
+        t.TextOutFmt(&dc, 2, top, Scheme(kRoleText), "%02d:%02d", s.time / 60 % 24, s.time % 60);
+        t.DrawPrice(&dc, 2, top + 14, s.price, m_quote.prevClose, decimals, 0, 0);
+        // Under the trade price in the unit's W format, so that it stays clear of the ask column.
+        t.TextOutRight(&dc, 2, top + 28, Scheme(kRoleVolume), a / 3 - 24, "%s", FormatWanVolume(s.value6).c_str());
+        if (s.raw98 == 0 || s.raw98 == 1)
+            t.TextOutFmt(&dc, 2, top + 42, Scheme(s.raw98 == 0 ? kRoleUp : kRoleDown), "%s", s.raw98 == 0 ? "B" : "S");
+        for (int k = 1; k <= 5; ++k) {
+            const int y = top + (k - 1) * 14;
+            const int askLevel = 5 - k;   // ask level 6 - k, zero-based
+            if (s.askPrice[askLevel] > 0.0001f) {
+                t.DrawPrice(&dc, a / 3 - 20, y, s.askPrice[askLevel], m_quote.prevClose, decimals, 0, 0);
+                const COLORREF color = IsBigOrderAmount(static_cast<double>(s.askVolume[askLevel]) * s.askPrice[askLevel] * 100, record)
+                                           ? kBigOrderColor : Scheme(kRoleVolume);
+                t.TextOutRight(&dc, a / 3 + 1, y, color, a / 3 - 16, "%s", FormatWanVolume(s.askVolume[askLevel]).c_str());
+            }
+            if (s.bidPrice[k - 1] > 0.0001f) {
+                t.DrawPrice(&dc, 2 * a / 3 - 10, y, s.bidPrice[k - 1], m_quote.prevClose, decimals, 0, 0);
+                const COLORREF color = IsBigOrderAmount(static_cast<double>(s.bidVolume[k - 1]) * s.bidPrice[k - 1] * 100, record)
+                                           ? kBigOrderColor : Scheme(kRoleVolume);
+                t.TextOutRight(&dc, 2 * a / 3 + 11, y, color, a / 3 - 14, "%s", FormatWanVolume(s.bidVolume[k - 1]).c_str());
+            }
+        }
+        DrawLine(&dc, 2, top + 72, a, top + 72);
+    }
+}
+
+}  // namespace units::panels

@@ -1,0 +1,356 @@
+#include "units/panels/tick_unit.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/caches.h"
+#include "core/host_clock.h"
+#include "core/market_session.h"
+#include "core/message_box.h"
+#include "core/prices.h"
+#include "core/stock_table.h"
+#include "net/host_codec.h"
+#include "net/request_id.h"
+#include "units/panels/panel_figures.h"
+#include "units/unit_messages.h"
+
+namespace units::panels {
+
+namespace {
+
+constexpr int kPage = 180;
+constexpr int kPushRoom = 200;
+constexpr int kExportFirstMinute = 360;
+
+}  // namespace
+
+CTickUnit::CTickUnit(const UNITINIT* init) : CPanelUnit(init) {}
+
+bool CTickUnit::Futures() const
+{
+    if (record == nullptr || !isExtended)
+        return false;
+    const int m = record->market;
+    return record->klass == 3 || (m >= 28 && m <= 30) || m == 47;
+}
+
+void CTickUnit::TakeBaseline()
+{
+    if (isIndex) {
+        m_lastVolume = std::floor(m_quote.amount * 0.01);
+        m_lastCount = 0;
+        m_lastPrice = m_quote.last;
+    } else {
+        m_lastVolume = m_quote.volume;
+        m_lastCount = static_cast<int32_t>(QuoteTradeCount(*record, m_quote));
+    }
+}
+
+void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
+{
+    CHostCodec* codec = host->Codec();
+    std::memset(&m_quote, 0, sizeof m_quote);
+    ++m_changes;
+    m_rows.clear();
+    m_paging = PagingRecord();
+    m_pushed = 0;
+    std::vector<TickRecord> buffer(kPage + kPushRoom);
+    int n = 0;
+    if (hisDate != 0) {
+        if (answer) {
+            int32_t prevClose = 0;
+            if (codec != nullptr && hostAnswer != nullptr)
+                n = codec->ParseHistoryTicks(*hostAnswer, record, buffer.data(), kPage, &prevClose);
+            if (prevClose > 0)
+                m_quote.prevClose = static_cast<float>(prevClose * 0.001);
+        } else if (request) {
+            RequestTag tag = {};
+            if (TakeRequestTag(0, &tag) && codec->RequestHistoryTicks(tag, record, hisDate, 0, kPage) != 0)
+                m_pending = true;
+        }
+    } else {
+        if (isExtended)
+            GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
+        else
+            Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
+        if (answer) {
+            if (codec != nullptr && hostAnswer != nullptr)
+                n = isExtended ? codec->ParseExtTicks(*hostAnswer, buffer.data(), kPage)
+                               : codec->ParseTicks(*hostAnswer, record, buffer.data(), kPage, true);
+        } else if (!Online()) {
+            const int cached = ReadTickCache(record, buffer.data());
+            if (cached > 0)
+                n = cached;
+        } else if (request) {
+            RequestTag tag = {};
+            if (isExtended) {
+                if (TakeRequestTag(1, &tag) && codec->RequestExtTicks(tag, record, 0, kPage) != 0)
+                    m_pending = true;
+            } else if (TakeRequestTag(0, &tag) &&
+                       codec->RequestTicks(tag, record, 0, FirstTickCount(Big(), ScreenHeight(), flag), true) != 0) {
+                m_pending = true;
+            }
+        }
+        TakeBaseline();
+    }
+    n = std::max(0, std::min(n, kPage));
+    m_rows.assign(buffer.begin(), buffer.begin() + n);
+    m_rows.reserve(static_cast<size_t>(n + kPushRoom));
+    m_paging.loaded = n;
+    m_paging.shown = n;
+    m_paging.lastVisible = n - 1;
+}
+
+void CTickUnit::ShowRows(const TickRecord* rows, int n)
+{
+    ++m_changes;
+    m_rows.assign(rows, rows + std::max(n, 0));
+    m_paging = PagingRecord();
+    m_paging.loaded = m_paging.shown = static_cast<int>(m_rows.size());
+    m_paging.lastVisible = m_paging.loaded - 1;
+}
+
+bool CTickUnit::SendOlderPage()
+{
+    if (!Online() || m_pending || m_noMore || host->Codec() == nullptr)
+        return false;
+    CHostCodec* codec = host->Codec();
+    RequestTag tag = {};
+    const int start = m_paging.loaded;
+    int sent = 0;
+    if (hisDate != 0) {
+        if (TakeRequestTag(2, &tag))
+            sent = codec->RequestHistoryTicks(tag, record, hisDate, start, kPage);
+    } else if (TakeRequestTag(1, &tag)) {
+        sent = isExtended ? codec->RequestExtTicks(tag, record, start, kPage) : codec->RequestTicks(tag, record, start, kPage, true);
+    }
+    if (sent != 0)
+        m_pending = true;
+    return sent != 0;
+}
+
+void CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
+{
+    CHostCodec* codec = host->Codec();
+    std::vector<TickRecord> page(kPage);
+    int n = 0;
+    if (codec != nullptr) {
+        if (kind == 2) {
+            int32_t prevClose = 0;
+            n = codec->ParseHistoryTicks(answer, record, page.data(), kPage, &prevClose);
+        } else {
+            n = isExtended ? codec->ParseExtTicks(answer, page.data(), kPage) : codec->ParseTicks(answer, record, page.data(), kPage, false);
+        }
+    }
+    n = std::max(0, std::min(n, kPage));
+    if (n == 0) {
+        m_noMore = true;
+        return;
+    }
+    ++m_changes;
+    PrependRows(m_rows, page.data(), n);
+    MergeOlderPage(m_paging, n, !Big());
+    if (m_paging.lastVisible > m_paging.loaded - 1)
+        m_paging.lastVisible = m_paging.loaded - 1;
+}
+
+void CTickUnit::OnPush(int pushed)
+{
+    if (hisDate != 0 || !Online() || m_rows.capacity() == 0 || !m_answerArrived || pushed != OwnStockIndex())
+        return;
+    if (isExtended)
+        GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
+    else
+        Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
+    TickRecord row = {};
+    if (isIndex) {
+        const double amount = std::floor(m_quote.amount * 0.01);
+        if (std::fabs(m_quote.last - m_lastPrice) < 0.0001f && amount <= m_lastVolume)
+            return;
+        row.volume = static_cast<int32_t>(amount - m_lastVolume);
+        m_lastVolume = amount;
+        m_lastPrice = m_quote.last;
+        row.count = 0;
+        row.raw14 = 2;
+    } else {
+        if (m_quote.volume <= m_lastVolume)
+            return;
+        const int32_t count = static_cast<int32_t>(QuoteTradeCount(*record, m_quote));
+        row.volume = static_cast<int32_t>(m_quote.volume - m_lastVolume);
+        row.count = count - m_lastCount;
+        m_lastVolume = m_quote.volume;
+        m_lastCount = count;
+        if (isLowFund)
+            row.count = static_cast<int32_t>(m_quote.value28 * 1000 + 0.5);
+        if (Futures()) {
+            const int32_t* v = m_dsExt.value32.futuresVolumes;
+            const long long all = static_cast<long long>(v[0]) + v[1] + v[2] + v[3];
+            const int share = all > 0 ? static_cast<int>((static_cast<long long>(v[1]) + v[3]) * 1000 / all) : 0;
+            row.raw14 = static_cast<uint16_t>((m_quote.raw140 & 3) * 10000 + share);
+        } else {
+            row.raw14 = static_cast<uint16_t>(m_quote.raw140 & 3);
+        }
+    }
+    row.time = static_cast<uint16_t>(isExtended ? GetExtMarketMinute(0) : GetMinuteOfDay(0));
+    row.price = static_cast<int32_t>(PriceToInt(m_quote.last, record, 0));
+    const bool atEnd = m_paging.loaded == m_paging.lastVisible + 1;
+    if (++m_pushed >= kPushRoom) {
+        m_rows.reserve(m_rows.size() + kPushRoom);
+        m_pushed = 0;
+    }
+    ++m_changes;
+    m_rows.push_back(row);
+    ++m_paging.loaded;
+    if (m_replay != 0)
+        return;
+    m_paging.perPage = 0;
+    m_paging.firstVisible = 0;
+    m_paging.shown = m_paging.loaded;
+    if (atEnd)
+        m_paging.lastVisible = m_paging.loaded - 1;
+    m_locateMinute = -1;
+    RepaintUnit();
+}
+
+void CTickUnit::Locate(int minute)
+{
+    m_locateMinute = minute;
+    const int at = LocateMinuteRow(m_paging.shown, minute, [this](int i) { return RowMinute(i); });
+    if (at >= 0) {
+        m_paging.lastVisible = std::min(m_paging.shown - 1, at + m_paging.perPage - 1);
+        RepaintUnit();
+        return;
+    }
+    SendOlderPage();
+}
+
+void CTickUnit::ReplayTo(int minute)
+{
+    if (m_replay == 0)
+        ProcessMsg(UM_SETFOLLOW, 1, 0);
+    m_replayMinute = minute;
+    m_paging.shown = ReplayRowCount(m_paging.loaded, minute, [this](int i) { return RowMinute(i); });
+    m_paging.lastVisible = m_paging.shown - 1;
+    RepaintUnit();
+}
+
+void CTickUnit::ExportText(const char* path, int option, int limitMinute, ExportDone done)
+{
+    m_exportPath.assign(path != nullptr ? path : "", 0, 259);
+    m_exportOption = option;
+    m_exportLimit = limitMinute;
+    m_exportDone = std::move(done);
+    m_exporting = true;
+    ContinueExport();
+}
+
+void CTickUnit::ContinueExport()
+{
+    bool found = false;
+    for (int i = m_paging.loaded - 1; i >= 0 && !found; --i)
+        found = RowMinute(i) > kExportFirstMinute && RowMinute(i) <= m_exportLimit;
+    // Once the rows reach the limit minute, or no older page can come, the rows held are written.
+    if (found || m_noMore || !SendOlderPage())
+        WriteExport();
+}
+
+void CTickUnit::WriteExport()
+{
+    TickExportInput in;
+    in.date = hisDate != 0 ? hisDate : host->Session().State().dataDate;
+    in.name.assign(record->name, strnlen(record->name, sizeof record->name));
+    in.code.assign(record->code, strnlen(record->code, sizeof record->code));
+    in.sideLetters = !isIndex && !Futures();
+    const STOCKRECORD* stock = record;
+    in.price = [stock](int32_t v) { return static_cast<double>(ScalePrice(v, stock, 0)); };
+    const std::string text = TickExportText(in, m_rows.data(), m_paging.loaded);
+    bool written = false;
+    if (FILE* f = std::fopen(m_exportPath.c_str(), "wb")) {
+        written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        written = std::fclose(f) == 0 && written;
+    }
+    if (!written) {
+        std::string message = "文件创建错误!\n";
+        message += std::strerror(errno);
+        ShowMessageBox(host->HostWindow(), message.c_str(), MBX_EXCLAMATION);
+    }
+    ExportDone done = std::move(m_exportDone);
+    m_exporting = false;
+    m_exportPath.clear();
+    m_exportOption = 0;
+    m_exportLimit = 0;
+    m_exportDone = nullptr;
+    if (done)
+        done(written);
+}
+
+int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (record == nullptr)
+        return WithoutStock(message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT: {
+        if (wParam == 1)
+            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+        const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.shown, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
+                                   static_cast<int64_t>(m_rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000)});
+        PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
+        return 1;
+    }
+    case WM_KEYDOWN:
+        return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
+    case UM_STOCKPUSHED:
+        OnPush(static_cast<int>(wParam));
+        return 1;
+    case UM_REPLAYMODE:
+    case UM_SETFOLLOW:
+        if (wParam == 1) {
+            m_replay = 1;
+        } else {
+            m_replay = 0;
+            m_paging.shown = m_paging.loaded;
+            m_paging.lastVisible = m_paging.loaded - 1;
+            RepaintUnit();
+        }
+        return 1;
+    case UM_GETREPLAYMODE:
+    case UM_GETFOLLOW:
+        return m_replay;
+    case UM_UNITANSWER: {
+        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
+        m_pending = false;
+        m_answerArrived = true;
+        if (wParam == 0) {
+            Load(true, false, answer);
+        } else if ((wParam == 1 || wParam == 2) && answer != nullptr) {
+            // The extended list's first page comes as kind 1 onto an empty list.
+            OnOlderPage(static_cast<int>(wParam), *answer);
+            if (m_locateMinute >= 0)
+                Locate(m_locateMinute);
+            if (m_exporting)
+                ContinueExport();
+        }
+        RepaintUnit();
+        return 1;
+    }
+    case UM_REQUESTDATA:
+        m_pending = false;
+        m_noMore = false;
+        m_answerArrived = false;
+        Load(false, wParam == 0, nullptr);
+        return 1;
+    case UM_SYNCMINUTE:
+        if (!Big())
+            Locate(static_cast<int>(wParam));
+        return 1;
+    case UM_REPLAYTOMINUTE:
+        ReplayTo(static_cast<int>(wParam));
+        return 1;
+    default:
+        return CUnitBase::ProcessMsg(message, wParam, lParam);
+    }
+}
+
+}  // namespace units::panels

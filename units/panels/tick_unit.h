@@ -1,0 +1,85 @@
+// The time-and-sales list (TICK_UNIT, styles TICK_BIG and TICK_SMALL): one row per trade the host sent or
+// per pushed quote change, paged back through the day, following the intraday chart's cursor and replay,
+// and written out as text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ext_market.h"
+#include "net/wire_records.h"
+#include "units/panels/list_rules.h"
+#include "units/panels/panel_unit.h"
+
+namespace units::panels {
+
+constexpr int TICK_BIG = 300;
+constexpr int TICK_SMALL = 301;
+
+class CTickUnit : public CPanelUnit {
+public:
+    explicit CTickUnit(const UNITINIT* init);
+    int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Writes the day's list to path once the rows back to the limit minute (or the first trade) are
+    // loaded, fetching older pages first; done(written) is called then (at once when nothing is fetched).
+    using ExportDone = std::function<void(bool written)>;
+    void ExportText(const char* path, int option, int limitMinute, ExportDone done);
+
+    // Shows these rows as the loaded day, the view at the newest (the benchmark's whole day).
+    void ShowRows(const TickRecord* rows, int n);
+
+    // For the tests and the benchmark.
+    const std::vector<TickRecord>& Rows() const { return m_rows; }
+    const PagingRecord& Paging() const { return m_paging; }
+    bool Pending() const { return m_pending; }
+    bool NoMoreData() const { return m_noMore; }
+    bool AnswerArrived() const { return m_answerArrived; }
+    bool Exporting() const { return m_exporting; }
+    int LocateMinute() const { return m_locateMinute; }
+
+private:
+    bool Big() const { return style == TICK_BIG; }
+    bool Futures() const;
+    void Load(bool answer, bool request, const HostAnswer* host);
+    void TakeBaseline();
+    bool SendOlderPage();
+    void OnOlderPage(int kind, const HostAnswer& answer);
+    void OnPush(int pushed);
+    void Locate(int minute);
+    void ReplayTo(int minute);
+    void ContinueExport();
+    void WriteExport();
+    int RowMinute(int i) const { return m_rows[static_cast<size_t>(i)].time; }
+
+    // Painters (tick_unit_draw.cpp).
+    void Draw(CDC& dc);
+    void DrawBig(CDC& dc);
+    void DrawSmall(CDC& dc);
+    void DrawRow(CDC& dc, int left, int y, int row, int previousMinute, bool small);
+    bool ShowsTradeCount(const TickRecord& r) const;
+
+    std::vector<TickRecord> m_rows;
+    PagingRecord m_paging;
+    int64_t m_changes = 0;     // grows with every change of the rows: the kept picture's key
+    int m_pushed = 0;
+    double m_lastVolume = 0;
+    int32_t m_lastCount = 0;
+    float m_lastPrice = 0;
+    int m_locateMinute = -1;
+    bool m_pending = false;
+    bool m_noMore = false;
+    bool m_answerArrived = false;
+    int m_replay = 0;
+    int m_replayMinute = 0;
+    QUOTERECORD m_quote = {};
+    DSQUOTEEXT m_dsExt = {};
+    bool m_exporting = false;
+    std::string m_exportPath;
+    int m_exportOption = 0;
+    int m_exportLimit = 0;
+    ExportDone m_exportDone;
+};
+
+}  // namespace units::panels
