@@ -12,11 +12,6 @@ namespace units {
 
 namespace {
 
-// Pool slots (ui/draw_tools.h): pens 5 up, 6 down, 9 level; brushes 1 down, 2 up, 3 level, 6 background,
-// 7 grey, 8 red, 9 green; pens 21-37 and brushes 12-28 the fixed colours.
-constexpr int kPenUp = 5, kPenDown = 6, kPenLevel = 9;
-constexpr int kBrushDown = 1, kBrushUp = 2, kBrushLevel = 3, kBrushBack = 6, kBrushGrey = 7, kBrushRed = 8,
-              kBrushGreen = 9;
 constexpr int kFixedPen = 21, kFixedBrush = 12, kCyan = 16;
 
 // An upright or level line with both end pixels set (one pixel past the far end, as the pen leaves it out).

@@ -13,9 +13,6 @@ namespace units {
 
 namespace {
 
-constexpr int kPenUp = 5, kPenDown = 6, kPenFallText = 8, kPenLevel = 9;
-constexpr int kBrushDown = 1, kBrushUp = 2, kBrushLevel = 3, kBrushBack = 6;
-
 bool Near(float a, float b) { return std::fabs(a - b) < 0.0001f; }
 
 std::vector<uint8_t> ReadWhole(const std::string& path) {

@@ -11,8 +11,6 @@ namespace units {
 
 namespace {
 
-constexpr int kPenUp = 5, kPenDown = 6;
-constexpr int kBrushDown = 1, kBrushBack = 6;
 
 enum Special { EQUVOL = 0, EQUK, CAN, OX, OXHL, TPO, TBL, TOW };
 

@@ -88,6 +88,12 @@ enum FxtIcon : int {
     ICON_FXT_THUNDER = 721, ICON_FXT_THUNDER_MANY = 722,
 };
 
+// Pool slots (ui/draw_tools.h): pens 5 up, 6 down, 8 falling text, 9 level; brushes 1 down, 2 up, 3 level,
+// 6 background, 7 grey, 8 red, 9 green; pens 21-37 and brushes 12-28 the fixed colours.
+constexpr int kPenUp = 5, kPenDown = 6, kPenFallText = 8, kPenLevel = 9;
+constexpr int kBrushDown = 1, kBrushUp = 2, kBrushLevel = 3, kBrushBack = 6, kBrushGrey = 7, kBrushRed = 8,
+              kBrushGreen = 9;
+
 class CFxtPainter {
 public:
     CFxtPainter(CFxtChart& chart, CDrawTools& tools, FxtPaintState& state, const FxtPaintFacts& facts);

@@ -17,7 +17,7 @@ namespace units::panels {
 
 namespace {
 
-constexpr int kPage = 20;
+constexpr int kSnapshotPage = 20;
 constexpr int kPushRoom = 100;
 
 }  // namespace
@@ -39,21 +39,21 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         if (answer) {
             int prevClose = 0;
             if (codec != nullptr && hostAnswer != nullptr)
-                n = codec->ParseHistoryOrderBookLog(*hostAnswer, record, buffer.data(), kPage, &prevClose);
+                n = codec->ParseHistoryOrderBookLog(*hostAnswer, record, buffer.data(), kSnapshotPage, &prevClose);
             if (prevClose > 0)
                 m_quote.prevClose = static_cast<float>(prevClose * 0.001);
         } else if (request) {
             RequestTag tag = {};
-            if (TakeRequestTag(0, &tag) && codec->RequestHistoryOrderBookLog(tag, record, hisDate, 0, kPage) != 0)
+            if (TakeRequestTag(0, &tag) && codec->RequestHistoryOrderBookLog(tag, record, hisDate, 0, kSnapshotPage) != 0)
                 m_pending = true;
         }
     } else {
         ReadQuote();
         if (answer) {
             if (codec != nullptr && hostAnswer != nullptr)
-                n = codec->ParseOrderBookLog(*hostAnswer, record, buffer.data(), kPage, true);
+                n = codec->ParseOrderBookLog(*hostAnswer, record, buffer.data(), kSnapshotPage, true);
         } else if (!Online()) {
-            n = std::max(0, std::min(ReadTbsCache(record, buffer.data()), kPage));
+            n = std::max(0, std::min(ReadTbsCache(record, buffer.data()), kSnapshotPage));
         } else if (request) {
             RequestTag tag = {};
             if (TakeRequestTag(0, &tag) && codec->RequestOrderBookLog(tag, record, 0, Big() ? 20 : 10) != 0)
@@ -61,7 +61,7 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         }
         m_lastVolume = m_quote.volume;
     }
-    n = std::max(0, std::min(n, kPage));
+    n = std::max(0, std::min(n, kSnapshotPage));
     m_rows.assign(buffer.begin(), buffer.begin() + n);
     m_paging.loaded = m_paging.shown = n;
     m_paging.lastVisible = n - 1;
@@ -75,9 +75,9 @@ bool CMmpUnit::SendOlderPage()
     int sent = 0;
     if (hisDate != 0) {
         if (TakeRequestTag(2, &tag))
-            sent = host->Codec()->RequestHistoryOrderBookLog(tag, record, hisDate, m_paging.loaded, kPage);
+            sent = host->Codec()->RequestHistoryOrderBookLog(tag, record, hisDate, m_paging.loaded, kSnapshotPage);
     } else if (TakeRequestTag(1, &tag)) {
-        sent = host->Codec()->RequestOrderBookLog(tag, record, m_paging.loaded, kPage);
+        sent = host->Codec()->RequestOrderBookLog(tag, record, m_paging.loaded, kSnapshotPage);
     }
     if (sent != 0)
         m_pending = true;
@@ -86,15 +86,15 @@ bool CMmpUnit::SendOlderPage()
 
 void CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
 {
-    std::vector<OrderBookSnapshot> page(kPage);
+    std::vector<OrderBookSnapshot> page(kSnapshotPage);
     int n = 0;
     if (kind == 2) {
         int prevClose = 0;
-        n = host->Codec()->ParseHistoryOrderBookLog(answer, record, page.data(), kPage, &prevClose);
+        n = host->Codec()->ParseHistoryOrderBookLog(answer, record, page.data(), kSnapshotPage, &prevClose);
     } else {
-        n = host->Codec()->ParseOrderBookLog(answer, record, page.data(), kPage, false);
+        n = host->Codec()->ParseOrderBookLog(answer, record, page.data(), kSnapshotPage, false);
     }
-    n = std::max(0, std::min(n, kPage));
+    n = std::max(0, std::min(n, kSnapshotPage));
     if (n == 0) {
         m_noMore = true;
         return;

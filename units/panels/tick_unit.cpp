@@ -20,7 +20,7 @@ namespace units::panels {
 
 namespace {
 
-constexpr int kPage = 180;
+constexpr int kTickPage = 180;
 constexpr int kPushRoom = 200;
 constexpr int kExportFirstMinute = 360;
 
@@ -56,18 +56,18 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     m_rows.clear();
     m_paging = PagingRecord();
     m_pushed = 0;
-    std::vector<TickRecord> buffer(kPage + kPushRoom);
+    std::vector<TickRecord> buffer(kTickPage + kPushRoom);
     int n = 0;
     if (hisDate != 0) {
         if (answer) {
             int32_t prevClose = 0;
             if (codec != nullptr && hostAnswer != nullptr)
-                n = codec->ParseHistoryTicks(*hostAnswer, record, buffer.data(), kPage, &prevClose);
+                n = codec->ParseHistoryTicks(*hostAnswer, record, buffer.data(), kTickPage, &prevClose);
             if (prevClose > 0)
                 m_quote.prevClose = static_cast<float>(prevClose * 0.001);
         } else if (request) {
             RequestTag tag = {};
-            if (TakeRequestTag(0, &tag) && codec->RequestHistoryTicks(tag, record, hisDate, 0, kPage) != 0)
+            if (TakeRequestTag(0, &tag) && codec->RequestHistoryTicks(tag, record, hisDate, 0, kTickPage) != 0)
                 m_pending = true;
         }
     } else {
@@ -77,8 +77,8 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
             Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
         if (answer) {
             if (codec != nullptr && hostAnswer != nullptr)
-                n = isExtended ? codec->ParseExtTicks(*hostAnswer, buffer.data(), kPage)
-                               : codec->ParseTicks(*hostAnswer, record, buffer.data(), kPage, true);
+                n = isExtended ? codec->ParseExtTicks(*hostAnswer, buffer.data(), kTickPage)
+                               : codec->ParseTicks(*hostAnswer, record, buffer.data(), kTickPage, true);
         } else if (!Online()) {
             const int cached = ReadTickCache(record, buffer.data());
             if (cached > 0)
@@ -86,7 +86,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         } else if (request) {
             RequestTag tag = {};
             if (isExtended) {
-                if (TakeRequestTag(1, &tag) && codec->RequestExtTicks(tag, record, 0, kPage) != 0)
+                if (TakeRequestTag(1, &tag) && codec->RequestExtTicks(tag, record, 0, kTickPage) != 0)
                     m_pending = true;
             } else if (TakeRequestTag(0, &tag) &&
                        codec->RequestTicks(tag, record, 0, FirstTickCount(Big(), ScreenHeight(), flag), true) != 0) {
@@ -95,7 +95,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         }
         TakeBaseline();
     }
-    n = std::max(0, std::min(n, kPage));
+    n = std::max(0, std::min(n, kTickPage));
     m_rows.assign(buffer.begin(), buffer.begin() + n);
     m_rows.reserve(static_cast<size_t>(n + kPushRoom));
     m_paging.loaded = n;
@@ -122,9 +122,9 @@ bool CTickUnit::SendOlderPage()
     int sent = 0;
     if (hisDate != 0) {
         if (TakeRequestTag(2, &tag))
-            sent = codec->RequestHistoryTicks(tag, record, hisDate, start, kPage);
+            sent = codec->RequestHistoryTicks(tag, record, hisDate, start, kTickPage);
     } else if (TakeRequestTag(1, &tag)) {
-        sent = isExtended ? codec->RequestExtTicks(tag, record, start, kPage) : codec->RequestTicks(tag, record, start, kPage, true);
+        sent = isExtended ? codec->RequestExtTicks(tag, record, start, kTickPage) : codec->RequestTicks(tag, record, start, kTickPage, true);
     }
     if (sent != 0)
         m_pending = true;
@@ -134,17 +134,17 @@ bool CTickUnit::SendOlderPage()
 void CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
 {
     CHostCodec* codec = host->Codec();
-    std::vector<TickRecord> page(kPage);
+    std::vector<TickRecord> page(kTickPage);
     int n = 0;
     if (codec != nullptr) {
         if (kind == 2) {
             int32_t prevClose = 0;
-            n = codec->ParseHistoryTicks(answer, record, page.data(), kPage, &prevClose);
+            n = codec->ParseHistoryTicks(answer, record, page.data(), kTickPage, &prevClose);
         } else {
-            n = isExtended ? codec->ParseExtTicks(answer, page.data(), kPage) : codec->ParseTicks(answer, record, page.data(), kPage, false);
+            n = isExtended ? codec->ParseExtTicks(answer, page.data(), kTickPage) : codec->ParseTicks(answer, record, page.data(), kTickPage, false);
         }
     }
-    n = std::max(0, std::min(n, kPage));
+    n = std::max(0, std::min(n, kTickPage));
     if (n == 0) {
         m_noMore = true;
         return;
