@@ -86,6 +86,11 @@ bool IsWebLink(const char* url)
     return url && (_strnicmp(url, "http://", 7) == 0 || _strnicmp(url, "https://", 8) == 0);
 }
 
+bool IsWebOrMailAddress(const char* address)
+{
+    return IsWebLink(address) || (address && _strnicmp(address, "mailto:", 7) == 0);
+}
+
 // ----- the bar -----
 
 CMyStatusBar::CMyStatusBar(CStockDataMgr& stocks, const StatusBarState& state, IStatusBarHost& host)

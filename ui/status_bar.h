@@ -71,6 +71,9 @@ std::string FormatStatusAmount(float amount);
 uint8_t StatusTrendStep(float current, float previous);
 // Whether the notice link may be opened: an http:// or https:// address (any case).
 bool IsWebLink(const char* url);
+// A web link or a mail address ("mailto:"): what a configured or host-given address may open; a file or a
+// program named there is never started.
+bool IsWebOrMailAddress(const char* address);
 
 class CMyStatusBar : public CStatusBar {
     FW_DECLARE_DYNAMIC(CMyStatusBar)

@@ -48,7 +48,7 @@ namespace {
 // configuration and the host's link lists: anything else (a file, a program) is not opened.
 void OpenAddress(const std::string& address)
 {
-    if (IsWebLink(address.c_str()) || _strnicmp(address.c_str(), "mailto:", 7) == 0)
+    if (IsWebOrMailAddress(address.c_str()))
         ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

@@ -72,6 +72,15 @@ TEST(StatusBarTexts, TrendStepsAndLinks)
     EXPECT_FALSE(IsWebLink("C:\\windows\\notepad.exe"));
     EXPECT_FALSE(IsWebLink("httpx://host"));
     EXPECT_FALSE(IsWebLink(nullptr));
+
+    // What a configured or host-given address may open.
+    EXPECT_TRUE(IsWebOrMailAddress("http://host/forum"));
+    EXPECT_TRUE(IsWebOrMailAddress("MAILTO:service@host"));
+    EXPECT_FALSE(IsWebOrMailAddress("file:///C:/windows/notepad.exe"));
+    EXPECT_FALSE(IsWebOrMailAddress("C:\\windows\\system32\\cmd.exe"));
+    EXPECT_FALSE(IsWebOrMailAddress("\\\\server\\share\\tool.exe"));
+    EXPECT_FALSE(IsWebOrMailAddress(""));
+    EXPECT_FALSE(IsWebOrMailAddress(nullptr));
 }
 
 // ----- the bar in a frame over the fixture market -----
