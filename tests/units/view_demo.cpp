@@ -14,6 +14,7 @@
 #include "framework/app.h"
 #include "core/ext_market.h"
 #include "framework/controls.h"
+#include "tests/units/demo_menus.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
 #include "core/hqtab.h"
@@ -27,47 +28,6 @@
 using namespace units;
 
 namespace {
-
-// A bare virtual display does not always get a popup's pixels from Wine until the popup paints again:
-// the windows of the thread repaint themselves once more after a while.
-BOOL CALLBACK RedrawWindowOf(HWND h, LPARAM) {
-    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    return TRUE;
-}
-void CALLBACK RedrawAll(HWND, UINT, UINT_PTR, DWORD) { ::EnumThreadWindows(::GetCurrentThreadId(), &RedrawWindowOf, 0); }
-
-// "--menu-bmp FILE": the open pop-up menu as it paints itself, written as a 24-bit bitmap (a screen grab
-// of a menu on a bare virtual display can stay black).
-const char* g_menuBitmap = nullptr;
-
-void CALLBACK SaveMenuBitmap(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND menu = ::FindWindowA("#32768", nullptr);
-    if (menu == nullptr || g_menuBitmap == nullptr) return;
-    ::KillTimer(nullptr, id);
-    RECT r;
-    ::GetWindowRect(menu, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::PrintWindow(menu, memory, 0);
-    BITMAPINFOHEADER info = {sizeof info, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<unsigned char> pixels(static_cast<size_t>((w * 3 + 3) & ~3) * h);
-    ::GetDIBits(memory, bitmap, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    BITMAPFILEHEADER file = {0x4D42, static_cast<DWORD>(sizeof file + sizeof info + pixels.size()), 0, 0,
-                             static_cast<DWORD>(sizeof file + sizeof info)};
-    if (FILE* f = std::fopen(g_menuBitmap, "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&info, sizeof info, 1, f);
-        std::fwrite(pixels.data(), 1, pixels.size(), f);
-        std::fclose(f);
-    }
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-}
 
 class CDemoApp : public CWinApp {
 public:
