@@ -7,6 +7,7 @@
 class CHostCodec;
 class CMarketSession;
 struct STOCKRECORD;
+struct KeyWizardSources;
 struct UserIniSettings;
 
 namespace units {
@@ -75,6 +76,8 @@ public:
     virtual void ShowAssistPage(int page) { (void)page; }
     virtual HWND AssistPageWindow(int type) const { (void)type; return nullptr; }
     virtual bool AssistShown() const { return false; }
+    // What the keyboard wizard of a stock picker searches (null: the picker offers no wizard).
+    virtual const KeyWizardSources* WizardSources() const { return nullptr; }
 };
 
 }  // namespace units

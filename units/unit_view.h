@@ -51,6 +51,8 @@ public:
     // The keyboard wizard, modal, opened with the typed character at the bottom-right corner of the view;
     // the shell acts on the row chosen.
     virtual void RunKeyWizard(CWnd& view, char first) = 0;
+    // What the keyboard wizard of a stock picker searches (null: the picker offers no wizard).
+    virtual const KeyWizardSources* WizardSources() { return nullptr; }
 };
 
 // What every unit-host view is built with.
@@ -77,6 +79,7 @@ public:
     void ShowAssistPage(int page) override { m_shell.ShowAssistPage(page); }
     HWND AssistPageWindow(int type) const override { return m_shell.AssistPageWindow(type); }
     bool AssistShown() const override { return m_shell.AssistShown(); }
+    const KeyWizardSources* WizardSources() const override { return m_shell.WizardSources(); }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();

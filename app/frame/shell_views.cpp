@@ -132,6 +132,7 @@ namespace {
 class UnitViewSide : public units::IUnitViewShell {
 public:
     bool InfoConnected() override { return INFO_IsConnect() != 0; }
+    const KeyWizardSources* WizardSources() override { return &TheApp().WizardSources(); }
     void ShowAssistPage(int page) override
     {
         if (CMainFrame* frame = Frame())

@@ -124,7 +124,8 @@ void CZstUnit::OnAddOverlay() {
     }
     CStockDataMgr& table = host->Session().StockData();
     static const KeyWizardSources kNoWizard;
-    CSelectGPDlg picker(table, kNoWizard, CWnd::FromHandle(host->HostWindow()));
+    const KeyWizardSources* wizard = host->WizardSources();
+    CSelectGPDlg picker(table, wizard != nullptr ? *wizard : kNoWizard, CWnd::FromHandle(host->HostWindow()));
     picker.m_singleSelection = 1;
     picker.m_captionMode = 1;
     picker.m_baseStock = record;
