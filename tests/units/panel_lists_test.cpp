@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "core/caches.h"
@@ -27,6 +28,7 @@
 #include "units/panels/day_report_unit.h"
 #include "units/panels/fjb_unit.h"
 #include "units/panels/fsb_unit.h"
+#include "units/panels/list_units.h"
 #include "units/panels/mmp_unit.h"
 #include "units/panels/tick2_unit.h"
 #include "units/panels/tick_unit.h"
@@ -630,4 +632,102 @@ TEST_F(PanelListsTest, AFuturesTimeAndSalesWithDealClasses) {
         Close();
     }
     FreeExtTables(table);
+}
+
+namespace {
+
+// The kept picture's pixels, 32 bits each.
+std::vector<uint32_t> PicturePixels(HBITMAP picture) {
+    BITMAP info = {};
+    if (picture == nullptr || ::GetObjectA(picture, sizeof info, &info) == 0) return {};
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = info.bmWidth;
+    header.biHeight = -info.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+    HDC screen = ::GetDC(nullptr);
+    ::GetDIBits(screen, picture, 0, static_cast<UINT>(info.bmHeight), pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
+                DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+}  // namespace
+
+// The full-page lists repaint only the rows that changed: the rows a push or a line step moved are moved on
+// the kept picture and the new ones painted, and the picture equals a whole repaint of the same rows.
+TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint) {
+    Open(kTickBigPage);
+    const float base = HostQuote().prevClose > 0.01f ? HostQuote().prevClose : 10.0f;
+    std::vector<TickRecord> ticks(1000);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const int minute = static_cast<int>(i / 4 % 240);
+        TickRecord& t = ticks[i];
+        t.time = static_cast<uint16_t>(minute < 120 ? 570 + minute : 780 + minute - 120);
+        t.price = static_cast<int32_t>(base * 1000) + static_cast<int32_t>(i * 37 % 200) - 100;
+        t.volume = static_cast<int32_t>(10 + i * 13 % 900);
+        t.count = static_cast<int32_t>(1 + i % 40);
+        t.raw14 = static_cast<uint16_t>(i % 3);
+    }
+    UnitTable table;
+    auto makeUnit = [&](int type, int style) {
+        UNITINIT init = {view, 0x30000, &table, 0, type, style, 0};
+        std::unique_ptr<CUnitBase> unit(CreateListUnit(init));
+        unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(1000, 700));
+        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
+        return unit;
+    };
+    std::unique_ptr<CUnitBase> kept = makeUnit(TICK_UNIT, TICK_BIG);
+    auto* tick = dynamic_cast<CTickUnit*>(kept.get());
+    ASSERT_NE(tick, nullptr);
+    tick->ShowRows(ticks.data(), 500);
+    tick->ProcessMsg(WM_PAINT, 0, 0);
+    const int perPage = tick->Paging().perPage;
+    ASSERT_GT(perPage, 100);
+    EXPECT_EQ(tick->SlotsPainted(), perPage);
+    // Rows shown after each step; at most this many slots painted anew (the new rows and those whose
+    // shown minute changed).
+    const struct {
+        const char* what;
+        int rows;
+        int mostPainted;
+    } steps[] = {
+        {"unchanged", 500, 0}, {"one pushed", 501, 2}, {"three pushed", 504, 4}, {"one dropped", 503, 2},
+        {"a page on", 503 + perPage, perPage}, {"one pushed again", 504 + perPage, 2},
+    };
+    for (const auto& step : steps) {
+        tick->ShowRows(ticks.data(), step.rows);
+        tick->ProcessMsg(WM_PAINT, 0, 0);
+        EXPECT_LE(tick->SlotsPainted(), step.mostPainted) << step.what;
+        std::unique_ptr<CUnitBase> whole = makeUnit(TICK_UNIT, TICK_BIG);
+        auto* fresh = dynamic_cast<CTickUnit*>(whole.get());
+        fresh->ShowRows(ticks.data(), step.rows);
+        fresh->ProcessMsg(WM_PAINT, 0, 0);
+        const std::vector<uint32_t> a = PicturePixels(tick->KeptPicture()), b = PicturePixels(fresh->KeptPicture());
+        ASSERT_FALSE(a.empty()) << step.what;
+        EXPECT_TRUE(a == b) << step.what;
+    }
+
+    // The price table: a trade at one price repaints that price's row.
+    std::vector<PriceRow> prices(240);
+    for (int i = 0; i < 240; ++i)
+        prices[static_cast<size_t>(i)] = PriceRow{static_cast<int32_t>(base * 1000) - 120 + i, {100 + i * 7, 60 + i * 3, 40 + i * 4}};
+    std::unique_ptr<CUnitBase> keptTable = makeUnit(FJB_UNIT, FJB_BIG);
+    auto* fjb = dynamic_cast<CFjbUnit*>(keptTable.get());
+    ASSERT_NE(fjb, nullptr);
+    fjb->ShowRecords(prices.data(), 240);
+    fjb->ProcessMsg(WM_PAINT, 0, 0);
+    for (int round = 0; round < 3; ++round) {
+        prices[static_cast<size_t>(100 + round)].values[0] += 5;
+        fjb->ShowRecords(prices.data(), 240);
+        fjb->ProcessMsg(WM_PAINT, 0, 0);
+        EXPECT_EQ(fjb->SlotsPainted(), 1) << round;
+        std::unique_ptr<CUnitBase> whole = makeUnit(FJB_UNIT, FJB_BIG);
+        auto* fresh = dynamic_cast<CFjbUnit*>(whole.get());
+        fresh->ShowRecords(prices.data(), 240);
+        fresh->ProcessMsg(WM_PAINT, 0, 0);
+        EXPECT_TRUE(PicturePixels(fjb->KeptPicture()) == PicturePixels(fresh->KeptPicture())) << round;
+    }
 }
