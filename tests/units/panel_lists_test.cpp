@@ -21,6 +21,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/units/view_harness.h"
+#include "tools/fixture/bars_fixture.h"
 #include "tools/quote_host/ext_host.h"
 #include "units/com_view.h"
 #include "units/layout_file.h"
@@ -159,6 +160,27 @@ protected:
         return quotehost::TicksAfter(Day(), quotehost::ElapsedMinutes(world.host->GetSwitches()));
     }
     QUOTERECORD HostQuote() const { return world.HostQuote(Record()); }
+    // The stock's day bars as the host's fixture holds them (whole hundredths or thousandths), in yuan.
+    std::vector<BARRECORD> HostDayBars() const {
+        const fixture::Options& options = world.host->Options();
+        const STOCKRECORD* hostStock = nullptr;
+        for (const STOCKRECORD& s : world.host->Market().market[Record()->market].stocks)
+            if (std::strncmp(s.code, Record()->code, 6) == 0) hostStock = &s;
+        if (hostStock == nullptr) return {};
+        const std::vector<int> days = fixture::TradingDays(options);
+        std::vector<BARRECORD> bars =
+            fixture::StockDayBars(*hostStock, days, fixture::StockEvents(*hostStock, days, options), options);
+        const double scale = hostStock->decimals == 3 ? 1000.0 : 100.0;
+        for (BARRECORD& bar : bars) {
+            uint32_t p[4];
+            std::memcpy(p, &bar.open, sizeof p);
+            bar.open = static_cast<float>(p[0] / scale);
+            bar.high = static_cast<float>(p[1] / scale);
+            bar.low = static_cast<float>(p[2] / scale);
+            bar.close = static_cast<float>(p[3] / scale);
+        }
+        return bars;
+    }
     void Key(CUnitBase* unit, UINT key) { unit->ProcessMsg(WM_KEYDOWN, key, 0); }
     // Up until the list's first row is the day's first trade (each older page waited for).
     template <typename Unit>
@@ -461,6 +483,20 @@ TEST_F(PanelListsTest, SnapshotsAndDayBarsEqualTheHost) {
         }
     }
     EXPECT_LE(+report->Bars()[n - 1].date, LiveState().dataDate);
+    // Record by record the newest day bars the host keeps for the stock, its file's whole prices in yuan.
+    const std::vector<BARRECORD> hostDays = HostDayBars();
+    ASSERT_GE(hostDays.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const BARRECORD& got = report->Bars()[i];
+        const BARRECORD& want = hostDays[hostDays.size() - static_cast<size_t>(n) + static_cast<size_t>(i)];
+        EXPECT_EQ(+got.date, +want.date) << i;
+        EXPECT_FLOAT_EQ(+got.open, +want.open) << i;
+        EXPECT_FLOAT_EQ(+got.high, +want.high) << i;
+        EXPECT_FLOAT_EQ(+got.low, +want.low) << i;
+        EXPECT_FLOAT_EQ(+got.close, +want.close) << i;
+        EXPECT_FLOAT_EQ(+got.amount, +want.amount) << i;
+        EXPECT_EQ(+got.volume, +want.volume) << i;
+    }
     Picture("day_report");
 }
 
