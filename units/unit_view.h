@@ -51,6 +51,8 @@ public:
     // The keyboard wizard, modal, opened with the typed character at the bottom-right corner of the view;
     // the shell acts on the row chosen.
     virtual void RunKeyWizard(CWnd& view, char first) = 0;
+    // Acts on a keyboard-wizard choice (kind and text of a row) as the wizard itself would.
+    virtual void KeyWizardResult(int kind, const char* text) = 0;
 };
 
 // What every unit-host view is built with.
@@ -77,6 +79,7 @@ public:
     void ShowAssistPage(int page) override { m_shell.ShowAssistPage(page); }
     HWND AssistPageWindow(int type) const override { return m_shell.AssistPageWindow(type); }
     bool AssistShown() const override { return m_shell.AssistShown(); }
+    void KeyWizardResult(int kind, const char* text) override { m_shell.KeyWizardResult(kind, text); }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();

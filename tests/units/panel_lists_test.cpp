@@ -595,6 +595,7 @@ TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
     orders->ProcessMsg(WM_LBUTTONDBLCLK, 0, MAKELPARAM(area.left + 20, area.top + 49 + 21 * 4 + 5));
     EXPECT_EQ(orders->SelectedRow(), -1);
     EXPECT_EQ(orders->OpenedCount(), 0);
+    EXPECT_TRUE(viewShell.wizardResults.empty());
     EXPECT_EQ(orders->ProcessMsg(UM_GETSTOCK, 0, 0), -1);
     orders->ProcessMsg(WM_LBUTTONDBLCLK, 0, MAKELPARAM(area.left + 20, area.top + 49 + 5));
     EXPECT_EQ(orders->SelectedRow(), 0);
@@ -602,6 +603,15 @@ TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
     char code[7] = {};
     std::memcpy(code, newest[0].bytes + 1, 6);
     EXPECT_EQ(orders->ProcessMsg(UM_GETSTOCK, 0, 0), world.session->StockData().GetStockIndex(code, newest[0].bytes[0]));
+    // The stock opens as the keyboard wizard's stock choice: kind 0, the market digit and the code.
+    const std::string choice = std::to_string(newest[0].bytes[0]) + code;
+    ASSERT_EQ(viewShell.wizardResults.size(), 1u);
+    EXPECT_EQ(viewShell.wizardResults[0].first, 0);
+    EXPECT_EQ(viewShell.wizardResults[0].second, choice);
+    // Space opens the selected row's stock again.
+    orders->ProcessMsg(WM_KEYDOWN, VK_SPACE, 0);
+    ASSERT_EQ(viewShell.wizardResults.size(), 2u);
+    EXPECT_EQ(viewShell.wizardResults[1].second, choice);
 }
 
 namespace {
