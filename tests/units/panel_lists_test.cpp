@@ -323,6 +323,50 @@ TEST_F(PanelListsTest, PriceTableAndMinutesSumToTheQuoteEveryMinute) {
     Picture("fjb_small");
 }
 
+// The per-minute list offline from today's minute cache, and a past day's whole session from the host.
+TEST_F(PanelListsTest, MinutesFromTheCacheAndFromAPastDay) {
+    Open(kTickBigPage);
+    CFsbUnit* fsb = Replace<CFsbUnit>(FSB_UNIT, FSB_BIG);
+    ASSERT_NE(fsb, nullptr);
+    ASSERT_TRUE(Until([&] { return fsb->AnswerArrived(); }));
+    ASSERT_EQ(fsb->RecordCount(), 60);
+    const std::vector<MinutePoint> online(fsb->Records(), fsb->Records() + 60);
+    ASSERT_TRUE(SaveMinuteCache(Record(), online.data(), 60));
+    {
+        ScopedValue<bool> offline = KeepValue(LiveState().quoteHostOnline);
+        LiveState().quoteHostOnline = false;
+        const size_t asked = world.host->SeenCodes().size();
+        fsb->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        ASSERT_EQ(fsb->RecordCount(), 60);
+        for (int i = 0; i < 60; ++i) {
+            EXPECT_FLOAT_EQ(+fsb->Records()[i].price, +online[static_cast<size_t>(i)].price) << i;
+            EXPECT_EQ(+fsb->Records()[i].volume, +online[static_cast<size_t>(i)].volume) << i;
+            EXPECT_EQ(+fsb->Records()[i].minute, +online[static_cast<size_t>(i)].minute) << i;
+        }
+        Pump();
+        EXPECT_EQ(world.host->SeenCodes().size(), asked);
+    }
+
+    // The trading day before: one request, the whole session of 240 minutes with that day's close before it.
+    const std::vector<int> days = fixture::TradingDays(world.host->Options());
+    ASSERT_GE(days.size(), 2u);
+    const int past = days[days.size() - 2];
+    fsb->ProcessMsg(UM_SETHISDATE, static_cast<WPARAM>(past), 0);
+    const size_t pastAsked = Seen(4020) + Seen(4036);
+    fsb->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    ASSERT_TRUE(Until([&] { return fsb->AnswerArrived(); }));
+    EXPECT_EQ(Seen(4020) + Seen(4036), pastAsked + 1);
+    ASSERT_EQ(fsb->RecordCount(), 240);
+    EXPECT_GT(fsb->Quote().prevClose, 0.0f);
+    int differs = 0;
+    for (int i = 0; i < 240; ++i) {
+        const float price = fsb->Records()[i].price;
+        EXPECT_GT(price, 0.0f) << i;
+        if (i < 60) differs += price != online[static_cast<size_t>(i)].price;
+    }
+    EXPECT_GT(differs, 0) << "the past day shows today's minutes";
+}
+
 // Paging by the host's requests: one older page however often Up is pressed; an empty older page stops
 // paging until the next load; offline nothing goes out; locating a minute before the first row fetches
 // until found; replay before the first row shows one row; a load-only request leaves Up working.
