@@ -1,5 +1,7 @@
 // The quote and statistics panels' repaint on the full synthetic market: the standard, bar-book, large,
-// index and statistics layouts, each painted into its memory bitmap and copied to a 185 x 600 window.
+// index and statistics layouts, each painted into its memory bitmap and copied to a 185 x 600 window;
+// then the trade lists on a full page (TICK_BIG over a whole day, FJB_BIG), unchanged and after their rows
+// changed.
 //   panel_bench [rounds]            run it on a virtual display (tools/xvfb-env); figures from a release tree
 #include <windows.h>
 
@@ -101,10 +103,11 @@ int main(int argc, char** argv)
     units::panels::SetPanelOptions(units::panels::PanelOptions());
     const STOCKRECORD* shareRecord = stocks.GetStockByIndex(share);
     const float base = shareRecord->prevClose > 0.01f ? shareRecord->prevClose : 10.0f;
-    std::vector<TickRecord> ticks(720);
-    std::vector<PriceRow> prices(240);
-    for (int i = 0; i < 720; ++i) {
-        const int minute = i / 3;
+    // A day of 720 ticks, then as many again that the pushes add one by one.
+    const int dayTicks = 720;
+    std::vector<TickRecord> ticks(static_cast<size_t>(dayTicks + rounds));
+    for (int i = 0; i < dayTicks + rounds; ++i) {
+        const int minute = i / 3 % 240;
         TickRecord& t = ticks[static_cast<size_t>(i)];
         t.time = static_cast<uint16_t>(minute < 120 ? 570 + minute : 780 + minute - 120);
         t.price = static_cast<int32_t>(base * 1000) + (i * 37 % 200) - 100;
@@ -112,13 +115,32 @@ int main(int argc, char** argv)
         t.count = 1 + i % 40;
         t.raw14 = static_cast<uint16_t>(i % 2);
     }
-    for (int i = 0; i < 240; ++i)
-        prices[static_cast<size_t>(i)] = PriceRow{static_cast<int32_t>(base * 1000) - 120 + i, {100 + i * 7, 60 + i * 3, 40 + i * 4}};
+    std::vector<TickRecord> otherDay(ticks.begin(), ticks.begin() + dayTicks);
+    for (TickRecord& t : otherDay)
+        t.volume += 1;
+    const int dayPrices = 240;
+    auto priceRows = [base](int shift) {
+        std::vector<PriceRow> prices(static_cast<size_t>(dayPrices));
+        for (int i = 0; i < dayPrices; ++i)
+            prices[static_cast<size_t>(i)] =
+                PriceRow{static_cast<int32_t>(base * 1000) - 120 + i, {100 + i * 7 + shift, 60 + i * 3, 40 + i * 4 + shift}};
+        return prices;
+    };
+    const std::vector<PriceRow> prices = priceRows(0), otherPrices = priceRows(1);
+    std::vector<PriceRow> pushedPrices;
+    // The repaints of each list: unchanged (the kept picture), after one pushed trade (the time-and-sales
+    // rows move on by one; one price's volume grows) and after every row changed (another day).
+    enum Change { kUnchanged, kPushedOne, kAllRows };
     struct ListCase {
         const char* name;
         int type, style;
-    } lists[] = {{"TICK_BIG, 720 rows", units::TICK_UNIT, units::panels::TICK_BIG},
-                 {"FJB_BIG, 240 prices", units::FJB_UNIT, units::panels::FJB_BIG}};
+        Change change;
+    } lists[] = {{"TICK_BIG, 720 rows, unchanged", units::TICK_UNIT, units::panels::TICK_BIG, kUnchanged},
+                 {"TICK_BIG, 720 rows, one pushed", units::TICK_UNIT, units::panels::TICK_BIG, kPushedOne},
+                 {"TICK_BIG, 720 rows, all new", units::TICK_UNIT, units::panels::TICK_BIG, kAllRows},
+                 {"FJB_BIG, 240 prices, unchanged", units::FJB_UNIT, units::panels::FJB_BIG, kUnchanged},
+                 {"FJB_BIG, 240 prices, one pushed", units::FJB_UNIT, units::panels::FJB_BIG, kPushedOne},
+                 {"FJB_BIG, 240 prices, all new", units::FJB_UNIT, units::panels::FJB_BIG, kAllRows}};
     printf("panel_bench: %d repaints of each list, %d x %d\n", rounds, listWidth, listHeight);
     for (const ListCase& c : lists) {
         units::UNITINIT init = {&listHost, 0x30000, &table, 0, c.type, c.style, 0};
@@ -126,12 +148,28 @@ int main(int argc, char** argv)
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(listWidth, listHeight));
         unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(share), 0);
         unit->ProcessMsg(WM_PAINT, 1, 0);
-        if (auto* tick = dynamic_cast<units::panels::CTickUnit*>(unit.get()))
-            tick->ShowRows(ticks.data(), 720);
-        if (auto* fjb = dynamic_cast<units::panels::CFjbUnit*>(unit.get()))
-            fjb->ShowRecords(prices.data(), 240);
+        auto* tick = dynamic_cast<units::panels::CTickUnit*>(unit.get());
+        auto* fjb = dynamic_cast<units::panels::CFjbUnit*>(unit.get());
+        if (tick != nullptr)
+            tick->ShowRows(ticks.data(), dayTicks);
+        if (fjb != nullptr)
+            fjb->ShowRecords(prices.data(), dayPrices);
+        unit->ProcessMsg(WM_PAINT, 0, 0);
         std::vector<double> times;
         for (int r = 0; r < rounds; ++r) {
+            // The rows change outside the timing; the repaint itself is timed.
+            if (tick != nullptr && c.change == kPushedOne)
+                tick->ShowRows(ticks.data(), dayTicks + r + 1);
+            if (tick != nullptr && c.change == kAllRows)
+                tick->ShowRows(r % 2 == 0 ? otherDay.data() : ticks.data(), dayTicks);
+            if (fjb != nullptr && c.change == kPushedOne) {
+                // A trade at one price adds to its volume (never the largest one).
+                pushedPrices = prices;
+                pushedPrices[static_cast<size_t>(r % 200)].values[0] += 1 + r % 3;
+                fjb->ShowRecords(pushedPrices.data(), dayPrices);
+            }
+            if (fjb != nullptr && c.change == kAllRows)
+                fjb->ShowRecords(r % 2 == 0 ? otherPrices.data() : prices.data(), dayPrices);
             const double t0 = Seconds();
             unit->ProcessMsg(WM_PAINT, 0, 0);
             times.push_back((Seconds() - t0) * 1000.0);

@@ -65,6 +65,9 @@ public:
     // The main window that takes the units' commands, and the showing of another stock.
     virtual HWND MainWindow() const { return ::GetAncestor(HostWindow(), GA_ROOT); }
     virtual void ShowStockInView(const STOCKRECORD& stock) { (void)stock; }
+    // Acts on a keyboard-wizard choice as the main frame's wizard does (kind 0 with the market digit and
+    // the code opens that stock). A host outside the main frame ignores it.
+    virtual void KeyWizardResult(int kind, const char* text) { (void)kind; (void)text; }
     // The view's colours: background, frame and text of the units.
     virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
     virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }

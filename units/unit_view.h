@@ -53,6 +53,8 @@ public:
     virtual void RunKeyWizard(CWnd& view, char first) = 0;
     // What the keyboard wizard of a stock picker searches (null: the picker offers no wizard).
     virtual const KeyWizardSources* WizardSources() { return nullptr; }
+    // Acts on a keyboard-wizard choice (kind and text of a row) as the wizard itself would.
+    virtual void KeyWizardResult(int kind, const char* text) = 0;
 };
 
 // What every unit-host view is built with.
@@ -80,6 +82,7 @@ public:
     HWND AssistPageWindow(int type) const override { return m_shell.AssistPageWindow(type); }
     bool AssistShown() const override { return m_shell.AssistShown(); }
     const KeyWizardSources* WizardSources() const override { return m_shell.WizardSources(); }
+    void KeyWizardResult(int kind, const char* text) override { m_shell.KeyWizardResult(kind, text); }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();

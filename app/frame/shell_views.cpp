@@ -162,6 +162,11 @@ public:
             RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
                                frame->Commands().WizardShell());
     }
+    void KeyWizardResult(int kind, const char* text) override
+    {
+        if (CMainFrame* frame = Frame())
+            OnKeyWizardResult(TheApp().WizardSources(), frame->Commands().WizardShell(), kind, text);
+    }
 
 private:
     static constexpr UINT kBlocksOfStockMessage = 6040;

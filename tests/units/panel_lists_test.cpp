@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "core/caches.h"
@@ -20,6 +21,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/units/view_harness.h"
+#include "tools/fixture/bars_fixture.h"
 #include "tools/quote_host/ext_host.h"
 #include "units/com_view.h"
 #include "units/layout_file.h"
@@ -27,6 +29,7 @@
 #include "units/panels/day_report_unit.h"
 #include "units/panels/fjb_unit.h"
 #include "units/panels/fsb_unit.h"
+#include "units/panels/list_units.h"
 #include "units/panels/mmp_unit.h"
 #include "units/panels/tick2_unit.h"
 #include "units/panels/tick_unit.h"
@@ -157,6 +160,27 @@ protected:
         return quotehost::TicksAfter(Day(), quotehost::ElapsedMinutes(world.host->GetSwitches()));
     }
     QUOTERECORD HostQuote() const { return world.HostQuote(Record()); }
+    // The stock's day bars as the host's fixture holds them (whole hundredths or thousandths), in yuan.
+    std::vector<BARRECORD> HostDayBars() const {
+        const fixture::Options& options = world.host->Options();
+        const STOCKRECORD* hostStock = nullptr;
+        for (const STOCKRECORD& s : world.host->Market().market[Record()->market].stocks)
+            if (std::strncmp(s.code, Record()->code, 6) == 0) hostStock = &s;
+        if (hostStock == nullptr) return {};
+        const std::vector<int> days = fixture::TradingDays(options);
+        std::vector<BARRECORD> bars =
+            fixture::StockDayBars(*hostStock, days, fixture::StockEvents(*hostStock, days, options), options);
+        const double scale = hostStock->decimals == 3 ? 1000.0 : 100.0;
+        for (BARRECORD& bar : bars) {
+            uint32_t p[4];
+            std::memcpy(p, &bar.open, sizeof p);
+            bar.open = static_cast<float>(p[0] / scale);
+            bar.high = static_cast<float>(p[1] / scale);
+            bar.low = static_cast<float>(p[2] / scale);
+            bar.close = static_cast<float>(p[3] / scale);
+        }
+        return bars;
+    }
     void Key(CUnitBase* unit, UINT key) { unit->ProcessMsg(WM_KEYDOWN, key, 0); }
     // Up until the list's first row is the day's first trade (each older page waited for).
     template <typename Unit>
@@ -297,6 +321,50 @@ TEST_F(PanelListsTest, PriceTableAndMinutesSumToTheQuoteEveryMinute) {
     Open(kFjbSmallPage);
     ASSERT_TRUE(Until([&] { return Slot<CFjbUnit>(2) != nullptr && Slot<CFjbUnit>(2)->AnswerArrived(); }));
     Picture("fjb_small");
+}
+
+// The per-minute list offline from today's minute cache, and a past day's whole session from the host.
+TEST_F(PanelListsTest, MinutesFromTheCacheAndFromAPastDay) {
+    Open(kTickBigPage);
+    CFsbUnit* fsb = Replace<CFsbUnit>(FSB_UNIT, FSB_BIG);
+    ASSERT_NE(fsb, nullptr);
+    ASSERT_TRUE(Until([&] { return fsb->AnswerArrived(); }));
+    ASSERT_EQ(fsb->RecordCount(), 60);
+    const std::vector<MinutePoint> online(fsb->Records(), fsb->Records() + 60);
+    ASSERT_TRUE(SaveMinuteCache(Record(), online.data(), 60));
+    {
+        ScopedValue<bool> offline = KeepValue(LiveState().quoteHostOnline);
+        LiveState().quoteHostOnline = false;
+        const size_t asked = world.host->SeenCodes().size();
+        fsb->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        ASSERT_EQ(fsb->RecordCount(), 60);
+        for (int i = 0; i < 60; ++i) {
+            EXPECT_FLOAT_EQ(+fsb->Records()[i].price, +online[static_cast<size_t>(i)].price) << i;
+            EXPECT_EQ(+fsb->Records()[i].volume, +online[static_cast<size_t>(i)].volume) << i;
+            EXPECT_EQ(+fsb->Records()[i].minute, +online[static_cast<size_t>(i)].minute) << i;
+        }
+        Pump();
+        EXPECT_EQ(world.host->SeenCodes().size(), asked);
+    }
+
+    // The trading day before: one request, the whole session of 240 minutes with that day's close before it.
+    const std::vector<int> days = fixture::TradingDays(world.host->Options());
+    ASSERT_GE(days.size(), 2u);
+    const int past = days[days.size() - 2];
+    fsb->ProcessMsg(UM_SETHISDATE, static_cast<WPARAM>(past), 0);
+    const size_t pastAsked = Seen(4020) + Seen(4036);
+    fsb->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    ASSERT_TRUE(Until([&] { return fsb->AnswerArrived(); }));
+    EXPECT_EQ(Seen(4020) + Seen(4036), pastAsked + 1);
+    ASSERT_EQ(fsb->RecordCount(), 240);
+    EXPECT_GT(fsb->Quote().prevClose, 0.0f);
+    int differs = 0;
+    for (int i = 0; i < 240; ++i) {
+        const float price = fsb->Records()[i].price;
+        EXPECT_GT(price, 0.0f) << i;
+        if (i < 60) differs += price != online[static_cast<size_t>(i)].price;
+    }
+    EXPECT_GT(differs, 0) << "the past day shows today's minutes";
 }
 
 // Paging by the host's requests: one older page however often Up is pressed; an empty older page stops
@@ -459,6 +527,20 @@ TEST_F(PanelListsTest, SnapshotsAndDayBarsEqualTheHost) {
         }
     }
     EXPECT_LE(+report->Bars()[n - 1].date, LiveState().dataDate);
+    // Record by record the newest day bars the host keeps for the stock, its file's whole prices in yuan.
+    const std::vector<BARRECORD> hostDays = HostDayBars();
+    ASSERT_GE(hostDays.size(), static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const BARRECORD& got = report->Bars()[i];
+        const BARRECORD& want = hostDays[hostDays.size() - static_cast<size_t>(n) + static_cast<size_t>(i)];
+        EXPECT_EQ(+got.date, +want.date) << i;
+        EXPECT_FLOAT_EQ(+got.open, +want.open) << i;
+        EXPECT_FLOAT_EQ(+got.high, +want.high) << i;
+        EXPECT_FLOAT_EQ(+got.low, +want.low) << i;
+        EXPECT_FLOAT_EQ(+got.close, +want.close) << i;
+        EXPECT_FLOAT_EQ(+got.amount, +want.amount) << i;
+        EXPECT_EQ(+got.volume, +want.volume) << i;
+    }
     Picture("day_report");
 }
 
@@ -557,6 +639,7 @@ TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
     orders->ProcessMsg(WM_LBUTTONDBLCLK, 0, MAKELPARAM(area.left + 20, area.top + 49 + 21 * 4 + 5));
     EXPECT_EQ(orders->SelectedRow(), -1);
     EXPECT_EQ(orders->OpenedCount(), 0);
+    EXPECT_TRUE(viewShell.wizardResults.empty());
     EXPECT_EQ(orders->ProcessMsg(UM_GETSTOCK, 0, 0), -1);
     orders->ProcessMsg(WM_LBUTTONDBLCLK, 0, MAKELPARAM(area.left + 20, area.top + 49 + 5));
     EXPECT_EQ(orders->SelectedRow(), 0);
@@ -564,6 +647,15 @@ TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
     char code[7] = {};
     std::memcpy(code, newest[0].bytes + 1, 6);
     EXPECT_EQ(orders->ProcessMsg(UM_GETSTOCK, 0, 0), world.session->StockData().GetStockIndex(code, newest[0].bytes[0]));
+    // The stock opens as the keyboard wizard's stock choice: kind 0, the market digit and the code.
+    const std::string choice = std::to_string(newest[0].bytes[0]) + code;
+    ASSERT_EQ(viewShell.wizardResults.size(), 1u);
+    EXPECT_EQ(viewShell.wizardResults[0].first, 0);
+    EXPECT_EQ(viewShell.wizardResults[0].second, choice);
+    // Space opens the selected row's stock again.
+    orders->ProcessMsg(WM_KEYDOWN, VK_SPACE, 0);
+    ASSERT_EQ(viewShell.wizardResults.size(), 2u);
+    EXPECT_EQ(viewShell.wizardResults[1].second, choice);
 }
 
 namespace {
@@ -630,4 +722,102 @@ TEST_F(PanelListsTest, AFuturesTimeAndSalesWithDealClasses) {
         Close();
     }
     FreeExtTables(table);
+}
+
+namespace {
+
+// The kept picture's pixels, 32 bits each.
+std::vector<uint32_t> PicturePixels(HBITMAP picture) {
+    BITMAP info = {};
+    if (picture == nullptr || ::GetObjectA(picture, sizeof info, &info) == 0) return {};
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = info.bmWidth;
+    header.biHeight = -info.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    std::vector<uint32_t> pixels(static_cast<size_t>(info.bmWidth) * static_cast<size_t>(info.bmHeight));
+    HDC screen = ::GetDC(nullptr);
+    ::GetDIBits(screen, picture, 0, static_cast<UINT>(info.bmHeight), pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
+                DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+}  // namespace
+
+// The full-page lists repaint only the rows that changed: the rows a push or a line step moved are moved on
+// the kept picture and the new ones painted, and the picture equals a whole repaint of the same rows.
+TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint) {
+    Open(kTickBigPage);
+    const float base = HostQuote().prevClose > 0.01f ? HostQuote().prevClose : 10.0f;
+    std::vector<TickRecord> ticks(1000);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const int minute = static_cast<int>(i / 4 % 240);
+        TickRecord& t = ticks[i];
+        t.time = static_cast<uint16_t>(minute < 120 ? 570 + minute : 780 + minute - 120);
+        t.price = static_cast<int32_t>(base * 1000) + static_cast<int32_t>(i * 37 % 200) - 100;
+        t.volume = static_cast<int32_t>(10 + i * 13 % 900);
+        t.count = static_cast<int32_t>(1 + i % 40);
+        t.raw14 = static_cast<uint16_t>(i % 3);
+    }
+    UnitTable table;
+    auto makeUnit = [&](int type, int style) {
+        UNITINIT init = {view, 0x30000, &table, 0, type, style, 0};
+        std::unique_ptr<CUnitBase> unit(CreateListUnit(init));
+        unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(1000, 700));
+        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
+        return unit;
+    };
+    std::unique_ptr<CUnitBase> kept = makeUnit(TICK_UNIT, TICK_BIG);
+    auto* tick = dynamic_cast<CTickUnit*>(kept.get());
+    ASSERT_NE(tick, nullptr);
+    tick->ShowRows(ticks.data(), 500);
+    tick->ProcessMsg(WM_PAINT, 0, 0);
+    const int perPage = tick->Paging().perPage;
+    ASSERT_GT(perPage, 100);
+    EXPECT_EQ(tick->SlotsPainted(), perPage);
+    // Rows shown after each step; at most this many slots painted anew (the new rows and those whose
+    // shown minute changed).
+    const struct {
+        const char* what;
+        int rows;
+        int mostPainted;
+    } steps[] = {
+        {"unchanged", 500, 0}, {"one pushed", 501, 2}, {"three pushed", 504, 4}, {"one dropped", 503, 2},
+        {"a page on", 503 + perPage, perPage}, {"one pushed again", 504 + perPage, 2},
+    };
+    for (const auto& step : steps) {
+        tick->ShowRows(ticks.data(), step.rows);
+        tick->ProcessMsg(WM_PAINT, 0, 0);
+        EXPECT_LE(tick->SlotsPainted(), step.mostPainted) << step.what;
+        std::unique_ptr<CUnitBase> whole = makeUnit(TICK_UNIT, TICK_BIG);
+        auto* fresh = dynamic_cast<CTickUnit*>(whole.get());
+        fresh->ShowRows(ticks.data(), step.rows);
+        fresh->ProcessMsg(WM_PAINT, 0, 0);
+        const std::vector<uint32_t> a = PicturePixels(tick->KeptPicture()), b = PicturePixels(fresh->KeptPicture());
+        ASSERT_FALSE(a.empty()) << step.what;
+        EXPECT_TRUE(a == b) << step.what;
+    }
+
+    // The price table: a trade at one price repaints that price's row.
+    std::vector<PriceRow> prices(240);
+    for (int i = 0; i < 240; ++i)
+        prices[static_cast<size_t>(i)] = PriceRow{static_cast<int32_t>(base * 1000) - 120 + i, {100 + i * 7, 60 + i * 3, 40 + i * 4}};
+    std::unique_ptr<CUnitBase> keptTable = makeUnit(FJB_UNIT, FJB_BIG);
+    auto* fjb = dynamic_cast<CFjbUnit*>(keptTable.get());
+    ASSERT_NE(fjb, nullptr);
+    fjb->ShowRecords(prices.data(), 240);
+    fjb->ProcessMsg(WM_PAINT, 0, 0);
+    for (int round = 0; round < 3; ++round) {
+        prices[static_cast<size_t>(100 + round)].values[0] += 5;
+        fjb->ShowRecords(prices.data(), 240);
+        fjb->ProcessMsg(WM_PAINT, 0, 0);
+        EXPECT_EQ(fjb->SlotsPainted(), 1) << round;
+        std::unique_ptr<CUnitBase> whole = makeUnit(FJB_UNIT, FJB_BIG);
+        auto* fresh = dynamic_cast<CFjbUnit*>(whole.get());
+        fresh->ShowRecords(prices.data(), 240);
+        fresh->ProcessMsg(WM_PAINT, 0, 0);
+        EXPECT_TRUE(PicturePixels(fjb->KeptPicture()) == PicturePixels(fresh->KeptPicture())) << round;
+    }
 }

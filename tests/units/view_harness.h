@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app_state.h"
@@ -81,6 +82,7 @@ public:
         wizards.push_back(first);
         if (duringWizard) duringWizard(view);
     }
+    void KeyWizardResult(int kind, const char* text) override { wizardResults.emplace_back(kind, text); }
 
     bool infoConnected = true;
     bool hasReform = false;
@@ -88,6 +90,7 @@ public:
     bool assistShown = false;
     std::string wizards;
     std::function<void(CWnd&)> duringWizard;
+    std::vector<std::pair<int, std::string>> wizardResults;
 };
 
 // A top-level frame whose client area the view fills at exactly width x height.

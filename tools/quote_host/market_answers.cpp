@@ -4,6 +4,7 @@
 // come from the same generator as the local bar files of the fixture. The hostile switches announce
 // counts above any caller's room, cut bodies to half, or leave a past-day minute trend empty.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -474,17 +475,23 @@ bool FixedBytesAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     return a.Finish(host, request, 0, 0);
 }
 
-// The market's big orders: every tick of the day's stocks at or above the threshold (lots), in the order
-// they traded; start < 0 reads from the first. At most 500 an answer.
-bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+// The market's big orders of the day up to a minute: every tick of the day's stocks at or above the
+// threshold (lots), in the order they traded, as 18-byte records.
+struct BigOrderDay {
+    // What the orders were gathered for: the host and its market, the threshold and the minute.
+    const CQuoteHost* host = nullptr;
+    uint64_t seed = 0;
+    size_t stocks[2] = {0, 0};
+    int threshold = -1;
+    int elapsed = -1;
+    std::vector<std::array<uint8_t, 18>> records;
+};
+
+void GatherBigOrders(const CQuoteHost& host, int threshold, int elapsed, std::vector<std::array<uint8_t, 18>>* records)
 {
-    const int32_t start = RequestI32(request, 2);
-    const int32_t threshold = std::max(1, RequestI32(request, 6));
-    const int elapsed = Elapsed(host);
     struct Order {
-        int tick;   // minute x ticks a minute + tick
-        int market;
-        uint8_t record[18];
+        int tick;   // the tick's place in its stock's day
+        std::array<uint8_t, 18> record;
     };
     std::vector<Order> orders;
     for (int m = 0; m < 2; ++m) {
@@ -497,28 +504,58 @@ bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8
                 const TickRecord& t = ticks[n];
                 if (t.volume < threshold)
                     continue;
-                Order o = {static_cast<int>(n), m, {}};
+                Order o = {static_cast<int>(n), {}};
                 o.record[0] = static_cast<uint8_t>(m);
-                std::memcpy(o.record + 1, s.code, 6);
+                std::memcpy(o.record.data() + 1, s.code, 6);
                 const int16_t minute = static_cast<int16_t>(t.time);
                 const int32_t price = static_cast<int32_t>(t.price), volume = t.volume;
-                std::memcpy(o.record + 7, &minute, 2);
-                std::memcpy(o.record + 9, &price, 4);
-                std::memcpy(o.record + 13, &volume, 4);
+                std::memcpy(o.record.data() + 7, &minute, 2);
+                std::memcpy(o.record.data() + 9, &price, 4);
+                std::memcpy(o.record.data() + 13, &volume, 4);
                 o.record[17] = static_cast<uint8_t>(t.raw14);
                 orders.push_back(o);
             }
         }
     }
     std::stable_sort(orders.begin(), orders.end(), [](const Order& x, const Order& y) { return x.tick < y.tick; });
-    const int total = static_cast<int>(orders.size());
+    records->clear();
+    records->reserve(orders.size());
+    for (const Order& o : orders)
+        records->push_back(o.record);
+}
+
+// The big orders are gathered over every stock once per host, threshold and minute: the pollers of the
+// whole market ask every few seconds.
+std::mutex g_bigOrderLock;
+BigOrderDay g_bigOrderDay;
+
+// start < 0 reads from the first. At most 500 an answer.
+bool BigOrdersAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const int32_t start = RequestI32(request, 2);
+    const int32_t threshold = std::max(1, RequestI32(request, 6));
+    const int elapsed = Elapsed(host);
+    std::lock_guard<std::mutex> lock(g_bigOrderLock);
+    BigOrderDay& kept = g_bigOrderDay;
+    const size_t stocks[2] = {host.Market().market[0].stocks.size(), host.Market().market[1].stocks.size()};
+    if (kept.host != &host || kept.seed != host.Options().seed || kept.stocks[0] != stocks[0] || kept.stocks[1] != stocks[1] ||
+        kept.threshold != threshold || kept.elapsed != elapsed) {
+        GatherBigOrders(host, threshold, elapsed, &kept.records);
+        kept.host = &host;
+        kept.seed = host.Options().seed;
+        kept.stocks[0] = stocks[0];
+        kept.stocks[1] = stocks[1];
+        kept.threshold = threshold;
+        kept.elapsed = elapsed;
+    }
+    const int total = static_cast<int>(kept.records.size());
     const int first = start < 0 ? 0 : std::min(start, total);
     const int n = std::min(total - first, 500);
     Answer a(out);
     a.W().I32(first + n);
     a.W().I32(n);
     for (int i = 0; i < n; ++i)
-        a.W().Bytes(orders[static_cast<size_t>(first + i)].record, 18);
+        a.W().Bytes(kept.records[static_cast<size_t>(first + i)].data(), 18);
     return a.Finish(host, request, 4, 4);
 }
 

@@ -1,6 +1,7 @@
 #include "units/panels/bigvol_unit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/number_format.h"
@@ -117,7 +118,10 @@ void CBigVolUnit::OpenSelected()
     if (r == nullptr)
         return;
     ++m_opened;
-    host->ShowStockInView(*r);
+    // The stock opens as a keyboard-wizard choice of it: the market digit followed by the code.
+    char text[16];
+    snprintf(text, sizeof text, "%d%s", m_selectedMarket, m_selectedCode);
+    host->KeyWizardResult(0, text);
 }
 
 int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)

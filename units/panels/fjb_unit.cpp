@@ -132,7 +132,8 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
                                    static_cast<int64_t>(m_table.rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000),
                                    static_cast<int64_t>(m_quote.last * 100000)});
-        PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
+        if (!PaintBigSlots())
+            PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
         return 1;
     }
     case WM_KEYDOWN:
@@ -168,26 +169,89 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+bool CFjbUnit::PaintBigSlots()
+{
+    const int a = NormalFixedWidth(m_options.fixedWidth);
+    const ListGrid grid = MakeListGrid(local.right, local.bottom, a + 58, 52, 18);
+    // Slots only while a row stays inside its group (the buy share ends at a + a / 3 - 12).
+    if (!Big() || local.bottom < 20 || a + a / 3 - 12 > grid.groupWidth)
+        return false;
+    m_paging.perPage = grid.PerPage();
+    m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
+    SlotPicture picture;
+    picture.frameKey = PaintKey({0xF1B, static_cast<int64_t>(m_quote.prevClose * 100000), static_cast<int64_t>(m_quote.last < 100.0f),
+                                 isIndex, decimals, m_table.largest});
+    picture.keys.assign(static_cast<size_t>(std::max(m_paging.perPage, 0)), 0);
+    if (!m_table.rows.empty() && m_table.largest > 0) {
+        for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_table.rows.size()); ++i) {
+            const size_t slot = static_cast<size_t>(i - m_paging.firstVisible);
+            if (slot >= picture.keys.size())
+                break;
+            const PriceVolumeRow& r = m_table.rows[static_cast<size_t>(i)];
+            const double share = r.buyShare;
+            int64_t shareBits = 0;
+            std::memcpy(&shareBits, &share, sizeof shareBits);
+            uint64_t key = 0xCBF29CE484222325ull;
+            for (int64_t v : {static_cast<int64_t>(r.price), static_cast<int64_t>(r.volume), shareBits})
+                key = (key ^ static_cast<uint64_t>(v)) * 0x100000001B3ull;
+            picture.keys[slot] = key != 0 ? key : 1;
+        }
+    }
+    picture.rect = [grid](int slot) {
+        const RECT r = {grid.X(slot) + 1, grid.Y(slot), grid.X(slot) + grid.groupWidth, grid.Y(slot) + grid.rowHeight};
+        return r;
+    };
+    PaintPanelSlots(
+        picture, [this, &grid](CDC& dc) { DrawFrame(dc, grid); },
+        [this, &grid](CDC& dc, int slot) { DrawRow(dc, grid, slot, m_paging.firstVisible + slot); });
+    return true;
+}
+
+void CFjbUnit::DrawFrame(CDC& dc, const ListGrid& grid)
+{
+    CDrawTools& t = g_DrawTools;
+    const int a = NormalFixedWidth(m_options.fixedWidth);
+    DrawListCaption(dc, "%6s %8s   分价表", false);
+    DrawGroupLines(dc, grid.groups, grid.groupWidth, 26, 48);
+    for (int g = 0; g < grid.groups; ++g) {
+        const int left = g * grid.groupWidth;
+        t.TextOutFmt(&dc, left + 2, 28, Scheme(kRoleText), "%s", "价格");
+        t.TextOutRight(&dc, left + a / 3 - 4, 28, Scheme(kRoleText), a / 3, "%s", isIndex ? "成交额" : "成交量");
+        t.TextOutFmt(&dc, left + 2 * a / 3 + 8, 28, Scheme(kRoleText), "%s", "比例");
+        if (!isIndex)
+            t.TextOutFmt(&dc, left + a - 5, 28, Scheme(kRoleText), "竞买率%%");
+    }
+}
+
+void CFjbUnit::DrawRow(CDC& dc, const ListGrid& grid, int slot, int row)
+{
+    CDrawTools& t = g_DrawTools;
+    const int a = NormalFixedWidth(m_options.fixedWidth);
+    const int priceWidth = a / 3 - (m_quote.last < 100.0f ? 18 : 0);
+    const int barLeft = Big() ? 2 * a / 3 + 8 : 2 * a / 3 - 2;
+    const int barTop = Big() ? 4 : 3, barBottom = Big() ? 14 : 13;
+    const int left = grid.X(slot), y = grid.Y(slot);
+    const PriceVolumeRow& r = m_table.rows[static_cast<size_t>(row)];
+    const float price = static_cast<float>(r.price * 0.001);
+    t.DrawPrice(&dc, left + 2, y, price, m_quote.prevClose, decimals, priceWidth, 0);
+    const char* volume = isIndex ? FormatAmount(static_cast<float>(r.volume) * 100.0f) : FormatVolume(r.volume);
+    t.TextOutRight(&dc, left + a / 3 - 4, y, Scheme(kRoleVolume), a / 3, "%s", volume);
+    const int length = static_cast<int>(static_cast<long long>(a / 3) * r.volume / m_table.largest);
+    const int slotBrush = price > m_quote.prevClose + 0.00001f ? 0 : price < m_quote.prevClose - 0.00001f ? 1 : 3;
+    t.FillBar(&dc, left + barLeft, y + barTop, left + barLeft + length, y + barBottom, slotBrush);
+    if (Big() && !isIndex)
+        t.TextOutRight(&dc, left + a - 12, y, Scheme(kRoleText), a / 3, "%5.2f", r.buyShare);
+}
+
 void CFjbUnit::Draw(CDC& dc)
 {
     if (local.bottom < 20)
         return;
-    CDrawTools& t = g_DrawTools;
     const int a = NormalFixedWidth(m_options.fixedWidth);
-    const int priceWidth = a / 3 - (m_quote.last < 100.0f ? 18 : 0);
     ListGrid grid;
     if (Big()) {
-        DrawListCaption(dc, "%6s %8s   分价表", false);
         grid = MakeListGrid(local.right, local.bottom, a + 58, 52, 18);
-        DrawGroupLines(dc, grid.groups, grid.groupWidth, 26, 48);
-        for (int g = 0; g < grid.groups; ++g) {
-            const int left = g * grid.groupWidth;
-            t.TextOutFmt(&dc, left + 2, 28, Scheme(kRoleText), "%s", "价格");
-            t.TextOutRight(&dc, left + a / 3 - 4, 28, Scheme(kRoleText), a / 3, "%s", isIndex ? "成交额" : "成交量");
-            t.TextOutFmt(&dc, left + 2 * a / 3 + 8, 28, Scheme(kRoleText), "%s", "比例");
-            if (!isIndex)
-                t.TextOutFmt(&dc, left + a - 5, 28, Scheme(kRoleText), "竞买率%%");
-        }
+        DrawFrame(dc, grid);
     } else {
         grid = MakeListGrid(local.right, local.bottom, 0, 2, 18);
     }
@@ -195,22 +259,8 @@ void CFjbUnit::Draw(CDC& dc)
     m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
     if (m_table.rows.empty() || m_table.largest <= 0)
         return;
-    const int barLeft = Big() ? 2 * a / 3 + 8 : 2 * a / 3 - 2;
-    const int barTop = Big() ? 4 : 3, barBottom = Big() ? 14 : 13;
-    for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_table.rows.size()); ++i) {
-        const int slot = i - m_paging.firstVisible;
-        const int left = grid.X(slot), y = grid.Y(slot);
-        const PriceVolumeRow& r = m_table.rows[static_cast<size_t>(i)];
-        const float price = static_cast<float>(r.price * 0.001);
-        t.DrawPrice(&dc, left + 2, y, price, m_quote.prevClose, decimals, priceWidth, 0);
-        const char* volume = isIndex ? FormatAmount(static_cast<float>(r.volume) * 100.0f) : FormatVolume(r.volume);
-        t.TextOutRight(&dc, left + a / 3 - 4, y, Scheme(kRoleVolume), a / 3, "%s", volume);
-        const int length = static_cast<int>(static_cast<long long>(a / 3) * r.volume / m_table.largest);
-        const int slotBrush = price > m_quote.prevClose + 0.00001f ? 0 : price < m_quote.prevClose - 0.00001f ? 1 : 3;
-        t.FillBar(&dc, left + barLeft, y + barTop, left + barLeft + length, y + barBottom, slotBrush);
-        if (Big() && !isIndex)
-            t.TextOutRight(&dc, left + a - 12, y, Scheme(kRoleText), a / 3, "%5.2f", r.buyShare);
-    }
+    for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_table.rows.size()); ++i)
+        DrawRow(dc, grid, i - m_paging.firstVisible, i);
 }
 
 }  // namespace units::panels

@@ -28,6 +28,11 @@ private:
     void TakeBaseline();
     void OnPush(int pushed);
     void Draw(CDC& dc);
+    // The big style as slots of the kept picture (only the prices whose row changed are painted); false
+    // when it does not apply (small style, rows wider than a group).
+    bool PaintBigSlots();
+    void DrawFrame(CDC& dc, const ListGrid& grid);
+    void DrawRow(CDC& dc, const ListGrid& grid, int slot, int row);
 
     PriceVolumeTable m_table;
     PagingRecord m_paging;

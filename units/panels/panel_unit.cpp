@@ -1,5 +1,8 @@
 #include "units/panels/panel_unit.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
@@ -86,6 +89,7 @@ void CPanelUnit::PaintPanelKept(const uint64_t* key, const std::function<void(CD
     }
     ::BitBlt(screen, area.left, area.top, local.right, local.bottom, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, oldBitmap);
+    m_keptSlots.clear();
     if (key != nullptr) {
         // The picture is kept for the next repaint of the same content.
         if (!again) {
@@ -100,6 +104,128 @@ void CPanelUnit::PaintPanelKept(const uint64_t* key, const std::function<void(CD
     }
     ::DeleteDC(memory);
     ::ReleaseDC(wnd, screen);
+}
+
+void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function<void(CDC&)>& framePainter,
+                                 const std::function<void(CDC&, int slot)>& slotPainter)
+{
+    if (host == nullptr || local.right <= 0 || local.bottom <= 0)
+        return;
+    HWND wnd = host->HostWindow();
+    HDC screen = ::GetDC(wnd);
+    if (screen == nullptr)
+        return;
+    const std::vector<uint64_t>& keys = picture.keys;
+    const int n = static_cast<int>(keys.size());
+    const bool sameSize = m_kept != nullptr && m_keptSize.cx == local.right && m_keptSize.cy == local.bottom;
+    const bool reuse = sameSize && record != nullptr && m_keptKey == picture.frameKey && m_keptSlots.size() == keys.size();
+    if (!sameSize) {
+        if (m_kept != nullptr)
+            ::DeleteObject(m_kept);
+        m_kept = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
+        m_keptSize = {local.right, local.bottom};
+    }
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ oldBitmap = ::SelectObject(memory, m_kept);
+    CDC dc;
+    dc.Attach(memory);
+    ::SetBkMode(memory, TRANSPARENT);
+    CFont* oldFont = g_DrawTools.SelectFont(&dc, 4);
+    CPen* oldPen = g_DrawTools.SelectPen(&dc, 0);
+    m_slotsPainted = 0;
+    if (!reuse) {
+        g_DrawTools.FillBarRect(&dc, local, 6);
+        if (record != nullptr) {
+            DrawLine(&dc, 0, 0, 0, local.bottom);
+            if (m_options.leftHqInfo && flag == 0)
+                DrawLine(&dc, local.right - 1, 0, local.right - 1, local.bottom);
+            framePainter(dc);
+            for (int s = 0; s < n; ++s)
+                if (keys[static_cast<size_t>(s)] != 0) {
+                    slotPainter(dc, s);
+                    ++m_slotsPainted;
+                }
+        }
+    } else {
+        // The step most slots moved by: old slot s + step shows what new slot s is to show.
+        std::unordered_map<uint64_t, int> oldAt;
+        oldAt.reserve(m_keptSlots.size());
+        for (int s = 0; s < n; ++s)
+            if (m_keptSlots[static_cast<size_t>(s)] != 0)
+                oldAt[m_keptSlots[static_cast<size_t>(s)]] = s;
+        std::unordered_map<int, int> votes;
+        int step = 0, best = 0;
+        for (int s = 0; s < n; ++s) {
+            const auto found = keys[static_cast<size_t>(s)] != 0 ? oldAt.find(keys[static_cast<size_t>(s)]) : oldAt.end();
+            if (found == oldAt.end())
+                continue;
+            const int v = ++votes[found->second - s];
+            if (v > best) {
+                best = v;
+                step = found->second - s;
+            }
+        }
+        std::vector<char> moved(static_cast<size_t>(n), 0);
+        for (int s = 0; s < n; ++s) {
+            const int from = s + step;
+            moved[static_cast<size_t>(s)] =
+                from >= 0 && from < n && m_keptSlots[static_cast<size_t>(from)] == keys[static_cast<size_t>(s)];
+        }
+        // Runs of moved slots that lie one under the other both where they go and where they come from,
+        // copied in the order that reads every source before it is overwritten.
+        if (step != 0) {
+            auto follows = [&picture](int a, int b) {
+                const RECT ra = picture.rect(a), rb = picture.rect(b);
+                return rb.left == ra.left && rb.right == ra.right && rb.top == ra.bottom;
+            };
+            auto copyRun = [&](int first, int last) {
+                const RECT to = picture.rect(first), toEnd = picture.rect(last), from = picture.rect(first + step);
+                ::BitBlt(memory, to.left, to.top, to.right - to.left, toEnd.bottom - to.top, memory, from.left, from.top, SRCCOPY);
+            };
+            const int begin = step > 0 ? 0 : n - 1, end = step > 0 ? n : -1, dir = step > 0 ? 1 : -1;
+            int runStart = -1, runEnd = -1;
+            for (int s = begin; s != end; s += dir) {
+                if (!moved[static_cast<size_t>(s)]) {
+                    if (runStart >= 0)
+                        copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
+                    runStart = -1;
+                    continue;
+                }
+                const bool joins = runStart >= 0 && (dir > 0 ? follows(runEnd, s) && follows(runEnd + step, s + step)
+                                                             : follows(s, runEnd) && follows(s + step, runEnd + step));
+                if (!joins) {
+                    if (runStart >= 0)
+                        copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
+                    runStart = s;
+                }
+                runEnd = s;
+            }
+            if (runStart >= 0)
+                copyRun(std::min(runStart, runEnd), std::max(runStart, runEnd));
+        }
+        // The others after every copy: a slot painted anew may have been a source.
+        for (int s = 0; s < n; ++s) {
+            if (moved[static_cast<size_t>(s)])
+                continue;
+            const RECT r = picture.rect(s);
+            g_DrawTools.FillBar(&dc, r.left, r.top, r.right - 1, r.bottom, 6);   // the bar includes its right column
+            if (keys[static_cast<size_t>(s)] != 0) {
+                slotPainter(dc, s);
+                ++m_slotsPainted;
+            }
+        }
+    }
+    if (oldPen != nullptr)
+        g_DrawTools.SelectPenObject(&dc, oldPen);
+    if (oldFont != nullptr)
+        g_DrawTools.SelectFontObject(&dc, oldFont);
+    dc.Detach();
+    ::BitBlt(screen, area.left, area.top, local.right, local.bottom, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, oldBitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(wnd, screen);
+    m_keptKey = picture.frameKey;
+    m_keptSlots = record != nullptr ? keys : std::vector<uint64_t>();
 }
 
 uint64_t CPanelUnit::PaintKey(std::initializer_list<int64_t> values) const

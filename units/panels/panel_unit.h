@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "core/capital_table.h"
 #include "core/ext_market.h"
@@ -32,6 +33,11 @@ public:
     explicit CPanelUnit(const UNITINIT* init);
     ~CPanelUnit() override;
 
+    // For the tests: the kept picture (null before one was kept) and the slots the last slot repaint
+    // painted (the others were left or moved).
+    HBITMAP KeptPicture() const { return m_kept; }
+    int SlotsPainted() const { return m_slotsPainted; }
+
 protected:
     // Steps 2-7 of the paint pipeline around the unit's painter; a unit without a stock paints its
     // background only.
@@ -39,6 +45,18 @@ protected:
     // The same with the picture kept: a repaint whose key equals the kept picture's copies that picture
     // again instead of painting (the full-page lists of hundreds of rows).
     void PaintPanelKept(const uint64_t* key, const std::function<void(CDC&)>& painter);
+    // A list's picture of equal row slots under a frame (caption, titles, lines). While the frame's key
+    // stays, slots whose picture the kept one shows at a slot a fixed step away (rows moved on by a push,
+    // a line step) are moved there, a copy per run of slots, and only the other slots are painted; a new
+    // frame key, size or slot count paints everything. A slot's key stands for everything its picture
+    // shows beyond the frame; slots past the rows are blank (key 0, left as background).
+    struct SlotPicture {
+        uint64_t frameKey = 0;
+        std::vector<uint64_t> keys;
+        std::function<RECT(int slot)> rect;
+    };
+    void PaintPanelSlots(const SlotPicture& picture, const std::function<void(CDC&)>& framePainter,
+                         const std::function<void(CDC&, int slot)>& slotPainter);
     // A key of what a picture shows: the unit's values with its place, stock, day, settings and colours.
     uint64_t PaintKey(std::initializer_list<int64_t> values) const;
     // Message 15: with wParam 1 the unit first handles UM_REQUESTDATA (lParam as its wParam), then paints.
@@ -73,6 +91,8 @@ private:
     HBITMAP m_kept = nullptr;
     uint64_t m_keptKey = 0;
     SIZE m_keptSize = {0, 0};
+    std::vector<uint64_t> m_keptSlots;   // the slot keys of a kept slot picture
+    int m_slotsPainted = 0;
 };
 
 class CHqUnit : public CPanelUnit {

@@ -296,7 +296,10 @@ int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
         const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.shown, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
                                    static_cast<int64_t>(m_rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000)});
-        PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
+        if (Big() && local.bottom >= 20)
+            PaintBig();
+        else
+            PaintPanelKept(&key, [this](CDC& dc) { Draw(dc); });
         return 1;
     }
     case WM_KEYDOWN:

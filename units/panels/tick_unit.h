@@ -55,12 +55,15 @@ private:
 
     // Painters (tick_unit_draw.cpp).
     void Draw(CDC& dc);
-    void DrawBig(CDC& dc);
+    // The big style: its rows as slots of the kept picture (only the slots whose row changed are painted).
+    void PaintBig();
+    void DrawBigFrame(CDC& dc, const ListGrid& grid, bool futures);
     void DrawSmall(CDC& dc);
     void DrawRow(CDC& dc, int left, int y, int row, int previousMinute, bool small);
     bool ShowsTradeCount(const TickRecord& r) const;
 
     std::vector<TickRecord> m_rows;
+    std::vector<int> m_slotPrevious;   // per slot of the big style: the latest minute of the rows above
     PagingRecord m_paging;
     int64_t m_changes = 0;     // grows with every change of the rows: the kept picture's key
     int m_pushed = 0;

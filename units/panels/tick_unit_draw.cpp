@@ -1,7 +1,10 @@
 // The time-and-sales list's painters: the big style's column groups and the small style's side panel.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "base/number_format.h"
+#include "base/text_helpers.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "framework/gdi.h"
@@ -17,6 +20,33 @@ COLORREF ToneColor(Tone tone, COLORREF up, COLORREF down, COLORREF level)
     return tone == Tone::Up ? up : tone == Tone::Down ? down : level;
 }
 
+// The rows' texts go straight to the device context: placed by its alignment instead of measured first,
+// as the draw tools' right-aligned texts end at the same column (trimmed unless they start with '-').
+void TickRowText(HDC dc, int x, int y, COLORREF color, const char* text)
+{
+    ::SetTextColor(dc, color);
+    ::TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+}
+
+void TickRowTextRight(HDC dc, int right, int y, COLORREF color, const char* text)
+{
+    char trimmed[64];
+    lstrcpynA(trimmed, text, sizeof trimmed);
+    if (trimmed[0] != '-')
+        TrimSpaces(trimmed);
+    ::SetTextColor(dc, color);
+    const UINT align = ::SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    ::TextOutA(dc, right, y, trimmed, static_cast<int>(std::strlen(trimmed)));
+    ::SetTextAlign(dc, align);
+}
+
+void TickRowPrice(HDC dc, int right, int y, float price, float reference, int decimalsCode)
+{
+    char text[64];
+    FormatDrawNumber(price, decimalsCode, 0, text, sizeof text);
+    TickRowTextRight(dc, right, y, g_DrawTools.PriceColor(price, reference), text);
+}
+
 }  // namespace
 
 bool CTickUnit::ShowsTradeCount(const TickRecord& r) const
@@ -29,20 +59,52 @@ void CTickUnit::Draw(CDC& dc)
 {
     if (local.bottom < 20)
         return;
-    if (Big())
-        DrawBig(dc);
-    else
-        DrawSmall(dc);
+    DrawSmall(dc);
 }
 
-void CTickUnit::DrawBig(CDC& dc)
+void CTickUnit::PaintBig()
+{
+    const int a = NormalFixedWidth(m_options.fixedWidth);
+    const ListGrid grid = MakeListGrid(local.right, local.bottom, a + 9, 52, 18);
+    m_paging.perPage = grid.PerPage();
+    m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
+    const bool futures = Futures();
+    SlotPicture picture;
+    picture.frameKey = PaintKey({0x71C4, static_cast<int64_t>(m_quote.prevClose * 100000), futures, isLowFund, isIndex, decimals});
+    picture.keys.assign(static_cast<size_t>(std::max(m_paging.perPage, 0)), 0);
+    m_slotPrevious.assign(picture.keys.size(), 0);
+    int previous = 0;
+    for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_rows.size()); ++i) {
+        const size_t slot = static_cast<size_t>(i - m_paging.firstVisible);
+        if (slot >= picture.keys.size())
+            break;
+        const TickRecord& r = m_rows[static_cast<size_t>(i)];
+        const int minute = r.time < previous ? previous : r.time;
+        uint64_t key = 0xCBF29CE484222325ull;
+        for (int64_t v : {static_cast<int64_t>(r.time), static_cast<int64_t>(r.price), static_cast<int64_t>(r.volume),
+                          static_cast<int64_t>(r.count), static_cast<int64_t>(r.raw14), static_cast<int64_t>(minute)})
+            key = (key ^ static_cast<uint64_t>(v)) * 0x100000001B3ull;
+        picture.keys[slot] = key != 0 ? key : 1;
+        m_slotPrevious[slot] = previous;
+        previous = std::max(previous, static_cast<int>(r.time));
+    }
+    picture.rect = [grid](int slot) {
+        const RECT r = {grid.X(slot) + 1, grid.Y(slot), grid.X(slot) + grid.groupWidth, grid.Y(slot) + grid.rowHeight};
+        return r;
+    };
+    PaintPanelSlots(
+        picture, [this, &grid, futures](CDC& dc) { DrawBigFrame(dc, grid, futures); },
+        [this, &grid](CDC& dc, int slot) {
+            DrawRow(dc, grid.X(slot), grid.Y(slot), m_paging.firstVisible + slot, m_slotPrevious[static_cast<size_t>(slot)], false);
+        });
+}
+
+void CTickUnit::DrawBigFrame(CDC& dc, const ListGrid& grid, bool futures)
 {
     CDrawTools& t = g_DrawTools;
     const int a = NormalFixedWidth(m_options.fixedWidth);
     DrawListCaption(dc, "%6s %8s 分时成交明细", false);
-    const ListGrid grid = MakeListGrid(local.right, local.bottom, a + 9, 52, 18);
     DrawGroupLines(dc, grid.groups, grid.groupWidth, 26, 48);
-    const bool futures = Futures();
     for (int g = 0; g < grid.groups; ++g) {
         const int left = g * grid.groupWidth;
         t.TextOutFmt(&dc, left + 3, 28, Scheme(kRoleText), "%s", "时间");
@@ -55,14 +117,6 @@ void CTickUnit::DrawBig(CDC& dc)
             t.TextOutRight(&dc, left + 2 * a / 9 + 4, 28, Scheme(kRoleText), 3 * a / 9, "%s", "价格");
             t.TextOutRight(&dc, left + 5 * a / 9 - 3, 28, Scheme(kRoleText), 3 * a / 9 + 5, "%s", "现量");
         }
-    }
-    m_paging.perPage = grid.PerPage();
-    m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
-    int previous = 0;
-    for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_rows.size()); ++i) {
-        const int slot = i - m_paging.firstVisible;
-        DrawRow(dc, grid.X(slot), grid.Y(slot), i, previous, false);
-        previous = std::max(previous, static_cast<int>(m_rows[static_cast<size_t>(i)].time));
     }
 }
 
@@ -99,7 +153,9 @@ void CTickUnit::DrawRow(CDC& dc, int left, int y, int row, int previousMinute, b
         return;
     const int a = NormalFixedWidth(m_options.fixedWidth);
     const int minute = r.time < previousMinute ? previousMinute : r.time;
-    t.TextOutFmt(&dc, left + 3, y, Scheme(kRoleText), "%02d:%02d", minute / 60 % 24, minute % 60);
+    char clock[16];
+    snprintf(clock, sizeof clock, "%02d:%02d", minute / 60 % 24, minute % 60);
+    TickRowText(dc, left + 3, y, Scheme(kRoleText), clock);
     const float price = ScalePrice(r.price, record, 0);
     const float reference = m_quote.prevClose;
     const COLORREF up = Scheme(kRoleUp), down = Scheme(kRoleDown), level = Scheme(kRoleLevel), volumeColor = Scheme(kRoleVolume);
@@ -129,28 +185,29 @@ void CTickUnit::DrawRow(CDC& dc, int left, int y, int row, int previousMinute, b
         else
             t.TextOutFmt(&dc, x, y, level, "/%02d", digits);
     } else {
-        t.DrawPrice(&dc, left + 2 * a / 9 + 4 - shift, y, price, reference, decimals, 3 * a / 9, 0);
+        TickRowPrice(dc, left + 2 * a / 9 + 4 - shift + 3 * a / 9, y, price, reference, decimals);
     }
     const int volumeX = left + 5 * a / 9 - 3 + (showBs ? 0 : a / 18) - volumeShift;
+    const int volumeRight = volumeX + 3 * a / 9 + 5;
     if (isIndex) {
-        t.TextOutRight(&dc, volumeX, y, volumeColor, 3 * a / 9 + 5, "%s", FormatAmount(static_cast<float>(r.volume) * 100.0f));
+        TickRowTextRight(dc, volumeRight, y, volumeColor, FormatAmount(static_cast<float>(r.volume) * 100.0f));
     } else if (showBs) {
         const COLORREF vc = IsBigOrderVolume(r.volume, record) ? kBigOrderColor : volumeColor;
-        t.TextOutRight(&dc, volumeX, y, vc, 3 * a / 9 + 5, "%s", FormatVolume(r.volume));
+        TickRowTextRight(dc, volumeRight, y, vc, FormatVolume(r.volume));
         if (r.raw14 == 0 || r.raw14 == 1)
-            t.TextOutRight(&dc, left + 8 * a / 9 - 3 - volumeShift, y, r.raw14 == 0 ? up : down, a / 9, "%s",
-                           r.raw14 == 0 ? "B" : "S");
+            TickRowTextRight(dc, left + 8 * a / 9 - 3 - volumeShift + a / 9, y, r.raw14 == 0 ? up : down, r.raw14 == 0 ? "B" : "S");
     } else {
         const COLORREF vc = r.raw14 == 0 ? up : r.raw14 == 1 ? down : volumeColor;
-        t.TextOutRight(&dc, volumeX, y, vc, 3 * a / 9 + 5, "%s", FormatVolume(r.volume));
+        TickRowTextRight(dc, volumeRight, y, vc, FormatVolume(r.volume));
     }
     if (count) {
+        // At most three digits: the text stays in the string's own room, no allocation.
         const std::string text = TradeCountText(static_cast<int32_t>(r.count), !small);
         if (!text.empty()) {
             if (small)
-                t.TextOutRight(&dc, left + 8 * a / 9 - 3, y, kGreyColor, a / 9 + 2, "%s", text.c_str());
+                TickRowTextRight(dc, left + 8 * a / 9 - 3 + a / 9 + 2, y, kGreyColor, text.c_str());
             else
-                t.TextOutRight(&dc, left + 8 * a / 9 + 7, y, kGreyColor, a / 9, "%s", text.c_str());
+                TickRowTextRight(dc, left + 8 * a / 9 + 7 + a / 9, y, kGreyColor, text.c_str());
         }
     }
 }
