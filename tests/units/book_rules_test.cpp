@@ -209,7 +209,7 @@ TEST(BookRules, BrokerSeatGrid)
     seat.shortText[0] = '-';
     EXPECT_TRUE(IsSeatSeparator(seat));
     std::memcpy(seat.shortText, "1234567", 7);   // seven characters, no NUL
-    std::memcpy(seat.longText, "名称", 5);
+    std::memcpy(seat.longText, "名称", sizeof "名称");
     EXPECT_FALSE(IsSeatSeparator(seat));
     EXPECT_EQ(SeatShortText(seat), "1234567");
     EXPECT_EQ(SeatLongText(seat), "名称");

@@ -5,9 +5,8 @@
 // it they draw their labels and send nothing.
 #pragma once
 
-#include <vector>
+#include <string>
 
-#include "net/ext_codec.h"
 #include "units/panels/book_rules.h"
 #include "units/panels/panel_unit.h"
 

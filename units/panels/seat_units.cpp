@@ -4,6 +4,7 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
+#include "net/ext_codec.h"
 #include "net/host_codec.h"
 #include "ui/draw_tools.h"
 #include "units/panels/deep_units.h"
