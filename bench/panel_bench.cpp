@@ -1,7 +1,7 @@
 // The quote and statistics panels' repaint on the full synthetic market: the standard, bar-book, large,
-// index and statistics layouts, each painted into its memory bitmap and copied to a 185 x 600 window;
-// then the trade lists on a full page (TICK_BIG over a whole day, FJB_BIG), unchanged and after their rows
-// changed.
+// index and statistics layouts, each painted into its memory bitmap and copied to a 185 x 600 window; the
+// ten-level book (both modes) and the order queue with full queues; then the trade lists on a full page
+// (TICK_BIG over a whole day, FJB_BIG), unchanged and after their rows changed.
 //   panel_bench [rounds]            run it on a virtual display (tools/xvfb-env); figures from a release tree
 #include <windows.h>
 
@@ -23,6 +23,7 @@
 #include "ui/draw_tools.h"
 #include "units/panels/panel_options.h"
 #include "units/layout_file.h"
+#include "units/panels/deep_units.h"
 #include "units/panels/fjb_unit.h"
 #include "units/panels/list_units.h"
 #include "units/panels/panel_unit.h"
@@ -81,6 +82,61 @@ int main(int argc, char** argv)
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreatePanelUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, 600));
         unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(c.stock), 0);
+        unit->ProcessMsg(WM_PAINT, 1, 0);
+        std::vector<double> times;
+        for (int r = 0; r < rounds; ++r) {
+            const double t0 = Seconds();
+            unit->ProcessMsg(WM_PAINT, 0, 0);
+            times.push_back((Seconds() - t0) * 1000.0);
+        }
+        printf("  %-34s median %.3f ms, max %.3f ms\n", c.name, Median(times),
+               *std::max_element(times.begin(), times.end()));
+    }
+
+    // The ten-level book and the order queue of a share with deep data: ten levels a side, the averages
+    // and totals, more than fifty orders at each best price (50 cells and "...." a side).
+    {
+        QUOTERECORD q = {};
+        QUOTEEXT x = {};
+        stocks.GetStockQuote(stocks.GetStockByIndex(share), &q, &x, nullptr);
+        const float last = q.last > 0.01f ? q.last : 10.0f;
+        for (int k = 0; k < 5; ++k) {
+            q.bidPrice[k] = last - 0.01f * (k + 1);
+            q.askPrice[k] = last + 0.01f * (k + 1);
+            q.bidVolume[k] = 100 + 37 * k;
+            q.askVolume[k] = 120 + 41 * k;
+            x.bidPrice[k] = last - 0.01f * (k + 6);
+            x.askPrice[k] = last + 0.01f * (k + 6);
+            x.bidVolume[k] = 150000 + 53 * k;
+            x.askVolume[k] = 90 + 29 * k;
+        }
+        x.price2[0] = last - 0.1f;
+        x.price2[1] = last + 0.05f;
+        x.value2[0] = 987654;
+        x.value2[1] = 123456;
+        x.bidQueueLength = 71;
+        x.askQueueLength = 1000;
+        for (int i = 0; i < 50; ++i) {
+            x.bidQueue[i] = static_cast<uint16_t>(1 + i * 37 % 600);
+            x.askQueue[i] = static_cast<uint16_t>(1 + i * 53 % 600);
+        }
+        stocks.SetStockQuote(0, share, &q, &x);
+    }
+    struct DeepCase {
+        const char* name;
+        int type;
+        bool pillar;
+    } deepCases[] = {{"ten-level book", units::HQ10_UNIT, false},
+                     {"ten-level book, pillars", units::HQ10_UNIT, true},
+                     {"order queue, both sides", units::QUEUE_UNIT, false}};
+    for (const DeepCase& c : deepCases) {
+        units::panels::PanelOptions o;
+        o.pillarBsChart = c.pillar;
+        units::panels::SetPanelOptions(o);
+        units::UNITINIT init = {&host, 0x10101, &table, 3, c.type, 0, 0};
+        std::unique_ptr<units::CUnitBase> unit(units::panels::CreateDeepQuoteUnit(init));
+        unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, c.type == units::QUEUE_UNIT ? 600 : 400));
+        unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(share), 0);
         unit->ProcessMsg(WM_PAINT, 1, 0);
         std::vector<double> times;
         for (int r = 0; r < rounds; ++r) {

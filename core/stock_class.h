@@ -46,6 +46,9 @@ int GetMarketIndexStock(int stockIndex);
 float GetLimitPrice(const STOCKRECORD* stock, float basePrice, int up);
 int FindSiblingAShare(char* code, int* market, const char* bShareCode, int bMarket);
 int GetDaysListed(int stockIndex);
+// The deep-quote rights: the server information's grant (byte 59, AppState::extQuoteGrant) sets both
+// markets' rights (AppState::marketRightFlags) when it is read; without the grant the deep-quote requests
+// (1318, 1360-1362, 1370-1373) are not sent.
 int HasAnyMarketFlag();
 int HasMarketFlag(const STOCKRECORD* stock);
 

@@ -211,6 +211,8 @@ int CHostCodec::ParseServerInfo(const HostAnswer& answer, int32_t* szDate, int32
         m_shell.SetReportPeriod(5);
     info.deepGrant = in.Byte();
     LiveState().extQuoteGrant = info.deepGrant != 0;
+    // The grant is the only source of the markets' deep-quote rights: both markets follow it.
+    LiveState().marketRightFlags[0] = LiveState().marketRightFlags[1] = info.deepGrant != 0;
     info.infoFlag = in.Byte();
     m_lastNoticeNumber = in.Byte();
     in.Byte();   // byte 62 is not used

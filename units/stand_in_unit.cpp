@@ -7,6 +7,7 @@
 #include "units/intraday/zst_unit.h"
 #include "units/kline/fxt_unit.h"
 #include "units/layout_file.h"
+#include "units/panels/deep_units.h"
 #include "units/panels/list_units.h"
 #include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"
@@ -117,6 +118,8 @@ CUnitBase* CreateDisplayUnit(const UNITINIT& init, const CUnitNameMaps& names) {
         if (CUnitBase* panel = panels::CreatePanelUnit(init)) return panel;
         // The trade lists.
         if (CUnitBase* list = panels::CreateListUnit(init)) return list;
+        // The deep-quote panels.
+        if (CUnitBase* deep = panels::CreateDeepQuoteUnit(init)) return deep;
     }
     if (!names.TypeName(init.type).empty()) return new CStandInUnit(&init, names);
     if (init.type == -1) return new CUnitBase(&init);

@@ -93,6 +93,8 @@ public:
         m_closed = LiveState().closedDayFlag;
         m_caps = LiveState().hostCapabilities;
         m_grant = LiveState().extQuoteGrant;
+        m_rights[0] = LiveState().marketRightFlags[0];
+        m_rights[1] = LiveState().marketRightFlags[1];
         GetSessionTable(0, &m_sessions[0]);
         GetSessionTable(1, &m_sessions[1]);
     }
@@ -104,6 +106,8 @@ public:
         LiveState().closedDayFlag = m_closed;
         LiveState().hostCapabilities = m_caps;
         LiveState().extQuoteGrant = m_grant;
+        LiveState().marketRightFlags[0] = m_rights[0];
+        LiveState().marketRightFlags[1] = m_rights[1];
         SetSessionTable(0, m_sessions[0]);
         SetSessionTable(1, m_sessions[1]);
         ClearHostTimeOfDay();
@@ -122,5 +126,6 @@ private:
     bool m_closed;
     uint32_t m_caps;
     bool m_grant;
+    bool m_rights[2];
     SessionTable m_sessions[2];
 };

@@ -215,6 +215,7 @@ TEST_F(CodecRequests, ServerInformationSetsTheDayTheClockAndTheSessions)
     EXPECT_TRUE(LiveState().closedDayFlag);
     EXPECT_EQ(LiveState().hostCapabilities, 0x08u);
     EXPECT_TRUE(LiveState().extQuoteGrant);
+    EXPECT_TRUE(LiveState().marketRightFlags[0] && LiveState().marketRightFlags[1]);   // both follow the grant
     EXPECT_EQ(shell.reportPeriod, 5);   // no 0x40
     const CHostCodec::ServerInfo& info = codec.GetServerInfo();
     EXPECT_EQ(info.hostSecondOfDay, 14 * 3600 + 30 * 60 + 15);

@@ -232,11 +232,17 @@ ExtInstrument MakeInstrument(const CODELISTRECORD& row, const fixture::ExtMarket
         r.values[2] = r.values[0] - r.values[1];
         in.priceRows.push_back(r);
     }
-    for (int b = 0; b < 10; ++b) {
+    // The broker queue: seat numbers as short texts (bytes 0-6) with the seat's name from byte 7, and
+    // separators between price levels ("+1", "-2", a blank) that carry no name.
+    for (int b = 0; b < kExtBrokerSeats; ++b) {
         ExtBrokerEntry e = {};
-        const uint16_t number = static_cast<uint16_t>(1000 + rng.Int(0, 8999));
-        std::memcpy(e.bytes, &number, 2);
-        std::snprintf(reinterpret_cast<char*>(e.bytes + 2), 30, "示例经纪%02d", b + 1);
+        char* shortText = reinterpret_cast<char*>(e.bytes);
+        if (b % 7 == 0) {
+            std::snprintf(shortText, 7, "%c%d", b % 3 == 0 ? '+' : b % 3 == 1 ? '-' : ' ', b / 7 + 1);
+        } else {
+            std::snprintf(shortText, 7, "%04d", static_cast<int>(1000 + rng.Int(0, 8999)));
+            std::snprintf(reinterpret_cast<char*>(e.bytes + 7), 31, "示例经纪%02d", b + 1);
+        }
         in.brokers.push_back(e);
     }
     return in;

@@ -32,6 +32,8 @@ struct ExtHostOptions {
 constexpr char kExtRefusalText[] = "用户名或密码错误";
 constexpr int kExtDayBars = 300;
 constexpr int kExtTicks = 100;
+// The broker queue of every instrument: seats and separators.
+constexpr int kExtBrokerSeats = 30;
 // The most entries one quote-list or page answer carries.
 constexpr int kExtMaxListEntries = 80;
 

@@ -270,6 +270,8 @@ bool StampedQuotesAnswer(CQuoteHost& host, const Request& request, std::vector<u
         entry.key.market = day.stock.market;
         std::memcpy(entry.key.code, day.stock.code, 6);
         entry.quote = QuoteOf(day, Elapsed(host));
+        if (host.GetSwitches().deepQuoteRights != 0)
+            entry.ext = DeepQuoteAfter(day, Elapsed(host));
         PackFullQuote(a.W(), entry);
     }
     a.Finish(host, request, 0);
@@ -467,11 +469,104 @@ bool PopularityAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     return a.Finish(host, request, 33);
 }
 
-bool FixedBytesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out, size_t n)
+// --- The deep-quote rankings ---
+
+// The Shanghai shares and funds the rankings list: the A shares that are no index, with the first
+// three-decimal fund in fifth place.
+std::vector<const STOCKRECORD*> RankedShanghaiStocks(const CQuoteHost& host)
+{
+    std::vector<const STOCKRECORD*> shares;
+    const STOCKRECORD* fund = nullptr;
+    for (const STOCKRECORD& s : host.Market().market[1].stocks) {
+        if (IsIndexCode(s.code, 1))
+            continue;
+        if (GetStockType(1, s.code) == ST_SH_A)
+            shares.push_back(&s);
+        else if (fund == nullptr && s.decimals == 3 && GetStockType(1, s.code) == ST_SH_FUND)
+            fund = &s;
+    }
+    if (fund != nullptr)
+        shares.insert(shares.begin() + std::min<size_t>(4, shares.size()), fund);
+    return shares;
+}
+
+// The code of ranking place k (0-19) of a list: a stock of the list, record 2 of each side a code that no
+// stock table holds.
+std::string RankedCode(const std::vector<const STOCKRECORD*>& stocks, int k, int shift)
+{
+    if (k % 10 == 2)
+        return std::string(kMissingRankCode);
+    if (stocks.empty())
+        return std::string(6, '0');
+    return std::string(stocks[static_cast<size_t>(k + shift) % stocks.size()]->code, 6);
+}
+
+// Volumes in shares, falling with the rank and growing with the clock.
+float RankVolume(int k, int elapsed, int kind)
+{
+    return static_cast<float>((10 - k % 10) * 15000 * (kind + 1) + elapsed * 100);
+}
+
+bool OrderRankAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     Answer a(out);
-    for (size_t i = 0; i < n; ++i)
-        a.W().Byte(static_cast<uint8_t>(i * 13 + request.code));
+    const auto stocks = RankedShanghaiStocks(host);
+    const int elapsed = Elapsed(host);
+    for (int k = 0; k < 20; ++k) {
+        a.W().Bytes(RankedCode(stocks, k, 0).data(), 6);
+        a.W().F32(RankVolume(k, elapsed, 1));
+        a.W().F32(RankVolume(k, elapsed, 0));
+    }
+    return a.Finish(host, request, 0, 0);
+}
+
+bool CancelRankAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    Answer a(out);
+    const auto stocks = RankedShanghaiStocks(host);
+    const int elapsed = Elapsed(host);
+    for (int k = 0; k < 20; ++k) {
+        const std::string code = RankedCode(stocks, k, 0);
+        a.W().Bytes(code.data(), 6);
+        a.W().Bytes("\0\0", 2);
+        a.W().F32(RankVolume(k, elapsed, 0));
+        float price = 0;
+        StockDay day;
+        if (BuildDay(host, 1, code, 0, &day))
+            price = static_cast<float>(Round(day.price[std::max(0, std::min(elapsed, kDayMinutes) - 1)] - (k < 10 ? -1 : 1) * (k % 10 + 1) / day.scale, day.scale));
+        a.W().F32(price);
+    }
+    return a.Finish(host, request, 0, 0);
+}
+
+bool TotalCancelRankAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    Answer a(out);
+    const auto stocks = RankedShanghaiStocks(host);
+    const int elapsed = Elapsed(host);
+    for (int k = 0; k < 20; ++k) {
+        a.W().Bytes(RankedCode(stocks, k, 3).data(), 6);
+        a.W().F32(RankVolume(k, elapsed, 2));
+    }
+    return a.Finish(host, request, 0, 0);
+}
+
+bool IndustryTurnoverAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    Answer a(out);
+    const auto stocks = RankedShanghaiStocks(host);
+    const int elapsed = Elapsed(host);
+    a.W().I32(elapsed);
+    for (int k = 0; k < 10; ++k) {
+        char code[8] = {};
+        std::memcpy(code, kRankIndustryCodes[k], std::strlen(kRankIndustryCodes[k]));
+        a.W().Bytes(code, 8);
+        a.W().F32(static_cast<float>((10 - k) * 1.5e8 + elapsed * 1e5));
+    }
+    for (int k = 0; k < 50; ++k) {
+        a.W().Bytes(stocks.empty() ? "000000" : stocks[static_cast<size_t>(k) % stocks.size()]->code, 6);
+        a.W().F32(static_cast<float>((5 - k % 5) * 2e7 + elapsed * 1e4));
+    }
     return a.Finish(host, request, 0, 0);
 }
 
@@ -1171,6 +1266,48 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
     return q;
 }
 
+QUOTEEXT DeepQuoteAfter(const StockDay& day, int elapsed)
+{
+    QUOTEEXT x = {};
+    const QUOTERECORD q = QuoteAfter(day, elapsed);
+    elapsed = std::max(0, std::min(elapsed, kDayMinutes));
+    const double tick = 1.0 / day.scale;
+    const double depth = std::max(day.volume[elapsed > 0 ? elapsed - 1 : 0] * 0.4, 5.0);
+    double bidSum = 0, askSum = 0, bidValue = 0, askValue = 0;
+    for (int k = 0; k < 10; ++k) {
+        const float bid = k < 5 ? q.bidPrice[k] : static_cast<float>(Round(q.last - tick * (k + 1), day.scale));
+        const float ask = k < 5 ? q.askPrice[k] : static_cast<float>(Round(q.last + tick * (k + 1), day.scale));
+        const int32_t bidVolume = k < 5 ? q.bidVolume[k] : static_cast<int32_t>(1 + depth * (Draw(day.seed, elapsed, 20 + 2 * k) % 1000) / 500.0);
+        const int32_t askVolume = k < 5 ? q.askVolume[k] : static_cast<int32_t>(1 + depth * (Draw(day.seed, elapsed, 21 + 2 * k) % 1000) / 500.0);
+        if (k >= 5) {
+            x.bidPrice[k - 5] = bid;
+            x.askPrice[k - 5] = ask;
+            x.bidVolume[k - 5] = bidVolume;
+            x.askVolume[k - 5] = askVolume;
+        }
+        bidSum += bidVolume;
+        askSum += askVolume;
+        bidValue += bid * static_cast<double>(bidVolume);
+        askValue += ask * static_cast<double>(askVolume);
+    }
+    // The averages and totals reach beyond the ten levels: the book's far orders lie a little deeper.
+    x.price2[0] = static_cast<float>(Round(bidValue / bidSum - tick * (elapsed % 7), day.scale));
+    x.price2[1] = static_cast<float>(Round(askValue / askSum + tick * (elapsed % 5), day.scale));
+    x.value2[0] = static_cast<int32_t>(bidSum * 3 + elapsed);
+    x.value2[1] = static_cast<int32_t>(askSum * 3 + elapsed);
+    // Orders at the best prices: more than fifty at the bid, a thousand at the ask; the first fifty of
+    // each queue, one of them a big order, one just below.
+    x.bidQueueLength = static_cast<uint16_t>(51 + elapsed % 40);
+    x.askQueueLength = 1000;
+    for (int i = 0; i < 50; ++i) {
+        x.bidQueue[i] = static_cast<uint16_t>(1 + Draw(day.seed, elapsed, 100 + i) % 600);
+        x.askQueue[i] = static_cast<uint16_t>(1 + Draw(day.seed, elapsed, 200 + i) % 600);
+    }
+    x.bidQueue[0] = static_cast<uint16_t>(500 + elapsed % 50);
+    x.askQueue[1] = 499;
+    return x;
+}
+
 std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed)
 {
     std::vector<TickRecord> ticks;
@@ -1236,10 +1373,10 @@ void RegisterMarketHandlers(CQuoteHost& host)
     for (uint16_t code : {1205, 1343})
         host.SetHandler(code, RankingAnswer);
     host.SetHandler(4051, PopularityAnswer);
-    host.SetHandler(1370, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return FixedBytesAnswer(h, r, o, 280); });
-    host.SetHandler(1371, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return FixedBytesAnswer(h, r, o, 320); });
-    host.SetHandler(1372, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return FixedBytesAnswer(h, r, o, 200); });
-    host.SetHandler(1373, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return FixedBytesAnswer(h, r, o, 624); });
+    host.SetHandler(1370, OrderRankAnswer);
+    host.SetHandler(1371, CancelRankAnswer);
+    host.SetHandler(1372, TotalCancelRankAnswer);
+    host.SetHandler(1373, IndustryTurnoverAnswer);
     host.SetHandler(4055, BigOrdersAnswer);
 
     for (uint16_t code : {1309, 1326})

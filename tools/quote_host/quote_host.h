@@ -231,6 +231,13 @@ int LiveMarketMinute(bool followsLocal, int localMinute, int startElapsed, int p
 int32_t ReferenceVolume(const STOCKRECORD& stock);
 // The stock's quote after that many minutes.
 QUOTERECORD QuoteAfter(const StockDay& day, int elapsed);
+// Its deep extension (levels 6-10, averages, totals, the order queues at the best prices), which the
+// stamped quotes carry with the deep-quote grant.
+QUOTEEXT DeepQuoteAfter(const StockDay& day, int elapsed);
+// The rankings' code that no stock table holds (record 2 of each side), and the industry codes of the
+// industry ranking ("" is an empty industry).
+constexpr const char* kMissingRankCode = "609999";
+constexpr const char* kRankIndustryCodes[10] = {"C5", "c5", "Z", "A", "", "C8", "G", "J", "I", "M"};
 // A low-priced Shenzhen fund's unit value in minute `minute` of its day (its minute answers carry it); 0 for
 // any other stock, whose Shanghai ETFs publish theirs under their value codes.
 float FundUnitValue(const StockDay& day, int minute);
