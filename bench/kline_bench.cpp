@@ -63,6 +63,31 @@ void MeasurePaint(BenchChart& chart, int rounds) {
         }
         printf("  repaint 1920x1080, %4d of %d bars: %.2f ms best, %.2f ms median\n", chart.m_visibleCount,
                chart.m_barCount, *std::min_element(times.begin(), times.end()), Median(times));
+        // Where a repaint goes: the strips, each pane, the legends (medians).
+        std::vector<double> parts[6];
+        for (int round = 0; round < rounds; ++round) {
+            CDC* dc = picture.Dc();
+            double t = Seconds();
+            auto lap = [&](int k) {
+                ::GdiFlush();
+                const double now = Seconds();
+                parts[k].push_back((now - t) * 1000);
+                t = now;
+            };
+            painter.DrawValueAxis(dc, -1, -1);
+            painter.DrawDateAxis(dc, -1, -1);
+            lap(0);
+            for (int p = 0; p < 3; ++p) {
+                painter.PaintPane(dc, p);
+                lap(1 + p);
+            }
+            painter.DrawHighLowMarks(dc);
+            lap(4);
+            painter.DrawTitleStrips(dc, -1);
+            lap(5);
+        }
+        printf("    strips %.2f, panes %.2f / %.2f / %.2f, marks %.2f, legends %.2f ms\n", Median(parts[0]),
+               Median(parts[1]), Median(parts[2]), Median(parts[3]), Median(parts[4]), Median(parts[5]));
     }
 }
 

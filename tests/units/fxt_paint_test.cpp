@@ -13,6 +13,7 @@
 
 #include "tests/units/fxt_chart_test_util.h"
 #include "units/kline/fxt_painter.h"
+#include "units/kline/fxt_unit.h"
 
 namespace {
 
@@ -395,6 +396,59 @@ TEST_F(ChartPaint, ATallPaneRecordsFiftyLabelRowsAndDrawsThemAll) {
     for (int y = below; y < chart->m_panes[0].plot.bottom - 10; ++y)
         for (int x = 443 - kValueAxisWidth + 2; x < 443; ++x) text += canvas.At(x, y) == g_DrawTools.SchemeColor(2);
     EXPECT_GT(text, 20);
+}
+
+// The value box at the pointer writes the value under it in pane 0's scale as the shared cursor price; a
+// point outside the panes leaves the price as it was.
+TEST_F(ChartPaint, TheValueBoxWritesTheCursorPrice) {
+    auto chart = NewChart(Bars({10, 11, 12, 13, 12, 11, 12, 14}), 8);
+    CFxtPainter painter(*chart, g_DrawTools, state, facts);
+    painter.CalcGridSteps();
+    Canvas canvas(443, 300);
+    const ChartPane& pane = chart->m_panes[0];
+    for (const int y : {pane.plot.top + 5, (pane.plot.top + pane.plot.bottom) / 2, pane.plot.bottom - 3}) {
+        ChartCursorState().cursorPrice = -1;
+        painter.DrawValueAxis(canvas.Dc(), 100, y);
+        EXPECT_TRUE(state.pointerSet);
+        EXPECT_FLOAT_EQ(ChartCursorState().cursorPrice, static_cast<float>(chart->GetValueFromY(0, y))) << y;
+        EXPECT_GT(ChartCursorState().cursorPrice, 8.0f);
+    }
+    ChartCursorState().cursorPrice = -1;
+    painter.DrawValueAxis(canvas.Dc(), 100, 299);
+    EXPECT_FLOAT_EQ(ChartCursorState().cursorPrice, -1.0f);
+    ChartCursorState().cursorPrice = 0;
+}
+
+// A pane painted into its own bitmap shows the dotted grid rows of its labels exactly as the pane body
+// drawn dot by dot.
+TEST_F(ChartPaint, APanesGridRowsAreItsLabelsDottedLines) {
+    std::vector<float> closes;
+    for (int i = 0; i < 40; ++i) closes.push_back(10 + i * 0.7f);
+    auto chart = NewChart(Bars(closes), 40);
+    chart->m_user.yHidden = 1;
+    CFxtPainter painter(*chart, g_DrawTools, state, facts);
+    painter.CalcGridSteps();
+    Canvas strip(443, 300);
+    painter.DrawValueAxis(strip.Dc(), -1, -1);
+    ASSERT_GE(state.labelRows[0].size(), 3u);
+
+    Canvas whole(443, 300);
+    painter.PaintPane(whole.Dc(), 0);
+    const ChartPane& pane = chart->m_panes[0];
+    const int width = pane.rect.Width() - 1, height = pane.rect.Height();
+    Canvas body(width, height);
+    CFxtPainter reference(*chart, g_DrawTools, state, facts);
+    reference.SetOrigin(pane.rect.left + 1, pane.rect.top);
+    reference.DrawPaneBody(body.Dc(), 0);
+    int differing = 0, dots = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = body.At(x, y);
+            differing += whole.At(pane.rect.left + 1 + x, pane.rect.top + y) != c;
+            dots += c == g_DrawTools.SchemeColor(1);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(dots, static_cast<int>(state.labelRows[0].size()) * width / 4 / 2);
 }
 
 }  // namespace

@@ -236,8 +236,9 @@ TEST_F(KLineUnit, TheLastWriterClearsTheCursorState) {
         EXPECT_EQ(ChartCursorState().bars, b->Bars());
         a.reset();   // not the last writer: b's state stays
         EXPECT_EQ(ChartCursorState().bars, b->Bars());
-        // A new load frees the bars: the state goes with them.
-        b->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        // A new load frees the bars: the state goes with them (the load itself, before the paint that
+        // publishes the new bars).
+        b->OnRequestData(0);
         EXPECT_EQ(ChartCursorState().bars, nullptr);
         b->PublishCursorState(80, 3);
         EXPECT_NE(ChartCursorState().bars, nullptr);
@@ -249,6 +250,65 @@ TEST_F(KLineUnit, TheLastWriterClearsTheCursorState) {
     empty->PublishCursorState(10, 0);
     EXPECT_EQ(ChartCursorState().barCount, 0);
     EXPECT_EQ(ChartCursorState().period, 4);
+}
+
+namespace {
+// Counts the bars-published notices (UM_UNITNOTIFY 4) sent to one window on this thread.
+struct PublishedNotices {
+    explicit PublishedNotices(HWND target) {
+        Target() = target;
+        Count() = 0;
+        hook = ::SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~PublishedNotices() { ::UnhookWindowsHookEx(hook); }
+    int Sent() const { return Count(); }
+    static HWND& Target() {
+        static HWND target = nullptr;
+        return target;
+    }
+    static int& Count() {
+        static int count = 0;
+        return count;
+    }
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && p->hwnd == Target() && p->message == UM_UNITNOTIFY && p->wParam == 4) ++Count();
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook = nullptr;
+};
+}  // namespace
+
+// The paint after a load or a zoom publishes the bars with the cursor at the last visible bar and tells the
+// view; a paint with nothing recalculated publishes nothing, and a unit without bars never takes the state.
+TEST_F(KLineUnit, ThePaintAfterALoadPublishesTheBars) {
+    PublishedNotices notices(view->m_hWnd);
+    auto a = LoadedUnit(market.FirstStock(1));
+    EXPECT_EQ(notices.Sent(), 1);
+    EXPECT_EQ(ChartCursorPublisher(), a.get());
+    EXPECT_EQ(ChartCursorState().bars, a->Bars());
+    EXPECT_EQ(ChartCursorState().barCount, a->HeldBars());
+    EXPECT_EQ(ChartCursorState().cursorIndex, a->m_lastVisible);
+    a->PublishCursorState(100, 5);
+    a->ProcessMsg(WM_PAINT, 0, 0);
+    EXPECT_EQ(notices.Sent(), 1);
+    EXPECT_EQ(ChartCursorState().cursorIndex, 5);
+
+    auto b = LoadedUnit(market.FirstStock(0));
+    EXPECT_EQ(notices.Sent(), 2);
+    EXPECT_EQ(ChartCursorPublisher(), b.get());
+    EXPECT_EQ(ChartCursorState().bars, b->Bars());
+    // A resize marks a recalculation: the next paint publishes again, now a's bars.
+    a->ProcessMsg(WM_SIZE, 0, 800 | 400 << 16);
+    a->ProcessMsg(WM_PAINT, 0, 0);
+    EXPECT_EQ(notices.Sent(), 3);
+    EXPECT_EQ(ChartCursorPublisher(), a.get());
+    EXPECT_EQ(ChartCursorState().bars, a->Bars());
+
+    auto empty = NewUnit();
+    empty->ProcessMsg(WM_PAINT, 0, 0);
+    EXPECT_EQ(notices.Sent(), 3);
+    EXPECT_EQ(ChartCursorPublisher(), a.get());
 }
 
 // An extended-market instrument asks the extended host with sub-kind 6, then 7 for older bars.

@@ -13,6 +13,7 @@
 #include "libs/Infodesk/infodesk.h"
 #include "tests/harness/test_shell_host.h"
 #include "res/units_res.h"
+#include "ui/draw_tools.h"
 
 using namespace units;
 using namespace units::intraday;
@@ -367,6 +368,22 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     // An answer nobody asked for is not taken.
     EXPECT_FALSE(chart->TitleAskOutstanding());
     Picture("overlays_markers");
+    {
+        // Both overlays show as curves in the price pane, each in its own colour (rescaled to the chart's
+        // base, the index too).
+        const Plot shown = chart->MakePlot();
+        HDC screen = ::GetDC(view->m_hWnd);
+        int pixels[2] = {0, 0};
+        for (int y = shown.layout.top + 20; y < shown.layout.priceBottom; ++y)
+            for (int x = shown.layout.left + 1; x < shown.layout.right; ++x) {
+                const COLORREF c = ::GetPixel(screen, chart->Area().left + x, chart->Area().top + y);
+                for (int k = 0; k < 2; ++k)
+                    pixels[k] += c == CDrawTools::FixedColors[(30 + k - 21) % CDrawTools::FIXED_COLOR_COUNT];
+            }
+        ::ReleaseDC(view->m_hWnd, screen);
+        EXPECT_GT(pixels[0], 40);
+        EXPECT_GT(pixels[1], 40);
+    }
     // The tip of a marker under the mouse.
     const Plot plot = chart->MakePlot();
     const int mx = plot.MinuteToX(m[0].minute, -1);

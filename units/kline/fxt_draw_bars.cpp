@@ -115,6 +115,29 @@ void CFxtPainter::DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b
     }
 }
 
+// The segments of DrawBarShape for a rising or falling bar without a body width, gathered.
+void CFxtPainter::AddThinBar(int target, int slot, const BARRECORD& b, int x, int style, int pass) {
+    int yo, yh, yl, yc;
+    if (!PlaceY(target, b.open, slot, &yo) || !PlaceY(target, b.high, slot, &yh) || !PlaceY(target, b.low, slot, &yl) ||
+        !PlaceY(target, b.close, slot, &yc))
+        return;
+    auto segment = [this](int x1, int y1, int x2, int y2) {
+        m_segments.Add(x1, y1, x2 + (x2 > x1) - (x2 < x1), y2 + (y2 > y1) - (y2 < y1));
+    };
+    if (style == 1) {
+        segment(x, yl, x, yh);
+        segment(x, yc, x, yc);
+    } else if (pass == 1 && !m_chart.m_user.realUPK) {
+        segment(x, yc, x, yc);
+        segment(x, yc, x, yh);
+        segment(x, yo, x, yl);
+    } else {
+        segment(x, std::min(yc, yo), x, std::max(yc, yo));
+        segment(x, yc, x, yc);
+        segment(x, yl, x, yh);
+    }
+}
+
 void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int target, int penLimit, int brushLimit) {
     if (pane < 0 || pane >= m_chart.m_paneCount || instance < 0 || instance >= m_chart.m_panes[pane].count) return;
     const INDEXINSTANCE* inst = m_chart.m_panes[pane].slots[instance];
@@ -141,14 +164,19 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
             const int pen = overlay ? penSlot : pass == 1 ? kPenUp : pass == 2 ? kPenDown : kPenLevel;
             const int brush = overlay ? brushSlot : pass == 1 ? kBrushUp : kBrushDown;
             CPen* old = m_tools.SelectPen(dc, pen);
+            // Bars without a body width are lines in the pass's pen alone (rising and falling bars): one call
+            // draws them all.
+            const bool batched = hw == 0 && pass != 3;
             for (int i = 0; i < count; ++i) {
                 const BARRECORD& b = inst->bars[first + i];
                 if (IsEmptyBar(b) || drawn[static_cast<size_t>(i)]) continue;
                 const bool take = pass == 1 ? b.close > b.open : pass == 2 ? b.close < b.open : true;
                 if (!take) continue;
                 drawn[static_cast<size_t>(i)] = 1;
-                DrawBarShape(dc, drawPane, mapSlot, b, X(i), hw, style, pass, pen, brush, overlay);
+                if (batched) AddThinBar(drawPane, mapSlot, b, X(i), style, pass);
+                else DrawBarShape(dc, drawPane, mapSlot, b, X(i), hw, style, pass, pen, brush, overlay);
             }
+            if (batched) m_segments.Flush(dc->m_hDC);
             m_tools.SelectPenObject(dc, old);
         }
     } else if (style == 2 || style == 3) {

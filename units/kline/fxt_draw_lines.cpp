@@ -143,6 +143,34 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         // colour, or the rising colour of the hollow up sticks.
         ScopedPen pen(dc, m_facts.multi ? Scheme(5) : pair ? Scheme(12 + slot % 5) : Scheme(3), 1);
         HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, ::GetStockObject(NULL_BRUSH));
+        // Sticks one pixel wide go out in runs of one colour (the series' pen, or the falling pen), one call
+        // a run, in the order of the bars; the handles of a marked line keep their place between them.
+        const bool gather = !marked;
+        int runFalling = -1;
+        auto flushRun = [&] {
+            if (runFalling == 1) {
+                CPen* before = m_tools.SelectPen(dc, kPenDown);
+                m_segments.Flush(dc->m_hDC);
+                m_tools.SelectPenObject(dc, before);
+            } else {
+                m_segments.Flush(dc->m_hDC);
+            }
+            runFalling = -1;
+        };
+        auto stick = [&](bool falling, int x, int yTo) {
+            if (!gather) {
+                CPen* before = falling ? m_tools.SelectPen(dc, kPenDown) : nullptr;
+                ::MoveToEx(dc->m_hDC, x, y0, nullptr);
+                ::LineTo(dc->m_hDC, x, yTo);
+                if (falling) m_tools.SelectPenObject(dc, before);
+                return;
+            }
+            if (runFalling != static_cast<int>(falling)) {
+                flushRun();
+                runFalling = falling;
+            }
+            m_segments.Add(x, y0, x, yTo);
+        };
         for (int i = 0; i < count; ++i) {
             const float v = value(i);
             int y;
@@ -150,7 +178,7 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
             if (y >= y0 && v > 0.1f) y = y0 - 1;
             mark(X(i), y);
             if (m_facts.multi) {
-                DrawLine(dc, X(i), y0, X(i), y);
+                stick(false, X(i), y);
                 continue;
             }
             if (pair) {
@@ -169,19 +197,16 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
                     m_tools.FillBar(dc, X(i) - d, std::min(y, y0), X(i) + d, std::max(y, y0), kBrushBack);
                     m_tools.DrawFrame(dc, X(i) - d, std::min(y, y0), X(i) + d, std::max(y, y0));
                 } else {
-                    ::MoveToEx(dc->m_hDC, X(i), y0, nullptr);
-                    ::LineTo(dc->m_hDC, X(i), y - 1);
+                    stick(false, X(i), y - 1);
                 }
             } else if (d >= 1) {
                 m_tools.FillBar(dc, X(i) - d, std::min(y, y0), X(i) + d, std::max(y, y0), kBrushDown);
             } else {
                 // A stick one pixel wide: a line in the falling colour (pen 6 has brush 1's colour).
-                CPen* before = m_tools.SelectPen(dc, kPenDown);
-                ::MoveToEx(dc->m_hDC, X(i), y0, nullptr);
-                ::LineTo(dc->m_hDC, X(i), y - 1);
-                m_tools.SelectPenObject(dc, before);
+                stick(true, X(i), y - 1);
             }
         }
+        flushRun();
         ::SelectObject(dc->m_hDC, oldBrush);
         return;
     }
@@ -192,9 +217,11 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
                 const float v = value(i);
                 int y;
                 if (!place(v, &y) || (pass == 0) != (v >= 0.0001f)) continue;
-                DrawLine(dc, X(i), y0, X(i), y);
+                if (marked) DrawLine(dc, X(i), y0, X(i), y);
+                else m_segments.Add(X(i), y0, X(i), y);
                 mark(X(i), y);
             }
+            m_segments.Flush(dc->m_hDC);
             m_tools.SelectPenObject(dc, old);
         }
         return;
@@ -204,9 +231,11 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         for (int i = 0; i < count; ++i) {
             int y;
             if (!place(value(i), &y)) continue;
-            DrawLine(dc, X(i), y0, X(i), y);
+            if (marked) DrawLine(dc, X(i), y0, X(i), y);
+            else m_segments.Add(X(i), y0, X(i), y);
             mark(X(i), y);
         }
+        m_segments.Flush(dc->m_hDC);
         if (style == STYLE_STICK) return;
     }
     if (style == STYLE_POINTDOT || style == STYLE_CROSSDOT || style == STYLE_CIRCLEDOT) {

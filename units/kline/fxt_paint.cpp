@@ -78,7 +78,9 @@ void CFxtPainter::PaintPane(CDC* dc, int index) {
     CFont* oldFont = m_tools.SelectFont(p, 1);
     const int ox = m_ox, oy = m_oy;
     SetOrigin(pane.rect.left + 1, pane.rect.top);
+    m_freshPane = true;
     DrawPaneBody(p, index);
+    m_freshPane = false;
     SetOrigin(ox, oy);
     m_tools.SelectFontObject(p, oldFont);
     picture.CopyTo(dc, pane.rect.left + 1 - m_ox, pane.rect.top - m_oy);
@@ -86,11 +88,21 @@ void CFxtPainter::PaintPane(CDC* dc, int index) {
 
 void CFxtPainter::DrawPaneBody(CDC* dc, int index) {
     const ChartPane& pane = m_chart.m_panes[index];
-    if (m_chart.m_user.yHidden)
+    if (m_chart.m_user.yHidden) {
+        // In a pane's own bitmap, fresh in the background colour and as wide as the rows, every row is the
+        // same line of dots: the first one inside is drawn and copied to the others.
+        const int width = pane.rect.Width() - 1, height = pane.rect.Height();
+        int drawnRow = -1;
         for (int row : m_state.labelRows[index]) {
             const int y = pane.plot.top + row - m_oy;
+            if (m_freshPane && drawnRow >= 0 && y >= 0 && y < height) {
+                ::BitBlt(dc->m_hDC, 0, y, width, 1, dc->m_hDC, 0, drawnRow, SRCCOPY);
+                continue;
+            }
             m_tools.DrawDotLine(dc, pane.rect.left - m_ox, y, pane.rect.right - m_ox, y, Scheme(1), 4);
+            if (y >= 0 && y < height) drawnRow = y;
         }
+    }
     if (m_chart.m_user.xHidden)
         for (int x : m_state.separators) {
             const int cx = x + m_chart.ChartArea().left - m_ox;

@@ -2,6 +2,7 @@
 // value box at the pointer, and the date strip at the bottom with its labels, ticks and date box; and the
 // grid they come from (steps, label rows, period separators).
 #include "units/kline/fxt_painter.h"
+#include "units/kline/fxt_unit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +171,8 @@ void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py) {
         m_state.pointerValue = static_cast<float>(v);
         m_state.pointerPrice = static_cast<float>(m_chart.GetValueFromY(0, py));
         m_state.pointerSet = true;
+        // The value under the pointer in pane 0's scale is the cursor price of the shared cursor state.
+        ChartCursorState().cursorPrice = m_state.pointerPrice;
         const RECT box = {0, py - 16, width, py};
         m_tools.FillBarRect(s, box, 5);
         m_tools.DrawFrameRectEx(s, box, Scheme(1), PS_SOLID, 1);

@@ -94,6 +94,26 @@ constexpr int kPenUp = 5, kPenDown = 6, kPenFallText = 8, kPenLevel = 9;
 constexpr int kBrushDown = 1, kBrushUp = 2, kBrushLevel = 3, kBrushBack = 6, kBrushGrey = 7, kBrushRed = 8,
               kBrushGreen = 9;
 
+// Line segments of one pen gathered and drawn with one call (the pixels of each are those of a MoveTo and
+// LineTo between its ends). The vectors keep their room from one run to the next.
+class FxtSegmentBatch {
+public:
+    void Add(int x1, int y1, int x2, int y2) {
+        m_points.push_back(POINT{x1, y1});
+        m_points.push_back(POINT{x2, y2});
+        m_counts.push_back(2);
+    }
+    void Flush(HDC dc) {
+        if (!m_counts.empty()) ::PolyPolyline(dc, m_points.data(), m_counts.data(), static_cast<DWORD>(m_counts.size()));
+        m_points.clear();
+        m_counts.clear();
+    }
+
+private:
+    std::vector<POINT> m_points;
+    std::vector<DWORD> m_counts;
+};
+
 class CFxtPainter {
 public:
     CFxtPainter(CFxtChart& chart, CDrawTools& tools, FxtPaintState& state, const FxtPaintFacts& facts);
@@ -141,6 +161,7 @@ private:
     void DrawColouredBars(CDC* dc, int pane, int instance, int style, int target, bool overlay);
     void DrawBarShape(CDC* dc, int target, int slot, const BARRECORD& b, int x, int hw, int style, int pass, int pen,
                       int brush, bool overlay);
+    void AddThinBar(int target, int slot, const BARRECORD& b, int x, int style, int pass);
     void DrawTrajectory(CDC* dc, int pane, int slot);
     void DrawDotsAgainstPrice(CDC* dc, int pane, int slot);
     void DrawOXColumn(CDC* dc, int pane, const OxColumn& column);
@@ -152,6 +173,8 @@ private:
     int m_ox = 0;
     int m_oy = 0;
     int m_lineTurn = 0;
+    bool m_freshPane = false;   // DrawPaneBody draws into PaintPane's new bitmap
+    FxtSegmentBatch m_segments;
 };
 
 // A memory bitmap of a given size with its DC (compatible with `like`, or the screen's for null).

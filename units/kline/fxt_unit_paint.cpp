@@ -65,9 +65,15 @@ void CFxtUnit::Paint() {
     CFxtPainter painter(*this, g_DrawTools, m_paint, facts);
     LayoutBars(1, 1);
     painter.CalcGridSteps();
-    // The cursor state and the bars-published notice go out where the loads and period changes finish
-    // (fxt_unit_state.cpp), not from the paint.
-    m_recalc = 0;
+    // After a load or a zoom the chart's bars are published anew: the cursor state at the last visible bar,
+    // and the host view told (4) so that a unit following the chart reads it.
+    if (m_recalc) {
+        m_recalc = 0;
+        if (m_loaded && m_barCount > 0) {
+            PublishCursorState(local.bottom, m_lastVisible);
+            Notify(4, 0);
+        }
+    }
     HDC screen = ::GetDC(host->HostWindow());
     CDC screenDc;
     screenDc.Attach(screen);
@@ -86,7 +92,6 @@ void CFxtUnit::Paint() {
     }
     screenDc.Detach();
     ::ReleaseDC(host->HostWindow(), screen);
-    if (m_paint.pointerSet) ChartCursorState().cursorPrice = m_paint.pointerPrice;
 }
 
 }  // namespace units
