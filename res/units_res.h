@@ -29,7 +29,7 @@
 // The intraday interval statistics dialog (" 分时区间统计"), its order icons and the intraday chart's menus.
 // A statistics label's id is its edit's + 3000.
 #define IDD_ZST_STAT 635
-#define IDB_ZSTAT_ICONS 716
+#define IDB_ZSTAT_ICONS 7716   // 716 is the host speed test's (res/login_dialogs_res.h): both link into the client
 #define IDR_ZST_INTERVAL_MENUS 475
 #define IDC_ZSTAT_TABS 1855
 #define IDC_ZSTAT_LIST 1856

@@ -130,6 +130,7 @@ void CFxtUnit::OnBarAnswer(const HostAnswer& answer) {
     m_waiting = false;
     m_zoomCount = m_zoomCount > 0 ? m_barCount + kEmptyRightSlots : m_initialZoomCount + 2;
     m_layoutStale = 1;
+    RereadQuoteAndUpdate();
     Paint();
 }
 
