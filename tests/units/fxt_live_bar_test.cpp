@@ -256,3 +256,30 @@ TEST(FxtLiveBar, LongerBarsAccumulateTheGrowth) {
         EXPECT_EQ(1, count) << r.what;
     }
 }
+
+// Right after a bar answer nothing is appended, and a newest bar of another day is left alone.
+TEST(FxtLiveBar, WithoutAppendingOnlyTheCurrentBarMoves) {
+    std::vector<BARRECORD> bars = {LiveDayBar(20261211, 10.0f, 100)};
+    bars.resize(2);
+    int count = 1;
+    LiveTrack track;
+    LiveBarFacts f;
+    f.period = 4;
+    f.dayDate = 20261214;
+    f.mayAppend = false;
+    EXPECT_EQ(LIVE_NOTHING, ApplyLiveQuote(bars.data(), &count, 2, Quote(10.5f, 30, 300.0f), f, track));
+    EXPECT_EQ(1, count);
+    EXPECT_FLOAT_EQ(10.0f, bars[0].close);
+    f.dayDate = 20261211;
+    EXPECT_EQ(LIVE_VOLUME, ApplyLiveQuote(bars.data(), &count, 2, Quote(10.5f, 30, 300.0f), f, track));
+    EXPECT_FLOAT_EQ(10.5f, bars[0].close);
+
+    std::vector<BARRECORD> minutes = ThreeIntradayBars();
+    minutes.resize(4);
+    int n = 3;
+    LiveBarFacts g = IntradayFacts(3, 4);
+    g.mayAppend = false;
+    EXPECT_EQ(LIVE_NOTHING, ApplyLiveQuote(minutes.data(), &n, 4, Quote(10.5f, 30, 300.0f), g, track));
+    EXPECT_EQ(3, n);
+    EXPECT_EQ(3, g.elapsedToday);
+}

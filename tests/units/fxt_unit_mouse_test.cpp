@@ -1,7 +1,8 @@
 // The K-line unit under the pointer and the keys, over the fixture market's local history in a custom-layout
 // view: the zoom keys, the zoom box of a left drag, the date-strip drag, the sub-pane enlarged by a
 // double-click and back, the cross cursor (pictures screens\fxt_cross.bmp and fxt_enlarged.bmp), a press
-// that selects the bars, and the newest bar following the stock's quote.
+// that selects the bars, the newest bar following the stock's quote, and the overlaid instruments (picture
+// screens\fxt_auto_overlay.bmp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override {
         unit.reset();
+        TheTestShell.message = nullptr;
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             view->SetEditMode(true);
             frame->DestroyWindow();
@@ -284,6 +286,98 @@ TEST_F(KLinePointer, TheNewestBarFollowsTheQuote) {
         EXPECT_FLOAT_EQ(q.high, now.high) << r.what;
         EXPECT_EQ(static_cast<uint32_t>(12345 * record->unit), now.volume) << r.what;
     }
+}
+
+std::vector<int> OverlayStocks(const CFxtUnit& unit) {
+    std::vector<int> stocks;
+    for (int s = 1; s < unit.m_panes[0].count; ++s)
+        if (unit.m_panes[0].slots[s]->kind == KIND_BARS) stocks.push_back(unit.m_panes[0].slots[s]->stock);
+    return stocks;
+}
+
+// The market index overlaid automatically: 399001 for a Shenzhen stock, nothing for 399001 itself; the
+// switch off removes the overlays with the normal axis.
+TEST_F(KLinePointer, AutomaticOverlays) {
+    const int shenzhenIndex = market.Index("399001", 0);
+    ASSERT_GE(shenzhenIndex, 0);
+    const int stock = market.FirstStock(0);
+    struct Row { const char* what; int stock; std::vector<int> overlays; };
+    const Row rows[] = {
+        {"a Shenzhen stock", stock, {shenzhenIndex}},
+        {"399001 itself", shenzhenIndex, {}},
+    };
+    int asked = 0;
+    TheTestShell.message = [&](HWND, const char*, const char*, unsigned) {
+        ++asked;
+        return IDYES;
+    };
+    for (const Row& r : rows) {
+        user.autoOverlay[0] = AutoOverlaySettings{};
+        user.autoOverlay[0].switches = 1;
+        Load(r.stock);
+        ASSERT_TRUE(unit->Loaded()) << r.what;
+        EXPECT_EQ(r.overlays, OverlayStocks(*unit)) << r.what;
+        EXPECT_EQ(static_cast<int>(r.overlays.size()), unit->m_overlayCount) << r.what;
+        const int lastStock = user.autoOverlay[0].lastStock;   // a packed field: copied before binding
+        EXPECT_EQ(r.stock + 1, lastStock) << r.what;
+    }
+    EXPECT_EQ(0, asked) << "a load does not ask";
+
+    // The switch offered by the host: the percent question, then the picture.
+    user.autoOverlay[0] = AutoOverlaySettings{};
+    Load(stock);
+    ASSERT_TRUE(OverlayStocks(*unit).empty());
+    user.autoOverlay[0].switches = 1;
+    unit->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ(std::vector<int>{shenzhenIndex}, OverlayStocks(*unit));
+    EXPECT_EQ(AXIS_PERCENT, unit->m_axisMode);
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    Picture("auto_overlay");
+    // Applied again for the same stock: nothing changes.
+    unit->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    EXPECT_EQ(std::vector<int>{shenzhenIndex}, OverlayStocks(*unit));
+    // The last switch off: no overlay, the normal axis.
+    user.autoOverlay[0].switches = 0;
+    unit->ProcessMsg(UM_OVERLAYOFF, 0, 0);
+    EXPECT_TRUE(OverlayStocks(*unit).empty());
+    EXPECT_EQ(0, unit->m_overlayCount);
+    EXPECT_EQ(AXIS_NORMAL, unit->m_axisMode);
+}
+
+// A picked instrument: the chart's own stock does nothing; No to the percent axis keeps the axis and still
+// overlays; Yes changes to it; a fourth is refused.
+TEST_F(KLinePointer, PickedOverlays) {
+    user.autoOverlay[0] = AutoOverlaySettings{};
+    const int stock = market.FirstStock(1);
+    Load(stock);
+    ASSERT_TRUE(unit->Loaded());
+    int answer = IDNO;
+    std::vector<std::string> texts;
+    TheTestShell.message = [&](HWND, const char* text, const char*, unsigned) {
+        texts.push_back(text);
+        return answer;
+    };
+    EXPECT_EQ(0, unit->AddChosenOverlay(stock));
+    EXPECT_TRUE(OverlayStocks(*unit).empty());
+    const int second = market.FirstStock(1, 1);
+    EXPECT_EQ(1, unit->AddChosenOverlay(second));
+    EXPECT_EQ(AXIS_NORMAL, unit->m_axisMode);
+    EXPECT_EQ(std::vector<int>{second}, OverlayStocks(*unit));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ("是否换成百分比坐标 ?", texts.back());
+    EXPECT_EQ(0, unit->AddChosenOverlay(second)) << "once is enough";
+    answer = IDYES;
+    const int third = market.FirstStock(1, 2);
+    EXPECT_EQ(1, unit->AddChosenOverlay(third));
+    EXPECT_EQ(AXIS_PERCENT, unit->m_axisMode);
+    EXPECT_EQ(1, unit->AddChosenOverlay(market.FirstStock(1, 3)));
+    EXPECT_EQ(3, unit->m_overlayCount);
+    texts.clear();
+    unit->ProcessMsg(UM_ADDOVERLAY, 0, 0);
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ("最多只能叠加三只品种!", texts[0]);
+    EXPECT_EQ(3, unit->m_overlayCount);
 }
 
 }  // namespace

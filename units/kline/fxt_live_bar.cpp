@@ -28,7 +28,7 @@ LiveBarChange IntradayUpdate(BARRECORD* bars, int* count, int room, const LiveQu
     const int e = facts.elapsedToday;
     if (facts.barsPerDay < facts.elapsedNow) return LIVE_NOTHING;
     if (e < facts.elapsedNow) {
-        if (*count >= room) return LIVE_NOTHING;
+        if (*count >= room || !facts.mayAppend) return LIVE_NOTHING;
         BARRECORD& bar = bars[*count];
         bar = BARRECORD();
         bar.time.monthDay = static_cast<int16_t>(facts.appendMonthDay);
@@ -92,6 +92,7 @@ void DayPrices(BARRECORD& bar, const LiveQuote& quote, bool dayPeriod) {
 LiveBarChange DayTypeUpdate(BARRECORD* bars, int* count, int room, const LiveQuote& quote, const LiveBarFacts& facts,
                             LiveTrack& track) {
     const bool dayPeriod = facts.period == 4;
+    if (dayPeriod && !facts.mayAppend && bars[*count - 1].date != facts.dayDate) return LIVE_NOTHING;
     if (track.stock != facts.stock || dayPeriod) track = LiveTrack{facts.stock, quote.volume, quote.amount};
     bool appended = false;
     if (dayPeriod && bars[*count - 1].date != facts.dayDate && facts.dayDate != 0 && *count < room) {

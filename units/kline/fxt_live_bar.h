@@ -45,6 +45,9 @@ struct LiveBarFacts {
     bool warrant = false;
     float unitSize = 1;         // shares per lot
     float amountUnit = 1;       // the stock record's amount multiplier
+    // false: a bar is never appended, and a newest bar of another period or day is left alone (right
+    // after a bar answer, whose bars the host's batch offsets count).
+    bool mayAppend = true;
 };
 
 enum LiveBarChange : int {

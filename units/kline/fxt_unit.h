@@ -9,6 +9,7 @@
 //   fxt_unit_paint.cpp  the picture: the painter (CFxtPainter, fxt_paint*.cpp, fxt_draw*.cpp) in the unit's bitmap
 //   fxt_mine.cpp        the information-mine titles and their markers
 //   fxt_unit_live.cpp   the newest bar following the live quote
+//   fxt_unit_overlay.cpp  the overlaid instruments, picked or automatic
 //   fxt_unit_mouse.cpp  the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
 // Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
 // GUI thread never waits for them.
@@ -121,8 +122,17 @@ public:
     void OnBarAnswer(const HostAnswer& answer);
     // Zooming out reached the oldest held bar: the next older batch when there is one. True when asked.
     bool RequestOlderBars();
+    // ----- overlaid instruments (fxt_unit_overlay.cpp) -----
     // The automatic overlays, refreshed at the start of every load (ask: offer the percent axis).
     void ApplyAutoOverlays(bool ask);
+    // Up to capacity stock indices: the automatic candidates with a switch on, else those a closed chart left.
+    int CollectAutoOverlays(int* list, int capacity);
+    // The stock picker, then AddChosenOverlay.
+    void AddOverlay();
+    // An instrument overlaid after the thin-history warning and the percent-axis question; 1 when added.
+    int AddChosenOverlay(int chosen);
+    // UM_ADDOVERLAY: the automatic overlays given up first (after a question), at most three.
+    void OnAddOverlayCommand();
     // The remembered coloured-K-line and trading systems, applied again by name after the first load.
     void RestoreSignals();
     // How often each of the two ran (what the loading order is checked by).
@@ -148,10 +158,12 @@ public:
 
     // ----- the live last bar (fxt_unit_live.cpp) -----
     // The newest bar extended or updated from the unit's quote copy; the indicators are recalculated
-    // only when a bar was appended or the newest bar's volume changed.
-    void UpdateLastBar();
+    // only when a bar was appended or the newest bar's volume changed. mayAppend false: only a newest
+    // bar of the current period is updated (right after a bar answer: the host's batch offsets count the
+    // bars it sent, so the chart appends none of its own then).
+    void UpdateLastBar(bool mayAppend = true);
     // The quote read again from the stock store, then UpdateLastBar (after a bar answer, on UM_REREADQUOTE).
-    void RereadQuoteAndUpdate();
+    void RereadQuoteAndUpdate(bool mayAppend);
     int LiveUpdates() const { return m_liveUpdates; }
 
     // ----- pointer, cursor and zoom (fxt_unit_mouse.cpp); points in the unit's own coordinates -----
@@ -212,6 +224,10 @@ private:
     void OnSize(WPARAM position, LPARAM size);
     void OnSetStock(int stockIndex);
     void SetPaneCount(int count, LPARAM lParam);
+    // fxt_unit_overlay.cpp
+    bool AddOverlayInstance(int overlayStock);
+    void RemoveOverlayInstances();
+    bool AskPercentAxis();
     // fxt_unit_mouse.cpp
     int OnMouseMessage(UINT message, LPARAM lParam);
     int OnMouseMove(int x, int y);

@@ -23,13 +23,13 @@ int MonthDayFromClock() {
 
 }  // namespace
 
-void CFxtUnit::RereadQuoteAndUpdate() {
+void CFxtUnit::RereadQuoteAndUpdate(bool mayAppend) {
     if (host == nullptr || record == nullptr) return;
     host->Session().StockData().GetStockQuote(record, &m_quote, nullptr, IsExtended() ? &m_extQuote : nullptr);
-    UpdateLastBar();
+    UpdateLastBar(mayAppend);
 }
 
-void CFxtUnit::UpdateLastBar() {
+void CFxtUnit::UpdateLastBar(bool mayAppend) {
     BARRECORD* bars = MainBars();
     if (host == nullptr || record == nullptr || bars == nullptr || m_barCount <= 0) return;
     const AppState& state = host->Session().State();
@@ -64,6 +64,7 @@ void CFxtUnit::UpdateLastBar() {
     facts.warrant = isWarrant != 0;
     facts.unitSize = record->unit > 0 ? static_cast<float>(record->unit) : 1.0f;
     facts.amountUnit = record->amountMultiplier > 0 ? static_cast<float>(record->amountMultiplier) : 1.0f;
+    facts.mayAppend = mayAppend;
 
     UndoRiseFall();
     bars = MainBars();

@@ -222,6 +222,14 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         SetAdjustMode(static_cast<int>(wParam));
         Paint();
         break;
+    case UM_ADDOVERLAY:
+        OnAddOverlayCommand();
+        break;
+    case UM_AUTOOVERLAY:
+        ApplyAutoOverlays(true);
+        m_recalc = 1;
+        Paint();
+        break;
     case UM_OVERLAYOFF:
         RemoveOverlays();
         m_user.autoOverlay[0].switches = 0;
@@ -269,7 +277,7 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         } else if (host->Session().State().closedDayFlag) {
             return 1;
         }
-        RereadQuoteAndUpdate();
+        RereadQuoteAndUpdate(true);
         Paint();
         return 1;
     case UM_SETSELECTED:
