@@ -31,7 +31,7 @@ int CFxtUnit::CollectAutoOverlays(int* list, int capacity) {
     in.flags = row.switches & (intraday::kAutoOverlayIndex | intraday::kAutoOverlayUnderlying);
     in.chartStock = stock;
     if (in.flags != 0) {
-        row.count = 0;
+        // The list a closed chart left behind is kept for when the switches go off.
         if (record != nullptr && host != nullptr && !IsExtended()) {
             CStockDataMgr& table = host->Session().StockData();
             const int market = GetStockMarket(record);
@@ -98,7 +98,6 @@ void CFxtUnit::ApplyAutoOverlays(bool ask) {
     if (automatic) {
         if (m_overlayCount >= n && row.lastStock == stock + 1) return;
         RemoveOverlayInstances();
-        row.count = 0;
     }
     if (!automatic && m_overlayCount >= n) {
         if (m_overlayCount == 0 && m_axisMode != AXIS_NORMAL) ProcessMsg(UM_SETAXISMODE, AXIS_NORMAL, 0);
