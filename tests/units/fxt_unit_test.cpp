@@ -413,9 +413,10 @@ TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff
         unit->m_axisMode = AXIS_PERCENT;
         return unit;
     };
-    row.count = 3;   // a longer list from before: the count starts again
+    auto closing = withOverlays({first, second});
+    row.count = 3;   // a longer list from before (set after the loads, which would overlay it): the count starts again
     row.stocks[2] = 77;
-    withOverlays({first, second}).reset();
+    closing.reset();
     EXPECT_EQ(+row.count, 2);
     EXPECT_EQ(+row.stocks[0], first);
     EXPECT_EQ(+row.stocks[1], second);

@@ -8,6 +8,9 @@
 //   fxt_unit_state.cpp  period and adjustment changes, the text export, the cursor state, the bar texts
 //   fxt_unit_paint.cpp  the picture: the painter (CFxtPainter, fxt_paint*.cpp, fxt_draw*.cpp) in the unit's bitmap
 //   fxt_mine.cpp        the information-mine titles and their markers
+//   fxt_unit_live.cpp   the newest bar following the live quote
+//   fxt_unit_overlay.cpp  the overlaid instruments, picked or automatic
+//   fxt_unit_mouse.cpp  the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
 // Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
 // GUI thread never waits for them.
 #pragma once
@@ -23,6 +26,8 @@
 #include "core/records.h"
 #include "libs/Infodesk/info_records.h"
 #include "units/kline/fxt_chart.h"
+#include "units/kline/fxt_hit_test.h"
+#include "units/kline/fxt_live_bar.h"
 #include "units/kline/fxt_painter.h"
 #include "units/unit_base.h"
 
@@ -117,8 +122,17 @@ public:
     void OnBarAnswer(const HostAnswer& answer);
     // Zooming out reached the oldest held bar: the next older batch when there is one. True when asked.
     bool RequestOlderBars();
+    // ----- overlaid instruments (fxt_unit_overlay.cpp) -----
     // The automatic overlays, refreshed at the start of every load (ask: offer the percent axis).
     void ApplyAutoOverlays(bool ask);
+    // Up to capacity stock indices: the automatic candidates with a switch on, else those a closed chart left.
+    int CollectAutoOverlays(int* list, int capacity);
+    // The stock picker, then AddChosenOverlay.
+    void AddOverlay();
+    // An instrument overlaid after the thin-history warning and the percent-axis question; 1 when added.
+    int AddChosenOverlay(int chosen);
+    // UM_ADDOVERLAY: the automatic overlays given up first (after a question), at most three.
+    void OnAddOverlayCommand();
     // The remembered coloured-K-line and trading systems, applied again by name after the first load.
     void RestoreSignals();
     // How often each of the two ran (what the loading order is checked by).
@@ -141,6 +155,27 @@ public:
     const std::vector<int>& DiaryDates() const { return m_diaryDates; }
     bool MineAskOutstanding() const { return m_mineAsked; }
     int MineAsks() const { return m_mineAsks; }
+
+    // ----- the live last bar (fxt_unit_live.cpp) -----
+    // The newest bar extended or updated from the unit's quote copy; the indicators are recalculated
+    // only when a bar was appended or the newest bar's volume changed. mayAppend false: only a newest
+    // bar of the current period is updated (right after a bar answer: the host's batch offsets count the
+    // bars it sent, so the chart appends none of its own then).
+    void UpdateLastBar(bool mayAppend = true);
+    // The quote read again from the stock store, then UpdateLastBar (after a bar answer, on UM_REREADQUOTE).
+    void RereadQuoteAndUpdate(bool mayAppend);
+    int LiveUpdates() const { return m_liveUpdates; }
+
+    // ----- pointer, cursor and zoom (fxt_unit_mouse.cpp); points in the unit's own coordinates -----
+    // The cross (or the selected point) XOR-drawn into the view's DC; a second call takes it away.
+    void DrawCrossCursor(HDC dc);
+    // Erases the cross and switches the cross cursor and the selected point off.
+    void HideCrossCursor(HDC dc);
+    // 1 when an object lies under the point and became the selected object.
+    int HitTestObject(int x, int y);
+    const ChartObject& SelectedObject() const { return m_object; }
+    bool Enlarged() const { return m_enlarged; }
+    int ZoomBoxesApplied() const { return m_zoomBoxes; }
 
     // ----- period, adjustment, export, cursor (fxt_unit_state.cpp) -----
     void SetPeriod(int period, int reload);
@@ -189,6 +224,29 @@ private:
     void OnSize(WPARAM position, LPARAM size);
     void OnSetStock(int stockIndex);
     void SetPaneCount(int count, LPARAM lParam);
+    // fxt_unit_overlay.cpp
+    bool AddOverlayInstance(int overlayStock);
+    void RemoveOverlayInstances();
+    bool AskPercentAxis();
+    // fxt_unit_mouse.cpp
+    int OnMouseMessage(UINT message, LPARAM lParam);
+    int OnMouseMove(int x, int y);
+    int OnLButtonDown(int x, int y);
+    int OnLButtonUp(int x, int y);
+    int OnLButtonDblClk(int x, int y);
+    int OnRButtonDown(int x, int y);
+    int OnRButtonUp(int x, int y);
+    int OnZoomKey(bool zoomIn);
+    int OnShiftArrow(bool up);
+    void ToggleEnlargedPane(int pane);
+    void EraseCross(HDC dc);
+    void EraseCrossOnView();
+    void DrawZoomBox(HDC dc, ChartPoint corner);
+    ChartHitPlaces HitPlaces() const;
+    bool InDateStrip(int x, int y) const;
+    bool InChart(int x, int y) const;
+    int PaneAt(int y) const;
+    int BarAt(int x);
     // fxt_unit_paint.cpp
     void Paint();
     void PaintEmpty();
@@ -252,6 +310,30 @@ private:
     // The investment-diary entries of the stock (room for 350, made on first use) and their count.
     std::vector<ext_ggbw_title> m_diary;
     int m_diaryCount = 0;
+
+    // The live last bar: the stock, quote volume and amount of the last day-type update; updates made.
+    LiveTrack m_liveTrack;
+    int m_liveUpdates = 0;
+
+    // The pointer: the selected object, the buttons and their press, the anchor bar of a strip drag (0
+    // none), the zoom box, the last move, whether the cross is on the screen, the enlarged sub-pane.
+    ChartObject m_object;
+    bool m_leftButton = false;
+    bool m_rightButton = false;
+    ChartPoint m_pressPoint;
+    int m_anchorBar = 0;
+    bool m_zoomBoxOpen = false;
+    bool m_zoomBoxDrawn = false;
+    ChartPoint m_zoomBoxPress;
+    ChartPoint m_zoomBoxCorner;
+    int m_zoomBoxes = 0;
+    ChartPoint m_lastMouse{-1, -1};
+    bool m_crossDrawn = false;
+    bool m_enlarged = false;
+    int m_enlargedPane = 0;
+    int m_savedPaneCount = 0;
+    int m_savedCurrentPane = 0;
+    std::vector<char> m_savedFavourites;   // the favourite names, which the pane changes rewrite
 
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};

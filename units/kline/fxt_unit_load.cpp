@@ -130,19 +130,13 @@ void CFxtUnit::OnBarAnswer(const HostAnswer& answer) {
     m_waiting = false;
     m_zoomCount = m_zoomCount > 0 ? m_barCount + kEmptyRightSlots : m_initialZoomCount + 2;
     m_layoutStale = 1;
+    RereadQuoteAndUpdate(false);
     Paint();
 }
 
 bool CFxtUnit::RequestOlderBars() {
     if (!Online() || m_exhausted || m_waiting || !m_loaded) return false;
     return ReadData(false) == 1 && m_waiting;
-}
-
-// The overlays the automatic switches name (or a closed chart left behind) are added by the overlay
-// commands, which are not here yet: until then a load keeps the overlays the chart has.
-void CFxtUnit::ApplyAutoOverlays(bool /*ask*/) {
-    if (m_chartKind > 0) return;
-    ++m_autoOverlayRefreshes;
 }
 
 // The coloured-K-line and trading systems come with the signal commands, which are not here yet: until

@@ -77,6 +77,7 @@ int CFxtUnit::OnKeyDown(WPARAM key, LPARAM) {
     case VK_ESCAPE:
         CloseDataWindow();
         if (!m_crossCursor && !m_selectedPointFlag) return 0;
+        EraseCrossOnView();
         m_crossCursor = 0;
         m_selectedPointFlag = 0;
         m_selectedBar = -1;
@@ -89,6 +90,10 @@ int CFxtUnit::OnKeyDown(WPARAM key, LPARAM) {
         return 1;
     case VK_F8:
         return OnChar(']');
+    case VK_UP:
+    case VK_DOWN:
+        if (::GetKeyState(VK_SHIFT) < 0) return OnShiftArrow(key == VK_UP);
+        return OnZoomKey(key == VK_UP);
     default:
         return 1;
     }
@@ -189,6 +194,13 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
     case 1141:
         return 1;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return OnMouseMessage(message, lParam);
     case UM_SETPERIOD:
         SetPeriod(static_cast<int>(wParam), 1);
         break;
@@ -208,6 +220,14 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_SETADJUSTMODE:
         if (m_crossCursor || m_selectedPointFlag) OnKeyDown(VK_ESCAPE, 0);
         SetAdjustMode(static_cast<int>(wParam));
+        Paint();
+        break;
+    case UM_ADDOVERLAY:
+        OnAddOverlayCommand();
+        break;
+    case UM_AUTOOVERLAY:
+        ApplyAutoOverlays(true);
+        m_recalc = 1;
         Paint();
         break;
     case UM_OVERLAYOFF:
@@ -243,7 +263,22 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         Paint();
         return result;
     case UM_REREADQUOTE:
-        if (record != nullptr) host->Session().StockData().GetStockQuote(record, &m_quote);
+        if (record == nullptr) return 1;
+        if (!m_loaded || m_barCount <= 0) {
+            host->Session().StockData().GetStockQuote(record, &m_quote, nullptr, IsExtended() ? &m_extQuote : nullptr);
+            return 1;
+        }
+        if (IsExtended()) {
+            DSQUOTEEXT ext = {};
+            QUOTERECORD quote = {};
+            host->Session().StockData().GetStockQuote(record, &quote, nullptr, &ext);
+            const int date = ext.quoteDate;
+            if (date != host->Session().State().todayDate) return 1;
+        } else if (host->Session().State().closedDayFlag) {
+            return 1;
+        }
+        RereadQuoteAndUpdate(true);
+        Paint();
         return 1;
     case UM_SETSELECTED:
         m_selectedCell = static_cast<int>(wParam);
