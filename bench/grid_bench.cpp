@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_session.h"
 #include "bench/bench_window.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
@@ -21,21 +22,13 @@
 
 int main(int argc, char** argv)
 {
-    ConsoleShell shell("grid_bench");
     const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 200;
-    const std::string home = fixture::MakeTempFolder("gridbench");
     fixture::Options options;
     options.full = true;
-    if (!fixture::WriteMarketFixture(home, options)) {
-        fprintf(stderr, "cannot write the fixture\n");
+    BenchSession bench("grid_bench", "gridbench");
+    if (!bench.Load(options))
         return 1;
-    }
-    CMarketSession session(shell);
-    strncpy(session.State().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(session.State().userFolder) - 1);
-    if (!session.Load(false))
-        return 1;
-    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-    LiveState().quoteHostOnline = false;   // painted and sorted from the stored quotes
+    CMarketSession& session = bench.session;
 
     HWND host = MakeBenchWindow("ZexGridBench", "grid", 1920, 1080);
     if (!host)
@@ -112,6 +105,5 @@ int main(int argc, char** argv)
     timeSorts("all stocks", {14, 10});
     delete grid;
     DestroyWindow(host);
-    fixture::RemoveFolder(home);
     return 0;
 }

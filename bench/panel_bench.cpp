@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_session.h"
 #include "bench/bench_window.h"
 #include "bench/bench_unit_host.h"
 #include "core/app_state.h"
@@ -30,23 +32,35 @@
 #include "units/panels/tick_unit.h"
 #include "units/unit_messages.h"
 
+namespace {
+
+// Times rounds repaints of the unit and prints their median and maximum; change(r), when given, changes the
+// rows before repaint r, outside the timing.
+void TimeRepaints(units::CUnitBase& unit, int rounds, const char* name,
+                  const std::function<void(int)>& change = nullptr)
+{
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        if (change)
+            change(r);
+        const double t0 = Seconds();
+        unit.ProcessMsg(WM_PAINT, 0, 0);
+        times.push_back((Seconds() - t0) * 1000.0);
+    }
+    printf("  %-34s median %.3f ms, max %.3f ms\n", name, Median(times), *std::max_element(times.begin(), times.end()));
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    ConsoleShell shell("panel_bench");
     const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 500;
-    const std::string home = fixture::MakeTempFolder("panelbench");
     fixture::Options options;
     options.full = true;
-    if (!fixture::WriteMarketFixture(home, options)) {
-        fprintf(stderr, "cannot write the fixture\n");
+    BenchSession bench("panel_bench", "panelbench");
+    if (!bench.Load(options))
         return 1;
-    }
-    CMarketSession session(shell);
-    strncpy(session.State().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(session.State().userFolder) - 1);
-    if (!session.Load(false))
-        return 1;
-    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-    LiveState().quoteHostOnline = false;
+    CMarketSession& session = bench.session;
 
     HWND window = MakeBenchWindow("ZexPanelBench", "panel", 185, 600);
     if (!window)
@@ -83,14 +97,7 @@ int main(int argc, char** argv)
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, 600));
         unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(c.stock), 0);
         unit->ProcessMsg(WM_PAINT, 1, 0);
-        std::vector<double> times;
-        for (int r = 0; r < rounds; ++r) {
-            const double t0 = Seconds();
-            unit->ProcessMsg(WM_PAINT, 0, 0);
-            times.push_back((Seconds() - t0) * 1000.0);
-        }
-        printf("  %-34s median %.3f ms, max %.3f ms\n", c.name, Median(times),
-               *std::max_element(times.begin(), times.end()));
+        TimeRepaints(*unit, rounds, c.name);
     }
 
     // The ten-level book and the order queue of a share with deep data: ten levels a side, the averages
@@ -138,14 +145,7 @@ int main(int argc, char** argv)
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, c.type == units::QUEUE_UNIT ? 600 : 400));
         unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(share), 0);
         unit->ProcessMsg(WM_PAINT, 1, 0);
-        std::vector<double> times;
-        for (int r = 0; r < rounds; ++r) {
-            const double t0 = Seconds();
-            unit->ProcessMsg(WM_PAINT, 0, 0);
-            times.push_back((Seconds() - t0) * 1000.0);
-        }
-        printf("  %-34s median %.3f ms, max %.3f ms\n", c.name, Median(times),
-               *std::max_element(times.begin(), times.end()));
+        TimeRepaints(*unit, rounds, c.name);
     }
     DestroyWindow(window);
 
@@ -211,9 +211,7 @@ int main(int argc, char** argv)
         if (fjb != nullptr)
             fjb->ShowRecords(prices.data(), dayPrices);
         unit->ProcessMsg(WM_PAINT, 0, 0);
-        std::vector<double> times;
-        for (int r = 0; r < rounds; ++r) {
-            // The rows change outside the timing; the repaint itself is timed.
+        TimeRepaints(*unit, rounds, c.name, [&](int r) {
             if (tick != nullptr && c.change == kPushedOne)
                 tick->ShowRows(ticks.data(), dayTicks + r + 1);
             if (tick != nullptr && c.change == kAllRows)
@@ -226,14 +224,8 @@ int main(int argc, char** argv)
             }
             if (fjb != nullptr && c.change == kAllRows)
                 fjb->ShowRecords(r % 2 == 0 ? otherPrices.data() : prices.data(), dayPrices);
-            const double t0 = Seconds();
-            unit->ProcessMsg(WM_PAINT, 0, 0);
-            times.push_back((Seconds() - t0) * 1000.0);
-        }
-        printf("  %-34s median %.3f ms, max %.3f ms\n", c.name, Median(times),
-               *std::max_element(times.begin(), times.end()));
+        });
     }
     DestroyWindow(page);
-    fixture::RemoveFolder(home);
     return 0;
 }

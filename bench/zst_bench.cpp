@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_session.h"
 #include "bench/bench_window.h"
 #include "bench/bench_unit_host.h"
 #include "core/app_state.h"
@@ -46,19 +47,11 @@ bool WriteDay(const STOCKRECORD* stock, float prevClose, unsigned seed)
 
 int main(int argc, char** argv)
 {
-    ConsoleShell shell("zst_bench");
     const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 200;
-    const std::string home = fixture::MakeTempFolder("zstbench");
-    if (!fixture::WriteMarketFixture(home, fixture::Options())) {
-        fprintf(stderr, "cannot write the fixture\n");
+    BenchSession bench("zst_bench", "zstbench");
+    if (!bench.Load(fixture::Options()))
         return 1;
-    }
-    CMarketSession session(shell);
-    strncpy(session.State().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(session.State().userFolder) - 1);
-    if (!session.Load(false))
-        return 1;
-    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-    LiveState().quoteHostOnline = false;
+    CMarketSession& session = bench.session;
     LiveState().closedDayFlag = true;   // the whole day has passed
 
     CStockDataMgr& table = session.StockData();
@@ -113,6 +106,5 @@ int main(int argc, char** argv)
            Median(paints), *std::min_element(paints.begin(), paints.end()), rounds);
     delete chart;
     DestroyWindow(window);
-    fixture::RemoveFolder(home);
     return 0;
 }
