@@ -14,14 +14,14 @@ protected:
         view = new units::CComView2(units::UnitViewContext{market.Session(), answers, user, viewShell}, units::ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
     }
     void TearDown() override {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             view->SetEditMode(true);   // nothing is saved on the way out
             frame->DestroyWindow();
         }
-        PumpMessages();
+        DispatchPending();
     }
     int StockOf(int slot) const { return view->Units().slots[slot].unit->Stock(); }
 

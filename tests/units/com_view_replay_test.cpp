@@ -64,11 +64,11 @@ protected:
         view = new RecordingComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 5);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
     }
     void TearDown() override {
         frame->DestroyWindow();
-        PumpMessages();
+        DispatchPending();
     }
     CStandInUnit* Unit(int slot) const { return dynamic_cast<CStandInUnit*>(view->Units().slots[slot].unit); }
     int Count(int slot, UINT message) const {
@@ -284,7 +284,7 @@ TEST_F(ComViewReplayTest, InformationLibraryMessagesGoToTheFirstUnit) {
 TEST_F(ComViewReplayTest, DeactivationTakesTheUnitsOutOfCursorMode) {
     view->SetPageCode(0x10100, -1);
     view->OnActivateView(FALSE, nullptr, view);
-    PumpMessages();
+    DispatchPending();
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(Count(slot, UM_CLOSEDATAWINDOW), 1) << slot;
 }
 

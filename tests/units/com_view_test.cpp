@@ -29,11 +29,11 @@ protected:
         view = new CComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
     }
     void TearDown() override {
         if (frame != nullptr) frame->DestroyWindow();
-        PumpMessages();
+        DispatchPending();
     }
     RECT Rect(int slot) const { return view->Units().slots[slot].rect; }
     std::string TypeOf(int slot) const {
@@ -231,7 +231,7 @@ TEST_F(ComViewTest, AViewMadeBeforeItShowsAsksForItsDataOnceItAppears) {
     EXPECT_EQ(late->ExtraTabs().GetTabCount(), 5);
     EXPECT_TRUE(PumpUntil([&] { return NothingStale(*late); }));
     lateFrame->DestroyWindow();
-    PumpMessages();
+    DispatchPending();
 }
 
 // The view is kept and shown again on other stocks: each unit holds and paints the new stock, whether the

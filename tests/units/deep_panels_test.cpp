@@ -128,10 +128,10 @@ protected:
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
         frame = nullptr;
         view = nullptr;
-        PumpMessages();
+        DispatchPending();
     }
     void Pump() {
-        PumpMessages();
+        DispatchPending();
         if (view != nullptr && ::IsWindow(view->m_hWnd)) world.link->Deliver(*view);
     }
     bool Until(const std::function<bool()>& done) {
@@ -562,7 +562,7 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
         view->SetPageCode(page, at);
     };
     auto pump = [&] {
-        PumpMessages();
+        DispatchPending();
         if (view != nullptr && ::IsWindow(view->m_hWnd)) extLink.Deliver(*view);
     };
 

@@ -33,7 +33,7 @@ protected:
                              ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "K线");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
@@ -43,7 +43,7 @@ protected:
             view->SetEditMode(true);
             frame->DestroyWindow();
         }
-        PumpMessages();
+        DispatchPending();
         SetChartValueAxisWidth(kValueAxisWidth);
     }
     void Load(int stock) {
@@ -57,7 +57,7 @@ protected:
     void Picture(const std::string& name) {
         unit->ProcessMsg(WM_PAINT, 0, 0);
         ::GdiFlush();
-        PumpMessages();
+        DispatchPending();
         CaptureWindow(frame->m_hWnd, "fxt_" + name);
     }
     int Count(RECT part, COLORREF colour) {
@@ -243,7 +243,7 @@ TEST_F(KLinePictures, TheCompositeViewsPageEightShowsMultiStockCharts) {
     }, 20000));
     composite->SendMessage(UM_REPAINTUNITS, 0, 0);
     ::GdiFlush();
-    PumpMessages();
+    DispatchPending();
     CaptureWindow(page->m_hWnd, "fxt_page8");
     EXPECT_EQ(ChartValueAxisWidth(), kMultiValueAxisWidth);
     // Every cell shows its bars in the rising and falling colours.
@@ -260,7 +260,7 @@ TEST_F(KLinePictures, TheCompositeViewsPageEightShowsMultiStockCharts) {
     }
     ::ReleaseDC(composite->m_hWnd, dc);
     page->DestroyWindow();
-    PumpMessages();
+    DispatchPending();
 }
 
 }  // namespace

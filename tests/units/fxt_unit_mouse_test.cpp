@@ -34,7 +34,7 @@ protected:
                              ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "K线");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
@@ -45,7 +45,7 @@ protected:
             view->SetEditMode(true);
             frame->DestroyWindow();
         }
-        PumpMessages();
+        DispatchPending();
         SetChartValueAxisWidth(kValueAxisWidth);
         market.Session().State().capital.adjustType = 0;
     }
@@ -59,7 +59,7 @@ protected:
     }
     void Picture(const std::string& name) {
         ::GdiFlush();
-        PumpMessages();
+        DispatchPending();
         CaptureWindow(frame->m_hWnd, "fxt_" + name);
     }
     int X(int bar) const { return unit->m_barX[static_cast<size_t>(bar)]; }

@@ -46,7 +46,7 @@ protected:
             if (layout != nullptr) layout->SetEditMode(true);
             frame->DestroyWindow();
         }
-        PumpMessages();
+        DispatchPending();
         state.quoteHostOnline = false;
         state.netCondition = 1;
         state.capital.adjustType = 0;
@@ -129,7 +129,7 @@ TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHisto
         EXPECT_FALSE(unit->Waiting());
         // A picture for a look: the bars the host gave, as the unit draws them.
         unit->ProcessMsg(WM_PAINT, 0, 0);
-        PumpMessages();
+        DispatchPending();
         CaptureWindow(frame->m_hWnd, view == 0 ? "kline_layout" : "kline_page");
         {
             // The host's bars are on the screen in the rising and falling colours.
@@ -149,7 +149,7 @@ TEST_F(KLineOnline, NetConditionTwoAsksBatchesOf390UntilAShortAnswerEndsTheHisto
         layout = nullptr;
         frame->DestroyWindow();
         frame = nullptr;
-        PumpMessages();
+        DispatchPending();
     }
 }
 
@@ -458,14 +458,14 @@ TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost) {
         // The quote host was never asked for the instrument's bars.
         for (const SeenBarRequest& r : link.Seen()) EXPECT_NE(r.kind, FXT_EXT_BARS_FIRST);
         unit->ProcessMsg(WM_PAINT, 0, 0);
-        PumpMessages();
+        DispatchPending();
         CaptureWindow(frame->m_hWnd, c.code == nullptr ? "kline_ext_page" : "kline_ext_layout");
         if (layout != nullptr) layout->SetEditMode(true);
         layout = nullptr;
         composite = nullptr;
         frame->DestroyWindow();
         frame = nullptr;
-        PumpMessages();
+        DispatchPending();
     }
 }
 
@@ -607,7 +607,7 @@ TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars
     EXPECT_EQ(unit->MineAsks(), 1);
     EXPECT_TRUE(MarkersMatchTitles(*unit));
     unit->ProcessMsg(WM_PAINT, 0, 0);
-    PumpMessages();
+    DispatchPending();
     CaptureWindow(frame->m_hWnd, "kline_mine_markers");
 
     // A multi-stock cell of the same stock never asks, not even with the titles cached, and an answer it
@@ -627,7 +627,7 @@ TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars
     frame->DestroyWindow();
     frame = nullptr;
     composite = nullptr;
-    PumpMessages();
+    DispatchPending();
 
     // The same stock again: the cached titles at once, the library not asked.
     CFxtUnit* again = OpenKLinePage(stock);

@@ -54,7 +54,7 @@ protected:
                              ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "定制版面");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
     }
@@ -63,7 +63,7 @@ protected:
             view->SetEditMode(true);
             frame->DestroyWindow();
         }
-        PumpMessages();
+        DispatchPending();
         SetChartValueAxisWidth(kValueAxisWidth);
         market.Session().State().netCondition = 1;
     }

@@ -84,7 +84,7 @@ TEST_F(LayoutCommandsTest, ClosingANewLayoutWithCancelSavesNothingAndCloses) {
     const HWND closed = frame->m_hWnd;
     frame = nullptr;
     ::DestroyWindow(closed);
-    PumpMessages();
+    DispatchPending();
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(::IsWindow(closed));
     EXPECT_TRUE(LoadPadList(market.UserPath()).empty());
@@ -174,7 +174,7 @@ TEST_F(LayoutCommandsTest, DeletingWithoutAStartLayoutClosesTheFrameUnlessKept) 
         messages.Answer(IDOK);
         if (!kept) frame = nullptr;   // the frame and the view go with the close
         view->OnCommand(ID_DELETE_LAYOUT, 0);
-        PumpMessages();
+        DispatchPending();
         EXPECT_FALSE(Exists(path)) << kept;   // closing did not write it back
         EXPECT_EQ(::IsWindow(window) != 0, kept);
     }

@@ -38,7 +38,7 @@ protected:
         view->CreateRoot(HQGRID_UNIT, 800, 0, 1, 0);
         ASSERT_EQ(view->SplitUnit(0, ZST_UNIT, 0, kSplitLeftRight, 40, 0, 0, 0), 1);
         view->LayoutAll(1);
-        PumpMessages();
+        DispatchPending();
     }
     CUnitBase* Grid() const { return view->GridAt(0); }
     int GridStock() const { return Grid()->ProcessMsg(UM_GETSTOCK, 0, 0); }
@@ -152,13 +152,13 @@ protected:
         view->SplitUnit(0, HQGRID_UNIT, 801, kSplitLeftRight, 50, 0, 1, 0);
         view->SplitUnit(1, HQGRID_UNIT, 800, kSplitTopBottom, 50, 1, 1, 0);
         view->LayoutAll(1);
-        PumpMessages();
+        DispatchPending();
         Grid(1).fixed = true;
     }
     void TearDown() override {
         view->SetEditMode(true);
         frame->DestroyWindow();
-        PumpMessages();
+        DispatchPending();
     }
     RecordingGrid& Grid(int slot) { return *static_cast<RecordingGrid*>(view->GridAt(slot)); }
     void Clear() { Grid(1).got.clear(), Grid(2).got.clear(), view->toGridView.clear(); }
@@ -250,11 +250,11 @@ TEST_F(GridRoutingTest, GridMessagesFindAGridWhoseCategoryIsFree) {
 TEST_F(GridRoutingTest, ActivationCatchesUpWithBlockChangesAndDeactivationLeavesTheCursor) {
     LiveState().blocksChangedFlag = true;
     view->OnActivateView(TRUE, view, nullptr);
-    PumpMessages();
+    DispatchPending();
     EXPECT_TRUE(Grid(2).Got(UM_GRIDNOTICE, 0));
     EXPECT_FALSE(LiveState().blocksChangedFlag);
     view->OnActivateView(FALSE, nullptr, view);
-    PumpMessages();
+    DispatchPending();
     EXPECT_TRUE(Grid(1).Got(UM_CLOSEDATAWINDOW, 1));
     EXPECT_TRUE(Grid(2).Got(UM_CLOSEDATAWINDOW, 1));
 }

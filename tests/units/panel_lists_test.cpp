@@ -123,7 +123,7 @@ protected:
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
         frame = nullptr;
         view = nullptr;
-        PumpMessages();
+        DispatchPending();
     }
     // A unit of another type in slot 0 of the page, placed and loaded.
     template <typename Unit>
@@ -135,7 +135,7 @@ protected:
         return dynamic_cast<Unit*>(view->Units().slots[0].unit);
     }
     void Pump() {
-        PumpMessages();
+        DispatchPending();
         if (view != nullptr && ::IsWindow(view->m_hWnd)) world.link->Deliver(*view);
     }
     bool Until(const std::function<bool()>& done) {

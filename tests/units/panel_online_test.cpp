@@ -38,11 +38,11 @@ protected:
     }
     void TearDown() override {
         if (frame != nullptr) frame->DestroyWindow();
-        PumpMessages();
+        DispatchPending();
     }
     // Dispatches what waits and hands the host's answers to the view.
     void Pump() {
-        PumpMessages();
+        DispatchPending();
         world.link->Deliver(*view);
     }
     bool PumpUntilTrue(const std::function<bool()>& done) {

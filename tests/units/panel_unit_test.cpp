@@ -28,11 +28,11 @@ protected:
         view = new CComView(units::UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(view, 1000, 700, "组合图");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
     }
     void TearDown() override {
         if (frame != nullptr) frame->DestroyWindow();
-        PumpMessages();
+        DispatchPending();
     }
     CHqUnit* Hq() const { return dynamic_cast<CHqUnit*>(view->Units().slots[1].unit); }
     CCdpUnit* Cdp() const { return dynamic_cast<CCdpUnit*>(view->Units().slots[2].unit); }
@@ -69,7 +69,7 @@ TEST_F(PanelUnitTest, PageOneWithPanelSevenShowsTheStoresQuote) {
     const std::string code = FirstOfType(1, ST_SH_A);
     ASSERT_FALSE(code.empty());
     view->SetPageCode(0x10700, market.Index(code.c_str(), 1));
-    PumpMessages();
+    DispatchPending();
     ASSERT_NE(Hq(), nullptr);
     ASSERT_NE(Cdp(), nullptr);
     const QUOTERECORD q = StoreQuote(code.c_str(), 1);
@@ -100,11 +100,11 @@ TEST_F(PanelUnitTest, PageOneWithPanelSevenShowsTheStoresQuote) {
 TEST_F(PanelUnitTest, OfflineStockChangeShowsTheNewStocksLimits) {
     const std::string a = FirstOfType(0, ST_SZ_A), b = FirstOfType(1, ST_SH_A);
     view->SetPageCode(0x10700, market.Index(a.c_str(), 0));
-    PumpMessages();
+    DispatchPending();
     ASSERT_NE(Cdp(), nullptr);
     const float first = Cdp()->LimitUp();
     view->SetPageCode(0x10700, market.Index(b.c_str(), 1));
-    PumpMessages();
+    DispatchPending();
     ASSERT_NE(Cdp(), nullptr);
     const QUOTERECORD q = StoreQuote(b.c_str(), 1);
     EXPECT_NEAR(Cdp()->LimitUp(), q.prevClose * 1.1, 0.011);
@@ -120,7 +120,7 @@ TEST_F(PanelUnitTest, ShenzhenPushRepaintsAShenzhenIndexPanelOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         view->SetPageCode(0x10700, market.Index(c.code, c.market));
-        PumpMessages();
+        DispatchPending();
         ASSERT_NE(Hq(), nullptr);
         QUOTERECORD q = StoreQuote(c.code, c.market);
         const float before = Hq()->Quote().last;
@@ -150,7 +150,7 @@ TEST_F(PanelUnitTest, EveryLayoutPaintsWithoutAStockAndWithOne) {
         o.showJunj = c.junj;
         units::panels::SetPanelOptions(o);
         view->SetPageCode(0x10700, market.Index(c.code, c.market));
-        PumpMessages();
+        DispatchPending();
         ASSERT_NE(Hq(), nullptr);
         EXPECT_EQ(Hq()->ProcessMsg(WM_PAINT, 0, 0), 1);
         EXPECT_EQ(Cdp()->ProcessMsg(WM_PAINT, 0, 0), 1);

@@ -133,7 +133,7 @@ protected:
         frames[1] = MakeTestFrame(b, 800, 500, "组合图乙");
         frames[2] = MakeTestFrame(c, 800, 500, "定制版面");
         for (CFrameWnd* f : frames) ASSERT_NE(f, nullptr);
-        PumpMessages();
+        DispatchPending();
         a->Clear();
         b->Clear();
         c->Clear();
@@ -142,7 +142,7 @@ protected:
         c->SetEditMode(true);   // nothing is saved on the way out
         for (CFrameWnd* f : frames)
             if (f != nullptr) f->DestroyWindow();
-        PumpMessages();
+        DispatchPending();
         market.Session().State().capital.adjustType = savedAdjust;
     }
     static HostAnswer Push(int kind, uint16_t requestId, const std::vector<int16_t>& stocks) {

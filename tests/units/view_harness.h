@@ -108,4 +108,3 @@ inline CFrameWnd* MakeTestFrame(CView* view, int width, int height, const char* 
     return frame;
 }
 
-inline void PumpMessages() { DispatchPending(); }
