@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,15 +200,13 @@ TEST_F(FrameLinks, AHostThatStaysDownIsToldOnceAfterTheLastAttemptAndNotTriedUnt
 TEST_F(FrameLinks, APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
 {
     quotehost::CQuoteHost& host = online.host;
-    // The grid's next page request of the kind it sends now goes unanswered.
+    // The grid's next page request goes unanswered (it asks pages with either code, as its sort asks).
     const std::vector<uint16_t> codes = host.SeenCodes();
-    uint16_t pageCode = 0;
-    for (uint16_t code : codes)
-        if (code == 1314 || code == 1315)
-            pageCode = code;
-    ASSERT_NE(pageCode, 0) << "the grid asked for no page";
+    ASSERT_TRUE(std::any_of(codes.begin(), codes.end(), [](uint16_t code) { return code == 1314 || code == 1315; }))
+        << "the grid asked for no page";
     quotehost::Switches switches = host.GetSwitches();
-    switches.dropNextOfCode = pageCode;
+    switches.dropNextOfCode = 1314;
+    switches.dropNextOfCodeToo = 1315;
     host.SetSwitches(switches);
     ASSERT_TRUE(PumpUntil([&] { return host.GetSwitches().dropNextOfCode == 0; }, 30000))
         << "the grid asked for no page to drop";

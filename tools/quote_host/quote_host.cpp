@@ -177,10 +177,14 @@ bool CQuoteHost::Answer(Connection& client, const Request& received)
     const Switches switches = GetSwitches();
     if (switches.dropRequest == request.number)
         return true;
-    if (switches.dropNextOfCode != 0 && switches.dropNextOfCode == request.code) {
+    auto dropsCode = [&](const Switches& s) {
+        return s.dropNextOfCode != 0 && (s.dropNextOfCode == request.code || s.dropNextOfCodeToo == request.code);
+    };
+    if (dropsCode(switches)) {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_switches.dropNextOfCode == request.code) {
+        if (dropsCode(m_switches)) {
             m_switches.dropNextOfCode = 0;
+            m_switches.dropNextOfCodeToo = 0;
             return true;
         }
     }

@@ -46,8 +46,10 @@ struct Switches {
     // been open this long (0 never), until the host has closed closeLinks links that way (0 no end).
     DWORD closeEveryMs = 0;
     int closeLinks = 0;
-    // The next request with this code gets no answer (the switch then clears itself); 0 none.
+    // The next request with this code, or with the second one, gets no answer (the switch then clears
+    // itself); 0 none.
     uint16_t dropNextOfCode = 0;
+    uint16_t dropNextOfCodeToo = 0;
     int32_t loadCount = 100;     // the probe answer's load count and capacity
     int32_t capacity = 1000;
 
