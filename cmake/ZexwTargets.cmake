@@ -10,6 +10,9 @@ if(ZEXW_TEST_BUILD AND NOT ZEXW_TEST_DEBUG_INFO)
   # The test programs are optimised one step less than a release: -O1 compiles a fifth faster than -O2, and
   # what the tests check does not depend on the step. Speed is measured on a release tree (bench/).
   add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-O1>")
+  # The test programs' own sources (the cases, their fixtures and doubles) are not optimised at all: they
+  # call into the libraries, which carry the -O1 code, and compile a third faster so.
+  set(ZEXW_TEST_SOURCE_OPTIONS "$<$<COMPILE_LANGUAGE:C,CXX>:-O0>")
 endif()
 
 # zexw_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [DISPLAY] [SHARDS <n>])
@@ -30,6 +33,7 @@ function(zexw_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)   # test files repeat helper names
   target_link_libraries(${name} PRIVATE zexw_test_main ${T_LIBS})
+  target_compile_options(${name} PRIVATE ${ZEXW_TEST_SOURCE_OPTIONS})   # as zexw_test_main: its header image
   if(ZEXW_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM zexw_test_main)
   endif()
