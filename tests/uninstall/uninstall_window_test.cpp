@@ -287,6 +287,7 @@ TEST_F(UninstallRun, SecondStartBringsTheFirstForwardAndCancelStopsAtTheFiles)
         << status;
     EXPECT_EQ(SendDlgItemMessageA(dialog, 1002, PBM_GETPOS, 0, 0), 16);   // 1 of 6
     EXPECT_FALSE(FileThere(inst.In("first.ocx")));
+    EXPECT_TRUE(FileThere(inst.In("hold.ocx")));   // not deleted while regsvr32 holds it
     EXPECT_TRUE(CaptureWindow(dialog, "uninstall_progress"));
 
     // Enter does nothing; the system menu's about item opens the about box.
