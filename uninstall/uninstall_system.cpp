@@ -3,32 +3,52 @@
 #include <vector>
 
 #include "uninstall/uninstall_config.h"
+#include "uninstall/uninstall_key_tree.h"
+
+namespace {
+
+// The keys below one root as the walk sees them; each call opens what it needs and closes it again.
+class CRegistryKeys : public IUninstallKeys {
+public:
+    explicit CRegistryKeys(HKEY root) : m_root(root) {}
+    bool Exists(const std::string& path) override
+    {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(m_root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        ::RegCloseKey(key);
+        return true;
+    }
+    bool SubKey(const std::string& path, unsigned index, std::string* name) override
+    {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(m_root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        char text[260] = "";
+        DWORD size = sizeof text;
+        const LONG found = ::RegEnumKeyExA(key, index, text, &size, nullptr, nullptr, nullptr, nullptr);
+        ::RegCloseKey(key);
+        if (found == ERROR_MORE_DATA) {
+            name->clear();
+            return true;
+        }
+        if (found != ERROR_SUCCESS)
+            return false;
+        *name = text;
+        return true;
+    }
+    bool Delete(const std::string& path) override { return ::RegDeleteKeyA(m_root, path.c_str()) == ERROR_SUCCESS; }
+
+private:
+    HKEY m_root;
+};
+
+}  // namespace
 
 void DeleteUninstallKeyTree(HKEY root, const char* path)
 {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return;
-    DWORD index = 0;   // the sub-keys before this one could not be deleted
-    for (;;) {
-        char name[260] = "";
-        DWORD size = sizeof name;
-        const LONG found = ::RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (found == ERROR_MORE_DATA) {
-            ++index;   // a name longer than the system allows for a key cannot be opened here
-            continue;
-        }
-        if (found != ERROR_SUCCESS)
-            break;
-        DeleteUninstallKeyTree(key, name);
-        HKEY left = nullptr;
-        if (::RegOpenKeyExA(key, name, 0, KEY_READ, &left) == ERROR_SUCCESS) {
-            ::RegCloseKey(left);
-            ++index;
-        }
-    }
-    ::RegCloseKey(key);
-    ::RegDeleteKeyA(root, path);
+    CRegistryKeys keys(root);
+    DeleteUninstallKeyTree(keys, path);
 }
 
 bool UninstallPathCrossesLink(const std::string& folder, const std::string& path)
