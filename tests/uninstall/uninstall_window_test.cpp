@@ -125,6 +125,10 @@ TEST_F(UninstallRun, HostileEntriesLeaveEverythingOutsideAlone)
     inst.Control(outsideControl);
     CreateDirectoryA(outsideEmpty.c_str(), nullptr);
     const std::string otherDrive = "Z:\\tmp\\zexw_uninst_" + std::to_string(GetCurrentProcessId()) + ".txt";
+    struct RemovedAtEnd {
+        std::string path;
+        ~RemovedAtEnd() { DeleteFileA(path.c_str()); }
+    } otherDriveGuard{otherDrive};
     WriteText(otherDrive, "sentinel");
     ASSERT_TRUE(FileThere(otherDrive));
     inst.Control(inst.In("zexchart.ocx"));
@@ -167,7 +171,6 @@ TEST_F(UninstallRun, HostileEntriesLeaveEverythingOutsideAlone)
     EXPECT_FALSE(FileThere(inst.In("in.txt")));
     EXPECT_FALSE(FileThere(inst.In("sub")));
     EXPECT_FALSE(FileThere(inst.folder));
-    DeleteFileA(otherDrive.c_str());
 }
 
 TEST_F(UninstallRun, NothingCountedRunsTheRegistryStepsAndSaysBroken)
