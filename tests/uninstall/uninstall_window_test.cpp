@@ -1,0 +1,402 @@
+// ZexUnInstall.exe under Wine against fixture installations: what it removes, what it refuses, its
+// messages, a second start and Cancel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/uninstall/uninstall_env.h"
+
+namespace {
+
+const char kGuid[] = "{11111111-2222-3333-4444-555555555555}";
+const char kSuccessText[] = "卸载成功!";
+const char kBrokenText[] = "卸载配置文件被破坏或已经卸载，请检查!";
+
+// Answers the question "确定要卸载<title>吗?" with OK; the box, for a look, is captured as name first.
+void ConfirmUninstall(const UninstallerProcess& program, const std::string& title, const char* capture = nullptr)
+{
+    HWND question = WaitForUninstallBox(program);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(BoxText(question), "确定要卸载" + title + "吗?");
+    if (capture) {
+        ASSERT_TRUE(PumpUntil([&] { return Painted(question); }, kUninstallDeadlineMs));
+        EXPECT_TRUE(CaptureWindow(question, capture));
+    }
+    AnswerBox(question, IDOK);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(question); }, kUninstallDeadlineMs));
+}
+
+// The final box's text once it shows; the box is answered and the program must end.
+std::string FinalMessageAndEnd(const UninstallerProcess& program)
+{
+    HWND box = WaitForUninstallBox(program);
+    if (!box)
+        return "(no message)";
+    const std::string text = BoxText(box);
+    AnswerBox(box, IDOK);
+    EXPECT_TRUE(program.WaitEnded(kUninstallDeadlineMs));
+    return text;
+}
+
+std::string LogOf(const std::string& path) { return ReadText(path); }
+
+class UninstallRun : public ::testing::Test {
+protected:
+    void SetLog(const std::string& path)
+    {
+        SetEnvironmentVariableA("ZEXW_STANDIN_LOG", path.c_str());
+        DeleteFileA(path.c_str());
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableA("ZEXW_STANDIN_LOG", nullptr);
+        SetEnvironmentVariableA("ZEXW_STANDIN_HOLD", nullptr);
+    }
+};
+
+TEST_F(UninstallRun, RemovesTheListedControlsFilesFoldersAndKeys)
+{
+    const std::string title = UninstallTestTitle("常规");
+    UninstallTestKeys keys(title);
+    FixtureInstallation inst("normal");
+    inst.Control(inst.In("zexchart.ocx"));
+    inst.File("a.txt");
+    inst.Folder("data");
+    inst.Folder("data\\deep");
+    inst.File("data\\b.dat");
+    inst.File("data\\deep\\c.dat");
+    inst.Folder("kept");
+    inst.File("kept\\user.txt");
+    // A name of 255 characters with its folder; the entry naming it and four more is refused, not cut.
+    const std::string longPath = inst.In(std::string(255 - inst.folder.size() - 1, 'L'));
+    WriteText(longPath, "long");
+    ASSERT_TRUE(FileThere(longPath));
+    inst.Config(ConfigText({
+        {"HEADER", {"TITLE=" + title}},
+        {"IETOOLBAR", {"TOOLFLAG=1", "TOOLKEY=" + keys.Own(kGuid)}},
+        {"OCX", {"OCXNUM=1", "OCX00=" + inst.In("zexchart.ocx")}},
+        {"FILE",
+         {"FILENUM=5", "FILE00=" + inst.In("a.txt"), "FILE01=" + inst.folder + "/DATA/b.dat",
+          "FILE02=" + inst.In("data\\deep\\c.dat"), "FILE03=" + inst.In("UNINSTALL.CFG"), "FILE04=" + longPath + "tail"}},
+        {"FOLDER",
+         {"FOLDERNUM=4", "FOLDER00=" + inst.folder, "FOLDER01=" + inst.In("data"), "FOLDER02=" + inst.In("data\\deep"),
+          "FOLDER03=" + inst.In("kept")}},
+    }));
+    PlantKey(std::string(kUninstallVendorTestKey) + "\\Zex\\Settings");
+    PlantKey(std::string(kUninstallVendorTestKey) + "\\Other");
+    PlantKey(keys.Own(kGuid));
+    PlantKey(keys.ListKey());
+    const std::string log = inst.parent + "control.log";
+    SetLog(log);
+
+    UninstallerProcess program;
+    ASSERT_TRUE(program.Start(inst.folder + "\\"));
+    ConfirmUninstall(program, title, "uninstall_question");
+    EXPECT_EQ(FinalMessageAndEnd(program), kSuccessText);
+
+    // The control was unregistered by regsvr32 before it was deleted.
+    EXPECT_NE(LogOf(log).find("zexchart.ocx|DllUnregisterServer|"), std::string::npos) << LogOf(log);
+    EXPECT_FALSE(FileThere(inst.In("zexchart.ocx")));
+    for (const char* gone : {"a.txt", "data\\b.dat", "data\\deep\\c.dat", "uninstall.cfg", "data\\deep", "data"})
+        EXPECT_FALSE(FileThere(inst.In(gone))) << gone;
+    // Not empty: the user's file, and the folder holding it.
+    EXPECT_TRUE(FileThere(inst.In("kept\\user.txt")));
+    EXPECT_TRUE(FileThere(inst.folder));
+    EXPECT_TRUE(FileThere(longPath));
+    EXPECT_FALSE(KeyThere(kUninstallVendorTestKey));
+    EXPECT_FALSE(KeyThere(keys.Own(kGuid)));
+    EXPECT_TRUE(KeyThere(keys.Own("")));   // the tool key alone
+    EXPECT_FALSE(KeyThere(keys.ListKey()));
+}
+
+TEST_F(UninstallRun, HostileEntriesLeaveEverythingOutsideAlone)
+{
+    const std::string title = UninstallTestTitle("敌意");
+    UninstallTestKeys keys(title);
+    FixtureInstallation inst("hostile");
+    const std::string outsideFile = inst.parent + "outside.txt";
+    const std::string outsideControl = inst.parent + "outside.ocx";
+    const std::string outsideEmpty = inst.parent + "outside_empty";
+    WriteText(outsideFile, "sentinel");
+    inst.Control(outsideControl);
+    CreateDirectoryA(outsideEmpty.c_str(), nullptr);
+    const std::string otherDrive = "Z:\\tmp\\zexw_uninst_" + std::to_string(GetCurrentProcessId()) + ".txt";
+    struct RemovedAtEnd {
+        std::string path;
+        ~RemovedAtEnd() { DeleteFileA(path.c_str()); }
+    } otherDriveGuard{otherDrive};
+    WriteText(otherDrive, "sentinel");
+    ASSERT_TRUE(FileThere(otherDrive));
+    inst.Control(inst.In("zexchart.ocx"));
+    inst.File("in.txt");
+    inst.Folder("sub");
+    inst.File("sub\\in2.txt");
+    const std::string parentFolder = inst.parent.substr(0, inst.parent.size() - 1);
+    inst.Config(ConfigText({
+        {"HEADER", {"TITLE=" + title}},
+        {"IETOOLBAR", {"TOOLFLAG=1", "TOOLKEY=" + keys.Own("NotAGuid")}},
+        {"OCX", {"OCXNUM=2", "OCX00=" + outsideControl, "OCX01=" + inst.In("zexchart.ocx")}},
+        {"FILE",
+         {"FILENUM=8", "FILE00=..\\outside.txt", "FILE01=" + inst.In("..\\outside.txt"), "FILE02=" + otherDrive,
+          "FILE03=\\\\localhost\\share\\outside.txt", "FILE04=\\\\?\\" + outsideFile,
+          "FILE05=" + inst.In("sub\\..\\..\\outside.txt"), "FILE06=" + inst.In("in.txt"),
+          "FILE07=" + inst.In("sub\\in2.txt")}},
+        {"FOLDER",
+         {"FOLDERNUM=4", "FOLDER00=" + inst.folder, "FOLDER01=" + parentFolder, "FOLDER02=" + inst.In("..\\outside_empty"),
+          "FOLDER03=" + inst.In("sub")}},
+    }));
+    PlantKey(keys.Own("NotAGuid"));
+    const std::string log = inst.parent + "control.log";
+    SetLog(log);
+
+    UninstallerProcess program;
+    ASSERT_TRUE(program.Start("\"" + inst.folder + "\\\""));
+    ConfirmUninstall(program, title);
+    EXPECT_EQ(FinalMessageAndEnd(program), kSuccessText);
+
+    EXPECT_EQ(ReadText(outsideFile), "sentinel");
+    EXPECT_EQ(ReadText(otherDrive), "sentinel");
+    EXPECT_TRUE(FileThere(outsideControl));
+    EXPECT_EQ(LogOf(log).find("outside.ocx"), std::string::npos) << LogOf(log);
+    EXPECT_TRUE(FileThere(outsideEmpty));
+    EXPECT_TRUE(FileThere(parentFolder));
+    EXPECT_TRUE(KeyThere(keys.Own("NotAGuid")));
+    // The inside entries are still removed, the installation folder itself last.
+    EXPECT_NE(LogOf(log).find("zexchart.ocx|DllUnregisterServer|"), std::string::npos) << LogOf(log);
+    EXPECT_FALSE(FileThere(inst.In("zexchart.ocx")));
+    EXPECT_FALSE(FileThere(inst.In("in.txt")));
+    EXPECT_FALSE(FileThere(inst.In("sub")));
+    EXPECT_FALSE(FileThere(inst.folder));
+}
+
+TEST_F(UninstallRun, NothingCountedRunsTheRegistryStepsAndSaysBroken)
+{
+    const std::string title = UninstallTestTitle("空表");
+    UninstallTestKeys keys(title);
+    FixtureInstallation inst("nothing");
+    inst.File("a.txt");
+    inst.Config(ConfigText({
+        {"HEADER", {"TITLE=" + title}},
+        {"IETOOLBAR", {"TOOLFLAG=1", "TOOLKEY=" + keys.Own(kGuid)}},
+        {"FILE", {"FILENUM=0", "FILE00=" + inst.In("a.txt")}},
+    }));
+    PlantKey(std::string(kUninstallVendorTestKey) + "\\Zex");
+    PlantKey(keys.Own(kGuid));
+    PlantKey(keys.ListKey());
+
+    UninstallerProcess program;
+    ASSERT_TRUE(program.Start(inst.folder + "\\"));
+    ConfirmUninstall(program, title);
+    EXPECT_EQ(FinalMessageAndEnd(program), kBrokenText);
+
+    EXPECT_FALSE(KeyThere(keys.Own(kGuid)));
+    EXPECT_FALSE(KeyThere(kUninstallVendorTestKey));
+    EXPECT_FALSE(KeyThere(keys.ListKey()));
+    EXPECT_TRUE(FileThere(inst.In("uninstall.cfg")));
+    EXPECT_TRUE(FileThere(inst.In("a.txt")));
+}
+
+TEST_F(UninstallRun, BrokenConfigurationOrFolderTouchesNothing)
+{
+    struct Case {
+        const char* name;
+        bool withTitle;
+        const char* commandLine;   // nullptr: the installation folder
+    } const cases[] = {
+        {"empty title", false, nullptr},
+        {"drive root", true, "C:\\"},
+        {"relative folder", true, "Zex\\"},
+        {"no configuration", true, "C:\\zexw_no_such_installation\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string title = UninstallTestTitle("坏");
+        UninstallTestKeys keys(title);
+        FixtureInstallation inst("broken");
+        inst.File("a.txt");
+        inst.Config(ConfigText({
+            {"HEADER", {std::string("TITLE=") + (c.withTitle ? title : "")}},
+            {"IETOOLBAR", {"TOOLFLAG=1", "TOOLKEY=" + keys.Own(kGuid)}},
+            {"FILE", {"FILENUM=1", "FILE00=" + inst.In("a.txt")}},
+            {"FOLDER", {"FOLDERNUM=1", "FOLDER00=" + inst.folder}},
+        }));
+        PlantKey(std::string(kUninstallVendorTestKey) + "\\Zex");
+        PlantKey(keys.Own(kGuid));
+        PlantKey(keys.ListKey());
+
+        UninstallerProcess program;
+        ASSERT_TRUE(program.Start(c.commandLine ? c.commandLine : inst.folder + "\\"));
+        EXPECT_EQ(FinalMessageAndEnd(program), kBrokenText);
+
+        EXPECT_TRUE(KeyThere(keys.Own(kGuid)));
+        EXPECT_TRUE(KeyThere(kUninstallVendorTestKey));
+        EXPECT_TRUE(KeyThere(keys.ListKey()));
+        EXPECT_TRUE(FileThere(inst.In("uninstall.cfg")));
+        EXPECT_TRUE(FileThere(inst.In("a.txt")));
+    }
+}
+
+// A window of the test's own in front, so that the second start's bringing the first forward shows.
+struct FrontWindow {
+    HWND window = CreateWindowExA(0, "STATIC", "front", WS_POPUP | WS_VISIBLE, 0, 0, 80, 40, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ~FrontWindow() { DestroyWindow(window); }
+};
+
+TEST_F(UninstallRun, SecondStartBringsTheFirstForwardAndCancelStopsAtTheFiles)
+{
+    const std::string title = UninstallTestTitle("取消");
+    UninstallTestKeys keys(title);
+    FixtureInstallation inst("cancel");
+    inst.Control(inst.In("first.ocx"));
+    inst.Control(inst.In("hold.ocx"));
+    inst.File("a.txt");
+    inst.File("b.txt");
+    inst.Folder("sub");
+    inst.Config(ConfigText({
+        {"HEADER", {"TITLE=" + title}},
+        {"OCX", {"OCXNUM=2", "OCX00=" + inst.In("first.ocx"), "OCX01=" + inst.In("hold.ocx")}},
+        {"FILE", {"FILENUM=2", "FILE00=" + inst.In("a.txt"), "FILE01=" + inst.In("b.txt")}},
+        {"FOLDER", {"FOLDERNUM=2", "FOLDER00=" + inst.folder, "FOLDER01=" + inst.In("sub")}},
+    }));
+    PlantKey(keys.ListKey());
+    const std::string log = inst.parent + "control.log";
+    SetLog(log);
+    const std::string hold = inst.parent + "hold.flag";
+    WriteText(hold, "held");
+    SetEnvironmentVariableA("ZEXW_STANDIN_HOLD", hold.c_str());
+
+    UninstallerProcess first;
+    ASSERT_TRUE(first.Start(inst.folder + "\\"));
+    ConfirmUninstall(first, title);
+    // Held inside the second control's unregistering: the dialog shows it and one item of six done.
+    ASSERT_TRUE(PumpUntil([&] { return LogOf(log).find("hold.ocx|DllUnregisterServer|") != std::string::npos; },
+                          kUninstallDeadlineMs))
+        << LogOf(log);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = FindUninstallWindow(first.Id(), "卸载" + title)) != nullptr; },
+                          kUninstallDeadlineMs));
+    char status[300] = "";
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            GetDlgItemTextA(dialog, 1003, status, sizeof status);
+            return inst.In("hold.ocx") == status && Painted(dialog);
+        },
+        kUninstallDeadlineMs))
+        << status;
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1002, PBM_GETPOS, 0, 0), 16);   // 1 of 6
+    EXPECT_FALSE(FileThere(inst.In("first.ocx")));
+    EXPECT_TRUE(FileThere(inst.In("hold.ocx")));   // not deleted while regsvr32 holds it
+    EXPECT_TRUE(CaptureWindow(dialog, "uninstall_progress"));
+
+    // Enter does nothing; the system menu's about item opens the about box.
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    PostMessageA(dialog, WM_SYSCOMMAND, 16, 0);
+    HWND about = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (about = FindUninstallWindow(first.Id(), "关于 ZexUnInstall")) != nullptr; },
+                          kUninstallDeadlineMs));
+    EXPECT_NE(BoxText(about).find("ZexUnInstall 3.50版"), std::string::npos) << BoxText(about);
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(about); }, kUninstallDeadlineMs));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_FALSE(first.Ended());
+
+    // Cancel while running asks first; the work waits at the question.
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    HWND question = WaitForUninstallBox(first);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(BoxText(question), "确定要取消卸载吗?");
+
+    // A second start finds the first by its caption, brings it forward and ends without a window.
+    FrontWindow front;
+    SetForegroundWindow(front.window);
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front.window; }, kUninstallDeadlineMs));
+    UninstallerProcess second;
+    ASSERT_TRUE(second.Start(inst.folder + "\\"));
+    EXPECT_TRUE(second.WaitEnded(kUninstallDeadlineMs));
+    EXPECT_EQ(FindUninstallBox(second.Id()), nullptr);
+    DWORD frontPid = 0;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            GetWindowThreadProcessId(GetForegroundWindow(), &frontPid);
+            return frontPid == first.Id();
+        },
+        kUninstallDeadlineMs));
+
+    // OK: the held control finishes, then the work stops before the first file, without a message.
+    AnswerBox(question, IDOK);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(question); }, kUninstallDeadlineMs));
+    DeleteFileA(hold.c_str());
+    bool boxShown = false;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            boxShown = boxShown || FindUninstallBox(first.Id()) != nullptr;
+            return first.Ended();
+        },
+        kUninstallDeadlineMs));
+    EXPECT_FALSE(boxShown);
+    EXPECT_FALSE(FileThere(inst.In("hold.ocx")));
+    EXPECT_TRUE(FileThere(inst.In("a.txt")));
+    EXPECT_TRUE(FileThere(inst.In("b.txt")));
+    EXPECT_TRUE(FileThere(inst.In("sub")));
+    EXPECT_TRUE(FileThere(inst.In("uninstall.cfg")));
+    EXPECT_TRUE(KeyThere(keys.ListKey()));
+}
+
+// The DLL names of a program's import table; empty when the file is not a 64-bit program.
+std::vector<std::string> ImportedDlls(const std::string& path)
+{
+    std::vector<std::string> names;
+    const std::string image = ReadText(path);
+    const auto at = [&image](size_t offset, size_t size) { return offset <= image.size() && size <= image.size() - offset; };
+    if (!at(0, sizeof(IMAGE_DOS_HEADER)))
+        return names;
+    IMAGE_DOS_HEADER dos;
+    memcpy(&dos, image.data(), sizeof dos);
+    const size_t ntAt = static_cast<size_t>(dos.e_lfanew);
+    if (!at(ntAt, sizeof(IMAGE_NT_HEADERS64)))
+        return names;
+    IMAGE_NT_HEADERS64 nt;
+    memcpy(&nt, image.data() + ntAt, sizeof nt);
+    if (nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+        return names;
+    const size_t sectionsAt = ntAt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+    const auto fileOffset = [&](DWORD rva) -> size_t {
+        for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
+            IMAGE_SECTION_HEADER section;
+            if (!at(sectionsAt + i * sizeof section, sizeof section))
+                break;
+            memcpy(&section, image.data() + sectionsAt + i * sizeof section, sizeof section);
+            if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.Misc.VirtualSize)
+                return rva - section.VirtualAddress + section.PointerToRawData;
+        }
+        return image.size();
+    };
+    size_t descriptorAt = fileOffset(nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
+    for (IMAGE_IMPORT_DESCRIPTOR descriptor; at(descriptorAt, sizeof descriptor); descriptorAt += sizeof descriptor) {
+        memcpy(&descriptor, image.data() + descriptorAt, sizeof descriptor);
+        if (descriptor.Name == 0)
+            break;
+        const size_t nameAt = fileOffset(descriptor.Name);
+        if (nameAt < image.size())
+            names.push_back(image.c_str() + nameAt);
+    }
+    return names;
+}
+
+// The program runs from the folder it empties: a DLL of the client it loaded could not be deleted.
+TEST(UninstallProgram, LoadsOnlySystemDlls)
+{
+    const std::vector<std::string> dlls = ImportedDlls(ProgramFolder() + "ZexUnInstall.exe");
+    ASSERT_FALSE(dlls.empty());
+    EXPECT_NE(std::find_if(dlls.begin(), dlls.end(), [](const std::string& n) { return lstrcmpiA(n.c_str(), "USER32.dll") == 0; }),
+              dlls.end());
+    for (const std::string& dll : dlls)
+        EXPECT_FALSE(FileThere(ProgramFolder() + dll)) << dll << " lies beside the programs";
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// CUnInstallDlg: the uninstaller's one dialog. It reads "uninstall.cfg" from the installation folder named
+// by the command line, asks once, then removes the listed controls, files and folders and the product's
+// registry keys item by item on the GUI thread, pumping the messages between items so that Cancel,
+// repainting and the cancel question are handled while it works.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "framework/framework.h"
+#include "uninstall/uninstall_config.h"
+
+// The final message when the configuration is missing, broken or lists nothing.
+constexpr char kUninstallBrokenConfigText[] = "卸载配置文件被破坏或已经卸载，请检查!";
+
+class CUnInstallDlg : public CDialog {
+public:
+    explicit CUnInstallDlg(const std::string& commandLine, CWnd* parent = nullptr);
+
+    enum class WorkState { NotStarted, Running, CancelRequested, Stopped };
+    // Started when the user said yes; its one tick runs the whole removal.
+    static constexpr UINT_PTR kWorkTimer = 16;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;       // Enter does nothing
+    void OnCancel() override;   // also Esc and the close box
+
+    // Deletes the key and every key below it under root. A sub-key that cannot be deleted is left
+    // (with its parent) instead of being tried again.
+    static void DeleteRegTree(HKEY root, const char* path);
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnTimer(UINT_PTR id);
+    void OnSysCommand(UINT id, LPARAM lParam);
+    FW_DECLARE_MESSAGE_MAP()
+
+private:
+    // uninstall_work.cpp
+    void DoUninstall();
+    // Dispatches what waits in the queue; true when a cancel was requested (the state is then stopped).
+    bool PumpAndCheckCancel();
+    void PumpWaitingMessages();
+    void RemoveControl(const UninstallItem& item);
+    void ShowStatus(const std::string& text);
+    void CountDone();
+
+    int ZexUnInstallMessageBox(const std::string& text, UINT flags);
+    // The program's title: its executable's name without the extension.
+    static std::string ProgramTitle();
+
+    std::string m_commandLine;
+    std::string m_folder;       // the installation folder, ending in "\"; empty when refused
+    std::string m_configPath;   // m_folder + "uninstall.cfg"
+    UninstallConfig m_config;
+    UninstallWork m_work;
+    CString m_statusText;
+    CProgressCtrl m_progress;
+    HICON m_icon = nullptr;
+    unsigned m_done = 0;
+    unsigned m_total = 0;
+    WorkState m_state = WorkState::NotStarted;
+};

@@ -1,0 +1,113 @@
+#include "uninstall/uninstall_system.h"
+
+#include <vector>
+
+#include "uninstall/uninstall_config.h"
+#include "uninstall/uninstall_key_tree.h"
+
+namespace {
+
+// The keys below one root as the walk sees them; each call opens what it needs and closes it again.
+class CRegistryKeys : public IUninstallKeys {
+public:
+    explicit CRegistryKeys(HKEY root) : m_root(root) {}
+    bool Exists(const std::string& path) override
+    {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(m_root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        ::RegCloseKey(key);
+        return true;
+    }
+    bool SubKey(const std::string& path, unsigned index, std::string* name) override
+    {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(m_root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        char text[260] = "";
+        DWORD size = sizeof text;
+        const LONG found = ::RegEnumKeyExA(key, index, text, &size, nullptr, nullptr, nullptr, nullptr);
+        ::RegCloseKey(key);
+        if (found == ERROR_MORE_DATA) {
+            name->clear();
+            return true;
+        }
+        if (found != ERROR_SUCCESS)
+            return false;
+        *name = text;
+        return true;
+    }
+    bool Delete(const std::string& path) override { return ::RegDeleteKeyA(m_root, path.c_str()) == ERROR_SUCCESS; }
+
+private:
+    HKEY m_root;
+};
+
+}  // namespace
+
+void DeleteUninstallKeyTree(HKEY root, const char* path)
+{
+    CRegistryKeys keys(root);
+    DeleteUninstallKeyTree(keys, path);
+}
+
+bool UninstallPathCrossesLink(const std::string& folder, const std::string& path)
+{
+    for (const std::string& step : UninstallPathSteps(folder, path)) {
+        const DWORD attributes = ::GetFileAttributesA(step.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return true;
+    }
+    return false;
+}
+
+bool UninstallFolderIsEmpty(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA((folder + "\\*.*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool empty = true;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..")
+            empty = false;
+    } while (empty && ::FindNextFileA(find, &found));
+    ::FindClose(find);
+    return empty;
+}
+
+DWORD RunUnregisterServer(const std::string& control, const std::function<void()>& pump)
+{
+    char system[MAX_PATH] = "";
+    const UINT length = ::GetSystemDirectoryA(system, sizeof system);
+    if (length == 0 || length >= sizeof system)
+        return ERROR_PATH_NOT_FOUND;
+    const std::string program = std::string(system) + "\\regsvr32.exe";
+    std::string command = "\"" + program + "\" /s /u \"" + control + "\"";
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESHOWWINDOW;
+    start.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
+                          &process)) {
+        const DWORD error = ::GetLastError();
+        return error != 0 ? error : ERROR_GEN_FAILURE;
+    }
+    ::CloseHandle(process.hThread);
+    // The control file is deleted after this: regsvr32 holds it while it runs.
+    const DWORD begin = ::GetTickCount();
+    for (;;) {
+        const DWORD elapsed = ::GetTickCount() - begin;
+        if (elapsed >= kUnregisterWaitMs)
+            break;
+        const DWORD woken =
+            ::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, kUnregisterWaitMs - elapsed, QS_ALLINPUT);
+        if (woken != WAIT_OBJECT_0 + 1)
+            break;
+        pump();
+    }
+    ::CloseHandle(process.hProcess);
+    return 0;
+}

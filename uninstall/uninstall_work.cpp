@@ -1,0 +1,135 @@
+// The removal itself: timer 16 runs DoUninstall once, then deletes the product's uninstall key and says
+// how it went.
+#include <cstdio>
+
+#include "base/ini_document.h"
+#include "res/uninstall_res.h"
+#include "uninstall/uninstall_dlg.h"
+#include "uninstall/uninstall_system.h"
+
+void CUnInstallDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kWorkTimer) {
+        Default();
+        return;
+    }
+    KillTimer(kWorkTimer);
+    m_progress.SetRange(0, 100);
+    DoUninstall();
+    if (m_state == WorkState::Stopped) {
+        EndDialog(IDCANCEL);
+        return;
+    }
+    ShowStatus("正在更新注册表...");
+    const std::string listKey = UninstallListKeyOf(m_config.title);
+    if (!listKey.empty())
+        ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, listKey.c_str());
+    ShowStatus("");
+    m_progress.SetPos(100);
+    if (m_total > 0)
+        ZexUnInstallMessageBox("卸载成功!", MB_OK | MB_ICONINFORMATION);
+    else
+        ZexUnInstallMessageBox(kUninstallBrokenConfigText, MB_OK | MB_ICONSTOP);
+    EndDialog(IDOK);
+}
+
+void CUnInstallDlg::DoUninstall()
+{
+    m_state = WorkState::Running;
+    if (m_config.toolFlag && IsToolKeyDeletable(m_config.toolKey))
+        ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, m_config.toolKey.c_str());
+    DeleteRegTree(HKEY_LOCAL_MACHINE, kUninstallVendorKey);
+
+    m_work = BuildUninstallWork(m_folder, m_config);
+    m_total = m_work.total;
+    if (m_total == 0)
+        return;   // nothing listed: "uninstall.cfg" stays
+    m_progress.SetPos(UninstallProgress(m_done, m_total));
+
+    for (const UninstallItem& item : m_work.controls) {
+        if (PumpAndCheckCancel())
+            return;
+        ShowStatus(item.entry);
+        if (!item.refused && !UninstallPathCrossesLink(m_folder, item.path))
+            RemoveControl(item);
+        CountDone();
+    }
+    for (const UninstallItem& item : m_work.files) {
+        if (PumpAndCheckCancel())
+            return;
+        ShowStatus(item.entry);
+        if (!item.refused && !UninstallPathCrossesLink(m_folder, item.path))
+            ::DeleteFileA(item.path.c_str());
+        CountDone();
+    }
+    if (PumpAndCheckCancel())
+        return;
+    ::DeleteFileA(m_configPath.c_str());
+    for (const UninstallItem& item : m_work.folders) {
+        if (PumpAndCheckCancel())
+            return;
+        if (item.refused || UninstallPathCrossesLink(m_folder, item.path)) {
+            CountDone();
+            continue;
+        }
+        if (!UninstallFolderIsEmpty(item.path))
+            continue;
+        ShowStatus(item.entry);
+        ::RemoveDirectoryA(item.path.c_str());
+        CountDone();
+    }
+}
+
+void CUnInstallDlg::RemoveControl(const UninstallItem& item)
+{
+    const DWORD error = RunUnregisterServer(item.path, [this] { PumpWaitingMessages(); });
+    if (error != 0) {
+        char text[400];
+        std::snprintf(text, sizeof text, "更新文件%s信息失败,错误号为%lu", item.path.c_str(),
+                      static_cast<unsigned long>(error));
+        ZexUnInstallMessageBox(text, MB_OK | MB_ICONSTOP);
+    }
+    ::DeleteFileA(item.path.c_str());
+}
+
+bool CUnInstallDlg::PumpAndCheckCancel()
+{
+    PumpWaitingMessages();
+    if (m_state != WorkState::CancelRequested)
+        return false;
+    m_state = WorkState::Stopped;
+    return true;
+}
+
+void CUnInstallDlg::PumpWaitingMessages()
+{
+    CWinThread* thread = FwGetThread();
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // The program is asked to end: stop before the next item and leave the quit for the loop.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            if (m_state == WorkState::Running)
+                m_state = WorkState::CancelRequested;
+            return;
+        }
+        if (thread && thread->PreTranslateMessage(&msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+void CUnInstallDlg::ShowStatus(const std::string& text)
+{
+    m_statusText = text;
+    UpdateData(FALSE);
+}
+
+void CUnInstallDlg::CountDone()
+{
+    ++m_done;
+    m_progress.SetPos(UninstallProgress(m_done, m_total));
+}
+
+void CUnInstallDlg::DeleteRegTree(HKEY root, const char* path) { DeleteUninstallKeyTree(root, path); }
