@@ -196,6 +196,12 @@ public:
         return PumpUntil([&] { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; },
                          kWindowDeadlineMs);
     }
+    // Ends the program at once, as a power cut or the task manager would.
+    bool Kill() const
+    {
+        TerminateProcess(m_process.hProcess, 9);
+        return WaitForSingleObject(m_process.hProcess, 30000) == WAIT_OBJECT_0;
+    }
     int ListRows() const { return static_cast<int>(SendDlgItemMessageA(m_dialog, IDC_UPGRADE_LIST, LVM_GETITEMCOUNT, 0, 0)); }
     void Screenshot(const char* name) const
     {
@@ -487,6 +493,46 @@ TEST_F(Brisklift, CancelAndUpToDate)
         ASSERT_TRUE(run.WaitEnded());
         EXPECT_TRUE(PumpUntil([&] { return !install.Restarted().empty(); }, kWindowDeadlineMs));
     }
+}
+
+TEST_F(Brisklift, KilledDuringEachDownloadThenRunAgain)
+{
+    Installation install("killed");
+    updateserver::Switches slow;
+    slow.folder = install.served;
+    updateserver::CUpdateServer server(slow);
+    ASSERT_TRUE(server.Start(0));
+    install.Serve(install.ListText(server.BaseAddress() + "files"));
+    for (const char* file : {"new.dat", "sub/b.dll", "zexw.dll"}) {
+        // The file's body is held back until the program is gone.
+        slow.holdPath = file;
+        server.SetSwitches(slow);
+        BriskliftRun run(install, Argument(server));
+        ASSERT_TRUE(run.WaitDialog()) << file;
+        run.Press(IDC_UPGRADE_NEXT);
+        ASSERT_TRUE(run.WaitListPhase()) << file;
+        const size_t asked = server.Requests().size();
+        run.Press(IDC_UPGRADE_NEXT);
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<std::string> requests = server.Requests();
+            for (size_t i = asked; i < requests.size(); ++i)
+                if (requests[i].find(file) != std::string::npos)
+                    return true;
+            return false;
+        }, kWindowDeadlineMs)) << file;
+        ASSERT_TRUE(run.Kill()) << file;
+        EXPECT_TRUE(install.IsOld()) << file;
+        EXPECT_FALSE(PathPresent(install.program + kJournalName)) << file;
+    }
+    // Run again, to its end: the new release.
+    updateserver::Switches fast = slow;
+    fast.holdPath.clear();
+    server.SetSwitches(fast);
+    BriskliftRun again(install, Argument(server));
+    EXPECT_EQ(RunToTheEnd(again), "更新文件成功!");
+    EXPECT_TRUE(install.IsNew());
+    again.Press(IDCANCEL);
+    ASSERT_TRUE(again.WaitEnded());
 }
 
 TEST_F(Brisklift, BadCommandLinesEndWithTheirMessage)

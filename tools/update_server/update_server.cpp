@@ -120,6 +120,13 @@ void CUpdateServer::Serve(quotehost::Connection& c)
         answer += s.noLength ? "Connection: close\r\n\r\n" : "\r\n";
         if (!quotehost::SendAll(c.socket, answer.data(), answer.size()))
             return;
+        if (status == 200 && !s.holdPath.empty() && path.find(s.holdPath) != std::string::npos) {
+            while (GetSwitches().holdPath == s.holdPath) {
+                if (m_server.Stopping() || c.closing)
+                    return;
+                ::Sleep(10);
+            }
+        }
         size_t bodyBytes = data.size();
         const bool cut = status == 200 && s.shortBy > 0;
         if (cut)

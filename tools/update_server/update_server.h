@@ -19,6 +19,8 @@ struct Switches {
     bool noLength = false;     // no Content-Length; the body ends with the connection
     int shortBy = 0;           // the body stops this many bytes early and the connection closes
     int slowMs = 0;            // a pause after every 1,024 bytes of a body
+    std::string holdPath;      // a request whose path holds this text gets its head, and its body only
+                               // once the switches name another path (or the server stops)
 };
 
 class CUpdateServer {
