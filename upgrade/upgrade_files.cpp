@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "base/win/tea.h"
 #include "base/zip_reader.h"
 #include "upgrade/md5.h"
 #include "upgrade/upgrade_rules.h"
@@ -134,14 +133,20 @@ bool PathPresent(const std::string& path)
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool MakeFolders(const std::string& folder)
+{
+    // Every folder on the way, from the first one after the drive or share.
+    for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1))
+        ::CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool MakeFoldersOf(const std::string& filePath)
 {
     const std::string dir = DirOfPath(filePath);
-    if (dir.empty())
-        return true;
-    CTeaCipher::MakePath(dir.c_str());
-    const DWORD attributes = ::GetFileAttributesA(dir.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return dir.empty() || MakeFolders(dir);
 }
 
 bool CopyFileOver(const std::string& from, const std::string& to)
@@ -184,7 +189,7 @@ bool ExtractZipToFolder(const std::string& zipPath, const std::string& targetFol
             if (!CZipReader::MakeSafeTargetPath(target, names[i], path))
                 continue;
             if (path.back() == '\\') {
-                CTeaCipher::MakePath(path.c_str());
+                MakeFolders(path);
                 continue;
             }
             if (!MakeFoldersOf(path)) {

@@ -21,7 +21,8 @@ void ListFolderFiles(const std::string& folder, std::vector<std::string>* files,
 
 // Anything at the path (file or folder).
 bool PathPresent(const std::string& path);
-// Creates the missing folders of a file path.
+// Creates the missing folders of a folder path, and of a file path.
+bool MakeFolders(const std::string& folder);
 bool MakeFoldersOf(const std::string& filePath);
 // Copies from over to (a read-only target is made writable first); false on failure.
 bool CopyFileOver(const std::string& from, const std::string& to);

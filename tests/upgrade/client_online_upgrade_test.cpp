@@ -60,9 +60,7 @@ TEST(ClientOnlineUpgrade, PromptStartsBriskliftClientClosesFilesReplacedClientBa
     server.SetSwitches(web);
     WriteText(home + "upgraded.dll", "old library");
     ASSERT_TRUE(CopyFileA((ProgramFolder() + "Brisklift.exe").c_str(), (home + "brisklift.exe").c_str(), FALSE));
-    // The libraries an installation has beside its programs.
-    for (const char* library : {"ZTools.dll", "ZCalc.dll", "Dbf.dll", "Infodesk.dll", "Secure.dll"})
-        CopyFileA((ProgramFolder() + library).c_str(), (home + library).c_str(), TRUE);
+    // Brisklift loads none of the client's libraries (it may replace them): the home has none.
     ASSERT_TRUE(CopyFileA((ProgramFolder() + "upgrade_client_probe.exe").c_str(), (home + "zexw.exe").c_str(), FALSE));
 
     ClientProcess client;
