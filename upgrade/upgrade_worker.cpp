@@ -223,7 +223,8 @@ int CUpgradeRun::DownloadAll()
     }
     if (!ok) {
         m_s.detailText = error;
-        m_s.messageText = "更新未完成!";
+        // A package naming a file outside the program folder is refused whole, before anything is written.
+        m_s.messageText = error.find("不安全") != std::string::npos ? "升级失败!" : "更新未完成!";
         m_s.lastResult = 0;
         Send(UM_UPGRADE_STATE, 0, -3);
         return 1;

@@ -380,7 +380,7 @@ TEST_F(Brisklift, PackageModeUnpacksIntoTheProgramFolder)
     server.SetSwitches(switches);
     BriskliftRun bad(hostile, Argument(server));
     const std::string title = RunToTheEnd(bad);
-    EXPECT_EQ(title, "更新未完成!");
+    EXPECT_EQ(title, "升级失败!");
     EXPECT_NE(bad.ItemText(IDC_UPGRADE_DONE_TEXT).find("不安全"), std::string::npos)
         << bad.ItemText(IDC_UPGRADE_DONE_TEXT);
     EXPECT_TRUE(hostile.IsOld());
