@@ -27,6 +27,8 @@
 #include "net/host_table.h"
 #include "net/user_client.h"
 #include "ui/draw_tools.h"
+#include "upgrade/replace_engine.h"
+#include "upgrade/replace_journal.h"
 
 namespace {
 
@@ -37,6 +39,21 @@ void SetFolder(char (&dest)[260], const std::string& path)
 }
 
 bool CopyOver(const std::string& from, const std::string& to) { return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != 0; }
+
+std::vector<std::string> BackupFolderNames(const std::string& pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = ::FindFirstFileA(pattern.c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                names.push_back(found.cFileName);
+        } while (::FindNextFileA(find, &found));
+        ::FindClose(find);
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -52,6 +69,10 @@ bool CZexWApp::FindHomeFolder()
     }
     SetFolder(LiveState().homeFolder, home);
     ConfigPaths.home = home;
+    // An upgrade that was ended while it replaced files is undone before any of them is read (not while
+    // the upgrade program still runs: it is the one replacing them).
+    if (!UpgradeProgramRunning())
+        RecoverInterruptedUpgrade(home);
     return true;
 }
 
@@ -95,29 +116,31 @@ int CZexWApp::InitGlobals()
 
 void CZexWApp::ImportBackupSettings()
 {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = ::FindFirstFileA("*_bak", &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                names.push_back(found.cFileName);
-        } while (::FindNextFileA(find, &found));
-        ::FindClose(find);
-    }
-    int newest = NewestBackupNumber(names);
-    if (newest <= 0)
-        return;
-    std::string backup = std::string(LiveState().homeFolder) + std::to_string(newest) + "_bak\\connect.cfg";
-    if (!CanOpenFile(backup.c_str()))
-        return;
-    ImportProxySettings(backup);
-    std::string home = std::string(LiveState().homeFolder) + "connect.cfg";
-    CIniDocument cfg = ReadIniFile(home);
-    if (cfg.GetInt("UserHost", "WtUserVerifyStyle", 1) == 4) {
-        std::string path = ReadIniFile(backup).GetString("EXTERN", "WTPATH", "", 256);
-        cfg.SetString("EXTERN", "WTPATH", path);
-        cfg.Save(home);
+    // The upgrade program keeps its backups in "Update\yyyymmddhh_bak\"; older ones lie in "<N>_bak\".
+    // The proxy comes from the first backup that has one (the home's own proxy stays when it has one).
+    const std::string home = LiveState().homeFolder;
+    std::vector<std::string> backups;
+    const std::string upgradeBackup = NewestUpgradeBackup(BackupFolderNames(home + "Update\\*_bak"));
+    if (!upgradeBackup.empty())
+        backups.push_back(home + "Update\\" + upgradeBackup + "\\connect.cfg");
+    const int newest = NewestBackupNumber(BackupFolderNames("*_bak"));
+    if (newest > 0)
+        backups.push_back(home + std::to_string(newest) + "_bak\\connect.cfg");
+    bool first = true;
+    for (const std::string& backup : backups) {
+        if (!CanOpenFile(backup.c_str()))
+            continue;
+        ImportProxySettings(backup);
+        if (!first)
+            continue;
+        first = false;
+        const std::string homeCfg = home + "connect.cfg";
+        CIniDocument cfg = ReadIniFile(homeCfg);
+        if (cfg.GetInt("UserHost", "WtUserVerifyStyle", 1) == 4) {
+            std::string path = ReadIniFile(backup).GetString("EXTERN", "WTPATH", "", 256);
+            cfg.SetString("EXTERN", "WTPATH", path);
+            cfg.Save(homeCfg);
+        }
     }
 }
 

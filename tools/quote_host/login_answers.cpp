@@ -138,7 +138,7 @@ bool LoginRecord(CQuoteHost& host, const Request&, std::vector<uint8_t>* out)
     if (s.upgradeVersion > 0) {
         body.Byte(53, 1);
         body.F32(54, s.upgradeVersion);
-        body.Text(58, "http://127.0.0.1/upgrade/zexw.exe");
+        body.Text(58, s.upgradeAddress.empty() ? "http://127.0.0.1/upgrade/zexw.exe" : s.upgradeAddress.c_str());
         body.Text(178, "新版本修正了若干问题。");
     }
     return true;

@@ -1,6 +1,7 @@
 // quote_host [--port N] [--ext-port N] [--info-port N] [--seed N] [--full] [--delay MS] [--drop N]
 //            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
-//            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION] [--hostile] [--long-pieces]
+//            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION]
+//            [--upgrade-address URL] [--endless-updates] [--hostile] [--long-pieces]
 //            [--short-pieces] [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
 //            [--pace N] [--close-every MS] [--close-links N] [--edition ID]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
@@ -77,6 +78,10 @@ int main(int argc, char** argv)
             switches.fileFolder = argv[++i];
         else if (arg == "--upgrade" && hasValue)
             switches.upgradeVersion = std::strtof(argv[++i], nullptr);
+        else if (arg == "--upgrade-address" && hasValue)
+            switches.upgradeAddress = argv[++i];
+        else if (arg == "--endless-updates")
+            switches.endlessUpdates = true;
         else if (arg == "--hostile")
             switches.hostileCounts = true;
         else if (arg == "--long-pieces")

@@ -1118,6 +1118,9 @@ bool InfoSearchAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 
 bool HarbourListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
+    // The upgrade program's file transfer shares the code: its body names a path below "update/".
+    if (UpgradeFileAnswer(host, request, out))
+        return true;
     const std::string text = "资讯港列表\r\n模拟资讯一\r\n模拟资讯二\r\n";
     Answer a(out);
     a.W().U32(static_cast<uint32_t>(text.size()));

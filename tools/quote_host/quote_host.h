@@ -62,6 +62,10 @@ struct Switches {
     std::string noticeText;      // the urgent notice ("" none)
     float upgradeVersion = 0;    // above 0: the login record announces an upgrade to this version
     std::string fileFolder;      // the file service serves the plain file names of this folder ("" none)
+    // The upgrade address the login record announces ("" the built-in one): the update server's.
+    std::string upgradeAddress;
+    // Request 1721 for "update/...": whole chunks of 30,000 bytes for ever, whatever the file.
+    bool endlessUpdates = false;
     // Hostile answers: counts and lengths above the room they fill; file information that announces
     // half the length its pieces then carry (or, short pieces, 1,000 bytes more); a page the server
     // information asks the client to open.
@@ -193,6 +197,10 @@ bool AnswerBars(CQuoteHost& host, const Request& request, std::vector<uint8_t>* 
 // fixture's system blocks, the information package "zhb.zip" and, when brokerFile is not empty, the
 // broker package of that name holding "newhost.lst" (the given quote hosts) and "embwt.cfg". With
 // hostileEntry the broker package also holds an entry named "..\\escape.txt".
+// Request 1721 for a path below "update/": the next chunk of that file of the file folder's "update"
+// folder (uint32 n, then n bytes); false when the request is no such request.
+bool UpgradeFileAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out);
+
 bool WriteLoginFiles(const CQuoteHost& host, const std::string& folder, const std::string& brokerFile,
                      const std::string& newHostList, bool hostileEntry = false);
 // The packages of the data update, written into folder (the host's file folder): "ggdata.zip" (the

@@ -1,0 +1,151 @@
+#include "tools/update_server/update_server.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace updateserver {
+
+namespace {
+
+std::string StatusLine(int status)
+{
+    const char* reason = status == 200 ? "OK" : status == 401 ? "Unauthorized" : status == 404 ? "Not Found"
+                                                                                                 : "Status";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
+}
+
+// The request head up to its empty line; empty when the link ends first.
+std::string ReadHead(quotehost::Connection& c, const std::atomic<bool>& stopping)
+{
+    std::string head;
+    char ch = 0;
+    while (head.size() < 8192) {
+        if (!quotehost::ReadExactly(c.socket, &ch, 1, 10000, 20000, stopping, &c.closing))
+            return std::string();
+        head += ch;
+        if (head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0)
+            return head;
+    }
+    return std::string();
+}
+
+bool ReadServedFile(const std::string& folder, const std::string& path, std::string* data)
+{
+    // Only plain names below the folder: no "..", no drive, no backslash tricks.
+    if (path.empty() || path[0] != '/' || path.find("..") != std::string::npos ||
+        path.find(':') != std::string::npos || path.find('\\') != std::string::npos)
+        return false;
+    std::string file = folder;
+    if (!file.empty() && file.back() != '\\')
+        file += '\\';
+    for (size_t i = 1; i < path.size(); ++i)
+        file += path[i] == '/' ? '\\' : path[i];
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return false;
+    char buffer[65536];
+    size_t n;
+    data->clear();
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        data->append(buffer, n);
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+bool CUpdateServer::Start(int port, std::string* error)
+{
+    return m_server.Start(port, 16, 20000, [this](quotehost::Connection& c) { Serve(c); }, error);
+}
+
+std::string CUpdateServer::BaseAddress() const
+{
+    return "http://127.0.0.1:" + std::to_string(Port()) + "/";
+}
+
+void CUpdateServer::SetSwitches(const Switches& switches)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_switches = switches;
+}
+
+Switches CUpdateServer::GetSwitches() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_switches;
+}
+
+std::vector<std::string> CUpdateServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_requests;
+}
+
+void CUpdateServer::Serve(quotehost::Connection& c)
+{
+    for (;;) {
+        const std::string head = ReadHead(c, m_server.Stopping());
+        if (head.empty())
+            return;
+        const Switches s = GetSwitches();
+        std::string path;
+        const size_t space = head.find(' ');
+        const size_t end = space == std::string::npos ? space : head.find(' ', space + 1);
+        if (head.compare(0, 4, "GET ") == 0 && end != std::string::npos)
+            path = head.substr(space + 1, end - space - 1);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_requests.push_back(path);
+        }
+        const size_t query = path.find('?');
+        if (query != std::string::npos)
+            path.erase(query);
+        std::string data;
+        int status = 200;
+        std::string extra;
+        if (s.status > 0) {
+            status = s.status;
+        } else if (s.askAuth && head.find("\r\nAuthorization:") == std::string::npos) {
+            status = 401;
+            extra = "WWW-Authenticate: Basic realm=\"update\"\r\n";
+        } else if (!ReadServedFile(s.folder, path, &data)) {
+            status = 404;
+        }
+        if (status != 200)
+            data = "<html>" + std::to_string(status) + "</html>";
+        std::string answer = StatusLine(status) + "Content-Type: application/octet-stream\r\n" + extra;
+        if (!s.noLength)
+            answer += "Content-Length: " + std::to_string(data.size()) + "\r\n";
+        answer += s.noLength ? "Connection: close\r\n\r\n" : "\r\n";
+        if (!quotehost::SendAll(c.socket, answer.data(), answer.size()))
+            return;
+        if (status == 200 && !s.holdPath.empty() && path.find(s.holdPath) != std::string::npos) {
+            while (GetSwitches().holdPath == s.holdPath) {
+                if (m_server.Stopping() || c.closing)
+                    return;
+                ::Sleep(10);
+            }
+        }
+        size_t bodyBytes = data.size();
+        const bool cut = status == 200 && s.shortBy > 0;
+        if (cut)
+            bodyBytes = data.size() > static_cast<size_t>(s.shortBy) ? data.size() - s.shortBy : 0;
+        for (size_t at = 0; at < bodyBytes; at += 1024) {
+            const size_t n = bodyBytes - at < 1024 ? bodyBytes - at : 1024;
+            if (!quotehost::SendAll(c.socket, data.data() + at, n))
+                return;
+            if (s.slowMs > 0) {
+                for (int waited = 0; waited < s.slowMs; waited += 10) {
+                    if (m_server.Stopping() || c.closing)
+                        return;
+                    ::Sleep(10);
+                }
+            }
+        }
+        if (cut || s.noLength)
+            return;  // the connection closes: the body ends here
+    }
+}
+
+}  // namespace updateserver

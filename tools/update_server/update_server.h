@@ -1,0 +1,50 @@
+// The stand-in update server: the files of a folder over HTTP/1.1 GET on 127.0.0.1, with switches
+// for the answers an upgrade must survive (authentication asked, any status, no Content-Length, a body
+// cut short or sent slowly). Tests run it in-process; update_server runs it by hand.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/quote_host/loopback_server.h"
+
+namespace updateserver {
+
+struct Switches {
+    std::string folder;        // served folder: "GET /a/b.txt" is folder\a\b.txt
+    int status = 0;            // above 0: every answer has this status (and no file)
+    bool askAuth = false;      // 401 with a Basic challenge unless the request carries "Authorization:"
+    bool noLength = false;     // no Content-Length; the body ends with the connection
+    int shortBy = 0;           // the body stops this many bytes early and the connection closes
+    int slowMs = 0;            // a pause after every 1,024 bytes of a body
+    std::string holdPath;      // a request whose path holds this text gets its head, and its body only
+                               // once the switches name another path (or the server stops)
+};
+
+class CUpdateServer {
+public:
+    explicit CUpdateServer(const Switches& switches) : m_switches(switches) {}
+    // Listens on 127.0.0.1:port (0 chooses one).
+    bool Start(int port, std::string* error = nullptr);
+    void Stop() { m_server.Stop(); }
+    int Port() const { return m_server.Port(); }
+    // "http://127.0.0.1:<port>/"
+    std::string BaseAddress() const;
+
+    void SetSwitches(const Switches& switches);
+    Switches GetSwitches() const;
+    // The paths asked for, in order.
+    std::vector<std::string> Requests() const;
+
+private:
+    void Serve(quotehost::Connection& connection);
+
+    mutable std::mutex m_lock;
+    Switches m_switches;
+    std::vector<std::string> m_requests;
+    quotehost::CLoopbackServer m_server;
+};
+
+}  // namespace updateserver
