@@ -148,6 +148,15 @@ TEST_F(CbUnitTest, ACursorMoveWithinOneBarOnlyRepaintsAndOtherBarsAreANewSeries)
     cb->ProcessMsg(UM_CHARTCURSOR, 0, 0);
     EXPECT_GT(cb->Computations(), computations);   // the chart may publish again as the dialog closes
     EXPECT_EQ(cb->Distribution().Geometry().cursor, s.cursorIndex);
+    // A flat pane with the close at the visible low: no pixel scale, no rows, no trap.
+    const ChartCursorStateRecord kept = s;
+    s.high = s.low = s.bars[s.cursorIndex].close;
+    s.closeY = s.minY;
+    cb->ProcessMsg(UM_CHARTCURSOR, 0, 0);
+    double perPrice = 0;
+    EXPECT_FALSE(cb->Distribution().PixelsPerPrice(&perPrice));
+    cb->ProcessMsg(WM_PAINT, 0, 0);
+    s = kept;
     // The live last bar moved on: the cursor message brings other bars, taken as a new series.
     std::vector<BARRECORD> bars(s.bars, s.bars + s.barCount);
     bars.back().volume += 123456;
