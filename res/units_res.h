@@ -55,3 +55,14 @@
 #define IDC_ZSTAT_BIG 1287
 #define IDC_ZSTAT_BIG_BUY 1288
 #define IDC_ZSTAT_BIG_SELL 1289
+
+// The cost distribution's settings dialog ("成本分布设置").
+#define IDD_CB_SET 567
+#define IDC_CB_DECAY 2009
+#define IDC_CB_DAYS 2934
+#define IDC_CB_EVEN 1172
+#define IDC_CB_TRIANGLE 1175
+#define IDC_CB_TABS 1109
+#define IDC_CB_LIST 2930
+#define IDC_CB_ADD 1013
+#define IDC_CB_DELETE 1091

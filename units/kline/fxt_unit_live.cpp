@@ -98,6 +98,12 @@ void CFxtUnit::UpdateLastBar(bool mayAppend) {
         FormatBarValues(m_cursorBar);
         NotifyDataWindow();
     }
+    // A unit following the published bars (the cost distribution) takes the live bar too.
+    if (change != LIVE_NOTHING && ChartCursorPublisher() == this) {
+        const ChartCursorStateRecord& s = ChartCursorState();
+        PublishCursorState(m_crossCursor ? s.cursorY : local.bottom, m_crossCursor ? s.cursorIndex : m_lastVisible);
+        Notify(4, 0);
+    }
 }
 
 }  // namespace units

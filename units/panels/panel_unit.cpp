@@ -8,6 +8,8 @@
 #include "framework/gdi.h"
 #include "net/request_id.h"
 #include "ui/draw_tools.h"
+#include "units/panels/cb_unit.h"
+#include "units/panels/his_k_unit.h"
 #include "units/unit_messages.h"
 
 namespace units::panels {
@@ -320,6 +322,8 @@ CUnitBase* CreatePanelUnit(const UNITINIT& init)
     case PANEL_HQ_UNIT: return new CHqUnit(&init, 0);
     case PANEL_LOWHQ_UNIT: return new CHqUnit(&init, 1);
     case PANEL_CDP_UNIT: return new CCdpUnit(&init);
+    case kCbUnitType: return new CCbUnit(&init);
+    case kHisKUnitType: return new CHisKUnit(&init);
     default: return nullptr;
     }
 }
