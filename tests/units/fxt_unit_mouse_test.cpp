@@ -120,7 +120,7 @@ TEST_F(KLinePointer, TheZoomBox) {
     struct Row { const char* what; int start; int span; bool toNewest; int zoom; int firstShift; };
     const Row rows[] = {
         {"s to s+12", 20, 12, false, 12, -1},
-        {"s to the newest", 0, 0, true, 16, -4},
+        {"s to the newest", 0, 0, true, 16, 0},
         {"4 bars", 20, 4, false, -1, 0},
     };
     for (const Row& r : rows) {
@@ -145,6 +145,10 @@ TEST_F(KLinePointer, TheZoomBox) {
         EXPECT_EQ(r.zoom, unit->m_zoomCount) << r.what;
         EXPECT_EQ(first + start + r.firstShift, unit->m_firstVisible) << r.what;
         EXPECT_EQ(-1, unit->m_selectedBar) << r.what;
+        // A drag onto the newest bar keeps it in view.
+        if (r.toNewest) {
+            EXPECT_EQ(unit->HeldBars() - 1, unit->m_lastVisible) << r.what;
+        }
     }
 }
 
