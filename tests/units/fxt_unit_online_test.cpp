@@ -740,3 +740,43 @@ TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngi
 }
 
 }  // namespace
+
+namespace {
+
+// The composite view's K-line page on the host's day bars: as the host's trading minutes go by, its
+// quote (as the codec stores it in the stock table, with the push that follows) moves the newest day bar
+// of today, one bar for the whole day.
+TEST_F(KLineOnline, TheDailyBarFollowsTheHostsQuoteAsItsMinutesGoBy) {
+    const int stock = market.FirstStock(1);
+    CFxtUnit* unit = OpenKLinePage(stock);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    state.closedDayFlag = false;
+    STOCKRECORD* record = market.Record(stock);
+    ASSERT_NE(record, nullptr);
+    quotehost::StockDay day;
+    ASSERT_TRUE(quotehost::BuildStockDay(link.host, record->market, record->code, &day));
+    CStockDataMgr& stocks = market.Session().StockData();
+    const int position = stock - (record->market == 1 ? stocks.GetMarketStockCount(0) : 0);
+    const int held = unit->HeldBars();
+    int today = -1;
+    for (int elapsed : {30, 31, 120, 239, 240}) {
+        SCOPED_TRACE(elapsed);
+        const QUOTERECORD q = quotehost::QuoteAfter(day, elapsed);
+        stocks.SetStockQuote(record->market, position, &q);
+        const int updates = unit->LiveUpdates();
+        unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        EXPECT_EQ(updates + 1, unit->LiveUpdates());
+        if (today < 0) today = unit->HeldBars();
+        EXPECT_TRUE(today == held || today == held + 1) << today;
+        EXPECT_EQ(today, unit->HeldBars());
+        const BARRECORD newest = unit->Bars()[unit->HeldBars() - 1];
+        const float last = q.last, high = q.high, low = q.low;   // packed: copied out
+        EXPECT_EQ(state.dataDate, newest.date);
+        EXPECT_FLOAT_EQ(last, newest.close);
+        EXPECT_FLOAT_EQ(high, newest.high);
+        EXPECT_FLOAT_EQ(low, newest.low);
+    }
+}
+
+}  // namespace
