@@ -5,6 +5,7 @@
 // screens\fxt_auto_overlay.bmp).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,7 @@ TEST_F(KLinePointer, TheZoomBox) {
     struct Row { const char* what; int start; int span; bool toNewest; int zoom; int firstShift; };
     const Row rows[] = {
         {"s to s+12", 20, 12, false, 12, -1},
-        {"s to the newest", 0, 0, true, 16, -4},
+        {"s to the newest", 0, 0, true, 16, 0},
         {"4 bars", 20, 4, false, -1, 0},
     };
     for (const Row& r : rows) {
@@ -145,6 +146,10 @@ TEST_F(KLinePointer, TheZoomBox) {
         EXPECT_EQ(r.zoom, unit->m_zoomCount) << r.what;
         EXPECT_EQ(first + start + r.firstShift, unit->m_firstVisible) << r.what;
         EXPECT_EQ(-1, unit->m_selectedBar) << r.what;
+        // A drag onto the newest bar keeps it in view.
+        if (r.toNewest) {
+            EXPECT_EQ(unit->HeldBars() - 1, unit->m_lastVisible) << r.what;
+        }
     }
 }
 
@@ -378,6 +383,187 @@ TEST_F(KLinePointer, PickedOverlays) {
     ASSERT_EQ(1u, texts.size());
     EXPECT_EQ("最多只能叠加三只品种!", texts[0]);
     EXPECT_EQ(3, unit->m_overlayCount);
+}
+
+}  // namespace
+
+namespace {
+
+// The hover hints: a line of the indicator under the pointer, a trading signal, the bar's prices, a
+// capital change's note; nothing right of the newest bar; the tip shown by the pointer.
+TEST_F(KLinePointer, TheHintUnderThePointer) {
+    Load(market.StockWithEvents());
+    ASSERT_TRUE(unit->Loaded());
+    const int last = unit->m_lastVisible;
+    const double pitch = unit->m_barBody + unit->m_barGap;
+    const ChartPane& pane0 = unit->m_panes[0];
+    EXPECT_EQ(0, unit->BuildHintText(X(last) + static_cast<int>(pitch / 2) + 2, (pane0.plot.top + pane0.plot.bottom) / 2));
+
+    // An indicator line of pane 1.
+    const int bar = unit->m_firstVisible + 50;
+    const INDEXINSTANCE* sub = unit->m_panes[1].slots[0];
+    ASSERT_EQ(KIND_INDICATOR, sub->kind);
+    const float v = sub->outputs[0][bar];
+    ASSERT_FALSE(IsCalcNoData(v));
+    const int lineY = unit->GetYPos(1, v, 0);
+    ASSERT_EQ(1, unit->BuildHintText(X(bar), lineY + 4));
+    EXPECT_EQ(0u, unit->HintText().rfind(std::string(sub->name) + "(", 0)) << unit->HintText();
+
+    // The bar's prices between its high and low.
+    const BARRECORD b = unit->Bars()[bar];
+    const int high = unit->GetYPos(0, b.high, 0), low = unit->GetYPos(0, b.low, 0);
+    if (low - high >= 2) {
+        ASSERT_EQ(1, unit->BuildHintText(X(bar), (high + low) / 2));
+        EXPECT_NE(std::string::npos, unit->HintText().find("\n开盘:")) << unit->HintText();
+        EXPECT_NE(std::string::npos, unit->HintText().find("\n涨幅:")) << unit->HintText();
+    }
+
+    // A capital change's marker at the bottom of pane 0.
+    const INDEXINSTANCE* gbbq = nullptr;
+    for (int s = 0; s < pane0.count; ++s)
+        if (pane0.slots[s]->kind == KIND_GBBQ) gbbq = pane0.slots[s];
+    ASSERT_NE(gbbq, nullptr);
+    int marked = -1;
+    for (int i = unit->m_firstVisible + 5; i <= last && marked < 0; ++i)
+        if (!IsCalcNoData(gbbq->outputs[0][i]) && gbbq->outputs[0][i] > 0.0001f) marked = i;
+    if (marked >= 0) {
+        ASSERT_EQ(1, unit->BuildHintText(X(marked), pane0.plot.bottom + 5));
+        EXPECT_EQ(0u, unit->HintText().rfind("权息资料变动\n", 0)) << unit->HintText();
+    }
+
+    // A trading system's buy mark eight pixels below a low.
+    ASSERT_EQ(1, unit->ApplySignalByName(KIND_TRADING, "MA交易系统"));
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    const INDEXINSTANCE* system = unit->m_tradingInstance;
+    ASSERT_NE(system, nullptr);
+    // A buy mark with no line of pane 0's indicators near it (those come first in the pane).
+    auto clearOfLines = [&](int i, int row) {
+        for (int s = 0; s < pane0.count; ++s) {
+            const INDEXINSTANCE* in = pane0.slots[s];
+            if (in->kind != KIND_INDICATOR) continue;
+            for (int k = 0; k < in->lineCount; ++k)
+                if (!IsCalcNoData(in->outputs[k][i]) && std::abs(unit->GetYPos(0, in->outputs[k][i], s) - row) <= 6) return false;
+        }
+        return true;
+    };
+    int buy = -1;
+    for (int i = unit->m_firstVisible; i <= last && buy < 0; ++i)
+        if (!IsCalcNoData(system->outputs[0][i]) && std::fabs(system->outputs[0][i]) > 0.1f &&
+            clearOfLines(i, unit->GetYPos(0, unit->Bars()[i].low, 0) + 10))
+            buy = i;
+    ASSERT_GE(buy, 0) << "no buy signal in view";
+    const int buyRow = unit->GetYPos(0, unit->Bars()[buy].low, 0) + 8;
+    ASSERT_EQ(1, unit->BuildHintText(X(buy), buyRow + 3));
+    EXPECT_EQ("MA交易系统:多头买入", unit->HintText());
+
+    // The pointer shows it in the tip.
+    const int tips = unit->TipsShown();
+    unit->ProcessMsg(WM_MOUSEMOVE, 0, At(X(buy), buyRow + 2));
+    EXPECT_EQ(tips + 1, unit->TipsShown());
+    EXPECT_EQ("MA交易系统:多头买入", unit->HintText());
+    Picture("hint");
+}
+
+// The assist area's pages: the information mine, the diary and the classified page, each shown first when
+// asked for and otherwise only while the area is shown.
+TEST_F(KLinePointer, TheAssistPages) {
+    Load(market.FirstStock(1));
+    ASSERT_TRUE(unit->Loaded());
+    viewShell.assistPages.clear();
+    unit->ProcessMsg(UM_SHOWINFOMINE, 0, 0);
+    EXPECT_EQ(std::vector<int>{4}, viewShell.assistPages);
+    unit->ShowInfoPages(true, true, 2);
+    EXPECT_EQ((std::vector<int>{4, 4, 6}), viewShell.assistPages);
+    unit->ShowInfoPages(false, true, 0);
+    EXPECT_EQ((std::vector<int>{4, 4, 6, 6}), viewShell.assistPages);
+    unit->ProcessMsg(ClassifiedInfoMessage(), 1, 0);
+    EXPECT_EQ((std::vector<int>{4, 4, 6, 6, 5}), viewShell.assistPages);
+    unit->ProcessMsg(DiaryMessage(), 1, 0);
+    EXPECT_EQ((std::vector<int>{4, 4, 6, 6, 5, 6}), viewShell.assistPages);
+    viewShell.assistPages.clear();
+    unit->ProcessMsg(DiaryMessage(), 0, 0);
+    unit->ProcessMsg(ClassifiedInfoMessage(), 0, 0);
+    unit->ShowInfoPages(false, false, -1);
+    EXPECT_TRUE(viewShell.assistPages.empty());
+    // A double-click on a selected diary marker shows the diary page.
+    ChartObject object;
+    object.selected = true;
+    object.kind = KIND_GGBW;
+    unit->SelectObject(object);
+    const ChartPane& pane0 = unit->m_panes[0];
+    unit->ProcessMsg(WM_LBUTTONDBLCLK, MK_LBUTTON, At(200, pane0.plot.bottom - 5));
+    EXPECT_EQ(std::vector<int>{6}, viewShell.assistPages);
+}
+
+// A pane border dragged: within five pixels it is taken; a move up is kept, one to the top or onto the
+// neighbour's edge refused.
+TEST_F(KLinePointer, PaneBordersDragged) {
+    Load(market.FirstStock(1));
+    ASSERT_TRUE(unit->Loaded());
+    ASSERT_EQ(4, unit->PaneCount());
+    auto border = [&](int b) { return unit->m_panes[b].rect.bottom; };
+    EXPECT_EQ(-1, unit->HitPaneBorder(border(0) - 6));
+    EXPECT_EQ(0, unit->HitPaneBorder(border(0) + 5));
+    EXPECT_EQ(1, unit->HitPaneBorder(border(1) - 5));
+    EXPECT_EQ(-1, unit->HitPaneBorder(border(3)));   // the last pane's edge is no border
+
+    auto drag = [&](int fromY, int toY) {
+        unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(300, fromY));
+        EXPECT_TRUE(unit->BorderDragging());
+        unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, At(300, (fromY + toY) / 2));
+        unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, At(300, toY));
+        unit->ProcessMsg(WM_LBUTTONUP, 0, At(300, toY));
+        EXPECT_FALSE(unit->BorderDragging());
+    };
+    const int first = border(0);
+    drag(first + 2, first - 40);
+    EXPECT_NEAR(first - 40, border(0), 1);
+    const int moved = border(0);
+    drag(moved, 0);
+    EXPECT_EQ(moved, border(0));
+    const int second = border(1);
+    drag(second, moved - 3);
+    EXPECT_EQ(second, border(1));
+    drag(second, second - 10);
+    EXPECT_NEAR(second - 10, border(1), 1);
+}
+
+// Pan mode: a left drag moves the bars with the pointer, a right drag stretches them; outside it a right
+// press opens the right-drag box, which the next left press takes away.
+TEST_F(KLinePointer, PanStretchAndTheRightBox) {
+    Load(market.FirstStock(1));
+    ASSERT_TRUE(unit->Loaded());
+    unit->m_zoomCount = 63;
+    unit->m_lastVisible = unit->HeldBars() - 20;
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    const ChartPane& pane1 = unit->m_panes[1];
+    const int y = (pane1.plot.top + pane1.plot.bottom) / 2;
+    unit->SetPanMode(true);
+    const int first = unit->m_firstVisible;
+    const int press = first + 30;
+    const int steps = unit->PanSteps();
+    unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(X(press), y));
+    unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, At(X(press - 10), y));
+    EXPECT_EQ(steps + 1, unit->PanSteps());
+    EXPECT_EQ(first + 10, unit->m_firstVisible);
+    unit->ProcessMsg(WM_LBUTTONUP, 0, At(X(press - 10), y));
+
+    const int zoom = unit->m_zoomCount;
+    const int anchor = unit->m_firstVisible + 20;
+    unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, At(X(anchor), y));
+    unit->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, At(X(anchor + 10), y));
+    EXPECT_NE(zoom, unit->m_zoomCount);
+    unit->ProcessMsg(WM_RBUTTONUP, 0, At(X(anchor + 10), y));
+    unit->SetPanMode(false);
+
+    unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, At(200, y));
+    unit->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, At(260, y + 20));
+    unit->ProcessMsg(WM_RBUTTONUP, 0, At(260, y + 20));
+    EXPECT_TRUE(unit->RightBoxOpen());
+    EXPECT_EQ(1, unit->ContextPane());
+    unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(300, y));
+    unit->ProcessMsg(WM_LBUTTONUP, 0, At(300, y));
+    EXPECT_FALSE(unit->RightBoxOpen());
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "tests/units/fxt_unit_harness.h"
 #include "tools/quote_host/ext_host.h"
 #include "libs/Infodesk/infodesk.h"
+#include "analysis/formula_bridge.h"
+#include "units/kline/fxt_formula_dialogs.h"
 #include "units/kline/fxt_mine_rules.h"
 
 using namespace units;
@@ -640,6 +642,141 @@ TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars
     EXPECT_EQ(int{again->MineTitles().front().date}, titlesFirst);
     EXPECT_TRUE(MarkersMatchTitles(*again));
     SharedMineTitleCache().Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The chooser as a test answers it: the formula set beforehand, no other dialog opens.
+class OnlineChooser : public IFxtFormulaDialogs {
+public:
+    bool ChooseIndex(HWND, const IndexChooserRequest&, IndexChoice* choice) override {
+        *choice = chosen;
+        return true;
+    }
+    void EditParams(HWND, int, int, int) override {}
+    void ShowUsage(HWND, int, const char*) override {}
+    bool AskPassword(HWND, const char*, const char*) override { return false; }
+    int EditFormula(int, int, int) override { return 0; }
+    bool ChooseColour(HWND, COLORREF*) override { return false; }
+    IndexChoice chosen;
+};
+
+// Every line of a formula instance against the engine run on the unit's engine bars.
+int DifferingValues(CFxtUnit& unit, const INDEXINSTANCE& in) {
+    CalcInterface& calc = *GetCalcInterface();
+    const int bars = unit.HeldBars();
+    calc.InputData(unit.m_record->code, unit.m_market, unit.m_period, unit.m_calcBars.data(), bars, 0, 0);
+    FormulaOutputs own(calc, bars, CALC_MAX_LINES);
+    calc.Calc(in.kind, in.formula, own.Arrays());
+    int differing = 0;
+    for (int k = 0; k < in.lineCount; ++k)
+        for (int b = 0; b < bars; ++b) {
+            const float a = in.outputs[k][b], e = own.Line(k)[b];
+            if (IsNoData(a) != IsNoData(e) || (!IsNoData(a) && a != e)) ++differing;
+        }
+    return differing;
+}
+
+// The composite view's K-line page on the host's bars: Down asks the older batches until the history
+// ends, and after each indicator command the instances equal the engine's own results.
+TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngines) {
+    CFxtUnit* unit = OpenKLinePage();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    const int batch = unit->BatchSize();
+    EXPECT_EQ(batch, unit->HeldBars());
+    const size_t before = link.SeenCount();
+    for (int presses = 0; presses < 40 && !unit->HistoryExhausted(); ++presses) {
+        unit->ProcessMsg(WM_KEYDOWN, VK_DOWN, 0);
+        ASSERT_TRUE(Loaded(unit));
+    }
+    EXPECT_TRUE(unit->HistoryExhausted());
+    EXPECT_EQ(kDayBars, unit->HeldBars());
+    const std::vector<SeenBarRequest> seen = link.Seen();
+    ASSERT_GT(seen.size(), before);
+    for (size_t i = before; i < seen.size(); ++i) {
+        EXPECT_EQ(FXT_BARS_OLDER, seen[i].kind) << i;
+        EXPECT_EQ(static_cast<int>(i - before + 1) * batch, seen[i].start) << i;
+    }
+    for (int i = 1; i < unit->HeldBars(); ++i) ASSERT_GT(unit->Bars()[i].date, unit->Bars()[i - 1].date) << i;
+    // Down once more asks nothing.
+    unit->ProcessMsg(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_FALSE(unit->Waiting());
+    EXPECT_EQ(seen.size(), link.SeenCount());
+
+    OnlineChooser chooser;
+    SetFormulaDialogs(&chooser);
+    CalcInterface& calc = *GetCalcInterface();
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (int p = 0; p < unit->PaneCount(); ++p)
+            for (int s = 0; s < unit->m_panes[p].count; ++s) {
+                const INDEXINSTANCE* in = unit->m_panes[p].slots[s];
+                if (IsFormulaKind(in->kind) && (in->stock == -1 || in->stock == unit->Stock())) {
+                    EXPECT_EQ(0, DifferingValues(*unit, *in)) << in->name;
+                }
+            }
+    };
+    check("loaded");
+    chooser.chosen.formula = calc.GetIndexNo(KIND_TRADING, "MACD交易系统");
+    unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+    EXPECT_TRUE(unit->HasSignals());
+    check("trading system");
+    chooser.chosen.formula = calc.GetIndexNo(KIND_COLORK, "十字星");
+    unit->ProcessMsg(UM_CHOOSEINDEX, 33036, 0);
+    check("coloured K-line");
+    unit->m_currentPane = unit->PaneCount() - 1;
+    unit->ProcessMsg(UM_PICKINDEX, 33996 + 15, 0);   // KDJ
+    chooser.chosen.formula = calc.GetIndexNo(KIND_INDICATOR, "CCI");
+    unit->ProcessMsg(UM_PICKINDEXDLG, 0, 0);
+    check("indicators picked");
+    unit->ProcessMsg(UM_REMOVESIGNALS, 0, 0);
+    EXPECT_FALSE(unit->HasSignals());
+    check("signals removed");
+    SetFormulaDialogs(nullptr);
+    ForgetRememberedSignals();
+}
+
+}  // namespace
+
+namespace {
+
+// The composite view's K-line page on the host's day bars: as the host's trading minutes go by, its
+// quote (as the codec stores it in the stock table, with the push that follows) moves the newest day bar
+// of today, one bar for the whole day.
+TEST_F(KLineOnline, TheDailyBarFollowsTheHostsQuoteAsItsMinutesGoBy) {
+    const int stock = market.FirstStock(1);
+    CFxtUnit* unit = OpenKLinePage(stock);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    state.closedDayFlag = false;
+    STOCKRECORD* record = market.Record(stock);
+    ASSERT_NE(record, nullptr);
+    quotehost::StockDay day;
+    ASSERT_TRUE(quotehost::BuildStockDay(link.host, record->market, record->code, &day));
+    CStockDataMgr& stocks = market.Session().StockData();
+    const int position = stock - (record->market == 1 ? stocks.GetMarketStockCount(0) : 0);
+    const int held = unit->HeldBars();
+    int today = -1;
+    for (int elapsed : {30, 31, 120, 239, 240}) {
+        SCOPED_TRACE(elapsed);
+        const QUOTERECORD q = quotehost::QuoteAfter(day, elapsed);
+        stocks.SetStockQuote(record->market, position, &q);
+        const int updates = unit->LiveUpdates();
+        unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        EXPECT_EQ(updates + 1, unit->LiveUpdates());
+        if (today < 0) today = unit->HeldBars();
+        EXPECT_TRUE(today == held || today == held + 1) << today;
+        EXPECT_EQ(today, unit->HeldBars());
+        const BARRECORD newest = unit->Bars()[unit->HeldBars() - 1];
+        const float last = q.last, high = q.high, low = q.low;   // packed: copied out
+        EXPECT_EQ(state.dataDate, newest.date);
+        EXPECT_FLOAT_EQ(last, newest.close);
+        EXPECT_FLOAT_EQ(high, newest.high);
+        EXPECT_FLOAT_EQ(low, newest.low);
+    }
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ TEST(FxtZoomRules, ZoomBox) {
     struct Row { const char* what; int start; int end; int first; int held; bool changed; int newFirst; int zoom; };
     const Row rows[] = {
         {"s to s+12", 10, 22, 100, 300, true, 109, 12},
-        {"s to the newest", 10, 22, 100, 123, true, 106, 16},
-        {"s to beyond the newest", 10, 25, 100, 123, true, 106, 19},
+        {"s to the newest", 10, 22, 100, 123, true, 110, 16},
+        {"s to beyond the newest", 10, 25, 100, 123, true, 110, 16},
         {"5 bars", 3, 8, 0, 300, true, 2, 5},
         {"4 bars nothing", 3, 7, 0, 300, false, 0, 0},
         {"to the left nothing", 22, 10, 100, 300, false, 100, 0},
@@ -55,7 +55,13 @@ TEST(FxtZoomRules, ZoomBox) {
         if (!r.changed) continue;
         EXPECT_EQ(r.zoom, layout.zoom) << r.what;
         EXPECT_LE(layout.last, r.held - 1) << r.what;
-        EXPECT_EQ(std::min(layout.first + layout.zoom - 1, r.held - 1), layout.last) << r.what;
+        if (r.first + r.end >= r.held - 1) {
+            // The newest bar stays in view, after the bars from the press.
+            EXPECT_EQ(r.held - 1, layout.last) << r.what;
+            EXPECT_EQ(layout.zoom - 3, layout.last - layout.first + 1) << r.what;
+        } else {
+            EXPECT_EQ(std::min(layout.first + layout.zoom - 1, r.held - 1), layout.last) << r.what;
+        }
     }
 }
 
@@ -69,4 +75,27 @@ TEST(FxtZoomRules, StripDragsAndStretches) {
         EXPECT_EQ(r.strip, DateStripZoom(r.zoom, r.bars, r.held)) << r.zoom << ' ' << r.bars;
         EXPECT_EQ(r.stretch, StretchZoom(r.zoom, r.bars, r.held)) << r.zoom << ' ' << r.bars;
     }
+}
+
+TEST(FxtZoomRules, PaneBorderMoves) {
+    // Row 3 of the proportion table (three panes) starts at entry 3: edges 0.5, 0.75, 1.
+    float table[16] = {};
+    table[3] = 0.5f;
+    table[4] = 0.75f;
+    table[5] = 1.0f;
+    struct Row { const char* what; int panes; int border; double x; bool accepted; };
+    const Row rows[] = {
+        {"first border up", 3, 0, 0.3, true},
+        {"first border to 0.00005", 3, 0, 0.00005, false},
+        {"first border at the minimum", 3, 0, 0.0001, true},
+        {"first border onto the second", 3, 0, 0.75, false},
+        {"first border below the second", 3, 0, 0.8, false},
+        {"middle border between", 3, 1, 0.6, true},
+        {"middle border onto its upper neighbour", 3, 1, 0.5, false},
+        {"middle border onto its lower neighbour", 3, 1, 1.0, false},
+        {"the last pane's edge is no border", 3, 2, 0.9, false},
+        {"one pane has none", 1, 0, 0.5, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.accepted, PaneBorderMoveAccepted(table, 16, r.panes, r.border, r.x)) << r.what;
 }

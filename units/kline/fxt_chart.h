@@ -215,6 +215,10 @@ public:
     void RemoveFromPane(int pane, INDEXINSTANCE* instance);
     void RemoveOverlays();
     void SetPaneIndex(int pane, int formula, uint8_t kind, int calculate);
+    // One instance refreshed from its formula record (name, lines, draw flags), fed and calculated: a
+    // special drawing line gets a copy of the bars, a formula kind runs on its stock's bars. The engine's
+    // result (0 for the kinds it does not run).
+    int RecalcInstance(INDEXINSTANCE* instance);
     // Frees every instance (output arrays back to the engine) and the per-bar arrays. The unit's destructor
     // calls it: the chart's own destructor cannot reach the engine.
     void FreeInstances();
@@ -349,7 +353,7 @@ private:
     void Unlink(INDEXINSTANCE* instance);
     const tag_INDEXINFO* SpecialByName(const char* name);
     // Feeds and runs one instance as CalcIndexes does; ownBarsGiven: the engine holds the unit's bars now.
-    void CalcInstance(INDEXINSTANCE* instance, bool* ownBarsGiven);
+    int CalcInstance(INDEXINSTANCE* instance, bool* ownBarsGiven);
     void GiveOwnBars();
     bool PaneHolds(int pane, uint8_t kind, int fromSlot) const;
     void PlaceBarX(double pitch);

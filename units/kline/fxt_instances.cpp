@@ -245,18 +245,17 @@ void CFxtChart::GiveOwnBars() {
     Formulas().InputData(m_record->code, m_market, m_period, m_calcBars.data(), m_barCount);
 }
 
-void CFxtChart::CalcInstance(INDEXINSTANCE* instance, bool* ownBarsGiven) {
+int CFxtChart::CalcInstance(INDEXINSTANCE* instance, bool* ownBarsGiven) {
     if (HoldsBars(instance->kind)) {
         if (instance->kind == KIND_SPECIAL && instance->bars && MainBars() && m_barCount > 0)
             std::memcpy(instance->bars, MainBars(), sizeof(BARRECORD) * static_cast<size_t>(std::min(m_barCount, instance->room)));
-        return;
+        return 0;
     }
-    if (!IsFormulaKind(instance->kind) || !InstanceHasOutputs(*instance) || m_barCount <= 0 || !m_record) return;
+    if (!IsFormulaKind(instance->kind) || !InstanceHasOutputs(*instance) || m_barCount <= 0 || !m_record) return 0;
     if (instance->stock == -1 || instance->stock == m_stock) {
         if (!*ownBarsGiven) GiveOwnBars();
         *ownBarsGiven = true;
-        Formulas().Calc(instance->kind, instance->formula, instance->outputs);
-        return;
+        return Formulas().Calc(instance->kind, instance->formula, instance->outputs);
     }
     // Another stock's formula runs on that stock's bars, held by its bar series in this chart. Without
     // them it is not run at all: the engine's current bars are another stock's.
@@ -268,12 +267,26 @@ void CFxtChart::CalcInstance(INDEXINSTANCE* instance, bool* ownBarsGiven) {
     m_foreignBars.assign(static_cast<size_t>(m_barCount + 600), CALCBAR());
     if (!record || count <= 0 || !ConvertBars(*record, m_period, series->bars, m_foreignBars.data(), count)) {
         for (float* output : instance->outputs) FillNoData(output, instance->room);
-        return;
+        return 0;
     }
     Formulas().InputData(record->code, record->market, m_period, m_foreignBars.data(), count);
     *ownBarsGiven = false;
-    Formulas().Calc(instance->kind, instance->formula, instance->outputs);
+    return Formulas().Calc(instance->kind, instance->formula, instance->outputs);
 }
+
+int CFxtChart::RecalcInstance(INDEXINSTANCE* instance) {
+    if (instance == nullptr) return 0;
+    if (IsFormulaKind(instance->kind)) {
+        if (const tag_INDEXINFO* record = Formulas().GetIndexInfo(instance->kind, instance->formula)) {
+            CopyName(instance->name, sizeof instance->name, record->name);
+            instance->lineCount = record->lineCount;
+            instance->drawFlags = FormulaDrawFlags(*record);
+        }
+    }
+    bool ownBarsGiven = false;
+    return CalcInstance(instance, &ownBarsGiven);
+}
+
 
 int CFxtChart::CalcIndexes() {
     if (m_barCount <= 0) return 1;

@@ -14,6 +14,15 @@
 
 namespace units {
 
+namespace {
+
+// The assist area's tabs: the information mine, the classified information, the investment diary.
+constexpr int kMineAssistTab = 4;
+constexpr int kClassifiedAssistTab = 5;
+constexpr int kDiaryAssistTab = 6;
+
+}  // namespace
+
 UINT MineTitlesMessage() {
     static const UINT message = ::RegisterWindowMessageA("SendMineMessage");
     return message;
@@ -28,7 +37,43 @@ void CFxtUnit::ReReadDiary() {
     if (m_user.actTogether) ProcessMsg(DiaryMessage(), 0, 0);
 }
 
-void CFxtUnit::OnReReadDiary(WPARAM /*show*/) {
+UINT ClassifiedInfoMessage() {
+    static const UINT message = ::RegisterWindowMessageA("ReqFLZLMessage");
+    return message;
+}
+
+void CFxtUnit::ShowInfoPages(bool mine, bool diary, int index) {
+    if (host == nullptr || record == nullptr) return;
+    if (mine) {
+        host->ShowAssistPage(kMineAssistTab);
+        if (diary) host->ShowAssistPage(kDiaryAssistTab);
+    } else if (diary) {
+        host->ShowAssistPage(kDiaryAssistTab);
+    } else if (!host->AssistShown()) {
+        return;
+    }
+    if (IsExtended()) return;
+    const int marketByte = static_cast<uint8_t>(market);
+    if (HWND page = host->AssistPageWindow(1))
+        INFO_ShowFunc(page, 1, 1, 0, marketByte, record->code, static_cast<int>(m_mineTitles.size()),
+                      m_mineTitles.empty() ? nullptr : m_mineTitles.data(), nullptr, index);
+    if (HWND page = host->AssistPageWindow(2)) INFO_ShowFunc(page, 2, 0, 0, marketByte, record->code, 0, nullptr, nullptr, -1);
+    if (!diary) return;
+    if (HWND page = host->AssistPageWindow(3))
+        INFO_ShowFunc(page, 3, 0, 0, marketByte, record->code, m_diaryCount, nullptr, m_diary.empty() ? nullptr : m_diary.data(),
+                      index);
+}
+
+void CFxtUnit::OnClassifiedInfo(WPARAM show) {
+    if (host == nullptr || record == nullptr) return;
+    if (show != 0) host->ShowAssistPage(kClassifiedAssistTab);
+    else if (!host->AssistShown()) return;
+    if (IsExtended()) return;
+    if (HWND page = host->AssistPageWindow(2))
+        INFO_ShowFunc(page, 2, 0, 0, static_cast<uint8_t>(market), record->code, 0, nullptr, nullptr, 0);
+}
+
+void CFxtUnit::OnReReadDiary(WPARAM show) {
     if (record == nullptr) return;
     if (m_diary.empty()) m_diary.resize(kInfoDiaryCapacity);
     m_diaryCount = std::max(INFO_GetGGBWTitle(static_cast<uint8_t>(market), record->code, m_diary.data(), kInfoDiaryCapacity), 0);
@@ -38,6 +83,13 @@ void CFxtUnit::OnReReadDiary(WPARAM /*show*/) {
         const int date = m_diary[static_cast<size_t>(i)].date;   // the entries are packed: copied out
         m_diaryDates.push_back(date);
     }
+    if (host == nullptr) return;
+    if (show != 0) host->ShowAssistPage(kDiaryAssistTab);
+    else if (!host->AssistShown()) return;
+    if (IsExtended()) return;
+    if (HWND page = host->AssistPageWindow(3))
+        INFO_ShowFunc(page, 3, 0, 0, static_cast<uint8_t>(market), record->code, m_diaryCount, nullptr,
+                      m_diary.empty() ? nullptr : m_diary.data(), -1);
 }
 
 void CFxtUnit::RequestMineTitles() {
@@ -79,6 +131,7 @@ void CFxtUnit::OnMineTitles(WPARAM number) {
 
 void CFxtUnit::ApplyMineMarkers(bool repaint) {
     if (style > 100) return;
+    if (m_user.actTogether) ShowInfoPages(false, false, -1);
     const BARRECORD* bars = MainBars();
     if (m_mineTitles.empty() || bars == nullptr || m_barCount <= 0) return;
     for (int i = 0; i < m_panes[0].count; ++i) {

@@ -122,6 +122,7 @@ CFxtUnit::CFxtUnit(const UNITINIT* init)
 }
 
 CFxtUnit::~CFxtUnit() {
+    SaveSignalNames();
     LeaveOverlaysBehind();
     if (m_tabs && m_tabs->m_hWnd) m_tabs->DestroyWindow();
     m_tabs.reset();

@@ -88,10 +88,18 @@ void SetDataWindowMaker(DataWindowMaker maker);
 UINT MineTitlesMessage();
 // The registered message "ReReadGGBWMessage": the stock's investment-diary entries are read again.
 UINT DiaryMessage();
+// The registered message "ReqFLZLMessage": the classified-information page follows the stock.
+UINT ClassifiedInfoMessage();
 
 // A chart's held bars adjusted in place for the stock's capital changes: mode 1 forward, 2 backward, 3 and
 // 4 the fixed-date forms; day-type bars by their period, intraday bars by the year of each run of them.
 int AdjustHeldBars(CStockDataMgr& table, const STOCKRECORD* stock, BARRECORD* bars, int count, int mode, int period);
+
+// The name (at most 14 characters, empty for none) of the trading system (kind 2) or coloured K-line system
+// (kind 3) that the last K-line unit to go had remembered; each new unit applies them after its first load.
+const char* RememberedSignalName(int kind);
+// Every remembered system and name forgotten.
+void ForgetRememberedSignals();
 
 class CFxtUnit : public CUnitBase, public CFxtChart {
 public:
@@ -152,6 +160,12 @@ public:
     // "ReReadGGBWMessage": the stock's diary entries (at most 350), whose dates the GGBW markers show.
     void OnReReadDiary(WPARAM show);
     int DiaryCount() const { return m_diaryCount; }
+    // The assist area's information pages for the stock: the mine page (tab 4) with the titles from
+    // `index`, the classified page, and with diary the diary page (tab 6); with neither, only while the
+    // assist area is shown.
+    void ShowInfoPages(bool mine, bool diary, int index);
+    // "ReqFLZLMessage": the classified-information page (tab 5 shown first when show is set).
+    void OnClassifiedInfo(WPARAM show);
     const std::vector<int>& DiaryDates() const { return m_diaryDates; }
     bool MineAskOutstanding() const { return m_mineAsked; }
     int MineAsks() const { return m_mineAsks; }
@@ -166,6 +180,36 @@ public:
     void RereadQuoteAndUpdate(bool mayAppend);
     int LiveUpdates() const { return m_liveUpdates; }
 
+    // ----- the hover hint (fxt_unit_hint.cpp) -----
+    // The hint under (x, y) (unit coordinates) into the tooltip text: 1 when one was set (maybe empty), 0
+    // when nothing lies there.
+    int BuildHintText(int x, int y);
+    const std::string& HintText() const { return m_tooltipText; }
+
+    // ----- indicator commands (fxt_unit_commands.cpp); the dialogs through FormulaDialogs() -----
+    // UM_CHOOSEINDEX: 33253 the indicator of the current pane, 33035 the trading system, 33036 the
+    // coloured K-line system.
+    void ChooseFormula(int command);
+    // UM_PICKINDEX / UM_PICKINDEXDLG: 34018 the chooser, 33996-34017 a common indicator by its place.
+    void PickIndicator(int command, bool contextPane);
+    // UM_EDITFORMULA: the selected instance's formula in the engine's editor.
+    void EditFormula();
+    // "删除指示": the trading-system and coloured-K-line instances of pane 0 go, and are forgotten.
+    void RemoveSignals();
+    // Pane 0 holds a trading system or a coloured K-line system.
+    bool HasSignals() const;
+    // UM_TRADESYSTEM and UM_APPLYFORMULA 1-2: the system of kind 2 or 3 named `name`; 0 when the formula
+    // did not compile.
+    int ApplySignalByName(int kind, const char* name);
+    // The remembered systems' names, written when the unit goes.
+    void SaveSignalNames();
+    // The border (0 .. pane count - 2) within kPaneBorderReach of y, remembered as the dragged one; -1 none.
+    int HitPaneBorder(int y);
+    // The dragged border moved to the drag row (m_borderDragY); refused moves leave the table.
+    void DragPaneBorder();
+    int ContextPane() const { return m_contextPane; }
+    int DraggedBorder() const { return m_draggedBorder; }
+
     // ----- pointer, cursor and zoom (fxt_unit_mouse.cpp); points in the unit's own coordinates -----
     // The cross (or the selected point) XOR-drawn into the view's DC; a second call takes it away.
     void DrawCrossCursor(HDC dc);
@@ -174,8 +218,16 @@ public:
     // 1 when an object lies under the point and became the selected object.
     int HitTestObject(int x, int y);
     const ChartObject& SelectedObject() const { return m_object; }
+    // The selection set from outside the hit test (the drawing tools select their lines).
+    void SelectObject(const ChartObject& object);
     bool Enlarged() const { return m_enlarged; }
     int ZoomBoxesApplied() const { return m_zoomBoxes; }
+    // Pan and stretch steps taken, tips shown (what the pointer tests count).
+    int PanSteps() const { return m_panSteps; }
+    int TipsShown() const { return m_tipsShown; }
+    bool BorderDragging() const { return m_borderDragging; }
+    // A right-drag box is open or left over, with its press point and corner.
+    bool RightBoxOpen() const { return m_rightBoxLeft; }
 
     // ----- period, adjustment, export, cursor (fxt_unit_state.cpp) -----
     void SetPeriod(int period, int reload);
@@ -236,6 +288,12 @@ private:
     int OnLButtonDblClk(int x, int y);
     int OnRButtonDown(int x, int y);
     int OnRButtonUp(int x, int y);
+    int OnPanDrag(int x, int y);
+    int OnHover(HDC dc, int x, int y);
+    void ShowTip(int x, int y);
+    void HideTip();
+    void SetPointerShape(LPCSTR shape);
+    void DrawBorderLine(HDC dc, int y);
     int OnZoomKey(bool zoomIn);
     int OnShiftArrow(bool up);
     void ToggleEnlargedPane(int pane);
@@ -247,6 +305,17 @@ private:
     bool InChart(int x, int y) const;
     int PaneAt(int y) const;
     int BarAt(int x);
+    // fxt_unit_commands.cpp
+    void AttachSystem(uint8_t kind, int formula);
+    void RemoveFirstOfKind(uint8_t kind);
+    void OnIndexParams();
+    void OnIndexUsage();
+    void OnRangeColour();
+    void OnIndexParamChanged();
+    void DeleteSelectedUserLine();
+    void DeleteSelectedObject();
+    int OnApplyFormula(WPARAM what, LPARAM formula);
+    HWND DialogParent() const;
     // fxt_unit_paint.cpp
     void Paint();
     void PaintEmpty();
@@ -334,6 +403,25 @@ private:
     int m_savedPaneCount = 0;
     int m_savedCurrentPane = 0;
     std::vector<char> m_savedFavourites;   // the favourite names, which the pane changes rewrite
+
+    // The pane the context menu was opened over; the pane border being dragged (-1 none) and the drag row.
+    int m_contextPane = 0;
+    int m_draggedBorder = -1;
+    int m_borderDragY = 0;
+    bool m_borderDragging = false;
+    bool m_borderLineDrawn = false;
+    // Pan mode's drag: the pane, the value under the press; the cursor lock of the hover shapes; the
+    // right-drag box; the tip's point.
+    bool m_panDrag = false;
+    int m_dragPane = -1;
+    double m_anchorValue = 0;
+    int m_panSteps = 0;
+    int m_cursorLock = 0;
+    bool m_rightBoxOpen = false;
+    bool m_rightBoxDrawn = false;
+    bool m_rightBoxLeft = false;
+    ChartPoint m_tipPoint{-1, -1};
+    int m_tipsShown = 0;
 
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};

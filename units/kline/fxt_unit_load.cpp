@@ -139,10 +139,6 @@ bool CFxtUnit::RequestOlderBars() {
     return ReadData(false) == 1 && m_waiting;
 }
 
-// The coloured-K-line and trading systems come with the signal commands, which are not here yet: until
-// then nothing is remembered, so nothing is applied again.
-void CFxtUnit::RestoreSignals() { ++m_signalRestores; }
-
 int CFxtUnit::EffectiveAdjustMode() const {
     const int mode = host != nullptr ? host->Session().State().capital.adjustType : 0;
     return mode == 3 && m_user.partTQ ? 4 : mode;

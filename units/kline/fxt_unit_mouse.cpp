@@ -5,11 +5,13 @@
 #include "units/kline/fxt_unit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/market_session.h"
 #include "settings/user_settings.h"
+#include "ui/tip_link_progress.h"
 #include "units/kline/fxt_zoom_rules.h"
 #include "units/unit_messages.h"
 
@@ -154,14 +156,124 @@ void CFxtUnit::DrawZoomBox(HDC dc, ChartPoint corner) {
     m_zoomBoxDrawn = true;
 }
 
+void CFxtUnit::SetPointerShape(LPCSTR shape) {
+    if (m_cursorLock == 0) ::SetCursor(::LoadCursorA(nullptr, shape));
+}
+
+// A pan drag (left button) moves the bars and the values with the pointer; a stretch drag (right button)
+// widens or narrows the bars and the value range around the anchor.
+int CFxtUnit::OnPanDrag(int x, int y) {
+    const int bar = BarAt(x);
+    const int p = m_dragPane;
+    if (p < 0 || p >= m_paneCount) return 0;
+    ChartPane& pane = m_panes[p];
+    const double value = GetValueFromY(p, y);
+    if (m_leftButton) {
+        if (bar != m_anchorBar) ScrollBars(m_anchorBar - bar, 0);
+        const bool shifts = !(p == 0 && (m_axisMode == AXIS_PERCENT || m_axisMode == AXIS_LOG));
+        if (shifts && std::fabs(value - m_anchorValue) > 0.0001) {
+            const double d = m_anchorValue - value;
+            pane.max += d;
+            pane.min += d;
+            pane.linearMax += d;
+            pane.linearMin += d;
+        }
+    } else if (m_rightButton) {
+        const int zoom = StretchZoom(m_zoomCount, bar - m_anchorBar, m_barCount);
+        if (zoom != m_zoomCount) {
+            m_zoomCount = zoom;
+            LayoutBars(0, 1);
+        }
+        if (std::fabs(value - m_anchorValue) > std::fabs(m_anchorValue) * 0.01) {
+            const double grow = value > m_anchorValue ? 0.97 : 1.03;
+            pane.max *= grow;
+            pane.linearMax *= grow;
+            pane.scale *= 2.0 - grow;
+            pane.linearScale *= 2.0 - grow;
+            m_anchorValue = GetValueFromY(p, y);
+        }
+    }
+    ++m_panSteps;
+    Paint();
+    return 0;
+}
+
+// The line across the chart that follows a dragged pane border (XOR: drawn twice it is gone).
+void CFxtUnit::DrawBorderLine(HDC dc, int y) {
+    if (dc == nullptr || host == nullptr) return;
+    XorPen pen(dc, host->BackColor() ^ host->TextColor());
+    ::MoveToEx(dc, area.left, area.top + y, nullptr);
+    ::LineTo(dc, area.left + ChartArea().right, area.top + y);
+}
+
+// The hover: the value strip of pane 0 and the borders empty the tip; elsewhere the legend icons' texts
+// or the hint under the pointer.
+int CFxtUnit::OnHover(HDC dc, int x, int y) {
+    const ChartRect& axis = m_valueAxisRect;
+    if (x >= axis.left && x < axis.right && y >= axis.top && y < axis.bottom) {
+        HideTip();
+        EraseCross(dc);
+        if (m_crossCursor) m_crossPoint = ChartPoint();
+        return 0;
+    }
+    if (m_borderDragging || HitPaneBorder(y) >= 0) {
+        SetPointerShape(IDC_SIZENS);
+        if (m_borderDragging) {
+            if (m_borderLineDrawn) DrawBorderLine(dc, m_borderDragY);
+            m_borderDragY = y;
+            DrawBorderLine(dc, m_borderDragY);
+            m_borderLineDrawn = true;
+        }
+        EraseCross(dc);
+        if (m_crossCursor) m_crossPoint = ChartPoint();
+        return 0;
+    }
+    SetPointerShape(IDC_ARROW);
+    if (x != m_tipPoint.x || y != m_tipPoint.y) HideTip();
+    std::string text;
+    const ChartHitPlaces places = HitPlaces();
+    if (places.iconsShown && m_tradingInstance != nullptr &&
+        x >= places.tradingIcon.left && x < places.tradingIcon.right && y >= places.tradingIcon.top && y < places.tradingIcon.bottom)
+        text = m_tradingLegend;
+    else if (places.iconsShown && m_colorKInstance != nullptr && x >= places.colorKIcon.left && x < places.colorKIcon.right &&
+             y >= places.colorKIcon.top && y < places.colorKIcon.bottom)
+        text = m_colorKLegend;
+    if (BuildHintText(x, y) && !m_tooltipText.empty()) text = m_tooltipText;
+    m_tooltipText = text;
+    if (!text.empty()) ShowTip(x, y);
+    return 1;
+}
+
+void CFxtUnit::ShowTip(int x, int y) {
+    m_tipPoint = ChartPoint{x, y};
+    ++m_tipsShown;
+    if (!m_tooltip || m_tooltip->m_hWnd == nullptr || host == nullptr) return;
+    m_tooltip->UpdateTipText(m_tooltipText.c_str(), CWnd::FromHandle(host->HostWindow()));
+    m_tooltip->Activate(TRUE);
+}
+
+void CFxtUnit::HideTip() {
+    m_tooltipText.clear();
+    m_tipPoint = ChartPoint{-1, -1};
+    if (!m_tooltip || m_tooltip->m_hWnd == nullptr || host == nullptr) return;
+    m_tooltip->UpdateTipText("", CWnd::FromHandle(host->HostWindow()));
+    m_tooltip->Activate(FALSE);
+}
+
 int CFxtUnit::OnMouseMove(int x, int y) {
     if (x == m_lastMouse.x && y == m_lastMouse.y) return 0;
     m_lastMouse = ChartPoint{x, y};
     ViewDc dc(host != nullptr ? host->HostWindow() : nullptr);
     const int bar = BarAt(x);
 
+    if (m_panMode) {
+        SetPointerShape(IDC_HAND);
+        if (m_panDrag) return OnPanDrag(x, y);
+    }
     if (InDateStrip(x, y)) {
         EraseCross(dc.Get());
+        if (m_crossCursor) m_crossPoint = ChartPoint();
+        SetPointerShape(IDC_SIZEWE);
         if (m_anchorBar > 0 && m_leftButton) {
             const int d = bar - m_anchorBar;
             if (d * (x - m_pressPoint.x) > 0) {
@@ -176,9 +288,18 @@ int CFxtUnit::OnMouseMove(int x, int y) {
         }
         return 1;
     }
-    if (m_zoomBoxOpen && m_leftButton && std::abs(x - m_zoomBoxPress.x) > kZoomBoxSlack) {
+    if (m_leftButton && m_object.selected && !m_borderDragging) {
+        SetPointerShape(IDC_SIZEALL);
+        m_cursorLock = 1;
+    } else if (m_zoomBoxOpen && m_leftButton && std::abs(x - m_zoomBoxPress.x) > kZoomBoxSlack) {
         DrawZoomBox(dc.Get(), ChartPoint{x, y});
         return 1;
+    } else if (m_rightBoxOpen && m_rightButton) {
+        DrawZoomBox(dc.Get(), ChartPoint{x, y});
+        m_rightBoxDrawn = true;
+        return 1;
+    } else if (OnHover(dc.Get(), x, y) == 0) {
+        return 0;
     }
     if (m_selectedPointFlag) {
         EraseCross(dc.Get());
@@ -212,8 +333,32 @@ int CFxtUnit::OnLButtonDown(int x, int y) {
     m_anchorBar = 0;
     m_zoomBoxOpen = false;
     m_zoomBoxDrawn = false;
+    if (m_rightBoxLeft) {
+        // A right-drag box left over from an earlier right press goes with a repaint.
+        m_rightBoxLeft = false;
+        m_rightBoxOpen = false;
+        m_rightBoxDrawn = false;
+        Paint();
+    }
     m_pressPoint = ChartPoint{x, y};
     m_zoomBoxPress = m_pressPoint;
+    if (m_panMode) {
+        m_dragPane = PaneAt(y);
+        if (m_dragPane >= 0) {
+            m_panDrag = true;
+            m_anchorBar = BarAt(x);
+            m_anchorValue = GetValueFromY(m_dragPane, y);
+        }
+        return 1;
+    }
+    if (!InDateStrip(x, y) && HitPaneBorder(y) >= 0) {
+        m_borderDragging = true;
+        m_borderDragY = y;
+        m_borderLineDrawn = false;
+        SetPointerShape(IDC_SIZENS);
+        m_cursorLock = 1;
+        return 1;
+    }
     if (InDateStrip(x, y)) {
         m_anchorBar = std::max(BarAt(x), 1);
         if (!m_crossCursor && !m_selectedPointFlag) m_selectedBar = -1;
@@ -229,7 +374,29 @@ int CFxtUnit::OnLButtonDown(int x, int y) {
     return 1;
 }
 
-int CFxtUnit::OnLButtonUp(int x, int) {
+int CFxtUnit::OnLButtonUp(int x, int y) {
+    if (m_panDrag) {
+        m_panDrag = false;
+        m_dragPane = -1;
+        m_anchorBar = 0;
+        m_leftButton = false;
+        return 1;
+    }
+    if (m_borderDragging) {
+        if (m_borderLineDrawn && host != nullptr) {
+            ViewDc dc(host->HostWindow());
+            DrawBorderLine(dc.Get(), m_borderDragY);
+        }
+        m_borderDragging = false;
+        m_borderLineDrawn = false;
+        m_borderDragY = y;
+        m_cursorLock = 0;
+        SetPointerShape(IDC_ARROW);
+        DragPaneBorder();
+        m_leftButton = false;
+        return 1;
+    }
+    m_cursorLock = 0;
     const bool box = m_zoomBoxOpen && m_zoomBoxDrawn && std::abs(m_zoomBoxCorner.x - m_zoomBoxPress.x) > kZoomBoxSlack;
     if (m_zoomBoxDrawn && host != nullptr) {
         // The outline drawn last is drawn once more, which takes it away.
@@ -267,13 +434,38 @@ int CFxtUnit::OnRButtonDown(int x, int y) {
     m_anchorBar = 0;
     m_pressPoint = ChartPoint{x, y};
     m_zoomBoxPress = m_pressPoint;
-    if (InDateStrip(x, y)) m_anchorBar = std::max(BarAt(x), 1);
+    const int pane = PaneAt(y);
+    if (pane >= 0) m_contextPane = pane;
+    if (m_panMode) {
+        m_dragPane = pane;
+        if (pane >= 0) {
+            m_panDrag = true;
+            m_anchorBar = BarAt(x);
+            m_anchorValue = GetValueFromY(pane, y);
+        }
+        return 1;
+    }
+    if (InDateStrip(x, y)) {
+        m_anchorBar = std::max(BarAt(x), 1);
+        return 1;
+    }
+    if (m_rightBoxLeft) {
+        m_rightBoxLeft = false;
+        Paint();
+    }
+    m_rightBoxOpen = pane >= 0 && InChart(x, y);
+    m_rightBoxDrawn = false;
+    m_zoomBoxDrawn = false;
+    m_rightBoxLeft = m_rightBoxOpen;
     return 1;
 }
 
 int CFxtUnit::OnRButtonUp(int, int) {
     m_rightButton = false;
     m_anchorBar = 0;
+    m_panDrag = false;
+    m_dragPane = -1;
+    m_rightBoxOpen = false;
     return 1;
 }
 
@@ -308,6 +500,11 @@ void CFxtUnit::ToggleEnlargedPane(int pane) {
 int CFxtUnit::OnLButtonDblClk(int x, int y) {
     if (m_object.selected && m_object.kind == KIND_THUNDER) {
         ProcessMsg(UM_SHOWINFOMINE, static_cast<WPARAM>(m_object.formula), 0);
+        return 1;
+    }
+    if (m_object.selected && m_object.kind == KIND_GGBW) {
+        ShowInfoPages(false, true, m_object.formula);
+        Paint();
         return 1;
     }
     const ChartRect& axis = m_valueAxisRect;

@@ -19,6 +19,9 @@ namespace units {
 
 namespace {
 
+constexpr int kPickIndicatorDialogCommand = 34018;
+constexpr int kDeleteUserLineCommand = 4125;
+
 // After acting, these go on to the base class, whose result is returned.
 bool PassedOnAfterwards(UINT message) {
     return message == WM_CHAR || message == WM_COMMAND || (message >= 1124 && message <= 1139) ||
@@ -90,6 +93,9 @@ int CFxtUnit::OnKeyDown(WPARAM key, LPARAM) {
         return 1;
     case VK_F8:
         return OnChar(']');
+    case VK_DELETE:
+        DeleteSelectedObject();
+        return 1;
     case VK_UP:
     case VK_DOWN:
         if (::GetKeyState(VK_SHIFT) < 0) return OnShiftArrow(key == VK_UP);
@@ -154,6 +160,10 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (message == DiaryMessage()) {
         OnReReadDiary(wParam);
+        return 1;
+    }
+    if (message == ClassifiedInfoMessage()) {
+        OnClassifiedInfo(wParam);
         return 1;
     }
     if (message == UM_SETSTOCK) {
@@ -280,6 +290,60 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         RereadQuoteAndUpdate(true);
         Paint();
         return 1;
+    case UM_SHOWINFOMINE:
+        ShowInfoPages(true, false, static_cast<int>(wParam));
+        Paint();
+        return 1;
+    case UM_CHOOSEINDEX:
+        ChooseFormula(static_cast<int>(wParam));
+        break;
+    case UM_INDEXPARAMS:
+        OnIndexParams();
+        Paint();
+        break;
+    case UM_PICKINDEX:
+        PickIndicator(static_cast<int>(wParam), true);
+        break;
+    case UM_PICKINDEXDLG:
+        PickIndicator(kPickIndicatorDialogCommand, false);
+        break;
+    case UM_RANGECOLOR:
+        OnRangeColour();
+        break;
+    case UM_REAPPLYINDEX:
+        if (m_object.selected) SetPaneIndex(m_object.pane, m_object.formula, KIND_INDICATOR, 1);
+        Paint();
+        break;
+    case UM_TRADESYSTEM:
+        if (wParam == 0) RemoveSignals();
+        else result = ApplySignalByName(wParam == 1 ? KIND_TRADING : KIND_COLORK, reinterpret_cast<const char*>(lParam));
+        return result;
+    case UM_EDITFORMULA:
+        EditFormula();
+        break;
+    case UM_INDEXUSAGE:
+        OnIndexUsage();
+        Paint();
+        break;
+    case UM_REMOVESIGNALS:
+        RemoveSignals();
+        break;
+    case UM_INDEXPARAMCHANGED:
+        OnIndexParamChanged();
+        break;
+    case UM_FORMULASCHANGED:
+        for (INDEXINSTANCE* in = Instances(); in != nullptr; in = in->next)
+            if (IsFormulaKind(in->kind)) RecalcInstance(in);
+        m_recalc = 1;
+        Paint();
+        break;
+    case UM_APPLYFORMULA:
+        result = OnApplyFormula(wParam, lParam);
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kDeleteUserLineCommand) DeleteSelectedUserLine();
+        handled = false;
+        break;
     case UM_SETSELECTED:
         m_selectedCell = static_cast<int>(wParam);
         return 1;

@@ -56,13 +56,16 @@ ZoomBoxLayout ZoomBoxResult(int start, int end, int first, int held) {
     layout.changed = true;
     int from = first + start;
     if (from + span >= held - 1) {
-        // The newest bar: four more bars on the left, the view keeps its empty slots at the newest end.
-        from -= 4;
-        layout.zoom = span + 4;
-    } else {
-        from -= 1;
-        layout.zoom = span;
+        // Dragged onto (or past) the newest bar: the bars from the press to the newest one are shown, with
+        // the empty slots the view keeps right of the newest bar.
+        from = std::max(std::min(from, held - 1), 0);
+        layout.first = from;
+        layout.last = held - 1;
+        layout.zoom = held - from + kEmptySlotsAtNewest;
+        return layout;
     }
+    from -= 1;
+    layout.zoom = span;
     layout.first = std::max(from, 0);
     layout.last = std::min(layout.first + layout.zoom - 1, held - 1);
     return layout;
@@ -78,6 +81,14 @@ int StretchZoom(int zoom, int bars, int held) {
     if (scaled > held) scaled = held + kEmptySlotsAtNewest;
     if (scaled <= kStripZoomMinimum) scaled = kStripZoomMinimum;
     return scaled;
+}
+
+bool PaneBorderMoveAccepted(const float* table, int tableSize, int paneCount, int border, double fraction) {
+    if (fraction < kPaneBorderMinimum || paneCount < 2 || border < 0 || border >= paneCount - 1) return false;
+    const int d = paneCount * (paneCount - 1) / 2 + border;
+    if (d + 1 >= tableSize) return false;
+    if (border == 0) return fraction < table[d + 1];
+    return fraction > table[d - 1] && fraction < table[d + 1];
 }
 
 }  // namespace units

@@ -22,7 +22,9 @@ int ZoomOutCount(int zoom, int held, double barPixels);
 enum ZoomOutAction : int { ZOOM_OUT_STEP = 0, ZOOM_OUT_ASK_OLDER = 1, ZOOM_OUT_WAIT = 2, ZOOM_OUT_NOTHING = 3 };
 ZoomOutAction DecideZoomOut(int zoom, int held, bool online, bool exhausted, bool waiting);
 
-// The layout a left-drag zoom box asks for. start and end: the bars under the press and the release,
+// The layout a left-drag zoom box asks for: a box of at least kZoomBoxMinimumBars to the right shows its
+// bars from one before the press, zoom = the span; a box onto or past the newest bar shows the bars from
+// the press to the newest one and the empty slots after it. start and end: the bars under the press and the release,
 // counted from the first visible bar; first: the first visible bar; held: the bar count.
 struct ZoomBoxLayout {
     bool changed = false;   // false: the chart is only laid out again
@@ -38,5 +40,14 @@ int DateStripZoom(int zoom, int bars, int held);
 // The zoom count of a right-button stretch in pan mode by `bars` bars: held + 3 above the held bars,
 // kStripZoomMinimum at or below it.
 int StretchZoom(int zoom, int bars, int held);
+
+// ----- pane borders -----
+constexpr int kPaneBorderReach = 5;         // a border answers this many pixels above and below it
+constexpr double kPaneBorderMinimum = 0.0001;  // a border dragged nearer the top than this stays
+
+// Whether border `border` of a chart of paneCount panes moves to `fraction` (of the chart height): the
+// proportion table holds row paneCount at paneCount(paneCount-1)/2, entry b the lower edge of pane b.
+// The first border moves above the second's edge, the others strictly between their neighbours'.
+bool PaneBorderMoveAccepted(const float* table, int tableSize, int paneCount, int border, double fraction);
 
 }  // namespace units
