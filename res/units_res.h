@@ -55,3 +55,13 @@
 #define IDC_ZSTAT_BIG 1287
 #define IDC_ZSTAT_BIG_BUY 1288
 #define IDC_ZSTAT_BIG_SELL 1289
+
+// The composite ranking's settings dialog (631 is the upgrade prompt's: this one is 1631).
+#define IDD_ZHSORT_SET 1631
+#define IDC_ZHSORT_BOARDS 1805
+#define IDC_ZHSORT_SLOTS 1755
+#define IDC_ZHSORT_SWAP 1610
+#define IDC_ZHSORT_NINE 1381
+#define IDC_ZHSORT_FOUR 1376
+#define IDI_ZHSORT_ITEM 148
+#define IDD_ZHSORT_DLG 379

@@ -1,4 +1,5 @@
 #include "units/panels/panel_unit.h"
+#include "units/panels/zhsort_unit.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -320,6 +321,7 @@ CUnitBase* CreatePanelUnit(const UNITINIT& init)
     case PANEL_HQ_UNIT: return new CHqUnit(&init, 0);
     case PANEL_LOWHQ_UNIT: return new CHqUnit(&init, 1);
     case PANEL_CDP_UNIT: return new CCdpUnit(&init);
+    case PANEL_ZHSORT_UNIT: return init.host != nullptr ? new CZhsortUnit(&init) : nullptr;
     default: return nullptr;
     }
 }
