@@ -411,7 +411,7 @@ BOOL CZhsortDlg::PreTranslateMessage(MSG* msg)
     return CCaptionButtonDlg::PreTranslateMessage(msg);
 }
 
-void CZhsortDlg::OnCancel() { DestroyWindow(); }
+void CZhsortDlg::OnCancel() { m_host.CloseRankingWindow(m_hWnd); }
 
 void CZhsortDlg::PostNcDestroy() { CCaptionButtonDlg::PostNcDestroy(); }
 

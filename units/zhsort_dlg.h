@@ -37,6 +37,8 @@ public:
     virtual bool RefreshPaused() = 0;
     // The main menu's "综合排名" submenu at the screen point, owned by the main window.
     virtual void ShowRankingMenu(POINT screen) = 0;
+    // The window's close (Esc, its close box): the frame that owns it destroys it.
+    virtual void CloseRankingWindow(HWND window) = 0;
 };
 
 constexpr UINT kZhsortDlgTimer = 1;

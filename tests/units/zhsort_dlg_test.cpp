@@ -27,6 +27,7 @@ public:
     void ShowStock(const STOCKRECORD& stock) override { shown.push_back(stock.code); }
     bool RefreshPaused() override { return false; }
     void ShowRankingMenu(POINT) override { ++menus; }
+    void CloseRankingWindow(HWND window) override { ::DestroyWindow(window); }
 
     UserIniSettings user;
     std::vector<std::string> shown;
@@ -81,6 +82,9 @@ protected:
 TEST_F(ZhsortDlgTest, BoardsFromTheHostAndOnlyTheLastRequestsAnswer) {
     host.user.zhStyle = 0;
     ASSERT_TRUE(Open());
+    char title[64] = "";
+    ::GetWindowTextA(dialog.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "综合排名 - 深沪Ａ股");
     EXPECT_EQ(dialog.RequestsSent(), 1);
     EXPECT_FALSE(dialog.BoardsReady());   // no boards between an online refresh and its answer
     Deliver();
@@ -138,4 +142,7 @@ TEST_F(ZhsortDlgTest, LayoutsKeysAndTheStockOpened) {
     EXPECT_EQ(host.shown.size(), 2u);
     dialog.SendMessage(WM_RBUTTONDOWN, 0, at);
     EXPECT_EQ(host.menus, 1);
+    // Esc asks the owner to close the window.
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(::IsWindow(dialog.m_hWnd));
 }
