@@ -1,7 +1,8 @@
 // The quote and statistics panels' repaint on the full synthetic market: the standard, bar-book, large,
 // index and statistics layouts, each painted into its memory bitmap and copied to a 185 x 600 window; the
 // ten-level book (both modes) and the order queue with full queues; then the trade lists on a full page
-// (TICK_BIG over a whole day, FJB_BIG), unchanged and after their rows changed.
+// (TICK_BIG over a whole day, FJB_BIG), unchanged and after their rows changed; the composite ranking's 3 x 3
+// repaint and its local ranking of 深沪Ａ股.
 //   panel_bench [rounds]            run it on a virtual display (tools/xvfb-env); figures from a release tree
 #include <windows.h>
 
@@ -30,6 +31,7 @@
 #include "units/panels/list_units.h"
 #include "units/panels/panel_unit.h"
 #include "units/panels/tick_unit.h"
+#include "units/panels/zhsort_unit.h"
 #include "units/unit_messages.h"
 
 namespace {
@@ -225,6 +227,26 @@ int main(int argc, char** argv)
             if (fjb != nullptr && c.change == kAllRows)
                 fjb->ShowRecords(r % 2 == 0 ? otherPrices.data() : prices.data(), dayPrices);
         });
+    }
+
+    // The composite ranking of 深沪Ａ股 offline: the 3 x 3 grid's repaint in 900 x 700, then the local ranking
+    // of the whole category (nine boards: a value for every stock, a sort each).
+    {
+        units::UNITINIT init = {&listHost, 0, &table, 2, units::ZHSORT_UNIT, 0, 1};
+        units::panels::CZhsortUnit ranking(&init);
+        ranking.SetGridSize(3);
+        ranking.ProcessMsg(WM_SIZE, 0, MAKELPARAM(900, 700));
+        ranking.ProcessMsg(WM_PAINT, 1, 0);
+        printf("panel_bench: composite ranking of %d stocks, 900 x 700\n", static_cast<int>(ranking.CategoryStocks().size()));
+        TimeRepaints(ranking, rounds, "composite ranking, 3 x 3 repaint");
+        std::vector<double> times;
+        for (int r = 0; r < std::max(rounds / 10, 5); ++r) {
+            const double t0 = Seconds();
+            ranking.ProcessMsg(units::UM_RANKBOARD, 0, 0);
+            times.push_back((Seconds() - t0) * 1000.0);
+        }
+        printf("  %-34s median %.3f ms, max %.3f ms\n", "composite ranking, local ranking", Median(times),
+               *std::max_element(times.begin(), times.end()));
     }
     DestroyWindow(page);
     return 0;

@@ -104,8 +104,8 @@ struct RankingBoard {
     int32_t count;             // +0   entries taken (at most 20)
     uint8_t market[20];        // +4
     char code[20][7];          // +24
-    int32_t value[20];         // +164
-    int32_t secondValue[20];   // +244
+    float price[20];           // +164 the last price
+    float value[20];           // +244 the board's ranking value
 };
 static_assert(sizeof(RankingBoard) == 324, "RankingBoard is 324 bytes");
 

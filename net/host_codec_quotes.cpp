@@ -462,7 +462,7 @@ int CHostCodec::ParseRanking(const HostAnswer& answer, RankingBoard* boards)
             const uint8_t market = in.Byte();
             char code[7] = {};
             in.Bytes(code, 6);
-            const int32_t value = in.I32(), second = in.I32();
+            const float price = in.F32(), value = in.F32();
             if (out.count >= kRankingRoom)
                 continue;
             STOCKRECORD* stock = KnownStock(market, code);
@@ -470,8 +470,8 @@ int CHostCodec::ParseRanking(const HostAnswer& answer, RankingBoard* boards)
                 continue;
             out.market[out.count] = market;
             std::memcpy(out.code[out.count], code, 7);
+            out.price[out.count] = price;
             out.value[out.count] = value;
-            out.secondValue[out.count] = second;
             ++out.count;
         }
     }

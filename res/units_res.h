@@ -66,3 +66,12 @@
 #define IDC_CB_LIST 2930
 #define IDC_CB_ADD 1013
 #define IDC_CB_DELETE 1091
+// The composite ranking's settings dialog (631 is the upgrade prompt's: this one is 1631).
+#define IDD_ZHSORT_SET 1631
+#define IDC_ZHSORT_BOARDS 1805
+#define IDC_ZHSORT_SLOTS 1755
+#define IDC_ZHSORT_SWAP 1610
+#define IDC_ZHSORT_NINE 1381
+#define IDC_ZHSORT_FOUR 1376
+#define IDI_ZHSORT_ITEM 148
+#define IDD_ZHSORT_DLG 379

@@ -7,6 +7,8 @@
 #include "core/shell_host.h"
 #include "core/stock_table.h"
 #include "units/com_view2.h"
+#include "units/panels/zhsort_unit.h"
+#include "units/zhsort_set_dlg.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -77,7 +79,24 @@ BOOL CComView2::OnCommand(WPARAM wParam, LPARAM lParam) {
         const int focus = m_units.focus;
         if (focus >= 0 && m_units.slots[focus].type == ZHSORT_UNIT && TestUnit(focus, TU_EXISTS | TU_REAL)) {
             m_slotKeys[focus].gpType = static_cast<int>(id - ID_RANK_MARKET_FIRST);
+            if (auto* ranking = dynamic_cast<panels::CZhsortUnit*>(m_units.slots[focus].unit))
+                ranking->SetCategory(m_slotKeys[focus].gpType);
             m_units.slots[focus].unit->ProcessMsg(kRankingReload, 0, 0);
+        }
+        return TRUE;
+    }
+    if (id == panels::kZhsortSettingsCommand) {
+        // "选项" of the focused composite ranking: nine or four boards and their positions.
+        const int focus = m_units.focus;
+        auto* ranking = focus >= 0 ? dynamic_cast<panels::CZhsortUnit*>(m_units.slots[focus].unit) : nullptr;
+        if (ranking != nullptr) {
+            CZhsortSetDlg dlg(this);
+            dlg.m_four = ranking->GridSize() != 3 ? 1 : 0;
+            dlg.m_order = ranking->GetBoardOrder();
+            if (dlg.DoModal() == IDOK) {
+                ranking->SetGridSize(dlg.m_four == 1 ? 2 : 3);
+                ranking->ProcessMsg(WM_PAINT, 1, 0);
+            }
         }
         return TRUE;
     }

@@ -10,6 +10,7 @@
 #include "base/text_helpers.h"
 #include "units/com_view2.h"
 #include "units/layout_build.h"
+#include "units/panels/zhsort_unit.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -86,6 +87,8 @@ int CComView2::LoadLayout(const std::string& title) {
         CreateUnit(StockOfGroup(s.group - 1), s.type, s.style, slot);
         RegisterUnit(slot);
         CUnitBase* unit = m_units.slots[slot].unit;
+        if (auto* ranking = dynamic_cast<panels::CZhsortUnit*>(unit))
+            ranking->SetBoardSettings(s.sortNum, s.sortOpt, s.gpType);   // before its first paint
         if (unit != nullptr && s.type == FXT_UNIT) {
             unit->ProcessMsg(UM_INITPERIOD, s.fxPeriod, 0);
             unit->ProcessMsg(UM_SETPANECOUNT, s.wndNum, 0);
@@ -111,6 +114,10 @@ std::vector<LayoutStep> CComView2::SlotKeys() const {
             keys[slot].fxPeriod = chart.period;
             keys[slot].wndNum = chart.paneCount;
         }
+    // A composite ranking saves its grid size, board order and category.
+    for (int slot = 0; slot < m_units.count && slot < static_cast<int>(keys.size()); ++slot)
+        if (const auto* ranking = dynamic_cast<const panels::CZhsortUnit*>(m_units.slots[slot].unit))
+            ranking->GetBoardSettings(&keys[slot].sortNum, &keys[slot].sortOpt, &keys[slot].gpType);
     return keys;
 }
 

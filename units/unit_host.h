@@ -65,6 +65,8 @@ public:
     // The main window that takes the units' commands, and the showing of another stock.
     virtual HWND MainWindow() const { return ::GetAncestor(HostWindow(), GA_ROOT); }
     virtual void ShowStockInView(const STOCKRECORD& stock) { (void)stock; }
+    // (Re)starts one of the host window's timers (HostTimer) with that period, as the host scales its timers.
+    virtual void RestartTimer(unsigned id, unsigned milliseconds) { ::SetTimer(HostWindow(), id, milliseconds, nullptr); }
     // Acts on a keyboard-wizard choice as the main frame's wizard does (kind 0 with the market digit and
     // the code opens that stock). A host outside the main frame ignores it.
     virtual void KeyWizardResult(int kind, const char* text) { (void)kind; (void)text; }

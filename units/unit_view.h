@@ -75,6 +75,7 @@ public:
     CUnitView& operator=(const CUnitView&) = delete;
 
     HWND HostWindow() const override { return m_hWnd; }
+    void RestartTimer(unsigned id, unsigned milliseconds) override { ::SetTimer(m_hWnd, id, TimerPeriod(milliseconds), nullptr); }
     CMarketSession& Session() const override { return m_session; }
     UserIniSettings& User() const override { return m_user; }
     CHostCodec* Codec() const override { return m_codec; }

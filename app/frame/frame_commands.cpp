@@ -5,6 +5,7 @@
 
 #include "app/frame/alert_list_host.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/ranking_window.h"
 #include "app/frame/report_host.h"
 #include "app/view_helpers.h"
 #include "app/frame/view_templates.h"

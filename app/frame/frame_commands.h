@@ -25,6 +25,7 @@
 class CMainFrame;
 class CShellReportHost;
 class CAlertListHost;
+class CRankingWindowHost;
 
 // UM_SHELL_REQUEST: other windows and the outside libraries ask the frame for a view, a grid or
 // composite command, an information page or an account action. wParam = the kind 0-6, lParam = its
@@ -77,7 +78,6 @@ public:
     // at: the left and top of the window on the screen.
     bool Open(CWnd* owner, const char* title, int at);
     const std::string& Title() const { return m_title; }
-    int ranking = 0;            // the composite-ranking window's type 0-13
 
 protected:
     void OnClose();
@@ -261,6 +261,7 @@ private:
     CWnd* m_tools[TW_COUNT] = {};
     std::unique_ptr<CShellReportHost> m_reportHost;
     std::unique_ptr<CAlertListHost> m_alertLists;
+    std::unique_ptr<CRankingWindowHost> m_rankingHost;   // what the composite ranking window asks of the frame
     int m_toolbarGroup = -1;
     bool m_financeBusy = false;
     bool m_dsPopupRemoved = false;

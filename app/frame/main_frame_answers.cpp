@@ -10,6 +10,7 @@
 #include "app/frame/frame_rules.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/radar_watch.h"
+#include "units/zhsort_dlg.h"
 #include "app/refresh_dlg.h"
 #include "options/update_data_dlg.h"
 
@@ -110,8 +111,8 @@ void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
 
 void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
 {
-    // Of the owners' windows the refresh dialog, the data update dialog, the remote alert query and the
-    // intraday interval statistics are part of this client yet; the others' answers are dropped, as the
+    // Of the owners' windows the refresh dialog, the data update dialog, the remote alert query, the
+    // intraday interval statistics and the composite ranking are part of this client yet; the others' answers are dropped, as the
     // answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
@@ -127,6 +128,10 @@ void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
                 statistics->TakeAnswer(answer);
     if (owner == WID_ALERT_QUERY_DIALOG)
         Commands().AlertLists().OnQueryAnswer(answer);
+    if (owner == WID_RANKING_DIALOG)
+        if (auto* ranking = dynamic_cast<units::CZhsortDlg*>(Commands().ToolWindow(TW_RANKING)))
+            if (ranking->m_hWnd)
+                ranking->TakeAnswer(answer);
 }
 
 void CMainFrame::HandleOwnAnswer(const HostAnswer& answer)

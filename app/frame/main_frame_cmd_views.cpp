@@ -10,6 +10,7 @@
 #include "app/frame/frame_commands.h"
 #include "base/ini_document.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/ranking_window.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -20,6 +21,7 @@
 #include "net/connect_cfg.h"
 #include "ui/small_dialogs.h"
 #include "units/com_view2.h"
+#include "units/zhsort_dlg.h"
 
 namespace {
 
@@ -211,25 +213,31 @@ void FrameCommands::GetMinMaxInfo(MINMAXINFO* info)
 void FrameCommands::OnRankingCommand(UINT id)
 {
     UserIniSettings& user = TheApp().State().user;
-    if (id == 33117 || id == 33118) {
-        user.zhStyle = static_cast<int>(id) - 33117;
-        if (CWnd* open = m_tools[TW_RANKING])
-            open->Invalidate();
+    auto* open = dynamic_cast<units::CZhsortDlg*>(m_tools[TW_RANKING]);
+    if (id == units::kCmdRankingNineBoards || id == units::kCmdRankingFourBoards) {
+        user.zhStyle = static_cast<int>(id) - units::kCmdRankingNineBoards;
+        if (open)
+            open->SetLayout(user.zhStyle);
         return;
     }
     const int type = RankingTypeOfCommand(id);
     if (type < 0)
         return;
-    auto* open = dynamic_cast<CPendingToolWindow*>(m_tools[TW_RANKING]);
-    const std::string title = std::string("综合排名 - ") + RankingTypeName(type);
-    if (!open)
-        open = OpenToolWindow(TW_RANKING, title.c_str());
-    else if (::IsIconic(open->m_hWnd))
-        open->ShowWindow(SW_RESTORE);
-    if (open && open->ranking != type) {
-        open->ranking = type;
-        open->SetWindowText(title.c_str());
+    if (!open) {
+        if (!m_rankingHost)
+            m_rankingHost = std::make_unique<CRankingWindowHost>(m_frame);
+        auto window = std::make_unique<units::CZhsortDlg>(*m_rankingHost, type, &m_frame);
+        if (!window->CreateModeless(&m_frame))
+            return;
+        window->ShowWindow(SW_SHOW);
+        m_tools[TW_RANKING] = window.release();
+        return;
     }
+    if (::IsIconic(open->m_hWnd))
+        open->ShowWindow(SW_RESTORE);
+    // The same category again asks nothing.
+    if (open->Category() != type)
+        open->SetCategory(type);
 }
 
 void FrameCommands::OnBarCommand(UINT id)
@@ -379,7 +387,7 @@ void FrameCommands::OnUpdateViewCommand(UINT id, CCmdUI* ui)
         return;
     }
     if (RankingTypeOfCommand(id) >= 0) {
-        auto* open = dynamic_cast<CPendingToolWindow*>(m_tools[TW_RANKING]);
-        ui->SetCheck(open && open->ranking == RankingTypeOfCommand(id));
+        auto* open = dynamic_cast<units::CZhsortDlg*>(m_tools[TW_RANKING]);
+        ui->SetCheck(open && open->Category() == RankingTypeOfCommand(id));
     }
 }

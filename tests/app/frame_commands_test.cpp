@@ -81,13 +81,13 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
     EXPECT_TRUE(CaptureWindow(main, "frame_commands_views"));
 
-    // The composite ranking of 上证Ｂ股 is a tool window of the frame.
+    // The composite ranking window of 上证Ｂ股 is a tool window of the frame.
     PostMessageA(main, WM_COMMAND, 33104, 0);
-    HWND ranking = WaitForProcessWindow(client.Id(), "ZexW_PendingTool", 10000, "综合排名 - 上证Ｂ股");
+    HWND ranking = WaitForProcessWindow(client.Id(), "#32770", 10000, "综合排名 - 上证Ｂ股");
     ASSERT_NE(ranking, nullptr);
     // Choosing another type retitles the same window.
     PostMessageA(main, WM_COMMAND, 33112, 0);
-    EXPECT_NE(WaitForProcessWindow(client.Id(), "ZexW_PendingTool", 10000, "综合排名 - 中小企业"), nullptr);
+    EXPECT_NE(WaitForProcessWindow(client.Id(), "#32770", 10000, "综合排名 - 中小企业"), nullptr);
     EXPECT_TRUE(IsWindow(ranking));
     // A real middle-button press on the frame's edge carries a hit-test code: every tool window stays.
     PostMessageA(main, WM_COMMAND, 33000, 0);      // 市场雷达列表, offline: no question
@@ -107,7 +107,7 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
     EXPECT_EQ(Active(mdi), grid);
     // The message with a window that is none of the frame's is passed on and closes nothing.
     PostMessageA(main, WM_COMMAND, 33103, 0);
-    ranking = WaitForProcessWindow(client.Id(), "ZexW_PendingTool", 10000, "综合排名 - 上证Ａ股");
+    ranking = WaitForProcessWindow(client.Id(), "#32770", 10000, "综合排名 - 上证Ａ股");
     ASSERT_NE(ranking, nullptr);
     SendMessageA(main, kCloseToolWindow, reinterpret_cast<WPARAM>(mdi), 0);
     EXPECT_TRUE(IsWindow(ranking));

@@ -9,6 +9,7 @@
 #include "tests/units/com_view2_fixture.h"
 #include "units/com_view2.h"
 #include "units/kline/fxt_unit.h"
+#include "units/panels/zhsort_unit.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
 
@@ -162,13 +163,18 @@ TEST_F(ComView2Test, TheRankingsMarketChoiceIsKeptAndSaved) {
     view->SendMessage(WM_COMMAND, 228, 0);
     ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
     EXPECT_TRUE(enabled && checked);
-    EXPECT_EQ(dynamic_cast<CStandInUnit&>(*view->Units().slots[2].unit).Count(203), 1);
+    const auto* ranking = dynamic_cast<units::panels::CZhsortUnit*>(view->Units().slots[2].unit);
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_EQ(ranking->Category(), 3);
     view->SetLayoutTitle("RANK");
     view->SaveLayout(5);
     ASSERT_EQ(view->LoadLayout("RANK"), 1);
     view->SetFocus(2);
     ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
     EXPECT_TRUE(checked);
+    ranking = dynamic_cast<units::panels::CZhsortUnit*>(view->Units().slots[2].unit);
+    ASSERT_NE(ranking, nullptr);
+    EXPECT_EQ(ranking->Category(), 3);
     view->SetFocus(0);   // a chart: no market choice
     ASSERT_TRUE(view->CommandState(228, &enabled, &checked, &text));
     EXPECT_FALSE(enabled);

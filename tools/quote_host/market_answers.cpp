@@ -410,29 +410,91 @@ bool StockStatsAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     return a.Finish(host, request, 0, 0);
 }
 
+}  // namespace
+
+std::array<std::vector<RankingEntry>, 9> RankingBoardsAt(const CQuoteHost& host, int category, int rows,
+                                                        int speedMinutes, int elapsed)
+{
+    std::array<std::vector<RankingEntry>, 9> boards;
+    if (elapsed <= 0)
+        return boards;
+    const int n = std::max(1, speedMinutes);
+    struct Keyed {
+        RankingEntry entry;
+        double values[9];
+        bool has[9];
+    };
+    std::vector<Keyed> keyed;
+    for (const STOCKRECORD* s : CategoryStocks(host, category)) {
+        StockDay day;
+        if (!BuildDay(host, s->market, s->code, 0, &day) || day.prevClose <= 0)
+            continue;
+        const QUOTERECORD q = QuoteOf(day, elapsed);
+        Keyed k = {};
+        k.entry.market = s->market;
+        std::memcpy(k.entry.code, s->code, 6);
+        k.entry.price = q.last;
+        const double change = (q.last - q.prevClose) / q.prevClose * 100;
+        const int from = std::min(elapsed, kDayMinutes) - 1 - n;
+        const double before = from >= 0 ? day.price[from] : day.prevClose;
+        const double speed = before > 0 ? (q.last - before) / before * 100 : 0;
+        const int32_t reference = ReferenceVolume(*s);
+        double bid = 0, ask = 0;
+        for (int level = 0; level < 3; ++level) {
+            bid += q.bidVolume[level];
+            ask += q.askVolume[level];
+        }
+        const double values[9] = {change, change, (q.high - q.low) / q.prevClose * 100, speed, speed,
+                                  reference > 0 ? static_cast<double>(q.volume) / std::min(elapsed, kDayMinutes) / reference : 0,
+                                  bid + ask > 0 ? (bid - ask) * 100 / (bid + ask) : 0,
+                                  bid + ask > 0 ? (bid - ask) * 100 / (bid + ask) : 0, q.amount};
+        for (int b = 0; b < 9; ++b) {
+            k.values[b] = values[b];
+            k.has[b] = (b != 5 || reference > 0) && ((b != 6 && b != 7) || bid + ask > 0);
+        }
+        keyed.push_back(k);
+    }
+    for (int b = 0; b < 9; ++b) {
+        std::vector<const Keyed*> order;
+        for (const Keyed& k : keyed)
+            if (k.has[b])
+                order.push_back(&k);
+        // Falling boards (1, 4, 7) from the lowest value, the others from the highest.
+        const bool ascending = b == 1 || b == 4 || b == 7;
+        std::stable_sort(order.begin(), order.end(), [b, ascending](const Keyed* x, const Keyed* y) {
+            return ascending ? x->values[b] < y->values[b] : x->values[b] > y->values[b];
+        });
+        for (size_t i = 0; i < order.size() && static_cast<int>(i) < rows; ++i) {
+            RankingEntry e = order[i]->entry;
+            e.value = static_cast<float>(order[i]->values[b]);
+            boards[static_cast<size_t>(b)].push_back(e);
+        }
+    }
+    return boards;
+}
+
+namespace {
+
 bool RankingAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const int rows = request.code == 1343 ? (request.body.size() > 11 ? request.body[11] : 0)
-                                          : (request.body.size() > 3 ? request.body[3] : 0);
-    const int elapsed = Elapsed(host);
-    std::vector<std::pair<double, const STOCKRECORD*>> keyed;
-    for (const STOCKRECORD* s : CategoryStocks(host, 6)) {
-        double change;
-        ChangeOf(host, *s, elapsed, &change);
-        keyed.emplace_back(change, s);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-    const int n = std::min<int>(rows, static_cast<int>(keyed.size()));
+    const auto byte = [&request](size_t at) { return request.body.size() > at ? request.body[at] : 0; };
+    const bool withPeriod = request.code == 1343;
+    const int category = byte(2);
+    const int rows = std::min<int>(20, withPeriod ? byte(11) : byte(3));
+    const int speedMinutes = withPeriod ? byte(3) | byte(4) << 8 : 5;
+    const auto boards = RankingBoardsAt(host, category, rows, speedMinutes, Elapsed(host));
+    // Every board carries the same number of entries: the shortest board's.
+    size_t n = static_cast<size_t>(rows);
+    for (const auto& b : boards)
+        n = std::min(n, b.size());
     Answer a(out);
     a.W().Byte(static_cast<uint8_t>(n));
-    for (int board = 0; board < 9; ++board) {
-        for (int i = 0; i < n; ++i) {
-            // Rising boards from the top, falling boards from the bottom.
-            const auto& k = board % 2 == 0 ? keyed[static_cast<size_t>(i)] : keyed[keyed.size() - 1 - static_cast<size_t>(i)];
-            a.W().Byte(k.second->market);
-            a.W().Bytes(k.second->code, 6);
-            a.W().I32(static_cast<int32_t>(std::lround(k.first * 10000)));
-            a.W().I32(board);
+    for (const auto& board : boards) {
+        for (size_t i = 0; i < n; ++i) {
+            a.W().Byte(board[i].market);
+            a.W().Bytes(board[i].code, 6);
+            a.W().F32(board[i].price);
+            a.W().F32(board[i].value);
         }
     }
     return a.Finish(host, request, 0, 1);

@@ -11,6 +11,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <cstdint>
@@ -244,6 +245,18 @@ QUOTERECORD QuoteAfter(const StockDay& day, int elapsed);
 // Its deep extension (levels 6-10, averages, totals, the order queues at the best prices), which the
 // stamped quotes carry with the deep-quote grant.
 QUOTEEXT DeepQuoteAfter(const StockDay& day, int elapsed);
+// One entry of a composite-ranking board: the stock, its last price and the board's value.
+struct RankingEntry {
+    uint8_t market = 0;
+    char code[7] = {};
+    float price = 0;
+    float value = 0;
+};
+// The nine composite-ranking boards of a category after that many minutes, at most `rows` entries each, each
+// in its board's order: change % (highest, lowest), amplitude %, the rise over the last speedMinutes (highest,
+// lowest), volume ratio, order ratio (highest, lowest), amount. Empty before the open.
+std::array<std::vector<RankingEntry>, 9> RankingBoardsAt(const CQuoteHost& host, int category, int rows,
+                                                        int speedMinutes, int elapsed);
 // The rankings' code that no stock table holds (record 2 of each side), and the industry codes of the
 // industry ranking ("" is an empty industry).
 constexpr const char* kMissingRankCode = "609999";

@@ -22,6 +22,6 @@ inline int NormalFixedWidth(int width) { return width < 160 || width > 300 ? 185
 void SetPanelOptions(const PanelOptions& options);
 const PanelOptions& CurrentPanelOptions();
 
-enum PanelUnitType { PANEL_HQ_UNIT = 2, PANEL_CDP_UNIT = 6, PANEL_LOWHQ_UNIT = 16 };
+enum PanelUnitType { PANEL_HQ_UNIT = 2, PANEL_CDP_UNIT = 6, PANEL_ZHSORT_UNIT = 13, PANEL_LOWHQ_UNIT = 16 };
 
 }  // namespace units::panels

@@ -1,4 +1,5 @@
 #include "units/panels/panel_unit.h"
+#include "units/panels/zhsort_unit.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -324,6 +325,7 @@ CUnitBase* CreatePanelUnit(const UNITINIT& init)
     case PANEL_CDP_UNIT: return new CCdpUnit(&init);
     case kCbUnitType: return new CCbUnit(&init);
     case kHisKUnitType: return new CHisKUnit(&init);
+    case PANEL_ZHSORT_UNIT: return init.host != nullptr ? new CZhsortUnit(&init) : nullptr;
     default: return nullptr;
     }
 }

@@ -1,0 +1,55 @@
+#include "app/frame/ranking_window.h"
+
+#include "app/frame/main_frame.h"
+#include "app/frame/view_dispatch.h"
+#include "app/view_helpers.h"
+#include "app/zexw_app.h"
+#include "core/market_session.h"
+#include "core/sessions.h"
+#include "net/connect_cfg.h"
+
+namespace {
+
+// The submenu of the menu that holds the command, searched depth first; null when none does.
+HMENU SubmenuHolding(HMENU menu, UINT command)
+{
+    const int n = ::GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (::GetMenuState(sub, command, MF_BYCOMMAND) != static_cast<UINT>(-1)) {
+                if (HMENU deeper = SubmenuHolding(sub, command))
+                    return deeper;
+                return sub;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CMarketSession& CRankingWindowHost::Session() { return *TheApp().Session(); }
+
+UserIniSettings& CRankingWindowHost::User() { return TheApp().State().user; }
+
+CHostCodec* CRankingWindowHost::Codec() { return TheApp().Codec(); }
+
+HWND CRankingWindowHost::MainWindow() { return m_frame.m_hWnd; }
+
+void CRankingWindowHost::ShowStock(const STOCKRECORD& stock) { ::ShowStockInView(stock.code, stock.market, false); }
+
+bool CRankingWindowHost::RefreshPaused()
+{
+    return m_frame.DownloadRunning() || (ConnectCfg.littleFluxVersion != 0 && !IsNearTradingTime(5));
+}
+
+void CRankingWindowHost::ShowRankingMenu(POINT screen)
+{
+    if (HMENU sub = SubmenuHolding(::GetMenu(m_frame.m_hWnd), 33103))
+        ::TrackPopupMenu(sub, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_frame.m_hWnd, nullptr);
+}
+
+void CRankingWindowHost::CloseRankingWindow(HWND window)
+{
+    m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(window), 0);
+}
