@@ -5,6 +5,7 @@
 
 #include "app/app_res.h"
 #include "settings/config_sources.h"
+#include "app/frame/info_views.h"
 #include "app/frame/shell_views.h"
 #include "ui/views_by_name.h"
 
@@ -34,7 +35,7 @@ const TemplateRow kTemplates[12] = {
     {IDR_COMTYPE, "Com", FW_RUNTIME_CLASS(CShellComView)},
     {IDR_COM2TYPE, "Com2", FW_RUNTIME_CLASS(CShellComView2)},
     {IDR_WEBINFOTYPE, "WebInfo", nullptr},
-    {IDR_CJZXTYPE, "Cjzx", nullptr},
+    {IDR_CJZXTYPE, "Cjzx", FW_RUNTIME_CLASS(CShellCjzxView)},
     {IDR_JBFXTYPE, "Jbfx", nullptr},
     {IDR_DUDERTYPE, "DudEr", nullptr},
     {IDR_EXTERNGNTYPE, "ExternGn", nullptr},

@@ -28,6 +28,20 @@ struct InfoState {
 };
 InfoState g_info;
 
+// The stand-in draws a page as a static text over the whole window it is given (child kStandInPageId).
+void ShowStandInPage(HWND window, const std::string& text) {
+    if (!window || !::IsWindow(window)) return;
+    HWND page = ::GetDlgItem(window, kStandInPageId);
+    if (!page) {
+        RECT client{};
+        ::GetClientRect(window, &client);
+        page = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, client.right, client.bottom,
+                                 window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStandInPageId)),
+                                 ::GetModuleHandleA(nullptr), nullptr);
+    }
+    if (page) ::SetWindowTextA(page, text.c_str());
+}
+
 // One information-mine ask waiting for its answer.
 struct MineAsk {
     int market;
@@ -160,13 +174,27 @@ INFODESK_API void INFO_Exit() {
     g_info.mainWindow = nullptr;
 }
 
-INFODESK_API int INFO_ProcessMsg(int, HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-INFODESK_API int INFO_ShowFunc(HWND, int, int, int, int, const char*, int, ext_info_title*, ext_ggbw_title*, int) {
+INFODESK_API int INFO_ProcessMsg(int, HWND window, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_SIZE && window && ::IsWindow(window))
+        if (HWND page = ::GetDlgItem(window, kStandInPageId))
+            ::MoveWindow(page, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
     return 0;
 }
 
-INFODESK_API int INFO_ShowCjzx2Content(HWND, ext_info_title*) { return 0; }
+// The financial-news pages (page 0, the page code in value) are drawn as their code; the assist pages
+// (pages 1-3) draw nothing here.
+INFODESK_API int INFO_ShowFunc(HWND window, int page, int subKind, int value, int, const char*, int, ext_info_title*,
+                               ext_ggbw_title*, int) {
+    if (page == 0 && subKind == 0) ShowStandInPage(window, "资讯页 " + std::to_string(value));
+    return 0;
+}
+
+INFODESK_API int INFO_ShowCjzx2Content(HWND window, ext_info_title* title) {
+    if (title == nullptr) return 0;
+    const std::string text(title->title, strnlen(title->title, sizeof title->title));
+    ShowStandInPage(window, "资讯文章 " + std::to_string(title->id) + " " + text);
+    return 0;
+}
 
 // flag 1 asks the titles of every day; flag 0 those of the day in dates[0] (today when it holds none).
 INFODESK_API int INFO_AskMineTitle(int market, const char* code, int flag, long* dates, long*) {

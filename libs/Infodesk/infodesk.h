@@ -76,5 +76,8 @@ INFODESK_API void INFO_GetHQACK();
 // library without a host again. INFO_Init turns it on when the environment variable below is set (not "0").
 constexpr const char* kInfoTestSwitchVariable = "ZEXW_INFODESK_TEST";
 INFODESK_API void INFO_TestSwitch(int on, HWND answerWindow, int lastDay);
+// The child the stand-in draws a financial-news page into (INFO_ShowFunc page 0, INFO_ShowCjzx2Content): a
+// static text "资讯页 <code>" or "资讯文章 <id> <title>" over the window's client area.
+constexpr int kStandInPageId = 0x6A11;
 // How many answers the switch has posted since it was turned on.
 INFODESK_API int INFO_TestAnswersPosted();

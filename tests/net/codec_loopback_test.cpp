@@ -36,6 +36,7 @@
 #include "tests/net/loopback_util.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/info_texts.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace {
@@ -815,7 +816,10 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     uint8_t text[12000];
     r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinList(tag, 0, 0); },
                  [&] { return "titles " + std::to_string(codec.GetAnswerCount(Answer())); });
-    EXPECT_EQ(r, "titles 3");
+    EXPECT_EQ(r, "titles 5");
+    r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinList(tag, 1, 36); },
+                 [&] { return "titles " + std::to_string(codec.GetAnswerCount(Answer())); });
+    EXPECT_EQ(r, "titles 37");
     r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinPage(tag, 1, 0); }, [&] {
         int flag;
         char digest[33];
@@ -824,13 +828,13 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     EXPECT_NE(r, "length 0");
     r = Exchange(160, [&](const RequestTag& tag) { return codec.RequestBulletinText(tag, 1, 0, 0); },
                  [&] { return "piece " + std::to_string(codec.GetAnswerText2(Answer(), text, sizeof text)); });
-    EXPECT_EQ(r, "piece 2048");
+    EXPECT_EQ(r, "piece " + std::to_string(standin_info::BulletinText(1, 0).size()));
     r = Exchange(161, [&](const RequestTag& tag) { return codec.RequestStockInfoIndex(tag, "600000", 1); }, [&] {
         int flag;
         char digest[33];
         return "length " + std::to_string(codec.ParseFileInfo(Answer(), &flag, digest));
     });
-    EXPECT_NE(r, "length 0");
+    EXPECT_EQ(r, "length 4096");
     r = Exchange(161, [&](const RequestTag& tag) { return codec.RequestStockInfoText(tag, "600000", 0, 0, true); },
                  [&] { return "piece " + std::to_string(codec.GetAnswerText2(Answer(), text, sizeof text)); });
     EXPECT_NE(r, "piece -1");
@@ -844,11 +848,12 @@ TEST_F(MarketLoopback, EveryMarketRequestAnswerAndParsedResult)
     r = Exchange(162, [&](const RequestTag& tag) { return codec.RequestInfoCategories(tag, "600000", 1, 0); },
                  [&] { return "categories " + std::to_string(codec.ParseInfoCategories(Answer())); });
     EXPECT_EQ(r, "categories 5");
-    char found[200];
-    r = Exchange(163, [&](const RequestTag& tag) { return codec.RequestInfoSearch(tag, "600000", 1, 0, "模拟", 0, 0, 0); },
+    char found[4000];
+    r = Exchange(163, [&](const RequestTag& tag) { return codec.RequestInfoSearch(tag, "600000", 1, 1, "KEY1-600000", 2, 200, 0); },
                  [&] { return "length " + std::to_string(codec.ParseInfoText(Answer(), found, sizeof found)); });
-    EXPECT_STREQ(found, "查找结果: 600000 模拟公司");
-    r = Exchange(164, [&](const RequestTag& tag) { return codec.RequestInfoHarbourList(tag, "资讯", 0); },
+    EXPECT_EQ(std::string(found), standin_info::CategoryText("600000", "KEY1-600000"));
+    EXPECT_FALSE(std::string(found).empty());
+    r = Exchange(164, [&](const RequestTag& tag) { return codec.RequestInfoHarbourList(tag, "infoharbor.lst", 0); },
                  [&] { return "text " + std::to_string(codec.GetAnswerText4(Answer(), text, sizeof text)); });
     EXPECT_NE(r, "text -1");
 

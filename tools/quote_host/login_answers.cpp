@@ -116,8 +116,10 @@ bool ServerInfo(CQuoteHost& host, const Request&, std::vector<uint8_t>* out)
     body.I32(54, host.Market().market[1].header.hostValue);
     body.Byte(58, s.capabilities);
     body.Byte(59, s.deepQuoteRights);
+    body.Byte(60, s.infoTitles ? 1 : 0);
     body.Byte(61, static_cast<uint8_t>(s.noticeNumber));
-    body.Byte(64, 2);
+    body.Byte(63, s.infoBigPieces ? 1 : 0);
+    body.Byte(64, static_cast<uint8_t>(s.infoSourceCount));
     body.Byte(65, s.perUserNotices ? 1 : 0);
     body.Byte(66, s.backupList.empty() ? 0 : 1);
     body.Text(68, "模拟行情主站");
@@ -125,8 +127,10 @@ bool ServerInfo(CQuoteHost& host, const Request&, std::vector<uint8_t>* out)
         body.Byte(67, 1);
         body.At(89, s.hostPage.c_str(), std::min<size_t>(s.hostPage.size(), 69));
     }
-    body.At(159, "#资讯中心", 9);
-    body.At(169, "#公告栏", 7);
+    for (size_t j = 0; j < s.infoSourceNames.size() && j < 3; ++j) {
+        const std::string name = "#" + s.infoSourceNames[j].substr(0, 9);
+        body.At(159 + 10 * j, name.c_str(), name.size());
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "tools/fixture/bars_fixture.h"
 #include "tools/quote_host/period_bars.h"
 #include "tools/fixture/fixture_random.h"
+#include "tools/quote_host/info_texts.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace quotehost {
@@ -1093,27 +1094,27 @@ bool BarHistoryAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     return true;
 }
 
-// --- Information texts and bulletins ---
+// --- Information texts and bulletins (their contents: info_texts.cpp) ---
 
-const char* const kBulletins[] = {
-    "模拟交易所关于调整交易时间的通知",
-    "模拟公司年度股东大会决议公告",
-    "模拟基金分红公告",
-};
-
-std::string BulletinText(int n)
+std::string RequestText(const Request& request, size_t offset, size_t room)
 {
-    std::string text = std::string(kBulletins[n % 3]) + "\r\n";
-    while (text.size() < 5000)
-        text += "本公告内容由模拟主站生成,仅供测试使用。";
-    return text;
+    if (request.body.size() <= offset)
+        return std::string();
+    const char* start = reinterpret_cast<const char*>(request.body.data()) + offset;
+    return std::string(start, strnlen(start, std::min(room, request.body.size() - offset)));
 }
 
-// A piece of up to 2,048 bytes of text from offset, as GetAnswerText2 reads it.
+// A piece of text from offset, as GetAnswerText2 reads it; with the endless switch every piece is full.
 bool TextPiece(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out, const std::string& text,
                size_t offset, size_t piece)
 {
     Answer a(out);
+    if (host.GetSwitches().endlessInfoPieces) {
+        const std::string full(piece, 'x');
+        a.W().U16(static_cast<uint16_t>(piece));
+        a.W().Bytes(full.data(), piece);
+        return a.Finish(host, request);
+    }
     const size_t begin = std::min(offset, text.size());
     const size_t n = std::min(piece, text.size() - begin);
     a.W().U16(static_cast<uint16_t>(n));
@@ -1121,13 +1122,17 @@ bool TextPiece(CQuoteHost& host, const Request& request, std::vector<uint8_t>* o
     return a.Finish(host, request);
 }
 
+// 702 (category, first title): the category's title count, then up to 18 titles of 74 bytes from there.
 bool BulletinListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
+    const int category = RequestU16(request, 2), first = RequestU16(request, 4);
+    const int total = standin_info::BulletinTitleCount(category);
     Answer a(out);
-    a.W().U16(3);
-    for (int i = 0; i < 3; ++i) {
+    a.W().U16(static_cast<uint16_t>(Hostile(host, request) ? 0x7FFF : total));
+    for (int i = first; i < total && i < first + 18; ++i) {
         char title[74] = {};
-        std::strncpy(title, kBulletins[i], sizeof title - 1);
+        const std::string text = standin_info::BulletinTitle(category, i);
+        std::memcpy(title, text.data(), std::min(text.size(), sizeof title - 1));
         a.W().Bytes(title, sizeof title);
     }
     return a.Finish(host, request);
@@ -1141,31 +1146,46 @@ bool TextLengthAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     return a.Finish(host, request, 0, 0);
 }
 
-std::string StockInfoText(const std::string& code)
+// 714: the section titles with the character offsets of their sections.
+bool InfoTitlesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    std::string text = "【公司概况】" + code + " 模拟公司主营业务为测试数据。\r\n";
-    while (text.size() < 3000)
-        text += "【经营分析】本资料由模拟主站生成。\r\n";
-    return text;
-}
-
-bool InfoTitlesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out, size_t entryBytes)
-{
-    static const char* const kTitles[] = {"公司概况", "财务分析", "股东研究", "经营分析", "分红扩股"};
+    const std::vector<standin_info::Section> sections = standin_info::StockSections(CodeAt(request, 4));
     Answer a(out);
-    a.W().Byte(5);
+    a.W().Byte(static_cast<uint8_t>(sections.size()));
     a.W().Byte(0);
-    for (int i = 0; i < 5; ++i) {
-        std::vector<char> entry(entryBytes, 0);
-        std::strncpy(entry.data(), kTitles[i], entryBytes - 1);
-        a.W().Bytes(entry.data(), entry.size());
+    for (const standin_info::Section& section : sections) {
+        char caption[16] = {};
+        std::memcpy(caption, section.caption.data(), std::min(section.caption.size(), sizeof caption - 1));
+        a.W().Bytes(caption, sizeof caption);
+        a.W().I32(section.charOffset);
+        a.W().I32(0);
     }
     return a.Finish(host, request, 0, 1);
 }
 
+// 719: the categories with the keys and numbers that lead request 720 to their texts.
+bool InfoCategoriesAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    const std::vector<standin_info::Category> categories = standin_info::StockCategories(CodeAt(request, 4));
+    Answer a(out);
+    a.W().Byte(static_cast<uint8_t>(categories.size()));
+    a.W().Byte(0);
+    for (const standin_info::Category& category : categories) {
+        char caption[64] = {}, key[80] = {};
+        std::memcpy(caption, category.caption.data(), std::min(category.caption.size(), sizeof caption - 1));
+        std::memcpy(key, category.key.data(), std::min(category.key.size(), sizeof key - 1));
+        a.W().Bytes(caption, sizeof caption);
+        a.W().Bytes(key, sizeof key);
+        a.W().I32(category.first);
+        a.W().I32(category.second);
+    }
+    return a.Finish(host, request, 0, 1);
+}
+
+// 720: the text of the category whose key the request carries.
 bool InfoSearchAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
-    const std::string text = "查找结果: " + CodeAt(request, 4) + " 模拟公司";
+    const std::string text = standin_info::CategoryText(CodeAt(request, 4), RequestText(request, 12, 78));
     Answer a(out);
     a.W().Bytes("\0\0\0\0\0\0\0\0\0\0", 10);
     a.W().U16(static_cast<uint16_t>(text.size()));
@@ -1178,12 +1198,13 @@ bool InfoSearchAnswer(CQuoteHost& host, const Request& request, std::vector<uint
     return true;
 }
 
+// 1721: the information harbour's list or one of its files, by name.
 bool HarbourListAnswer(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
     // The upgrade program's file transfer shares the code: its body names a path below "update/".
     if (UpgradeFileAnswer(host, request, out))
         return true;
-    const std::string text = "资讯港列表\r\n模拟资讯一\r\n模拟资讯二\r\n";
+    const std::string text = standin_info::HarbourFile(RequestText(request, 10, 100));
     Answer a(out);
     a.W().U32(static_cast<uint32_t>(text.size()));
     a.W().Bytes(text.data(), text.size());
@@ -1467,23 +1488,25 @@ void RegisterMarketHandlers(CQuoteHost& host)
 
     host.SetHandler(702, BulletinListAnswer);
     host.SetHandler(710, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
-        return TextLengthAnswer(h, r, o, BulletinText(RequestU16(r, 2)).size());
+        return TextLengthAnswer(h, r, o, standin_info::BulletinText(RequestU16(r, 2), RequestU16(r, 4)).size());
     });
     host.SetHandler(706, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
-        return TextPiece(h, r, o, BulletinText(RequestU16(r, 2)), static_cast<size_t>(std::max(0, RequestI32(r, 6))), 2048);
+        return TextPiece(h, r, o, standin_info::BulletinText(RequestU16(r, 2), RequestU16(r, 4)),
+                         static_cast<size_t>(std::max(0, RequestI32(r, 6))), 2048);
     });
     host.SetHandler(711, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
-        return TextLengthAnswer(h, r, o, StockInfoText(CodeAt(r, 4)).size());
+        return TextLengthAnswer(h, r, o, standin_info::StockText(CodeAt(r, 4)).size());
     });
     for (uint16_t code : {707, 715}) {
         host.SetHandler(code, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) {
             const size_t piece = r.code == 715 ? 10240 : 2048;
-            return TextPiece(h, r, o, StockInfoText(CodeAt(r, 8)), static_cast<size_t>(std::max(0, RequestI32(r, 2))),
+            return TextPiece(h, r, o, standin_info::StockText(CodeAt(r, 8)),
+                             static_cast<size_t>(std::max(0, RequestI32(r, 2))),
                              std::min<size_t>(piece, RequestU16(r, 6) ? RequestU16(r, 6) : piece));
         });
     }
-    host.SetHandler(714, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return InfoTitlesAnswer(h, r, o, 24); });
-    host.SetHandler(719, [](CQuoteHost& h, const Request& r, std::vector<uint8_t>* o) { return InfoTitlesAnswer(h, r, o, 152); });
+    host.SetHandler(714, InfoTitlesAnswer);
+    host.SetHandler(719, InfoCategoriesAnswer);
     host.SetHandler(720, InfoSearchAnswer);
     host.SetHandler(1721, HarbourListAnswer);
 }

@@ -75,6 +75,14 @@ struct Switches {
     // File information that announces more than the pieces then carry (the transfer ends short).
     bool shortPieces = false;
     std::string hostPage;
+    // The information service of the server information: the titles flag (byte 60), the big-piece flag
+    // (byte 63), the number of information sources (byte 64) and their names (from byte 159, ten bytes
+    // each behind a "#"). A stream of information text pieces that never ends (every piece full).
+    bool infoTitles = false;
+    bool infoBigPieces = false;
+    int infoSourceCount = 2;
+    std::vector<std::string> infoSourceNames = {"资讯中心", "公告栏"};
+    bool endlessInfoPieces = false;
     // A whole login: the code tables carry these base-data and capital-change versions for every
     // stock that is not an index (0: none); the stock counts announce this many stocks fewer than
     // the code tables then carry; the server information offers this per-host backup list as

@@ -8,7 +8,7 @@ namespace quotehost {
 
 namespace {
 
-const long kPollMicroseconds = 50 * 1000;
+const long kProxyPollMicroseconds = 50 * 1000;
 const DWORD kHandshakeLimitMs = 5000;
 
 struct Reader {
@@ -18,7 +18,7 @@ struct Reader {
 
     bool Read(void* buffer, size_t n)
     {
-        return ReadExactly(s, buffer, n, kHandshakeLimitMs, kPollMicroseconds, stopping, nullptr, &seen);
+        return ReadExactly(s, buffer, n, kHandshakeLimitMs, kProxyPollMicroseconds, stopping, nullptr, &seen);
     }
 
     bool ReadByte(uint8_t* b) { return Read(b, 1); }
@@ -114,7 +114,7 @@ CTestProxy::~CTestProxy()
 
 bool CTestProxy::Start()
 {
-    return m_server.Start(0, 16, kPollMicroseconds, [this](Connection& session) { Serve(session); });
+    return m_server.Start(0, 16, kProxyPollMicroseconds, [this](Connection& session) { Serve(session); });
 }
 
 void CTestProxy::Stop()
@@ -224,7 +224,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
         if (ok && m_kind == ProxyKind::Relay) {
             // The relay's clients end their CONNECT text with its terminating zero byte.
             char next = 1;
-            if (WaitReadable(session.socket, kPollMicroseconds) > 0 &&
+            if (WaitReadable(session.socket, kProxyPollMicroseconds) > 0 &&
                 recv(session.socket, &next, 1, MSG_PEEK) == 1 && next == 0)
                 in.ReadByte(reinterpret_cast<uint8_t*>(&next));
         }
@@ -261,7 +261,7 @@ void CTestProxy::Serve(Connection& session)
         ++m_held;
         char sink[512];
         while (!m_server.Stopping() && !session.closing) {
-            const int ready = WaitReadable(session.socket, kPollMicroseconds);
+            const int ready = WaitReadable(session.socket, kProxyPollMicroseconds);
             if (ready < 0 || (ready > 0 && recv(session.socket, sink, sizeof sink, 0) <= 0))
                 return;
         }
@@ -277,7 +277,7 @@ void CTestProxy::Serve(Connection& session)
             FD_ZERO(&readable);
             FD_SET(session.socket, &readable);
             FD_SET(target, &readable);
-            timeval tv = {0, kPollMicroseconds};
+            timeval tv = {0, kProxyPollMicroseconds};
             const int ready = select(0, &readable, nullptr, nullptr, &tv);
             if (ready < 0)
                 break;
