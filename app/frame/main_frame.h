@@ -163,6 +163,7 @@ public:
     LRESULT OnTraderStock(WPARAM wParam, LPARAM lParam);
     LRESULT OnRefreshAllQuotes(WPARAM wParam, LPARAM lParam);
     LRESULT OnFirstStepFail(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCleanMineTitles(WPARAM wParam, LPARAM lParam);
     LRESULT OnInfoDisconnect(WPARAM wParam, LPARAM lParam);
     LRESULT OnHqMineInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnToActiveView(WPARAM wParam, LPARAM lParam);
@@ -329,6 +330,7 @@ private:
     void ConnectInfoHostIfDue(bool limited);
     // The registered messages of the information library and of other programs (main_frame_outside.cpp).
     static const UINT kFirstStepFail;
+    static const UINT kCleanCacheMineTitle;
     static const UINT kInfoDisconnect;
     static const UINT kHqMineInfo;
     static const UINT kRefreshAllQuotes;

@@ -20,10 +20,10 @@
 #include "libs/Infodesk/infodesk.h"
 #include "net/host_connection.h"
 #include "tables/grid_batch_dlg.h"
+#include "units/kline/fxt_mine_rules.h"
 
 namespace {
 
-const UINT kCleanCacheMineTitle = ::RegisterWindowMessageA("CleanCacheMineTitle");
 constexpr int kMaxInfoReconnects = 10;
 
 CStockDataMgr* StockTable()
@@ -40,6 +40,7 @@ CView* ActiveView(CMDIFrameWnd* frame)
 
 }  // namespace
 
+const UINT CMainFrame::kCleanCacheMineTitle = ::RegisterWindowMessageA("CleanCacheMineTitle");
 const UINT CMainFrame::kFirstStepFail = ::RegisterWindowMessageA("FirstStepFail");
 const UINT CMainFrame::kInfoDisconnect = ::RegisterWindowMessageA("InfoDisconnect");
 const UINT CMainFrame::kHqMineInfo = ::RegisterWindowMessageA("HqMineInfoMesssage");
@@ -50,6 +51,7 @@ const UINT CMainFrame::kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMe
 
 LRESULT CMainFrame::OnInfoEvent(WPARAM, LPARAM)
 {
+    SharedMineTitleCache().Clear();   // the per-stock information titles are asked again
     if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(4)) : nullptr)
         page->PostMessage(UM_INFO_EVENT, 0, 0);
     AskInfoMineMarks();
@@ -129,6 +131,12 @@ LRESULT CMainFrame::OnTraderStock(WPARAM wParam, LPARAM lParam)
 LRESULT CMainFrame::OnRefreshAllQuotes(WPARAM, LPARAM)
 {
     CheckHostWideRefresh();
+    return 0;
+}
+
+LRESULT CMainFrame::OnCleanMineTitles(WPARAM, LPARAM)
+{
+    SharedMineTitleCache().Clear();
     return 0;
 }
 
