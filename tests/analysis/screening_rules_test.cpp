@@ -51,7 +51,9 @@ TEST(ParamLayout, MarkersBoxesAndDoubleByteRows) {
             EXPECT_EQ(layout.places[k].column, c.places[k].column) << k;
         }
         for (size_t k = c.places.size(); k < kParamPlaces; ++k) EXPECT_EQ(layout.places[k].row, -1);
-        if (!c.rows.empty()) EXPECT_EQ(layout.rows, c.rows);
+        if (!c.rows.empty()) {
+            EXPECT_EQ(layout.rows, c.rows);
+        }
         for (const std::string& row : layout.rows) EXPECT_LE(row.size(), static_cast<size_t>(c.columns));
     }
 }
@@ -351,7 +353,9 @@ TEST_F(ScreenRunTest, EqualsThePlainLoopOnEveryThreadCount) {
             spec.endDate = 20201220;
             spec.conditions = {Condition(cross, {5, 10}, 4), Condition(rising, {2}, 4), Condition(cross, {3, 6}, 5)};
             const std::vector<int> expected = Direct(spec);
-            if (logic == 1 || history) EXPECT_FALSE(expected.empty());
+            if (logic == 1 || history) {
+                EXPECT_FALSE(expected.empty());
+            }
             for (int threads : {1, 2, 4}) {
                 EXPECT_EQ(CScreenRun::RunAll(spec, scope, market, Factory(), threads), expected) << threads;
             }
