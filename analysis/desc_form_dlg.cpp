@@ -145,10 +145,18 @@ void CDescFormDlg::OnPaint() {
         if (m_record->paramCount == 0) {
             ::TextOutA(dc, 1, 1, kNoParamsText, static_cast<int>(sizeof kNoParamsText - 1));
         } else {
+            // Character by character on the layout's grid, so the boxes stand where the layout left room
+            // whatever the widths of the font's characters.
             for (size_t i = 0; i < m_layout.rows.size(); ++i) {
                 const std::string& row = m_layout.rows[i];
-                ::TextOutA(dc, 1, m_rect.top + 2 + static_cast<int>(i) * (m_charHeight + 8), row.c_str(),
-                           static_cast<int>(row.size()));
+                const int y = m_rect.top + 2 + static_cast<int>(i) * (m_charHeight + 8);
+                size_t k = 0;
+                while (k < row.size()) {
+                    const int width = static_cast<unsigned char>(row[k]) >= 0x81 && k + 1 < row.size() ? 2 : 1;
+                    if (row[k] != ' ')
+                        ::TextOutA(dc, 1 + static_cast<int>(k) * m_charWidth, y, row.c_str() + k, width);
+                    k += static_cast<size_t>(width);
+                }
             }
         }
     }
