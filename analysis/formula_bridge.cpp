@@ -7,15 +7,6 @@
 
 namespace {
 
-struct PeriodEntry {
-    const char* text;
-    int code;
-};
-const PeriodEntry kPeriodList[kPeriodListSize] = {
-    {"1分钟", 7}, {"5分钟", 0}, {"15分钟", 1}, {"30分钟", 2}, {"60分钟", 3}, {"日线", 4},
-    {"周线", 5},  {"月线", 6},  {"多分钟", 8}, {"多日线", 9}, {"季线", 10}, {"年线", 11},
-};
-
 // Copies at most room - 1 bytes of text without splitting a double-byte character, then a NUL.
 void CopyGbk(char* dst, size_t room, const char* text) {
     size_t len = std::strlen(text), i = 0;
@@ -84,20 +75,6 @@ void StoreConditionParams(tag_INDEXINFO* record, int periodCode, const float* va
 
 bool FormulaNotCompiled(const tag_INDEXINFO* record) {
     return record && (record->stateFlags & CALC_STATE_NOT_COMPILED) != 0;
-}
-
-const char* PeriodListText(int position) {
-    return position >= 0 && position < kPeriodListSize ? kPeriodList[position].text : "";
-}
-
-int PeriodCodeOfPosition(int position) {
-    return position >= 0 && position < kPeriodListSize ? kPeriodList[position].code : -1;
-}
-
-int PositionOfPeriodCode(int periodCode) {
-    for (int p = 0; p < kPeriodListSize; ++p)
-        if (kPeriodList[p].code == periodCode) return p;
-    return -1;
 }
 
 bool IsNoData(float value) { return IsCalcNoData(value); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/period_list.h"
 #include "libs/ZCalc/calc_interface.h"
 
 // --- Formula records. Records of one kind lie sizeof(tag_INDEXINFO) apart. ---
@@ -23,12 +24,7 @@ void StoreConditionParams(tag_INDEXINFO* record, int periodCode, const float* va
 bool FormulaNotCompiled(const tag_INDEXINFO* record);
 extern const char* const kFormulaNotCompiledText;
 
-// --- Periods. ---
-constexpr int kPeriodListSize = 12;
-// The text shown at position p of a period box and the period code it stands for.
-const char* PeriodListText(int position);
-int PeriodCodeOfPosition(int position);   // -1 out of range
-int PositionOfPeriodCode(int periodCode); // -1 out of range
+// --- Periods: analysis/period_list.h. ---
 
 // --- No value and signals (bit patterns, never float comparisons of the marker). ---
 bool IsNoData(float value);

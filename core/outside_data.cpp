@@ -278,6 +278,29 @@ int COutsideData::BarData(STOCKRECORD* stock, int period, void* buffer, int coun
     return ConvertRecords(stock->code, stock->market, period, work, buffer, n, tag_NTime{}) ? n : 0;
 }
 
+int COutsideData::FetchCalcBars(STOCKRECORD* stock, int period, bool adjust, uint32_t variant, bool online,
+                                std::vector<BARRECORD>& work, std::vector<CALCBAR>& out) {
+    out.clear();
+    if (!stock || period < 0 || period > 11) return 0;
+    BarQuery query = BarQuery().Period(period, GetPeriodUnits(period));
+    if (!IsIntraday(period))
+        query.Dates(BarDates::ThroughBarAtEnd, 0, 99991231).Adjusted(adjust ? BarAdjust::Forward : BarAdjust::None, online);
+    m_table.StockBars(stock, query, work);
+    int n = static_cast<int>(work.size());
+    BARRECORD* bars = work.data();
+    if (n > 32767) {
+        bars += n - 32767;
+        n = 32767;
+    }
+    if (variant == 100) n = MergeBarsByCloseDirection(n, bars);
+    if (n < 1) return 0;
+    out.resize(static_cast<size_t>(n));
+    const bool index = IsIndexCode(stock->code, stock->market) != 0;
+    const bool warrant = IsWarrantType(GetStockType(stock->market, stock->code));
+    for (int i = 0; i < n; ++i) ToCalcBar(bars[i], out[static_cast<size_t>(i)], period, index, warrant);
+    return n;
+}
+
 int COutsideData::CategoryList(int kind, void* buffer, int count) {
     std::vector<std::string> names;
     std::vector<uint32_t> words;

@@ -72,6 +72,13 @@ public:
     int32_t QuoteLookup(const char* code, int16_t market, char* nameOut, float* lastOut, float* prevCloseOut);
     int ConvertRecords(const char* code, int market, int type, const void* source, void* out, int count,
                        tag_NTime date);
+    // Every local bar of the period (0-11) as the engine takes it, today's bar included, adjusted forward
+    // when asked (over the host's day cache when online), merged by close direction with variant 100: the
+    // bars of InputDataInfo for all bars. Into the caller's buffers, reading only files and the quote
+    // table: the screening workers call it side by side (the ex-rights events loaded before they start).
+    // At most the last 32767 bars; the count.
+    int FetchCalcBars(STOCKRECORD* stock, int period, bool adjust, uint32_t variant, bool online,
+                      std::vector<BARRECORD>& work, std::vector<CALCBAR>& out);
 
     // The quote request of data type 120 waiting for its answer: the id and the library's mark.
     uint16_t PendingQuoteRequestId() const { return m_pendingRequestId; }

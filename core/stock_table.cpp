@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "base/file_reader.h"
@@ -16,6 +17,10 @@
 #include "core/message_box.h"
 #include "base/pinyin.h"
 #include "core/stock_class.h"
+
+// Screening workers read quotes (today's bar of StockBars) while the GUI thread stores the host's:
+// GetStockQuote and SetStockQuote hold it for their copy. One stock table lives in the process.
+static std::mutex g_stockQuoteLock;
 
 CStockDataMgr* g_StockData = nullptr;
 
@@ -474,6 +479,7 @@ int CStockDataMgr::GetStockQuote(STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEX
     if (!stock)
         return 0;
     QUOTERECORD copy{};
+    std::lock_guard<std::mutex> hold(g_stockQuoteLock);
     if (stock->index < EXT_STOCK_BASE) {
         int position = PositionInMarket(stock);
         if (position < 0)
@@ -510,6 +516,7 @@ void CStockDataMgr::SetStockQuote(int market, int index, const QUOTERECORD* quot
 {
     if (!quote)
         return;
+    std::lock_guard<std::mutex> hold(g_stockQuoteLock);
     if ((market == 0 || market == 1) && index >= 0 && index < m_count[market]) {
         m_quotes[market][index] = *quote;
         if (ext)

@@ -4,8 +4,10 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "analysis/condition_select_dlg.h"
 #include "app/frame/block_windows.h"
 #include "app/frame/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
@@ -16,12 +18,14 @@
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
+#include "core/local_data_check.h"
 #include "core/market_helpers.h"
 #include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "net/connect_cfg.h"
+#include "options/change_range_dlg.h"
 #include "tables/period_rank_dlg.h"
 #include "tables/stock_blocks_dlg.h"
 
@@ -56,10 +60,75 @@ const ToolWindowCommand kToolWindows[] = {
     {32160, TW_POPULARITY, "在线人气"},       {33088, TW_REFORM, "股改收益分析"},
 };
 
+// The condition screening dialog with what it asks of the shell: the range and block dialogs, the local
+// data check and the close notice to the frame.
+class CShellConditionHost : public IConditionSelectHost {
+public:
+    explicit CShellConditionHost(CWnd& frame) : m_frame(frame) {}
+    bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
+    {
+        CChangeRangeDlg dialog(parent);
+        for (const ScreenRange& r : entries) {
+            RangeEntry e;
+            e.kind = r.kind;
+            e.number = r.number;
+            std::memcpy(e.name, r.name, sizeof e.name);
+            dialog.m_entries.push_back(e);
+        }
+        if (dialog.DoModal() != IDOK)
+            return false;
+        entries.clear();
+        for (const RangeEntry& e : dialog.m_entries) {
+            ScreenRange r;
+            r.kind = e.kind;
+            r.number = e.number;
+            std::memcpy(r.name, e.name, sizeof r.name);
+            entries.push_back(r);
+        }
+        return true;
+    }
+    int ChooseBlock(CWnd* parent) override
+    {
+        const int block = RunChooseBlock(parent);
+        return block < 0 ? -3 : block - 2;
+    }
+    bool LocalDataReady(CWnd* parent, int kind) override { return CheckLocalData(parent->m_hWnd, kind); }
+    void Closed(CWnd* dialog) override
+    {
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
+    }
+
+private:
+    CWnd& m_frame;
+};
+static_assert(sizeof(ScreenRange) == sizeof(RangeEntry), "the range records are the same 14 bytes");
+
+class CShellConditionSelectDlg : private CShellConditionHost, public CConditionSelectDlg {
+public:
+    explicit CShellConditionSelectDlg(CWnd& frame)
+        : CShellConditionHost(frame), CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), &frame)
+    {
+    }
+};
+
 }  // namespace
 
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
+    if (id == 33030) {
+        if (CWnd* open = m_tools[TW_CONDITION_SELECT]) {
+            if (::IsIconic(open->m_hWnd))
+                open->ShowWindow(SW_RESTORE);
+            return;
+        }
+        auto* dialog = new CShellConditionSelectDlg(m_frame);
+        if (!dialog->Open(&m_frame)) {
+            delete dialog;
+            return;
+        }
+        m_tools[TW_CONDITION_SELECT] = dialog;
+        return;
+    }
     for (const ToolWindowCommand& t : kToolWindows)
         if (t.id == id) {
             if (id == 32160 && !LiveState().quoteHostOnline)
@@ -81,7 +150,9 @@ void FrameCommands::OnToolCommand(UINT id)
     case 34039: RunMarkManageDialog(); return;
     case 1775: NotAvailable("江恩正方"); return;
     case 33031: {
-        // No screening run exists in this build that could be in progress.
+        // A screening or test run calculates with the formulas: the manager waits until it ended.
+        if (LiveState().calcBusy)
+            return;
         CalcInterface* calc = GetCalcInterface();
         if (!calc || !calc->PopupDlg(5))
             return;

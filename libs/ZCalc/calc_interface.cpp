@@ -9,6 +9,7 @@
 #include <new>
 
 #include "libs/ZCalc/calc_engine.h"
+#include "libs/ZCalc/formula_context.h"
 
 namespace {
 
@@ -313,4 +314,27 @@ int CalcInterface::PopupDlg(int kind, int index, int16_t period) {
     int changed = kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period);
     if (changed) m_engine->Save();
     return changed;
+}
+
+// --- CalcWorker ---
+
+CalcWorker::CalcWorker(CalcInterface& calc) : m_context(new zcalc::CalcContext(calc.m_engine->formulas)) {}
+
+CalcWorker::~CalcWorker() { delete m_context; }
+
+int CalcWorker::InputData(const CALCBAR* bars, int count, double capital) {
+    try {
+        return m_context->SetInput(bars, count, capital);
+    } catch (...) {
+        m_context->SetInput(nullptr, 0, 0);
+        return -1;
+    }
+}
+
+const float* CalcWorker::Calc(uint8_t kind, int index, const float* params, int paramCount, int line) {
+    try {
+        return m_context->Calc(kind, index, params, paramCount, line);
+    } catch (...) {
+        return nullptr;
+    }
 }

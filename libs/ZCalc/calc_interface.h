@@ -19,6 +19,9 @@ typedef int32_t(__stdcall* DATAIOFUNC)(const char* code, int16_t market, int16_t
                                        tag_NTime from, tag_NTime to, uint8_t flag, uint32_t parameter);
 
 class CalcEngine;
+namespace zcalc {
+class CalcContext;
+}
 
 // Init's answers. A damaged user formula file ("UserFormula.txt") is read up to every readable
 // definition: its text is kept aside as "UserFormula.txt.bad" before the file is rewritten, or, when
@@ -80,5 +83,28 @@ public:
     CALCBAR* m_pData;
 
 private:
+    friend class CalcWorker;
     CalcEngine* m_engine;
+};
+
+// A worker thread's calculation context: its own input and evaluator over the engine's compiled formulas,
+// which it only reads. Parameter values are passed in; the formula records are neither read for them nor
+// written. Workers calculate side by side while the formula set stays unchanged (no formula manager, no
+// Calc through CalcInterface that could change it). Made and used on one thread at a time.
+class ZCALC_API CalcWorker {
+public:
+    explicit CalcWorker(CalcInterface& calc);
+    ~CalcWorker();
+    CalcWorker(const CalcWorker&) = delete;
+    CalcWorker& operator=(const CalcWorker&) = delete;
+
+    // The bars are read in place until the next input; capital in lots (0 unknown). The count, or -1.
+    int InputData(const CALCBAR* bars, int count, double capital);
+    // Output line `line` of formula index of the kind over the input with these parameter values: as many
+    // values as bars, kept until the next Calc; null when the formula is missing or not compiled or the
+    // calculation failed.
+    const float* Calc(uint8_t kind, int index, const float* params, int paramCount, int line = 0);
+
+private:
+    zcalc::CalcContext* m_context;
 };

@@ -1,0 +1,117 @@
+// A condition-screening run: every stock of the scope tested against a combination of condition
+// formulas, on all cores. Windows-free: the market's bars and the formula engine come in through two
+// interfaces, so the same run serves the condition dialog, the later screening and test windows, the
+// benchmark and the native tests.
+//
+// Threads: Start makes the workers; each takes the next stock of the scope, fetches its bars through
+// IScreenMarket (called from several workers at once) and calculates with its own IScreenCalc (one per
+// worker, made on the starting thread). A stock's verdict is kept at its position in the scope, so the
+// selected list is in scope order whatever the number of threads. The starting thread stays free: it
+// polls Finished(), shows Progress() and pumps its messages; Stop() asks the workers to end after their
+// current stock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "libs/ZCalc/calc_records.h"
+
+struct ScreenCondition {
+    int formula = -1;          // the condition formula's number (kind 1); -1 when it is missing
+    int paramCount = 0;
+    float params[CALC_MAX_PARAMS] = {};
+    int periodCode = 4;
+};
+
+struct ScreenSpec {
+    // In table order: consecutive conditions of one period share one fetch of the bars.
+    std::vector<ScreenCondition> conditions;
+    int logic = 0;             // 0 every condition holds, 1 any condition holds
+    bool history = false;      // hold on some bar dated within [startDate, endDate] instead of the last bar
+    int startDate = 0;         // yyyymmdd
+    int endDate = 0;
+    bool adjust = true;        // exact ex-rights adjustment
+    bool mergedTrend = false;  // bars merged by close direction (the provider's variant 100)
+};
+
+class IScreenMarket {
+public:
+    // Whether the stock is there and its previous close is above 0.0001 (a stock that fails is never
+    // selected). Called from the workers.
+    virtual bool Screenable(int stock) = 0;
+    // The stock's bars of the period code, oldest first, adjusted as asked, merged when mergedTrend,
+    // into `bars` (the worker's own, kept between stocks); *capital the tradable capital in lots (0
+    // unknown). The number of bars. Called from several workers at once.
+    virtual int FetchBars(int stock, int periodCode, bool adjust, bool mergedTrend, std::vector<CALCBAR>& bars,
+                          double* capital) = 0;
+
+protected:
+    ~IScreenMarket() = default;
+};
+
+class IScreenCalc {
+public:
+    virtual ~IScreenCalc() = default;
+    virtual int Input(const CALCBAR* bars, int count, double capital) = 0;
+    // The condition formula's output over the input (a value per bar), null when it failed.
+    virtual const float* Calc(int formula, const float* params, int paramCount) = 0;
+};
+
+// A condition's value holds: there is one and its magnitude exceeds 0.1.
+bool ScreenValueHolds(float value);
+// The date of a bar as yyyymmdd.
+int ScreenBarDate(const CALCBAR& bar);
+
+// One stock's verdict. A missing formula, a failed calculation or a period without bars never holds,
+// under AND as under OR.
+bool ScreenStock(const ScreenSpec& spec, int stock, IScreenMarket& market, IScreenCalc& calc,
+                 std::vector<CALCBAR>& work);
+
+class CScreenRun {
+public:
+    using CalcFactory = std::function<std::unique_ptr<IScreenCalc>()>;
+
+    CScreenRun() = default;
+    ~CScreenRun();
+    CScreenRun(const CScreenRun&) = delete;
+    CScreenRun& operator=(const CScreenRun&) = delete;
+
+    // Starts `threads` workers (0: one per core) over the scope. spec and market must outlive the run.
+    void Start(const ScreenSpec& spec, std::vector<int> scope, IScreenMarket& market, const CalcFactory& makeCalc,
+               int threads);
+    bool Finished() const { return m_running.load() == 0; }
+    // Waits for the workers.
+    void Join();
+    void Stop() { m_stop.store(true); }
+    bool Stopped() const { return m_stop.load(); }
+    int Done() const { return m_done.load(); }
+    int SelectedCount() const { return m_selected.load(); }
+    int ScopeSize() const { return static_cast<int>(m_scope.size()); }
+    int Threads() const { return static_cast<int>(m_workers.size()); }
+    // After Join: the selected stocks in scope order (those reached before a stop).
+    std::vector<int> Selected() const;
+
+    // Runs to the end on the calling thread's workers and returns the selected stocks.
+    static std::vector<int> RunAll(const ScreenSpec& spec, const std::vector<int>& scope, IScreenMarket& market,
+                                   const CalcFactory& makeCalc, int threads);
+    static int DefaultThreads();
+
+private:
+    void Work(IScreenCalc* calc);
+
+    const ScreenSpec* m_spec = nullptr;
+    IScreenMarket* m_market = nullptr;
+    std::vector<int> m_scope;
+    std::vector<uint8_t> m_verdicts;
+    std::vector<std::unique_ptr<IScreenCalc>> m_calcs;
+    std::vector<std::thread> m_workers;
+    std::atomic<int> m_next{0};
+    std::atomic<int> m_done{0};
+    std::atomic<int> m_selected{0};
+    std::atomic<int> m_running{0};
+    std::atomic<bool> m_stop{false};
+};

@@ -1,0 +1,52 @@
+// Resource ids of the formula windows: the parameter panel and its dialogs, the indicator chooser and
+// condition screening (res/analysis_dialogs.rc).
+#pragma once
+
+#define IDD_ANL_CONDITION_SELECT 299
+#define IDD_ANL_SCHEME_FILE 301
+#define IDD_ANL_USAGE 487
+#define IDD_ANL_INDEX_SELECT 488
+#define IDD_ANL_PARAM_PANEL 500
+#define IDD_ANL_INDEX_PARAM 501
+
+// CDescFormDlg: six edits and their up-down controls.
+#define IDC_ANL_PARAM_EDIT 1397
+#define IDC_ANL_PARAM_SPIN 1270
+// CIndexUsageDlg
+#define IDC_ANL_USAGE_TEXT 1397
+// CIndexParamDlg
+#define IDC_ANL_PARAM_FRAME 1409
+#define IDC_ANL_RESTORE_DEFAULTS 1617
+#define IDC_ANL_REMOVE_INDICATOR 1624
+// CIndexSelectDlg
+#define IDC_ANL_FORMULA_TREE 1632
+#define IDC_ANL_SELECT_FRAME 1399
+#define IDC_ANL_SELECT_USAGE 1607
+// CConditionSelectDlg
+#define IDC_ANL_COND_FORMULA 1642
+#define IDC_ANL_COND_PARAM_GROUP 5030
+#define IDC_ANL_COND_ADD 1100
+#define IDC_ANL_COND_DELETE 1101
+#define IDC_ANL_COND_AND 1102
+#define IDC_ANL_COND_OR 1103
+#define IDC_ANL_COND_LIST 1105
+#define IDC_ANL_COND_PERIOD 1106
+#define IDC_ANL_COND_LOAD 1107
+#define IDC_ANL_COND_SAVE 1108
+#define IDC_ANL_COND_RUN 1109
+#define IDC_ANL_COND_PROGRESS 1110
+#define IDC_ANL_COND_STOCKS 1111
+#define IDC_ANL_COND_SELECTED 1112
+#define IDC_ANL_COND_TO_BLOCK 1113
+#define IDC_ANL_COND_STATUS 1114
+#define IDC_ANL_COND_DATE_FROM 1237
+#define IDC_ANL_COND_DATE_TO 1238
+#define IDC_ANL_COND_ADJUST 1336
+#define IDC_ANL_COND_MERGED 1337
+#define IDC_ANL_COND_RANGE_TEXT 1370
+#define IDC_ANL_COND_USAGE 1594
+#define IDC_ANL_COND_RANGE 1605
+#define IDC_ANL_COND_HISTORY 1863
+// CSelectSchemeFileDlg
+#define IDC_ANL_SCHEME_LIST 1137
+#define IDC_ANL_SCHEME_DELETE 20
