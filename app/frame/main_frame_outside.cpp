@@ -51,7 +51,7 @@ const UINT CMainFrame::kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMe
 
 LRESULT CMainFrame::OnInfoEvent(WPARAM, LPARAM)
 {
-    SharedMineTitleCache().Clear();   // the per-stock information titles are asked again
+    units::SharedMineTitleCache().Clear();   // the per-stock information titles are asked again
     if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(4)) : nullptr)
         page->PostMessage(UM_INFO_EVENT, 0, 0);
     AskInfoMineMarks();
@@ -136,7 +136,7 @@ LRESULT CMainFrame::OnRefreshAllQuotes(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnCleanMineTitles(WPARAM, LPARAM)
 {
-    SharedMineTitleCache().Clear();
+    units::SharedMineTitleCache().Clear();
     return 0;
 }
 

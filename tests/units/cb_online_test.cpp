@@ -41,11 +41,11 @@ protected:
     void TearDown() override
     {
         if (frame != nullptr) frame->DestroyWindow();
-        PumpMessages();
+        DispatchPending();
     }
     void Pump()
     {
-        PumpMessages();
+        DispatchPending();
         world.link->Deliver(*view);
     }
     bool PumpUntilTrue(const std::function<bool()>& done)

@@ -20,6 +20,7 @@
 #include "ui/draw_tools.h"
 #include "units/panels/cb_unit.h"
 #include "units/panels/his_k_unit.h"
+#include "units/panels/panel_inputs.h"
 #include "units/panels/panel_unit.h"
 
 using namespace units;
@@ -41,12 +42,12 @@ protected:
         composite = new CComView(UnitViewContext{market.Session(), answers, user, viewShell}, ComViewOptions(), 0);
         frame = MakeTestFrame(composite, 1000, 700, "成本分布");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
     }
     void TearDown() override
     {
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        PumpMessages();
+        DispatchPending();
     }
     CCbUnit* Cb() const
     {
@@ -110,7 +111,7 @@ TEST_F(CbUnitTest, TheChartPublishesAndTheUnitDrawsTheCursorBarsDistribution)
     for (float c : d.Capital()) EXPECT_GT(c, 0);
     composite->SendMessage(UM_REPAINTUNITS, 0, 0);
     ::GdiFlush();
-    PumpMessages();
+    DispatchPending();
     const RECT a = cb->Area();
     const RECT band = {a.left + 2, d.Geometry().maxY, a.right - 2, d.Geometry().minY};
     EXPECT_GT(Count(band, g_DrawTools.SchemeColor(12)) + Count(band, g_DrawTools.SchemeColor(13)), 100);
@@ -119,13 +120,28 @@ TEST_F(CbUnitTest, TheChartPublishesAndTheUnitDrawsTheCursorBarsDistribution)
         Click(cb, mode);
         EXPECT_EQ(cb->Mode(), mode);
         ::GdiFlush();
-        PumpMessages();
+        DispatchPending();
         CaptureWindow(frame->m_hWnd, "cb_mode" + std::to_string(mode));
         if (mode != 0) {
             EXPECT_GT(Count(band, mode == 1 ? RGB(255, 0, 0) : RGB(0, 0, 0x80)), 0) << mode;
         }
     }
     EXPECT_EQ(user.cbSwitch, 1);   // written back when the unit goes
+}
+
+// An index has no capital of its own: every bar takes its market's circulating capital.
+TEST_F(CbUnitTest, AnIndexTakesItsMarketsCapitalForEveryBar)
+{
+    const int index = market.Index("999999", 1);
+    ASSERT_GE(index, 0);
+    Open(index);
+    const std::vector<float>& capital = Cb()->Distribution().Capital();
+    ASSERT_FALSE(capital.empty());
+    const AppState& state = market.Session().State();
+    const float total =
+        CalcMarketTotals(market.Session().StockData(), 1, state.capital.hongKongRate, state.capital.dollarRate).circCapital;
+    EXPECT_GT(total, 0);
+    for (size_t i = 0; i < capital.size(); ++i) ASSERT_EQ(capital[i], total) << "bar " << i;
 }
 
 TEST_F(CbUnitTest, ACursorMoveWithinOneBarOnlyRepaintsAndOtherBarsAreANewSeries)
@@ -340,7 +356,7 @@ TEST_F(CbUnitTest, TheSnapshotShowsTheSelectedDay)
     HWND window = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 185, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     ::UpdateWindow(window);
-    PumpMessages();
+    DispatchPending();
     g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
     HisKHost host(window, market.Session(), user);
     UnitTable table;
@@ -378,7 +394,7 @@ TEST_F(CbUnitTest, TheSnapshotShowsTheSelectedDay)
         SelectedDayBar().bar = bar;
         SelectedDayBar().prevClose = r.firstBar ? 0.0f : 10.0f;
         unit->ProcessMsg(WM_PAINT, 1, 0);
-        PumpMessages();
+        DispatchPending();
         ::GdiFlush();
         CaptureWindow(window, r.name);
         // History date 0: the capital at the data date, the record's own when no change applies.

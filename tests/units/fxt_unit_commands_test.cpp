@@ -82,7 +82,7 @@ protected:
                              ComView2Options{market.UserPath()}, layoutShell);
         frame = MakeTestFrame(view, 900, 600, "K线指标");
         ASSERT_NE(frame, nullptr);
-        PumpMessages();
+        DispatchPending();
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
         SetFormulaDialogs(&dialogs);
@@ -96,7 +96,7 @@ protected:
             view->SetEditMode(true);
             frame->DestroyWindow();
         }
-        PumpMessages();
+        DispatchPending();
     }
     std::unique_ptr<CFxtUnit> LoadedUnit() {
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};

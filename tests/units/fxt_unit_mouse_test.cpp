@@ -409,14 +409,17 @@ TEST_F(KLinePointer, TheHintUnderThePointer) {
     ASSERT_EQ(1, unit->BuildHintText(X(bar), lineY + 4));
     EXPECT_EQ(0u, unit->HintText().rfind(std::string(sub->name) + "(", 0)) << unit->HintText();
 
-    // The bar's prices between its high and low.
-    const BARRECORD b = unit->Bars()[bar];
-    const int high = unit->GetYPos(0, b.high, 0), low = unit->GetYPos(0, b.low, 0);
-    if (low - high >= 2) {
-        ASSERT_EQ(1, unit->BuildHintText(X(bar), (high + low) / 2));
-        EXPECT_NE(std::string::npos, unit->HintText().find("\n开盘:")) << unit->HintText();
-        EXPECT_NE(std::string::npos, unit->HintText().find("\n涨幅:")) << unit->HintText();
+    // The bar's prices between its high and low (the first bar in view tall enough to point into).
+    int tall = -1, high = 0, low = 0;
+    for (int i = unit->m_firstVisible; i <= last && tall < 0; ++i) {
+        high = unit->GetYPos(0, unit->Bars()[i].high, 0);
+        low = unit->GetYPos(0, unit->Bars()[i].low, 0);
+        if (low - high >= 2) tall = i;
     }
+    ASSERT_GE(tall, 0) << "no bar in view is two pixels tall";
+    ASSERT_EQ(1, unit->BuildHintText(X(tall), (high + low) / 2));
+    EXPECT_NE(std::string::npos, unit->HintText().find("\n开盘:")) << unit->HintText();
+    EXPECT_NE(std::string::npos, unit->HintText().find("\n涨幅:")) << unit->HintText();
 
     // A capital change's marker at the bottom of pane 0.
     const INDEXINSTANCE* gbbq = nullptr;
@@ -426,10 +429,9 @@ TEST_F(KLinePointer, TheHintUnderThePointer) {
     int marked = -1;
     for (int i = unit->m_firstVisible + 5; i <= last && marked < 0; ++i)
         if (!IsCalcNoData(gbbq->outputs[0][i]) && gbbq->outputs[0][i] > 0.0001f) marked = i;
-    if (marked >= 0) {
-        ASSERT_EQ(1, unit->BuildHintText(X(marked), pane0.plot.bottom + 5));
-        EXPECT_EQ(0u, unit->HintText().rfind("权息资料变动\n", 0)) << unit->HintText();
-    }
+    ASSERT_GE(marked, 0) << "no capital change in view";
+    ASSERT_EQ(1, unit->BuildHintText(X(marked), pane0.plot.bottom + 5));
+    EXPECT_EQ(0u, unit->HintText().rfind("权息资料变动\n", 0)) << unit->HintText();
 
     // A trading system's buy mark eight pixels below a low.
     ASSERT_EQ(1, unit->ApplySignalByName(KIND_TRADING, "MA交易系统"));

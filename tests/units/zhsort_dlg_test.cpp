@@ -42,7 +42,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(world.loaded); }
     void TearDown() override {
         if (dialog.m_hWnd != nullptr) dialog.DestroyWindow();
-        PumpMessages();
+        DispatchPending();
     }
     bool Open() {
         if (!dialog.CreateModeless(nullptr)) return false;
@@ -50,7 +50,7 @@ protected:
         return true;
     }
     void Deliver() {
-        PumpMessages();
+        DispatchPending();
         world.link->Deliver(dialog);
     }
     testing::AssertionResult SameAsHost(int rows) const {
@@ -106,7 +106,7 @@ TEST_F(ZhsortDlgTest, BoardsFromTheHostAndOnlyTheLastRequestsAnswer) {
     Deliver();
     EXPECT_EQ(dialog.AnswersTaken(), 3);
     dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
-    PumpMessages();
+    DispatchPending();
     CaptureWindow(dialog.m_hWnd, "zhsort_dialog_nine");
 }
 
@@ -127,7 +127,7 @@ TEST_F(ZhsortDlgTest, LayoutsKeysAndTheStockOpened) {
     EXPECT_TRUE(dialog.OnKey(VK_RIGHT));
     EXPECT_EQ(dialog.Selected(), 0);
     dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
-    PumpMessages();
+    DispatchPending();
     CaptureWindow(dialog.m_hWnd, "zhsort_dialog_four");
 
     // A double click on row 2 of board 1 opens its stock.

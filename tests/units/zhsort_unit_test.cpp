@@ -46,11 +46,11 @@ protected:
             view->SetEditMode(true);
             frame->DestroyWindow();
         }
-        PumpMessages();
+        DispatchPending();
     }
     CZhsortUnit* Ranking(int slot) const { return dynamic_cast<CZhsortUnit*>(view->Units().slots[slot].unit); }
     void Pump() {
-        PumpMessages();
+        DispatchPending();
         world.link->Deliver(*view);
     }
     bool Until(const std::function<bool()>& done) {

@@ -3,6 +3,8 @@
 
 #include <commdlg.h>
 
+#include "analysis/index_param_dlg.h"
+#include "analysis/index_select_dlg.h"
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
 
@@ -12,9 +14,36 @@ namespace {
 
 class DefaultFormulaDialogs : public IFxtFormulaDialogs {
 public:
-    bool ChooseIndex(HWND, const IndexChooserRequest&, IndexChoice*) override { return false; }
-    void EditParams(HWND, int, int, int) override {}
-    void ShowUsage(HWND, int, const char*) override {}
+    // The formula chooser; in indicator mode the parameters set in it are the chosen period's, the others
+    // stay as the formula has them.
+    bool ChooseIndex(HWND parent, const IndexChooserRequest& request, IndexChoice* choice) override {
+        CIndexSelectDlg dialog(CWnd::FromHandle(parent));
+        dialog.SetInitial(request.kind, request.period, request.preselect, 0);
+        if (dialog.DoModal() != IDOK || dialog.m_number < 0) return false;
+        choice->formula = dialog.m_number;
+        choice->special = dialog.m_special;
+        CalcInterface* calc = GetCalcInterface();
+        const tag_INDEXINFO* record =
+            calc != nullptr && !dialog.m_special ? calc->GetIndexInfo(static_cast<uint8_t>(request.kind), dialog.m_number)
+                                                 : nullptr;
+        for (int p = 0; p < CALC_MAX_PARAMS; ++p) {
+            for (int period = 0; record != nullptr && period < CALC_PERIOD_COUNT; ++period)
+                choice->params[p][period] = record->params[p].value[period];
+            if (request.period >= 0 && request.period < CALC_PERIOD_COUNT)
+                choice->params[p][request.period] = dialog.m_values[p];
+        }
+        return true;
+    }
+    void EditParams(HWND parent, int kind, int formula, int periodSlot) override {
+        CIndexParamDlg dialog(CWnd::FromHandle(parent));
+        dialog.SetIndex(kind, formula, periodSlot, CWnd::FromHandle(parent));
+        dialog.DoModal();
+    }
+    void ShowUsage(HWND parent, int kind, const char* name) override {
+        CIndexUsageDlg dialog(CWnd::FromHandle(parent));
+        dialog.SetIndex(kind, name);
+        dialog.DoModal();
+    }
     // The engine's editor asks for the password before it shows a guarded formula.
     bool AskPassword(HWND, const char*, const char*) override { return true; }
     int EditFormula(int kind, int formula, int periodSlot) override {

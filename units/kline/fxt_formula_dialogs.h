@@ -1,9 +1,8 @@
 // The dialogs the K-line unit's indicator commands open, behind one interface: the formula chooser, the
 // parameter dialog, the usage notes and the password prompt of the formula dialogs, the engine's formula
-// editor and the colour dialog of the range-marker lines. The program plugs the formula dialogs in with
-// SetFormulaDialogs; until then the default opens none of the four (each ends as Cancel) and opens the
-// engine's editor (which asks a formula's password itself) and the system colour dialog. Tests plug in
-// their own.
+// editor and the colour dialog of the range-marker lines. The default opens the formula dialogs of
+// analysis/, the engine's editor (which asks a formula's password itself) and the system colour dialog;
+// tests plug in their own with SetFormulaDialogs.
 #pragma once
 
 #include <windows.h>
