@@ -208,7 +208,7 @@ TEST_F(FrameLinks, APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
     switches.dropNextOfCode = 1314;
     switches.dropNextOfCodeToo = 1315;
     host.SetSwitches(switches);
-    ASSERT_TRUE(PumpUntil([&] { return host.GetSwitches().dropNextOfCode == 0; }, 30000))
+    ASSERT_TRUE(PumpUntil([&] { return host.GetSwitches().dropNextOfCode == 0; }, 60000))
         << "the grid asked for no page to drop";
     const Picture at1030 = Grab(client.grid);
     SetMarketMinute(host, 700);

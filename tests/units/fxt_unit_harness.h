@@ -89,6 +89,20 @@ public:
         return -1;
     }
 
+    // A stock of market 1 (not an index) with a capital event among the last `days` trading days, so that
+    // a chart of its newest bars shows the event's marker.
+    int StockWithRecentEvent(int days) {
+        const std::vector<int> tradingDays = fixture::TradingDays(options);
+        if (static_cast<int>(tradingDays.size()) <= days) return -1;
+        const int since = tradingDays[tradingDays.size() - static_cast<size_t>(days)];
+        for (const STOCKRECORD& s : fixture::BuildMarketData(options).market[1].stocks) {
+            if (IsIndexCode(s.code, 1)) continue;
+            for (const CAPITALEVENT& e : fixture::StockEvents(s, tradingDays, options))
+                if (e.date >= since) return Index(s.code, 1);
+        }
+        return -1;
+    }
+
     fixture::Options options;
 
 private:

@@ -392,7 +392,9 @@ namespace {
 // The hover hints: a line of the indicator under the pointer, a trading signal, the bar's prices, a
 // capital change's note; nothing right of the newest bar; the tip shown by the pointer.
 TEST_F(KLinePointer, TheHintUnderThePointer) {
-    Load(market.StockWithEvents());
+    const int stock = market.StockWithRecentEvent(30);
+    ASSERT_GE(stock, 0) << "the fixture market has no capital event in its last 30 days";
+    Load(stock);
     ASSERT_TRUE(unit->Loaded());
     const int last = unit->m_lastVisible;
     const double pitch = unit->m_barBody + unit->m_barGap;
