@@ -61,6 +61,17 @@ bool CDescFormDlg::Create(CWnd* host, const RECT& area) {
     return true;
 }
 
+bool CDescFormDlg::CreateInFrame(CWnd* host, int frameId, CWnd* owner) {
+    RECT frame;
+    ::GetWindowRect(::GetDlgItem(host->m_hWnd, frameId), &frame);
+    ::MapWindowPoints(nullptr, host->m_hWnd, reinterpret_cast<POINT*>(&frame), 2);
+    ::InflateRect(&frame, -2, -2);
+    if (!Create(host, frame)) return false;
+    SetPosition(0, 0, frame.right - frame.left, frame.bottom - frame.top, owner);
+    HideParams();
+    return true;
+}
+
 void CDescFormDlg::SetPosition(int left, int top, int right, int bottom, CWnd* owner) {
     m_rect = {left, top, right, bottom};
     m_initialRect = m_rect;

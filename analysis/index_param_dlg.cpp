@@ -29,13 +29,7 @@ BOOL CIndexParamDlg::OnInitDialog() {
     CalcInterface* calc = Engine();
     m_record = calc && m_number >= 0 ? calc->GetIndexInfo(static_cast<uint8_t>(m_kind), m_number) : nullptr;
     if (!m_record) return TRUE;
-    RECT frame;
-    ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_ANL_PARAM_FRAME), &frame);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&frame), 2);
-    ::InflateRect(&frame, -2, -2);
-    m_panel.Create(this, frame);
-    m_panel.SetPosition(0, 0, frame.right - frame.left, frame.bottom - frame.top, m_owner);
-    m_panel.HideParams();
+    m_panel.CreateInFrame(this, IDC_ANL_PARAM_FRAME, m_owner);
     m_panel.SetIndicator(m_kind, m_number, m_slot, false);
     const std::string name = FieldText(m_record->name, sizeof m_record->name);
     const char* format = m_kind == 2 ? "[%s]交易系统指示参数调整" : m_kind == 3 ? "[%s]五彩K线指示参数调整" : "[%s]指标参数调整";

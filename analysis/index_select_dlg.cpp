@@ -77,13 +77,7 @@ void CIndexSelectDlg::SetInitial(int kind, int periodSlot, const char* name, int
 
 BOOL CIndexSelectDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    RECT frame;
-    ::GetWindowRect(::GetDlgItem(m_hWnd, IDC_ANL_SELECT_FRAME), &frame);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&frame), 2);
-    ::InflateRect(&frame, -2, -2);
-    m_panel.Create(this, frame);
-    m_panel.SetPosition(0, 0, frame.right - frame.left, frame.bottom - frame.top, nullptr);
-    m_panel.HideParams();
+    m_panel.CreateInFrame(this, IDC_ANL_SELECT_FRAME, nullptr);
     m_images = MakeSelectImages();
     ::SendMessageA(Tree(), TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_images));
     const char* caption = m_kind == 2   ? "交易系统指示"
