@@ -222,7 +222,17 @@ LRESULT CComView::OnShowCurrent(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM lParam) {
+    // lParam: the stock to show plus one, or 0 for the view's own.
+    const int stock = static_cast<int>(lParam) - 1;
+    if (stock >= 0 && stock != m_stock && m_session.StockData().GetStockByIndex(stock) != nullptr) {
+        const bool plainChange = !IsMultiPage(m_parts.page) &&
+                                 !(IsChartPage(m_parts.page) && HasLevel2(stock) != HasLevel2(m_stock));
+        if (plainChange && PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode) != 0)
+            m_stock = stock;   // the page is built below for the new stock: its old units are not given it first
+        else
+            ShowStock(stock, 0);
+    }
     const int code = PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode);
     if (code != 0) {
         HandleFuncCode(static_cast<int>(wParam));
