@@ -7,6 +7,7 @@
 #include "units/panels/fjb_unit.h"
 #include "units/panels/fsb_unit.h"
 #include "units/panels/mmp_unit.h"
+#include "units/panels/news_unit.h"
 #include "units/panels/tick2_unit.h"
 #include "units/panels/tick_unit.h"
 
@@ -24,6 +25,7 @@ CUnitBase* CreateListUnit(const UNITINIT& init)
     case KLIST_UNIT: return new CDayReportUnit(&init);
     case RADAR_UNIT: return init.host != nullptr ? new CRadarUnit(&init) : nullptr;
     case RMWARN_UNIT: return init.host != nullptr ? new CRmwarnUnit(&init) : nullptr;
+    case NEWS_UNIT: return init.host != nullptr ? new CNewsUnit(&init) : nullptr;
     default: return nullptr;
     }
 }
