@@ -4,6 +4,7 @@
 
 #include "tests/app/window_capture.h"
 #include "tests/units/com_view2_fixture.h"
+#include "ui/draw_tools.h"
 #include "units/layout_tree.h"
 #include "units/panels/news_unit.h"
 
@@ -43,6 +44,7 @@ TEST(NewsStrip, SlotsUnderThePoint) {
 }
 
 TEST_F(NewsUnitTest, ChildWindowsStripAndTheLastCategory) {
+    g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());   // the scheme's brushes for the picture
     const int last = CNewsUnit::LastCategory();
     // A news unit over a short one (90 pixels: no labels).
     view->CreateRoot(units::NEWS_UNIT, 0, 1, 0, 0);
