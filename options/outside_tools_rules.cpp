@@ -17,7 +17,7 @@ const char* const kCustomComparisonSymbols[kCustomComparisonCount] = {">", "=", 
 
 int KnownFormat(int format)
 {
-    return format >= 0 && format < kExportFormatCount ? format : kExportText;
+    return format >= 0 && format < kExportFormatCount ? format : kExportAsText;
 }
 
 int KnownComparison(int comparison)
@@ -121,7 +121,7 @@ std::string DescribeCustomCond(const CustomFigure& figure, int comparison, float
     return figure.name + " " + CustomComparisonSymbol(comparison) + " " + value + figure.unit;
 }
 
-std::string CutGbkText(const std::string& text, size_t fieldBytes)
+std::string CutGbkField(const std::string& text, size_t fieldBytes)
 {
     if (fieldBytes == 0)
         return std::string();
@@ -145,7 +145,7 @@ void FillCustomCond(const CustomFigure& figure, int comparison, float real, int 
         std::memcpy(&bits, &real, sizeof bits);
     entry->value = bits;
     std::memset(entry->description, 0, sizeof entry->description);
-    const std::string text = CutGbkText(DescribeCustomCond(figure, comparison, real, whole), sizeof entry->description);
+    const std::string text = CutGbkField(DescribeCustomCond(figure, comparison, real, whole), sizeof entry->description);
     std::memcpy(entry->description, text.data(), text.size());
 }
 

@@ -13,7 +13,7 @@
 
 // ---- Export -------------------------------------------------------------------------------------
 
-enum ExportFormat { kExportText = 0, kExportSheet = 1, kExportPicture = 2, kExportFormatCount = 3 };
+enum ExportFormat { kExportAsText = 0, kExportAsSheet = 1, kExportAsPicture = 2, kExportFormatCount = 3 };
 
 // ".TXT", ".XLS", ".BMP" (an unknown format counts as text).
 const char* ExportExtension(int format);
@@ -65,7 +65,7 @@ const char* CustomComparisonSymbol(int comparison);
 // and the unit.
 std::string DescribeCustomCond(const CustomFigure& figure, int comparison, float real, int whole);
 // Cuts a GBK text to fit a field of this many bytes with its terminating zero, never inside a character.
-std::string CutGbkText(const std::string& text, size_t fieldBytes);
+std::string CutGbkField(const std::string& text, size_t fieldBytes);
 // Fills the entry for the figure: id, comparison, value by the value type and the description cut to
 // its field.
 void FillCustomCond(const CustomFigure& figure, int comparison, float real, int whole, CustomCondEntry* entry);

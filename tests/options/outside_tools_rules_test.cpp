@@ -18,9 +18,9 @@ TEST(ExportNames, FormatsFoldersAndTypedNames)
 
     // Switching the format replaces whatever was typed with folder + base name + the new extension.
     const struct { const char* folder; const char* base; int format; const char* shown; } names[] = {
-        {"", "T1", kExportText, "T1.TXT"},
-        {"", "T1", kExportSheet, "T1.XLS"},
-        {"D:\\out\\", "600000", kExportPicture, "D:\\out\\600000.BMP"},
+        {"", "T1", kExportAsText, "T1.TXT"},
+        {"", "T1", kExportAsSheet, "T1.XLS"},
+        {"D:\\out\\", "600000", kExportAsPicture, "D:\\out\\600000.BMP"},
     };
     for (const auto& c : names)
         EXPECT_EQ(ExportDefaultName(c.folder, c.base, c.format), c.shown) << c.shown;
@@ -51,8 +51,8 @@ TEST(CustomCondition, DescriptionValueAndCut)
     CustomCondEntry entry;
     std::memset(&entry, 0x55, sizeof entry);
     FillCustomCond(rate, 0, 1.5f, 0, &entry);
-    EXPECT_EQ(entry.figureId, 12);
-    EXPECT_EQ(entry.comparison, 0);
+    EXPECT_EQ(uint16_t{entry.figureId}, 12);
+    EXPECT_EQ(int32_t{entry.comparison}, 0);
     EXPECT_EQ(CustomCondReal(entry), 1.5f);
     EXPECT_STREQ(entry.description, "换手率 > 1.50%");
 
@@ -74,13 +74,13 @@ TEST(CustomCondition, DescriptionValueAndCut)
     // Never half a character: every cut length of a Chinese text leaves whole characters.
     const std::string chinese = "\xB4\xF3\xD3\xDA\xB5\xC8\xD3\xDA\xD0\xA1\xD3\xDA";  // GBK, in any build
     for (size_t field = 1; field <= chinese.size() + 2; ++field) {
-        const std::string cut = CutGbkText(chinese, field);
+        const std::string cut = CutGbkField(chinese, field);
         EXPECT_EQ(cut.size() % 2, 0u) << field;
         EXPECT_LE(cut.size() + 1, field) << field;
         EXPECT_GE(cut.size() + 2, std::min(field, chinese.size() + 1)) << field;
     }
-    EXPECT_EQ(CutGbkText("ab\xB4\xF3", 4), "ab");
-    EXPECT_EQ(CutGbkText("ab\xB4\xF3", 5), "ab\xB4\xF3");
+    EXPECT_EQ(CutGbkField("ab\xB4\xF3", 4), "ab");
+    EXPECT_EQ(CutGbkField("ab\xB4\xF3", 5), "ab\xB4\xF3");
 }
 
 TEST(ModuleBlock, NameCountFlagsAndIds)
