@@ -44,6 +44,8 @@
 #include "ui/menu_theme.h"
 #include "units/com_view2.h"
 #include "ui/views_by_name.h"
+#include "core/outside_data.h"
+#include "options/module_host.h"
 
 namespace {
 
@@ -179,6 +181,12 @@ BOOL CZexWApp::InitInstance()
     PrunePriceAlerts();
     LoadWebLinks(ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"), m_state.webLinks[0], m_state.webLinks[1]);
 
+    // The plug-in modules are bound once; their menu items appear when there are any.
+    m_modules = std::make_unique<CModuleHost>(ModuleHostContext{
+        LiveState().homeFolder, LiveState().userFolder, reinterpret_cast<void*>(&DataIOCallback),
+        reinterpret_cast<void*>(&OutsideCommandCallback)});
+    m_modules->LoadModules();
+
     // The quote tables read their options and reach the request codec from here on.
     FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
 
@@ -246,6 +254,8 @@ int CZexWApp::ExitInstance()
             if (multi->m_hMenuShared == m_sharedMenu)
                 multi->m_hMenuShared = nullptr;
     int result = CWinApp::ExitInstance();
+    // Every module is exited and freed while the client still runs.
+    m_modules.reset();
     if (m_refusedStart) {
         m_session.reset();
         AttachShellHost(m_previousShell);
