@@ -197,8 +197,6 @@ int ViewDispatcher::ShowModuleFunction(int code)
     if (!m_host.ModuleFunctionInView(module, function))
         return m_host.ShowModule(code);
     CView* view = m_host.FindViewByName("ExternGn");
-    if (!view)
-        view = m_host.OpenViewByTemplate("ExternGn");
     if (view)
         m_host.SendToView(view, kUmViewCommand, m_host.ViewWindow(view), code);
     return 1;
