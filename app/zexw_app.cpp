@@ -46,6 +46,7 @@
 #include "ui/views_by_name.h"
 #include "core/outside_data.h"
 #include "options/module_host.h"
+#include "options/tool_dialogs.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ BOOL CZexWApp::InitInstance()
         ::PostQuitMessage(0);
         return FALSE;
     }
+    CTextToolDlg::s_lastColor = static_cast<COLORREF>(m_state.user.txtColor);
+    CTextToolDlg::s_lastSize = ClampTextSize(m_state.user.txtFontSize);
     ::DeleteFileA(UserFile(LiveState(), "TxtFind.dat").c_str());
     ::DeleteFileA(UserFile(LiveState(), "NewsFind.dat").c_str());
 
@@ -235,6 +238,9 @@ void CZexWApp::SaveAtClose()
     CFileWriteReport report;
     if (m_state.settingsLoaded) {
         KeepViewMemories(openViews);
+        // The text tool's last colour and size (user.ini [Other] TxtColor, TxtFontSize).
+        m_state.user.txtColor = static_cast<int>(CTextToolDlg::s_lastColor);
+        m_state.user.txtFontSize = CTextToolDlg::s_lastSize;
         SaveUserIni(m_state.userIni, m_state.user, LiveState());
         report.Write(UserFile(LiveState(), "user.ini"), m_state.userIni.Text());
     }
