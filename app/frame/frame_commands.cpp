@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/frame/alert_list_host.h"
+#include "options/module_host.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/ranking_window.h"
 #include "app/frame/report_host.h"
@@ -290,11 +291,33 @@ void FrameCommands::SetReportKind(int kind, int intervalKind)
 
 void FrameCommands::CheckAutoRefresh(int) {}
 
-// No plug-in modules are loaded by this build.
-int FrameCommands::ModuleCount() { return 0; }
-bool FrameCommands::ModuleLoaded(int) { return false; }
-bool FrameCommands::ModuleFunctionInView(int, int) { return true; }
-int FrameCommands::ShowModule(int) { return 0; }
+// The plug-in modules bound at start-up (options/module_host.h).
+int FrameCommands::ModuleCount()
+{
+    const CModuleHost* modules = TheApp().Modules();
+    return modules ? modules->Count() : 0;
+}
+
+bool FrameCommands::ModuleLoaded(int module) { return module >= 0 && module < ModuleCount(); }
+
+bool FrameCommands::ModuleFunctionInView(int module, int function)
+{
+    const CModuleHost* modules = TheApp().Modules();
+    return modules && function >= 0 && function < kModuleFunctionMax && modules->ShowsInView(ModuleFunctionId(module, function));
+}
+
+// A function shown with no parent window; its refusal is the module's own text.
+int FrameCommands::ShowModule(int code)
+{
+    CModuleHost* modules = TheApp().Modules();
+    if (!modules)
+        return 0;
+    std::string message;
+    const int shown = modules->ShowModule(nullptr, code, &message);
+    if (!shown && !message.empty())
+        m_frame.ShowMessage(m_frame.m_hWnd, message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return shown;
+}
 
 // ----- the frame -----
 

@@ -191,6 +191,8 @@ public:
 
     // A command whose window a later part of the client builds: "<what> 尚未接入".
     void NotAvailable(const char* what);
+    // The program-path dialog for an outside program that did not start; false when cancelled.
+    bool AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked);
     // Opens (or restores) a tool window of a slot; returns it.
     CPendingToolWindow* OpenToolWindow(int slot, const char* title);
     // The layout names of the "PAD" folder, in list order.

@@ -16,6 +16,7 @@
 #include "app/frame/radar_watch.h"
 #include "app/frame/report_host.h"
 #include "app/frame/view_templates.h"
+#include "app/trading_dlg.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/local_data_check.h"
@@ -26,6 +27,7 @@
 #include "libs/ZCalc/calc_interface.h"
 #include "net/connect_cfg.h"
 #include "options/change_range_dlg.h"
+#include "settings/win/shell_files.h"
 #include "tables/period_rank_dlg.h"
 #include "tables/stock_blocks_dlg.h"
 
@@ -175,11 +177,18 @@ void FrameCommands::OnToolCommand(UINT id)
         return;
     case 624: {
         if (state.user.externZedozo) {
-            // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini.
-            const std::string path = CIniDocument::FromFile(UserFile(LiveState(), "user.ini"))
-                                         .GetString("OTHER", "ZEDOZOPATH", "*****", 256);
-            if (!StartProgram(path))
-                NotAvailable("理财程序路径");     // the program-path dialog lands with the tool dialogs
+            // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini; when it
+            // does not start, its path is asked and written back there.
+            const std::string path = state.userIni.GetString("OTHER", "ZEDOZOPATH", "*****", 256);
+            std::string asked;
+            if (RunProgram(path, m_frame.m_hWnd, "") ||
+                !AskOutsideProgramPath("请输入理财程序的路径:", path, &asked))
+                return;
+            state.userIni.SetString("OTHER", "ZEDOZOPATH", asked);
+            CFileWriteReport report;
+            report.Write(UserFile(LiveState(), "user.ini"), state.userIni.Text());
+            report.Report(m_frame);
+            RunProgram(asked, m_frame.m_hWnd, "");
             return;
         }
         if (m_financeBusy)
@@ -191,14 +200,25 @@ void FrameCommands::OnToolCommand(UINT id)
     }
     case 33584: StartProgram(std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe"); return;
     case 33310: {
-        const std::string path = CIniDocument::FromFile(std::string(LiveState().homeFolder) + "connect.cfg")
-                                     .GetString("EXTERN", "INFOPATH", "*****", 256);
-        if (StartProgram(path))
+        // The outside information program of connect.cfg [EXTERN] INFOPATH; when it does not start, its
+        // path is asked and written back there (unless the settings are locked by ShareMode).
+        const std::string cfg = std::string(LiveState().homeFolder) + "connect.cfg";
+        CIniDocument connect = ReadIniFile(cfg);
+        const std::string path = connect.GetString("EXTERN", "INFOPATH", "*****", 256);
+        if (RunProgram(path, m_frame.m_hWnd, ""))
             return;
-        if (state.switches.shareMode != 0)
+        if (state.switches.shareMode != 0) {
             m_frame.ShowMessage(m_frame.m_hWnd, "执行外挂资讯程序失败!", nullptr, MB_OK | MB_ICONSTOP);
-        else
-            NotAvailable("外挂资讯程序路径");     // the program-path dialog lands with the tool dialogs
+            return;
+        }
+        std::string asked;
+        if (!AskOutsideProgramPath("请输入外挂资讯程序的路径:", path, &asked))
+            return;
+        connect.SetString("EXTERN", "INFOPATH", asked);
+        CFileWriteReport report;
+        report.Write(cfg, connect.Text());
+        report.Report(m_frame);
+        RunProgram(asked, m_frame.m_hWnd, "");
         return;
     }
     case 32976: {
@@ -212,6 +232,15 @@ void FrameCommands::OnToolCommand(UINT id)
     }
     default: return;
     }
+}
+
+bool FrameCommands::AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked)
+{
+    CProgramPathDlg dialog(&m_frame, prompt, path);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    *asked = dialog.path;
+    return true;
 }
 
 void FrameCommands::OnDataCommand(UINT id)

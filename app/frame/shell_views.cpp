@@ -16,6 +16,7 @@
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/host_codec.h"
+#include "options/tool_dialogs.h"
 #include "tables/hq_grid_unit.h"
 #include "ui/key_wizard_dlg.h"
 #include "units/layout_grid.h"
@@ -359,4 +360,15 @@ void CShellComView2::OnActivateView(BOOL activate, CView* activateView, CView* d
 {
     ReportViewActivation(this, activate, false);
     units::CComView2::OnActivateView(activate, activateView, deactiveView);
+}
+
+bool CShellComView::AskExport(const std::string& stem, units::ExportChoice* choice)
+{
+    CExportDlg dialog(this);
+    dialog.baseName = stem;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    choice->format = dialog.format;
+    choice->path = dialog.fileName;
+    return true;
 }
