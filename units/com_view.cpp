@@ -411,7 +411,8 @@ void CComView::NotifyFrameMode() {
     if (!::IsWindow(m_hWnd)) return;
     const int mode = m_parts.page == 1 ? 1 : m_parts.page == 2 ? 2 : IsMultiPage(m_parts.page) ? 3 : 4;
     HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
-    if (top != nullptr && top != m_hWnd) ::SendMessageA(top, UM_FRAMEMODE, mode, 0);
+    // Posted: the frame changes its toolbar group after the page is built and shown, as a message of its own.
+    if (top != nullptr && top != m_hWnd) ::PostMessageA(top, UM_FRAMEMODE, mode, 0);
 }
 
 PageGeometry CComView::Geometry() const {
