@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "libs/ZCalc/formula_context.h"
-#include "libs/ZCalc/formula_library.h"
 
 const KLineEngine kSchemeKLineEngine = {0.00001, 0.75, 0.25};
 const KLineEngine kSmartKLineEngine = {0.0001, 0.8, 0.3};
@@ -163,15 +161,6 @@ int FindShapes(const BARRECORD* bars, int count, int n, int i, int s, int k, int
 }
 
 // ----- Position -----
-
-CContextTurnCalc::CContextTurnCalc(const zcalc::FormulaSet& formulas, zcalc::CalcContext& context)
-    : m_formulas(formulas), m_context(context) {}
-
-const float* CContextTurnCalc::TurnLine(const CALCBAR* bars, int count) {
-    const int formula = m_formulas.Find(0, "ZXNH");
-    if (formula < 0 || m_context.SetInput(bars, count, 0) != count) return nullptr;
-    return m_context.Calc(0, formula, nullptr, 0, 0);
-}
 
 KLinePosition MeasureKLinePosition(const BARRECORD* bars, int count, IKLineTurnCalc& calc) {
     KLinePosition out;

@@ -12,11 +12,6 @@
 #include "core/records.h"
 #include "libs/ZCalc/calc_records.h"
 
-namespace zcalc {
-class CalcContext;
-class FormulaSet;
-}  // namespace zcalc
-
 // The constants that tell the scheme screening's recogniser from the smart selection's.
 struct KLineEngine {
     double doji;    // |close - open| below it: a doji
@@ -61,17 +56,6 @@ public:
 
 protected:
     ~IKLineTurnCalc() = default;
-};
-
-// IKLineTurnCalc over a calculation context of the formula engine (one per thread).
-class CContextTurnCalc : public IKLineTurnCalc {
-public:
-    CContextTurnCalc(const zcalc::FormulaSet& formulas, zcalc::CalcContext& context);
-    const float* TurnLine(const CALCBAR* bars, int count) override;
-
-private:
-    const zcalc::FormulaSet& m_formulas;
-    zcalc::CalcContext& m_context;
 };
 
 // What the position test reads from a stock's history, computed once per stock and bar series.

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "analysis/kline_pattern.h"
-#include "libs/ZCalc/formula_context.h"
-#include "libs/ZCalc/formula_library.h"
+#include "tests/analysis/kline_test_calc.h"
 
 namespace {
 
