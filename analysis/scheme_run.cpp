@@ -56,7 +56,8 @@ SchemePlan PlanSchemeRun(const CSelScheme& scheme, int periodCode, ISchemeMarket
     }
     plan.startDate = GetDateDaysBefore(plan.endDate, kSchemeRunDays);
     std::vector<CALCBAR> calendar;
-    const int count = std::min(market.CalendarBars(periodCode, calendar), static_cast<int>(calendar.size()));
+    const int read = market.CalendarBars(periodCode, calendar);   // before the size: it fills the vector
+    const int count = std::min(read, static_cast<int>(calendar.size()));
     int within = 0, newer = 0;
     for (int i = count - 1; i >= 0; --i) {
         const int date = ScreenBarDate(calendar[static_cast<size_t>(i)]);
@@ -89,7 +90,8 @@ bool EvaluateSchemeStock(const SchemePlan& plan, int stock, ISchemeMarket& marke
     int dailyCount = 0;
     KLinePosition position;
     if (plan.needs[kSelPattern]) {
-        dailyCount = std::min(market.DailyBars(stock, n + plan.newerBars, daily), static_cast<int>(daily.size()));
+        const int read = market.DailyBars(stock, n + plan.newerBars, daily);   // before the size: it fills the vector
+        dailyCount = std::min(read, static_cast<int>(daily.size()));
         position = MeasureKLinePosition(daily.data(), dailyCount, calc);
         if (formulas) calc.Input(bars.data(), n);   // the position test took the engine's input
     }

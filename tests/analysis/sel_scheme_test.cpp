@@ -483,7 +483,12 @@ TEST_F(SchemeRunTest, ASchemeEqualsTheDirectEvaluationOnOneAndFourThreads) {
 TEST_F(SchemeRunTest, APatternConditionEqualsTheRecogniserAtItsDate) {
     const int today = market.NewestDate();
     ContextSchemeCalc calc(set);
-    // The pattern found on the most stocks at the newest bar, so the comparison is not empty.
+    // The pattern found on the most stocks at the newest bar, so the comparison is not empty. The run reads
+    // the daily bars within its dates: the direct evaluation takes the same.
+    CSelScheme probe;
+    probe.Add(Condition(kSelPattern, 0, -1, today, "pattern"));
+    const SchemePlan plan = PlanSchemeRun(probe, 4, market);
+    SCOPED_TRACE(plan.startDate);
     int best = -1, bestHits = 0;
     std::map<int, std::vector<int>> hitsByCode;
     for (int g = 0; g < kKLinePatternGroups; ++g) {
@@ -492,12 +497,12 @@ TEST_F(SchemeRunTest, APatternConditionEqualsTheRecogniserAtItsDate) {
         for (int e = 0; e < rows; ++e) {
             const int code = g * 100 + e;
             std::vector<int>& hits = hitsByCode[code];
-            // The run reads every bar of the made market: they all lie within its dates.
             for (int s : scope) {
-                const std::vector<BARRECORD>& bars = market.Bars(s);
-                if (MatchKLinePattern(bars.data(), static_cast<int>(bars.size()), static_cast<int>(bars.size()) - 1, code,
-                                      calc))
-                    hits.push_back(s);
+                std::vector<BARRECORD> bars;
+                for (const BARRECORD& b : market.Bars(s))
+                    if (b.date >= plan.startDate && b.date <= plan.endDate) bars.push_back(b);
+                const int n = static_cast<int>(bars.size());
+                if (MatchKLinePattern(bars.data(), n, n - 1, code, calc)) hits.push_back(s);
             }
             if (static_cast<int>(hits.size()) > bestHits) {
                 bestHits = static_cast<int>(hits.size());
