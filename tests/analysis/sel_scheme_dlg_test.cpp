@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -242,6 +243,22 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
     EXPECT_EQ(TjgBytes(), before);
     EXPECT_EQ(host.closed, 0);
     EXPECT_FALSE(LiveState().calcBusy);
+
+    // "排名前" 10 by 流通股本 with AND: the run ranks after the scan and keeps at most ten of the hits.
+    ::CheckRadioButton(Dlg(), IDC_SCH_AND, IDC_SCH_OR, IDC_SCH_AND);
+    ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_SCH_AND, BN_CLICKED), 0);
+    ::SendDlgItemMessageA(Dlg(), IDC_SCH_LIST, LB_SETCURSEL, 0, 0);
+    dialog->DeleteCondition();   // the cross
+    Add(kSelFigure, 1, kSelRankTop, "10");
+    ASSERT_EQ(dialog->Scheme().Count(), 2);
+    ASSERT_TRUE(dialog->Scheme().HasRanking());
+    const std::vector<int> ranked = CSchemeRun::RunAll(
+        dialog->Scheme(), 4, scope, market, [engine] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*engine)); }, 2);
+    EXPECT_FALSE(ranked.empty());
+    EXPECT_LE(ranked.size(), 10u);
+    dialog->SetThreads(4);
+    ASSERT_TRUE(dialog->Run(-1));
+    EXPECT_EQ(TjgStocks(), ranked);
 }
 
 }  // namespace
