@@ -262,3 +262,49 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchemeDialog, TabsRebuildTheTree) {
+    auto chooseTab = [this](int tab) {
+        HWND tabs = ::GetDlgItem(Dlg(), IDC_SCH_TABS);
+        ::SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+        NMHDR header{};
+        header.hwndFrom = tabs;
+        header.idFrom = IDC_SCH_TABS;
+        header.code = TCN_SELCHANGE;
+        ::SendMessageA(Dlg(), WM_NOTIFY, IDC_SCH_TABS, reinterpret_cast<LPARAM>(&header));
+    };
+    const int ma = calc->GetIndexNo(CALC_INDICATOR, "MA");
+    const int cross = calc->GetIndexNo(CALC_CONDITION, "均线金叉");
+    ASSERT_GE(cross, 0);
+    for (int tab : {0, 1, 2}) {
+        SCOPED_TRACE(tab);
+        chooseTab(tab);
+        EXPECT_TRUE(dialog->SelectItem(kSelFigure, 0));
+        EXPECT_TRUE(dialog->SelectItem(kSelFigure, 51));
+        EXPECT_FALSE(dialog->SelectItem(kSelFigure, 60));   // listed in the table, never offered
+        EXPECT_TRUE(dialog->SelectItem(kSelPattern, 327));  // 低出定式, its last entry
+        EXPECT_FALSE(dialog->SelectItem(kSelPattern, 328));
+        if (tab != 2) {
+            EXPECT_TRUE(dialog->SelectItem(kSelIndicator, ma));
+            EXPECT_TRUE(dialog->SelectItem(kSelConditionFormula, cross));
+        }
+    }
+    // 用户条件: no figures and no K-line branch.
+    chooseTab(3);
+    EXPECT_FALSE(dialog->SelectItem(kSelFigure, 0));
+    EXPECT_FALSE(dialog->SelectItem(kSelPattern, 0));
+    // A condition item enables the date; a root does not.
+    chooseTab(0);
+    ASSERT_TRUE(dialog->SelectItem(kSelFigure, 0));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(Dlg(), IDC_SCH_DATE)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(Dlg(), IDC_SCH_LINE)));
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(Dlg(), IDC_SCH_OPERATOR)));
+    ASSERT_TRUE(dialog->SelectItem(kSelIndicator, ma));
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(Dlg(), IDC_SCH_LINE)));
+    dialog->SetOperator(kSelRise);
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(Dlg(), IDC_SCH_VALUE)));
+}
+
+}  // namespace
