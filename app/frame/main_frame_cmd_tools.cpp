@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/condition_select_dlg.h"
+#include "analysis/sel_scheme_dlg.h"
 #include "app/frame/block_windows.h"
 #include "app/frame/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
@@ -113,22 +114,40 @@ public:
     }
 };
 
+class CShellSelSchemeDlg : private CShellConditionHost, public CSelSchemeDlg {
+public:
+    explicit CShellSelSchemeDlg(CWnd& frame)
+        : CShellConditionHost(frame), CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), &frame)
+    {
+    }
+};
+
+// The condition and scheme screening windows: one of each at a time, restored when minimised.
+template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CWnd& frame)
+{
+    if (slot) {
+        if (::IsIconic(slot->m_hWnd))
+            slot->ShowWindow(SW_RESTORE);
+        return;
+    }
+    auto* dialog = new Dialog(frame);
+    if (!dialog->Open(&frame)) {
+        delete dialog;
+        return;
+    }
+    slot = dialog;
+}
+
 }  // namespace
 
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
     if (id == 33030) {
-        if (CWnd* open = m_tools[TW_CONDITION_SELECT]) {
-            if (::IsIconic(open->m_hWnd))
-                open->ShowWindow(SW_RESTORE);
-            return;
-        }
-        auto* dialog = new CShellConditionSelectDlg(m_frame);
-        if (!dialog->Open(&m_frame)) {
-            delete dialog;
-            return;
-        }
-        m_tools[TW_CONDITION_SELECT] = dialog;
+        OpenScreeningWindow<CShellConditionSelectDlg>(m_tools[TW_CONDITION_SELECT], m_frame);
+        return;
+    }
+    if (id == 9002) {
+        OpenScreeningWindow<CShellSelSchemeDlg>(m_tools[TW_SCHEME_SELECT], m_frame);
         return;
     }
     for (const ToolWindowCommand& t : kToolWindows)
