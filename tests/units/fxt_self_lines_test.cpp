@@ -140,14 +140,17 @@ TEST_F(SelfLines, StoredPointsComeBackAtTheirBarsPerTool) {
         if (t.tool == TOOL_CYCLE) continue;
         EXPECT_EQ(d3, t.third ? bars[static_cast<size_t>(first + 30)].date : 0);
         const float p1 = r.price1;
-        if (t.datesOnly)
+        if (t.datesOnly) {
             EXPECT_EQ(p1, 0.0f);
-        else
+        } else {
             EXPECT_NEAR(p1, 10.4, 0.02);
+        }
         ChartPoint p;
         ASSERT_TRUE(GetSelfLinePoint(*chart, pane, r, 0, &p));
         EXPECT_EQ(p.x, t.levels ? fx : chart->BarXView()[5]);
-        if (!t.datesOnly) EXPECT_NEAR(p.y, At(5, 10.4).y, 1);
+        if (!t.datesOnly) {
+            EXPECT_NEAR(p.y, At(5, 10.4).y, 1);
+        }
         ASSERT_TRUE(GetSelfLinePoint(*chart, pane, r, 1, &p));
         EXPECT_EQ(p.x, t.levels ? fx : chart->BarXView()[20]);
         const bool third = GetSelfLinePoint(*chart, pane, r, 2, &p);

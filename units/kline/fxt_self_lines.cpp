@@ -915,12 +915,12 @@ int HitSelfLine(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord
         const int s = SelfLineBarOf(chart, pane, record.date2);
         const int last = LastBarSlot(chart, pane);
         if (s < 0) return -1;
-        auto near = [&](long long bar) {
+        auto nearFibLine = [&](long long bar) {
             return bar >= chart.m_firstVisible && bar <= last && std::abs(x - BarXOf(chart, static_cast<int>(bar))) <= kSelfLineHitReach;
         };
-        if (near(s)) return 0;
+        if (nearFibLine(s)) return 0;
         for (long long f = 1, g = 2; s + f <= last;) {
-            if (near(s + f)) return 0;
+            if (nearFibLine(s + f)) return 0;
             const long long h = f + g;
             f = g;
             g = h;

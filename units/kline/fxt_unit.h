@@ -10,6 +10,7 @@
 //   fxt_mine.cpp        the information-mine titles and their markers
 //   fxt_unit_live.cpp   the newest bar following the live quote
 //   fxt_unit_overlay.cpp  the overlaid instruments, picked or automatic
+//   fxt_unit_lines.cpp  the user-drawn lines: the tools, placing, moving, deleting and drawing them
 //   fxt_unit_mouse.cpp  the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
 // Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
 // GUI thread never waits for them.
@@ -29,6 +30,7 @@
 #include "units/kline/fxt_hit_test.h"
 #include "units/kline/fxt_live_bar.h"
 #include "units/kline/fxt_painter.h"
+#include "units/kline/fxt_self_lines.h"
 #include "units/unit_base.h"
 
 class CShapedTabBar;
@@ -229,6 +231,20 @@ public:
     // A right-drag box is open or left over, with its press point and corner.
     bool RightBoxOpen() const { return m_rightBoxLeft; }
 
+    // ----- user-drawn lines (fxt_unit_lines.cpp) -----
+    // The drawing commands 4105-4127 from the host view: 4105 drops the tool, 4125 deletes the selected
+    // line (or, after a question, every line of the stock), the others become the active tool.
+    void OnDrawTool(int command);
+    void SetDrawTool(int commandId) override { OnDrawTool(commandId); }
+    // The active tool (0 none), for the check state of the drawing toolbar.
+    int GetDrawTool() const { return m_drawTool; }
+    // The line being drawn has all its points: three for 4123, 4124 and 4127, two for the others.
+    bool IsLineComplete() const;
+    int LinePointsTaken() const { return m_linePointsTaken; }
+    // The record of the table under (x, y) in the pane, with its part (0 the whole, 1-3 a point); -1 none,
+    // and always while a tool is active.
+    int HitTestSelfLine(int pane, int x, int y, int* part);
+
     // ----- period, adjustment, export, cursor (fxt_unit_state.cpp) -----
     void SetPeriod(int period, int reload);
     void SetAdjustMode(int mode);
@@ -305,6 +321,15 @@ private:
     bool InChart(int x, int y) const;
     int PaneAt(int y) const;
     int BarAt(int x);
+    // fxt_unit_lines.cpp
+    void ClearDrawState();
+    bool LineOwner(int pane, SelfLineOwner* owner);
+    int CheckSelfLine(int x, int y);
+    void TakeLinePoint(int x, int y);
+    bool OnLineMouse(UINT message, int x, int y);
+    void DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineRecord& line, const SelfLinePoints& points,
+                           bool selected, bool outline, COLORREF colour);
+    void DrawAllSelfLines(CDC* dc);
     // fxt_unit_commands.cpp
     void AttachSystem(uint8_t kind, int formula);
     void RemoveFirstOfKind(uint8_t kind);
@@ -422,6 +447,18 @@ private:
     bool m_rightBoxLeft = false;
     ChartPoint m_tipPoint{-1, -1};
     int m_tipsShown = 0;
+
+    // The drawing tool (0 none), the points taken of the line being drawn, its pane and owner, its record
+    // (the table's spare slot is written when it is complete) and its points; the press point of a line
+    // being moved; whether the pointer is confined to the pane.
+    int m_drawTool = 0;
+    int m_linePointsTaken = 0;
+    int m_linePane = 0;
+    SelfLineOwner m_lineOwner;
+    SelfLineRecord m_line = ClearedSelfLine();
+    SelfLinePoints m_linePoints;
+    ChartPoint m_lineMoveFrom;
+    bool m_lineCursorLock = false;
 
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};

@@ -591,6 +591,8 @@ int CFxtUnit::OnMouseMessage(UINT message, LPARAM lParam) {
         if (message == WM_RBUTTONUP) m_rightButton = false;
         return 1;
     }
+    if ((message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) && OnLineMouse(message, x, y))
+        return 1;
     switch (message) {
     case WM_MOUSEMOVE:
         if (area.right - area.left < 5 || area.bottom - area.top < 5) return 1;
