@@ -1,7 +1,8 @@
 // The K-line unit's user-drawn lines over the fixture market in a custom-layout view: a segment drawn by
 // press-drag-release, a price channel that waits for its third press, a line selected, moved and deleted,
 // every line of the stock deleted after the question, and the refusals (a regression tool on an indicator
-// pane, a full table). Picture: screens\fxt_lines.bmp.
+// pane, a full table); and the context menus of menu 475 that a right-button release opens over each area.
+// Picture: screens\fxt_lines.bmp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -210,6 +211,67 @@ TEST_F(KLineDrawnLines, Refusals) {
     EXPECT_EQ(messages[0], "画线空间已满,不能再画新的自画线!\n请删除其它画线再画新线.");
     EXPECT_EQ(DrawnLines.count, kMaxLoadedDrawnLines);
     EXPECT_EQ(unit->GetDrawTool(), 0);
+}
+
+TEST_F(KLineDrawnLines, TheContextMenuOfEachArea) {
+    ASSERT_TRUE(unit->Loaded());
+    ASSERT_GE(unit->PaneCount(), 2);
+    KLineMenuCloser menus;
+    const ChartRect chart = unit->ChartArea();
+    const ChartPane& main = unit->m_panes[0];
+    const ChartPane& sub = unit->m_panes[1];
+    auto rightClick = [&](int x, int y) {
+        unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, LineAt(x, y));
+        unit->ProcessMsg(WM_RBUTTONUP, 0, LineAt(x, y));
+    };
+    unit->SetDrawTool(TOOL_SEGMENT);
+    Stroke(X(20), Row(CloseOf(20)), X(60), Row(CloseOf(60)));
+    ASSERT_EQ(DrawnLines.count, 1);
+
+    const struct {
+        const char* what;
+        int x, y;
+        int place;
+        size_t items;   // 0: not checked
+    } cases[] = {
+        {"the period box", chart.right + 5, unit->m_area.bottom - 5, kMenuPeriod, 15},
+        {"the value strip beside pane 0", chart.right + 5, (main.rect.top + main.rect.bottom) / 2, kMenuValueStrip, 6},
+        {"the strip beside a sub-pane", chart.right + 5, (sub.rect.top + sub.rect.bottom) / 2, -1, 0},
+        {"a user line", (X(20) + X(60)) / 2, (Row(CloseOf(20)) + Row(CloseOf(60))) / 2, kMenuUserLine, 1},
+        {"empty main pane", X(100), main.plot.top + 2, kMenuMainPane, 0},
+    };
+    for (const auto& c : cases) {
+        const int before = unit->MenusShown();
+        rightClick(c.x, c.y);
+        if (c.place < 0) {
+            EXPECT_EQ(unit->MenusShown(), before) << c.what;
+            continue;
+        }
+        EXPECT_EQ(unit->MenusShown(), before + 1) << c.what;
+        EXPECT_EQ(unit->LastMenu().place, c.place) << c.what;
+        if (c.items) {
+            EXPECT_EQ(unit->LastMenu().items.size(), c.items) << c.what;
+        }
+    }
+    EXPECT_EQ(unit->LastMenu().items.size(), 20u);   // the main pane's menu: its items and submenus
+    // A right drag wider than 10 pixels: 区间统计 alone.
+    unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, LineAt(X(80), main.plot.top + 10));
+    unit->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, LineAt(X(80) + 40, main.plot.top + 40));
+    unit->ProcessMsg(WM_RBUTTONUP, 0, LineAt(X(80) + 40, main.plot.top + 40));
+    EXPECT_EQ(unit->LastMenu().place, kMenuRightBox);
+    EXPECT_EQ(unit->LastMenu().items, std::vector<std::string>{"33256 区间统计"});
+
+    // A trading system's legend icon: the selection menu relabelled.
+    ASSERT_EQ(unit->ApplySignalByName(KIND_TRADING, "KDJ交易系统"), 1);
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    const RECT icon = unit->PaintState().legendIcons[0];
+    ASSERT_GT(icon.right, icon.left);
+    EXPECT_EQ(unit->GetMenuArea((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), kMenuTradingSystem);
+    rightClick((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+    EXPECT_EQ(unit->LastMenu().place, kMenuSelected);
+    const std::vector<std::string> relabelled = {"33064 用法注释", "33045 调整参数", "33254 删除交易系统指示",
+                                                 "33255 修改交易系统公式"};
+    EXPECT_EQ(unit->LastMenu().items, relabelled);
 }
 
 }  // namespace

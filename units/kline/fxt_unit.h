@@ -42,6 +42,19 @@ struct UserIniSettings;
 
 namespace units {
 
+// The context menus: the places of menu 475 and the two codes of GetMenuArea that open place 2 relabelled.
+enum FxtMenuArea : int {
+    kMenuAnywhere = 0, kMenuMainPane = 1, kMenuSelected = 2, kMenuRightBox = 3, kMenuValueStrip = 4,
+    kMenuPeriod = 5, kMenuUserLine = 6, kMenuOverlay = 7, kMenuTradingSystem = 100, kMenuColorK = 101,
+};
+// The last context menu opened: its place in menu 475, the area code, and its items ("id text", "- text"
+// for a submenu) after the relabelling.
+struct FxtMenuShown {
+    int place = -1;
+    int area = -1;
+    std::vector<std::string> items;
+};
+
 // Unit styles of the K-line unit (UnitStyleNames).
 enum FxtStyle : int { FXT_BIG = 100, FXT_MULTI = 101, FXT_SHDP = 102, FXT_SZDP = 103 };
 
@@ -245,6 +258,13 @@ public:
     // and always while a tool is active.
     int HitTestSelfLine(int pane, int x, int y, int* part);
 
+    // ----- context menus (fxt_unit_menus.cpp) -----
+    // The area under (x, y): a FxtMenuArea, -1 none; the pane under it becomes the menu pane and the object
+    // under it the selection.
+    int GetMenuArea(int x, int y);
+    const FxtMenuShown& LastMenu() const { return m_lastMenu; }
+    int MenusShown() const { return m_menusShown; }
+
     // ----- period, adjustment, export, cursor (fxt_unit_state.cpp) -----
     void SetPeriod(int period, int reload);
     void SetAdjustMode(int mode);
@@ -330,6 +350,8 @@ private:
     void DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineRecord& line, const SelfLinePoints& points,
                            bool selected, bool outline, COLORREF colour);
     void DrawAllSelfLines(CDC* dc);
+    // fxt_unit_menus.cpp: 1 when a menu was shown (or an information-mine marker took the click), -1 none.
+    int ShowContextMenu(int x, int y);
     // fxt_unit_commands.cpp
     void AttachSystem(uint8_t kind, int formula);
     void RemoveFirstOfKind(uint8_t kind);
@@ -459,6 +481,9 @@ private:
     SelfLinePoints m_linePoints;
     ChartPoint m_lineMoveFrom;
     bool m_lineCursorLock = false;
+
+    FxtMenuShown m_lastMenu;
+    int m_menusShown = 0;
 
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};
