@@ -97,10 +97,12 @@ TEST_F(KLineDrawnLines, ASegmentIsCompleteAfterTheReleaseAndAChannelAfterTheThir
     ASSERT_TRUE(unit->Loaded());
     unit->SetDrawTool(TOOL_SEGMENT);
     EXPECT_EQ(unit->GetDrawTool(), TOOL_SEGMENT);
+    EXPECT_EQ(unit->ChartState().drawTool, TOOL_SEGMENT);   // the drawing toolbar's check state
     const int y1 = Row(CloseOf(20)), y2 = Row(CloseOf(60));
     Stroke(X(20), y1, X(60), y2);
     ASSERT_EQ(DrawnLines.count, 1);
     EXPECT_EQ(unit->GetDrawTool(), 0);
+    EXPECT_EQ(unit->ChartState().drawTool, 0);
     SelfLineRecord segment = Line(0);
     const int d1 = segment.date1, d2 = segment.date2, tool = segment.tool, period = segment.period;
     EXPECT_EQ(d1, DateOf(20));
