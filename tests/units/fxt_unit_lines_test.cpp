@@ -62,6 +62,7 @@ protected:
         }
         DispatchPending();
         DrawnLines = saved;
+        ForgetRememberedSignals();   // the trading system the menu test attached
     }
     int X(int visible) const { return unit->BarXView()[visible]; }
     int Row(double value) { return unit->GetYPos(0, value, 0); }
@@ -274,6 +275,56 @@ TEST_F(KLineDrawnLines, TheContextMenuOfEachArea) {
     const std::vector<std::string> relabelled = {"33064 用法注释", "33045 调整参数", "33254 删除交易系统指示",
                                                  "33255 修改交易系统公式"};
     EXPECT_EQ(unit->LastMenu().items, relabelled);
+}
+
+// Every tool on the fixture chart, the segment selected with its handles (screens\fxt_line_tools.bmp).
+TEST_F(KLineDrawnLines, EveryToolDrawsOnTheChart) {
+    ASSERT_TRUE(unit->Loaded());
+    const SelfLinePane pane{0, unit->Bars(), unit->HeldBars()};
+    const double low = unit->m_panes[0].linearMin, high = unit->m_panes[0].linearMax;
+    auto value = [&](double share) { return low + (high - low) * share; };
+    const struct {
+        int tool;
+        int bars[3];
+        double shares[3];
+    } tools[] = {
+        {TOOL_SEGMENT, {5, 25, 0}, {0.2, 0.5, 0}},       {TOOL_LINE, {10, 30, 0}, {0.1, 0.3, 0}},
+        {TOOL_GOLDEN, {40, 60, 0}, {0.55, 0.75, 0}},     {TOOL_BAND, {70, 100, 0}, {0, 0, 0}},
+        {TOOL_CYCLE, {20, 32, 0}, {0.5, 0.5, 0}},        {TOOL_GANN, {100, 112, 0}, {0.2, 0.35, 0}},
+        {TOOL_RECTANGLE, {60, 75, 0}, {0.85, 0.95, 0}},  {TOOL_ARC, {80, 90, 0}, {0.1, 0.25, 0}},
+        {TOOL_CHANNEL, {30, 50, 40}, {0.3, 0.45, 0.2}},  {TOOL_PARALLEL, {105, 120, 110}, {0.6, 0.7, 0.8}},
+        {TOOL_GOLDEN_TARGET, {5, 15, 22}, {0.9, 0.7, 0.8}}, {TOOL_SPEED, {45, 55, 0}, {0.05, 0.15, 0}},
+    };
+    for (const auto& t : tools) {
+        SelfLineRecord r = ClearedSelfLine();
+        SetSelfLineCode(r, unit->m_record->code, unit->m_record->market);
+        SetSelfLineObject(r, kMainBarsObject);
+        r.period = CHART_DAY;
+        r.tool = t.tool;
+        SelfLinePoints p;
+        const int count = IsThreePointTool(t.tool) ? 3 : 2;
+        for (int i = 0; i < count; ++i) {
+            p.at[i] = ChartPoint{X(t.bars[i]), Row(value(t.shares[i]))};
+            p.set[i] = true;
+        }
+        for (int i = 0; i < count; ++i) SetSelfLinePoint(*unit, pane, r, i, p);
+        WriteSelfLine(DrawnLines, DrawnLines.count, r);
+        ASSERT_TRUE(CommitSelfLine(DrawnLines)) << t.tool;
+    }
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    const int midX = (X(5) + X(25)) / 2, midY = (Row(value(0.2)) + Row(value(0.5))) / 2;
+    int part = -1;
+    ASSERT_EQ(unit->HitTestSelfLine(0, midX, midY, &part), 0);
+    Press(midX, midY);
+    Release(midX, midY);
+    EXPECT_TRUE(unit->SelectedObject().selected);
+    EXPECT_EQ(unit->SelectedObject().kind, kUserLineKind);
+    // The band's values were stored back by the drawing.
+    const float bandUpper = Line(3).band[2];
+    EXPECT_GT(bandUpper, 0.0f);
+    ::GdiFlush();
+    DispatchPending();
+    CaptureWindow(frame->m_hWnd, "fxt_line_tools");
 }
 
 }  // namespace
