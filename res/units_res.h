@@ -31,6 +31,7 @@
 #define IDD_ZST_STAT 635
 #define IDB_ZSTAT_ICONS 7716   // apart from the login dialogs' bitmap 716: both live in the program
 #define IDR_ZST_INTERVAL_MENUS 475
+#define IDR_KLINE_MENUS 475           // the K-line chart's context menus; place 3 is the interval menu
 #define IDC_ZSTAT_TABS 1855
 #define IDC_ZSTAT_LIST 1856
 #define IDC_ZSTAT_PIE 572

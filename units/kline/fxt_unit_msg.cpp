@@ -38,6 +38,7 @@ ChartUnitState CFxtUnit::ChartState() const {
     state.paneCount = m_paneCount;
     state.axisMode = m_axisMode;
     state.chartKind = m_chartKind;
+    state.drawTool = m_drawTool;
     for (int i = 0; i < m_panes[0].count; ++i) {
         const INDEXINSTANCE* in = m_panes[0].slots[i];
         if (in != nullptr && (in->kind == KIND_TRADING || in->kind == KIND_COLORK)) state.signalsInMainPane = true;
