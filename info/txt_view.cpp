@@ -586,9 +586,49 @@ void CTxtView::OnMemo()
     std::fclose(memo);
 }
 
-void CTxtView::OnSearch() { m_host.Search(); }
+void CTxtView::OnSearch()
+{
+    static int lastScope = 0;
+    int scope = lastScope;
+    std::string text;
+    std::vector<std::string> keywords;
+    if (!m_host.AskSearch(*this, "当前文本资料", "所有下载的个股资料", &scope, &text, &keywords))
+        return;
+    lastScope = scope;
+    const std::string result = m_host.UserFolder() + "TxtFind.dat";
+    int found = 0;
+    if (scope == 1) {
+        // Every source's Shenzhen folder, then its Shanghai folder.
+        std::vector<ScanFolder> folders;
+        const std::string home = m_host.HomeFolder();
+        for (int i = 0; i < m_facts.sourceCount; ++i) {
+            const std::string name = i < static_cast<int>(m_facts.sourceNames.size())
+                                         ? m_facts.sourceNames[static_cast<size_t>(i)]
+                                         : std::string("个股资料") + std::to_string(i + 1);
+            folders.push_back({i, name, home + "RemoteSZ\\", "*.txt"});
+            folders.push_back({i, name, home + "RemoteSH\\", "*.txt"});
+        }
+        std::unique_ptr<IScanProgress> progress = m_host.ScanProgress(*this, 4000);
+        found = std::max(0, ScanForKeywords(folders, keywords, text, result, kTxtFindRecordBytes, *progress));
+    } else {
+        ::DeleteFileA(result.c_str());
+    }
+    ShowText(m_shown);
+    m_resultRow = -1;
+    if (found > 0)
+        OnSearchResults();
+}
 
-void CTxtView::OnSearchResults() { m_host.SearchResults(); }
+void CTxtView::OnSearchResults()
+{
+    FindRecord record;
+    if (!m_host.ChooseResult(*this, &m_resultRow, &record))
+        return;
+    const int mode = record.source >= 0 && record.source < m_facts.sourceCount ? record.source : 0;
+    m_host.SetSharedMode(mode);
+    m_host.SetCurrentStock(CodeFromResultPath(record.path), -1);
+    SendMessage(kUmTxtShowStock, 0, 0);
+}
 
 void CTxtView::OnOneSource()
 {

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "framework/framework.h"
+#include "info/info_files.h"
+#include "info/info_search.h"
 #include "info/local_report.h"
 #include "info/text_download.h"
 #include "net/answer_sinks.h"
@@ -105,8 +107,14 @@ public:
     virtual void ShowStockBlocks(int stockIndex) = 0;
     virtual int StockMark(int stockIndex) = 0;
     virtual void SetStockMark(int stockIndex, int mark) = 0;
-    virtual void Search() = 0;
-    virtual void SearchResults() = 0;
+    // The keyword dialog with the two scopes' captions: false on Cancel; the keywords become the view's
+    // red words and the scope the last one.
+    virtual bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
+                           std::vector<std::string>* keywords) = 0;
+    // The scan's progress window, shown until the object goes (range: files to look at at most).
+    virtual std::unique_ptr<IScanProgress> ScanProgress(CWnd& view, int range) = 0;
+    // The result dialog over TxtFind.dat, on the row chosen last time (-1 none); false on Close.
+    virtual bool ChooseResult(CWnd& view, int* row, FindRecord* record) = 0;
 };
 
 class CTxtView : public CView, public IAnswerTaker {
@@ -210,6 +218,7 @@ private:
     int m_previous = -1;
     int m_next = -1;
     RECT m_previousBox{}, m_nextBox{}, m_sourceBox1{}, m_sourceBox2{};
+    int m_resultRow = -1;
 };
 
 }  // namespace info

@@ -13,7 +13,11 @@
 #include "core/market_session.h"
 #include "core/message_box.h"
 #include "core/stock_class.h"
+#include "base/win/file_helpers.h"
+#include "info/info_rules.h"
+#include "info/search_dialogs.h"
 #include "ui/key_wizard_dlg.h"
+#include "ui/progress_wnd.h"
 
 namespace {
 
@@ -86,6 +90,33 @@ bool TxtStockOf(CStockDataMgr& table, int index, TxtStock* stock)
     stock->name.assign(record->name, strnlen(record->name, sizeof record->name));
     return true;
 }
+
+// The scan's progress window; the shell counts as busy while it shows.
+class CShellScanProgress final : public info::IScanProgress {
+public:
+    CShellScanProgress(CWnd& view, int range)
+    {
+        m_window.Create(&view, "正在检索，请稍等...", TRUE);
+        m_window.SetRange(0, range, 1);
+        LiveState().calcBusy = true;
+    }
+    ~CShellScanProgress() override
+    {
+        LiveState().calcBusy = false;
+        if (m_window.m_hWnd)
+            m_window.DestroyWindow();
+    }
+    bool Looking(const std::string& sourceName, const std::string& fileName, int found) override
+    {
+        m_window.SetText("检索:%s %s \n共找到%d个文件", sourceName.c_str(), fileName.c_str(), found);
+        m_window.StepIt();
+        m_window.PeekAndPump();
+        return !m_window.Cancelled();
+    }
+
+private:
+    CProgressWnd m_window;
+};
 
 class CShellTxtHost final : public info::ITxtViewHost {
 public:
@@ -200,7 +231,7 @@ public:
     {
         return which == 1 ? TheApp().State().adverts.adString1 : TheApp().State().adverts.adString2;
     }
-    std::vector<std::string> Keywords() override { return TxtSearchKeywords(); }
+    std::vector<std::string> Keywords() override { return SearchKeywordLists[0]; }
     void RunKeyWizard(CWnd& view, char first) override
     {
         if (CMainFrame* frame = InfoFrame())
@@ -235,8 +266,48 @@ public:
         if (STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr)
             ::SetStockMark(record, mark);
     }
-    void Search() override {}
-    void SearchResults() override {}
+    bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
+                   std::vector<std::string>* keywords) override
+    {
+        info::CTxtFindDlg dlg(&view);
+        dlg.scope = *scope;
+        dlg.captions[0] = scope0;
+        dlg.captions[1] = scope1;
+        const std::string ini = std::string(LiveState().userFolder) + "user.ini";
+        ListRow rows[info::kMaxHistory] = {};
+        const int count = ReadIniList(rows, "CACHETXT", "TXTFIND", info::kMaxHistory, "CACHENUM", ini.c_str());
+        for (int i = 0; i < count; ++i)
+            if (rows[i][0])
+                dlg.history.push_back(rows[i]);
+        if (dlg.DoModal() != IDOK)
+            return false;
+        ListRow written[info::kMaxHistory] = {};
+        const int kept = std::min(static_cast<int>(dlg.history.size()), info::kMaxHistory);
+        for (int i = 0; i < kept; ++i)
+            std::snprintf(written[i], kListRowSize, "%s", dlg.history[static_cast<size_t>(i)].c_str());
+        WriteIniList(written, "CACHETXT", "TXTFIND", kept, "CACHENUM", ini.c_str());
+        *scope = dlg.scope;
+        *text = dlg.text;
+        *keywords = dlg.keywords;
+        SearchKeywordLists[0] = dlg.keywords;
+        return true;
+    }
+    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd& view, int range) override
+    {
+        return std::make_unique<CShellScanProgress>(view, range);
+    }
+    bool ChooseResult(CWnd& view, int* row, info::FindRecord* record) override
+    {
+        info::CSearchResultDlg dlg(&view);
+        dlg.mode = 0;
+        dlg.fileName = std::string(LiveState().userFolder) + "txtfind.dat";
+        dlg.chosen = *row;
+        if (dlg.DoModal() != IDOK || dlg.chosen < 0 || dlg.chosen >= dlg.Rows())
+            return false;
+        *row = dlg.chosen;
+        *record = dlg.file.records[static_cast<size_t>(dlg.chosen)];
+        return true;
+    }
 };
 
 CShellTxtHost& TxtHost()
@@ -275,7 +346,7 @@ public:
     int ConfiguredCount() override { return static_cast<int>(TheApp().State().system.infoMenu.size()); }
     std::string FileServiceName() override { return "信息港"; }
     int Today() override { return LiveState().todayDate; }
-    std::vector<std::string> Keywords() override { return NewsSearchKeywords(); }
+    std::vector<std::string> Keywords() override { return SearchKeywordLists[1]; }
     void ShowWarning(const char* text) override { TxtHost().ShowWarning(text); }
     void RunKeyWizard(CWnd& view, char first) override { TxtHost().RunKeyWizard(view, first); }
     void Search() override {}
@@ -289,18 +360,6 @@ CShellNewsHost& NewsHost()
 }
 
 }  // namespace
-
-std::vector<std::string>& TxtSearchKeywords()
-{
-    static std::vector<std::string> keywords;
-    return keywords;
-}
-
-std::vector<std::string>& NewsSearchKeywords()
-{
-    static std::vector<std::string> keywords;
-    return keywords;
-}
 
 FW_IMPLEMENT_DYNCREATE(CShellNewsView, CNewsView)
 

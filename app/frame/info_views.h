@@ -9,12 +9,6 @@
 #include "info/news_view.h"
 #include "info/txt_view.h"
 
-// The keywords of the last company-information search (the red words of every text the view shows).
-std::vector<std::string>& TxtSearchKeywords();
-
-// The keywords of the last news search.
-std::vector<std::string>& NewsSearchKeywords();
-
 class CShellNewsView : public info::CNewsView {
     FW_DECLARE_DYNCREATE(CShellNewsView)
 public:

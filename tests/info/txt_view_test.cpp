@@ -9,11 +9,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/frame.h"
 #include "framework/view.h"
+#include "info/info_files.h"
 #include "info/info_rules.h"
 #include "info/txt_view.h"
 #include "tests/harness/pump_until.h"
@@ -29,6 +31,8 @@ using info::TxtStock;
 
 const char* const kCodes[6] = {"000010", "000011", "000013", "000015", "600012", "580001"};
 const char* const kNames[6] = {"甲股份", "乙科技", "丙电力", "丁银行", "戊钢铁", "己认购"};
+
+std::string ReadAll(const std::string& path);
 
 class TestTxtHost final : public info::ITxtViewHost {
 public:
@@ -100,8 +104,38 @@ public:
     void ShowStockBlocks(int) override {}
     int StockMark(int) override { return 0; }
     void SetStockMark(int, int) override {}
-    void Search() override {}
-    void SearchResults() override {}
+    bool AskSearch(CWnd&, const char*, const char*, int* scope, std::string* text,
+                   std::vector<std::string>* words) override
+    {
+        if (searchText.empty())
+            return false;
+        *scope = searchScope;
+        *text = searchText;
+        *words = info::SplitKeywords(searchText);
+        keywords = *words;
+        return true;
+    }
+    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd&, int) override
+    {
+        struct Counting final : info::IScanProgress {
+            explicit Counting(int& n) : looked(n) {}
+            bool Looking(const std::string&, const std::string&, int) override { return ++looked > 0; }
+            int& looked;
+        };
+        return std::make_unique<Counting>(scanned);
+    }
+    bool ChooseResult(CWnd&, int* row, info::FindRecord* record) override
+    {
+        const std::string bytes = ReadAll(home + "TxtFind.dat");
+        const info::FindFile file =
+            info::ReadFindFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info::kTxtFindRecordBytes);
+        shownRow = *row;
+        if (file.records.empty())
+            return false;
+        *row = 0;
+        *record = file.records[0];
+        return true;
+    }
 
     static int MarketOf(int index) { return kCodes[index][0] == '6' || kCodes[index][0] == '5' ? 1 : 0; }
 
@@ -118,6 +152,10 @@ public:
     std::string viewTitle, wizardChars;
     int closed = 0;
     STOCKRECORD records[6];
+    std::string searchText;
+    int searchScope = 1;
+    int scanned = 0;
+    int shownRow = -2;
 
 private:
     CHostCodec& m_codec;
@@ -513,4 +551,33 @@ TEST_F(TxtViewTest, TheListGivesTheNeighboursAndCtrlPageDownShowsTheNext)
     Show("000010", 0);
     EXPECT_EQ(view->PreviousStock(), 5);
     EXPECT_EQ(view->NextStock(), 1);
+}
+
+TEST_F(TxtViewTest, TheSearchOverTheCachesWritesTxtFindAndOpensTheFirstResult)
+{
+    ASSERT_TRUE(CreateDirectoryA((host.home + "RemoteSZ").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((host.home + "RemoteSH").c_str(), nullptr));
+    WriteAll(host.home + "RemoteSZ\\000013.txt", "甲公司与乙公司");
+    WriteAll(host.home + "RemoteSZ\\000015.txt", "只有甲");
+    WriteAll(host.home + "RemoteSH\\600012.txt", "乙");
+    host.facts.online = false;
+    host.sharedMode = -1;
+    host.searchText = "甲 + 乙";
+    Open();
+    Show("000011", 0);
+    view->SendMessage(WM_COMMAND, 33228, 0);
+    EXPECT_EQ(host.scanned, 3);
+    EXPECT_EQ(ReadAll(host.home + "TxtFind.dat"),
+              info::FindFileHeader("甲 + 乙") +
+                  info::FindFileRecord(0, host.home + "RemoteSZ\\000013.txt", info::kTxtFindRecordBytes));
+    EXPECT_EQ(host.shownRow, -1) << "a new search starts the results on their first row";
+    EXPECT_EQ(host.currentCode, "000013");
+    EXPECT_EQ(view->Mode(), 0);
+    // Again: the row chosen last time.
+    view->SendMessage(WM_COMMAND, 33229, 0);
+    EXPECT_EQ(host.shownRow, 0);
+    // Scope 0 removes the result file.
+    host.searchScope = 0;
+    view->SendMessage(WM_COMMAND, 33228, 0);
+    EXPECT_EQ(GetFileAttributesA((host.home + "TxtFind.dat").c_str()), INVALID_FILE_ATTRIBUTES);
 }
