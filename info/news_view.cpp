@@ -406,8 +406,56 @@ void CNewsView::OnFullWindow()
 
 void CNewsView::OnUpdateFullWindow(CCmdUI* ui) { ui->SetCheck(m_fullWindow ? 1 : 0); }
 
-void CNewsView::OnSearch() { m_host.Search(); }
+void CNewsView::OnSearch()
+{
+    static int lastScope = 0;
+    int scope = lastScope;
+    std::string text;
+    std::vector<std::string> keywords;
+    if (!m_host.AskSearch(*this, "当前文本消息", "所有类型的本地消息", &scope, &text, &keywords))
+        return;
+    lastScope = scope;
+    const std::string result = m_host.UserFolder() + "NewsFind.dat";
+    int found = 0;
+    if (scope == 1) {
+        std::vector<ScanFolder> folders;
+        for (int i = 0; i <= m_configured && i < static_cast<int>(m_sources.size()) + 1; ++i) {
+            if (i == m_configured) {
+                // The first host source: the day's cached texts of every host source.
+                char stem[16];
+                const int today = m_host.Today();
+                std::snprintf(stem, sizeof stem, "%02d%02d*.*", today / 100 % 100, today % 100);
+                folders.push_back({i, "本地缓存", m_host.UserFolder() + "YcInfo\\", stem});
+                break;
+            }
+            const NewsSource& source = m_sources[static_cast<size_t>(i)];
+            if (source.kind == kNewsUrgent)
+                continue;
+            if (source.kind == kNewsOneFile)
+                folders.push_back({i, source.name, source.path, ""});
+            else if (source.kind == kNewsTitleRow || source.kind == kNewsWeekdays || source.kind == 129)
+                folders.push_back({i, source.name, PatternFolder(source.path), "*.*"});
+            else
+                folders.push_back({i, source.name, source.path, "*.*"});
+        }
+        std::unique_ptr<IScanProgress> progress = m_host.ScanProgress(*this, 500);
+        found = std::max(0, ScanForKeywords(folders, keywords, text, result, kNewsFindRecordBytes, *progress));
+    } else {
+        ::DeleteFileA(result.c_str());
+    }
+    ShowText(m_shown);
+    m_resultRow = -1;
+    if (found > 0)
+        OnSearchResults();
+}
 
-void CNewsView::OnSearchResults() { m_host.SearchResults(); }
+void CNewsView::OnSearchResults()
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < m_configured; ++i)
+        names.push_back(m_sources[static_cast<size_t>(i)].name);
+    if (m_host.ChooseResult(*this, &m_resultRow, names))
+        ShowResult(m_resultRow);
+}
 
 }  // namespace info

@@ -8,12 +8,14 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/framework.h"
 #include "info/host_titles.h"
 #include "info/info_files.h"
+#include "info/info_search.h"
 #include "info/text_download.h"
 #include "net/answer_sinks.h"
 #include "net/host_codec.h"
@@ -64,8 +66,12 @@ public:
     virtual std::vector<std::string> Keywords() = 0;
     virtual void ShowWarning(const char* text) = 0;
     virtual void RunKeyWizard(CWnd& view, char first) = 0;
-    virtual void Search() = 0;
-    virtual void SearchResults() = 0;
+    // As the company-information view's (ITxtViewHost): the keyword dialog, whose keywords become the
+    // news keywords, the scan's progress window and the result dialog over NewsFind.dat.
+    virtual bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
+                           std::vector<std::string>* keywords) = 0;
+    virtual std::unique_ptr<IScanProgress> ScanProgress(CWnd& view, int range) = 0;
+    virtual bool ChooseResult(CWnd& view, int* row, const std::vector<std::string>& sourceNames) = 0;
 };
 
 class CNewsView : public CView, public IAnswerTaker {
@@ -163,6 +169,7 @@ private:
     std::vector<std::string> m_harbourLines;
     std::map<std::string, std::string> m_harbourTexts;
     std::string m_shown;
+    int m_resultRow = -1;
 };
 
 }  // namespace info

@@ -349,8 +349,32 @@ public:
     std::vector<std::string> Keywords() override { return SearchKeywordLists[1]; }
     void ShowWarning(const char* text) override { TxtHost().ShowWarning(text); }
     void RunKeyWizard(CWnd& view, char first) override { TxtHost().RunKeyWizard(view, first); }
-    void Search() override {}
-    void SearchResults() override {}
+    bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
+                   std::vector<std::string>* keywords) override
+    {
+        const std::vector<std::string> before = SearchKeywordLists[0];
+        if (!TxtHost().AskSearch(view, scope0, scope1, scope, text, keywords))
+            return false;
+        SearchKeywordLists[0] = before;
+        SearchKeywordLists[1] = *keywords;
+        return true;
+    }
+    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd& view, int range) override
+    {
+        return TxtHost().ScanProgress(view, range);
+    }
+    bool ChooseResult(CWnd& view, int* row, const std::vector<std::string>& sourceNames) override
+    {
+        info::CSearchResultDlg dlg(&view);
+        dlg.mode = 1;
+        dlg.fileName = std::string(LiveState().userFolder) + "newsfind.dat";
+        dlg.sourceNames = sourceNames;
+        dlg.chosen = *row;
+        if (dlg.DoModal() != IDOK || dlg.chosen < 0)
+            return false;
+        *row = dlg.chosen;
+        return true;
+    }
 };
 
 CShellNewsHost& NewsHost()

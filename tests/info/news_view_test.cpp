@@ -7,12 +7,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/frame.h"
 #include "framework/view.h"
 #include "info/info_files.h"
+#include "info/info_rules.h"
 #include "info/news_view.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
@@ -44,8 +46,30 @@ public:
     std::vector<std::string> Keywords() override { return keywords; }
     void ShowWarning(const char* text) override { warnings.push_back(text); }
     void RunKeyWizard(CWnd&, char) override {}
-    void Search() override {}
-    void SearchResults() override {}
+    bool AskSearch(CWnd&, const char*, const char*, int* scope, std::string* text,
+                   std::vector<std::string>* words) override
+    {
+        *scope = 1;
+        *text = searchText;
+        *words = info::SplitKeywords(searchText);
+        keywords = *words;
+        return !searchText.empty();
+    }
+    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd&, int) override
+    {
+        struct Accepting final : info::IScanProgress {
+            bool Looking(const std::string&, const std::string&, int) override { return true; }
+        };
+        return std::make_unique<Accepting>();
+    }
+    bool ChooseResult(CWnd&, int* row, const std::vector<std::string>& names) override
+    {
+        resultNames = names;
+        *row = 0;
+        return true;
+    }
+    std::string searchText;
+    std::vector<std::string> resultNames;
 
     DrawToolsSettings look{};
     bool online = true;
@@ -316,4 +340,27 @@ TEST_F(NewsViewTest, TheResultsRowReadsNewsFindAndTheFullWindowHidesTheLists)
     EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(view->m_hWnd, info::kNewsSourceListId)));
     view->SendMessage(WM_COMMAND, 32963, 0);
     EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(view->m_hWnd, info::kNewsSourceListId)));
+}
+
+TEST_F(NewsViewTest, TheNewsSearchScansTheSourcesAndShowsTheFirstResult)
+{
+    WriteText(folder + "1211a.txt", "第一行\r\n增发公告\r\n本公司增发");
+    WriteText(folder + "1211b.txt", "第一行\r\n其他\r\n");
+    ASSERT_TRUE(CreateDirectoryA((host.user + "Ycinfo").c_str(), nullptr));
+    WriteText(host.user + "Ycinfo\\12130101.TXT", "主站增发消息");
+    Sources({"本地公告", 118, 0, folder});
+    host.searchText = "增发";
+    Open();
+    view->SendMessage(WM_COMMAND, 33228, 0);
+    const std::string bytes = ReadText(host.user + "NewsFind.dat");
+    const info::FindFile file =
+        info::ReadFindFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), info::kNewsFindRecordBytes);
+    ASSERT_EQ(file.records.size(), 2u);
+    EXPECT_EQ(file.records[0].path, folder + "1211a.txt");
+    EXPECT_EQ(file.records[0].source, 0);
+    EXPECT_EQ(file.records[1].path, host.user + "YcInfo\\12130101.TXT");
+    EXPECT_EQ(host.resultNames, (std::vector<std::string>{"本地公告", "紧急通告"}));
+    EXPECT_EQ(view->CurrentSource(), 4);
+    EXPECT_EQ(view->Titles().size(), 2u);
+    EXPECT_EQ(NoEnds(view->Text()), "第一行增发公告本公司增发");
 }
