@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/frame/alert_list_host.h"
-#include "options/module_host.h"
+#include "app/frame/info_views.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/ranking_window.h"
 #include "app/frame/report_host.h"
@@ -17,6 +17,7 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
+#include "options/module_host.h"
 #include "tables/his_view.h"
 #include "ui/small_dialogs.h"
 #include "units/com_view2.h"
@@ -259,7 +260,10 @@ const char* FrameCommands::SelfSelectEntry(int n)
 void FrameCommands::SetInfoStock(int stockIndex) { infoStock = stockIndex; }
 int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
 void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
-void FrameCommands::SetTxtStockList(CView* txtView, const short*, int, int) { SendToView(txtView, kUmTxtReloadStock, 0, 0); }
+void FrameCommands::SetTxtStockList(CView* txtView, const short* list, int count, int current)
+{
+    ShowTxtStockList(txtView, list, count, current);
+}
 bool FrameCommands::QuoteOnline() { return LiveState().quoteHostOnline; }
 int FrameCommands::LastLocalDayDate() { return GetLastLocalDayDate(); }
 int FrameCommands::DataDate() { return LiveState().dataDate; }

@@ -299,8 +299,11 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
     case 4:
     case 6:
         m_frame.OpenInfoView(static_cast<unsigned>(kind), 1);
+        // The financial-news view takes its page code in wParam (info/cjzx_view.h), as the commands
+        // 4400-4406 send it.
         if (CView* now = ActiveView())
-            SendToView(now, kind == 3 ? WM_USER + 5379 : WM_USER + 5378, 0, argument);
+            SendToView(now, kind == 3 ? WM_USER + 5379 : WM_USER + 5378, kind == 3 ? 0 : static_cast<WPARAM>(argument),
+                       kind == 3 ? argument : 0);
         return;
     case 5:
         if (argument >= 1001 && argument <= 1006) {

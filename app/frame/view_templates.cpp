@@ -30,8 +30,8 @@ struct TemplateRow {
 const TemplateRow kTemplates[12] = {
     {IDR_BIGMENUTYPE, "BigMenu", nullptr},
     {IDR_GRIDTYPE, "Grid", FW_RUNTIME_CLASS(CShellGridView)},
-    {IDR_NEWSTYPE, "News", nullptr},
-    {IDR_TXTTYPE, "Txt", nullptr},
+    {IDR_NEWSTYPE, "News", FW_RUNTIME_CLASS(CShellNewsView)},
+    {IDR_TXTTYPE, "Txt", FW_RUNTIME_CLASS(CShellTxtView)},
     {IDR_HISTYPE, "His", FW_RUNTIME_CLASS(CShellHisView)},
     {IDR_COMTYPE, "Com", FW_RUNTIME_CLASS(CShellComView)},
     {IDR_COM2TYPE, "Com2", FW_RUNTIME_CLASS(CShellComView2)},
