@@ -89,6 +89,7 @@ protected:
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
                                                  ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&icc);
+        ASSERT_EQ(codec.Init(), 1);
         ASSERT_EQ(table->LoadStockTables(false), 1);
         g_StockData = table.get();
         LiveState().todayDate = kDlTestDate;
@@ -307,7 +308,7 @@ TEST_F(DownloadDialog, TheChecksBeforeAStart)
     } cases[] = {
         {false, false, false, 20240101, 20240606, "请选择下载项!"},
         {false, false, true, 20240101, 20240606, "请选择下载项并添加下载股票!"},
-        {true, false, false, 19901130, 20240606, "日期应在19901201和今天之间!"},
+        {true, false, false, 20240101, 20240610, "日期应在19901201和今天之间!"},   // after the data date
         {true, false, false, 20240606, 20240605, "日期选取不合理!"},
     };
     for (const Case& c : cases) {

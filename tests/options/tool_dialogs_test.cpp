@@ -249,6 +249,7 @@ protected:
     void SetUp() override
     {
         host.folder = ScratchFolder("popularity", "blocks");
+        ASSERT_EQ(codec.Init(), 1);
         dialog = std::make_unique<CPopularityDlg>(nullptr, codec, host);
         ASSERT_TRUE(dialog->CreateModeless(nullptr));
         dialog->ShowWindow(SW_SHOW);
@@ -387,6 +388,7 @@ TEST(PopularityClose, CancelPostsTheClosingNoticeToTheParent)
     FakeHostLink link;
     FakeCodecShell shell;
     CHostCodec codec{link, shell};
+    ASSERT_EQ(codec.Init(), 1);
     RecordingPopularityHost host;
     CPopularityDlg dialog(&parent, codec, host);
     ASSERT_TRUE(dialog.CreateModeless(&parent));
