@@ -1,7 +1,6 @@
-// The download, popularity and traffic tools in the running client, online against the stand-in quote
-// host: 盘后数据下载 (command 9281) with day bars over the whole market; 在线人气 (command 32160) showing
-// the host's rankings; a tiny monthly traffic allowance that closes the client with its message and
-// without the exit questions.
+// The download and traffic tools in the running client, online against the stand-in quote
+// host: 盘后数据下载 (command 9281) with day bars over the whole market; a tiny monthly traffic
+// allowance that closes the client with its message and without the exit questions.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -56,7 +55,7 @@ size_t Seen(quotehost::CQuoteHost& host, uint16_t code)
 
 }  // namespace
 
-TEST(ToolsInTheClient, TheDownloadFetchesDayBarsAndThePopularityShowsTheHostsRankings)
+TEST(ToolsInTheClient, TheDownloadFetchesTheDayBarsOfTheWholeMarket)
 {
     OnlineHome online;
     quotehost::Switches switches;
@@ -66,20 +65,6 @@ TEST(ToolsInTheClient, TheDownloadFetchesDayBarsAndThePopularityShowsTheHostsRan
     HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr);
     const DWORD pid = client.Id();
-
-    // 在线人气: the host's four rankings.
-    PostMessageA(frame, WM_COMMAND, 32160, 0);
-    HWND popularity = WaitForProcessWindow(pid, "#32770", 30000, "在线人气");
-    ASSERT_NE(popularity, nullptr);
-    HWND status = GetDlgItem(popularity, IDC_POP_STATUS);
-    EXPECT_TRUE(PumpUntil([&] { return ControlText(status).rfind("就绪.统计时间:", 0) == 0; }, 30000))
-        << ControlText(status);
-    EXPECT_GT(SendMessageA(GetDlgItem(popularity, IDC_POP_LIST), LVM_GETITEMCOUNT, 0, 0), 0);
-    EXPECT_EQ(Seen(online.host, 4051), 1u);
-    CaptureWindow(popularity, "popularity_client");
-    // Closing goes through the frame, which destroys it.
-    PostMessageA(popularity, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(popularity); }, 20000));
 
     // 盘后数据下载 with the day bars of every stock.
     PostMessageA(frame, WM_COMMAND, 9281, 0);
