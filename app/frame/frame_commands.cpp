@@ -8,6 +8,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/ranking_window.h"
 #include "app/frame/report_host.h"
+#include "app/frame/tool_dialogs_host.h"
 #include "app/view_helpers.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"

@@ -177,6 +177,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
         PostMessage(WM_COMMAND, kMarqueeCommand, 0);
     RegisterBossKey();
     StartKeepAlive();
+    // Under the traffic limit the counting runs hidden from the first moment.
+    if (ConnectCfg.littleFluxVersion)
+        Commands().StartHiddenTrafficCount();
     return 0;
 }
 

@@ -217,6 +217,8 @@ public:
     void ShowWaitDialog(const char* text, int seconds) override;
     bool DownloadRunning() override;
     void ClearDownloadRunning() override;
+    // Set and cleared by the after-hours download while it runs.
+    void SetDownloadRunning(bool on) { m_downloadRunning = on; }
     bool DownloadStoring() override;
     bool UseAutoConnect() override;
     void SetUseAutoConnect(bool on) override;

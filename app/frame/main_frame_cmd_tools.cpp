@@ -16,6 +16,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/radar_watch.h"
 #include "app/frame/report_host.h"
+#include "app/frame/tool_dialogs_host.h"
 #include "app/frame/view_templates.h"
 #include "app/trading_dlg.h"
 #include "app/zexw_app.h"
@@ -158,6 +159,14 @@ void FrameCommands::OnToolWindowCommand(UINT id)
                 RunBlockCalcDialog(&m_frame);
                 return;
             }
+            if (t.slot == TW_FLUX) {
+                OpenFluxDialog();
+                return;
+            }
+            if (t.slot == TW_POPULARITY) {
+                OpenPopularityDialog();
+                return;
+            }
             OpenToolWindow(t.slot, t.title);
             return;
         }
@@ -271,7 +280,7 @@ void FrameCommands::OnDataCommand(UINT id)
         if (!LiveState().quoteHostOnline)
             m_frame.ShowMessage(m_frame.m_hWnd, "请先连接到行情主站!", nullptr, MB_OK | MB_ICONINFORMATION);
         else
-            NotAvailable("盘后数据下载");
+            ToolDialogsHost().RunDownload(false);
         return;
     case 540: StartProgram(std::string(LiveState().homeFolder) + "Quarnel.exe"); return;
     case 33303: m_frame.RunListRefresh(); return;

@@ -1079,6 +1079,20 @@ bool BarHistoryAnswer(CQuoteHost& host, const Request& request, std::vector<uint
         for (const BARRECORD& bar : FileDayBars(host, *stock))
             if (bar.date >= from && bar.date <= to)
                 bars.push_back(bar);
+    } else if (stock && period == 20) {
+        for (const BARRECORD& bar : fixture::StockExtendedDayRecords(*stock, host.Options()))
+            if (bar.date >= from && bar.date <= to)
+                bars.push_back(bar);
+    } else if (stock && period == 0) {
+        // Five-minute bars carry month and day only: the year is the data date's, or the one before for
+        // month-days after the data date's.
+        const int dataDate = host.Options().dataDate;
+        for (const BARRECORD& bar : fixture::StockFiveMinuteBars(*stock, host.Options())) {
+            const int year = dataDate / 10000 - (bar.time.monthDay > dataDate % 10000 ? 1 : 0);
+            const int date = year * 10000 + bar.time.monthDay;
+            if (date >= from && date <= to)
+                bars.push_back(bar);
+        }
     }
     if (bars.size() > 990)
         bars.erase(bars.begin(), bars.end() - 990);
