@@ -369,6 +369,7 @@ private:
     bool LineOwner(int pane, SelfLineOwner* owner);
     int CheckSelfLine(int x, int y);
     void TakeLinePoint(int x, int y);
+    void TakeNoteText();
     bool OnLineMouse(UINT message, int x, int y);
     void DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineRecord& line, const SelfLinePoints& points,
                            bool selected, bool outline, COLORREF colour);
