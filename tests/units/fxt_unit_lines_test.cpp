@@ -10,7 +10,9 @@
 
 #include "core/caches.h"
 #include "tests/app/window_capture.h"
+#include "res/units_res.h"
 #include "tests/units/fxt_unit_harness.h"
+#include "units/kline/fxt_text_tool_dlg.h"
 #include "units/com_view.h"
 
 namespace {
@@ -325,6 +327,82 @@ TEST_F(KLineDrawnLines, EveryToolDrawsOnTheChart) {
     ::GdiFlush();
     DispatchPending();
     CaptureWindow(frame->m_hWnd, "fxt_line_tools");
+}
+
+// The note's text dialog as a test plays it: the answer, text and colour set beforehand, the calls counted.
+struct NoteAnswer {
+    bool ok = true;
+    std::string text;
+    COLORREF colour = RGB(0, 0, 0);
+    int calls = 0;
+};
+NoteAnswer g_noteAnswer;
+
+bool AnswerNoteText(HWND, std::string* text, COLORREF* colour) {
+    ++g_noteAnswer.calls;
+    if (!g_noteAnswer.ok) return false;
+    *text = g_noteAnswer.text;
+    *colour = g_noteAnswer.colour;
+    return true;
+}
+
+TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
+    ASSERT_TRUE(unit->Loaded());
+    SetNoteTextAsker(AnswerNoteText);
+    user.txtFontSize = 12;
+    const struct {
+        const char* what;
+        bool ok;
+        const char* text;
+        bool kept;
+    } rows[] = {
+        {"OK with a text", true, "突破前高", true},
+        {"OK with nothing typed", true, "", false},
+        {"Cancel", false, "不要", false},
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        g_noteAnswer = NoteAnswer{row.ok, row.text, RGB(10, 200, 30), 0};
+        unit->SetDrawTool(TOOL_NOTE);
+        const int x = X(30 + 10 * index), y = Row(CloseOf(30 + 10 * index));
+        Press(x, y);
+        Release(x, y);
+        EXPECT_EQ(g_noteAnswer.calls, 1);
+        ASSERT_EQ(DrawnLines.count, index + 1);
+        const SelfLineRecord note = Line(index);
+        const int tool = note.tool, flag = note.noteColourChosen, size = note.noteFontSize, width = note.noteWidth;
+        const uint32_t colour = note.noteColour;
+        EXPECT_EQ(tool, TOOL_NOTE);
+        if (row.kept) {
+            EXPECT_EQ(SelfLineNote(note), row.text);
+            EXPECT_EQ(flag, 1);
+            EXPECT_EQ(size, 12);
+            EXPECT_EQ(colour, RGB(10, 200, 30));
+            EXPECT_GT(width, 0);
+        } else {
+            EXPECT_EQ(SelfLineNote(note), "");
+            EXPECT_EQ(width, 0);
+        }
+        ++index;
+    }
+    SetNoteTextAsker(nullptr);
+    // The note is drawn with its own colour and keeps its text through the paint.
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    EXPECT_EQ(SelfLineNote(Line(0)), "突破前高");
+    const uint32_t drawnColour = Line(0).noteColour;
+    EXPECT_EQ(drawnColour, RGB(10, 200, 30));
+}
+
+TEST_F(KLineDrawnLines, TheTextToolDialogHasItsTextColourAndButtons) {
+    const HWND dialog = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TEXT_TOOL), frame->m_hWnd,
+                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(dialog, nullptr);
+    char caption[32] = {};
+    ::GetWindowTextA(dialog, caption, sizeof caption);
+    EXPECT_STREQ(caption, "文字工具");
+    for (int id : {IDC_TEXT_TOOL_TEXT, IDC_TEXT_TOOL_COLOUR, IDOK, IDCANCEL}) EXPECT_NE(::GetDlgItem(dialog, id), nullptr) << id;
+    ::DestroyWindow(dialog);
 }
 
 }  // namespace

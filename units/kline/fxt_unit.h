@@ -99,6 +99,14 @@ public:
 using DataWindowMaker = std::unique_ptr<IDataWindow> (*)(HWND parent, POINT place, bool minimised);
 void SetDataWindowMaker(DataWindowMaker maker);
 
+// Opens the interval statistics (区间统计) for the held bars first..last; until the app sets one, none opens.
+using IntervalStatsOpener = void (*)(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count,
+                                     int first, int last, int period);
+void SetIntervalStatsOpener(IntervalStatsOpener opener);
+// Opens the history-day detail of a stock at the day's close (SelectedDayBar holds the day); none set: none opens.
+using DayDetailOpener = void (*)(HWND parent, int stockIndex, float close);
+void SetDayDetailOpener(DayDetailOpener opener);
+
 // The registered message "SendMineMessage": the information library's answer to a title ask.
 UINT MineTitlesMessage();
 // The registered message "ReReadGGBWMessage": the stock's investment-diary entries are read again.
@@ -312,6 +320,21 @@ private:
     void OnSize(WPARAM position, LPARAM size);
     void OnSetStock(int stockIndex);
     void SetPaneCount(int count, LPARAM lParam);
+    // fxt_unit_keys.cpp: -1 for a path that does not act (the message goes on to the base class).
+    int BarUnderCursor();
+    void OpenIntervalStats(int first, int last);
+    void ClearIntervalMarks();
+    int OnSpaceMark();
+    int OnIntervalStats(WPARAM visibleBars);
+    int OnHistoryRecall(WPARAM how);
+    int OnStepDayBar(WPARAM right);
+    int OnTabKey();
+    int OnEnterKey();
+    int OnKeypadIndex(bool forward);
+    void PlaceSelectedPoint(int bar);
+    void FollowCursorBar();
+    int OnHomeEnd(bool home);
+    int OnLeftRight(bool right, LPARAM repeat);
     // fxt_unit_overlay.cpp
     bool AddOverlayInstance(int overlayStock);
     void RemoveOverlayInstances();
@@ -346,6 +369,7 @@ private:
     bool LineOwner(int pane, SelfLineOwner* owner);
     int CheckSelfLine(int x, int y);
     void TakeLinePoint(int x, int y);
+    void TakeNoteText();
     bool OnLineMouse(UINT message, int x, int y);
     void DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineRecord& line, const SelfLinePoints& points,
                            bool selected, bool outline, COLORREF colour);
@@ -487,6 +511,18 @@ private:
 
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};
+    // The interval marks of Space (-1 none); the Home and End edge counters (presses up to 10, 0x10000 the
+    // jump flag); the interval statistics and history-day details asked for, and the last range asked.
+    int m_intervalMarks[2] = {-1, -1};
+    int m_leftEdge = 0;
+    int m_rightEdge = 0;
+
+public:
+    int m_intervalStatsOpened = 0;
+    int m_lastIntervalStats[2] = {-1, -1};
+    int m_dayDetailsOpened = 0;
+
+private:
 
     // What the painter keeps between paints: grids, label rows, legends, overlay colours, selection.
     FxtPaintState m_paint;

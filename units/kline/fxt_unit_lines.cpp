@@ -14,6 +14,7 @@
 #include "ui/chart_draw.h"
 #include "ui/draw_tools.h"
 #include "units/kline/fxt_self_lines.h"
+#include "units/kline/fxt_text_tool_dlg.h"
 #include "units/kline/fxt_unit.h"
 
 namespace units {
@@ -148,6 +149,26 @@ int CFxtUnit::CheckSelfLine(int x, int y) {
     return 1;
 }
 
+// A text note's text, colour, font size and measured width from the text dialog; after Cancel or an empty
+// text the note stays without text.
+void CFxtUnit::TakeNoteText() {
+    std::string text;
+    COLORREF colour = g_DrawTools.SchemeColor(kLineLabelColour);
+    const HWND parent = host != nullptr ? host->HostWindow() : nullptr;
+    if (!AskNoteText(parent, &text, &colour) || text.empty()) return;
+    SetSelfLineNote(m_line, text.c_str());
+    m_line.noteColourChosen = 1;
+    m_line.noteFontSize = std::max(1, std::min(m_user.txtFontSize, 50));
+    m_line.noteColour = colour;
+    const std::string stored = SelfLineNote(m_line);
+    SIZE extent = {};
+    if (HDC dc = ::GetDC(parent)) {
+        ::GetTextExtentPoint32A(dc, stored.c_str(), static_cast<int>(stored.size()), &extent);
+        ::ReleaseDC(parent, dc);
+    }
+    m_line.noteWidth = extent.cx;
+}
+
 // The current point (where the pointer is) stored as the next point of the line being drawn.
 void CFxtUnit::TakeLinePoint(int x, int y) {
     const int point = std::min(m_linePointsTaken, 2);
@@ -156,6 +177,7 @@ void CFxtUnit::TakeLinePoint(int x, int y) {
     SetSelfLinePoint(*this, m_lineOwner.pane, m_line, point, m_linePoints);
     ++m_linePointsTaken;
     if (!IsLineComplete()) return;
+    if (m_line.tool == TOOL_NOTE) TakeNoteText();
     DrawnLineTable& table = DrawnLines;
     WriteSelfLine(table, table.count, m_line);
     if (!CommitSelfLine(table) && host != nullptr)
