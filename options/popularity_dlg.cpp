@@ -95,9 +95,12 @@ void CPopularityDlg::TakeAnswer(const HostAnswer& answer)
     auto parsed = std::make_unique<PopularityAnswer>();
     if (!m_codec.ParsePopularity(answer, parsed.get(), &m_text))
         return;
+    // The parsed answer is packed: its counts sit at unaligned offsets and are read as values before
+    // std::min and std::max bind references to them.
     PopularityRanking rankings[kPopularityRankings];
     for (int r = 0; r < kPopularityRankings; ++r) {
-        const int count = std::min(std::max(parsed->count[r], 0), kPopularityRoom);
+        const int announced = parsed->count[r];
+        const int count = std::min(std::max(announced, 0), kPopularityRoom);
         rankings[r].count = count;
         for (int i = 0; i < count; ++i) {
             const PopularityEntry entry = parsed->entries[r][i];
@@ -107,7 +110,8 @@ void CPopularityDlg::TakeAnswer(const HostAnswer& answer)
     }
     char name[sizeof parsed->text + 1] = {};
     std::memcpy(name, parsed->text, sizeof parsed->text);
-    ShowAnswer(parsed->values[0], parsed->values[1], parsed->values[2], name, rankings);
+    const int32_t online = parsed->values[0], today = parsed->values[1], seconds = parsed->values[2];
+    ShowAnswer(online, today, seconds, name, rankings);
 }
 
 void CPopularityDlg::ShowAnswer(int online, int today, int statisticsSeconds, const std::string& hostName,

@@ -10,6 +10,7 @@
 #include "app/frame/block_windows.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
+#include "app/login_dlg.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -55,7 +56,12 @@ void CShellToolDialogsHost::ShowStock(int stockIndex)
         ShowStockInView(s->code, s->market, false);
 }
 
-bool CShellToolDialogsHost::StationMode() { return TheApp().UserClient() != nullptr; }
+// User-station mode as the frame's link rule has it: the station is configured and a registered user
+// logged in through it (the station client object itself exists in every run).
+bool CShellToolDialogsHost::StationMode()
+{
+    return ConnectCfg.hasUserHost && !CurrentLogin.guest && !LiveState().offlineMode;
+}
 
 // ----- the frame's commands -----
 

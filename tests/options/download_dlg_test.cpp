@@ -43,7 +43,7 @@ struct FakeDownloadHost : IDownloadHost {
     void SetDownloadRunning(bool on) override { running = on; }
     bool DownloadRunning() override { return running; }
     int ServerHhmm() override { return hhmm; }
-    int LastLocalDayDate() override { return 20240603; }
+    int LastLocalDayDate() override { return lastLocal; }
     int FiveMinuteIncompleteFrom() override { return 20240520; }
     bool FiveMinuteAllowed() override { return true; }
     bool HasExDay() override { return true; }
@@ -56,6 +56,7 @@ struct FakeDownloadHost : IDownloadHost {
 
     bool running = false;
     int hhmm = 1600;
+    int lastLocal = 20240603;
     std::vector<bool> finished;
 };
 
@@ -386,3 +387,20 @@ TEST_F(DownloadDialog, PlainInformationFetchesPiecesUntilAShortOneAndSkipsACurre
 }
 
 }  // namespace
+
+// The default day range starts on the weekday after the last local day of the composite index and ends
+// today; without a local index file the bar files' floor (2002-08-08) gives 2002-08-09.
+TEST_F(DownloadDialog, TheDefaultRangeStartsOnTheWeekdayAfterTheLastLocalDay)
+{
+    const struct {
+        int lastLocal, from;
+    } cases[] = {{20240603, 20240604}, {20240531, 20240603}, {20240607, 20240607}, {20020808, 20020809}};
+    for (const auto& c : cases) {
+        host.lastLocal = c.lastLocal;
+        Open();
+        EXPECT_EQ(dialog->DayRange().from, c.from) << c.lastLocal;
+        EXPECT_EQ(dialog->DayRange().to, kDlTestDate) << c.lastLocal;
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+}

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/stock_table.h"
 #include "framework/app.h"
 #include "net/host_codec.h"
 #include "net/traffic_counters.h"
@@ -19,6 +21,8 @@
 #include "options/popularity_dlg.h"
 #include "res/options_tools_res.h"
 #include "tests/app/window_capture.h"
+#include "tests/core/market_test_util.h"
+#include "tests/harness/scoped_value.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
 #include "tests/net/codec_fakes.h"
@@ -378,6 +382,60 @@ TEST_F(PopularityDialog, OnlyTheAnswerToItsRequestIsTakenAndAShortOneChangesNoth
     dialog->TakeAnswer(AnswerOf(kQuoteHost, buffer));   // short: the parser refuses it
     EXPECT_EQ(ItemText(dialog->m_hWnd, IDC_POP_STATUS), "正在请求挖掘数据...");
     EXPECT_EQ(dialog->List().GetItemCount(), 0);
+}
+
+// A whole answer as the host lays it out: three values, the host's name at 12, the four counts at 33,
+// the rankings of 80 places of 11 bytes from 41, the text's length at 3,561 and the text.
+std::vector<uint8_t> PopularityBody(const std::vector<const STOCKRECORD*>& stocks, int32_t seconds)
+{
+    std::vector<uint8_t> body(3561, 0);
+    const int32_t values[3] = {12, 340, seconds};
+    std::memcpy(body.data(), values, sizeof values);
+    std::memcpy(body.data() + 12, "主站甲", 6);
+    for (int list = 0; list < 4; ++list) {
+        const uint16_t count = static_cast<uint16_t>(stocks.size() - static_cast<size_t>(list));
+        std::memcpy(body.data() + 33 + 2 * list, &count, 2);
+        for (uint16_t i = 0; i < count; ++i) {
+            uint8_t* entry = body.data() + 41 + 880 * list + 11 * i;
+            entry[0] = stocks[i]->market;
+            std::memcpy(entry + 1, stocks[i]->code, 6);
+            const int32_t value = 100 * (count - i);
+            std::memcpy(entry + 7, &value, 4);
+        }
+    }
+    const std::string text = "人气说明";
+    const int32_t length = static_cast<int32_t>(text.size());
+    body.insert(body.end(), reinterpret_cast<const uint8_t*>(&length), reinterpret_cast<const uint8_t*>(&length) + 4);
+    body.insert(body.end(), text.begin(), text.end());
+    return body;
+}
+
+TEST_F(PopularityDialog, TheHostsWholeAnswerFillsTheFourRankings)
+{
+    MarketFolder market;
+    ScopedValue<CStockDataMgr*> keepStockData{g_StockData};
+    CStockDataMgr table;
+    ASSERT_EQ(table.LoadStockTables(false), 1);
+    g_StockData = &table;
+    std::vector<const STOCKRECORD*> stocks;
+    for (int i = 0; stocks.size() < 10 && i < table.GetStockCount(10); ++i)
+        stocks.push_back(table.GetStockByIndex(i));
+    ASSERT_EQ(stocks.size(), 10u);
+    link.SetAnswer(PopularityBody(stocks, 9 * 3600 + 30 * 60), kQuoteHost, 4051);
+    link.answers[0].header.requestId = link.sent[0].tag.requestId;
+    link.answers[0].header.answerType = kPopularityAnswerType;
+    dialog->TakeAnswer(link.Answer());
+    EXPECT_EQ(ItemText(dialog->m_hWnd, IDC_POP_STATUS), "就绪.统计时间:09:30:00");
+    EXPECT_EQ(ItemText(dialog->m_hWnd, IDC_POP_USERS), "主站名:主站甲 当前在线人数:12 今日总在线数:340");
+    for (int tab = 0; tab < kPopularityRankings; ++tab)
+        EXPECT_EQ(dialog->Ranking(tab).count, 10 - tab) << tab;
+    ASSERT_EQ(dialog->List().GetItemCount(), 10);
+    EXPECT_EQ(Cell(0, 1), "600000");   // the recording host names index 0 so
+    EXPECT_EQ(Cell(0, 3), "1000");
+    EXPECT_EQ(Cell(0, 4), "18.182");   // 1,000 of 5,500
+    EXPECT_EQ(Cell(9, 3), "100");
+    dialog->ShowTab(3);
+    EXPECT_EQ(dialog->List().GetItemCount(), 7);
 }
 
 TEST(PopularityClose, CancelPostsTheClosingNoticeToTheParent)

@@ -1,6 +1,7 @@
-// The download and traffic tools in the running client, online against the stand-in quote
-// host: 盘后数据下载 (command 9281) with day bars over the whole market; a tiny monthly traffic
-// allowance that closes the client with its message and without the exit questions.
+// The download, popularity and traffic tools in the running client, online against the stand-in quote
+// host: 盘后数据下载 (command 9281) with day bars over the whole market; 在线人气 (command 32160) showing
+// the host's rankings; a tiny monthly traffic allowance that closes the client with its message and
+// without the exit questions.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -55,16 +56,42 @@ size_t Seen(quotehost::CQuoteHost& host, uint16_t code)
 
 }  // namespace
 
-TEST(ToolsInTheClient, TheDownloadFetchesTheDayBarsOfTheWholeMarket)
+TEST(ToolsInTheClient, ThePopularityShowsTheHostsRankingsAndTheDownloadFetchesTheDayBars)
 {
     OnlineHome online;
     quotehost::Switches switches;
+    switches.capabilities = 0x01;   // the host keeps the popularity rankings: 在线人气 is enabled
     ASSERT_TRUE(online.Make("tools_client", switches)) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     Client client;
     HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr);
     const DWORD pid = client.Id();
+
+    // 在线人气: the host's four rankings. The command does nothing until the link is up: it is given
+    // again until the dialog shows.
+    HWND popularity = nullptr;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            PostMessageA(frame, WM_COMMAND, 32160, 0);
+            popularity = WaitForProcessWindow(pid, "#32770", 2000, "在线人气");
+            return popularity != nullptr;
+        },
+        60000));
+    ASSERT_NE(popularity, nullptr);
+    HWND status = GetDlgItem(popularity, IDC_POP_STATUS);
+    EXPECT_TRUE(PumpUntil([&] { return ControlText(status).rfind("就绪.统计时间:", 0) == 0; }, 30000))
+        << ControlText(status);
+    EXPECT_EQ(ControlText(status), "就绪.统计时间:15:00:00");
+    // A guest: the host's name is shown.
+    EXPECT_EQ(ControlText(GetDlgItem(popularity, IDC_POP_USERS)), "主站名:人气排名 当前在线人数:128 今日总在线数:2288");
+    EXPECT_EQ(SendMessageA(GetDlgItem(popularity, IDC_POP_LIST), LVM_GETITEMCOUNT, 0, 0), 10);
+    RedrawWindow(popularity, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    EXPECT_EQ(Seen(online.host, 4051), 1u);
+    CaptureWindow(popularity, "popularity_client");
+    // Closing goes through the frame, which destroys it.
+    PostMessageA(popularity, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(popularity); }, 20000));
 
     // 盘后数据下载 with the day bars of every stock.
     PostMessageA(frame, WM_COMMAND, 9281, 0);

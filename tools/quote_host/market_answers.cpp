@@ -505,9 +505,11 @@ bool PopularityAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 {
     Answer a(out);
     CWireWriter& w = a.W();
-    w.I32(host.Options().dataDate);
-    w.I32(Elapsed(host));
-    w.I32(4);
+    // Users online, today's total and the statistics' time (seconds after midnight, the host's time).
+    const int hhmmss = host.GetSwitches().hostTime;
+    w.I32(128);
+    w.I32(2048 + Elapsed(host));
+    w.I32(hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100);
     w.Bytes("人气排名", 9);
     const std::vector<const STOCKRECORD*> stocks = CategoryStocks(host, 6);
     const size_t per = std::min<size_t>(10, stocks.size());
