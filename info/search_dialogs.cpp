@@ -146,3 +146,72 @@ void CRecentSearchDlg::OnOK()
 }
 
 }  // namespace info
+
+namespace info {
+
+FW_BEGIN_MESSAGE_MAP(CInfoTextDlg, CDialog)
+    FW_ON_WM_SIZE()
+    FW_ON_WM_CLOSE()
+FW_END_MESSAGE_MAP()
+
+CInfoTextDlg::CInfoTextDlg(IInfoTextOwner* owner, CWnd* parent) : CDialog(IDD_INFO_TEXT, parent), m_owner(owner) {}
+
+BOOL CInfoTextDlg::CreateModeless() { return Create(IDD_INFO_TEXT, m_pParentWnd); }
+
+BOOL CInfoTextDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_INFO_TEXT))) {
+        ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+    if (!m_edit.m_hWnd) {
+        CRect client;
+        GetClientRect(&client);
+        // Read-only, multi-line, scrolling: as the company-information view's text.
+        m_edit.Create(0x50210844, client, this, IDC_INFO_TEXT_EDIT);
+        m_edit.SetMenuIndex(-1);
+        m_edit.m_colorVariant = 1;
+        if (look)
+            m_edit.ResetFont(*look);
+        if (!text.empty())
+            m_edit.SetWindowText(text.c_str());
+    }
+    return TRUE;
+}
+
+void CInfoTextDlg::FitText()
+{
+    if (!m_edit.m_hWnd)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    m_edit.MoveWindow(client.left, client.top, client.Width(), client.Height());
+}
+
+void CInfoTextDlg::OnSize(UINT, int, int)
+{
+    Default();
+    FitText();
+}
+
+void CInfoTextDlg::SetText(const char* newText)
+{
+    text = newText ? newText : "";
+    if (!m_edit.m_hWnd)
+        return;
+    m_edit.SetRedraw(FALSE);
+    m_edit.SetWindowText(text.c_str());
+    m_edit.SetRedraw(TRUE);
+    m_edit.Invalidate();
+}
+
+void CInfoTextDlg::OnClose()
+{
+    Default();
+    // The owner destroys and deletes the window: nothing of it is touched afterwards.
+    if (IInfoTextOwner* owner = m_owner)
+        owner->CloseTextDlg();
+}
+
+}  // namespace info

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/framework.h"
+#include "ui/rich_edit.h"
 #include "info/info_files.h"
 
 namespace info {
@@ -64,6 +65,45 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+};
+
+// Whoever keeps a text window: told when the window is closed, it destroys and deletes the window.
+class IInfoTextOwner {
+public:
+    virtual ~IInfoTextOwner() = default;
+    virtual void CloseTextDlg() = 0;
+};
+
+// The text window (资讯) the news-title unit pops up: modeless, sizeable, one read-only rich edit over its
+// whole client area in the scheme's text colours.
+class CInfoTextDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CInfoTextDlg(IInfoTextOwner* owner, CWnd* parent = nullptr);
+
+    // Makes the window (not yet shown); the text control follows in OnInitDialog.
+    BOOL CreateModeless();
+    void SetText(const char* text);
+    CSkinRichEdit& TextControl() { return m_edit; }
+
+    std::string text;
+    // The look the text control takes (font and colours); none: the control's defaults.
+    const DrawToolsSettings* look = nullptr;
+
+    BOOL OnInitDialog() override;
+
+protected:
+    void OnSize(UINT type, int cx, int cy);
+    void OnClose();
+    // Enter and Esc do not end a text window.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+private:
+    void FitText();
+
+    IInfoTextOwner* m_owner;
+    CSkinRichEdit m_edit;
 };
 
 }  // namespace info

@@ -315,11 +315,33 @@ void CTxtView::HighlightKeywords(const std::string& text)
     m_text.SetSel(caret, caret);
 }
 
+bool IsListCategory(const TxtPageRecord& record)
+{
+    return record.listFlag != 0 && ((record.category >= 0 && record.category <= 13) ||
+                                    (record.category >= 50 && record.category <= 99));
+}
+
+void CTxtView::SetStockList(const short* stocks, int count, int current, const TxtPageRecord* backward,
+                            const TxtPageRecord* forward)
+{
+    const TxtPageRecord* given[2] = {backward, forward};
+    for (int i = 0; i < 2; ++i) {
+        m_pages[i].reset();
+        if (given[i] && count >= 0) {
+            m_pages[i] = std::make_unique<TxtPageRecord>(*given[i]);
+            m_pages[i]->owner = this;
+        }
+    }
+    SetStockList(stocks, count, current);
+}
+
 void CTxtView::SetStockList(const short* stocks, int count, int current)
 {
     if (count < 0) {
         m_list.clear();
         m_listCount = -1;
+        m_pages[0].reset();
+        m_pages[1].reset();
         return;
     }
     count = std::min(count, 6000);
@@ -345,12 +367,20 @@ void CTxtView::FindNeighbours()
 {
     const int current = GetCurStock();
     if (m_listCount > 0) {
-        const auto found = std::find(m_list.begin(), m_list.end(), static_cast<short>(current));
-        if (found == m_list.end()) {
+        // From the backward page's first row on, wrapping around the list.
+        const int size = static_cast<int>(m_list.size());
+        const int start = m_pages[0] ? std::clamp(m_pages[0]->firstRow, 0, std::max(0, size - 1)) : 0;
+        int found = -1;
+        for (int n = 0; n < size && found < 0; ++n)
+            if (m_list[static_cast<size_t>((start + n) % size)] == static_cast<short>(current))
+                found = (start + n) % size;
+        if (found < 0) {
             m_list.clear();
             m_listCount = -1;
+            m_pages[0].reset();
+            m_pages[1].reset();
         } else {
-            m_position = static_cast<int>(found - m_list.begin());
+            m_position = found;
         }
     }
     if (m_listCount <= 0) {
@@ -366,8 +396,43 @@ void CTxtView::FindNeighbours()
     m_next = around.next >= 0 ? m_list[static_cast<size_t>(around.next)] : -1;
 }
 
+bool CTxtView::StepAcrossPage(bool forward)
+{
+    TxtPageRecord* record = m_pages[forward ? 1 : 0].get();
+    const int count = static_cast<int>(m_list.size());
+    if (!record || !record->inUse || m_listCount <= 0 || count <= 0)
+        return false;
+    const Neighbours around = NeighbourPositions(m_position, count);
+    const int first = forward ? ForwardPageFirst(around.next, record->firstRow, record->pageRows, record->totalRows, count)
+                              : BackwardPageFirst(around.previous, record->firstRow, record->pageSize, count);
+    if (first < 0)
+        return false;
+    record->firstRow = first;
+    record->count = std::min(count, kTxtPageListSize);
+    std::copy(m_list.begin(), m_list.begin() + record->count, record->stocks);
+    if (IsListCategory(*record))
+        m_host.SendToFrame(kUmLoadGridPage, reinterpret_cast<WPARAM>(record), 0);
+    const int loaded = std::clamp(static_cast<int>(record->count), 0, kTxtPageListSize);
+    m_list.assign(record->stocks, record->stocks + loaded);
+    m_listCount = loaded;
+    if (loaded <= 0)
+        return false;
+    int target = forward ? record->firstRow : (m_position == 0 ? loaded - 1 : around.previous);
+    target = std::clamp(target, 0, loaded - 1);
+    TxtStock stock;
+    if (!m_host.StockByIndex(m_list[static_cast<size_t>(target)], &stock))
+        return false;
+    m_position = target;
+    m_host.SetCurrentStock(stock.code, stock.market);
+    SendMessage(kUmTxtShowStock, 0, 0);
+    Invalidate();
+    return true;
+}
+
 void CTxtView::StepStock(bool forward)
 {
+    if (StepAcrossPage(forward))
+        return;
     const int target = forward ? m_next : m_previous;
     TxtStock stock;
     if (target < 0 || !m_host.StockByIndex(target, &stock))

@@ -117,6 +117,26 @@ public:
     virtual bool ChooseResult(CWnd& view, int* row, FindRecord* record) = 0;
 };
 
+// The quote table's paging record as the grid hands it with its list (the view keeps a copy): which
+// rows of the host-ranked list are loaded, and the list itself. WM_USER+3034 to the main window with the
+// record loads the page at its first row into the list before the message returns.
+constexpr UINT kUmLoadGridPage = WM_USER + 3034;
+constexpr int kTxtPageListSize = 6000;
+struct TxtPageRecord {
+    int32_t inUse = 0;        // paging in use
+    int32_t category = 0;     // grid category: class lists 0-13, extended markets 50-99
+    int32_t firstRow = 0;     // first row of the loaded page
+    int32_t totalRows = 0;
+    int32_t pageSize = 0;     // the backward step's page
+    int32_t pageRows = 0;     // rows of the loaded page (the forward step)
+    int32_t listFlag = 0;     // set for a list category
+    void* owner = nullptr;    // the view that sends it
+    int32_t count = 0;
+    int16_t stocks[kTxtPageListSize] = {};
+};
+// The record names a list category whose pages the main window can load.
+bool IsListCategory(const TxtPageRecord& record);
+
 class CTxtView : public CView, public IAnswerTaker {
     FW_DECLARE_DYNAMIC(CTxtView)
 public:
@@ -131,6 +151,9 @@ public:
 
     // The list the view was opened from (stock indexes), and the stock to show; count -1 clears the list.
     void SetStockList(const short* stocks, int count, int current);
+    // The same with the grid's paging records for the backward and the forward step (either may be null).
+    void SetStockList(const short* stocks, int count, int current, const TxtPageRecord* backward,
+                      const TxtPageRecord* forward);
     int GetCurStock();
 
     // What tests and the shell read.
@@ -212,7 +235,11 @@ private:
     int m_category = 0;
     std::string m_shown;
 
+    // A step beyond the loaded page moves the record to the adjacent page first: true when it did.
+    bool StepAcrossPage(bool forward);
+
     std::vector<short> m_list;   // the stock list, empty with m_listCount -1
+    std::unique_ptr<TxtPageRecord> m_pages[2];   // backward, forward
     int m_listCount = -1;
     int m_position = 0;
     int m_previous = -1;

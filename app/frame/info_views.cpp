@@ -8,7 +8,9 @@
 #include "app/upgrade_prompt.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
+#include "base/text_helpers.h"
 #include "core/app_state.h"
+#include "core/caches.h"
 #include "core/categories.h"
 #include "core/market_session.h"
 #include "core/message_box.h"
@@ -318,6 +320,11 @@ CShellTxtHost& TxtHost()
 
 // The news view's toolbar set.
 constexpr WPARAM kNewsToolbarGroup = 10;
+// The host's bulletin categories join the news sources while there are fewer than this many.
+constexpr size_t kMostNewsSources = 12;
+
+// A host bulletin category lists its titles (124) unless the host says it is one text (117).
+int HostNewsKind(int kind) { return kind == 117 ? 117 : 124; }
 
 class CShellNewsHost final : public info::INewsViewHost {
 public:
@@ -334,13 +341,28 @@ public:
     bool Online() override { return LiveState().quoteHostOnline; }
     const DrawToolsSettings& Look() override { return TxtHost().Look(); }
     std::string UserFolder() override { return LiveState().userFolder; }
-    // The installation's sources and the urgent notice; the host's bulletin categories join them once the
-    // login hands them on.
+    // The installation's sources and the urgent notice, then the quote host's bulletin categories while
+    // the list holds fewer than 12: online those of this session's login, offline those of "RXXM.CFG" as
+    // the last login wrote it. A category's path is the login day ("MMDD").
     std::vector<info::NewsSource> Sources() override
     {
         std::vector<info::NewsSource> sources;
         for (const InfoMenuItem& item : TheApp().State().system.infoMenu)
             sources.push_back({item.name, item.type, item.titleRow, item.path});
+        const CHostCodec* codec = TheApp().Codec();
+        if (codec && codec->GetRxxmCount() > 0) {
+            for (int i = 0; i < codec->GetRxxmCount() && sources.size() < kMostNewsSources; ++i) {
+                const CHostCodec::RxxmEntry& entry = codec->GetRxxmList()[i];
+                sources.push_back({FieldText(entry.name, sizeof entry.name), HostNewsKind(entry.kind), 0,
+                                   FieldText(entry.date, sizeof entry.date)});
+            }
+        } else {
+            for (int i = 0; i < NewsSourceCount && i < kMaxNewsSources && sources.size() < kMostNewsSources; ++i) {
+                const NewsSourceEntry& entry = NewsSourceTable[i];
+                sources.push_back({FieldText(entry.name, sizeof entry.name), HostNewsKind(entry.id), 0,
+                                   FieldText(entry.text, 4)});
+            }
+        }
         return sources;
     }
     int ConfiguredCount() override { return static_cast<int>(TheApp().State().system.infoMenu.size()); }

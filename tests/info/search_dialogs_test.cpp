@@ -1,5 +1,6 @@
 // The information search's dialogs run modeless: the keyword dialog's scopes, keywords and history, the
-// result dialog's rows (at most 500), its title and the row chosen again, the recent searches' codes.
+// result dialog's rows (at most 500), its title and the row chosen again, the recent searches' codes, and
+// the text window: its text control over the client area and closing through its owner.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include "info/search_dialogs.h"
 #include "res/info_views_res.h"
 #include "tests/harness/test_files.h"
+#include "ui/draw_tools.h"
 
 TEST(TxtFindDialog, DisabledScopeKeywordsAndHistory)
 {
@@ -103,4 +105,86 @@ TEST(RecentSearchDialog, TheChosenRowGivesItsCode)
     EXPECT_EQ(dlg.resultCode, 991);
     if (::IsWindow(dlg.m_hWnd))
         dlg.DestroyWindow();
+}
+
+namespace {
+
+// The news-title unit's part: it destroys and deletes the window it is told about.
+class TestTextOwner final : public info::IInfoTextOwner {
+public:
+    void CloseTextDlg() override
+    {
+        ++closed;
+        if (dlg) {
+            dlg->DestroyWindow();
+            delete dlg;
+            dlg = nullptr;
+        }
+    }
+    info::CInfoTextDlg* dlg = nullptr;
+    int closed = 0;
+};
+
+std::string ControlText(HWND control)
+{
+    char text[256] = {};
+    ::GetWindowTextA(control, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(InfoTextDialog, TextOverTheWholeClientAreaKeptOnSizeAndClosedThroughItsOwner)
+{
+    TestTextOwner owner;
+    DrawToolsSettings look = DefaultDrawToolsSettings();
+    look.scheme.colors[32] = RGB(10, 20, 30);
+    look.scheme.colors[33] = RGB(200, 210, 220);
+    owner.dlg = new info::CInfoTextDlg(&owner);
+    owner.dlg->text = "第一条资讯";
+    owner.dlg->look = &look;
+    ASSERT_TRUE(owner.dlg->CreateModeless());
+    HWND window = owner.dlg->m_hWnd;
+    owner.dlg->ShowWindow(SW_SHOW);
+    char caption[32] = {};
+    ::GetWindowTextA(window, caption, sizeof caption);
+    EXPECT_STREQ(caption, "资讯");
+    EXPECT_NE(::GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME, 0) << "the window is sizeable";
+
+    HWND control = ::GetDlgItem(window, IDC_INFO_TEXT_EDIT);
+    ASSERT_NE(control, nullptr);
+    EXPECT_NE(::GetWindowLongA(control, GWL_STYLE) & ES_READONLY, 0);
+    EXPECT_NE(::GetWindowLongA(control, GWL_STYLE) & ES_MULTILINE, 0);
+    EXPECT_EQ(ControlText(control), "第一条资讯");
+    EXPECT_EQ(owner.dlg->TextControl().GetTextColor(), RGB(10, 20, 30));
+    EXPECT_EQ(owner.dlg->TextControl().GetBackgroundColor(), RGB(200, 210, 220));
+
+    // Over the whole client area, before and after sizing.
+    for (const SIZE size : {SIZE{0, 0}, SIZE{640, 480}, SIZE{260, 150}}) {
+        if (size.cx > 0)
+            ::SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        RECT client = {}, placed = {};
+        ::GetClientRect(window, &client);
+        ::GetWindowRect(control, &placed);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+        EXPECT_EQ(placed.left, client.left) << size.cx;
+        EXPECT_EQ(placed.top, client.top) << size.cx;
+        EXPECT_EQ(placed.right, client.right) << size.cx;
+        EXPECT_EQ(placed.bottom, client.bottom) << size.cx;
+    }
+
+    // New texts replace the shown one; Enter and Esc leave the window open; one control only.
+    owner.dlg->SetText("第二条资讯");
+    EXPECT_EQ(ControlText(control), "第二条资讯");
+    ::SendMessageA(window, WM_COMMAND, IDOK, 0);
+    ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
+    EXPECT_EQ(owner.closed, 0);
+    EXPECT_EQ(::GetDlgItem(window, IDC_INFO_TEXT_EDIT), control);
+
+    // Closing tells the owner once, which destroys and deletes it.
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(owner.closed, 1);
+    EXPECT_EQ(owner.dlg, nullptr);
+    EXPECT_FALSE(::IsWindow(window));
 }

@@ -96,6 +96,13 @@ public:
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM) override
     {
         frameMessages.push_back({message, wParam});
+        // The main window loads the page at the record's first row from the host-ranked list.
+        if (message == info::kUmLoadGridPage && wParam) {
+            auto* record = reinterpret_cast<info::TxtPageRecord*>(wParam);
+            loadedPages.push_back(record->firstRow);
+            for (int row = record->firstRow; row < record->firstRow + record->pageRows && row < 6; ++row)
+                record->stocks[row] = ranking[row];
+        }
         return 0;
     }
     bool OpenLink(HWND, const ENLINK&) override { return false; }
@@ -149,6 +156,8 @@ public:
     std::vector<std::string> keywords;
     std::vector<std::string> opened, warnings;
     std::vector<std::pair<UINT, WPARAM>> frameMessages;
+    short ranking[6] = {5, 2, 0, 4, 1, 3};
+    std::vector<int> loadedPages;
     std::string viewTitle, wizardChars;
     int closed = 0;
     STOCKRECORD records[6];
@@ -551,6 +560,65 @@ TEST_F(TxtViewTest, TheListGivesTheNeighboursAndCtrlPageDownShowsTheNext)
     Show("000010", 0);
     EXPECT_EQ(view->PreviousStock(), 5);
     EXPECT_EQ(view->NextStock(), 1);
+}
+
+TEST_F(TxtViewTest, CtrlPageKeysCrossTheGridsPagesThroughItsPagingRecords)
+{
+    Open();
+    // The grid shows rows 2-3 of a host-ranked list of six in pages of two; the other rows are not loaded.
+    info::TxtPageRecord page;
+    page.inUse = 1;
+    page.category = 0;
+    page.listFlag = 1;
+    page.firstRow = 2;
+    page.totalRows = 6;
+    page.pageSize = 2;
+    page.pageRows = 2;
+    const short list[6] = {-1, -1, 0, 4, -1, -1};
+    view->SetStockList(list, 6, 0, &page, &page);
+    EXPECT_EQ(host.currentCode, kCodes[0]);
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    struct Step {
+        WPARAM key;
+        int stock;                  // shown after the key
+        std::vector<int> loaded;    // first rows of the pages loaded so far
+    };
+    const Step steps[] = {
+        {VK_PRIOR, 2, {0}},       // before the backward page: rows 0-1 loaded, the preceding row shown
+        {VK_NEXT, 0, {0}},        // within the forward page (rows 2-3)
+        {VK_NEXT, 4, {0}},
+        {VK_NEXT, 1, {0, 4}},     // beyond it: rows 4-5 loaded, the page's first row shown
+        {VK_NEXT, 3, {0, 4}},
+    };
+    for (const Step& step : steps) {
+        Key(step.key);
+        EXPECT_EQ(host.currentCode, kCodes[step.stock]) << step.key << " to " << step.stock;
+        EXPECT_EQ(host.loadedPages, step.loaded) << step.key << " to " << step.stock;
+    }
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    for (const auto& message : host.frameMessages) {
+        if (message.first == info::kUmLoadGridPage) {
+            EXPECT_NE(message.second, 0u);
+        }
+    }
+
+    // A record of no list category moves but is not sent: the frame loads nothing.
+    host.loadedPages.clear();
+    page.listFlag = 0;
+    page.firstRow = 0;
+    const short first[6] = {5, 2, -1, -1, -1, -1};
+    view->SetStockList(first, 6, 2, &page, &page);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    Key(VK_NEXT);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(host.loadedPages.empty());
+    EXPECT_EQ(host.currentCode, kCodes[2]) << "no stock at an unloaded row";
 }
 
 TEST_F(TxtViewTest, TheSearchOverTheCachesWritesTxtFindAndOpensTheFirstResult)
