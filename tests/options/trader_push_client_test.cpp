@@ -2,7 +2,7 @@
 // trading program of its own process (tests/fixtures/trading/trader.cpp) that arms the link and logs what
 // it is copied. The records arrive byte-exact as the host's minute advances, an unchanged quote sends
 // nothing, and a program that stops answering costs the client no more than the send limit and loses
-// its link.
+// its link. Offline the program gets the local quote at once.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -100,6 +100,18 @@ private:
     bool m_started = false;
 };
 
+// A record as the stand-in logs it (dwData 0).
+std::string RecordLine(const TraderRecord& record)
+{
+    std::string line = "0 ";
+    char hex[3];
+    for (uint8_t b : record) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        line += hex;
+    }
+    return line;
+}
+
 // The record the client copies for the stock at the host's clock, as the stand-in logs it.
 std::string ExpectedLine(quotehost::CQuoteHost& host, int layout, int market, const std::string& code)
 {
@@ -110,14 +122,7 @@ std::string ExpectedLine(quotehost::CQuoteHost& host, int layout, int market, co
     TraderKey key;
     key.market = static_cast<uint8_t>(market);
     std::memcpy(key.code, code.data(), 6);
-    const TraderRecord record = layout == 0 ? BuildTraderPriceRecord(quote, key) : BuildTraderRawRecord(quote, key);
-    std::string line = "0 ";
-    char hex[3];
-    for (uint8_t b : record) {
-        std::snprintf(hex, sizeof hex, "%02x", b);
-        line += hex;
-    }
-    return line;
+    return RecordLine(layout == 0 ? BuildTraderPriceRecord(quote, key) : BuildTraderRawRecord(quote, key));
 }
 
 // The first ordinary stock of a market whose code starts with prefix.
@@ -234,4 +239,33 @@ TEST(TraderPushClient, StockMessageLinkFollowsTheHostAndAHungProgramLosesIt)
         EXPECT_NE(line, minute633);
     trader.Stop();
     run.End();
+}
+
+TEST(TraderPushClient, OfflineTheLocalQuoteGoesOutAtOnce)
+{
+    const std::string home = fixture::MakeTempFolder("trader_push_offline");
+    ASSERT_FALSE(home.empty());
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(home, fixture::Options(), &error)) << error;
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
+    size_t at = 0;
+    const std::vector<STOCKRECORD>& stocks = market.market[0].stocks;
+    while (at < stocks.size() && std::string(stocks[at].code, 3) != "000")
+        ++at;
+    ASSERT_LT(at, stocks.size());
+    const std::string code(stocks[at].code, 6);
+    Client client;
+    HWND frame = StartClientOffline(client, home);
+    ASSERT_NE(frame, nullptr);
+
+    StandinTrader trader(frame, "stock", 0, code, home + "trader_offline.log");
+    ASSERT_TRUE(trader.Started());
+    ASSERT_TRUE(PumpUntil([&] { return trader.Records().size() >= 1; }, 60000)) << "nothing pushed offline";
+    // Offline no host resolves the stock: the record carries the local quote with an empty key.
+    EXPECT_EQ(trader.Records()[0], RecordLine(BuildTraderPriceRecord(market.market[0].quotes[at], TraderKey())));
+    trader.Stop();
+    DWORD exitCode = 1;
+    EXPECT_TRUE(CloseClientAnsweringOk(client, frame, &exitCode));
+    fixture::RemoveFolder(home);
 }
