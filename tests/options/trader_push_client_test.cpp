@@ -2,7 +2,7 @@
 // trading program of its own process (tests/fixtures/trading/trader.cpp) that arms the link and logs what
 // it is copied. The records arrive byte-exact as the host's minute advances, an unchanged quote sends
 // nothing, and a program that stops answering costs the client no more than the send limit and loses
-// its link. Offline the program gets the local quote at once.
+// its link, as does a quote of another stock. Offline the program gets the local quote at once.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -151,6 +151,17 @@ bool ClientAskedAgain(quotehost::CQuoteHost& host)
     return PumpUntil([&] { return host.RequestCount() >= from + 12; }, 60000);
 }
 
+// Another program asks the client to show a stock (WM_COPYDATA "Command=ChangeCode").
+void ShowStockFromOutside(HWND frame, int market, const std::string& code)
+{
+    std::string text = "ZEXWTST" "Command=ChangeCode&CodeList=" + std::to_string(market) + code + "&from=test";
+    COPYDATASTRUCT data = {};
+    data.cbData = static_cast<DWORD>(text.size() + 1);
+    data.lpData = &text[0];
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 30000, &answer);
+}
+
 struct OnlineClient {
     OnlineHome online;
     Client client;
@@ -237,6 +248,34 @@ TEST(TraderPushClient, StockMessageLinkFollowsTheHostAndAHungProgramLosesIt)
     const std::string minute633 = ExpectedLine(host, 0, 0, code);
     for (const std::string& line : trader.Records())
         EXPECT_NE(line, minute633);
+    trader.Stop();
+    run.End();
+}
+
+TEST(TraderPushClient, AQuoteOfAnotherStockEndsTheLink)
+{
+    OnlineClient run;
+    ASSERT_TRUE(run.Start("trader_push_other", false)) << run.online.error;
+    quotehost::CQuoteHost& host = run.online.host;
+    const std::string code = FirstStock(host, 0, "000");
+    const std::string other = FirstStock(host, 1, "600");
+    ASSERT_FALSE(code.empty());
+    ASSERT_FALSE(other.empty());
+
+    StandinTrader trader(run.frame, "stock", 0, code, run.online.home + "trader_other.log");
+    ASSERT_TRUE(trader.Started());
+    ASSERT_TRUE(PumpUntil([&] { return trader.Records().size() >= 1; }, 60000)) << "nothing pushed";
+    EXPECT_EQ(trader.Records()[0], ExpectedLine(host, 0, 0, code));
+
+    // The client shows another stock, its quote comes, then the linked stock again at a new minute:
+    // the link has ended, so nothing follows.
+    ShowStockFromOutside(run.frame, 1, other);
+    ASSERT_TRUE(ClientAskedAgain(host));
+    MoveHostTo(host, 631);
+    ShowStockFromOutside(run.frame, 0, code);
+    ASSERT_TRUE(ClientAskedAgain(host));
+    ASSERT_TRUE(ClientAskedAgain(host));
+    EXPECT_EQ(trader.Records().size(), 1u);
     trader.Stop();
     run.End();
 }
