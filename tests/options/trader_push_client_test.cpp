@@ -1,8 +1,9 @@
 // The quote push end to end: the running client, online against the stand-in quote host, and a stand-in
 // trading program of its own process (tests/fixtures/trading/trader.cpp) that arms the link and logs what
-// it is copied. The records arrive byte-exact as the host's minute advances, an unchanged quote sends
-// nothing, and a program that stops answering costs the client no more than the send limit and loses
-// its link, as does a quote of another stock. Offline the program gets the local quote at once.
+// it is copied. The records arrive byte-exact as the host's minute advances; an unchanged quote sends
+// nothing (also to a program that arms again); a program that stops answering costs the client no more
+// than the send limit and loses its link, as does a quote of another stock. Offline the program gets the
+// local quote at once.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -252,7 +253,7 @@ TEST(TraderPushClient, StockMessageLinkFollowsTheHostAndAHungProgramLosesIt)
     run.End();
 }
 
-TEST(TraderPushClient, AQuoteOfAnotherStockEndsTheLink)
+TEST(TraderPushClient, ArmedAgainNothingForAnUnchangedQuoteAndAQuoteOfAnotherStockEndsTheLink)
 {
     OnlineClient run;
     ASSERT_TRUE(run.Start("trader_push_other", false)) << run.online.error;
@@ -267,6 +268,13 @@ TEST(TraderPushClient, AQuoteOfAnotherStockEndsTheLink)
     ASSERT_TRUE(PumpUntil([&] { return trader.Records().size() >= 1; }, 60000)) << "nothing pushed";
     EXPECT_EQ(trader.Records()[0], ExpectedLine(host, 0, 0, code));
 
+    // A second program arms the link for the same stock: the unchanged quote is not sent again.
+    StandinTrader second(run.frame, "stock", 0, code, run.online.home + "trader_second.log");
+    ASSERT_TRUE(second.Started());
+    ASSERT_TRUE(PumpUntil([&] { return second.Armed(); }, 30000));
+    ASSERT_TRUE(ClientAskedAgain(host));
+    EXPECT_TRUE(second.Records().empty());
+
     // The client shows another stock, its quote comes, then the linked stock again at a new minute:
     // the link has ended, so nothing follows.
     ShowStockFromOutside(run.frame, 1, other);
@@ -275,7 +283,9 @@ TEST(TraderPushClient, AQuoteOfAnotherStockEndsTheLink)
     ShowStockFromOutside(run.frame, 0, code);
     ASSERT_TRUE(ClientAskedAgain(host));
     ASSERT_TRUE(ClientAskedAgain(host));
+    EXPECT_TRUE(second.Records().empty());
     EXPECT_EQ(trader.Records().size(), 1u);
+    second.Stop();
     trader.Stop();
     run.End();
 }
