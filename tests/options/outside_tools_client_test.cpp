@@ -89,6 +89,32 @@ TEST(OutsideToolsClient, ModuleFunctionOpensInItsView)
     fixture::RemoveFolder(home);
 }
 
+// The module menu's entries from outside the client: "module_partial.dll" lacks an export and is freed,
+// so the modules take the indexes 0 ("module_many") and 1 ("module_two") in the order the folder lists
+// them, and the entries 3000 and 3001 each open the first function of their own module. (Another
+// process cannot read the menu's texts under this Wine: its menus are the process's own objects.)
+TEST(OutsideToolsClient, ModuleMenuEntriesNameTheBoundModulesInOrder)
+{
+    const std::string home = StartOutsideHome("outside_module_menu");
+    ASSERT_FALSE(home.empty());
+    WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=7709\r\n");
+    for (const char* name : {"module_many.dll", "module_partial.dll", "module_two.dll"})
+        ASSERT_TRUE(CopyFileA((ClientBinFolder() + "modules\\" + name).c_str(), (home + name).c_str(), FALSE)) << name;
+    ClientProcess client;
+    HWND main = StartClientOffline(client, home);
+    ASSERT_NE(main, nullptr);
+
+    PostMessageA(main, WM_COMMAND, 3000, 0);
+    EXPECT_TRUE(PumpUntil([&] { return FindFrameChild(main, "多功能模块 功能0") != nullptr; }, 30000));
+    PostMessageA(main, WM_COMMAND, 3001, 0);
+    EXPECT_TRUE(PumpUntil([&] { return FindFrameChild(main, "双功能模块 功能0") != nullptr; }, 30000));
+    EXPECT_EQ(FindFrameChild(main, "残缺模块"), nullptr);
+
+    DWORD code = 1;
+    EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code));
+    fixture::RemoveFolder(home);
+}
+
 TEST(OutsideToolsClient, AnInformationProgramThatDoesNotStartAsksItsPath)
 {
     const std::string home = StartOutsideHome("outside_infopath");
@@ -112,11 +138,13 @@ TEST(OutsideToolsClient, AnInformationProgramThatDoesNotStartAsksItsPath)
     EXPECT_STREQ(shown, "C:\\nowhere\\info.exe");
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\elsewhere\\info2.exe"));
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(PumpUntil([&] {
-        char value[MAX_PATH] = "";
-        GetPrivateProfileStringA("EXTERN", "INFOPATH", "", value, sizeof value, (home + "connect.cfg").c_str());
-        return std::string(value) == "C:\\elsewhere\\info2.exe";
-    }, 30000));
+    // The file is read once the command is through (the dialog gone and the frame answering again): a
+    // read while the client replaces the file would make its write fail.
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 30000));
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer), 0);
+    EXPECT_NE(ReadText(home + "connect.cfg").find("INFOPATH=C:\\elsewhere\\info2.exe\r\n"), std::string::npos)
+        << ReadText(home + "connect.cfg");
     DWORD code = 1;
     EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code));
     fixture::RemoveFolder(home);
