@@ -22,6 +22,7 @@
 #include "core/local_data_check.h"
 #include "core/market_helpers.h"
 #include "core/market_session.h"
+#include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -120,6 +121,29 @@ public:
     }
 };
 
+// What the engine's bar provider asks of the frame. The screening runs read only bars through it; the
+// outside libraries' own requests (the trading bar's text, the library quote lists) are not served here.
+class CFrameOutsideShell : public IOutsideShell {
+public:
+    explicit CFrameOutsideShell(CWnd& frame) : m_frame(frame) {}
+    bool HasMainFrame() override { return ::IsWindow(m_frame.m_hWnd) != FALSE; }
+    bool PostToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        return ::PostMessageA(m_frame.m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
+    }
+    intptr_t SendToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        return ::SendMessageA(m_frame.m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    }
+    bool TradingBarMaximised() override { return false; }
+    void SetPendingTradingText(const char*) override {}
+    bool QuoteLinkOnline() override { return LiveState().quoteHostOnline; }
+    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
+
+private:
+    CWnd& m_frame;
+};
+
 // The condition and scheme screening windows: one of each at a time, restored when minimised.
 template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CWnd& frame)
 {
@@ -138,13 +162,28 @@ template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CWnd& frame)
 
 }  // namespace
 
+// The screening runs fetch their bars through the installed provider (COutsideData::FetchCalcBars).
+void FrameCommands::InstallScreeningData()
+{
+    if (InstalledOutsideData())
+        return;
+    CMarketSession* session = TheApp().Session();
+    if (!session)
+        return;
+    m_outsideShell = std::make_unique<CFrameOutsideShell>(m_frame);
+    m_outsideData = std::make_unique<COutsideData>(session->StockData(), *m_outsideShell);
+    InstallOutsideData(m_outsideData.get());
+}
+
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
     if (id == 33030) {
+        InstallScreeningData();
         OpenScreeningWindow<CShellConditionSelectDlg>(m_tools[TW_CONDITION_SELECT], m_frame);
         return;
     }
     if (id == 9002) {
+        InstallScreeningData();
         OpenScreeningWindow<CShellSelSchemeDlg>(m_tools[TW_SCHEME_SELECT], m_frame);
         return;
     }
