@@ -66,7 +66,7 @@ const ToolWindowCommand kToolWindows[] = {
 // data check and the close notice to the frame.
 class CShellConditionHost : public IConditionSelectHost {
 public:
-    explicit CShellConditionHost(CWnd& frame) : m_frame(frame) {}
+    explicit CShellConditionHost(CMainFrame& frame) : m_frame(frame) {}
     bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
     {
         CChangeRangeDlg dialog(parent);
@@ -99,15 +99,17 @@ public:
     {
         m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
     }
+    void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kScreeningRefreshMinutes); }
 
 private:
-    CWnd& m_frame;
+    static constexpr int kScreeningRefreshMinutes = 10;
+    CMainFrame& m_frame;
 };
 static_assert(sizeof(ScreenRange) == sizeof(RangeEntry), "the range records are the same 14 bytes");
 
 class CShellConditionSelectDlg : private CShellConditionHost, public CConditionSelectDlg {
 public:
-    explicit CShellConditionSelectDlg(CWnd& frame)
+    explicit CShellConditionSelectDlg(CMainFrame& frame)
         : CShellConditionHost(frame), CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), &frame)
     {
     }
@@ -115,7 +117,7 @@ public:
 
 class CShellSelSchemeDlg : private CShellConditionHost, public CSelSchemeDlg {
 public:
-    explicit CShellSelSchemeDlg(CWnd& frame)
+    explicit CShellSelSchemeDlg(CMainFrame& frame)
         : CShellConditionHost(frame), CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), &frame)
     {
     }
@@ -145,7 +147,7 @@ private:
 };
 
 // The condition and scheme screening windows: one of each at a time, restored when minimised.
-template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CWnd& frame)
+template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CMainFrame& frame)
 {
     if (slot) {
         if (::IsIconic(slot->m_hWnd))
