@@ -649,6 +649,7 @@ bool CSelSchemeDlg::Run(int block) {
     m_stopAsked = false;
     LiveState().calcStopAsked = false;
     SetRunning(true);
+    m_host.RefreshQuotesIfDue();
     Status("正在进行选股,请稍等... ");
 
     CLocalSchemeMarket market(*g_StockData, *data, LiveState().quoteHostOnline);

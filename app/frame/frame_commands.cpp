@@ -16,6 +16,7 @@
 #include "core/bar_files.h"
 #include "core/blocks.h"
 #include "core/market_session.h"
+#include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
 #include "options/module_host.h"
@@ -114,6 +115,8 @@ FrameCommands::~FrameCommands()
         delete w;
         w = nullptr;
     }
+    if (m_outsideData && InstalledOutsideData() == m_outsideData.get())
+        InstallOutsideData(nullptr);
 }
 
 bool FrameCommands::CloseToolWindow(HWND window)

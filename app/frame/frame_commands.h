@@ -28,6 +28,8 @@ class CAlertListHost;
 class CRankingWindowHost;
 class CShellToolDialogsHost;
 class CFluxDlg;
+class COutsideData;
+class IOutsideShell;
 
 // UM_SHELL_REQUEST: other windows and the outside libraries ask the frame for a view, a grid or
 // composite command, an information page or an account action. wParam = the kind 0-6, lParam = its
@@ -273,6 +275,11 @@ private:
     std::unique_ptr<CAlertListHost> m_alertLists;
     std::unique_ptr<CRankingWindowHost> m_rankingHost;   // what the composite ranking window asks of the frame
     std::unique_ptr<CShellToolDialogsHost> m_toolDialogsHost;   // what the traffic and popularity dialogs ask
+    // The engine's bar provider (COutsideData, installed for the callbacks and the screening runs), made when
+    // the first screening window opens and uninstalled with the frame.
+    std::unique_ptr<IOutsideShell> m_outsideShell;
+    std::unique_ptr<COutsideData> m_outsideData;
+    void InstallScreeningData();
     int m_toolbarGroup = -1;
     bool m_financeBusy = false;
     bool m_dsPopupRemoved = false;

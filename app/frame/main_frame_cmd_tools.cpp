@@ -24,6 +24,7 @@
 #include "core/local_data_check.h"
 #include "core/market_helpers.h"
 #include "core/market_session.h"
+#include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -68,7 +69,7 @@ const ToolWindowCommand kToolWindows[] = {
 // data check and the close notice to the frame.
 class CShellConditionHost : public IConditionSelectHost {
 public:
-    explicit CShellConditionHost(CWnd& frame) : m_frame(frame) {}
+    explicit CShellConditionHost(CMainFrame& frame) : m_frame(frame) {}
     bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
     {
         CChangeRangeDlg dialog(parent);
@@ -101,15 +102,17 @@ public:
     {
         m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
     }
+    void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kScreeningRefreshMinutes); }
 
 private:
-    CWnd& m_frame;
+    static constexpr int kScreeningRefreshMinutes = 10;
+    CMainFrame& m_frame;
 };
 static_assert(sizeof(ScreenRange) == sizeof(RangeEntry), "the range records are the same 14 bytes");
 
 class CShellConditionSelectDlg : private CShellConditionHost, public CConditionSelectDlg {
 public:
-    explicit CShellConditionSelectDlg(CWnd& frame)
+    explicit CShellConditionSelectDlg(CMainFrame& frame)
         : CShellConditionHost(frame), CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), &frame)
     {
     }
@@ -117,14 +120,37 @@ public:
 
 class CShellSelSchemeDlg : private CShellConditionHost, public CSelSchemeDlg {
 public:
-    explicit CShellSelSchemeDlg(CWnd& frame)
+    explicit CShellSelSchemeDlg(CMainFrame& frame)
         : CShellConditionHost(frame), CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), &frame)
     {
     }
 };
 
+// What the engine's bar provider asks of the frame. The screening runs read only bars through it; the
+// outside libraries' own requests (the trading bar's text, the library quote lists) are not served here.
+class CFrameOutsideShell : public IOutsideShell {
+public:
+    explicit CFrameOutsideShell(CWnd& frame) : m_frame(frame) {}
+    bool HasMainFrame() override { return ::IsWindow(m_frame.m_hWnd) != FALSE; }
+    bool PostToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        return ::PostMessageA(m_frame.m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
+    }
+    intptr_t SendToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        return ::SendMessageA(m_frame.m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    }
+    bool TradingBarMaximised() override { return false; }
+    void SetPendingTradingText(const char*) override {}
+    bool QuoteLinkOnline() override { return LiveState().quoteHostOnline; }
+    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
+
+private:
+    CWnd& m_frame;
+};
+
 // The condition and scheme screening windows: one of each at a time, restored when minimised.
-template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CWnd& frame)
+template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CMainFrame& frame)
 {
     if (slot) {
         if (::IsIconic(slot->m_hWnd))
@@ -141,13 +167,28 @@ template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CWnd& frame)
 
 }  // namespace
 
+// The screening runs fetch their bars through the installed provider (COutsideData::FetchCalcBars).
+void FrameCommands::InstallScreeningData()
+{
+    if (InstalledOutsideData())
+        return;
+    CMarketSession* session = TheApp().Session();
+    if (!session)
+        return;
+    m_outsideShell = std::make_unique<CFrameOutsideShell>(m_frame);
+    m_outsideData = std::make_unique<COutsideData>(session->StockData(), *m_outsideShell);
+    InstallOutsideData(m_outsideData.get());
+}
+
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
     if (id == 33030) {
+        InstallScreeningData();
         OpenScreeningWindow<CShellConditionSelectDlg>(m_tools[TW_CONDITION_SELECT], m_frame);
         return;
     }
     if (id == 9002) {
+        InstallScreeningData();
         OpenScreeningWindow<CShellSelSchemeDlg>(m_tools[TW_SCHEME_SELECT], m_frame);
         return;
     }

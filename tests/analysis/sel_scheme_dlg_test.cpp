@@ -81,7 +81,9 @@ public:
     int ChooseBlock(CWnd*) override { return -3; }
     bool LocalDataReady(CWnd*, int) override { return true; }
     void Closed(CWnd*) override { ++closed; }
+    void RefreshQuotesIfDue() override { ++refreshes; }
     int closed = 0;
+    int refreshes = 0;
 };
 
 class SchemeDialog : public ::testing::Test {
@@ -228,7 +230,9 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
     std::string first;
     for (int threads : {1, 4}) {
         dialog->SetThreads(threads);
+        const int refreshes = host.refreshes;
         ASSERT_TRUE(dialog->Run(-1));
+        EXPECT_EQ(host.refreshes, refreshes + 1);   // every run asks for the quotes' periodic refresh
         EXPECT_EQ(TjgStocks(), expected) << threads;
         if (threads == 1) first = TjgBytes();
         else EXPECT_EQ(TjgBytes(), first);
