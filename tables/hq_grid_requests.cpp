@@ -188,13 +188,16 @@ void CHqGridUnit::RequestPageData()
                 const int column = layoutKind == 2 && id > 90 ? id - 64 : id;
                 const RequestTag tag = BeginRequest(hostWindow, 1, RequestPriority, layoutSlot);
                 lastRequestId[1] = tag.requestId;
-                codec->RequestExtSortedPage(tag, market, static_cast<uint16_t>(std::max(column, 0)),
-                                            static_cast<uint16_t>(firstRow), static_cast<uint16_t>(drawnRows),
-                                            static_cast<uint16_t>(order));
+                if (codec->RequestExtSortedPage(tag, market, static_cast<uint16_t>(std::max(column, 0)),
+                                                static_cast<uint16_t>(firstRow), static_cast<uint16_t>(drawnRows),
+                                                static_cast<uint16_t>(order)) == 0 &&
+                    inTimerRefresh)
+                    refreshRefused = 1;
             } else {
                 const RequestTag tag = BeginRequest(hostWindow, 0, RequestPriority, layoutSlot);
                 lastRequestId[0] = tag.requestId;
-                codec->RequestSortedPage(tag, gridType, id, firstRow, fetch, order);
+                if (codec->RequestSortedPage(tag, gridType, id, firstRow, fetch, order) == 0 && inTimerRefresh)
+                    refreshRefused = 1;
             }
             sent = true;
         } else {
@@ -224,7 +227,8 @@ void CHqGridUnit::RequestPageData()
         if (extCount > 0) {
             const RequestTag tag = BeginRequest(hostWindow, 1, RequestPriority, layoutSlot);
             lastRequestId[1] = tag.requestId;
-            codec->RequestExtQuoteList(tag, extKeys, extCount);
+            if (codec->RequestExtQuoteList(tag, extKeys, extCount) == 0 && inTimerRefresh)
+                refreshRefused = 1;
         }
         if (count > 0) {
             const RequestTag tag = BeginRequest(hostWindow, 0, RequestPriority, layoutSlot);

@@ -199,10 +199,7 @@ TEST_F(FrameLinks, AHostThatStaysDownIsToldOnceAfterTheLastAttemptAndNotTriedUnt
 
 // The timed refresh is a forced request, which waits for the last answer: after a lost one it waits only
 // until the link has been silent for the answer's deadline.
-// Held out again: in a clean-clone run the grid went on asking its quotes by list (1313) every few seconds and never
-// again by sorted page (1314/1315), so the drop this case sets never fired. It has to choose the request it drops
-// from what the grid asks at that moment.
-TEST_F(FrameLinks, DISABLED_APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
+TEST_F(FrameLinks, APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
 {
     quotehost::CQuoteHost& host = online.host;
     // The grid's next page request goes unanswered (it asks pages with either code, as its sort asks).

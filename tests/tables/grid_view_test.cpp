@@ -18,6 +18,7 @@
 #include "tables/grid_dialogs.h"
 #include "res/tables_dialogs_res.h"
 #include "tests/harness/bitmap_printer.h"
+#include "tests/harness/pump_until.h"
 #include "tests/harness/scoped_value.h"
 
 namespace {
@@ -105,6 +106,38 @@ TEST_F(GridViewTest, ScrollingSendsThePageAtTheNewFirstRowAndKeepsTheLastNotific
     EXPECT_EQ(Unit().FirstRow(), 120);
     world->Pump();
     EXPECT_EQ(LastRequest().U16(6), 120);
+}
+
+// A timed refresh goes out only while no answer is due. One the link refuses is asked again on the retry
+// timer, by host-ranked page and by the visible rows' quotes alike: a refresh timer of the same period as
+// another forced poll that goes first would otherwise be refused at every tick and the page never refreshed.
+TEST_F(GridViewTest, ARefusedTimedRefreshIsAskedAgainOnTheRetryTimer)
+{
+    struct Case {
+        const char* what;
+        int column;
+        uint16_t code;
+    };
+    const Case cases[] = {{"host-ranked page", 14, 1314}, {"local sort, the visible rows' quotes", 83, 1315}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit().ApplySort(1, c.column, 1);
+        world->Pump();
+        ASSERT_EQ(LastRequest().code, c.code);
+        // Only the retry may ask from here on.
+        KillTimer(view->m_hWnd, kRefreshTimer);
+        world->link->refuseForced = true;
+        const size_t before = world->link->sent.size();
+        SendMessageA(view->m_hWnd, WM_TIMER, kRefreshTimer, 0);
+        EXPECT_EQ(world->link->sent.size(), before);
+        world->link->refuseForced = false;
+        EXPECT_TRUE(PumpUntil([&] { return world->link->sent.size() > before; }, 10000))
+            << "the refused refresh was not asked again";
+        ASSERT_GT(world->link->sent.size(), before);
+        EXPECT_EQ(world->link->sent[before].code, c.code);
+        EXPECT_EQ(world->link->sent[before].tag.priority, 2);
+        world->Pump();
+    }
 }
 
 TEST_F(GridViewTest, PageKeysTurnPagesAndFetchThem)

@@ -67,6 +67,8 @@ public:
     bool HasConnection(int) override { return connected; }
     int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override
     {
+        if (refuseForced && tag.priority == 2)
+            return -1;   // as the send queue refuses a forced request while an answer is due
         uint8_t frame[kRequestFrameRoom];
         const size_t n = BuildRequestFrame(kind, tag, body, length, frame);
         if (n == 0 || send(m_socket, reinterpret_cast<const char*>(frame), static_cast<int>(n), 0) != static_cast<int>(n))
@@ -105,6 +107,7 @@ public:
     }
 
     bool connected = false;
+    bool refuseForced = false;
     CHostCodec* store = nullptr;   // the codec whose quote store the answers pass first
     std::vector<SentPageRequest> sent;
     std::deque<std::pair<int, std::unique_ptr<AnswerBuffer>>> pending;
