@@ -36,7 +36,8 @@
 
 namespace {
 
-// Times rounds repaints of the unit and prints their median and maximum; change(r), when given, changes the
+// Times rounds repaints of the unit and prints their median, minimum and maximum (on a busy machine the
+// minimum is the figure to compare); change(r), when given, changes the
 // rows before repaint r, outside the timing.
 void TimeRepaints(units::CUnitBase& unit, int rounds, const char* name,
                   const std::function<void(int)>& change = nullptr)
@@ -49,7 +50,8 @@ void TimeRepaints(units::CUnitBase& unit, int rounds, const char* name,
         unit.ProcessMsg(WM_PAINT, 0, 0);
         times.push_back((Seconds() - t0) * 1000.0);
     }
-    printf("  %-34s median %.3f ms, max %.3f ms\n", name, Median(times), *std::max_element(times.begin(), times.end()));
+    printf("  %-34s median %.3f ms, min %.3f ms, max %.3f ms\n", name, Median(times),
+           *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
 }
 
 }  // namespace
