@@ -338,3 +338,13 @@ const float* CalcWorker::Calc(uint8_t kind, int index, const float* params, int 
         return nullptr;
     }
 }
+
+bool CalcWorker::CalcLines(uint8_t kind, int index, const float* params, int paramCount, int lineCount,
+                           const float** lines) {
+    try {
+        return m_context->CalcLines(kind, index, params, paramCount, lineCount, lines);
+    } catch (...) {
+        for (int k = 0; k < lineCount && k < CALC_MAX_LINES; ++k) lines[k] = nullptr;
+        return false;
+    }
+}

@@ -104,6 +104,8 @@ public:
     // values as bars, kept until the next Calc; null when the formula is missing or not compiled or the
     // calculation failed.
     const float* Calc(uint8_t kind, int index, const float* params, int paramCount, int line = 0);
+    // The first lineCount lines of one run (null where the formula has no such line); false on failure.
+    bool CalcLines(uint8_t kind, int index, const float* params, int paramCount, int lineCount, const float** lines);
 
 private:
     zcalc::CalcContext* m_context;
