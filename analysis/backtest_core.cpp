@@ -253,8 +253,8 @@ bool StockBest::OfferCondition(float value, const ConditionStats& stats, const f
 
 namespace {
 
-TradeRecord MakeRecord(int32_t stock, const CALCBAR& bar, int16_t type, float price, int32_t shares) {
-    TradeRecord r;
+BacktestRecord MakeRecord(int32_t stock, const CALCBAR& bar, int16_t type, float price, int32_t shares) {
+    BacktestRecord r;
     std::memset(&r, 0, sizeof r);
     r.stock = stock;
     r.time = bar.time;
@@ -267,7 +267,7 @@ TradeRecord MakeRecord(int32_t stock, const CALCBAR& bar, int16_t type, float pr
 }  // namespace
 
 void BuildTradeRecords(const SignalLines& lines, const CALCBAR* bars, int count, int16_t stock, float fee,
-                       std::vector<TradeRecord>& out) {
+                       std::vector<BacktestRecord>& out) {
     const double f = fee;
     double cost = 0;
     int64_t held = 0;
@@ -283,7 +283,7 @@ void BuildTradeRecords(const SignalLines& lines, const CALCBAR* bars, int count,
             low = std::min<double>(low, bars[k].low);
         }
         const double sh = static_cast<double>(held);
-        TradeRecord r = MakeRecord(stock, bars[i], type, static_cast<float>(p), static_cast<int32_t>(held));
+        BacktestRecord r = MakeRecord(stock, bars[i], type, static_cast<float>(p), static_cast<int32_t>(held));
         const double profit = (1 - f) * sh * p - cost;
         r.profit = static_cast<float>(profit);
         r.profitPercent = static_cast<float>(profit * 100 / cost);
@@ -311,7 +311,7 @@ void BuildTradeRecords(const SignalLines& lines, const CALCBAR* bars, int count,
     if (traded && count > 0 && cost > 1 && RecordTradable(bars[count - 1].close)) sell(count - 1, kRecordClose);
 }
 
-void BuildConditionRecords(const float* line0, const CALCBAR* bars, int count, std::vector<TradeRecord>& out) {
+void BuildConditionRecords(const float* line0, const CALCBAR* bars, int count, std::vector<BacktestRecord>& out) {
     for (int i = 0; i < count; ++i) {
         const float c = bars[i].close;
         if (ConditionSignalAt(line0, i) && c > kTinyPrice) out.push_back(MakeRecord(-1, bars[i], kRecordCondition, c, 0));

@@ -108,9 +108,9 @@ struct StockBest {
 };
 
 // One trade event of the details window and the performance chart.
-enum TradeRecordType : int16_t { kRecordSell = 0, kRecordBuy = 1, kRecordClose = -1, kRecordCondition = 3 };
+enum BacktestRecordType : int16_t { kRecordSell = 0, kRecordBuy = 1, kRecordClose = -1, kRecordCondition = 3 };
 #pragma pack(push, 1)
-struct TradeRecord {
+struct BacktestRecord {
     int32_t stock;        // -1 in condition events
     tag_NTime time;
     int16_t type;
@@ -122,14 +122,14 @@ struct TradeRecord {
     float worstPercent;
 };
 #pragma pack(pop)
-static_assert(sizeof(TradeRecord) == 37, "TradeRecord is 37 bytes");
+static_assert(sizeof(BacktestRecord) == 37, "a trade record is 37 bytes");
 
 // The records of one stock: 300,000 yuan a buy in whole lots, the position sold whole, closed ("清仓")
 // at the end of the data. Appended to out.
 void BuildTradeRecords(const SignalLines& lines, const CALCBAR* bars, int count, int16_t stock, float fee,
-                       std::vector<TradeRecord>& out);
+                       std::vector<BacktestRecord>& out);
 // One "满足条件" event a bar on which the condition holds.
-void BuildConditionRecords(const float* line0, const CALCBAR* bars, int count, std::vector<TradeRecord>& out);
+void BuildConditionRecords(const float* line0, const CALCBAR* bars, int count, std::vector<BacktestRecord>& out);
 
 // The optimiser's trade model: buys and sells grouped into baskets valued at amount-weighted prices.
 struct BasketTrade {

@@ -176,11 +176,11 @@ void CBacktestRun::Finish(int position) {
     m_merged.store(merged);
 }
 
-std::vector<TradeRecord> CBacktestRun::Records() const {
-    std::vector<TradeRecord> out;
+std::vector<BacktestRecord> CBacktestRun::Records() const {
+    std::vector<BacktestRecord> out;
     const int merged = m_merged.load();
     for (int i = 0; i < merged; ++i) {
-        const std::vector<TradeRecord>& r = m_slots[static_cast<size_t>(i)].records;
+        const std::vector<BacktestRecord>& r = m_slots[static_cast<size_t>(i)].records;
         out.insert(out.end(), r.begin(), r.end());
     }
     return out;

@@ -83,7 +83,7 @@ public:
     // Search: the sums by combination over the merged stocks.
     const std::vector<float>& Sums() const { return m_sums; }
     // Chart build, after Join: the records of the merged stocks in list order.
-    std::vector<TradeRecord> Records() const;
+    std::vector<BacktestRecord> Records() const;
 
     static int DefaultThreads() { return CScreenRun::DefaultThreads(); }
 
@@ -92,7 +92,7 @@ private:
         bool ready = false;
         std::vector<float> scores;
         std::vector<uint8_t> has;
-        std::vector<TradeRecord> records;
+        std::vector<BacktestRecord> records;
     };
     void Work(IBacktestCalc* calc);
     void RunStock(IBacktestCalc& calc, int position, std::vector<CALCBAR>& bars, Slot& slot);

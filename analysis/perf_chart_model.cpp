@@ -11,23 +11,23 @@ constexpr int kPerfMinShown = 6;
 
 }  // namespace
 
-std::vector<TradeRecord> PerfChartTrades(const std::vector<TradeRecord>& list) {
-    std::vector<TradeRecord> trades;
-    for (const TradeRecord& r : list) {
+std::vector<BacktestRecord> PerfChartTrades(const std::vector<BacktestRecord>& list) {
+    std::vector<BacktestRecord> trades;
+    for (const BacktestRecord& r : list) {
         const int16_t type = r.type;
         if (type == kRecordSell || type == kRecordClose) trades.push_back(r);
     }
-    std::stable_sort(trades.begin(), trades.end(), [](const TradeRecord& a, const TradeRecord& b) {
+    std::stable_sort(trades.begin(), trades.end(), [](const BacktestRecord& a, const BacktestRecord& b) {
         const tag_NTime ta = a.time, tb = b.time;
         return BacktestDate(ta) < BacktestDate(tb);
     });
     return trades;
 }
 
-std::vector<PerfCandle> PerfChartCandles(const std::vector<TradeRecord>& trades) {
+std::vector<PerfCandle> PerfChartCandles(const std::vector<BacktestRecord>& trades) {
     std::vector<PerfCandle> out;
     float cumulative = 0;
-    for (const TradeRecord& r : trades) {
+    for (const BacktestRecord& r : trades) {
         const float profit = r.profitPercent, best = r.bestPercent, worst = r.worstPercent, price = r.price;
         const int32_t shares = r.shares;
         PerfCandle c;
@@ -117,15 +117,15 @@ void PerfChartView::ZoomOut() {
     if (trade >= 0) cursor = std::max(0, std::min(trade - first, ShownCount() - 1));
 }
 
-std::vector<TradeRecord> PerfTradeDetails(const std::vector<TradeRecord>& list, const TradeRecord& trade) {
-    std::vector<TradeRecord> out;
+std::vector<BacktestRecord> PerfTradeDetails(const std::vector<BacktestRecord>& list, const BacktestRecord& trade) {
+    std::vector<BacktestRecord> out;
     int at = static_cast<int>(list.size()) - 1;
     while (at >= 0 && std::memcmp(&list[static_cast<size_t>(at)], &trade, sizeof trade) != 0) --at;
     if (at < 0) return out;
     const int32_t stock = trade.stock;
     int k = at - 1;
     while (k >= 0) {
-        const TradeRecord& r = list[static_cast<size_t>(k)];
+        const BacktestRecord& r = list[static_cast<size_t>(k)];
         const int16_t type = r.type;
         const int32_t s = r.stock;
         if (type != kRecordBuy || s != stock) break;

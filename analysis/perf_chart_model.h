@@ -9,7 +9,7 @@
 #include "analysis/backtest_core.h"
 
 // Every sell and closing record is a trade, ordered by date, then by list order.
-std::vector<TradeRecord> PerfChartTrades(const std::vector<TradeRecord>& list);
+std::vector<BacktestRecord> PerfChartTrades(const std::vector<BacktestRecord>& list);
 
 struct PerfCandle {
     float open = 0;    // cumulative percent before the trade
@@ -18,7 +18,7 @@ struct PerfCandle {
     float low = 0;
     int64_t amount = 0;   // shares × price in whole yuan
 };
-std::vector<PerfCandle> PerfChartCandles(const std::vector<TradeRecord>& trades);
+std::vector<PerfCandle> PerfChartCandles(const std::vector<BacktestRecord>& trades);
 
 // The average of the trade's value and of the min(period − 1, max(j, first)) values before it, j the trade's
 // place among the shown ones.
@@ -44,4 +44,4 @@ struct PerfChartView {
 
 // The records of the trade that ends with `trade` (a sell or closing record): the buys of the same stock
 // just before it in the list, in time order, then the trade itself. Empty when the list lacks it.
-std::vector<TradeRecord> PerfTradeDetails(const std::vector<TradeRecord>& list, const TradeRecord& trade);
+std::vector<BacktestRecord> PerfTradeDetails(const std::vector<BacktestRecord>& list, const BacktestRecord& trade);

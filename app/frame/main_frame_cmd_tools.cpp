@@ -8,6 +8,8 @@
 #include <string>
 
 #include "analysis/condition_select_dlg.h"
+#include "analysis/param_test_dlg.h"
+#include "analysis/profit_detail_dlg.h"
 #include "app/frame/block_windows.h"
 #include "app/frame/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
@@ -28,6 +30,7 @@
 #include "options/change_range_dlg.h"
 #include "tables/period_rank_dlg.h"
 #include "tables/stock_blocks_dlg.h"
+#include "ui/select_stock_dlg.h"
 
 namespace {
 
@@ -111,10 +114,63 @@ public:
     }
 };
 
+// The parameter test dialog with what it asks of the shell: the stock picker, the local data check, the
+// performance chart and the close notice to the frame.
+class CShellBacktestHost : public IBacktestHost {
+public:
+    explicit CShellBacktestHost(CWnd& frame) : m_frame(frame) {}
+    bool ChooseStocks(CWnd* parent, std::vector<int>& stocks) override
+    {
+        if (!g_StockData)
+            return false;
+        CSelectGPDlg picker(*g_StockData, TheApp().WizardSources(), parent);
+        if (picker.DoModal() != IDOK)
+            return false;
+        stocks.assign(picker.m_results.begin(), picker.m_results.begin() + picker.m_resultCount);
+        return true;
+    }
+    bool LocalDataReady(CWnd* parent, bool minute) override { return CheckLocalData(parent->m_hWnd, minute ? 1 : 0); }
+    void ShowPerformance(CWnd* parent, const std::vector<BacktestRecord>& records) override
+    {
+        CProfitDetailDlg::Open(parent, "绩效图", records);
+    }
+    void Closed(CWnd* dialog) override
+    {
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
+    }
+
+private:
+    CWnd& m_frame;
+};
+
+class CShellParamTestDlg : private CShellBacktestHost, public CParamTestDlg {
+public:
+    CShellParamTestDlg(CWnd& frame, int kind)
+        : CShellBacktestHost(frame), CParamTestDlg(static_cast<IBacktestHost&>(*this), kind, &frame)
+    {
+    }
+};
+
 }  // namespace
 
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
+    if (id == 33032 || id == 33033) {
+        const int slot = id == 33032 ? TW_CONDITION_TEST : TW_SYSTEM_TEST;
+        if (CWnd* open = m_tools[slot]) {
+            if (::IsIconic(open->m_hWnd))
+                open->ShowWindow(SW_RESTORE);
+            return;
+        }
+        auto* dialog = new CShellParamTestDlg(m_frame, id == 33032 ? CALC_CONDITION : CALC_TRADING);
+        if (!dialog->Open(&m_frame)) {
+            delete dialog;
+            return;
+        }
+        dialog->ShowWindow(SW_SHOW);
+        m_tools[slot] = dialog;
+        return;
+    }
     if (id == 33030) {
         if (CWnd* open = m_tools[TW_CONDITION_SELECT]) {
             if (::IsIconic(open->m_hWnd))

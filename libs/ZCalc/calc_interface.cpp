@@ -310,8 +310,9 @@ int CalcInterface::Calc(uint8_t kind, int index, float** outputs) {
 
 const char* CalcInterface::CalcRefusal() { return m_engine->Refusal().c_str(); }
 
-int CalcInterface::PopupDlg(int kind, int index, int16_t period) {
-    int changed = kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period);
+int CalcInterface::PopupDlg(int kind, int index, int16_t period, bool passwordTyped) {
+    int changed =
+        kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period, passwordTyped);
     if (changed) m_engine->Save();
     return changed;
 }

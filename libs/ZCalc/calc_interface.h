@@ -77,7 +77,9 @@ public:
     const char* CalcRefusal();
 
     // 5: the formula manager; else the editor of formula index of the kind. Nonzero when formulas changed.
-    int PopupDlg(int kind, int index = 0, int16_t period = 4);
+    // The editor asks for a formula's password unless passwordTyped says the caller's prompt took it (the
+    // manager always asks).
+    int PopupDlg(int kind, int index = 0, int16_t period = 4, bool passwordTyped = false);
 
     // The bars of the last input (as many as the input call returned): the caller's own after InputData.
     CALCBAR* m_pData;

@@ -41,7 +41,7 @@ struct Plain {
     int stock, type, shares, day;
     float price, profit, profitPercent, bestPercent, worstPercent;
 };
-Plain PlainOf(const TradeRecord& r) {
+Plain PlainOf(const BacktestRecord& r) {
     return {r.stock, r.type, r.shares, r.time.day, r.price, r.profit, r.profitPercent, r.bestPercent, r.worstPercent};
 }
 
@@ -228,7 +228,7 @@ TEST(BacktestRecords, WholeLotsSellsClosingAndConditionEvents) {
     std::vector<CALCBAR> bars = {Bar(1, 10, 10.5f, 9.5f), Bar(2, 3500), Bar(3, 11, 11, 9), Bar(4, 12, 13, 11),
                                  Bar(5, 12), Bar(6, 8, 9, 7.5f)};
     const Signals s("BB.SB.");
-    std::vector<TradeRecord> out;
+    std::vector<BacktestRecord> out;
     BuildTradeRecords(s.Lines(), bars.data(), 6, 7, 0, out);
     ASSERT_EQ(out.size(), 5u);
     const int16_t types[] = {kRecordBuy, kRecordBuy, kRecordSell, kRecordBuy, kRecordClose};
@@ -249,7 +249,7 @@ TEST(BacktestRecords, WholeLotsSellsClosingAndConditionEvents) {
     EXPECT_FLOAT_EQ(close.profit, -100000);
     EXPECT_EQ(close.day, 6);
 
-    std::vector<TradeRecord> events;
+    std::vector<BacktestRecord> events;
     const float line[] = {1, 0, 5, 0, 0, 1};
     BuildConditionRecords(line, bars.data(), 6, events);
     ASSERT_EQ(events.size(), 3u);
@@ -332,8 +332,8 @@ TEST(BacktestRecords, ParamBlocksComeBack) {
 
 namespace {
 
-TradeRecord Closed(int stock, int day, int16_t type, float percent, int32_t shares = 100, float price = 10) {
-    TradeRecord r;
+BacktestRecord Closed(int stock, int day, int16_t type, float percent, int32_t shares = 100, float price = 10) {
+    BacktestRecord r;
     std::memset(&r, 0, sizeof r);
     r.stock = stock;
     r.time.year = 2024;
@@ -350,10 +350,10 @@ TradeRecord Closed(int stock, int day, int16_t type, float percent, int32_t shar
 
 TEST(PerfChartModel, TradesInDateOrderAndTheirCandles) {
     // Two stocks' lists joined in list order; one day holds trades of both stocks: both stay.
-    const std::vector<TradeRecord> list = {
+    const std::vector<BacktestRecord> list = {
         Closed(1, 3, kRecordBuy, 0), Closed(1, 9, kRecordSell, 10), Closed(1, 12, kRecordClose, 3),
         Closed(2, 2, kRecordBuy, 0), Closed(2, 9, kRecordSell, -5, 300, 2.5f)};
-    const std::vector<TradeRecord> trades = PerfChartTrades(list);
+    const std::vector<BacktestRecord> trades = PerfChartTrades(list);
     ASSERT_EQ(trades.size(), 3u);
     const int32_t stocks[] = {1, 2, 1};
     for (size_t i = 0; i < 3; ++i) {
@@ -414,11 +414,11 @@ TEST(PerfChartModel, ZoomScrollAndCursorKeys) {
 }
 
 TEST(PerfChartModel, DetailsOfATradeListTheBuysBeforeTheSell) {
-    const TradeRecord sell = Closed(4, 20, kRecordSell, 3);
-    const std::vector<TradeRecord> list = {Closed(4, 1, kRecordBuy, 0), Closed(4, 2, kRecordSell, 1),
+    const BacktestRecord sell = Closed(4, 20, kRecordSell, 3);
+    const std::vector<BacktestRecord> list = {Closed(4, 1, kRecordBuy, 0), Closed(4, 2, kRecordSell, 1),
                                            Closed(4, 5, kRecordBuy, 0), Closed(4, 6, kRecordBuy, 0), sell,
                                            Closed(5, 7, kRecordBuy, 0)};
-    const std::vector<TradeRecord> details = PerfTradeDetails(list, sell);
+    const std::vector<BacktestRecord> details = PerfTradeDetails(list, sell);
     ASSERT_EQ(details.size(), 3u);
     const int16_t last = details[2].type, firstType = details[0].type;
     const uint8_t day = details[0].time.day;

@@ -81,7 +81,7 @@ struct Plain {
     int stock, type, shares, day;
     float price, profit;
 };
-Plain PlainOf(const TradeRecord& r) { return {r.stock, r.type, r.shares, r.time.day, r.price, r.profit}; }
+Plain PlainOf(const BacktestRecord& r) { return {r.stock, r.type, r.shares, r.time.day, r.price, r.profit}; }
 
 class BacktestRunTest : public ::testing::Test {
 protected:
@@ -129,7 +129,7 @@ TEST_F(BacktestRunTest, TheCraftedStockTradesOnKnownBars) {
     CBacktestRun chart;
     chart.Start(spec, BacktestMode::ChartBuild, {0}, market, Factory(), 1);
     chart.Join();
-    const std::vector<TradeRecord> records = chart.Records();
+    const std::vector<BacktestRecord> records = chart.Records();
     const Plain expected[] = {{0, kRecordBuy, 25000, 4, 12, 0},
                               {0, kRecordSell, 25000, 6, 11, -25000},
                               {0, kRecordBuy, 21400, 8, 14, 0},
@@ -234,10 +234,10 @@ TEST_F(BacktestRunTest, ReturnTestChartBuildAndOptimiserOnOneAndFourThreads) {
     chartFour.Start(spec, BacktestMode::ChartBuild, stocks, market, Factory(), 4);
     chartOne.Join();
     chartFour.Join();
-    const std::vector<TradeRecord> a = chartOne.Records(), b = chartFour.Records();
+    const std::vector<BacktestRecord> a = chartOne.Records(), b = chartFour.Records();
     ASSERT_EQ(a.size(), b.size());
     ASSERT_GT(a.size(), 20u);
-    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(TradeRecord)), 0);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(BacktestRecord)), 0);
 
     std::vector<OptimiserFormula> formulas(2);
     formulas[0].formula = ma;

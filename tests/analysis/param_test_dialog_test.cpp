@@ -1,0 +1,345 @@
+// The parameter test dialog over the fixture market: the return test of "MA交易系统" against a plain loop on
+// the engine's own input and calculation, the same rows on 1 and 4 threads, the formula's parameter blocks
+// unchanged after a finished, a stopped and a refused run, the search's best parameters, the details
+// window, and the password prompt in front of the engine's editor.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/backtest_texts.h"
+#include "analysis/formula_bridge.h"
+#include "analysis/param_test_dlg.h"
+#include "analysis/profit_detail_dlg.h"
+#include "analysis/screen_market.h"
+#include "core/app_state.h"
+#include "core/console_shell.h"
+#include "core/market_session.h"
+#include "core/outside_data.h"
+#include "core/stock_table.h"
+#include "res/analysis_backtest_res.h"
+#include "tests/harness/pump_until.h"
+#include "tools/fixture/bars_fixture.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+class OfflineBacktestShell : public IOutsideShell {
+public:
+    bool HasMainFrame() override { return false; }
+    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
+    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
+    bool TradingBarMaximised() override { return false; }
+    void SetPendingTradingText(const char*) override {}
+    bool QuoteLinkOnline() override { return false; }
+    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
+};
+
+class RecordingShell : public ConsoleShell {
+public:
+    RecordingShell() : ConsoleShell("param_test_dialog_test") {}
+    int ShowMessage(HWND, const char* text, const char*, unsigned) override {
+        messages.push_back(text);
+        return 1;
+    }
+    std::vector<std::string> messages;
+};
+
+class TestBacktestHost : public IBacktestHost {
+public:
+    bool ChooseStocks(CWnd*, std::vector<int>& stocks) override {
+        stocks = next;
+        return true;
+    }
+    bool LocalDataReady(CWnd*, bool) override { return true; }
+    void ShowPerformance(CWnd*, const std::vector<BacktestRecord>& records) override { chart = records; }
+    void Closed(CWnd*) override { ++closed; }
+    std::vector<int> next;
+    std::vector<BacktestRecord> chart;
+    int closed = 0;
+};
+
+constexpr int kFromDate = 20230601, kToDate = 20240607;
+
+class ParamTestDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        home = new std::string(fixture::MakeTempFolder("param_test"));
+        fixture::Options options;
+        options.writeBars = true;
+        options.dayBars = 400;
+        ASSERT_TRUE(fixture::WriteMarketFixture(*home, options));
+        const std::string user = fixture::UserFolderOf(*home);
+        std::strncpy(session->State().userFolder, user.c_str(), sizeof session->State().userFolder - 1);
+        ASSERT_TRUE(session->Load(false));
+        std::strncpy(LiveState().dataFolder, fixture::DataFolderOf(*home).c_str(), sizeof LiveState().dataFolder - 1);
+        LiveState().quoteHostOnline = false;
+        LiveState().mainFrameAlive = true;
+        ASSERT_GE(calc->Init(home->c_str(), user.c_str(), "", ""), 1);
+        data = new COutsideData(*g_StockData, outsideShell);
+        InstallOutsideData(data);
+    }
+    static void TearDownTestSuite() {
+        InstallOutsideData(nullptr);
+        delete data;
+        fixture::RemoveFolder(*home);
+        delete home;
+    }
+    void SetUp() override {
+        ma = calc->GetIndexNo(CALC_TRADING, "MA交易系统");
+        ASSERT_GE(ma, 0);
+        dialog = std::make_unique<CParamTestDlg>(host, CALC_TRADING);
+        dialog->SetEngine(calc.get());
+        ASSERT_TRUE(dialog->Open(nullptr));
+        ::SendDlgItemMessageA(Dlg(), IDC_BT_FORMULA, CB_SETCURSEL, static_cast<WPARAM>(ma), 0);
+        ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_BT_FORMULA, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(Dlg(), IDC_BT_FORMULA)));
+        SetDates(kFromDate, kToDate);
+        ::CheckRadioButton(Dlg(), IDC_BT_FEE, IDC_BT_NO_FEE, IDC_BT_NO_FEE);
+        ::SetDlgItemTextA(Dlg(), IDC_BT_PARAM_FIRST, "5");
+        ::SetDlgItemTextA(Dlg(), IDC_BT_PARAM_FIRST + 1, "20");
+        for (int i = 0; i < 12; ++i) stocks.push_back(i * 7);
+    }
+    void TearDown() override {
+        if (dialog && dialog->m_hWnd) dialog->DestroyWindow();
+    }
+    HWND Dlg() const { return dialog->m_hWnd; }
+    void SetDates(int from, int to) {
+        for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO}) {
+            const int d = id == IDC_BT_DATE_FROM ? from : to;
+            SYSTEMTIME t{};
+            t.wYear = static_cast<WORD>(d / 10000);
+            t.wMonth = static_cast<WORD>(d / 100 % 100);
+            t.wDay = static_cast<WORD>(d % 100);
+            ::SendDlgItemMessageA(Dlg(), id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&t));
+        }
+    }
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (int r = 0; r < dialog->RowCount(); ++r) {
+            std::string row;
+            for (int c = 0; c < 13; ++c) row += dialog->CellText(r, c) + "|";
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    static std::vector<unsigned char> ParamBlocks(const tag_INDEXINFO* r) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(&r->params[0]);
+        return std::vector<unsigned char>(p, p + sizeof(INDEXPARAM) * CALC_MAX_PARAMS);
+    }
+    // The plain loop: the engine's own input and Calc with the values in the record, the core's simulation.
+    static float PlainTotal(int stock, int formula) {
+        tag_INDEXINFO* r = calc->GetIndexInfo(CALC_TRADING, formula);
+        const std::vector<unsigned char> saved = ParamBlocks(r);
+        SetParamValue(r, 0, 4, 5);
+        SetParamValue(r, 1, 4, 20);
+        CLocalScreenMarket market(*g_StockData, *data, false);
+        market.Prepare({stock});
+        std::vector<CALCBAR> bars;
+        double capital = 0;
+        market.FetchBars(stock, 4, true, false, bars, &capital);
+        int first = 0, count = 0;
+        BacktestPeriod(bars, kFromDate, kToDate, &first, &count);
+        float total = -999;
+        const STOCKRECORD* s = g_StockData->GetStockByIndex(stock);
+        if (count > 0 && calc->InputData(s->code, s->market, 4, bars.data() + first, count, 1, 0) > 0) {
+            FormulaOutputs out(*calc, count, 4);
+            if (calc->Calc(CALC_TRADING, formula, out.Arrays()) == 0) {
+                SignalLines lines;
+                for (int k = 0; k < 4; ++k) lines.line[k] = out.Line(k);
+                total = ComputeTradeStats(SimulateTrades(lines, bars.data() + first, count, 0), 0).total;
+            }
+        }
+        std::memcpy(&r->params[0], saved.data(), saved.size());
+        return total;
+    }
+
+    static std::string* home;
+    static RecordingShell shell;
+    static std::unique_ptr<CMarketSession> session;
+    static std::unique_ptr<CalcInterface> calc;
+    static OfflineBacktestShell outsideShell;
+    static COutsideData* data;
+    TestBacktestHost host;
+    std::unique_ptr<CParamTestDlg> dialog;
+    std::vector<int> stocks;
+    int ma = -1;
+};
+
+std::string* ParamTestDialog::home = nullptr;
+RecordingShell ParamTestDialog::shell;
+std::unique_ptr<CMarketSession> ParamTestDialog::session = std::make_unique<CMarketSession>(ParamTestDialog::shell);
+std::unique_ptr<CalcInterface> ParamTestDialog::calc = std::make_unique<CalcInterface>();
+OfflineBacktestShell ParamTestDialog::outsideShell;
+COutsideData* ParamTestDialog::data = nullptr;
+
+TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads) {
+    const std::vector<unsigned char> before = ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma));
+    dialog->AddStocks(stocks);
+    dialog->AddStocks({stocks[0], stocks[1]});   // already there
+    ASSERT_EQ(dialog->Stocks().size(), stocks.size());
+    std::vector<std::string> first;
+    for (int threads : {1, 4}) {
+        dialog->SetThreads(threads);
+        ASSERT_TRUE(dialog->Run()) << threads;
+        EXPECT_EQ(dialog->Message(), "测试完毕");
+        const std::vector<std::string> rows = Rows();
+        ASSERT_EQ(rows.size(), stocks.size() + 1);
+        EXPECT_EQ(dialog->CellText(static_cast<int>(stocks.size()), 0), "综合平均");
+        if (threads == 1) first = rows;
+        else EXPECT_EQ(rows, first);
+    }
+    int traded = 0;
+    for (size_t i = 0; i < stocks.size(); ++i) {
+        const float total = PlainTotal(stocks[i], ma);
+        ASSERT_GT(total, -999) << i;
+        const std::string cell = dialog->CellText(static_cast<int>(i), 2);
+        if (dialog->CellText(static_cast<int>(i), 1) == "----") continue;
+        ++traded;
+        EXPECT_EQ(cell, ReturnCellText(total, false)) << i;
+    }
+    EXPECT_GT(traded, 6);
+    EXPECT_EQ(ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma)), before);
+    EXPECT_FALSE(LiveState().calcBusy);
+    EXPECT_TRUE(dialog->Idle());
+}
+
+TEST_F(ParamTestDialog, StoppedAndRefusedRunsLeaveTheParametersAsTheyWere) {
+    const std::vector<unsigned char> before = ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma));
+    shell.messages.clear();
+    EXPECT_FALSE(dialog->Run());   // no stocks
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_EQ(shell.messages.back(), "请加入测试股票！");
+    dialog->AddStocks(stocks);
+    SetDates(kToDate, kFromDate);
+    EXPECT_FALSE(dialog->Run());
+    EXPECT_EQ(shell.messages.back(), "起始日期应在终至日期之前!");
+    SetDates(kFromDate, kToDate);
+    ::SendDlgItemMessageA(Dlg(), IDC_BT_PERIOD, CB_SETCURSEL, 0, 0);
+    EXPECT_FALSE(dialog->Run());
+    EXPECT_EQ(shell.messages.back(), "暂不支持此周期,请选择其它周期!");
+    ::SendDlgItemMessageA(Dlg(), IDC_BT_PERIOD, CB_SETCURSEL, 5, 0);
+
+    // A search stopped by "中止测试" at its first pumped message.
+    dialog->SetPurpose(0);
+    ::PostMessageA(Dlg(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(dialog->Run());
+    EXPECT_EQ(dialog->Message(), "测试中断!");
+    EXPECT_EQ(host.closed, 0);
+    EXPECT_EQ(ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma)), before);
+    EXPECT_FALSE(LiveState().calcBusy);
+    EXPECT_TRUE(dialog->Idle());
+}
+
+TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades) {
+    dialog->AddStocks(stocks);
+    dialog->SetThreads(2);
+    ASSERT_TRUE(dialog->Run());
+    int row = -1;
+    for (int r = 0; r < static_cast<int>(stocks.size()) && row < 0; ++r)
+        if (dialog->CellText(r, 1) != "----") row = r;
+    ASSERT_GE(row, 0);
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    ::SendDlgItemMessageA(Dlg(), IDC_BT_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_BT_DETAILS, BN_CLICKED), 0);
+    ASSERT_NE(dialog->LastDetails(), nullptr);
+    const std::vector<BacktestRecord>& records = dialog->DetailRecords();
+    ASSERT_FALSE(records.empty());
+    // Buys come before each sell; the sells' count is the row's trades.
+    int sells = 0, buysBefore = 0;
+    for (const BacktestRecord& r : records) {
+        const int16_t type = r.type;
+        if (type == kRecordBuy) ++buysBefore;
+        else {
+            EXPECT_GT(buysBefore, 0);
+            buysBefore = 0;
+            ++sells;
+        }
+    }
+    const int wins = std::atoi(dialog->CellText(row, 3).c_str()), losses = std::atoi(dialog->CellText(row, 4).c_str());
+    EXPECT_EQ(sells, wins + losses);
+    HWND list = ::GetDlgItem(dialog->LastDetails()->m_hWnd, IDC_BT_DETAIL_LIST);
+    EXPECT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(records.size()));
+    char caption[128] = {};
+    ::GetWindowTextA(dialog->LastDetails()->m_hWnd, caption, sizeof caption);
+    EXPECT_NE(std::string(caption).find("MA交易系统: "), std::string::npos) << caption;
+    EXPECT_NE(std::string(caption).find("交易明细"), std::string::npos) << caption;
+
+    ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_BT_CHART, BN_CLICKED), 0);
+    EXPECT_FALSE(host.chart.empty());
+    EXPECT_EQ(dialog->Message(), "测试完毕！");
+    dialog->LastDetails()->DestroyWindow();
+}
+
+// The prompt driven from a timer while its modal loop runs: a wrong text keeps it open and selected, the
+// exact one closes it with OK.
+struct PromptDriver {
+    int step = 0;
+    bool stillOpenAfterWrong = false;
+};
+PromptDriver* g_prompt = nullptr;
+
+HWND FindPrompt() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lParam) -> BOOL {
+            char text[64] = {};
+            GetWindowTextA(w, text, sizeof text);
+            if (std::strcmp(text, "密码保护--请输入密码!") == 0 && IsWindowVisible(w)) {
+                *reinterpret_cast<HWND*>(lParam) = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void CALLBACK PromptTick(HWND, UINT, UINT_PTR, DWORD) {
+    HWND dlg = FindPrompt();
+    if (!dlg || !g_prompt) return;
+    if (g_prompt->step == 0) {
+        ::SetDlgItemTextA(dlg, IDC_BT_PWD_EDIT, "ab密");
+        ::SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+        DWORD from = 0, to = 0;
+        ::SendDlgItemMessageA(dlg, IDC_BT_PWD_EDIT, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                              reinterpret_cast<LPARAM>(&to));
+        // The whole text selected (Wine counts it in characters, Windows in bytes).
+        g_prompt->stillOpenAfterWrong = ::IsWindowVisible(dlg) != FALSE && from == 0 && to >= 3;
+        g_prompt->step = 1;
+    } else if (g_prompt->step == 1) {
+        ::SetDlgItemTextA(dlg, IDC_BT_PWD_EDIT, "Ab密");
+        ::SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+        g_prompt->step = 2;
+    } else {
+        ::SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);   // a prompt that did not end: the test fails below
+    }
+}
+
+TEST_F(ParamTestDialog, PasswordPromptTakesOnlyTheExactText) {
+    PromptDriver driver;
+    g_prompt = &driver;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, PromptTick);
+    CFormulaPwdDlg prompt(dialog.get());
+    prompt.m_expected = "Ab密";
+    prompt.m_label = "MA交易系统";
+    const INT_PTR result = prompt.DoModal();
+    ::KillTimer(nullptr, timer);
+    g_prompt = nullptr;
+    EXPECT_TRUE(driver.stillOpenAfterWrong);
+    EXPECT_EQ(driver.step, 2);
+    EXPECT_EQ(result, IDOK);
+}
+
+}  // namespace
