@@ -9,6 +9,8 @@
 
 #include "analysis/condition_select_dlg.h"
 #include "analysis/param_test_dlg.h"
+#include "analysis/perf_chart_dlg.h"
+#include "analysis/test_index_dlg.h"
 #include "analysis/profit_detail_dlg.h"
 #include "app/frame/block_windows.h"
 #include "app/frame/frame_command_rules.h"
@@ -18,6 +20,7 @@
 #include "app/frame/radar_watch.h"
 #include "app/frame/report_host.h"
 #include "app/frame/view_templates.h"
+#include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/local_data_check.h"
@@ -132,7 +135,9 @@ public:
     bool LocalDataReady(CWnd* parent, bool minute) override { return CheckLocalData(parent->m_hWnd, minute ? 1 : 0); }
     void ShowPerformance(CWnd* parent, const std::vector<BacktestRecord>& records) override
     {
-        CProfitDetailDlg::Open(parent, "绩效图", records);
+        CPerformanceDlg chart(parent);
+        chart.m_list = records;
+        chart.DoModal();
     }
     void Closed(CWnd* dialog) override
     {
@@ -151,10 +156,48 @@ public:
     }
 };
 
+// The optimiser with the stock of the active view.
+class CShellOptimiserHost : public IOptimiserHost {
+public:
+    explicit CShellOptimiserHost(CWnd& frame) : m_frame(frame) {}
+    int CurrentStock() override { return GetCurrentStockIndex(); }
+    bool LocalDataReady(CWnd* parent, bool minute) override { return CheckLocalData(parent->m_hWnd, minute ? 1 : 0); }
+    void Closed(CWnd* dialog) override
+    {
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
+    }
+
+private:
+    CWnd& m_frame;
+};
+
+class CShellTestIndexDlg : private CShellOptimiserHost, public CTestIndexDlg {
+public:
+    explicit CShellTestIndexDlg(CWnd& frame)
+        : CShellOptimiserHost(frame), CTestIndexDlg(static_cast<IOptimiserHost&>(*this), &frame)
+    {
+    }
+};
+
 }  // namespace
 
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
+    if (id == 33034) {
+        if (CWnd* open = m_tools[TW_INDEX_TEST]) {
+            if (::IsIconic(open->m_hWnd))
+                open->ShowWindow(SW_RESTORE);
+            return;
+        }
+        auto* dialog = new CShellTestIndexDlg(m_frame);
+        if (!dialog->Open(&m_frame)) {
+            delete dialog;
+            return;
+        }
+        dialog->ShowWindow(SW_SHOW);
+        m_tools[TW_INDEX_TEST] = dialog;
+        return;
+    }
     if (id == 33032 || id == 33033) {
         const int slot = id == 33032 ? TW_CONDITION_TEST : TW_SYSTEM_TEST;
         if (CWnd* open = m_tools[slot]) {

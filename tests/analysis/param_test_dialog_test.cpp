@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,7 +19,9 @@
 #include "analysis/backtest_texts.h"
 #include "analysis/formula_bridge.h"
 #include "analysis/param_test_dlg.h"
+#include "analysis/perf_chart_dlg.h"
 #include "analysis/profit_detail_dlg.h"
+#include "analysis/test_index_dlg.h"
 #include "analysis/screen_market.h"
 #include "core/app_state.h"
 #include "core/console_shell.h"
@@ -279,6 +282,50 @@ TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades) {
     EXPECT_FALSE(host.chart.empty());
     EXPECT_EQ(dialog->Message(), "测试完毕！");
     dialog->LastDetails()->DestroyWindow();
+
+    // The chart of the build: every closed trade in date order, keys, and the details of one trade.
+    CPerformanceDlg chart(dialog.get());
+    chart.m_list = host.chart;
+    ASSERT_TRUE(chart.Create(IDD_BT_PERFORMANCE, dialog.get()));
+    chart.ShowWindow(SW_SHOW);
+    CPerfChartWnd* wnd = chart.Chart();
+    ASSERT_NE(wnd, nullptr);
+    ::UpdateWindow(wnd->m_hWnd);
+    size_t closed = 0;
+    for (const BacktestRecord& r : host.chart) {
+        const int16_t type = r.type;
+        closed += type != kRecordBuy;
+    }
+    ASSERT_EQ(wnd->Trades().size(), closed);
+    for (size_t k = 1; k < wnd->Trades().size(); ++k) {
+        const tag_NTime a = wnd->Trades()[k - 1].time, b = wnd->Trades()[k].time;
+        EXPECT_LE(BacktestDate(a), BacktestDate(b)) << k;
+    }
+    ::SendMessageA(wnd->m_hWnd, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(wnd->View().cursor, 0);
+    for (int i = 0; i < 10; ++i) ::SendMessageA(wnd->m_hWnd, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(wnd->View().ShownCount(), std::min<int>(6, static_cast<int>(closed)));
+    ::SendMessageA(wnd->m_hWnd, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(wnd->View().first + wnd->View().cursor, static_cast<int>(closed) - 1);
+    ::SendMessageA(wnd->m_hWnd, WM_KEYDOWN, VK_RETURN, 0);
+    ASSERT_NE(wnd->LastDetails(), nullptr);
+    HWND one = ::GetDlgItem(wnd->LastDetails()->m_hWnd, IDC_BT_DETAIL_LIST);
+    const int rows = static_cast<int>(::SendMessageA(one, LVM_GETITEMCOUNT, 0, 0));
+    ASSERT_GE(rows, 2);
+    char type[32] = {};
+    LVITEMA cell{};
+    cell.iSubItem = 1;
+    cell.pszText = type;
+    cell.cchTextMax = sizeof type;
+    ::SendMessageA(one, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&cell));
+    EXPECT_STREQ(type, "买入");
+    ::SendMessageA(one, LVM_GETITEMTEXTA, static_cast<WPARAM>(rows - 1), reinterpret_cast<LPARAM>(&cell));
+    EXPECT_TRUE(std::strcmp(type, "卖出") == 0 || std::strcmp(type, "清仓") == 0) << type;
+    char single[96] = {};
+    ::GetWindowTextA(wnd->LastDetails()->m_hWnd, single, sizeof single);
+    EXPECT_NE(std::string(single).find("单次交易明细"), std::string::npos) << single;
+    wnd->LastDetails()->DestroyWindow();
+    chart.DestroyWindow();
 }
 
 // The prompt driven from a timer while its modal loop runs: a wrong text keeps it open and selected, the
@@ -340,6 +387,79 @@ TEST_F(ParamTestDialog, PasswordPromptTakesOnlyTheExactText) {
     EXPECT_TRUE(driver.stillOpenAfterWrong);
     EXPECT_EQ(driver.step, 2);
     EXPECT_EQ(result, IDOK);
+}
+
+class TestOptimiserHost : public IOptimiserHost {
+public:
+    int CurrentStock() override { return stock; }
+    bool LocalDataReady(CWnd*, bool) override { return true; }
+    void Closed(CWnd*) override {}
+    int stock = -1;
+};
+
+TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
+    TestOptimiserHost optimiserHost;
+    {
+        CTestIndexDlg none(optimiserHost);
+        none.SetEngine(calc.get());
+        ASSERT_TRUE(none.Open(nullptr));
+        none.SetChecked(ma, true);
+        shell.messages.clear();
+        EXPECT_FALSE(none.Run());
+        ASSERT_FALSE(shell.messages.empty());
+        EXPECT_EQ(shell.messages.back(), "请先打开一只股票的画面!");
+        none.DestroyWindow();
+    }
+    optimiserHost.stock = 14;
+    CTestIndexDlg optimiser(optimiserHost);
+    optimiser.SetEngine(calc.get());
+    optimiser.SetThreads(4);
+    ASSERT_TRUE(optimiser.Open(nullptr));
+    HWND dlg = optimiser.m_hWnd;
+    // "60分钟线" leaves only all local data.
+    ::SendDlgItemMessageA(dlg, IDC_BT_PERIOD, CB_SETCURSEL, 4, 0);
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_BT_PERIOD, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_BT_PERIOD)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_BT_IDX_RANGE)));
+    ::SendDlgItemMessageA(dlg, IDC_BT_PERIOD, CB_SETCURSEL, 5, 0);
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_BT_PERIOD, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, IDC_BT_PERIOD)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_BT_IDX_RANGE)));
+    ::SendDlgItemMessageA(dlg, IDC_BT_TARGET, CB_SETCURSEL, 7, 0);
+
+    // Nothing ticked: done at once with a total of 0.
+    ASSERT_TRUE(optimiser.Run());
+    EXPECT_EQ(optimiser.Message(), "测试完毕!");
+    EXPECT_EQ(optimiser.ItemText(IDC_BT_IDX_TOTAL), "0");
+
+    const std::vector<unsigned char> before = ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma));
+    optimiser.SetChecked(ma, true);
+    ASSERT_TRUE(optimiser.Run());
+    const tag_INDEXINFO* record = calc->GetIndexInfo(CALC_TRADING, ma);
+    const ParamGrid grid = ParamGrid::FromRecord(*record);
+    EXPECT_EQ(optimiser.ItemText(IDC_BT_IDX_TOTAL), std::to_string(grid.combinations));
+    EXPECT_EQ(optimiser.ItemText(IDC_BT_IDX_DONE), std::to_string(grid.combinations));
+    EXPECT_EQ(ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma)), before);
+
+    CLocalScreenMarket market(*g_StockData, *data, false);
+    market.Prepare({14});
+    std::vector<CALCBAR> bars;
+    double capital = 0;
+    market.FetchBars(14, 4, true, false, bars, &capital);
+    OptimiserFormula f;
+    f.formula = ma;
+    f.grid = grid;
+    COptimiserRun one;
+    CalcInterface* engine = calc.get();
+    one.Start(bars, capital, {f}, 7, [engine] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*engine)); }, 1);
+    one.Join();
+    const OptimiserBest best = one.Best(0);
+    ASSERT_TRUE(best.scored);
+    char score[32];
+    std::snprintf(score, sizeof score, "%3.1f", static_cast<double>(best.score) * 100);
+    EXPECT_EQ(optimiser.CellText(ma, 1), score);
+    EXPECT_EQ(optimiser.CellText(ma, 2), std::to_string(best.wins));
+    EXPECT_EQ(optimiser.CellText(ma, 3), std::to_string(best.losses));
+    EXPECT_EQ(optimiser.CellText(ma, 4), BestRowParams(best.params, best.paramCount));
+    optimiser.DestroyWindow();
 }
 
 }  // namespace
