@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ protected:
         options.dayBars = 400;
         ASSERT_TRUE(fixture::WriteMarketFixture(*home, options));
         const std::string user = fixture::UserFolderOf(*home);
+        std::ofstream(user + "UserFormula.txt", std::ios::binary)
+            << "#FORMULA\r\nKIND=2\r\nNAME=GUARDSYS\r\nDESC=保护系统\r\nPASSWORD=Ab1\r\nSOURCE:\r\n"
+               "ENTERLONG:CROSS(C,MA(C,5));\r\nEXITLONG:CROSS(MA(C,5),C);\r\n#END\r\n";
         std::strncpy(session->State().userFolder, user.c_str(), sizeof session->State().userFolder - 1);
         ASSERT_TRUE(session->Load(false));
         std::strncpy(LiveState().dataFolder, fixture::DataFolderOf(*home).c_str(), sizeof LiveState().dataFolder - 1);
@@ -460,6 +464,90 @@ TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
     EXPECT_EQ(optimiser.CellText(ma, 3), std::to_string(best.losses));
     EXPECT_EQ(optimiser.CellText(ma, 4), BestRowParams(best.params, best.paramCount));
     optimiser.DestroyWindow();
+}
+
+// "修改公式": the client's prompt in front of the engine's editor, which then does not ask again.
+struct EditDriver {
+    std::string typed;          // typed into the client's prompt; empty: cancel it
+    int prompts = 0;            // client prompts seen
+    bool editorSeen = false;
+    bool secondPrompt = false;  // a prompt seen while the editor was open
+};
+EditDriver* g_edit = nullptr;
+
+HWND FindCaption(const char* caption) {
+    struct Search {
+        const char* caption;
+        HWND found;
+    } search{caption, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM lParam) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(lParam);
+            char text[64] = {};
+            GetWindowTextA(w, text, sizeof text);
+            if (std::strcmp(text, s->caption) == 0 && IsWindowVisible(w)) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void CALLBACK EditTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_edit) return;
+    HWND prompt = FindCaption("密码保护--请输入密码!");
+    if (prompt && g_edit->prompts > 0) {
+        // Any prompt after the client's own (the engine's, asking again) counts against the hand-off.
+        g_edit->secondPrompt = true;
+        ::PostMessageA(prompt, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    if (prompt) {
+        ++g_edit->prompts;
+        if (g_edit->typed.empty()) {
+            ::PostMessageA(prompt, WM_COMMAND, IDCANCEL, 0);
+        } else {
+            ::SetDlgItemTextA(prompt, IDC_BT_PWD_EDIT, g_edit->typed.c_str());
+            ::PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+        }
+        return;
+    }
+    if (HWND editor = FindCaption("公式编辑器")) {
+        g_edit->editorSeen = true;
+        ::PostMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+TEST_F(ParamTestDialog, EditFormulaAsksForThePasswordOnce) {
+    const int guarded = calc->GetIndexNo(CALC_TRADING, "GUARDSYS");
+    ASSERT_GE(guarded, 0);
+    struct Case {
+        const char* what;
+        int formula;
+        std::string typed;
+        bool opened;
+        int prompts;
+    };
+    const Case cases[] = {{"without a password the editor opens at once", ma, "", true, 0},
+                          {"Cancel in the prompt opens nothing", guarded, "", false, 1},
+                          {"the right password opens the editor without a second prompt", guarded, "Ab1", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditDriver driver;
+        driver.typed = c.typed;
+        g_edit = &driver;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, EditTick);
+        const bool opened = EditFormulaBehindPassword(dialog.get(), *calc, CALC_TRADING, c.formula, 4);
+        ::KillTimer(nullptr, timer);
+        g_edit = nullptr;
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(driver.editorSeen, c.opened);
+        EXPECT_EQ(driver.prompts, c.prompts);
+        EXPECT_FALSE(driver.secondPrompt);
+    }
 }
 
 }  // namespace
