@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analysis/condition_select_dlg.h"
@@ -26,6 +27,7 @@
 #include "core/local_data_check.h"
 #include "core/market_helpers.h"
 #include "core/market_session.h"
+#include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -117,6 +119,40 @@ public:
     }
 };
 
+// The local market reader of the back-test windows (the stock table's bar files through COutsideData), made
+// for the first of them that opens when the client has none installed, and kept for the process.
+class CToolOutsideShell : public IOutsideShell {
+public:
+    explicit CToolOutsideShell(HWND frame) : m_frameWindow(frame) {}
+    bool HasMainFrame() override { return ::IsWindow(m_frameWindow) != FALSE; }
+    bool PostToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        return ::PostMessageA(m_frameWindow, message, wParam, lParam) != FALSE;
+    }
+    intptr_t SendToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
+    {
+        return ::SendMessageA(m_frameWindow, message, wParam, lParam);
+    }
+    bool TradingBarMaximised() override { return false; }
+    void SetPendingTradingText(const char*) override {}
+    bool QuoteLinkOnline() override { return LiveState().quoteHostOnline; }
+    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
+
+private:
+    HWND m_frameWindow;
+};
+
+void EnsureToolOutsideData(CWnd& frame)
+{
+    static std::unique_ptr<CToolOutsideShell> s_toolShell;
+    static std::unique_ptr<COutsideData> s_toolData;
+    if (InstalledOutsideData() || !g_StockData)
+        return;
+    s_toolShell.reset(new CToolOutsideShell(frame.m_hWnd));
+    s_toolData.reset(new COutsideData(*g_StockData, *s_toolShell));
+    InstallOutsideData(s_toolData.get());
+}
+
 // The parameter test dialog with what it asks of the shell: the stock picker, the local data check, the
 // performance chart and the close notice to the frame.
 class CShellBacktestHost : public IBacktestHost {
@@ -183,6 +219,8 @@ public:
 
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
+    if (id == 33030 || id == 33032 || id == 33033 || id == 33034)
+        EnsureToolOutsideData(m_frame);
     if (id == 33034) {
         if (CWnd* open = m_tools[TW_INDEX_TEST]) {
             if (::IsIconic(open->m_hWnd))
