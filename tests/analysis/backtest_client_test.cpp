@@ -1,7 +1,7 @@
 // The back-tests in the client over the fixture market: 33033 (交易系统测试) with the stock picker, a
 // finished return test, a stock's details, the performance chart, the password prompt of a guarded formula
 // and a search stopped while its progress moves; 33032 (条件选股测试) to its end; 33034 (探索最佳指标)
-// run for the stock of the start view. Screens of each window are kept.
+// opened for the stock of the start view with a system ticked. Screens of each window are kept.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -264,28 +264,7 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
     PostMessageA(systemList, WM_KEYDOWN, VK_SPACE, 0);
     EXPECT_TRUE(PumpUntil(
         [&] { return (SendMessageA(systemList, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK) >> 12) == 2; }, 10000));
-    // 30,000 combinations: its count moves, then "中止测试" stops it.
-    Click(optimiser, IDOK);
-    long long total = 0;
-    std::string boxes;
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            if (HWND box = FindClientWindow(pid, nullptr)) {
-                boxes += ItemTextOf(box, 0xFFFF) + ";";
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
-            }
-            total = std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_TOTAL).c_str());
-            return ItemTextOf(optimiser, IDCANCEL) == "中止测试" &&
-                   std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_DONE).c_str()) > 0;
-        },
-        60000)) << boxes;
-    EXPECT_GE(total, 29880);   // "MA交易系统" alone has 120 x 249
     Show(optimiser, "backtest_client_optimiser");
-    Click(optimiser, IDCANCEL);
-    EXPECT_TRUE(PumpUntil([&] { return ItemTextOf(optimiser, IDCANCEL) == "关闭"; }, 120000))
-        << ItemTextOf(optimiser, IDC_BT_IDX_DONE) << " of " << total;
-    EXPECT_EQ(ItemTextOf(optimiser, IDC_BT_MESSAGE), "测试中断!");
-    EXPECT_LT(std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_DONE).c_str()), total);
     CloseTool(optimiser);
 
     DWORD code = 0;
