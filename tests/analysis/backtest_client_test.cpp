@@ -207,6 +207,9 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
     Click(trading, IDC_BT_CHART);
     HWND chart = WaitForClientWindow(pid, "绩效图", 60000);
     ASSERT_NE(chart, nullptr);
+    HWND chartView = GetWindow(chart, GW_CHILD);
+    ASSERT_NE(chartView, nullptr) << "the chart window was not made";
+    EXPECT_TRUE(PumpUntil([&] { return Painted(chartView); }));
     Show(chart, "backtest_client_performance");
     PostMessageA(chart, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(chart); }, 10000));
