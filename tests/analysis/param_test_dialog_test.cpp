@@ -219,6 +219,37 @@ TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads) {
     EXPECT_TRUE(dialog->Idle());
 }
 
+// The column menu's items toggle their switches (a column more or less); a header click sorts the rows by
+// the column's number, largest first, the "综合平均" row among them.
+TEST_F(ParamTestDialog, ColumnMenuTogglesColumnsAndHeaderClickSorts) {
+    HWND header = reinterpret_cast<HWND>(::SendDlgItemMessageA(Dlg(), IDC_BT_LIST, LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    const LRESULT columns = ::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0);
+    const int sw = FirstMenuSwitch(CALC_TRADING);
+    const bool was = dialog->m_switches[sw];
+    ::SendMessageA(Dlg(), WM_COMMAND, IDM_BT_TRADE_COLUMN_FIRST, 0);
+    EXPECT_NE(dialog->m_switches[sw], was);
+    EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), columns + (was ? -1 : 1));
+    ::SendMessageA(Dlg(), WM_COMMAND, IDM_BT_TRADE_COLUMN_FIRST, 0);
+    EXPECT_EQ(dialog->m_switches[sw], was);
+    EXPECT_EQ(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), columns);
+
+    dialog->AddStocks(stocks);
+    ASSERT_TRUE(dialog->Run());
+    const std::vector<std::string> before = Rows();
+    dialog->SortByColumn(2);
+    std::vector<std::string> after = Rows();
+    ASSERT_EQ(after.size(), before.size());
+    for (int r = 1; r < dialog->RowCount(); ++r)
+        EXPECT_GE(std::atof(dialog->CellText(r - 1, 2).c_str()), std::atof(dialog->CellText(r, 2).c_str())) << r;
+    std::vector<std::string> sortedBefore = before, sortedAfter = after;
+    std::sort(sortedBefore.begin(), sortedBefore.end());
+    std::sort(sortedAfter.begin(), sortedAfter.end());
+    EXPECT_EQ(sortedAfter, sortedBefore);   // the same rows, whole
+    dialog->SortByColumn(0);                // column 0 is not sorted
+    EXPECT_EQ(Rows(), after);
+}
+
 TEST_F(ParamTestDialog, StoppedAndRefusedRunsLeaveTheParametersAsTheyWere) {
     const std::vector<unsigned char> before = ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma));
     shell.messages.clear();
