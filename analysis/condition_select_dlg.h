@@ -43,6 +43,9 @@ public:
     virtual bool LocalDataReady(CWnd* parent, int kind) = 0;
     // The dialog closes: the frame destroys it later.
     virtual void Closed(CWnd* dialog) = 0;
+    // As a scheme run starts: when the quote host is connected, the periodic refresh of all quotes, if ten
+    // minutes have passed since the last one.
+    virtual void RefreshQuotesIfDue() = 0;
 
 protected:
     ~IConditionSelectHost() = default;

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "core/message_box.h"
+#include "options/outside_tools_rules.h"
 #include "res/shell_dialogs_res.h"
 
 FW_BEGIN_MESSAGE_MAP(CSelWtDlg, CDialog)
@@ -106,20 +107,18 @@ void CProgramPathDlg::OnOK()
     CDialog::OnOK();
 }
 
-bool RunProgram(const std::string& path, const char* arguments)
+bool RunProgram(const std::string& path, HWND window, const char* arguments, bool tradeFlag)
 {
     if (path.empty())
         return false;
-    const size_t slash = path.find_last_of('\\');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string line = "\"" + path + "\"";
-    if (arguments && *arguments)
-        line += std::string(" ") + arguments;
+    const ProgramStart start =
+        ProgramStartFor(path, reinterpret_cast<uintptr_t>(window), arguments ? arguments : "", tradeFlag);
+    std::string line = start.commandLine;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!::CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+    if (!::CreateProcessA(start.application.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                          start.folder.c_str(), &startup, &process))
         return false;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
@@ -136,9 +135,9 @@ bool CShellTradeHost::RunChooser(HWND owner, const std::vector<std::pair<std::st
     return true;
 }
 
-bool CShellTradeHost::RunProgram(const std::string& path, HWND, const char* arguments, bool)
+bool CShellTradeHost::RunProgram(const std::string& path, HWND window, const char* arguments, bool tradeConventions)
 {
-    return ::RunProgram(path, arguments);
+    return ::RunProgram(path, window, arguments, tradeConventions);
 }
 
 bool CShellTradeHost::AskProgramPath(HWND owner, std::string* path)

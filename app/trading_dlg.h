@@ -39,8 +39,10 @@ public:
     std::string path;
 };
 
-// Starts a program in its own folder: "<path>" followed by the arguments. True when it started.
-bool RunProgram(const std::string& path, const char* arguments);
+// Starts an outside program in its own folder (".\" for a bare name): the quoted path, then with the
+// trading flag " onlyone" for a "winwt" program or the window in hexadecimal for a "dorore" one, else
+// the arguments (ProgramStartFor). True when it started.
+bool RunProgram(const std::string& path, HWND window, const char* arguments, bool tradeFlag = false);
 
 class CShellTradeHost : public ITradeHost {
 public:

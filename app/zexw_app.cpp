@@ -44,6 +44,9 @@
 #include "ui/menu_theme.h"
 #include "units/com_view2.h"
 #include "ui/views_by_name.h"
+#include "core/outside_data.h"
+#include "options/module_host.h"
+#include "options/tool_dialogs.h"
 
 namespace {
 
@@ -116,6 +119,8 @@ BOOL CZexWApp::InitInstance()
         ::PostQuitMessage(0);
         return FALSE;
     }
+    CTextToolDlg::s_lastColor = static_cast<COLORREF>(m_state.user.txtColor);
+    CTextToolDlg::s_lastSize = ClampTextSize(m_state.user.txtFontSize);
     ::DeleteFileA(UserFile(LiveState(), "TxtFind.dat").c_str());
     ::DeleteFileA(UserFile(LiveState(), "NewsFind.dat").c_str());
 
@@ -179,6 +184,12 @@ BOOL CZexWApp::InitInstance()
     PrunePriceAlerts();
     LoadWebLinks(ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"), m_state.webLinks[0], m_state.webLinks[1]);
 
+    // The plug-in modules are bound once; their menu items appear when there are any.
+    m_modules = std::make_unique<CModuleHost>(ModuleHostContext{
+        LiveState().homeFolder, LiveState().userFolder, reinterpret_cast<void*>(&DataIOCallback),
+        reinterpret_cast<void*>(&OutsideCommandCallback)});
+    m_modules->LoadModules();
+
     // The quote tables read their options and reach the request codec from here on.
     FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
 
@@ -227,6 +238,9 @@ void CZexWApp::SaveAtClose()
     CFileWriteReport report;
     if (m_state.settingsLoaded) {
         KeepViewMemories(openViews);
+        // The text tool's last colour and size (user.ini [Other] TxtColor, TxtFontSize).
+        m_state.user.txtColor = static_cast<int>(CTextToolDlg::s_lastColor);
+        m_state.user.txtFontSize = CTextToolDlg::s_lastSize;
         SaveUserIni(m_state.userIni, m_state.user, LiveState());
         report.Write(UserFile(LiveState(), "user.ini"), m_state.userIni.Text());
     }
@@ -246,6 +260,8 @@ int CZexWApp::ExitInstance()
             if (multi->m_hMenuShared == m_sharedMenu)
                 multi->m_hMenuShared = nullptr;
     int result = CWinApp::ExitInstance();
+    // Every module is exited and freed while the client still runs.
+    m_modules.reset();
     if (m_refusedStart) {
         m_session.reset();
         AttachShellHost(m_previousShell);

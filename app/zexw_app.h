@@ -26,6 +26,7 @@ class CMarketSession;
 class CHostConnection;
 class CHostConnectionLink;
 class CHostCodec;
+class CModuleHost;
 class CUserClient;
 class CShellViewServices;
 
@@ -106,6 +107,8 @@ public:
     const KeyWizardSources& WizardSources() const { return m_wizardSources; }
     CMarketSession* Session() { return m_session.get(); }
     CHostCodec* Codec() { return m_codec.get(); }
+    // The plug-in modules of the home folder, bound once after the market is loaded (null before).
+    CModuleHost* Modules() { return m_modules.get(); }
     // Who takes the hosts' answers, by the window id their requests carry (net/answer_sinks.h).
     CAnswerSinks& AnswerSinks() { return m_answerSinks; }
     // What the quote grid and report views get (built before the first view opens).
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<CUserClient> m_userClient;
     std::unique_ptr<CHostConnectionLink> m_link;
     std::unique_ptr<CHostCodec> m_codec;
+    std::unique_ptr<CModuleHost> m_modules;
     CAnswerSinks m_answerSinks;
     std::unique_ptr<CMarketSession> m_session;
     KeyWizardSources m_wizardSources;

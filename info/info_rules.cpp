@@ -296,6 +296,21 @@ std::vector<std::string> UpdateSearchHistory(const std::vector<std::string>& his
     return out;
 }
 
+long RichTextPosition(const std::string& text, size_t byteOffset)
+{
+    byteOffset = std::min(byteOffset, text.size());
+    long position = 0;
+    for (size_t i = 0; i < byteOffset;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            i += 2;
+        else
+            i += (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
+        ++position;
+    }
+    return position;
+}
+
 KeywordHits FindKeywords(const std::string& text, const std::vector<std::string>& keywords)
 {
     KeywordHits hits;

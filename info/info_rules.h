@@ -145,6 +145,10 @@ struct KeywordHits {
 };
 KeywordHits FindKeywords(const std::string& text, const std::vector<std::string>& keywords);
 
+// The position a rich edit gives the byte offset of a GBK text: a double-byte character and a CR LF pair
+// count once each.
+long RichTextPosition(const std::string& text, size_t byteOffset);
+
 // The stock code a result path names: after the last backslash up to the first ".".
 std::string CodeFromResultPath(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "net/send_queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -30,7 +31,7 @@ uint64_t CSendQueue::SteadyMilliseconds()
 CSendQueue::CSendQueue(int connectionKind, IFrameSender& sender, TrafficCounters& counters, Clock clock)
     : m_kind(connectionKind), m_sender(sender), m_counters(counters), m_clock(clock ? clock : SteadyMilliseconds),
       m_connected(false), m_outstanding(0), m_answered(true), m_slotState(SLOT_FREE), m_slotSentAt(0),
-      m_slotLength(0), m_slot(), m_head(0), m_length(0), m_queue(), m_idle(true)
+      m_lastSentAt(0), m_lastAnswerAt(0), m_slotLength(0), m_slot(), m_head(0), m_length(0), m_queue(), m_idle(true)
 {
 }
 
@@ -55,7 +56,10 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
     const bool forced = tag.priority == 2;
 
     std::lock_guard<std::mutex> queue(m_queueLock);
-    switch (GetRequestClass(tag.answerType)) {
+    const RequestClass requestClass = GetRequestClass(tag.answerType);
+    if (requestClass != REQUEST_QUEUED)
+        ForgetAnswersOfASilentLink();
+    switch (requestClass) {
     case REQUEST_QUEUED: {
         if (m_length >= kQueueFrames)
             return -1;
@@ -71,6 +75,7 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
         if (forced) {
             if (!m_answered || m_sender.SendRaw(m_slot, m_slotLength) != 0)
                 return -1;
+            m_lastSentAt = m_clock();
             ++m_outstanding;
         } else {
             if (m_slotState != SLOT_FREE && m_clock() - m_slotSentAt >= kPageAnswerDeadlineMs) {
@@ -86,6 +91,7 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
                     return -1;
                 m_slotState = SLOT_IN_FLIGHT;
                 m_slotSentAt = m_clock();
+                m_lastSentAt = m_slotSentAt;
                 ++m_outstanding;
             } else if (m_slotState == SLOT_IN_FLIGHT) {
                 m_slotState = SLOT_PARKED;
@@ -102,11 +108,26 @@ int CSendQueue::SendRequest(const RequestTag& tag, const void* body, size_t leng
         if (m_sender.SendRaw(frame, frameLength) != 0)
             return -1;
         m_answered = false;
+        m_lastSentAt = m_clock();
         ++m_outstanding;
         break;
     }
     m_counters.AddSent(static_cast<uint32_t>(length));
     return 0;
+}
+
+void CSendQueue::ForgetAnswersOfASilentLink()
+{
+    if (m_answered && m_outstanding == 0 && m_slotState == SLOT_FREE)
+        return;
+    if (m_clock() - std::max(m_lastSentAt, m_lastAnswerAt) < kSilentLinkMs)
+        return;
+    // Nothing went out and nothing came for that long: what is still counted in flight is lost.
+    // Without this a forced request (the timed page refresh, the status polls) waited for a lost
+    // answer for good, and lost direct answers filled the limit for good.
+    m_answered = true;
+    m_outstanding = 0;
+    m_slotState = SLOT_FREE;
 }
 
 int CSendQueue::SendNext()
@@ -140,6 +161,7 @@ bool CSendQueue::OnAnswer(uint16_t answerType)
     // requests in flight would stop holding.
     std::lock_guard<std::mutex> queue(m_queueLock);
     m_answered = true;
+    m_lastAnswerAt = m_clock();
     if (m_outstanding > 0)
         --m_outstanding;
     return false;

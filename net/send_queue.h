@@ -35,6 +35,10 @@ public:
     // A page request whose answer has not come for this long is given up: the next page request goes
     // out in its place, so one lost answer never stops the page refresh.
     static constexpr uint64_t kPageAnswerDeadlineMs = 15000;
+    // A link that has sent nothing and answered nothing for this long has lost every answer still in
+    // flight: a forced request (which waits for the last answer) goes out again, and the limit of
+    // requests in flight starts from zero.
+    static constexpr uint64_t kSilentLinkMs = kPageAnswerDeadlineMs;
     // Milliseconds of a steady clock.
     using Clock = uint64_t (*)();
     static uint64_t SteadyMilliseconds();
@@ -80,6 +84,9 @@ public:
     SlotState GetSlotState();
 
 private:
+    // Under the queue lock: gives up what is still in flight on a link gone silent.
+    void ForgetAnswersOfASilentLink();
+
     const int m_kind;
     IFrameSender& m_sender;
     TrafficCounters& m_counters;
@@ -91,6 +98,8 @@ private:
     bool m_answered;
     SlotState m_slotState;
     uint64_t m_slotSentAt;   // when the slot's request in flight went out
+    uint64_t m_lastSentAt;     // when the last direct or page request went out
+    uint64_t m_lastAnswerAt;   // when the last answer to one came
     size_t m_slotLength;
     uint8_t m_slot[kRequestFrameRoom];
     int m_head;

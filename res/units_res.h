@@ -31,6 +31,7 @@
 #define IDD_ZST_STAT 635
 #define IDB_ZSTAT_ICONS 7716   // apart from the login dialogs' bitmap 716: both live in the program
 #define IDR_ZST_INTERVAL_MENUS 475
+#define IDR_KLINE_MENUS 475           // the K-line chart's context menus; place 3 is the interval menu
 #define IDC_ZSTAT_TABS 1855
 #define IDC_ZSTAT_LIST 1856
 #define IDC_ZSTAT_PIE 572
@@ -75,3 +76,7 @@
 #define IDC_ZHSORT_FOUR 1376
 #define IDI_ZHSORT_ITEM 148
 #define IDD_ZHSORT_DLG 379
+// The K-line chart's text note dialog ("文字工具").
+#define IDD_TEXT_TOOL 2481
+#define IDC_TEXT_TOOL_TEXT 2482
+#define IDC_TEXT_TOOL_COLOUR 2483

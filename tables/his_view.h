@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "framework/controls.h"
 #include "framework/fwres.h"
@@ -59,10 +60,20 @@ struct HisViewMemory {
 extern HisViewMemory TheHisViewMemory;
 
 // What the report view asks of the frame around it.
+// What the export dialog answered: the format (0 formatted text, 1 spreadsheet, 2 picture), the scope
+// (0 the shown rows, 1 all the report's rows) and the file.
+struct ReportExportChoice {
+    int format = 0;
+    int scope = 1;
+    std::string path;
+};
+
 class IReportViewShell : public IAllQuoteRefresh {
 public:
     // The quote grid view ("Grid"), found or opened; null when there is none.
     virtual CView* OpenGridView() = 0;
+    // The export dialog with the base name; false when cancelled.
+    virtual bool AskExport(CWnd* owner, const std::string& baseName, ReportExportChoice* choice) = 0;
 
 protected:
     ~IReportViewShell() = default;

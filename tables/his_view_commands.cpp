@@ -393,20 +393,13 @@ int CHisView::ExportPage(const char* path, int kind, bool allRows)
 
 void CHisView::ExportCommand()
 {
-    // The file kinds of the chooser, in order: text, spreadsheet, picture. Text and spreadsheet take all
-    // rows of the report.
-    FwFileChoice choice;
-    choice.open = false;
-    choice.owner = m_hWnd;
-    choice.title = "数据导出";
-    choice.filter = "文本文件(*.txt)|*.txt|Excel文件(*.xls)|*.xls|图片文件(*.bmp)|*.bmp||";
-    choice.defaultExt = "txt";
-    choice.fileName = "报表分析";
-    if (!FwChooseFile(choice))
+    ReportExportChoice choice;
+    if (!services.shell.AskExport(this, "报表分析", &choice) || choice.path.empty())
         return;
+    // The dialog's formats in order: text, spreadsheet, picture.
     static const int kinds[3] = {kExportText, kExportSheet, kExportPicture};
-    const int kind = kinds[std::clamp(choice.filterIndex, 1, 3) - 1];
-    ExportPage(choice.fileName.GetString(), kind, true);
+    const int kind = kinds[std::clamp(choice.format, 0, 2)];
+    ExportPage(choice.path.c_str(), kind, choice.scope == 1);
 }
 
 void CHisView::OpenHotBlock()

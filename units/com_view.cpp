@@ -222,7 +222,17 @@ LRESULT CComView::OnShowCurrent(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM) {
+LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM lParam) {
+    // lParam: the stock to show plus one, or 0 for the view's own.
+    const int stock = static_cast<int>(lParam) - 1;
+    if (stock >= 0 && stock != m_stock && m_session.StockData().GetStockByIndex(stock) != nullptr) {
+        const bool plainChange = !IsMultiPage(m_parts.page) &&
+                                 !(IsChartPage(m_parts.page) && HasLevel2(stock) != HasLevel2(m_stock));
+        if (plainChange && PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode) != 0)
+            m_stock = stock;   // the page is built below for the new stock: its old units are not given it first
+        else
+            ShowStock(stock, 0);
+    }
     const int code = PageCodeFromFuncCode(static_cast<int>(wParam), m_pageCode);
     if (code != 0) {
         HandleFuncCode(static_cast<int>(wParam));
@@ -401,7 +411,8 @@ void CComView::NotifyFrameMode() {
     if (!::IsWindow(m_hWnd)) return;
     const int mode = m_parts.page == 1 ? 1 : m_parts.page == 2 ? 2 : IsMultiPage(m_parts.page) ? 3 : 4;
     HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
-    if (top != nullptr && top != m_hWnd) ::SendMessageA(top, UM_FRAMEMODE, mode, 0);
+    // Posted: the frame changes its toolbar group after the page is built and shown, as a message of its own.
+    if (top != nullptr && top != m_hWnd) ::PostMessageA(top, UM_FRAMEMODE, mode, 0);
 }
 
 PageGeometry CComView::Geometry() const {

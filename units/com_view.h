@@ -42,7 +42,7 @@ struct ComViewOptions {
 enum ComViewMessage : unsigned {
     UM_VIEW_COMMAND = 2229,        // function code / 0
     UM_SHOWCURRENT = 2231,         // 0 / 0: show the stock of the shared drop slot on the current page
-    UM_OPENFUNC = 2234,            // function code / 0
+    UM_OPENFUNC = 2234,            // function code / the stock plus one, 0 for the view's own
     UM_FRAMEMODE = WM_USER + 4113, // to the main window: 1 page 1, 2 page 2, 3 multi-stock pages, 4 others
     UM_LEAVEVIEW = WM_USER + 4112, // 1 / 0, posted to itself when deactivated: the units leave cursor mode
     UM_RECONNECTED = WM_USER + 5137, // from the main frame after an automatic reconnect

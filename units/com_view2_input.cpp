@@ -384,7 +384,13 @@ LRESULT CComView2::OnGridRouted(WPARAM wParam, LPARAM lParam) {
 
 // A grid's scroll bars, to the grid of slot lParam (the message is the one being handled).
 LRESULT CComView2::OnGridScroll(WPARAM wParam, LPARAM lParam) {
-    if (CUnitBase* grid = GridAt(static_cast<int>(lParam))) grid->ProcessMsg(GetCurrentMessage()->message, wParam, lParam);
+    const UINT message = GetCurrentMessage()->message;
+    const int slot = static_cast<int>(lParam);
+    if (CUnitBase* grid = GridAt(slot)) grid->ProcessMsg(message, wParam, lParam);
+    // The news unit's scroll bar reports on the same message with the unit's slot.
+    else if (message == UM_GRID_VSCROLL_MSG && slot >= 0 && slot < m_units.count && m_units.slots[slot].type == NEWS_UNIT &&
+             m_units.slots[slot].unit != nullptr)
+        m_units.slots[slot].unit->ProcessMsg(message, wParam, lParam);
     return 0;
 }
 

@@ -13,6 +13,9 @@ struct UserIniSettings;
 namespace units {
 
 class CUnitBase;
+class IAlertListSource;
+// The alert lists of a host without alerts (units/panels/alert_list_source.h).
+const IAlertListSource& NoAlertLists();
 
 constexpr int kMaxUnitSlots = 50;
 
@@ -83,6 +86,9 @@ public:
     virtual bool AssistShown() const { return false; }
     // What the keyboard wizard of a stock picker searches (null: the picker offers no wizard).
     virtual const KeyWizardSources* WizardSources() const { return nullptr; }
+    // What the alert engine collected, for the radar and server-alert lists. A host outside the main
+    // frame has no alerts.
+    virtual const IAlertListSource& AlertLists() const { return NoAlertLists(); }
 };
 
 }  // namespace units

@@ -55,6 +55,8 @@ public:
     virtual const KeyWizardSources* WizardSources() { return nullptr; }
     // Acts on a keyboard-wizard choice (kind and text of a row) as the wizard itself would.
     virtual void KeyWizardResult(int kind, const char* text) = 0;
+    // The alert engine's hits and server alerts for the radar and server-alert units.
+    virtual const IAlertListSource& AlertLists() = 0;
 };
 
 // What every unit-host view is built with.
@@ -84,6 +86,7 @@ public:
     bool AssistShown() const override { return m_shell.AssistShown(); }
     const KeyWizardSources* WizardSources() const override { return m_shell.WizardSources(); }
     void KeyWizardResult(int kind, const char* text) override { m_shell.KeyWizardResult(kind, text); }
+    const IAlertListSource& AlertLists() const override { return m_shell.AlertLists(); }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();

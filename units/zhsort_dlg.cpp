@@ -18,7 +18,7 @@ namespace units {
 namespace {
 
 constexpr int kZhsortDlgRowPitch = 20;
-constexpr UINT kZhsortDlgSpeedMessage = 198;
+constexpr UINT kZhsortDlgSpeedMessage = CZhsortDlg::kSpeedMinutesMessage;
 constexpr UINT kZhsortDlgCategoryMessage = 203;
 constexpr int kZhsortDlgTitleRole = 7;
 
@@ -138,6 +138,12 @@ void CZhsortDlg::SetCategory(int category)
     Refresh();
     if (m_hWnd != nullptr)
         Invalidate();
+}
+
+void CZhsortDlg::ChooseCategory(int category)
+{
+    if (category != m_boards.Category())
+        SetCategory(category);
 }
 
 LRESULT CZhsortDlg::OnSpeedMinutes(WPARAM, LPARAM)

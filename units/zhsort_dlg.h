@@ -65,7 +65,12 @@ public:
     // Messages 198 and 203 of the main frame: the speed minutes or the category changed.
     void SpeedMinutesChanged();
     void SetCategory(int category);
+    // A category command of the main frame: another category is set and loaded; the category shown
+    // already asks the host nothing.
+    void ChooseCategory(int category);
     int Category() const { return m_boards.Category(); }
+    // The message the main frame sends when the speed boards' minutes ("ZFPeriod") changed.
+    static constexpr UINT kSpeedMinutesMessage = 198;
     // Applies the layout (0 or 1) and refreshes.
     void SetLayout(int layout);
     int Layout() const { return m_layoutId; }

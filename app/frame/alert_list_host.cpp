@@ -23,6 +23,7 @@
 #include "net/login_download.h"
 #include "options/remote_warn_query.h"
 #include "options/warn_gp_dlg.h"
+#include "units/panels/alert_list_source.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void CAlertListHost::OnAlertHit(int kind, int subKind)
             OpenList(slot);
         }
     }
-    // The radar units of a custom layout redraw (a layout without one ignores the tick).
-    if (kind == 0)
+    // The radar units of the active custom layout redraw.
+    if (kind == 0 && units::OpenRadarUnits() > 0)
         if (CView* view = m_commands.ActiveView())
             if (ClassifyView(view) == VIEW_COM2 && view->m_hWnd)
                 ::PostMessageA(view->m_hWnd, WM_TIMER, ALERT_REFRESH_TIMER, 0);

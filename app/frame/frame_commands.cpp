@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "app/frame/alert_list_host.h"
+#include "app/frame/info_views.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/ranking_window.h"
 #include "app/frame/report_host.h"
+#include "app/frame/tool_dialogs_host.h"
 #include "app/view_helpers.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
@@ -14,8 +16,10 @@
 #include "core/bar_files.h"
 #include "core/blocks.h"
 #include "core/market_session.h"
+#include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
+#include "options/module_host.h"
 #include "tables/his_view.h"
 #include "ui/small_dialogs.h"
 #include "units/com_view2.h"
@@ -111,6 +115,8 @@ FrameCommands::~FrameCommands()
         delete w;
         w = nullptr;
     }
+    if (m_outsideData && InstalledOutsideData() == m_outsideData.get())
+        InstallOutsideData(nullptr);
 }
 
 bool FrameCommands::CloseToolWindow(HWND window)
@@ -258,7 +264,10 @@ const char* FrameCommands::SelfSelectEntry(int n)
 void FrameCommands::SetInfoStock(int stockIndex) { infoStock = stockIndex; }
 int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
 void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
-void FrameCommands::SetTxtStockList(CView* txtView, const short*, int, int) { SendToView(txtView, kUmTxtReloadStock, 0, 0); }
+void FrameCommands::SetTxtStockList(CView* txtView, const short* list, int count, int current)
+{
+    ShowTxtStockList(txtView, list, count, current);
+}
 bool FrameCommands::QuoteOnline() { return LiveState().quoteHostOnline; }
 int FrameCommands::LastLocalDayDate() { return GetLastLocalDayDate(); }
 int FrameCommands::DataDate() { return LiveState().dataDate; }
@@ -290,11 +299,33 @@ void FrameCommands::SetReportKind(int kind, int intervalKind)
 
 void FrameCommands::CheckAutoRefresh(int) {}
 
-// No plug-in modules are loaded by this build.
-int FrameCommands::ModuleCount() { return 0; }
-bool FrameCommands::ModuleLoaded(int) { return false; }
-bool FrameCommands::ModuleFunctionInView(int, int) { return true; }
-int FrameCommands::ShowModule(int) { return 0; }
+// The plug-in modules bound at start-up (options/module_host.h).
+int FrameCommands::ModuleCount()
+{
+    const CModuleHost* modules = TheApp().Modules();
+    return modules ? modules->Count() : 0;
+}
+
+bool FrameCommands::ModuleLoaded(int module) { return module >= 0 && module < ModuleCount(); }
+
+bool FrameCommands::ModuleFunctionInView(int module, int function)
+{
+    const CModuleHost* modules = TheApp().Modules();
+    return modules && function >= 0 && function < kModuleFunctionMax && modules->ShowsInView(ModuleFunctionId(module, function));
+}
+
+// A function shown with no parent window; its refusal is the module's own text.
+int FrameCommands::ShowModule(int code)
+{
+    CModuleHost* modules = TheApp().Modules();
+    if (!modules)
+        return 0;
+    std::string message;
+    const int shown = modules->ShowModule(nullptr, code, &message);
+    if (!shown && !message.empty())
+        m_frame.ShowMessage(m_frame.m_hWnd, message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return shown;
+}
 
 // ----- the frame -----
 

@@ -26,6 +26,10 @@ class CMainFrame;
 class CShellReportHost;
 class CAlertListHost;
 class CRankingWindowHost;
+class CShellToolDialogsHost;
+class CFluxDlg;
+class COutsideData;
+class IOutsideShell;
 
 // UM_SHELL_REQUEST: other windows and the outside libraries ask the frame for a view, a grid or
 // composite command, an information page or an account action. wParam = the kind 0-6, lParam = its
@@ -191,8 +195,16 @@ public:
 
     // A command whose window a later part of the client builds: "<what> 尚未接入".
     void NotAvailable(const char* what);
+    // The program-path dialog for an outside program that did not start; false when cancelled.
+    bool AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked);
     // Opens (or restores) a tool window of a slot; returns it.
     CPendingToolWindow* OpenToolWindow(int slot, const char* title);
+    // The traffic statistics (TW_FLUX) and the online popularity (TW_POPULARITY): made once, shown again
+    // (app/frame/tool_dialogs_host.cpp). Under the traffic limit the frame starts the counting hidden.
+    CFluxDlg* OpenFluxDialog();
+    void StartHiddenTrafficCount();
+    void OpenPopularityDialog();
+    CShellToolDialogsHost& ToolDialogsHost();
     // The layout names of the "PAD" folder, in list order.
     std::vector<std::string> LayoutNames() const;
 
@@ -262,6 +274,12 @@ private:
     std::unique_ptr<CShellReportHost> m_reportHost;
     std::unique_ptr<CAlertListHost> m_alertLists;
     std::unique_ptr<CRankingWindowHost> m_rankingHost;   // what the composite ranking window asks of the frame
+    std::unique_ptr<CShellToolDialogsHost> m_toolDialogsHost;   // what the traffic and popularity dialogs ask
+    // The engine's bar provider (COutsideData, installed for the callbacks and the screening runs), made when
+    // the first screening window opens and uninstalled with the frame.
+    std::unique_ptr<IOutsideShell> m_outsideShell;
+    std::unique_ptr<COutsideData> m_outsideData;
+    void InstallScreeningData();
     int m_toolbarGroup = -1;
     bool m_financeBusy = false;
     bool m_dsPopupRemoved = false;

@@ -127,9 +127,8 @@ void FrameCommands::HandComView(int kind, int stockIndex, int code, const short*
         SendToView(com, units::UM_VIEW_COMMAND, code, 0);
         break;
     default:
-        if (com->CurrentStock() != stockIndex)
-            com->ShowStock(stockIndex, 0);
-        SendToView(com, units::UM_OPENFUNC, code, 0);
+        // The view changes stock and page in one go: a page built anew is built once, for the new stock.
+        SendToView(com, units::UM_OPENFUNC, code, stockIndex + 1);
         break;
     }
     if (existed)

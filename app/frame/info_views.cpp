@@ -5,8 +5,21 @@
 #include "app/frame/shell_views.h"
 #include "app/frame/view_dispatch.h"
 #include "app/frame/view_templates.h"
+#include "app/upgrade_prompt.h"
+#include "app/view_helpers.h"
 #include "app/zexw_app.h"
+#include "base/text_helpers.h"
+#include "core/app_state.h"
+#include "core/caches.h"
+#include "core/categories.h"
+#include "core/market_session.h"
+#include "core/message_box.h"
+#include "core/stock_class.h"
+#include "base/win/file_helpers.h"
+#include "info/info_rules.h"
+#include "info/search_dialogs.h"
 #include "ui/key_wizard_dlg.h"
+#include "ui/progress_wnd.h"
 
 namespace {
 
@@ -53,7 +66,360 @@ CShellCjzxHost& CjzxHost()
     return host;
 }
 
+using info::CNewsView;
+using info::CTxtView;
+using info::TxtStock;
+
+// The company-information view's toolbar set.
+constexpr WPARAM kTxtToolbarGroup = 9;
+
+CMainFrame* InfoFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
+
+CStockDataMgr* InfoStockTable()
+{
+    CMarketSession* session = TheApp().Session();
+    return session ? &session->StockData() : nullptr;
+}
+
+bool TxtStockOf(CStockDataMgr& table, int index, TxtStock* stock)
+{
+    const STOCKRECORD* record = table.GetStockByIndex(index);
+    if (!record)
+        return false;
+    stock->index = index;
+    stock->market = GetStockMarket(record);
+    stock->code.assign(record->code, strnlen(record->code, sizeof record->code));
+    stock->name.assign(record->name, strnlen(record->name, sizeof record->name));
+    return true;
+}
+
+// The scan's progress window; the shell counts as busy while it shows.
+class CShellScanProgress final : public info::IScanProgress {
+public:
+    CShellScanProgress(CWnd& view, int range)
+    {
+        m_window.Create(&view, "正在检索，请稍等...", TRUE);
+        m_window.SetRange(0, range, 1);
+        LiveState().calcBusy = true;
+    }
+    ~CShellScanProgress() override
+    {
+        LiveState().calcBusy = false;
+        if (m_window.m_hWnd)
+            m_window.DestroyWindow();
+    }
+    bool Looking(const std::string& sourceName, const std::string& fileName, int found) override
+    {
+        m_window.SetText("检索:%s %s \n共找到%d个文件", sourceName.c_str(), fileName.c_str(), found);
+        m_window.StepIt();
+        m_window.PeekAndPump();
+        return !m_window.Cancelled();
+    }
+
+private:
+    CProgressWnd m_window;
+};
+
+class CShellTxtHost final : public info::ITxtViewHost {
+public:
+    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
+    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
+    void ViewActivated(CView& view, BOOL activate, bool destroying) override
+    {
+        ReportViewActivation(&view, activate, false);
+        if (activate && !destroying)
+            if (CMainFrame* frame = InfoFrame())
+                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kTxtToolbarGroup, 0);
+    }
+    void SetViewTitle(CView& view, const char* title) override { ViewList().SetViewTitle(title, &view); }
+    CHostCodec* Codec() override { return TheApp().Codec(); }
+    info::TxtHostFacts HostFacts() override
+    {
+        info::TxtHostFacts facts;
+        facts.online = LiveState().quoteHostOnline;
+        CHostCodec* codec = TheApp().Codec();
+        if (!codec)
+            return facts;
+        const HostServerInfo& server = codec->GetServerInfo();
+        facts.titlesFlag = server.infoFlag != 0;
+        facts.bigPieces = server.infoLength != 0;
+        facts.categoryService = TheApp().State().user.f10Segment && codec->HasCapability(0x8);
+        facts.sourceCount = std::clamp(server.extraEntryCount, 1, 3);
+        for (int i = 0; i < facts.sourceCount; ++i) {
+            const char* name = server.extraEntryNames[i];
+            const std::string given(name, strnlen(name, sizeof server.extraEntryNames[i]));
+            facts.sourceNames.push_back(given.empty() ? "个股资料" + std::to_string(i + 1) : given);
+        }
+        return facts;
+    }
+    const DrawToolsSettings& Look() override
+    {
+        static const DrawToolsSettings look = DefaultDrawToolsSettings();
+        return look;
+    }
+    std::string HomeFolder() override { return LiveState().homeFolder; }
+    std::string UserFolder() override { return LiveState().userFolder; }
+    int SharedMode() override { return TheApp().State().user.currentJBM; }
+    void SetSharedMode(int mode) override { TheApp().State().user.currentJBM = mode; }
+    void CurrentStock(std::string* code, int* market) override
+    {
+        CMainFrame* frame = InfoFrame();
+        CStockDataMgr* table = InfoStockTable();
+        TxtStock stock;
+        code->clear();
+        *market = 0;
+        if (frame && table && TxtStockOf(*table, frame->Commands().infoStock, &stock))
+            *code = stock.code, *market = stock.market;
+    }
+    void SetCurrentStock(const std::string& code, int market) override
+    {
+        TxtStock stock;
+        if (CMainFrame* frame = InfoFrame())
+            frame->Commands().infoStock = FindStock(code, market, &stock) ? stock.index : -1;
+    }
+    bool FindStock(const std::string& code, int market, TxtStock* stock) override
+    {
+        CStockDataMgr* table = InfoStockTable();
+        if (!table)
+            return false;
+        for (int m : {0, 1}) {
+            if (market >= 0 && m != market)
+                continue;
+            const uint16_t index = table->GetStockIndex(code.c_str(), m);
+            if (index != NO_STOCK && TxtStockOf(*table, index, stock))
+                return true;
+        }
+        return false;
+    }
+    bool StockByIndex(int index, TxtStock* stock) override
+    {
+        CStockDataMgr* table = InfoStockTable();
+        return table && TxtStockOf(*table, index, stock);
+    }
+    std::vector<short> AllStocks() override
+    {
+        std::vector<short> all;
+        if (CStockDataMgr* table = InfoStockTable())
+            for (int i = 0, n = std::min(table->GetStockCount(10), 0x7FFF); i < n; ++i)
+                all.push_back(static_cast<short>(i));
+        return all;
+    }
+    info::LocalReportInput ReportInput(int index) override
+    {
+        info::LocalReportInput input;
+        CStockDataMgr* table = InfoStockTable();
+        STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr;
+        if (!record)
+            return input;
+        input.stock = record;
+        const int market = GetStockMarket(record);
+        input.stockType = GetStockType(market, record->code);
+        input.isIndex = IsIndexStock(record) != 0;
+        input.industry = "其它行业";
+        std::vector<CAPITALEVENT> events(200);
+        const int eventCount = table->GetCapitalEvents(record, events.data(), static_cast<int>(events.size()));
+        events.resize(static_cast<size_t>(std::max(0, eventCount)));
+        input.events = std::move(events);
+        std::vector<FORMERNAMERECORD> names(100);
+        const int nameCount = table->GetFormerNames(record, names.data(), static_cast<int>(names.size()));
+        for (int i = 0; i < nameCount; ++i)
+            input.formerNames.push_back({0, std::string(names[static_cast<size_t>(i)].name,
+                                                        strnlen(names[static_cast<size_t>(i)].name, 9)), ""});
+        input.note1 = TheApp().State().adverts.adString1;
+        input.note2 = TheApp().State().adverts.adString2;
+        return input;
+    }
+    std::string Note(int which) override
+    {
+        return which == 1 ? TheApp().State().adverts.adString1 : TheApp().State().adverts.adString2;
+    }
+    std::vector<std::string> Keywords() override { return SearchKeywordLists[0]; }
+    void RunKeyWizard(CWnd& view, char first) override
+    {
+        if (CMainFrame* frame = InfoFrame())
+            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
+                               frame->Commands().WizardShell());
+    }
+    LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        CMainFrame* frame = InfoFrame();
+        return frame ? frame->SendMessage(message, wParam, lParam) : 0;
+    }
+    bool OpenLink(HWND richEdit, const ENLINK& link) override
+    {
+        return HandleRichEditLink(richEdit, link, LoadCursor(nullptr, IDC_HAND));
+    }
+    void ShowWarning(const char* text) override
+    {
+        CMainFrame* frame = InfoFrame();
+        ShowMessageBox(frame ? frame->m_hWnd : nullptr, text, MB_ICONEXCLAMATION);
+    }
+    void AddStockToBlock(int index) override { AddStockToBlockDlg(index, 0); }
+    void ShowStockBlocks(int index) override { ShowStockBlocksDlg(index, 0); }
+    int StockMark(int index) override
+    {
+        CStockDataMgr* table = InfoStockTable();
+        const STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr;
+        return record ? record->mark : 0;
+    }
+    void SetStockMark(int index, int mark) override
+    {
+        CStockDataMgr* table = InfoStockTable();
+        if (STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr)
+            ::SetStockMark(record, mark);
+    }
+    bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
+                   std::vector<std::string>* keywords) override
+    {
+        info::CTxtFindDlg dlg(&view);
+        dlg.scope = *scope;
+        dlg.captions[0] = scope0;
+        dlg.captions[1] = scope1;
+        const std::string ini = std::string(LiveState().userFolder) + "user.ini";
+        ListRow rows[info::kMaxHistory] = {};
+        const int count = ReadIniList(rows, "CACHETXT", "TXTFIND", info::kMaxHistory, "CACHENUM", ini.c_str());
+        for (int i = 0; i < count; ++i)
+            if (rows[i][0])
+                dlg.history.push_back(rows[i]);
+        if (dlg.DoModal() != IDOK)
+            return false;
+        ListRow written[info::kMaxHistory] = {};
+        const int kept = std::min(static_cast<int>(dlg.history.size()), info::kMaxHistory);
+        for (int i = 0; i < kept; ++i)
+            std::snprintf(written[i], kListRowSize, "%s", dlg.history[static_cast<size_t>(i)].c_str());
+        WriteIniList(written, "CACHETXT", "TXTFIND", kept, "CACHENUM", ini.c_str());
+        *scope = dlg.scope;
+        *text = dlg.text;
+        *keywords = dlg.keywords;
+        SearchKeywordLists[0] = dlg.keywords;
+        return true;
+    }
+    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd& view, int range) override
+    {
+        return std::make_unique<CShellScanProgress>(view, range);
+    }
+    bool ChooseResult(CWnd& view, int* row, info::FindRecord* record) override
+    {
+        info::CSearchResultDlg dlg(&view);
+        dlg.mode = 0;
+        dlg.fileName = std::string(LiveState().userFolder) + "txtfind.dat";
+        dlg.chosen = *row;
+        if (dlg.DoModal() != IDOK || dlg.chosen < 0 || dlg.chosen >= dlg.Rows())
+            return false;
+        *row = dlg.chosen;
+        *record = dlg.file.records[static_cast<size_t>(dlg.chosen)];
+        return true;
+    }
+};
+
+CShellTxtHost& TxtHost()
+{
+    static CShellTxtHost host;
+    return host;
+}
+
+// The news view's toolbar set.
+constexpr WPARAM kNewsToolbarGroup = 10;
+// The host's bulletin categories join the news sources while there are fewer than this many.
+constexpr size_t kMostNewsSources = 12;
+
+// A host bulletin category lists its titles (124) unless the host says it is one text (117).
+int HostNewsKind(int kind) { return kind == 117 ? 117 : 124; }
+
+class CShellNewsHost final : public info::INewsViewHost {
+public:
+    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
+    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
+    void ViewActivated(CView& view, BOOL activate, bool destroying) override
+    {
+        ReportViewActivation(&view, activate, false);
+        if (activate && !destroying)
+            if (CMainFrame* frame = InfoFrame())
+                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kNewsToolbarGroup, 0);
+    }
+    CHostCodec* Codec() override { return TheApp().Codec(); }
+    bool Online() override { return LiveState().quoteHostOnline; }
+    const DrawToolsSettings& Look() override { return TxtHost().Look(); }
+    std::string UserFolder() override { return LiveState().userFolder; }
+    // The installation's sources and the urgent notice, then the quote host's bulletin categories while
+    // the list holds fewer than 12: online those of this session's login, offline those of "RXXM.CFG" as
+    // the last login wrote it. A category's path is the login day ("MMDD").
+    std::vector<info::NewsSource> Sources() override
+    {
+        std::vector<info::NewsSource> sources;
+        for (const InfoMenuItem& item : TheApp().State().system.infoMenu)
+            sources.push_back({item.name, item.type, item.titleRow, item.path});
+        const CHostCodec* codec = TheApp().Codec();
+        if (codec && codec->GetRxxmCount() > 0) {
+            for (int i = 0; i < codec->GetRxxmCount() && sources.size() < kMostNewsSources; ++i) {
+                const CHostCodec::RxxmEntry& entry = codec->GetRxxmList()[i];
+                sources.push_back({FieldText(entry.name, sizeof entry.name), HostNewsKind(entry.kind), 0,
+                                   FieldText(entry.date, sizeof entry.date)});
+            }
+        } else {
+            for (int i = 0; i < NewsSourceCount && i < kMaxNewsSources && sources.size() < kMostNewsSources; ++i) {
+                const NewsSourceEntry& entry = NewsSourceTable[i];
+                sources.push_back({FieldText(entry.name, sizeof entry.name), HostNewsKind(entry.id), 0,
+                                   FieldText(entry.text, 4)});
+            }
+        }
+        return sources;
+    }
+    int ConfiguredCount() override { return static_cast<int>(TheApp().State().system.infoMenu.size()); }
+    std::string FileServiceName() override { return "信息港"; }
+    int Today() override { return LiveState().todayDate; }
+    std::vector<std::string> Keywords() override { return SearchKeywordLists[1]; }
+    void ShowWarning(const char* text) override { TxtHost().ShowWarning(text); }
+    void RunKeyWizard(CWnd& view, char first) override { TxtHost().RunKeyWizard(view, first); }
+    bool AskSearch(CWnd& view, const char* scope0, const char* scope1, int* scope, std::string* text,
+                   std::vector<std::string>* keywords) override
+    {
+        const std::vector<std::string> before = SearchKeywordLists[0];
+        if (!TxtHost().AskSearch(view, scope0, scope1, scope, text, keywords))
+            return false;
+        SearchKeywordLists[0] = before;
+        SearchKeywordLists[1] = *keywords;
+        return true;
+    }
+    std::unique_ptr<info::IScanProgress> ScanProgress(CWnd& view, int range) override
+    {
+        return TxtHost().ScanProgress(view, range);
+    }
+    bool ChooseResult(CWnd& view, int* row, const std::vector<std::string>& sourceNames) override
+    {
+        info::CSearchResultDlg dlg(&view);
+        dlg.mode = 1;
+        dlg.fileName = std::string(LiveState().userFolder) + "newsfind.dat";
+        dlg.sourceNames = sourceNames;
+        dlg.chosen = *row;
+        if (dlg.DoModal() != IDOK || dlg.chosen < 0)
+            return false;
+        *row = dlg.chosen;
+        return true;
+    }
+};
+
+CShellNewsHost& NewsHost()
+{
+    static CShellNewsHost host;
+    return host;
+}
+
 }  // namespace
+
+FW_IMPLEMENT_DYNCREATE(CShellNewsView, CNewsView)
+
+CShellNewsView::CShellNewsView() : CNewsView(NewsHost()) {}
+
+void ShowTxtStockList(CView* view, const short* list, int count, int current)
+{
+    if (auto* txt = dynamic_cast<CTxtView*>(view))
+        txt->SetStockList(list, count, current);
+}
+
+FW_IMPLEMENT_DYNCREATE(CShellTxtView, CTxtView)
+
+CShellTxtView::CShellTxtView() : CTxtView(TxtHost()) {}
 
 FW_IMPLEMENT_DYNCREATE(CShellCjzxView, CCjzxView)
 

@@ -2,7 +2,27 @@
 // to the open-view list and reaches the main frame.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "info/cjzx_view.h"
+#include "info/news_view.h"
+#include "info/txt_view.h"
+
+class CShellNewsView : public info::CNewsView {
+    FW_DECLARE_DYNCREATE(CShellNewsView)
+public:
+    CShellNewsView();
+};
+
+// The list a company-information view was opened from, and the stock to show (count -1: no list).
+void ShowTxtStockList(CView* view, const short* list, int count, int current);
+
+class CShellTxtView : public info::CTxtView {
+    FW_DECLARE_DYNCREATE(CShellTxtView)
+public:
+    CShellTxtView();
+};
 
 class CShellCjzxView : public info::CCjzxView {
     FW_DECLARE_DYNCREATE(CShellCjzxView)

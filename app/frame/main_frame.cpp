@@ -130,6 +130,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     const UserIniSettings& user = state.user;
     m_trayIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
     RegisterAnswerSinks();
+    // The trading window's link hears every quote of its stock from the codec.
+    if (CHostCodec* codec = TheApp().Codec())
+        codec->SetQuotePush(&m_traderPush);
 
     if (!CreateMainToolBar())
         return -1;
@@ -174,6 +177,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
         PostMessage(WM_COMMAND, kMarqueeCommand, 0);
     RegisterBossKey();
     StartKeepAlive();
+    // Under the traffic limit the counting runs hidden from the first moment.
+    if (ConnectCfg.littleFluxVersion)
+        Commands().StartHiddenTrafficCount();
     return 0;
 }
 
@@ -345,6 +351,8 @@ void CMainFrame::ReleaseAnswerWindow()
 void CMainFrame::OnDestroy()
 {
     LiveState().mainFrameAlive = false;
+    if (CHostCodec* codec = TheApp().Codec())
+        codec->SetQuotePush(nullptr);
     if (m_previousShell) {
         AttachShellHost(m_previousShell);
         m_previousShell = nullptr;

@@ -20,6 +20,7 @@
 #include "app/frame/frame_commands.h"
 #include "app/frame/frame_ids.h"
 #include "app/frame/frame_rules.h"
+#include "app/frame/trader_push.h"
 #include "app/frame/frame_supervision.h"
 #include "app/frame/session_keepalive.h"
 #include "core/market_helpers.h"
@@ -34,14 +35,6 @@
 #include "ui/tab_control_bar.h"
 
 // The frame's window class; other programs find the client by it.
-// What a trading program asked to be sent: the stock's quotes go to the receiving window.
-struct TraderPushState {
-    uint8_t market = 0;
-    char code[7] = {};
-    bool pushNow = true;       // cleared once the push waits for the host's next quote
-    uint8_t layout = 0;        // 0 the registered messages, 1 outside command 22
-    HWND receiver = nullptr;
-};
 
 class CHostCodec;
 
@@ -181,7 +174,8 @@ public:
     void ShowAssistPage(int type);
     const std::vector<std::string>& SelfSelected() const { return m_selfSelected; }
     const StripLayout& Strip() const { return m_strip; }
-    const TraderPushState& TraderPush() const { return m_traderPush; }
+    TraderPushState TraderPush() const { return m_traderPush.State(); }
+    CTraderQuotePush& TraderQuotePush() { return m_traderPush; }
     // The information library's count of notes for a stock index, 0 when none is known.
     int InfoMineMark(int index) const { return index >= 0 && index < kInfoMineStocks ? m_infoMineMarks[index] : 0; }
     // The same marks as the quote grid reads them (app/frame/main_frame_views.cpp).
@@ -223,6 +217,8 @@ public:
     void ShowWaitDialog(const char* text, int seconds) override;
     bool DownloadRunning() override;
     void ClearDownloadRunning() override;
+    // Set and cleared by the after-hours download while it runs.
+    void SetDownloadRunning(bool on) { m_downloadRunning = on; }
     bool DownloadStoring() override;
     bool UseAutoConnect() override;
     void SetUseAutoConnect(bool on) override;
@@ -402,7 +398,7 @@ private:
     std::unique_ptr<IKeepAliveLink> m_stationLink;
     CSessionKeepAlive m_keepAlive;
     bool m_toolbarWasFloating = false;
-    TraderPushState m_traderPush;
+    CTraderQuotePush m_traderPush;
     // While bRestShow is clear the assist pages were not loaded at start-up: they are told to load now.
     void LoadAssistPages();
     // The host-wide refresh's minute and list (the refresh list points into it while the dialog runs).

@@ -13,6 +13,8 @@
 #include "units/zhsort_dlg.h"
 #include "app/refresh_dlg.h"
 #include "options/update_data_dlg.h"
+#include "options/popularity_dlg.h"
+#include "options/download_dlg.h"
 
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
@@ -112,7 +114,7 @@ void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
 void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
 {
     // Of the owners' windows the refresh dialog, the data update dialog, the remote alert query, the
-    // intraday interval statistics and the composite ranking are part of this client yet; the others' answers are dropped, as the
+    // intraday interval statistics, the composite ranking, the popularity and the download dialogs are part of this client yet; the others' answers are dropped, as the
     // answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
@@ -128,6 +130,14 @@ void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
                 statistics->TakeAnswer(answer);
     if (owner == WID_ALERT_QUERY_DIALOG)
         Commands().AlertLists().OnQueryAnswer(answer);
+    if (owner == WID_DOWNLOAD_DIALOG)
+        if (CDownloadDlg* download = OpenDownloadDialog())
+            if (download->m_hWnd)
+                download->TakeAnswer(answer);
+    if (owner == WID_POPULARITY_DIALOG)
+        if (auto* popularity = dynamic_cast<CPopularityDlg*>(Commands().ToolWindow(TW_POPULARITY)))
+            if (popularity->m_hWnd)
+                popularity->TakeAnswer(answer);
     if (owner == WID_RANKING_DIALOG)
         if (auto* ranking = dynamic_cast<units::CZhsortDlg*>(Commands().ToolWindow(TW_RANKING)))
             if (ranking->m_hWnd)

@@ -10,6 +10,7 @@
 #include "app/frame/main_frame.h"
 #include "app/zexw_app.h"
 #include "core/ext_market.h"
+#include "options/module_host.h"
 #include "framework/dockbar.h"
 #include "net/connect_cfg.h"
 #include "net/host_codec.h"
@@ -40,6 +41,11 @@ void FrameCommands::CompleteMenu(HMENU popup, UINT, bool systemMenu)
     in.webLinks1 = !state.webLinks[0].links.empty();
     in.webLinks2 = !state.webLinks[1].links.empty();
     in.layoutNames = [this] { return LayoutNames(); };
+    if (const CModuleHost* modules = TheApp().Modules()) {
+        in.modulesFound = modules->Count() > 0;
+        for (int m = 0; m < modules->Count(); ++m)
+            in.moduleNames.push_back(modules->Module(m).info.name);
+    }
     in.hasUserHost = ConnectCfg.hasUserHost != 0;
     in.guest = CurrentLogin.guest;
     in.onlyWebUser = ConnectCfg.onlyWebUser != 0;

@@ -41,6 +41,7 @@
 #include "ui/account_dialogs.h"
 #include "ui/status_bar.h"
 #include "ui/tab_control_bar.h"
+#include "units/zhsort_dlg.h"
 
 namespace {
 
@@ -132,7 +133,12 @@ void FrameCommands::OnSettingsCommand(UINT id)
     const bool ok = result == IDOK;
     if (ok) {
         // The pages that copy in their own OnOK have done so; these two are copied here.
+        const int speedMinutes = state.user.zfPeriod;
         StoreOtherOptions(other.m_values, state.user, LiveState());
+        // The ranking window names its speed boards after the minutes.
+        if (state.user.zfPeriod != speedMinutes)
+            if (CWnd* ranking = m_tools[TW_RANKING])
+                ranking->SendMessage(units::CZhsortDlg::kSpeedMinutesMessage, 0, 0);
         StoreOther4Options(other4.m_values, state.user, LiveState());
         UserSettings.hqRefreshTime = state.user.hqRefreshTime;
         // 设置2 wrote the interface style for the next start; the login's copy follows, or the next
@@ -293,8 +299,11 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
     case 4:
     case 6:
         m_frame.OpenInfoView(static_cast<unsigned>(kind), 1);
+        // The financial-news view takes its page code in wParam (info/cjzx_view.h), as the commands
+        // 4400-4406 send it.
         if (CView* now = ActiveView())
-            SendToView(now, kind == 3 ? WM_USER + 5379 : WM_USER + 5378, 0, argument);
+            SendToView(now, kind == 3 ? WM_USER + 5379 : WM_USER + 5378, kind == 3 ? 0 : static_cast<WPARAM>(argument),
+                       kind == 3 ? argument : 0);
         return;
     case 5:
         if (argument >= 1001 && argument <= 1006) {

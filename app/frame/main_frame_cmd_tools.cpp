@@ -11,8 +11,9 @@
 #include "analysis/condition_select_dlg.h"
 #include "analysis/param_test_dlg.h"
 #include "analysis/perf_chart_dlg.h"
-#include "analysis/test_index_dlg.h"
 #include "analysis/profit_detail_dlg.h"
+#include "analysis/sel_scheme_dlg.h"
+#include "analysis/test_index_dlg.h"
 #include "app/frame/block_windows.h"
 #include "app/frame/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
@@ -20,7 +21,9 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/radar_watch.h"
 #include "app/frame/report_host.h"
+#include "app/frame/tool_dialogs_host.h"
 #include "app/frame/view_templates.h"
+#include "app/trading_dlg.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -33,6 +36,7 @@
 #include "libs/ZCalc/calc_interface.h"
 #include "net/connect_cfg.h"
 #include "options/change_range_dlg.h"
+#include "settings/win/shell_files.h"
 #include "tables/period_rank_dlg.h"
 #include "tables/stock_blocks_dlg.h"
 #include "ui/select_stock_dlg.h"
@@ -72,7 +76,7 @@ const ToolWindowCommand kToolWindows[] = {
 // data check and the close notice to the frame.
 class CShellConditionHost : public IConditionSelectHost {
 public:
-    explicit CShellConditionHost(CWnd& frame) : m_frame(frame) {}
+    explicit CShellConditionHost(CMainFrame& frame) : m_frame(frame) {}
     bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
     {
         CChangeRangeDlg dialog(parent);
@@ -105,33 +109,43 @@ public:
     {
         m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
     }
+    void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kScreeningRefreshMinutes); }
 
 private:
-    CWnd& m_frame;
+    static constexpr int kScreeningRefreshMinutes = 10;
+    CMainFrame& m_frame;
 };
 static_assert(sizeof(ScreenRange) == sizeof(RangeEntry), "the range records are the same 14 bytes");
 
 class CShellConditionSelectDlg : private CShellConditionHost, public CConditionSelectDlg {
 public:
-    explicit CShellConditionSelectDlg(CWnd& frame)
+    explicit CShellConditionSelectDlg(CMainFrame& frame)
         : CShellConditionHost(frame), CConditionSelectDlg(static_cast<IConditionSelectHost&>(*this), &frame)
     {
     }
 };
 
-// The local market reader of the back-test windows (the stock table's bar files through COutsideData), made
-// for the first of them that opens when the client has none installed, and kept for the process.
-class CToolOutsideShell : public IOutsideShell {
+class CShellSelSchemeDlg : private CShellConditionHost, public CSelSchemeDlg {
 public:
-    explicit CToolOutsideShell(HWND frame) : m_frameWindow(frame) {}
-    bool HasMainFrame() override { return ::IsWindow(m_frameWindow) != FALSE; }
+    explicit CShellSelSchemeDlg(CMainFrame& frame)
+        : CShellConditionHost(frame), CSelSchemeDlg(static_cast<IConditionSelectHost&>(*this), &frame)
+    {
+    }
+};
+
+// What the engine's bar provider asks of the frame. The screening runs read only bars through it; the
+// outside libraries' own requests (the trading bar's text, the library quote lists) are not served here.
+class CFrameOutsideShell : public IOutsideShell {
+public:
+    explicit CFrameOutsideShell(CWnd& frame) : m_frame(frame) {}
+    bool HasMainFrame() override { return ::IsWindow(m_frame.m_hWnd) != FALSE; }
     bool PostToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
     {
-        return ::PostMessageA(m_frameWindow, message, wParam, lParam) != FALSE;
+        return ::PostMessageA(m_frame.m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)) != FALSE;
     }
     intptr_t SendToMainFrame(unsigned message, uintptr_t wParam, intptr_t lParam) override
     {
-        return ::SendMessageA(m_frameWindow, message, wParam, lParam);
+        return ::SendMessageA(m_frame.m_hWnd, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     }
     bool TradingBarMaximised() override { return false; }
     void SetPendingTradingText(const char*) override {}
@@ -139,19 +153,8 @@ public:
     uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
 
 private:
-    HWND m_frameWindow;
+    CWnd& m_frame;
 };
-
-void EnsureToolOutsideData(CWnd& frame)
-{
-    static std::unique_ptr<CToolOutsideShell> s_toolShell;
-    static std::unique_ptr<COutsideData> s_toolData;
-    if (InstalledOutsideData() || !g_StockData)
-        return;
-    s_toolShell.reset(new CToolOutsideShell(frame.m_hWnd));
-    s_toolData.reset(new COutsideData(*g_StockData, *s_toolShell));
-    InstallOutsideData(s_toolData.get());
-}
 
 // The parameter test dialog with what it asks of the shell: the stock picker, the local data check, the
 // performance chart and the close notice to the frame.
@@ -160,9 +163,10 @@ public:
     explicit CShellBacktestHost(CWnd& frame) : m_frame(frame) {}
     bool ChooseStocks(CWnd* parent, std::vector<int>& stocks) override
     {
-        if (!g_StockData)
+        CMarketSession* session = TheApp().Session();
+        if (!session)
             return false;
-        CSelectGPDlg picker(*g_StockData, TheApp().WizardSources(), parent);
+        CSelectGPDlg picker(session->StockData(), TheApp().WizardSources(), parent);
         if (picker.DoModal() != IDOK)
             return false;
         stocks.assign(picker.m_results.begin(), picker.m_results.begin() + picker.m_resultCount);
@@ -215,55 +219,59 @@ public:
     }
 };
 
+// The screening and back-test windows: one of each at a time, restored when minimised.
+template <class Dialog, class... Args> void OpenScreeningWindow(CWnd*& slot, CMainFrame& frame, Args... args)
+{
+    if (slot) {
+        if (::IsIconic(slot->m_hWnd))
+            slot->ShowWindow(SW_RESTORE);
+        return;
+    }
+    auto* dialog = new Dialog(frame, args...);
+    if (!dialog->Open(&frame)) {
+        delete dialog;
+        return;
+    }
+    dialog->ShowWindow(SW_SHOW);
+    slot = dialog;
+}
+
 }  // namespace
+
+// The screening runs fetch their bars through the installed provider (COutsideData::FetchCalcBars).
+void FrameCommands::InstallScreeningData()
+{
+    if (InstalledOutsideData())
+        return;
+    CMarketSession* session = TheApp().Session();
+    if (!session)
+        return;
+    m_outsideShell = std::make_unique<CFrameOutsideShell>(m_frame);
+    m_outsideData = std::make_unique<COutsideData>(session->StockData(), *m_outsideShell);
+    InstallOutsideData(m_outsideData.get());
+}
 
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
-    if (id == 33030 || id == 33032 || id == 33033 || id == 33034)
-        EnsureToolOutsideData(m_frame);
-    if (id == 33034) {
-        if (CWnd* open = m_tools[TW_INDEX_TEST]) {
-            if (::IsIconic(open->m_hWnd))
-                open->ShowWindow(SW_RESTORE);
-            return;
-        }
-        auto* dialog = new CShellTestIndexDlg(m_frame);
-        if (!dialog->Open(&m_frame)) {
-            delete dialog;
-            return;
-        }
-        dialog->ShowWindow(SW_SHOW);
-        m_tools[TW_INDEX_TEST] = dialog;
+    if (id == 33032 || id == 33033) {
+        InstallScreeningData();
+        OpenScreeningWindow<CShellParamTestDlg>(m_tools[id == 33032 ? TW_CONDITION_TEST : TW_SYSTEM_TEST], m_frame,
+                                                id == 33032 ? CALC_CONDITION : CALC_TRADING);
         return;
     }
-    if (id == 33032 || id == 33033) {
-        const int slot = id == 33032 ? TW_CONDITION_TEST : TW_SYSTEM_TEST;
-        if (CWnd* open = m_tools[slot]) {
-            if (::IsIconic(open->m_hWnd))
-                open->ShowWindow(SW_RESTORE);
-            return;
-        }
-        auto* dialog = new CShellParamTestDlg(m_frame, id == 33032 ? CALC_CONDITION : CALC_TRADING);
-        if (!dialog->Open(&m_frame)) {
-            delete dialog;
-            return;
-        }
-        dialog->ShowWindow(SW_SHOW);
-        m_tools[slot] = dialog;
+    if (id == 33034) {
+        InstallScreeningData();
+        OpenScreeningWindow<CShellTestIndexDlg>(m_tools[TW_INDEX_TEST], m_frame);
         return;
     }
     if (id == 33030) {
-        if (CWnd* open = m_tools[TW_CONDITION_SELECT]) {
-            if (::IsIconic(open->m_hWnd))
-                open->ShowWindow(SW_RESTORE);
-            return;
-        }
-        auto* dialog = new CShellConditionSelectDlg(m_frame);
-        if (!dialog->Open(&m_frame)) {
-            delete dialog;
-            return;
-        }
-        m_tools[TW_CONDITION_SELECT] = dialog;
+        InstallScreeningData();
+        OpenScreeningWindow<CShellConditionSelectDlg>(m_tools[TW_CONDITION_SELECT], m_frame);
+        return;
+    }
+    if (id == 9002) {
+        InstallScreeningData();
+        OpenScreeningWindow<CShellSelSchemeDlg>(m_tools[TW_SCHEME_SELECT], m_frame);
         return;
     }
     for (const ToolWindowCommand& t : kToolWindows)
@@ -272,6 +280,14 @@ void FrameCommands::OnToolWindowCommand(UINT id)
                 return;
             if (t.slot == TW_BLOCK_CALC) {
                 RunBlockCalcDialog(&m_frame);
+                return;
+            }
+            if (t.slot == TW_FLUX) {
+                OpenFluxDialog();
+                return;
+            }
+            if (t.slot == TW_POPULARITY) {
+                OpenPopularityDialog();
                 return;
             }
             OpenToolWindow(t.slot, t.title);
@@ -312,11 +328,18 @@ void FrameCommands::OnToolCommand(UINT id)
         return;
     case 624: {
         if (state.user.externZedozo) {
-            // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini.
-            const std::string path = CIniDocument::FromFile(UserFile(LiveState(), "user.ini"))
-                                         .GetString("OTHER", "ZEDOZOPATH", "*****", 256);
-            if (!StartProgram(path))
-                NotAvailable("理财程序路径");     // the program-path dialog lands with the tool dialogs
+            // The outside personal-finance program of [OTHER] ZEDOZOPATH in the per-user user.ini; when it
+            // does not start, its path is asked and written back there.
+            const std::string path = state.userIni.GetString("OTHER", "ZEDOZOPATH", "*****", 256);
+            std::string asked;
+            if (RunProgram(path, m_frame.m_hWnd, "") ||
+                !AskOutsideProgramPath("请输入理财程序的路径:", path, &asked))
+                return;
+            state.userIni.SetString("OTHER", "ZEDOZOPATH", asked);
+            CFileWriteReport report;
+            report.Write(UserFile(LiveState(), "user.ini"), state.userIni.Text());
+            report.Report(m_frame);
+            RunProgram(asked, m_frame.m_hWnd, "");
             return;
         }
         if (m_financeBusy)
@@ -328,14 +351,25 @@ void FrameCommands::OnToolCommand(UINT id)
     }
     case 33584: StartProgram(std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe"); return;
     case 33310: {
-        const std::string path = CIniDocument::FromFile(std::string(LiveState().homeFolder) + "connect.cfg")
-                                     .GetString("EXTERN", "INFOPATH", "*****", 256);
-        if (StartProgram(path))
+        // The outside information program of connect.cfg [EXTERN] INFOPATH; when it does not start, its
+        // path is asked and written back there (unless the settings are locked by ShareMode).
+        const std::string cfg = std::string(LiveState().homeFolder) + "connect.cfg";
+        CIniDocument connect = ReadIniFile(cfg);
+        const std::string path = connect.GetString("EXTERN", "INFOPATH", "*****", 256);
+        if (RunProgram(path, m_frame.m_hWnd, ""))
             return;
-        if (state.switches.shareMode != 0)
+        if (state.switches.shareMode != 0) {
             m_frame.ShowMessage(m_frame.m_hWnd, "执行外挂资讯程序失败!", nullptr, MB_OK | MB_ICONSTOP);
-        else
-            NotAvailable("外挂资讯程序路径");     // the program-path dialog lands with the tool dialogs
+            return;
+        }
+        std::string asked;
+        if (!AskOutsideProgramPath("请输入外挂资讯程序的路径:", path, &asked))
+            return;
+        connect.SetString("EXTERN", "INFOPATH", asked);
+        CFileWriteReport report;
+        report.Write(cfg, connect.Text());
+        report.Report(m_frame);
+        RunProgram(asked, m_frame.m_hWnd, "");
         return;
     }
     case 32976: {
@@ -351,6 +385,15 @@ void FrameCommands::OnToolCommand(UINT id)
     }
 }
 
+bool FrameCommands::AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked)
+{
+    CProgramPathDlg dialog(&m_frame, prompt, path);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    *asked = dialog.path;
+    return true;
+}
+
 void FrameCommands::OnDataCommand(UINT id)
 {
     AppState& app = LiveState();
@@ -360,7 +403,7 @@ void FrameCommands::OnDataCommand(UINT id)
         if (!LiveState().quoteHostOnline)
             m_frame.ShowMessage(m_frame.m_hWnd, "请先连接到行情主站!", nullptr, MB_OK | MB_ICONINFORMATION);
         else
-            NotAvailable("盘后数据下载");
+            ToolDialogsHost().RunDownload(false);
         return;
     case 540: StartProgram(std::string(LiveState().homeFolder) + "Quarnel.exe"); return;
     case 33303: m_frame.RunListRefresh(); return;

@@ -236,8 +236,7 @@ void FrameCommands::OnRankingCommand(UINT id)
     if (::IsIconic(open->m_hWnd))
         open->ShowWindow(SW_RESTORE);
     // The same category again asks nothing.
-    if (open->Category() != type)
-        open->SetCategory(type);
+    open->ChooseCategory(type);
 }
 
 void FrameCommands::OnBarCommand(UINT id)

@@ -114,16 +114,19 @@ LRESULT CMainFrame::OnCloseClient(WPARAM, LPARAM)
 LRESULT CMainFrame::OnTraderStock(WPARAM wParam, LPARAM lParam)
 {
     const TraderStock named = ParseTraderStock(static_cast<uint64_t>(wParam));
-    m_traderPush = TraderPushState{};
-    m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
+    m_traderPush.Arm(reinterpret_cast<HWND>(lParam), 0, true);
     CStockDataMgr* table = StockTable();
-    if (named.codeValid && named.market >= 0 && table && table->GetStockByCode(named.code.c_str(), named.market)) {
-        if (LiveState().quoteHostOnline) {
-            m_traderPush.market = static_cast<uint8_t>(named.market);
-            std::snprintf(m_traderPush.code, sizeof m_traderPush.code, "%s", named.code.c_str());
-            m_traderPush.pushNow = false;
-        }
+    STOCKRECORD* stock = named.codeValid && named.market >= 0 && table
+                             ? table->GetStockByCode(named.code.c_str(), named.market)
+                             : nullptr;
+    if (stock) {
+        if (LiveState().quoteHostOnline)
+            m_traderPush.SetKey(named.market, named.code.c_str());
         ::ShowStockInView(named.code.c_str(), named.market, false);
+        // Offline no answer will come: the local quote goes out at once.
+        QUOTERECORD quote = {};
+        if (m_traderPush.State().pushNow && table->GetStockQuote(stock, &quote))
+            m_traderPush.PushLocalNow(quote);
     }
     return 0;
 }
@@ -255,15 +258,10 @@ LRESULT CMainFrame::OnOutsideCommand(WPARAM wParam, LPARAM lParam)
         PostMessage(WM_COMMAND, 5400, 0);
         break;
     case 22:
-        m_traderPush = TraderPushState{};
-        m_traderPush.layout = 1;
-        m_traderPush.pushNow = false;
-        m_traderPush.receiver = reinterpret_cast<HWND>(lParam);
+        m_traderPush.Arm(reinterpret_cast<HWND>(lParam), 1, false);
         if (known) {
-            if (LiveState().quoteHostOnline) {
-                m_traderPush.market = static_cast<uint8_t>(market);
-                std::memcpy(m_traderPush.code, code, sizeof code);
-            }
+            if (LiveState().quoteHostOnline)
+                m_traderPush.SetKey(market, code);
             ::ShowStockInView(code, market, false);
         }
         break;

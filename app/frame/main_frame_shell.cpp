@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "app/frame/block_windows.h"
+#include "app/frame/tool_dialogs_host.h"
 #include "app/command_ids.h"
 #include "app/refresh_dlg.h"
 #include "app/view_helpers.h"
@@ -39,7 +40,7 @@ int CMainFrame::RunAddStocksToBlockDialog(const short* stocks, int count)
 {
     return RunAddStocksToBlock(this, stocks, count);
 }
-int CMainFrame::AskDownloadData(HWND owner, const char* question) { return StartupHost().AskDownloadData(owner, question); }
+int CMainFrame::AskDownloadData(HWND owner, const char* question) { return FrameAskDownloadData(*this, owner, question); }
 bool CMainFrame::AutoDownloadAllowed() { return StartupHost().AutoDownloadAllowed(); }
 int CMainFrame::GetRequiredDate() { return StartupHost().GetRequiredDate(); }
 bool CMainFrame::LoginConnecting() { return StartupHost().LoginConnecting(); }

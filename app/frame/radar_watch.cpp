@@ -18,6 +18,7 @@
 #include "core/stock_table.h"
 #include "net/host_codec.h"
 #include "net/wire_records.h"
+#include "units/panels/alert_list_source.h"
 #include "ui/message_pump.h"
 
 namespace {
@@ -51,7 +52,8 @@ CAlertWatch::CAlertWatch(ColumnTables& tables, const UserIniSettings& user)
 {
 }
 
-bool CAlertWatch::RadarWanted() const { return m_user.warnSwitch; }
+// An open radar unit keeps the radar collecting with its switch off: the hits only fill the buffer it shows.
+bool CAlertWatch::RadarWanted() const { return m_user.warnSwitch || units::OpenRadarUnits() > 0; }
 bool CAlertWatch::CondAlertsWanted() const { return m_user.tjWarnSwitch; }
 
 void CAlertWatch::ClearHits()
@@ -172,7 +174,7 @@ void CAlertWatch::CheckRadarStock(const STOCKRECORD& stock)
     r.tradableShares = stock.LTAG;
     r.volumePerMinute = stock.hostValue;
     const int subKind = m_radar.ScanRadarStock(r, quote, ServerHitTime());
-    if (subKind < 0)
+    if (subKind < 0 || !m_user.warnSwitch)
         return;
     ++m_radarAnnounced;
     PlayAlertSound(m_radar.Settings().soundMode, m_radar.Settings().soundFile);

@@ -3,6 +3,9 @@
 
 #include "app/frame/shell_views.h"
 
+#include <algorithm>
+
+#include "app/frame/alert_list_host.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/view_services.h"
@@ -13,10 +16,13 @@
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/host_codec.h"
+#include "options/tool_dialogs.h"
 #include "tables/hq_grid_unit.h"
 #include "ui/key_wizard_dlg.h"
 #include "units/layout_grid.h"
 #include "units/pad_list.h"
+#include "options/srv_warn.h"
+#include "units/panels/alert_list_source.h"
 #include "units/panels/panel_options.h"
 
 void ReportViewActivation(CView* view, BOOL activate, bool keepFlag)
@@ -128,6 +134,49 @@ public:
 
 namespace {
 
+// What the radar and server-alert units read of the frame's alert engine, through its alert-list side.
+class FrameAlertLists : public units::IAlertListSource {
+public:
+    std::vector<AlertHitRecord> RadarHits() const override
+    {
+        CAlertListHost* lists = Lists();
+        return lists ? lists->Hits(WARN_LIST_RADAR) : std::vector<AlertHitRecord>();
+    }
+    std::vector<ServerAlertRecord> ServerAlerts() const override
+    {
+        CAlertListHost* lists = Lists();
+        int count = 0;
+        const ServerAlertRecord* records = lists ? lists->ServerAlerts(&count) : nullptr;
+        return records ? std::vector<ServerAlertRecord>(records, records + std::max(count, 0)) : std::vector<ServerAlertRecord>();
+    }
+    units::ServerAlertSignal ServerSignal(int32_t formulaId) const override
+    {
+        units::ServerAlertSignal signal;
+        CAlertListHost* lists = Lists();
+        int count = 0;
+        const ServerAlertFormula* table = lists ? lists->ServerFormulas(&count) : nullptr;
+        int direction = 2, period = -1, enabled = 1;
+        const char* text = table ? GetWarnSignalText(table, count, formulaId, nullptr, &direction, &period, &enabled) : "";
+        signal.text = text ? text : "";
+        signal.direction = direction;
+        signal.period = signal.text.empty() ? -1 : period;
+        signal.enabled = enabled != 0;
+        return signal;
+    }
+    std::string ConditionText(int number) const override
+    {
+        CAlertListHost* lists = Lists();
+        return lists ? lists->ConditionText(number) : std::string();
+    }
+
+private:
+    static CAlertListHost* Lists()
+    {
+        CMainFrame* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd);
+        return frame ? &frame->Commands().AlertLists() : nullptr;
+    }
+};
+
 // The unit-host views' side of the program: the main frame's pages and dialogs, the information library.
 class UnitViewSide : public units::IUnitViewShell {
 public:
@@ -167,9 +216,11 @@ public:
         if (CMainFrame* frame = Frame())
             OnKeyWizardResult(TheApp().WizardSources(), frame->Commands().WizardShell(), kind, text);
     }
+    const units::IAlertListSource& AlertLists() override { return m_alertLists; }
 
 private:
     static constexpr UINT kBlocksOfStockMessage = 6040;
+    FrameAlertLists m_alertLists;
     static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
 };
 
@@ -309,4 +360,15 @@ void CShellComView2::OnActivateView(BOOL activate, CView* activateView, CView* d
 {
     ReportViewActivation(this, activate, false);
     units::CComView2::OnActivateView(activate, activateView, deactiveView);
+}
+
+bool CShellComView::AskExport(const std::string& stem, units::ExportChoice* choice)
+{
+    CExportDlg dialog(this);
+    dialog.baseName = stem;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    choice->format = dialog.format;
+    choice->path = dialog.fileName;
+    return true;
 }

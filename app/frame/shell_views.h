@@ -53,6 +53,8 @@ public:
 
 protected:
     unsigned TimerPeriod(unsigned milliseconds) const override;
+    // The export dialog (CExportDlg) with the stock's code as the base name.
+    bool AskExport(const std::string& stem, units::ExportChoice* choice) override;
 };
 
 class CShellComView2 : public units::CComView2 {

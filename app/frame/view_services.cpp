@@ -7,6 +7,7 @@
 #include "app/frame/main_frame.h"
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
+#include "options/tool_dialogs.h"
 #include "tables/indicator_sort_dlg.h"
 #include "ui/draw_tools.h"
 
@@ -21,6 +22,20 @@ CShellViewServices::CShellViewServices(CMainFrame& frame, CHostCodec& codec, con
 }
 
 CView* CShellViewServices::OpenGridView() { return m_frame.Commands().FindViewByName("Grid"); }
+
+bool CShellViewServices::AskExport(CWnd* owner, const std::string& baseName, ReportExportChoice* choice)
+{
+    CExportDlg dialog(owner);
+    dialog.baseName = baseName;
+    dialog.offerAllData = true;
+    dialog.scope = choice->scope;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    choice->format = dialog.format;
+    choice->scope = dialog.scope;
+    choice->path = dialog.fileName;
+    return true;
+}
 
 void CShellViewServices::CheckAutoRefresh(int minutes) { m_frame.RequestAutoRefresh(minutes); }
 

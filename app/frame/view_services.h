@@ -21,6 +21,7 @@ public:
     const HisViewServices& Report() const { return m_report; }
 
     CView* OpenGridView() override;
+    bool AskExport(CWnd* owner, const std::string& baseName, ReportExportChoice* choice) override;
     void CheckAutoRefresh(int minutes) override;
     bool EditIndicator(CWnd* parent, int slot) override;
 

@@ -5,6 +5,7 @@
 
 #include "app/app_res.h"
 #include "settings/config_sources.h"
+#include "app/frame/extern_gn_view.h"
 #include "app/frame/info_views.h"
 #include "app/frame/shell_views.h"
 #include "ui/views_by_name.h"
@@ -29,8 +30,8 @@ struct TemplateRow {
 const TemplateRow kTemplates[12] = {
     {IDR_BIGMENUTYPE, "BigMenu", nullptr},
     {IDR_GRIDTYPE, "Grid", FW_RUNTIME_CLASS(CShellGridView)},
-    {IDR_NEWSTYPE, "News", nullptr},
-    {IDR_TXTTYPE, "Txt", nullptr},
+    {IDR_NEWSTYPE, "News", FW_RUNTIME_CLASS(CShellNewsView)},
+    {IDR_TXTTYPE, "Txt", FW_RUNTIME_CLASS(CShellTxtView)},
     {IDR_HISTYPE, "His", FW_RUNTIME_CLASS(CShellHisView)},
     {IDR_COMTYPE, "Com", FW_RUNTIME_CLASS(CShellComView)},
     {IDR_COM2TYPE, "Com2", FW_RUNTIME_CLASS(CShellComView2)},
@@ -38,7 +39,7 @@ const TemplateRow kTemplates[12] = {
     {IDR_CJZXTYPE, "Cjzx", FW_RUNTIME_CLASS(CShellCjzxView)},
     {IDR_JBFXTYPE, "Jbfx", nullptr},
     {IDR_DUDERTYPE, "DudEr", nullptr},
-    {IDR_EXTERNGNTYPE, "ExternGn", nullptr},
+    {IDR_EXTERNGNTYPE, "ExternGn", FW_RUNTIME_CLASS(CExternGNView)},
 };
 
 // The view names in the order the view list tests the classes, with their counter.

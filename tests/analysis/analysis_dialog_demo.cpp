@@ -26,6 +26,7 @@ public:
     int ChooseBlock(CWnd*) override { return -3; }
     bool LocalDataReady(CWnd*, int) override { return true; }
     void Closed(CWnd*) override { ::PostQuitMessage(0); }
+    void RefreshQuotesIfDue() override {}   // the demo has no quote host
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ public:
     int ChooseBlock(CWnd*) override { return -3; }
     bool LocalDataReady(CWnd*, int) override { return true; }
     void Closed(CWnd*) override { ++closed; }
+    void RefreshQuotesIfDue() override {}   // asked by the scheme dialog only
     int closed = 0;
 };
 

@@ -197,10 +197,11 @@ TEST_F(FrameLinks, AHostThatStaysDownIsToldOnceAfterTheLastAttemptAndNotTriedUnt
     EXPECT_EQ(FirstDialog(&said), nullptr) << said;
 }
 
-// Held out of the runs until it is mended: in two of five whole runs the grid asked no page at all for a minute
-// before the drop was even set (its refresh stalled, not the lost answer's handling), which this case cannot tell
-// apart. To mend: find what stops the grid's timed refresh (a download reported running, a refused request never
-// retried) and test that first.
+// The timed refresh is a forced request, which waits for the last answer: after a lost one it waits only
+// until the link has been silent for the answer's deadline.
+// Held out again: in a clean-clone run the grid went on asking its quotes by list (1313) every few seconds and never
+// again by sorted page (1314/1315), so the drop this case sets never fired. It has to choose the request it drops
+// from what the grid asks at that moment.
 TEST_F(FrameLinks, DISABLED_APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
 {
     quotehost::CQuoteHost& host = online.host;
@@ -212,8 +213,13 @@ TEST_F(FrameLinks, DISABLED_APageAnswerTheHostNeverSendsDoesNotStopTheGridsPagin
     switches.dropNextOfCode = 1314;
     switches.dropNextOfCodeToo = 1315;
     host.SetSwitches(switches);
-    ASSERT_TRUE(PumpUntil([&] { return host.GetSwitches().dropNextOfCode == 0; }, 60000))
-        << "the grid asked for no page to drop";
+    if (!PumpUntil([&] { return host.GetSwitches().dropNextOfCode == 0; }, 60000)) {
+        const std::vector<uint16_t> seen = host.SeenCodes();
+        std::string tail;
+        for (size_t i = seen.size() > 60 ? seen.size() - 60 : 0; i < seen.size(); ++i)
+            tail += std::to_string(seen[i]) + " ";
+        FAIL() << "the grid asked for no page to drop; requests " << host.RequestCount() << ", last codes: " << tail;
+    }
     const Picture at1030 = Grab(client.grid);
     SetMarketMinute(host, 700);
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr UINT kCjzxPageMessage = WM_USER + 5378;
 constexpr WPARAM kInfoSearchCommand = 4403;  // the frame sends the view page 971
+constexpr UINT kShellRequest = WM_USER + 5376;
 
 struct PageSearch {
     HWND found = nullptr;
@@ -89,6 +90,11 @@ TEST(CjzxViewInTheClient, PagesSlotsAndBulletinEntriesAreRouted)
     SendMessageTimeoutA(view, kCjzxPageMessage, 100000350, 0, SMTO_NORMAL, 5000, &result);
     SendMessageTimeoutA(view, kCjzxPageMessage, 200, 0, SMTO_NORMAL, 5000, &result);
     EXPECT_EQ(TextOf(page), "资讯页 200");
+
+    // A page asked of the shell (kind 4, the page code in lParam) reaches the view as its page code.
+    PostMessageA(frame, kShellRequest, 4, 973);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(page) == "资讯页 973"; }, 30000)) << TextOf(page);
+    SendMessageTimeoutA(view, kCjzxPageMessage, 200, 0, SMTO_NORMAL, 5000, &result);
 
     // A bulletin entry opens the news view: another child becomes the active one.
     SendMessageTimeoutA(view, kCjzxPageMessage, 965, 0, SMTO_NORMAL, 5000, &result);

@@ -228,3 +228,16 @@ TEST(CjzxRouting, PagesSlotsAndTheNewsView)
         EXPECT_EQ(route.value, c.value) << c.code;
     }
 }
+
+TEST(InfoSearch, RichTextPositionsCountCharactersAndLineEndsOnce)
+{
+    const std::string text = "ab\r\n\xB0\xA1x\r\ny";
+    const struct {
+        size_t byte;
+        long position;
+    } cases[] = {{0, 0}, {2, 2}, {4, 3}, {6, 4}, {7, 5}, {9, 6}, {10, 7}, {99, 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RichTextPosition(text, c.byte), c.position) << c.byte;
+    EXPECT_EQ(RichTextPosition("", 3), 0);
+    EXPECT_EQ(RichTextPosition("\xB0", 1), 1);  // a lead byte at the end counts once
+}

@@ -46,6 +46,9 @@ TEST(StandInInfoTexts, BulletinsAndHarbour)
     EXPECT_EQ(BulletinTitleCount(kBulletinCategories), 0);
     EXPECT_NE(BulletinTitle(1, 36), BulletinTitle(1, 35));
     EXPECT_EQ(BulletinText(1, 36).rfind(BulletinTitle(1, 36), 0), 0u);
+    // Title lists but the last category, which is one text.
+    EXPECT_NE(BulletinCategoryKind(1), 117);
+    EXPECT_EQ(BulletinCategoryKind(kBulletinCategories - 1), 117);
     const std::string list = HarbourFile("infoharbor.lst");
     EXPECT_EQ(list.rfind("模拟资讯港一|harbor1.txt\r", 0), 0u);
     EXPECT_FALSE(HarbourFile("harbor1.txt").empty());

@@ -173,7 +173,10 @@ TEST_F(ProxyConnectTest, BadCredentialsAreRefused)
                            nullptr, &status),
               1);
     closesocket(s);
-    EXPECT_NE(socks.LastHandshake().find(std::string("\x01\x06trader\x06s3cret", 15)), std::string::npos);
+    // The proxy keeps what it read once its thread is done with the handshake: give it time on a loaded machine.
+    const std::string credentials("\x01\x06trader\x06s3cret", 15);
+    PumpUntil([&] { return socks.LastHandshake().find(credentials) != std::string::npos; }, 5000);
+    EXPECT_NE(socks.LastHandshake().find(credentials), std::string::npos);
 }
 
 TEST_F(ProxyConnectTest, AHostByNameGoesToSocks5AsAName)

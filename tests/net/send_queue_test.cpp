@@ -241,6 +241,48 @@ TEST_F(SendQueue, ALostPageAnswerNeverStopsThePageRefresh)
     EXPECT_EQ(sender.sent.size(), 103u);
 }
 
+// The timed page refresh and the status polls are forced requests, which wait for the last answer: a
+// lost answer holds them only until the link has been silent for the deadline, and lost direct answers
+// never fill the limit for good.
+TEST_F(SendQueue, ForcedRequestsWaitForALostAnswerOnlyUntilTheDeadline)
+{
+    g_now = 5000;
+    queue.reset(new CSendQueue(kQuoteHost, sender, counters, TestClock));
+    queue->SetConnected(true);
+
+    ASSERT_EQ(Send(kPageRefreshAnswerType, 1), 0);   // its answer never comes
+    g_now += CSendQueue::kSilentLinkMs - 1;
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 2, 2), -1);
+    EXPECT_EQ(Send(40, 3, 2), -1);
+    g_now += 1;
+    EXPECT_EQ(Send(kPageRefreshAnswerType, 4, 2), 0);
+    ASSERT_EQ(sender.sent.size(), 2u);
+    EXPECT_EQ(sender.BodyByte(1), 4);
+    EXPECT_EQ(queue->GetSlotState(), CSendQueue::SLOT_FREE);
+    EXPECT_EQ(queue->GetOutstanding(), 1);
+    // Its answer comes: the next forced poll goes out at once.
+    queue->OnAnswer(kPageRefreshAnswerType);
+    EXPECT_EQ(Send(40, 5, 2), 0);
+    queue->OnAnswer(40);
+
+    // Eight direct requests of which only the last is answered: the seven lost ones are counted until
+    // nothing has gone out or come in for the deadline, then the count starts again.
+    for (int i = 0; i < CSendQueue::kMaxOutstanding; ++i)
+        ASSERT_EQ(Send(120, static_cast<uint8_t>(10 + i)), 0);
+    EXPECT_EQ(Send(120, 20), -1);
+    g_now += 1000;
+    queue->OnAnswer(120);
+    EXPECT_EQ(queue->GetOutstanding(), 7);
+    ASSERT_EQ(Send(120, 21), 0);
+    EXPECT_EQ(Send(120, 22), -1);
+    g_now += CSendQueue::kSilentLinkMs - 1;
+    EXPECT_EQ(Send(120, 23), -1);
+    g_now += 1;
+    EXPECT_EQ(Send(120, 24), 0);
+    EXPECT_EQ(queue->GetOutstanding(), 1);
+    EXPECT_EQ(sender.BodyByte(sender.sent.size() - 1), 24);
+}
+
 // The GUI thread sends while the receive thread reports answers and the request thread drains the
 // queue: the count of requests in flight stays within its bounds and nothing deadlocks.
 TEST_F(SendQueue, ThreadsShareTheBookkeeping)

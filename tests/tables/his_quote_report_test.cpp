@@ -737,16 +737,17 @@ TEST_F(HisQuoteReportTest, ReportViewMenusCommandsExportAndPrinting)
     in.close();
     DeleteFileA(text.c_str());
     EXPECT_EQ(lines, 1 + view->History().RowCount());
-    // The command: the chooser's third kind is a picture of the page.
+    // The command asks the export dialog (the shell's) with the report's base name; its third format is a
+    // picture of the page.
     const std::string picture = std::string(folder) + "his_view_export.bmp";
-    FwHooks().chooseFile = [&](FwFileChoice& choice) {
-        EXPECT_FALSE(choice.open);
-        choice.fileName = picture.c_str();
-        choice.filterIndex = 3;
-        return true;
-    };
+    ReportExportChoice answer;
+    answer.format = 2;
+    answer.path = picture;
+    reportShell.exportAnswer = &answer;
     view->SendMessage(WM_COMMAND, HC_EXPORT, 0);
-    FwHooks().chooseFile = nullptr;
+    reportShell.exportAnswer = nullptr;
+    ASSERT_EQ(reportShell.exportAsked.size(), 1u);
+    EXPECT_EQ(reportShell.exportAsked[0], "报表分析");
     FwHooks().shellOpen = nullptr;
     std::ifstream bmp(picture, std::ios::binary);
     char magic[2] = {};

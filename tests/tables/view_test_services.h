@@ -16,9 +16,20 @@ class TestReportShell final : public IReportViewShell {
 public:
     CView* OpenGridView() override { return grid; }
     void CheckAutoRefresh(int minutes) override { refreshes.push_back(minutes); }
+    // The export dialog's answer the test sets (none: cancelled); the base names asked with.
+    bool AskExport(CWnd*, const std::string& baseName, ReportExportChoice* choice) override
+    {
+        exportAsked.push_back(baseName);
+        if (!exportAnswer)
+            return false;
+        *choice = *exportAnswer;
+        return true;
+    }
 
     CView* grid = nullptr;
     std::vector<int> refreshes;
+    const ReportExportChoice* exportAnswer = nullptr;
+    std::vector<std::string> exportAsked;
 };
 
 // A new visible frame of that size around `view`; the view has its window and its first update. Null

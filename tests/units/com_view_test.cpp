@@ -259,4 +259,31 @@ TEST_F(ComViewTest, AReusedViewShowsTheNewStockAndPaintsNothingStale) {
     }
 }
 
+// The frame opens a function on another stock in one message: the view shows the new stock on the
+// function's page (built once, for that stock), or on its own page when the function names none.
+TEST_F(ComViewTest, AFunctionOpenedOnAnotherStockShowsThatStockOnItsPage) {
+    ASSERT_TRUE(PumpUntil([&] { return ::IsWindow(view->SideTabs().m_hWnd) && ::IsWindow(view->ExtraTabs().m_hWnd); }));
+    const struct {
+        int funcCode;
+        int stock;      // -1: the view's own
+        int pageCode;   // 0: the page stays and keeps its units
+    } steps[] = {{501, 10, 0x10100}, {300, 11, 0x20500}, {999, 12, 0}, {501, -1, 0x10100}, {999, -1, 0}};
+    for (const auto& step : steps) {
+        CUnitBase* before = view->Units().slots[0].unit;
+        const int codeBefore = view->PageCodeValue();
+        const int stockBefore = view->CurrentStock();
+        view->SendMessage(UM_OPENFUNC, static_cast<WPARAM>(step.funcCode), static_cast<LPARAM>(step.stock + 1));
+        const int stock = step.stock >= 0 ? step.stock : stockBefore;
+        EXPECT_EQ(view->CurrentStock(), stock) << step.funcCode;
+        EXPECT_EQ(view->Units().slots[0].unit->Stock(), stock) << step.funcCode;
+        if (step.pageCode == 0) {
+            EXPECT_EQ(view->PageCodeValue(), codeBefore);
+            EXPECT_EQ(view->Units().slots[0].unit, before) << "the page's units are kept";
+        } else {
+            EXPECT_EQ(PageCode::From(view->PageCodeValue()).page, PageCode::From(step.pageCode).page);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return NothingStale(*view); })) << step.funcCode;
+    }
+}
+
 }  // namespace

@@ -261,6 +261,7 @@ TEST_F(KLineCommands, TheSystemsGoToTheNextUnitUntilTheyAreRemoved) {
 
 TEST_F(KLineCommands, CommonIndicatorsAndTheChooser) {
     MessageRecorder messages;
+    KLineMenuCloser menus;
     auto unit = LoadedUnit();
     ASSERT_GE(unit->PaneCount(), 3);
     // The context menu's pane is the one under the right button.

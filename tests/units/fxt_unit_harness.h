@@ -40,6 +40,30 @@
 
 namespace kline_test {
 
+// Closes the context menus a right-button release tracks (they are modal): an Esc waiting in the thread's
+// queue, and a timer that ends the menu in case the menu's loop let the key pass.
+class KLineMenuCloser {
+public:
+    KLineMenuCloser() {
+        m_sink = ::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ::PostMessageA(m_sink, WM_KEYDOWN, VK_ESCAPE, 0);
+        m_timer = ::SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { ::EndMenu(); });
+    }
+    ~KLineMenuCloser() {
+        ::KillTimer(nullptr, m_timer);
+        MSG msg;
+        while (::PeekMessageA(&msg, m_sink, 0, 0, PM_REMOVE)) {
+        }
+        ::DestroyWindow(m_sink);
+    }
+    KLineMenuCloser(const KLineMenuCloser&) = delete;
+    KLineMenuCloser& operator=(const KLineMenuCloser&) = delete;
+
+private:
+    HWND m_sink = nullptr;
+    UINT_PTR m_timer = 0;
+};
+
 // A fixture market with bar files, loaded as the live session; the formula engine made on it.
 class KLineMarket {
 public:

@@ -560,9 +560,11 @@ TEST_F(KLinePointer, PanStretchAndTheRightBox) {
     unit->ProcessMsg(WM_RBUTTONUP, 0, At(X(anchor + 10), y));
     unit->SetPanMode(false);
 
+    KLineMenuCloser menus;
     unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, At(200, y));
     unit->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, At(260, y + 20));
     unit->ProcessMsg(WM_RBUTTONUP, 0, At(260, y + 20));
+    EXPECT_EQ(unit->LastMenu().place, kMenuRightBox);
     EXPECT_TRUE(unit->RightBoxOpen());
     EXPECT_EQ(1, unit->ContextPane());
     unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, At(300, y));

@@ -19,6 +19,7 @@
 #include "tools/fixture/market_fixture.h"
 #include "settings/user_settings.h"
 #include "units/com_view2.h"
+#include "units/panels/alert_list_source.h"
 #include "units/unit_view.h"
 #include "tests/harness/pump_until.h"
 
@@ -66,6 +67,27 @@ public:
     HWND keptFrame = nullptr;
 };
 
+// The alert engine's side as a test fills it: radar hits, server alerts, the formula table of the server
+// alerts (id -> signal) and the formula engine's condition descriptions.
+class TestAlertLists : public units::IAlertListSource {
+public:
+    std::vector<AlertHitRecord> RadarHits() const override { return hits; }
+    std::vector<ServerAlertRecord> ServerAlerts() const override { return serverAlerts; }
+    units::ServerAlertSignal ServerSignal(int32_t formulaId) const override {
+        for (const auto& f : formulas)
+            if (f.first == formulaId) return f.second;
+        return units::ServerAlertSignal();
+    }
+    std::string ConditionText(int number) const override {
+        return number >= 0 && number < static_cast<int>(conditions.size()) ? conditions[static_cast<size_t>(number)] : "";
+    }
+
+    std::vector<AlertHitRecord> hits;
+    std::vector<ServerAlertRecord> serverAlerts;
+    std::vector<std::pair<int32_t, units::ServerAlertSignal>> formulas;
+    std::vector<std::string> conditions;
+};
+
 // The program's side of the unit-host views, recorded.
 class TestUnitViewShell : public units::IUnitViewShell {
 public:
@@ -83,8 +105,10 @@ public:
         if (duringWizard) duringWizard(view);
     }
     void KeyWizardResult(int kind, const char* text) override { wizardResults.emplace_back(kind, text); }
+    const units::IAlertListSource& AlertLists() override { return alerts; }
 
     bool infoConnected = true;
+    TestAlertLists alerts;
     bool hasReform = false;
     std::vector<int> assistPages, reformAsked, blocksOf;
     bool assistShown = false;

@@ -146,3 +146,30 @@ TEST_F(ZhsortDlgTest, LayoutsKeysAndTheStockOpened) {
     dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
     EXPECT_FALSE(::IsWindow(dialog.m_hWnd));
 }
+
+TEST_F(ZhsortDlgTest, ASecondCommandOfTheCategoryShownSendsNothing) {
+    ASSERT_TRUE(Open());
+    Deliver();
+    // 上证Ａ股 from the frame's menu: the dialog asks for its boards.
+    const int before = dialog.RequestsSent();
+    dialog.ChooseCategory(0);
+    EXPECT_EQ(dialog.Category(), 0);
+    EXPECT_EQ(dialog.RequestsSent(), before + 1);
+    Deliver();
+    const size_t sent = world.link->sent.size();
+    const int answers = dialog.AnswersTaken();
+    // The same command again: nothing goes to the host and the boards stay.
+    dialog.ChooseCategory(0);
+    Deliver();
+    EXPECT_EQ(dialog.RequestsSent(), before + 1);
+    EXPECT_EQ(world.link->sent.size(), sent);
+    EXPECT_EQ(dialog.AnswersTaken(), answers);
+    EXPECT_TRUE(dialog.BoardsReady());
+    EXPECT_TRUE(SameAsHost(6));
+    // Another category asks again.
+    dialog.ChooseCategory(1);
+    EXPECT_EQ(dialog.RequestsSent(), before + 2);
+    char title[64] = "";
+    ::GetWindowTextA(dialog.m_hWnd, title, sizeof title);
+    EXPECT_STREQ(title, "综合排名 - 上证Ｂ股");
+}

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "upgrade/md5.h"
 #include "upgrade/replace_journal.h"
 #include "upgrade/upgrade_files.h"
+#include "upgrade/upgrade_rules.h"
 
 namespace {
 
@@ -191,6 +195,7 @@ public:
     {
         return PumpUntil([&] { return ItemVisible(IDC_UPGRADE_DONE_TITLE); }, kWindowDeadlineMs);
     }
+    bool Ended() const { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; }
     bool WaitEnded()
     {
         return PumpUntil([&] { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; },
@@ -201,6 +206,40 @@ public:
     {
         TerminateProcess(m_process.hProcess, 9);
         return WaitForSingleObject(m_process.hProcess, 30000) == WAIT_OBJECT_0;
+    }
+    // The sign-in box WinInet shows for a 401 (the one window of the program with a password field).
+    HWND SignInBox() const
+    {
+        HWND box = MessageBoxWindow();
+        return box && PasswordField(box) ? box : nullptr;
+    }
+    // Fills the sign-in box's user name and password and presses OK (or Cancel).
+    static void AnswerSignIn(HWND box, const char* user, const char* password, bool ok = true)
+    {
+        HWND secret = PasswordField(box);
+        HWND name = nullptr;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char className[32] = "";
+            GetClassNameA(child, className, sizeof className);
+            if (child != secret && _stricmp(className, "Edit") == 0 && IsWindowEnabled(child) && !name)
+                name = child;
+        }
+        DWORD_PTR result = 0;
+        if (name)
+            SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user), SMTO_ABORTIFHUNG, 5000, &result);
+        SendMessageTimeoutA(secret, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password), SMTO_ABORTIFHUNG, 5000,
+                            &result);
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    }
+    static HWND PasswordField(HWND box)
+    {
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char className[32] = "";
+            GetClassNameA(child, className, sizeof className);
+            if (_stricmp(className, "Edit") == 0 && (GetWindowLongA(child, GWL_STYLE) & ES_PASSWORD))
+                return child;
+        }
+        return nullptr;
     }
     int ListRows() const { return static_cast<int>(SendDlgItemMessageA(m_dialog, IDC_UPGRADE_LIST, LVM_GETITEMCOUNT, 0, 0)); }
     void Screenshot(const char* name) const
@@ -533,6 +572,207 @@ TEST_F(Brisklift, KilledDuringEachDownloadThenRunAgain)
     EXPECT_TRUE(install.IsNew());
     again.Press(IDCANCEL);
     ASSERT_TRUE(again.WaitEnded());
+}
+
+// The quote host's file transfer held in the middle of a file, as the web's hold above: the 1721
+// handler answers a request for the held path only once the hold is let go.
+class HeldTransfer {
+public:
+    explicit HeldTransfer(quotehost::CQuoteHost& host) : m_state(std::make_shared<State>())
+    {
+        host.SetHandler(1721, [state = m_state](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                                                std::vector<uint8_t>* out) {
+            uint32_t offset = 0, chunk = 0;
+            std::string path;
+            if (ParseFileRequestBody(request.body.data(), request.body.size(), &offset, &chunk, &path)) {
+                state->Add(path);
+                while (state->Held(path))
+                    ::Sleep(10);
+            }
+            return quotehost::UpgradeFileAnswer(h, request, out);
+        });
+    }
+    // Let go before the host stops: its stop waits for the connection that is held.
+    ~HeldTransfer() { m_state->Stop(); }
+    // Holds the requests whose path holds the text ("" none).
+    void Hold(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        m_state->hold = text;
+    }
+    std::vector<std::string> Paths()
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        return m_state->paths;
+    }
+
+private:
+    struct State {
+        std::mutex lock;
+        std::vector<std::string> paths;
+        std::string hold;
+        bool stopped = false;
+        void Add(const std::string& path)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            paths.push_back(path);
+        }
+        bool Held(const std::string& path)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return !stopped && !hold.empty() && path.find(hold) != std::string::npos;
+        }
+        void Stop()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopped = true;
+        }
+    };
+    std::shared_ptr<State> m_state;
+};
+
+TEST_F(Brisklift, KilledDuringEachQuoteHostDownloadThenRunAgain)
+{
+    Installation install("host_killed");
+    quotehost::CQuoteHost host;
+    ASSERT_TRUE(host.Start(0));
+    quotehost::Switches s = host.GetSwitches();
+    s.fileFolder = install.served;
+    host.SetSwitches(s);
+    HeldTransfer transfer(host);
+    install.Serve(install.ListText("http://unused.invalid/files"));
+    WriteText(install.program + "connect.cfg", "[Other]\r\nHoistFromHQHost=1\r\n[HQHOST]\r\nHostNum=1\r\n"
+                                              "HostName01=模拟行情主站\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+                                                  std::to_string(host.Port()) + "\r\n");
+    const std::string argument = "http://unused.invalid/up/zexw.zip&zexw&6.00";
+    // By file name: the host path's separator inside the release is the list's own.
+    for (const char* file : {"new.dat", "b.dll", "zexw.dll"}) {
+        BriskliftRun run(install, argument);
+        ASSERT_TRUE(run.WaitDialog()) << file;
+        run.Press(IDC_UPGRADE_NEXT);
+        ASSERT_TRUE(run.WaitListPhase()) << file;
+        transfer.Hold(file);
+        const size_t asked = transfer.Paths().size();
+        run.Press(IDC_UPGRADE_NEXT);
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<std::string> paths = transfer.Paths();
+            for (size_t i = asked; i < paths.size(); ++i)
+                if (paths[i].find(file) != std::string::npos)
+                    return true;
+            return false;
+        }, kWindowDeadlineMs)) << file;
+        ASSERT_TRUE(run.Kill()) << file;
+        transfer.Hold("");
+        EXPECT_TRUE(install.IsOld()) << file;
+        EXPECT_FALSE(PathPresent(install.program + kJournalName)) << file;
+    }
+    BriskliftRun again(install, argument);
+    EXPECT_EQ(RunToTheEnd(again), "更新文件成功!");
+    EXPECT_TRUE(install.IsNew());
+    again.Press(IDCANCEL);
+    ASSERT_TRUE(again.WaitEnded());
+}
+
+// Cancel while the worker waits in a download that sends nothing: the worker is ended after its five
+// seconds of grace, long before its own receive wait (30 s) would give up, and nothing is touched.
+TEST_F(Brisklift, CancelEndsAWorkerThatStaysSilent)
+{
+    constexpr DWORD kBeforeTheWorkersOwnTimeoutMs = 25000;
+    Installation install("silent");
+    updateserver::Switches switches;
+    switches.folder = install.served;
+    switches.holdPath = "new.dat";
+    updateserver::CUpdateServer server(switches);
+    ASSERT_TRUE(server.Start(0));
+    install.Serve(install.ListText(server.BaseAddress() + "files"));
+    BriskliftRun run(install, Argument(server));
+    ASSERT_TRUE(run.WaitDialog());
+    run.Press(IDC_UPGRADE_NEXT);
+    ASSERT_TRUE(run.WaitListPhase());
+    const size_t asked = server.Requests().size();
+    run.Press(IDC_UPGRADE_NEXT);
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() > asked; }, kWindowDeadlineMs));
+    run.Press(IDCANCEL);
+    EXPECT_NE(run.AnswerBox(IDYES).find("升级尚未完成,确认退出吗?"), std::string::npos);
+    EXPECT_TRUE(PumpUntil([&] { return run.Ended(); }, kBeforeTheWorkersOwnTimeoutMs));
+    EXPECT_TRUE(install.IsOld());
+    EXPECT_FALSE(PathPresent(install.program + kJournalName));
+    EXPECT_TRUE(install.Restarted().empty());
+    switches.holdPath.clear();
+    server.SetSwitches(switches);
+}
+
+// A server that asks for a sign-in: WinInet's box asks, a wrong password asks again, the right one
+// fetches everything; a sign-in cancelled fails the run with the server's refusal.
+TEST_F(Brisklift, SignInAskedByTheServer)
+{
+    Installation install("signin");
+    updateserver::Switches switches;
+    switches.folder = install.served;
+    switches.askAuth = true;
+    switches.credentials = "zexw:geheim";
+    updateserver::CUpdateServer server(switches);
+    ASSERT_TRUE(server.Start(0));
+    install.Serve(install.ListText(server.BaseAddress() + "files"));
+    {
+        BriskliftRun run(install, Argument(server));
+        ASSERT_TRUE(run.WaitDialog());
+        run.Press(IDC_UPGRADE_NEXT);
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (box = run.SignInBox()) != nullptr; }, kWindowDeadlineMs));
+        run.Screenshot("signin");
+        BriskliftRun::AnswerSignIn(box, "zexw", "falsch");
+        // Asked again (the same box or a new one) for the wrong password; every later ask gets the right one.
+        int asked = 1;
+        ASSERT_TRUE(PumpUntil([&] {
+            if (run.ItemVisible(IDC_UPGRADE_LIST) && run.ItemEnabled(IDC_UPGRADE_NEXT))
+                return true;
+            HWND again = run.SignInBox();
+            if (again && IsWindowVisible(again)) {
+                BriskliftRun::AnswerSignIn(again, "zexw", "geheim");
+                ++asked;
+                PumpUntil([&] { return !IsWindow(again) || !IsWindowVisible(again); }, kWindowDeadlineMs);
+            }
+            return false;
+        }, kWindowDeadlineMs));
+        EXPECT_GE(asked, 2);
+        run.Press(IDC_UPGRADE_NEXT);
+        ASSERT_TRUE(PumpUntil([&] {
+            HWND again = run.SignInBox();
+            if (again && IsWindowVisible(again)) {
+                BriskliftRun::AnswerSignIn(again, "zexw", "geheim");
+                PumpUntil([&] { return !IsWindow(again) || !IsWindowVisible(again); }, kWindowDeadlineMs);
+            }
+            return run.ItemVisible(IDC_UPGRADE_DONE_TITLE);
+        }, kWindowDeadlineMs));
+        EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "更新文件成功!");
+        EXPECT_TRUE(install.IsNew());
+        EXPECT_GE(server.Challenges(), 2);
+        run.Press(IDCANCEL);
+        ASSERT_TRUE(run.WaitEnded());
+    }
+    {
+        Installation refused("signin_cancelled");
+        refused.Serve(refused.ListText(server.BaseAddress() + "files"));
+        switches.folder = refused.served;
+        server.SetSwitches(switches);
+        BriskliftRun run(refused, Argument(server));
+        ASSERT_TRUE(run.WaitDialog());
+        run.Press(IDC_UPGRADE_NEXT);
+        HWND box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (box = run.SignInBox()) != nullptr; }, kWindowDeadlineMs));
+        BriskliftRun::AnswerSignIn(box, "", "", false);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWindowDeadlineMs));
+        const std::string message = run.AnswerBox(IDOK);
+        EXPECT_NE(message.find("下载升级信息文件失败"), std::string::npos) << message;
+        ASSERT_TRUE(run.WaitFinished());
+        EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
+        EXPECT_NE(run.ItemText(IDC_UPGRADE_DONE_TEXT).find("401"), std::string::npos)
+            << run.ItemText(IDC_UPGRADE_DONE_TEXT);
+        EXPECT_TRUE(refused.IsOld());
+        run.Press(IDCANCEL);
+        ASSERT_TRUE(run.WaitEnded());
+    }
 }
 
 TEST_F(Brisklift, BadCommandLinesEndWithTheirMessage)

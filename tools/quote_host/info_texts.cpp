@@ -10,6 +10,8 @@ const char* const kSectionCaptions[5] = {"公司概况", "财务分析", "股东
 const size_t kStockTextLengths[10] = {4096, 15000, 3000, 2047, 7000, 10240, 1200, 4097, 5000, 9000};
 const char* const kBulletinNames[kBulletinCategories] = {"交易所公告", "上市公司公告", "模拟财经新闻"};
 const int kBulletinCounts[kBulletinCategories] = {5, 37, 20};
+// Title lists (any kind but 117; 5 reads as 124) but the last, which is one text (117).
+const uint16_t kBulletinKinds[kBulletinCategories] = {5, 124, 117};
 
 int LastDigit(const std::string& code)
 {
@@ -92,6 +94,11 @@ std::string CategoryText(const std::string& code, const std::string& key)
 const char* BulletinCategoryName(int category)
 {
     return category >= 0 && category < kBulletinCategories ? kBulletinNames[category] : "";
+}
+
+uint16_t BulletinCategoryKind(int category)
+{
+    return category >= 0 && category < kBulletinCategories ? kBulletinKinds[category] : 0;
 }
 
 int BulletinTitleCount(int category)

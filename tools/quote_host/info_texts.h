@@ -3,6 +3,7 @@
 // and files. The same for the same request on every run; tests compare with them. Windows-free.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,11 @@ std::vector<Category> StockCategories(const std::string& code);
 // The text of a category, found by its key ("" for a key no category has).
 std::string CategoryText(const std::string& code, const std::string& key);
 
-// Bulletin categories: names and how many titles each has (one has 37).
+// Bulletin categories: names, kinds and how many titles each has (one has 37). The login's category
+// list offers them all with the host's bulletins switch.
 constexpr int kBulletinCategories = 3;
 const char* BulletinCategoryName(int category);
+uint16_t BulletinCategoryKind(int category);
 int BulletinTitleCount(int category);
 std::string BulletinTitle(int category, int title);
 std::string BulletinText(int category, int title);

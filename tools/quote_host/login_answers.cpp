@@ -13,6 +13,7 @@
 #include "libs/ZTools/ztools.h"
 #include "net/quote_codec.h"
 #include "tools/fixture/bars_fixture.h"
+#include "tools/quote_host/info_texts.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace quotehost {
@@ -198,13 +199,18 @@ bool CodeTable(CQuoteHost& host, const Request& request, std::vector<uint8_t>* o
 
 bool RxxmList(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
 {
+    // With the bulletins switch the categories that request 702 answers for, in their order; else two
+    // names of no category.
+    const bool bulletins = host.GetSwitches().infoBulletins;
     const char* names[2] = {"财经要闻", "公司公告"};
     const uint16_t kinds[2] = {5, 117};
-    Body body(out, 2 + 64 * 2);
-    body.U16(0, Hostile(host, request) ? kOversizedCount : 2);
-    for (size_t c = 0; c < 2; ++c) {
-        body.Text(2 + 22 * c, names[c]);
-        body.U16(2 + 22 * 2 + 2 * c, kinds[c]);
+    const size_t n = bulletins ? standin_info::kBulletinCategories : 2;
+    Body body(out, 2 + 64 * n);
+    body.U16(0, Hostile(host, request) ? kOversizedCount : static_cast<uint16_t>(n));
+    for (size_t c = 0; c < n; ++c) {
+        const int category = static_cast<int>(c);
+        body.Text(2 + 22 * c, bulletins ? standin_info::BulletinCategoryName(category) : names[c]);
+        body.U16(2 + 22 * n + 2 * c, bulletins ? standin_info::BulletinCategoryKind(category) : kinds[c]);
     }
     return true;
 }

@@ -505,9 +505,11 @@ bool PopularityAnswer(CQuoteHost& host, const Request& request, std::vector<uint
 {
     Answer a(out);
     CWireWriter& w = a.W();
-    w.I32(host.Options().dataDate);
-    w.I32(Elapsed(host));
-    w.I32(4);
+    // Users online, today's total and the statistics' time (seconds after midnight, the host's time).
+    const int hhmmss = host.GetSwitches().hostTime;
+    w.I32(128);
+    w.I32(2048 + Elapsed(host));
+    w.I32(hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100);
     w.Bytes("人气排名", 9);
     const std::vector<const STOCKRECORD*> stocks = CategoryStocks(host, 6);
     const size_t per = std::min<size_t>(10, stocks.size());
@@ -1079,6 +1081,20 @@ bool BarHistoryAnswer(CQuoteHost& host, const Request& request, std::vector<uint
         for (const BARRECORD& bar : FileDayBars(host, *stock))
             if (bar.date >= from && bar.date <= to)
                 bars.push_back(bar);
+    } else if (stock && period == 20) {
+        for (const BARRECORD& bar : fixture::StockExtendedDayRecords(*stock, host.Options()))
+            if (bar.date >= from && bar.date <= to)
+                bars.push_back(bar);
+    } else if (stock && period == 0) {
+        // Five-minute bars carry month and day only: the year is the data date's, or the one before for
+        // month-days after the data date's.
+        const int dataDate = host.Options().dataDate;
+        for (const BARRECORD& bar : fixture::StockFiveMinuteBars(*stock, host.Options())) {
+            const int year = dataDate / 10000 - (bar.time.monthDay > dataDate % 10000 ? 1 : 0);
+            const int date = year * 10000 + bar.time.monthDay;
+            if (date >= from && date <= to)
+                bars.push_back(bar);
+        }
     }
     if (bars.size() > 990)
         bars.erase(bars.begin(), bars.end() - 990);

@@ -83,6 +83,8 @@ struct Switches {
     int infoSourceCount = 2;
     std::vector<std::string> infoSourceNames = {"资讯中心", "公告栏"};
     bool endlessInfoPieces = false;
+    // The login's remote-message list (request 2) offers the bulletin categories of request 702.
+    bool infoBulletins = false;
     // A whole login: the code tables carry these base-data and capital-change versions for every
     // stock that is not an index (0: none); the stock counts announce this many stocks fewer than
     // the code tables then carry; the server information offers this per-host backup list as

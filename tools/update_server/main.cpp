@@ -1,4 +1,5 @@
-// update_server FOLDER [--port N] [--status N] [--auth] [--no-length] [--short N] [--slow MS]
+// update_server FOLDER [--port N] [--status N] [--auth] [--credentials USER:PASSWORD] [--no-length]
+//               [--short N] [--slow MS]
 // Serves the files of FOLDER over HTTP/1.1 GET on 127.0.0.1 until Enter is pressed (or, without input,
 // until it is ended), and prints its address. The switches make the answers an upgrade must survive.
 #include <cstdio>
@@ -11,8 +12,8 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: update_server FOLDER [--port N] [--status N] [--auth] [--no-length] "
-                             "[--short N] [--slow MS]\n");
+        std::fprintf(stderr, "usage: update_server FOLDER [--port N] [--status N] [--auth] "
+                             "[--credentials USER:PASSWORD] [--no-length] [--short N] [--slow MS]\n");
         return 2;
     }
     updateserver::Switches switches;
@@ -27,7 +28,10 @@ int main(int argc, char** argv)
             switches.status = std::atoi(argv[++i]);
         else if (arg == "--auth")
             switches.askAuth = true;
-        else if (arg == "--no-length")
+        else if (arg == "--credentials" && hasValue) {
+            switches.askAuth = true;
+            switches.credentials = argv[++i];
+        } else if (arg == "--no-length")
             switches.noLength = true;
         else if (arg == "--short" && hasValue)
             switches.shortBy = std::atoi(argv[++i]);

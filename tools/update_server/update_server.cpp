@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base64.h"
+
 namespace updateserver {
 
 namespace {
@@ -52,6 +54,18 @@ bool ReadServedFile(const std::string& folder, const std::string& path, std::str
     return true;
 }
 
+// The request carries the credentials the switches want (any, when they name none).
+bool Authorized(const std::string& head, const std::string& credentials)
+{
+    if (head.find("\r\nAuthorization:") == std::string::npos)
+        return false;
+    if (credentials.empty())
+        return true;
+    std::string encoded;
+    CBase64().Encode(reinterpret_cast<const uint8_t*>(credentials.data()), credentials.size(), encoded);
+    return head.find("\r\nAuthorization: Basic " + encoded + "\r\n") != std::string::npos;
+}
+
 }  // namespace
 
 bool CUpdateServer::Start(int port, std::string* error)
@@ -82,6 +96,12 @@ std::vector<std::string> CUpdateServer::Requests() const
     return m_requests;
 }
 
+int CUpdateServer::Challenges() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_challenges;
+}
+
 void CUpdateServer::Serve(quotehost::Connection& c)
 {
     for (;;) {
@@ -106,9 +126,11 @@ void CUpdateServer::Serve(quotehost::Connection& c)
         std::string extra;
         if (s.status > 0) {
             status = s.status;
-        } else if (s.askAuth && head.find("\r\nAuthorization:") == std::string::npos) {
+        } else if (s.askAuth && !Authorized(head, s.credentials)) {
             status = 401;
             extra = "WWW-Authenticate: Basic realm=\"update\"\r\n";
+            std::lock_guard<std::mutex> lock(m_lock);
+            ++m_challenges;
         } else if (!ReadServedFile(s.folder, path, &data)) {
             status = 404;
         }

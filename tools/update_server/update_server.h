@@ -16,6 +16,7 @@ struct Switches {
     std::string folder;        // served folder: "GET /a/b.txt" is folder\a\b.txt
     int status = 0;            // above 0: every answer has this status (and no file)
     bool askAuth = false;      // 401 with a Basic challenge unless the request carries "Authorization:"
+    std::string credentials;   // with askAuth: the "user:password" that Authorization must carry ("" any)
     bool noLength = false;     // no Content-Length; the body ends with the connection
     int shortBy = 0;           // the body stops this many bytes early and the connection closes
     int slowMs = 0;            // a pause after every 1,024 bytes of a body
@@ -37,6 +38,8 @@ public:
     Switches GetSwitches() const;
     // The paths asked for, in order.
     std::vector<std::string> Requests() const;
+    // Requests refused with 401 so far.
+    int Challenges() const;
 
 private:
     void Serve(quotehost::Connection& connection);
@@ -44,6 +47,7 @@ private:
     mutable std::mutex m_lock;
     Switches m_switches;
     std::vector<std::string> m_requests;
+    int m_challenges = 0;
     quotehost::CLoopbackServer m_server;
 };
 

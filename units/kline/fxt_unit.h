@@ -10,6 +10,7 @@
 //   fxt_mine.cpp        the information-mine titles and their markers
 //   fxt_unit_live.cpp   the newest bar following the live quote
 //   fxt_unit_overlay.cpp  the overlaid instruments, picked or automatic
+//   fxt_unit_lines.cpp  the user-drawn lines: the tools, placing, moving, deleting and drawing them
 //   fxt_unit_mouse.cpp  the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
 // Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
 // GUI thread never waits for them.
@@ -29,6 +30,7 @@
 #include "units/kline/fxt_hit_test.h"
 #include "units/kline/fxt_live_bar.h"
 #include "units/kline/fxt_painter.h"
+#include "units/kline/fxt_self_lines.h"
 #include "units/unit_base.h"
 
 class CShapedTabBar;
@@ -39,6 +41,19 @@ struct HostAnswer;
 struct UserIniSettings;
 
 namespace units {
+
+// The context menus: the places of menu 475 and the two codes of GetMenuArea that open place 2 relabelled.
+enum FxtMenuArea : int {
+    kMenuAnywhere = 0, kMenuMainPane = 1, kMenuSelected = 2, kMenuRightBox = 3, kMenuValueStrip = 4,
+    kMenuPeriod = 5, kMenuUserLine = 6, kMenuOverlay = 7, kMenuTradingSystem = 100, kMenuColorK = 101,
+};
+// The last context menu opened: its place in menu 475, the area code, and its items ("id text", "- text"
+// for a submenu) after the relabelling.
+struct FxtMenuShown {
+    int place = -1;
+    int area = -1;
+    std::vector<std::string> items;
+};
 
 // Unit styles of the K-line unit (UnitStyleNames).
 enum FxtStyle : int { FXT_BIG = 100, FXT_MULTI = 101, FXT_SHDP = 102, FXT_SZDP = 103 };
@@ -83,6 +98,14 @@ public:
 // Makes the data window for a unit; until the tools bring one, none is made and nothing opens.
 using DataWindowMaker = std::unique_ptr<IDataWindow> (*)(HWND parent, POINT place, bool minimised);
 void SetDataWindowMaker(DataWindowMaker maker);
+
+// Opens the interval statistics (区间统计) for the held bars first..last; until the app sets one, none opens.
+using IntervalStatsOpener = void (*)(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count,
+                                     int first, int last, int period);
+void SetIntervalStatsOpener(IntervalStatsOpener opener);
+// Opens the history-day detail of a stock at the day's close (SelectedDayBar holds the day); none set: none opens.
+using DayDetailOpener = void (*)(HWND parent, int stockIndex, float close);
+void SetDayDetailOpener(DayDetailOpener opener);
 
 // The registered message "SendMineMessage": the information library's answer to a title ask.
 UINT MineTitlesMessage();
@@ -229,6 +252,27 @@ public:
     // A right-drag box is open or left over, with its press point and corner.
     bool RightBoxOpen() const { return m_rightBoxLeft; }
 
+    // ----- user-drawn lines (fxt_unit_lines.cpp) -----
+    // The drawing commands 4105-4127 from the host view: 4105 drops the tool, 4125 deletes the selected
+    // line (or, after a question, every line of the stock), the others become the active tool.
+    void OnDrawTool(int command);
+    void SetDrawTool(int commandId) override { OnDrawTool(commandId); }
+    // The active tool (0 none), for the check state of the drawing toolbar.
+    int GetDrawTool() const { return m_drawTool; }
+    // The line being drawn has all its points: three for 4123, 4124 and 4127, two for the others.
+    bool IsLineComplete() const;
+    int LinePointsTaken() const { return m_linePointsTaken; }
+    // The record of the table under (x, y) in the pane, with its part (0 the whole, 1-3 a point); -1 none,
+    // and always while a tool is active.
+    int HitTestSelfLine(int pane, int x, int y, int* part);
+
+    // ----- context menus (fxt_unit_menus.cpp) -----
+    // The area under (x, y): a FxtMenuArea, -1 none; the pane under it becomes the menu pane and the object
+    // under it the selection.
+    int GetMenuArea(int x, int y);
+    const FxtMenuShown& LastMenu() const { return m_lastMenu; }
+    int MenusShown() const { return m_menusShown; }
+
     // ----- period, adjustment, export, cursor (fxt_unit_state.cpp) -----
     void SetPeriod(int period, int reload);
     void SetAdjustMode(int mode);
@@ -276,6 +320,21 @@ private:
     void OnSize(WPARAM position, LPARAM size);
     void OnSetStock(int stockIndex);
     void SetPaneCount(int count, LPARAM lParam);
+    // fxt_unit_keys.cpp: -1 for a path that does not act (the message goes on to the base class).
+    int BarUnderCursor();
+    void OpenIntervalStats(int first, int last);
+    void ClearIntervalMarks();
+    int OnSpaceMark();
+    int OnIntervalStats(WPARAM visibleBars);
+    int OnHistoryRecall(WPARAM how);
+    int OnStepDayBar(WPARAM right);
+    int OnTabKey();
+    int OnEnterKey();
+    int OnKeypadIndex(bool forward);
+    void PlaceSelectedPoint(int bar);
+    void FollowCursorBar();
+    int OnHomeEnd(bool home);
+    int OnLeftRight(bool right, LPARAM repeat);
     // fxt_unit_overlay.cpp
     bool AddOverlayInstance(int overlayStock);
     void RemoveOverlayInstances();
@@ -305,6 +364,18 @@ private:
     bool InChart(int x, int y) const;
     int PaneAt(int y) const;
     int BarAt(int x);
+    // fxt_unit_lines.cpp
+    void ClearDrawState();
+    bool LineOwner(int pane, SelfLineOwner* owner);
+    int CheckSelfLine(int x, int y);
+    void TakeLinePoint(int x, int y);
+    void TakeNoteText();
+    bool OnLineMouse(UINT message, int x, int y);
+    void DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineRecord& line, const SelfLinePoints& points,
+                           bool selected, bool outline, COLORREF colour);
+    void DrawAllSelfLines(CDC* dc);
+    // fxt_unit_menus.cpp: 1 when a menu was shown (or an information-mine marker took the click), -1 none.
+    int ShowContextMenu(int x, int y);
     // fxt_unit_commands.cpp
     void AttachSystem(uint8_t kind, int formula);
     void RemoveFirstOfKind(uint8_t kind);
@@ -423,8 +494,35 @@ private:
     ChartPoint m_tipPoint{-1, -1};
     int m_tipsShown = 0;
 
+    // The drawing tool (0 none), the points taken of the line being drawn, its pane and owner, its record
+    // (the table's spare slot is written when it is complete) and its points; the press point of a line
+    // being moved; whether the pointer is confined to the pane.
+    int m_drawTool = 0;
+    int m_linePointsTaken = 0;
+    int m_linePane = 0;
+    SelfLineOwner m_lineOwner;
+    SelfLineRecord m_line = ClearedSelfLine();
+    SelfLinePoints m_linePoints;
+    ChartPoint m_lineMoveFrom;
+    bool m_lineCursorLock = false;
+
+    FxtMenuShown m_lastMenu;
+    int m_menusShown = 0;
+
     // Keys: the period cycle and the ring of removed indicators.
     int m_removedRing[16] = {};
+    // The interval marks of Space (-1 none); the Home and End edge counters (presses up to 10, 0x10000 the
+    // jump flag); the interval statistics and history-day details asked for, and the last range asked.
+    int m_intervalMarks[2] = {-1, -1};
+    int m_leftEdge = 0;
+    int m_rightEdge = 0;
+
+public:
+    int m_intervalStatsOpened = 0;
+    int m_lastIntervalStats[2] = {-1, -1};
+    int m_dayDetailsOpened = 0;
+
+private:
 
     // What the painter keeps between paints: grids, label rows, legends, overlay colours, selection.
     FxtPaintState m_paint;

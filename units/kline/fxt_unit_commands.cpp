@@ -378,7 +378,16 @@ void CFxtUnit::DeleteSelectedObject() {
         }
         m_removedRing[m_removedCount++] = in->formula;
     }
+    const int panesBefore = m_paneCount;
+    const bool indicator = in->kind == KIND_INDICATOR;
+    char name[sizeof in->name] = {};
+    std::memcpy(name, in->name, sizeof name - 1);
     RemoveFromPane(object.pane, in);
+    // A pane that went with its indicator leaves the name as the favourite of the pane a larger count adds
+    // first, as a smaller count does: more panes bring the indicator back.
+    if (indicator && m_paneCount < panesBefore && m_paneCount >= 1 && m_paneCount - 1 < kFavUseZbCount &&
+        !(m_twoPaneLayout && m_paneCount == 1))
+        std::snprintf(m_user.favUseZb[m_paneCount - 1], sizeof m_user.favUseZb[0], "%s", name);
     if (m_tradingInstance == nullptr && m_colorKInstance == nullptr) m_legendIcon = 0;
     m_recalc = 1;
     Paint();

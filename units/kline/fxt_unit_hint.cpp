@@ -34,7 +34,7 @@ std::string TextOf(const char* bytes, size_t size) { return std::string(bytes, s
 
 const char* const kWeekdayNames[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
 
-int WeekdayOf(int date) {
+int HintWeekdayOf(int date) {
     int y = date / 10000, m = date / 100 % 100;
     const int d = date % 100;
     static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
@@ -135,7 +135,7 @@ int CFxtUnit::BuildHintText(int x, int y) {
                     char text[160];
                     std::snprintf(text, sizeof text, "投资日记:%4u/%02u/%02u/%s\r\n%s", static_cast<unsigned>(date / 10000),
                                   static_cast<unsigned>(date / 100 % 100), static_cast<unsigned>(date % 100),
-                                  kWeekdayNames[WeekdayOf(date)], TextOf(entry.title, sizeof entry.title).c_str());
+                                  kWeekdayNames[HintWeekdayOf(date)], TextOf(entry.title, sizeof entry.title).c_str());
                     m_tooltipText = text;
                 }
             } else if (in->kind == KIND_FC) {

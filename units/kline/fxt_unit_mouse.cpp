@@ -460,13 +460,19 @@ int CFxtUnit::OnRButtonDown(int x, int y) {
     return 1;
 }
 
-int CFxtUnit::OnRButtonUp(int, int) {
+int CFxtUnit::OnRButtonUp(int x, int y) {
+    const bool dragEnded = m_panDrag || m_anchorBar != 0;
     m_rightButton = false;
     m_anchorBar = 0;
     m_panDrag = false;
     m_dragPane = -1;
+    if (dragEnded) {
+        m_rightBoxOpen = false;
+        return 0;
+    }
+    const int shown = ShowContextMenu(x, y);
     m_rightBoxOpen = false;
-    return 1;
+    return shown;
 }
 
 // A sub-pane shown alone under pane 0 by moving it to pane 1 and keeping two panes; the second
@@ -591,6 +597,8 @@ int CFxtUnit::OnMouseMessage(UINT message, LPARAM lParam) {
         if (message == WM_RBUTTONUP) m_rightButton = false;
         return 1;
     }
+    if ((message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) && OnLineMouse(message, x, y))
+        return 1;
     switch (message) {
     case WM_MOUSEMOVE:
         if (area.right - area.left < 5 || area.bottom - area.top < 5) return 1;

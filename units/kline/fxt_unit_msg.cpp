@@ -38,6 +38,7 @@ ChartUnitState CFxtUnit::ChartState() const {
     state.paneCount = m_paneCount;
     state.axisMode = m_axisMode;
     state.chartKind = m_chartKind;
+    state.drawTool = m_drawTool;
     for (int i = 0; i < m_panes[0].count; ++i) {
         const INDEXINSTANCE* in = m_panes[0].slots[i];
         if (in != nullptr && (in->kind == KIND_TRADING || in->kind == KIND_COLORK)) state.signalsInMainPane = true;
@@ -73,19 +74,39 @@ void CFxtUnit::OnSize(WPARAM position, LPARAM size) {
     SetChartArea(ChartRect{0, 0, local.right, local.bottom});
 }
 
-int CFxtUnit::OnKeyDown(WPARAM key, LPARAM) {
+int CFxtUnit::OnKeyDown(WPARAM key, LPARAM lParam) {
     if (m_tooltip && m_tooltip->m_hWnd) m_tooltip->Activate(FALSE);
     if (m_multi && key != VK_UP && key != VK_DOWN) return 1;
     switch (key) {
     case VK_ESCAPE:
         CloseDataWindow();
+        ClearIntervalMarks();
         if (!m_crossCursor && !m_selectedPointFlag) return 0;
         EraseCrossOnView();
         m_crossCursor = 0;
         m_selectedPointFlag = 0;
         m_selectedBar = -1;
+        if (m_barCount > 0) m_cursorBar = std::max(0, std::min(m_lastVisible, m_barCount - 1));
+        m_leftEdge = 0;
+        m_rightEdge = 0;
         FormatBarValues(m_barCount - 1);
         return 1;
+    case VK_TAB:
+        return OnTabKey();
+    case VK_RETURN:
+        return OnEnterKey();
+    case VK_SPACE:
+        return OnSpaceMark();
+    case VK_HOME:
+    case VK_END:
+        if (m_crossCursor || m_selectedPointFlag) return OnHomeEnd(key == VK_HOME);
+        return OnKeypadIndex(key == VK_END);
+    case VK_LEFT:
+    case VK_RIGHT:
+        return OnLeftRight(key == VK_RIGHT, lParam);
+    case VK_MULTIPLY:
+    case VK_DIVIDE:
+        return OnKeypadIndex(key == VK_MULTIPLY);
     case VK_PRIOR:
     case VK_NEXT:
         FormatBarValues(m_cursorBar);
@@ -344,6 +365,18 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == kDeleteUserLineCommand) DeleteSelectedUserLine();
         handled = false;
         break;
+    case UM_HISTORYRECALL:
+        result = OnHistoryRecall(wParam);
+        if (result < 0) return CUnitBase::ProcessMsg(message, wParam, lParam);
+        return result;
+    case UM_KLINESTATS:
+        result = OnIntervalStats(wParam);
+        if (result < 0) return CUnitBase::ProcessMsg(message, wParam, lParam);
+        return result;
+    case UM_STEPDAYBAR:
+        result = OnStepDayBar(wParam);
+        if (result < 0) return CUnitBase::ProcessMsg(message, wParam, lParam);
+        return result;
     case UM_SETSELECTED:
         m_selectedCell = static_cast<int>(wParam);
         return 1;

@@ -86,6 +86,7 @@ void CFxtUnit::Paint() {
         CPen* oldPen = g_DrawTools.SelectPen(dc, 0);
         if ((style >> 16) & 8) g_DrawTools.DrawFrameRectEx(dc, local, host->FrameColor(), PS_SOLID, 1);
         painter.Paint(dc);
+        DrawAllSelfLines(dc);
         g_DrawTools.SelectPenObject(dc, oldPen);
         g_DrawTools.SelectFontObject(dc, oldFont);
         picture.CopyTo(&screenDc, area.left, area.top);

@@ -1,11 +1,13 @@
 #include "units/panels/list_units.h"
 
 #include "units/layout_file.h"
+#include "units/panels/alert_list_units.h"
 #include "units/panels/bigvol_unit.h"
 #include "units/panels/day_report_unit.h"
 #include "units/panels/fjb_unit.h"
 #include "units/panels/fsb_unit.h"
 #include "units/panels/mmp_unit.h"
+#include "units/panels/news_unit.h"
 #include "units/panels/tick2_unit.h"
 #include "units/panels/tick_unit.h"
 
@@ -21,6 +23,9 @@ CUnitBase* CreateListUnit(const UNITINIT& init)
     case MMP_UNIT: return new CMmpUnit(&init);
     case BIGVOL_UNIT: return new CBigVolUnit(&init);
     case KLIST_UNIT: return new CDayReportUnit(&init);
+    case RADAR_UNIT: return init.host != nullptr ? new CRadarUnit(&init) : nullptr;
+    case RMWARN_UNIT: return init.host != nullptr ? new CRmwarnUnit(&init) : nullptr;
+    case NEWS_UNIT: return init.host != nullptr ? new CNewsUnit(&init) : nullptr;
     default: return nullptr;
     }
 }

@@ -1,0 +1,702 @@
+// The screening scheme dialog (see sel_scheme_dlg.h).
+#include "analysis/sel_scheme_dlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "analysis/formula_bridge.h"
+#include "analysis/index_param_dlg.h"
+#include "analysis/kline_pattern.h"
+#include "analysis/period_list.h"
+#include "analysis/scheme_market.h"
+#include "analysis/scheme_run.h"
+#include "base/text_helpers.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/categories.h"
+#include "core/message_box.h"
+#include "core/outside_data.h"
+#include "core/outside_libraries.h"
+#include "core/stock_table.h"
+#include "framework/dialog.h"
+#include "res/analysis_scheme_res.h"
+#include "ui/message_pump.h"
+#include "ui/small_dialogs.h"
+
+namespace {
+
+const char* const kSchemeRoots[] = {"指标选股", "财务选股", "行情选股", "条件选股", "K线选股"};
+const char* const kSchemeTabs[] = {" 条件组 ", "全部条件 ", "系统条件 ", "用户条件 "};
+const char* const kSchemePrices[] = {"最高价", "开盘价", "最低价", "收盘价"};
+
+std::string SchemeTrimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return std::string();
+    const size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+std::string SchemeItemText(HWND dialog, int id) {
+    char text[256] = {};
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+int SchemePickerDate(HWND dialog) {
+    SYSTEMTIME t{};
+    if (::SendDlgItemMessageA(dialog, IDC_SCH_DATE, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)) != GDT_VALID)
+        return 0;
+    return t.wYear * 10000 + t.wMonth * 100 + t.wDay;
+}
+
+bool SchemeShowsPrices(const tag_INDEXINFO* r) {
+    const uint32_t flags = r->displayFlags;
+    return flags == 1 || flags == 4;
+}
+
+// "(5,10)" of the parameter values, nothing without parameters.
+std::string SchemeParamText(const float* values, int count) {
+    if (count <= 0) return std::string();
+    std::string out = "(";
+    for (int i = 0; i < count; ++i) {
+        char v[32];
+        std::snprintf(v, sizeof v, "%5.f", static_cast<double>(values[i]));
+        if (i) out += ",";
+        out += SchemeTrimmed(v);
+    }
+    return out + ")";
+}
+
+}  // namespace
+
+FW_BEGIN_MESSAGE_MAP(CSelSchemeDlg, CDialog)
+    FW_ON_WM_CLOSE()
+    FW_ON_NOTIFY(TCN_SELCHANGE, IDC_SCH_TABS, OnTabChange)
+    FW_ON_NOTIFY(TVN_SELCHANGEDA, IDC_SCH_TREE, OnTreeSelect)
+    FW_ON_BN_CLICKED(IDC_SCH_ADD, AddCondition)
+    FW_ON_BN_CLICKED(IDC_SCH_DELETE, DeleteCondition)
+    FW_ON_BN_CLICKED(IDC_SCH_LOAD, LoadScheme)
+    FW_ON_BN_CLICKED(IDC_SCH_SAVE, SaveScheme)
+    FW_ON_BN_CLICKED(IDC_SCH_RANGE, ChangeRange)
+    FW_ON_BN_CLICKED(IDC_SCH_RUN, RunToTJG)
+    FW_ON_BN_CLICKED(IDC_SCH_TO_BLOCK, RunToBlock)
+    FW_ON_BN_CLICKED(IDC_SCH_USAGE, ShowUsage)
+    FW_ON_BN_CLICKED(IDC_SCH_AND, OnRadio)
+    FW_ON_BN_CLICKED(IDC_SCH_OR, OnRadio)
+    FW_ON_CBN_SELCHANGE(IDC_SCH_PERIOD, OnPeriodChanged)
+    FW_ON_CBN_SELCHANGE(IDC_SCH_LINE, OnLineChanged)
+    FW_ON_CBN_SELCHANGE(IDC_SCH_OPERATOR, OnOperatorChanged)
+FW_END_MESSAGE_MAP()
+
+CSelSchemeDlg::CSelSchemeDlg(IConditionSelectHost& host, CWnd* parent)
+    : CDialog(IDD_ANL_SEL_SCHEME, parent), m_host(host) {
+    ScreenRange sh, sz;
+    sh.kind = 0;
+    sh.number = 0;
+    std::strncpy(sh.name, "上证Ａ股", sizeof sh.name - 1);
+    sz.kind = 0;
+    sz.number = 2;
+    std::strncpy(sz.name, "深证Ａ股", sizeof sz.name - 1);
+    m_ranges = {sh, sz};
+}
+
+CSelSchemeDlg::~CSelSchemeDlg() = default;
+
+bool CSelSchemeDlg::Open(CWnd* parent) {
+    m_pParentWnd = parent;
+    if (!Create(IDD_ANL_SEL_SCHEME, parent)) return false;
+    ShowWindow(SW_SHOW);
+    return true;
+}
+
+CalcInterface* CSelSchemeDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
+
+int CSelSchemeDlg::PeriodPosition() const {
+    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PERIOD, CB_GETCURSEL, 0, 0);
+    return sel < 0 ? 5 : static_cast<int>(sel);
+}
+
+int CSelSchemeDlg::Tab() const {
+    const LRESULT t = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TABS, TCM_GETCURSEL, 0, 0);
+    return t < 0 ? 0 : static_cast<int>(t);
+}
+
+BOOL CSelSchemeDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    for (int t = 0; t < 4; ++t) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(kSchemeTabs[t]);
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TABS, TCM_INSERTITEMA, static_cast<WPARAM>(t), reinterpret_cast<LPARAM>(&item));
+    }
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    const int data = LiveState().dataDate;
+    if (data > 19000101) {
+        now.wYear = static_cast<WORD>(data / 10000);
+        now.wMonth = static_cast<WORD>(data / 100 % 100);
+        now.wDay = static_cast<WORD>(data % 100);
+    }
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_DATE, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&now));
+    for (int op = 0; op < kSelOperators; ++op)
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(SelOperatorName(op)));
+    for (int p = 0; p < kPeriodListSize; ++p)
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PERIOD, CB_SETCURSEL, 5, 0);
+    m_panel.CreateInFrame(this, IDC_SCH_PARAM_GROUP, this);
+    m_panel.HideParams();
+    ::CheckRadioButton(m_hWnd, IDC_SCH_AND, IDC_SCH_OR, IDC_SCH_AND);
+    UpdateRadios();
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETRANGE32, 0, 0);
+    BuildTree();
+    ShowBoxes();
+    ShowRangeText();
+    return TRUE;
+}
+
+void CSelSchemeDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, IDC_SCH_STATUS, text); }
+
+// ----- The tree -----
+
+HTREEITEM CSelSchemeDlg::Insert(HTREEITEM parent, const std::string& text, LPARAM data) {
+    TVINSERTSTRUCTA in{};
+    in.hParent = parent;
+    in.hInsertAfter = TVI_LAST;
+    in.item.mask = TVIF_TEXT | TVIF_PARAM;
+    in.item.pszText = const_cast<char*>(text.c_str());
+    in.item.lParam = data;
+    return reinterpret_cast<HTREEITEM>(
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TREE, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&in)));
+}
+
+void CSelSchemeDlg::AddFormulaBranch(HTREEITEM root, int kind, int tab) {
+    CalcInterface* calc = Engine();
+    if (!calc) return;
+    const int count = calc->GetIndexNum(static_cast<uint8_t>(kind));
+    auto text = [](const tag_INDEXINFO* r) {
+        return FieldText(r->name, sizeof r->name) + " " + FieldText(r->description, sizeof r->description);
+    };
+    auto wanted = [tab](const tag_INDEXINFO* r) {
+        const uint32_t state = r->stateFlags;
+        return tab == 0 || tab == 1 || (tab == 2 ? (state & 0x01) != 0 : (state & 0x01) == 0);
+    };
+    if (tab == 1 || kind == 3) {
+        for (int i = 0; i < count; ++i) {
+            const tag_INDEXINFO* r = calc->GetIndexInfo(static_cast<uint8_t>(kind), i);
+            if (r && wanted(r)) Insert(root, text(r), (static_cast<LPARAM>(i) << 16) | kind);
+        }
+        return;
+    }
+    // The engine's formula tree: a node under its parent, the top ones under the root.
+    const int nodes = calc->GetTreeInfo(nullptr, kind, 0);
+    std::vector<FormulaTreeNode> tree(static_cast<size_t>(std::max(nodes, 0)));
+    if (nodes > 0) calc->GetTreeInfo(tree.data(), kind, 0);
+    std::map<int, HTREEITEM> placed;
+    for (const FormulaTreeNode& node : tree) {
+        const int parent = node.parent;
+        const auto up = placed.find(parent);
+        const HTREEITEM at = up != placed.end() ? up->second : root;
+        placed[node.id] = Insert(at, FieldText(node.name, sizeof node.name),
+                                 (static_cast<LPARAM>(node.id) << 16) | (10000 + kind));
+    }
+    for (int i = 0; i < count; ++i) {
+        const tag_INDEXINFO* r = calc->GetIndexInfo(static_cast<uint8_t>(kind), i);
+        if (!r || !wanted(r)) continue;
+        const auto node = placed.find(r->category);
+        Insert(node != placed.end() ? node->second : root, text(r), (static_cast<LPARAM>(i) << 16) | kind);
+    }
+}
+
+void CSelSchemeDlg::BuildTree() {
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_TREE, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    m_kind = m_index = -1;
+    const int tab = Tab();
+    for (int root = 0; root < 5; ++root) {
+        if (tab == 3 && (root == 1 || root == 2 || root == 4)) continue;
+        const HTREEITEM item = Insert(TVI_ROOT, kSchemeRoots[root], (static_cast<LPARAM>(root) << 16) | kSchemeTreeRoot);
+        switch (root) {
+        case 0: AddFormulaBranch(item, 0, tab); break;
+        case 1:
+        case 2:
+            for (const SelFigureInfo& f : SelFigures())
+                if ((root == 1 && f.id <= 34) || (root == 2 && f.id >= 40 && f.id <= 51))
+                    Insert(item, f.name, (static_cast<LPARAM>(f.id) << 16) | kSelFigure);
+            break;
+        case 3: AddFormulaBranch(item, 1, tab); break;
+        case 4:
+            AddFormulaBranch(item, 3, tab);
+            // The candlestick patterns in their four groups: without them no pattern condition can be made.
+            for (int g = 0; g < kKLinePatternGroups; ++g) {
+                const HTREEITEM group = Insert(item, KLinePatternGroupName(g), (static_cast<LPARAM>(g) << 16) | 10004);
+                int rows = 0;
+                const KLinePatternRow* r = KLinePatternGroup(g, &rows);
+                for (int e = 0; e < rows; ++e)
+                    Insert(group, r[e].name, (static_cast<LPARAM>(g * 100 + e) << 16) | kSelPattern);
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+bool CSelSchemeDlg::SelectItem(int kind, int index) {
+    const LPARAM want = (static_cast<LPARAM>(index) << 16) | kind;
+    HWND tree = ::GetDlgItem(m_hWnd, IDC_SCH_TREE);
+    // Depth-first over the tree.
+    std::vector<HTREEITEM> stack;
+    HTREEITEM item = TreeView_GetRoot(tree);
+    while (item || !stack.empty()) {
+        if (!item) {
+            item = TreeView_GetNextSibling(tree, stack.back());
+            stack.pop_back();
+            continue;
+        }
+        TVITEMA data{};
+        data.mask = TVIF_PARAM;
+        data.hItem = item;
+        ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+        if (data.lParam == want) {
+            TreeView_SelectItem(tree, item);
+            return true;
+        }
+        stack.push_back(item);
+        item = TreeView_GetChild(tree, item);
+    }
+    return false;
+}
+
+void CSelSchemeDlg::OnTabChange(NMHDR*, LRESULT* result) {
+    BuildTree();
+    ShowBoxes();
+    if (result) *result = 0;
+}
+
+void CSelSchemeDlg::OnTreeSelect(NMHDR* header, LRESULT* result) {
+    const auto* view = reinterpret_cast<const NMTREEVIEWA*>(header);
+    const LPARAM data = view->itemNew.lParam;
+    const int kind = static_cast<int>(data & 0xFFFF);
+    m_kind = kind < kSelKinds ? kind : -1;
+    m_index = m_kind >= 0 ? static_cast<int>(data >> 16) : -1;
+    ShowBoxes();
+    if (result) *result = 0;
+}
+
+// ----- The boxes -----
+
+void CSelSchemeDlg::ShowBoxes() {
+    const bool condition = m_kind >= 0;
+    const bool formula = m_kind == kSelIndicator || m_kind == kSelConditionFormula || m_kind == kSelColourKLine;
+    EnableItem(m_hWnd, IDC_SCH_DATE, condition);
+    EnableItem(m_hWnd, IDC_SCH_USAGE, formula);
+    ShowItem(m_hWnd, IDC_SCH_LINE, m_kind == kSelIndicator);
+    ShowItem(m_hWnd, IDC_SCH_OPERATOR, m_kind == kSelIndicator || m_kind == kSelFigure);
+    ShowItem(m_hWnd, IDC_SCH_VALUE, m_kind == kSelIndicator || m_kind == kSelFigure);
+    const SelFigureInfo* figure = m_kind == kSelFigure ? SelFigure(m_index) : nullptr;
+    ::SetDlgItemTextA(m_hWnd, IDC_SCH_UNIT, figure ? figure->unit : "");
+    m_panel.HideParams();
+    if (formula) m_panel.SetIndicator(m_kind, m_index, PeriodCodeOfPosition(PeriodPosition()), false);
+
+    // Operators: all twelve for an indicator, the first six for a figure.
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_RESETCONTENT, 0, 0);
+    const int ops = m_kind == kSelIndicator ? kSelOperators : 6;
+    for (int op = 0; op < ops; ++op)
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(SelOperatorName(op)));
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_SETCURSEL, 1, 0);
+
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_RESETCONTENT, 0, 0);
+    CalcInterface* calc = Engine();
+    const tag_INDEXINFO* r = m_kind == kSelIndicator && calc ? calc->GetIndexInfo(0, m_index) : nullptr;
+    if (r) {
+        if (SchemeShowsPrices(r))
+            for (const char* p : kSchemePrices)
+                ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p));
+        for (int l = 0; l < r->lineCount && l < CALC_MAX_LINES; ++l)
+            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_ADDSTRING, 0,
+                                  reinterpret_cast<LPARAM>(FieldText(r->lines[l].name, sizeof r->lines[l].name).c_str()));
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_SETCURSEL, 0, 0);
+    }
+    FillValueBox();
+}
+
+void CSelSchemeDlg::FillValueBox() {
+    const std::string previous = SchemeItemText(m_hWnd, IDC_SCH_VALUE);
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_RESETCONTENT, 0, 0);
+    if (m_kind == kSelIndicator) {
+        const int chosen = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETCURSEL, 0, 0));
+        const int lines = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETCOUNT, 0, 0));
+        for (int l = 0; l < lines; ++l) {
+            if (l == chosen) continue;
+            char text[64] = {};
+            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETLBTEXT, static_cast<WPARAM>(l), reinterpret_cast<LPARAM>(text));
+            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        }
+        const LRESULT again =
+            ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>(previous.c_str()));
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_SETCURSEL, again >= 0 ? static_cast<WPARAM>(again) : 0, 0);
+    }
+}
+
+void CSelSchemeDlg::OnLineChanged() { FillValueBox(); }
+
+void CSelSchemeDlg::OnOperatorChanged() {
+    const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
+    if (SelIsRanking(op)) {
+        ShowItem(m_hWnd, IDC_SCH_VALUE, true);
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_VALUE, CB_RESETCONTENT, 0, 0);
+        ::SetDlgItemTextA(m_hWnd, IDC_SCH_VALUE, "");
+    } else if (op >= kSelRise) {
+        ShowItem(m_hWnd, IDC_SCH_VALUE, false);
+    } else {
+        ShowItem(m_hWnd, IDC_SCH_VALUE, true);
+        FillValueBox();
+    }
+}
+
+void CSelSchemeDlg::SetOperator(int op) {
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_SETCURSEL, static_cast<WPARAM>(op), 0);
+    OnOperatorChanged();
+}
+
+void CSelSchemeDlg::SetValueText(const char* text) { ::SetDlgItemTextA(m_hWnd, IDC_SCH_VALUE, text); }
+
+void CSelSchemeDlg::OnPeriodChanged() { ShowBoxes(); }
+
+void CSelSchemeDlg::OnRadio() { m_scheme.SetOr(::IsDlgButtonChecked(m_hWnd, IDC_SCH_OR) == BST_CHECKED); }
+
+void CSelSchemeDlg::UpdateRadios() {
+    const bool several = m_scheme.Count() > 1;
+    EnableItem(m_hWnd, IDC_SCH_AND, several);
+    EnableItem(m_hWnd, IDC_SCH_OR, several);
+    ::CheckRadioButton(m_hWnd, IDC_SCH_AND, IDC_SCH_OR, m_scheme.Or() ? IDC_SCH_OR : IDC_SCH_AND);
+}
+
+void CSelSchemeDlg::RefillList() {
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_RESETCONTENT, 0, 0);
+    int widest = 0;
+    HDC dc = ::GetDC(::GetDlgItem(m_hWnd, IDC_SCH_LIST));
+    for (const std::string& text : m_scheme.Descriptions()) {
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SIZE size{};
+        if (dc) ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    if (dc) ::ReleaseDC(::GetDlgItem(m_hWnd, IDC_SCH_LIST), dc);
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 8), 0);
+    if (m_scheme.Count() > 0)
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_SETCURSEL, static_cast<WPARAM>(m_scheme.Count() - 1), 0);
+}
+
+// ----- Conditions -----
+
+std::string CSelSchemeDlg::Description(const std::string& value) {
+    std::string text = SelDatePrefix(SchemePickerDate(m_hWnd));
+    CalcInterface* calc = Engine();
+    const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
+    if (m_kind == kSelFigure) {
+        const SelFigureInfo* f = SelFigure(m_index);
+        return text + (f ? f->name : "") + SelOperatorName(op) + value + (f ? f->unit : "");
+    }
+    if (m_kind == kSelPattern) {
+        const KLinePatternRow* row = KLinePatternByCode(m_index);
+        return text + (row ? row->name : "");
+    }
+    const tag_INDEXINFO* r = calc ? calc->GetIndexInfo(static_cast<uint8_t>(m_kind), m_index) : nullptr;
+    if (!r) return text;
+    const std::string name = FieldText(r->name, sizeof r->name);
+    if (m_kind == kSelColourKLine) return text + name;
+    float values[CALC_MAX_PARAMS] = {};
+    m_panel.ApplyParams(values);
+    const std::string params = SchemeParamText(values, std::min<int>(r->paramCount, CALC_MAX_PARAMS));
+    if (m_kind == kSelConditionFormula) return text + name + " " + params;
+    return text + name + params + ":" + SchemeItemText(m_hWnd, IDC_SCH_LINE) + SelOperatorName(op) + value;
+}
+
+void CSelSchemeDlg::AddCondition() {
+    if (m_kind < 0) return;
+    if (m_scheme.Count() >= kSelMaxConditions) {
+        ShowMessageBox(m_hWnd, "条件太多，不能再加入!", MBX_INFORMATION);
+        return;
+    }
+    const bool valueShown = (m_kind == kSelIndicator || m_kind == kSelFigure) &&
+                            ::IsWindowVisible(::GetDlgItem(m_hWnd, IDC_SCH_VALUE));
+    const std::string value = SchemeTrimmed(SchemeItemText(m_hWnd, IDC_SCH_VALUE));
+    const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
+    constexpr char kBadValue[] = "条件设置有误，请在下面的条件设置中设置正确的值！";
+    if (valueShown && value.empty()) {
+        ShowMessageBox(m_hWnd, kBadValue, MBX_STOP);
+        return;
+    }
+    const bool ranking = (m_kind == kSelIndicator || m_kind == kSelFigure) && SelIsRanking(op);
+    const double number = std::atof(value.c_str());
+    if (ranking && std::fabs(number - std::floor(number + 0.5)) > 0.00001) {
+        ShowMessageBox(m_hWnd, kBadValue, MBX_STOP);
+        return;
+    }
+    const std::string text = Description(value);
+    if (m_scheme.Contains(text)) {
+        ShowMessageBox(m_hWnd, "添加的条件已有重复，请重新设置！", MBX_EXCLAMATION);
+        return;
+    }
+    CSelCondition c;
+    c.kind = m_kind;
+    c.index = m_index;
+    c.date = SchemePickerDate(m_hWnd);
+    c.text = text;
+    if (m_kind == kSelIndicator) {
+        CalcInterface* calc = Engine();
+        const tag_INDEXINFO* r = calc ? calc->GetIndexInfo(0, m_index) : nullptr;
+        const bool prices = r && SchemeShowsPrices(r);
+        auto operandOf = [&](int position) {
+            SelOperand o;
+            if (prices && position < 4) {
+                o.type = 0;
+                o.sub = static_cast<int16_t>(position);
+            } else {
+                o.type = 1;
+                o.sub = static_cast<int16_t>(prices ? position - 4 : position);
+            }
+            return o;
+        };
+        const int line = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_GETCURSEL, 0, 0));
+        c.left = operandOf(std::max(line, 0));
+        c.op = static_cast<int16_t>(op);
+        if (ranking) {
+            c.right.push_back(SelConstantOperand(static_cast<float>(number)));
+        } else if (!valueShown || value.empty()) {
+            c.right.push_back(c.left);
+        } else {
+            const LRESULT found = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LINE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                        reinterpret_cast<LPARAM>(value.c_str()));
+            c.right.push_back(found >= 0 ? operandOf(static_cast<int>(found))
+                                         : SelConstantOperand(static_cast<float>(number)));
+        }
+    } else if (m_kind == kSelFigure) {
+        c.left.type = 2;
+        c.op = static_cast<int16_t>(op);
+        c.right.push_back(SelConstantOperand(static_cast<float>(number)));
+    } else {
+        c.left.type = static_cast<int16_t>(m_kind == kSelPattern ? 3 : 1);
+        c.op = -1;
+    }
+    m_scheme.Add(c);
+    RefillList();
+    UpdateRadios();
+}
+
+void CSelSchemeDlg::DeleteCondition() {
+    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_GETCURSEL, 0, 0);
+    if (sel < 0 || sel >= m_scheme.Count()) return;
+    m_scheme.Delete(static_cast<int>(sel));
+    RefillList();
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_LIST, LB_SETCURSEL, sel > 0 ? static_cast<WPARAM>(sel - 1) : 0, 0);
+    UpdateRadios();
+}
+
+// ----- Files -----
+
+bool CSelSchemeDlg::SaveSchemeAs(const std::string& name) {
+    const std::string path = UserFile(LiveState(), name + ".Czh");
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        char error[512] = {};
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ::GetLastError(), 0, error,
+                         sizeof error, nullptr);
+        ShowMessageBox(m_hWnd, (std::string("文件创建错误!\n") + error).c_str(), MBX_EXCLAMATION);
+        return false;
+    }
+    char note[8193] = {};
+    ::GetDlgItemTextA(m_hWnd, IDC_SCH_NOTE, note, sizeof note);
+    m_scheme.SetText(note);
+    const std::vector<uint8_t> bytes = WriteSchemeFile(m_scheme);
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+void CSelSchemeDlg::SaveScheme() {
+    if (m_scheme.Count() == 0) {
+        ShowMessageBox(m_hWnd, "选股条件列表中无条件,请先加入条件", MBX_EXCLAMATION);
+        return;
+    }
+    CInputDlg input(this);
+    input.m_caption = "保存条件";
+    input.m_prompt = "请输入存盘文件名(不写扩展名):";
+    input.m_text = "自编方案";
+    if (input.DoModal() != IDOK) return;
+    const std::string name = SchemeTrimmed(input.m_text.GetString());
+    if (!name.empty()) SaveSchemeAs(name);
+}
+
+bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName) {
+    std::ifstream in(UserFile(LiveState(), fileName), std::ios::binary);
+    if (!in) {
+        ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION);
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!ReadSchemeFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), LiveState().dataDate, m_scheme)) {
+        ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION);
+        return false;
+    }
+    RefillList();
+    UpdateRadios();
+    ::SetDlgItemTextA(m_hWnd, IDC_SCH_NOTE, m_scheme.Text().c_str());
+    return true;
+}
+
+void CSelSchemeDlg::LoadScheme() {
+    CSelectSchemeFileDlg chooser(this);
+    chooser.m_type = 2;
+    if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
+}
+
+// ----- Range, usage -----
+
+void CSelSchemeDlg::ShowRangeText() {
+    std::string text;
+    for (const ScreenRange& r : m_ranges) text += FieldText(r.name, sizeof r.name) + " ";
+    ::SetDlgItemTextA(m_hWnd, IDC_SCH_RANGE_TEXT, text.c_str());
+}
+
+void CSelSchemeDlg::ChangeRange() {
+    std::vector<ScreenRange> copy = m_ranges;
+    if (!m_host.ChangeRange(this, copy)) return;
+    if (copy.size() > 100) copy.resize(100);
+    m_ranges = copy;
+    ShowRangeText();
+}
+
+void CSelSchemeDlg::ShowUsage() {
+    CalcInterface* calc = Engine();
+    if (m_kind != kSelIndicator && m_kind != kSelConditionFormula && m_kind != kSelColourKLine) return;
+    const tag_INDEXINFO* r = calc ? calc->GetIndexInfo(static_cast<uint8_t>(m_kind), m_index) : nullptr;
+    if (!r) return;
+    CIndexUsageDlg usage(this);
+    usage.SetEngine(m_calc);
+    usage.SetIndex(m_kind, FieldText(r->name, sizeof r->name).c_str());
+    usage.DoModal();
+}
+
+// ----- The run -----
+
+void CSelSchemeDlg::RunToTJG() { Run(-1); }
+
+void CSelSchemeDlg::RunToBlock() {
+    const int block = m_host.ChooseBlock(this);
+    if (block < -1) return;
+    if (!ClearUserBlock(block + 2)) return;
+    Run(block);
+}
+
+void CSelSchemeDlg::SetRunning(bool running) {
+    m_running = running;
+    for (int id : {IDC_SCH_TABS, IDC_SCH_TREE, IDC_SCH_ADD, IDC_SCH_DELETE, IDC_SCH_LOAD, IDC_SCH_SAVE, IDC_SCH_RANGE,
+                   IDC_SCH_PERIOD, IDC_SCH_RUN, IDC_SCH_TO_BLOCK, IDC_SCH_USAGE})
+        EnableItem(m_hWnd, id, !running);
+    if (running) {
+        EnableItem(m_hWnd, IDC_SCH_AND, false);
+        EnableItem(m_hWnd, IDC_SCH_OR, false);
+    } else {
+        UpdateRadios();
+    }
+    ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
+    if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
+    LiveState().calcBusy = running;
+}
+
+bool CSelSchemeDlg::Run(int block) {
+    if (m_running) return false;
+    if (m_scheme.Count() == 0) {
+        ShowMessageBox(m_hWnd, "请设定选股条件!", MBX_INFORMATION);
+        return false;
+    }
+    const int p = PeriodPosition();
+    if (p == 0 || p == 8) {
+        ShowMessageBox(m_hWnd, "暂不支持此周期,请选择其它周期!", MBX_INFORMATION);
+        return false;
+    }
+    if (!m_host.LocalDataReady(this, p >= 1 && p <= 4 ? 1 : 0)) return false;
+    m_scheme.SetOr(::IsDlgButtonChecked(m_hWnd, IDC_SCH_OR) == BST_CHECKED);
+
+    std::vector<int16_t> found(kMaxBlockStocks);
+    const int n = m_ranges.empty() ? 0
+                                   : MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(),
+                                                        kMaxBlockStocks);
+    std::vector<int> scope;
+    for (int i = 0; i < n; ++i) scope.push_back(found[static_cast<size_t>(i)]);
+    COutsideData* data = InstalledOutsideData();
+    CalcInterface* calc = Engine();
+    if (scope.empty() || !g_StockData || !data || !calc) {
+        ShowMessageBox(m_hWnd, "请选定选股范围!或选股范围中没有股票!", MBX_EXCLAMATION);
+        return false;
+    }
+
+    const int total = static_cast<int>(scope.size());
+    char text[64];
+    std::snprintf(text, sizeof text, "%d", total);
+    ::SetDlgItemTextA(m_hWnd, IDC_SCH_STOCKS, text);
+    ::SetDlgItemTextA(m_hWnd, IDC_SCH_SELECTED, "0");
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
+    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETPOS, 0, 0);
+    m_stopAsked = false;
+    LiveState().calcStopAsked = false;
+    SetRunning(true);
+    m_host.RefreshQuotesIfDue();
+    Status("正在进行选股,请稍等... ");
+
+    CLocalSchemeMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
+    market.Prepare(scope);
+    CSchemeRun run;
+    run.Start(m_scheme, PeriodCodeOfPosition(p), scope, market,
+              [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); }, m_threads);
+    bool more = true;
+    while (more) {
+        more = !run.Finished();
+        if (!PumpMessages() || m_stopAsked || LiveState().calcStopAsked) run.Stop();
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(run.Done()), 0);
+        if (!run.Ranks()) {
+            const int hits = run.HitCount();
+            std::snprintf(text, sizeof text, "%d/%.1f%%", hits, hits * 100.0 / total);
+            ::SetDlgItemTextA(m_hWnd, IDC_SCH_SELECTED, text);
+        }
+        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    run.Join();
+    const bool stopped = run.Stopped();
+    if (stopped) {
+        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETPOS, 0, 0);
+        ::SetDlgItemTextA(m_hWnd, IDC_SCH_SELECTED, "");
+        ::SetDlgItemTextA(m_hWnd, IDC_SCH_STOCKS, "");
+        Status("");
+    } else {
+        m_result = run.Result();
+        const int selected = static_cast<int>(m_result.size());
+        std::snprintf(text, sizeof text, "%d/%.1f%%", selected, selected * 100.0 / total);
+        ::SetDlgItemTextA(m_hWnd, IDC_SCH_SELECTED, text);
+        Status("选股完毕. ");
+        std::vector<int16_t> hits(m_result.begin(), m_result.end());
+        const BlockError error = SaveStocksToBlock(hits.data(), selected, block + 2, true);
+        if (error != BlockError::None) TellUser(m_hWnd, BlockErrorMessage(error));
+    }
+    SetRunning(false);
+    return !stopped;
+}
+
+void CSelSchemeDlg::OnCancel() {
+    if (m_running) {
+        m_stopAsked = true;
+        return;
+    }
+    LiveState().calcBusy = false;
+    m_host.Closed(this);
+}
+
+void CSelSchemeDlg::OnClose() { OnCancel(); }

@@ -1,0 +1,99 @@
+// CSelSchemeDlg (dialog 9020, "选股方案", the frame's command 9002 综合选股): builds a screening scheme
+// (analysis/sel_scheme.h) from a tree of formulas, stock figures and candlestick patterns, combines its
+// conditions by AND or OR, saves it as a ".Czh" file of the user folder and loads it again, and runs it
+// over a range of stocks on all cores (analysis/scheme_run.h) into the condition-stocks block (TJG) or a
+// chosen block, with progress and a stop.
+//
+// Modeless, one at a time, owned by the main frame; it asks the shell through IConditionSelectHost (range
+// and block dialogs, the local data check, the close notice), as condition screening does.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/condition_select_dlg.h"
+#include "analysis/desc_form_dlg.h"
+#include "analysis/sel_scheme.h"
+#include "framework/framework.h"
+
+// Tree item data: (index << 16) | kind for a condition, (node << 16) | 10000 + kind for a formula group,
+// (root << 16) | 0xFFFF for the five roots.
+constexpr LPARAM kSchemeTreeRoot = 0xFFFF;
+
+class CSelSchemeDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    explicit CSelSchemeDlg(IConditionSelectHost& host, CWnd* parent = nullptr);
+    ~CSelSchemeDlg() override;
+
+    bool Open(CWnd* parent);
+    void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }
+    void SetThreads(int threads) { m_threads = threads; }
+
+    // The commands, as the buttons run them.
+    void AddCondition();
+    void DeleteCondition();
+    void SaveScheme();
+    void LoadScheme();
+    bool SaveSchemeAs(const std::string& name);     // the save without its question
+    bool LoadSchemeFile(const std::string& fileName);
+    void ChangeRange();
+    void RunToTJG();
+    void RunToBlock();
+    void ShowUsage();
+    // Runs the scheme into block (-1 TJG, 0-99 a user block); false when refused or stopped.
+    bool Run(int block);
+
+    // Selects the tree item whose data is (index << 16) | kind; false when there is none.
+    bool SelectItem(int kind, int index);
+    // The operator box position and the value box text.
+    void SetOperator(int op);
+    void SetValueText(const char* text);
+
+    const CSelScheme& Scheme() const { return m_scheme; }
+    bool Running() const { return m_running; }
+    const std::vector<int>& LastResult() const { return m_result; }
+    std::vector<ScreenRange> m_ranges;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override;
+    void OnClose();
+    void OnTabChange(NMHDR* header, LRESULT* result);
+    void OnTreeSelect(NMHDR* header, LRESULT* result);
+    void OnPeriodChanged();
+    void OnLineChanged();
+    void OnOperatorChanged();
+    void OnRadio();
+
+    CalcInterface* Engine() const;
+    int PeriodPosition() const;
+    int Tab() const;
+    void BuildTree();
+    void AddFormulaBranch(HTREEITEM root, int kind, int tab);
+    HTREEITEM Insert(HTREEITEM parent, const std::string& text, LPARAM data);
+    void ShowBoxes();
+    void FillValueBox();
+    void RefillList();
+    void UpdateRadios();
+    void ShowRangeText();
+    void SetRunning(bool running);
+    void Status(const char* text);
+    std::string Description(const std::string& value);
+
+    IConditionSelectHost& m_host;
+    CalcInterface* m_calc = nullptr;
+    CDescFormDlg m_panel;
+    CSelScheme m_scheme;
+    int m_kind = -1;      // the selected tree item's kind and index, -1 none
+    int m_index = -1;
+    int m_threads = 0;
+    bool m_running = false;
+    bool m_stopAsked = false;
+    std::vector<int> m_result;
+};

@@ -1,0 +1,72 @@
+#include "app/frame/extern_gn_view.h"
+
+#include <string>
+
+#include "app/frame/shell_views.h"
+#include "app/frame/view_dispatch.h"
+#include "app/frame/view_templates.h"
+#include "app/view_list.h"
+#include "app/zexw_app.h"
+#include "core/message_box.h"
+#include "options/module_host.h"
+
+namespace {
+
+constexpr char kExternGnTitle[] = "外部高级功能";
+
+}  // namespace
+
+FW_IMPLEMENT_DYNCREATE(CExternGNView, CView)
+
+FW_BEGIN_MESSAGE_MAP(CExternGNView, CView)
+    FW_ON_MESSAGE(kUmViewCommand, OnViewCommand)
+    FW_ON_WM_SIZE()
+    FW_ON_WM_DESTROY()
+FW_END_MESSAGE_MAP()
+
+CExternGNView::~CExternGNView() { ViewList().RemoveView(this); }
+
+void CExternGNView::OnDraw(CDC*) {}
+
+void CExternGNView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    ViewList().AddView(kExternGnTitle, this);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetWindowText(kExternGnTitle);
+}
+
+void CExternGNView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    ReportViewActivation(this, activate, false);
+    CView::OnActivateView(activate, activateView, deactiveView);
+}
+
+LRESULT CExternGNView::OnViewCommand(WPARAM wParam, LPARAM lParam)
+{
+    CModuleHost* modules = TheApp().Modules();
+    if (!modules)
+        return 0;
+    std::string message;
+    if (!modules->ShowModule(reinterpret_cast<HWND>(wParam), static_cast<int>(lParam), &message) &&
+        !message.empty())
+        ShowMessageBox(m_hWnd, message.c_str(), MBX_EXCLAMATION);
+    CRect client;
+    GetClientRect(&client);
+    modules->ArrangeWnd(m_hWnd, client.Width(), client.Height());
+    return 1;
+}
+
+void CExternGNView::OnSize(UINT, int cx, int cy)
+{
+    Default();
+    if (CModuleHost* modules = TheApp().Modules())
+        modules->ArrangeWnd(m_hWnd, cx, cy);
+}
+
+void CExternGNView::OnDestroy()
+{
+    if (CModuleHost* modules = TheApp().Modules())
+        modules->ExitModule(m_hWnd);
+    CView::OnDestroy();
+}

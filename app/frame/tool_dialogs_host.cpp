@@ -1,0 +1,223 @@
+// The frame's traffic statistics (command 32921, tool window TW_FLUX) and online popularity (command
+// 32160, TW_POPULARITY) dialogs, with what they ask of the application.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <memory>
+
+#include "app/frame/tool_dialogs_host.h"
+
+#include "app/frame/block_windows.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/main_frame.h"
+#include "app/login_dlg.h"
+#include "app/view_helpers.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/host_clock.h"
+#include "core/blocks.h"
+#include "core/message_box.h"
+#include "core/stock_table.h"
+#include "net/connect_cfg.h"
+#include "net/host_codec.h"
+#include "net/traffic_counters.h"
+#include "ui/select_stock_dlg.h"
+#include "ui/small_dialogs.h"
+
+void CShellToolDialogsHost::TrafficLimitReached(const std::string& message)
+{
+    ShowMessageBox(m_frame.m_hWnd, message.c_str(), MBX_INFORMATION);
+    m_frame.closeRequested = true;
+    m_frame.PostMessage(WM_CLOSE, 0, 0);
+}
+
+int CShellToolDialogsHost::ChooseBlock(CWnd* parent) { return RunChooseBlock(parent); }
+
+bool CShellToolDialogsHost::MayEmptyBlock(int blockNumber) { return ::ClearUserBlock(blockNumber) != 0; }
+
+std::string CShellToolDialogsHost::BlockFilePath(int blockNumber) { return GetBlockFilePath(blockNumber); }
+
+bool CShellToolDialogsHost::DescribeStock(int stockIndex, std::string* code, std::string* name, std::string* key)
+{
+    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    if (!s)
+        return false;
+    *code = std::string(s->code, strnlen(s->code, sizeof s->code));
+    *name = std::string(s->name, strnlen(s->name, sizeof s->name));
+    *key = FormatBlockKey(*s);
+    return true;
+}
+
+void CShellToolDialogsHost::ShowStock(int stockIndex)
+{
+    const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stockIndex) : nullptr;
+    if (s)
+        ShowStockInView(s->code, s->market, false);
+}
+
+// User-station mode as the frame's link rule has it: the station is configured and a registered user
+// logged in through it (the station client object itself exists in every run).
+bool CShellToolDialogsHost::StationMode()
+{
+    return ConnectCfg.hasUserHost && !CurrentLogin.guest && !LiveState().offlineMode;
+}
+
+// ----- the frame's commands -----
+
+CShellToolDialogsHost& FrameCommands::ToolDialogsHost()
+{
+    if (!m_toolDialogsHost)
+        m_toolDialogsHost = std::make_unique<CShellToolDialogsHost>(m_frame);
+    return *m_toolDialogsHost;
+}
+
+CFluxDlg* FrameCommands::OpenFluxDialog()
+{
+    if (auto* open = dynamic_cast<CFluxDlg*>(m_tools[TW_FLUX])) {
+        open->ShowWindow(SW_SHOW);
+        return open;
+    }
+    FluxSettings settings;
+    settings.limitOn = ConnectCfg.littleFluxVersion != 0;
+    settings.maxFluxCount = ConnectCfg.maxFluxCount;
+    settings.userFolder = LiveState().userFolder;
+    auto dialog = std::make_unique<CFluxDlg>(&m_frame, settings, TheTrafficCounters(), ToolDialogsHost());
+    if (!dialog->CreateModeless(&m_frame))
+        return nullptr;
+    dialog->ShowWindow(SW_SHOW);
+    m_tools[TW_FLUX] = dialog.get();
+    return dialog.release();
+}
+
+void FrameCommands::StartHiddenTrafficCount()
+{
+    CFluxDlg* dialog = OpenFluxDialog();
+    if (!dialog)
+        return;
+    dialog->SendMessage(WM_COMMAND, kFluxStartCommand, 0);
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
+void FrameCommands::OpenPopularityDialog()
+{
+    if (CWnd* open = m_tools[TW_POPULARITY]) {
+        if (::IsIconic(open->m_hWnd))
+            open->ShowWindow(SW_RESTORE);
+        open->ShowWindow(SW_SHOW);
+        return;
+    }
+    CHostCodec* codec = TheApp().Codec();
+    if (!LiveState().quoteHostOnline || !codec)
+        return;
+    auto dialog = std::make_unique<CPopularityDlg>(&m_frame, *codec, ToolDialogsHost());
+    if (!dialog->CreateModeless(&m_frame))
+        return;
+    dialog->ShowWindow(SW_SHOW);
+    m_tools[TW_POPULARITY] = dialog.release();
+}
+
+// ----- the after-hours download -----
+
+bool CShellToolDialogsHost::Online() { return LiveState().quoteHostOnline; }
+
+void CShellToolDialogsHost::SetDownloadRunning(bool on) { m_frame.SetDownloadRunning(on); }
+
+bool CShellToolDialogsHost::DownloadRunning() { return m_frame.DownloadRunning(); }
+
+int CShellToolDialogsHost::ServerHhmm()
+{
+    SYSTEMTIME st;
+    GetServerTime(&st);
+    return st.wHour * 100 + st.wMinute;
+}
+
+int CShellToolDialogsHost::LastLocalDayDate() { return GetLastLocalDayDate(); }
+
+int CShellToolDialogsHost::FiveMinuteIncompleteFrom()
+{
+    int incomplete = 0;
+    const int date = CheckLocalLc5Data(&incomplete);
+    return date > 0 ? date : LiveState().todayDate;
+}
+
+bool CShellToolDialogsHost::FiveMinuteAllowed()
+{
+    CHostCodec* codec = TheApp().Codec();
+    return codec && (codec->GetServerInfo().infoFlag & 0x40) != 0;
+}
+
+bool CShellToolDialogsHost::HasExDay() { return ConnectCfg.hasExDay != 0; }
+
+std::vector<std::string> CShellToolDialogsHost::InfoSources()
+{
+    std::vector<std::string> names;
+    if (CHostCodec* codec = TheApp().Codec()) {
+        const HostServerInfo& info = codec->GetServerInfo();
+        for (int k = 0; k < info.extraEntryCount && k < 3; ++k)
+            names.push_back(info.extraEntryNames[k]);
+    }
+    return names;
+}
+
+int CShellToolDialogsHost::ChooseInfoSource(CWnd* parent, const std::vector<std::string>& names)
+{
+    CChooseEntryDlg chooser(parent);
+    chooser.m_prompt = "下载主站中有多种个股资料,请选择一种:";
+    for (const std::string& name : names)
+        chooser.AddString(name.c_str());
+    if (chooser.DoModal() != IDOK)
+        return -1;
+    return chooser.m_chosen >= 0 ? chooser.m_chosen : 0;
+}
+
+bool CShellToolDialogsHost::CategoryMode()
+{
+    CHostCodec* codec = TheApp().Codec();
+    return TheApp().State().user.f10Segment && codec && (codec->GetServerInfo().infoFlag & 0x08) != 0;
+}
+
+int CShellToolDialogsHost::InfoLengthCode()
+{
+    CHostCodec* codec = TheApp().Codec();
+    return codec ? codec->GetServerInfo().infoLength : 0;
+}
+
+std::vector<int> CShellToolDialogsHost::PickStocks(CWnd* parent)
+{
+    if (!g_StockData)
+        return {};
+    CSelectGPDlg picker(*g_StockData, TheApp().WizardSources(), parent);
+    picker.m_extTab = 0;
+    if (picker.DoModal() != IDOK)
+        return {};
+    return picker.m_results;
+}
+
+void CShellToolDialogsHost::DownloadFinished(bool todayIncluded)
+{
+    if (!todayIncluded)
+        return;
+    LiveState().downloadRanThisSession = true;
+    LiveState().downloadedTodayFlag = true;
+}
+
+void CShellToolDialogsHost::RunDownload(bool automatic)
+{
+    CHostCodec* codec = TheApp().Codec();
+    if (!LiveState().quoteHostOnline || !codec)
+        return;
+    auto dialog = std::make_unique<CDownloadDlg>(&m_frame, *codec, *this);
+    dialog->automatic = automatic ? 1 : 0;
+    RunDownloadDialog(*dialog);
+}
+
+int FrameAskDownloadData(CMainFrame& frame, HWND owner, const char* question)
+{
+    if (!LiveState().quoteHostOnline)
+        return 0;
+    if (ShowMessageBox(owner, question, MBX_YESNO | MBX_INFORMATION) != IDYES)
+        return 0;
+    frame.Commands().ToolDialogsHost().RunDownload(true);
+    return 1;
+}

@@ -1,0 +1,193 @@
+// CDownloadDlg ("盘后数据下载", modal): fetches history from the quote host into the local market-data
+// tree one stock at a time: today's quotes, day bars (with the composite index last once per window),
+// extended day bars, five-minute bars, today's minute trend and the information texts. Each answer
+// stores what came and sends the next request, so the whole download is a chain of answer handlers on
+// the GUI thread. The main frame hands it the answers of window id 14 while it runs (RunDownloadDialog).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/framework.h"
+#include "net/answer_sinks.h"
+#include "net/request_id.h"
+#include "options/download_rules.h"
+#include "ui/tip_link_progress.h"
+
+class CHostCodec;
+struct HostAnswer;
+struct STOCKRECORD;
+
+// Answer types of the dialog's requests.
+enum DownloadAnswerType : uint16_t {
+    kDlDayQuotesAnswer = 133,
+    kDlDayBarsAnswer = 135,
+    kDlMinuteTrendAnswer = 137,
+    kDlInfoSizeAnswer = 138,
+    kDlInfoTextAnswer = 139,
+    kDlExtDayBarsAnswer = 142,
+    kDlFiveMinuteAnswer = 143,
+    kDlInfoCategoriesAnswer = 157,
+    kDlCategoryTextAnswer = 158,
+};
+
+// Flags of the download that other parts of the client read.
+struct DownloadFlags {
+    bool dayBarsFetched = false;   // a day-bar pass started: smart selection recalculates (and clears it)
+    bool converting = false;       // today's bars are being built from the live quotes
+};
+DownloadFlags& TheDownloadFlags();
+
+// What the dialog asks of the application.
+class IDownloadHost {
+public:
+    virtual bool Online() = 0;
+    // The download-running flag of the main frame; the frame clears it when the link is lost, and every
+    // answer handler here returns at once while it is clear.
+    virtual void SetDownloadRunning(bool on) = 0;
+    virtual bool DownloadRunning() = 0;
+    // The host's time of day as hours * 100 + minutes.
+    virtual int ServerHhmm() = 0;
+    // The last local day bar of the Shanghai composite index; the date from which the local five-minute
+    // data is incomplete.
+    virtual int LastLocalDayDate() = 0;
+    virtual int FiveMinuteIncompleteFrom() = 0;
+    // Login flag 0x40: the host allows five-minute downloads; connect.cfg HasExDay.
+    virtual bool FiveMinuteAllowed() = 0;
+    virtual bool HasExDay() = 0;
+    // The information sources of the login answer; the chooser's answer (-1 Cancel).
+    virtual std::vector<std::string> InfoSources() = 0;
+    virtual int ChooseInfoSource(CWnd* parent, const std::vector<std::string>& names) = 0;
+    // Category mode: user.ini F10Segment, the login flag 0x08 and the host's category service.
+    virtual bool CategoryMode() = 0;
+    // The login answer's information length code (pieces of 10,240 bytes when not 0).
+    virtual int InfoLengthCode() = 0;
+    // The stock picker: stock indices chosen (markets 0 and 1 only are kept by the dialog).
+    virtual std::vector<int> PickStocks(CWnd* parent) = 0;
+    // A download ended normally; todayIncluded: its day range ended today.
+    virtual void DownloadFinished(bool todayIncluded) = 0;
+
+protected:
+    ~IDownloadHost() = default;
+};
+
+enum DownloadOutcome { DL_IDLE, DL_RUNNING, DL_DONE, DL_CANCELLED, DL_FAILED };
+
+class CDownloadDlg : public CDialog, public IAnswerTaker {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    static constexpr int kListRoom = 6000;
+
+    CDownloadDlg(CWnd* parent, CHostCodec& codec, IDownloadHost& host);
+    ~CDownloadDlg() override;
+
+    int automatic = 0;          // set by AskDownloadData: tick day bars and start at once
+
+    BOOL OnInitDialog() override;
+    // "开始下载" / "取消下载".
+    void OnOK() override;
+    // "关闭": ignored while a download runs online.
+    void OnCancel() override;
+    void TakeAnswer(const HostAnswer& answer) override;
+
+    // For the caller and the tests.
+    DownloadOutcome Outcome() const { return m_outcome; }
+    DownloadPhase Phase() const { return m_phase; }
+    bool Running() const { return m_running; }
+    const std::vector<int>& List(int tab) const { return m_lists[tab]; }
+    void SetList(int tab, const std::vector<int>& stocks);
+    DateWindow DayRange() const { return m_dayRange; }
+    DateWindow DayWindow() const { return m_dayWindow; }
+    uint16_t LastRequestId() const { return m_lastId; }
+    void ShowTab(int tab);
+    int CurrentTab() const { return m_tab; }
+    // Sets both date controls (tab 0 or 1 shown).
+    void SetDates(int from, int to);
+    CGradientProgress& Progress() { return m_progress; }
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnTabChange(NMHDR* header, LRESULT* result);
+    void OnDayTick();
+    void OnFiveMinuteTick();
+    void OnAllStocksTick();
+    void OnAddStocks();
+    void OnRemoveStocks();
+    LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
+
+private:
+    // --- the controls (download_dlg.cpp) ---
+    void FillList();
+    void FillAllStocks();
+    void UpdateTabControls();
+    void StoreDates();
+    int DateOf(int id) const;
+    void SetDateOf(int id, int date);
+    bool Ticked(int id) const;
+    void SetStatus(const std::string& text);
+    void EnableForRun(bool running);
+    DownloadChoice Choice() const;
+    void Start();
+    void AskCancel();
+    void Stop(DownloadOutcome outcome, const char* status);
+
+    // --- the phases (download_phases.cpp) ---
+    void BeginPhase(DownloadPhase phase);
+    void NextPhase();
+    void RequestDayQuotes();
+    void RequestBarsAt();
+    void AfterBarAnswer();
+    void ConvertToday();
+    bool WriteTodayBar(const STOCKRECORD& stock);
+    void RequestTrend();
+    void RequestInfo();
+    void OnInfoAnswer(const HostAnswer& answer, uint16_t type);
+    bool OpenInfoFile(const STOCKRECORD& stock, bool append);
+    void CloseInfoFile();
+    void Finish();
+    RequestTag Tag(uint16_t answerType);
+    STOCKRECORD* StockAt(int list, int position) const;
+    int IndexStock() const;
+    const std::vector<int>& PhaseList() const;
+    void ShowProgress(const char* format);
+
+    CHostCodec& m_codec;
+    IDownloadHost& m_host;
+    CTabCtrl m_tabs;
+    CListCtrl m_list;
+    CGradientProgress m_progress;
+
+    std::vector<int> m_lists[4];
+    std::vector<uint8_t> m_infoWanted;
+    DateWindow m_dayRange, m_dayWindow, m_fiveRange, m_fiveWindow;
+    bool m_fiveRangeSet = false;
+    bool m_dayRangeSet = false;
+    bool m_endIsToday = false;
+    uint16_t m_requestSeq = 0;
+    uint16_t m_lastId = 0;
+    int m_position = 0;
+    int64_t m_infoOffset = 0;
+    std::vector<int32_t> m_infoAnnouncedSizes;   // plain mode: the host's size of each text of list 3
+    int m_tab = 0;
+    FILE* m_infoFile = nullptr;
+    bool m_categoryMode = false;
+    int m_categoryIndex = 0;
+    int m_categoryCount = 0;
+    bool m_infoSearching = true;   // plain mode: sizes first; category mode: search before fetch
+    bool m_indexPending = false;
+    int m_infoSource = 0;
+    bool m_running = false;
+    bool m_dayPassRan = false;
+    DownloadPhase m_phase = PHASE_END;
+    DownloadOutcome m_outcome = DL_IDLE;
+    DownloadChoice m_choice;
+};
+
+// The download dialog that is open (the main frame hands it the answers of window id 14), or null.
+CDownloadDlg* OpenDownloadDialog();
+// Runs a dialog made by the opener, published as the open one while it runs.
+INT_PTR RunDownloadDialog(CDownloadDlg& dlg);

@@ -1,0 +1,472 @@
+// The download dialog's chain: one request per stock, its answer stored, then the next request; the
+// phases in their order, the day windows, the composite index last once per window, today's bars from
+// the live quotes and the information texts.
+#include "options/download_dlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/message_box.h"
+#include "core/prices.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "info/info_rules.h"
+#include "net/host_codec.h"
+#include "net/window_ids.h"
+#include "res/options_tools_res.h"
+
+namespace {
+
+constexpr int kDlExtendedDayPeriod = 20;
+// The text of one information category, as the dialog holds it.
+constexpr size_t kDlCategoryTextRoom = 32968;
+
+// The Shanghai composite index: "999999" in the stock table ("000001" where a table names it so).
+bool IsCompositeIndex(const STOCKRECORD* s)
+{
+    return s && s->market == 1 && (std::strncmp(s->code, "999999", 7) == 0 || std::strncmp(s->code, "000001", 7) == 0);
+}
+
+std::string StockCode(const STOCKRECORD& s) { return std::string(s.code, strnlen(s.code, sizeof s.code)); }
+
+}  // namespace
+
+RequestTag CDownloadDlg::Tag(uint16_t answerType)
+{
+    m_lastId = MakeRequestId(&m_requestSeq, WID_DOWNLOAD_DIALOG);
+    return RequestTag{m_lastId, answerType, 1};
+}
+
+STOCKRECORD* CDownloadDlg::StockAt(int list, int position) const
+{
+    const std::vector<int>& stocks = m_lists[list];
+    if (!g_StockData || position < 0 || position >= static_cast<int>(stocks.size()))
+        return nullptr;
+    return g_StockData->GetStockByIndex(stocks[static_cast<size_t>(position)]);
+}
+
+int CDownloadDlg::IndexStock() const
+{
+    if (!g_StockData)
+        return -1;
+    uint16_t index = g_StockData->GetStockIndex("999999", 1);
+    if (index == NO_STOCK)
+        index = g_StockData->GetStockIndex("000001", 1);
+    return index == NO_STOCK ? -1 : index;
+}
+
+const std::vector<int>& CDownloadDlg::PhaseList() const
+{
+    switch (m_phase) {
+    case PHASE_FIVE_MINUTE: return m_lists[1];
+    case PHASE_INTRADAY: return m_lists[2];
+    case PHASE_INFO: return m_lists[3];
+    default: return m_lists[0];
+    }
+}
+
+void CDownloadDlg::ShowProgress(const char* format)
+{
+    const int count = static_cast<int>(PhaseList().size());
+    char text[160];
+    const DateWindow window = m_phase == PHASE_FIVE_MINUTE ? m_fiveWindow : m_dayWindow;
+    if (m_phase == PHASE_DAY_BARS || m_phase == PHASE_EXT_DAY_BARS || m_phase == PHASE_FIVE_MINUTE)
+        std::snprintf(text, sizeof text, format, static_cast<long>(window.from), static_cast<long>(window.to),
+                      static_cast<long>(m_position), static_cast<long>(count));
+    else
+        std::snprintf(text, sizeof text, format, m_position, count);
+    SetStatus(text);
+    m_progress.SetRange32(0, std::max(count, 1));
+    m_progress.SetPos(m_position);
+}
+
+void CDownloadDlg::BeginPhase(DownloadPhase phase)
+{
+    m_phase = phase;
+    m_position = 0;
+    m_indexPending = false;
+    switch (phase) {
+    case PHASE_END: return Finish();
+    case PHASE_DAY_QUOTES: return RequestDayQuotes();
+    case PHASE_DAY_BARS:
+        TheDownloadFlags().dayBarsFetched = true;
+        m_dayPassRan = true;
+        m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
+        if (IsTodayOnlyWindow(m_dayWindow, LiveState().todayDate))
+            return ConvertToday();
+        return RequestBarsAt();
+    case PHASE_EXT_DAY_BARS:
+        if (!m_dayPassRan)
+            m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
+        return RequestBarsAt();
+    case PHASE_FIVE_MINUTE:
+        m_tabs.SetCurSel(1);
+        return RequestBarsAt();
+    case PHASE_INTRADAY: return RequestTrend();
+    case PHASE_INFO:
+        m_infoSearching = true;
+        m_categoryIndex = 0;
+        m_categoryCount = 0;
+        return RequestInfo();
+    }
+}
+
+void CDownloadDlg::NextPhase() { BeginPhase(NextDownloadPhase(m_choice, m_phase)); }
+
+void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
+{
+    // Copies: the header is packed.
+    const uint16_t requestId = answer.header.requestId;
+    const uint16_t type = answer.header.answerType;
+    if (!m_running || answer.kind != kQuoteHost || requestId != m_lastId)
+        return;
+    if (!m_host.DownloadRunning()) {
+        Stop(DL_CANCELLED, "下载被取消.");
+        return;
+    }
+    switch (type) {
+    case kDlDayQuotesAnswer:
+        if (m_phase != PHASE_DAY_QUOTES)
+            return;
+        m_codec.ParseDayQuotes(answer, nullptr, 0);
+        if (m_position < static_cast<int>(m_lists[0].size()))
+            return RequestDayQuotes();
+        return NextPhase();
+    case kDlDayBarsAnswer:
+    case kDlExtDayBarsAnswer:
+    case kDlFiveMinuteAnswer: {
+        const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
+        STOCKRECORD* stock = m_indexPending && g_StockData ? g_StockData->GetStockByIndex(IndexStock())
+                                                           : StockAt(list, m_position);
+        BarFileErrors errors;
+        if (!m_codec.SaveBarHistory(answer, stock, &errors)) {
+            Stop(DL_FAILED, "下载失败.");
+            return;
+        }
+        return AfterBarAnswer();
+    }
+    case kDlMinuteTrendAnswer: {
+        if (STOCKRECORD* stock = StockAt(2, m_position)) {
+            std::vector<MinutePoint> points(CHostCodec::kSessionMinutes);
+            QUOTERECORD quote{};
+            m_codec.ParseMinuteTrend(answer, stock, points.data(), CHostCodec::kSessionMinutes, &quote);
+        }
+        ++m_position;
+        return RequestTrend();
+    }
+    case kDlInfoSizeAnswer:
+    case kDlInfoTextAnswer:
+    case kDlInfoCategoriesAnswer:
+    case kDlCategoryTextAnswer:
+        return OnInfoAnswer(answer, type);
+    default: return;
+    }
+}
+
+void CDownloadDlg::RequestDayQuotes()
+{
+    ShowProgress("正在下载当天行情数据..");
+    QuoteKey keys[CHostCodec::kMaxDayQuoteKeys] = {};
+    int count = 0;
+    const int size = static_cast<int>(m_lists[0].size());
+    while (m_position < size && count < CHostCodec::kMaxDayQuoteKeys) {
+        if (const STOCKRECORD* s = StockAt(0, m_position)) {
+            keys[count].market = static_cast<uint8_t>(s->market);
+            std::memcpy(keys[count].code, s->code, 6);
+            ++count;
+        }
+        ++m_position;
+    }
+    if (count == 0)
+        return NextPhase();
+    m_codec.RequestDayQuotes(Tag(kDlDayQuotesAnswer), keys, count);
+}
+
+void CDownloadDlg::RequestBarsAt()
+{
+    const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
+    const int size = static_cast<int>(m_lists[list].size());
+    // Stocks without a record are passed over.
+    while (!m_indexPending && m_position < size && !StockAt(list, m_position))
+        ++m_position;
+    if (!m_indexPending && m_position >= size)
+        return AfterBarAnswer();
+    STOCKRECORD* stock = m_indexPending ? g_StockData->GetStockByIndex(IndexStock()) : StockAt(list, m_position);
+    const char* format = m_phase == PHASE_DAY_BARS      ? "正在下载日线数据..[%ld-%ld] %ld/%ld"
+                         : m_phase == PHASE_EXT_DAY_BARS ? "正在下载扩展日线数据..[%ld-%ld] %ld/%ld"
+                                                         : "正在下载5分钟数据..[%ld-%ld] %ld/%ld";
+    ShowProgress(format);
+    if (m_phase == PHASE_FIVE_MINUTE)
+        m_codec.RequestBarHistory(Tag(kDlFiveMinuteAnswer), stock, m_fiveWindow.from, m_fiveWindow.to, PERIOD_MIN5);
+    else if (m_phase == PHASE_EXT_DAY_BARS)
+        m_codec.RequestBarHistory(Tag(kDlExtDayBarsAnswer), stock, m_dayWindow.from, m_dayWindow.to,
+                                  kDlExtendedDayPeriod);
+    else
+        m_codec.RequestBarHistory(Tag(kDlDayBarsAnswer), stock, m_dayWindow.from, m_dayWindow.to, PERIOD_DAY);
+}
+
+void CDownloadDlg::AfterBarAnswer()
+{
+    const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
+    const int size = static_cast<int>(m_lists[list].size());
+    bool indexJustFetched = false;
+    if (m_indexPending) {
+        m_indexPending = false;
+        indexJustFetched = true;
+    } else if (m_position < size) {
+        indexJustFetched = IsCompositeIndex(StockAt(list, m_position));
+        ++m_position;
+        // The composite index waits for the end of the list, unless it is the list's last stock.
+        if (m_position < size - 1 && IsCompositeIndex(StockAt(list, m_position)))
+            ++m_position;
+        if (m_position < size)
+            return RequestBarsAt();
+    }
+    const bool indexLast = m_phase != PHASE_EXT_DAY_BARS && ::IsDlgButtonChecked(m_hWnd, IDC_DL_ALL_STOCKS) == BST_CHECKED;
+    if (indexLast && !indexJustFetched && IndexStock() >= 0) {
+        m_indexPending = true;
+        return RequestBarsAt();
+    }
+    const bool moreWindows = m_phase == PHASE_DAY_BARS || (m_phase == PHASE_EXT_DAY_BARS && m_choice.day);
+    if (moreWindows && NextDayWindow(m_dayWindow, m_dayRange.to)) {
+        m_position = 0;
+        return RequestBarsAt();
+    }
+    NextPhase();
+}
+
+void CDownloadDlg::ConvertToday()
+{
+    SetStatus("正在转档盘后数据...");
+    TheDownloadFlags().converting = true;
+    const int size = static_cast<int>(m_lists[0].size());
+    m_progress.SetRange32(0, std::max(size, 1));
+    for (m_position = 0; m_position < size && m_running; ++m_position) {
+        if (STOCKRECORD* stock = StockAt(0, m_position))
+            if (!WriteTodayBar(*stock))
+                break;
+        m_progress.SetPos(m_position);
+        MSG msg;
+        while (m_running && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    TheDownloadFlags().converting = false;
+    if (!m_running)
+        return;
+    m_position = 0;
+    // Extended day and five-minute bars are not fetched after a conversion.
+    BeginPhase(NextDownloadPhase(m_choice, PHASE_FIVE_MINUTE));
+}
+
+bool CDownloadDlg::WriteTodayBar(const STOCKRECORD& stock)
+{
+    QUOTERECORD quote{};
+    if (!g_StockData || !g_StockData->GetStockQuote(const_cast<STOCKRECORD*>(&stock), &quote))
+        return true;
+    TodayBarStock facts;
+    facts.market = stock.market;
+    facts.code = StockCode(stock);
+    facts.priceDecimals = GetPriceDecimals(&stock);
+    facts.stockType = GetStockType(stock.market, stock.code);
+    facts.isIndex = IsIndexStock(&stock) != 0;
+    facts.isNonBond = IsNonBondStock(stock.market, stock.code) != 0;
+    facts.lotSize = stock.unit;
+    facts.inEtfTable = IsEtfStock(&stock) != 0;
+    const int today = LiveState().todayDate;
+    DayFileBar bar{};
+    if (!BuildTodayBar(facts, quote, today, &bar))
+        return true;
+    const std::string path = GetDayBarPath(&stock);
+    HANDLE file = path.empty() ? INVALID_HANDLE_VALUE
+                               : ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return ShowMessageBox(m_hWnd, "文件打开或创建失败!请确定目录是否可写或是否有防病毒软件干扰!\n是否继续?",
+                              MBX_OKCANCEL | MBX_EXCLAMATION) == IDOK;
+    LARGE_INTEGER size{};
+    ::GetFileSizeEx(file, &size);
+    int32_t lastDate = 0;
+    if (size.QuadPart >= 32) {
+        LARGE_INTEGER at;
+        at.QuadPart = size.QuadPart / 32 * 32 - 32;
+        DWORD read = 0;
+        ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+        if (!::ReadFile(file, &lastDate, sizeof lastDate, &read, nullptr) || read != sizeof lastDate)
+            lastDate = 0;
+    }
+    LARGE_INTEGER offset;
+    offset.QuadPart = TodayBarOffset(size.QuadPart, lastDate, today);
+    ::SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+    DWORD written = 0;
+    ::WriteFile(file, &bar, sizeof bar, &written, nullptr);
+    // Whatever lay behind the new bar (a partial record) is cut.
+    ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    return true;
+}
+
+void CDownloadDlg::RequestTrend()
+{
+    const int size = static_cast<int>(m_lists[2].size());
+    while (m_position < size && !StockAt(2, m_position))
+        ++m_position;
+    if (m_position >= size)
+        return NextPhase();
+    ShowProgress("正在下载分时图数据.. %d/%d");
+    int minutes = 0;
+    m_codec.RequestMinuteTrend(Tag(kDlMinuteTrendAnswer), StockAt(2, m_position), &minutes, nullptr, nullptr, false);
+}
+
+bool CDownloadDlg::OpenInfoFile(const STOCKRECORD& stock, bool append)
+{
+    CloseInfoFile();
+    const std::string path = info::StockTextCachePath(LiveState().homeFolder, StockCode(stock), stock.market);
+    m_infoFile = std::fopen(path.c_str(), append ? "ab" : "wb");
+    return m_infoFile != nullptr;
+}
+
+void CDownloadDlg::CloseInfoFile()
+{
+    if (m_infoFile)
+        std::fclose(m_infoFile);
+    m_infoFile = nullptr;
+}
+
+void CDownloadDlg::RequestInfo()
+{
+    const int size = static_cast<int>(m_lists[3].size());
+    if (m_categoryMode) {
+        while (m_position < size && !StockAt(3, m_position))
+            ++m_position;
+        if (m_position >= size)
+            return NextPhase();
+        const STOCKRECORD* stock = StockAt(3, m_position);
+        if (m_infoSearching) {
+            ShowProgress("正在搜索个股资料.. %d/%d");
+            m_codec.RequestInfoCategories(Tag(kDlInfoCategoriesAnswer), StockCode(*stock).c_str(), m_infoSource, 0);
+            return;
+        }
+        ShowProgress("正在下载个股资料.. %d/%d");
+        const InfoCategoryEntry& entry = InfoCategoryTable[m_categoryIndex];
+        char key[81] = {};
+        std::memcpy(key, entry.bytes + 64, 80);
+        int32_t first = 0, second = 0;
+        std::memcpy(&first, entry.bytes + 144, 4);
+        std::memcpy(&second, entry.bytes + 148, 4);
+        m_codec.RequestInfoSearch(Tag(kDlCategoryTextAnswer), StockCode(*stock).c_str(), m_infoSource, 0, key, first,
+                                  second, 0);
+        return;
+    }
+    if (m_infoSearching) {
+        while (m_position < size && !StockAt(3, m_position))
+            ++m_position;
+        if (m_position < size) {
+            ShowProgress("正在搜索个股资料.. %d/%d");
+            m_codec.RequestStockInfoIndex(Tag(kDlInfoSizeAnswer), StockCode(*StockAt(3, m_position)).c_str(),
+                                          m_infoSource);
+            return;
+        }
+        m_infoSearching = false;
+        m_position = 0;
+    }
+    while (m_position < size && (!m_infoWanted[static_cast<size_t>(m_position)] || !StockAt(3, m_position)))
+        ++m_position;
+    if (m_position >= size)
+        return NextPhase();
+    ShowProgress("正在下载个股资料.. %d/%d");
+    const int lengthCode = m_host.InfoLengthCode();
+    m_codec.RequestStockInfoText(Tag(kDlInfoTextAnswer), StockCode(*StockAt(3, m_position)).c_str(),
+                                 static_cast<int32_t>(m_infoOffset), InfoPieceSize(lengthCode), lengthCode != 0);
+}
+
+void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
+{
+    if (m_phase != PHASE_INFO)
+        return;
+    const STOCKRECORD* stock = StockAt(3, m_position);
+    if (!stock)
+        return;
+    switch (type) {
+    case kDlInfoCategoriesAnswer:
+        m_categoryCount = std::max(0, std::min(m_codec.ParseInfoCategories(answer), kMaxInfoTitles));
+        m_categoryIndex = 0;
+        if (m_categoryCount == 0) {
+            ++m_position;
+            return RequestInfo();
+        }
+        m_infoSearching = false;
+        return RequestInfo();
+    case kDlCategoryTextAnswer: {
+        std::unique_ptr<char[]> text(new char[kDlCategoryTextRoom]);
+        const int n = m_codec.ParseInfoText(answer, text.get(), kDlCategoryTextRoom);
+        if (OpenInfoFile(*stock, m_categoryIndex > 0)) {
+            const std::string out = CategoryTextForFile(text.get(), static_cast<size_t>(std::max(n, 0)));
+            std::fwrite(out.data(), 1, out.size(), m_infoFile);
+            CloseInfoFile();
+        }
+        if (++m_categoryIndex >= m_categoryCount) {
+            ++m_position;
+            m_infoSearching = true;
+        }
+        return RequestInfo();
+    }
+    case kDlInfoSizeAnswer: {
+        int digestFlag = 0;
+        char digest[33] = {};
+        const int32_t size = m_codec.ParseFileInfo(answer, &digestFlag, digest);
+        const std::string path = info::StockTextCachePath(LiveState().homeFolder, StockCode(*stock), stock->market);
+        int64_t local = -1;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+            local = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        if (!InfoTextWanted(size, local))
+            m_infoWanted[static_cast<size_t>(m_position)] = 0;
+        else if (m_infoAnnouncedSizes.size() == m_lists[3].size())
+            m_infoAnnouncedSizes[static_cast<size_t>(m_position)] = size;
+        ++m_position;
+        return RequestInfo();
+    }
+    case kDlInfoTextAnswer: {
+        const int pieceSize = InfoPieceSize(m_host.InfoLengthCode());
+        std::unique_ptr<uint8_t[]> piece(new uint8_t[static_cast<size_t>(pieceSize) + 16]);
+        const int n = m_codec.GetAnswerText2(answer, piece.get(), static_cast<size_t>(pieceSize) + 16);
+        if (m_infoOffset == 0)
+            OpenInfoFile(*stock, false);
+        if (n > 0 && m_infoFile)
+            std::fwrite(piece.get(), 1, static_cast<size_t>(n), m_infoFile);
+        m_infoOffset += std::max(n, 0);
+        const int32_t announced = m_infoAnnouncedSizes.size() == m_lists[3].size()
+                                      ? m_infoAnnouncedSizes[static_cast<size_t>(m_position)]
+                                      : 0;
+        if (n > 0 && InfoChainContinues(n, pieceSize, m_infoOffset, announced))
+            return RequestInfo();
+        CloseInfoFile();
+        m_infoOffset = 0;
+        ++m_position;
+        return RequestInfo();
+    }
+    default: return;
+    }
+}
+
+void CDownloadDlg::Finish()
+{
+    CloseInfoFile();
+    m_running = false;
+    m_phase = PHASE_END;
+    m_outcome = DL_DONE;
+    m_host.SetDownloadRunning(false);
+    SetStatus("下载完毕.");
+    EnableForRun(false);
+    m_host.DownloadFinished(m_endIsToday);
+    m_progress.SetPos(0);
+    ::MessageBeep(0xFFFFFFFF);
+    ::MessageBeep(MB_ICONASTERISK);
+    if (automatic)
+        EndDialog(IDOK);
+}

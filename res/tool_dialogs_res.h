@@ -1,0 +1,24 @@
+// Ids of the small tool dialogs (res/tool_dialogs.rc): export, text tool, custom condition.
+#pragma once
+
+#define IDD_EXPORT 464
+#define IDC_EXPORT_DESCRIPTION 1368
+#define IDC_EXPORT_TABS 32954
+#define IDC_EXPORT_NAME 1379
+#define IDC_EXPORT_SCREEN 923
+#define IDC_EXPORT_ALL 924
+#define IDC_EXPORT_ALL_NOTE 1726
+#define IDC_EXPORT_BROWSE 1603
+
+#define IDD_TEXT_TOOL 469
+#define IDC_TEXT_TOOL_COLOR 1592
+#define IDC_TEXT_TOOL_TEXT 1383
+#define IDC_TEXT_TOOL_SIZE 1848
+#define IDC_TEXT_TOOL_SPIN 1849
+
+#define IDD_CUSTOM_COND 429
+#define IDC_CUSTOM_COND_UNIT 1334
+#define IDC_CUSTOM_COND_NAME 1330
+#define IDC_CUSTOM_COND_COMPARE 1331
+#define IDC_CUSTOM_COND_REAL 1332
+#define IDC_CUSTOM_COND_WHOLE 1336

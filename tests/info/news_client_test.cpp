@@ -1,0 +1,208 @@
+// The news view (公告消息) in the running client against the stand-in quote host: the login's bulletin
+// categories become sources after the configured ones; the category of 37 titles takes three list
+// requests and shows 37 rows with its first text; offline the same category lists its 37 titles once
+// each from the day's cache without a host.
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/app/client_process.h"
+#include "tests/app/online_home.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/pump_until.h"
+#include "tests/harness/test_files.h"
+#include "tools/quote_host/info_texts.h"
+
+namespace {
+
+constexpr UINT kOpenNewsCommand = 32998;
+constexpr UINT kNewsViewCommand = WM_USER + 1205;
+constexpr int kNewsSourcesId = 166;
+constexpr int kNewsTitlesId = 140;
+constexpr int kNewsTextId = 141;
+
+struct NewsChildren {
+    HWND sources = nullptr;
+    HWND titles = nullptr;
+    HWND text = nullptr;
+};
+
+BOOL CALLBACK FindNewsChild(HWND window, LPARAM data)
+{
+    auto* found = reinterpret_cast<NewsChildren*>(data);
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    const int id = GetDlgCtrlID(window);
+    HWND parent = GetParent(window);
+    // The view's lists and text are siblings: the source list beside a title list.
+    if (id == kNewsSourcesId && std::strcmp(className, WC_LISTVIEWA) == 0 && GetDlgItem(parent, kNewsTitlesId)) {
+        found->sources = window;
+        found->titles = GetDlgItem(parent, kNewsTitlesId);
+        found->text = GetDlgItem(parent, kNewsTextId);
+    }
+    return TRUE;
+}
+
+NewsChildren FindNews(HWND frame)
+{
+    NewsChildren found;
+    EnumChildWindows(frame, FindNewsChild, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+int Rows(HWND list)
+{
+    DWORD_PTR count = 0;
+    if (!list || !SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &count))
+        return -1;
+    return static_cast<int>(count);
+}
+
+// The view's text through the clipboard: the view selects all of it and copies.
+std::string NewsText(HWND text)
+{
+    if (!text)
+        return std::string();
+    HWND view = GetParent(text);
+    DWORD_PTR result = 0;
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, 5000, &result);
+    std::string out;
+    if (!OpenClipboard(nullptr))
+        return out;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+            out.assign(bytes, strnlen(bytes, GlobalSize(data)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return out;
+}
+
+std::string NoLineEnds(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n')
+            out += c;
+    return out;
+}
+
+HWND LogInOnline(ClientProcess& client, const std::string& home)
+{
+    if (!client.Start(home))
+        return nullptr;
+    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
+    if (!login)
+        return nullptr;
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    return WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
+}
+
+int SeenCount(quotehost::CQuoteHost& host, uint16_t code)
+{
+    const std::vector<uint16_t> seen = host.SeenCodes();
+    return static_cast<int>(std::count(seen.begin(), seen.end(), code));
+}
+
+// The rows of the source list: the configured ones (the urgent notice among them), the host's
+// categories, the file service and the search results. The first host category's row.
+int FirstHostRow(int rows) { return rows - 2 - standin_info::kBulletinCategories; }
+
+}  // namespace
+
+TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFromTheirCacheOffline)
+{
+    quotehost::Switches switches;
+    switches.infoBulletins = true;
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("news_client", switches)) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
+    // The category of 37 titles is the second host source; the last one is one text.
+    const int titleCount = standin_info::BulletinTitleCount(1);
+    ASSERT_EQ(titleCount, 37);
+
+    int onlineRows = 0;
+    {
+        ClientProcess client;
+        HWND frame = LogInOnline(client, online.home);
+        ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+        PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
+        NewsChildren news;
+        ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000)) << "no 公告消息 view";
+        onlineRows = Rows(news.sources);
+        // The urgent notice at least, both host categories, the file service and the results.
+        ASSERT_GE(onlineRows, 1 + standin_info::kBulletinCategories + 2);
+
+        const int before = SeenCount(online.host, 702);
+        PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(onlineRows) + 1, 0);
+        EXPECT_TRUE(PumpUntil([&] { return Rows(news.titles) == titleCount; }, 60000)) << Rows(news.titles);
+        EXPECT_TRUE(PumpUntil([&] { return SeenCount(online.host, 702) - before == 3; }, 30000))
+            << SeenCount(online.host, 702) - before;
+        // The first title is selected and its text comes.
+        const std::string first = NoLineEnds(standin_info::BulletinText(1, 0));
+        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(NewsText(news.text)) == first; }, 60000))
+            << NewsText(news.text).substr(0, 200);
+        EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
+        EXPECT_TRUE(CaptureWindow(frame, "news_view_host_category"));
+        EXPECT_EQ(SeenCount(online.host, 702) - before, 3) << "no further list requests";
+
+        // The second category is one text (117): its text 0 shows without a title list.
+        PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(onlineRows) + 2, 0);
+        const std::string single = NoLineEnds(standin_info::BulletinText(2, 0));
+        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(NewsText(news.text)) == single; }, 60000))
+            << NewsText(news.text).substr(0, 200);
+        EXPECT_EQ(SeenCount(online.host, 702) - before, 3);
+    }
+    // The stand-in's day is a fixed one of its market (the login takes the host's date); offline the
+    // client's day is the machine's. The day list goes under the machine's year, as a host of the same
+    // day would have had it named.
+    std::vector<std::string> lists;
+    {
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA((online.user + "Ycinfo\\*.LST").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                lists.push_back(data.cFileName);
+            while (FindNextFileA(find, &data));
+            FindClose(find);
+        }
+    }
+    ASSERT_EQ(lists.size(), 1u) << "one day list for the category of 37 titles";
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char year[3];
+    std::snprintf(year, sizeof year, "%02d", now.wYear % 100);
+    const std::string local = std::string(year) + lists[0].substr(2);
+    const std::string folder = online.user + "Ycinfo\\";
+    if (local != lists[0]) {
+        ASSERT_TRUE(CopyFileA((folder + lists[0]).c_str(), (folder + local).c_str(), FALSE));
+    }
+    {
+        ClientProcess client;
+        HWND frame = StartClientOffline(client, online.home);
+        ASSERT_NE(frame, nullptr);
+        PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
+        NewsChildren news;
+        ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000));
+        EXPECT_EQ(Rows(news.sources), onlineRows) << "offline the host's categories come from the last login";
+        PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(onlineRows) + 1, 0);
+        EXPECT_TRUE(PumpUntil([&] { return Rows(news.titles) == titleCount; }, 30000)) << Rows(news.titles);
+        EXPECT_TRUE(CaptureWindow(frame, "news_view_host_category_offline"));
+    }
+    online.host.Stop();
+    WSACleanup();
+}

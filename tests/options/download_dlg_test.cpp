@@ -1,0 +1,406 @@
+// The after-hours download dialog on a synthetic market, the test playing the quote host through a
+// recording codec link: the day windows and the composite index last once per window, today's bar
+// converted from the live quote, cancel, a failed bar save, the date and choice checks, and the
+// information texts' piece chain.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/app_state.h"
+#include "core/bar_files.h"
+#include "core/prices.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "framework/app.h"
+#include "net/host_codec.h"
+#include "options/download_dlg.h"
+#include "res/options_tools_res.h"
+#include "tests/app/window_capture.h"
+#include "tests/core/market_test_util.h"
+#include "tests/harness/scoped_value.h"
+#include "tests/harness/test_files.h"
+#include "tests/net/codec_fakes.h"
+
+namespace {
+
+class DownloadTestApp : public CWinApp {
+public:
+    DownloadTestApp() : CWinApp("盘后数据下载测试") {}
+};
+DownloadTestApp theApp;
+
+constexpr int kDlTestDate = 20240607;   // the fixture's data date, a Friday
+
+struct FakeDownloadHost : IDownloadHost {
+    bool Online() override { return true; }
+    void SetDownloadRunning(bool on) override { running = on; }
+    bool DownloadRunning() override { return running; }
+    int ServerHhmm() override { return hhmm; }
+    int LastLocalDayDate() override { return lastLocal; }
+    int FiveMinuteIncompleteFrom() override { return 20240520; }
+    bool FiveMinuteAllowed() override { return true; }
+    bool HasExDay() override { return true; }
+    std::vector<std::string> InfoSources() override { return {"资料"}; }
+    int ChooseInfoSource(CWnd*, const std::vector<std::string>&) override { return 0; }
+    bool CategoryMode() override { return false; }
+    int InfoLengthCode() override { return 0; }
+    std::vector<int> PickStocks(CWnd*) override { return {}; }
+    void DownloadFinished(bool today) override { finished.push_back(today); }
+
+    bool running = false;
+    int hhmm = 1600;
+    int lastLocal = 20240603;
+    std::vector<bool> finished;
+};
+
+std::string DlText(HWND dialog, int id)
+{
+    char text[256] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+int32_t BodyI32(const std::vector<uint8_t>& body, size_t at)
+{
+    int32_t v = 0;
+    if (body.size() >= at + 4)
+        std::memcpy(&v, body.data() + at, 4);
+    return v;
+}
+
+uint16_t BodyU16(const std::vector<uint8_t>& body, size_t at)
+{
+    uint16_t v = 0;
+    if (body.size() >= at + 2)
+        std::memcpy(&v, body.data() + at, 2);
+    return v;
+}
+
+class DownloadDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
+                                                 ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&icc);
+        ASSERT_EQ(codec.Init(), 1);
+        ASSERT_EQ(table->LoadStockTables(false), 1);
+        g_StockData = table.get();
+        LiveState().todayDate = kDlTestDate;
+        LiveState().dataDate = kDlTestDate;
+        const std::string vipdoc = market.User() + "vipdoc\\";
+        for (const char* folder : {"", "SZ", "SZ\\lday", "SH", "SH\\lday", "SZ\\fzline", "SH\\fzline"})
+            CreateDirectoryA((vipdoc + folder).c_str(), nullptr);
+        std::snprintf(LiveState().dataFolder, sizeof LiveState().dataFolder, "%s", vipdoc.c_str());
+        std::snprintf(LiveState().homeFolder, sizeof LiveState().homeFolder, "%s", market.User().c_str());
+        CreateDirectoryA((market.User() + "RemoteSH").c_str(), nullptr);
+        CreateDirectoryA((market.User() + "RemoteSZ").c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        if (dialog && dialog->m_hWnd)
+            dialog->DestroyWindow();
+        dialog.reset();
+        g_StockData = nullptr;
+    }
+    void Open()
+    {
+        dialog = std::make_unique<CDownloadDlg>(nullptr, codec, host);
+        ASSERT_TRUE(dialog->Create(IDD_DOWNLOAD, nullptr));
+        dialog->ShowWindow(SW_SHOW);
+    }
+    void Tick(int id, bool on) { CheckDlgButton(dialog->m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED); }
+    void Press(int id) { SendMessageA(dialog->m_hWnd, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    int Index(const char* code, int mkt) const { return g_StockData->GetStockIndex(code, mkt); }
+    std::string Code(int index) const { return g_StockData->GetStockByIndex(index)->code; }
+    // Three shares of the fixture: the first stocks of each market that are no index.
+    std::vector<int> ThreeStocks() const
+    {
+        std::vector<int> picked;
+        for (int i = 0; i < g_StockData->GetStockCount(10) && picked.size() < 3; ++i)
+            if (!IsIndexStock(g_StockData->GetStockByIndex(i)))
+                picked.push_back(i);
+        return picked;
+    }
+    // Answers the last request with a body.
+    void Answer(const std::vector<uint8_t>& body)
+    {
+        ASSERT_FALSE(link.sent.empty());
+        AnswerBuffer buffer{};
+        buffer.header.requestId = link.sent.back().tag.requestId;
+        buffer.header.answerType = link.sent.back().tag.answerType;
+        std::memcpy(buffer.body, body.data(), body.size());
+        buffer.bodyLength = static_cast<uint32_t>(body.size());
+        buffer.header.unpackedLength = static_cast<uint16_t>(body.size());
+        dialog->TakeAnswer(AnswerOf(kQuoteHost, buffer));
+    }
+    // A bar answer without bars, with the period of the request.
+    std::vector<uint8_t> NoBars() const
+    {
+        std::vector<uint8_t> body(6, 0);
+        const uint16_t period = BodyU16(link.sent.back().body, 18);
+        std::memcpy(body.data(), &period, 2);
+        return body;
+    }
+    uint16_t LastCode() const { return link.sent.empty() ? 0 : BodyU16(link.sent.back().body, 0); }
+
+    MarketFolder market;
+    ScopedValue<CStockDataMgr*> keepStockData{g_StockData};
+    ScopedValue<int> keepToday{LiveState().todayDate};
+    ScopedValue<int> keepDataDate{LiveState().dataDate};
+    ScopedText<sizeof(LiveState().dataFolder)> keepDataFolder{LiveState().dataFolder};
+    ScopedText<sizeof(LiveState().homeFolder)> keepHome{LiveState().homeFolder};
+    std::unique_ptr<CStockDataMgr> table = std::make_unique<CStockDataMgr>();
+    FakeHostLink link;
+    FakeCodecShell shell;
+    CHostCodec codec{link, shell};
+    FakeDownloadHost host;
+    MessageRecorder messages;
+    std::unique_ptr<CDownloadDlg> dialog;
+};
+
+TEST_F(DownloadDialog, NineYearsGoInThreeWindowsWithTheIndexLastInEach)
+{
+    Open();
+    const int index = Index("999999", 1);   // the Shanghai composite of the stock table
+    ASSERT_GE(index, 0);
+    std::vector<int> list = ThreeStocks();
+    list.insert(list.begin() + 1, index);   // the index inside the list waits for its end
+    Tick(IDC_DL_DAY, true);
+    Tick(IDC_DL_ALL_STOCKS, true);
+    dialog->SetList(0, list);
+    dialog->SetDates(20150609, kDlTestDate);
+    host.hhmm = 1000;   // the host's day is open: the range ends on the previous weekday
+    Press(IDOK);
+    ASSERT_TRUE(dialog->Running());
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDOK), "取消下载");
+    EXPECT_EQ(LastCode(), 4029);
+    Answer({0, 0});
+    std::vector<std::tuple<std::string, int, int>> asked;
+    for (int guard = 0; guard < 40 && dialog->Running(); ++guard) {
+        ASSERT_EQ(LastCode(), 4040);
+        const std::vector<uint8_t>& body = link.sent.back().body;
+        asked.emplace_back(std::string(reinterpret_cast<const char*>(body.data()) + 4, 6), BodyI32(body, 10),
+                           BodyI32(body, 14));
+        if (guard == 5) {
+            RedrawWindow(dialog->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+            PumpFor(150);
+            CaptureWindow(dialog->m_hWnd, "download_running");
+        }
+        Answer(NoBars());
+    }
+    std::vector<std::tuple<std::string, int, int>> expected;
+    const int windows[3][2] = {{20150609, 20190609}, {20190610, 20230610}, {20230611, 20240606}};
+    for (const auto& w : windows) {
+        for (int s : ThreeStocks())
+            expected.emplace_back(Code(s), w[0], w[1]);
+        expected.emplace_back(Code(index), w[0], w[1]);
+    }
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(dialog->Outcome(), DL_DONE);
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDC_DL_STATUS), "下载完毕.");
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDOK), "开始下载");
+    EXPECT_FALSE(host.running);
+    EXPECT_TRUE(TheDownloadFlags().dayBarsFetched);
+    EXPECT_EQ(host.finished, std::vector<bool>{true});
+}
+
+TEST_F(DownloadDialog, TodayOnlyConvertsTheQuotesAndReplacesTodaysBar)
+{
+    Open();
+    const int stock = ThreeStocks()[0];
+    STOCKRECORD* record = g_StockData->GetStockByIndex(stock);
+    QUOTERECORD quote{};
+    ASSERT_TRUE(g_StockData->GetStockQuote(record, &quote));
+    ASSERT_GT(quote.last, 0.0f);
+    // Two bars, the last one dated today, and a partial tail of five bytes.
+    DayFileBar old[2] = {};
+    old[0].date = 20240606;
+    old[0].close = 1000;
+    old[1].date = kDlTestDate;
+    old[1].close = 1;
+    std::vector<uint8_t> file(reinterpret_cast<uint8_t*>(old), reinterpret_cast<uint8_t*>(old) + sizeof old);
+    file.insert(file.end(), {1, 2, 3, 4, 5});
+    const std::string path = GetDayBarPath(record);
+    WriteBytes(path, file.data(), file.size());
+
+    Tick(IDC_DL_DAY, true);
+    Tick(IDC_DL_ALL_STOCKS, false);
+    dialog->SetList(0, {stock});
+    dialog->SetDates(kDlTestDate, kDlTestDate);
+    host.hhmm = 1600;
+    Press(IDOK);
+    EXPECT_EQ(LastCode(), 4029);
+    Answer({0, 0});
+    EXPECT_FALSE(dialog->Running());
+    for (const SentRequest& r : link.sent)
+        EXPECT_NE(BodyU16(r.body, 0), 4040);
+    const std::vector<char> bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 64u);
+    DayFileBar bar{};
+    std::memcpy(&bar, bytes.data() + 32, sizeof bar);
+    EXPECT_EQ(bar.date, kDlTestDate);
+    const int multiplier = TodayBarMultiplier(GetPriceDecimals(record), GetStockType(record->market, record->code),
+                                              kDlTestDate);
+    EXPECT_EQ(bar.close, static_cast<uint32_t>(quote.last * multiplier + 0.5));
+    DayFileBar first{};
+    std::memcpy(&first, bytes.data(), sizeof first);
+    EXPECT_EQ(first.close, 1000u);
+    EXPECT_FALSE(TheDownloadFlags().converting);
+}
+
+TEST_F(DownloadDialog, CancelStopsAndLaterAnswersAreIgnored)
+{
+    Open();
+    Tick(IDC_DL_DAY, true);
+    Tick(IDC_DL_ALL_STOCKS, false);
+    dialog->SetList(0, ThreeStocks());
+    dialog->SetDates(20240101, 20240606);
+    Press(IDOK);
+    Answer({0, 0});
+    ASSERT_EQ(LastCode(), 4040);
+    const size_t sent = link.sent.size();
+    messages.Answer(IDOK);
+    Press(IDOK);
+    EXPECT_EQ(messages.Last(), "你确定取消下载吗？");
+    EXPECT_FALSE(dialog->Running());
+    EXPECT_EQ(dialog->Outcome(), DL_CANCELLED);
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDC_DL_STATUS), "下载被取消.");
+    Answer(NoBars());
+    EXPECT_EQ(link.sent.size(), sent);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDCANCEL)));
+}
+
+TEST_F(DownloadDialog, AFailedBarSaveStopsWithDownloadFailedAndKeepsTheDialog)
+{
+    Open();
+    dialog->automatic = 1;   // the failure keeps it open in automatic mode too
+    Tick(IDC_DL_DAY, true);
+    Tick(IDC_DL_ALL_STOCKS, false);
+    dialog->SetList(0, ThreeStocks());
+    dialog->SetDates(20240101, 20240606);
+    Press(IDOK);
+    Answer({0, 0});
+    std::vector<uint8_t> hostile = NoBars();
+    const uint32_t big = 0x7FFFFF00;
+    std::memcpy(hostile.data() + 2, &big, 4);
+    Answer(hostile);
+    EXPECT_FALSE(dialog->Running());
+    EXPECT_EQ(dialog->Outcome(), DL_FAILED);
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDC_DL_STATUS), "下载失败.");
+    EXPECT_TRUE(IsWindow(dialog->m_hWnd));
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDOK), "开始下载");
+}
+
+TEST_F(DownloadDialog, TheChecksBeforeAStart)
+{
+    Open();
+    struct Case {
+        bool day, five, info;
+        int from, to;
+        const char* status;
+    } cases[] = {
+        {false, false, false, 20240101, 20240606, "请选择下载项!"},
+        {false, false, true, 20240101, 20240606, "请选择下载项并添加下载股票!"},
+        {true, false, false, 20240101, 20240610, "日期应在19901201和今天之间!"},   // after the data date
+        {true, false, false, 20240606, 20240605, "日期选取不合理!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        dialog->ShowTab(0);
+        Tick(IDC_DL_DAY, c.day);
+        Tick(IDC_DL_FIVE_MINUTE, c.five);
+        Tick(IDC_DL_INFO, c.info);
+        dialog->SetDates(c.from, c.to);
+        Press(IDOK);
+        EXPECT_FALSE(dialog->Running());
+        EXPECT_EQ(DlText(dialog->m_hWnd, IDC_DL_STATUS), c.status);
+    }
+    // Five-minute bars: the same day of the previous month is accepted, one day earlier is refused.
+    Tick(IDC_DL_DAY, false);
+    Tick(IDC_DL_INFO, false);
+    Tick(IDC_DL_FIVE_MINUTE, true);
+    dialog->ShowTab(1);
+    dialog->SetDates(20240506, kDlTestDate);
+    Press(IDOK);
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDC_DL_STATUS), "日期应在最近一个月之内!");
+    EXPECT_FALSE(dialog->Running());
+    dialog->SetDates(20240507, kDlTestDate);
+    Press(IDOK);
+    EXPECT_TRUE(dialog->Running());
+    EXPECT_EQ(LastCode(), 4040);
+    EXPECT_EQ(BodyU16(link.sent.back().body, 18), 0);
+    EXPECT_EQ(dialog->CurrentTab(), 1);
+}
+
+TEST_F(DownloadDialog, PlainInformationFetchesPiecesUntilAShortOneAndSkipsACurrentText)
+{
+    Open();
+    const int stock = ThreeStocks()[0];
+    const STOCKRECORD* record = g_StockData->GetStockByIndex(stock);
+    Tick(IDC_DL_INFO, true);
+    dialog->SetList(3, {stock});
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += static_cast<char>('a' + i % 26);
+    auto sizeAnswer = [&] {
+        std::vector<uint8_t> body(40, 0);
+        const int32_t size = static_cast<int32_t>(text.size());
+        std::memcpy(body.data(), &size, 4);
+        return body;
+    };
+    auto piece = [&](size_t offset) {
+        const size_t n = std::min<size_t>(2048, text.size() - offset);
+        std::vector<uint8_t> body(2 + n);
+        const uint16_t n16 = static_cast<uint16_t>(n);
+        std::memcpy(body.data(), &n16, 2);
+        std::memcpy(body.data() + 2, text.data() + offset, n);
+        return body;
+    };
+    Press(IDOK);
+    ASSERT_EQ(LastCode(), 711);
+    Answer(sizeAnswer());
+    std::vector<int32_t> offsets;
+    for (int guard = 0; guard < 10 && dialog->Running(); ++guard) {
+        ASSERT_EQ(LastCode(), 707);
+        offsets.push_back(BodyI32(link.sent.back().body, 2));
+        Answer(piece(static_cast<size_t>(offsets.back())));
+    }
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 2048, 4096}));
+    const std::string path = market.User() + (record->market ? "RemoteSH\\" : "RemoteSZ\\") + record->code + ".Txt";
+    const std::vector<char> written = ReadAll(path);
+    EXPECT_EQ(std::string(written.begin(), written.end()), text);
+    // Again: the local text has the host's size and is not fetched.
+    const size_t before = link.sent.size();
+    Press(IDOK);
+    ASSERT_EQ(LastCode(), 711);
+    Answer(sizeAnswer());
+    EXPECT_FALSE(dialog->Running());
+    EXPECT_EQ(link.sent.size(), before + 1);
+}
+
+}  // namespace
+
+// The default day range starts on the weekday after the last local day of the composite index and ends
+// today; without a local index file the bar files' floor (2002-08-08) gives 2002-08-09.
+TEST_F(DownloadDialog, TheDefaultRangeStartsOnTheWeekdayAfterTheLastLocalDay)
+{
+    const struct {
+        int lastLocal, from;
+    } cases[] = {{20240603, 20240604}, {20240531, 20240603}, {20240607, 20240607}, {20020808, 20020809}};
+    for (const auto& c : cases) {
+        host.lastLocal = c.lastLocal;
+        Open();
+        EXPECT_EQ(dialog->DayRange().from, c.from) << c.lastLocal;
+        EXPECT_EQ(dialog->DayRange().to, kDlTestDate) << c.lastLocal;
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
+}
