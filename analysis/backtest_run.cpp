@@ -274,3 +274,12 @@ OptimiserBest COptimiserRun::Best(int position) const {
     }
     return best;
 }
+
+bool COptimiserRun::Complete(int position) const {
+    if (position < 0 || position >= static_cast<int>(m_formulas.size())) return false;
+    const int64_t first = m_firstIndex[static_cast<size_t>(position)];
+    const int64_t count = m_formulas[static_cast<size_t>(position)].grid.combinations;
+    for (int64_t c = 0; c < count; ++c)
+        if (!m_evaluated[static_cast<size_t>(first + c)]) return false;
+    return true;
+}

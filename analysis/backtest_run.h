@@ -151,6 +151,8 @@ public:
     int Threads() const { return static_cast<int>(m_workers.size()); }
     // After Join: the formula's best over the combinations evaluated.
     OptimiserBest Best(int formulaPosition) const;
+    // After Join: whether every combination of the formula was evaluated (a stop leaves the later ones out).
+    bool Complete(int formulaPosition) const;
 
 private:
     void Work(IBacktestCalc* calc);

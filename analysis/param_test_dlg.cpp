@@ -70,6 +70,11 @@ float StockFee(int stock) {
 
 }  // namespace
 
+void ReleaseRunPress(HWND dialog) {
+    HWND captured = ::GetCapture();
+    if (captured && (captured == dialog || ::IsChild(dialog, captured))) ::ReleaseCapture();
+}
+
 FW_BEGIN_MESSAGE_MAP(CParamTestDlg, CDialog)
     FW_ON_BN_CLICKED(IDC_BT_ADD, OnAdd)
     FW_ON_BN_CLICKED(IDC_BT_DELETE, DeleteSelected)
@@ -418,6 +423,7 @@ void CParamTestDlg::SetInputs(bool running) {
         EnableItem(m_hWnd, IDC_BT_DETAILS, false);
         EnableItem(m_hWnd, IDC_BT_CHART, false);
     }
+    if (!running && m_running) ReleaseRunPress(m_hWnd);
     ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "中止测试" : "关闭");
     if (running) ::SetFocus(Item(m_hWnd, IDCANCEL));
     LiveState().calcBusy = running;
@@ -462,23 +468,63 @@ bool CParamTestDlg::PrepareSpec(BacktestSpec& spec, bool search) {
     return true;
 }
 
-bool CParamTestDlg::Pump(CBacktestRun& run, int64_t total, int step) {
+bool CParamTestDlg::Pump(CBacktestRun& run, int64_t total, int step, const std::function<void(int)>& merged) {
     HWND progress = Item(m_hWnd, IDC_BT_PROGRESS);
     ::SendMessageA(progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(std::min<int64_t>(total / step, 0x7FFFFFFF)));
     bool more = true;
     while (more) {
         more = !run.Finished();
+        // Taken before the pump: a stop asked while the rows fill ends the run as any other stop.
+        if (merged) merged(run.Merged());
         if (!PumpMessages() || m_stopAsked) run.Stop();
         ::SendMessageA(progress, PBM_SETPOS, static_cast<WPARAM>(run.Done() / step), 0);
         if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     run.Join();
+    if (merged) merged(run.Merged());   // the stocks that finished while a stop took effect
     if (run.Stopped()) {
         ::SendMessageA(progress, PBM_SETPOS, 0, 0);
         SetMessage("测试中断!", kStoppedRed);
         return false;
     }
     return true;
+}
+
+void CParamTestDlg::FillResultRow(int row, const BacktestStockResult& r, const BacktestSpec& spec, bool search,
+                                  RowSums& sums) {
+    const bool trading = m_kind == CALC_TRADING;
+    if (search) {
+        if (!r.best.found || (trading && r.best.trades == 0)) {
+            SetCell(row, 1, kNoResultText);
+            return;
+        }
+        char text[48];
+        std::snprintf(text, sizeof text, "%3.1f", static_cast<double>(trading ? r.best.totalReturn : r.best.score) * 100);
+        SetCell(row, 1, text);
+        if (trading) {
+            SetCell(row, 2, std::to_string(r.best.wins));
+            SetCell(row, 3, std::to_string(r.best.losses));
+            SetCell(row, 4, BestRowParams(r.best.params, spec.grid.paramCount));
+        } else {
+            SetCell(row, 2, std::to_string(r.best.trades));
+            SetCell(row, 3, BestRowParams(r.best.params, spec.grid.paramCount));
+        }
+        return;
+    }
+    const bool none = !r.scored || (trading ? r.trade.trades == 0 : r.condition.signals == 0);
+    if (none) {
+        SetCell(row, 1, kNoResultText);
+        return;
+    }
+    ++sums.valued;
+    int column = 1;
+    for (int sw = 1; sw < static_cast<int>(ReturnColumns(m_kind).size()); ++sw) {
+        if (!m_switches[sw]) continue;
+        bool count = false;
+        const float v = ReturnColumnValue(m_kind, sw, r.trade, r.condition, &count);
+        sums.column[static_cast<size_t>(sw)] += count ? v : v * 100.0;
+        SetCell(row, column++, ReturnCellText(v, count));
+    }
 }
 
 bool CParamTestDlg::Run() {
@@ -531,47 +577,13 @@ bool CParamTestDlg::Run() {
     CBacktestRun run;
     run.Start(spec, search ? BacktestMode::Search : BacktestMode::ReturnTest, m_stocks, market,
               [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
-    const bool finished = Pump(run, run.Total(), search ? 50 : 1);
+    // The rows fill stock by stock as the run merges them in list order; a stop keeps the finished ones.
+    RowSums sums;
+    int filled = 0;
+    const bool finished = Pump(run, run.Total(), search ? 50 : 1, [&](int merged) {
+        for (; filled < merged; ++filled) FillResultRow(filled, run.Result(filled), spec, search, sums);
+    });
 
-    const int merged = run.Merged();
-    const bool trading = m_kind == CALC_TRADING;
-    std::vector<double> sums(kReturnSwitches, 0.0);
-    int valued = 0;
-    for (int i = 0; i < merged; ++i) {
-        const BacktestStockResult& r = run.Result(i);
-        if (search) {
-            if (!r.best.found || (trading && r.best.trades == 0)) {
-                SetCell(i, 1, kNoResultText);
-                continue;
-            }
-            char text[48];
-            std::snprintf(text, sizeof text, "%3.1f", static_cast<double>(trading ? r.best.totalReturn : r.best.score) * 100);
-            SetCell(i, 1, text);
-            if (trading) {
-                SetCell(i, 2, std::to_string(r.best.wins));
-                SetCell(i, 3, std::to_string(r.best.losses));
-                SetCell(i, 4, BestRowParams(r.best.params, spec.grid.paramCount));
-            } else {
-                SetCell(i, 2, std::to_string(r.best.trades));
-                SetCell(i, 3, BestRowParams(r.best.params, spec.grid.paramCount));
-            }
-            continue;
-        }
-        const bool none = !r.scored || (trading ? r.trade.trades == 0 : r.condition.signals == 0);
-        if (none) {
-            SetCell(i, 1, kNoResultText);
-            continue;
-        }
-        ++valued;
-        int column = 1;
-        for (int sw = 1; sw < static_cast<int>(ReturnColumns(m_kind).size()); ++sw) {
-            if (!m_switches[sw]) continue;
-            bool count = false;
-            const float v = ReturnColumnValue(m_kind, sw, r.trade, r.condition, &count);
-            sums[static_cast<size_t>(sw)] += count ? v : v * 100.0;
-            SetCell(i, column++, ReturnCellText(v, count));
-        }
-    }
     if (search) {
         float best[CALC_MAX_PARAMS] = {};
         if (DecodeBestCombination(spec.grid, run.Sums(), best) >= 0 && finished) {
@@ -580,7 +592,7 @@ bool CParamTestDlg::Run() {
         }
     } else {
         // The average of the rows that have values: "----" rows do not pull it toward zero.
-        if (m_stocks.size() > 1 && valued > 0) {
+        if (m_stocks.size() > 1 && sums.valued > 0) {
             const std::string label = kAverageRowText;
             LVITEMA item{};
             item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -593,7 +605,7 @@ bool CParamTestDlg::Run() {
             for (int sw = 1; sw < static_cast<int>(ReturnColumns(m_kind).size()); ++sw) {
                 if (!m_switches[sw]) continue;
                 char text[48];
-                std::snprintf(text, sizeof text, "%.2f", sums[static_cast<size_t>(sw)] / valued);
+                std::snprintf(text, sizeof text, "%.2f", sums.column[static_cast<size_t>(sw)] / sums.valued);
                 SetCell(row, column++, text);
             }
             m_hasAverageRow = true;
@@ -725,7 +737,7 @@ void CParamTestDlg::BuildChart() {
     CBacktestRun run;
     run.Start(spec, BacktestMode::ChartBuild, m_stocks, market,
               [calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(*calc)); }, m_threads);
-    const bool finished = Pump(run, run.Total(), 1);
+    const bool finished = Pump(run, run.Total(), 1, nullptr);
     m_chart = finished ? run.Records() : std::vector<BacktestRecord>();
     SetInputs(false);
     if (!finished) return;

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
 protected:
     ~IBacktestHost() = default;
 };
+
+// At the end of a run in a test window: a press of button 2 ("中止测试") still held within the dialog is let
+// go, so that its release does not click "关闭" and close the window the press meant to keep.
+void ReleaseRunPress(HWND dialog);
 
 constexpr int kBacktestMaxStocks = 6000;
 constexpr int kReturnSwitches = 13;
@@ -113,7 +118,15 @@ protected:
     void ReadTypedParams(float* values) const;
     int Date(int id) const;
     bool PrepareSpec(BacktestSpec& spec, bool search);
-    bool Pump(CBacktestRun& run, int64_t total, int step);
+    // The sums of the return test's shown columns over the rows with values, for "综合平均".
+    struct RowSums {
+        std::vector<double> column = std::vector<double>(kReturnSwitches, 0.0);
+        int valued = 0;
+    };
+    void FillResultRow(int row, const BacktestStockResult& result, const BacktestSpec& spec, bool search, RowSums& sums);
+    // Pumps the window's messages until the run ends or is stopped, with the progress bar; `merged` (may be
+    // empty) is told the count of stocks merged so far at every turn. False when stopped.
+    bool Pump(CBacktestRun& run, int64_t total, int step, const std::function<void(int merged)>& merged);
 
     IBacktestHost& m_host;
     int m_kind;

@@ -159,6 +159,13 @@ int CTestIndexDlg::RowCount() const {
     return static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMCOUNT, 0, 0));
 }
 
+void CTestIndexDlg::SetRowText(int row, int column, const std::string& text) {
+    LVITEMA sub{};
+    sub.iSubItem = column;
+    sub.pszText = const_cast<char*>(text.c_str());
+    ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+}
+
 std::string CTestIndexDlg::CellText(int row, int column) const {
     char text[128] = {};
     LVITEMA sub{};
@@ -189,6 +196,7 @@ int CTestIndexDlg::Date(int id) const {
 }
 
 void CTestIndexDlg::SetRunning(bool running) {
+    if (!running && m_running) ReleaseRunPress(m_hWnd);
     m_running = running;
     for (int id : {IDC_BT_PERIOD, IDC_BT_TARGET, IDOK, IDC_BT_IDX_SELECT_ALL}) EnableItem(m_hWnd, id, !running);
     UpdateRangeControls();
@@ -228,8 +236,11 @@ bool CTestIndexDlg::Run() {
     if (!calc || !data) return false;
     if (!m_host.LocalDataReady(this, position < kOptimiserDayPosition)) return false;
 
+    // The ticked systems in list order; one whose grid passes the combination limit is left out of the run
+    // (its row says so) while the others are tested.
     std::vector<int> rows;
     std::vector<OptimiserFormula> formulas;
+    std::vector<int> refused;
     int64_t total = 0;
     for (int r = 0; r < RowCount(); ++r) {
         const LRESULT state = ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_GETITEMSTATE, static_cast<WPARAM>(r),
@@ -241,12 +252,16 @@ bool CTestIndexDlg::Run() {
         f.formula = r;
         f.grid = ParamGrid::FromRecord(*record);
         if (f.grid.TooLarge()) {
-            ShowMessageBox(m_hWnd, "参数组合过多,请缩小参数范围!", MBX_INFORMATION);
-            return false;
+            refused.push_back(r);
+            continue;
         }
         if (f.grid.paramCount > 0) total += f.grid.combinations;
         rows.push_back(r);
         formulas.push_back(f);
+    }
+    for (int r : refused) {
+        SetRowText(r, 1, kOptimiserTooManyText);
+        for (int c = 2; c < 5; ++c) SetRowText(r, c, "");
     }
     char text[64];
     std::snprintf(text, sizeof text, "%lld", static_cast<long long>(total));
@@ -284,16 +299,11 @@ bool CTestIndexDlg::Run() {
         if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     run.Join();
-    // With no bars every chosen row keeps its text.
+    // With no bars every chosen row keeps its text; after a stop so does every system not evaluated whole.
     for (size_t i = 0; haveBars && i < rows.size(); ++i) {
+        if (!run.Complete(static_cast<int>(i))) continue;
         const OptimiserBest best = run.Best(static_cast<int>(i));
-        LVITEMA sub{};
-        auto set = [&](int column, const std::string& value) {
-            sub.iSubItem = column;
-            sub.pszText = const_cast<char*>(value.c_str());
-            ::SendDlgItemMessageA(m_hWnd, IDC_BT_LIST, LVM_SETITEMTEXTA, static_cast<WPARAM>(rows[i]),
-                                  reinterpret_cast<LPARAM>(&sub));
-        };
+        auto set = [&](int column, const std::string& value) { SetRowText(rows[i], column, value); };
         if (!best.scored) {
             set(1, "----");
             for (int c = 2; c < 5; ++c) set(c, "");
@@ -312,8 +322,11 @@ bool CTestIndexDlg::Run() {
     if (stopped) {
         ::SendMessageA(progress, PBM_SETPOS, 0, 0);
         SetMessage("测试中断!", RGB(132, 0, 0));
-    } else {
+    } else if (refused.empty()) {
         SetMessage("测试完毕!", RGB(0, 0, 255));
+    } else {
+        std::snprintf(text, sizeof text, "测试完毕! %d个系统参数组合过多,未测试", static_cast<int>(refused.size()));
+        SetMessage(text, RGB(0, 0, 255));
     }
     SetRunning(false);
     return !stopped;

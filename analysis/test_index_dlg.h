@@ -24,6 +24,9 @@ protected:
     ~IOptimiserHost() = default;
 };
 
+// Column 1 of a ticked system whose parameter grid passes the combination limit: it is not tested.
+constexpr char kOptimiserTooManyText[] = "组合过多";
+
 class CTestIndexDlg : public CDialog {
 public:
     explicit CTestIndexDlg(IOptimiserHost& host, CWnd* parent = nullptr);
@@ -51,6 +54,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void SetMessage(const char* text, COLORREF color);
+    void SetRowText(int row, int column, const std::string& text);
     void SetRunning(bool running);
     void UpdateRangeControls();
     int Date(int id) const;

@@ -1,7 +1,8 @@
 // The back-tests in the client over the fixture market: 33033 (交易系统测试) with the stock picker, a
 // finished return test, a stock's details, the performance chart, the password prompt of a guarded formula
-// and a search stopped while its progress moves; 33032 (条件选股测试) to its end; 33034 (探索最佳指标)
-// opened for the stock of the start view with a system ticked. Screens of each window are kept.
+// and a search stopped while its progress moves; 33032 (条件选股测试) to its end and a stopped search;
+// 33034 (探索最佳指标) for the stock of the start view with every system ticked, stopped and run to its end.
+// Screens of each window are kept.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -81,6 +82,31 @@ void Show(HWND window, const std::string& name)
 }
 
 LRESULT Count(HWND dialog, int id) { return SendDlgItemMessageA(dialog, id, LVM_GETITEMCOUNT, 0, 0); }
+
+// A cell of a list view of another process: the item record and the text buffer live in that process.
+std::string RemoteCellText(DWORD pid, HWND list, int row, int column)
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return "<no access>";
+    constexpr size_t kTextRoom = 128;
+    char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, sizeof(LVITEMA) + kTextRoom, MEM_COMMIT, PAGE_READWRITE));
+    std::string text = "<no memory>";
+    if (remote) {
+        LVITEMA item{};
+        item.iSubItem = column;
+        item.pszText = remote + sizeof(LVITEMA);
+        item.cchTextMax = kTextRoom;
+        char buffer[kTextRoom + 1] = {};
+        SIZE_T moved = 0;
+        if (WriteProcessMemory(process, remote, &item, sizeof item, &moved)) {
+            SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+            if (ReadProcessMemory(process, remote + sizeof(LVITEMA), buffer, kTextRoom, &moved)) text = buffer;
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
+}
 
 // The picker of button 1403: the first class by keyboard, "全选", OK. The list's stock count afterwards.
 int AddFirstClass(DWORD pid, HWND dialog)
@@ -245,28 +271,96 @@ TEST(BacktestClient, TheThreeCommandsRunOverTheFixtureMarket)
     EXPECT_TRUE(IsWindow(trading));   // the stop did not close it
     CloseTool(trading);
 
-    // 33032: the condition kind's return test to its end.
+    // 33032: the return test of "均线金叉" (5 over 10) to its end, rows with values and "综合平均"; then its
+    // search (29,880 combinations a stock) stopped while its progress moves.
     HWND condition = OpenTool(pid, main, 33032, "条件选股参数测试");
     ASSERT_NE(condition, nullptr);
+    SelectFormula(condition, "均线金叉");
     ASSERT_EQ(AddFirstClass(pid, condition), stocks);
     ASSERT_TRUE(RunToEnd(pid, condition, "测试完毕", 120000)) << ItemTextOf(condition, IDC_BT_MESSAGE);
     EXPECT_EQ(Progress(condition, PBM_GETPOS), stocks);
-    EXPECT_GE(Count(condition, IDC_BT_LIST), stocks);
+    ASSERT_EQ(Count(condition, IDC_BT_LIST), stocks + 1);
+    HWND conditionList = GetDlgItem(condition, IDC_BT_LIST);
+    EXPECT_EQ(RemoteCellText(pid, conditionList, stocks, 0), "综合平均");
+    int signalled = 0;
+    for (int r = 0; r < stocks; ++r) signalled += std::atoi(RemoteCellText(pid, conditionList, r, 2).c_str()) > 0;
+    EXPECT_GT(signalled, stocks / 2);
     Show(condition, "backtest_client_condition");
+    Click(condition, IDC_BT_SEARCH);
+    Click(condition, IDOK);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ItemTextOf(condition, IDCANCEL) == "中止测试" && Progress(condition, PBM_GETPOS) > 0; }, 60000));
+    Click(condition, IDCANCEL);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ItemTextOf(condition, IDC_BT_MESSAGE) == "测试中断!" && ItemTextOf(condition, IDCANCEL) == "关闭"; },
+        30000))
+        << ItemTextOf(condition, IDC_BT_MESSAGE);
+    EXPECT_TRUE(IsWindow(condition));   // the stop did not close it
+    Show(condition, "backtest_client_condition_stopped");
     CloseTool(condition);
 
-    // 33034 for the stock of the start view: every trading system ticked.
+    // 33034 for the stock of the start view with every trading system ticked by "全部选中": the one whose grid
+    // passes the combination limit (MACD交易系统, 199 values a parameter) is left out and its row says so, the
+    // others run; "中止测试" stops the run and the window stays; a second run goes to its end.
     HWND optimiser = OpenTool(pid, main, 33034, "探索最佳指标--");
     ASSERT_NE(optimiser, nullptr);
     EXPECT_GT(TextOf(optimiser).size(), std::string("探索最佳指标--").size()) << "no stock in the caption";
-    const LRESULT systems = Count(optimiser, IDC_BT_LIST);
-    EXPECT_GT(systems, 1);
-    // The first system ("MA交易系统") ticked by keyboard: all of them together pass the combination limit.
     HWND systemList = GetDlgItem(optimiser, IDC_BT_LIST);
-    PostMessageA(systemList, WM_KEYDOWN, VK_HOME, 0);
-    PostMessageA(systemList, WM_KEYDOWN, VK_SPACE, 0);
+    const int systems = static_cast<int>(Count(optimiser, IDC_BT_LIST));
+    ASSERT_GT(systems, 1);
+    auto ticked = [&] {
+        int n = 0;
+        for (int r = 0; r < systems; ++r)
+            n += (SendMessageA(systemList, LVM_GETITEMSTATE, static_cast<WPARAM>(r), LVIS_STATEIMAGEMASK) >> 12) == 2;
+        return n;
+    };
+    Click(optimiser, IDC_BT_IDX_SELECT_ALL);
+    EXPECT_TRUE(PumpUntil([&] { return ticked() == systems; }, 10000)) << ticked();
+    EXPECT_EQ(ItemTextOf(optimiser, IDC_BT_IDX_SELECT_ALL), "全部取消");
+    Click(optimiser, IDOK);
+    const bool started = PumpUntil(
+        [&] {
+            if (HWND box = FindClientWindow(pid, nullptr)) PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return ItemTextOf(optimiser, IDCANCEL) == "中止测试" && std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_DONE).c_str()) > 0;
+        },
+        60000);
+    ASSERT_TRUE(started) << ItemTextOf(optimiser, IDC_BT_MESSAGE);
+    EXPECT_GT(std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_TOTAL).c_str()), 100000);
+    EXPECT_EQ(ItemTextOf(optimiser, IDC_BT_MESSAGE), "正在进行测试...");
+    Show(optimiser, "backtest_client_optimiser_running");
+    Click(optimiser, IDCANCEL);
     EXPECT_TRUE(PumpUntil(
-        [&] { return (SendMessageA(systemList, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK) >> 12) == 2; }, 10000));
+        [&] { return ItemTextOf(optimiser, IDC_BT_MESSAGE) == "测试中断!" && ItemTextOf(optimiser, IDCANCEL) == "关闭"; },
+        30000))
+        << ItemTextOf(optimiser, IDC_BT_MESSAGE);
+    ASSERT_TRUE(IsWindow(optimiser) && IsWindowVisible(optimiser)) << "the stop closed the window";
+    Show(optimiser, "backtest_client_optimiser_stopped");
+    // The systems are visited in list order, sixteen combinations at a time a core: far from the end, the
+    // last system (the user's GUARDSYS) was not reached and its row keeps its empty text, not "----".
+    const long long doneAtStop = std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_DONE).c_str());
+    const long long total = std::atoll(ItemTextOf(optimiser, IDC_BT_IDX_TOTAL).c_str());
+    ASSERT_EQ(RemoteCellText(pid, systemList, systems - 1, 0), "GUARDSYS");
+    if (doneAtStop + 1000 < total) {
+        EXPECT_EQ(RemoteCellText(pid, systemList, systems - 1, 1), "");
+    }
+    EXPECT_EQ(RemoteCellText(pid, systemList, 1, 1), "组合过多");
+
+    ASSERT_TRUE(RunToEnd(pid, optimiser, "测试完毕!", 280000)) << ItemTextOf(optimiser, IDC_BT_MESSAGE);
+    EXPECT_EQ(ItemTextOf(optimiser, IDC_BT_MESSAGE), "测试完毕! 1个系统参数组合过多,未测试");
+    int tooMany = 0, scored = 0;
+    for (int r = 0; r < systems; ++r) {
+        const std::string name = RemoteCellText(pid, systemList, r, 0), value = RemoteCellText(pid, systemList, r, 1);
+        EXPECT_FALSE(value.empty()) << name;
+        if (value == "组合过多") {
+            ++tooMany;
+            EXPECT_EQ(name, "MACD交易系统");
+        } else if (value != "----") {
+            ++scored;
+            EXPECT_FALSE(RemoteCellText(pid, systemList, r, 2).empty()) << name;
+        }
+    }
+    EXPECT_EQ(tooMany, 1);
+    EXPECT_GE(scored, 2);
     Show(optimiser, "backtest_client_optimiser");
     CloseTool(optimiser);
 

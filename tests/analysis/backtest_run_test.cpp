@@ -252,6 +252,7 @@ TEST_F(BacktestRunTest, ReturnTestChartBuildAndOptimiserOnOneAndFourThreads) {
         x.Join();
         y.Join();
         EXPECT_EQ(x.Done(), 11 * 11 + 1);
+        EXPECT_TRUE(x.Complete(0) && x.Complete(1) && y.Complete(0) && y.Complete(1));
         for (int f = 0; f < 2; ++f) {
             const OptimiserBest p = x.Best(f), q = y.Best(f);
             EXPECT_EQ(p.scored, q.scored);
@@ -290,6 +291,25 @@ TEST_F(BacktestRunTest, AStopKeepsTheStocksFinishedInOrder) {
     EXPECT_LT(run.Merged(), static_cast<int>(stocks.size()));
     EXPECT_GE(run.Merged(), 1);
     EXPECT_TRUE(run.Stopped());
+
+    // The optimiser stopped after its first combinations: the last formula in the visiting order is not
+    // complete (its row keeps its text), and a complete one had all its combinations evaluated.
+    std::vector<OptimiserFormula> formulas(2);
+    for (OptimiserFormula& f : formulas) {
+        f.formula = ma;
+        f.grid = ParamGrid::FromRanges(2, mins, maxs, steps);
+    }
+    COptimiserRun optimiser;
+    optimiser.Start(market.Bars(1), 0, formulas, 0, Factory(), 2);
+    while (optimiser.Done() < 1 && !optimiser.Finished()) std::this_thread::yield();
+    optimiser.Stop();
+    optimiser.Join();
+    ASSERT_LT(optimiser.Done(), optimiser.Total());
+    EXPECT_FALSE(optimiser.Complete(1));
+    if (optimiser.Complete(0)) {
+        EXPECT_GE(optimiser.Done(), formulas[0].grid.combinations);
+    }
+    EXPECT_FALSE(optimiser.Complete(2));
 }
 
 }  // namespace

@@ -219,6 +219,132 @@ TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads) {
     EXPECT_TRUE(dialog->Idle());
 }
 
+// A stock of the fixture market whose last nine day bars are rewritten to closes 10, 10, 10, 12, 13, 11, 11,
+// 14, 15: "MA交易系统" with SHORT 1 and LONG 2 buys at the fourth bar (12), sells at the sixth (11), buys at the
+// eighth (14) and is closed at the last (15). Its row, its details and the chart's trades are written by hand.
+TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
+    const float crafted[] = {10, 10, 10, 12, 13, 11, 11, 14, 15};
+    const int n = 9;
+    int stock = -1, fromDay = 0;
+    std::vector<int> days;
+    for (int candidate = 200; candidate < 240 && stock < 0; ++candidate) {
+        const STOCKRECORD* s = g_StockData->GetStockByIndex(candidate);
+        if (!s) continue;
+        char code[sizeof s->code + 1] = {};
+        std::memcpy(code, s->code, sizeof s->code);
+        const std::string prefix = GetMarketPrefix(s->market);
+        const std::string path = fixture::DataFolderOf(*home) + prefix + "\\lday\\" + prefix + code + ".day";
+        std::ifstream in(path, std::ios::binary);
+        std::vector<BARRECORD> file;
+        BARRECORD b{};
+        while (in.read(reinterpret_cast<char*>(&b), sizeof b)) file.push_back(b);
+        in.close();
+        if (file.size() < 20) continue;
+        const std::vector<BARRECORD> original = file;
+        for (int k = 0; k < n; ++k) {
+            BARRECORD& bar = file[file.size() - n + static_cast<size_t>(k)];
+            const uint32_t close = static_cast<uint32_t>(crafted[k] * 100), high = close + 10, low = close - 10;
+            const uint32_t prices[4] = {close, high, low, close};
+            std::memcpy(&bar.open, prices, sizeof prices);
+            bar.volume = 1000;
+            bar.amount = crafted[k] * 100000;
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size() * sizeof(BARRECORD)));
+        // Taken only when the local reader gives these bars back unadjusted (no capital change among them).
+        CLocalScreenMarket market(*g_StockData, *data, false);
+        market.Prepare({candidate});
+        std::vector<CALCBAR> bars;
+        double capital = 0;
+        market.FetchBars(candidate, 4, true, false, bars, &capital);
+        bool same = bars.size() == file.size();
+        for (int k = 0; same && k < n; ++k) same = bars[bars.size() - n + static_cast<size_t>(k)].close == crafted[k];
+        if (same) {
+            stock = candidate;
+            fromDay = file[file.size() - n].date;
+            for (int k = 0; k < n; ++k) days.push_back(file[file.size() - n + static_cast<size_t>(k)].date);
+        } else {
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(original.data()),
+                       static_cast<std::streamsize>(original.size() * sizeof(BARRECORD)));
+        }
+    }
+    ASSERT_GE(stock, 0) << "no stock without a capital change among its last bars";
+    SetDates(fromDay, days.back());
+    ::SetDlgItemTextA(Dlg(), IDC_BT_PARAM_FIRST, "1");
+    ::SetDlgItemTextA(Dlg(), IDC_BT_PARAM_FIRST + 1, "2");
+    dialog->AddStocks({stock});
+    ASSERT_TRUE(dialog->Run());
+    ASSERT_EQ(dialog->RowCount(), 1);   // one stock: no "综合平均"
+    // One loss of 1/12 and one win of 1/14 (−1.19% in all, −0.6% a trade, −8.3% without the win, the win's
+    // 7.1% and the loss's −8.3% over two trades 3.6% and −4.2%, a win-loss ratio of −1/13); the period rose
+    // by half.
+    const char* const row[] = {" 50.0", " -1.2", "  1",  "  1", " -0.6", " -8.3",
+                               "  3.6", " -4.2", "  7.1", " -8.3", "  2",  " -7.7", nullptr};
+    for (int c = 0; row[c]; ++c) EXPECT_EQ(dialog->CellText(0, c + 1), row[c]) << c + 1;
+
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    ::SendDlgItemMessageA(Dlg(), IDC_BT_LIST, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_BT_DETAILS, BN_CLICKED), 0);
+    ASSERT_NE(dialog->LastDetails(), nullptr);
+    struct Expected {
+        int day;
+        const char* type;
+        const char* price;
+        const char* shares;
+        const char* profit;
+    };
+    const Expected details[] = {{days[3], "买入", "12.00", "25000", ""},
+                                {days[5], "卖出", "11.00", "25000", "-25000.00"},
+                                {days[7], "买入", "14.00", "21400", ""},
+                                {days[8], "清仓", "15.00", "21400", "21400.00"}};
+    HWND list = ::GetDlgItem(dialog->LastDetails()->m_hWnd, IDC_BT_DETAIL_LIST);
+    ASSERT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+    for (int r = 0; r < 4; ++r) {
+        const Expected& e = details[r];
+        char when[32];
+        std::snprintf(when, sizeof when, "%d年%d月%d日", e.day / 10000, e.day / 100 % 100, e.day % 100);
+        const char* cells[] = {when, e.type, e.price, e.shares, e.profit};
+        for (int c = 0; c < 5; ++c) {
+            char text[64] = {};
+            LVITEMA cell{};
+            cell.iSubItem = c;
+            cell.pszText = text;
+            cell.cchTextMax = sizeof text;
+            ::SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&cell));
+            EXPECT_STREQ(text, cells[c]) << r << "," << c;
+        }
+    }
+    dialog->LastDetails()->DestroyWindow();
+
+    ::SendMessageA(Dlg(), WM_COMMAND, MAKEWPARAM(IDC_BT_CHART, BN_CLICKED), 0);
+    ASSERT_EQ(host.chart.size(), 4u);
+    CPerformanceDlg chart(dialog.get());
+    chart.m_list = host.chart;
+    ASSERT_TRUE(chart.Create(IDD_BT_PERFORMANCE, dialog.get()));
+    CPerfChartWnd* wnd = chart.Chart();
+    ASSERT_NE(wnd, nullptr);
+    // The two closed trades, and their candles of cumulative profit in percent: 0 → −8.33 → −1.19.
+    ASSERT_EQ(wnd->Trades().size(), 2u);
+    const int16_t firstType = wnd->Trades()[0].type, lastType = wnd->Trades()[1].type;
+    const float firstProfit = wnd->Trades()[0].profit, lastProfit = wnd->Trades()[1].profit;
+    EXPECT_EQ(firstType, kRecordSell);
+    EXPECT_EQ(lastType, kRecordClose);
+    EXPECT_NEAR(firstProfit, -25000, 0.01);
+    EXPECT_NEAR(lastProfit, 21400, 0.01);
+    EXPECT_EQ(BacktestDate(wnd->Trades()[0].time), days[5]);
+    EXPECT_EQ(BacktestDate(wnd->Trades()[1].time), days[8]);
+    const std::vector<PerfCandle> candles = PerfChartCandles(wnd->Trades());
+    ASSERT_EQ(candles.size(), 2u);
+    EXPECT_NEAR(candles[0].open, 0, 1e-4);
+    EXPECT_NEAR(candles[0].close, -100.0f / 12, 1e-3);
+    EXPECT_NEAR(candles[1].open, -100.0f / 12, 1e-3);
+    EXPECT_NEAR(candles[1].close, -100.0f / 12 + 100.0f / 14, 1e-3);
+    chart.DestroyWindow();
+}
+
 // The column menu's items toggle their switches (a column more or less); a header click sorts the rows by
 // the column's number, largest first, the "综合平均" row among them.
 TEST_F(ParamTestDialog, ColumnMenuTogglesColumnsAndHeaderClickSorts) {
@@ -275,6 +401,97 @@ TEST_F(ParamTestDialog, StoppedAndRefusedRunsLeaveTheParametersAsTheyWere) {
     EXPECT_EQ(ParamBlocks(calc->GetIndexInfo(CALC_TRADING, ma)), before);
     EXPECT_FALSE(LiveState().calcBusy);
     EXPECT_TRUE(dialog->Idle());
+}
+
+// Watches the result list: at the first text written into column 1 during a run it clicks "中止测试", or
+// (press) only pushes the mouse button down on it.
+struct FirstRowStopper {
+    HWND dialog = nullptr;
+    CParamTestDlg* owner = nullptr;
+    WNDPROC original = nullptr;
+    bool pressOnly = false;
+    int stoppedAtRow = -1;
+};
+FirstRowStopper* g_stopper = nullptr;
+
+LRESULT CALLBACK StopAtFirstRow(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = ::CallWindowProcA(g_stopper->original, list, message, wParam, lParam);
+    if (message == LVM_SETITEMTEXTA && reinterpret_cast<const LVITEMA*>(lParam)->iSubItem == 1 &&
+        g_stopper->stoppedAtRow < 0 && g_stopper->owner->Running()) {
+        g_stopper->stoppedAtRow = static_cast<int>(wParam);
+        if (g_stopper->pressOnly)
+            ::PostMessageA(::GetDlgItem(g_stopper->dialog, IDCANCEL), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        else
+            ::SendMessageA(g_stopper->dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    return result;
+}
+
+void RunWithFirstRowStopper(CParamTestDlg& dialog, FirstRowStopper& stopper, bool* finished) {
+    HWND list = ::GetDlgItem(dialog.m_hWnd, IDC_BT_LIST);
+    stopper.dialog = dialog.m_hWnd;
+    stopper.owner = &dialog;
+    g_stopper = &stopper;
+    stopper.original =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StopAtFirstRow)));
+    *finished = dialog.Run();
+    ::SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(stopper.original));
+    g_stopper = nullptr;
+}
+
+// The rows fill stock by stock while the run goes on: "中止测试" pressed as the first row is written stops
+// the run, and the rows written until then stay as a finished run writes them.
+TEST_F(ParamTestDialog, RowsFillDuringTheRunAndAStopKeepsTheFinishedOnes) {
+    struct Case {
+        const char* what;
+        int purpose;
+        int threads;
+    };
+    const Case cases[] = {{"search on one thread", 0, 1}, {"return test on four threads", 1, 4}};
+    dialog->AddStocks(stocks);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog->SetPurpose(c.purpose);
+        dialog->SetThreads(c.threads);
+        ASSERT_TRUE(dialog->Run());
+        const std::vector<std::string> whole = Rows();
+        ASSERT_GE(whole.size(), stocks.size());
+
+        FirstRowStopper stopper;
+        bool finished = true;
+        RunWithFirstRowStopper(*dialog, stopper, &finished);
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(stopper.stoppedAtRow, 0);   // the rows come in list order
+        EXPECT_EQ(dialog->Message(), "测试中断!");
+        EXPECT_TRUE(dialog->Idle());
+        const std::vector<std::string> kept = Rows();
+        ASSERT_GE(kept.size(), stocks.size());
+        size_t filled = 0;
+        while (filled < stocks.size() && !dialog->CellText(static_cast<int>(filled), 1).empty()) ++filled;
+        EXPECT_GE(filled, 1u);
+        for (size_t r = 0; r < filled; ++r) EXPECT_EQ(kept[r], whole[r]) << r;
+        for (size_t r = filled; r < stocks.size(); ++r) EXPECT_EQ(dialog->CellText(static_cast<int>(r), 1), "") << r;
+    }
+}
+
+// A press on "中止测试" that is still held when the run ends was meant to stop it: its release after the end
+// does not click "关闭". A whole click afterwards closes the window.
+TEST_F(ParamTestDialog, APressOfTheStopButtonHeldPastTheEndDoesNotClose) {
+    dialog->AddStocks(stocks);
+    FirstRowStopper stopper;
+    stopper.pressOnly = true;
+    bool finished = false;
+    RunWithFirstRowStopper(*dialog, stopper, &finished);
+    EXPECT_EQ(stopper.stoppedAtRow, 0);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(dialog->Message(), "测试完毕");
+    HWND cancel = ::GetDlgItem(Dlg(), IDCANCEL);
+    ::PostMessageA(cancel, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    DispatchPending();   // the release is handled here: a click would tell the host at once
+    EXPECT_EQ(host.closed, 0);
+    ::PostMessageA(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    ::PostMessageA(cancel, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_TRUE(PumpUntil([&] { return host.closed == 1; }, 10000));
 }
 
 TEST_F(ParamTestDialog, DetailsOfAStockListItsTrades) {
