@@ -7,6 +7,8 @@
 // K-line, 3 indicator, 4 special-line formula (number: its row of SpecialLineTable).
 #pragma once
 
+#include <windows.h>
+
 #include <commctrl.h>
 
 #include <string>

@@ -5,10 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analysis/condition_select_dlg.h"
+#include "analysis/param_test_dlg.h"
+#include "analysis/perf_chart_dlg.h"
+#include "analysis/profit_detail_dlg.h"
 #include "analysis/sel_scheme_dlg.h"
+#include "analysis/test_index_dlg.h"
 #include "app/frame/block_windows.h"
 #include "app/frame/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
@@ -19,6 +24,7 @@
 #include "app/frame/tool_dialogs_host.h"
 #include "app/frame/view_templates.h"
 #include "app/trading_dlg.h"
+#include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/local_data_check.h"
@@ -33,6 +39,7 @@
 #include "settings/win/shell_files.h"
 #include "tables/period_rank_dlg.h"
 #include "tables/stock_blocks_dlg.h"
+#include "ui/select_stock_dlg.h"
 
 namespace {
 
@@ -149,19 +156,83 @@ private:
     CWnd& m_frame;
 };
 
-// The condition and scheme screening windows: one of each at a time, restored when minimised.
-template <class Dialog> void OpenScreeningWindow(CWnd*& slot, CMainFrame& frame)
+// The parameter test dialog with what it asks of the shell: the stock picker, the local data check, the
+// performance chart and the close notice to the frame.
+class CShellBacktestHost : public IBacktestHost {
+public:
+    explicit CShellBacktestHost(CWnd& frame) : m_frame(frame) {}
+    bool ChooseStocks(CWnd* parent, std::vector<int>& stocks) override
+    {
+        CMarketSession* session = TheApp().Session();
+        if (!session)
+            return false;
+        CSelectGPDlg picker(session->StockData(), TheApp().WizardSources(), parent);
+        if (picker.DoModal() != IDOK)
+            return false;
+        stocks.assign(picker.m_results.begin(), picker.m_results.begin() + picker.m_resultCount);
+        return true;
+    }
+    bool LocalDataReady(CWnd* parent, bool minute) override { return CheckLocalData(parent->m_hWnd, minute ? 1 : 0); }
+    void ShowPerformance(CWnd* parent, const std::vector<BacktestRecord>& records) override
+    {
+        CPerformanceDlg chart(parent);
+        chart.m_list = records;
+        chart.DoModal();
+    }
+    void Closed(CWnd* dialog) override
+    {
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
+    }
+
+private:
+    CWnd& m_frame;
+};
+
+class CShellParamTestDlg : private CShellBacktestHost, public CParamTestDlg {
+public:
+    CShellParamTestDlg(CWnd& frame, int kind)
+        : CShellBacktestHost(frame), CParamTestDlg(static_cast<IBacktestHost&>(*this), kind, &frame)
+    {
+    }
+};
+
+// The optimiser with the stock of the active view.
+class CShellOptimiserHost : public IOptimiserHost {
+public:
+    explicit CShellOptimiserHost(CWnd& frame) : m_frame(frame) {}
+    int CurrentStock() override { return GetCurrentStockIndex(); }
+    bool LocalDataReady(CWnd* parent, bool minute) override { return CheckLocalData(parent->m_hWnd, minute ? 1 : 0); }
+    void Closed(CWnd* dialog) override
+    {
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
+    }
+
+private:
+    CWnd& m_frame;
+};
+
+class CShellTestIndexDlg : private CShellOptimiserHost, public CTestIndexDlg {
+public:
+    explicit CShellTestIndexDlg(CWnd& frame)
+        : CShellOptimiserHost(frame), CTestIndexDlg(static_cast<IOptimiserHost&>(*this), &frame)
+    {
+    }
+};
+
+// The screening and back-test windows: one of each at a time, restored when minimised.
+template <class Dialog, class... Args> void OpenScreeningWindow(CWnd*& slot, CMainFrame& frame, Args... args)
 {
     if (slot) {
         if (::IsIconic(slot->m_hWnd))
             slot->ShowWindow(SW_RESTORE);
         return;
     }
-    auto* dialog = new Dialog(frame);
+    auto* dialog = new Dialog(frame, args...);
     if (!dialog->Open(&frame)) {
         delete dialog;
         return;
     }
+    dialog->ShowWindow(SW_SHOW);
     slot = dialog;
 }
 
@@ -182,6 +253,17 @@ void FrameCommands::InstallScreeningData()
 
 void FrameCommands::OnToolWindowCommand(UINT id)
 {
+    if (id == 33032 || id == 33033) {
+        InstallScreeningData();
+        OpenScreeningWindow<CShellParamTestDlg>(m_tools[id == 33032 ? TW_CONDITION_TEST : TW_SYSTEM_TEST], m_frame,
+                                                id == 33032 ? CALC_CONDITION : CALC_TRADING);
+        return;
+    }
+    if (id == 33034) {
+        InstallScreeningData();
+        OpenScreeningWindow<CShellTestIndexDlg>(m_tools[TW_INDEX_TEST], m_frame);
+        return;
+    }
     if (id == 33030) {
         InstallScreeningData();
         OpenScreeningWindow<CShellConditionSelectDlg>(m_tools[TW_CONDITION_SELECT], m_frame);

@@ -245,10 +245,10 @@ INT_PTR CALLBACK EditorProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-int RunEditor(CalcEngine& engine, HWND owner, int kind, int index, int period) {
+int RunEditor(CalcEngine& engine, HWND owner, int kind, int index, int period, bool passwordTyped = false) {
     if (kind < 0 || kind >= CALC_KIND_COUNT) return 0;
     if (index >= engine.formulas.Count(kind)) return 0;
-    if (!PasswordGiven(owner, engine.formulas.Def(kind, index))) return 0;
+    if (!passwordTyped && !PasswordGiven(owner, engine.formulas.Def(kind, index))) return 0;
     EditorState st{&engine, kind, index, period >= 0 && period < CALC_PERIOD_COUNT ? period : 4, false};
     DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FORMULA_EDITOR), owner, EditorProc,
                     reinterpret_cast<LPARAM>(&st));
@@ -413,6 +413,6 @@ int RunFormulaManager(CalcEngine& engine) {
     return st.changed ? 1 : 0;
 }
 
-int RunFormulaEditor(CalcEngine& engine, int kind, int index, int period) {
-    return RunEditor(engine, GetActiveWindow(), kind, index, period);
+int RunFormulaEditor(CalcEngine& engine, int kind, int index, int period, bool passwordTyped) {
+    return RunEditor(engine, GetActiveWindow(), kind, index, period, passwordTyped);
 }

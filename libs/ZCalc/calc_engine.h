@@ -57,7 +57,8 @@ private:
 
 // Dialogs (calc_dialogs.cpp). Nonzero when formulas changed.
 int RunFormulaManager(CalcEngine& engine);
-int RunFormulaEditor(CalcEngine& engine, int kind, int index, int period);
+// passwordTyped: the caller's own prompt took the formula's password, the editor does not ask again.
+int RunFormulaEditor(CalcEngine& engine, int kind, int index, int period, bool passwordTyped = false);
 
 // Output arrays carry their room in a header before the first value.
 size_t OutputArrayRoom(const float* data);

@@ -310,8 +310,9 @@ int CalcInterface::Calc(uint8_t kind, int index, float** outputs) {
 
 const char* CalcInterface::CalcRefusal() { return m_engine->Refusal().c_str(); }
 
-int CalcInterface::PopupDlg(int kind, int index, int16_t period) {
-    int changed = kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period);
+int CalcInterface::PopupDlg(int kind, int index, int16_t period, bool passwordTyped) {
+    int changed =
+        kind == 5 ? RunFormulaManager(*m_engine) : RunFormulaEditor(*m_engine, kind, index, period, passwordTyped);
     if (changed) m_engine->Save();
     return changed;
 }
@@ -336,5 +337,15 @@ const float* CalcWorker::Calc(uint8_t kind, int index, const float* params, int 
         return m_context->Calc(kind, index, params, paramCount, line);
     } catch (...) {
         return nullptr;
+    }
+}
+
+bool CalcWorker::CalcLines(uint8_t kind, int index, const float* params, int paramCount, int lineCount,
+                           const float** lines) {
+    try {
+        return m_context->CalcLines(kind, index, params, paramCount, lineCount, lines);
+    } catch (...) {
+        for (int k = 0; k < lineCount && k < CALC_MAX_LINES; ++k) lines[k] = nullptr;
+        return false;
     }
 }

@@ -77,7 +77,9 @@ public:
     const char* CalcRefusal();
 
     // 5: the formula manager; else the editor of formula index of the kind. Nonzero when formulas changed.
-    int PopupDlg(int kind, int index = 0, int16_t period = 4);
+    // The editor asks for a formula's password unless passwordTyped says the caller's prompt took it (the
+    // manager always asks).
+    int PopupDlg(int kind, int index = 0, int16_t period = 4, bool passwordTyped = false);
 
     // The bars of the last input (as many as the input call returned): the caller's own after InputData.
     CALCBAR* m_pData;
@@ -104,6 +106,8 @@ public:
     // values as bars, kept until the next Calc; null when the formula is missing or not compiled or the
     // calculation failed.
     const float* Calc(uint8_t kind, int index, const float* params, int paramCount, int line = 0);
+    // The first lineCount lines of one run (null where the formula has no such line); false on failure.
+    bool CalcLines(uint8_t kind, int index, const float* params, int paramCount, int lineCount, const float** lines);
 
 private:
     zcalc::CalcContext* m_context;

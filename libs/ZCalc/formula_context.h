@@ -24,11 +24,15 @@ public:
     // returns output line `line` (BarCount() values, CALC_NODATA where none), kept until the next Calc;
     // null when the formula is missing, not compiled, has no such line, or the run failed.
     const float* Calc(int kind, int index, const float* params, int paramCount, int line = 0);
+    // One run for the first lineCount lines (a trading system's four): lines[k] as Calc's line k, null
+    // for a line the formula lacks. False, with every line null, where Calc would give null.
+    bool CalcLines(int kind, int index, const float* params, int paramCount, int lineCount, const float** lines);
 
 private:
     const FormulaSet& m_formulas;
     Evaluator m_eval;
     std::vector<float> m_line;
+    std::vector<float> m_lines;
 };
 
 }  // namespace zcalc

@@ -1,0 +1,71 @@
+// CTestIndexDlg (dialog 493, "探索最佳指标"): for the stock of the active view, the best parameters of each
+// ticked trading system under the basket model and one of the eight targets. Modeless, one at a time, owned
+// by the main frame like the parameter test dialog; the combinations run on all cores (COptimiserRun) while
+// this thread pumps its messages and "中止测试" stops them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/backtest_run.h"
+#include "framework/framework.h"
+#include "libs/ZCalc/calc_interface.h"
+
+class IOptimiserHost {
+public:
+    // The stock of the active view, -1 when there is none.
+    virtual int CurrentStock() = 0;
+    virtual bool LocalDataReady(CWnd* parent, bool minute) = 0;
+    virtual void Closed(CWnd* dialog) = 0;
+
+protected:
+    ~IOptimiserHost() = default;
+};
+
+// Column 1 of a ticked system whose parameter grid passes the combination limit: it is not tested.
+constexpr char kOptimiserTooManyText[] = "组合过多";
+
+class CTestIndexDlg : public CDialog {
+public:
+    explicit CTestIndexDlg(IOptimiserHost& host, CWnd* parent = nullptr);
+    ~CTestIndexDlg() override;
+
+    bool Open(CWnd* parent);
+    void SetEngine(CalcInterface* calc) { m_calc = calc; }
+    void SetThreads(int threads) { m_threads = threads; }
+
+    void SetChecked(int row, bool on);
+    void ToggleSelectAll();
+    bool Run();
+
+    int Stock() const { return m_stock; }
+    int RowCount() const;
+    std::string CellText(int row, int column) const;
+    std::string Message() const;
+    std::string ItemText(int id) const;
+    bool Running() const { return m_running; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override { Run(); }
+    void OnCancel() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void SetMessage(const char* text, COLORREF color);
+    void SetRowText(int row, int column, const std::string& text);
+    void SetRunning(bool running);
+    void UpdateRangeControls();
+    int Date(int id) const;
+
+    IOptimiserHost& m_host;
+    CalcInterface* m_calc = nullptr;
+    int m_threads = 0;
+    int m_stock = -1;
+    bool m_selectAll = false;
+    bool m_running = false;
+    bool m_stopAsked = false;
+    COLORREF m_messageColor = RGB(240, 0, 0);
+    HBRUSH m_dialogBrush = nullptr;
+};
