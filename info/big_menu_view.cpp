@@ -248,7 +248,9 @@ private:
         ::ReleaseDC(Window(), dc);
         const std::vector<BigMenuPlace> places = BigMenuLayout(m_count, widest, m_rect.right - m_rect.left);
         for (size_t i = 0; i < places.size(); ++i)
-            m_rects.push_back({places[i].x, places[i].y, places[i].x + sizes[i].cx, places[i].y + sizes[i].cy});
+            // At most one line high, so neighbouring items never share a point.
+            m_rects.push_back({places[i].x, places[i].y, places[i].x + sizes[i].cx,
+                               places[i].y + std::min<int>(sizes[i].cy, kMenuLine)});
     }
     void DrawInto(HDC dc) override
     {

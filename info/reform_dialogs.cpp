@@ -191,9 +191,10 @@ std::string CReformAnalyseDlg::DetailText() const
 {
     if (!m_detail.m_hWnd)
         return std::string();
-    const int length = ::GetWindowTextLengthA(m_detail.m_hWnd);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    ::GetWindowTextA(m_detail.m_hWnd, text.data(), length + 1);
+    // The control counts characters; a character of the text may take two bytes.
+    const int room = ::GetWindowTextLengthA(m_detail.m_hWnd) * 2 + 2;
+    std::string text(static_cast<size_t>(room), '\0');
+    ::GetWindowTextA(m_detail.m_hWnd, text.data(), room);
     text.resize(std::strlen(text.c_str()));
     return text;
 }
@@ -369,9 +370,9 @@ std::string CReformInfoDlg::ReportText() const
 {
     if (!m_report.m_hWnd)
         return std::string();
-    const int length = ::GetWindowTextLengthA(m_report.m_hWnd);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    ::GetWindowTextA(m_report.m_hWnd, text.data(), length + 1);
+    const int room = ::GetWindowTextLengthA(m_report.m_hWnd) * 2 + 2;
+    std::string text(static_cast<size_t>(room), '\0');
+    ::GetWindowTextA(m_report.m_hWnd, text.data(), room);
     text.resize(std::strlen(text.c_str()));
     return text;
 }

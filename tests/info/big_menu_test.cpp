@@ -210,8 +210,9 @@ TEST(BigMenuCodes, EveryCodeOfTheTable)
     // Every item of type 30 in the table has an action.
     for (const BigMenuPage& page : BigMenuPages("t"))
         for (const BigMenuItem& item : page.items)
-            if (item.type == kMenuRunCode)
+            if (item.type == kMenuRunCode) {
                 EXPECT_NE(BigMenuCodeAction(item.code, 0, 0, {}).kind, A::None) << item.code;
+            }
 }
 
 TEST(BigMenuIndicators, EngineTexts)

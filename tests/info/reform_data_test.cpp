@@ -125,8 +125,9 @@ TEST(ReformRecords, DeciphersWholeBlocksUpToTheLastByte)
             plain[i] = static_cast<uint8_t>(i * 7 + 3);
         std::vector<uint8_t> stored = Enciphered(plain);
         const size_t kept = length == 0 ? 0 : length - (length - 1) / 8 * 8;
-        if (length > 8)
+        if (length > 8) {
             EXPECT_NE(stored, plain) << length;
+        }
         EXPECT_TRUE(std::equal(plain.end() - static_cast<long>(kept), plain.end(),
                                stored.end() - static_cast<long>(kept)))
             << length;

@@ -152,7 +152,7 @@ TEST(ReformAnalyse, ChosenRowShowsItsSchemeAndOpensItsStock)
     CTestReformHost host;
     CReformAnalyseDlg dlg(host, store, nullptr);
     ASSERT_TRUE(dlg.CreateModeless());
-    dlg.SetWindowPos(nullptr, 40, 40, 900, 560, SWP_NOZORDER);
+    ::SetWindowPos(dlg.m_hWnd, nullptr, 40, 40, 900, 560, SWP_NOZORDER);
     dlg.ShowWindow(SW_SHOW);
     ASSERT_NE(dlg.List(), nullptr);
     dlg.List()->SetSelectedRow(1);
