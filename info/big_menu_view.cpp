@@ -493,6 +493,8 @@ void CBigMenuView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     m_host.ViewOpened(*this, "大字菜单");
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetWindowText("大字菜单");
     m_initialised = true;
     FillEngineItems();
     ShowPage(m_menu->Page(), m_menu->Selected());

@@ -71,6 +71,7 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
 {
     OnlineHome online;
     ASSERT_TRUE(online.Make("reference_client", quotehost::Switches())) << online.error;
+    ASSERT_TRUE(quotehost::WriteUpdatePackages(online.host, online.served));
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     ASSERT_EQ(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
 
@@ -81,6 +82,8 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
 
     PostMessageA(frame, WM_COMMAND, kReformCommand, 0);
     HWND dialog = WaitForProcessWindow(pid, "#32770", 90000, "股改收益分析");
+    if (!dialog)
+        CaptureWindow(GetDesktopWindow(), "reform_client_missing");
     ASSERT_NE(dialog, nullptr) << "the analysis did not open after the data update";
     EXPECT_NE(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
     HWND title = FindControl(dialog, kReformTitleId);
@@ -144,8 +147,12 @@ TEST(ReferenceScreensInTheClient, SimpleModeStartsOnTheBigMenu)
     ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     MoveWindow(frame, 0, 0, 1024, 768, TRUE);
     HWND menuChild = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (menuChild = ActiveChild(frame)) != nullptr && TextOf(menuChild).find("大字菜单") != std::string::npos; },
-                          60000))
+    const bool menuFirst = PumpUntil(
+        [&] { return (menuChild = ActiveChild(frame)) != nullptr && TextOf(menuChild).find("大字菜单") != std::string::npos; },
+        60000);
+    if (!menuFirst)
+        CaptureWindow(GetDesktopWindow(), "big_menu_client_missing");
+    ASSERT_TRUE(menuFirst)
         << "the first view is not the big-font menu: " << (menuChild ? TextOf(menuChild) : "none");
     HWND menu = GetWindow(menuChild, GW_CHILD);
     ASSERT_NE(menu, nullptr);
