@@ -102,7 +102,9 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
     Key(list, VK_DOWN);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(detail).find("每10股送3.1股") != std::string::npos; }, 30000))
         << TextOf(detail);
+    SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     EXPECT_TRUE(PumpUntil([&] { return Painted(dialog); }, 30000));
+    PumpFor(500);
     EXPECT_TRUE(CaptureWindow(dialog, "reform_analyse_in_client"));
 
     // The list's open event shows the row's stock in a chart view.
