@@ -27,6 +27,8 @@ using DudErRegisterFn = int (*)(void*, void*);
 using DudErInitFn = int (*)(void*, const char*, const char*, const char*, const char*, int);
 using DudErExitFn = void (*)();
 using DudErAckFn = int (*)();
+using DudErShowFn = int (*)(HWND, const char*, int, int, int);
+using DudErProcessFn = int (*)(HWND, UINT, WPARAM, LPARAM);
 using CalcRegisterFn = int (*)(void*);
 using CalcShowFn = int (*)(HWND);
 
@@ -297,6 +299,22 @@ void CTradeModules::AcknowledgeAdvancedQuotes()
 {
     if (m_duder.started)
         reinterpret_cast<DudErAckFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_GET_ACK]))();
+}
+
+int CTradeModules::DudErShowFunc(HWND view, const char* code, int market, int function, int mode)
+{
+    if (!m_duder.bound)
+        return 0;
+    return reinterpret_cast<DudErShowFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_SHOW_FUNC]))(
+        view, code, market, function, mode);
+}
+
+int CTradeModules::DudErProcessMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_duder.bound)
+        return 0;
+    return reinterpret_cast<DudErProcessFn>(reinterpret_cast<void*>(m_duder.entries[DUDER_PROCESS_MSG]))(
+        window, message, wParam, lParam);
 }
 
 void CTradeModules::StopAdvancedQuotes()

@@ -81,6 +81,10 @@ public:
     void StopAdvancedQuotes();
     // The quotes the advanced-quotes library asked for have arrived (nothing unless it was started).
     void AcknowledgeAdvancedQuotes();
+    // The advanced-quote view's calls: a function (mode 0) or a stock (mode 1); a window message it may see.
+    // 0 without the library.
+    int DudErShowFunc(HWND view, const char* code, int market, int function, int mode);
+    int DudErProcessMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // The calculator command: registers the quote lookup and shows it; false without the library.
     bool ShowCalculator(HWND frame);
 

@@ -19,6 +19,8 @@
 #include "app/frame/frame_commands.h"
 #include "base/ini_document.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/rating_host.h"
+#include "app/frame/reform_host.h"
 #include "app/frame/radar_watch.h"
 #include "app/frame/report_host.h"
 #include "app/frame/tool_dialogs_host.h"
@@ -290,6 +292,10 @@ void FrameCommands::OnToolWindowCommand(UINT id)
                 OpenPopularityDialog();
                 return;
             }
+            if (t.slot == TW_REFORM) {
+                OpenReformAnalyse(m_frame, m_tools[TW_REFORM]);
+                return;
+            }
             OpenToolWindow(t.slot, t.title);
             return;
         }
@@ -429,8 +435,7 @@ void FrameCommands::OnToolWindowMessage(UINT message, WPARAM wParam, LPARAM lPar
         }
         return;
     }
-    if (CPendingToolWindow* window = OpenToolWindow(TW_RATING, "机构评测"))
-        window->SendMessage(message, wParam, lParam);
+    OpenInstRating(m_frame, m_tools[TW_RATING], message, wParam, lParam);
 }
 
 // This system binds no quick-trade interface: the user is never logged in to trading, so the quick-trade

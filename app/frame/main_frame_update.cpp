@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/frame/main_frame.h"
+#include "app/frame/reform_host.h"
 #include "app/frame/report_host.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -17,9 +18,7 @@ namespace {
 
 class CShellUpdateHost final : public IUpdateDataHost {
 public:
-    // The share-reform store and its loader are not part of this client: the package in the user
-    // folder is what a later load reads.
-    void ReloadReformData() override {}
+    void ReloadReformData() override { LoadShellReformData(); }
     void PageDataUpdated() override { PageDataUpdatedThisRun() = true; }
 };
 

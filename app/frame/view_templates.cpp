@@ -5,8 +5,10 @@
 
 #include "app/app_res.h"
 #include "settings/config_sources.h"
+#include "app/frame/big_menu_host.h"
 #include "app/frame/extern_gn_view.h"
 #include "app/frame/info_views.h"
+#include "app/frame/quote_module_host.h"
 #include "app/frame/shell_views.h"
 #include "ui/views_by_name.h"
 
@@ -28,7 +30,7 @@ struct TemplateRow {
     const CRuntimeClass* viewClass;     // null: the view has not landed, CPendingView stands in
 };
 const TemplateRow kTemplates[12] = {
-    {IDR_BIGMENUTYPE, "BigMenu", nullptr},
+    {IDR_BIGMENUTYPE, "BigMenu", FW_RUNTIME_CLASS(CShellBigMenuView)},
     {IDR_GRIDTYPE, "Grid", FW_RUNTIME_CLASS(CShellGridView)},
     {IDR_NEWSTYPE, "News", FW_RUNTIME_CLASS(CShellNewsView)},
     {IDR_TXTTYPE, "Txt", FW_RUNTIME_CLASS(CShellTxtView)},
@@ -37,8 +39,8 @@ const TemplateRow kTemplates[12] = {
     {IDR_COM2TYPE, "Com2", FW_RUNTIME_CLASS(CShellComView2)},
     {IDR_WEBINFOTYPE, "WebInfo", nullptr},
     {IDR_CJZXTYPE, "Cjzx", FW_RUNTIME_CLASS(CShellCjzxView)},
-    {IDR_JBFXTYPE, "Jbfx", nullptr},
-    {IDR_DUDERTYPE, "DudEr", nullptr},
+    {IDR_JBFXTYPE, "Jbfx", FW_RUNTIME_CLASS(CShellJbfxView)},
+    {IDR_DUDERTYPE, "DudEr", FW_RUNTIME_CLASS(CShellDudErView)},
     {IDR_EXTERNGNTYPE, "ExternGn", FW_RUNTIME_CLASS(CExternGNView)},
 };
 

@@ -1,0 +1,169 @@
+// The big-font menu as the shell runs it: CShellBigMenuView with the host that reaches the frame, the
+// formula engine, the blocks and the information sources.
+#include "app/frame/big_menu_host.h"
+
+#include <cstring>
+
+#include "analysis/formula_bridge.h"
+#include "app/frame/frame_commands.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/shell_views.h"
+#include "app/frame/view_templates.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/categories.h"
+#include "core/outside_libraries.h"
+#include "net/connect_cfg.h"
+#include "net/host_codec.h"
+#include "ui/key_wizard_dlg.h"
+
+namespace {
+
+// The big-font menu's toolbar set.
+constexpr WPARAM kBigMenuToolbarGroup = 13;
+
+CMainFrame* MenuFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
+
+class CShellBigMenuHost final : public info::IBigMenuHost {
+public:
+    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
+    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
+    void ViewActivated(CView& view, BOOL activate, bool destroying) override
+    {
+        ReportViewActivation(&view, activate, false);
+        if (activate && !destroying)
+            if (CMainFrame* frame = MenuFrame())
+                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kBigMenuToolbarGroup, 0);
+    }
+    void RunKeyWizard(CWnd& view, char first) override
+    {
+        if (CMainFrame* frame = MenuFrame())
+            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
+                               frame->Commands().WizardShell());
+    }
+    std::string ProgramTitle() override
+    {
+        if (!ConnectCfg.titleName.empty())
+            return ConnectCfg.titleName;
+        char title[128] = "";
+        if (CWnd* frame = TheApp().m_pMainWnd)
+            ::GetWindowTextA(frame->m_hWnd, title, sizeof title);
+        return title[0] ? title : "ZexW";
+    }
+    info::BigMenuInfoSources InfoSources() override
+    {
+        info::BigMenuInfoSources info;
+        if (CHostCodec* codec = TheApp().Codec()) {
+            const HostServerInfo& server = codec->GetServerInfo();
+            const int count = std::clamp(server.extraEntryCount, 1, 3);
+            for (int i = 0; i < count; ++i) {
+                const char* name = server.extraEntryNames[i];
+                const std::string given(name, strnlen(name, sizeof server.extraEntryNames[i]));
+                info.sources.push_back(given.empty() ? "个股资料" + std::to_string(i + 1) : given);
+            }
+        } else {
+            info.sources.push_back("个股资料");
+        }
+        info.webInfo = ConnectCfg.hasWebInfo != 0;
+        return info;
+    }
+    bool IndicatorText(int n, std::string* title, std::string* description) override
+    {
+        static const CommonIndicatorList common = DefaultCommonIndicators();
+        CalcInterface* calc = GetCalcInterface();
+        if (!calc || n < 0 || n >= common.count)
+            return false;
+        char name[15] = {};
+        std::memcpy(name, common.names[n], 14);
+        const tag_INDEXINFO* record = calc->GetIndexInfo(0, name);
+        if (!record)
+            return false;
+        title->assign(record->name, strnlen(record->name, sizeof record->name));
+        description->assign(record->description, strnlen(record->description, sizeof record->description));
+        return true;
+    }
+    std::vector<info::BigMenuBlock> Blocks() override
+    {
+        std::vector<info::BigMenuBlock> blocks;
+        const auto& cfg = LiveState().blockCfg;
+        for (size_t k = 0; k < cfg.size(); ++k)
+            blocks.push_back({std::string(cfg[k].name, strnlen(cfg[k].name, sizeof cfg[k].name)), 100 + static_cast<int>(k)});
+        for (int k = 0; k < kRegionCount; ++k)
+            blocks.push_back({kRegions[k].name, 200 + k});
+        for (int k = 0; k < kIndustryCount; ++k)
+            blocks.push_back({kIndustries[k].name, 300 + k});
+        for (int k = 0; k < SystemBlockCount && k < kMaxSystemBlocks; ++k)
+            blocks.push_back({std::string(SystemBlocks[k].name, strnlen(SystemBlocks[k].name, sizeof SystemBlocks[k].name)),
+                              400 + k});
+        return blocks;
+    }
+    std::string NoticeTitle() override
+    {
+        CHostCodec* codec = TheApp().Codec();
+        return codec ? codec->GetNoticeTitle() : "";
+    }
+    const DrawToolsSettings& Look() override
+    {
+        static const DrawToolsSettings look = DefaultDrawToolsSettings();
+        return look;
+    }
+    bool SmoothFonts() override { return Look().platformIsNT; }
+    info::CBigMenuBackStack& BackStack() override
+    {
+        static info::CBigMenuBackStack stack;
+        return stack;
+    }
+    void SetAnalysisPeriod(int period) override { m_period = period; }
+    void ShowViewByType(int type, int function) override
+    {
+        if (CMainFrame* frame = MenuFrame())
+            frame->ShowViewByType(type, function);
+    }
+    void SendCommand(UINT id) override
+    {
+        if (CMainFrame* frame = MenuFrame())
+            frame->SendMessage(WM_COMMAND, id, 0);
+    }
+    void PostCommand(UINT id) override
+    {
+        if (CMainFrame* frame = MenuFrame())
+            frame->PostMessage(WM_COMMAND, id, 0);
+    }
+    void CloseMainWindow() override
+    {
+        if (CMainFrame* frame = MenuFrame())
+            frame->PostMessage(WM_CLOSE, 0, 0);
+    }
+    void SetMultiStock(int category, int block) override
+    {
+        if (CMainFrame* frame = MenuFrame()) {
+            frame->Commands().Dispatcher().multiCategory = category;
+            frame->Commands().Dispatcher().multiBlock = block;
+        }
+    }
+    bool SendToGrid(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        CMainFrame* frame = MenuFrame();
+        CView* grid = frame ? frame->Commands().FindViewByName("Grid") : nullptr;
+        if (!grid)
+            return false;
+        grid->SendMessage(message, wParam, lParam);
+        return true;
+    }
+
+private:
+    int m_period = -1;
+};
+
+CShellBigMenuHost& BigMenuHost()
+{
+    static CShellBigMenuHost host;
+    return host;
+}
+
+}  // namespace
+
+using info::CBigMenuView;
+FW_IMPLEMENT_DYNCREATE(CShellBigMenuView, CBigMenuView)
+
+CShellBigMenuView::CShellBigMenuView() : info::CBigMenuView(BigMenuHost()) {}

@@ -1,0 +1,125 @@
+#include "app/frame/reform_host.h"
+
+#include <memory>
+
+#include "app/frame/frame_commands.h"
+#include "app/frame/main_frame.h"
+#include "app/view_helpers.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/data_update.h"
+#include "core/market_session.h"
+#include "core/stock_table.h"
+#include "info/reform_dialogs.h"
+
+namespace {
+
+class CShellReformHost final : public info::IReformHost {
+public:
+    explicit CShellReformHost(CMainFrame& frame) : m_frame(frame) {}
+
+    info::ReformStockQuote StockQuote(const std::string& code, int market, int* stockIndex) override
+    {
+        info::ReformStockQuote quote;
+        *stockIndex = -1;
+        CMarketSession* session = TheApp().Session();
+        if (!session)
+            return quote;
+        CStockDataMgr& table = session->StockData();
+        const uint16_t index = table.GetStockIndex(code.c_str(), market);
+        STOCKRECORD* record = index == NO_STOCK ? nullptr : table.GetStockByIndex(index);
+        if (!record)
+            return quote;
+        *stockIndex = index;
+        quote.found = true;
+        quote.name.assign(record->name, strnlen(record->name, sizeof record->name));
+        QUOTERECORD now = {};
+        table.GetStockQuote(record, &now);
+        quote.lastPrice = now.last;
+        quote.previousClose = now.prevClose > 0 ? now.prevClose : record->prevClose;
+        quote.tradableShares = record->LTAG;
+        return quote;
+    }
+    void ShowStock(int stockIndex) override
+    {
+        CMarketSession* session = TheApp().Session();
+        const STOCKRECORD* record = session ? session->StockData().GetStockByIndex(stockIndex) : nullptr;
+        if (record)
+            ShowStockInView(record->code, record->market, false);
+    }
+    void TypeToActiveView(char typed) override
+    {
+        if (CView* view = m_frame.Commands().ActiveView())
+            ::PostMessageA(view->m_hWnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(typed)), 0);
+    }
+    void RefreshQuotesIfDue(int minutes) override
+    {
+        if (LiveState().quoteHostOnline)
+            m_frame.RequestAutoRefresh(minutes);
+    }
+    const DrawToolsSettings& Look() override
+    {
+        static const DrawToolsSettings look = DefaultDrawToolsSettings();
+        return look;
+    }
+    void AnalyseClosed(CDialog& dialog) override
+    {
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog.m_hWnd), 0);
+    }
+
+private:
+    CMainFrame& m_frame;
+};
+
+CShellReformHost& ReformHost(CMainFrame& frame)
+{
+    static CShellReformHost host(frame);
+    return host;
+}
+
+}  // namespace
+
+info::ReformStore& ReformData()
+{
+    static info::ReformStore store;
+    return store;
+}
+
+int LoadShellReformData() { return info::LoadReformData(LiveState().userFolder, ReformData()); }
+
+namespace {
+
+// The data update of the share-reform package (command 33501), then the load.
+void UpdateAndLoadReformData(CMainFrame& frame)
+{
+    DataUpdateKindRequested() = DATA_UPDATE_REFORM;
+    frame.SendMessage(WM_COMMAND, 33501, 0);
+    LoadShellReformData();
+}
+
+}  // namespace
+
+void OpenReformAnalyse(CMainFrame& frame, CWnd*& slot)
+{
+    if (slot) {
+        if (::IsIconic(slot->m_hWnd))
+            slot->ShowWindow(SW_RESTORE);
+        return;
+    }
+    if (!ReformData().Loaded())
+        UpdateAndLoadReformData(frame);
+    if (!ReformData().Loaded())
+        return;
+    auto dialog = std::make_unique<info::CReformAnalyseDlg>(ReformHost(frame), ReformData(), &frame);
+    if (!dialog->CreateModeless())
+        return;
+    dialog->ShowWindow(SW_SHOW);
+    slot = dialog.release();
+}
+
+void ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market)
+{
+    if (!ReformData().Loaded())
+        UpdateAndLoadReformData(frame);
+    info::ShowReformInfo(ReformHost(frame), ReformData(), code, market, &frame);
+}

@@ -1,0 +1,23 @@
+// The share-reform data as the shell keeps it: the one store of the run (loaded by command 33088 and by
+// the data update, freed at exit), the return analysis 股改收益分析 of command 33088 and the information
+// window of a stock.
+#pragma once
+
+#include <string>
+
+#include "info/reform_data.h"
+
+class CMainFrame;
+class CWnd;
+
+// The run's share-reform store.
+info::ReformStore& ReformData();
+// Reads "gqgg.dat" and "gqgg.tdt" of the user folder into the store; 1 loaded, 0 not.
+int LoadShellReformData();
+
+// Command 33088: an open analysis is restored; with nothing loaded the data update runs first and the data
+// are loaded; with records the analysis opens modelessly and is kept in slot.
+void OpenReformAnalyse(CMainFrame& frame, CWnd*& slot);
+
+// The information window of a stock (for the charts): after a data update when nothing is loaded.
+void ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market);

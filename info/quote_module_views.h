@@ -1,0 +1,106 @@
+// Two document views whose content comes from elsewhere: CDudErView ("DudEr", 高级行情功能), the host window
+// of the advanced-quotes module, which gets the view's functions, stocks and window messages; and CJbfxView
+// ("Jbfx", 基本分析), the frame of a fundamental-analysis screen: eight topic tabs over a column of sub-topics,
+// with no content source behind them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/framework.h"
+#include "ui/tab_bar.h"
+
+namespace info {
+
+// From the main frame (view kind 6): wParam the function code.
+constexpr UINT kUmModuleViewCommand = WM_USER + 1205;
+
+// What the views need of the application.
+class IQuoteModuleHost {
+public:
+    virtual ~IQuoteModuleHost() = default;
+    virtual void ViewOpened(CView& view, const char* title) = 0;
+    virtual void ViewClosing(CView& view) = 0;
+    virtual void ViewActivated(CView& view, BOOL activate, bool destroying) = 0;
+    virtual void RunKeyWizard(CWnd& view, char first) = 0;
+    // The advanced-quotes module's entries (0 when it is not bound).
+    virtual int ShowFunc(HWND view, const char* code, int market, int function, int mode) = 0;
+    virtual int ProcessMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+class CDudErView : public CView {
+    FW_DECLARE_DYNAMIC(CDudErView)
+public:
+    explicit CDudErView(IQuoteModuleHost& host);
+    ~CDudErView() override;
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* dc) override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The keyboard wizard's stock while the view is active: the module shows it.
+    int ShowStock(const char* code, int market);
+
+private:
+    IQuoteModuleHost& m_host;
+    bool m_wizardOpen = false;
+    bool m_destroying = false;
+};
+
+// The strips of the fundamental-analysis view: a topic row with a line along its bottom from x = 80, a
+// sub-topic column with a line along its right edge.
+class CJbfxStrip : public CTabBar {
+public:
+    explicit CJbfxStrip(bool column) : m_column(column) {}
+
+protected:
+    void OnDrawBackground(CDC* dc) override;
+
+private:
+    bool m_column;
+};
+
+struct JbfxSubTopic {
+    UINT id = 0;
+    std::string text;
+    bool marked = false;
+};
+
+class CJbfxView : public CView {
+    FW_DECLARE_DYNAMIC(CJbfxView)
+public:
+    static constexpr UINT kTopicStripId = 255;
+    static constexpr UINT kSubTopicStripId = 254;
+
+    explicit CJbfxView(IQuoteModuleHost& host);
+    ~CJbfxView() override;
+
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* dc) override;
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The sub-topic strip's entries for topic s: s + 1 entries "SubLabel%d_%d" with ids 50 (s + 1) + k, those
+    // whose id leaves 3 when divided by 5 marked.
+    static std::vector<JbfxSubTopic> SubTopicsOf(int topic);
+    void ChooseTopic(int topic);
+    std::vector<JbfxSubTopic> SubTopics() const;
+    CJbfxStrip& Topics() { return m_topics; }
+
+private:
+    void FillSubTopics(const std::vector<JbfxSubTopic>& entries);
+
+    IQuoteModuleHost& m_host;
+    bool m_wizardOpen = false;
+    bool m_destroying = false;
+    bool m_created = false;
+    CJbfxStrip m_topics{false};
+    CJbfxStrip m_subTopics{true};
+};
+
+}  // namespace info

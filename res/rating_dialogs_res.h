@@ -1,0 +1,11 @@
+// Resource ids of the rating, related-instrument and note dialogs (res/rating_dialogs.rc).
+#pragma once
+
+#define IDD_USAGE_NOTE 300
+#define IDD_RELATED_STOCK 724
+#define IDD_INST_RATING 11003
+
+#define IDC_USAGE_NOTE_TEXT 1135
+#define IDC_RATING_LIST 1398
+#define IDC_RATING_HINT 1726
+#define IDC_RATING_TABS 32954
