@@ -28,7 +28,7 @@ TEST(GannSquareRules, PlainNumberingCountsEachColumnUpFromItsBottom) {
 TEST(GannSquareRules, SpiralRunsFromTheCentreToTheBottomRight) {
     const GannCell cells[] = {
         {4, 4, 1}, {4, 5, 2}, {3, 5, 3}, {3, 4, 4}, {3, 3, 5}, {4, 3, 6}, {5, 3, 7}, {5, 4, 8},
-        {5, 5, 9}, {5, 6, 10}, {2, 6, 13}, {6, 6, 25}, {6, 7, 26}, {7, 7, 49}, {8, 8, 81}, {0, 8, 65},
+        {5, 5, 9}, {5, 6, 10}, {2, 6, 13}, {6, 6, 25}, {6, 7, 26}, {7, 7, 49}, {8, 8, 81}, {0, 8, 57}, {7, 8, 50},
     };
     for (const GannCell& c : cells)
         EXPECT_EQ(GannNumber(kGannSpiral, c.row, c.column), c.number) << c.row << "," << c.column;

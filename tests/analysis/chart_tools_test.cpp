@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/chart_tools/chart_tools_hooks.h"
 #include "analysis/chart_tools/data_window_dlg.h"
 #include "analysis/chart_tools/tick_detail_dlg.h"
 #include "analysis/gann_square_dlg.h"
@@ -23,6 +24,7 @@
 #include "ui/draw_tools.h"
 #include "ui/shaped_tab_bar.h"
 #include "units/intraday/zst_unit.h"
+#include "units/kline/fxt_texts.h"
 #include "units/panels/his_k_unit.h"
 #include "units/panels/tick_unit.h"
 #include "units/unit_messages.h"
@@ -396,4 +398,63 @@ TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter) {
     EXPECT_EQ(next.Units().slots[1].type, 5);
     next.DestroyWindow();
     fixture::RemoveFolder(folder);
+}
+
+namespace {
+
+// The data window of this thread: the tool window with the float-shares field.
+HWND FindDataWindow() {
+    struct Found {
+        HWND window = nullptr;
+    } found;
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
+        if (::GetDlgItem(w, IDC_DW_CAPITAL) == nullptr || !::IsWindowVisible(w)) return TRUE;
+        reinterpret_cast<Found*>(p)->window = w;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&found));
+    return found.window;
+}
+
+}  // namespace
+
+// The K-line page of the composite view online: the cursor keys open the data window beside the chart, and
+// its fields follow the bar under the cursor; the window's close goes through the view to the chart.
+TEST_F(TickDetailOnline, TheDataWindowFollowsTheChartsCursor) {
+    InstallChartTools();
+    user.fxtShowInfoDlg = true;
+    TestUnitViewShell viewShell;
+    auto* view = new units::CComView(units::UnitViewContext{market.Session(), answers, user, viewShell},
+                                     units::ComViewOptions(), stock);
+    view->SetCodec(&link.codec);
+    CFrameWnd* frame = MakeTestFrame(view, 900, 600, "组合图");
+    ASSERT_NE(frame, nullptr);
+    view->SetPageCode(0x20500, stock);
+    auto* chart = dynamic_cast<units::CFxtUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return chart->Loaded() && !chart->Waiting(); }, 30000));
+
+    chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_TRUE(chart->DataWindowOpen());
+    HWND window = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (window = FindDataWindow()) != nullptr; }, 10000)) << "no data window";
+    const std::string first = units::SharedBarValueTexts().date;
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(ItemText(window, IDC_DW_TIME), first);
+    EXPECT_EQ(ItemText(window, IDC_DW_CLOSE), std::string(units::SharedBarValueTexts().close));
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpFor(200);
+    CaptureWindow(window, "chart_tools_data_window_chart");
+
+    // Three bars to the left: the window shows that bar.
+    for (int i = 0; i < 3; ++i) chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 1);
+    const std::string later = units::SharedBarValueTexts().date;
+    EXPECT_NE(later, first);
+    EXPECT_EQ(ItemText(window, IDC_DW_TIME), later);
+
+    // Escape in the window: the view's charts close it, its place remembered.
+    ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !chart->DataWindowOpen(); }, 10000));
+    EXPECT_FALSE(::IsWindow(window));
+    frame->DestroyWindow();
+    DispatchPending();
 }
