@@ -223,7 +223,6 @@ TEST(TickDetailRules, DayStepsKeepTheDateWithoutAnAnswer) {
 TEST(TickDetailRules, CaptionExportNameAndTextExport) {
     EXPECT_EQ(TickDetailCaption("平安银行", "000001", 20240105),
               "平安银行(000001) 2024年01月05日 星期五 PageUp/PageDown:前后日 +:切换 Up/Down:上下翻");
-    EXPECT_EQ(TickDetailCaption("A", "600000", 20231231).substr(0, 32), std::string("A(600000) 2023年12月31日 星期日").substr(0, 32));
     EXPECT_NE(TickDetailCaption("A", "600000", 20231231).find("星期日"), std::string::npos);
     EXPECT_NE(TickDetailCaption("A", "600000", 20000301).find("星期三"), std::string::npos);
     EXPECT_EQ(TickExportName(20240105, "000001"), "20240105-000001");

@@ -71,13 +71,13 @@ TEST(ChartToolsClient, CommandOneSevenSevenFiveOpensTheGannSquareInBothLayouts)
     EXPECT_NEAR(std::atof(ItemText(gann, IDC_GANN_CURRENT).c_str()), std::atof(start.c_str()), 0.001);
     Picture(gann, "chart_tools_client_gann_plain");
 
-    RECT client;
-    GetClientRect(gann, &client);
-    const LPARAM inSquare = MAKELPARAM(client.right / 2, (client.bottom + 22) / 2);
+    RECT area;
+    GetClientRect(gann, &area);
+    const LPARAM inSquare = MAKELPARAM(area.right / 2, (area.bottom + 22) / 2);
     SendMessageA(gann, WM_RBUTTONDOWN, 0, inSquare);
     Picture(gann, "chart_tools_client_gann_spiral");
     // A click on the top-right cell of the spiral (57): the level 56 units above the start.
-    const int cellWidth = client.right / 9, cellHeight = (client.bottom - 22) / 9;
+    const int cellWidth = area.right / 9, cellHeight = (area.bottom - 22) / 9;
     SendMessageA(gann, WM_LBUTTONDOWN, 0, MAKELPARAM(8 * cellWidth + cellWidth / 2, 22 + cellHeight / 2));
     EXPECT_TRUE(PumpUntil(
         [&] { return std::abs(std::atof(ItemText(gann, IDC_GANN_CURRENT).c_str()) - (std::atof(start.c_str()) + 5.6)) < 0.01; },

@@ -125,12 +125,29 @@ TEST(GannSquareWindow, LevelsInBothLayoutsAndTheUnitCheck) {
     dialog.DestroyWindow();
 }
 
+namespace {
+
+// The owner of a data window: it stands for the chart view and records the close the window asks of it.
+WPARAM g_closeAsked = 0;
+LRESULT CALLBACK DataWindowOwnerProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kDataWindowCloseMessage) g_closeAsked = wParam;
+    return ::DefWindowProcA(h, message, wParam, lParam);
+}
+
+}  // namespace
+
 TEST(DataWindowWindow, FieldsColoursInterestFallbackAndDrag) {
-    // The owner stands for the chart view; its top-level window takes the keys for the keyboard wizard.
-    CFrameWnd* frame = new CFrameWnd;
-    ASSERT_TRUE(frame->Create(nullptr, "K线", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    // The owner's top-level window (itself here) takes the keys for the keyboard wizard.
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DataWindowOwnerProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZexDataWindowOwner";
+    ::RegisterClassA(&wc);
+    HWND owner = ::CreateWindowExA(0, wc.lpszClassName, "K线", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                   wc.hInstance, nullptr);
+    ASSERT_NE(owner, nullptr);
     DataWindowColours colours;
-    CDataWindowDlg window(frame->m_hWnd, colours);
+    CDataWindowDlg window(owner, colours);
     ASSERT_TRUE(window.Open(POINT{100, 100}, false));
     DataWindowTexts t;
     t.caption = "模拟股票";
@@ -180,11 +197,12 @@ TEST(DataWindowWindow, FieldsColoursInterestFallbackAndDrag) {
     window.SendMessage(kDataWindowShowMessage, 1, 0);
     EXPECT_EQ(ItemText(window.m_hWnd, IDC_DW_OPEN), "");
     // Escape asks the owner to close it.
-    window.OnCancel();
-    MSG posted = {};
-    EXPECT_TRUE(PumpUntil([&] { return ::PeekMessageA(&posted, frame->m_hWnd, kDataWindowCloseMessage, kDataWindowCloseMessage, PM_REMOVE) != 0; }, 5000));
-    EXPECT_EQ(posted.wParam, 1u);
-    frame->DestroyWindow();
+    g_closeAsked = 0;
+    ::SendMessageA(window.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return g_closeAsked == 1; }, 5000));
+    EXPECT_TRUE(::IsWindow(window.m_hWnd));   // the owner's chart closes it
+    window.DestroyWindow();
+    ::DestroyWindow(owner);
 }
 
 namespace {
@@ -337,7 +355,6 @@ TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter) {
     }
 
     // Shift with the keypad "+": mode 3 (数值), rebuilt; a text export from it is refused.
-    ::SetKeyboardState(nullptr);
     BYTE keys[256] = {};
     keys[VK_SHIFT] = 0x80;
     ::SetKeyboardState(keys);
