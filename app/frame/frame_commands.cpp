@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/chart_tools/tick_detail_dlg.h"
 #include "app/frame/alert_list_host.h"
 #include "app/frame/info_views.h"
 #include "app/frame/main_frame.h"
@@ -351,7 +352,7 @@ void FrameCommands::OpenWebInfoPage(const char* address)
     m_frame.SendMessage(UM_SHELL_REQUEST, 5, static_cast<LPARAM>(-1));
 }
 
-bool FrameCommands::TickDetailOpen() { return false; }
+bool FrameCommands::TickDetailOpen() { return chart_tools::CTickDetailDlg::Open() != nullptr; }
 
 bool FrameCommands::CloseRankingWindow()
 {

@@ -23,6 +23,7 @@
 #include "app/frame/status_pane_text.h"
 #include "net/window_ids.h"
 #include "units/intraday/zst_stat_dlg.h"
+#include "analysis/chart_tools/tick_detail_dlg.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"
@@ -114,7 +115,7 @@ void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
 void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
 {
     // Of the owners' windows the refresh dialog, the data update dialog, the remote alert query, the
-    // intraday interval statistics, the composite ranking, the popularity and the download dialogs are part of this client yet; the others' answers are dropped, as the
+    // intraday interval statistics, the composite ranking, the tick-detail popup, the popularity and the download dialogs are part of this client yet; the others' answers are dropped, as the
     // answers of a closed dialog are.
     if (owner == WID_REFRESH_DIALOG)
         if (CRefreshDlg* refresh = OpenRefreshDialog())
@@ -138,6 +139,10 @@ void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
         if (auto* popularity = dynamic_cast<CPopularityDlg*>(Commands().ToolWindow(TW_POPULARITY)))
             if (popularity->m_hWnd)
                 popularity->TakeAnswer(answer);
+    if (owner == WID_TICK_POPUP)
+        if (chart_tools::CTickDetailDlg* popup = chart_tools::CTickDetailDlg::Open())
+            if (popup->m_hWnd)
+                popup->TakeAnswer(answer);
     if (owner == WID_RANKING_DIALOG)
         if (auto* ranking = dynamic_cast<units::CZhsortDlg*>(Commands().ToolWindow(TW_RANKING)))
             if (ranking->m_hWnd)

@@ -12,6 +12,7 @@
 #include "analysis/param_test_dlg.h"
 #include "analysis/perf_chart_dlg.h"
 #include "analysis/profit_detail_dlg.h"
+#include "analysis/gann_square_dlg.h"
 #include "analysis/sel_scheme_dlg.h"
 #include "analysis/test_index_dlg.h"
 #include "app/frame/block_windows.h"
@@ -58,6 +59,28 @@ bool StartProgram(const std::string& path)
 void OpenUserFile(const std::string& path)
 {
     ::ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// 江恩正方 from the current price of the active view's stock, or its previous close before a trade (0 without
+// a stock); the unit and the direction stay for the process and go to user.ini with the other settings.
+void RunGannSquare(CWnd* frame, int stockIndex, UserIniSettings& user)
+{
+    CMarketSession* session = TheApp().Session();
+    STOCKRECORD* stock = session && stockIndex >= 0 ? session->StockData().GetStockByIndex(stockIndex) : nullptr;
+    double price = 0, prevClose = 0;
+    if (stock) {
+        QUOTERECORD quote = {};
+        session->StockData().GetStockQuote(stock, &quote);
+        price = quote.last;
+        prevClose = session->StockData().GetPrevClose(stock);
+    }
+    CGannSquareDlg dialog(frame);
+    dialog.startValue = static_cast<float>(chart_tools::GannStartValue(stock != nullptr, price, prevClose));
+    dialog.unitValue = user.jiangEnStep;
+    dialog.direction = chart_tools::GannDirectionOf(user.jiangEnMode);
+    dialog.DoModal();
+    user.jiangEnStep = dialog.unitValue;
+    user.jiangEnMode = dialog.direction;
 }
 
 struct ToolWindowCommand {
@@ -307,7 +330,7 @@ void FrameCommands::OnToolCommand(UINT id)
     switch (id) {
     case 33061: RunPeriodRankDlg(&m_frame, *m_reportHost); return;
     case 34039: RunMarkManageDialog(); return;
-    case 1775: NotAvailable("江恩正方"); return;
+    case 1775: RunGannSquare(&m_frame, CurrentStockIndex(), state.user); return;
     case 33031: {
         // A screening or test run calculates with the formulas: the manager waits until it ended.
         if (LiveState().calcBusy)
