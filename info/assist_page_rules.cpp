@@ -13,7 +13,7 @@ namespace {
 constexpr char kCommandPrefix[] = "HTTP://CMD/";
 constexpr char kRegisterPrefix[] = "HTTP://CMD/NEWNAME/";
 
-std::string UpperAscii(std::string text)
+std::string UpperAddress(std::string text)
 {
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
@@ -60,7 +60,7 @@ bool AssistKindWatchesAddresses(int kind) { return kind == 3 || kind == 8; }
 AssistCommand ClassifyAssistAddress(const std::string& address)
 {
     AssistCommand command;
-    const std::string upper = UpperAscii(address);
+    const std::string upper = UpperAddress(address);
     if (!StartsWith(upper, kCommandPrefix))
         return command;
     if (StartsWith(upper, kRegisterPrefix)) {
@@ -80,7 +80,7 @@ AssistCommand ClassifyAssistAddress(const std::string& address)
 
 bool IsWebAddress(const std::string& address)
 {
-    const std::string upper = UpperAscii(address.substr(0, 8));
+    const std::string upper = UpperAddress(address.substr(0, 8));
     return StartsWith(upper, "HTTP://") || StartsWith(upper, "HTTPS://");
 }
 

@@ -83,7 +83,7 @@ const FixedGroup kFunctionGroupsAfter[] = {
     {"系统工具", 0, ZEXW_LEAVES(kToolLeaves), 0, 0},
 };
 
-int AddItem(PaneItems& items, const std::string& text, int32_t data, int image, int parent)
+int AddPaneItem(PaneItems& items, const std::string& text, int32_t data, int image, int parent)
 {
     items.push_back(PaneItem{text, data, image, parent});
     return static_cast<int>(items.size()) - 1;
@@ -92,15 +92,15 @@ int AddItem(PaneItems& items, const std::string& text, int32_t data, int image, 
 void AddFunctionGroup(PaneItems& items, const FixedGroup& group)
 {
     if (!group.leaves) {
-        AddItem(items, group.name, TreePair(group.leafType, group.leafNumber), 1, -1);
+        AddPaneItem(items, group.name, TreePair(group.leafType, group.leafNumber), 1, -1);
         return;
     }
-    const int node = AddItem(items, group.name, 0, 0, -1);
+    const int node = AddPaneItem(items, group.name, 0, 0, -1);
     for (int i = 0; i < group.count; ++i) {
         const FixedLeaf& leaf = group.leaves[i];
         const int type = leaf.type < 0 ? group.type : leaf.type;
         const int shown = group.leaves == kAdvancedLeaves ? kAdvancedNumbers[i] : leaf.number;
-        AddItem(items, "." + std::to_string(shown) + " " + leaf.text, TreePair(type, leaf.number), 1, node);
+        AddPaneItem(items, "." + std::to_string(shown) + " " + leaf.text, TreePair(type, leaf.number), 1, node);
     }
 }
 
@@ -179,22 +179,22 @@ PaneItems FunctionTreeItems(bool hasCustomPad, const std::vector<CustomLayoutNam
 {
     PaneItems items;
     if (hasCustomPad && !layouts.empty()) {
-        const int node = AddItem(items, "定制版面", 0, 0, -1);
+        const int node = AddPaneItem(items, "定制版面", 0, 0, -1);
         for (size_t i = 0; i < layouts.size(); ++i) {
             std::string text = layouts[i].shortcut + " " + layouts[i].name;
             if (layouts[i].name == startLayout)
                 text += "(初始)";
-            AddItem(items, text, kCustomLayoutData + static_cast<int32_t>(i), 1, node);
+            AddPaneItem(items, text, kCustomLayoutData + static_cast<int32_t>(i), 1, node);
         }
     }
     for (const FixedGroup& group : kFunctionGroupsBefore)
         AddFunctionGroup(items, group);
-    const int node = AddItem(items, "技术分析", 0, 0, -1);
+    const int node = AddPaneItem(items, "技术分析", 0, 0, -1);
     const size_t places = std::min<size_t>(analysis.size(), kAnalysisIndicatorPlaces);
     for (size_t i = 0; i < places; ++i) {
         char number[8];
         std::snprintf(number, sizeof number, ".3%02d ", static_cast<int>(i + 1));
-        AddItem(items, number + (analysis[i].empty() ? std::string("未知指标") : analysis[i]),
+        AddPaneItem(items, number + (analysis[i].empty() ? std::string("未知指标") : analysis[i]),
                 TreePair(2, 300 + static_cast<int>(i) + 1), 1, node);
     }
     for (const FixedGroup& group : kFunctionGroupsAfter)
@@ -208,17 +208,17 @@ PaneItems CompactFunctionTreeItems(const std::vector<std::string>& selfSelectedN
     int position = 0;
     for (const CompactGroup& group : kCompactGroups) {
         if (!group.leaves) {
-            AddItem(items, group.name, TreePair(group.type, group.number), 1, -1);
+            AddPaneItem(items, group.name, TreePair(group.type, group.number), 1, -1);
             ++position;
             continue;
         }
-        const int node = AddItem(items, group.name, 1000 * position, 0, -1);
+        const int node = AddPaneItem(items, group.name, 1000 * position, 0, -1);
         for (int i = 0; i < group.count; ++i)
-            AddItem(items, group.leaves[i].text, TreePair(group.leaves[i].type, group.leaves[i].number), 1, node);
+            AddPaneItem(items, group.leaves[i].text, TreePair(group.leaves[i].type, group.leaves[i].number), 1, node);
         if (position == 0) {
             const size_t shown = std::min<size_t>(selfSelectedNames.size(), kMaxSelfSelectedLeaves);
             for (size_t n = 0; n < shown; ++n)
-                AddItem(items, selfSelectedNames[n], TreePair(2, kSelfSelectedDataBase + static_cast<int>(n)), 1, node);
+                AddPaneItem(items, selfSelectedNames[n], TreePair(2, kSelfSelectedDataBase + static_cast<int>(n)), 1, node);
         }
         ++position;
     }
@@ -262,7 +262,7 @@ PaneItems CategoryTreeItems(const BlockNames& blocks)
 {
     PaneItems items;
     for (int i = 0; i < kStockCategoryCount; ++i)
-        AddItem(items, kStockCategoryNames[i], i, 1, -1);
+        AddPaneItem(items, kStockCategoryNames[i], i, 1, -1);
     struct Node {
         const char* name;
         const std::vector<std::string>* names;
@@ -273,16 +273,16 @@ PaneItems CategoryTreeItems(const BlockNames& blocks)
                           {"概念分类板块", &blocks.concepts, 4},
                           {"组合分类板块", &blocks.combinations, 5}};
     for (const Node& group : nodes) {
-        const int node = AddItem(items, group.name, 0, 0, -1);
+        const int node = AddPaneItem(items, group.name, 0, 0, -1);
         for (size_t k = 0; k < group.names->size(); ++k)
-            AddItem(items, (*group.names)[k], TreePair(group.type, static_cast<int>(k)), 1, node);
+            AddPaneItem(items, (*group.names)[k], TreePair(group.type, static_cast<int>(k)), 1, node);
     }
     if (blocks.userBlocks.empty()) {
-        AddItem(items, "用户定义板块", kNoUserBlocksData, 1, -1);
+        AddPaneItem(items, "用户定义板块", kNoUserBlocksData, 1, -1);
     } else {
-        const int node = AddItem(items, "用户定义板块", 0, 0, -1);
+        const int node = AddPaneItem(items, "用户定义板块", 0, 0, -1);
         for (size_t k = 0; k < blocks.userBlocks.size(); ++k)
-            AddItem(items, blocks.userBlocks[k], TreePair(1, static_cast<int>(k)), 1, node);
+            AddPaneItem(items, blocks.userBlocks[k], TreePair(1, static_cast<int>(k)), 1, node);
     }
     return items;
 }
@@ -291,24 +291,24 @@ PaneItems FormulaTreeItems(const std::vector<std::string>& categories, const std
 {
     PaneItems items;
     for (size_t t = 0; t < categories.size(); ++t) {
-        const int node = AddItem(items, categories[t], kFormulaGroupData, 0, -1);
+        const int node = AddPaneItem(items, categories[t], kFormulaGroupData, 0, -1);
         for (const FormulaEntry& f : formulas)
             if (f.kind == 0 && f.category == static_cast<int>(t))
-                AddItem(items, f.name + " " + f.description, f.index, 1, node);
+                AddPaneItem(items, f.name + " " + f.description, f.index, 1, node);
     }
-    int node = AddItem(items, "特殊画线指标", kFormulaGroupData, 0, -1);
+    int node = AddPaneItem(items, "特殊画线指标", kFormulaGroupData, 0, -1);
     for (size_t k = 0; k < sizeof kSpecialDrawings / sizeof kSpecialDrawings[0]; ++k)
-        AddItem(items, std::string(kSpecialDrawings[k].name) + " " + kSpecialDrawings[k].description,
+        AddPaneItem(items, std::string(kSpecialDrawings[k].name) + " " + kSpecialDrawings[k].description,
                 0x40000 + static_cast<int32_t>(k), 1, node);
-    node = AddItem(items, "交易系统指示", kFormulaGroupData, 0, -1);
+    node = AddPaneItem(items, "交易系统指示", kFormulaGroupData, 0, -1);
     for (const FormulaEntry& f : formulas)
         if (f.kind == 2)
-            AddItem(items, f.name + " " + f.description, 0x10000 + f.index, 1, node);
-    node = AddItem(items, "五彩K线指示", kFormulaGroupData, 0, -1);
+            AddPaneItem(items, f.name + " " + f.description, 0x10000 + f.index, 1, node);
+    node = AddPaneItem(items, "五彩K线指示", kFormulaGroupData, 0, -1);
     for (const FormulaEntry& f : formulas)
         if (f.kind == 3)
-            AddItem(items, f.name + " " + f.description, 0x20000 + f.index, 1, node);
-    AddItem(items, "删除指示", kDeleteSignalsData, 1, -1);
+            AddPaneItem(items, f.name + " " + f.description, 0x20000 + f.index, 1, node);
+    AddPaneItem(items, "删除指示", kDeleteSignalsData, 1, -1);
     return items;
 }
 

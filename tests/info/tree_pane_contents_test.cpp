@@ -252,8 +252,9 @@ TEST(ListFileTest, EntriesAreCappedAtFifty)
         const ListFile file = ReadListFile(CIniDocument(text));
         EXPECT_EQ(file.mainAddress, "http://main.example/");
         EXPECT_EQ(file.entries.size(), static_cast<size_t>(std::max(0, std::min(num, 50)))) << num;
-        if (!file.entries.empty())
+        if (!file.entries.empty()) {
             EXPECT_EQ(file.entries.back().address, "http://e.example/" + std::to_string(file.entries.size()));
+        }
     }
 }
 
@@ -300,9 +301,11 @@ TEST(InfoTreeTest, LevelsKeysAndColumns)
     EXPECT_EQ(columns.items[automatic + 2].image, 3);
     EXPECT_EQ(columns.addresses.at(1000000 + 5 + 10000), "http://e1/");
     EXPECT_EQ(columns.columnItems[5], -1);
-    for (const PaneItem& item : columns.items)
-        if (item.image != 3)
+    for (const PaneItem& item : columns.items) {
+        if (item.image != 3) {
             EXPECT_EQ(item.image, 0);
+        }
+    }
 }
 
 TEST(InfoTreeTest, AHundredNodesKeepTheirColumns)
