@@ -261,6 +261,7 @@ LRESULT CZx2Tree::OnTitlesReady(WPARAM, LPARAM)
         ext_info_title* table = CjzxTitleTable();
         const int copied = INFO_GetCjzxTitle(TitlesToCopy(ready, m_stored), table + m_stored);
         const int marketDay = m_info.MarketDataDate();
+        m_tree.SetRedraw(FALSE);
         for (int i = 0; i < copied; ++i) {
             const ext_info_title& title = table[m_stored + i];
             const int32_t date = title.date;
@@ -273,6 +274,8 @@ LRESULT CZx2Tree::OnTitlesReady(WPARAM, LPARAM)
         for (size_t i = 0; i < m_built.items.size(); ++i)
             if (m_built.items[i].parent < 0 && m_tree.ItemHasChildren(ItemAt(i)))
                 m_tree.Expand(ItemAt(i), TVE_EXPAND);
+        m_tree.SetRedraw(TRUE);
+        m_tree.Invalidate();
     }
     if (AskNextColumn(m_position, count, m_stored)) {
         ++m_position;

@@ -35,7 +35,7 @@ const TemplateRow kTemplates[12] = {
     {IDR_HISTYPE, "His", FW_RUNTIME_CLASS(CShellHisView)},
     {IDR_COMTYPE, "Com", FW_RUNTIME_CLASS(CShellComView)},
     {IDR_COM2TYPE, "Com2", FW_RUNTIME_CLASS(CShellComView2)},
-    {IDR_WEBINFOTYPE, "WebInfo", nullptr},
+    {IDR_WEBINFOTYPE, "WebInfo", FW_RUNTIME_CLASS(CShellWebInfoView)},
     {IDR_CJZXTYPE, "Cjzx", FW_RUNTIME_CLASS(CShellCjzxView)},
     {IDR_JBFXTYPE, "Jbfx", nullptr},
     {IDR_DUDERTYPE, "DudEr", nullptr},

@@ -186,19 +186,19 @@ protected:
     }
     void TearDown() override { parent.DestroyWindow(); }
 
-    // Clicks the item as the user would: the cursor on its label, the button down and up.
+    // A click on the item's label as the tree reports it: the cursor on the label, the click notification
+    // to the pane, then the selection the tree makes.
     void ClickItem(info::CTreePane& pane, HTREEITEM item)
     {
         CRect r;
         ASSERT_TRUE(pane.Tree().GetItemRect(item, &r, TRUE));
-        POINT at = {r.left + 4, (r.top + r.bottom) / 2};
-        POINT screen = at;
+        POINT screen = {r.left + 4, (r.top + r.bottom) / 2};
         pane.Tree().ClientToScreen(&screen);
-        ::SetCursorPos(screen.x, screen.y);
-        // The tree follows the mouse after the button goes down until it finds the button's release in its
-        // queue: the release is posted first.
-        pane.Tree().PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        pane.Tree().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        ASSERT_TRUE(::SetCursorPos(screen.x, screen.y));
+        NMHDR click = {pane.Tree().m_hWnd, static_cast<UINT_PTR>(::GetDlgCtrlID(pane.Tree().m_hWnd)),
+                       static_cast<UINT>(NM_CLICK)};
+        pane.SendMessage(WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
+        pane.Tree().SelectItem(item);
     }
 
     CWnd parent;
@@ -219,10 +219,13 @@ TEST_F(TreePaneTest, AReClickedLeafIsSentAgain)
     HTREEITEM leaf = pane.ItemAt(1);
     ASSERT_EQ(GetVisibleItemByIndex(pane.Tree(), 1), leaf);
     ClickItem(pane, leaf);
-    ASSERT_TRUE(PumpUntil([&] { return host.choices.size() == 1; }));
+    ASSERT_EQ(host.choices.size(), 1u);
     EXPECT_EQ(host.choices[0], std::make_pair(0, info::TreePair(2, 101)));
+    // Selecting the selected item again tells nothing; the click before it clears the selection.
+    pane.Tree().SelectItem(leaf);
+    EXPECT_EQ(host.choices.size(), 1u);
     ClickItem(pane, leaf);
-    ASSERT_TRUE(PumpUntil([&] { return host.choices.size() == 2; }));
+    ASSERT_EQ(host.choices.size(), 2u);
     EXPECT_EQ(host.choices[1], host.choices[0]);
     // A group is no leaf: choosing it sends nothing.
     pane.Tree().SelectItem(pane.ItemAt(0));
