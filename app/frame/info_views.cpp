@@ -18,6 +18,7 @@
 #include "base/win/file_helpers.h"
 #include "info/info_rules.h"
 #include "info/search_dialogs.h"
+#include "net/connect_cfg.h"
 #include "ui/key_wizard_dlg.h"
 #include "ui/progress_wnd.h"
 
@@ -63,6 +64,48 @@ private:
 CShellCjzxHost& CjzxHost()
 {
     static CShellCjzxHost host;
+    return host;
+}
+
+// The web-information view's toolbar set.
+constexpr WPARAM kWebInfoToolbarGroup = 11;
+
+class CShellWebInfoHost final : public info::IWebInfoHost {
+public:
+    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
+    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
+    void ViewActivated(CView& view, BOOL activate, bool destroying) override
+    {
+        ReportViewActivation(&view, activate, false);
+        if (activate && !destroying)
+            if (CMainFrame* frame = Frame())
+                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kWebInfoToolbarGroup, 0);
+    }
+    void RunKeyWizard(CWnd& view, char first) override
+    {
+        if (CMainFrame* frame = Frame())
+            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
+                               frame->Commands().WizardShell());
+    }
+    std::string WebAddress() override
+    {
+        CMainFrame* frame = Frame();
+        return frame ? frame->Commands().webInfoAddress : std::string();
+    }
+    int WebStockIndex() override
+    {
+        CMainFrame* frame = Frame();
+        return frame ? frame->Commands().infoStock : -1;
+    }
+    int WebKeyGuy() override { return ConnectCfg.webKeyGuy; }
+
+private:
+    static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
+};
+
+CShellWebInfoHost& WebInfoHost()
+{
+    static CShellWebInfoHost host;
     return host;
 }
 
@@ -424,3 +467,9 @@ CShellTxtView::CShellTxtView() : CTxtView(TxtHost()) {}
 FW_IMPLEMENT_DYNCREATE(CShellCjzxView, CCjzxView)
 
 CShellCjzxView::CShellCjzxView() : CCjzxView(CjzxHost()) {}
+
+using info::CIEBrowserView;
+
+FW_IMPLEMENT_DYNCREATE(CShellWebInfoView, CIEBrowserView)
+
+CShellWebInfoView::CShellWebInfoView() : CIEBrowserView(WebInfoHost()) {}

@@ -8,6 +8,7 @@
 #include "info/cjzx_view.h"
 #include "info/news_view.h"
 #include "info/txt_view.h"
+#include "info/web_info_view.h"
 
 class CShellNewsView : public info::CNewsView {
     FW_DECLARE_DYNCREATE(CShellNewsView)
@@ -28,4 +29,10 @@ class CShellCjzxView : public info::CCjzxView {
     FW_DECLARE_DYNCREATE(CShellCjzxView)
 public:
     CShellCjzxView();
+};
+
+class CShellWebInfoView : public info::CIEBrowserView {
+    FW_DECLARE_DYNCREATE(CShellWebInfoView)
+public:
+    CShellWebInfoView();
 };

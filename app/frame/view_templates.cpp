@@ -37,7 +37,7 @@ const TemplateRow kTemplates[12] = {
     {IDR_HISTYPE, "His", FW_RUNTIME_CLASS(CShellHisView)},
     {IDR_COMTYPE, "Com", FW_RUNTIME_CLASS(CShellComView)},
     {IDR_COM2TYPE, "Com2", FW_RUNTIME_CLASS(CShellComView2)},
-    {IDR_WEBINFOTYPE, "WebInfo", nullptr},
+    {IDR_WEBINFOTYPE, "WebInfo", FW_RUNTIME_CLASS(CShellWebInfoView)},
     {IDR_CJZXTYPE, "Cjzx", FW_RUNTIME_CLASS(CShellCjzxView)},
     {IDR_JBFXTYPE, "Jbfx", FW_RUNTIME_CLASS(CShellJbfxView)},
     {IDR_DUDERTYPE, "DudEr", FW_RUNTIME_CLASS(CShellDudErView)},

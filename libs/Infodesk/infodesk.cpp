@@ -62,6 +62,8 @@ struct StandInHost {
     UINT_PTR timer = 0;
     int answersPosted = 0;
     std::vector<stock_mine_info> mineCounts;   // the last quote-table ask's answer
+    std::vector<ext_info_title> columnTitles;  // the last financial-news column ask's answer
+    int columnAsks = 0;
 };
 StandInHost g_standIn;
 
@@ -228,9 +230,25 @@ INFODESK_API int INFO_GetGGBWTitle(int market, const char* code, ext_ggbw_title*
     std::copy(entries.begin(), entries.begin() + n, titles);
     return n;
 }
-INFODESK_API int INFO_AskCjzxTitle(int) { return 0; }
-INFODESK_API int INFO_GetCjzxNum() { return 0; }
-INFODESK_API int INFO_GetCjzxTitle(int, ext_info_title*) { return 0; }
+// A financial-news column's titles: the answer is announced by posting "SendCjzxMessage" to the main window.
+INFODESK_API int INFO_AskCjzxTitle(int column) {
+    if (!g_standIn.on || !g_info.connected) return 0;
+    g_standIn.columnTitles = infodesk::ColumnTitles(column, LastDay());
+    ++g_standIn.columnAsks;
+    static const UINT kSendCjzx = ::RegisterWindowMessageA("SendCjzxMessage");
+    HWND window = g_standIn.answerWindow ? g_standIn.answerWindow : g_info.mainWindow;
+    if (window) ::PostMessageA(window, kSendCjzx, 0, 0);
+    return 1;
+}
+INFODESK_API int INFO_GetCjzxNum() { return static_cast<int>(g_standIn.columnTitles.size()); }
+INFODESK_API int INFO_GetCjzxTitle(int count, ext_info_title* titles) {
+    if (!titles || count <= 0) return 0;
+    const int copied = std::min(count, static_cast<int>(g_standIn.columnTitles.size()));
+    std::copy(g_standIn.columnTitles.begin(), g_standIn.columnTitles.begin() + copied, titles);
+    g_standIn.columnTitles.clear();
+    return copied;
+}
+INFODESK_API int INFO_TestColumnAsks() { return g_standIn.columnAsks; }
 // The quote table's marks: entries of 7 bytes (market, code); the answer, each stock's number of titles
 // dated on the last day, is announced by posting "HqMineInfoMesssage".
 INFODESK_API int INFO_AskHqMineInfo(int count, const uint8_t* stocks) {

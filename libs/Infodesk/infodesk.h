@@ -79,5 +79,7 @@ INFODESK_API void INFO_TestSwitch(int on, HWND answerWindow, int lastDay);
 // The child the stand-in draws a financial-news page into (INFO_ShowFunc page 0, INFO_ShowCjzx2Content): a
 // static text "资讯页 <code>" or "资讯文章 <id> <title>" over the window's client area.
 constexpr int kStandInPageId = 0x6A11;
+// How many financial-news columns have been asked for since the switch was turned on.
+INFODESK_API int INFO_TestColumnAsks();
 // How many answers the switch has posted since it was turned on.
 INFODESK_API int INFO_TestAnswersPosted();

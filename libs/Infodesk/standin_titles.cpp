@@ -145,4 +145,20 @@ std::vector<ext_ggbw_title> DiaryEntries(int market, const char* code, int lastD
     return entries;
 }
 
+std::vector<ext_info_title> ColumnTitles(int column, int lastDay) {
+    static const char* const kTags[] = {"【快讯】", "【公告】", "", "[要闻]", "【研究】", ""};
+    std::vector<ext_info_title> titles;
+    for (int i = 0; i < kColumnTitleCount; ++i) {
+        ext_info_title t{};
+        t.listKind = kInfoListHistory;
+        t.id = column * 100 + i + 1;
+        // The first half on the last day, the others before it.
+        t.date = i < kColumnTitleCount / 2 ? lastDay : DayBefore(lastDay, i);
+        t.time = 93000 + i * 100;
+        std::snprintf(t.title, sizeof t.title, "%s栏目%d资讯第%d条", kTags[i % 6], column, i + 1);
+        titles.push_back(t);
+    }
+    return titles;
+}
+
 }  // namespace infodesk

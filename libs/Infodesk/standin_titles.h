@@ -26,6 +26,11 @@ int TitlesOnDay(int market, const char* code, int day);
 // ("600036" gives 36).
 int StockNumber(const char* code);
 
+// The titles of a financial-news column (its code): kColumnTitleCount titles, half of them dated lastDay
+// and half before it; some begin with a tag in "【" "】" or "[" "]".
+constexpr int kColumnTitleCount = 12;
+std::vector<ext_info_title> ColumnTitles(int column, int lastDay);
+
 // lastDay moved back by days calendar days (yyyymmdd in and out).
 int DayBefore(int day, int days);
 
