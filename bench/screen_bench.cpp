@@ -1,7 +1,12 @@
 // Condition screening over the full synthetic market (5,000 stocks of 2,500 day bars): the cross condition
 // "均线金叉" on 日线 through the screening run (the engine's bar provider with exact adjustment, one formula
 // worker a thread) on 1, 2, 4 and 8 threads, beside a plain read of the same bar files on one thread.
-// Every thread count must select the same stocks. screen_bench [rounds] [home folder to keep]
+// Every thread count must select the same stocks.
+// Then the condition's evaluation over the same bars held in memory: one formula worker over every stock on
+// one thread, and the screening run over a market in memory on all cores. With a closes file named, the
+// adjusted closes and each stock's verdict on its last bar are written to it for bench/screen_numpy.py,
+// which computes the same cross with numpy over the same closes.
+//   screen_bench [rounds] [home folder to keep, or - for a fresh one] [closes file]
 #include <windows.h>
 
 #include <algorithm>
@@ -29,6 +34,46 @@
 
 namespace {
 
+// The stocks' bars fetched once and held: the screening run then only evaluates.
+class MemoryScreenMarket : public IScreenMarket {
+public:
+    explicit MemoryScreenMarket(const std::vector<std::vector<CALCBAR>>& bars) : m_bars(bars) {}
+    bool Screenable(int stock) override { return !m_bars[static_cast<size_t>(stock)].empty(); }
+    int FetchBars(int stock, int, bool, bool, std::vector<CALCBAR>& bars, double* capital) override
+    {
+        bars = m_bars[static_cast<size_t>(stock)];
+        *capital = 0;
+        return static_cast<int>(bars.size());
+    }
+
+private:
+    const std::vector<std::vector<CALCBAR>>& m_bars;
+};
+
+// The closes file: "ZCL1", the stock count, the two periods, then for each stock its bar count, its
+// closes (float) and the engine's verdict on its last bar (one byte).
+bool WriteCloses(const char* path, const std::vector<std::vector<CALCBAR>>& bars, const ScreenCondition& cross,
+                 const std::vector<uint8_t>& verdicts)
+{
+    FILE* f = fopen(path, "wb");
+    if (!f)
+        return false;
+    const int32_t head[4] = {0x314C435A, static_cast<int32_t>(bars.size()), static_cast<int32_t>(cross.params[0]),
+                             static_cast<int32_t>(cross.params[1])};
+    fwrite(head, sizeof head, 1, f);
+    std::vector<float> closes;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const int32_t n = static_cast<int32_t>(bars[i].size());
+        closes.resize(bars[i].size());
+        for (size_t k = 0; k < bars[i].size(); ++k)
+            closes[k] = bars[i][k].close;
+        fwrite(&n, sizeof n, 1, f);
+        fwrite(closes.data(), sizeof(float), closes.size(), f);
+        fwrite(&verdicts[i], 1, 1, f);
+    }
+    return fclose(f) == 0;
+}
+
 // No frame and no link: the run only reads bars.
 class ScreenBenchShell : public IOutsideShell {
 public:
@@ -46,7 +91,8 @@ public:
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
-    const bool reuse = argc > 2;
+    const bool reuse = argc > 2 && strcmp(argv[2], "-") != 0;
+    const char* closesFile = argc > 3 ? argv[3] : nullptr;
     std::string home = reuse ? argv[2] : fixture::MakeTempFolder("screenbench");
     if (!home.empty() && home.back() != '\\')
         home += '\\';
@@ -134,6 +180,61 @@ int main(int argc, char** argv)
         printf("; %d: %.1f ms (%.2f x the read, %.2f x faster than 1 thread)", threadCounts[k], best[k] * 1000,
                best[k] / bestPlain, best[0] / best[k]);
     printf("\nthe same stocks on every thread count: %s\n", same ? "yes" : "NO");
+
+    // The same bars in memory: fetched once through the provider, as the run fetches them.
+    std::vector<std::vector<CALCBAR>> held(static_cast<size_t>(total));
+    {
+        CLocalScreenMarket market(table, outside, false);
+        market.Prepare(scope);
+        double capital = 0;
+        for (int i = 0; i < total; ++i)
+            if (market.Screenable(i))
+                market.FetchBars(i, PERIOD_DAY, true, false, held[static_cast<size_t>(i)], &capital);
+    }
+    long long heldBars = 0;
+    for (const std::vector<CALCBAR>& b : held)
+        heldBars += static_cast<long long>(b.size());
+    std::vector<uint8_t> verdicts(static_cast<size_t>(total), 0);
+    double bestOne = 1e9, bestAll = 1e9;
+    bool memorySame = true;
+    const int cores = CScreenRun::DefaultThreads();
+    for (int round = 0; round < rounds; ++round) {
+        // One worker, every stock on this thread: the input and the formula, the verdict on the last bar.
+        CalcWorker worker(calc);
+        double t0 = Seconds();
+        std::vector<int> selected;
+        for (int i = 0; i < total; ++i) {
+            const std::vector<CALCBAR>& b = held[static_cast<size_t>(i)];
+            if (b.empty() || worker.InputData(b.data(), static_cast<int>(b.size()), 0) <= 0)
+                continue;
+            const float* out = worker.Calc(CALC_CONDITION, cross.formula, cross.params, cross.paramCount);
+            if (out && ScreenValueHolds(out[b.size() - 1])) {
+                verdicts[static_cast<size_t>(i)] = 1;
+                selected.push_back(i);
+            }
+        }
+        const double one = Seconds() - t0;
+        bestOne = std::min(bestOne, one);
+        MemoryScreenMarket memory(held);
+        t0 = Seconds();
+        const std::vector<int> run = CScreenRun::RunAll(
+            spec, scope, memory, [&calc] { return std::unique_ptr<IScreenCalc>(new CWorkerScreenCalc(calc)); }, cores);
+        const double all = Seconds() - t0;
+        bestAll = std::min(bestAll, all);
+        memorySame = memorySame && selected == first && run == first;
+        printf("round %d in memory: %lld bars; one worker %.1f ms (%zu hits); the run on %d threads %.1f ms (%zu hits)\n",
+               round, heldBars, one * 1000, selected.size(), cores, all * 1000, run.size());
+    }
+    printf("best in memory: one worker %.1f ms (%.0f bars/us); %d threads %.1f ms; the same stocks as from the files: "
+           "%s\n",
+           bestOne * 1000, heldBars / (bestOne * 1e6), cores, bestAll * 1000, memorySame ? "yes" : "NO");
+    if (closesFile) {
+        if (WriteCloses(closesFile, held, cross, verdicts))
+            printf("closes and verdicts written to %s\n", closesFile);
+        else
+            fprintf(stderr, "cannot write %s\n", closesFile);
+    }
+    same = same && memorySame;
 
     InstallOutsideData(nullptr);
     g_StockData = nullptr;

@@ -204,6 +204,9 @@ public:
     CFluxDlg* OpenFluxDialog();
     void StartHiddenTrafficCount();
     void OpenPopularityDialog();
+    // Installs the engine's bar provider once (the formulas' other-stock bars, the outside libraries'
+    // commands, the screening runs); the frame calls it as it is made, later calls do nothing.
+    void InstallScreeningData();
     CShellToolDialogsHost& ToolDialogsHost();
     // The layout names of the "PAD" folder, in list order.
     std::vector<std::string> LayoutNames() const;
@@ -276,10 +279,9 @@ private:
     std::unique_ptr<CRankingWindowHost> m_rankingHost;   // what the composite ranking window asks of the frame
     std::unique_ptr<CShellToolDialogsHost> m_toolDialogsHost;   // what the traffic and popularity dialogs ask
     // The engine's bar provider (COutsideData, installed for the callbacks and the screening runs), made when
-    // the first screening window opens and uninstalled with the frame.
+    // the frame is made and uninstalled with the frame.
     std::unique_ptr<IOutsideShell> m_outsideShell;
     std::unique_ptr<COutsideData> m_outsideData;
-    void InstallScreeningData();
     int m_toolbarGroup = -1;
     bool m_financeBusy = false;
     bool m_dsPopupRemoved = false;

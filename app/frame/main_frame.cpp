@@ -163,6 +163,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     SetWindowText(CaptionText().c_str());
 
     m_previousShell = AttachShellHost(this);
+    // From the first moment the formulas read other stocks' bars and the outside libraries' commands reach
+    // the frame through the engine's bar provider, online and offline.
+    Commands().InstallScreeningData();
     // The host links hand their answers to the answer window of the moment: from now on the frame.
     m_previousAnswerWindow = AnswerWindow.exchange(m_hWnd);
     LiveState().mainFrameAlive = true;

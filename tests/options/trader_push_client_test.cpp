@@ -1,15 +1,19 @@
 // The quote push end to end: the running client, online against the stand-in quote host, and a stand-in
 // trading program of its own process (tests/fixtures/trading/trader.cpp) that arms the link and logs what
-// it is copied. The records arrive byte-exact as the host's minute advances; an unchanged quote sends
-// nothing (also to a program that arms again); a program that stops answering costs the client no more
-// than the send limit and loses its link, as does a quote of another stock. Offline the program gets the
-// local quote at once.
+// it is copied. The records arrive byte-exact as the host's minute advances, in the price layout for the
+// "Stock" message and in the raw layout for outside command 22 of the advanced-quotes library; an
+// unchanged quote sends nothing (also to a program that arms again); a program that stops answering costs
+// the client no more than the send limit and loses its link, as does a quote of another stock. Offline the
+// program gets the local quote at once.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +156,30 @@ bool ClientAskedAgain(quotehost::CQuoteHost& host)
     return PumpUntil([&] { return host.RequestCount() >= from + 12; }, 60000);
 }
 
+// Counts the host's answers to single quote requests (1311, 1328) for one stock; the answers are the host's own.
+class SingleQuoteWatch {
+public:
+    SingleQuoteWatch(quotehost::CQuoteHost& host, int market, const std::string& code)
+    {
+        auto count = m_answered;
+        const quotehost::RequestHandler handler = [count, market, code](quotehost::CQuoteHost& h,
+                                                                        const quotehost::Request& request,
+                                                                        std::vector<uint8_t>* body) {
+            const bool answered = quotehost::AnswerQuote(h, request, body);
+            if (quotehost::RequestU16(request, 2) == market && request.body.size() >= 10 &&
+                std::memcmp(request.body.data() + 4, code.data(), 6) == 0)
+                ++*count;
+            return answered;
+        };
+        host.SetHandler(1311, handler);
+        host.SetHandler(1328, handler);
+    }
+    int Answered() const { return *m_answered; }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_answered = std::make_shared<std::atomic<int>>(0);
+};
+
 // Another program asks the client to show a stock (WM_COPYDATA "Command=ChangeCode").
 void ShowStockFromOutside(HWND frame, int market, const std::string& code)
 {
@@ -253,9 +281,40 @@ TEST(TraderPushClient, StockMessageLinkFollowsTheHostAndAHungProgramLosesIt)
     run.End();
 }
 
-// Held out of the runs until it is made independent of the answers' order: in one whole run the second program
-// got a record after "another stock" was shown, when that stock's quote had not yet come before the linked stock's
-// new minute (the link ends on the other stock's quote). Passes alone and in most runs.
+TEST(TraderPushClient, OutsideCommandLinkSendsTheRawLayoutAsTheHostAdvances)
+{
+    OnlineClient run;
+    ASSERT_TRUE(run.Start("trader_push_command", true)) << run.online.error;
+    quotehost::CQuoteHost& host = run.online.host;
+    const std::string code = FirstStock(host, 0, "000");
+    ASSERT_FALSE(code.empty());
+    // The advanced-quotes library keeps its window once the frame has started it.
+    ASSERT_TRUE(PumpUntil([] { return FindWindowExA(HWND_MESSAGE, nullptr, "DuderStandinHook", nullptr) != nullptr; },
+                          60000));
+
+    StandinTrader trader(run.frame, "command", 0, code, run.online.home + "trader_command.log");
+    ASSERT_TRUE(trader.Started());
+    ASSERT_TRUE(PumpUntil([&] { return trader.Records().size() >= 1 || trader.ExitCode() != STILL_ACTIVE; }, 60000))
+        << "nothing pushed";
+    ASSERT_EQ(trader.ExitCode(), static_cast<DWORD>(STILL_ACTIVE)) << "the program could not arm the link";
+    EXPECT_EQ(trader.Records()[0], ExpectedLine(host, 1, 0, code));
+    EXPECT_NE(ReadText(run.online.home + "standin.log").find("|OutsideCommand|22,0," + code), std::string::npos);
+
+    ASSERT_TRUE(ClientAskedAgain(host));
+    EXPECT_EQ(trader.Records().size(), 1u);
+    MoveHostTo(host, 631);
+    ASSERT_TRUE(PumpUntil([&] { return trader.Records().size() >= 2; }, 60000)) << "the new minute was not pushed";
+    EXPECT_EQ(trader.Records()[1], ExpectedLine(host, 1, 0, code));
+    ASSERT_TRUE(ClientAskedAgain(host));
+    EXPECT_EQ(trader.Records().size(), 2u);
+    trader.Stop();
+    run.End();
+}
+
+// Held out of the runs: it waits for the host's answer to the other stock's quote and lets the client ask
+// a dozen more times before the linked stock's new minute, yet in two of five runs the link stays and the
+// second program gets the new minute: the client does not always end the link on that answer (a quote
+// unit may take the answer while it already shows another stock, or drop it as stale).
 TEST(TraderPushClient, DISABLED_ArmedAgainNothingForAnUnchangedQuoteAndAQuoteOfAnotherStockEndsTheLink)
 {
     OnlineClient run;
@@ -265,6 +324,7 @@ TEST(TraderPushClient, DISABLED_ArmedAgainNothingForAnUnchangedQuoteAndAQuoteOfA
     const std::string other = FirstStock(host, 1, "600");
     ASSERT_FALSE(code.empty());
     ASSERT_FALSE(other.empty());
+    SingleQuoteWatch otherQuotes(host, 1, other);
 
     StandinTrader trader(run.frame, "stock", 0, code, run.online.home + "trader_other.log");
     ASSERT_TRUE(trader.Started());
@@ -279,14 +339,24 @@ TEST(TraderPushClient, DISABLED_ArmedAgainNothingForAnUnchangedQuoteAndAQuoteOfA
     EXPECT_TRUE(second.Records().empty());
 
     // The client shows another stock, its quote comes, then the linked stock again at a new minute:
-    // the link has ended, so nothing follows.
+    // the link has ended, so nothing follows. The host answers in order on the quote link, so every
+    // answer of the new minute reaches the client after the other stock's quote.
     ShowStockFromOutside(run.frame, 1, other);
+    ASSERT_TRUE(PumpUntil([&] { return otherQuotes.Answered() > 0; }, 60000)) << "the other stock's quote was not asked";
+    // The client takes that answer before it shows the linked stock again: a quote unit parses a late answer
+    // against the stock it shows at that moment.
     ASSERT_TRUE(ClientAskedAgain(host));
     MoveHostTo(host, 631);
     ShowStockFromOutside(run.frame, 0, code);
     ASSERT_TRUE(ClientAskedAgain(host));
     ASSERT_TRUE(ClientAskedAgain(host));
-    EXPECT_TRUE(second.Records().empty());
+    std::string got;
+    for (const std::string& line : second.Records())
+        got += "\n" + line;
+    EXPECT_TRUE(second.Records().empty()) << "the second program got:" << got << "\nthe stock at 631: "
+                                          << ExpectedLine(host, 0, 0, code)
+                                          << "\nthe other stock: " << ExpectedLine(host, 0, 1, other)
+                                          << "\nits quotes answered: " << otherQuotes.Answered();
     EXPECT_EQ(trader.Records().size(), 1u);
     second.Stop();
     trader.Stop();

@@ -1532,4 +1532,14 @@ bool AnswerBars(CQuoteHost& host, const Request& request, std::vector<uint8_t>* 
     return BarsAnswer(host, request, body);
 }
 
+bool AnswerQuote(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body)
+{
+    return QuoteAnswer(host, request, body);
+}
+
+bool AnswerBarHistory(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body)
+{
+    return BarHistoryAnswer(host, request, body);
+}
+
 }  // namespace quotehost

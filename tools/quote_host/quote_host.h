@@ -203,6 +203,10 @@ void RegisterMarketHandlers(CQuoteHost& host);
 bool Hostile(CQuoteHost& host, const Request& request);
 // The answer of a bar request (1324, 1325) as the host gives it: tests that bend one answer start from it.
 bool AnswerBars(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body);
+// The answer of a single quote request (1311, 1328), for tests that watch one stock's answer.
+bool AnswerQuote(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body);
+// The answer of a bar history request by dates (4040).
+bool AnswerBarHistory(CQuoteHost& host, const Request& request, std::vector<uint8_t>* body);
 
 // The files a whole login downloads, written into folder (the host's file folder): "block.dat" of the
 // fixture's system blocks, the information package "zhb.zip" and, when brokerFile is not empty, the
