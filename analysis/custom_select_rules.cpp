@@ -52,8 +52,8 @@ std::vector<SelFigureInfo> CustomTabFigures(int tab) {
 
 const char* CustomOperatorName(int op) { return op >= 0 && op <= 2 ? kCustomOperators[op] : ""; }
 
-CustomCondEntry MakeCustomCondEntry(int figure, int op, double value) {
-    CustomCondEntry e;
+CustomScreenEntry MakeCustomScreenEntry(int figure, int op, double value) {
+    CustomScreenEntry e;
     e.figure = static_cast<int16_t>(figure);
     e.op = op;
     const SelFigureInfo* info = SelFigure(figure);
@@ -71,7 +71,7 @@ CustomCondEntry MakeCustomCondEntry(int figure, int op, double value) {
     return e;
 }
 
-std::string CustomEntryText(const CustomCondEntry& entry) {
+std::string CustomEntryText(const CustomScreenEntry& entry) {
     return std::string(entry.text, strnlen(entry.text, sizeof entry.text));
 }
 
@@ -81,7 +81,7 @@ bool DecodeCusFile(const uint8_t* data, size_t size, CustomScheme& out) {
     int32_t count = static_cast<int32_t>(GetCusLe(data + 4));
     if (count < 0) count = 0;
     if (count > kCustomMaxEntries) count = kCustomMaxEntries;
-    const size_t need = static_cast<size_t>(count) * sizeof(CustomCondEntry);
+    const size_t need = static_cast<size_t>(count) * sizeof(CustomScreenEntry);
     if (size - 8 < need) return false;
     CustomScheme scheme;
     scheme.logic = logic != 0 ? 1 : 0;
@@ -97,7 +97,7 @@ std::vector<uint8_t> EncodeCusFile(const CustomScheme& scheme) {
     PutCusLe(out, static_cast<uint32_t>(scheme.logic));
     PutCusLe(out, static_cast<uint32_t>(count));
     const uint8_t* p = reinterpret_cast<const uint8_t*>(scheme.entries.data());
-    out.insert(out.end(), p, p + count * sizeof(CustomCondEntry));
+    out.insert(out.end(), p, p + count * sizeof(CustomScreenEntry));
     return out;
 }
 
@@ -153,7 +153,7 @@ bool CustomFigureValue(int id, const CustomFigureSource& source, float* value) {
     }
 }
 
-bool CustomEntryHolds(const CustomCondEntry& entry, const CustomFigureSource& source) {
+bool CustomEntryHolds(const CustomScreenEntry& entry, const CustomFigureSource& source) {
     const int id = entry.figure;
     const int32_t op = entry.op;
     if (CustomFigureTab(id) < 0 || op < 0 || op > 2) return false;
@@ -181,7 +181,7 @@ bool CustomEntryHolds(const CustomCondEntry& entry, const CustomFigureSource& so
 bool CustomStockSelected(const CustomScheme& scheme, const CustomFigureSource& source) {
     if (scheme.entries.empty()) return false;
     const bool any = scheme.logic != 0;
-    for (const CustomCondEntry& e : scheme.entries) {
+    for (const CustomScreenEntry& e : scheme.entries) {
         const bool holds = CustomEntryHolds(e, source);
         if (any && holds) return true;
         if (!any && !holds) return false;
@@ -190,7 +190,7 @@ bool CustomStockSelected(const CustomScheme& scheme, const CustomFigureSource& s
 }
 
 bool CustomNeedsIndicators(const CustomScheme& scheme) {
-    for (const CustomCondEntry& e : scheme.entries) {
+    for (const CustomScreenEntry& e : scheme.entries) {
         const int id = e.figure;
         if (id >= 61 && id <= 65) return true;
     }

@@ -12,15 +12,17 @@
 #include "analysis/screen_run.h"
 #include "analysis/sel_scheme.h"
 
+// One condition (60 bytes, the same in memory and in the file): the record the custom-condition dialog
+// (options/, CustomCondEntry there) fills.
 #pragma pack(push, 1)
-struct CustomCondEntry {
+struct CustomScreenEntry {
     int16_t figure = 0;
     int32_t op = 0;          // 0 大于, 1 等于, 2 小于
     uint32_t value = 0;      // a float's bits (value type 0) or a signed integer (value type 1)
     char text[50] = {};
 };
 #pragma pack(pop)
-static_assert(sizeof(CustomCondEntry) == 60, "custom condition entries are 60 bytes");
+static_assert(sizeof(CustomScreenEntry) == 60, "custom condition entries are 60 bytes");
 
 constexpr int kCustomMaxEntries = 50;
 constexpr int kCustomTabs = 3;
@@ -33,12 +35,12 @@ bool CustomFigureWhole(int id);
 const char* CustomOperatorName(int op);
 
 // A filled entry with its description ("%s %s %.2f%s" or "%s %s %d%s", cut to 49 bytes).
-CustomCondEntry MakeCustomCondEntry(int figure, int op, double value);
-std::string CustomEntryText(const CustomCondEntry& entry);   // the description within its 50 bytes
+CustomScreenEntry MakeCustomScreenEntry(int figure, int op, double value);
+std::string CustomEntryText(const CustomScreenEntry& entry);   // the description within its 50 bytes
 
 struct CustomScheme {
     int32_t logic = 0;   // 0 AND, 1 OR
-    std::vector<CustomCondEntry> entries;
+    std::vector<CustomScreenEntry> entries;
 };
 // ".Cus": logic, count, entries. The count is clamped to 0-50; a file shorter than its header or its
 // entries is refused whole (false, `out` unchanged).
@@ -55,7 +57,7 @@ struct CustomFigureSource {
 // The figure's value, false when it has none.
 bool CustomFigureValue(int id, const CustomFigureSource& source, float* value);
 // An entry on a stock: false for no value, an unknown figure or operator.
-bool CustomEntryHolds(const CustomCondEntry& entry, const CustomFigureSource& source);
+bool CustomEntryHolds(const CustomScreenEntry& entry, const CustomFigureSource& source);
 bool CustomStockSelected(const CustomScheme& scheme, const CustomFigureSource& source);
 // Whether the scheme needs figures 61-65 (the daily bars through the engine).
 bool CustomNeedsIndicators(const CustomScheme& scheme);

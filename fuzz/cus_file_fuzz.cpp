@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     source.hasIndicator[1] = true;
     source.indicator[1] = 50;
     size_t total = 0;
-    for (const CustomCondEntry& e : scheme.entries) {
+    for (const CustomScreenEntry& e : scheme.entries) {
         if (CustomEntryText(e).size() > 50)
             std::abort();
         total += CustomEntryHolds(e, source) ? 1 : 0;

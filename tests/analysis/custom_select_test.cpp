@@ -104,19 +104,19 @@ TEST(CustomEntries, ComparisonsAndTheEdgesOfTheStatedCases) {
     f.Bind();
     struct Case {
         const char* what;
-        CustomCondEntry entry;
+        CustomScreenEntry entry;
         bool holds;
     };
-    CustomCondEntry unknownOp = MakeCustomCondEntry(0, 0, 1);
+    CustomScreenEntry unknownOp = MakeCustomScreenEntry(0, 0, 1);
     unknownOp.op = 3;
-    CustomCondEntry unknownFigure = MakeCustomCondEntry(0, 0, 1);
+    CustomScreenEntry unknownFigure = MakeCustomScreenEntry(0, 0, 1);
     unknownFigure.figure = 52;
     const Case cases[] = {
-        {"总股本 大于 9999", MakeCustomCondEntry(0, 0, 9999), true},
-        {"总股本 大于 10000", MakeCustomCondEntry(0, 0, 10000), false},
-        {"总股本 等于 10000", MakeCustomCondEntry(0, 1, 10000), true},
-        {"总股本 小于 10000", MakeCustomCondEntry(0, 2, 10000), false},
-        {"上市交易天数 as a whole number", MakeCustomCondEntry(60, 1, 0), true},
+        {"总股本 大于 9999", MakeCustomScreenEntry(0, 0, 9999), true},
+        {"总股本 大于 10000", MakeCustomScreenEntry(0, 0, 10000), false},
+        {"总股本 等于 10000", MakeCustomScreenEntry(0, 1, 10000), true},
+        {"总股本 小于 10000", MakeCustomScreenEntry(0, 2, 10000), false},
+        {"上市交易天数 as a whole number", MakeCustomScreenEntry(60, 1, 0), true},
         {"an unknown operator", unknownOp, false},
         {"an unknown figure", unknownFigure, false},
     };
@@ -124,13 +124,13 @@ TEST(CustomEntries, ComparisonsAndTheEdgesOfTheStatedCases) {
 
     // 每股收益 > 0 on a stock without 总股本: 0 against 0, false.
     f.record.base[BF_ZGB] = 0;
-    EXPECT_FALSE(CustomEntryHolds(MakeCustomCondEntry(28, 0, 0), f.source));
+    EXPECT_FALSE(CustomEntryHolds(MakeCustomScreenEntry(28, 0, 0), f.source));
     // 市盈率 of an index has no value: with AND never selected, with OR by another entry only.
     FigureFixture index;
     index.source.figures.isIndex = true;
     index.Bind();
     CustomScheme scheme;
-    scheme.entries = {MakeCustomCondEntry(49, 0, -1e9), MakeCustomCondEntry(0, 0, 1)};
+    scheme.entries = {MakeCustomScreenEntry(49, 0, -1e9), MakeCustomScreenEntry(0, 0, 1)};
     EXPECT_FALSE(CustomStockSelected(scheme, index.source));
     scheme.logic = 1;
     EXPECT_TRUE(CustomStockSelected(scheme, index.source));
@@ -140,22 +140,22 @@ TEST(CustomEntries, ComparisonsAndTheEdgesOfTheStatedCases) {
 }
 
 TEST(CustomEntries, DescriptionsAndTheFigureTabs) {
-    EXPECT_EQ(CustomEntryText(MakeCustomCondEntry(28, 0, 0.5)), "每股收益 大于 0.50元");
-    EXPECT_EQ(CustomEntryText(MakeCustomCondEntry(60, 2, 120.7)), "上市交易天数 小于 120天");
-    const CustomCondEntry e = MakeCustomCondEntry(0, 1, 123456789012.0);
+    EXPECT_EQ(CustomEntryText(MakeCustomScreenEntry(28, 0, 0.5)), "每股收益 大于 0.50元");
+    EXPECT_EQ(CustomEntryText(MakeCustomScreenEntry(60, 2, 120.7)), "上市交易天数 小于 120天");
+    const CustomScreenEntry e = MakeCustomScreenEntry(0, 1, 123456789012.0);
     EXPECT_LE(CustomEntryText(e).size(), 49u);
     EXPECT_EQ(CustomTabFigures(0).size(), 35u);
     EXPECT_EQ(CustomTabFigures(1).size(), 12u);
     EXPECT_EQ(CustomTabFigures(2).size(), 6u);
     EXPECT_EQ(CustomTabFigures(2)[0].id, 60);
     EXPECT_STREQ(CustomTabName(1), " 行情");
-    EXPECT_FLOAT_EQ(FloatOf(MakeCustomCondEntry(28, 0, 0.5).value), 0.5f);
+    EXPECT_FLOAT_EQ(FloatOf(MakeCustomScreenEntry(28, 0, 0.5).value), 0.5f);
 }
 
 TEST(CusFile, RoundTripClampsAndShortFiles) {
     CustomScheme scheme;
     scheme.logic = 1;
-    for (int i = 0; i < 3; ++i) scheme.entries.push_back(MakeCustomCondEntry(40 + i, i, 10 + i));
+    for (int i = 0; i < 3; ++i) scheme.entries.push_back(MakeCustomScreenEntry(40 + i, i, 10 + i));
     const std::vector<uint8_t> bytes = EncodeCusFile(scheme);
     ASSERT_EQ(bytes.size(), 8u + 3 * 60);
     CustomScheme back;
@@ -181,7 +181,7 @@ TEST(CusFile, RoundTripClampsAndShortFiles) {
     ASSERT_TRUE(DecodeCusFile(many.data(), 8, kept));
     EXPECT_TRUE(kept.entries.empty());
     // A description without its NUL is read within its 50 bytes.
-    CustomCondEntry open = MakeCustomCondEntry(0, 0, 1);
+    CustomScreenEntry open = MakeCustomScreenEntry(0, 0, 1);
     std::memset(open.text, 'A', sizeof open.text);
     EXPECT_EQ(CustomEntryText(open), std::string(50, 'A'));
 }
@@ -241,19 +241,19 @@ TEST(CustomRun, EqualsTheDirectEvaluationOnOneAndFourThreads) {
     struct Scheme {
         const char* what;
         int logic;
-        std::vector<CustomCondEntry> entries;
+        std::vector<CustomScreenEntry> entries;
         std::function<bool(int)> direct;
     };
     const Scheme schemes[] = {
-        {"每股收益 > 0.1 and 涨幅 < 1", 0, {MakeCustomCondEntry(28, 0, 0.1), MakeCustomCondEntry(47, 2, 1)},
+        {"每股收益 > 0.1 and 涨幅 < 1", 0, {MakeCustomScreenEntry(28, 0, 0.1), MakeCustomScreenEntry(47, 2, 1)},
          [&](int s) { return epsOf(s) > 0.1 && rise(s) < 1; }},
-        {"RSI > 50 or 市盈率 < 20", 1, {MakeCustomCondEntry(62, 0, 50), MakeCustomCondEntry(49, 2, 20)},
+        {"RSI > 50 or 市盈率 < 20", 1, {MakeCustomScreenEntry(62, 0, 50), MakeCustomScreenEntry(49, 2, 20)},
          [&](int s) {
              float r;
              double p;
              return (rsi(s, &r) && r > 50) || (pe(s, &p) && p < 20);
          }},
-        {"涨幅 = 0", 0, {MakeCustomCondEntry(47, 1, 0)}, [&](int s) { return std::fabs(rise(s)) < 0.0001; }},
+        {"涨幅 = 0", 0, {MakeCustomScreenEntry(47, 1, 0)}, [&](int s) { return std::fabs(rise(s)) < 0.0001; }},
     };
     for (const Scheme& sc : schemes) {
         SCOPED_TRACE(sc.what);
