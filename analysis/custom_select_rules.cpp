@@ -86,7 +86,7 @@ bool DecodeCusFile(const uint8_t* data, size_t size, CustomScheme& out) {
     CustomScheme scheme;
     scheme.logic = logic != 0 ? 1 : 0;
     scheme.entries.resize(static_cast<size_t>(count));
-    if (need) std::memcpy(scheme.entries.data(), data + 8, need);
+    if (need) std::memcpy(static_cast<void*>(scheme.entries.data()), data + 8, need);
     out = scheme;
     return true;
 }

@@ -72,12 +72,12 @@ public:
         row.valueType = CustomFigureWhole(figure.id) ? 1 : 0;
         row.unit = figure.unit;
         CustomCondEntry edited;
-        std::memcpy(&edited, &entry, sizeof edited);
+        std::memcpy(static_cast<void*>(&edited), static_cast<const void*>(&entry), sizeof edited);
         CCustomCondDlg dialog(row, &edited, parent);
         dialog.addMode = !modify;
         if (dialog.DoModal() != IDOK)
             return false;
-        std::memcpy(&entry, &edited, sizeof entry);
+        std::memcpy(static_cast<void*>(&entry), static_cast<const void*>(&edited), sizeof entry);
         return true;
     }
 

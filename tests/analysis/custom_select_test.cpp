@@ -95,7 +95,9 @@ TEST(CustomFigures, ValuesAndTheirGuards) {
         c.change(f);
         float v = -1;
         ASSERT_EQ(f.Value(c.id, &v), c.has);
-        if (c.has) EXPECT_NEAR(v, c.value, 1e-4 * std::max(1.0, std::fabs(c.value)));
+        if (c.has) {
+            EXPECT_NEAR(v, c.value, 1e-4 * std::max(1.0, std::fabs(c.value)));
+        }
     }
 }
 

@@ -246,7 +246,9 @@ TEST_F(SmartEngineTest, TheCacheSparesTheCalculationWithinTheHourAndIsAppendedTo
         EXPECT_EQ(used, o.used);
         CSmartSelect again;
         again.SetStocks(stocks);
-        if (used) EXPECT_EQ(again.ApplyCache(records), market.Count());
+        if (used) {
+            EXPECT_EQ(again.ApplyCache(records), market.Count());
+        }
         market.dailyCalls = 0;
         RunAll(again, 2);
         EXPECT_EQ(market.dailyCalls.load(), used ? 0 : market.Count() - 2);   // two stocks are skipped before
@@ -313,7 +315,9 @@ TEST_F(SmartEngineTest, AStopAtTheFirstStockKeepsOneAndMissingFormulasSetNoBits)
     bare.Start(none, market, Factory(), 2);
     bare.Join();
     for (int32_t f : bare.Flags())
-        if (f != -1) EXPECT_EQ(f & 0x3f00, 0);
+        if (f != -1) {
+            EXPECT_EQ(f & 0x3f00, 0);
+        }
 }
 
 // ----- Notes and the saved block -----
