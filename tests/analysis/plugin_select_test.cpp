@@ -26,6 +26,7 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "res/analysis_select_res.h"
+#include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
+#include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
