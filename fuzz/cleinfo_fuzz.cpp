@@ -1,6 +1,7 @@
 // The notes file of smart selection ("cleinfo.dat") as the dialog reads a note from it.
 // Input: the file's bytes. A note is never longer than the file (plus the CR of each joined line) and
-// holds no line that starts a note; a key that is not six characters finds nothing.
+// holds no line that starts a note (an empty line still adds its CR LF); a key that is not six characters
+// finds nothing.
 #include <cstdlib>
 #include <string>
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= 7 && data[0] == '?') {
         const std::string own(text + 1, 6);
         const std::string note = FindSmartNote(text, size, own);
-        if (note.size() > size)
+        if (note.size() > 2 * size)
             std::abort();
     }
     if (!FindSmartNote(text, size, "XG01").empty())
