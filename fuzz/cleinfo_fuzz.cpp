@@ -1,7 +1,6 @@
 // The notes file of smart selection ("cleinfo.dat") as the dialog reads a note from it.
-// Input: the file's bytes. A note is never longer than the file (plus the CR of each joined line) and
-// holds no line that starts a note (an empty line still adds its CR LF); a key that is not six characters
-// finds nothing.
+// Input: the file's bytes. A note is never longer than twice the file (each joined line adds CR LF) and
+// holds no line that starts a note; a key that is not six characters finds nothing.
 #include <cstdlib>
 #include <string>
 
