@@ -228,7 +228,8 @@ bool CustomStockSource(const CustomPlan& plan, int stock, ISchemeMarket& market,
     const int days = record.SSDATE > 0 ? GetDayDiff(record.SSDATE, plan.dataDate) : 0;
     source.daysListed = days == INVALID_DAY_DIFF ? 0 : days;
     if (!CustomNeedsIndicators(plan.scheme)) return true;
-    const int n = std::min(market.DailyBars(stock, kCustomIndicatorBars, bars), static_cast<int>(bars.size()));
+    const int read = market.DailyBars(stock, kCustomIndicatorBars, bars);   // before the size: it fills the vector
+    const int n = std::min(read, static_cast<int>(bars.size()));
     if (n < 1) return true;
     calcBars.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) calcBars[static_cast<size_t>(i)] = CustomCalcBar(bars[static_cast<size_t>(i)]);

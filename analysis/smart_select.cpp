@@ -41,7 +41,8 @@ SmartCacheRecord ComputeSmartStock(const SmartSelectPlan& plan, int stock, ISche
     const double previous = quote.prevClose > 0 ? static_cast<double>(quote.prevClose) : static_cast<double>(record.prevClose);
     if (!(previous >= 0.0001)) return out;
 
-    const int n = std::min(market.DailyBars(stock, kSmartBars, bars), static_cast<int>(bars.size()));
+    const int read = market.DailyBars(stock, kSmartBars, bars);   // before the size: it fills the vector
+    const int n = std::min(read, static_cast<int>(bars.size()));
     if (n >= kSmartPatternBars) {
         int found = 0;
         if (MatchAllKLinePatterns(bars.data(), n, n - 1, &found, 1, calc, kSmartKLineEngine) > 0)
