@@ -41,6 +41,46 @@ bool ScreenStock(const ScreenSpec& spec, int stock, IScreenMarket& market, IScre
     return !any;
 }
 
+CStockWorkers::~CStockWorkers() {
+    Stop();
+    Join();
+}
+
+int CStockWorkers::WorkersFor(int count, int threads) {
+    if (threads <= 0) threads = CScreenRun::DefaultThreads();
+    if (threads > count) threads = count < 1 ? 1 : count;
+    return threads;
+}
+
+void CStockWorkers::Start(int count, int threads, Work work) {
+    Join();
+    m_work = std::move(work);
+    m_count = count < 0 ? 0 : count;
+    m_next.store(0);
+    m_done.store(0);
+    m_stop.store(false);
+    threads = WorkersFor(m_count, threads);
+    m_running.store(threads);
+    for (int t = 0; t < threads; ++t) m_workers.emplace_back(&CStockWorkers::Loop, this, t);
+}
+
+void CStockWorkers::Loop(int worker) {
+    for (;;) {
+        if (m_stop.load(std::memory_order_relaxed)) break;
+        const int i = m_next.fetch_add(1);
+        if (i >= m_count) break;
+        m_work(worker, i);
+        m_done.fetch_add(1);
+    }
+    m_running.fetch_sub(1);
+}
+
+void CStockWorkers::Join() {
+    for (std::thread& t : m_workers)
+        if (t.joinable()) t.join();
+    m_workers.clear();
+}
+
 CScreenRun::~CScreenRun() {
     Stop();
     Join();
@@ -58,42 +98,29 @@ void CScreenRun::Start(const ScreenSpec& spec, std::vector<int> scope, IScreenMa
     m_market = &market;
     m_scope = std::move(scope);
     m_verdicts.assign(m_scope.size(), 0);
-    m_next.store(0);
-    m_done.store(0);
     m_selected.store(0);
-    m_stop.store(false);
-    if (threads <= 0) threads = DefaultThreads();
-    if (static_cast<size_t>(threads) > m_scope.size()) threads = m_scope.empty() ? 1 : static_cast<int>(m_scope.size());
+    const int workers = CStockWorkers::WorkersFor(static_cast<int>(m_scope.size()), threads);
     m_calcs.clear();
-    for (int t = 0; t < threads; ++t) m_calcs.push_back(makeCalc());
-    m_running.store(threads);
-    for (int t = 0; t < threads; ++t) m_workers.emplace_back(&CScreenRun::Work, this, m_calcs[static_cast<size_t>(t)].get());
+    for (int t = 0; t < workers; ++t) m_calcs.push_back(makeCalc());
+    m_work.assign(static_cast<size_t>(workers), std::vector<CALCBAR>());
+    m_pool.Start(static_cast<int>(m_scope.size()), workers, [this](int worker, int item) { Work(worker, item); });
 }
 
-void CScreenRun::Work(IScreenCalc* calc) {
-    std::vector<CALCBAR> work;
-    const int count = static_cast<int>(m_scope.size());
-    for (;;) {
-        if (m_stop.load(std::memory_order_relaxed)) break;
-        const int i = m_next.fetch_add(1);
-        if (i >= count) break;
-        bool selected = false;
-        try {
-            selected = calc && ScreenStock(*m_spec, m_scope[static_cast<size_t>(i)], *m_market, *calc, work);
-        } catch (...) {
-            selected = false;   // out of memory for one stock: it is not selected
-        }
-        m_verdicts[static_cast<size_t>(i)] = selected ? 1 : 0;
-        if (selected) m_selected.fetch_add(1);
-        m_done.fetch_add(1);
+void CScreenRun::Work(int worker, int item) {
+    IScreenCalc* calc = m_calcs[static_cast<size_t>(worker)].get();
+    bool selected = false;
+    try {
+        selected = calc && ScreenStock(*m_spec, m_scope[static_cast<size_t>(item)], *m_market, *calc,
+                                       m_work[static_cast<size_t>(worker)]);
+    } catch (...) {
+        selected = false;   // out of memory for one stock: it is not selected
     }
-    m_running.fetch_sub(1);
+    m_verdicts[static_cast<size_t>(item)] = selected ? 1 : 0;
+    if (selected) m_selected.fetch_add(1);
 }
 
 void CScreenRun::Join() {
-    for (std::thread& t : m_workers)
-        if (t.joinable()) t.join();
-    m_workers.clear();
+    m_pool.Join();
     m_calcs.clear();
 }
 

@@ -11,6 +11,7 @@
 // current stock.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,43 @@
 #include <vector>
 
 #include "libs/ZCalc/calc_records.h"
+
+// The run on all cores, whatever is done for a stock: items 0 to count - 1 are taken in order by the
+// workers, each calls work(worker, item). Stop() lets every worker end its current item, so the items done
+// always form a prefix 0 to Taken() - 1 of the list (a cancelled smart selection keeps such a prefix).
+class CStockWorkers {
+public:
+    using Work = std::function<void(int worker, int item)>;
+
+    CStockWorkers() = default;
+    ~CStockWorkers();
+    CStockWorkers(const CStockWorkers&) = delete;
+    CStockWorkers& operator=(const CStockWorkers&) = delete;
+
+    // threads 0: one per core; never more than the items.
+    void Start(int count, int threads, Work work);
+    bool Finished() const { return m_running.load() == 0; }
+    void Join();
+    void Stop() { m_stop.store(true); }
+    bool Stopped() const { return m_stop.load(); }
+    int Done() const { return m_done.load(); }
+    // After Join: the items done, 0 to Taken() - 1.
+    int Taken() const { return std::min(m_next.load(), m_count); }
+    int Threads() const { return static_cast<int>(m_workers.size()); }
+    // The number of workers Start makes for count items.
+    static int WorkersFor(int count, int threads);
+
+private:
+    void Loop(int worker);
+
+    Work m_work;
+    int m_count = 0;
+    std::vector<std::thread> m_workers;
+    std::atomic<int> m_next{0};
+    std::atomic<int> m_done{0};
+    std::atomic<int> m_running{0};
+    std::atomic<bool> m_stop{false};
+};
 
 struct ScreenCondition {
     int formula = -1;          // the condition formula's number (kind 1); -1 when it is missing
@@ -83,15 +121,15 @@ public:
     // Starts `threads` workers (0: one per core) over the scope. spec and market must outlive the run.
     void Start(const ScreenSpec& spec, std::vector<int> scope, IScreenMarket& market, const CalcFactory& makeCalc,
                int threads);
-    bool Finished() const { return m_running.load() == 0; }
+    bool Finished() const { return m_pool.Finished(); }
     // Waits for the workers.
     void Join();
-    void Stop() { m_stop.store(true); }
-    bool Stopped() const { return m_stop.load(); }
-    int Done() const { return m_done.load(); }
+    void Stop() { m_pool.Stop(); }
+    bool Stopped() const { return m_pool.Stopped(); }
+    int Done() const { return m_pool.Done(); }
     int SelectedCount() const { return m_selected.load(); }
     int ScopeSize() const { return static_cast<int>(m_scope.size()); }
-    int Threads() const { return static_cast<int>(m_workers.size()); }
+    int Threads() const { return m_pool.Threads(); }
     // After Join: the selected stocks in scope order (those reached before a stop).
     std::vector<int> Selected() const;
 
@@ -101,17 +139,14 @@ public:
     static int DefaultThreads();
 
 private:
-    void Work(IScreenCalc* calc);
+    void Work(int worker, int item);
 
     const ScreenSpec* m_spec = nullptr;
     IScreenMarket* m_market = nullptr;
     std::vector<int> m_scope;
     std::vector<uint8_t> m_verdicts;
     std::vector<std::unique_ptr<IScreenCalc>> m_calcs;
-    std::vector<std::thread> m_workers;
-    std::atomic<int> m_next{0};
-    std::atomic<int> m_done{0};
+    std::vector<std::vector<CALCBAR>> m_work;   // a worker's bars, kept between stocks
     std::atomic<int> m_selected{0};
-    std::atomic<int> m_running{0};
-    std::atomic<bool> m_stop{false};
+    CStockWorkers m_pool;
 };

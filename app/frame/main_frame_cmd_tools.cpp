@@ -24,6 +24,7 @@
 #include "app/frame/reform_host.h"
 #include "app/frame/radar_watch.h"
 #include "app/frame/report_host.h"
+#include "app/frame/screening_select_windows.h"
 #include "app/frame/tool_dialogs_host.h"
 #include "app/frame/view_templates.h"
 #include "app/trading_dlg.h"
@@ -297,6 +298,20 @@ void FrameCommands::OnToolWindowCommand(UINT id)
     if (id == 9002) {
         InstallScreeningData();
         OpenScreeningWindow<CShellSelSchemeDlg>(m_tools[TW_SCHEME_SELECT], m_frame);
+        return;
+    }
+    // Smart, custom and plug-in screening (screening_select_windows.h).
+    if (id == 33175 || id == 33114 || id == 9100) {
+        const int slot = id == 33175 ? TW_SMART_SELECT : id == 33114 ? TW_CUSTOM_SELECT : TW_PLUGIN_SELECT;
+        if (CWnd* open = m_tools[slot]) {
+            if (::IsIconic(open->m_hWnd))
+                open->ShowWindow(SW_RESTORE);
+            return;
+        }
+        InstallScreeningData();
+        m_tools[slot] = id == 33175 ? OpenSmartSelectWindow(m_frame)
+                        : id == 33114 ? OpenCustomSelectWindow(m_frame)
+                                      : OpenPluginSelectWindow(m_frame);
         return;
     }
     for (const ToolWindowCommand& t : kToolWindows)

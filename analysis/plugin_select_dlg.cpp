@@ -1,0 +1,419 @@
+// Plug-in screening (see plugin_select_dlg.h).
+#include "analysis/plugin_select_dlg.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/period_list.h"
+#include "base/text_helpers.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/categories.h"
+#include "core/message_box.h"
+#include "core/outside_data.h"
+#include "core/stock_table.h"
+#include "res/analysis_select_res.h"
+#include "ui/message_pump.h"
+
+namespace {
+
+constexpr char kPluginDataNote[] = "选股在下载的日线数据中进行,请确保数据完整.";
+constexpr int kPluginBars = 2000;
+
+using GetCopyRightInfoFn = void (*)(PluginInfo*);
+using DataCallbackFn = int32_t(__stdcall*)(const char*, int16_t, int16_t, void*, int16_t, tag_NTime, tag_NTime, uint8_t,
+                                           uint32_t);
+using RegisterDataInterfaceFn = void (*)(DataCallbackFn);
+using InputInfoThenCalc1Fn = int32_t (*)(const char*, int16_t, int32_t*, int16_t, int16_t, uint8_t, int32_t);
+using InputInfoThenCalc2Fn = int32_t (*)(const char*, int16_t, int32_t*, int16_t, tag_NTime, tag_NTime, uint8_t, int32_t);
+
+// A plug-in and its dependencies come from its own folder (and the system's), never the current one.
+HMODULE LoadPluginLibrary(const std::string& path) {
+    return ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+FARPROC PluginExport(HMODULE library, const char* name) { return ::GetProcAddress(library, name); }
+
+template <class Fn> Fn PluginFunction(HMODULE library, const char* name) {
+    Fn fn;
+    FARPROC p = PluginExport(library, name);
+    static_assert(sizeof fn == sizeof p, "function pointers");
+    std::memcpy(&fn, &p, sizeof fn);
+    return fn;
+}
+
+int PluginPickerDate(HWND dialog, int id, SYSTEMTIME* t) {
+    *t = SYSTEMTIME{};
+    if (::SendDlgItemMessageA(dialog, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(t)) != GDT_VALID) return 0;
+    return t->wYear * 10000 + t->wMonth * 100 + t->wDay;
+}
+
+tag_NTime PluginDay(const SYSTEMTIME& t) {
+    tag_NTime n{};
+    n.year = t.wYear;
+    n.month = static_cast<uint8_t>(t.wMonth);
+    n.day = static_cast<uint8_t>(t.wDay);
+    return n;
+}
+
+int PluginEditInt(HWND dialog, int id) {
+    char text[32] = {};
+    ::GetDlgItemTextA(dialog, id, text, sizeof text);
+    return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+}  // namespace
+
+FW_BEGIN_MESSAGE_MAP(CPluginSelectDlg, CDialog)
+    FW_ON_WM_CLOSE()
+    FW_ON_BN_CLICKED(IDC_PLG_REFRESH, RefreshList)
+    FW_ON_BN_CLICKED(IDC_PLG_NOTES, ShowNotes)
+    FW_ON_BN_CLICKED(IDC_PLG_RANGE, ChangeRange)
+    FW_ON_BN_CLICKED(IDC_PLG_RUN, RunToTJG)
+    FW_ON_BN_CLICKED(IDC_PLG_TO_BLOCK, RunToBlock)
+    FW_ON_BN_CLICKED(IDC_PLG_ALL_DATA, OnWindowMode)
+    FW_ON_BN_CLICKED(IDC_PLG_WINDOW, OnWindowMode)
+    FW_ON_CBN_SELCHANGE(IDC_PLG_PERIOD, OnPeriodChanged)
+    FW_ON_NOTIFY(LVN_ITEMCHANGED, IDC_PLG_LIST, OnListChanged)
+    FW_ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_PLG_EDIT1, IDC_PLG_EDIT1 + 3, OnEditLeft)
+    FW_ON_NOTIFY_RANGE(UDN_DELTAPOS, IDC_PLG_SPIN1, IDC_PLG_SPIN1 + 3, OnSpin)
+FW_END_MESSAGE_MAP()
+
+CPluginSelectDlg::CPluginSelectDlg(IConditionSelectHost& host, CWnd* parent)
+    : CDialog(IDD_ANL_PLUGIN_SELECT, parent), m_host(host) {
+    ScreenRange sh, sz;
+    sh.kind = 0;
+    sh.number = 0;
+    std::strncpy(sh.name, "上证Ａ股", sizeof sh.name - 1);
+    sz.kind = 0;
+    sz.number = 2;
+    std::strncpy(sz.name, "深证Ａ股", sizeof sz.name - 1);
+    m_ranges = {sh, sz};
+    m_pluginFolder = std::string(LiveState().homeFolder) + "plugin\\";
+}
+
+CPluginSelectDlg::~CPluginSelectDlg() = default;
+
+bool CPluginSelectDlg::Open(CWnd* parent) {
+    m_pParentWnd = parent;
+    if (!Create(IDD_ANL_PLUGIN_SELECT, parent)) return false;
+    ShowWindow(SW_SHOW);
+    return true;
+}
+
+BOOL CPluginSelectDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    SYSTEMTIME yearAgo = now;
+    yearAgo.wYear = static_cast<WORD>(now.wYear - 1);
+    if (yearAgo.wMonth == 2 && yearAgo.wDay == 29) yearAgo.wDay = 28;
+    SYSTEMTIME range[2] = {now, now};
+    range[0].wYear = static_cast<WORD>(now.wYear - 27);
+    for (int id : {IDC_PLG_DATE_FROM, IDC_PLG_DATE_TO})
+        ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
+    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&yearAgo));
+    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&now));
+    Status(kPluginDataNote);
+    for (int p = 0; p < kPeriodListSize; ++p)
+        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PERIOD, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(PeriodListText(p)));
+    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PERIOD, CB_SETCURSEL, 5, 0);
+    ::CheckDlgButton(m_hWnd, IDC_PLG_ADJUST, BST_CHECKED);
+
+    HWND list = ::GetDlgItem(m_hWnd, IDC_PLG_LIST);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+    const struct {
+        const char* title;
+        int width;
+    } columns[] = {{"DLL名", 95}, {"名称", 130}, {"设计人", 60}, {"选股对象", 190}};
+    for (int c = 0; c < 4; ++c) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<char*>(columns[c].title);
+        column.cx = columns[c].width;
+        ::SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+    }
+    for (int k = 0; k < kPluginMaxParams; ++k) {
+        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_SPIN1 + k, UDM_SETBUDDY,
+                              reinterpret_cast<WPARAM>(::GetDlgItem(m_hWnd, IDC_PLG_EDIT1 + k)), 0);
+        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_SPIN1 + k, UDM_SETRANGE32, static_cast<WPARAM>(INT_MIN),
+                              static_cast<LPARAM>(INT_MAX));
+    }
+    ::CheckRadioButton(m_hWnd, IDC_PLG_ALL_DATA, IDC_PLG_WINDOW, IDC_PLG_ALL_DATA);
+    OnPeriodChanged();
+    ShowRangeText();
+    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETRANGE32, 0, 0);
+    RefreshList();
+    return TRUE;
+}
+
+void CPluginSelectDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, IDC_PLG_STATUS, text); }
+
+void CPluginSelectDlg::RefreshList() {
+    if (m_running) return;
+    m_plugins.clear();
+    m_selected = -1;
+    HWND list = ::GetDlgItem(m_hWnd, IDC_PLG_LIST);
+    ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA((m_pluginFolder + "*.dll").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            const std::string path = m_pluginFolder + found.cFileName;
+            if (path.size() > 259) continue;
+            HMODULE library = LoadPluginLibrary(path);
+            if (!library) continue;
+            const auto describe = PluginFunction<GetCopyRightInfoFn>(library, "GetCopyRightInfo");
+            if (describe) {
+                PluginInfo info;
+                std::memset(&info, 0, sizeof info);
+                describe(&info);
+                PluginEntry entry;
+                entry.file = found.cFileName;
+                entry.path = path;
+                entry.info = ReadPluginInfo(reinterpret_cast<const uint8_t*>(&info), sizeof info);
+                m_plugins.push_back(entry);
+            }
+            ::FreeLibrary(library);
+        } while (m_plugins.size() < static_cast<size_t>(kPluginMaxListed) && ::FindNextFileA(h, &found));
+        ::FindClose(h);
+    }
+    for (size_t i = 0; i < m_plugins.size(); ++i) {
+        const PluginEntry& p = m_plugins[i];
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(i);
+        item.pszText = const_cast<char*>(p.file.c_str());
+        ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        const std::string* texts[3] = {&p.info.name, &p.info.designer, &p.info.target};
+        for (int c = 0; c < 3; ++c) {
+            LVITEMA sub{};
+            sub.iSubItem = c + 1;
+            sub.pszText = const_cast<char*>(texts[c]->c_str());
+            ::SendMessageA(list, LVM_SETITEMTEXTA, i, reinterpret_cast<LPARAM>(&sub));
+        }
+    }
+    if (!m_plugins.empty()) {
+        LVITEMA state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        ::SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    }
+    SelectPlugin(m_plugins.empty() ? -1 : 0);
+}
+
+void CPluginSelectDlg::SelectPlugin(int index) {
+    m_selected = index >= 0 && index < static_cast<int>(m_plugins.size()) ? index : -1;
+    ShowParams();
+}
+
+void CPluginSelectDlg::OnListChanged(NMHDR* header, LRESULT* result) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) && change->iItem != m_selected)
+        SelectPlugin(change->iItem);
+    *result = 0;
+}
+
+void CPluginSelectDlg::ShowParams() {
+    const PluginDescription* d = m_selected >= 0 ? &m_plugins[static_cast<size_t>(m_selected)].info : nullptr;
+    for (int k = 0; k < kPluginMaxParams; ++k) {
+        const bool shown = d && k < d->paramCount;
+        ShowItem(m_hWnd, IDC_PLG_LABEL1 + k, shown);
+        ShowItem(m_hWnd, IDC_PLG_EDIT1 + k, shown);
+        ShowItem(m_hWnd, IDC_PLG_SPIN1 + k, shown);
+        if (!shown) continue;
+        ::SetDlgItemTextA(m_hWnd, IDC_PLG_LABEL1 + k, d->params[k].name.c_str());
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", d->params[k].initial);
+        ::SetDlgItemTextA(m_hWnd, IDC_PLG_EDIT1 + k, text);
+    }
+}
+
+void CPluginSelectDlg::OnEditLeft(UINT id) {
+    const int k = static_cast<int>(id) - IDC_PLG_EDIT1;
+    if (m_selected < 0 || k < 0 || k >= m_plugins[static_cast<size_t>(m_selected)].info.paramCount) return;
+    char text[32] = {};
+    ::GetDlgItemTextA(m_hWnd, static_cast<int>(id), text, sizeof text);
+    const int value = PluginParamFromText(m_plugins[static_cast<size_t>(m_selected)].info.params[k], text);
+    std::snprintf(text, sizeof text, "%d", value);
+    ::SetDlgItemTextA(m_hWnd, static_cast<int>(id), text);
+}
+
+void CPluginSelectDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
+    *result = 1;   // the edit is set here, clamped, never wrapped
+    const int k = static_cast<int>(id) - IDC_PLG_SPIN1;
+    if (m_selected < 0 || k < 0 || k >= m_plugins[static_cast<size_t>(m_selected)].info.paramCount) return;
+    const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+    const long long value = static_cast<long long>(PluginEditInt(m_hWnd, IDC_PLG_EDIT1 + k)) - change->iDelta;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", ClampPluginParam(m_plugins[static_cast<size_t>(m_selected)].info.params[k], value));
+    ::SetDlgItemTextA(m_hWnd, IDC_PLG_EDIT1 + k, text);
+}
+
+void CPluginSelectDlg::ShowNotes() {
+    if (m_selected < 0) return;
+    const PluginDescription& d = m_plugins[static_cast<size_t>(m_selected)].info;
+    const std::string caption = d.name + " 插件注释";
+    ::MessageBoxA(m_hWnd, d.notes.c_str(), caption.c_str(), MB_OK);
+}
+
+int CPluginSelectDlg::PeriodPosition() const {
+    const LRESULT sel = ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PERIOD, CB_GETCURSEL, 0, 0);
+    return sel < 0 ? 5 : static_cast<int>(sel);
+}
+
+void CPluginSelectDlg::OnPeriodChanged() {
+    const int p = PeriodPosition();
+    const bool window = (p >= 5 && p <= 7) || (p >= 9 && p <= 11);
+    if (!window) ::CheckRadioButton(m_hWnd, IDC_PLG_ALL_DATA, IDC_PLG_WINDOW, IDC_PLG_ALL_DATA);
+    EnableItem(m_hWnd, IDC_PLG_WINDOW, window);
+    const int code = PeriodCodeOfPosition(p);
+    ShowItem(m_hWnd, IDC_PLG_ADJUST, code == 4 || code == 6);
+    OnWindowMode();
+}
+
+void CPluginSelectDlg::OnWindowMode() {
+    const bool window = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_WINDOW) == BST_CHECKED;
+    EnableItem(m_hWnd, IDC_PLG_DATE_FROM, window);
+    EnableItem(m_hWnd, IDC_PLG_DATE_TO, window);
+}
+
+void CPluginSelectDlg::ShowRangeText() {
+    std::string text;
+    for (const ScreenRange& r : m_ranges) text += FieldText(r.name, sizeof r.name) + " ";
+    ::SetDlgItemTextA(m_hWnd, IDC_PLG_RANGE_TEXT, text.c_str());
+}
+
+void CPluginSelectDlg::ChangeRange() {
+    std::vector<ScreenRange> copy = m_ranges;
+    if (!m_host.ChangeRange(this, copy)) return;
+    if (copy.size() > 100) copy.resize(100);
+    m_ranges = copy;
+    ShowRangeText();
+}
+
+void CPluginSelectDlg::RunToTJG() { Run(-1); }
+
+void CPluginSelectDlg::RunToBlock() {
+    const int block = m_host.ChooseBlock(this);
+    if (block < -1) return;
+    if (!ClearUserBlock(block + 2)) return;
+    Run(block);
+}
+
+void CPluginSelectDlg::SetRunning(bool running) {
+    m_running = running;
+    for (int id : {IDC_PLG_LIST, IDC_PLG_RANGE, IDC_PLG_PERIOD, IDC_PLG_RUN, IDC_PLG_TO_BLOCK, IDC_PLG_ADJUST})
+        EnableItem(m_hWnd, id, !running);
+    ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
+    if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
+    LiveState().calcBusy = running;
+}
+
+bool CPluginSelectDlg::Run(int block) {
+    if (m_running) return false;
+    const bool window = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_WINDOW) == BST_CHECKED;
+    SYSTEMTIME from{}, to{};
+    const int start = PluginPickerDate(m_hWnd, IDC_PLG_DATE_FROM, &from);
+    const int end = PluginPickerDate(m_hWnd, IDC_PLG_DATE_TO, &to);
+    if (window && start > end) {
+        ShowMessageBox(m_hWnd, "起始日期应在终至日期之前!", MBX_INFORMATION);
+        return false;
+    }
+    const int p = PeriodPosition();
+    if (p == 0 || p == 8) {
+        ShowMessageBox(m_hWnd, "暂不支持此周期,请选择其它周期!", MBX_INFORMATION);
+        return false;
+    }
+    if (!m_host.LocalDataReady(this, p < 5 ? 1 : 0)) return false;
+
+    std::vector<int16_t> found(kMaxBlockStocks);
+    const int n = m_ranges.empty() || !g_StockData
+                      ? 0
+                      : MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(), kMaxBlockStocks);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d", n);
+    ::SetDlgItemTextA(m_hWnd, IDC_PLG_STOCKS, text);
+    ::SetDlgItemTextA(m_hWnd, IDC_PLG_SELECTED, "0");
+    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETRANGE32, 0, n);
+    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETPOS, 0, 0);
+
+    if (m_selected < 0) return false;
+    HMODULE library = LoadPluginLibrary(m_plugins[static_cast<size_t>(m_selected)].path);
+    if (!library) return false;
+    const auto registerData = PluginFunction<RegisterDataInterfaceFn>(library, "RegisterDataInterface");
+    const auto calc1 = PluginFunction<InputInfoThenCalc1Fn>(library, "InputInfoThenCalc1");
+    const auto calc2 = PluginFunction<InputInfoThenCalc2Fn>(library, "InputInfoThenCalc2");
+    if (!registerData || !calc1 || !calc2) {
+        ShowMessageBox(m_hWnd, "不合法的插件，不能使用!", MBX_EXCLAMATION);
+        ::FreeLibrary(library);
+        return false;
+    }
+    registerData(&DataIOCallback);
+    const PluginDescription& info = m_plugins[static_cast<size_t>(m_selected)].info;
+    int edits[kPluginMaxParams];
+    for (int k = 0; k < kPluginMaxParams; ++k) edits[k] = PluginEditInt(m_hWnd, IDC_PLG_EDIT1 + k);
+    PluginRunValues(info, edits, m_lastValues);
+
+    const int16_t period = static_cast<int16_t>(PeriodCodeOfPosition(p));
+    const uint8_t adjust = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_ADJUST) == BST_CHECKED ? 1 : 0;
+    m_stopAsked = false;
+    LiveState().calcStopAsked = false;
+    m_result.clear();
+    SetRunning(true);
+    m_host.RefreshQuotesIfDue();
+    Status("正在进行选股...");
+    bool stopped = false;
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0) {
+            ::Sleep(1);
+            if (!PumpMessages() || m_stopAsked || LiveState().calcStopAsked) {
+                stopped = true;
+                break;
+            }
+        }
+        const int stock = found[static_cast<size_t>(i)];
+        const STOCKRECORD* record = g_StockData->GetStockByIndex(stock);
+        if (record) {
+            int32_t values[kPluginMaxParams];
+            std::memcpy(values, m_lastValues, sizeof values);
+            const int32_t hit = window ? calc2(record->code, record->market, values, period, PluginDay(from), PluginDay(to), adjust, 0)
+                                       : calc1(record->code, record->market, values, period, kPluginBars, adjust, 0);
+            if (hit) {
+                m_result.push_back(stock);
+                std::snprintf(text, sizeof text, "%d/%.1f%%", static_cast<int>(m_result.size()), m_result.size() * 100.0 / n);
+                ::SetDlgItemTextA(m_hWnd, IDC_PLG_SELECTED, text);
+            }
+        }
+        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
+    }
+    if (stopped) {
+        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETPOS, 0, 0);
+        ::SetDlgItemTextA(m_hWnd, IDC_PLG_SELECTED, "");
+        Status("");
+        m_result.clear();
+    } else {
+        Status("选股完毕.");
+        std::vector<int16_t> hits(m_result.begin(), m_result.end());
+        const BlockError error = SaveStocksToBlock(hits.data(), static_cast<int>(hits.size()), block + 2, true);
+        if (error != BlockError::None) TellUser(m_hWnd, BlockErrorMessage(error));
+    }
+    SetRunning(false);
+    ::FreeLibrary(library);
+    return !stopped;
+}
+
+void CPluginSelectDlg::OnCancel() {
+    if (m_running) {
+        m_stopAsked = true;
+        return;
+    }
+    LiveState().calcBusy = false;
+    m_host.Closed(this);
+}
+
+void CPluginSelectDlg::OnClose() { OnCancel(); }

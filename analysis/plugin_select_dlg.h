@@ -1,0 +1,76 @@
+// CPluginSelectDlg (dialog 458, "插件选股"): outside selection plug-ins ("plugin\*.dll" in the home folder)
+// screen the stocks of a range, one stock at a time on this thread (foreign code: no promise that it can be
+// called from several threads). A plug-in describes itself through GetCopyRightInfo (PluginInfo), takes
+// the client's data provider through RegisterDataInterface and answers InputInfoThenCalc1 (all local data)
+// or InputInfoThenCalc2 (a date window). Plug-ins load only by full path, their own dependencies from
+// their folder, and only while they are described or run.
+//
+// Modeless, one at a time, owned by the main frame like the condition screening (IConditionSelectHost).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/condition_select_dlg.h"
+#include "analysis/plugin_select_rules.h"
+#include "framework/framework.h"
+
+struct PluginEntry {
+    std::string file;        // the file name
+    std::string path;        // the full path, at most 259 characters
+    PluginDescription info;
+};
+
+class CPluginSelectDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    explicit CPluginSelectDlg(IConditionSelectHost& host, CWnd* parent = nullptr);
+    ~CPluginSelectDlg() override;
+
+    bool Open(CWnd* parent);
+    // The folder the plug-ins are looked for in ("plugin\" of the home folder by default).
+    std::string m_pluginFolder;
+    std::vector<ScreenRange> m_ranges;
+
+    void RefreshList();
+    void SelectPlugin(int index);
+    void ShowNotes();
+    void ChangeRange();
+    void RunToTJG();
+    void RunToBlock();
+    bool Run(int block);
+
+    const std::vector<PluginEntry>& Plugins() const { return m_plugins; }
+    int Selected() const { return m_selected; }
+    bool Running() const { return m_running; }
+    const std::vector<int>& LastResult() const { return m_result; }
+    // The values the last run passed to the plug-in.
+    const int32_t* LastValues() const { return m_lastValues; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override;
+    void OnClose();
+    void OnListChanged(NMHDR* header, LRESULT* result);
+    void OnEditLeft(UINT id);
+    void OnSpin(UINT id, NMHDR* header, LRESULT* result);
+    void OnPeriodChanged();
+    void OnWindowMode();
+
+    int PeriodPosition() const;
+    void ShowParams();
+    void ShowRangeText();
+    void SetRunning(bool running);
+    void Status(const char* text);
+
+    IConditionSelectHost& m_host;
+    std::vector<PluginEntry> m_plugins;
+    int m_selected = -1;
+    bool m_running = false;
+    bool m_stopAsked = false;
+    std::vector<int> m_result;
+    int32_t m_lastValues[kPluginMaxParams] = {};
+};

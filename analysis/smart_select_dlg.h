@@ -1,0 +1,109 @@
+// Smart selection in the client: CalcSmartSelect fills the engine (analysis/smart_select.h) from the cache
+// or by a run on all cores under a progress window, and CSmartSelectDlg (dialog 426, "智能选股") shows its
+// conditions on six tabs with the stocks of the chosen one, live quote columns (timer 17), the notes of
+// "cleinfo.dat", the chart of a stock and the save of the list into a block.
+//
+// Modeless, one at a time, owned by the main frame: the frame runs CalcSmartSelect, then opens the dialog
+// over the engine; closing tells the host (which saves the place and destroys the dialog and the engine).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/smart_select.h"
+#include "framework/framework.h"
+
+class CalcInterface;
+
+class ISmartSelectHost {
+public:
+    // The local data check before a calculation (day data): false when the user declined.
+    virtual bool LocalDataReady(CWnd* parent) = 0;
+    // When the quote host is connected, the periodic refresh of all quotes if ten minutes have passed.
+    virtual void RefreshQuotesIfDue() = 0;
+    // The block dialog in choose mode: the list number minus 2 (-1 the condition stocks, 0-99 a user
+    // block), -3 when nothing was chosen.
+    virtual int ChooseBlock(CWnd* parent) = 0;
+    // The quote table, when open, shows the block (list number).
+    virtual void ShowBlock(int listNumber) = 0;
+    // The stock in the composite chart view.
+    virtual void ShowStock(int stock) = 0;
+    // The dialog closes at this place of the screen: the frame keeps it and destroys the dialog later.
+    virtual void Closed(CWnd* dialog, int top, int left) = 0;
+
+protected:
+    ~ISmartSelectHost() = default;
+};
+
+// Where the engine's cache lives and what the calculation reads.
+struct SmartSelectSetup {
+    std::string cachePath;      // the per-user folder's "CleCache.Tmp"
+    int dataDate = 0;
+    bool recalculate = false;   // asked by the after-hours download
+    int threads = 0;            // 0: one per core
+    int64_t now = 0;            // seconds since 1970; 0: the clock
+};
+
+// Fills the engine for every A share (type masks 0x81, then 0x02): from a fresh cache, else by
+// calculating the rest (progress window "正在计算，请稍等...", Cancel keeps the stocks done) and writing
+// the cache. False when the user declined the local data check or cancelled before the first stock.
+bool CalcSmartSelect(CSmartSelect& engine, CWnd* parent, ISmartSelectHost& host, CalcInterface& calc,
+                     const SmartSelectSetup& setup);
+// The A-share list of the stock table.
+std::vector<int> SmartSelectStockList();
+
+class CSmartSelectDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    CSmartSelectDlg(CSmartSelect& engine, ISmartSelectHost& host, CWnd* parent = nullptr);
+    ~CSmartSelectDlg() override;
+
+    // The place saved last time (ZNTOP, ZNLEFT); applied when inside the screen.
+    int m_savedTop = 0;
+    int m_savedLeft = 0;
+    std::string m_notesPath;   // the home folder's "cleinfo.dat"
+
+    bool Open(CWnd* parent);
+    void SelectTab(int tab);
+    void SelectCondition(int row);
+    void ToggleNotes();
+    void Analyse();
+    void SaveToBlock();
+    // Writes the listed stocks into a block's file: false when it could not be written.
+    bool WriteBlockFile(const std::string& path) const;
+    void RefreshQuotes();
+
+    int Tab() const { return m_tab; }
+    int Condition() const { return m_condition; }
+    bool NotesMode() const { return m_notesMode; }
+    const std::vector<int>& Stocks() const { return m_stocks; }
+    // The condition rows of a tab: pattern numbers (tabs 0-3) or condition ids (4, 5), with their names.
+    static std::vector<std::pair<int, std::string>> TabRows(int tab);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override {}
+    void OnCancel() override;
+    void OnClose();
+    void OnTimer(UINT_PTR id);
+    void OnTabChanged(NMHDR* header, LRESULT* result);
+    void OnConditionChanged(NMHDR* header, LRESULT* result);
+    void OnStockDoubleClick(NMHDR* header, LRESULT* result);
+    HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
+
+    int CountOf(int tab, int row, std::vector<int>* stocks) const;
+    void FillConditions();
+    void ShowCondition();
+    void FillStocks(bool keepRows);
+
+    CSmartSelect& m_engine;
+    ISmartSelectHost& m_host;
+    int m_tab = 0;
+    int m_condition = -1;
+    bool m_notesMode = false;
+    std::vector<int> m_stocks;
+    HIMAGELIST m_images = nullptr;
+    HBRUSH m_white = nullptr;
+};

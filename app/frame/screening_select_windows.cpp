@@ -1,0 +1,191 @@
+// The smart, custom and plug-in screening windows with what they ask of the shell.
+#include "app/frame/screening_select_windows.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+
+#include "analysis/custom_select_dlg.h"
+#include "analysis/plugin_select_dlg.h"
+#include "analysis/smart_select_dlg.h"
+#include "app/frame/block_windows.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/view_dispatch.h"
+#include "app/zexw_app.h"
+#include "core/app_state.h"
+#include "core/local_data_check.h"
+#include "core/outside_libraries.h"
+#include "core/stock_table.h"
+#include "libs/ZCalc/calc_interface.h"
+#include "options/change_range_dlg.h"
+#include "options/tool_dialogs.h"
+#include "settings/win/shell_files.h"
+
+namespace {
+
+constexpr int kSelectRefreshMinutes = 10;
+
+// What the three windows share: the range and block dialogs, the local data check, the close notice.
+class CSelectWindowsHost : public ICustomSelectHost {
+public:
+    explicit CSelectWindowsHost(CMainFrame& frame) : m_frame(frame) {}
+    bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
+    {
+        CChangeRangeDlg dialog(parent);
+        for (const ScreenRange& r : entries) {
+            RangeEntry e;
+            e.kind = r.kind;
+            e.number = r.number;
+            std::memcpy(e.name, r.name, sizeof e.name);
+            dialog.m_entries.push_back(e);
+        }
+        if (dialog.DoModal() != IDOK)
+            return false;
+        entries.clear();
+        for (const RangeEntry& e : dialog.m_entries) {
+            ScreenRange r;
+            r.kind = e.kind;
+            r.number = e.number;
+            std::memcpy(r.name, e.name, sizeof r.name);
+            entries.push_back(r);
+        }
+        return true;
+    }
+    int ChooseBlock(CWnd* parent) override
+    {
+        const int block = RunChooseBlock(parent);
+        return block < 0 ? -3 : block - 2;
+    }
+    bool LocalDataReady(CWnd* parent, int kind) override { return CheckLocalData(parent->m_hWnd, kind); }
+    void Closed(CWnd* dialog) override
+    {
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
+    }
+    void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kSelectRefreshMinutes); }
+    bool EditCustomCondition(CWnd* parent, const SelFigureInfo& figure, CustomScreenEntry& entry, bool modify) override
+    {
+        static_assert(sizeof(CustomScreenEntry) == sizeof(CustomCondEntry), "the same 60-byte condition");
+        CustomFigure row;
+        row.name = figure.name;
+        row.id = static_cast<uint16_t>(figure.id);
+        row.valueType = CustomFigureWhole(figure.id) ? 1 : 0;
+        row.unit = figure.unit;
+        CustomCondEntry edited;
+        std::memcpy(static_cast<void*>(&edited), static_cast<const void*>(&entry), sizeof edited);
+        CCustomCondDlg dialog(row, &edited, parent);
+        dialog.addMode = !modify;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        std::memcpy(static_cast<void*>(&entry), static_cast<const void*>(&edited), sizeof entry);
+        return true;
+    }
+
+protected:
+    CMainFrame& m_frame;
+};
+
+class CShellCustomSelectDlg : private CSelectWindowsHost, public CCustomSelectDlg {
+public:
+    explicit CShellCustomSelectDlg(CMainFrame& frame)
+        : CSelectWindowsHost(frame), CCustomSelectDlg(static_cast<ICustomSelectHost&>(*this), &frame)
+    {
+    }
+};
+
+class CShellPluginSelectDlg : private CSelectWindowsHost, public CPluginSelectDlg {
+public:
+    explicit CShellPluginSelectDlg(CMainFrame& frame)
+        : CSelectWindowsHost(frame), CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), &frame)
+    {
+    }
+};
+
+class CShellSmartHost : public ISmartSelectHost {
+public:
+    explicit CShellSmartHost(CMainFrame& frame) : m_frame(frame) {}
+    bool LocalDataReady(CWnd* parent) override { return CheckLocalData(parent->m_hWnd, 0); }
+    void RefreshQuotesIfDue() override { m_frame.RequestAutoRefresh(kSelectRefreshMinutes); }
+    int ChooseBlock(CWnd* parent) override
+    {
+        const int block = RunChooseBlock(parent);
+        return block < 0 ? -3 : block - 2;
+    }
+    void ShowBlock(int listNumber) override { m_frame.ShowBlockInGrid(listNumber); }
+    void ShowStock(int stock) override
+    {
+        const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
+        if (!s)
+            return;
+        ComViewRequest request;
+        request.code = s->code;
+        request.market = s->market;
+        m_frame.OpenComView(request);
+    }
+    void Closed(CWnd* dialog, int top, int left) override
+    {
+        ShellState& state = TheApp().State();
+        state.userIni.SetInt("OTHER", "ZNTOP", top);
+        state.userIni.SetInt("OTHER", "ZNLEFT", left);
+        CFileWriteReport report;
+        report.Write(UserFile(LiveState(), "user.ini"), state.userIni.Text());
+        m_frame.PostMessage(kUmCloseToolWindow, reinterpret_cast<WPARAM>(dialog->m_hWnd), 0);
+    }
+
+protected:
+    CMainFrame& m_frame;
+};
+
+// The engine lives as long as its dialog: it is the first base, made before the dialog and gone after it.
+struct CSmartEngineHolder {
+    CSmartSelect engine;
+};
+
+class CShellSmartSelectDlg : private CSmartEngineHolder, private CShellSmartHost, public CSmartSelectDlg {
+public:
+    explicit CShellSmartSelectDlg(CMainFrame& frame)
+        : CShellSmartHost(frame), CSmartSelectDlg(engine, static_cast<ISmartSelectHost&>(*this), &frame)
+    {
+    }
+    bool Calculate()
+    {
+        CalcInterface* calc = GetCalcInterface();
+        if (!calc)
+            return false;
+        SmartSelectSetup setup;
+        setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
+        setup.dataDate = LiveState().dataDate;
+        return CalcSmartSelect(engine, &m_frame, *this, *calc, setup);
+    }
+};
+
+}  // namespace
+
+CWnd* OpenSmartSelectWindow(CMainFrame& frame)
+{
+    auto dialog = std::make_unique<CShellSmartSelectDlg>(frame);
+    if (!dialog->Calculate())
+        return nullptr;
+    ShellState& state = TheApp().State();
+    dialog->m_savedTop = state.userIni.GetInt("OTHER", "ZNTOP", 0);
+    dialog->m_savedLeft = state.userIni.GetInt("OTHER", "ZNLEFT", 0);
+    if (!dialog->Open(&frame))
+        return nullptr;
+    return dialog.release();
+}
+
+CWnd* OpenCustomSelectWindow(CMainFrame& frame)
+{
+    auto dialog = std::make_unique<CShellCustomSelectDlg>(frame);
+    if (!dialog->Open(&frame))
+        return nullptr;
+    return dialog.release();
+}
+
+CWnd* OpenPluginSelectWindow(CMainFrame& frame)
+{
+    auto dialog = std::make_unique<CShellPluginSelectDlg>(frame);
+    if (!dialog->Open(&frame))
+        return nullptr;
+    return dialog.release();
+}

@@ -1,0 +1,157 @@
+// Smart selection over every A share of the full synthetic market (5,000 stocks of 2,500 day bars), from
+// no cache: the engine (pattern at the newest bar, trait flags, six buy formulas, 200 bars a stock) on 1,
+// 2, 4 and 8 threads and on one a core, then an opening from the cache it wrote. Every thread count must give
+// the same values. smart_bench [rounds] [home folder to keep]
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/scheme_market.h"
+#include "analysis/smart_select.h"
+#include "analysis/smart_select_dlg.h"
+#include "bench/bench_clock.h"
+#include "bench/bench_market.h"
+#include "core/app_state.h"
+#include "core/capital_table.h"
+#include "core/console_shell.h"
+#include "core/market_session.h"
+#include "core/outside_data.h"
+#include "core/stock_table.h"
+#include "libs/ZCalc/calc_interface.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+class SmartBenchShell : public IOutsideShell {
+public:
+    bool HasMainFrame() override { return false; }
+    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
+    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
+    bool TradingBarMaximised() override { return false; }
+    void SetPendingTradingText(const char*) override {}
+    bool QuoteLinkOnline() override { return false; }
+    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
+};
+
+double WorkingSetMb()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PeakWorkingSetSize / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
+    const bool reuse = argc > 2;
+    std::string home = reuse ? argv[2] : fixture::MakeTempFolder("smartbench");
+    if (!home.empty() && home.back() != '\\')
+        home += '\\';
+    ConsoleShell console("smart_bench");
+    CMarketSession session(console);
+    fixture::Options options;
+    if (!EnsureFullMarket(home, reuse, options))
+        return 1;
+    strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1);
+    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
+    strncpy(LiveState().dataFolder, fixture::DataFolderOf(home).c_str(), sizeof(LiveState().dataFolder) - 1);
+    LiveState().todayDate = options.dataDate;
+    LiveState().quoteHostOnline = false;
+    CCapitalTable capital;
+    CStockDataMgr table;
+    table.SetCapitalTable(&capital);
+    if (!table.LoadStockTables(false))
+        return 1;
+    capital.LoadGbbq();
+    g_StockData = &table;
+    SmartBenchShell shell;
+    COutsideData outside(table, shell);
+    InstallOutsideData(&outside);
+    CalcInterface calc;
+    const std::string engineFolder = fixture::MakeTempFolder("smartbench_engine");
+    calc.Init(engineFolder.c_str(), engineFolder.c_str(), "", "");
+
+    SmartSelectPlan plan;
+    plan.dataDate = options.dataDate;
+    for (int k = 0; k < kSmartBuyFormulas; ++k)
+        plan.buyFormulas[k] = calc.GetIndexNo(CALC_CONDITION, SmartBuyFormulaName(k));
+    const std::vector<int> stocks = SmartSelectStockList();
+    const int cores = CScreenRun::DefaultThreads();
+    printf("%zu A shares, %d cores, buy formulas found: %d of 6\n", stocks.size(), cores,
+           static_cast<int>(std::count_if(std::begin(plan.buyFormulas), std::end(plan.buyFormulas), [](int f) { return f >= 0; })));
+
+    const int threadCounts[] = {1, 2, 4, 8, 0};
+    double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+    std::vector<int32_t> firstFlags;
+    std::vector<int16_t> firstPatterns;
+    bool same = true;
+    int withPattern = 0, skipped = 0;
+    std::vector<uint8_t> cacheBytes;
+    for (int round = 0; round < rounds; ++round) {
+        printf("round %d:", round);
+        for (int k = 0; k < 5; ++k) {
+            const double t0 = Seconds();
+            CLocalSchemeMarket market(table, outside, false);
+            market.Prepare(stocks);
+            CSmartSelect engine;
+            engine.SetStocks(stocks);
+            engine.Start(plan, market, [&calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(calc)); },
+                         threadCounts[k]);
+            const int workers = engine.Threads();
+            engine.Join();
+            cacheBytes = engine.CacheBytes(static_cast<int64_t>(std::time(nullptr)), plan.dataDate);
+            const double took = Seconds() - t0;
+            best[k] = std::min(best[k], took);
+            if (firstFlags.empty()) {
+                firstFlags = engine.Flags();
+                firstPatterns = engine.Patterns();
+                for (size_t i = 0; i < firstFlags.size(); ++i) {
+                    withPattern += firstPatterns[i] != 0;
+                    skipped += firstFlags[i] == -1;
+                }
+            } else {
+                same = same && engine.Flags() == firstFlags && engine.Patterns() == firstPatterns;
+            }
+            printf(" %d thread%s %.0f ms;", workers, workers > 1 ? "s" : "", took * 1000);
+        }
+        printf("\n");
+    }
+    // Reopening within the hour: the cache alone.
+    const double t0 = Seconds();
+    std::vector<SmartCacheRecord> records;
+    CSmartSelect reopened;
+    reopened.SetStocks(stocks);
+    const bool used = ReadSmartCache(cacheBytes.data(), cacheBytes.size(), static_cast<int64_t>(std::time(nullptr)),
+                                     plan.dataDate, false, reopened.Count(), records);
+    reopened.ApplyCache(records);
+    const double reopen = Seconds() - t0;
+
+    printf("best:");
+    for (int k = 0; k < 5; ++k)
+        printf(" %s %.0f ms (%.2f x faster than 1);", k == 4 ? "one a core" : std::to_string(threadCounts[k]).c_str(),
+               best[k] * 1000, best[0] / best[k]);
+    printf("\nreopening from the cache: %s, %d stocks known, %.2f ms\n", used ? "used" : "NOT USED", reopened.Known(),
+           reopen * 1000);
+    printf("state: %zu slots (%zu bytes of flags, patterns and codes), cache %zu bytes; %d stocks with a pattern, "
+           "%d skipped; peak working set %.0f MB\n",
+           firstFlags.size(), firstFlags.size() * (4 + 2 + 7), cacheBytes.size(), withPattern, skipped, WorkingSetMb());
+    printf("the same values on every thread count: %s\n", same ? "yes" : "NO");
+
+    InstallOutsideData(nullptr);
+    g_StockData = nullptr;
+    fixture::RemoveFolder(engineFolder);
+    if (!reuse)
+        fixture::RemoveFolder(home);
+    return same && used ? 0 : 2;
+}

@@ -1,0 +1,59 @@
+// Ids of res/analysis_select.rc: smart selection (426), custom screening (383), plug-in screening (458).
+#pragma once
+
+#define IDD_ANL_SMART_SELECT 426
+#define IDD_ANL_CUSTOM_SELECT 383
+#define IDD_ANL_PLUGIN_SELECT 458
+
+// Smart selection (426).
+#define IDC_SMART_TABS 1296
+#define IDC_SMART_CONDITIONS 1302
+#define IDC_SMART_STOCKS 1303
+#define IDC_SMART_NOTE 1329
+#define IDC_SMART_COUNT 1328
+#define IDC_SMART_NOTES 1327
+#define IDC_SMART_ANALYSE 1326
+#define IDC_SMART_TO_BLOCK 1325
+
+// Custom screening (383).
+#define IDC_CUS_TABS 1296
+#define IDC_CUS_FIGURES 1302
+#define IDC_CUS_ADD 1100
+#define IDC_CUS_DELETE 1101
+#define IDC_CUS_AND 1102
+#define IDC_CUS_OR 1103
+#define IDC_CUS_MODIFY 1104
+#define IDC_CUS_LIST 1105
+#define IDC_CUS_LOAD 1107
+#define IDC_CUS_SAVE 1108
+#define IDC_CUS_RUN 1109
+#define IDC_CUS_PROGRESS 1110
+#define IDC_CUS_STOCKS 1111
+#define IDC_CUS_SELECTED 1112
+#define IDC_CUS_TO_BLOCK 1113
+#define IDC_CUS_STATUS 1114
+#define IDC_CUS_ADJUST 1336
+#define IDC_CUS_RANGE_TEXT 1370
+#define IDC_CUS_RANGE 1605
+
+// Plug-in screening (458).
+#define IDC_PLG_LIST 1367
+#define IDC_PLG_LABEL1 1115
+#define IDC_PLG_EDIT1 1121
+#define IDC_PLG_SPIN1 1127
+#define IDC_PLG_REFRESH 1372
+#define IDC_PLG_NOTES 1373
+#define IDC_PLG_ALL_DATA 1374
+#define IDC_PLG_WINDOW 1375
+#define IDC_PLG_DATE_FROM 1237
+#define IDC_PLG_DATE_TO 1238
+#define IDC_PLG_PERIOD 1106
+#define IDC_PLG_ADJUST 1336
+#define IDC_PLG_STATUS 1114
+#define IDC_PLG_PROGRESS 1110
+#define IDC_PLG_STOCKS 1111
+#define IDC_PLG_SELECTED 1112
+#define IDC_PLG_TO_BLOCK 1113
+#define IDC_PLG_RUN 1109
+#define IDC_PLG_RANGE_TEXT 1370
+#define IDC_PLG_RANGE 1605

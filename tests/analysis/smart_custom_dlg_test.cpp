@@ -1,0 +1,308 @@
+// Smart selection and custom screening over the fixture market, as the windows run them: the calculation
+// with its cache (the second opening within the hour computes nothing and asks nothing), the smart dialog's
+// tabs, counts, icons, notes and saved block, and the custom dialog's run against a direct evaluation, its
+// 51st condition and its ".Cus" round trip.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/custom_select_dlg.h"
+#include "analysis/smart_select_dlg.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/categories.h"
+#include "core/console_shell.h"
+#include "core/market_session.h"
+#include "core/outside_data.h"
+#include "core/stock_class.h"
+#include "core/stock_table.h"
+#include "libs/ZCalc/calc_interface.h"
+#include "res/analysis_select_res.h"
+#include "tools/fixture/bars_fixture.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+class SelectOutsideShell : public IOutsideShell {
+public:
+    bool HasMainFrame() override { return false; }
+    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
+    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
+    bool TradingBarMaximised() override { return false; }
+    void SetPendingTradingText(const char*) override {}
+    bool QuoteLinkOnline() override { return false; }
+    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
+};
+
+class SelectTestShell : public ConsoleShell {
+public:
+    SelectTestShell() : ConsoleShell("smart_custom_dlg_test") {}
+    int ShowMessage(HWND, const char* text, const char*, unsigned) override {
+        messages.push_back(text);
+        return 1;
+    }
+    std::vector<std::string> messages;
+};
+
+class SmartTestHost : public ISmartSelectHost {
+public:
+    bool LocalDataReady(CWnd*) override {
+        ++dataChecks;
+        return true;
+    }
+    void RefreshQuotesIfDue() override {}
+    int ChooseBlock(CWnd*) override { return block; }
+    void ShowBlock(int listNumber) override { shownBlock = listNumber; }
+    void ShowStock(int stock) override { shownStock = stock; }
+    void Closed(CWnd*, int t, int l) override {
+        top = t;
+        left = l;
+        ++closed;
+    }
+    int dataChecks = 0, block = -1, shownBlock = -9, shownStock = -1, top = 0, left = 0, closed = 0;
+};
+
+class CustomTestHost : public ICustomSelectHost {
+public:
+    bool ChangeRange(CWnd*, std::vector<ScreenRange>&) override { return false; }
+    int ChooseBlock(CWnd*) override { return -3; }
+    bool LocalDataReady(CWnd*, int) override { return true; }
+    void Closed(CWnd*) override { ++closed; }
+    void RefreshQuotesIfDue() override {}
+    bool EditCustomCondition(CWnd*, const SelFigureInfo& figure, CustomScreenEntry& entry, bool) override {
+        entry = MakeCustomScreenEntry(figure.id, op, value);
+        return true;
+    }
+    int op = 0;
+    double value = 0;
+    int closed = 0;
+};
+
+std::string SelectFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class SelectWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        home = new std::string(fixture::MakeTempFolder("smart_custom"));
+        fixture::Options options;
+        options.writeBars = true;
+        options.dayBars = 260;
+        ASSERT_TRUE(fixture::WriteMarketFixture(*home, options));
+        const std::string user = fixture::UserFolderOf(*home);
+        std::strncpy(session->State().userFolder, user.c_str(), sizeof session->State().userFolder - 1);
+        std::strncpy(session->State().homeFolder, home->c_str(), sizeof session->State().homeFolder - 1);
+        ASSERT_TRUE(session->Load(false));
+        std::strncpy(LiveState().dataFolder, fixture::DataFolderOf(*home).c_str(), sizeof LiveState().dataFolder - 1);
+        LiveState().quoteHostOnline = false;
+        LiveState().mainFrameAlive = true;
+        ASSERT_GE(calc->Init(home->c_str(), user.c_str(), "", ""), 1);
+        data = new COutsideData(*g_StockData, outsideShell);
+        InstallOutsideData(data);
+    }
+    static void TearDownTestSuite() {
+        InstallOutsideData(nullptr);
+        delete data;
+        fixture::RemoveFolder(*home);
+        delete home;
+    }
+    void SetUp() override { shell.messages.clear(); }
+
+    static std::string* home;
+    static SelectTestShell shell;
+    static std::unique_ptr<CMarketSession> session;
+    static std::unique_ptr<CalcInterface> calc;
+    static SelectOutsideShell outsideShell;
+    static COutsideData* data;
+};
+
+std::string* SelectWindows::home = nullptr;
+SelectTestShell SelectWindows::shell;
+std::unique_ptr<CMarketSession> SelectWindows::session = std::make_unique<CMarketSession>(SelectWindows::shell);
+std::unique_ptr<CalcInterface> SelectWindows::calc = std::make_unique<CalcInterface>();
+SelectOutsideShell SelectWindows::outsideShell;
+COutsideData* SelectWindows::data = nullptr;
+
+TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions) {
+    SmartTestHost host;
+    SmartSelectSetup setup;
+    setup.cachePath = UserFile(LiveState(), "CleCache.Tmp");
+    setup.dataDate = LiveState().dataDate;
+    setup.now = 1765670000;
+    ::DeleteFileA(setup.cachePath.c_str());
+    CSmartSelect engine;
+    ASSERT_TRUE(CalcSmartSelect(engine, nullptr, host, *calc, setup));
+    EXPECT_EQ(host.dataChecks, 1);
+    ASSERT_GT(engine.Count(), 10);
+    EXPECT_EQ(engine.Stocks(), SmartSelectStockList());
+    const std::string cache = SelectFileText(setup.cachePath);
+    EXPECT_EQ(cache.size(), 9u + 12u * static_cast<size_t>(engine.Count()));
+
+    // Within the hour: everything from the cache, no data check, the same values.
+    CSmartSelect again;
+    setup.now += 1800;
+    ASSERT_TRUE(CalcSmartSelect(again, nullptr, host, *calc, setup));
+    EXPECT_EQ(host.dataChecks, 1);
+    EXPECT_EQ(again.Known(), again.Count());
+    EXPECT_EQ(again.Flags(), engine.Flags());
+    EXPECT_EQ(again.Patterns(), engine.Patterns());
+    EXPECT_EQ(SelectFileText(setup.cachePath), cache);
+    // 25 hours later: calculated again, the cache rewritten with the new time.
+    CSmartSelect later;
+    setup.now += 25 * 3600;
+    ASSERT_TRUE(CalcSmartSelect(later, nullptr, host, *calc, setup));
+    EXPECT_EQ(host.dataChecks, 2);
+    EXPECT_EQ(later.Known(), 0);
+    EXPECT_EQ(later.Flags(), engine.Flags());
+    EXPECT_NE(SelectFileText(setup.cachePath).substr(0, 4), cache.substr(0, 4));
+
+    // The dialog.
+    const std::string notes = *home + "cleinfo.dat";
+    std::ofstream(notes, std::ios::binary) << "?JB0000\r\n小盘次新股: 流通股本小,上市不久.\r\n第二行\r\n?JB0001\r\n中盘\r\n";
+    CSmartSelectDlg dialog(engine, host);
+    dialog.m_notesPath = notes;
+    ASSERT_TRUE(dialog.Open(nullptr));
+    HWND dlg = dialog.m_hWnd;
+    EXPECT_EQ(::SendDlgItemMessageA(dlg, IDC_SMART_TABS, TCM_GETITEMCOUNT, 0, 0), 6);
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dlg, IDC_SMART_NOTES)));
+    for (int tab = 0; tab < 6; ++tab) {
+        SCOPED_TRACE(tab);
+        dialog.SelectTab(tab);
+        const auto rows = CSmartSelectDlg::TabRows(tab);
+        ASSERT_EQ(::SendDlgItemMessageA(dlg, IDC_SMART_CONDITIONS, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(rows.size()));
+        EXPECT_EQ(dialog.Condition(), 0);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            std::vector<int> expect;
+            if (tab < 4) engine.StocksWithPattern(rows[r].first, expect);
+            else engine.StocksWithTrait(rows[r].first, expect);
+            LVITEMA item{};
+            item.mask = LVIF_IMAGE;
+            item.iItem = static_cast<int>(r);
+            ::SendDlgItemMessageA(dlg, IDC_SMART_CONDITIONS, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            EXPECT_EQ(item.iImage, expect.empty() ? 2 : 1) << rows[r].second;
+            if (r == 0) {
+                EXPECT_EQ(dialog.Stocks(), expect);
+                char count[32] = {};
+                ::GetDlgItemTextA(dlg, IDC_SMART_COUNT, count, sizeof count);
+                EXPECT_EQ(std::string(count), "选出" + std::to_string(expect.size()) + "支");
+                EXPECT_EQ(::SendDlgItemMessageA(dlg, IDC_SMART_STOCKS, LVM_GETITEMCOUNT, 0, 0),
+                          static_cast<LRESULT>(expect.size()));
+            }
+        }
+    }
+    // A trait with stocks: the list, its note, the block it saves.
+    dialog.SelectTab(4);
+    int withStocks = -1;
+    for (int r = 0; r < 16 && withStocks < 0; ++r) {
+        std::vector<int> out;
+        if (engine.StocksWithTrait(201 + r, out) > 0) withStocks = r;
+    }
+    ASSERT_GE(withStocks, 0);
+    dialog.SelectCondition(withStocks);
+    ASSERT_FALSE(dialog.Stocks().empty());
+    host.block = -1;   // the condition-stock list
+    dialog.SaveToBlock();
+    const std::string block = SelectFileText(GetBlockFilePath(1));
+    ASSERT_GE(block.size(), 2u);
+    EXPECT_EQ(block.substr(0, 2), "\r\n");
+    EXPECT_NE(block.back(), '\n');
+    const STOCKRECORD* first = g_StockData->GetStockByIndex(dialog.Stocks()[0]);
+    EXPECT_EQ(block.substr(2, FormatBlockKey(*first).size()), FormatBlockKey(*first));
+    EXPECT_EQ(host.shownBlock, 1);
+
+    dialog.SelectCondition(0);
+    dialog.ToggleNotes();
+    EXPECT_TRUE(dialog.NotesMode());
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(dlg, IDC_SMART_STOCKS)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dlg, IDC_SMART_ANALYSE)));
+    char note[256] = {};
+    ::GetDlgItemTextA(dlg, IDC_SMART_NOTE, note, sizeof note);
+    EXPECT_EQ(std::string(note), "小盘次新股: 流通股本小,上市不久.\r\n第二行");
+    dialog.SelectCondition(5);
+    ::GetDlgItemTextA(dlg, IDC_SMART_NOTE, note, sizeof note);
+    EXPECT_EQ(std::string(note), "");
+    dialog.ToggleNotes();
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dlg, IDC_SMART_STOCKS)));
+
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(host.closed, 1);
+    dialog.DestroyWindow();
+
+    // Without a notes file the button is hidden.
+    ::DeleteFileA(notes.c_str());
+    CSmartSelectDlg bare(engine, host);
+    bare.m_notesPath = notes;
+    ASSERT_TRUE(bare.Open(nullptr));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(bare.m_hWnd, IDC_SMART_NOTES)));
+    bare.DestroyWindow();
+}
+
+TEST_F(SelectWindows, CustomScreeningEqualsADirectEvaluation) {
+    CustomTestHost host;
+    CCustomSelectDlg dialog(host);
+    dialog.SetEngine(calc.get());
+    ASSERT_TRUE(dialog.Open(nullptr));
+    HWND dlg = dialog.m_hWnd;
+    // 每股收益 (tab 0, id 28) > 0.2 and 涨幅 (tab 1, id 47) < 3.
+    dialog.SelectTab(0);
+    dialog.SelectFigure(28);
+    host.value = 0.2;
+    dialog.AddCondition();
+    dialog.SelectTab(1);
+    dialog.SelectFigure(7);
+    host.op = 2;
+    host.value = 3;
+    dialog.AddCondition();
+    ASSERT_EQ(dialog.Scheme().entries.size(), 2u);
+    EXPECT_EQ(CustomEntryText(dialog.Scheme().entries[0]), "每股收益 大于 0.20元");
+
+    std::vector<int16_t> found(kMaxBlockStocks);
+    const int n = MergeCategoryLists(dialog.m_ranges.data(), static_cast<int>(dialog.m_ranges.size()), found.data(),
+                                     kMaxBlockStocks);
+    std::vector<int> expected;
+    for (int i = 0; i < n; ++i) {
+        STOCKRECORD* s = g_StockData->GetStockByIndex(found[static_cast<size_t>(i)]);
+        QUOTERECORD q{};
+        g_StockData->GetStockQuote(s, &q);
+        const double zgb = s->base[BF_ZGB];
+        const double eps = zgb > 1 ? s->base[BF_JLY] / zgb : 0;
+        if (!(q.prevClose > 0.0001f)) continue;
+        const double rise = q.last < 0.0001f ? 0 : (q.last - q.prevClose) / q.prevClose * 100;
+        if (eps > 0.2 && rise < 3) expected.push_back(found[static_cast<size_t>(i)]);
+    }
+    ASSERT_TRUE(dialog.Run(-1));
+    EXPECT_EQ(dialog.LastResult(), expected);
+    std::vector<int16_t> block(kMaxBlockStocks);
+    EXPECT_EQ(ReadUserBlock(1, block.data(), kMaxBlockStocks), static_cast<int>(expected.size()));
+
+    // Saved with OR and loaded again: the radios follow the file.
+    ::CheckRadioButton(dlg, IDC_CUS_AND, IDC_CUS_OR, IDC_CUS_OR);
+    ::SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDC_CUS_OR, BN_CLICKED), 0);
+    ASSERT_TRUE(dialog.SaveSchemeAs("两个条件"));
+    ::CheckRadioButton(dlg, IDC_CUS_AND, IDC_CUS_OR, IDC_CUS_AND);
+    ASSERT_TRUE(dialog.LoadSchemeFile("两个条件.Cus"));
+    EXPECT_EQ(::IsDlgButtonChecked(dlg, IDC_CUS_OR), BST_CHECKED);
+    EXPECT_EQ(dialog.Scheme().entries.size(), 2u);
+
+    // Fifty conditions at most.
+    while (dialog.Scheme().entries.size() < 50) dialog.AddCondition();
+    shell.messages.clear();
+    dialog.AddCondition();
+    EXPECT_EQ(dialog.Scheme().entries.size(), 50u);
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_EQ(shell.messages.back(), "条件太多，不能再加入!");
+    dialog.DestroyWindow();
+}
+
+}  // namespace
