@@ -256,6 +256,24 @@ TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
     PostMessageA(frame, WM_COMMAND, 622, 0);
     EXPECT_TRUE(PumpUntil([&] { return SeenCount(online.host, 707) + SeenCount(online.host, 715) > textPieces; }, 60000))
         << "the view asked for no text";
+    const std::vector<std::string> folders = {online.home + "RemoteSZ\\", online.home + "RemoteSH\\",
+                                              online.user + "Ycinfo\\"};
+    auto snapshot = [&] {
+        std::vector<std::pair<std::string, uint64_t>> all;
+        for (const std::string& folder : folders)
+            for (const auto& file : FilesOf(folder))
+                all.emplace_back(folder + file.first, file.second);
+        return all;
+    };
+    auto textCached = [&] {
+        for (const auto& file : snapshot())
+            if (file.first.find("\\Remote") != std::string::npos && file.first.size() > 4 &&
+                file.first.compare(file.first.size() - 4, 4, ".Txt") == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(textCached, 60000)) << "the view cached no text";
+    // The text is cached first: answers go to the active view, whose place the news view takes next.
     // 公告消息: the category of 37 titles, its count now far above the titles the answers carry.
     PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
     NewsChildren news;
@@ -266,16 +284,7 @@ TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
     PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(rows) + 1, 0);
     EXPECT_TRUE(PumpUntil([&] { return SeenCount(online.host, 702) > lists; }, 60000)) << "the view asked for no titles";
 
-    // The client answers, and its caches settle: the same files with the same sizes a while later.
-    const std::vector<std::string> folders = {online.home + "RemoteSZ\\", online.home + "RemoteSH\\",
-                                              online.user + "Ycinfo\\"};
-    auto snapshot = [&] {
-        std::vector<std::pair<std::string, uint64_t>> all;
-        for (const std::string& folder : folders)
-            for (const auto& file : FilesOf(folder))
-                all.emplace_back(folder + file.first, file.second);
-        return all;
-    };
+    // The client answers, and the caches settle: the same files with the same sizes a while later.
     std::vector<std::pair<std::string, uint64_t>> after;
     DWORD changedAt = GetTickCount();
     EXPECT_TRUE(PumpUntil([&] {
