@@ -27,11 +27,12 @@
 
 namespace {
 
-// A profile.dat record as the local report lists it: after the former name (ended at byte 16) the change
-// date, yyyymmdd as 32 bits at byte 20 (0 when it is no date), and the reason from byte 24 (ended at byte 63).
+// A profile.dat record as the local report lists it: right after the former name (ended at byte 16) the
+// change date, yyyymmdd as 32 bits at byte 17 (0 when it is no date), then the reason from byte 21 (ended at
+// byte 63); the K-line chart's former-name hint reads the record the same way.
 info::FormerName FormerNameOf(const FORMERNAMERECORD& record)
 {
-    constexpr size_t kDateAt = 20, kReasonAt = 24;
+    constexpr size_t kDateAt = 17, kReasonAt = 21;
     const auto* bytes = reinterpret_cast<const char*>(&record);
     int32_t date = 0;
     std::memcpy(&date, bytes + kDateAt, sizeof date);

@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -269,8 +270,20 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000));
     // 所有商品 (more rows than a page shows), then 涨幅 descending (the grid's sort preset 203): the host ranks
     // the pages.
+    auto answered = [&](std::initializer_list<uint16_t> pageCodes) {
+        const std::vector<uint16_t> codes = online.host.AnsweredCodes();
+        return static_cast<int>(std::count_if(codes.begin(), codes.end(), [&](uint16_t code) {
+            return std::find(pageCodes.begin(), pageCodes.end(), code) != pageCodes.end();
+        }));
+    };
+    // The grid's page of 所有商品 is in before the sort goes out, so that the ranked page's answer below is
+    // told from it.
+    const int pagesBefore = answered({1314, 1315});
     PostMessageA(frame, WM_COMMAND, 32855, 0);
+    ASSERT_TRUE(PumpUntil([&] { return answered({1314, 1315}) > pagesBefore; }, 30000))
+        << "the host never answered the page of 所有商品";
     const size_t seen = online.host.SeenCodes().size();
+    const int rankedBefore = answered({1314});
     PostMessageA(frame, WM_COMMAND, 31979, 0);
     ASSERT_TRUE(PumpUntil([&] {
         const std::vector<uint16_t> codes = online.host.SeenCodes();
@@ -278,9 +291,18 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
             if (codes[i] == 1314) return true;
         return false;
     }, 30000)) << "the grid asked the host for no ranked page";
-    // The ranked page's answer reaches the grid before the view takes the grid's list.
-    const DWORD askedAt = GetTickCount();
-    PumpUntil([&] { return GetTickCount() - askedAt >= 2000; }, 5000);
+    // The view takes the grid's list when it opens: the ranked page has to be in the grid by then. The sort may
+    // ask for the page more than once, and the grid takes only the answer to its last request. So: every ranked
+    // page asked since the sort answered, and then an answer to a later request of the client, which went
+    // out after them; the client's receive thread hands the answers to the frame in order, by sent messages,
+    // which the frame handles before a command posted to it.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<uint16_t> asked = online.host.SeenCodes();
+        const std::vector<uint16_t> sent = online.host.AnsweredCodes();
+        const int askedRanked = static_cast<int>(std::count(asked.begin() + static_cast<std::ptrdiff_t>(seen), asked.end(), 1314));
+        const auto last = std::find(sent.rbegin(), sent.rend(), 1314);
+        return answered({1314}) - rankedBefore >= askedRanked && last != sent.rend() && last != sent.rbegin();
+    }, 30000)) << "the host never answered the ranked page";
 
     PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
     HWND text = nullptr;
@@ -294,7 +316,7 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
         const std::vector<uint16_t> codes = online.host.SeenCodes();
         return static_cast<int>(std::count(codes.begin(), codes.end(), 1314));
     };
-    const int rankedBefore = ranked();
+    const int rankedAtOpen = ranked();
     constexpr int kSteps = 60;
     for (int step = 0; step < kSteps; ++step) {
         SetForegroundWindow(frame);
@@ -306,7 +328,7 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
         }, 30000)) << "step " << step << " showed no next stock";
         walk.push_back(code);
     }
-    EXPECT_GT(ranked(), rankedBefore) << "the walk never left the grid's page";
+    EXPECT_GT(ranked(), rankedAtOpen) << "the walk never left the grid's page";
     EXPECT_TRUE(CaptureWindow(frame, "txt_view_paged_walk"));
 
     // The host's change of each stock walked: never rising, and no stock twice.
@@ -343,16 +365,16 @@ std::string ReportLine(const char* format, ...)
     return line;
 }
 
-// A profile.dat record: market, code, the former name at byte 8, the change date (32-bit yyyymmdd) at byte 20
-// and the reason at byte 24.
+// A profile.dat record: market, code, the former name at byte 8 (ended at byte 16), the change date (32-bit
+// yyyymmdd) at byte 17 and the reason from byte 21 (ended at byte 63).
 std::string FormerNameRecord(int market, const char* code, const char* name, int32_t date, const char* reason)
 {
     char record[64] = {};
     record[0] = static_cast<char>(market);
     std::memcpy(record + 1, code, strnlen(code, 6));
     std::memcpy(record + 8, name, std::min<size_t>(std::strlen(name), 8));
-    std::memcpy(record + 20, &date, sizeof date);
-    std::memcpy(record + 24, reason, std::min<size_t>(std::strlen(reason), 38));
+    std::memcpy(record + 17, &date, sizeof date);
+    std::memcpy(record + 21, reason, std::min<size_t>(std::strlen(reason), 42));
     return std::string(record, sizeof record);
 }
 
