@@ -16,6 +16,8 @@ namespace {
 // One scroll position for every panel of the process.
 int g_descFormScroll = 0;
 
+// The height of a group box's caption line, in dialog units: a panel in a group box starts below it.
+constexpr int kDescPanelCaptionDlu = 8;
 constexpr char kNoParamsText[] = "本指标无参数需要设置";
 
 std::string DescFormEditText(HWND panel, int p) {
@@ -63,9 +65,18 @@ bool CDescFormDlg::Create(CWnd* host, const RECT& area) {
 
 bool CDescFormDlg::CreateInFrame(CWnd* host, int frameId, CWnd* owner) {
     RECT frame;
-    ::GetWindowRect(::GetDlgItem(host->m_hWnd, frameId), &frame);
+    HWND frameWnd = ::GetDlgItem(host->m_hWnd, frameId);
+    ::GetWindowRect(frameWnd, &frame);
     ::MapWindowPoints(nullptr, host->m_hWnd, reinterpret_cast<POINT*>(&frame), 2);
     ::InflateRect(&frame, -2, -2);
+    // A group box keeps its caption in sight: the panel starts below the caption's line.
+    char frameClass[16] = {};
+    ::GetClassNameA(frameWnd, frameClass, sizeof frameClass);
+    if (lstrcmpiA(frameClass, "Button") == 0 && (::GetWindowLongA(frameWnd, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) {
+        RECT caption = {0, 0, 0, kDescPanelCaptionDlu};
+        ::MapDialogRect(host->m_hWnd, &caption);
+        frame.top += caption.bottom;
+    }
     if (!Create(host, frame)) return false;
     SetPosition(0, 0, frame.right - frame.left, frame.bottom - frame.top, owner);
     HideParams();

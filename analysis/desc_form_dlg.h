@@ -33,8 +33,8 @@ public:
     void SetEngine(CalcInterface* calc) { m_calc = calc; }
     // Makes the panel a visible child of the host over the rectangle (host client coordinates), id 0x5800.
     bool Create(CWnd* host, const RECT& area);
-    // Create inside the host's frame control `frameId` (two pixels in), drawing over the whole panel, with the
-    // window told of changes; the parameters hidden until SetIndicator.
+    // Create inside the host's frame control `frameId` (two pixels in, below the caption of a group box),
+    // drawing over the whole panel, with the window told of changes; the parameters hidden until SetIndicator.
     bool CreateInFrame(CWnd* host, int frameId, CWnd* owner);
     // The drawing rectangle (panel client coordinates) and the window told of changes (null: nobody).
     void SetPosition(int left, int top, int right, int bottom, CWnd* owner);

@@ -411,7 +411,7 @@ bool CTxtView::StepAcrossPage(bool forward)
     record->count = std::min(count, kTxtPageListSize);
     std::copy(m_list.begin(), m_list.begin() + record->count, record->stocks);
     if (IsListCategory(*record))
-        m_host.SendToFrame(kUmLoadGridPage, reinterpret_cast<WPARAM>(record), 0);
+        m_host.SendToFrame(kUmLoadGridPage, reinterpret_cast<WPARAM>(record), reinterpret_cast<LPARAM>(m_hWnd));
     const int loaded = std::clamp(static_cast<int>(record->count), 0, kTxtPageListSize);
     m_list.assign(record->stocks, record->stocks + loaded);
     m_listCount = loaded;

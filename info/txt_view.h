@@ -118,8 +118,10 @@ public:
 };
 
 // The quote table's paging record as the grid hands it with its list (the view keeps a copy): which
-// rows of the host-ranked list are loaded, and the list itself. WM_USER+3034 to the main window with the
-// record loads the page at its first row into the list before the message returns.
+// rows of the host-ranked list are loaded, and the list itself. WM_USER+3034 to the main window, wParam
+// the record, lParam the sending view's window (the composite view sends the same message with its
+// sorted-list context and 0): the main window loads the page at the record's first row into the list,
+// and sets count to the list's rows, before the message returns.
 constexpr UINT kUmLoadGridPage = WM_USER + 3034;
 constexpr int kTxtPageListSize = 6000;
 struct TxtPageRecord {
@@ -130,6 +132,8 @@ struct TxtPageRecord {
     int32_t pageSize = 0;     // the backward step's page
     int32_t pageRows = 0;     // rows of the loaded page (the forward step)
     int32_t listFlag = 0;     // set for a list category
+    int32_t sortColumn = 0;   // what the host ranks the list by: the grid's sort column id
+    int32_t sortOrder = 0;    // and order (1 descending, 2 ascending)
     void* owner = nullptr;    // the view that sends it
     int32_t count = 0;
     int16_t stocks[kTxtPageListSize] = {};

@@ -1,7 +1,9 @@
 #include "app/frame/frame_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "analysis/chart_tools/tick_detail_dlg.h"
 #include "app/frame/alert_list_host.h"
@@ -21,6 +23,7 @@
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
 #include "options/module_host.h"
+#include "tables/grid_sort.h"
 #include "tables/his_view.h"
 #include "ui/small_dialogs.h"
 #include "units/com_view2.h"
@@ -267,7 +270,32 @@ int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
 void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
 void FrameCommands::SetTxtStockList(CView* txtView, const short* list, int count, int current)
 {
-    ShowTxtStockList(txtView, list, count, current);
+    // A list the host ranks (a category sorted on a column) is loaded a page at a time: the grid's paging record goes with it, so that the
+    // view's steps past the loaded rows have the frame fetch the next page (UM_REFRESH_STOCKS).
+    GridSortRequest request = {};
+    if (!LiveState().quoteHostOnline || !list || !m_frame.GetGridSortRequest(&request)) {
+        ShowTxtStockList(txtView, list, count, current, nullptr);
+        return;
+    }
+    const int category = request.category, column = request.columnId, order = request.order;
+    const int rows = request.rowCount;
+    if (category < 0 || category > 13 || column == 0 || !HostRanksPage(category, column, order) || rows != count) {
+        ShowTxtStockList(txtView, list, count, current, nullptr);
+        return;
+    }
+    auto page = std::make_unique<info::TxtPageRecord>();
+    page->inUse = 1;
+    page->category = category;
+    page->firstRow = request.firstRow;
+    page->totalRows = rows;
+    page->pageSize = request.pageRows;
+    page->pageRows = request.fetchRows;
+    page->listFlag = 1;
+    page->sortColumn = column;
+    page->sortOrder = order;
+    page->count = std::min(count, info::kTxtPageListSize);
+    std::copy(list, list + page->count, page->stocks);
+    ShowTxtStockList(txtView, list, count, current, page.get());
 }
 bool FrameCommands::QuoteOnline() { return LiveState().quoteHostOnline; }
 int FrameCommands::LastLocalDayDate() { return GetLastLocalDayDate(); }

@@ -1,5 +1,7 @@
 #include "app/frame/info_views.h"
 
+#include <cstring>
+
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/shell_views.h"
@@ -8,9 +10,11 @@
 #include "app/upgrade_prompt.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
+#include "base/date_time.h"
 #include "base/text_helpers.h"
 #include "core/app_state.h"
 #include "core/caches.h"
+#include "core/capital_table.h"
 #include "core/categories.h"
 #include "core/market_session.h"
 #include "core/message_box.h"
@@ -23,6 +27,22 @@
 #include "ui/progress_wnd.h"
 
 namespace {
+
+// A profile.dat record as the local report lists it: right after the former name (ended at byte 16) the
+// change date, yyyymmdd as 32 bits at byte 17 (0 when it is no date), then the reason from byte 21 (ended at
+// byte 63); the K-line chart's former-name hint reads the record the same way.
+info::FormerName FormerNameOf(const FORMERNAMERECORD& record)
+{
+    constexpr size_t kDateAt = 17, kReasonAt = 21;
+    const auto* bytes = reinterpret_cast<const char*>(&record);
+    int32_t date = 0;
+    std::memcpy(&date, bytes + kDateAt, sizeof date);
+    info::FormerName name;
+    name.date = IsValidDate(date) ? date : 0;
+    name.oldName = FieldText(record.name, sizeof record.name);
+    name.reason = FieldText(bytes + kReasonAt, sizeof record - kReasonAt);
+    return name;
+}
 
 using info::CCjzxView;
 
@@ -258,7 +278,11 @@ public:
         const int market = GetStockMarket(record);
         input.stockType = GetStockType(market, record->code);
         input.isIndex = IsIndexStock(record) != 0;
-        input.industry = "其它行业";
+        // The region and industry tables name codes 1-31 and 1-51; an industry beyond them is "其它行业".
+        const int region = record->DY, industry = record->HY;
+        if (region >= 1 && region <= 31)
+            input.region = kRegions[region - 1].name;
+        input.industry = industry >= 1 && industry <= 51 ? kIndustries[industry - 1].name : "其它行业";
         std::vector<CAPITALEVENT> events(200);
         const int eventCount = table->GetCapitalEvents(record, events.data(), static_cast<int>(events.size()));
         events.resize(static_cast<size_t>(std::max(0, eventCount)));
@@ -266,8 +290,7 @@ public:
         std::vector<FORMERNAMERECORD> names(100);
         const int nameCount = table->GetFormerNames(record, names.data(), static_cast<int>(names.size()));
         for (int i = 0; i < nameCount; ++i)
-            input.formerNames.push_back({0, std::string(names[static_cast<size_t>(i)].name,
-                                                        strnlen(names[static_cast<size_t>(i)].name, 9)), ""});
+            input.formerNames.push_back(FormerNameOf(names[static_cast<size_t>(i)]));
         input.note1 = TheApp().State().adverts.adString1;
         input.note2 = TheApp().State().adverts.adString2;
         return input;
@@ -454,10 +477,15 @@ FW_IMPLEMENT_DYNCREATE(CShellNewsView, CNewsView)
 
 CShellNewsView::CShellNewsView() : CNewsView(NewsHost()) {}
 
-void ShowTxtStockList(CView* view, const short* list, int count, int current)
+void ShowTxtStockList(CView* view, const short* list, int count, int current, const info::TxtPageRecord* page)
 {
     if (auto* txt = dynamic_cast<CTxtView*>(view))
-        txt->SetStockList(list, count, current);
+        txt->SetStockList(list, count, current, page, page);
+}
+
+info::CTxtView* TxtViewOfWindow(HWND window)
+{
+    return window ? dynamic_cast<CTxtView*>(CWnd::FromHandlePermanent(window)) : nullptr;
 }
 
 FW_IMPLEMENT_DYNCREATE(CShellTxtView, CTxtView)

@@ -16,8 +16,11 @@ public:
     CShellNewsView();
 };
 
-// The list a company-information view was opened from, and the stock to show (count -1: no list).
-void ShowTxtStockList(CView* view, const short* list, int count, int current);
+// The list a company-information view was opened from, and the stock to show (count -1: no list); page,
+// when the host ranks the list, the quote grid's paging record for both steps.
+void ShowTxtStockList(CView* view, const short* list, int count, int current, const info::TxtPageRecord* page);
+// The company-information view of the window, null when the window is none.
+info::CTxtView* TxtViewOfWindow(HWND window);
 
 class CShellTxtView : public info::CTxtView {
     FW_DECLARE_DYNCREATE(CShellTxtView)

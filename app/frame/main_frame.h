@@ -57,6 +57,9 @@ class CAlertWatch;
 class IInfoMarkSource;
 class CMovingInfoWnd;
 struct RefreshListContext;
+namespace info {
+struct TxtPageRecord;
+}
 
 constexpr UINT UM_INDEX_REQUEST = WM_USER + 3022;
 constexpr UINT UM_SET_TOOLBAR_GROUP = WM_USER + 4113;
@@ -286,6 +289,9 @@ public:
     void RunDataUpdate();
     // UM_REFRESH_STOCKS, online: the refresh dialog over a composite view's host-ranked list.
     void RunSortedPageRefresh(RefreshListContext* context);
+    // UM_REFRESH_STOCKS from a company-information view (owner), online: the page at the quote grid's paging
+    // record's first row is fetched the same way, into the record's list.
+    void LoadTxtGridPage(info::TxtPageRecord& record, HWND owner);
     // "Zex_Refresh_AllHQ": every stock's quotes, at most every ten minutes (command 33303).
     void CheckHostWideRefresh();
     // The same once at least that many trading minutes have passed since the last full refresh.

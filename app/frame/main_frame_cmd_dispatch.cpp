@@ -2,6 +2,7 @@
 // routing of its own commands and the closing of its tool windows.
 #include "app/frame/main_frame.h"
 
+#include "app/frame/info_views.h"
 #include "core/app_state.h"
 
 FrameCommands& CMainFrame::Commands()
@@ -80,9 +81,15 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         *result = 0;
         return TRUE;
     case UM_REFRESH_STOCKS:
-        // Online and with a context: the refresh dialog in sorted-page mode, which lands with the shell dialogs.
-        if (LiveState().quoteHostOnline && wParam)
+        // A company-information view names itself in lParam and sends the quote grid's paging record; the
+        // composite view sends its sorted-list context. Online, either gets its page through the refresh
+        // dialog in sorted-page mode.
+        if (info::CTxtView* txt = TxtViewOfWindow(reinterpret_cast<HWND>(lParam))) {
+            if (wParam)
+                LoadTxtGridPage(*reinterpret_cast<info::TxtPageRecord*>(wParam), txt->m_hWnd);
+        } else if (LiveState().quoteHostOnline && wParam) {
             RunSortedPageRefresh(reinterpret_cast<RefreshListContext*>(wParam));
+        }
         *result = 0;
         return TRUE;
     case WM_INITMENUPOPUP: {

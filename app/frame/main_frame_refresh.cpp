@@ -4,12 +4,14 @@
 // the links (the status bar's pane 5, command 33299) with its notice button, and the maintenance
 // dialog, whose replaced code stops the bar requests for the rest of the run.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "app/layout_marks_dlg.h"
 #include "app/frame/main_frame.h"
 #include "app/refresh_dlg.h"
+#include "info/txt_view.h"
 #include "app/frame/report_host.h"
 #include "app/tip_dlg.h"
 #include "app/view_helpers.h"
@@ -60,6 +62,31 @@ void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
     const int rows = context->request.fetchRows;
     dlg->count = static_cast<int16_t>(std::clamp(rows, 0, kRefreshMaxStocks));
     RunRefreshDialog(*dlg);
+}
+
+void CMainFrame::LoadTxtGridPage(info::TxtPageRecord& record, HWND owner)
+{
+    const int total = std::clamp(static_cast<int>(record.totalRows), 0, kRefreshMaxStocks);
+    if (!LiveState().quoteHostOnline || total <= 0)
+        return;
+    // The page lands in the context's rows at its places in the whole ranked list, which starts as the
+    // record's list.
+    auto context = std::make_unique<RefreshListContext>();
+    context->request.valid = 1;
+    context->request.category = record.category;
+    context->request.columnId = static_cast<int16_t>(record.sortColumn);
+    context->request.firstRow = record.firstRow;
+    context->request.rowCount = total;
+    context->request.fetchRows = record.pageRows;
+    context->request.pageRows = record.pageSize;
+    context->request.order = record.sortOrder;
+    context->owner = owner;
+    std::fill(std::begin(context->rows), std::end(context->rows), static_cast<int16_t>(-1));
+    const int listed = std::clamp(static_cast<int>(record.count), 0, total);
+    std::copy(record.stocks, record.stocks + listed, context->rows);
+    RunSortedPageRefresh(context.get());
+    std::copy(context->rows, context->rows + std::min(total, info::kTxtPageListSize), record.stocks);
+    record.count = std::min(total, info::kTxtPageListSize);
 }
 
 void CMainFrame::CheckHostWideRefresh() { RequestAutoRefresh(kAutoRefreshMinutes); }

@@ -1,7 +1,7 @@
 // The news view (公告消息) in the running client against the stand-in quote host: the login's bulletin
 // categories become sources after the configured ones; the category of 37 titles takes three list
 // requests and shows 37 rows with its first text; offline the same category lists its 37 titles once
-// each from the day's cache without a host.
+// each from the day's cache without a host; a host turned hostile leaves the text and news caches bounded.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/client_process.h"
@@ -203,6 +205,113 @@ TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFr
         EXPECT_TRUE(PumpUntil([&] { return Rows(news.titles) == titleCount; }, 30000)) << Rows(news.titles);
         EXPECT_TRUE(CaptureWindow(frame, "news_view_host_category_offline"));
     }
+    online.host.Stop();
+    WSACleanup();
+}
+
+namespace {
+
+// The files of a folder of the home: name and size.
+std::vector<std::pair<std::string, uint64_t>> FilesOf(const std::string& folder)
+{
+    std::vector<std::pair<std::string, uint64_t>> files;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.emplace_back(data.cFileName, (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+// The host turned hostile after the login (counts far above what its answers carry, text pieces that never
+// end): the company-information and news views take what it sends, the client keeps answering, and the caches
+// they write stay bounded: the text cache ends within a piece of the length the host announced, the news
+// caches stay small, and nothing grows while the host keeps sending.
+TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
+{
+    quotehost::Switches switches;
+    switches.infoBulletins = true;
+    switches.infoTitles = true;
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("news_client_hostile", switches)) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
+
+    ClientProcess client;
+    HWND frame = LogInOnline(client, online.home);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    switches = online.host.GetSwitches();
+    switches.hostileCounts = true;
+    switches.endlessInfoPieces = true;
+    online.host.SetSwitches(switches);
+
+    // 个股资料: the text of the current stock, its pieces full for ever.
+    const int textPieces = SeenCount(online.host, 707) + SeenCount(online.host, 715);
+    PostMessageA(frame, WM_COMMAND, 622, 0);
+    EXPECT_TRUE(PumpUntil([&] { return SeenCount(online.host, 707) + SeenCount(online.host, 715) > textPieces; }, 60000))
+        << "the view asked for no text";
+    const std::vector<std::string> folders = {online.home + "RemoteSZ\\", online.home + "RemoteSH\\",
+                                              online.user + "Ycinfo\\"};
+    auto snapshot = [&] {
+        std::vector<std::pair<std::string, uint64_t>> all;
+        for (const std::string& folder : folders)
+            for (const auto& file : FilesOf(folder))
+                all.emplace_back(folder + file.first, file.second);
+        return all;
+    };
+    auto textCached = [&] {
+        for (const auto& file : snapshot())
+            if (file.first.find("\\Remote") != std::string::npos && file.first.size() > 4 &&
+                file.first.compare(file.first.size() - 4, 4, ".Txt") == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil(textCached, 60000)) << "the view cached no text";
+    // The text is cached first: answers go to the active view, whose place the news view takes next.
+    // 公告消息: the category of 37 titles, its count now far above the titles the answers carry.
+    PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
+    NewsChildren news;
+    ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000)) << "no 公告消息 view";
+    const int rows = Rows(news.sources);
+    ASSERT_GE(rows, 1 + standin_info::kBulletinCategories + 2);
+    const int lists = SeenCount(online.host, 702);
+    PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(rows) + 1, 0);
+    EXPECT_TRUE(PumpUntil([&] { return SeenCount(online.host, 702) > lists; }, 60000)) << "the view asked for no titles";
+
+    // The client answers, and the caches settle: the same files with the same sizes a while later.
+    std::vector<std::pair<std::string, uint64_t>> after;
+    DWORD changedAt = GetTickCount();
+    EXPECT_TRUE(PumpUntil([&] {
+        std::vector<std::pair<std::string, uint64_t>> now = snapshot();
+        if (now != after) {
+            after = std::move(now);
+            changedAt = GetTickCount();
+        }
+        return !after.empty() && GetTickCount() - changedAt >= 3000;
+    }, 120000)) << "the caches still grow";
+    DWORD_PTR ignored = 0;
+    EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored), 0) << "the client does not answer";
+    size_t texts = 0;
+    for (const auto& file : after) {
+        const std::string& path = file.first;
+        EXPECT_LE(file.second, 64u * 1024u) << path;
+        const size_t slash = path.rfind('\\');
+        const std::string name = path.substr(slash + 1);
+        if (path.find("\\Remote") != std::string::npos && name.size() == 10 && name.substr(6) == ".Txt") {
+            // A text cache: at most one full piece past the length announced for its stock.
+            ++texts;
+            EXPECT_LE(file.second, standin_info::StockText(name.substr(0, 6)).size() + 10240) << path;
+        }
+    }
+    EXPECT_GE(texts, 1u) << "no text was cached";
+    EXPECT_LE(after.size(), 300u);
+    EXPECT_TRUE(CaptureWindow(frame, "news_view_hostile_host"));
     online.host.Stop();
     WSACleanup();
 }

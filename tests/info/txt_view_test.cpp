@@ -93,9 +93,11 @@ public:
     std::string Note(int which) override { return which == 1 ? note1 : std::string(); }
     std::vector<std::string> Keywords() override { return keywords; }
     void RunKeyWizard(CWnd&, char first) override { wizardChars += first; }
-    LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM) override
+    LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         frameMessages.push_back({message, wParam});
+        if (message == info::kUmLoadGridPage)
+            pageSenders.push_back(reinterpret_cast<HWND>(lParam));
         // The main window loads the page at the record's first row from the host-ranked list.
         if (message == info::kUmLoadGridPage && wParam) {
             auto* record = reinterpret_cast<info::TxtPageRecord*>(wParam);
@@ -158,6 +160,7 @@ public:
     std::vector<std::pair<UINT, WPARAM>> frameMessages;
     short ranking[6] = {5, 2, 0, 4, 1, 3};
     std::vector<int> loadedPages;
+    std::vector<HWND> pageSenders;   // lParam of each paging message: the sending view's window
     std::string viewTitle, wizardChars;
     int closed = 0;
     STOCKRECORD records[6];
@@ -605,6 +608,10 @@ TEST_F(TxtViewTest, CtrlPageKeysCrossTheGridsPagesThroughItsPagingRecords)
             EXPECT_NE(message.second, 0u);
         }
     }
+    // The view names itself, so that the frame tells its paging record from a composite view's context.
+    ASSERT_FALSE(host.pageSenders.empty());
+    for (HWND sender : host.pageSenders)
+        EXPECT_EQ(sender, view->m_hWnd);
 
     // A record of no list category moves but is not sent: the frame loads nothing.
     host.loadedPages.clear();
@@ -648,4 +655,36 @@ TEST_F(TxtViewTest, TheSearchOverTheCachesWritesTxtFindAndOpensTheFirstResult)
     host.searchScope = 0;
     view->SendMessage(WM_COMMAND, 33228, 0);
     EXPECT_EQ(GetFileAttributesA((host.home + "TxtFind.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The right button in the text panes shows sub-menu 3 (company information) or 6 (news) of menu 181: the
+// commands the views and the frame handle, in the order the user sees them.
+TEST(TextPaneMenus, SubMenusThreeAndSixHoldTheTextCommands)
+{
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(181));
+    ASSERT_NE(menu, nullptr);
+    struct Case {
+        int position;
+        std::vector<UINT> ids;   // 0: a separator
+        const char* last;
+    };
+    const Case cases[] = {
+        {3, {4439, 0, 32959, 32960, 32961, 0, 33228, 33229, 0, 33687}, "权息资料"},
+        {6, {4439, 0, 32959, 32960, 32961, 0, 33228, 33229, 0, 32963}, "全窗口显示"},
+    };
+    for (const Case& c : cases) {
+        HMENU sub = GetSubMenu(menu, c.position);
+        ASSERT_NE(sub, nullptr) << c.position;
+        std::vector<UINT> ids;
+        for (int i = 0; i < GetMenuItemCount(sub); ++i)
+            ids.push_back(GetMenuItemID(sub, i));
+        EXPECT_EQ(ids, c.ids) << c.position;
+        char text[64] = "";
+        GetMenuStringA(sub, static_cast<UINT>(GetMenuItemCount(sub) - 1), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, c.last) << c.position;
+    }
+    // The places between them stay empty, so that every menu is found by its position.
+    for (int position : {2, 4, 5})
+        EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, position)), 0) << position;
+    DestroyMenu(menu);
 }

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/categories.h"
 #include "tests/app/window_capture.h"
@@ -242,6 +246,99 @@ TEST_F(ZhsortUnitTest, OfflineTheUnitRanksTheCategoryItself) {
     view->LayoutAll(3);
     Pump();
     CaptureWindow(frame->m_hWnd, "zhsort_offline");
+}
+
+namespace {
+
+// The fixture market with its smallest category cut down to three stocks (the others of that category are
+// left out of the stock and quote files), loaded before the layout opens.
+class ZhsortThreeStockTest : public ZhsortUnitTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(world.loaded);
+        const std::string home = world.session->State().homeFolder;
+        const std::string user = world.session->State().userFolder;
+        std::vector<int16_t> list(12000);
+        int smallest = 1 << 30;
+        for (int c = 0; c < 14; ++c) {
+            const int n = GetCategoryStocks(-1, c, list.data(), 12000);
+            if (n > kKept && n < smallest) smallest = n, category = c;
+        }
+        ASSERT_GE(category, 0);
+        const int n = GetCategoryStocks(-1, category, list.data(), 12000);
+        std::vector<std::pair<int, std::string>> dropped;
+        CStockDataMgr& stocks = world.session->StockData();
+        for (int i = kKept; i < n; ++i) {
+            const STOCKRECORD* s = stocks.GetStockByIndex(list[static_cast<size_t>(i)]);
+            ASSERT_NE(s, nullptr);
+            dropped.emplace_back(s->market, std::string(s->code, strnlen(s->code, sizeof s->code)));
+        }
+        fixture::MarketData data = fixture::BuildMarketData(fixture::Options());
+        for (int m = 0; m < 2; ++m) {
+            fixture::Market& market = data.market[m];
+            ASSERT_EQ(market.quotes.size(), market.stocks.size());
+            ASSERT_EQ(market.quoteExt.size(), market.stocks.size());
+            for (size_t i = market.stocks.size(); i-- > 0;) {
+                const std::string code(market.stocks[i].code, strnlen(market.stocks[i].code, sizeof market.stocks[i].code));
+                if (std::find(dropped.begin(), dropped.end(), std::make_pair(m, code)) == dropped.end()) continue;
+                market.stocks.erase(market.stocks.begin() + static_cast<std::ptrdiff_t>(i));
+                market.quotes.erase(market.quotes.begin() + static_cast<std::ptrdiff_t>(i));
+                market.quoteExt.erase(market.quoteExt.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            market.header.hostValue = static_cast<int32_t>(market.stocks.size());
+            ASSERT_TRUE(fixture::WriteStockFile(user, m, market));
+            ASSERT_TRUE(fixture::WriteQuoteFiles(user, m, market));
+        }
+        world.session.reset();   // one market session lives at a time
+        world.session = std::make_unique<CMarketSession>(TheTestShell);
+        std::snprintf(world.session->State().userFolder, sizeof world.session->State().userFolder, "%s", user.c_str());
+        std::snprintf(world.session->State().homeFolder, sizeof world.session->State().homeFolder, "%s", home.c_str());
+        const MarketLoad load = world.session->Load(false);
+        ASSERT_TRUE(load.loaded) << (load.messages.empty() ? std::string() : load.messages[0].text);
+        LiveState().quoteHostOnline = false;
+        ASSERT_EQ(GetCategoryStocks(-1, category, list.data(), 12000), kKept);
+        ZhsortUnitTest::SetUp();
+    }
+    static constexpr int kKept = 3;
+    int category = -1;
+};
+
+}  // namespace
+
+// Offline, a category of three stocks: every board that has a local value shows those three and no more,
+// in both grid sizes, and no row below them can be hit.
+TEST_F(ZhsortThreeStockTest, OfflineAThreeStockCategoryShowsAtMostThreeRows) {
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        CZhsortUnit* unit = Ranking(slot);
+        ASSERT_NE(unit, nullptr);
+        unit->SetCategory(category);
+        unit->ProcessMsg(units::panels::kZhsortCategoryChanged, 0, 0);
+        ASSERT_TRUE(unit->Grid().drawn);
+        ASSERT_GT(unit->Grid().rows, kKept);
+        const std::vector<int16_t> listed = unit->CategoryStocks();
+        ASSERT_EQ(static_cast<int>(listed.size()), kKept);
+        for (int board = 0; board < kRankBoardCount; ++board) {
+            const auto& b = unit->LocalBoard(board);
+            const bool speed = board == kBoardSpeedUp || board == kBoardSpeedDown;
+            EXPECT_EQ(std::count_if(b.begin(), b.end(), [](int s) { return s >= 0; }), speed ? 0 : kKept) << board;
+            for (int row = 0; row < kKept && !speed; ++row)
+                EXPECT_NE(std::find(listed.begin(), listed.end(), b[static_cast<size_t>(row)]), listed.end()) << board;
+        }
+        // Row 3 of the first board is empty: a click there selects nothing; row 2 holds a stock of the category.
+        const RankRect r = unit->Grid().boards[unit->GetBoardOrder()[0]];
+        const RECT a = unit->Area();
+        unit->Select(-1);
+        unit->ProcessMsg(WM_LBUTTONDOWN, 0, MAKELPARAM(a.left + r.left + 20, a.top + r.top + 18 + 20 * kKept + 5));
+        EXPECT_EQ(unit->Selected(), -1);
+        unit->ProcessMsg(WM_LBUTTONDOWN, 0, MAKELPARAM(a.left + r.left + 20, a.top + r.top + 18 + 20 * (kKept - 1) + 5));
+        EXPECT_EQ(unit->Selected(), unit->GetBoardOrder()[0] * unit->Grid().rows + kKept - 1);
+        EXPECT_NE(std::find(listed.begin(), listed.end(), unit->GetSelectedStock()), listed.end());
+    }
+    view->LayoutAll(3);
+    Pump();
+    ::RedrawWindow(frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    CaptureWindow(frame->m_hWnd, "zhsort_three_stocks");
 }
 
 TEST_F(ZhsortUnitTest, TheGridNeedsRoom) {

@@ -104,6 +104,12 @@ std::vector<uint16_t> CQuoteHost::SeenCodes()
     return m_seen;
 }
 
+std::vector<uint16_t> CQuoteHost::AnsweredCodes()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_answered;
+}
+
 void CQuoteHost::CloseConnections()
 {
     m_server.CloseConnections();
@@ -222,7 +228,11 @@ bool CQuoteHost::Answer(Connection& client, const Request& received)
         SendAll(client.socket, frame.data(), frame.size() / 2);
         return false;
     }
-    return SendAll(client.socket, frame.data(), frame.size());
+    if (!SendAll(client.socket, frame.data(), frame.size()))
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_answered.push_back(request.code);
+    return true;
 }
 
 void RegisterDefaultHandlers(CQuoteHost& host)

@@ -163,6 +163,8 @@ public:
     int OpenConnections() const { return m_server.Open(); }
     // Request codes in arrival order over all connections.
     std::vector<uint16_t> SeenCodes();
+    // Request codes whose answers went out whole, in the order they were sent.
+    std::vector<uint16_t> AnsweredCodes();
     // Closes every open connection from the host's side.
     void CloseConnections();
     // Links closed by closeEveryMs so far.
@@ -190,6 +192,7 @@ private:
     bool m_liveFollowsLocal = false;
     std::map<uint16_t, RequestHandler> m_handlers;
     std::vector<uint16_t> m_seen;
+    std::vector<uint16_t> m_answered;
 
     mutable std::mutex m_figuresLock;   // guards the day's market figures
     mutable std::shared_ptr<const std::vector<fixture::MarketFigures>> m_dayFigures[2];
