@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/stock_class.h"
 #include "tests/app/window_capture.h"
@@ -106,6 +107,43 @@ TEST_F(PanelOnlineTest, FirstAnswersThenAPushAMinuteLater) {
     Cdp()->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
     Pump();
     EXPECT_EQ(Seen(1322), 1u);
+}
+
+// A single quote's answer names no stock. One that comes after the panel moved to another stock is still the
+// quote of the stock asked for: it goes under that stock, never under the one shown now.
+TEST_F(PanelOnlineTest, AQuoteAnswerThatComesAfterAStockChangeStaysWithTheStockAskedFor) {
+    view->SetPageCode(0x10700, stock);
+    ASSERT_NE(Hq(), nullptr);
+    ASSERT_TRUE(PumpUntilTrue([&] { return Hq()->AnswerArrived() == 1; }));
+    CStockDataMgr& stocks = world.session->StockData();
+    const QUOTERECORD asked = world.HostQuote(Record());
+    int other = -1;
+    for (int i = 0; i < stocks.GetStockCount(10) && other < 0; ++i) {
+        const STOCKRECORD* r = stocks.GetStockByIndex(i);
+        if (i != stock && r->market == 1 && GetStockType(1, r->code) == ST_SH_A &&
+            std::fabs(world.HostQuote(r).last - asked.last) > 0.01f)
+            other = i;
+    }
+    ASSERT_GE(other, 0);
+    QUOTERECORD otherBefore = {};
+    stocks.GetStockQuote(stocks.GetStockByIndex(other), &otherBefore);
+    // The panel asks for its stock's quote; before the answer is handed over it is moved to the other stock
+    // (as a layout's unit is, without its view renewing the request tag).
+    world.link->pending.clear();
+    Hq()->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+    ASSERT_FALSE(world.link->pending.empty());
+    auto answer = std::move(world.link->pending.front());
+    world.link->pending.clear();
+    Hq()->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(other), 0);
+    world.link->pending.clear();
+    view->TakeAnswer(AnswerOf(answer.first, *answer.second));
+    QUOTERECORD otherAfter = {};
+    stocks.GetStockQuote(stocks.GetStockByIndex(other), &otherAfter);
+    EXPECT_FLOAT_EQ(otherAfter.last, otherBefore.last) << "the asked stock's quote went under the stock shown";
+    EXPECT_NE(Hq()->Quote().last, asked.last);
+    QUOTERECORD askedAfter = {};
+    stocks.GetStockQuote(stocks.GetStockByIndex(stock), &askedAfter);
+    EXPECT_FLOAT_EQ(askedAfter.last, asked.last);
 }
 
 // The statistics panel online: the host's CDP block (1322) and the quote fill every row that has a

@@ -39,11 +39,11 @@ void CDeepQuoteUnit::LoadQuote(bool answer, bool request, const HostAnswer* host
     if (Online() && codec != nullptr && !isExtended) {
         if (answer) {
             if (hostAnswer != nullptr)
-                codec->ParseQuote(*hostAnswer, record, &m_quote, &m_ext);
+                TakeQuoteAnswer(*hostAnswer, &m_quote, &m_ext);
         } else if (request) {
             RequestTag tag = {};
             if (TakeRequestTag(0, &tag))
-                codec->RequestQuote(tag, record);
+                AskQuote(tag);
         }
     }
     Rebuild();

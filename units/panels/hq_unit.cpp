@@ -58,7 +58,7 @@ void CHqUnit::RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answ
                 STOCKKEY key = {};
                 codec->ParseExtQuote(*answer, &m_quote, &m_dsExt, &key);
             } else {
-                codec->ParseQuote(*answer, record, &m_quote, &m_quoteExt);
+                TakeQuoteAnswer(*answer, &m_quote, &m_quoteExt);
             }
         }
     } else if (!Online()) {
@@ -69,7 +69,7 @@ void CHqUnit::RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answ
             if (isExtended)
                 codec->RequestExtQuote(tag, record);
             else
-                codec->RequestQuote(tag, record);
+                AskQuote(tag);
         }
     }
     ComputeFigures();

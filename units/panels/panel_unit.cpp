@@ -32,6 +32,36 @@ bool CPanelUnit::TakeRequestTag(int kind, RequestTag* tag) const
     return true;
 }
 
+void CPanelUnit::AskQuote(const RequestTag& tag)
+{
+    CHostCodec* codec = host != nullptr ? host->Codec() : nullptr;
+    if (codec == nullptr || record == nullptr)
+        return;
+    m_quoteAskedFor = OwnStockIndex();
+    codec->RequestQuote(tag, record);
+}
+
+bool CPanelUnit::TakeQuoteAnswer(const HostAnswer& answer, QUOTERECORD* quote, QUOTEEXT* ext)
+{
+    CHostCodec* codec = host != nullptr ? host->Codec() : nullptr;
+    if (codec == nullptr || record == nullptr)
+        return false;
+    // A unit moved to another stock before the answer came: the quote is still the asked stock's.
+    const STOCKRECORD* asked = m_quoteAskedFor >= 0 && m_quoteAskedFor != OwnStockIndex()
+                                   ? Stocks().GetStockByIndex(m_quoteAskedFor)
+                                   : record;
+    if (asked == nullptr)
+        return false;
+    QUOTERECORD decoded = {};
+    QUOTEEXT decodedExt = {};
+    if (codec->ParseQuote(answer, asked, &decoded, &decodedExt) != 1 || asked != record)
+        return false;
+    *quote = decoded;
+    if (ext != nullptr)
+        *ext = decodedExt;
+    return true;
+}
+
 int CPanelUnit::OwnStockIndex() const
 {
     if (record == nullptr)

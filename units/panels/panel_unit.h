@@ -70,6 +70,11 @@ protected:
     bool TakeRequestTag(int kind, RequestTag* tag) const;
     // The stock index of the record's code and market.
     int OwnStockIndex() const;
+    // The single-quote request (1311/1328/1318) of the unit's stock, and its answer. The answer names no stock:
+    // it is the quote of the stock asked for, stored under that stock; it is taken into quote and ext only
+    // while the unit still shows that stock (false otherwise, or when the answer is damaged).
+    void AskQuote(const RequestTag& tag);
+    bool TakeQuoteAnswer(const HostAnswer& answer, QUOTERECORD* quote, QUOTEEXT* ext);
     POINT UnitPoint(LPARAM lParam) const;
     COLORREF Scheme(int index) const;
 
@@ -93,6 +98,7 @@ private:
     SIZE m_keptSize = {0, 0};
     std::vector<uint64_t> m_keptSlots;   // the slot keys of a kept slot picture
     int m_slotsPainted = 0;
+    int m_quoteAskedFor = -1;            // the stock whose single quote was asked last
 };
 
 class CHqUnit : public CPanelUnit {
