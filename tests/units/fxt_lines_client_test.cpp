@@ -32,7 +32,8 @@ constexpr UINT kToolDelete = 4125;
 constexpr UINT kPeriod30Minutes = 4203;
 constexpr UINT kPeriodDay = 4206;
 constexpr size_t kLineRecordBytes = 298;
-constexpr COLORREF kFallingColour = RGB(84, 255, 255);   // the default scheme's falling bars
+// The falling bars' colours: the default scheme's, and the one the online client's home shows.
+constexpr COLORREF kFallingColours[] = {RGB(84, 255, 255), RGB(0, 255, 255)};
 constexpr COLORREF kLineColour = RGB(255, 255, 255);   // the default scheme's 画线工具画线
 
 // A layout of one K-line unit (three panes, day period) and a quote panel on its right.
@@ -119,7 +120,10 @@ int BarPixels(HWND view, int limit) {
     const Picture p = TakePicture(view);
     int count = 0;
     for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width && x < limit; ++x) count += p.At(x, y) == kFallingColour;
+        for (int x = 0; x < p.width && x < limit; ++x) {
+            const COLORREF c = p.At(x, y);
+            count += c == kFallingColours[0] || c == kFallingColours[1];
+        }
     return count;
 }
 
@@ -200,9 +204,76 @@ HWND WaitForDialog(DWORD pid, const char* caption) {
 
 }  // namespace
 
-// Held out: in the running client the K-line unit of the composite page (and of a layout) shows no bars yet
-// (one bar request reaches the host, nothing is drawn within 90 seconds), so no line can be placed. The
-// golden file is written from this run's copy once the chart loads in the client.
+// The chart loads in the running client: the composite view's K-line page shows its bars while the view's
+// quote pushes go on (a push once took the view a new tag, and the bars' answer that came after it was
+// dropped). Then a custom layout with a K-line unit is opened; its bars are checked by the next test.
+TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars) {
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("kline_bars_client", quotehost::Switches())) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+    CreateDirectoryA((online.user + "PAD").c_str(), nullptr);
+    WriteText(online.user + "PAD\\lines.sp", kLinesLayout);
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(online.home));
+    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    HWND mdi = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
+
+    PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
+    HWND page = WaitForChart(mdi, "组合图-", 700);
+    if (page == nullptr) CaptureWindow(frame, "kline_bars_client_page");
+    EXPECT_NE(page, nullptr) << "the K-line page did not show its bars: " << Caption(ActiveChild(mdi))
+                             << ", bar requests " << BarRequests(online.host);
+    EXPECT_GE(BarRequests(online.host), 1u);
+
+    PostMessageA(frame, WM_COMMAND, kFirstLayout, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Caption(ActiveChild(mdi)).rfind("定制版面-", 0) == 0; }, 30000));
+
+    DWORD code = 1;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
+
+// Held out: the custom layout's K-line unit (and its quote panel) draws nothing in the running client, not
+// even its legends, while the composite page's chart loads (screens\\kline_bars_client_layout.bmp).
+TEST(KLineLinesInTheClient, DISABLED_TheLayoutsKLineUnitShowsItsBars) {
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("kline_layout_client", quotehost::Switches())) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+    CreateDirectoryA((online.user + "PAD").c_str(), nullptr);
+    WriteText(online.user + "PAD\\lines.sp", kLinesLayout);
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(online.home));
+    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    HWND mdi = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
+    PostMessageA(frame, WM_COMMAND, kFirstLayout, 0);
+    HWND layout = WaitForChart(mdi, "定制版面-", 600);
+    if (layout == nullptr) CaptureWindow(frame, "kline_bars_client_layout");
+    EXPECT_NE(layout, nullptr) << "the layout's K-line unit did not show its bars: " << Caption(ActiveChild(mdi));
+    DWORD code = 1;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
+
+// Held out: on the composite page the chart now shows its bars, but the 文字工具 dialog does not open
+// within 30 seconds after the note's release, and the layout part waits for the layout's bars (above). The
+// golden file is written from this run's copy once both go.
 TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDatAfterExit) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_lines_client", quotehost::Switches())) << online.error;
