@@ -221,7 +221,9 @@ void CComView2::RequestPushList() {
         std::memcpy(k.code, r->code, strnlen(r->code, sizeof k.code - 1));
     }
     if (count == 0 && extCount == 0) return;
-    NewRequestTag();
+    // The push goes under the view's tag: a new one would drop the answers its units still wait for
+    // (a chart's bars asked just before the timer came).
+    if (m_requestTag == 0) NewRequestTag();
     const ::RequestTag tag{m_requestTag, kPushAnswerType, 2};
     if (count > 0) m_codec->RequestQuoteList(tag, keys, count);
     if (extCount > 0) m_codec->RequestExtQuoteList(tag, extKeys, extCount);

@@ -25,8 +25,10 @@
 #include "options/module_host.h"
 #include "tables/grid_sort.h"
 #include "tables/his_view.h"
+#include "tables/interval_stats_dlg.h"
 #include "ui/small_dialogs.h"
 #include "units/com_view2.h"
+#include "units/kline/fxt_unit.h"
 
 namespace {
 
@@ -101,6 +103,31 @@ void CPendingToolWindow::OnPaint()
     ::EndPaint(m_hWnd, &ps);
 }
 
+// ----- the K-line chart's dialogs -----
+
+namespace {
+
+// The frame's commands while the frame stands: the K-line chart opens its dialogs through them.
+FrameCommands* g_klineDialogsHost = nullptr;
+
+// 区间统计 of the chart's marks or its right drag, with the period ranking or hot-block report it asks for.
+void OpenKLineIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count, int first,
+                            int last, int period)
+{
+    if (g_klineDialogsHost != nullptr)
+        RunIntervalStatDlg(CWnd::FromHandle(parent), g_klineDialogsHost->ReportHost(), stock, bars, count, first,
+                           last, period);
+}
+
+// The history-day detail of a day bar: its tick-detail window is not built yet, so the user is told so.
+void OpenKLineDayDetail(HWND, int, float)
+{
+    if (g_klineDialogsHost != nullptr)
+        g_klineDialogsHost->NotAvailable("历史同步回忆");
+}
+
+}  // namespace
+
 // ----- FrameCommands -----
 
 FrameCommands::FrameCommands(CMainFrame& frame)
@@ -109,10 +136,18 @@ FrameCommands::FrameCommands(CMainFrame& frame)
       m_alertLists(std::make_unique<CAlertListHost>(frame, *this))
 {
     frame.Alerts().SetHitSink(m_alertLists.get());
+    g_klineDialogsHost = this;
+    units::SetIntervalStatsOpener(OpenKLineIntervalStats);
+    units::SetDayDetailOpener(OpenKLineDayDetail);
 }
 
 FrameCommands::~FrameCommands()
 {
+    if (g_klineDialogsHost == this) {
+        units::SetIntervalStatsOpener(nullptr);
+        units::SetDayDetailOpener(nullptr);
+        g_klineDialogsHost = nullptr;
+    }
     for (CWnd*& w : m_tools) {
         if (w && w->m_hWnd)
             w->DestroyWindow();

@@ -165,6 +165,49 @@ TEST_F(KLineDrawnLines, ALineIsSelectedMovedAndDeleted) {
     EXPECT_FALSE(unit->SelectedObject().selected);
 }
 
+// The cursors of the lines: 407 while a line is placed, 476 while a whole line moves, 478 while one of its
+// points does; the release gives the pointer back.
+TEST_F(KLineDrawnLines, PlacingMovingAndPointDragsShowTheirCursors) {
+    ASSERT_TRUE(unit->Loaded());
+    unit->SetDrawTool(TOOL_SEGMENT);
+    const int y1 = Row(CloseOf(20)), y2 = Row(CloseOf(60));
+    EXPECT_EQ(unit->LineCursor(), 0);
+    Press(X(20), y1);
+    EXPECT_EQ(unit->LineCursor(), 407);
+    Move(X(40), (y1 + y2) / 2);
+    EXPECT_EQ(unit->LineCursor(), 407);
+    Move(X(60), y2);
+    Release(X(60), y2);
+    ASSERT_EQ(DrawnLines.count, 1);
+    EXPECT_EQ(unit->LineCursor(), 0);
+
+    const int midX = (X(20) + X(60)) / 2, midY = (y1 + y2) / 2;
+    Press(midX, midY);
+    EXPECT_EQ(unit->SelectedObject().line, 0);
+    Move(midX + 12, midY);
+    EXPECT_EQ(unit->LineCursor(), 476);
+    Release(midX + 12, midY);
+    EXPECT_EQ(unit->LineCursor(), 0);
+
+    // Point 2 of the moved segment dragged alone.
+    const SelfLineRecord moved = Line(0);
+    int end = -1;
+    for (int v = 0; v < unit->m_visibleCount && end < 0; ++v)
+        if (DateOf(v) == moved.date2) end = v;
+    ASSERT_GE(end, 0);
+    const float price2 = moved.price2;
+    const int endY = Row(price2);
+    Press(X(end), endY);
+    ASSERT_TRUE(unit->SelectedObject().selected);
+    EXPECT_EQ(unit->SelectedObject().line, 2);
+    Move(X(end), endY + 15);
+    EXPECT_EQ(unit->LineCursor(), 478);
+    Release(X(end), endY + 15);
+    EXPECT_EQ(unit->LineCursor(), 0);
+    const int d1 = Line(0).date1, movedD1 = moved.date1;
+    EXPECT_EQ(d1, movedD1);   // point 1 stayed
+}
+
 TEST_F(KLineDrawnLines, DeletingWithoutASelectionAsksAndTakesEveryLineOfTheStock) {
     ASSERT_TRUE(unit->Loaded());
     SelfLineRecord other = ClearedSelfLine();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ext_market.h"
+#include "core/host_clock.h"
 #include "framework/app.h"
 #include "net/ext_codec.h"
 #include "net/request_id.h"
@@ -777,6 +778,113 @@ TEST_F(KLineOnline, TheDailyBarFollowsTheHostsQuoteAsItsMinutesGoBy) {
         EXPECT_FLOAT_EQ(high, newest.high);
         EXPECT_FLOAT_EQ(low, newest.low);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The local clock of the five-minute test: 2024-06-07 (the fixture's data date) at 09:00:30; the host's time
+// of day, set apart from it, is what the client reads as the market's minute.
+void FiveMinuteLocalClock(SYSTEMTIME* out) {
+    *out = SYSTEMTIME{};
+    out->wYear = 2024;
+    out->wMonth = 6;
+    out->wDay = 7;
+    out->wDayOfWeek = 5;
+    out->wHour = 9;
+    out->wSecond = 30;
+}
+
+// The host's clock at a minute of the day (the client's side of it: the host time of day it was told).
+void HostClockAt(int minuteOfDay) { SetHostTimeOfDay(minuteOfDay * 60 + 30, 9 * 3600 + 30); }
+
+// The 5-minute chart in a custom layout and on the composite K-line page, loaded at 10:31 of the host's day:
+// as the host's minutes go by, its quote moves the bar of the current five minutes (10:30-10:35), and at
+// 10:35 a new bar (10:35-10:40) begins with the quote's price; the bars before it stay as they were.
+TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTheBoundary) {
+    SetLocalClockHook(FiveMinuteLocalClock);
+    HostClockAt(631);
+    quotehost::Switches switches = link.host.GetSwitches();
+    switches.marketMinute = 631;
+    link.host.SetSwitches(switches);
+    const auto keepClosed = KeepValue(state.closedDayFlag);
+    const auto keepToday = KeepValue(state.todayDate);
+    state.closedDayFlag = false;
+    state.todayDate = state.dataDate;
+    for (int view = 0; view < 2; ++view) {
+        SCOPED_TRACE(view == 0 ? "custom layout" : "composite K-line page");
+        HostClockAt(631);
+        CFxtUnit* unit = view == 0 ? OpenLayout() : OpenKLinePage();
+        ASSERT_NE(unit, nullptr);
+        ASSERT_TRUE(Loaded(unit));
+        const size_t asked = link.SeenCount();
+        unit->SetPeriod(CHART_MIN5, 1);
+        ASSERT_TRUE(SeenAtLeast(asked + 1));
+        ASSERT_TRUE(Loaded(unit));
+        ASSERT_EQ(unit->Period(), CHART_MIN5);
+        ASSERT_EQ(link.Seen()[asked].period, CHART_MIN5);
+        const int stock = unit->Stock();
+        STOCKRECORD* record = market.Record(stock);
+        ASSERT_NE(record, nullptr);
+        quotehost::StockDay day;
+        ASSERT_TRUE(quotehost::BuildStockDay(link.host, record->market, record->code, &day));
+        CStockDataMgr& stocks = market.Session().StockData();
+        const int position = stock - (record->market == 1 ? stocks.GetMarketStockCount(0) : 0);
+        const int held = unit->HeldBars();
+        ASSERT_GT(held, 13);
+        const int loadedMinute = unit->Bars()[held - 1].time.minute;
+        EXPECT_EQ(631, loadedMinute);   // the host's newest bar, at its minute so far
+        EXPECT_EQ(13, unit->BarsElapsedToday());   // 10:30-10:35 is the day's thirteenth
+        const BARRECORD before = unit->Bars()[held - 2];
+        // 10:32 to 10:34: the thirteenth bar of the day (10:30-10:35) follows the quote.
+        for (int minute : {632, 633, 634}) {
+            SCOPED_TRACE(minute);
+            HostClockAt(minute);
+            const QUOTERECORD q = quotehost::QuoteAfter(day, minute - 570);
+            stocks.SetStockQuote(record->market, position, &q);
+            unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+            EXPECT_EQ(13, unit->BarsElapsedToday());
+            EXPECT_EQ(held, unit->HeldBars());
+            const BARRECORD newest = unit->Bars()[unit->HeldBars() - 1];
+            const float last = q.last, close = newest.close;
+            EXPECT_FLOAT_EQ(last, close);
+        }
+        // 10:35: at the boundary a new bar begins at the quote's price.
+        HostClockAt(635);
+        QUOTERECORD q = quotehost::QuoteAfter(day, 65);
+        stocks.SetStockQuote(record->market, position, &q);
+        unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        ASSERT_EQ(held + 1, unit->HeldBars());
+        EXPECT_EQ(14, unit->BarsElapsedToday());
+        BARRECORD newest = unit->Bars()[held];
+        const float last = q.last;
+        EXPECT_FLOAT_EQ(last, newest.close);
+        EXPECT_FLOAT_EQ(last, newest.open);
+        const int barMinute = newest.time.minute;
+        EXPECT_EQ(640, barMinute);   // the bar of 10:35-10:40
+        EXPECT_TRUE(SameBars(&before, &unit->Bars()[held - 2], 1));
+        // The next quote of the same five minutes moves the new bar only.
+        HostClockAt(636);
+        q = quotehost::QuoteAfter(day, 66);
+        stocks.SetStockQuote(record->market, position, &q);
+        unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        EXPECT_EQ(held + 1, unit->HeldBars());
+        newest = unit->Bars()[held];
+        const float later = q.last;
+        EXPECT_FLOAT_EQ(later, newest.close);
+        unit->ProcessMsg(WM_PAINT, 0, 0);
+        DispatchPending();
+        CaptureWindow(frame->m_hWnd, view == 0 ? "kline_5min_layout" : "kline_5min_page");
+        if (layout != nullptr) layout->SetEditMode(true);
+        layout = nullptr;
+        composite = nullptr;
+        frame->DestroyWindow();
+        frame = nullptr;
+        DispatchPending();
+    }
+    ClearHostTimeOfDay();
+    SetLocalClockHook(nullptr);
 }
 
 }  // namespace

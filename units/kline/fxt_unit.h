@@ -262,6 +262,9 @@ public:
     // The line being drawn has all its points: three for 4123, 4124 and 4127, two for the others.
     bool IsLineComplete() const;
     int LinePointsTaken() const { return m_linePointsTaken; }
+    // The cursor the lines last showed: 407 placing a line, 476 moving a whole line, 478 moving one of its
+    // points; 0 after the release (the usual pointer shapes again).
+    int LineCursor() const { return m_lineCursor; }
     // The record of the table under (x, y) in the pane, with its part (0 the whole, 1-3 a point); -1 none,
     // and always while a tool is active.
     int HitTestSelfLine(int pane, int x, int y, int* part);
@@ -371,6 +374,7 @@ private:
     void TakeLinePoint(int x, int y);
     void TakeNoteText();
     bool OnLineMouse(UINT message, int x, int y);
+    void ShowLineCursor(int cursor);
     void DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineRecord& line, const SelfLinePoints& points,
                            bool selected, bool outline, COLORREF colour);
     void DrawAllSelfLines(CDC* dc);
@@ -505,6 +509,7 @@ private:
     SelfLinePoints m_linePoints;
     ChartPoint m_lineMoveFrom;
     bool m_lineCursorLock = false;
+    int m_lineCursor = 0;
 
     FxtMenuShown m_lastMenu;
     int m_menusShown = 0;

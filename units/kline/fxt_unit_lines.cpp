@@ -26,6 +26,10 @@ constexpr int kLineMovingColour = 16;     // the outline of a line being moved
 constexpr int kLineLabelColour = 9;
 constexpr int kLineHandleBrush = 3;
 constexpr int kLineNoteFrameColour = 10;
+// The program's cursors (res/shared_images.rc).
+constexpr int kPlacingLineCursor = 407;
+constexpr int kMovingLineCursor = 476;
+constexpr int kMovingPointCursor = 478;
 
 void DrawLineStroke(CDC* dc, const SelfLineStroke& s, const ChartRect& clip, COLORREF colour, bool xorMode) {
     PointF a{s.x1, s.y1}, b{s.x2, s.y2};
@@ -47,6 +51,7 @@ void DrawLineStroke(CDC* dc, const SelfLineStroke& s, const ChartRect& clip, COL
 
 void CFxtUnit::ClearDrawState() {
     m_drawTool = 0;
+    m_lineCursor = 0;
     m_linePointsTaken = 0;
     m_linePoints = SelfLinePoints();
     if (m_lineCursorLock) {
@@ -149,6 +154,13 @@ int CFxtUnit::CheckSelfLine(int x, int y) {
     return 1;
 }
 
+// The lines' own cursor; the host's pointer shapes come back with the next move after the release. Where the
+// program carries no such cursor (a test program) only the choice is kept.
+void CFxtUnit::ShowLineCursor(int cursor) {
+    m_lineCursor = cursor;
+    if (HCURSOR shape = ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(cursor))) ::SetCursor(shape);
+}
+
 // A text note's text, colour, font size and measured width from the text dialog; after Cancel or an empty
 // text the note stays without text.
 void CFxtUnit::TakeNoteText() {
@@ -205,6 +217,7 @@ bool CFxtUnit::OnLineMouse(UINT message, int x, int y) {
                     return true;
                 }
                 m_linePointsTaken = 1;
+                ShowLineCursor(kPlacingLineCursor);
             } else {
                 TakeLinePoint(x, y);
             }
@@ -212,6 +225,7 @@ bool CFxtUnit::OnLineMouse(UINT message, int x, int y) {
             return true;
         case WM_MOUSEMOVE:
             if (m_linePointsTaken == 0) return false;
+            ShowLineCursor(kPlacingLineCursor);
             m_lastMouse = ChartPoint{x, y};
             m_linePoints.at[m_linePointsTaken >= 2 ? 2 : 1] = ChartPoint{x, y};
             m_linePoints.set[m_linePointsTaken >= 2 ? 2 : 1] = true;
@@ -258,8 +272,9 @@ bool CFxtUnit::OnLineMouse(UINT message, int x, int y) {
     case WM_MOUSEMOVE: {
         if (!m_object.moving || m_object.kind != kUserLineKind || !m_leftButton) return false;
         const int dx = x - m_lineMoveFrom.x, dy = y - m_lineMoveFrom.y;
-        if (dx == 0 && dy == 0) return true;
         const int part = m_object.line;
+        ShowLineCursor(part == 0 ? kMovingLineCursor : kMovingPointCursor);
+        if (dx == 0 && dy == 0) return true;
         for (int i = 0; i < 3; ++i) {
             if (part != 0 && part != i + 1) continue;
             m_linePoints.at[i].x += dx;
@@ -274,6 +289,7 @@ bool CFxtUnit::OnLineMouse(UINT message, int x, int y) {
         if (!m_object.moving || m_object.kind != kUserLineKind) return false;
         m_leftButton = false;
         m_object.moving = false;
+        m_lineCursor = 0;
         if (m_object.moved) {
             SelfLineRecord moved = m_line;
             for (int i = 0; i < 3; ++i) SetSelfLinePoint(*this, m_lineOwner.pane, moved, i, m_linePoints);
@@ -302,7 +318,8 @@ void CFxtUnit::DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineReco
     how.letterHeight = letter.cy;
     const SelfLineShape shape = BuildSelfLineShape(*this, pane, line, points, how);
     const ChartRect& clip = m_panes[pane.pane].rect;
-    const bool xorMode = shape.alwaysXor;
+    // The outline of a line being placed or moved is drawn in XOR, as are the tools that always are.
+    const bool xorMode = shape.alwaysXor || outline;
     for (const SelfLineStroke& s : shape.strokes) DrawLineStroke(dc, s, clip, colour, xorMode);
     const COLORREF textColour = g_DrawTools.SchemeColor(kLineLabelColour);
     if (!shape.labels.empty()) {

@@ -1,12 +1,14 @@
 // The K-line unit's context menus: which of the eight popups of menu 475 a right-button release opens
 // (GetMenuArea), the relabelling of the selection menu for a trading system or a coloured K-line, and the
-// popup tracked with the right button, owned by the main window.
+// popup tracked with the right button in the themed menu, owned by the main window.
 #include <windows.h>
 
 #include <cstring>
 #include <string>
 
 #include "res/units_res.h"
+#include "framework/wnd.h"
+#include "ui/new_menu.h"
 #include "units/kline/fxt_unit.h"
 
 namespace units {
@@ -16,6 +18,7 @@ namespace {
 constexpr int kMenuDragSlack = 10;          // a right drag wider than this opens the right-box menu
 constexpr UINT kDeleteIndicatorItem = 33254;
 constexpr UINT kEditFormulaItem = 33255;
+constexpr UINT kMainToolbarPictures = 128;  // the main toolbar whose pictures the menu items show
 
 // The items of a popup, as the tests read them: "id text" per line, submenus by their text.
 std::vector<std::string> PopupItems(HMENU popup) {
@@ -96,12 +99,21 @@ int CFxtUnit::ShowContextMenu(int x, int y) {
     m_lastMenu = FxtMenuShown{place, menuArea, popup != nullptr ? PopupItems(popup) : std::vector<std::string>()};
     ++m_menusShown;
     Paint();
-    if (popup != nullptr && host != nullptr && host->HostWindow() != nullptr) {
+    // Drawn by the themed menu with the main toolbar's pictures beside the commands they stand for; the
+    // chosen command goes to the main window.
+    CNewMenu themed;
+    if (!themed.LoadMenu(bar)) {
+        ::DestroyMenu(bar);
+        return 1;
+    }
+    themed.LoadToolBar(kMainToolbarPictures);
+    CMenu* shown = themed.GetSubMenu(place);
+    if (shown != nullptr && host != nullptr && host->HostWindow() != nullptr) {
         POINT screen = {area.left + x, area.top + y};
         ::ClientToScreen(host->HostWindow(), &screen);
-        ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, host->MainWindow(), nullptr);
+        shown->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, CWnd::FromHandle(host->MainWindow()));
     }
-    ::DestroyMenu(bar);
+    themed.DestroyMenu();
     return 1;
 }
 
