@@ -103,33 +103,8 @@ const ToolWindowCommand kToolWindows[] = {
 class CShellConditionHost : public IConditionSelectHost {
 public:
     explicit CShellConditionHost(CMainFrame& frame) : m_frame(frame) {}
-    bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override
-    {
-        CChangeRangeDlg dialog(parent);
-        for (const ScreenRange& r : entries) {
-            RangeEntry e;
-            e.kind = r.kind;
-            e.number = r.number;
-            std::memcpy(e.name, r.name, sizeof e.name);
-            dialog.m_entries.push_back(e);
-        }
-        if (dialog.DoModal() != IDOK)
-            return false;
-        entries.clear();
-        for (const RangeEntry& e : dialog.m_entries) {
-            ScreenRange r;
-            r.kind = e.kind;
-            r.number = e.number;
-            std::memcpy(r.name, e.name, sizeof r.name);
-            entries.push_back(r);
-        }
-        return true;
-    }
-    int ChooseBlock(CWnd* parent) override
-    {
-        const int block = RunChooseBlock(parent);
-        return block < 0 ? -3 : block - 2;
-    }
+    bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) override { return ChangeScreenRange(parent, entries); }
+    int ChooseBlock(CWnd* parent) override { return ChooseScreenBlock(parent); }
     bool LocalDataReady(CWnd* parent, int kind) override { return CheckLocalData(parent->m_hWnd, kind); }
     void Closed(CWnd* dialog) override
     {

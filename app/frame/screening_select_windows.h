@@ -3,8 +3,16 @@
 // frame when it posts the close notice.
 #pragma once
 
+#include <vector>
+
 class CMainFrame;
 class CWnd;
+struct ScreenRange;
+
+// What every screening window asks of the shell alike: the range dialog over its range entries (false when
+// cancelled) and the block chooser for its result (the block as the windows number them, -3 when cancelled).
+bool ChangeScreenRange(CWnd* parent, std::vector<ScreenRange>& entries);
+int ChooseScreenBlock(CWnd* parent);
 
 // Smart selection: calculates the engine (from the cache or under a progress window), then opens the
 // dialog over it; null when the calculation was declined. The dialog owns the engine.

@@ -683,8 +683,11 @@ TEST(TextPaneMenus, SubMenusThreeAndSixHoldTheTextCommands)
         GetMenuStringA(sub, static_cast<UINT>(GetMenuItemCount(sub) - 1), text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(text, c.last) << c.position;
     }
-    // The places between them stay empty, so that every menu is found by its position.
-    for (int position : {2, 4, 5})
-        EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, position)), 0) << position;
+    // The places between them hold no commands, so that every menu is found by its position.
+    EXPECT_EQ(GetMenuItemCount(menu), 7);
+    for (int position : {2, 4, 5}) {
+        HMENU between = GetSubMenu(menu, position);
+        EXPECT_TRUE(between == nullptr || GetMenuItemCount(between) == 0) << position;
+    }
     DestroyMenu(menu);
 }

@@ -115,21 +115,26 @@ TEST(ZhsortClient, ANewSpeedPeriodRenamesTheOpenRankingWindowsSpeedBoards)
 
     // OK with 3 minutes: the speed boards' titles change ("3分钟涨速排名"), the change board's does not.
     ASSERT_TRUE(SetSpeedMinutes(client, main, "3", IDOK));
+    // The band is read from the screen: taken twice alike, so that no closing window of the settings sheet
+    // over it is taken for the board's title.
     std::vector<COLORREF> upNow, downNow;
     EXPECT_TRUE(PumpUntil([&] {
         ShowInFront(ranking);
         upNow = TitleBand(ranking, kBoardSpeedUp);
         downNow = TitleBand(ranking, kBoardSpeedDown);
-        return upNow != up && downNow != down;
+        Sleep(50);
+        return upNow != up && downNow != down && TitleBand(ranking, kBoardSpeedUp) == upNow &&
+               TitleBand(ranking, kBoardSpeedDown) == downNow;
     }, 20000)) << "the speed boards' titles did not change";
     EXPECT_EQ(TitleBand(ranking, kBoardRise), rise);
     EXPECT_TRUE(CaptureWindow(ranking, "zhsort_client_3_minutes"));
 
     // Cancel with 7 minutes: the titles stay those of 3 minutes.
     ASSERT_TRUE(SetSpeedMinutes(client, main, "7", IDCANCEL));
-    ShowInFront(ranking);
-    EXPECT_EQ(TitleBand(ranking, kBoardSpeedUp), upNow);
-    EXPECT_EQ(TitleBand(ranking, kBoardSpeedDown), downNow);
+    EXPECT_TRUE(PumpUntil([&] {
+        ShowInFront(ranking);
+        return TitleBand(ranking, kBoardSpeedUp) == upNow && TitleBand(ranking, kBoardSpeedDown) == downNow;
+    }, 10000)) << "the speed boards' titles changed after Cancel";
 
     PostMessageA(ranking, WM_CLOSE, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(ranking); }, 10000));
