@@ -142,8 +142,10 @@ int CSendQueue::SendNext()
         std::lock_guard<std::mutex> send(m_sendLock);
         if (m_sender.SendRaw(frame, FrameLengthOf(frame)) != 0)
             return -1;
-        if (GetRequestClass(AnswerTypeOf(frame)) == REQUEST_QUEUED)
+        if (GetRequestClass(AnswerTypeOf(frame)) == REQUEST_QUEUED) {
             m_idle = false;
+            m_queuedSentAt = m_clock();
+        }
     }
     m_head = (m_head + 1) % kQueueFrames;
     --m_length;
@@ -190,6 +192,8 @@ void CSendQueue::OnPageAnswer(uint8_t priority)
 bool CSendQueue::IsIdle()
 {
     std::lock_guard<std::mutex> send(m_sendLock);
+    if (!m_idle && m_clock() - m_queuedSentAt >= kSilentLinkMs)
+        m_idle = true;   // its answer is lost: the queue goes on
     return m_idle;
 }
 

@@ -69,7 +69,8 @@ public:
     bool OnAnswer(uint16_t answerType);
     // The window that handles a page answer lets the parked page request go out.
     void OnPageAnswer(uint8_t priority);
-    // The main frame's timer: wake the request thread only while no queued request is in flight.
+    // The main frame's timer: wake the request thread only while no queued request is in flight. A queued
+    // request unanswered for kSilentLinkMs is given up, so that a lost answer does not hold every later one.
     bool IsIdle();
 
     // Keeps the first length queued requests (callers pass 0 to drop them all).
@@ -108,4 +109,5 @@ private:
 
     std::mutex m_sendLock;
     bool m_idle;
+    uint64_t m_queuedSentAt = 0;   // when the queued request in flight went out
 };

@@ -244,6 +244,29 @@ TEST_F(SendQueue, ALostPageAnswerNeverStopsThePageRefresh)
 // The timed page refresh and the status polls are forced requests, which wait for the last answer: a
 // lost answer holds them only until the link has been silent for the deadline, and lost direct answers
 // never fill the limit for good.
+// A queued request whose answer never comes holds the queue only until the answer's deadline: the next
+// queued request (a chart's bars) goes out then.
+TEST_F(SendQueue, AQueuedRequestsLostAnswerHoldsTheQueueOnlyUntilTheDeadline)
+{
+    g_now = 5000;
+    queue.reset(new CSendQueue(kQuoteHost, sender, counters, TestClock));
+    queue->SetConnected(true);
+    ASSERT_EQ(Send(256, 1), 0);
+    ASSERT_EQ(Send(257, 2), 0);
+    ASSERT_EQ(queue->SendNext(), 0);   // its answer never comes
+    g_now += CSendQueue::kSilentLinkMs - 1;
+    EXPECT_FALSE(queue->IsIdle());
+    g_now += 1;
+    EXPECT_TRUE(queue->IsIdle());
+    ASSERT_EQ(queue->SendNext(), 0);
+    ASSERT_EQ(sender.sent.size(), 2u);
+    EXPECT_EQ(sender.BodyByte(1), 2);
+    EXPECT_FALSE(queue->IsIdle());
+    // An answer in time frees the way at once, as before.
+    EXPECT_TRUE(queue->OnAnswer(257));
+    EXPECT_TRUE(queue->IsIdle());
+}
+
 TEST_F(SendQueue, ForcedRequestsWaitForALostAnswerOnlyUntilTheDeadline)
 {
     g_now = 5000;
