@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/kline_pattern.h"
 #include "base/date_time.h"
 
 namespace {
@@ -199,24 +200,6 @@ bool CustomNeedsIndicators(const CustomScheme& scheme) {
 
 // ----- The run -----
 
-namespace {
-
-CALCBAR CustomCalcBar(const BARRECORD& b) {
-    CALCBAR c{};
-    c.time.year = static_cast<uint16_t>(b.date / 10000);
-    c.time.month = static_cast<uint8_t>(b.date / 100 % 100);
-    c.time.day = static_cast<uint8_t>(b.date % 100);
-    c.open = b.open;
-    c.high = b.high;
-    c.low = b.low;
-    c.close = b.close;
-    c.amount = b.amount;
-    c.volume = b.volume;
-    return c;
-}
-
-}  // namespace
-
 bool CustomStockSource(const CustomPlan& plan, int stock, ISchemeMarket& market, ISchemeCalc& calc,
                        std::vector<BARRECORD>& bars, std::vector<CALCBAR>& calcBars, STOCKRECORD& record,
                        QUOTERECORD& quote, CustomFigureSource& source) {
@@ -232,7 +215,7 @@ bool CustomStockSource(const CustomPlan& plan, int stock, ISchemeMarket& market,
     const int n = std::min(read, static_cast<int>(bars.size()));
     if (n < 1) return true;
     calcBars.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) calcBars[static_cast<size_t>(i)] = CustomCalcBar(bars[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i) calcBars[static_cast<size_t>(i)] = DayCalcBar(bars[static_cast<size_t>(i)]);
     if (calc.Input(calcBars.data(), n) != n) return true;
     for (int k = 0; k < 5; ++k) {
         if (plan.indicatorFormulas[k] < 0) continue;

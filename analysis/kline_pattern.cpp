@@ -162,24 +162,26 @@ int FindShapes(const BARRECORD* bars, int count, int n, int i, int s, int k, int
 
 // ----- Position -----
 
+CALCBAR DayCalcBar(const BARRECORD& b) {
+    CALCBAR c{};
+    c.time.year = static_cast<uint16_t>(b.date / 10000);
+    c.time.month = static_cast<uint8_t>(b.date / 100 % 100);
+    c.time.day = static_cast<uint8_t>(b.date % 100);
+    c.open = b.open;
+    c.high = b.high;
+    c.low = b.low;
+    c.close = b.close;
+    c.amount = b.amount;
+    c.volume = b.volume;
+    return c;
+}
+
 KLinePosition MeasureKLinePosition(const BARRECORD* bars, int count, IKLineTurnCalc& calc) {
     KLinePosition out;
     out.bars = count;
     if (count < 30 || !bars) return out;
     std::vector<CALCBAR> input(static_cast<size_t>(count), CALCBAR{});
-    for (int i = 0; i < count; ++i) {
-        const BARRECORD b = bars[i];
-        CALCBAR& c = input[static_cast<size_t>(i)];
-        c.time.year = static_cast<uint16_t>(b.date / 10000);
-        c.time.month = static_cast<uint8_t>(b.date / 100 % 100);
-        c.time.day = static_cast<uint8_t>(b.date % 100);
-        c.open = b.open;
-        c.high = b.high;
-        c.low = b.low;
-        c.close = b.close;
-        c.amount = b.amount;
-        c.volume = b.volume;
-    }
+    for (int i = 0; i < count; ++i) input[static_cast<size_t>(i)] = DayCalcBar(bars[i]);
     const float* z = calc.TurnLine(input.data(), count);
     if (!z) return out;
     auto close = [&](int i) { return static_cast<double>(bars[i].close); };

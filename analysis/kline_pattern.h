@@ -48,6 +48,9 @@ int FindCandles(const BARRECORD* bars, int count, int n, int i, int direction, i
 int FindShapes(const BARRECORD* bars, int count, int n, int i, int s, int k, int run,
                const KLineEngine& engine = kSchemeKLineEngine);
 
+// A day bar as the formula engine takes it: its date, prices, amount and volume (nothing else).
+CALCBAR DayCalcBar(const BARRECORD& b);
+
 // Line 0 of the kind-0 formula "ZXNH" (1 at a local high of the close, -1 at a local low) over the bars:
 // count values, or null when the formula is missing or failed.
 class IKLineTurnCalc {

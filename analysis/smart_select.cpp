@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/kline_pattern.h"
 #include "base/date_time.h"
 
 namespace {
@@ -12,20 +13,6 @@ int SmartDaysListed(const STOCKRECORD& stock, int dataDate) {
     if (stock.SSDATE <= 0) return 0;
     const int days = GetDayDiff(stock.SSDATE, dataDate);
     return days == INVALID_DAY_DIFF || days <= 0 ? 0 : days;
-}
-
-CALCBAR SmartCalcBar(const BARRECORD& b) {
-    CALCBAR c{};
-    c.time.year = static_cast<uint16_t>(b.date / 10000);
-    c.time.month = static_cast<uint8_t>(b.date / 100 % 100);
-    c.time.day = static_cast<uint8_t>(b.date % 100);
-    c.open = b.open;
-    c.high = b.high;
-    c.low = b.low;
-    c.close = b.close;
-    c.amount = b.amount;
-    c.volume = b.volume;
-    return c;
 }
 
 }  // namespace
@@ -51,7 +38,7 @@ SmartCacheRecord ComputeSmartStock(const SmartSelectPlan& plan, int stock, ISche
     uint32_t flags = SmartTraitFlags(record, SmartDaysListed(record, plan.dataDate), plan.tuning);
     if (n >= kSmartSignalBars) {
         calcBars.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) calcBars[static_cast<size_t>(i)] = SmartCalcBar(bars[static_cast<size_t>(i)]);
+        for (int i = 0; i < n; ++i) calcBars[static_cast<size_t>(i)] = DayCalcBar(bars[static_cast<size_t>(i)]);
         if (calc.Input(calcBars.data(), n) == n) {
             for (int k = 0; k < kSmartBuyFormulas; ++k) {
                 if (plan.buyFormulas[k] < 0) continue;
