@@ -228,8 +228,7 @@ bool ExportFromPopup(DWORD pid, HWND popup, int formatTab, const std::string& pa
 
 // Held out: the composite K-line page does not always show its bars in the client (the held-out case of
 // units/fxt_lines_client_test.cpp: the chart never asks the host for them, and paging to other stocks does
-// not help). In a run where they came, the data window followed the cursor and Enter opened the popup on
-// the day under it; PageUp then needed the chart to be the view's focused unit, hence the click.
+// not help). When they come, the whole case passes.
 TEST(ChartToolsClient, DISABLED_TheKLinePagesDataWindowAndTickDetailPopup)
 {
     OnlineHome online;
@@ -281,22 +280,14 @@ TEST(ChartToolsClient, DISABLED_TheKLinePagesDataWindowAndTickDetailPopup)
     PumpFor(500);
     CaptureWindow(frame, "chart_tools_client_data_window_chart");
 
-    // A click on the chart makes it the view's focused unit, as a user's would (the popup's day steps go
-    // to the focused chart).
-    RECT area = {};
-    GetClientRect(view, &area);
-    PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(area.right * 2 / 5, area.bottom / 10));
-    PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(area.right * 2 / 5, area.bottom / 10));
-    PumpFor(500);
-    const std::string clicked = DataWindowText(dataWindow, IDC_DW_TIME);
 
     // Three bars to the left: the data window follows the cursor to an older bar.
     for (int i = 0; i < 3; ++i)
         PostKey(view, VK_LEFT);
-    ASSERT_TRUE(PumpUntil([&] { return DataWindowText(dataWindow, IDC_DW_TIME) != clicked; }, 20000))
-        << "the data window stayed on " << clicked << " (the newest bar " << newest << ")";
+    ASSERT_TRUE(PumpUntil([&] { return DataWindowText(dataWindow, IDC_DW_TIME) != newest; }, 20000))
+        << "the data window stayed on " << newest;
+    PumpFor(1000);   // all three keys taken
     const std::string older = DataWindowText(dataWindow, IDC_DW_TIME);
-    PumpFor(300);
     Picture(dataWindow, "chart_tools_client_data_window");
 
     // Enter: the tick-detail popup of the day under the cursor, in its first mode (分笔).
