@@ -228,7 +228,10 @@ bool ExportFromPopup(DWORD pid, HWND popup, int formatTab, const std::string& pa
 
 // Held out: the composite K-line page does not always show its bars in the client (the held-out case of
 // units/fxt_lines_client_test.cpp: the chart never asks the host for them, and paging to other stocks does
-// not help). When they come, the whole case passes.
+// not help). When they come, the data window, the popup and both exports pass; PageUp does not step, since
+// message 5097 reaches the composite view with no focused K-line unit (its focus stays on slot 0, and a
+// click on the chart does not move it), and the view answers 0, as units/unit_view_test.cpp expects of a
+// view without one.
 TEST(ChartToolsClient, DISABLED_TheKLinePagesDataWindowAndTickDetailPopup)
 {
     OnlineHome online;
