@@ -238,14 +238,8 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SendToShown(UM_ZSTAXISCHANGED, 0, 0);
         break;
     case UM_STEPDAYBAR: {
-        // The focused K-line chart, else the first one shown: the keys reach a page's chart without a click
-        // giving it the focus, and the tick-detail popup it opened steps through it.
-        CUnitBase* chart = FocusedKLine();
-        for (int i = 0; chart == nullptr && i < m_units.count && i < kMaxUnitSlots; ++i) {
-            const UnitSlot& s = m_units.slots[i];
-            if (s.unit != nullptr && !s.hidden && s.type == FXT_UNIT) chart = s.unit;
-        }
-        return chart != nullptr ? chart->ProcessMsg(UM_STEPDAYBAR, wParam, lParam) : 0;
+        CUnitBase* focused = FocusedKLine();
+        return focused != nullptr ? focused->ProcessMsg(UM_STEPDAYBAR, wParam, lParam) : 0;
     }
     default:
         break;
