@@ -257,8 +257,11 @@ void CPluginSelectDlg::OnSpin(UINT id, NMHDR* header, LRESULT* result) {
 void CPluginSelectDlg::ShowNotes() {
     if (m_selected < 0) return;
     const PluginDescription& d = m_plugins[static_cast<size_t>(m_selected)].info;
-    const std::string caption = d.name + " 插件注释";
-    ::MessageBoxA(m_hWnd, d.notes.c_str(), caption.c_str(), MB_OK);
+    ShowUsageNote(d.name + " 插件注释", d.notes);
+}
+
+void CPluginSelectDlg::ShowUsageNote(const std::string& caption, const std::string& text) {
+    ::MessageBoxA(m_hWnd, text.c_str(), caption.c_str(), MB_OK);
 }
 
 int CPluginSelectDlg::PeriodPosition() const {

@@ -59,6 +59,9 @@ protected:
     void OnSpin(UINT id, NMHDR* header, LRESULT* result);
     void OnPeriodChanged();
     void OnWindowMode();
+    // 插件注释: the plug-in's notes under the caption; the shell shows them in its usage-note dialog, a plain
+    // message box by default.
+    virtual void ShowUsageNote(const std::string& caption, const std::string& text);
 
     int PeriodPosition() const;
     void ShowParams();

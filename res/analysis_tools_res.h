@@ -6,6 +6,9 @@
 #define IDD_TICK_DETAIL 502
 #define IDD_GANN_SQUARE 584
 
+// The tick-detail popup's window icon (res/analysis/tick_detail.ico, tools/make_chart_tool_icons.py).
+#define IDI_TICK_DETAIL 381
+
 // The data window's labels and value fields.
 #define IDC_DW_TIME_LABEL 1352
 #define IDC_DW_VALUE_LABEL 1353

@@ -114,6 +114,10 @@ int CTickDetailDlg::ColumnWidth() const {
 BOOL CTickDetailDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     g_openTickDetail = this;
+    if (HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TICK_DETAIL))) {
+        ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
     m_tabs = std::make_unique<CShapedTabBar>(m_hWnd);
     const COLORREF back = BackColor();
     m_tabs->SetColors(back, RGB(128, 0, 0), RGB(128, 128, 128), RGB(45, 45, 45), back, back, RGB(128, 255, 255),

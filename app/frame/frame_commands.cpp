@@ -119,13 +119,6 @@ void OpenKLineIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECO
                            last, period);
 }
 
-// The history-day detail of a day bar: its tick-detail window is not built yet, so the user is told so.
-void OpenKLineDayDetail(HWND, int, float)
-{
-    if (g_klineDialogsHost != nullptr)
-        g_klineDialogsHost->NotAvailable("历史同步回忆");
-}
-
 }  // namespace
 
 // ----- FrameCommands -----
@@ -137,15 +130,14 @@ FrameCommands::FrameCommands(CMainFrame& frame)
 {
     frame.Alerts().SetHitSink(m_alertLists.get());
     g_klineDialogsHost = this;
+    // The day detail of a day bar is the chart tools' tick-detail popup (chart_tools::InstallChartTools).
     units::SetIntervalStatsOpener(OpenKLineIntervalStats);
-    units::SetDayDetailOpener(OpenKLineDayDetail);
 }
 
 FrameCommands::~FrameCommands()
 {
     if (g_klineDialogsHost == this) {
         units::SetIntervalStatsOpener(nullptr);
-        units::SetDayDetailOpener(nullptr);
         g_klineDialogsHost = nullptr;
     }
     for (CWnd*& w : m_tools) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "analysis/custom_select_dlg.h"
 #include "analysis/plugin_select_dlg.h"
@@ -17,6 +18,7 @@
 #include "core/local_data_check.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
+#include "info/rating_dialogs.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/change_range_dlg.h"
 #include "options/tool_dialogs.h"
@@ -103,6 +105,20 @@ public:
         : CSelectWindowsHost(frame), CPluginSelectDlg(static_cast<IConditionSelectHost&>(*this), &frame)
     {
     }
+
+protected:
+    // 插件注释 in the usage-note dialog, read only; a plug-in's bare line feeds become line breaks of the edit.
+    void ShowUsageNote(const std::string& caption, const std::string& text) override
+    {
+        info::CUsageNoteDlg note(this);
+        note.caption = caption;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+                note.text += '\r';
+            note.text += text[i];
+        }
+        note.DoModal();
+    }
 };
 
 class CShellSmartHost : public ISmartSelectHost {
@@ -115,7 +131,9 @@ public:
         const int block = RunChooseBlock(parent);
         return block < 0 ? -3 : block - 2;
     }
-    void ShowBlock(int listNumber) override { m_frame.ShowBlockInGrid(listNumber); }
+    // The quote table's block kinds are the list numbers minus 2: -2 the self-selected stocks, -1 the condition
+    // stocks, 0-99 the user blocks.
+    void ShowBlock(int listNumber) override { m_frame.ShowBlockInGrid(listNumber - 2); }
     void ShowStock(int stock) override
     {
         const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
