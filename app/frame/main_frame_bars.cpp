@@ -256,7 +256,8 @@ CBarPaneHost& BarPaneHost()
     return host;
 }
 
-bool InfoLibraryOffline() { return !LiveState().quoteHostOnline || !INFO_IsConnect(); }
+// The information panes fill at creation when the client runs offline, else once the library is connected.
+bool InfoLibraryOffline() { return !LiveState().quoteHostOnline; }
 
 // The assist pages' configuration: the frame's copy of connect.cfg's areas (kind 2 dropped at load).
 std::vector<info::AssistPageConfig>& AssistPageTable()
