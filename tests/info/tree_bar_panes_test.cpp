@@ -18,6 +18,7 @@
 #include "info/tree_bar_panes.h"
 #include "libs/Infodesk/infodesk.h"
 #include "tests/core/key_wizard_test_util.h"
+#include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 
 namespace {
@@ -276,6 +277,10 @@ TEST_F(AssistPageTest, ColouredQueryAndCommandAddresses)
     EXPECT_EQ(coloured.Browser(), nullptr);
     coloured.SendMessage(info::UM_ASSIST_SHOW, 0, 0);
     ASSERT_NE(coloured.Browser(), nullptr);
+    windows[1]->ShowWindow(SW_HIDE);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(parent.m_hWnd); }));
+    EXPECT_TRUE(CaptureWindow(parent.m_hWnd, "assist_page_coloured"));
+    windows[1]->ShowWindow(SW_SHOW);
     // Colours 9, 0, 1, 18, 3, 18; the background 0 goes as 1; the check value last.
     const std::string query = Location(coloured);
     EXPECT_EQ(query.rfind("http://forum.example/u=zhang?fcolor=265&bcolor=1&linecolor=257&linkcolor=274&activecolor=259"
