@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -256,13 +255,7 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     ASSERT_NE(forum, nullptr);
     HWND browser = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (browser = GetDlgItem(forum, 633)) != nullptr; }, 30000)) << "no web page on 论坛";
-    RECT pageRect = {}, browserRect = {};
-    GetWindowRect(forum, &pageRect);
-    if (browser)
-        GetWindowRect(browser, &browserRect);
-    std::printf("forum page %ld,%ld-%ld,%ld visible %d; browser %ld,%ld-%ld,%ld visible %d\n", pageRect.left, pageRect.top,
-                pageRect.right, pageRect.bottom, IsWindowVisible(forum), browserRect.left, browserRect.top, browserRect.right,
-                browserRect.bottom, browser ? IsWindowVisible(browser) : -1);
+    EXPECT_TRUE(browser && IsWindowVisible(browser));
     EXPECT_TRUE(Shot(frame, "assist_forum"));
     ClickTab(assistBar, 1, assistTabs);
     HWND mine = PageOf(assistBar, "地雷");
