@@ -271,8 +271,11 @@ LRESULT CZx2Tree::OnTitlesReady(WPARAM, LPARAM)
             m_tree.SetItemData(item, static_cast<DWORD_PTR>(kTitleDataBase + m_stored + i));
         }
         m_stored += std::max(copied, 0);
+        // Only the nodes not open yet are expanded: each expansion turns the tree's drawing on again (the
+        // skinned tree does so after every expansion), and with it the tree measures all its items anew.
         for (size_t i = 0; i < m_built.items.size(); ++i)
-            if (m_built.items[i].parent < 0 && m_tree.ItemHasChildren(ItemAt(i)))
+            if (m_built.items[i].parent < 0 && m_tree.ItemHasChildren(ItemAt(i)) &&
+                !(m_tree.GetItemState(ItemAt(i), TVIS_EXPANDED) & TVIS_EXPANDED))
                 m_tree.Expand(ItemAt(i), TVE_EXPAND);
         m_tree.SetRedraw(TRUE);
         m_tree.Invalidate();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/win/shell_files.h"
+#include "app/frame/main_frame.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -19,9 +20,11 @@ namespace {
 class CShellBlockHost final : public IBlockWindowsHost {
 public:
     void SaveBlockDirectory() override { SaveBlockCfgFile(LiveState().userFolder, LiveState().blockCfg); }
-    // The function tree's pages show their names only in this client: there is no stock tree to build
-    // again yet.
-    void RefreshStockTree() override {}
+    void RefreshStockTree() override
+    {
+        if (auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd))
+            frame->RefreshGpTree();
+    }
     CStockDataMgr& Stocks() override { return TheApp().Session()->StockData(); }
     const KeyWizardSources& WizardSources() override { return TheApp().WizardSources(); }
     void ShowStock(const char* code, int market) override { ShowStockInView(code, market, false); }

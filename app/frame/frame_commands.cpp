@@ -293,6 +293,12 @@ const char* FrameCommands::SelfSelectEntry(int n)
 // ----- information and reports -----
 
 void FrameCommands::SetInfoStock(int stockIndex) { infoStock = stockIndex; }
+
+void FrameCommands::SetWebStock(int stockIndex)
+{
+    infoStock = stockIndex;
+    m_frame.WebStockChanged();
+}
 int FrameCommands::TxtSection() { return TheApp().State().user.currentJBM; }
 void FrameCommands::SetTxtSection(int section) { TheApp().State().user.currentJBM = section; }
 void FrameCommands::SetTxtStockList(CView* txtView, const short* list, int count, int current)

@@ -161,6 +161,7 @@ public:
     void ShowStockInView(const char* code, int market) override;
     const char* SelfSelectEntry(int n) override;
     void SetInfoStock(int stockIndex) override;
+    void SetWebStock(int stockIndex) override;
     int ActiveViewStockList(short* out, int capacity) override;
     bool HasGridSortContext() override;
     int TxtSection() override;

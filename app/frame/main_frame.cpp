@@ -8,6 +8,7 @@
 #include "app/marquee_wnd.h"
 #include "app/frame/radar_watch.h"
 #include "app/frame/view_templates.h"
+#include "app/login_dlg.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "core/market_session.h"
@@ -18,6 +19,7 @@
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/host_connection.h"
+#include "net/user_client.h"
 
 FW_IMPLEMENT_DYNAMIC(CMainFrame, CNewMDIFrameWnd)
 
@@ -41,6 +43,7 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_REGISTERED_MESSAGE(&kCleanCacheMineTitle, OnCleanMineTitles)
     FW_ON_REGISTERED_MESSAGE(&kInfoDisconnect, OnInfoDisconnect)
     FW_ON_REGISTERED_MESSAGE(&kHqMineInfo, OnHqMineInfo)
+    FW_ON_REGISTERED_MESSAGE(&kCjzxTitles, OnCjzxTitles)
     FW_ON_REGISTERED_MESSAGE(&kToActiveViews[0], OnToActiveView)
     FW_ON_REGISTERED_MESSAGE(&kToActiveViews[1], OnToActiveView)
     FW_ON_REGISTERED_MESSAGE(&kToActiveViews[2], OnToActiveView)
@@ -173,6 +176,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     if (HostConnections[0])
         HostConnections[0]->AttachFrame(m_hWnd, *this);
     SendMessage(UM_INDEX_REQUEST, 0, 0);
+    // The information library reports its events (its connection among them) to the frame.
+    if (CUserClient* station = TheApp().UserClient())
+        StartInfoLibrary(m_hWnd, LiveState().todayDate, CurrentLogin.guest ? "GUEST" : CurrentLogin.userName.c_str(), 0,
+                         static_cast<uint8_t>(station->User().level), station->User().info.c_str(), 0);
     if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline)
         PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
     LoadSelfSelectBlock();

@@ -162,6 +162,13 @@ public:
     LRESULT OnCleanMineTitles(WPARAM wParam, LPARAM lParam);
     LRESULT OnInfoDisconnect(WPARAM wParam, LPARAM lParam);
     LRESULT OnHqMineInfo(WPARAM wParam, LPARAM lParam);
+    // "SendCjzxMessage": the information library has the asked column's titles (to the column pane).
+    LRESULT OnCjzxTitles(WPARAM wParam, LPARAM lParam);
+    // The function trees, and the category and block tree, build themselves again (layouts or blocks
+    // changed); the web-link pane is told that the web stock changed (main_frame_bars.cpp).
+    void RefreshFuncTree();
+    void RefreshGpTree();
+    void WebStockChanged();
     LRESULT OnToActiveView(WPARAM wParam, LPARAM lParam);
     // Reads "blocknew\ZXG.blk" of the per-user folder into the self-selected list.
     void LoadSelfSelectBlock();
@@ -335,6 +342,7 @@ private:
     static const UINT kCleanCacheMineTitle;
     static const UINT kInfoDisconnect;
     static const UINT kHqMineInfo;
+    static const UINT kCjzxTitles;
     static const UINT kRefreshAllQuotes;
     static const UINT kToActiveViews[3];   // passed on to an active composite or custom-layout view
     // main_frame_caption.cpp

@@ -1,51 +1,392 @@
-// The function-tree bar ("功能树") and the assist-area bar ("辅助区") beside the MDI client. Their
-// pages are the frame's page windows: each shows its tab's name until the page's own content is there.
+// The function-tree bar ("功能树") and the assist-area bar ("辅助区") beside the MDI client. The tree's pages
+// are the panes of info/tree_bar_panes.h and info/tree_pane_wnd.h, the assist area's the pages of
+// info/assist_wnd.h; the hosts below give them the application's data and carry their choices to the frame.
 #include <cstring>
 #include <string>
 
+#include "analysis/formula_bridge.h"
 #include "app/login_dlg.h"
 #include "app/frame/main_frame.h"
+#include "app/view_helpers.h"
 #include "app/zexw_app.h"
+#include "base/file_reader.h"
+#include "base/ini_document.h"
+#include "base/text_helpers.h"
+#include "base/win/file_helpers.h"
+#include "core/app_state.h"
+#include "core/categories.h"
+#include "core/market_session.h"
+#include "core/message_box.h"
+#include "core/outside_libraries.h"
+#include "core/small_settings.h"
+#include "core/stock_class.h"
+#include "info/assist_wnd.h"
+#include "info/search_dialogs.h"
+#include "info/tree_bar_panes.h"
+#include "libs/Infodesk/infodesk.h"
+#include "libs/ZCalc/calc_interface.h"
 #include "net/connect_cfg.h"
+#include "net/user_client.h"
 #include "res/ui_bars_res.h"
+#include "ui/key_wizard_dlg.h"
+#include "units/com_view2.h"
 
-// A page of the frame's tab bars: a quiet pane with the page's name.
-class CFrameBarPage : public CWnd {
-    FW_DECLARE_DYNCREATE(CFrameBarPage)
-    FW_DECLARE_MESSAGE_MAP()
-public:
-    void OnPaint()
-    {
-        CPaintDC dc(this);
-        CRect r;
-        GetClientRect(&r);
-        ::FillRect(dc.m_hDC, &r, ::GetSysColorBrush(COLOR_WINDOW));
-        char title[64] = "";
-        ::GetWindowTextA(m_hWnd, title, sizeof title);
-        HFONT font = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
-        HGDIOBJ old = ::SelectObject(dc.m_hDC, font);
-        ::SetBkMode(dc.m_hDC, TRANSPARENT);
-        ::SetTextColor(dc.m_hDC, ::GetSysColor(COLOR_GRAYTEXT));
-        ::DrawTextA(dc.m_hDC, title, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        ::SelectObject(dc.m_hDC, old);
-        ::DeleteObject(font);
+namespace {
+
+CMainFrame* BarsFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
+
+CStockDataMgr* BarsStockTable()
+{
+    CMarketSession* session = TheApp().Session();
+    return session ? &session->StockData() : nullptr;
+}
+
+std::string RecordCode(const STOCKRECORD* record) { return std::string(record->code, strnlen(record->code, sizeof record->code)); }
+
+uint32_t CurrentSchemeColor(int index)
+{
+    const SchemeColors& colors = TheApp().State().schemes.Current();
+    return index >= 0 && index < SCHEME_COLOR_COUNT ? colors.colors[index] : 0;
+}
+
+std::vector<std::pair<int, std::string>> InformationTrees()
+{
+    std::vector<std::pair<int, std::string>> trees;
+    for (const InfoTreeEntry& entry : InfoTree.companies)
+        trees.emplace_back(entry.id, std::string(entry.text, strnlen(entry.text, sizeof entry.text)));
+    return trees;
+}
+
+int StationUserLevel()
+{
+    CUserClient* client = TheApp().UserClient();
+    return client ? client->User().level : 1;
+}
+
+std::vector<info::InfoNode> InformationTreeNodes(int t)
+{
+    std::vector<info::InfoNode> nodes;
+    if (t < 0 || t >= static_cast<int>(InfoTree.companies.size()))
+        return nodes;
+    auto table = std::make_unique<InfoTreeNodeTable>();
+    const int count = LoadInfoTreeNodes(InfoTree.companies[static_cast<size_t>(t)].id, table.get(), StationUserLevel());
+    for (int i = 0; i < count && i < kMaxInfoTreeNodes; ++i) {
+        const InfoTreeNode& node = table->nodes[i];
+        nodes.push_back({node.id, FieldText(node.text, sizeof node.text), FieldText(node.address, sizeof node.address),
+                         FieldText(node.file, sizeof node.file)});
     }
-    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
-    void PostNcDestroy() override { delete this; }
+    return nodes;
+}
+
+void SetFrameWebAddress(const std::string& address)
+{
+    if (CMainFrame* frame = BarsFrame())
+        frame->Commands().webInfoAddress = address;
+}
+
+// What every pane of the tree bar needs: the choice to the frame, the scheme's colours, the wizard.
+class CBarPaneHost final : public info::ITreePaneHost,
+                           public info::IFunctionTreeSource,
+                           public info::IBlockTreeSource,
+                           public info::IFormulaTreeSource,
+                           public info::IInfoPaneSource,
+                           public info::IInfoTreeHost,
+                           public info::IWebTreeHost {
+public:
+    // ITreePaneHost
+    const KeyWizardSources& GetKeyWizardSources() override { return TheApp().WizardSources(); }
+    IKeyWizardShell& GetKeyWizardShell() override { return BarsFrame()->Commands().WizardShell(); }
+    POINT GetKeyWizardAnchor() override
+    {
+        RECT r = {};
+        if (CMainFrame* frame = BarsFrame())
+            ::GetWindowRect(frame->m_hWnd, &r);
+        return {r.right, r.bottom};
+    }
+    void SendTreeChoice(int source, int32_t data) override
+    {
+        CMainFrame* frame = BarsFrame();
+        if (frame && frame->m_hWnd && frame->IsWindowVisible())
+            frame->SendMessage(UM_SHELL_REQUEST, static_cast<WPARAM>(source), static_cast<LPARAM>(data));
+    }
+    COLORREF SchemeColor(int index) override { return CurrentSchemeColor(index); }
+
+    // IFunctionTreeSource
+    bool HasCustomPad() override { return TheApp().State().switches.hasCustomPad; }
+    std::vector<info::CustomLayoutName> CustomLayouts() override
+    {
+        std::vector<info::CustomLayoutName> layouts;
+        for (const units::PadRecord& pad : units::LoadPadList(LiveState().userFolder))
+            layouts.push_back({pad.shortcut, pad.name.empty() ? pad.title : pad.name});
+        return layouts;
+    }
+    std::string StartLayout() override { return TheApp().State().user.userDefCudPad; }
+    std::vector<std::string> AnalysisIndicators() override
+    {
+        std::vector<std::string> texts;
+        const CommonIndicatorList common = DefaultCommonIndicators();
+        CalcInterface* calc = GetCalcInterface();
+        for (int i = 0; i < common.count && i < kCommonIndicatorCount; ++i) {
+            char name[15] = {};
+            std::memcpy(name, common.names[i], 14);
+            const tag_INDEXINFO* record = calc ? calc->GetIndexInfo(0, name) : nullptr;
+            texts.push_back(record ? FieldText(record->name, sizeof record->name) +
+                                         FieldText(record->description, sizeof record->description)
+                                   : std::string());
+        }
+        return texts;
+    }
+    std::vector<std::string> SelfSelectedNames() override
+    {
+        std::vector<std::string> names;
+        CStockDataMgr* table = BarsStockTable();
+        if (!table)
+            return names;
+        std::vector<uint8_t> bytes;
+        ReadFileBytes(std::string(LiveState().userFolder) + "blocknew\\ZXG.blk", &bytes);
+        for (const info::StockRef& stock : info::ReadSelfSelectedLines(std::string(bytes.begin(), bytes.end())))
+            if (const STOCKRECORD* record = table->GetStockByCode(stock.code.c_str(), stock.market))
+                names.push_back(FieldText(record->name, sizeof record->name));
+        return names;
+    }
+
+    // IBlockTreeSource
+    info::BlockNames Blocks() override
+    {
+        info::BlockNames blocks;
+        for (const NamedCategory& region : kRegions)
+            blocks.regions.push_back(region.name);
+        for (const NamedCategory& industry : kIndustries)
+            blocks.industries.push_back(industry.name);
+        for (int k = 0; k < SystemBlockCount && k < kMaxSystemBlocks; ++k)
+            blocks.concepts.push_back(FieldText(SystemBlocks[k].name, sizeof SystemBlocks[k].name));
+        for (const BlockCfgRecord& block : LiveState().blockCfg)
+            blocks.userBlocks.push_back(FieldText(block.name, sizeof block.name));
+        return blocks;
+    }
+
+    // IFormulaTreeSource
+    std::vector<std::string> FormulaCategories() override
+    {
+        std::vector<std::string> names;
+        if (CalcInterface* calc = GetCalcInterface())
+            for (int t = 0; t < calc->GetTypeNum(); ++t) {
+                const char* name = calc->GetTypeName(t);
+                names.push_back(name ? name : "");
+            }
+        return names;
+    }
+    std::vector<info::FormulaEntry> Formulas() override
+    {
+        std::vector<info::FormulaEntry> formulas;
+        CalcInterface* calc = GetCalcInterface();
+        if (!calc)
+            return formulas;
+        for (int kind : {0, 2, 3})
+            for (int i = 0; i < calc->GetIndexNum(static_cast<uint8_t>(kind)); ++i)
+                if (const tag_INDEXINFO* record = calc->GetIndexInfo(static_cast<uint8_t>(kind), i))
+                    formulas.push_back({i, kind, record->category, FieldText(record->name, sizeof record->name),
+                                        FieldText(record->description, sizeof record->description)});
+        return formulas;
+    }
+
+    // IInfoPaneSource
+    info::InfoTreePaneInput InfoPaneInput() override
+    {
+        info::InfoTreePaneInput input;
+        input.trees = InformationTrees();
+        input.nodes = InformationTreeNodes;
+        input.userLevel = StationUserLevel();
+        for (const InfoMenuItem& item : TheApp().State().system.infoMenu)
+            input.bulletinSources.push_back(item.name);
+        return input;
+    }
+    bool ExpandAllTrees() override { return InfoTree.expandAllTree != 0; }
+    bool RunRecentSearches(CWnd* parent, int32_t* data) override
+    {
+        info::CRecentSearchDlg dialog(parent);
+        dialog.fileName = std::string(LiveState().userFolder) + "recentsearch.dat";
+        if (dialog.DoModal() != IDOK)
+            return false;
+        *data = dialog.resultCode;
+        return true;
+    }
+    void SetWebAddress(const std::string& address) override { SetFrameWebAddress(address); }
+
+    // IInfoTreeHost
+    std::vector<std::pair<int, std::string>> InfoTrees() override { return InformationTrees(); }
+    std::vector<info::InfoNode> InfoTreeNodes(int t) override { return InformationTreeNodes(t); }
+    info::ListFile ReadNodeListFile(const std::string& file) override
+    {
+        return info::ReadListFile(CIniDocument::FromFile(std::string(LiveState().userFolder) + file));
+    }
+    int MarketDataDate() override { return LiveState().dataDate; }
+
+    // IWebTreeHost
+    std::string ActiveStockCode(int* market) override
+    {
+        CMainFrame* frame = BarsFrame();
+        CStockDataMgr* table = BarsStockTable();
+        const STOCKRECORD* record = frame && table ? table->GetStockByIndex(frame->Commands().CurrentStockIndex()) : nullptr;
+        if (!record)
+            return std::string();
+        *market = GetStockMarket(record);
+        return RecordCode(record);
+    }
+    std::string WebStockCode() override
+    {
+        CMainFrame* frame = BarsFrame();
+        CStockDataMgr* table = BarsStockTable();
+        const STOCKRECORD* record = frame && table ? table->GetStockByIndex(frame->Commands().infoStock) : nullptr;
+        return record ? RecordCode(record) : std::string();
+    }
+    void SetWebStock(const std::string& code, int market) override
+    {
+        CMainFrame* frame = BarsFrame();
+        CStockDataMgr* table = BarsStockTable();
+        if (frame && table)
+            frame->Commands().SetInfoStock(table->GetStockIndex(code.c_str(), market));
+    }
+    std::string WebInfoPath() override { return std::string(LiveState().homeFolder) + "webinfo.ini"; }
 };
 
-FW_IMPLEMENT_DYNCREATE(CFrameBarPage, CWnd)
-FW_BEGIN_MESSAGE_MAP(CFrameBarPage, CWnd)
-    FW_ON_WM_PAINT()
-    FW_ON_WM_ERASEBKGND()
-FW_END_MESSAGE_MAP()
+CBarPaneHost& BarPaneHost()
+{
+    static CBarPaneHost host;
+    return host;
+}
+
+// The information panes fill at creation when the client runs offline, else once the library is connected.
+bool InfoLibraryOffline() { return !LiveState().quoteHostOnline; }
+
+// The assist pages' configuration: the frame's copy of connect.cfg's areas (kind 2 dropped at load).
+std::vector<info::AssistPageConfig>& AssistPageTable()
+{
+    static std::vector<info::AssistPageConfig> pages;
+    return pages;
+}
+
+class CAssistHost final : public info::IAssistPageHost {
+public:
+    info::AssistPageConfig* AssistPage(int index) override
+    {
+        std::vector<info::AssistPageConfig>& pages = AssistPageTable();
+        return index >= 0 && index < static_cast<int>(pages.size()) ? &pages[static_cast<size_t>(index)] : nullptr;
+    }
+    std::string FillPlaceholders(const std::string& address) override
+    {
+        CMainFrame* frame = BarsFrame();
+        return frame ? frame->Commands().FillAccountPlaceholders(address) : address;
+    }
+    bool ShownAtStart() override { return TheApp().State().user.restShow; }
+    bool GuestLogin() override { return CurrentLogin.guest; }
+    bool DialogRegister() override { return ConnectCfg.dialogRegister != 0; }
+    bool Offline() override { return !LiveState().quoteHostOnline; }
+    std::string UserName() override { return CurrentLogin.userName; }
+    std::string TypedPassword() override { return CurrentLogin.password; }
+    std::string CheckText() override
+    {
+        CUserClient* client = TheApp().UserClient();
+        return info::AssistCheckText(client ? client->AccountText() : std::string(), CurrentLogin.userName,
+                                     CurrentLogin.guest, client ? client->User().level : 1,
+                                     client ? client->User().value2 : 0);
+    }
+    uint32_t SchemeColor(int index) override { return CurrentSchemeColor(index); }
+    std::string UserFolder() override { return LiveState().userFolder; }
+    void OpenStock(int market, const std::string& code) override
+    {
+        CStockDataMgr* table = BarsStockTable();
+        if (table && table->GetStockByCode(code.c_str(), market))
+            ShowStockInView(code.c_str(), market, false);
+    }
+    void RegisterOk(const std::string& name) override
+    {
+        if (CMainFrame* frame = BarsFrame())
+            frame->Commands().OnRegisterOk(name);
+    }
+    void RunKeyWizard(CWnd& page, char first) override
+    {
+        if (CMainFrame* frame = BarsFrame())
+            RunKeyWizardOnChar(&page, static_cast<unsigned char>(first), TheApp().WizardSources(),
+                               frame->Commands().WizardShell());
+    }
+    bool IsIndexStock(int index) override
+    {
+        CStockDataMgr* table = BarsStockTable();
+        const STOCKRECORD* record = table ? table->GetStockByIndex(index) : nullptr;
+        return record && ::IsIndexStock(record) != 0;
+    }
+    void ShowError(const char* text) override
+    {
+        CMainFrame* frame = BarsFrame();
+        ShowMessageBox(frame ? frame->m_hWnd : nullptr, text, MBX_STOP);
+    }
+};
+
+CAssistHost& AssistHost()
+{
+    static CAssistHost host;
+    return host;
+}
+
+}  // namespace
+
+// The pages as the bars make them by name: each pane with the application's host.
+class CShellGnTree : public info::CGnTree {
+    FW_DECLARE_DYNCREATE(CShellGnTree)
+public:
+    CShellGnTree() : CGnTree(BarPaneHost(), BarPaneHost()) { SetAutoDelete(); }
+};
+FW_IMPLEMENT_DYNCREATE(CShellGnTree, CWnd)
+
+class CShellGpTree : public info::CGpTree {
+    FW_DECLARE_DYNCREATE(CShellGpTree)
+public:
+    CShellGpTree() : CGpTree(BarPaneHost(), BarPaneHost()) { SetAutoDelete(); }
+};
+FW_IMPLEMENT_DYNCREATE(CShellGpTree, CWnd)
+
+class CShellZbTree : public info::CZbTree {
+    FW_DECLARE_DYNCREATE(CShellZbTree)
+public:
+    CShellZbTree() : CZbTree(BarPaneHost(), BarPaneHost()) { SetAutoDelete(); }
+};
+FW_IMPLEMENT_DYNCREATE(CShellZbTree, CWnd)
+
+class CShellZxTree : public info::CZxTree {
+    FW_DECLARE_DYNCREATE(CShellZxTree)
+public:
+    CShellZxTree() : CZxTree(BarPaneHost(), BarPaneHost(), InfoLibraryOffline()) { SetAutoDelete(); }
+};
+FW_IMPLEMENT_DYNCREATE(CShellZxTree, CWnd)
+
+class CShellZx2Tree : public info::CZx2Tree {
+    FW_DECLARE_DYNCREATE(CShellZx2Tree)
+public:
+    CShellZx2Tree() : CZx2Tree(BarPaneHost(), BarPaneHost(), InfoLibraryOffline()) { SetAutoDelete(); }
+};
+FW_IMPLEMENT_DYNCREATE(CShellZx2Tree, CWnd)
+
+class CShellWebTree : public info::CWebTree {
+    FW_DECLARE_DYNCREATE(CShellWebTree)
+public:
+    CShellWebTree() : CWebTree(BarPaneHost(), BarPaneHost()) { SetAutoDelete(); }
+};
+FW_IMPLEMENT_DYNCREATE(CShellWebTree, CWnd)
+
+class CShellAssisWnd : public info::CAssisWnd {
+    FW_DECLARE_DYNCREATE(CShellAssisWnd)
+public:
+    CShellAssisWnd() : CAssisWnd(AssistHost()) { SetAutoDelete(); }
+};
+FW_IMPLEMENT_DYNCREATE(CShellAssisWnd, CWnd)
 
 namespace {
 
 // Adds a page and names its window after its tab; the tab index, -1 when it could not be made.
-int AddNamedPage(CTabControlBar& bar, const char* title)
+int AddNamedPage(CTabControlBar& bar, const char* title, const CRuntimeClass* pageClass, BOOL navigation = FALSE)
 {
-    if (!bar.AddPage(title, FW_RUNTIME_CLASS(CFrameBarPage), TRUE))
+    if (!bar.AddPage(title, pageClass, navigation))
         return -1;
     const int index = bar.GetPageCount() - 1;
     if (CWnd* page = bar.GetPage(index))
@@ -70,14 +411,19 @@ bool CMainFrame::CreateTabBars()
     m_treeBar.SetButtonFlags(TRUE, FALSE);
     if (!m_treeBar.Create(this, kTreeBarId, "功能树", 217, 217, treeStyle))
         return false;
+    // With an information host configured, the financial-news columns with their latest titles follow as
+    // "财经" (logical page 3).
     const struct {
         int logical;
         const char* title;
-    } treePages[] = {{5, "网站"}, {0, "功能"}, {4, "资讯"}, {1, "股票"}, {2, "指标"}};
+        const CRuntimeClass* pane;
+    } treePages[] = {{5, "网站", FW_RUNTIME_CLASS(CShellWebTree)}, {0, "功能", FW_RUNTIME_CLASS(CShellGnTree)},
+                     {4, "资讯", FW_RUNTIME_CLASS(CShellZxTree)},  {1, "股票", FW_RUNTIME_CLASS(CShellGpTree)},
+                     {2, "指标", FW_RUNTIME_CLASS(CShellZbTree)},  {3, "财经", FW_RUNTIME_CLASS(CShellZx2Tree)}};
     for (const auto& page : treePages) {
-        if (page.logical == 5 && !ConnectCfg.hasWebInfo)
+        if ((page.logical == 5 && !ConnectCfg.hasWebInfo) || (page.logical == 3 && !ConnectCfg.info))
             continue;
-        m_treePages[page.logical] = AddNamedPage(m_treeBar, page.title);
+        m_treePages[page.logical] = AddNamedPage(m_treeBar, page.title, page.pane);
     }
     m_treeBar.RestrictAlignment(TRUE);
     m_treeBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
@@ -94,9 +440,24 @@ bool CMainFrame::CreateTabBars()
     m_assistBar.SetRestRightBtn(ConnectCfg.restRightBtn ? TRUE : FALSE);
     if (!m_assistBar.Create(this, kAssistBarId, "辅助区", 220, 250, assistStyle))
         return false;
+    std::vector<info::AssistPageConfig>& pages = AssistPageTable();
+    pages.clear();
+    for (const InfoArea& area : ConnectCfg.infoAreas) {
+        info::AssistPageConfig page;
+        page.title = area.name;
+        page.kind = area.type;
+        page.refreshOnSelect = area.switchRefresh != 0;
+        page.address = area.url;
+        for (const UrlDataItem& item : area.items)
+            page.fields.push_back({item.field, std::string(), item.type});
+        pages.push_back(page);
+    }
+    info::CAssisWnd::RestartPageNumbers();
     for (const InfoArea& area : ConnectCfg.infoAreas) {
         const bool registration = area.type == 8 && CurrentLogin.guest && ConnectCfg.hasUserHost;
-        const int tab = AddNamedPage(m_assistBar, registration ? "注册用户" : area.name.c_str());
+        const bool navigation = area.type == 0 || area.type == 1 || area.type == 3 || area.type == 8;
+        const int tab = AddNamedPage(m_assistBar, registration ? "注册用户" : area.name.c_str(),
+                                     FW_RUNTIME_CLASS(CShellAssisWnd), navigation ? TRUE : FALSE);
         if (tab >= 0 && area.type < kAssistPageSlots)
             m_assistPages[area.type] = tab;
     }
@@ -268,4 +629,30 @@ void CMainFrame::OpenInfoView(unsigned index, int showTree)
         commands.FindViewByName(name);
     if (showTree)
         ShowTreePage(static_cast<int>(index));
+}
+
+void CMainFrame::RefreshFuncTree()
+{
+    if (auto* pane = dynamic_cast<info::CGnTree*>(m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(0)) : nullptr))
+        pane->Refill();
+}
+
+void CMainFrame::RefreshGpTree()
+{
+    if (auto* pane = dynamic_cast<info::CGpTree*>(m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(1)) : nullptr))
+        pane->Refill();
+}
+
+void CMainFrame::WebStockChanged()
+{
+    const int tab = TreeTab(5);
+    if (tab >= 0 && m_treeBar.m_hWnd)
+        m_treeBar.SendMessage(UM_PAGE_FORWARD, static_cast<WPARAM>(tab), 0);
+}
+
+LRESULT CMainFrame::OnCjzxTitles(WPARAM, LPARAM)
+{
+    if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(3)) : nullptr)
+        page->SendMessage(info::UM_INFO_TITLES_READY, 0, 0);
+    return 0;
 }

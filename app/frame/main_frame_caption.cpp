@@ -14,6 +14,7 @@
 #include "app/zexw_app.h"
 #include "core/app_state.h"
 #include "base/text_helpers.h"
+#include "info/web_popup_dlg.h"
 #include "net/connect_cfg.h"
 #include "res/frame_strip_res.h"
 
@@ -377,8 +378,15 @@ void CMainFrame::RunStripItem(const StripHit& item)
         if (item.index < 0 || item.index >= adverts.buttonCount)
             return;
         const std::string address = adverts.buttons[item.index].address;
-        if (address.find("http://") != std::string::npos)
+        if (address.find("http://") != std::string::npos) {
             OpenLink(address.c_str());
+            return;
+        }
+        // A local page shows in the advert's own window.
+        info::CWebPopupDlg popup;
+        popup.SetPage({adverts.buttons[item.index].text, address, adverts.buttons[item.index].width,
+                       adverts.buttons[item.index].height});
+        popup.DoModal();
         return;
     }
     if (item.kind != STRIP_VITAL || item.index < 0 || item.index >= static_cast<int>(ConnectCfg.vitalButtons.size()))

@@ -189,8 +189,10 @@ void FrameCommands::ApplySettings(const SettingsSnapshot& before, const Settings
     ShellState& state = TheApp().State();
     UserIniSettings& user = state.user;
     const unsigned effects = SettingsEffects(before, after, before.scheme, ok);
-    if (effects & SE_SAVE_BLOCK_CFG)
+    if (effects & SE_SAVE_BLOCK_CFG) {
         SaveBlockCfgFile(LiveState().userFolder, LiveState().blockCfg);
+        m_frame.RefreshGpTree();
+    }
     if (effects & SE_REPAINT_SCHEME) {
         if (after.scheme >= 0 && after.scheme < static_cast<int>(state.schemes.schemes.size()))
             state.schemes.current = after.scheme;

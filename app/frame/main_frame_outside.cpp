@@ -44,6 +44,7 @@ const UINT CMainFrame::kCleanCacheMineTitle = ::RegisterWindowMessageA("CleanCac
 const UINT CMainFrame::kFirstStepFail = ::RegisterWindowMessageA("FirstStepFail");
 const UINT CMainFrame::kInfoDisconnect = ::RegisterWindowMessageA("InfoDisconnect");
 const UINT CMainFrame::kHqMineInfo = ::RegisterWindowMessageA("HqMineInfoMesssage");
+const UINT CMainFrame::kCjzxTitles = ::RegisterWindowMessageA("SendCjzxMessage");
 const UINT CMainFrame::kRefreshAllQuotes = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
 const UINT CMainFrame::kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMessage"),
                                             ::RegisterWindowMessageA("ReReadGGBWMessage"),
@@ -52,8 +53,10 @@ const UINT CMainFrame::kToActiveViews[3] = {::RegisterWindowMessageA("SendMineMe
 LRESULT CMainFrame::OnInfoEvent(WPARAM, LPARAM)
 {
     units::SharedMineTitleCache().Clear();   // the per-stock information titles are asked again
-    if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(4)) : nullptr)
-        page->PostMessage(UM_INFO_EVENT, 0, 0);
+    // The two information trees fill themselves again.
+    for (int logical : {4, 3})
+        if (CWnd* page = m_treeBar.m_hWnd ? m_treeBar.GetPage(TreeTab(logical)) : nullptr)
+            page->PostMessage(UM_INFO_EVENT, 0, 0);
     AskInfoMineMarks();
     return 0;
 }

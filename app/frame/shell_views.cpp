@@ -116,8 +116,12 @@ CMarketSession& AppSession()
 class LayoutSide : public units::ILayoutShell {
 public:
     // The frame's layout menus are completed from the files each time they open, so they follow by
-    // themselves; the function tree shows no layouts in this client.
-    void PadListChanged() override {}
+    // themselves; the function tree lists the layouts and builds itself again.
+    void PadListChanged() override
+    {
+        if (auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd))
+            frame->RefreshFuncTree();
+    }
     std::string StartLayoutName() override { return TheApp().State().user.userDefCudPad; }
     void StartLayoutRenamed(const std::string& name) override
     {

@@ -410,6 +410,15 @@ bool ViewDispatcher::RunBridgeCommand(unsigned id)
 
 void KeyWizardDispatch::ShowStock(int stockIndex) { m_host.OpenComView(2, stockIndex, 0); }
 
+bool KeyWizardDispatch::OfferStockToActiveView(int, const char*, int stockIndex)
+{
+    CView* active = m_host.ActiveView();
+    if (!active || m_host.ViewClass(active) != VIEW_IEBROWSER)
+        return false;
+    m_host.SetWebStock(stockIndex);
+    return true;
+}
+
 void KeyWizardDispatch::ShowViewByType(int viewKind, int value) { m_dispatcher.ShowViewByType(viewKind, value); }
 
 void KeyWizardDispatch::ShowCategory(int number)

@@ -165,6 +165,9 @@ INFODESK_API void INFO_Scheme(InfoColorBlock colors, InfoFontBlock fonts, InfoMe
 INFODESK_API int INFO_IsConnect() { return g_info.connected ? 1 : 0; }
 INFODESK_API int INFO_Connect(int) {
     g_info.connected = g_standIn.on;
+    // The library reports its connection to the main window by its event message.
+    if (g_info.connected && g_info.mainWindow && g_info.eventMessage && ::IsWindow(g_info.mainWindow))
+        ::PostMessageA(g_info.mainWindow, g_info.eventMessage, 0, 0);
     return g_info.connected ? 1 : 0;
 }
 INFODESK_API void INFO_DisConnect() { g_info.connected = false; }
@@ -185,9 +188,12 @@ INFODESK_API int INFO_ProcessMsg(int, HWND window, UINT message, WPARAM, LPARAM 
 
 // The financial-news pages (page 0, the page code in value) are drawn as their code; the assist pages
 // (pages 1-3) draw nothing here.
-INFODESK_API int INFO_ShowFunc(HWND window, int page, int subKind, int value, int, const char*, int, ext_info_title*,
+INFODESK_API int INFO_ShowFunc(HWND window, int page, int subKind, int value, int, const char* code, int, ext_info_title*,
                                ext_ggbw_title*, int) {
     if (page == 0 && subKind == 0) ShowStandInPage(window, "资讯页 " + std::to_string(value));
+    // Under the test switch the assist area's pages show which page they are and for which stock.
+    if (g_standIn.on && page >= 1 && page <= 3)
+        ShowStandInPage(window, "资讯区" + std::to_string(page) + " " + (code && *code ? std::string(code, strnlen(code, 6)) : "首页"));
     return 0;
 }
 

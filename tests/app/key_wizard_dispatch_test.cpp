@@ -37,3 +37,20 @@ TEST(KeyWizardDispatch, ChoicesOfTheWizardReachTheirViews)
     shell.ShowStock(42);
     EXPECT_EQ(frame.Log(), "His 9001 3;com 2 stock 42 code 0;");
 }
+
+TEST(KeyWizardDispatch, AStockChosenInTheWebViewBecomesTheWebStock)
+{
+    const KeyWizardSources sources;
+    RecordingFrame frame;
+    frame.Open("WebInfo");
+    ViewDispatcher dispatcher(frame);
+    KeyWizardDispatch shell(dispatcher, frame);
+    const std::string before = frame.Log();
+    EXPECT_TRUE(shell.OfferStockToActiveView(0, "000001", 7));
+    EXPECT_EQ(frame.Log(), before + "web stock 7;");
+    // Another view takes no stock: the wizard opens the chart.
+    RecordingFrame grid;
+    grid.Open("Grid");
+    KeyWizardDispatch gridShell(dispatcher, grid);
+    EXPECT_FALSE(gridShell.OfferStockToActiveView(0, "000001", 7));
+}

@@ -114,6 +114,7 @@ public:
         return n >= 0 && n < static_cast<int>(selfSelect.size()) ? selfSelect[n].c_str() : nullptr;
     }
     void SetInfoStock(int stockIndex) override { Note("info stock " + std::to_string(stockIndex)); }
+    void SetWebStock(int stockIndex) override { Note("web stock " + std::to_string(stockIndex)); }
     int ActiveViewStockList(short* out, int capacity) override
     {
         int n = 0;

@@ -1,0 +1,279 @@
+// The function-tree bar and the assist area of the running client, online against the stand-in quote host
+// with the information library's stand-in switched on: every tree page filled, leaves chosen in each
+// (a category, a chart function, a formula, an information column, a financial-news title, a web link), the
+// assist area's coloured web page and information page, and a flash buy of an index refused.
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "libs/Infodesk/infodesk.h"
+#include "tests/app/client_process.h"
+#include "tests/app/online_home.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/pump_until.h"
+#include "tests/harness/test_files.h"
+
+namespace {
+
+constexpr int kTreeBarId = 246;
+constexpr int kAssistBarId = 245;
+constexpr int kTabStripId = 616;
+constexpr UINT kAssistBuy = WM_USER + 5447;
+
+std::string TextOf(HWND window)
+{
+    char text[300] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    return text;
+}
+
+// The page of a bar whose window is named after its tab.
+HWND PageOf(HWND bar, const std::string& title)
+{
+    for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (TextOf(child) == title)
+            return child;
+    return nullptr;
+}
+
+int PageCount(HWND bar)
+{
+    int n = 0;
+    for (HWND child = GetWindow(bar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgCtrlID(child) == 0)
+            ++n;
+    return n;
+}
+
+// Clicks tab i of the bar's strip (the strip's tabs share its width, 18 to 100 pixels each).
+void ClickTab(HWND bar, int i, int count)
+{
+    HWND strip = GetDlgItem(bar, kTabStripId);
+    RECT r = {};
+    GetClientRect(strip, &r);
+    int w = count > 0 ? (r.right - r.left) / count : 0;
+    w = w < 18 ? 18 : w > 100 ? 100 : w;
+    PostMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(i * w + w / 2, (r.bottom - r.top) / 2));
+    PostMessageA(strip, WM_LBUTTONUP, 0, MAKELPARAM(i * w + w / 2, (r.bottom - r.top) / 2));
+}
+
+HWND TreeOf(HWND page) { return FindWindowExA(page, nullptr, "SysTreeView32", nullptr); }
+
+HTREEITEM Next(HWND tree, HTREEITEM item, UINT how)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, 5000, &result);
+    return reinterpret_cast<HTREEITEM>(result);
+}
+
+int ItemCount(HWND tree)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(tree, TVM_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &result);
+    return static_cast<int>(result);
+}
+
+void Choose(HWND tree, HTREEITEM item)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, 10000, &result);
+}
+
+// The first top-level item that has children.
+HTREEITEM FirstNode(HWND tree)
+{
+    for (HTREEITEM item = Next(tree, nullptr, TVGN_ROOT); item; item = Next(tree, item, TVGN_NEXT))
+        if (Next(tree, item, TVGN_CHILD))
+            return item;
+    return nullptr;
+}
+
+HWND ActiveChild(HWND frame)
+{
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    DWORD_PTR active = 0;
+    if (client)
+        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    return reinterpret_cast<HWND>(active);
+}
+
+struct PageSearch {
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindStandIn(HWND window, LPARAM data)
+{
+    if (GetDlgCtrlID(window) == kStandInPageId) {
+        reinterpret_cast<PageSearch*>(data)->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND StandInPageIn(HWND window)
+{
+    PageSearch search;
+    EnumChildWindows(window, FindStandIn, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool Shot(HWND frame, const char* name)
+{
+    RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return PumpUntil([&] { return Painted(frame); }, 30000) && CaptureWindow(frame, name);
+}
+
+}  // namespace
+
+TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
+{
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("tree_bar_client", quotehost::Switches())) << online.error;
+    std::string cfg = ReadText(online.home + "connect.cfg");
+    const size_t other = cfg.find("[Other]\r\n");
+    ASSERT_NE(other, std::string::npos);
+    cfg.insert(other + 9, "HasWebInfo=1\r\nAutoConnectIn=1\r\n");
+    cfg += "[INFOHOST]\r\nInfo=1\r\n"
+           "[Integrity]\r\nChatAreaNum=3\r\nChatAreaStr01=论坛\r\nAreaType01=3\r\nChatURL01=http://forum.example/bbs\r\n"
+           "ChatAreaStr02=地雷\r\nAreaType02=4\r\nChatAreaStr03=交易\r\nAreaType03=9\r\n";
+    WriteText(online.home + "connect.cfg", cfg);
+    WriteText(online.home + "webinfo.ini",
+              "[root]\r\ncount=2\r\n[0]\r\ntext0=个股行情\r\nurl0=http://quote.example/q?code=xxxxxx\r\n"
+              "text1=财经网站\r\nnode1=1\r\n[0*1]\r\ntext0=首页\r\nurl0=http://news.example/\r\n");
+    WriteText(online.user + "vadavid.ini",
+              "[company]\r\ncompany_num=1\r\ncompanyid_01=7\r\ncompanystr_01=财经\r\n"
+              "[infotree_7]\r\nnode_num=3\r\nnoderid_01=1\r\nnodestr_01=要闻\r\nnoderid_02=2\r\nnodestr_02=研究\r\n"
+              "noderid_03=101\r\nnodestr_03=国内\r\n");
+    WriteText(online.user + "user.ini",
+              "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\nLastTreeSel=1\r\nbRestShow=1\r\nLastRestSel=0\r\n");
+    SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(online.home));
+    const DWORD pid = client.Id();
+    HWND login = WaitForWindow(pid, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ActiveChild(frame) != nullptr; }, 60000));
+
+    HWND treeBar = FindControl(frame, kTreeBarId);
+    HWND assistBar = FindControl(frame, kAssistBarId);
+    ASSERT_NE(treeBar, nullptr);
+    ASSERT_NE(assistBar, nullptr);
+    const int tabs = PageCount(treeBar);
+    EXPECT_EQ(tabs, 6);
+    const char* const titles[] = {"网站", "功能", "资讯", "股票", "指标", "财经"};
+    HWND trees[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        HWND page = PageOf(treeBar, titles[i]);
+        ASSERT_NE(page, nullptr) << titles[i];
+        trees[i] = TreeOf(page);
+        ASSERT_NE(trees[i], nullptr) << titles[i];
+    }
+    // Every pane has its items; the information panes once the library reported its connection, the
+    // column pane with the stand-in's titles under its columns.
+    EXPECT_TRUE(PumpUntil([&] { return ItemCount(trees[2]) > 5 && ItemCount(trees[5]) > 20; }, 60000))
+        << ItemCount(trees[2]) << " " << ItemCount(trees[5]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_GT(ItemCount(trees[i]), 0) << titles[i];
+    for (int i = 0; i < 6; ++i) {
+        ClickTab(treeBar, i, tabs);
+        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(GetParent(trees[i])) != FALSE; }, 10000)) << titles[i];
+        EXPECT_TRUE(Shot(frame, (std::string("tree_bar_page_") + std::to_string(i)).c_str()));
+    }
+
+    // 股票: a category goes to the quote grid.
+    HWND before = ActiveChild(frame);
+    const std::string gridTitle = TextOf(before);
+    ClickTab(treeBar, 3, tabs);
+    HTREEITEM category = Next(trees[3], Next(trees[3], nullptr, TVGN_ROOT), TVGN_NEXT);  // 上证Ｂ股
+    Choose(trees[3], category);
+    EXPECT_TRUE(Shot(frame, "tree_bar_category"));
+
+    // 功能: a chart function opens its chart.
+    ClickTab(treeBar, 1, tabs);
+    HTREEITEM group = FirstNode(trees[1]);
+    ASSERT_NE(group, nullptr);
+    Choose(trees[1], Next(trees[1], group, TVGN_CHILD));
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild(frame) != before; }, 30000)) << "no chart opened";
+    HWND chart = ActiveChild(frame);
+    EXPECT_TRUE(Shot(frame, "tree_bar_function"));
+
+    // 指标: a formula goes to the chart.
+    ClickTab(treeBar, 4, tabs);
+    HTREEITEM formulas = FirstNode(trees[4]);
+    ASSERT_NE(formulas, nullptr);
+    Choose(trees[4], Next(trees[4], formulas, TVGN_CHILD));
+    EXPECT_TRUE(Shot(frame, "tree_bar_formula"));
+    EXPECT_NE(chart, nullptr);
+
+    // 资讯: the tools come first, then the tree "财经资讯"; its column 研究 opens the financial news on 207.
+    ClickTab(treeBar, 2, tabs);
+    HTREEITEM infoTree = Next(trees[2], Next(trees[2], nullptr, TVGN_ROOT), TVGN_NEXT);
+    ASSERT_NE(infoTree, nullptr);
+    HTREEITEM research = Next(trees[2], Next(trees[2], infoTree, TVGN_CHILD), TVGN_NEXT);
+    ASSERT_NE(research, nullptr);
+    Choose(trees[2], research);
+    HWND standIn = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (standIn = StandInPageIn(frame)) != nullptr && TextOf(standIn) == "资讯页 207"; }, 30000))
+        << (standIn ? TextOf(standIn) : "no financial-news page");
+    EXPECT_TRUE(Shot(frame, "tree_bar_information"));
+
+    // 财经: a title under 要闻 shows in the financial news.
+    ClickTab(treeBar, 5, tabs);
+    HTREEITEM news = Next(trees[5], nullptr, TVGN_ROOT);
+    HTREEITEM title = Next(trees[5], Next(trees[5], news, TVGN_CHILD), TVGN_NEXT);
+    ASSERT_NE(title, nullptr);
+    Choose(trees[5], title);
+    EXPECT_TRUE(PumpUntil([&] { return (standIn = StandInPageIn(frame)) != nullptr && TextOf(standIn).rfind("资讯文章 ", 0) == 0; },
+                          30000))
+        << (standIn ? TextOf(standIn) : "no financial-news page");
+    EXPECT_TRUE(Shot(frame, "tree_bar_title"));
+
+    // 网站: the link with the code marker opens the web view at the current stock's address.
+    ClickTab(treeBar, 0, tabs);
+    Choose(trees[0], Next(trees[0], nullptr, TVGN_ROOT));
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)).find("网站资讯") != std::string::npos; }, 30000))
+        << TextOf(ActiveChild(frame));
+    EXPECT_TRUE(Shot(frame, "tree_bar_web_link"));
+
+    // The assist area: the coloured forum page (shown at start), the information page, and the trading
+    // page's refusal of a flash buy of an index (stock 1 is the index 399006).
+    const int assistTabs = PageCount(assistBar);
+    EXPECT_EQ(assistTabs, 3);
+    ClickTab(assistBar, 0, assistTabs);
+    HWND forum = PageOf(assistBar, "论坛");
+    ASSERT_NE(forum, nullptr);
+    HWND browser = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (browser = GetDlgItem(forum, 633)) != nullptr; }, 30000)) << "no web page on 论坛";
+    EXPECT_TRUE(browser && IsWindowVisible(browser));
+    EXPECT_TRUE(Shot(frame, "assist_forum"));
+    ClickTab(assistBar, 1, assistTabs);
+    HWND mine = PageOf(assistBar, "地雷");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_TRUE(PumpUntil([&] {
+        HWND drawn = GetDlgItem(mine, kStandInPageId);
+        return drawn && TextOf(drawn).rfind("资讯区1", 0) == 0;
+    }, 30000));
+    EXPECT_TRUE(Shot(frame, "assist_information"));
+    PostMessageA(assistBar, kAssistBuy, 0, -1);
+    HWND box = WaitForWindow(pid, "#32770", 30000);
+    ASSERT_NE(box, nullptr) << "no refusal";
+    bool refused = false;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        refused = refused || TextOf(child) == "指数不能闪电买入";
+    EXPECT_TRUE(refused);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+
+    online.host.Stop();
+    WSACleanup();
+}
