@@ -72,13 +72,6 @@ void Key(HWND window, WPARAM key)
     PostMessageA(window, WM_KEYUP, key, 0xC0000000);
 }
 
-int TodayDate()
-{
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return now.wYear * 10000 + now.wMonth * 100 + now.wDay;
-}
-
 // A cell of a list view in the client: the item record and the text's room in the client's memory.
 std::string RemoteCellText(DWORD pid, HWND list, int row, int column)
 {
@@ -129,9 +122,9 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
     ASSERT_TRUE(quotehost::WriteUpdatePackages(online.host, online.served));
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     ASSERT_EQ(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
-    // The ratings are read (connect.cfg [Other] ends the file), dated from today: 今天, 昨天, 前天 and older.
+    // The ratings are read (connect.cfg [Other] ends the file); the fixture's are dated from its data date, the
+    // stand-in host's today: 今天, 昨天, 前天 and older.
     WriteText(online.home + "connect.cfg", ReadText(online.home + "connect.cfg") + "GPGrade=1\r\n");
-    ASSERT_TRUE(fixture::WriteStockGrades(online.user, fixture::BuildMarketData(fixture::Options()), TodayDate()));
 
     ClientProcess client;
     HWND frame = LogIn(client, online.home);
