@@ -190,6 +190,9 @@ BOOL CZexWApp::InitInstance()
         reinterpret_cast<void*>(&OutsideCommandCallback)});
     m_modules->LoadModules();
 
+    // The stock grades (the quote panel's marks, the rating window) are read only with connect.cfg GPGrade.
+    LiveState().capital.gpGrade = ConnectCfg.gpGrade != 0;
+
     // The quote tables read their options and reach the request codec from here on.
     FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
 

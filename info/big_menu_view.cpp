@@ -1,7 +1,13 @@
 #include "info/big_menu_view.h"
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstring>
+
+#include "res/big_menu_res.h"
+#include "ui/scroll_bar.h"
 
 namespace info {
 
@@ -132,6 +138,12 @@ protected:
 class CBigMenuPanel final : public CDrawPanel {
 public:
     using CDrawPanel::CDrawPanel;
+    ~CBigMenuPanel() override
+    {
+        if (m_mark)
+            ::DestroyIcon(m_mark);
+    }
+    bool MarkLoaded() const { return m_mark != nullptr; }
 
     void Show(int page, int selected, const BigMenuPage& content)
     {
@@ -277,20 +289,17 @@ private:
         ::SelectObject(dc, old);
         ::DeleteObject(font);
         if (m_selected >= 0 && static_cast<size_t>(m_selected) < m_rects.size()) {
-            // The selection mark: a pointer 40 pixels left of the item.
+            // The selection mark (icon 132), 40 pixels left of the chosen item.
+            if (!m_mark)
+                m_mark = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_BIG_MENU_MARK),
+                                                         IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
             const RECT& r = m_rects[static_cast<size_t>(m_selected)];
-            const int x = r.left - kMarkOffset, y = r.top + 4;
-            const POINT mark[3] = {{x + 6, y + 2}, {x + 26, y + 12}, {x + 6, y + 22}};
-            HBRUSH brush = ::CreateSolidBrush(Colors()[4]);
-            HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-            HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
-            ::Polygon(dc, mark, 3);
-            ::SelectObject(dc, oldPen);
-            ::SelectObject(dc, oldBrush);
-            ::DeleteObject(brush);
+            if (m_mark)
+                ::DrawIconEx(dc, r.left - kMarkOffset, r.top, m_mark, 32, 32, 0, nullptr, DI_NORMAL);
         }
     }
 
+    HICON m_mark = nullptr;
     int m_count = 0;
     int m_selected = 0;
     int m_columns = 1;
@@ -303,6 +312,11 @@ private:
 class CBlockPickPanel final : public CDrawPanel {
 public:
     using CDrawPanel::CDrawPanel;
+    ~CBlockPickPanel() override
+    {
+        if (m_scroll.m_hWnd && ::IsWindow(m_scroll.m_hWnd))
+            m_scroll.DestroyWindow();
+    }
 
     void Start(int mode, std::vector<BigMenuBlock> blocks)
     {
@@ -319,12 +333,16 @@ public:
         case WM_SIZE: Layout(); return 0;
         case kUmPanelRedraw: Dirty(); return 0;
         case kUmPanelLeave:
-            if (m_scroll)
-                ::ShowWindow(m_scroll, SW_HIDE);
+            if (m_scroll.m_hWnd)
+                m_scroll.ShowWindow(SW_HIDE);
             m_scrollShown = false;
             return 0;
         case WM_KEYDOWN: return OnKey(wParam);
         case WM_VSCROLL: OnScroll(LOWORD(wParam), HIWORD(wParam)); return 0;
+        case UM_SKIN_VSCROLL:
+            if (m_scrollShown)
+                Select(PickerScrollTo(m_layout, Total(), static_cast<int>(wParam)));
+            return 0;
         case WM_MOUSEMOVE:
             ::SetCursor(::LoadCursor(nullptr, HitCell(PointOf(lParam)) >= 0 ? IDC_HAND : IDC_ARROW));
             return 0;
@@ -350,6 +368,7 @@ public:
     bool Hot(POINT p) override { return HitCell(p) >= 0; }
 
     int Mode() const { return m_mode; }
+    CSkinScrollBar& ScrollBar() { return m_scroll; }
     PickerPosition At() const { return m_at; }
     const PickerLayout& LayoutNow() const { return m_layout; }
     const std::vector<BigMenuBlock>& Blocks() const { return m_blocks; }
@@ -363,19 +382,22 @@ private:
         const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
         m_layout = LayoutBlockPicker(w, h, Total());
         m_at = {0, 0};
-        if (!m_scroll && Window())
-            m_scroll = ::CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, Window(),
-                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPickerScrollId)),
-                                         ::GetModuleHandleA(nullptr), nullptr);
-        if (m_scroll) {
+        if (!m_scroll.m_hWnd && Window()) {
+            // The skinned bar in the scheme's colours; it reports the page it was moved to.
+            const CRect none(0, 0, 0, 0);
+            if (m_scroll.Create(WC_HEADERA, "", WS_CHILD, none, CWnd::FromHandle(Window()), kPickerScrollId))
+                m_scroll.SetOwner(CSkinScrollBar::kVertical, Window(), UM_SKIN_VSCROLL, 0);
+        }
+        if (m_scroll.m_hWnd) {
             if (m_layout.scrollBar) {
-                ::MoveWindow(m_scroll, w - kPickerScrollWidth, kMenuTop, kPickerScrollWidth, std::max(0, h - kMenuTop),
-                             TRUE);
-                SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, m_layout.pages - 1, 1, 0, 0};
-                ::SetScrollInfo(m_scroll, SB_CTL, &info, TRUE);
-                ::ShowWindow(m_scroll, SW_SHOW);
+                m_scroll.SetColors(Colors()[1], 1, Colors()[0], Colors()[1]);
+                m_scroll.MoveWindow(w - kPickerScrollWidth, kMenuTop, kPickerScrollWidth, std::max(0, h - kMenuTop), TRUE);
+                m_scroll.SetRange(0, m_layout.pages - 1, FALSE);
+                m_scroll.SetPos(0, TRUE);
+                m_scroll.ShowWindow(SW_SHOW);
+                m_scroll.Invalidate();
             } else {
-                ::ShowWindow(m_scroll, SW_HIDE);
+                m_scroll.ShowWindow(SW_HIDE);
             }
         }
         m_scrollShown = m_layout.scrollBar;
@@ -384,8 +406,8 @@ private:
     void Select(PickerPosition at)
     {
         m_at = at;
-        if (m_scroll && m_scrollShown)
-            ::SetScrollPos(m_scroll, SB_CTL, m_at.page, TRUE);
+        if (m_scroll.m_hWnd && m_scrollShown)
+            m_scroll.SetPos(m_at.page, TRUE);
         Dirty();
     }
     void Choose()
@@ -468,7 +490,7 @@ private:
         ::DeleteObject(font);
     }
 
-    HWND m_scroll = nullptr;
+    CSkinScrollBar m_scroll;
     bool m_scrollShown = false;
     int m_mode = 0;
     PickerLayout m_layout;
@@ -502,8 +524,11 @@ void CBigMenuView::OnInitialUpdate()
 
 void CBigMenuView::FillEngineItems()
 {
+    // The page holds as many of the stored items (codes 3401 on) as the user's list has names.
     std::vector<BigMenuItem>& indicators = m_pages[kBigMenuIndicatorPage].items;
-    for (size_t i = 0; i < indicators.size() && i < static_cast<size_t>(kBigMenuIndicatorCount); ++i) {
+    indicators = BigMenuPages(std::string())[kBigMenuIndicatorPage].items;
+    indicators.resize(static_cast<size_t>(std::clamp(m_host.IndicatorCount(), 0, static_cast<int>(indicators.size()))));
+    for (size_t i = 0; i < indicators.size(); ++i) {
         std::string title, description;
         const bool found = m_host.IndicatorText(static_cast<int>(i), &title, &description);
         // The item keeps its number ("1、", "10.").
@@ -542,6 +567,12 @@ BOOL CBigMenuView::PreTranslateMessage(MSG* msg)
 
 void CBigMenuView::ReloadPanel()
 {
+    // The user's indicator list may have changed with the settings.
+    if (m_initialised) {
+        FillEngineItems();
+        if (m_currentKind == 0 && m_menu->Page() == kBigMenuIndicatorPage)
+            m_menu->Show(kBigMenuIndicatorPage, m_menu->Selected(), m_pages[kBigMenuIndicatorPage]);
+    }
     if (m_current && m_hWnd)
         m_current->WindowProc(kUmPanelRedraw, 0, 0);
 }
@@ -651,6 +682,7 @@ LRESULT CBigMenuView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_HSCROLL:
     case WM_VSCROLL:
+    case UM_SKIN_VSCROLL:
         if (m_current) {
             CDrawPanel* panel = m_current;
             const LRESULT used = panel->WindowProc(message, wParam, lParam);
@@ -682,5 +714,7 @@ int CBigMenuView::PickerMode() const { return m_picker->Mode(); }
 PickerPosition CBigMenuView::PickerAt() const { return m_picker->At(); }
 const PickerLayout& CBigMenuView::PickerLayoutNow() const { return m_picker->LayoutNow(); }
 const std::vector<BigMenuBlock>& CBigMenuView::PickerBlocks() const { return m_picker->Blocks(); }
+CSkinScrollBar& CBigMenuView::PickerScrollBar() { return m_picker->ScrollBar(); }
+bool CBigMenuView::SelectionMarkLoaded() const { return m_menu->MarkLoaded(); }
 
 }  // namespace info

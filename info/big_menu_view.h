@@ -14,6 +14,8 @@
 #include "info/big_menu.h"
 #include "ui/draw_tools.h"
 
+class CSkinScrollBar;
+
 namespace info {
 
 // Messages between the view and its panels (wParam, lParam as below).
@@ -42,7 +44,9 @@ public:
     // The root page's title: the program title or [Other] TitleName.
     virtual std::string ProgramTitle() = 0;
     virtual BigMenuInfoSources InfoSources() = 0;
-    // The formula engine's name and description of the n-th common indicator (0-21); false when it has none.
+    // The length of the user's common indicator list (at most 22): the technical-analysis page's items.
+    virtual int IndicatorCount() = 0;
+    // The formula engine's name and description of the user's n-th common indicator; false when it has none.
     virtual bool IndicatorText(int n, std::string* title, std::string* description) = 0;
     virtual std::vector<BigMenuBlock> Blocks() = 0;
     // The title of the latest host notice (empty: none).
@@ -95,6 +99,10 @@ public:
     PickerPosition PickerAt() const;
     const PickerLayout& PickerLayoutNow() const;
     const std::vector<BigMenuBlock>& PickerBlocks() const;
+    // The picker's skinned scroll bar (child 112).
+    CSkinScrollBar& PickerScrollBar();
+    // Whether the menu panel has its selection mark (icon 132) to draw.
+    bool SelectionMarkLoaded() const;
     int Ranking() const { return m_ranking; }
 
     std::vector<BigMenuPage>& Pages() { return m_pages; }

@@ -67,11 +67,23 @@ int CDudErView::ShowStock(const char* code, int market)
     return 1;
 }
 
+// The wizard opened from this view, so the view is the active one: its stock goes to the module.
+void CDudErView::RunWizard(char first)
+{
+    CDudErWizardShell shell(*this, m_host.WizardShell());
+    m_host.RunKeyWizard(*this, first, shell);
+}
+
+bool CDudErWizardShell::OfferStockToActiveView(int market, const char* code, int)
+{
+    return code && m_view.m_hWnd && m_view.ShowStock(code, market) == 1;
+}
+
 BOOL CDudErView::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_CHAR && !m_wizardOpen && OpensWizardFromModuleView(msg->wParam)) {
         m_wizardOpen = true;
-        m_host.RunKeyWizard(*this, static_cast<char>(msg->wParam));
+        RunWizard(static_cast<char>(msg->wParam));
         m_wizardOpen = false;
         return TRUE;
     }
@@ -193,11 +205,13 @@ void CJbfxView::OnActivateView(BOOL activate, CView* activateView, CView* deacti
     CView::OnActivateView(activate, activateView, deactiveView);
 }
 
+void CJbfxView::RunWizard(char first) { m_host.RunKeyWizard(*this, first, m_host.WizardShell()); }
+
 BOOL CJbfxView::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_CHAR && !m_wizardOpen && OpensWizardFromModuleView(msg->wParam)) {
         m_wizardOpen = true;
-        m_host.RunKeyWizard(*this, static_cast<char>(msg->wParam));
+        RunWizard(static_cast<char>(msg->wParam));
         m_wizardOpen = false;
         return TRUE;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/key_wizard.h"
 #include "framework/framework.h"
 #include "ui/tab_bar.h"
 
@@ -24,7 +25,10 @@ public:
     virtual void ViewOpened(CView& view, const char* title) = 0;
     virtual void ViewClosing(CView& view) = 0;
     virtual void ViewActivated(CView& view, BOOL activate, bool destroying) = 0;
-    virtual void RunKeyWizard(CWnd& view, char first) = 0;
+    // The main frame's acting on the keyboard wizard's choices.
+    virtual IKeyWizardShell& WizardShell() = 0;
+    // Opens the keyboard wizard under the view with the typed character; the choice goes to shell.
+    virtual void RunKeyWizard(CWnd& view, char first, IKeyWizardShell& shell) = 0;
     // The advanced-quotes module's entries (0 when it is not bound).
     virtual int ShowFunc(HWND view, const char* code, int market, int function, int mode) = 0;
     virtual int ProcessMsg(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
@@ -46,9 +50,32 @@ public:
     int ShowStock(const char* code, int market);
 
 private:
+    void RunWizard(char first);
+
     IQuoteModuleHost& m_host;
     bool m_wizardOpen = false;
     bool m_destroying = false;
+};
+
+// The keyboard wizard's choices made from the advanced-quote view: a chosen stock goes to the view
+// (CDudErView::ShowStock, the module shows it), everything else as the frame's shell does it.
+class CDudErWizardShell final : public IKeyWizardShell {
+public:
+    CDudErWizardShell(CDudErView& view, IKeyWizardShell& frame) : m_view(view), m_frame(frame) {}
+
+    void CloseFloatingWindow() override { m_frame.CloseFloatingWindow(); }
+    bool OfferStockToActiveView(int market, const char* code, int stockIndex) override;
+    void ShowStock(int stockIndex) override { m_frame.ShowStock(stockIndex); }
+    void ShowViewByType(int viewKind, int value) override { m_frame.ShowViewByType(viewKind, value); }
+    void ShowCategory(int number) override { m_frame.ShowCategory(number); }
+    void SetKLineStyle(int style, bool solidRising) override { m_frame.SetKLineStyle(style, solidRising); }
+    bool RepaintStockUnitView() override { return m_frame.RepaintStockUnitView(); }
+    bool SendToStockUnitView(int id) override { return m_frame.SendToStockUnitView(id); }
+    void OpenComView(int kind, int command) override { m_frame.OpenComView(kind, command); }
+
+private:
+    CDudErView& m_view;
+    IKeyWizardShell& m_frame;
 };
 
 // The strips of the fundamental-analysis view: a topic row with a line along its bottom from x = 80, a
@@ -94,6 +121,7 @@ public:
 
 private:
     void FillSubTopics(const std::vector<JbfxSubTopic>& entries);
+    void RunWizard(char first);
 
     IQuoteModuleHost& m_host;
     bool m_wizardOpen = false;

@@ -17,34 +17,20 @@ const RatingColumnSpec kRatingColumns[kRatingColumnCount] = {
     {"证券名", 70}, {"评级日期", 60}, {"评级", 60}, {"本年EPS", 55},
     {"下年EPS", 55}, {"后年EPS", 55}, {"目标价", 80}, {"机构代码", 60}};
 
-// The rating images 卖出 .. 买入: a coloured disc each, drawn here (1 卖出 .. 5 买入).
-const COLORREF kRatingImageColors[5] = {0x00A000, 0xA0A000, 0x00C0E0, 0x0080FF, 0x0000E0};
+// The rating images of ratings 1 卖出 .. 5 买入: the program's icons.
+const int kRatingImageIcons[5] = {IDI_RATING_SELL, IDI_RATING_REDUCE, IDI_RATING_HOLD, IDI_RATING_ADD, IDI_RATING_BUY};
 
 HIMAGELIST MakeRatingImages()
 {
     HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 5, 0);
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP strip = ::CreateCompatibleBitmap(screen, 16 * 5, 16);
-    HGDIOBJ old = ::SelectObject(dc, strip);
-    const RECT all = {0, 0, 16 * 5, 16};
-    HBRUSH white = ::CreateSolidBrush(0xFFFFFF);
-    ::FillRect(dc, &all, white);
-    ::DeleteObject(white);
-    for (int i = 0; i < 5; ++i) {
-        HBRUSH brush = ::CreateSolidBrush(kRatingImageColors[i]);
-        HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-        HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(NULL_PEN));
-        ::Ellipse(dc, 16 * i + 2, 2, 16 * i + 15, 15);
-        ::SelectObject(dc, oldPen);
-        ::SelectObject(dc, oldBrush);
-        ::DeleteObject(brush);
+    for (int id : kRatingImageIcons) {
+        HICON icon = static_cast<HICON>(
+            ::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+        if (icon) {
+            ImageList_AddIcon(images, icon);
+            ::DestroyIcon(icon);
+        }
     }
-    ::SelectObject(dc, old);
-    ImageList_AddMasked(images, strip, 0xFFFFFF);
-    ::DeleteObject(strip);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
     return images;
 }
 

@@ -98,12 +98,15 @@ void CReformAnalyseDlg::SetUpList()
     const ColorScheme& scheme = m_host.Look().scheme;
     ZListColors colors;
     m_list->GetColors(&colors);
+    // The scheme's roles: 0 background, 1 axes and frames (the grid), 7 big titles (the column titles and the
+    // numbers), 9 chart text (the texts), 10 highlight background (the selected row).
     colors.colors[kZListColorBack] = scheme.colors[0];
-    colors.colors[kZListColorText] = scheme.colors[1];
-    colors.colors[kZListColorNumber] = scheme.colors[7];
-    colors.colors[kZListColorSelectedBack] = scheme.colors[9];
-    colors.colors[kZListColorHeaderText] = scheme.colors[10];
     colors.colors[kZListColorHeaderBack] = scheme.colors[0];
+    colors.colors[kZListColorGrid] = scheme.colors[1];
+    colors.colors[kZListColorHeaderText] = scheme.colors[7];
+    colors.colors[kZListColorNumber] = scheme.colors[7];
+    colors.colors[kZListColorText] = scheme.colors[9];
+    colors.colors[kZListColorSelectedBack] = scheme.colors[10];
     m_list->SetColors(&colors);
     m_list->DeleteAllColumns();
     m_list->DeleteAllRows();

@@ -9,3 +9,10 @@
 #define IDC_RATING_LIST 1398
 #define IDC_RATING_HINT 1726
 #define IDC_RATING_TABS 32954
+
+// The rating images 1 卖出 .. 5 买入 (drawn by tools/make_info_icons.py).
+#define IDI_RATING_SELL 9120
+#define IDI_RATING_REDUCE 771
+#define IDI_RATING_HOLD 9119
+#define IDI_RATING_ADD 9121
+#define IDI_RATING_BUY 9122

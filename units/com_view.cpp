@@ -481,6 +481,13 @@ void CComView::UpdateTitleAndHistory() {
     m_history.Visit(m_stock, IsMultiPage(m_parts.page) || m_fromMulti);
 }
 
+namespace {
+int g_announcedAnalysisPeriod = -1;
+}  // namespace
+
+void AnnounceAnalysisPeriod(int period) { g_announcedAnalysisPeriod = period >= 0 && period <= 11 ? period : -1; }
+int AnnouncedAnalysisPeriod() { return g_announcedAnalysisPeriod; }
+
 int CComView::HandleFuncCode(int funcCode) {
     CStockDataMgr& table = m_session.StockData();
     if (funcCode >= 101 && funcCode <= 119) {
@@ -497,6 +504,7 @@ int CComView::HandleFuncCode(int funcCode) {
     if (funcCode == 501) return 1;
     if (funcCode >= 301 && funcCode <= 322) {
         m_pendingSubIndex = funcCode;
+        if (AnnouncedAnalysisPeriod() >= 0) m_pendingPeriod = AnnouncedAnalysisPeriod();
         return 1;
     }
     if (funcCode == 900) {

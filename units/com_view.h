@@ -27,6 +27,11 @@ namespace units {
 // The shell's window id of composite views in request ids (the main frame routes their answers back).
 constexpr uint16_t kCompositeWindowId = 2;
 
+// The period (code 0-11) that the indicator shortcuts (function codes 301-322) open the K-line chart in, as
+// the big-font menu's period page announced it; -1 none announced (the chart keeps its own period).
+void AnnounceAnalysisPeriod(int period);
+int AnnouncedAnalysisPeriod();
+
 // The user options the view reads (user.ini [Other]); the opener fills them.
 struct ComViewOptions {
     int fixedWidth = 185;      // FixedWidth

@@ -2,6 +2,7 @@
 // formula engine, the blocks and the information sources.
 #include "app/frame/big_menu_host.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "analysis/formula_bridge.h"
@@ -15,7 +16,9 @@
 #include "core/outside_libraries.h"
 #include "net/connect_cfg.h"
 #include "net/host_codec.h"
+#include "settings/user_settings.h"
 #include "ui/key_wizard_dlg.h"
+#include "units/com_view.h"
 
 namespace {
 
@@ -67,14 +70,16 @@ public:
         info.webInfo = ConnectCfg.hasWebInfo != 0;
         return info;
     }
+    // The user's common indicator list (user.ini [Other] nOftenUseZb, OftenUseZb%02d).
+    int IndicatorCount() override { return std::clamp(TheApp().State().user.oftenUseCount, 0, kOftenUseZbCount); }
     bool IndicatorText(int n, std::string* title, std::string* description) override
     {
-        static const CommonIndicatorList common = DefaultCommonIndicators();
         CalcInterface* calc = GetCalcInterface();
-        if (!calc || n < 0 || n >= common.count)
+        if (!calc || n < 0 || n >= IndicatorCount())
             return false;
-        char name[15] = {};
-        std::memcpy(name, common.names[n], 14);
+        const UserIniSettings& user = TheApp().State().user;
+        char name[sizeof user.oftenUseZb[0] + 1] = {};
+        std::memcpy(name, user.oftenUseZb[n], sizeof user.oftenUseZb[n]);
         const tag_INDEXINFO* record = calc->GetIndexInfo(0, name);
         if (!record)
             return false;
@@ -113,7 +118,8 @@ public:
         static info::CBigMenuBackStack stack;
         return stack;
     }
-    void SetAnalysisPeriod(int period) override { m_period = period; }
+    // The composite view opens the next indicator shortcut's chart in this period.
+    void SetAnalysisPeriod(int period) override { units::AnnounceAnalysisPeriod(period); }
     void ShowViewByType(int type, int function) override
     {
         if (CMainFrame* frame = MenuFrame())
@@ -150,9 +156,6 @@ public:
         grid->SendMessage(message, wParam, lParam);
         return true;
     }
-
-private:
-    int m_period = -1;
 };
 
 CShellBigMenuHost& BigMenuHost()

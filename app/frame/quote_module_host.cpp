@@ -15,6 +15,20 @@ constexpr WPARAM kModuleViewToolbarGroup = 13;
 
 CMainFrame* ModuleFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
 
+// Without a main window the wizard's choices go nowhere.
+class CNoWizardShell final : public IKeyWizardShell {
+public:
+    void CloseFloatingWindow() override {}
+    bool OfferStockToActiveView(int, const char*, int) override { return false; }
+    void ShowStock(int) override {}
+    void ShowViewByType(int, int) override {}
+    void ShowCategory(int) override {}
+    void SetKLineStyle(int, bool) override {}
+    bool RepaintStockUnitView() override { return false; }
+    bool SendToStockUnitView(int) override { return false; }
+    void OpenComView(int, int) override {}
+};
+
 class CShellQuoteModuleHost final : public info::IQuoteModuleHost {
 public:
     void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
@@ -26,11 +40,16 @@ public:
             if (CMainFrame* frame = ModuleFrame())
                 frame->SendMessage(UM_SET_TOOLBAR_GROUP, kModuleViewToolbarGroup, 0);
     }
-    void RunKeyWizard(CWnd& view, char first) override
+    IKeyWizardShell& WizardShell() override
     {
-        if (CMainFrame* frame = ModuleFrame())
-            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
-                               frame->Commands().WizardShell());
+        static CNoWizardShell none;
+        CMainFrame* frame = ModuleFrame();
+        return frame ? frame->Commands().WizardShell() : none;
+    }
+    void RunKeyWizard(CWnd& view, char first, IKeyWizardShell& shell) override
+    {
+        if (ModuleFrame())
+            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(), shell);
     }
     int ShowFunc(HWND view, const char* code, int market, int function, int mode) override
     {

@@ -13,6 +13,7 @@
 #include "info/big_menu_view.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
+#include "ui/scroll_bar.h"
 
 using namespace info;
 
@@ -25,6 +26,7 @@ public:
     void ViewActivated(CView&, BOOL, bool) override {}
     void RunKeyWizard(CWnd&, char first) override { wizard += first; }
     std::string ProgramTitle() override { return "模拟程序"; }
+    int IndicatorCount() override { return indicatorCount; }
     BigMenuInfoSources InfoSources() override { return sources; }
     bool IndicatorText(int n, std::string* title, std::string* description) override
     {
@@ -63,6 +65,7 @@ public:
     std::vector<std::string> calls;
     std::vector<int> periods;
     std::string wizard;
+    int indicatorCount = 22;
 };
 
 class BigMenuViewTest : public ::testing::Test {
@@ -170,6 +173,34 @@ TEST_F(BigMenuViewTest, ElevenNestedOpeningsKeepTen)
     EXPECT_EQ(host.stack.Size(), 10u);
 }
 
+TEST_F(BigMenuViewTest, TheIndicatorPageFollowsTheUsersList)
+{
+    host.indicatorCount = 5;
+    view->ReloadPanel();
+    Choose(5, 4);                                 // 1、日线 of the period page
+    EXPECT_EQ(view->Page(), 5);
+    ASSERT_EQ(view->PageItems().size(), 5u);
+    EXPECT_EQ(view->PageItems()[4].text, "5、IND4说明");
+    EXPECT_EQ(view->PageItems()[4].code, 3405);
+    EXPECT_EQ(view->Columns(), 1);
+    host.indicatorCount = 14;                     // the settings changed: two columns
+    view->ReloadPanel();
+    ASSERT_EQ(view->PageItems().size(), 14u);
+    EXPECT_EQ(view->Columns(), 2);
+    host.indicatorCount = 22;
+    view->ReloadPanel();
+    EXPECT_EQ(view->PageItems().size(), 22u);
+}
+
+TEST_F(BigMenuViewTest, TheSelectionMarkIsTheProgramsIcon)
+{
+    view->Invalidate();
+    EXPECT_TRUE(PumpUntil([&] { return view->SelectionMarkLoaded(); }, 5000));
+    HICON mark = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(132), IMAGE_ICON, 32, 32, 0));
+    ASSERT_NE(mark, nullptr);
+    ::DestroyIcon(mark);
+}
+
 TEST_F(BigMenuViewTest, EngineTextsAndInformationPage)
 {
     const std::vector<BigMenuItem>& indicators = view->Pages()[5].items;
@@ -238,6 +269,34 @@ TEST_F(BigMenuViewTest, BlockPickerPagesKeysAndChoice)
     EXPECT_TRUE(layout.scrollBar);
     const int total = static_cast<int>(host.blocks.size());
     EXPECT_EQ(layout.pages, (total + layout.pageSize - 1) / layout.pageSize);
+    // The skinned scroll bar (child 112): one position a page, at the right edge below the title.
+    CSkinScrollBar& bar = view->PickerScrollBar();
+    ASSERT_NE(bar.m_hWnd, nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(bar.m_hWnd), 112);
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_EQ(bar.GetKind(), CSkinScrollBar::kVertical);
+    EXPECT_EQ(bar.GetBound(), layout.pages);
+    RECT barRect;
+    ::GetWindowRect(bar.m_hWnd, &barRect);
+    ::MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&barRect), 2);
+    RECT client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(barRect.right, client.right);
+    EXPECT_EQ(barRect.right - barRect.left, 16);
+    EXPECT_EQ(barRect.top, 60);
+    // The bar moved to the last page by the user: that page, its first name selected; a key moves the bar.
+    const int lastPage = layout.pages - 1;
+    view->SendMessage(UM_SKIN_VSCROLL, static_cast<WPARAM>(lastPage), 0);
+    EXPECT_EQ(view->PickerAt().page, lastPage);
+    EXPECT_EQ(view->PickerAt().selected, PickerPageFirst(layout, lastPage));
+    EXPECT_EQ(bar.GetPos(), lastPage);
+    Key(VK_PRIOR);
+    EXPECT_EQ(bar.GetPos(), lastPage - 1);
+    for (int p = lastPage - 1; p > 0; --p)
+        Key(VK_PRIOR);
+    EXPECT_EQ(view->PickerAt().page, 0);
+    EXPECT_EQ(view->PickerAt().selected, 0);
+    EXPECT_EQ(bar.GetPos(), 0);
     Key(VK_RIGHT);
     EXPECT_EQ(view->PickerAt().selected, 1);
     Key(VK_RETURN);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/key_wizard.h"
 #include "framework/frame.h"
 #include "framework/view.h"
 #include "info/quote_module_views.h"
@@ -45,7 +46,14 @@ public:
     void ViewOpened(CView&, const char* title) override { opened.push_back(title); }
     void ViewClosing(CView&) override {}
     void ViewActivated(CView&, BOOL, bool) override {}
-    void RunKeyWizard(CWnd&, char first) override { wizard += first; }
+    IKeyWizardShell& WizardShell() override { return frameShell; }
+    // Stands for the wizard: the typed character, then the chosen row (kind and text) when one is set.
+    void RunKeyWizard(CWnd&, char first, IKeyWizardShell& shell) override
+    {
+        wizard += first;
+        if (!choice.empty())
+            OnKeyWizardResult(sources, shell, KWK_STOCK, choice.c_str());
+    }
     int ShowFunc(HWND view, const char* code, int market, int function, int mode) override
     {
         return m_show ? m_show(view, code, market, function, mode) : 0;
@@ -57,6 +65,20 @@ public:
 
     std::vector<std::string> opened;
     std::string wizard;
+    std::string choice;
+    KeyWizardSources sources;
+    struct FrameShell final : IKeyWizardShell {
+        void CloseFloatingWindow() override {}
+        bool OfferStockToActiveView(int, const char*, int) override { return false; }
+        void ShowStock(int stockIndex) override { charts.push_back(stockIndex); }
+        void ShowViewByType(int, int) override {}
+        void ShowCategory(int) override {}
+        void SetKLineStyle(int, bool) override {}
+        bool RepaintStockUnitView() override { return false; }
+        bool SendToStockUnitView(int) override { return false; }
+        void OpenComView(int, int) override {}
+        std::vector<int> charts;   // stocks the frame opened in a chart
+    } frameShell;
 
 private:
     HMODULE m_module = nullptr;
@@ -117,12 +139,23 @@ TEST(DudErView, FunctionsStocksAndMessagesReachTheModule)
         MSG typed = {shown.view->m_hWnd, WM_CHAR, 'a', 0, 0, {0, 0}};
         EXPECT_TRUE(shown.view->PreTranslateMessage(&typed));
         EXPECT_EQ(host.wizard, "a");
+        // A stock chosen in the wizard typed here goes to the module (CDudErView::ShowStock), not to a chart.
+        KeyWizardStock stock = {};
+        std::strcpy(stock.code, "000002");
+        stock.market = 0;
+        host.sources.stocks = {stock};
+        host.choice = "0000002";
+        typed.wParam = '0';
+        EXPECT_TRUE(shown.view->PreTranslateMessage(&typed));
+        EXPECT_EQ(host.wizard, "a0");
+        EXPECT_TRUE(host.frameShell.charts.empty());
     }
     ::SetEnvironmentVariableA("ZEXW_STANDIN_LOG", nullptr);
     const std::vector<std::string> shows = LogLines(log, "DUDER_ShowFunc");
-    ASSERT_EQ(shows.size(), 2u);
+    ASSERT_EQ(shows.size(), 3u);
     EXPECT_EQ(shows[0], "1,,0,4711,0");                // a function: mode 0, code unchanged
     EXPECT_EQ(shows[1], "1,600000,1,0,1");            // a stock: mode 1
+    EXPECT_EQ(shows[2], "1,000002,0,0,1");            // the wizard's stock
     const std::vector<std::string> seen = LogLines(log, "DUDER_ProcessMsg");
     bool drawItem = false;
     for (const std::string& line : seen)

@@ -113,6 +113,16 @@ TEST(InstRating, TabsListAgesRatingsAndEps)
     EXPECT_EQ(dlg.CellText(2, 2), "无");             // rating 6
     EXPECT_EQ(dlg.ImageOfRow(2), 2);
     EXPECT_EQ(dlg.CellText(2, 3), "");
+    // The images are the program's icons 9120, 771, 9119, 9121 and 9122, one a rating.
+    HIMAGELIST images = ListView_GetImageList(::GetDlgItem(dlg.m_hWnd, 1398), LVSIL_SMALL);
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), 5);
+    for (int id : {9120, 771, 9119, 9121, 9122}) {
+        HICON icon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, 16, 16, 0));
+        EXPECT_NE(icon, nullptr) << id;
+        if (icon)
+            ::DestroyIcon(icon);
+    }
 
     dlg.SelectTab(kRatingLatest);                     // at most seven days old: not the one of 10 days
     ASSERT_EQ(dlg.Rows().size(), 3u);

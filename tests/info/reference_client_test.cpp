@@ -8,13 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
+#include "core/app_state.h"
+#include "tools/fixture/blocks_fixture.h"
+#include "tools/fixture/reference_fixture.h"
 
 namespace {
 
@@ -25,6 +31,7 @@ constexpr int kReformTitleId = 1809;
 constexpr int kReformListId = 1808;
 constexpr int kReformDetailId = 9033;
 constexpr int kRatingListId = 1398;
+constexpr int kRatingTabsId = 32954;
 
 std::string TextOf(HWND window)
 {
@@ -65,6 +72,47 @@ void Key(HWND window, WPARAM key)
     PostMessageA(window, WM_KEYUP, key, 0xC0000000);
 }
 
+// A cell of a list view in the client: the item record and the text's room in the client's memory.
+std::string RemoteCellText(DWORD pid, HWND list, int row, int column)
+{
+    struct Block {
+        LVITEMA item;
+        char text[260];
+    };
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process)
+        return "?";
+    std::string result = "?";
+    auto* remote = static_cast<Block*>(VirtualAllocEx(process, nullptr, sizeof(Block), MEM_COMMIT | MEM_RESERVE,
+                                                      PAGE_READWRITE));
+    if (remote) {
+        Block block = {};
+        block.item.iSubItem = column;
+        block.item.pszText = remote->text;
+        block.item.cchTextMax = sizeof block.text;
+        SIZE_T done = 0;
+        if (WriteProcessMemory(process, remote, &block, sizeof block, &done)) {
+            Ask(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+            if (ReadProcessMemory(process, remote, &block, sizeof block, &done)) {
+                block.text[sizeof block.text - 1] = 0;
+                result = block.text;
+            }
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return result;
+}
+
+std::vector<std::string> RemoteColumn(DWORD pid, HWND list, int column)
+{
+    std::vector<std::string> texts;
+    const int rows = static_cast<int>(Ask(list, LVM_GETITEMCOUNT));
+    for (int row = 0; row < rows; ++row)
+        texts.push_back(RemoteCellText(pid, list, row, column));
+    return texts;
+}
+
 }  // namespace
 
 TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRows)
@@ -74,6 +122,9 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
     ASSERT_TRUE(quotehost::WriteUpdatePackages(online.host, online.served));
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     ASSERT_EQ(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    // The ratings are read (connect.cfg [Other] ends the file); the fixture's are dated from its data date, the
+    // stand-in host's today: 今天, 昨天, 前天 and older.
+    WriteText(online.home + "connect.cfg", ReadText(online.home + "connect.cfg") + "GPGrade=1\r\n");
 
     ClientProcess client;
     HWND frame = LogIn(client, online.home);
@@ -121,14 +172,42 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
     PostMessageA(frame, WM_COMMAND, kReformCommand, 0);
     EXPECT_TRUE(PumpUntil([&] { return IsIconic(dialog) == FALSE; }, 30000));
 
-    // 机构评测: the rating window of the frame's message, with the fixture's ratings.
-    PostMessageA(frame, kRatingWindow, 0, 0);
+    // 机构评测: the rating window of the frame's message without a stock: 个股评测 lists every rating whose
+    // stock is known (the fixture's seven), 最新评测 those of the last seven days.
+    PostMessageA(frame, kRatingWindow, static_cast<WPARAM>(-1), 0);
     HWND rating = WaitForProcessWindow(pid, "#32770", 60000, "机构评测");
     ASSERT_NE(rating, nullptr) << "the rating window did not open";
     HWND ratingList = FindControl(rating, kRatingListId);
     ASSERT_NE(ratingList, nullptr);
+    HWND ratingTabs = FindControl(rating, kRatingTabsId);
+    ASSERT_NE(ratingTabs, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return Ask(ratingList, LVM_GETITEMCOUNT) == 7; }, 30000))
+        << Ask(ratingList, LVM_GETITEMCOUNT);
+    const std::vector<std::string> ratings = RemoteColumn(pid, ratingList, 2);
+    for (const char* name : {"买入", "持有", "增持", "减持", "卖出", "无"})
+        EXPECT_NE(std::find(ratings.begin(), ratings.end(), name), ratings.end()) << name;
+    const std::vector<std::string> ages = RemoteColumn(pid, ratingList, 1);
+    for (const char* age : {"今天", "昨天", "前天", "10天前"})
+        EXPECT_NE(std::find(ages.begin(), ages.end(), age), ages.end()) << age;
+    SetWindowPos(rating, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     EXPECT_TRUE(PumpUntil([&] { return Painted(rating); }, 30000));
+    PumpFor(500);
     EXPECT_TRUE(CaptureWindow(rating, "inst_rating_in_client"));
+
+    // Left twice on the tabs: 所有评测, then 最新评测 (today, yesterday, two and three days ago).
+    SetForegroundWindow(rating);
+    Key(ratingTabs, VK_LEFT);
+    EXPECT_TRUE(PumpUntil([&] { return Ask(ratingTabs, TCM_GETCURSEL) == 1; }, 30000));
+    Key(ratingTabs, VK_LEFT);
+    EXPECT_TRUE(PumpUntil([&] { return Ask(ratingTabs, TCM_GETCURSEL) == 0 && Ask(ratingList, LVM_GETITEMCOUNT) == 4; },
+                          30000))
+        << Ask(ratingTabs, TCM_GETCURSEL) << " " << Ask(ratingList, LVM_GETITEMCOUNT);
+    const std::vector<std::string> recent = RemoteColumn(pid, ratingList, 1);
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), "10天前"), 0);
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), "今天"), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(rating); }, 30000));
+    PumpFor(500);
+    EXPECT_TRUE(CaptureWindow(rating, "inst_rating_latest_in_client"));
     PostMessageA(rating, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(rating); }, 30000)) << "关闭 did not close the rating window";
 
@@ -138,11 +217,33 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
     WSACleanup();
 }
 
+// The views' icons are the program's: the menu's selection mark, the reform analysis's icon and the five
+// rating images.
+TEST(ReferenceScreensInTheClient, TheProgramCarriesTheViewsIcons)
+{
+    HMODULE program = LoadLibraryExA((ProgramFolder() + "ZexW.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    for (int id : {132, 651, 9120, 771, 9119, 9121, 9122})
+        EXPECT_NE(FindResourceA(program, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(14)), nullptr) << id;   // RT_GROUP_ICON
+    FreeLibrary(program);
+}
+
 TEST(ReferenceScreensInTheClient, SimpleModeStartsOnTheBigMenu)
 {
     OnlineHome online;
     ASSERT_TRUE(online.Make("reference_client_menu", quotehost::Switches())) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nSimpleMode=1\r\n");
+    // The user's blocks: the picker lists them first; 我的板块 holds three stocks.
+    const std::vector<BlockCfgRecord> blockCfg = fixture::FixtureBlockCfg();
+    WriteText(online.user + "Block.cfg", std::string(reinterpret_cast<const char*>(blockCfg.data()),
+                                                     blockCfg.size() * sizeof(BlockCfgRecord)));
+    const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
+    std::vector<std::string> blockNames;
+    for (const std::string& key : fixture::FixtureBlockKeys(market, "ZDY1"))
+        for (const STOCKRECORD& s : market.market[key[0] - '0'].stocks)
+            if (key.compare(1, std::string::npos, s.code) == 0)
+                blockNames.push_back(std::string(s.name, strnlen(s.name, sizeof s.name)));
+    ASSERT_EQ(blockNames.size(), 3u);
 
     ClientProcess client;
     HWND frame = LogIn(client, online.home);
@@ -180,10 +281,29 @@ TEST(ReferenceScreensInTheClient, SimpleModeStartsOnTheBigMenu)
     EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
     EXPECT_TRUE(CaptureWindow(frame, "big_menu_picker_in_client"));
     const std::string gridTitle = grid ? TextOf(grid) : "";
-    Key(menu, VK_DOWN);
-    Key(menu, VK_RETURN);
+    Key(menu, VK_RETURN);                 // the first name: 我的板块
     EXPECT_TRUE(PumpUntil([&] { return grid && TextOf(grid) != gridTitle; }, 30000))
         << "the quote table did not change for the block: " << gridTitle;
+    EXPECT_NE(TextOf(grid).find("我的板块"), std::string::npos) << TextOf(grid);
+
+    // The quote table lists the block's stocks: F5 opens the chart on its current row, one of the three.
+    ASSERT_NE(grid, nullptr);
+    Ask(GetParent(grid), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(grid));
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild(frame) == grid; }, 30000));
+    EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
+    PumpFor(1000);
+    EXPECT_TRUE(CaptureWindow(frame, "big_menu_block_in_grid"));
+    PostMessageA(frame, WM_KEYDOWN, VK_F5, 1);
+    HWND chart = nullptr;
+    EXPECT_TRUE(PumpUntil([&] {
+        chart = ActiveChild(frame);
+        return chart && chart != grid && chart != menuChild && TextOf(chart).rfind("组合图-", 0) == 0;
+    }, 30000)) << (chart ? TextOf(chart) : "none");
+    const std::string chartTitle = chart ? TextOf(chart) : "";
+    bool member = false;
+    for (const std::string& name : blockNames)
+        member |= chartTitle.find(name) != std::string::npos;
+    EXPECT_TRUE(member) << chartTitle;
 
     DWORD code = 0;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));

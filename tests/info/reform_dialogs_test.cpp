@@ -110,6 +110,18 @@ TEST(ReformAnalyse, ListsEveryRecordThenFilters)
     EXPECT_EQ(host.refreshMinutes, 10);
     CVListCtrlEx& list = *dlg.List();
     EXPECT_EQ(list.GetRowCount(), 6);
+    // The scheme's colours by their roles: titles and texts readable on the background, the selected row on
+    // the highlight background, the grid in the frame colour.
+    ZListColors colors;
+    list.GetColors(&colors);
+    const ColorScheme& scheme = host.look.scheme;
+    EXPECT_EQ(colors.colors[kZListColorBack], scheme.colors[0]);
+    EXPECT_EQ(colors.colors[kZListColorHeaderBack], scheme.colors[0]);
+    EXPECT_EQ(colors.colors[kZListColorHeaderText], scheme.colors[7]);
+    EXPECT_EQ(colors.colors[kZListColorText], scheme.colors[9]);
+    EXPECT_EQ(colors.colors[kZListColorNumber], scheme.colors[7]);
+    EXPECT_EQ(colors.colors[kZListColorSelectedBack], scheme.colors[10]);
+    EXPECT_EQ(colors.colors[kZListColorGrid], scheme.colors[1]);
     EXPECT_EQ(dlg.TitleText(), "股权改革方案一览表 (全部:6)");
     char title[128] = {};
     ::GetDlgItemTextA(dlg.m_hWnd, IDC_REFORM_TITLE, title, sizeof title);

@@ -287,3 +287,18 @@ TEST_F(ComViewTest, AFunctionOpenedOnAnotherStockShowsThatStockOnItsPage) {
 }
 
 }  // namespace
+
+// An indicator shortcut takes the period that the big-font menu announced for the next K-line chart;
+// with none announced the chart keeps its own.
+TEST_F(ComViewTest, IndicatorShortcutsTakeTheAnnouncedPeriod) {
+    AnnounceAnalysisPeriod(-1);
+    EXPECT_EQ(view->HandleFuncCode(305), 1);
+    EXPECT_EQ(view->PendingSubIndex(), 305);
+    EXPECT_EQ(view->PendingPeriod(), -1);
+    AnnounceAnalysisPeriod(9);                         // 多日线
+    EXPECT_EQ(view->HandleFuncCode(301), 1);
+    EXPECT_EQ(view->PendingSubIndex(), 301);
+    EXPECT_EQ(view->PendingPeriod(), 9);
+    AnnounceAnalysisPeriod(12);                        // not a period: none
+    EXPECT_EQ(AnnouncedAnalysisPeriod(), -1);
+}
