@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/text_helpers.h"
 #include "alerts/cond_alert.h"
+#include "analysis/index_param_dlg.h"
+#include "base/text_helpers.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/alert_pages_host.h"
 #include "res/alert_pages_res.h"
@@ -49,7 +50,9 @@ BOOL CTjWarnSetDlg::OnInitDialog()
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&frame), 2);
     ::InflateRect(&frame, -4, -4);
     frame.top += 10;
-    m_panel.CreateIn(this, frame);
+    m_panel.SetEngine(m_calc);
+    m_panel.Create(this, frame);
+    m_panel.SetPosition(0, 0, frame.right - frame.left, frame.bottom - frame.top, nullptr);
     m_panel.HideParams();
 
     CondFormulaSlot slot = NamedCondSlot(m_slot);
@@ -86,7 +89,7 @@ BOOL CTjWarnSetDlg::OnInitDialog()
                 record->params[p].value[kDailySlot] = slot.params[p];
         }
     m_slot = StoredCondSlot(slot);
-    m_panel.SetIndicator(m_calc, 1, m_formula, kDailySlot);
+    m_panel.SetIndicator(1, m_formula, kDailySlot, false);
     return TRUE;
 }
 
@@ -113,7 +116,7 @@ void CTjWarnSetDlg::OnConditionChange()
         return;
     m_formula = index;
     m_panel.HideParams();
-    m_panel.SetIndicator(m_calc, 1, m_formula, NamedCondSlot(m_slot).periodIndex);
+    m_panel.SetIndicator(1, m_formula, NamedCondSlot(m_slot).periodIndex, false);
 }
 
 void CTjWarnSetDlg::OnUsage()
@@ -123,7 +126,9 @@ void CTjWarnSetDlg::OnUsage()
     const tag_INDEXINFO* record = m_calc->GetIndexInfo(1, m_formula);
     if (!record)
         return;
-    CAlertUsageDlg usage(this, FieldText(record->name, sizeof record->name).c_str(), record->usageText);
+    CIndexUsageDlg usage(this);
+    usage.SetEngine(m_calc);
+    usage.SetIndex(1, FieldText(record->name, sizeof record->name).c_str());
     m_host.RunDialog(usage);
 }
 
@@ -137,7 +142,8 @@ void CTjWarnSetDlg::OnOK()
     std::memset(slot.name, 0, sizeof slot.name);
     std::snprintf(slot.name, sizeof slot.name, "%s", FieldText(record->name, sizeof record->name).c_str());
     float params[6] = {};
-    m_panel.ApplyParams(params);
+    if (m_formula >= 0)
+        m_panel.ApplyParams(params);
     std::memcpy(slot.params, params, sizeof params);
     m_slot = StoredCondSlot(slot);
     CDialog::OnOK();

@@ -1,12 +1,13 @@
-// CTjWarnSetDlg (dialog 901, "条件预警设置"): edits one formula condition of the conditional alerts. The
-// caller sets the slot and the modify flag, runs the dialog and reads the slot back after IDOK.
+// CTjWarnSetDlg (dialog 901, "条件预警设置"): edits one formula condition of the conditional alerts, its
+// parameters in the formula-parameter panel (CDescFormDlg) and its usage in CIndexUsageDlg. The caller sets
+// the slot and the modify flag, runs the dialog and reads the slot back after IDOK.
 #pragma once
 
 #include <windows.h>
 
-#include "settings/column_files.h"
+#include "analysis/desc_form_dlg.h"
 #include "framework/framework.h"
-#include "options/alert_param_panel.h"
+#include "settings/column_files.h"
 
 class CalcInterface;
 class IAlertPagesHost;
@@ -29,10 +30,10 @@ public:
     // Unknown formula: the dialog stays open. Otherwise the name and the panel's values go into the slot.
     void OnOK() override;
 
-    // The chooser's entry and the panel, for the tests.
+    // The chooser's entry and the parameter panel, for the tests.
     int ChosenFormula() const { return m_formula; }
     void ChooseFormula(int index);
-    CAlertParamPanel& Panel() { return m_panel; }
+    CDescFormDlg& Panel() { return m_panel; }
     void OnUsage();
 
 protected:
@@ -41,6 +42,6 @@ protected:
 
     IAlertPagesHost& m_host;
     CalcInterface* m_calc;
-    CAlertParamPanel m_panel;
+    CDescFormDlg m_panel;
     int m_formula = -1;
 };

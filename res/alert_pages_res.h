@@ -7,9 +7,6 @@
 #define IDD_APAGE_SCOPE 586
 #define IDD_APAGE_OTHER2 663
 #define IDD_APAGE_TJSET 901
-// The small parameter panel of the condition dialog and the usage text box.
-#define IDD_APAGE_PARAMS 3561
-#define IDD_APAGE_USAGE 3562
 
 // Icons the pages take from the program when it has them (they draw their own otherwise).
 #define IDI_APAGE_STOCK 325
@@ -83,11 +80,3 @@
 #define IDC_APAGE_NOTE 1463
 #define IDC_APAGE_PANEL_FRAME 1784
 #define IDC_APAGE_USAGE 1592
-#define IDC_APAGE_PANEL 0x5800
-
-// The parameter panel: six rows of name, edit and spin, and the line shown when there are none.
-#define IDC_APAGE_PARAM_NAME 1471
-#define IDC_APAGE_PARAM_EDIT 1481
-#define IDC_APAGE_PARAM_SPIN 1491
-#define IDC_APAGE_NO_PARAMS 1497
-#define IDC_APAGE_USAGE_TEXT 1498

@@ -68,6 +68,7 @@ void Fill(double* d, int begin, int end, double v) { std::fill(d + begin, d + en
 struct ColumnSource {
     const double* x;
     double operator[](int i) const { return x[i]; }
+    void Prefetch(int i) const { __builtin_prefetch(x + i); }
 };
 template <class T>
 struct FieldSource {
@@ -77,6 +78,7 @@ struct FieldSource {
         std::memcpy(&v, p + static_cast<size_t>(i) * sizeof(CALCBAR), sizeof v);
         return static_cast<double>(v);
     }
+    void Prefetch(int i) const { __builtin_prefetch(p + static_cast<size_t>(i) * sizeof(CALCBAR)); }
 };
 
 // Where an operation's values go: its column, and with an output line that line's floats as well.
@@ -571,6 +573,7 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
                 case Fuse::Smoothed: ran = RunSmoothedDifference(prog, k, begin, end, out, lines, written); break;
                 case Fuse::Strength: ran = RunStrength(prog, k, begin, end, out, lines, written); break;
                 case Fuse::Bands: ran = RunBands(prog, k, begin, end, out, lines, written); break;
+                case Fuse::Crossing: ran = RunCrossing(prog, k, begin, end, out, lines, written); break;
                 default: ran = RunStochastic(prog, k, begin, end, out, lines, written); break;
                 }
                 if (ran) {
@@ -1468,6 +1471,94 @@ bool Evaluator::RunStochastic(const Program& prog, size_t k, int begin, int end,
     for (int j : {0, 2})
         if (line[j])
             for (int b = begin; b < end; ++b) line[j][b] = OutputValue(WorkColumn(in[j].dst)[b], nodata);
+    return true;
+}
+
+// MA(X,a) and MA(X,b) (or moving sums) and the CROSS of the two, in one pass over the bars: each value
+// computed exactly as its own operation would. The cross's operands at the bar before are carried from one
+// block into the next in its state (y and last; NaN before the first bar, as the first bar has none).
+bool Evaluator::RunCrossing(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                            uint32_t& written) {
+    const Instr* in = &prog.code[k];
+    AnyLane first, second;
+    if (!LoadLane(in[0], m_states[k], first) || !LoadLane(in[1], m_states[k + 1], second)) return false;
+    // CROSS(u, w): u is the first sum unless the cross takes the two the other way round.
+    const bool swapped = in[2].a.index == in[1].dst;
+    double* col[3];
+    float* line[3];
+    GroupTargets(in, 3, out, lines, written, col, line);
+    SeriesState& sc = m_states[k + 2];
+    SumLane sa = first.sum, sb = second.sum;
+    double pu = sc.y, pw = sc.last;
+    const float nodata = CalcNoData();
+    // The usual use, a condition: the cross as the line, nothing else stored or drawn.
+    const bool crossOnly = line[2] && !line[0] && !line[1] && !col[0] && !col[1] && !col[2];
+    auto pass = [&](const auto& x) {
+        auto put = [nodata](double* c, float* l, int i, double v) {
+            if (c) c[i] = v;
+            if (l) l[i] = OutputValue(v, nodata);
+        };
+        // One bar the careful way: the steps of SumLane, then those of the CROSS operation.
+        auto bar = [&](int i) {
+            const double a = sa.Step(x, i);
+            const double b = sb.Step(x, i);
+            put(col[0], line[0], i, a);
+            put(col[1], line[1], i, b);
+            const double u = swapped ? b : a, w = swapped ? a : b;
+            double c;
+            if (Missing(u) || Missing(w)) c = kNaN;
+            else if (Missing(pu) || Missing(pw)) c = 0.0;
+            else c = Bool(u > w && pu <= pw);
+            put(col[2], line[2], i, c);
+            pu = u;
+            pw = w;
+        };
+        const int lenA = sa.len, lenB = sb.len;
+        const int full = std::max(lenA, lenB);
+        for (int i = begin; i < end;) {
+            // Until both windows are full the careful way, then 256 bars at a time.
+            const int stop = std::min(end, i < full ? full : i + 256);
+            if (crossOnly && lenA > 0 && lenB > 0 && sa.missing == 0 && sb.missing == 0 && i >= full) {
+                // Both windows full, no value missing: 256 bars without asking per bar, the sums' steps
+                // as RunSum takes them. A missing value coming in turns a sum into NaN for good, and those
+                // bars are done again the careful way below (a sum that stays a number met none).
+                float* const l = line[2];
+                const double scaleA = sa.scale, scaleB = sb.scale;
+                double s1 = sa.sum, s2 = sb.sum, u0 = pu, w0 = pw;
+                for (int j = i; j < stop; ++j) {
+                    x.Prefetch(j + 64);
+                    const double v = x[j];
+                    s1 += v;
+                    s1 -= x[j - lenA];
+                    s2 += v;
+                    s2 -= x[j - lenB];
+                    const double a = s1 * scaleA, b = s2 * scaleB;
+                    const double u = swapped ? b : a, w = swapped ? a : b;
+                    l[j] = static_cast<float>((u > w) & (u0 <= w0));
+                    u0 = u;
+                    w0 = w;
+                }
+                if (!Missing(s1) && !Missing(s2)) {
+                    sa.sum = s1;
+                    sb.sum = s2;
+                    pu = u0;
+                    pw = w0;
+                    i = stop;
+                    continue;
+                }
+            }
+            for (; i < stop; ++i) bar(i);
+        }
+    };
+    if (!in->direct) pass(ColumnSource{Column(in->a.index)});
+    else if (in->a.index == IN_VOL) pass(FieldSource<uint32_t>{BarField(IN_VOL)});
+    else pass(FieldSource<float>{BarField(in->a.index)});
+    first.sum = sa;
+    second.sum = sb;
+    StoreLane(first, m_states[k]);
+    StoreLane(second, m_states[k + 1]);
+    sc.y = pu;
+    sc.last = pw;
     return true;
 }
 

@@ -99,6 +99,10 @@ private:
     bool RunBands(const Program& prog, size_t k, int begin, int end, float* const* out, int lines, uint32_t& written);
     bool RunStochastic(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
                        uint32_t& written);
+    // The two moving sums and their CROSS of a Fuse::Crossing group at code[k]; false when they must run one
+    // by one.
+    bool RunCrossing(const Program& prog, size_t k, int begin, int end, float* const* out, int lines,
+                     uint32_t& written);
     // Where the operations of a group keep their values: a column where one is read later (else null), and
     // the output line an operation writes (null: none wanted); marks the lines written.
     void GroupTargets(const Instr* in, int count, float* const* out, int lines, uint32_t& written, double** col,

@@ -112,6 +112,23 @@ int Stochastic(const std::vector<Instr>& code, size_t k) {
     return 10;
 }
 
+// Two moving averages (or sums) of one series crossing, as in "CROSS(MA(CLOSE,S),MA(CLOSE,L))": how many
+// operations after code[k] run in its pass (0: not this shape).
+int Crossing(const std::vector<Instr>& code, size_t k) {
+    if (k + 2 >= code.size()) return 0;
+    for (size_t j = k; j <= k + 2; ++j)
+        if (code[j].scalarResult) return 0;
+    const Instr* in = &code[k];
+    if (!IsMovingSum(in[0].op) || !IsMovingSum(in[1].op) || in[0].a.scalar || in[0].a.index < 0 ||
+        !IsColumn(in[1].a, in[0].a.index) || in[0].direct != in[1].direct || !IsScalar(in[0].b) ||
+        !IsScalar(in[1].b))
+        return 0;
+    const Instr& c = in[2];
+    const bool crossing = c.op == Op::Cross && ((IsColumn(c.a, in[0].dst) && IsColumn(c.b, in[1].dst)) ||
+                                                (IsColumn(c.a, in[1].dst) && IsColumn(c.b, in[0].dst)));
+    return crossing ? 2 : 0;
+}
+
 }  // namespace
 
 void PlanFusion(Program& prog) {
@@ -140,6 +157,7 @@ void PlanFusion(Program& prog) {
         }
         if (!inner && (inner = Bands(code, k)) != 0) kind = Fuse::Bands;
         if (!inner && (inner = Stochastic(code, k)) != 0) kind = Fuse::Stochastic;
+        if (!inner && (inner = Crossing(code, k)) != 0) kind = Fuse::Crossing;
         if (!inner) continue;
         code[k].fuse = kind;
         code[k].fused = inner;

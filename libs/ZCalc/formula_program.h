@@ -40,6 +40,7 @@ enum class Fuse : uint8_t {
     Bands,      // first of MA(X,N); STD(X,M); P*STD; MA+P*STD and MA-P*STD: one pass
     Stochastic, // first of LLV; X-LLV; HHV; HHV-LLV; their ratio scaled, smoothed, smoothed again, and
                 // a*K-b*D: the extremes by themselves, the rest in one pass
+    Crossing,   // first of two moving sums of one series and the CROSS of the two: one pass
 };
 
 struct Instr {

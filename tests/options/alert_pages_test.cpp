@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/index_param_dlg.h"
 #include "app/frame/frame_command_rules.h"
 #include "framework/framework.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -25,6 +26,7 @@
 #include "options/tj_warn_set_dlg.h"
 #include "options/warn_info_page.h"
 #include "res/alert_pages_res.h"
+#include "res/analysis_dialogs_res.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 
@@ -742,7 +744,7 @@ TEST_F(AlertPagesTest, ConditionDialogStoresTheFormulaAndItsClampedParameters)
     FreeCondSlot(dialog.m_slot);
     std::string usageCaption;
     host.dialogs = [&](CDialog& d) {
-        if (CAlertUsageDlg* usage = dynamic_cast<CAlertUsageDlg*>(&d))
+        if (CIndexUsageDlg* usage = dynamic_cast<CIndexUsageDlg*>(&d))
             usageCaption = usage->m_caption;
         return static_cast<INT_PTR>(IDOK);
     };
@@ -757,9 +759,11 @@ TEST_F(AlertPagesTest, ConditionDialogStoresTheFormulaAndItsClampedParameters)
             dialog.ChooseFormula(cross);
             HWND panel = dialog.Panel().m_hWnd;
             ASSERT_EQ(dialog.Panel().ShownParams(), 2);
-            EXPECT_EQ(Text(panel, IDC_APAGE_PARAM_NAME), "SHORT:");
-            Type(panel, IDC_APAGE_PARAM_EDIT, "99999");
-            Type(panel, IDC_APAGE_PARAM_EDIT + 1, "30");
+            // The panel writes the parameter's name before its box.
+            ASSERT_FALSE(dialog.Panel().Layout().rows.empty());
+            EXPECT_EQ(dialog.Panel().Layout().rows[0].rfind("SHORT", 0), 0u);
+            Type(panel, IDC_ANL_PARAM_EDIT, "99999");
+            Type(panel, IDC_ANL_PARAM_EDIT + 1, "30");
             dialog.OnUsage();
             Capture(d, "alert_condition_dialog");
             ::SendMessageA(d, WM_COMMAND, IDOK, 0);
@@ -781,7 +785,7 @@ TEST_F(AlertPagesTest, ConditionDialogStoresTheFormulaAndItsClampedParameters)
     RunModal({[&] {
                  g_modal = modify.m_hWnd;
                  EXPECT_FALSE(Enabled(modify.m_hWnd, IDC_APAGE_COND));
-                 EXPECT_EQ(std::atoi(Text(modify.Panel().m_hWnd, IDC_APAGE_PARAM_EDIT + 1).c_str()), 30);
+                 EXPECT_EQ(std::atoi(Text(modify.Panel().m_hWnd, IDC_ANL_PARAM_EDIT + 1).c_str()), 30);
                  ::SendMessageA(modify.m_hWnd, WM_COMMAND, IDOK, 0);
              }},
              [&] { return modify.DoModal(); });

@@ -358,6 +358,18 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
         "G:=C/(V>0); RSV:=(G-LLV(G,20))/(HHV(G,20)-LLV(G,20))*100; K:EMA(RSV,4); D:SMA(K,5,2); J:K*3-D*2;",
         "LO:LLV(L,5); RSV:=(C-LO)/(HHV(H,5)-LO)*100; K:SMA(RSV,3,1); D:SMA(K,3,1); J:3*K-2*D;",
         "RSV:=(C-LLV(L,9))/(HHV(H,9)-LLV(L,9))*100; K:SMA(RSV,0,1); D:SMA(K,3,1); J:3*K-2*D;",
+        // Two moving sums crossing (the other way round as well): the usual condition, the averages drawn
+        // or read again, over volumes and a computed series with gaps, a running total, windows longer
+        // than the series and lengths that cannot run.
+        "CROSS(MA(C,10),MA(C,5));",
+        "A:MA(C,5); B:MA(C,20); X:CROSS(B,A);",
+        "M:=MA(C,4); CROSS(M,MA(C,9)); Y:M*2;",
+        "CROSS(SUM(VOL,3),SUM(VOL,0)/30);",
+        "CROSS(SUM(VOL,3),MA(VOL,8));",
+        "G:=C/(V>0); CROSS(MA(G,3),MA(G,7));",
+        "CROSS(MA(C,300),MA(C,2));",
+        "CROSS(MA(C,0),MA(C,5));",
+        "CROSS(MA(C,5),MA(C,-3));",
     };
     const int n = static_cast<int>(bars.size());
     for (const char* source : sources) {
@@ -384,6 +396,10 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
         if (std::strstr(source, "J:")) {
             EXPECT_TRUE(planned(zcalc::Fuse::Stochastic));
         }
+        if ((std::strstr(source, "CROSS(MA(") && !std::strstr(source, ",-3)")) || std::strstr(source, "CROSS(M,MA(") ||
+            std::strstr(source, "CROSS(SUM(VOL,3),MA(")) {
+            EXPECT_TRUE(planned(zcalc::Fuse::Crossing));
+        }
         for (int block : {0, 1, 13, 64}) {
             for (bool skipFirst : {false, true}) {
                 std::vector<std::vector<float>> want, got;
@@ -405,6 +421,47 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
                     EXPECT_EQ(0, std::memcmp(got[k].data(), want[k].data(), want[k].size() * sizeof(float)))
                         << "block " << block << " line " << k << (skipFirst ? " (line 0 not asked for)" : "");
             }
+        }
+    }
+}
+
+TEST(FormulaLanguage, CrossingAveragesInOnePassGiveTheSameBitsOverALongSeries) {
+    // Two moving averages and their cross in one pass, against each operation by itself: over thousands of
+    // bars of prices (the quick stretches of 256 bars) with a missing close and an infinity coming in and
+    // leaving inside such stretches, whole and in blocks.
+    std::vector<CALCBAR> bars;
+    for (int i = 0; i < 3000; ++i) {
+        const double price = 12.3 * (1 + 0.3 * std::sin(i * 0.01)) + 0.4 * std::sin(i * 0.37);
+        const float c = static_cast<float>(std::round(price * 100) / 100);
+        bars.push_back(MakeBar(1, c, c, c, c, 100 + i % 7, c * 100));
+    }
+    bars[1000].close = std::nanf("");
+    bars[2700].close = HUGE_VALF;
+    const char* const sources[] = {"CROSS(MA(CLOSE,5),MA(CLOSE,10));", "CROSS(MA(C,60),MA(C,20));",
+                                   "CROSS(MA(C,250),MA(C,120));"};
+    const int n = static_cast<int>(bars.size());
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        zcalc::Program program;
+        zcalc::CompileError error;
+        ASSERT_TRUE(zcalc::CompileFormula(source, {}, program, error)) << error.message;
+        for (int block : {0, 100, 1000}) {
+            std::vector<float> want, got;
+            int hits = 0;
+            for (bool fusion : {false, true}) {
+                zcalc::Evaluator ev;
+                ev.SetFusion(fusion);
+                ev.SetBlockSize(block);
+                ev.SetInput(bars.data(), n, 0);
+                std::vector<float> line(zcalc::OutputRoom(n), 7.0f);
+                float* out[1] = {line.data()};
+                double params[6] = {};
+                ASSERT_EQ(ev.Run(program, params, out, 1), 0);
+                (fusion ? got : want) = line;
+            }
+            for (int i = 0; i < n; ++i) hits += want[static_cast<size_t>(i)] == 1.0f;
+            EXPECT_GE(hits, 3);   // the averages cross, so the test sees both answers
+            EXPECT_EQ(0, std::memcmp(got.data(), want.data(), want.size() * sizeof(float))) << "block " << block;
         }
     }
 }
