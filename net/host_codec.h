@@ -215,6 +215,9 @@ public:
         int32_t endDate = 0;            // the message shows while above 0
         char message[82] = {};
         char secondText[92] = {};
+        // The host's information page for the company-information view: the second text's first 80
+        // characters, with the message as its text (a pane shows the page only while the text is empty).
+        char infoPageAddress[81] = {};
     };
     const PassInfo& GetPassInfo() const { return m_passInfo; }
     bool UpgradeWriteFailed() const { return m_upgradeWriteFailed; }

@@ -331,6 +331,29 @@ TEST_F(CodecRequests, PassInformationKeepsOnlyAValidMessage)
     }
 }
 
+// The second text is also the company-information page's address, kept to 80 characters; the message is
+// its text, kept whether or not it is valid.
+TEST_F(CodecRequests, PassInformationKeepsTheInformationPageAddress)
+{
+    LiveState().todayDate = 20240607;
+    const std::string longAddress = "http://127.0.0.1/f10/xxxxxx.html?" + std::string(50, 'a');
+    struct Case {
+        const char* message;
+        std::string second;
+        std::string address;
+    } cases[] = {{"", "http://127.0.0.1/f10/xxxxxx.html", "http://127.0.0.1/f10/xxxxxx.html"},
+                 {"ab", longAddress, longAddress.substr(0, 80)},
+                 {"valid message", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        Answer(Build(176).I32(0, 20240607).Text(4, c.message).Text(85, c.second.c_str()).b);
+        ASSERT_EQ(codec.ParsePassInfo(link.Answer()), 1);
+        EXPECT_EQ(std::string(codec.GetPassInfo().infoPageAddress), c.address);
+        EXPECT_EQ(std::string(codec.GetPassInfo().secondText), c.second);
+        EXPECT_STREQ(codec.GetPassInfo().message, c.message);
+    }
+}
+
 TEST_F(CodecRequests, CodeTableChunksAreCheckedAgainstTheirRoomAndBody)
 {
     Build a;
