@@ -61,6 +61,23 @@ bool FolderExists(const char* path)
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The engine's folder holds the engine (a version folder or its package): a prefix's own "gecko" folder
+// holds only the browser plug-in ("plugin") that Wine puts into every prefix, engine or not.
+bool HoldsEngine(const std::string& folder)
+{
+    if (!FolderExists(folder.c_str())) return false;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool found = false;
+    do {
+        const std::string name = entry.cFileName;
+        found = name != "." && name != ".." && lstrcmpiA(name.c_str(), "plugin") != 0;
+    } while (!found && ::FindNextFileA(find, &entry));
+    ::FindClose(find);
+    return found;
+}
+
 using AtlAxWinInitFn = BOOL(WINAPI*)();
 using AtlAxGetControlFn = HRESULT(WINAPI*)(HWND, IUnknown**);
 
@@ -167,7 +184,7 @@ BOOL CWebBrowser2::IsEngineAvailable()
     const std::string places[] = {base + "\\system32\\gecko", base + "\\syswow64\\gecko", "Z:\\usr\\share\\wine\\gecko",
                                   "Z:\\opt\\wine\\share\\wine\\gecko", "Z:\\usr\\local\\share\\wine\\gecko"};
     for (const std::string& place : places) {
-        if (FolderExists(place.c_str())) return TRUE;
+        if (HoldsEngine(place)) return TRUE;
     }
     return FALSE;
 }

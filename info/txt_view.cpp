@@ -5,6 +5,7 @@
 #include <string>
 
 #include "info/info_rules.h"
+#include "info/txt_view_pane.h"
 
 namespace info {
 
@@ -74,6 +75,7 @@ FW_BEGIN_MESSAGE_MAP(CTxtView, CView)
     FW_ON_COMMAND_RANGE(kTxtCmdUnmark, kTxtCmdLastMark, OnMarkCommand)
     FW_ON_UPDATE_COMMAND_UI_RANGE(kTxtCmdUnmark, kTxtCmdLastMark, OnUpdateMarkCommand)
     FW_ON_NOTIFY(EN_LINK, kTxtTextControlId, OnLinkNotify)
+    FW_ON_NOTIFY(FW_BN_DOCUMENTCOMPLETE, kTxtWebPaneId, OnWebPaneComplete)
 FW_END_MESSAGE_MAP()
 
 CTxtView::CTxtView(ITxtViewHost& host) : m_host(host)
@@ -114,8 +116,39 @@ int CTxtView::OnCreate(LPCREATESTRUCTA create)
         button.SetBkColor(look.scheme.colors[33]);
     }
     ClearButtons();
+    CreateWebPane();
     m_created = true;
     return 0;
+}
+
+void CTxtView::CreateWebPane()
+{
+    CHostCodec* codec = m_host.Codec();
+    if (!codec)
+        return;
+    const CHostCodec::PassInfo& pass = codec->GetPassInfo();
+    const std::string address(pass.infoPageAddress, strnlen(pass.infoPageAddress, sizeof pass.infoPageAddress));
+    const TxtWebPanePlan plan =
+        PlanTxtWebPane(std::string(pass.message, strnlen(pass.message, sizeof pass.message)), address);
+    if (!plan.create)
+        return;
+    m_webPane = std::make_unique<CWebBrowser2>();
+    if (!m_webPane->Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, kTxtWebPaneId)) {
+        m_webPane.reset();
+        return;
+    }
+    m_webAddress = address;
+    m_webPerStock = plan.perStock;
+    if (!m_webPerStock) {
+        m_webPane->SetSilent(TRUE);
+        m_webPane->Navigate(m_webAddress.c_str());
+    }
+}
+
+void CTxtView::OnWebPaneComplete(NMHDR*, LRESULT*)
+{
+    if (m_text.m_hWnd && ::IsWindow(m_text.m_hWnd))
+        m_text.SetFocus();
 }
 
 void CTxtView::OnInitialUpdate()
@@ -197,7 +230,11 @@ void CTxtView::Relayout()
         button.ShowWindow(box.Empty() ? SW_HIDE : SW_SHOW);
     }
     const int top = withButtons ? kButtonTextTop : 0;
-    m_text.MoveWindow(kTextLeft, top, std::max(0, client.Width() - kTextLeft), std::max(0, client.Height() - top));
+    const bool withPane = m_webPane && m_webPane->m_hWnd;
+    const int above = TxtHeightAbovePane(client.Height(), withPane);
+    m_text.MoveWindow(kTextLeft, top, std::max(0, client.Width() - kTextLeft), std::max(0, above - top));
+    if (withPane)
+        m_webPane->MoveWindow(0, above, client.Width(), client.Height() - above);
 }
 
 void CTxtView::OnSize(UINT, int, int) { Relayout(); }
@@ -206,6 +243,7 @@ BOOL CTxtView::OnEraseBkgnd(CDC* dc)
 {
     CRect client;
     GetClientRect(&client);
+    client.bottom = client.top + TxtHeightAbovePane(client.Height(), m_webPane && m_webPane->m_hWnd);
     dc->FillSolidRect(client, m_host.Look().scheme.colors[33]);
     return TRUE;
 }
@@ -239,6 +277,8 @@ LRESULT CTxtView::OnShowStock(WPARAM, LPARAM)
     m_code = stock.code;
     m_market = stock.market;
     m_lastRequestId = MakeRequestId(&m_requestCounter, kTxtRequestWindow);
+    if (m_webPerStock && m_webPane && m_webPane->m_hWnd)
+        m_webPane->Navigate(TxtWebPaneAddress(m_webAddress, m_code).c_str());
     if (m_mode == -1)
         ShowLocalReport(stock.index);
     else

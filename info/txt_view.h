@@ -3,7 +3,8 @@
 // the host's information sources, downloaded piece by piece into a cache under the home folder (or, with
 // the host's category service, category by category), and read from that cache offline. Up to 40 buttons
 // over the text walk the sections or categories; the strip at the top names the source and the previous
-// and next stock of the list the view was opened from.
+// and next stock of the list the view was opened from. A page the quote host names after the login may
+// take a 66-pixel web pane along the bottom (info/txt_view_pane.h).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/browser.h"
 #include "framework/framework.h"
 #include "info/info_files.h"
 #include "info/info_search.h"
@@ -168,6 +170,8 @@ public:
     int PreviousStock() const { return m_previous; }
     int NextStock() const { return m_next; }
     CSkinRichEdit& TextControl() { return m_text; }
+    // The web pane (child 363), null when the host names no page for it.
+    CWebBrowser2* WebPane() { return m_webPane.get(); }
 
 protected:
     int OnCreate(LPCREATESTRUCTA create);
@@ -192,6 +196,7 @@ protected:
     void OnMarkCommand(UINT id);
     void OnUpdateMarkCommand(CCmdUI* ui);
     void OnLinkNotify(NMHDR* header, LRESULT* result);
+    void OnWebPaneComplete(NMHDR* header, LRESULT* result);
     FW_DECLARE_MESSAGE_MAP()
 
 private:
@@ -217,6 +222,7 @@ private:
     void StepCategory(int step);
     void ClearButtons();
     void DrawStrip(CDC& dc);
+    void CreateWebPane();
 
     ITxtViewHost& m_host;
     TxtHostFacts m_facts;
@@ -238,6 +244,11 @@ private:
     bool m_categoriesReceived = false;
     int m_category = 0;
     std::string m_shown;
+
+    // The host's page under the text: its address ("xxxxxx" stands for the code when m_webPerStock).
+    std::unique_ptr<CWebBrowser2> m_webPane;
+    std::string m_webAddress;
+    bool m_webPerStock = false;
 
     // A step beyond the loaded page moves the record to the adjacent page first: true when it did.
     bool StepAcrossPage(bool forward);

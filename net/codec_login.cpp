@@ -278,6 +278,7 @@ int CHostCodec::ParsePassInfo(const HostAnswer& answer)
         return Fail("通行证信息不完整");
     ReadAnswerText(answer, 4, info.message, sizeof info.message);
     ReadAnswerText(answer, 85, info.secondText, sizeof info.secondText);
+    ReadAnswerText(answer, 85, info.infoPageAddress, sizeof info.infoPageAddress);
     if (info.endDate < LiveState().todayDate || std::strlen(info.message) < 3)
         info.endDate = 0;
     m_passInfo = info;

@@ -215,6 +215,9 @@ public:
         int32_t endDate = 0;            // the message shows while above 0
         char message[82] = {};
         char secondText[92] = {};
+        // The host's information page for the company-information view: the second text's first 80
+        // characters, with the message as its text (a pane shows the page only while the text is empty).
+        char infoPageAddress[81] = {};
     };
     const PassInfo& GetPassInfo() const { return m_passInfo; }
     bool UpgradeWriteFailed() const { return m_upgradeWriteFailed; }
@@ -329,17 +332,20 @@ public:
     static constexpr int kMaxPageRows = 80;
     static constexpr int kMaxDayQuoteKeys = 120;
 
-    // The one quote store: every answer that carries the quotes of named stocks (quote lists 1313
-    // and 1329, stamped quotes 1318, report pages 1314-1316, 1341 and 1342, today's figures 4029; the
-    // extended host's 9210, 9211 and 9216), known by the request code it echoes, is stored into the
-    // stock table here, and the trading window's linked stock gets its fresh quote. The main frame
-    // calls it once per answer before anyone parses the answer; the parsers below only decode.
+    // The one quote store: every answer that carries the quotes of named stocks (single quotes 1311
+    // and 1328, quote lists 1313 and 1329, stamped quotes 1318, report pages 1314-1316, 1341 and 1342,
+    // today's figures 4029; the extended host's 9210, 9211 and 9216), known by the request code it
+    // echoes, is stored into the stock table here under the stock each quote names, and the trading
+    // window's linked stock gets its fresh quote; a single quote (1311, 1328) of any other stock ends
+    // that link. The main frame calls it once per answer before anyone parses the answer, so the link
+    // follows every answer whether or not a window still wants it; the parsers below only decode.
     // Returns the quotes the answer held (0 for answers of other requests).
     int StoreQuotes(const HostAnswer& answer);
 
-    // The snapshot of one stock into quote (and ext for stamped answers). A plain snapshot names no
-    // stock, so it is stored here in the stock table for the stock asked about (stamped ones are
-    // stored by StoreQuotes). 1 done, 0 for a short or malformed body (nothing stored).
+    // The snapshot of one stock into quote (and ext for stamped answers). The snapshot names its
+    // stock (its first seven bytes); StoreQuotes has stored it. 1 done; 0 for a short or malformed
+    // body (quote zeroed) or a snapshot of another stock than the one asked about (a late answer of
+    // the stock a window showed before: quote left as it was).
     int ParseQuote(const HostAnswer& answer, const STOCKRECORD* stock, QUOTERECORD* quote, QUOTEEXT* ext);
     // Entries (at most maximum) into out; the number decoded.
     int ParseQuoteList(const HostAnswer& answer, QuoteListEntry* out, int maximum);
@@ -510,6 +516,8 @@ private:
     std::vector<uint8_t> XoredAnswer(const HostAnswer& answer, uint8_t key);
     void StoreQuote(int market, const char* code, const QUOTERECORD& quote, const QUOTEEXT* ext);
     void PushIfLinked(int market, const char* code, const QUOTERECORD& quote, bool dropOthers);
+    // A single quote's answer (1311, 1328) with the stock it names; false when the body is short.
+    bool DecodeSingleQuote(const HostAnswer& answer, QuoteListEntry* entry);
     int CopyPrefix(const HostAnswer& answer, void* out, size_t n);
     // The decoding loops of the quote parsers; with store, each decoded quote also goes into the
     // stock table (only StoreQuotes stores).

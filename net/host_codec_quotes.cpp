@@ -45,6 +45,12 @@ int32_t QuoteStamp(int market, const char* code)
     return stamp;
 }
 
+// The answer's key names the stock.
+bool AnswerNamesStock(const QuoteKey& key, const STOCKRECORD& stock)
+{
+    return key.market == stock.market && std::strncmp(key.code, stock.code, 6) == 0;
+}
+
 }  // namespace
 
 int CHostCodec::RequestStock(const RequestTag& tag, uint16_t code, const STOCKRECORD* stock)
@@ -251,21 +257,29 @@ int CHostCodec::ParseQuote(const HostAnswer& answer, const STOCKRECORD* stock, Q
         FullQuoteEntry entry;
         if (DecodeStampedQuotes(answer, &entry, 1, false) != 1)
             return Fail("行情应答不完整");
+        if (!AnswerNamesStock(entry.key, *stock))
+            return Fail("行情应答不是所问股票的");
         *quote = entry.quote;
         if (ext)
             *ext = entry.ext;
         return 1;
     }
-    std::memset(quote, 0, sizeof *quote);
-    CWireReader in = AnswerReader(answer);
-    QUOTERECORD decoded = {};
-    if (!UnpackQuote(in, &decoded, true, HasCapability(HOSTCAP_QUOTE_TRAILER)))
+    QuoteListEntry entry = {};
+    if (!DecodeSingleQuote(answer, &entry)) {
+        std::memset(quote, 0, sizeof *quote);
         return Fail("行情应答不完整");
-    *quote = decoded;
-    StoreQuote(stock->market, stock->code, decoded, nullptr);
-    PushIfLinked(stock->market, stock->code, decoded, true);
+    }
+    if (!AnswerNamesStock(entry.key, *stock))
+        return Fail("行情应答不是所问股票的");
+    *quote = entry.quote;
     ClearError();
     return 1;
+}
+
+bool CHostCodec::DecodeSingleQuote(const HostAnswer& answer, QuoteListEntry* entry)
+{
+    CWireReader in = AnswerReader(answer);
+    return UnpackQuoteListItem(in, entry, true, HasCapability(HOSTCAP_QUOTE_TRAILER));
 }
 
 int CHostCodec::ParseQuoteList(const HostAnswer& answer, QuoteListEntry* out, int maximum)
@@ -295,6 +309,15 @@ int CHostCodec::StoreQuotes(const HostAnswer& answer)
     if (answer.kind != kQuoteHost)
         return 0;
     switch (answer.header.requestCode) {
+    case 1311:
+    case 1328: {
+        QuoteListEntry entry = {};
+        if (!DecodeSingleQuote(answer, &entry))
+            return 0;
+        StoreQuote(entry.key.market, entry.key.code, entry.quote, nullptr);
+        PushIfLinked(entry.key.market, entry.key.code, entry.quote, true);
+        return 1;
+    }
     case 1313:
     case 1329: {
         std::vector<QuoteListEntry> entries(kMaxQuoteKeys);

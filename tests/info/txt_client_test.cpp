@@ -3,7 +3,8 @@
 // Tab through the second source to the local report, the cache read offline, and with the category
 // service (capability 8) the categories as buttons whose texts Space walks; Ctrl+PageDown walks on past the
 // rows of a host-ranked quote grid's page, the frame fetching the next page for the view; the local report
-// names the stock's region and industry and lists its capital changes and its former names with their dates.
+// names the stock's region and industry and lists its capital changes and its former names with their dates;
+// a page the host names after the login shows in the web pane under the text.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -191,6 +192,48 @@ TEST(TxtViewInTheClient, TheTextIsCachedPieceByPieceShownWithItsButtonsAndReadOf
             << "offline the cache is not shown";
         EXPECT_EQ(VisibleTxtButtons(frame), 0);
     }
+    online.host.Stop();
+    WSACleanup();
+}
+
+// The host names a page for each stock after the login, without a text: the view shows it in a 66-pixel pane
+// (child 363) under the text, here the framework's fallback pane, which draws the stock's address.
+TEST(TxtViewInTheClient, TheHostsPageOfTheStockShowsUnderTheText)
+{
+    quotehost::Switches switches;
+    switches.passMessage.clear();
+    switches.passLink = "http://127.0.0.1/f10/xxxxxx.html";
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("txt_client_web_pane", switches)) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
+
+    ClientProcess client;
+    HWND frame = LogInOnline(client, online.home);
+    ASSERT_NE(frame, nullptr);
+    PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
+    HWND text = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (text = TxtText(frame)) != nullptr; }, 60000));
+    std::string code, cached;
+    ASSERT_TRUE(PumpUntil([&] {
+        return CachedText(online.home, &code, &cached) && !code.empty() &&
+               NoLineEnds(WindowText(text)) == NoLineEnds(standin_info::StockText(code));
+    }, 60000)) << "the text was not shown whole";
+    HWND view = GetParent(text);
+    HWND pane = GetDlgItem(view, 363);
+    ASSERT_NE(pane, nullptr) << "no web pane";
+    EXPECT_TRUE(IsWindowVisible(pane));
+    RECT area{}, paneBox{}, textBox{};
+    GetClientRect(view, &area);
+    GetWindowRect(pane, &paneBox);
+    MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&paneBox), 2);
+    GetWindowRect(text, &textBox);
+    MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&textBox), 2);
+    EXPECT_EQ(paneBox.top, area.bottom - 66);
+    EXPECT_EQ(paneBox.bottom, area.bottom);
+    EXPECT_EQ(paneBox.right - paneBox.left, area.right);
+    EXPECT_EQ(textBox.bottom, paneBox.top);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
+    EXPECT_TRUE(CaptureWindow(frame, "txt_view_web_pane")) << "the page of " << code;
     online.host.Stop();
     WSACleanup();
 }

@@ -1,7 +1,7 @@
 // The company-information view over a recording codec: the text chain (711, pieces 707, titles 714) into
 // the cache, the cache shown before any text request and read offline, a host that sends full pieces
 // forever, the category service (719, 720), the buttons and Space over them, the modes over Tab, the
-// local report, keywords in red, the memo and the neighbours of a list.
+// local report, keywords in red, the memo and the neighbours of a list; the host's page in the web pane.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -18,6 +18,7 @@
 #include "info/info_files.h"
 #include "info/info_rules.h"
 #include "info/txt_view.h"
+#include "info/txt_view_pane.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
 #include "tests/harness/test_shell_host.h"
@@ -313,6 +314,25 @@ protected:
         return n;
     }
     uint16_t LastCode() const { return link.sent.empty() ? 0 : CodeOf(link.sent.back()); }
+    // The pass information of the login: its message and its second text, the information page's address.
+    void PassInfo(const char* message, const char* address)
+    {
+        std::vector<uint8_t> body(176, 0);
+        const int32_t endDate = 20991231;
+        std::memcpy(body.data(), &endDate, 4);
+        std::memcpy(body.data() + 4, message, std::strlen(message));
+        std::memcpy(body.data() + 85, address, std::strlen(address));
+        link.SetAnswer(body);
+        ASSERT_EQ(codec.ParsePassInfo(link.Answer()), 1);
+    }
+    std::string PaneLocation() { return static_cast<const char*>(view->WebPane()->GetLocationURL()); }
+    RECT ChildRect(HWND child)
+    {
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, view->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
     void Key(WPARAM key)
     {
         MSG msg{view->TextControl().m_hWnd, WM_KEYDOWN, key, 0, 0, {0, 0}};
@@ -690,4 +710,91 @@ TEST(TextPaneMenus, SubMenusThreeAndSixHoldTheTextCommands)
         EXPECT_TRUE(between == nullptr || GetMenuItemCount(between) == 0) << position;
     }
     DestroyMenu(menu);
+}
+
+// The host names a page with the code marker and no text: a pane of 66 pixels under the text goes to
+// each stock shown, and the text control takes the focus back once a page has loaded.
+TEST_F(TxtViewTest, TheHostsPageForEachStockTakesTheBottomOfTheView)
+{
+    const CWebBrowser2::BackEnd backEnd = CWebBrowser2::GetDefaultBackEnd();
+    CWebBrowser2::SetDefaultBackEnd(CWebBrowser2::backEndFallback);
+    PassInfo("", "http://127.0.0.1/f10/xxxxxx.html");
+    Open();
+    ASSERT_NE(view->WebPane(), nullptr);
+    HWND pane = view->WebPane()->m_hWnd;
+    ASSERT_TRUE(::IsWindow(pane));
+    EXPECT_EQ(::GetDlgCtrlID(pane), info::kTxtWebPaneId);
+    EXPECT_EQ(::GetDlgItem(view->m_hWnd, 363), pane);
+    EXPECT_TRUE(::IsWindowVisible(pane));
+    EXPECT_EQ(PaneLocation(), "") << "a page for a stock is opened before any stock";
+
+    Show("000010", 0);
+    EXPECT_EQ(PaneLocation(), "http://127.0.0.1/f10/000010.html");
+    Show("600012", 1);
+    EXPECT_EQ(PaneLocation(), "http://127.0.0.1/f10/600012.html");
+    EXPECT_EQ(view->WebPane()->GetHistory().size(), 2u);
+
+    RECT client{};
+    ::GetClientRect(view->m_hWnd, &client);
+    const RECT paneBox = ChildRect(pane);
+    EXPECT_EQ(paneBox.left, 0);
+    EXPECT_EQ(paneBox.right, client.right);
+    EXPECT_EQ(paneBox.bottom, client.bottom);
+    EXPECT_EQ(paneBox.top, client.bottom - 66);
+    const RECT textBox = ChildRect(view->TextControl().m_hWnd);
+    EXPECT_EQ(textBox.bottom, paneBox.top);
+    EXPECT_GT(textBox.bottom, textBox.top);
+
+    // A page that has loaded gives the focus back to the text.
+    Show("000011", 0);
+    DispatchPending();
+    ::SetFocus(pane);
+    DispatchPending();
+    ASSERT_EQ(::GetFocus(), pane);
+    view->WebPane()->Refresh();
+    EXPECT_TRUE(PumpUntil([&] { return ::GetFocus() == view->TextControl().m_hWnd; }, 10000));
+    EXPECT_EQ(PaneLocation(), "http://127.0.0.1/f10/000011.html");
+    CWebBrowser2::SetDefaultBackEnd(backEnd);
+}
+
+// A page without the marker is opened once, silently, whatever stock is shown; a host that sends a text
+// with its page, or no page, gives no pane and the text keeps the whole height.
+TEST_F(TxtViewTest, AFixedPageOpensOnceAndATextOrNoAddressGivesNoPane)
+{
+    const CWebBrowser2::BackEnd backEnd = CWebBrowser2::GetDefaultBackEnd();
+    CWebBrowser2::SetDefaultBackEnd(CWebBrowser2::backEndFallback);
+    const struct {
+        const char* message;
+        const char* address;
+        bool pane;
+    } cases[] = {
+        {"", "http://127.0.0.1/f10/index.html", true},
+        {"模拟通行证有效", "http://127.0.0.1/f10/xxxxxx.html", false},
+        {"", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.message) + " | " + c.address);
+        PassInfo(c.message, c.address);
+        Open();
+        ASSERT_EQ(view->WebPane() != nullptr, c.pane);
+        EXPECT_EQ(::GetDlgItem(view->m_hWnd, 363) != nullptr, c.pane);
+        Show("000010", 0);
+        Show("600012", 1);
+        RECT client{};
+        ::GetClientRect(view->m_hWnd, &client);
+        const RECT textBox = ChildRect(view->TextControl().m_hWnd);
+        if (c.pane) {
+            EXPECT_EQ(PaneLocation(), c.address);
+            EXPECT_EQ(view->WebPane()->GetHistory().size(), 1u);
+            EXPECT_TRUE(view->WebPane()->GetSilent());
+            EXPECT_EQ(textBox.bottom, client.bottom - 66);
+        } else {
+            EXPECT_EQ(textBox.bottom, client.bottom);
+        }
+        frame->DestroyWindow();
+        frame = nullptr;
+        view = nullptr;
+        link.sent.clear();
+    }
+    CWebBrowser2::SetDefaultBackEnd(backEnd);
 }

@@ -331,6 +331,29 @@ TEST_F(CodecRequests, PassInformationKeepsOnlyAValidMessage)
     }
 }
 
+// The second text is also the company-information page's address, kept to 80 characters; the message is
+// its text, kept whether or not it is valid.
+TEST_F(CodecRequests, PassInformationKeepsTheInformationPageAddress)
+{
+    LiveState().todayDate = 20240607;
+    const std::string longAddress = "http://127.0.0.1/f10/xxxxxx.html?" + std::string(50, 'a');
+    struct Case {
+        const char* message;
+        std::string second;
+        std::string address;
+    } cases[] = {{"", "http://127.0.0.1/f10/xxxxxx.html", "http://127.0.0.1/f10/xxxxxx.html"},
+                 {"ab", longAddress, longAddress.substr(0, 80)},
+                 {"valid message", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        Answer(Build(176).I32(0, 20240607).Text(4, c.message).Text(85, c.second.c_str()).b);
+        ASSERT_EQ(codec.ParsePassInfo(link.Answer()), 1);
+        EXPECT_EQ(std::string(codec.GetPassInfo().infoPageAddress), c.address);
+        EXPECT_EQ(std::string(codec.GetPassInfo().secondText), c.second);
+        EXPECT_STREQ(codec.GetPassInfo().message, c.message);
+    }
+}
+
 TEST_F(CodecRequests, CodeTableChunksAreCheckedAgainstTheirRoomAndBody)
 {
     Build a;
@@ -742,8 +765,10 @@ TEST_F(CodecRequests, MarketParserEdgeCases)
     EXPECT_FALSE(Exists(GetZstCachePath(stock)));
 }
 
-// The quote of the stock linked to the trading window is pushed to it; a snapshot of another stock
-// drops the link, a quote list leaves it.
+// The quote of the stock linked to the trading window is pushed to it; a single quote of another stock
+// drops the link, a quote list leaves it. The quote store does it for every single quote's answer under the
+// stock the answer names, before (and whether or not) a window parses it; a window that parses the answer
+// of another stock than it asked about gets nothing, and nothing goes to the link under its stock.
 TEST_F(CodecRequests, LinkedStockQuoteIsPushed)
 {
     struct Push : IQuotePush {
@@ -757,24 +782,60 @@ TEST_F(CodecRequests, LinkedStockQuoteIsPushed)
     QUOTERECORD quote = {};
     quote.prevClose = 10.f, quote.open = quote.high = quote.low = quote.last = 10.5f;
     std::vector<uint8_t> room(4096);
-    auto answer = [&](const char* code, uint8_t market) {
+    auto answer = [&](const char* code, uint8_t market, uint16_t requestCode) {
         CWireWriter w(room.data(), room.size());
         PackQuote(w, market, code, quote, true, false);
-        Answer(Bytes(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(w.Length())));
+        link.SetAnswer(Bytes(room.begin(), room.begin() + static_cast<std::ptrdiff_t>(w.Length())), 0, requestCode);
     };
     STOCKRECORD linked = {}, other = {};
     std::strcpy(linked.code, "600010");
     linked.market = 1;
     std::strcpy(other.code, "000001");
     QUOTERECORD out;
-    answer("600010", 1);
-    EXPECT_EQ(codec.ParseQuote(link.Answer(), &linked, &out, nullptr), 1);
-    ASSERT_EQ(push.pushed.size(), 1u);
-    EXPECT_FLOAT_EQ(push.pushed[0], 10.5f);
-    answer("000001", 0);
-    EXPECT_EQ(codec.ParseQuote(link.Answer(), &other, &out, nullptr), 1);
-    EXPECT_EQ(push.dropped, 1);
-    EXPECT_EQ(push.pushed.size(), 1u);
+    for (uint16_t requestCode : {1311, 1328}) {
+        SCOPED_TRACE(requestCode);
+        push.pushed.clear();
+        push.dropped = 0;
+        quote.last += 0.1f;
+        answer("600010", 1, requestCode);
+        EXPECT_EQ(codec.StoreQuotes(link.Answer()), 1);
+        ASSERT_EQ(push.pushed.size(), 1u);
+        EXPECT_FLOAT_EQ(push.pushed[0], quote.last);
+        EXPECT_EQ(codec.ParseQuote(link.Answer(), &linked, &out, nullptr), 1);
+        EXPECT_FLOAT_EQ(out.last, quote.last);
+        EXPECT_EQ(push.pushed.size(), 1u) << "parsing pushed the quote a second time";
+
+        // Another stock's quote ends the link though no window takes the answer.
+        answer("000001", 0, requestCode);
+        EXPECT_EQ(codec.StoreQuotes(link.Answer()), 1);
+        EXPECT_EQ(push.dropped, 1);
+        EXPECT_EQ(push.pushed.size(), 1u);
+
+        // A window that shows the linked stock again parses that late answer: it is not the linked stock's
+        // quote, and the window's quote stays as it was.
+        QUOTERECORD shown = {};
+        shown.last = 3.25f;
+        EXPECT_EQ(codec.ParseQuote(link.Answer(), &linked, &shown, nullptr), 0);
+        EXPECT_FLOAT_EQ(shown.last, 3.25f);
+        EXPECT_EQ(codec.ParseQuote(link.Answer(), &other, &out, nullptr), 1);
+        EXPECT_EQ(push.pushed.size(), 1u);
+        EXPECT_EQ(push.dropped, 1);
+    }
+
+    // A quote list of another stock leaves the link.
+    push.dropped = 0;
+    Build list;
+    list.U16(0, 0).U16(2, 1);
+    QuoteListEntry entry = {};
+    entry.key.market = 0;
+    std::strcpy(entry.key.code, "000001");
+    entry.quote = quote;
+    CWireWriter w(room.data(), room.size());
+    PackQuoteListItem(w, entry, true, false);
+    list.Append(room.data(), w.Length());
+    link.SetAnswer(list.b, 0, 1313);
+    EXPECT_EQ(codec.StoreQuotes(link.Answer()), 1);
+    EXPECT_EQ(push.dropped, 0);
     codec.SetQuotePush(nullptr);
 }
 

@@ -900,7 +900,7 @@ TEST(Mutation, CodecParsersStayInsideTheirBuffers)
             check(codec.ParseDayQuotes(link.Answer(), reinterpret_cast<DayQuoteEntry*>(place(sizeof(DayQuoteEntry), room)), room));
             // The quote store decodes the same bytes as the answer to each quote request it knows.
             HostAnswer asked = link.Answer();
-            for (uint16_t code : {1313, 1318, 1315, 4029}) {
+            for (uint16_t code : {1311, 1328, 1313, 1318, 1315, 4029}) {
                 asked.header.requestCode = code;
                 const int stored = codec.StoreQuotes(asked);
                 ok = ok && stored >= 0 && stored <= CHostCodec::kMaxDayQuoteKeys;

@@ -311,11 +311,11 @@ TEST(TraderPushClient, OutsideCommandLinkSendsTheRawLayoutAsTheHostAdvances)
     run.End();
 }
 
-// Held out of the runs: it waits for the host's answer to the other stock's quote and lets the client ask
-// a dozen more times before the linked stock's new minute, yet in two of five runs the link stays and the
-// second program gets the new minute: the client does not always end the link on that answer (a quote
-// unit may take the answer while it already shows another stock, or drop it as stale).
-TEST(TraderPushClient, DISABLED_ArmedAgainNothingForAnUnchangedQuoteAndAQuoteOfAnotherStockEndsTheLink)
+// A second program arms the link for the same stock and gets nothing while the quote stays; the client
+// then shows another stock, whose single quote ends the link, so the linked stock's next minute goes to
+// nobody. Whichever window takes that quote's answer, and whatever stock it shows by then, the quote store
+// hands the answer to the link under the stock the answer names.
+TEST(TraderPushClient, ArmedAgainNothingForAnUnchangedQuoteAndAQuoteOfAnotherStockEndsTheLink)
 {
     OnlineClient run;
     ASSERT_TRUE(run.Start("trader_push_other", false)) << run.online.error;

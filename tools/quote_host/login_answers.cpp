@@ -151,10 +151,11 @@ bool LoginRecord(CQuoteHost& host, const Request&, std::vector<uint8_t>* out)
 
 bool PassInfo(CQuoteHost& host, const Request&, std::vector<uint8_t>* out)
 {
+    const Switches s = host.GetSwitches();
     Body body(out, 176);
     body.I32(0, host.Options().dataDate + 10000);
-    body.Text(4, "模拟通行证有效");
-    body.Text(85, "客服热线 000-0000");
+    body.Text(4, s.passMessage.substr(0, 80));
+    body.Text(85, s.passLink.substr(0, 90));
     return true;
 }
 

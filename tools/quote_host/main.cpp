@@ -4,12 +4,14 @@
 //            [--upgrade-address URL] [--endless-updates] [--hostile] [--long-pieces]
 //            [--short-pieces] [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
 //            [--pace N] [--close-every MS] [--close-links N] [--edition ID] [--info-titles] [--info-big]
-//            [--info-sources N] [--endless-pieces] [--info-bulletins]
+//            [--info-sources N] [--endless-pieces] [--info-bulletins] [--info-page URL]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
 // 127.0.0.1 until Enter is pressed (or, without input, until it is ended); a port of 0 leaves that host
 // out. --pace N makes the market live: its clock moves on N trading minutes a minute. --close-every MS
 // closes each quote-host link once it has been open MS milliseconds (--close-links N: only the first N).
 // --edition ID: the extended-market host's login answer carries that edition id ("welmora").
+// --info-page URL: the pass information carries no message and URL as its link, which the company-information
+// view shows in its web pane ("xxxxxx" stands for the stock code).
 // --info-titles, --info-big and --info-sources N set the server information's titles flag, big-piece
 // flag and number of information sources; --endless-pieces answers every information text piece full;
 // --info-bulletins makes the login's remote-message list the bulletin categories.
@@ -104,6 +106,10 @@ int main(int argc, char** argv)
             switches.infoBulletins = true;
         else if (arg == "--host-page" && hasValue)
             switches.hostPage = argv[++i];
+        else if (arg == "--info-page" && hasValue) {
+            switches.passMessage.clear();
+            switches.passLink = argv[++i];
+        }
         else if (arg == "--login" && hasValue) {
             switches.fileFolder = argv[++i];
             switches.baseVersion = 5;

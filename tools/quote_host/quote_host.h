@@ -75,6 +75,11 @@ struct Switches {
     // File information that announces more than the pieces then carry (the transfer ends short).
     bool shortPieces = false;
     std::string hostPage;
+    // The pass information (4062): its message and its second text, the link beside the message and the
+    // address of the company-information page ("xxxxxx" stands for the stock code). The client shows
+    // that page under the text only while the message is empty.
+    std::string passMessage = "模拟通行证有效";
+    std::string passLink = "客服热线 000-0000";
     // The information service of the server information: the titles flag (byte 60), the big-piece flag
     // (byte 63), the number of information sources (byte 64) and their names (from byte 159, ten bytes
     // each behind a "#"). A stream of information text pieces that never ends (every piece full).
