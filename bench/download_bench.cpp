@@ -3,12 +3,14 @@
 // stocks and one year ends on the data date, so it fetches today's quotes and then a year of day bars one
 // stock at a time, each answer storing its bars and sending the next request from its handler. Prints the
 // time and the stocks per second of each phase and checks the bar files against the host's bars.
-// download_bench [rounds]
+// download_bench [rounds] [shown]
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_replace.h"
 #include "bench/bench_clock.h"
 #include "core/app_state.h"
 #include "core/bar_files.h"
@@ -41,13 +44,44 @@ DownloadBenchApp theApp;
 
 CDownloadDlg* g_benchDialog = nullptr;
 
+// Where the time of a round goes: the host building its answers (its own thread), the dialog handling
+// them (this thread; the bar files' writes among it). What is left of the round is the link and the
+// waits between the two.
+struct TimeSpent {
+    std::atomic<int64_t> hostMicros{0};
+    std::atomic<int> hostAnswers{0};
+    double dialogSeconds = 0;
+    double writeSeconds = 0;
+    int writes = 0;
+    void Clear()
+    {
+        hostMicros = 0;
+        hostAnswers = 0;
+        dialogSeconds = writeSeconds = 0;
+        writes = 0;
+    }
+};
+TimeSpent g_spent;
+
+bool TimedBarFileWrite(const char* path, const void* data, size_t size)
+{
+    const double start = Seconds();
+    const bool ok = WriteFileReplacing(path, data, size);
+    g_spent.writeSeconds += Seconds() - start;
+    ++g_spent.writes;
+    return ok;
+}
+
 // Answers go to the dialog as the frame hands them on (window id 14), on this thread.
 LRESULT CALLBACK BenchAnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case UM_SERVER_ANSWER:
-        if (g_benchDialog)
+        if (g_benchDialog) {
+            const double start = Seconds();
             g_benchDialog->TakeAnswer(*AnswerFromParam(lParam));
+            g_spent.dialogSeconds += Seconds() - start;
+        }
         return 0;
     case UM_CONNECTED:
         if (CompleteHostConnect(static_cast<int>(lParam), static_cast<int>(wParam)))
@@ -162,6 +196,8 @@ const STOCKRECORD* HostStock(const quotehost::CQuoteHost& host, int market, cons
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 1;
+    // "shown": the dialog on the screen, painting its status and progress as the client's does.
+    const bool shown = argc > 2 && std::strcmp(argv[2], "shown") == 0;
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
     WSADATA wsa;
@@ -197,6 +233,19 @@ int main(int argc, char** argv)
     quotehost::Switches switches;
     switches.hostTime = 160000;
     host.SetSwitches(switches);
+    // Every answer of the download's requests is timed where the host builds it.
+    for (uint16_t code : {4029, 4040}) {
+        quotehost::RequestHandler inner = host.HandlerOf(code);
+        host.SetHandler(code, [inner](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                                      std::vector<uint8_t>* body) {
+            const double start = Seconds();
+            const bool answered = inner && inner(h, request, body);
+            g_spent.hostMicros += static_cast<int64_t>((Seconds() - start) * 1e6);
+            ++g_spent.hostAnswers;
+            return answered;
+        });
+    }
+    SetBarFileWriter(&TimedBarFileWrite);
     if (!host.Start(0, &error)) {
         fprintf(stderr, "the stand-in host does not start: %s\n", error.c_str());
         return 1;
@@ -245,12 +294,15 @@ int main(int argc, char** argv)
             return 1;
         }
         g_benchDialog = &dialog;
+        if (shown)
+            dialog.ShowWindow(SW_SHOW);
         CheckDlgButton(dialog.m_hWnd, IDC_DL_DAY, BST_CHECKED);
         CheckDlgButton(dialog.m_hWnd, IDC_DL_ALL_STOCKS, BST_CHECKED);
         dialog.SendMessage(WM_COMMAND, IDC_DL_ALL_STOCKS, 0);
         dialog.SetDates(from, options.dataDate);
         const int stocks = static_cast<int>(dialog.List(0).size());
         const int requestsBefore = host.RequestCount();
+        g_spent.Clear();
         const double start = Seconds();
         dialog.SendMessage(WM_COMMAND, IDOK, 0);
         std::vector<std::pair<DownloadPhase, double>> phases;
@@ -258,13 +310,22 @@ int main(int argc, char** argv)
         const double total = Seconds() - start;
         g_benchDialog = nullptr;
         const int requests = host.RequestCount() - requestsBefore;
-        printf("round %d: %d stocks, [%d-%d], %s, %d requests, %.1f s in all\n", round, stocks, from,
-               options.dataDate, dialog.Outcome() == DL_DONE ? "done" : "NOT DONE", requests, total);
+        printf("round %d: %d stocks, [%d-%d], %s, %d requests, %.1f s in all (dialog %s)\n", round, stocks, from,
+               options.dataDate, dialog.Outcome() == DL_DONE ? "done" : "NOT DONE", requests, total,
+               shown ? "shown" : "hidden");
         for (size_t i = 0; i + 1 < phases.size(); ++i) {
             const double took = phases[i + 1].second - phases[i].second;
             printf("  %-15s %8.1f ms  %8.0f stocks/s\n", PhaseName(phases[i].first), took * 1000,
                    took > 0 ? stocks / took : 0.0);
         }
+        const double hostSeconds = static_cast<double>(g_spent.hostMicros.load()) / 1e6;
+        const int answers = std::max(1, g_spent.hostAnswers.load());
+        printf("  where it went: host answers %.1f ms (%d, %.2f ms each); dialog %.1f ms (%.2f ms an answer), of "
+               "it bar-file writes %.1f ms (%d, %.2f ms each); link and waits %.1f ms\n",
+               hostSeconds * 1000, g_spent.hostAnswers.load(), hostSeconds * 1000 / answers,
+               g_spent.dialogSeconds * 1000, g_spent.dialogSeconds * 1000 / answers, g_spent.writeSeconds * 1000,
+               g_spent.writes, g_spent.writes ? g_spent.writeSeconds * 1000 / g_spent.writes : 0.0,
+               (total - hostSeconds - g_spent.dialogSeconds) * 1000);
         // Every listed stock's day file holds the host's bars of the year, byte for byte.
         const std::vector<int> days = fixture::TradingDays(options);
         int checked = 0, differing = 0;
@@ -288,6 +349,7 @@ int main(int argc, char** argv)
         fixture::RemoveFolder(data);
     }
 
+    SetBarFileWriter(nullptr);
     connection.reset();
     HostConnections[0] = nullptr;
     host.Stop();

@@ -354,6 +354,7 @@ void CDownloadDlg::Start()
     m_running = true;
     m_dayPassRan = false;
     m_indexPending = false;
+    m_indexSkipped = false;
     m_position = 0;
     m_outcome = DL_RUNNING;
     m_host.SetDownloadRunning(true);

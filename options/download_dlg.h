@@ -179,6 +179,11 @@ private:
     int m_categoryCount = 0;
     bool m_infoSearching = true;   // plain mode: sizes first; category mode: search before fetch
     bool m_indexPending = false;
+    bool m_indexSkipped = false;   // the index of the list was passed over in this window: it comes last
+    // What the status shows: its step's text, window and when it was drawn (ShowProgress).
+    const char* m_shownFormat = nullptr;
+    DateWindow m_shownWindow;
+    uint64_t m_shownAt = 0;
     int m_infoSource = 0;
     bool m_running = false;
     bool m_dayPassRan = false;

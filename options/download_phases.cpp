@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kDlExtendedDayPeriod = 20;
+// The status and progress bar of a running step are drawn again at most this often.
+constexpr uint64_t kDlProgressRefreshMs = 100;
 // The text of one information category, as the dialog holds it.
 constexpr size_t kDlCategoryTextRoom = 32968;
 
@@ -71,8 +73,19 @@ const std::vector<int>& CDownloadDlg::PhaseList() const
 void CDownloadDlg::ShowProgress(const char* format)
 {
     const int count = static_cast<int>(PhaseList().size());
-    char text[160];
     const DateWindow window = m_phase == PHASE_FIVE_MINUTE ? m_fiveWindow : m_dayWindow;
+    // A new phase, step or window and the list's last entry show at once; in between the status and the
+    // bar are drawn again at most every kDlProgressRefreshMs (drawing them took longer than storing an
+    // answer's bars).
+    const uint64_t now = ::GetTickCount64();
+    const bool sameStage = m_shownFormat && std::strcmp(format, m_shownFormat) == 0 &&
+                           window.from == m_shownWindow.from && window.to == m_shownWindow.to;
+    if (sameStage && m_position + 1 < count && now - m_shownAt < kDlProgressRefreshMs)
+        return;
+    m_shownFormat = format;
+    m_shownWindow = window;
+    m_shownAt = now;
+    char text[160];
     if (m_phase == PHASE_DAY_BARS || m_phase == PHASE_EXT_DAY_BARS || m_phase == PHASE_FIVE_MINUTE)
         std::snprintf(text, sizeof text, format, static_cast<long>(window.from), static_cast<long>(window.to),
                       static_cast<long>(m_position), static_cast<long>(count));
@@ -88,6 +101,8 @@ void CDownloadDlg::BeginPhase(DownloadPhase phase)
     m_phase = phase;
     m_position = 0;
     m_indexPending = false;
+    m_indexSkipped = false;
+    m_shownFormat = nullptr;
     switch (phase) {
     case PHASE_END: return Finish();
     case PHASE_DAY_QUOTES: return RequestDayQuotes();
@@ -189,9 +204,15 @@ void CDownloadDlg::RequestBarsAt()
 {
     const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
     const int size = static_cast<int>(m_lists[list].size());
-    // Stocks without a record are passed over.
+    // Stocks without a record are passed over; an index that leads the list waits for its end as well.
     while (!m_indexPending && m_position < size && !StockAt(list, m_position))
         ++m_position;
+    if (!m_indexPending && m_position == 0 && m_phase != PHASE_EXT_DAY_BARS && size > 1 &&
+        IsCompositeIndex(StockAt(list, 0))) {
+        m_position = 1;
+        m_indexSkipped = true;
+        return RequestBarsAt();
+    }
     if (!m_indexPending && m_position >= size)
         return AfterBarAnswer();
     STOCKRECORD* stock = m_indexPending ? g_StockData->GetStockByIndex(IndexStock()) : StockAt(list, m_position);
@@ -212,6 +233,9 @@ void CDownloadDlg::AfterBarAnswer()
 {
     const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
     const int size = static_cast<int>(m_lists[list].size());
+    // Day and five-minute bars fetch the composite index last in each window (extended day bars keep the
+    // list's order).
+    const bool indexLastPhase = m_phase != PHASE_EXT_DAY_BARS;
     bool indexJustFetched = false;
     if (m_indexPending) {
         m_indexPending = false;
@@ -220,16 +244,22 @@ void CDownloadDlg::AfterBarAnswer()
         indexJustFetched = IsCompositeIndex(StockAt(list, m_position));
         ++m_position;
         // The composite index waits for the end of the list, unless it is the list's last stock.
-        if (m_position < size - 1 && IsCompositeIndex(StockAt(list, m_position)))
+        if (indexLastPhase && m_position < size - 1 && IsCompositeIndex(StockAt(list, m_position))) {
             ++m_position;
+            m_indexSkipped = true;
+        }
         if (m_position < size)
             return RequestBarsAt();
     }
-    const bool indexLast = m_phase != PHASE_EXT_DAY_BARS && ::IsDlgButtonChecked(m_hWnd, IDC_DL_ALL_STOCKS) == BST_CHECKED;
+    // With "all stocks" the index comes at the end of every window; a picked list's index that waited
+    // comes there too.
+    const bool indexLast =
+        indexLastPhase && (::IsDlgButtonChecked(m_hWnd, IDC_DL_ALL_STOCKS) == BST_CHECKED || m_indexSkipped);
     if (indexLast && !indexJustFetched && IndexStock() >= 0) {
         m_indexPending = true;
         return RequestBarsAt();
     }
+    m_indexSkipped = false;
     const bool moreWindows = m_phase == PHASE_DAY_BARS || (m_phase == PHASE_EXT_DAY_BARS && m_choice.day);
     if (moreWindows && NextDayWindow(m_dayWindow, m_dayRange.to)) {
         m_position = 0;

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -210,6 +211,70 @@ TEST_F(DownloadDialog, NineYearsGoInThreeWindowsWithTheIndexLastInEach)
     EXPECT_FALSE(host.running);
     EXPECT_TRUE(TheDownloadFlags().dayBarsFetched);
     EXPECT_EQ(host.finished, std::vector<bool>{true});
+}
+
+// A picked list ("下载所有股票的数据" unticked) that holds the composite index: day and five-minute bars fetch
+// it last in each window and once, wherever the list has it; extended day bars keep the list's order.
+TEST_F(DownloadDialog, APickedListsIndexComesLastOncePerWindowForDayAndFiveMinuteBars)
+{
+    const int index = Index("999999", 1);
+    ASSERT_GE(index, 0);
+    const std::vector<int> three = ThreeStocks();
+    ASSERT_EQ(three.size(), 3u);
+    enum Kind { DAY, FIVE, EXT };
+    const struct {
+        Kind kind;
+        size_t at;   // the index's place in the picked list
+    } cases[] = {{DAY, 0}, {DAY, 1}, {DAY, 2}, {DAY, 3}, {FIVE, 0}, {FIVE, 2}, {FIVE, 3}, {EXT, 1}, {EXT, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", index at " << c.at);
+        link.sent.clear();
+        Open();
+        std::vector<int> list = three;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(c.at), index);
+        Tick(IDC_DL_ALL_STOCKS, false);
+        Tick(IDC_DL_DAY, c.kind == DAY);
+        Tick(IDC_DL_FIVE_MINUTE, c.kind == FIVE);
+        Tick(IDC_DL_EXT_DAY, c.kind == EXT);
+        dialog->SetList(0, c.kind == FIVE ? std::vector<int>() : list);
+        dialog->SetList(1, c.kind == FIVE ? list : std::vector<int>());
+        std::vector<std::array<int, 2>> windows;
+        if (c.kind == FIVE) {
+            dialog->ShowTab(1);
+            dialog->SetDates(20240520, 20240606);
+            windows = {{20240520, 20240606}};
+        } else if (c.kind == DAY) {
+            dialog->SetDates(20190101, 20240606);
+            windows = {{20190101, 20230101}, {20230102, 20240606}};
+        } else {
+            dialog->SetDates(20240101, 20240606);
+            windows = {{20240101, 20240606}};
+        }
+        Press(IDOK);
+        ASSERT_TRUE(dialog->Running());
+        if (c.kind == DAY) {
+            ASSERT_EQ(LastCode(), 4029);
+            Answer({0, 0});
+        }
+        std::vector<std::tuple<std::string, int, int>> asked;
+        for (int guard = 0; guard < 20 && dialog->Running(); ++guard) {
+            ASSERT_EQ(LastCode(), 4040);
+            const std::vector<uint8_t>& body = link.sent.back().body;
+            asked.emplace_back(std::string(reinterpret_cast<const char*>(body.data()) + 4, 6), BodyI32(body, 10),
+                               BodyI32(body, 14));
+            Answer(NoBars());
+        }
+        EXPECT_EQ(dialog->Outcome(), DL_DONE);
+        std::vector<std::tuple<std::string, int, int>> expected;
+        for (const auto& w : windows) {
+            const std::vector<int> order = c.kind == EXT ? list : std::vector<int>{three[0], three[1], three[2], index};
+            for (int s : order)
+                expected.emplace_back(Code(s), w[0], w[1]);
+        }
+        EXPECT_EQ(asked, expected);
+        dialog->DestroyWindow();
+        dialog.reset();
+    }
 }
 
 TEST_F(DownloadDialog, TodayOnlyConvertsTheQuotesAndReplacesTodaysBar)

@@ -11,8 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,12 +27,14 @@
 #include "core/stock_class.h"
 #include "options/download_rules.h"
 #include "res/options_tools_res.h"
+#include "res/ui_dialogs_res.h"
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
+#include "tools/quote_host/info_texts.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace {
@@ -130,6 +138,16 @@ public:
     }
     bool Ok() const { return m_ok; }
     LPARAM Param() const { return reinterpret_cast<LPARAM>(m_at); }
+    bool Write(const T& value)
+    {
+        SIZE_T moved = 0;
+        return m_ok && WriteProcessMemory(m_process, m_at, &value, sizeof(T), &moved) && moved == sizeof(T);
+    }
+    bool Read(T* value)
+    {
+        SIZE_T moved = 0;
+        return m_ok && ReadProcessMemory(m_process, m_at, value, sizeof(T), &moved) && moved == sizeof(T);
+    }
 
 private:
     HANDLE m_process = nullptr;
@@ -180,6 +198,319 @@ struct BarRequestLog {
         return entries;
     }
 };
+
+// Requests of some codes in arrival order, each answered by the host's own handler. One request can be
+// held back (its answer waits until Release) and one answered hostile (a bar length far above the body);
+// each is chosen by a test on the entry before the request is answered.
+class HostWatch {
+public:
+    struct Entry {
+        uint16_t code;
+        int market;
+        std::string stock;
+        int from, to, period;   // 4040 only
+    };
+    using Choice = std::function<bool(const Entry&, size_t number)>;
+
+    HostWatch() : m_release(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~HostWatch()
+    {
+        SetEvent(m_release);
+        CloseHandle(m_release);
+    }
+
+    void Attach(quotehost::CQuoteHost& host, std::initializer_list<uint16_t> codes)
+    {
+        for (uint16_t code : codes) {
+            quotehost::RequestHandler inner = host.HandlerOf(code);
+            host.SetHandler(code, [this, inner](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                                                std::vector<uint8_t>* body) { return Answer(h, request, body, inner); });
+        }
+    }
+    // The next request for which choose holds is held (once).
+    void HoldNext(Choice choose)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ResetEvent(m_release);
+        m_held = false;
+        m_hold = std::move(choose);
+    }
+    bool Held()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_held;
+    }
+    void Release() { SetEvent(m_release); }
+    // The next request for which choose holds gets a hostile answer (once).
+    void HostileNext(Choice choose)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_hostile = std::move(choose);
+    }
+    std::vector<Entry> Taken()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_entries;
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_entries.size();
+    }
+
+private:
+    bool Answer(quotehost::CQuoteHost& h, const quotehost::Request& request, std::vector<uint8_t>* body,
+                const quotehost::RequestHandler& inner)
+    {
+        const bool bars = request.code == 4040;
+        const size_t codeAt = request.code == 707 || request.code == 715 ? 8 : 4;
+        Entry e{request.code, quotehost::RequestU16(request, 2),
+                request.body.size() >= codeAt + 6
+                    ? std::string(reinterpret_cast<const char*>(request.body.data()) + codeAt, 6)
+                    : std::string(),
+                bars ? quotehost::RequestI32(request, 10) : 0, bars ? quotehost::RequestI32(request, 14) : 0,
+                bars ? quotehost::RequestU16(request, 18) : 0};
+        bool hold = false, hostile = false;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_entries.push_back(e);
+            if (m_hold && m_hold(e, m_entries.size() - 1)) {
+                m_hold = nullptr;
+                m_held = hold = true;
+            }
+            if (m_hostile && m_hostile(e, m_entries.size() - 1)) {
+                m_hostile = nullptr;
+                hostile = true;
+            }
+        }
+        if (hold)
+            WaitForSingleObject(m_release, 60000);
+        const bool answered = inner && inner(h, request, body);
+        if (hostile && body->size() >= 6) {
+            const uint32_t big = 0x7FFFFF00;
+            std::memcpy(body->data() + 2, &big, 4);
+        }
+        return answered;
+    }
+
+    std::mutex m_lock;
+    std::vector<Entry> m_entries;
+    Choice m_hold, m_hostile;
+    bool m_held = false;
+    HANDLE m_release;
+};
+
+// The text of a list view cell of the client: the item record and the text buffer live in its memory.
+std::string ClientCellText(DWORD pid, HWND list, int row, int column)
+{
+    struct Cell {
+        LVITEMA item;
+        char text[128];
+    };
+    Cell cell{};
+    RemoteValue<Cell> remote(pid, cell);
+    if (!remote.Ok())
+        return "<no memory>";
+    Cell* at = reinterpret_cast<Cell*>(remote.Param());
+    cell.item.iSubItem = column;
+    cell.item.pszText = at->text;
+    cell.item.cchTextMax = sizeof cell.text;
+    if (!remote.Write(cell))
+        return "<no memory>";
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), remote.Param());
+    if (!remote.Read(&cell))
+        return "<unread>";
+    return std::string(cell.text, strnlen(cell.text, sizeof cell.text));
+}
+
+// Selects a row of a list view of the client (the list tells its owner as a click would).
+bool SelectClientRow(DWORD pid, HWND list, int row)
+{
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    RemoteValue<LVITEMA> remote(pid, item);
+    return remote.Ok() && SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), remote.Param()) != 0;
+}
+
+LRESULT RowCount(HWND list) { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0); }
+
+// "添加股票" of the download dialog's tab: in the stock picker the class of row classRow, its rows for which
+// take holds (by name), then OK. False when the picker did not come, or chose nothing, or did not close.
+bool PickInClient(DWORD pid, HWND download, int classRow, const std::function<bool(int row, const std::string& name)>& take)
+{
+    PostMessageA(download, WM_COMMAND, MAKEWPARAM(IDC_DL_ADD, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(download, IDC_DL_ADD)));
+    HWND picker = WaitForProcessWindow(pid, "#32770", 20000, "选择股票");
+    if (!picker)
+        return false;
+    HWND classes = GetDlgItem(picker, IDC_SELECT_CATEGORIES), stocks = GetDlgItem(picker, IDC_SELECT_STOCKS);
+    if (!SelectClientRow(pid, classes, classRow) || !PumpUntil([&] { return RowCount(stocks) > 0; }, 10000))
+        return false;
+    int chosen = 0;
+    for (int row = 0; row < RowCount(stocks); ++row)
+        if (take(row, ClientCellText(pid, stocks, row, 0)) && SelectClientRow(pid, stocks, row))
+            ++chosen;
+    if (chosen == 0 || !PumpUntil([&] { return SendMessageA(stocks, LVM_GETSELECTEDCOUNT, 0, 0) == chosen; }, 10000))
+        return false;
+    PostMessageA(picker, WM_COMMAND, IDOK, 0);
+    return PumpUntil([&] { return !IsWindow(picker); }, 20000);
+}
+
+// The picker's classes: 上证Ａ股, 深证Ａ股 and 所有指数.
+constexpr int kShanghaiAClass = 0, kShenzhenAClass = 2, kIndexClass = 11;
+
+// Three fixture stocks and the composite index into the current tab's list: the first two Shanghai A
+// shares, the index, the first Shenzhen A share. The codes of the tab's list afterwards.
+std::vector<std::string> PickThreeStocksAndTheIndex(DWORD pid, HWND download, const std::string& indexName)
+{
+    const size_t before = static_cast<size_t>(RowCount(GetDlgItem(download, IDC_DL_LIST)));
+    const bool picked =
+        PickInClient(pid, download, kShanghaiAClass, [](int row, const std::string&) { return row < 2; }) &&
+        PickInClient(pid, download, kIndexClass, [&](int, const std::string& name) { return name == indexName; }) &&
+        PickInClient(pid, download, kShenzhenAClass, [](int row, const std::string&) { return row == 0; });
+    HWND list = GetDlgItem(download, IDC_DL_LIST);
+    std::vector<std::string> codes;
+    if (!picked || !PumpUntil([&] { return static_cast<size_t>(RowCount(list)) == before + 4; }, 10000))
+        return codes;
+    for (int row = 0; row < RowCount(list); ++row)
+        codes.push_back(ClientCellText(pid, list, row, 0));
+    return codes;
+}
+
+// Moves the download dialog's tab strip one tab on, as the arrow key does; true once the tab's tick shows.
+bool NextDownloadTab(HWND download, int tick)
+{
+    HWND tabs = GetDlgItem(download, IDC_DL_TABS);
+    const LRESULT from = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
+    PostMessageA(tabs, WM_KEYDOWN, VK_RIGHT, 1);
+    PostMessageA(tabs, WM_KEYUP, VK_RIGHT, 0xC0000001);
+    return PumpUntil([&] { return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == from + 1; }, 10000) &&
+           PumpUntil([&] { return IsWindowVisible(GetDlgItem(download, tick)) != FALSE; }, 10000);
+}
+
+// Ticks a box of the dialog (posted: a tick may ask something).
+bool TickInClient(HWND dialog, int id)
+{
+    PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+    return PumpUntil([&] { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }, 10000);
+}
+
+// Unticks "下载所有股票的数据" and answers its question with OK: lists 0 and 1 are emptied.
+bool UntickAllStocks(DWORD pid, HWND download)
+{
+    PostMessageA(GetDlgItem(download, IDC_DL_ALL_STOCKS), BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    if (!PumpUntil(
+            [&] {
+                box = WaitForProcessWindow(pid, "#32770", 200);
+                return box && BoxText(box).find("下载部分股票的数据") == 0;
+            },
+            20000))
+        return false;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return PumpUntil([&] { return RowCount(GetDlgItem(download, IDC_DL_LIST)) == 0; }, 20000);
+}
+
+// The bars of a series within [from, to] as one answer of the host gives them: at most 990, the latest.
+std::string HostBarsBetween(const std::vector<BARRECORD>& all, int from, int to,
+                            const std::function<int(const BARRECORD&)>& dateOf)
+{
+    std::vector<BARRECORD> part;
+    for (const BARRECORD& bar : all)
+        if (dateOf(bar) >= from && dateOf(bar) <= to)
+            part.push_back(bar);
+    if (part.size() > 990)
+        part.erase(part.begin(), part.end() - 990);
+    return std::string(reinterpret_cast<const char*>(part.data()), part.size() * sizeof(BARRECORD));
+}
+
+const STOCKRECORD* HostStock(quotehost::CQuoteHost& host, const std::string& code)
+{
+    for (int m = 0; m < 2; ++m)
+        for (const STOCKRECORD& stock : host.Market().market[m].stocks)
+            if (std::string(stock.code, strnlen(stock.code, 6)) == code)
+                return &stock;
+    return nullptr;
+}
+
+std::string StockName(const STOCKRECORD& stock)
+{
+    std::string name(stock.name, strnlen(stock.name, sizeof stock.name));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
+
+// The information text file of a stock under the home.
+std::string InfoTextPath(const std::string& home, int market, const std::string& code)
+{
+    return home + (market == 0 ? "RemoteSZ\\" : "RemoteSH\\") + code + ".Txt";
+}
+
+// Another program asks the client to show a stock (WM_COPYDATA "Command=ChangeCode").
+void ShowStockFromOutside(HWND frame, int market, const std::string& code)
+{
+    std::string text = "ZEXWTST" "Command=ChangeCode&CodeList=" + std::to_string(market) + code + "&from=test";
+    COPYDATASTRUCT data = {};
+    data.cbData = static_cast<DWORD>(text.size() + 1);
+    data.lpData = &text[0];
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 30000, &answer);
+}
+
+// The rich edit of the 个股资料 view (id 211 with the section buttons from 711 beside it).
+HWND TxtViewText(HWND frame)
+{
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumChildWindows(
+        frame,
+        [](HWND window, LPARAM data) -> BOOL {
+            char className[32] = {};
+            GetClassNameA(window, className, sizeof className);
+            if (GetDlgCtrlID(window) == 211 && std::strncmp(className, "RichEdit", 8) == 0 &&
+                GetDlgItem(GetParent(window), 711) != nullptr) {
+                reinterpret_cast<Search*>(data)->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The text the 个股资料 view shows, through the clipboard (the view selects all and copies), without line ends.
+std::string TxtViewShows(HWND text)
+{
+    HWND view = GetParent(text);
+    DWORD_PTR result = 0;
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, 5000, &result);
+    std::string shown;
+    if (!OpenClipboard(nullptr))
+        return shown;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+            shown.assign(bytes, strnlen(bytes, GlobalSize(data)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }), shown.end());
+    return shown;
+}
+
+std::string WithoutLineEnds(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    return text;
+}
 
 // The stocks the download takes with "all stocks": every stock but "003..." of Shenzhen and "609..." of Shanghai.
 bool InAllStocks(const STOCKRECORD& stock)
@@ -286,10 +617,12 @@ TEST(ToolsInTheClient, ANineYearRangeGoesInThreeWindowsWithTheIndexLastOnceInEac
 
 TEST(ToolsInTheClient, TheOfferAtExitConvertsTodayFromTheClosedHostAndClosesAtTheEnd)
 {
+    HostWatch watch;
     OnlineHome online;
     quotehost::Switches switches;
     switches.hostTime = 160000;   // the host's day has closed: the range is today alone, converted from the quotes
     ASSERT_TRUE(online.Make("tools_exit_download", switches)) << online.error;
+    watch.Attach(online.host, {4029});
     WriteText(online.user + "user.ini",
               "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nHasPopTip=1\r\nNotifyDownLoad=1\r\n");
     const int today = online.host.Options().dataDate;
@@ -342,6 +675,8 @@ TEST(ToolsInTheClient, TheOfferAtExitConvertsTodayFromTheClosedHostAndClosesAtTh
         30000))
         << (offer ? BoxText(offer) : std::string("no box"));
     const size_t dayQuotesBefore = Seen(online.host, 4029), barsBefore = Seen(online.host, 4040);
+    // The first answer of today's quotes waits until the dialog, tabs, date pickers and list painted, is taken.
+    watch.HoldNext([](const HostWatch::Entry& e, size_t) { return e.code == 4029; });
     PostMessageA(offer, WM_COMMAND, IDYES, 0);
 
     // The automatic download: today's quotes, then the conversion; at its end the dialog closes and the
@@ -349,17 +684,14 @@ TEST(ToolsInTheClient, TheOfferAtExitConvertsTodayFromTheClosedHostAndClosesAtTh
     HWND download = WaitForProcessWindow(pid, "#32770", 30000, "盘后数据下载");
     ASSERT_NE(download, nullptr);
     HWND dlStatus = GetDlgItem(download, IDC_DL_STATUS);
-    bool pictured = false;
+    EXPECT_TRUE(PumpUntil([&] { return watch.Held(); }, 60000));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ControlText(dlStatus) == "正在下载当天行情数据.." && Painted(download); }, 30000))
+        << ControlText(dlStatus);
+    CaptureWindow(download, "download_exit_client");
+    watch.Release();
     DWORD code = 0;
-    const bool ended = PumpUntil(
-        [&] {
-            if (!pictured && IsWindow(download) && ControlText(dlStatus).rfind("正在", 0) == 0) {
-                pictured = true;
-                CaptureWindow(download, "download_exit_client");
-            }
-            return client.Ended(0, &code);
-        },
-        240000);
+    const bool ended = PumpUntil([&] { return client.Ended(0, &code); }, 240000);
     if (!ended) {
         HWND box = WaitForProcessWindow(pid, "#32770", 1000);
         ADD_FAILURE() << "the client did not close; a window says: " << (box ? BoxText(box) + ControlText(GetDlgItem(box, IDC_DL_STATUS)) : "");
@@ -489,6 +821,276 @@ TEST(ToolsInTheClient, ATinyMonthlyAllowanceClosesTheClientWithoutTheExitQuestio
     }
     // The state file holds this month's counts.
     EXPECT_EQ(ReadText(online.user + "FluxInfo.dat").size(), 24u);
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
+
+// 盘后数据下载 with all four kinds ticked over three fixture stocks and the composite index picked into each
+// tab's list (the index third): the day files hold the host's bars of both day windows, the five-minute
+// files the host's five-minute bars, the index comes last once in each window of day and five-minute bars,
+// today's minute trends are asked in the list's order, the information texts land under the home; a
+// second start without the host shows the downloaded texts in 个股资料.
+TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheTextsReadOffline)
+{
+    HostWatch watch;
+    OnlineHome online;
+    quotehost::Switches switches;
+    switches.hostTime = 160000;      // the host's day has closed: the day range ends today
+    switches.infoSourceCount = 1;    // one information source: no choice to make
+    ASSERT_TRUE(online.Make("tools_four_kinds", switches)) << online.error;
+    // The server information allows five-minute downloads (bit 0x40 of its byte 60).
+    const quotehost::RequestHandler serverInfo = online.host.HandlerOf(13);
+    online.host.SetHandler(13, [serverInfo](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                                            std::vector<uint8_t>* body) {
+        const bool answered = serverInfo && serverInfo(h, request, body);
+        if (answered && body->size() > 60)
+            (*body)[60] |= 0x40;
+        return answered;
+    });
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
+    watch.Attach(online.host, {4040, 1309, 1326, 711, 707, 715});
+    const int today = online.host.Options().dataDate;
+    ASSERT_EQ(today, 20240607);
+    const int dayFrom = 20190607, fiveFrom = 20240531;
+    const int dayWindows[2][2] = {{dayFrom, dayFrom + 40000}, {dayFrom + 40001, today}};
+    const STOCKRECORD* hostIndex = HostStock(online.host, "999999");
+    ASSERT_NE(hostIndex, nullptr);
+    const std::string indexName = StockName(*hostIndex);
+
+    std::vector<std::string> codes;
+    {
+        Client client;
+        HWND frame = LogIn(client, online.home);
+        ASSERT_NE(frame, nullptr);
+        const DWORD pid = client.Id();
+        ASSERT_TRUE(PumpUntil([&] { return online.host.RequestCount() > 20; }, 60000));
+        PostMessageA(frame, WM_COMMAND, 9281, 0);
+        HWND download = WaitForProcessWindow(pid, "#32770", 30000, "盘后数据下载");
+        ASSERT_NE(download, nullptr);
+        ASSERT_TRUE(UntickAllStocks(pid, download));
+
+        // 日线数据: the day tick, nearly five years, the picks.
+        ASSERT_TRUE(TickInClient(download, IDC_DL_DAY));
+        ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_FROM), dayFrom));
+        ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_TO), today));
+        codes = PickThreeStocksAndTheIndex(pid, download, indexName);
+        ASSERT_EQ(codes.size(), 4u);
+        EXPECT_EQ(codes[2], "999999");
+        // 5分钟数据: the five-minute tick, the last week, the same picks.
+        ASSERT_TRUE(NextDownloadTab(download, IDC_DL_FIVE_MINUTE));
+        ASSERT_TRUE(TickInClient(download, IDC_DL_FIVE_MINUTE));
+        ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_FROM), fiveFrom));
+        ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_TO), today));
+        EXPECT_EQ(PickThreeStocksAndTheIndex(pid, download, indexName), codes);
+        // 分时图数据 and 个股资料.
+        ASSERT_TRUE(NextDownloadTab(download, IDC_DL_INTRADAY));
+        ASSERT_TRUE(TickInClient(download, IDC_DL_INTRADAY));
+        EXPECT_EQ(PickThreeStocksAndTheIndex(pid, download, indexName), codes);
+        ASSERT_TRUE(NextDownloadTab(download, IDC_DL_INFO));
+        ASSERT_TRUE(TickInClient(download, IDC_DL_INFO));
+        EXPECT_EQ(PickThreeStocksAndTheIndex(pid, download, indexName), codes);
+
+        // The picture mid-run: the second five-minute request waits until the painted dialog is taken.
+        auto fiveMinuteAsked = std::make_shared<int>(0);
+        watch.HoldNext([fiveMinuteAsked](const HostWatch::Entry& e, size_t) {
+            return e.code == 4040 && e.period == 0 && ++*fiveMinuteAsked == 2;
+        });
+        PostMessageA(download, WM_COMMAND, IDOK, 0);
+        HWND dlStatus = GetDlgItem(download, IDC_DL_STATUS);
+        EXPECT_TRUE(PumpUntil([&] { return watch.Held(); }, 120000)) << ControlText(dlStatus);
+        EXPECT_TRUE(PumpUntil(
+            [&] { return ControlText(dlStatus).rfind("正在下载5分钟数据..[", 0) == 0 && Painted(download); }, 30000))
+            << ControlText(dlStatus);
+        CaptureWindow(download, "download_four_kinds_client");
+        watch.Release();
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::string text = ControlText(dlStatus);
+                return text == "下载完毕." || text == "下载失败." || text.find("日期") != std::string::npos;
+            },
+            240000))
+            << ControlText(dlStatus);
+        EXPECT_EQ(ControlText(dlStatus), "下载完毕.");
+        PostMessageA(download, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(download); }, 20000));
+        DWORD code = 0;
+        CloseAnsweringBoxes(client, frame, &code);
+    }
+    ASSERT_EQ(codes.size(), 4u);
+
+    // The requests: day bars by window, then five-minute bars, the index last and once in each; the minute
+    // trends and the information sizes in the list's order.
+    const std::vector<std::string> indexLast = {codes[0], codes[1], codes[3], codes[2]};
+    std::vector<std::tuple<std::string, int, int, int>> bars, expectedBars;
+    std::vector<std::string> trends, sizes;
+    const std::set<std::string> picked(codes.begin(), codes.end());
+    for (const HostWatch::Entry& e : watch.Taken()) {
+        if (e.code == 4040)
+            bars.emplace_back(e.stock, e.from, e.to, e.period);
+        else if ((e.code == 1309 || e.code == 1326) && picked.count(e.stock))
+            trends.push_back(e.stock);
+        else if (e.code == 711)
+            sizes.push_back(e.stock);
+    }
+    for (const auto& window : dayWindows)
+        for (const std::string& c : indexLast)
+            expectedBars.emplace_back(c, window[0], window[1], 4);
+    for (const std::string& c : indexLast)
+        expectedBars.emplace_back(c, fiveFrom, today, 0);
+    EXPECT_EQ(bars, expectedBars);
+    EXPECT_EQ(trends, codes);
+    EXPECT_EQ(sizes, codes);
+
+    // The files hold the host's bars and texts.
+    const fixture::Options& options = online.host.Options();
+    const std::vector<int> days = fixture::TradingDays(options);
+    for (const std::string& c : codes) {
+        const STOCKRECORD* stock = HostStock(online.host, c);
+        ASSERT_NE(stock, nullptr) << c;
+        const int market = stock->market;
+        const std::vector<BARRECORD> dayBars =
+            fixture::StockDayBars(*stock, days, fixture::StockEvents(*stock, days, options), options);
+        std::string expected;
+        for (const auto& window : dayWindows)
+            expected += HostBarsBetween(dayBars, window[0], window[1], [](const BARRECORD& b) { return static_cast<int>(b.date); });
+        const std::string dayFile = ReadText(DayFilePath(online.home, market, c));
+        EXPECT_FALSE(dayFile.empty()) << c;
+        EXPECT_TRUE(dayFile == expected) << "the day file of " << c << " differs from the host's bars";
+        const char* prefix = market == 0 ? "sz" : "sh";
+        const std::string fiveFile =
+            ReadText(fixture::DataFolderOf(online.home) + prefix + "\\fzline\\" + prefix + c + ".lc5");
+        const std::string fiveExpected = HostBarsBetween(
+            fixture::StockFiveMinuteBars(*stock, options), fiveFrom, today, [&](const BARRECORD& b) {
+                const int monthDay = b.time.monthDay;
+                return (today / 10000 - (monthDay > today % 10000 ? 1 : 0)) * 10000 + monthDay;
+            });
+        if (c != "999999") {
+            EXPECT_FALSE(fiveFile.empty()) << c;
+        }
+        EXPECT_TRUE(fiveFile == fiveExpected) << "the five-minute file of " << c << " differs from the host's bars";
+        EXPECT_EQ(ReadText(InfoTextPath(online.home, market, c)), standin_info::StockText(c)) << c;
+    }
+
+    // Without the host, 个股资料 shows the downloaded text of a Shanghai and of a Shenzhen stock.
+    online.host.Stop();
+    {
+        Client client;
+        HWND frame = StartClientOffline(client, online.home);
+        ASSERT_NE(frame, nullptr);
+        for (const std::string& c : {codes[0], codes[3]}) {
+            const STOCKRECORD* stock = HostStock(online.host, c);
+            ShowStockFromOutside(frame, stock->market, c);
+            PostMessageA(frame, WM_COMMAND, 622, 0);
+            HWND text = nullptr;
+            ASSERT_TRUE(PumpUntil([&] { return (text = TxtViewText(frame)) != nullptr; }, 60000)) << "no 个股资料 view";
+            const std::string wanted = WithoutLineEnds(standin_info::StockText(c));
+            EXPECT_TRUE(PumpUntil([&] { return TxtViewShows(text) == wanted; }, 30000))
+                << c << " shows: " << TxtViewShows(text).substr(0, 120);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
+        CaptureWindow(frame, "download_texts_offline_client");
+        DWORD code = 0;
+        CloseAnsweringBoxes(client, frame, &code);
+    }
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
+
+// 取消下载 while an answer is still out stops the chain; that answer, when it comes, is ignored (no file, no
+// next request), and a new start runs. A hostile bar answer (a length far above its body) ends that run
+// with "下载失败." and leaves the dialog open, ready to start again.
+TEST(ToolsInTheClient, ACancelIgnoresTheLateAnswerAndAHostileBarAnswerFailsWithTheDialogOpen)
+{
+    HostWatch watch;
+    OnlineHome online;
+    quotehost::Switches switches;
+    switches.hostTime = 160000;
+    ASSERT_TRUE(online.Make("tools_cancel_fail", switches)) << online.error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+    watch.Attach(online.host, {4040});
+    const int today = online.host.Options().dataDate;
+    const STOCKRECORD* hostIndex = HostStock(online.host, "999999");
+    ASSERT_NE(hostIndex, nullptr);
+
+    Client client;
+    HWND frame = LogIn(client, online.home);
+    ASSERT_NE(frame, nullptr);
+    const DWORD pid = client.Id();
+    ASSERT_TRUE(PumpUntil([&] { return online.host.RequestCount() > 20; }, 60000));
+    PostMessageA(frame, WM_COMMAND, 9281, 0);
+    HWND download = WaitForProcessWindow(pid, "#32770", 30000, "盘后数据下载");
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(UntickAllStocks(pid, download));
+    ASSERT_TRUE(TickInClient(download, IDC_DL_DAY));
+    ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_FROM), 20240102));
+    ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_TO), today));
+    const std::vector<std::string> codes = PickThreeStocksAndTheIndex(pid, download, StockName(*hostIndex));
+    ASSERT_EQ(codes.size(), 4u);
+    auto dayFile = [&](const std::string& c) {
+        return DayFilePath(online.home, HostStock(online.host, c)->market, c);
+    };
+    HWND dlStatus = GetDlgItem(download, IDC_DL_STATUS);
+    auto ask = [&](const char* text) {
+        HWND box = nullptr;
+        return PumpUntil(
+                   [&] {
+                       box = WaitForProcessWindow(pid, "#32770", 200);
+                       return box && box != download && BoxText(box) == text;
+                   },
+                   20000) &&
+               PostMessageA(box, WM_COMMAND, IDOK, 0);
+    };
+
+    // The second stock's answer is held; 取消下载 and OK stop the download.
+    const std::string second = codes[1];
+    const std::string secondBefore = ReadText(dayFile(second));
+    watch.HoldNext([second](const HostWatch::Entry& e, size_t) { return e.stock == second; });
+    PostMessageA(download, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return watch.Held(); }, 60000)) << ControlText(dlStatus);
+    PostMessageA(download, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(ask("你确定取消下载吗？"));
+    EXPECT_TRUE(PumpUntil([&] { return ControlText(dlStatus) == "下载被取消."; }, 20000)) << ControlText(dlStatus);
+    EXPECT_EQ(ControlText(GetDlgItem(download, IDOK)), "开始下载");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(download, IDCANCEL)));
+
+    // The held answer goes out; then a new start, whose first bar request is held in turn. Its quotes'
+    // answer came after the late one on the link, so the client has handled the late one by then.
+    const size_t asked = watch.Count();
+    watch.Release();
+    ASSERT_TRUE(PumpUntil([&] { return Seen(online.host, 4040) == asked && watch.Count() == asked; }, 20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::vector<uint16_t> sent = online.host.AnsweredCodes();
+            return static_cast<size_t>(std::count(sent.begin(), sent.end(), 4040)) == asked;
+        },
+        20000));
+    watch.HoldNext([](const HostWatch::Entry&, size_t) { return true; });
+    PostMessageA(download, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return watch.Held(); }, 60000)) << ControlText(dlStatus);
+    const std::vector<HostWatch::Entry> restart = watch.Taken();
+    ASSERT_EQ(restart.size(), asked + 1) << "the cancelled download asked on";
+    EXPECT_EQ(restart[asked].stock, codes[0]);
+    EXPECT_EQ(ReadText(dayFile(second)), secondBefore) << "the late answer was stored";
+    EXPECT_EQ(ControlText(dlStatus).rfind("正在下载日线数据..[", 0), 0u) << ControlText(dlStatus);
+
+    // The second stock's answer of this run is hostile: "下载失败.", the dialog open and idle.
+    watch.HostileNext([second](const HostWatch::Entry& e, size_t) { return e.stock == second; });
+    watch.Release();
+    EXPECT_TRUE(PumpUntil([&] { return ControlText(dlStatus) == "下载失败."; }, 60000)) << ControlText(dlStatus);
+    RedrawWindow(download, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(download); }, 20000));
+    CaptureWindow(download, "download_failed_client");
+    EXPECT_TRUE(IsWindow(download) && IsWindowVisible(download));
+    EXPECT_EQ(ControlText(GetDlgItem(download, IDOK)), "开始下载");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(download, IDCANCEL)));
+    EXPECT_EQ(watch.Count(), asked + 2) << "the failed download asked on";
+    EXPECT_EQ(ReadText(dayFile(second)), secondBefore) << "the hostile answer was stored";
+    // 关闭 closes it.
+    PostMessageA(download, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(download); }, 20000));
+    DWORD code = 0;
+    CloseAnsweringBoxes(client, frame, &code);
     online.host.Stop();
     WSACleanup();
     fixture::RemoveFolder(online.home);

@@ -98,6 +98,13 @@ void CQuoteHost::SetHandler(uint16_t code, RequestHandler handler)
     m_handlers[code] = std::move(handler);
 }
 
+RequestHandler CQuoteHost::HandlerOf(uint16_t code)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_handlers.find(code);
+    return found == m_handlers.end() ? RequestHandler() : found->second;
+}
+
 std::vector<uint16_t> CQuoteHost::SeenCodes()
 {
     std::lock_guard<std::mutex> lock(m_lock);

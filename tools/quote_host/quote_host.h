@@ -158,6 +158,8 @@ public:
     void SetSwitches(const Switches& switches);
     Switches GetSwitches();
     void SetHandler(uint16_t code, RequestHandler handler);
+    // The handler of a code (empty when none): tests wrap it to watch, hold or bend its answers.
+    RequestHandler HandlerOf(uint16_t code);
 
     // The market the answers are built from.
     const fixture::MarketData& Market() const { return m_market; }
