@@ -244,9 +244,10 @@ TEST(KLineLinesInTheClient, DISABLED_TheCompositeKLinePageShowsItsBars) {
     fixture::RemoveFolder(online.home);
 }
 
-// Held out: the custom layout's K-line unit (and its quote panel) draws nothing in the running client, not
-// even its legends, while the composite page's chart loads (screens\\kline_bars_client_layout.bmp).
-TEST(KLineLinesInTheClient, DISABLED_TheLayoutsKLineUnitShowsItsBars) {
+// A custom layout's K-line unit shows its bars in the running client. The layout names no stock for its
+// groups and the default codes are not in the host's table: the groups take the stocks at index 100 up (the
+// unit once stayed without a stock and drew nothing, not even its legends; so did the quote panel).
+TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_layout_client", quotehost::Switches())) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
@@ -264,7 +265,7 @@ TEST(KLineLinesInTheClient, DISABLED_TheLayoutsKLineUnitShowsItsBars) {
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
     PostMessageA(frame, WM_COMMAND, kFirstLayout, 0);
     HWND layout = WaitForChart(mdi, "定制版面-", 600);
-    if (layout == nullptr) CaptureWindow(frame, "kline_bars_client_layout");
+    CaptureWindow(frame, "kline_bars_client_layout");
     EXPECT_NE(layout, nullptr) << "the layout's K-line unit did not show its bars: " << Caption(ActiveChild(mdi));
     DWORD code = 1;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
