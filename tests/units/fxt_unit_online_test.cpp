@@ -330,6 +330,38 @@ TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
     EXPECT_EQ(unit->HeldBars(), held);
 }
 
+// A chart asked to load while a page refresh waited parked asks its bars at the host's next refresh tick
+// once the slot has moved on (a composite page opened at that moment stayed without bars).
+TEST_F(KLineOnline, ALoadIgnoredWhileAPageRefreshWasParkedIsMadeAtTheNextRefreshTick) {
+    CFxtUnit* unit = OpenLayout();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    CSendQueue& queue = link.connection->Queue();
+    const RequestTag page{0, 10, 1};
+    STOCKRECORD* shown = market.Record(unit->Stock());
+    ASSERT_NE(shown, nullptr);
+    link.codec.RequestQuote(page, shown);
+    link.codec.RequestQuote(page, shown);
+    ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
+    EXPECT_EQ(unit->ProcessMsg(UM_REQUESTDATA, 0, 0), 0);
+    // Still parked at the tick: the chart waits on.
+    unit->ProcessMsg(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
+    EXPECT_FALSE(unit->Waiting());
+
+    queue.OnPageAnswer(1);
+    ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
+    unit->ProcessMsg(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_FREE);   // the load freed the slot and asked its bars
+    ASSERT_TRUE(Loaded(unit));
+    // Made once: a later tick asks nothing.
+    const size_t seen = link.SeenCount();
+    link.codec.RequestQuote(page, shown);
+    unit->ProcessMsg(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
+    EXPECT_EQ(link.SeenCount(), seen);
+}
+
 // The stand-in extended host on the extended link (HostConnections[1]), as the login leaves it: its
 // instruments loaded into the stock table and the extended markets switched on.
 class ExtHostOnline {
