@@ -138,6 +138,9 @@ public:
     // The stocks subscribed to pushes: the page's stocks, or the current stock with its warrant's share.
     std::vector<short> PushStocks() const;
     void RequestPushList();
+    // A page answer of the quote grid (answer type 10 or 11) that reaches this view as the active one lets
+    // the page request parked behind it go out, as the grid does; then the unit host's answers.
+    void TakeAnswer(const HostAnswer& answer) override;
     // The big-order panel counts from the last price on: it is reset and the subscription renewed.
     void RenewBigOrderPush();
     // Keypad + and Shift+keypad +: the next or previous side tab of the chart pages.

@@ -188,6 +188,17 @@ void CComView::OnHostTimer(UINT id, const HostTimerState& state) {
     }
 }
 
+void CComView::TakeAnswer(const HostAnswer& answer) {
+    const ReplyHeader& header = answer.header;
+    // The grid's page answers come to the active view. Taken by nobody, they would leave the page request
+    // parked behind them for good, and a K-line chart loads nothing while one is parked.
+    const bool pageAnswer = header.answerType == kPageRefreshAnswerType || header.answerType == kExtPageRefreshAnswerType;
+    if (pageAnswer && header.priority != 2 && (answer.kind == kQuoteHost || answer.kind == kExtMarketHost) &&
+        HostConnections[answer.kind] != nullptr)
+        HostConnections[answer.kind]->Queue().OnPageAnswer(header.priority);
+    CUnitView::TakeAnswer(answer);
+}
+
 std::vector<short> CComView::PushStocks() const {
     std::vector<short> stocks;
     auto add = [&](int stock) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "framework/app.h"
+#include "tests/harness/test_files.h"
 #include "tests/units/com_view2_fixture.h"
 #include "units/com_view2.h"
 #include "units/kline/fxt_unit.h"
@@ -132,6 +133,33 @@ TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
         EXPECT_EQ(r.bottom, before[s].bottom) << s;
     }
     EXPECT_EQ(view->LoadLayout("MISSING"), 0);
+}
+
+// A layout file that names no stock for its groups (or one the table does not hold) opens on the stocks at
+// index 100-103: its K-line chart and quote panel show a stock instead of an empty frame.
+TEST_F(ComView2Test, GroupsWhoseStockCannotBeFoundShowTheStocksAtIndex100Up) {
+    const std::string known = market.Session().StockData().GetStockByIndex(7)->code;
+    const int knownMarket = GetStockMarket(market.Session().StockData().GetStockByIndex(7));
+    ::CreateDirectoryA((market.UserPath() + "PAD").c_str(), nullptr);
+    WriteText(market.UserPath() + "PAD\\NOCODES.sp",
+              "[DEAFULTGP]\r\nName=nocodes\r\nUnitNum=3\r\nGPSetCode_Code2=1_ZZ0000\r\nGPSetCode_Code4=" +
+                  std::to_string(knownMarket) + "_" + known +
+                  "\r\n[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\n"
+                  "SplitRatio=100\r\nShowGpNo=1\r\n[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\n"
+                  "HowToSplit=1\r\nSplitRatio=30\r\nShowGpNo=2\r\n[STEP2]\r\nSplitWhich=1\r\nUnitType=HQ_UNIT\r\n"
+                  "UnitStyle=ZST_BIG\r\nHowToSplit=-1\r\nSplitRatio=50\r\nShowGpNo=4\r\n");
+    ASSERT_GE(market.Session().StockData().GetMarketStockCount(0), 104);
+    ASSERT_EQ(market.Session().StockData().GetStockIndex("600800", 1), NO_STOCK);
+    ASSERT_EQ(market.Session().StockData().GetStockIndex("ZZ0000", 1), NO_STOCK);
+    ASSERT_EQ(view->LoadLayout("NOCODES"), 1);
+    view->LayoutAll(1);
+    EXPECT_EQ(view->GroupStock(0), 100);   // no code: the default 1_600800 is not in the table
+    EXPECT_EQ(view->GroupStock(1), 101);   // a code the table does not hold
+    EXPECT_EQ(view->GroupStock(2), 102);
+    EXPECT_EQ(view->GroupStock(3), 7);
+    EXPECT_EQ(StockOf(0), 100);
+    EXPECT_EQ(StockOf(1), 101);
+    EXPECT_EQ(StockOf(2), 7);
 }
 
 TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {

@@ -207,9 +207,10 @@ HWND WaitForDialog(DWORD pid, const char* caption) {
 // The chart loads in the running client: the composite view's K-line page shows its bars while the view's
 // quote pushes go on (a push once took the view a new tag, and the bars' answer that came after it was
 // dropped). Then a custom layout with a K-line unit is opened; its bars are checked by the next test.
-// Held out: in a clean-clone run the page stayed without bars for 90 s and the host saw no bar request at all
-// (the view was "组合图-" and the stock), where warm runs passed; why the request was never made is not known yet.
-TEST(KLineLinesInTheClient, DISABLED_TheCompositeKLinePageShowsItsBars) {
+// The page is opened while the quote grid's page refresh may wait parked behind one in flight (one run in two
+// or three here): the grid's answer then comes to the composite view, which lets the parked request go, and
+// the chart makes its ignored load at the next refresh tick (it once stayed without bars for good).
+TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_bars_client", quotehost::Switches())) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
@@ -244,9 +245,10 @@ TEST(KLineLinesInTheClient, DISABLED_TheCompositeKLinePageShowsItsBars) {
     fixture::RemoveFolder(online.home);
 }
 
-// Held out: the custom layout's K-line unit (and its quote panel) draws nothing in the running client, not
-// even its legends, while the composite page's chart loads (screens\\kline_bars_client_layout.bmp).
-TEST(KLineLinesInTheClient, DISABLED_TheLayoutsKLineUnitShowsItsBars) {
+// A custom layout's K-line unit shows its bars in the running client. The layout names no stock for its
+// groups and the default codes are not in the host's table: the groups take the stocks at index 100 up (the
+// unit once stayed without a stock and drew nothing, not even its legends; so did the quote panel).
+TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_layout_client", quotehost::Switches())) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
@@ -264,7 +266,7 @@ TEST(KLineLinesInTheClient, DISABLED_TheLayoutsKLineUnitShowsItsBars) {
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
     PostMessageA(frame, WM_COMMAND, kFirstLayout, 0);
     HWND layout = WaitForChart(mdi, "定制版面-", 600);
-    if (layout == nullptr) CaptureWindow(frame, "kline_bars_client_layout");
+    CaptureWindow(frame, "kline_bars_client_layout");
     EXPECT_NE(layout, nullptr) << "the layout's K-line unit did not show its bars: " << Caption(ActiveChild(mdi));
     DWORD code = 1;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));

@@ -15,6 +15,8 @@
 #include "net/ext_codec.h"
 #include "net/request_id.h"
 #include "net/send_queue.h"
+#include "net/window_ids.h"
+#include "net/host_answer.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/units/fxt_unit_harness.h"
@@ -328,6 +330,47 @@ TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
     // The batch comes (from the host, or at once from the day bars the first load left in the cache).
     ASSERT_TRUE(Loaded(unit));
     EXPECT_EQ(unit->HeldBars(), held);
+}
+
+// A composite page opened while a page refresh of the quote grid waited parked: its chart's load is ignored.
+// The grid's answer to the page in flight comes to the composite view (the active view now), which lets the
+// parked request go as the grid does; at the next refresh tick the chart asks its bars (the page once stayed
+// without bars for good: nobody took the grid's answer, and nothing asked again).
+TEST_F(KLineOnline, ACompositePageOpenedWhileAPageRefreshWasParkedLoadsAfterTheGridsAnswer) {
+    CSendQueue& queue = link.connection->Queue();
+    const int stock = market.FirstStock(1);
+    ASSERT_GE(stock, 0);
+    const RequestTag page{0, kPageRefreshAnswerType, 1};
+    STOCKRECORD* shown = market.Record(stock);
+    ASSERT_NE(shown, nullptr);
+    link.codec.RequestQuote(page, shown);
+    link.codec.RequestQuote(page, shown);
+    ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
+    CFxtUnit* unit = OpenKLinePage(stock);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->ProcessMsg(UM_REQUESTDATA, 0, 0), 0);
+    // Still parked at the tick: the chart waits on.
+    unit->ProcessMsg(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
+    EXPECT_FALSE(unit->Loaded());
+
+    // The grid's answer, as the frame hands it to the active view.
+    HostAnswer gridAnswer;
+    gridAnswer.kind = kQuoteHost;
+    gridAnswer.header.answerType = kPageRefreshAnswerType;
+    gridAnswer.header.priority = 1;
+    uint16_t counter = 0;
+    gridAnswer.header.requestId = MakeRequestId(&counter, WID_QUOTE_TABLE);
+    composite->TakeAnswer(gridAnswer);
+    ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
+    unit->ProcessMsg(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_FREE);   // the load freed the slot and asked its bars
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_GT(unit->HeldBars(), 0);
+    // Made once: a later tick loads nothing again (the slot a new page takes stays in flight).
+    link.codec.RequestQuote(page, shown);
+    unit->ProcessMsg(WM_TIMER, kRefreshTimer1, 0);
+    EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
 }
 
 // The stand-in extended host on the extended link (HostConnections[1]), as the login leaves it: its

@@ -149,6 +149,7 @@ public:
     int ReadData(bool answer, const HostAnswer* hostAnswer = nullptr);
     // UM_REQUESTDATA.
     int OnRequestData(WPARAM wParam);
+    void OnRefreshTick();
     // A bar answer (sub-kinds 0, 1, 6, 7).
     void OnBarAnswer(const HostAnswer& answer);
     // Zooming out reached the oldest held bar: the next older batch when there is one. True when asked.
@@ -422,6 +423,9 @@ private:
     bool m_loaded = false;
     bool m_waiting = false;
     bool m_exhausted = false;
+    // A load asked while a page refresh of the quote table waited parked (its wParam), made at the host's
+    // next refresh tick once the slot has moved on; -1 none.
+    int m_deferredLoad = -1;
     bool m_firstLoadDone = false;
     int m_autoOverlayRefreshes = 0;
     int m_signalRestores = 0;

@@ -91,7 +91,11 @@ int CFxtUnit::OnRequestData(WPARAM wParam) {
     if (record == nullptr) return 0;
     // While a page refresh of the quote table waits parked behind another, the chart does not load.
     CHostConnection* quotes = HostConnections[kQuoteHost];
-    if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) return 0;
+    if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) {
+        m_deferredLoad = static_cast<int>(wParam);
+        return 0;
+    }
+    m_deferredLoad = -1;
     if (!Online()) {
         m_loaded = true;
         ReadData(true);
@@ -131,6 +135,16 @@ void CFxtUnit::OnBarAnswer(const HostAnswer& answer) {
     m_zoomCount = m_zoomCount > 0 ? m_barCount + kEmptyRightSlots : m_initialZoomCount + 2;
     m_layoutStale = 1;
     RereadQuoteAndUpdate(false);
+    Paint();
+}
+
+// The host's refresh tick: a load that came while the page refresh was parked is made now, once the slot has
+// moved on (else a chart opened at that moment would never ask its bars).
+void CFxtUnit::OnRefreshTick() {
+    if (m_deferredLoad < 0) return;
+    CHostConnection* quotes = HostConnections[kQuoteHost];
+    if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) return;
+    OnRequestData(static_cast<WPARAM>(m_deferredLoad));
     Paint();
 }
 

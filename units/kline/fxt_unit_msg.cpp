@@ -223,6 +223,8 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         if (OnChar(wParam)) return 1;
         break;
     case WM_TIMER:
+        OnRefreshTick();
+        return 1;
     case 1141:
         return 1;
     case WM_MOUSEMOVE:
