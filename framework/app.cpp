@@ -123,6 +123,19 @@ BOOL CWinThread::OnIdle(LONG count)
     if (count <= 0) {
         // Bars and other command-state displays of the main window refresh themselves now.
         if (m_pMainWnd && m_pMainWnd->m_hWnd && ::IsWindowVisible(m_pMainWnd->m_hWnd)) {
+            // Under Wine each question to the MDI client goes through the system's message calls, and every
+            // button's state is routed through the active child: the pass asks once.
+            FwThreadState& state = FwGetThreadState();
+            state.keepActiveChildren = true;
+            state.activeChildren.clear();
+            struct EndOfPass {
+                FwThreadState& state;
+                ~EndOfPass()
+                {
+                    state.keepActiveChildren = true;
+                    state.activeChildren.clear();
+                }
+            } endOfPass{state};
             m_pMainWnd->SendMessage(FW_WM_IDLEUPDATECMDUI, TRUE, 0);
             // Only the library's own windows have command states to refresh; the plain controls are
             // not asked (a skinned control may repaint on any message it gets).

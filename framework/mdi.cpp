@@ -5,6 +5,7 @@
 #include "framework/doctemplate.h"
 #include "framework/document.h"
 #include "framework/seams.h"
+#include "framework/threadstate.h"
 #include "framework/view.h"
 
 FW_IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
@@ -67,9 +68,19 @@ LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const
 {
     BOOL max = FALSE;
-    HWND h = m_hWndMDIClient ? reinterpret_cast<HWND>(::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0,
-                                                                      reinterpret_cast<LPARAM>(&max)))
-                             : nullptr;
+    HWND h = nullptr;
+    FwThreadState& state = FwGetThreadState();
+    const FwThreadState::ActiveChild* kept = nullptr;
+    if (state.keepActiveChildren)
+        for (const FwThreadState::ActiveChild& c : state.activeChildren)
+            if (c.client == m_hWndMDIClient) kept = &c;
+    if (kept) {
+        h = kept->child;
+        max = kept->maximized;
+    } else if (m_hWndMDIClient) {
+        h = reinterpret_cast<HWND>(::SendMessageA(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&max)));
+        if (state.keepActiveChildren) state.activeChildren.push_back({m_hWndMDIClient, h, max});
+    }
     if (maximized) *maximized = h ? max : FALSE;
     return h ? dynamic_cast<CMDIChildWnd*>(FromHandlePermanent(h)) : nullptr;
 }

@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <vector>
+
 #include "framework/handlemap.h"
 
 class CWnd;
@@ -47,6 +49,15 @@ struct FwThreadState {
     CWinThread* thread = nullptr;
     HMENU trackedPopup = nullptr;
     CWnd* socketWindow = nullptr;  // made by the first asynchronous socket of the thread
+    // While an idle pass refreshes the command states of the bars, each MDI client is asked its active child
+    // once (every button's state is routed through that child): see CWinThread::OnIdle.
+    struct ActiveChild {
+        HWND client;
+        HWND child;
+        BOOL maximized;
+    };
+    bool keepActiveChildren = false;
+    std::vector<ActiveChild> activeChildren;
 };
 
 FwThreadState& FwGetThreadState();

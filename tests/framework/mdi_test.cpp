@@ -10,6 +10,7 @@
 
 #include "framework/framework.h"
 #include "framework/mdi.h"
+#include "framework/toolbar.h"
 #include "frame_test_res.h"
 #include "test_support.h"
 
@@ -279,6 +280,49 @@ TEST_F(MdiTest, ClosingTheMainFrameClosesEveryChildAndDocument)
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EXPECT_EQ(g_grid->GetDocuments().size(), 0u);
     EXPECT_EQ(g_text->GetDocuments().size(), 0u);
+}
+
+// The bars' idle pass asks the MDI client its active child once, however many buttons route their states
+// through it; the next pass asks again and follows the child opened between them.
+int g_activeQuestions = 0;
+WNDPROC g_clientProc = nullptr;
+LRESULT CALLBACK CountingClientProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MDIGETACTIVE) ++g_activeQuestions;
+    return ::CallWindowProcA(g_clientProc, wnd, message, wParam, lParam);
+}
+
+TEST_F(MdiTest, TheIdlePassAsksTheActiveChildOnceForAllButtons)
+{
+    CToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(main));
+    const UINT ids[] = {ID_CMD_VIEW, ID_CMD_DOC, ID_CMD_CHILD, ID_CMD_MAIN, ID_CMD_APP, ID_CMD_NONE};
+    ASSERT_TRUE(bar.SetButtons(ids, 6));
+    main->RecalcLayout();
+    auto enabled = [&bar](UINT id) {
+        return (::SendMessageA(bar.m_hWnd, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;
+    };
+    g_clientProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(main->m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingClientProc)));
+    g_activeQuestions = 0;
+    theApp.OnIdle(0);
+    EXPECT_EQ(g_activeQuestions, 1);
+    EXPECT_FALSE(enabled(ID_CMD_VIEW));   // no child: no view answers
+    EXPECT_TRUE(enabled(ID_CMD_MAIN));
+    EXPECT_FALSE(enabled(ID_CMD_NONE));
+
+    ASSERT_NE(g_grid->OpenDocumentFile(nullptr), nullptr);
+    g_activeQuestions = 0;
+    theApp.OnIdle(0);
+    EXPECT_EQ(g_activeQuestions, 1);
+    EXPECT_TRUE(enabled(ID_CMD_VIEW));    // the child opened since the last pass
+    EXPECT_TRUE(enabled(ID_CMD_DOC));
+    // Outside the pass every question goes to the client.
+    main->MDIGetActive();
+    main->MDIGetActive();
+    EXPECT_EQ(g_activeQuestions, 3);
+    ::SetWindowLongPtrA(main->m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_clientProc));
+    bar.DestroyWindow();
 }
 
 }  // namespace
