@@ -132,7 +132,7 @@ BOOL CWinThread::OnIdle(LONG count)
                 FwThreadState& state;
                 ~EndOfPass()
                 {
-                    state.keepActiveChildren = true;
+                    state.keepActiveChildren = false;
                     state.activeChildren.clear();
                 }
             } endOfPass{state};

@@ -285,11 +285,12 @@ TEST_F(MdiTest, ClosingTheMainFrameClosesEveryChildAndDocument)
 // The bars' idle pass asks the MDI client its active child once, however many buttons route their states
 // through it; the next pass asks again and follows the child opened between them.
 int g_activeQuestions = 0;
-WNDPROC g_clientProc = nullptr;
-LRESULT CALLBACK CountingClientProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
+HWND g_client = nullptr;
+LRESULT CALLBACK CountActiveQuestions(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_MDIGETACTIVE) ++g_activeQuestions;
-    return ::CallWindowProcA(g_clientProc, wnd, message, wParam, lParam);
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->hwnd == g_client && call->message == WM_MDIGETACTIVE) ++g_activeQuestions;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 TEST_F(MdiTest, TheIdlePassAsksTheActiveChildOnceForAllButtons)
@@ -302,8 +303,14 @@ TEST_F(MdiTest, TheIdlePassAsksTheActiveChildOnceForAllButtons)
     auto enabled = [&bar](UINT id) {
         return (::SendMessageA(bar.m_hWnd, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0;
     };
-    g_clientProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(main->m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingClientProc)));
+    // Every message sent to the client passes the thread's hook first.
+    g_client = main->m_hWndMDIClient;
+    HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, &CountActiveQuestions, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    struct Unhook {
+        HHOOK hook;
+        ~Unhook() { ::UnhookWindowsHookEx(hook); }
+    } unhook{hook};
     g_activeQuestions = 0;
     theApp.OnIdle(0);
     EXPECT_EQ(g_activeQuestions, 1);
@@ -321,7 +328,6 @@ TEST_F(MdiTest, TheIdlePassAsksTheActiveChildOnceForAllButtons)
     main->MDIGetActive();
     main->MDIGetActive();
     EXPECT_EQ(g_activeQuestions, 3);
-    ::SetWindowLongPtrA(main->m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_clientProc));
     bar.DestroyWindow();
 }
 
