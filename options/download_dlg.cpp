@@ -351,6 +351,7 @@ void CDownloadDlg::Start()
     m_infoWanted.assign(m_lists[3].size(), 1);
     m_infoAnnouncedSizes.assign(m_lists[3].size(), 0);
     m_infoOffset = 0;
+    m_barErrors = BarFileErrors();
     m_running = true;
     m_dayPassRan = false;
     m_indexPending = false;
@@ -400,6 +401,16 @@ void CDownloadDlg::Stop(DownloadOutcome outcome, const char* status)
     EnableForRun(false);
     SetStatus(status);
     m_progress.SetPos(0);
+    ReportBarErrors();
+}
+
+void CDownloadDlg::ReportBarErrors()
+{
+    if (m_barErrors.Empty())
+        return;
+    const std::string text = m_barErrors.Message();
+    m_barErrors = BarFileErrors();
+    ShowMessageBox(m_hWnd, text.c_str(), MBX_EXCLAMATION);
 }
 
 LRESULT CDownloadDlg::OnServerAnswer(WPARAM hostKind, LPARAM lParam)

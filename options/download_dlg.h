@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bar_files.h"
 #include "framework/framework.h"
 #include "net/answer_sinks.h"
 #include "net/request_id.h"
@@ -134,6 +135,7 @@ private:
     void Start();
     void AskCancel();
     void Stop(DownloadOutcome outcome, const char* status);
+    void ReportBarErrors();
 
     // --- the phases (download_phases.cpp) ---
     void BeginPhase(DownloadPhase phase);
@@ -190,6 +192,8 @@ private:
     DownloadPhase m_phase = PHASE_END;
     DownloadOutcome m_outcome = DL_IDLE;
     DownloadChoice m_choice;
+    // The bar files of this run that could not be written: told once, when the run ends.
+    BarFileErrors m_barErrors;
 };
 
 // The download dialog that is open (the main frame hands it the answers of window id 14), or null.

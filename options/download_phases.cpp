@@ -156,8 +156,7 @@ void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
         const int list = m_phase == PHASE_FIVE_MINUTE ? 1 : 0;
         STOCKRECORD* stock = m_indexPending && g_StockData ? g_StockData->GetStockByIndex(IndexStock())
                                                            : StockAt(list, m_position);
-        BarFileErrors errors;
-        if (!m_codec.SaveBarHistory(answer, stock, &errors)) {
+        if (!m_codec.SaveBarHistory(answer, stock, &m_barErrors)) {
             Stop(DL_FAILED, "下载失败.");
             return;
         }
@@ -495,6 +494,7 @@ void CDownloadDlg::Finish()
     EnableForRun(false);
     m_host.DownloadFinished(m_endIsToday);
     m_progress.SetPos(0);
+    ReportBarErrors();
     ::MessageBeep(0xFFFFFFFF);
     ::MessageBeep(MB_ICONASTERISK);
     if (automatic)

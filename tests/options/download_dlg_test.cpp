@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -362,6 +363,120 @@ TEST_F(DownloadDialog, AFailedBarSaveStopsWithDownloadFailedAndKeepsTheDialog)
     EXPECT_EQ(DlText(dialog->m_hWnd, IDC_DL_STATUS), "下载失败.");
     EXPECT_TRUE(IsWindow(dialog->m_hWnd));
     EXPECT_EQ(DlText(dialog->m_hWnd, IDOK), "开始下载");
+}
+
+// A bar answer with one day bar of the day window (prices in hundredths, as the host gives them).
+std::vector<uint8_t> OneDayBar(int32_t date)
+{
+    DayFileBar bar{};
+    bar.date = date;
+    bar.open = bar.high = bar.low = bar.close = 1000;
+    bar.amount = 1.0e6f;
+    bar.volume = 1000;
+    std::vector<uint8_t> body(6 + sizeof bar);
+    const uint16_t period = 4;
+    const uint32_t length = sizeof bar;
+    std::memcpy(body.data(), &period, 2);
+    std::memcpy(body.data() + 2, &length, 4);
+    std::memcpy(body.data() + 6, &bar, sizeof bar);
+    return body;
+}
+
+bool FailingBarWrite(const char*, const void*, size_t) { return false; }
+
+// The bar files a run could not write are told once, when the run ends (done, failed or cancelled),
+// in one message naming the stocks; a file that cannot be opened does not stop the run, a failed write
+// does; the next run starts with nothing to tell.
+TEST_F(DownloadDialog, TheBarFilesARunCouldNotWriteAreToldOnceWhenItEnds)
+{
+    const std::vector<int> three = ThreeStocks();
+    ASSERT_EQ(three.size(), 3u);
+    enum End { DONE, FAILED, CANCELLED };
+    const struct {
+        const char* name;
+        std::vector<int> unopenable;   // positions whose day file is a folder
+        int failingWrite;              // the position whose write fails (-1 none)
+        int cancelAt;                  // the position at which 取消下载 is pressed (-1 none)
+        End end;
+        const char* status;
+        std::vector<int> told;         // positions named by the message, in order (empty: no message)
+        bool writeMessage;
+    } cases[] = {
+        {"two files cannot be opened", {0, 2}, -1, -1, DONE, "下载完毕.", {0, 2}, false},
+        {"a write fails", {}, 1, -1, FAILED, "下载失败.", {1}, true},
+        {"an unopenable file and a write failure", {0}, 2, -1, FAILED, "下载失败.", {0, 2}, true},
+        {"cancelled after a file could not be opened", {0}, -1, 2, CANCELLED, "下载被取消.", {0}, false},
+        {"nothing failed", {}, -1, -1, DONE, "下载完毕.", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> folders;
+        for (int at : c.unopenable) {
+            folders.push_back(GetDayBarPath(g_StockData->GetStockByIndex(three[static_cast<size_t>(at)])));
+            ASSERT_TRUE(CreateDirectoryA(folders.back().c_str(), nullptr)) << folders.back();
+        }
+        MessageRecorder messages;
+        messages.Answer(IDOK);
+        Open();
+        Tick(IDC_DL_DAY, true);
+        Tick(IDC_DL_ALL_STOCKS, false);
+        dialog->SetList(0, three);
+        dialog->SetDates(20240101, 20240606);
+        Press(IDOK);
+        ASSERT_EQ(LastCode(), 4029);
+        Answer({0, 0});
+        for (int at = 0; at < 3 && dialog->Running(); ++at) {
+            ASSERT_EQ(LastCode(), 4040);
+            EXPECT_TRUE(messages.Shown().empty()) << "told before the run ended: " << messages.Last();
+            if (at == c.cancelAt) {
+                Press(IDOK);
+                ASSERT_FALSE(dialog->Running());
+                break;
+            }
+            if (at == c.failingWrite)
+                SetBarFileWriter(&FailingBarWrite);
+            Answer(OneDayBar(20240103));
+            SetBarFileWriter(nullptr);
+        }
+        EXPECT_FALSE(dialog->Running());
+        EXPECT_EQ(dialog->Outcome(), c.end == DONE ? DL_DONE : c.end == FAILED ? DL_FAILED : DL_CANCELLED);
+        EXPECT_EQ(DlText(dialog->m_hWnd, IDC_DL_STATUS), c.status);
+        EXPECT_TRUE(IsWindow(dialog->m_hWnd));
+        std::vector<ShownMessage> told = messages.Shown();
+        if (c.end == CANCELLED && !told.empty()) {
+            EXPECT_EQ(told.front().text, "你确定取消下载吗？");
+            told.erase(told.begin());
+        }
+        if (c.told.empty()) {
+            EXPECT_TRUE(told.empty()) << told.front().text;
+        } else {
+            std::string expected = c.writeMessage ? "写文件失败,请确定目录是否可写,硬盘空间是否足够!"
+                                                  : "文件打开或创建失败!请确定目录是否可写或是否有防病毒软件干扰!";
+            expected += "\n";
+            for (size_t k = 0; k < c.told.size(); ++k)
+                expected += (k ? " " : "") + Code(three[static_cast<size_t>(c.told[k])]);
+            EXPECT_EQ(told.size(), 1u);
+            if (!told.empty()) {
+                EXPECT_EQ(told[0].text, expected);
+                EXPECT_EQ(told[0].flags, MBX_EXCLAMATION);
+            }
+        }
+        // The stocks whose files could be written got the bar.
+        const int answered = c.cancelAt >= 0 ? c.cancelAt : c.failingWrite >= 0 ? c.failingWrite + 1 : 3;
+        for (size_t k = 0; k < 3; ++k) {
+            const int at = static_cast<int>(k);
+            const bool written = at < answered && at != c.failingWrite &&
+                                 std::find(c.unopenable.begin(), c.unopenable.end(), at) == c.unopenable.end();
+            const std::vector<char> bytes = ReadAll(GetDayBarPath(g_StockData->GetStockByIndex(three[k])));
+            EXPECT_EQ(bytes.size(), written ? 32u : 0u) << "stock " << k;
+        }
+        dialog->DestroyWindow();
+        dialog.reset();
+        for (const std::string& folder : folders)
+            RemoveDirectoryA(folder.c_str());
+        for (int s : three)
+            DeleteFileA(GetDayBarPath(g_StockData->GetStockByIndex(s)).c_str());
+    }
 }
 
 TEST_F(DownloadDialog, TheChecksBeforeAStart)

@@ -519,6 +519,36 @@ bool InAllStocks(const STOCKRECORD& stock)
            !(stock.market == 1 && std::strncmp(stock.code, "609", 3) == 0);
 }
 
+// The server information allows five-minute downloads (bit 0x40 of its byte 60).
+void AllowFiveMinuteDownloads(quotehost::CQuoteHost& host)
+{
+    const quotehost::RequestHandler serverInfo = host.HandlerOf(13);
+    host.SetHandler(13, [serverInfo](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                                     std::vector<uint8_t>* body) {
+        const bool answered = serverInfo && serverInfo(h, request, body);
+        if (answered && body->size() > 60)
+            (*body)[60] |= 0x40;
+        return answered;
+    });
+}
+
+// The five-minute file of a stock under the home's market data.
+std::string FiveMinuteFilePath(const std::string& home, int market, const std::string& code)
+{
+    const char* prefix = market == 0 ? "sz" : "sh";
+    return fixture::DataFolderOf(home) + prefix + "\\fzline\\" + prefix + code + ".lc5";
+}
+
+// The host's five-minute bars of a stock from one date to another, as one answer gives them.
+std::string HostFiveMinuteBars(quotehost::CQuoteHost& host, const STOCKRECORD& stock, int from, int to)
+{
+    const int today = host.Options().dataDate;
+    return HostBarsBetween(fixture::StockFiveMinuteBars(stock, host.Options()), from, to, [today](const BARRECORD& b) {
+        const int monthDay = b.time.monthDay;
+        return (today / 10000 - (monthDay > today % 10000 ? 1 : 0)) * 10000 + monthDay;
+    });
+}
+
 }  // namespace
 
 TEST(ToolsInTheClient, ANineYearRangeGoesInThreeWindowsWithTheIndexLastOnceInEachAndTheFilesHoldTheHostsBars)
@@ -839,15 +869,7 @@ TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheText
     switches.hostTime = 160000;      // the host's day has closed: the day range ends today
     switches.infoSourceCount = 1;    // one information source: no choice to make
     ASSERT_TRUE(online.Make("tools_four_kinds", switches)) << online.error;
-    // The server information allows five-minute downloads (bit 0x40 of its byte 60).
-    const quotehost::RequestHandler serverInfo = online.host.HandlerOf(13);
-    online.host.SetHandler(13, [serverInfo](quotehost::CQuoteHost& h, const quotehost::Request& request,
-                                            std::vector<uint8_t>* body) {
-        const bool answered = serverInfo && serverInfo(h, request, body);
-        if (answered && body->size() > 60)
-            (*body)[60] |= 0x40;
-        return answered;
-    });
+    AllowFiveMinuteDownloads(online.host);
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
     watch.Attach(online.host, {4040, 1309, 1326, 711, 707, 715});
     const int today = online.host.Options().dataDate;
@@ -957,14 +979,8 @@ TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheText
         const std::string dayFile = ReadText(DayFilePath(online.home, market, c));
         EXPECT_FALSE(dayFile.empty()) << c;
         EXPECT_TRUE(dayFile == expected) << "the day file of " << c << " differs from the host's bars";
-        const char* prefix = market == 0 ? "sz" : "sh";
-        const std::string fiveFile =
-            ReadText(fixture::DataFolderOf(online.home) + prefix + "\\fzline\\" + prefix + c + ".lc5");
-        const std::string fiveExpected = HostBarsBetween(
-            fixture::StockFiveMinuteBars(*stock, options), fiveFrom, today, [&](const BARRECORD& b) {
-                const int monthDay = b.time.monthDay;
-                return (today / 10000 - (monthDay > today % 10000 ? 1 : 0)) * 10000 + monthDay;
-            });
+        const std::string fiveFile = ReadText(FiveMinuteFilePath(online.home, market, c));
+        const std::string fiveExpected = HostFiveMinuteBars(online.host, *stock, fiveFrom, today);
         if (c != "999999") {
             EXPECT_FALSE(fiveFile.empty()) << c;
         }
@@ -997,19 +1013,25 @@ TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheText
     fixture::RemoveFolder(online.home);
 }
 
-// 取消下载 while an answer is still out stops the chain; that answer, when it comes, is ignored (no file, no
-// next request), and a new start runs. A hostile bar answer (a length far above its body) ends that run
-// with "下载失败." and leaves the dialog open, ready to start again.
-TEST(ToolsInTheClient, ACancelIgnoresTheLateAnswerAndAHostileBarAnswerFailsWithTheDialogOpen)
+// 取消下载 while a bar answer is still out: the answer, when it comes, goes through the frame's answer route
+// to the idle dialog, which ignores it (no file, no next request). A new run started while an answer of the
+// cancelled run is still out ignores that answer too when it comes first: every stock's file holds its own
+// bars. A five-minute file that cannot be opened does not stop the run and is told once at its end. A
+// hostile bar answer (a length far above its body) ends a run with "下载失败." and leaves the dialog open.
+TEST(ToolsInTheClient, LateAnswersOfACancelledRunAreIgnoredAndAFailedSaveKeepsTheDialogOpen)
 {
     HostWatch watch;
     OnlineHome online;
     quotehost::Switches switches;
     switches.hostTime = 160000;
+    switches.capabilities = 0x01;   // 在线人气: its answer marks when the late one has been through the client
     ASSERT_TRUE(online.Make("tools_cancel_fail", switches)) << online.error;
+    AllowFiveMinuteDownloads(online.host);
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
     watch.Attach(online.host, {4040});
     const int today = online.host.Options().dataDate;
+    ASSERT_EQ(today, 20240607);
+    const int fiveFrom = 20240531;
     const STOCKRECORD* hostIndex = HostStock(online.host, "999999");
     ASSERT_NE(hostIndex, nullptr);
 
@@ -1022,61 +1044,127 @@ TEST(ToolsInTheClient, ACancelIgnoresTheLateAnswerAndAHostileBarAnswerFailsWithT
     HWND download = WaitForProcessWindow(pid, "#32770", 30000, "盘后数据下载");
     ASSERT_NE(download, nullptr);
     ASSERT_TRUE(UntickAllStocks(pid, download));
-    ASSERT_TRUE(TickInClient(download, IDC_DL_DAY));
-    ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_FROM), 20240102));
+    ASSERT_TRUE(NextDownloadTab(download, IDC_DL_FIVE_MINUTE));
+    ASSERT_TRUE(TickInClient(download, IDC_DL_FIVE_MINUTE));
+    ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_FROM), fiveFrom));
     ASSERT_TRUE(SetClientDate(pid, GetDlgItem(download, IDC_DL_TO), today));
     const std::vector<std::string> codes = PickThreeStocksAndTheIndex(pid, download, StockName(*hostIndex));
     ASSERT_EQ(codes.size(), 4u);
-    auto dayFile = [&](const std::string& c) {
-        return DayFilePath(online.home, HostStock(online.host, c)->market, c);
+    ASSERT_EQ(codes[2], "999999");
+    // The order of the requests: the index last.
+    const std::string first = codes[0], second = codes[1], third = codes[3];
+    const std::vector<std::string> order = {first, second, third, codes[2]};
+    auto fiveFile = [&](const std::string& c) {
+        return FiveMinuteFilePath(online.home, HostStock(online.host, c)->market, c);
     };
+    for (const char* folder : {"", "sz", "sz\\fzline", "sh", "sh\\fzline"})
+        CreateDirectoryA((fixture::DataFolderOf(online.home) + folder).c_str(), nullptr);
+    // The second stock's file holds a bar of New Year's Day: any answer merged into it shows. The third
+    // stock's file cannot be opened: a folder has its name.
+    BARRECORD newYear{};
+    newYear.time.monthDay = 101;
+    newYear.time.minute = 575;
+    newYear.open = newYear.high = newYear.low = newYear.close = 10.0f;
+    const std::string secondBefore(reinterpret_cast<const char*>(&newYear), sizeof newYear);
+    WriteText(fiveFile(second), secondBefore);
+    ASSERT_TRUE(CreateDirectoryA(fiveFile(third).c_str(), nullptr));
+
     HWND dlStatus = GetDlgItem(download, IDC_DL_STATUS);
-    auto ask = [&](const char* text) {
-        HWND box = nullptr;
-        return PumpUntil(
-                   [&] {
-                       box = WaitForProcessWindow(pid, "#32770", 200);
-                       return box && box != download && BoxText(box) == text;
-                   },
-                   20000) &&
-               PostMessageA(box, WM_COMMAND, IDOK, 0);
+    auto box = [&](const std::function<bool(const std::string&)>& wanted) {
+        HWND found = nullptr;
+        PumpUntil(
+            [&] {
+                found = WaitForProcessWindow(pid, "#32770", 200);
+                return found && found != download && wanted(BoxText(found));
+            },
+            30000);
+        return found && found != download && wanted(BoxText(found)) ? found : nullptr;
+    };
+    auto cancel = [&] {
+        PostMessageA(download, WM_COMMAND, IDOK, 0);
+        HWND question = box([](const std::string& text) { return text == "你确定取消下载吗？"; });
+        return question && PostMessageA(question, WM_COMMAND, IDOK, 0) &&
+               PumpUntil([&] { return ControlText(dlStatus) == "下载被取消."; }, 20000);
+    };
+    auto stocksAskedFrom = [&](size_t from) {
+        std::vector<std::string> stocks;
+        const std::vector<HostWatch::Entry> taken = watch.Taken();
+        for (size_t k = from; k < taken.size(); ++k)
+            stocks.push_back(taken[k].stock);
+        return stocks;
     };
 
-    // The second stock's answer is held; 取消下载 and OK stop the download.
-    const std::string second = codes[1];
-    const std::string secondBefore = ReadText(dayFile(second));
+    // The first run: the second stock's answer is held; 取消下载 and OK stop the run while it is out.
     watch.HoldNext([second](const HostWatch::Entry& e, size_t) { return e.stock == second; });
     PostMessageA(download, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return watch.Held(); }, 60000)) << ControlText(dlStatus);
-    PostMessageA(download, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(ask("你确定取消下载吗？"));
-    EXPECT_TRUE(PumpUntil([&] { return ControlText(dlStatus) == "下载被取消."; }, 20000)) << ControlText(dlStatus);
+    ASSERT_TRUE(cancel()) << ControlText(dlStatus);
     EXPECT_EQ(ControlText(GetDlgItem(download, IDOK)), "开始下载");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(download, IDCANCEL)));
-
-    // The held answer goes out; then a new start, whose first bar request is held in turn. Its quotes'
-    // answer came after the late one on the link, so the client has handled the late one by then.
     const size_t asked = watch.Count();
+    EXPECT_EQ(stocksAskedFrom(0), std::vector<std::string>({first, second}));
+
+    // 在线人气 asks the host after the cancel, so its answer goes out after the held one; the client hands
+    // the answers of a link on one at a time, so once the ranking shows, the late answer has been through
+    // the frame's answer route to the dialog (and a request it made would be ahead of any later one).
+    PostMessageA(frame, WM_COMMAND, 32160, 0);
+    HWND popularity = WaitForProcessWindow(pid, "#32770", 30000, "在线人气");
+    ASSERT_NE(popularity, nullptr);
     watch.Release();
-    ASSERT_TRUE(PumpUntil([&] { return Seen(online.host, 4040) == asked && watch.Count() == asked; }, 20000));
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            const std::vector<uint16_t> sent = online.host.AnsweredCodes();
-            return static_cast<size_t>(std::count(sent.begin(), sent.end(), 4040)) == asked;
-        },
-        20000));
-    watch.HoldNext([](const HostWatch::Entry&, size_t) { return true; });
+    HWND popStatus = GetDlgItem(popularity, IDC_POP_STATUS);
+    ASSERT_TRUE(PumpUntil([&] { return ControlText(popStatus).rfind("就绪.统计时间:", 0) == 0; }, 30000))
+        << ControlText(popStatus);
+    EXPECT_EQ(ReadText(fiveFile(second)), secondBefore) << "the late answer was stored";
+    EXPECT_EQ(ControlText(dlStatus), "下载被取消.");
+    EXPECT_EQ(ControlText(GetDlgItem(download, IDOK)), "开始下载");
+    PostMessageA(popularity, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(popularity); }, 20000));
+
+    // The second run starts with the first stock (the late answer asked for nothing); its second stock's
+    // answer is held and the run cancelled in turn. A third run starts while that answer is out: it comes
+    // while the third run waits for its first stock's answer.
+    watch.HoldNext([second, asked](const HostWatch::Entry& e, size_t n) { return n >= asked && e.stock == second; });
     PostMessageA(download, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return watch.Held(); }, 60000)) << ControlText(dlStatus);
-    const std::vector<HostWatch::Entry> restart = watch.Taken();
-    ASSERT_EQ(restart.size(), asked + 1) << "the cancelled download asked on";
-    EXPECT_EQ(restart[asked].stock, codes[0]);
-    EXPECT_EQ(ReadText(dayFile(second)), secondBefore) << "the late answer was stored";
-    EXPECT_EQ(ControlText(dlStatus).rfind("正在下载日线数据..[", 0), 0u) << ControlText(dlStatus);
-
-    // The second stock's answer of this run is hostile: "下载失败.", the dialog open and idle.
-    watch.HostileNext([second](const HostWatch::Entry& e, size_t) { return e.stock == second; });
+    EXPECT_EQ(stocksAskedFrom(asked), std::vector<std::string>({first, second})) << "the cancelled run asked on";
+    ASSERT_TRUE(cancel()) << ControlText(dlStatus);
+    const size_t askedBeforeThird = watch.Count();
+    PostMessageA(download, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return ControlText(dlStatus).rfind("正在下载5分钟数据..[", 0) == 0 &&
+                   ControlText(GetDlgItem(download, IDOK)) == "取消下载";
+        },
+        20000))
+        << ControlText(dlStatus);
     watch.Release();
+
+    // The third stock's file could not be opened: the run goes on, and at its end one message names it.
+    HWND told = box([](const std::string& text) { return text.rfind("文件打开或创建失败!", 0) == 0; });
+    ASSERT_NE(told, nullptr) << ControlText(dlStatus);
+    EXPECT_EQ(BoxText(told), "文件打开或创建失败!请确定目录是否可写或是否有防病毒软件干扰!\n" + third);
+    EXPECT_EQ(ControlText(dlStatus), "下载完毕.");
+    CaptureWindow(told, "download_file_errors_client");
+    PostMessageA(told, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(told); }, 20000));
+    EXPECT_EQ(stocksAskedFrom(askedBeforeThird), order);
+    for (const HostWatch::Entry& e : watch.Taken()) {
+        EXPECT_EQ(e.period, 0) << e.stock;
+        EXPECT_EQ(e.from, fiveFrom) << e.stock;
+        EXPECT_EQ(e.to, today) << e.stock;
+    }
+    for (const std::string& c : {first, second, codes[2]}) {
+        const std::string expected = (c == second ? secondBefore : std::string()) +
+                                     HostFiveMinuteBars(online.host, *HostStock(online.host, c), fiveFrom, today);
+        EXPECT_TRUE(ReadText(fiveFile(c)) == expected) << "the five-minute file of " << c << " holds other bars";
+    }
+    const std::string secondAfter = ReadText(fiveFile(second));
+
+    // The second stock's answer of the next run is hostile: "下载失败.", the dialog open and idle.
+    const size_t askedBeforeHostile = watch.Count();
+    watch.HostileNext(
+        [second, askedBeforeHostile](const HostWatch::Entry& e, size_t n) { return n >= askedBeforeHostile && e.stock == second; });
+    PostMessageA(download, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(PumpUntil([&] { return ControlText(dlStatus) == "下载失败."; }, 60000)) << ControlText(dlStatus);
     RedrawWindow(download, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     EXPECT_TRUE(PumpUntil([&] { return Painted(download); }, 20000));
@@ -1084,8 +1172,9 @@ TEST(ToolsInTheClient, ACancelIgnoresTheLateAnswerAndAHostileBarAnswerFailsWithT
     EXPECT_TRUE(IsWindow(download) && IsWindowVisible(download));
     EXPECT_EQ(ControlText(GetDlgItem(download, IDOK)), "开始下载");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(download, IDCANCEL)));
-    EXPECT_EQ(watch.Count(), asked + 2) << "the failed download asked on";
-    EXPECT_EQ(ReadText(dayFile(second)), secondBefore) << "the hostile answer was stored";
+    EXPECT_EQ(stocksAskedFrom(askedBeforeHostile), std::vector<std::string>({first, second}))
+        << "the failed download asked on";
+    EXPECT_EQ(ReadText(fiveFile(second)), secondAfter) << "the hostile answer was stored";
     // 关闭 closes it.
     PostMessageA(download, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(download); }, 20000));
