@@ -118,7 +118,10 @@ void CDownloadDlg::BeginPhase(DownloadPhase phase)
             m_dayWindow = FirstDayWindow(m_dayRange.from, m_dayRange.to);
         return RequestBarsAt();
     case PHASE_FIVE_MINUTE:
-        m_tabs.SetCurSel(1);
+        // The five-minute tab with its own controls and list: the strip alone would show the tab the user
+        // left (the information tick, say) beneath "5分钟数据".
+        ShowTab(1);
+        EnableForRun(true);
         return RequestBarsAt();
     case PHASE_INTRADAY: return RequestTrend();
     case PHASE_INFO:

@@ -924,6 +924,13 @@ TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheText
         EXPECT_TRUE(PumpUntil(
             [&] { return ControlText(dlStatus).rfind("正在下载5分钟数据..[", 0) == 0 && Painted(download); }, 30000))
             << ControlText(dlStatus);
+        // The five-minute tab shows its own tick and dates, all disabled while the download runs.
+        EXPECT_EQ(SendMessageA(GetDlgItem(download, IDC_DL_TABS), TCM_GETCURSEL, 0, 0), 1);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(download, IDC_DL_FIVE_MINUTE)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(download, IDC_DL_INFO)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(download, IDC_DL_FROM)));
+        for (int id : {IDC_DL_FIVE_MINUTE, IDC_DL_FROM, IDC_DL_TO, IDC_DL_ADD, IDC_DL_REMOVE})
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(download, id))) << id;
         CaptureWindow(download, "download_four_kinds_client");
         watch.Release();
         EXPECT_TRUE(PumpUntil(
