@@ -18,6 +18,8 @@
 namespace units {
 namespace {
 
+constexpr int kDayBarPeriod = 4;   // the day bars among the K-line periods (UM_SETPERIOD)
+
 std::vector<CUnitView*>& Registry() {
     static std::vector<CUnitView*> views;
     return views;
@@ -93,10 +95,41 @@ CUnitBase* CUnitView::FocusedOfType(int type) const {
 CUnitBase* CUnitView::FocusedKLine() const { return FocusedOfType(FXT_UNIT); }
 
 void CUnitView::DeleteAllUnits() {
-    units::DeleteUnits(m_units);
+    // Taken before DeleteUnits, which clears it with the table.
     const int focus = m_units.focus;
+    units::DeleteUnits(m_units);
     m_units = UnitTable();
     m_units.focus = focus;
+}
+
+void CUnitView::BeginDayDetail(int stock) {
+    ChartSlotFacts facts[kMaxUnitSlots];
+    const int count = std::max(0, std::min(m_units.count, kMaxUnitSlots));
+    for (int i = 0; i < count; ++i) {
+        const UnitSlot& s = m_units.slots[i];
+        facts[i].slot = SlotFacts{s.unit != nullptr, s.hidden, s.type};
+        if (s.unit == nullptr || s.type != FXT_UNIT) continue;
+        facts[i].stock = s.unit->Stock();
+        facts[i].dayBars = s.unit->ChartState().period == kDayBarPeriod;
+    }
+    m_dayDetailOpen = true;
+    m_dayStepSlot = DayDetailOwnerSlot(facts, count, m_units.focus, stock);
+    m_dayStepUnit = m_dayStepSlot >= 0 ? m_units.slots[m_dayStepSlot].unit : nullptr;
+}
+
+void CUnitView::EndDayDetail() {
+    m_dayDetailOpen = false;
+    m_dayStepSlot = -1;
+    m_dayStepUnit = nullptr;
+}
+
+// While a popup runs only its owner steps: another chart would step a day of another stock or bar list.
+CUnitBase* CUnitView::DayStepUnit() const {
+    if (!m_dayDetailOpen) return FocusedKLine();
+    if (m_dayStepSlot < 0 || m_dayStepSlot >= kMaxUnitSlots) return nullptr;
+    const UnitSlot& s = m_units.slots[m_dayStepSlot];
+    const bool there = s.unit != nullptr && s.unit == m_dayStepUnit && s.type == FXT_UNIT && !s.hidden;
+    return there ? s.unit : nullptr;
 }
 
 void CUnitView::GivePendingChartSettings(CUnitBase& unit) {
@@ -238,8 +271,8 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         SendToShown(UM_ZSTAXISCHANGED, 0, 0);
         break;
     case UM_STEPDAYBAR: {
-        CUnitBase* focused = FocusedKLine();
-        return focused != nullptr ? focused->ProcessMsg(UM_STEPDAYBAR, wParam, lParam) : 0;
+        CUnitBase* chart = DayStepUnit();
+        return chart != nullptr ? chart->ProcessMsg(UM_STEPDAYBAR, wParam, lParam) : 0;
     }
     default:
         break;

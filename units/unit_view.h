@@ -106,6 +106,15 @@ public:
     CUnitBase* FocusedKLine() const;
     // Deletes the units and clears the whole table; the focused index stays.
     void DeleteAllUnits();
+    // A K-line unit of the view opens the history-day popup of `stock` (the chart tools call these around
+    // the modal popup): until EndDayDetail the popup's day steps (UM_STEPDAYBAR) go to the unit that opened it
+    // (DayDetailOwnerSlot), not to whichever unit has the focus.
+    void BeginDayDetail(int stock);
+    void EndDayDetail();
+    // The K-line unit that answers UM_STEPDAYBAR: while a popup runs its owner, as long as it is still in
+    // its slot (null once it is gone, or when no unit of the view opened it); otherwise the focused K-line
+    // unit (null for none).
+    CUnitBase* DayStepUnit() const;
     // A K-line unit just built takes the pending period and sub-pane indicator, once (both become -1).
     void GivePendingChartSettings(CUnitBase& unit);
     int AdjustMode() const { return m_adjustMode; }
@@ -186,6 +195,10 @@ protected:
     bool m_wizardOpen = false;
     CHostCodec* m_codec = nullptr;
     CAnswerSinks::Registration m_answers;
+    // The unit that opened the running history-day popup and its slot (compared, never used once gone).
+    bool m_dayDetailOpen = false;
+    const CUnitBase* m_dayStepUnit = nullptr;
+    int m_dayStepSlot = -1;
 
 private:
     void RelayToKLines(UINT message, WPARAM wParam, LPARAM lParam);

@@ -44,6 +44,18 @@ bool SlotTakesAnswer(int slot, int count, const SlotFacts& facts) {
     return slot >= 0 && slot < count && facts.present && !facts.hidden && facts.type != HQGRID_UNIT;
 }
 
+int DayDetailOwnerSlot(const ChartSlotFacts* slots, int count, int focus, int stock) {
+    const auto opens = [&](int i) {
+        const ChartSlotFacts& f = slots[i];
+        return f.slot.present && !f.slot.hidden && f.slot.type == FXT_UNIT && f.dayBars && f.stock == stock;
+    };
+    if (stock < 0) return -1;
+    if (focus >= 0 && focus < count && opens(focus)) return focus;
+    for (int i = 0; i < count; ++i)
+        if (opens(i)) return i;
+    return -1;
+}
+
 int PeriodOfCommand(unsigned id) { return In(id, 4200, 4211) ? kPeriods[id - 4200] : -1; }
 
 unsigned PeriodMenuId(int period) {

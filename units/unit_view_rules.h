@@ -39,6 +39,17 @@ struct SlotFacts {
 // grid (the custom-layout view serves its grids itself).
 bool SlotTakesAnswer(int slot, int count, const SlotFacts& facts);
 
+// What the view knows of one slot when a K-line unit opens the history-day popup of a stock.
+struct ChartSlotFacts {
+    SlotFacts slot;
+    int stock = -1;        // the stock the unit shows
+    bool dayBars = false;  // a K-line unit that shows day bars
+};
+// The slot whose K-line unit opened the history-day popup of `stock` (only a shown K-line unit of that stock
+// on day bars opens one): the focused slot when it is such a unit, else the first such slot; -1 for none.
+// The popup's day steps go to that unit for as long as it runs.
+int DayDetailOwnerSlot(const ChartSlotFacts* slots, int count, int focus, int stock);
+
 // ----- chart commands -----
 
 // What a K-line unit reports of itself for the menus.

@@ -226,13 +226,11 @@ bool ExportFromPopup(DWORD pid, HWND popup, int formatTab, const std::string& pa
 
 }  // namespace
 
-// Held out: the composite K-line page does not always show its bars in the client (the held-out case of
-// units/fxt_lines_client_test.cpp: the chart never asks the host for them, and paging to other stocks does
-// not help). When they come, the data window, the popup and both exports pass; PageUp does not step, since
-// message 5097 reaches the composite view with no focused K-line unit (its focus stays on slot 0, and a
-// click on the chart does not move it), and the view answers 0, as units/unit_view_test.cpp expects of a
-// view without one.
-TEST(ChartToolsClient, DISABLED_TheKLinePagesDataWindowAndTickDetailPopup)
+// The K-line page of the composite view in the client: the data window follows the chart's cursor, Enter opens
+// the popup of the day under the cursor, PageUp steps it through the chart to the day before (the view once
+// answered message 5097 with 0: it lost its focused K-line unit whenever it built a page), and both exports
+// write their files.
+TEST(ChartToolsClient, TheKLinePagesDataWindowAndTickDetailPopup)
 {
     OnlineHome online;
     quotehost::Switches switches;

@@ -4,6 +4,7 @@
 // export, the modes and the splitter). Pictures in screens\chart_tools_*.bmp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "settings/user_settings.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
+#include "tests/ui/modal_script.h"
 #include "tests/units/fxt_unit_harness.h"
 #include "tools/fixture/bars_fixture.h"
 #include "ui/draw_tools.h"
@@ -472,6 +474,55 @@ TEST_F(TickDetailOnline, TheDataWindowFollowsTheChartsCursor) {
     ::SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(PumpUntil([&] { return !chart->DataWindowOpen(); }, 10000));
     EXPECT_FALSE(::IsWindow(window));
+    frame->DestroyWindow();
+    DispatchPending();
+}
+
+// The composite view's K-line page online: Enter on the chart opens the tick-detail popup of the bar under
+// the cursor through the chart tools' hook, and PageUp in the popup steps the chart's cursor to the day before
+// (message 5097 through the view to the K-line unit that opened the popup). The view once lost its focus when
+// it built the page, answered 0 for want of a focused K-line unit, and the popup stayed on its day.
+TEST_F(TickDetailOnline, EnterOnTheCompositeKLinePageOpensThePopupAndPageUpStepsTheChart) {
+    InstallChartTools();
+    RememberTickDetailMode(0);
+    TestUnitViewShell viewShell;
+    auto* view = new units::CComView(units::UnitViewContext{market.Session(), answers, user, viewShell},
+                                     units::ComViewOptions(), stock);
+    view->SetCodec(&link.codec);
+    CFrameWnd* frame = MakeTestFrame(view, 900, 600, "组合图");
+    ASSERT_NE(frame, nullptr);
+    view->SetPageCode(0x20500, stock);
+    auto* chart = dynamic_cast<units::CFxtUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return chart->Loaded() && !chart->Waiting(); }, 30000));
+    for (int i = 0; i < 3; ++i) view->SendMessage(WM_KEYDOWN, VK_LEFT, 1);
+
+    int opened = 0, stepped = 0, chartDay = 0, steps = 0;
+    std::string caption, steppedCaption;
+    ModalScript script(ModalScript::DialogWithControl(CTickDetailDlg::kTabStripId), [&](HWND window) {
+        CTickDetailDlg* popup = CTickDetailDlg::Open();
+        if (popup == nullptr || popup->m_hWnd != window) return;
+        opened = popup->Date();
+        caption = WindowTextOf(window);
+        MSG pageUp = {window, WM_KEYUP, VK_PRIOR, 1, 0, {0, 0}};
+        popup->PreTranslateMessage(&pageUp);
+        stepped = popup->Date();
+        steppedCaption = WindowTextOf(window);
+        chartDay = units::panels::SelectedDayBar().bar.date;
+        steps = 1;
+        ::PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    view->SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    ASSERT_TRUE(script.Ran()) << "Enter opened no popup";
+    EXPECT_EQ(steps, 1);
+    EXPECT_NE(std::find(days.begin(), days.end(), opened), days.end()) << opened;
+    EXPECT_LT(stepped, opened) << "PageUp left the popup on " << opened;
+    EXPECT_NE(std::find(days.begin(), days.end(), stepped), days.end()) << stepped;
+    EXPECT_EQ(chartDay, stepped) << "the popup's day is not the chart's";
+    EXPECT_NE(steppedCaption, caption);
+    EXPECT_EQ(CTickDetailDlg::Open(), nullptr);
+    // The popup gone, the view's day steps go to its focused chart again.
+    EXPECT_EQ(view->DayStepUnit(), chart);
     frame->DestroyWindow();
     DispatchPending();
 }

@@ -2,6 +2,8 @@
 // changes, the menu states and the keys.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "net/request_id.h"
 #include "units/layout_file.h"
 #include "units/unit_messages.h"
@@ -65,6 +67,35 @@ TEST(UnitViewAnswers, OnlyAShownRealUnitInsideTheTableTakesOne) {
     EXPECT_FALSE(SlotTakesAnswer(1, 3, SlotFacts{true, true, FXT_UNIT}));
     EXPECT_FALSE(SlotTakesAnswer(1, 3, SlotFacts{false, false, FXT_UNIT}));
     EXPECT_FALSE(SlotTakesAnswer(1, 3, SlotFacts{true, false, HQGRID_UNIT}));
+}
+
+TEST(UnitViewDaySteps, ThePopupsOwnerIsAShownDayBarKLineUnitOfItsStockTheFocusedFirst) {
+    const ChartSlotFacts zst{{true, false, ZST_UNIT}, 7, false};
+    const ChartSlotFacts kline7{{true, false, FXT_UNIT}, 7, true};
+    const ChartSlotFacts kline8{{true, false, FXT_UNIT}, 8, true};
+    const ChartSlotFacts weekly7{{true, false, FXT_UNIT}, 7, false};
+    const ChartSlotFacts hidden7{{true, true, FXT_UNIT}, 7, true};
+    const ChartSlotFacts empty{{false, false, FXT_UNIT}, 7, true};
+    const struct {
+        std::vector<ChartSlotFacts> slots;
+        int focus;
+        int stock;
+        int owner;
+    } rows[] = {
+        {{kline7, zst}, 0, 7, 0},                      // the composite K-line page
+        {{zst, kline7}, 0, 7, 1},                      // the focus elsewhere: the chart of the stock
+        {{zst, kline7}, -1, 7, 1},                     // no focus at all
+        {{kline8, kline7, kline7}, 2, 7, 2},           // two of the stock: the focused one
+        {{kline8, kline7, kline7}, 0, 7, 1},           // the focused one shows another stock: the first
+        {{kline8, kline7}, 0, 8, 0},
+        {{weekly7, hidden7, empty, zst}, 0, 7, -1},    // only day bars, shown, there
+        {{kline7}, 0, -1, -1},
+        {{kline7}, 5, 7, 0},                           // a focus beyond the table
+        {{}, 0, 7, -1},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(DayDetailOwnerSlot(r.slots.data(), static_cast<int>(r.slots.size()), r.focus, r.stock), r.owner)
+            << "focus " << r.focus << ", stock " << r.stock << ", " << r.slots.size() << " slots";
 }
 
 TEST(UnitViewCommands, TheTableNamesTargetAndMessage) {

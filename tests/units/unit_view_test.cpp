@@ -50,6 +50,7 @@ public:
     ChartUnitState ChartState() const override { return chart; }
     void SetChartKind(int kind) override { chart.chartKind = kind; }
     void SetDrawTool(int id) override { chart.drawTool = id; }
+    void ShowStock(int index) { stock = static_cast<short>(index); }
 
     int Count(UINT message) const {
         int n = 0;
@@ -333,6 +334,58 @@ TEST_F(UnitViewTest, WithoutAFocusedKLineUnitTheChartMessagesReachEveryShownOne)
     }
     EXPECT_EQ(hiddenK->Count(WM_PAINT), 0);
     EXPECT_EQ(hiddenK->Count(UM_ZSTAXISCHANGED), 0);
+}
+
+// The composite view builds its units afresh for every page and keeps its focus on the first slot, the
+// K-line page's chart: the focus once went with the old units, and the chart commands and the history-day
+// popup's day steps (answered 0) reached no K-line unit on that page.
+TEST_F(UnitViewTest, TheCompositeViewsKLinePageKeepsItsChartFocused) {
+    a->Focus(0);
+    a->Put(0, FXT_UNIT);
+    a->Clear();
+    EXPECT_EQ(a->FocusedSlot(), 0);
+    RecordingUnit* chart = a->Put(0, FXT_UNIT);
+    EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 0, 0), 77);
+    EXPECT_EQ(chart->Count(UM_STEPDAYBAR), 1);
+    a->Clear();
+    a->SetPageCode(0x20500, 0);
+    ASSERT_EQ(a->Units().slots[0].type, FXT_UNIT);
+    EXPECT_EQ(a->FocusedSlot(), 0);
+    EXPECT_EQ(a->FocusedKLine(), a->Units().slots[0].unit);
+    a->Clear();
+}
+
+// While a K-line unit's history-day popup runs, its day steps go to that unit whichever unit has the focus;
+// a stock that no shown K-line unit of the view holds steps nothing (the popup stays on its day), nor does
+// an owner gone from its slot; after the popup the focused K-line unit takes them again.
+TEST_F(UnitViewTest, ThePopupsDayStepsReachTheKLineUnitThatOpenedIt) {
+    RecordingUnit* seven = a->Put(0, FXT_UNIT);
+    RecordingUnit* eight = a->Put(1, FXT_UNIT);
+    seven->ShowStock(7);
+    eight->ShowStock(8);
+    a->Focus(1);
+    a->BeginDayDetail(7);
+    EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 0, 0), 77);
+    EXPECT_EQ(seven->Count(UM_STEPDAYBAR), 1);
+    EXPECT_EQ(eight->Count(UM_STEPDAYBAR), 0);
+    a->EndDayDetail();
+    EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 1, 0), 77);
+    EXPECT_EQ(eight->Count(UM_STEPDAYBAR), 1);
+
+    a->BeginDayDetail(9);
+    EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 0, 0), 0);
+    a->EndDayDetail();
+    eight->chart.period = 5;   // weekly bars: it opens no popup
+    a->BeginDayDetail(8);
+    EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 0, 0), 0);
+    a->EndDayDetail();
+    EXPECT_EQ(seven->Count(UM_STEPDAYBAR), 1);
+    EXPECT_EQ(eight->Count(UM_STEPDAYBAR), 1);
+
+    a->BeginDayDetail(7);
+    a->Clear();
+    EXPECT_EQ(a->SendMessage(UM_STEPDAYBAR, 0, 0), 0);
+    a->EndDayDetail();
 }
 
 // ----- commands -----
