@@ -1,7 +1,8 @@
 // The function-tree bar and the assist area of the running client, online against the stand-in quote host
 // with the information library's stand-in switched on: every tree page filled, leaves chosen in each
-// (a category, a chart function, a formula, an information column, a financial-news title, a web link), the
-// assist area's coloured web page and information page, and a flash buy of an index refused.
+// (a category and a region block, a chart function, a formula, an information column, a financial-news
+// title, a web link), the assist area's coloured web page and information page, a flash buy of an index
+// refused, and a registration address of the forum page reaching the frame.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -329,6 +330,52 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     EXPECT_TRUE(refused);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 
+    online.host.Stop();
+    WSACleanup();
+}
+
+// A forum page that goes to a registration address hands the name to the frame: it is stored as the login
+// name, and the frame asks whether to log in again with it (Cancel stays). The page's configured address
+// stands in for a link of the page: the query of colours goes behind it and is part of the name, as
+// everything behind the prefix is.
+TEST(TreeBarInTheClient, ARegistrationAddressReachesTheFrame)
+{
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("tree_bar_register", quotehost::Switches())) << online.error;
+    WriteText(online.home + "connect.cfg",
+              ReadText(online.home + "connect.cfg") +
+                  "[Integrity]\r\nChatAreaNum=1\r\nChatAreaStr01=论坛\r\nAreaType01=3\r\nChatURL01=http://cmd/NEWNAME/li4\r\n");
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbRestShow=1\r\n");
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(online.home));
+    const DWORD pid = client.Id();
+    HWND login = WaitForWindow(pid, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+
+    // The question; a box the host's notice may have put up before it is answered with OK.
+    const std::string question = "注册用户成功,\n是否重新进入系统,以新注册的用户名登录?";
+    bool asked = false;
+    for (int boxes = 0; boxes < 3 && !asked; ++boxes) {
+        HWND box = WaitForWindow(pid, "#32770", 60000);
+        ASSERT_NE(box, nullptr) << "the frame asked nothing";
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            asked = asked || TextOf(child) == question;
+        PostMessageA(box, WM_COMMAND, asked ? IDCANCEL : IDOK, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 30000));
+    }
+    EXPECT_TRUE(asked);
+    const std::string saved = ReadText(online.home + "connect.cfg");
+    EXPECT_NE(saved.find("UserName=LI4?FCOLOR="), std::string::npos) << saved;
+
+    // Cancel keeps the client running; it keeps the new login type at its close.
+    EXPECT_TRUE(IsWindow(frame));
+    DWORD code = 0;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    EXPECT_NE(ReadText(online.user + "user.ini").find("LastLoginType=1"), std::string::npos);
     online.host.Stop();
     WSACleanup();
 }
