@@ -1,8 +1,9 @@
 // The function-tree bar and the assist area of the running client, online against the stand-in quote host
 // with the information library's stand-in switched on: every tree page filled, leaves chosen in each
-// (a category and a region block, a chart function, a formula, an information column, a financial-news
-// title, a web link), the assist area's coloured web page and information page, a flash buy of an index
-// refused, and a registration address of the forum page reaching the frame.
+// (categories and a region block for the quote grid and the report view, a chart function, a formula, an
+// information column, a financial-news title, a web link), the assist area's coloured web page and
+// information page, a flash buy of an index refused, and a registration address of the forum page reaching
+// the frame.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -180,7 +181,8 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
               "noderid_03=101\r\nnodestr_03=国内\r\n"
               "[infotree_8]\r\nnode_num=2\r\nnoderid_01=1\r\nnodestr_01=晨报\r\nnoderid_02=2\r\nnodestr_02=评论\r\n");
     WriteText(online.user + "user.ini",
-              "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\nLastTreeSel=1\r\nbRestShow=1\r\nLastRestSel=0\r\n");
+              "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\nLastTreeSel=1\r\nbRestShow=1\r\nLastRestSel=0\r\n"
+              "NotifyDataIntegrity=0\r\n");
     SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");
 
     ClientProcess client;
@@ -292,6 +294,22 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     EXPECT_EQ(code.size(), 6u) << webAddress;
     EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos) << webAddress;
     EXPECT_TRUE(Shot(frame, "tree_bar_web_link"));
+
+    // 功能 ".401 历史行情报表" opens the report view; a category chosen then goes to the report.
+    ClickTab(treeBar, 1, tabs);
+    HTREEITEM reports = Next(trees[1], nullptr, TVGN_ROOT);
+    for (int i = 0; i < 3 && reports; ++i)
+        reports = Next(trees[1], reports, TVGN_NEXT);  // 大盘分析, 报价分析, 技术分析, 报表分析
+    ASSERT_NE(reports, nullptr);
+    HWND web = ActiveChild(frame);
+    Choose(trees[1], Next(trees[1], Next(trees[1], reports, TVGN_CHILD), TVGN_NEXT));
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild(frame) != web; }, 30000)) << "no report opened";
+    HWND report = ActiveChild(frame);
+    ClickTab(treeBar, 3, tabs);
+    Choose(trees[3], Next(trees[3], Next(trees[3], Next(trees[3], nullptr, TVGN_ROOT), TVGN_NEXT), TVGN_NEXT));  // 深证Ａ股
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(report).find("深证Ａ股") != std::string::npos; }, 30000)) << TextOf(report);
+    EXPECT_EQ(ActiveChild(frame), report) << TextOf(ActiveChild(frame));
+    EXPECT_TRUE(Shot(frame, "tree_bar_report_category"));
 
     // The assist area: the coloured forum page (shown at start), the information page, and the trading
     // page's refusal of a flash buy of an index (stock 1 is the index 399006).
