@@ -453,6 +453,8 @@ void CWebBrowser2::FallbackGo(const CString& url, bool recordHistory)
         m_historyIndex = static_cast<int>(m_history.size()) - 1;
     }
     m_strPending = url;
+    // The pane is named after the address it shows, for accessibility tools and for other processes.
+    ::SetWindowTextA(m_hWnd, GetLocationURL());
     Invalidate(TRUE);
     // Completion comes later from the message loop, as the control's does.
     PostMessage(kCompleteMsg, 0, 0);

@@ -28,7 +28,7 @@ void AddInfoTools(InfoTreeBuild& out, const InfoTreePaneInput& input)
     const int tools = static_cast<int>(out.items.size());
     out.items.push_back(PaneItem{"资讯工具", 0, 0, -1});
     out.items.push_back(PaneItem{"资讯收藏夹", 973, 1, tools});
-    if (input.userLevel > 3 && !input.tradingPageOption)
+    if (input.userLevel > 3 && !input.options.tradingPage)
         out.items.push_back(PaneItem{"发表资讯", 972, 1, tools});
     out.items.push_back(PaneItem{"资讯设置", 974, 1, tools});
     out.items.push_back(PaneItem{"资讯检索", 971, 1, tools});
@@ -36,6 +36,15 @@ void AddInfoTools(InfoTreeBuild& out, const InfoTreePaneInput& input)
 }
 
 }  // namespace
+
+InfoTreeOptions InfoTreeOptionsFor(bool columnPane, const std::vector<int>& assistKinds)
+{
+    InfoTreeOptions options;
+    options.hideFirstTree = columnPane;
+    for (int kind : assistKinds)
+        options.tradingPage = options.tradingPage || kind == 9;
+    return options;
+}
 
 InfoTreeBuild InformationTreeItems(const InfoTreePaneInput& input)
 {
@@ -47,7 +56,7 @@ InfoTreeBuild InformationTreeItems(const InfoTreePaneInput& input)
         AddInfoTools(out, input);
     std::map<int32_t, std::string> addresses;
     for (size_t t = 0; t < input.trees.size(); ++t) {
-        if (t == 0 && input.hideFirstTree)
+        if (t == 0 && input.options.hideFirstTree)
             continue;
         const int treeItem = static_cast<int>(out.items.size());
         out.items.push_back(PaneItem{InfoTreeTitle(input.trees[t].second), input.trees[t].first, 0, -1});

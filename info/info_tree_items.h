@@ -20,13 +20,23 @@ constexpr int kBulletinSourceData = 960;
 extern const char* const kInfoEditionName;
 extern const char* const kFileServiceCaption;
 
+// The main frame's options that the pane reads. The financial-news pane ("财经") lists the first information
+// tree with its latest titles: while the tree bar carries that pane, this one leaves the first tree out.
+// With a trading page among the assist areas (kind 9), "发表资讯" is not offered.
+struct InfoTreeOptions {
+    bool hideFirstTree = false;
+    bool tradingPage = false;
+};
+// The options of a frame whose tree bar has the financial-news pane or not and whose assist areas are of
+// the given kinds.
+InfoTreeOptions InfoTreeOptionsFor(bool columnPane, const std::vector<int>& assistKinds);
+
 struct InfoTreePaneInput {
     std::vector<std::pair<int, std::string>> trees;  // id and name of each tree
     // The nodes of tree t (its position) that the user's level may see.
     std::function<std::vector<InfoNode>(int t)> nodes;
-    bool hideFirstTree = false;
+    InfoTreeOptions options;
     int userLevel = 1;
-    bool tradingPageOption = false;  // set: "发表资讯" is not offered
     std::vector<std::string> bulletinSources;
 };
 // The pane's items and address map (keys 100000 + t + 100 x position).

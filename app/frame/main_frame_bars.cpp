@@ -35,6 +35,9 @@ namespace {
 
 CMainFrame* BarsFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
 
+// The tree bar carries the financial-news pane ("财经") when an information host is configured.
+bool HasColumnPane() { return ConnectCfg.info != 0; }
+
 CStockDataMgr* BarsStockTable()
 {
     CMarketSession* session = TheApp().Session();
@@ -197,6 +200,10 @@ public:
         input.trees = InformationTrees();
         input.nodes = InformationTreeNodes;
         input.userLevel = StationUserLevel();
+        std::vector<int> assistKinds;
+        for (const InfoArea& area : ConnectCfg.infoAreas)
+            assistKinds.push_back(area.type);
+        input.options = info::InfoTreeOptionsFor(HasColumnPane(), assistKinds);
         for (const InfoMenuItem& item : TheApp().State().system.infoMenu)
             input.bulletinSources.push_back(item.name);
         return input;
@@ -421,7 +428,7 @@ bool CMainFrame::CreateTabBars()
                      {4, "资讯", FW_RUNTIME_CLASS(CShellZxTree)},  {1, "股票", FW_RUNTIME_CLASS(CShellGpTree)},
                      {2, "指标", FW_RUNTIME_CLASS(CShellZbTree)},  {3, "财经", FW_RUNTIME_CLASS(CShellZx2Tree)}};
     for (const auto& page : treePages) {
-        if ((page.logical == 5 && !ConnectCfg.hasWebInfo) || (page.logical == 3 && !ConnectCfg.info))
+        if ((page.logical == 5 && !ConnectCfg.hasWebInfo) || (page.logical == 3 && !HasColumnPane()))
             continue;
         m_treePages[page.logical] = AddNamedPage(m_treeBar, page.title, page.pane);
     }

@@ -283,8 +283,10 @@ void FrameCommands::OnShellRequest(WPARAM kind, LPARAM argument)
     case 1: {
         if (argument == 10000)
             return;
+        // The report view and the quote grid both read the category or block from wParam (high word the
+        // kind, low word the number), as the tree pane's item data carries it.
         CView* target = activeClass == VIEW_HIS ? active : FindViewByName("Grid");
-        SendToView(target, WM_USER + 1204, 0, argument);
+        SendToView(target, WM_USER + 1204, argument, 0);
         return;
     }
     case 2:

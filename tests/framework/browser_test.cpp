@@ -106,6 +106,10 @@ TEST_F(BrowserTest, BackAndForwardWalkTheHistoryWithEvents)
     browser.GoBack();  // nothing before the first page
     browser.GoForward();
     EXPECT_EQ(browser.GetLocationURL(), CString("http://two/"));
+    // The pane's window text is the address it shows.
+    char text[64] = {};
+    ::GetWindowTextA(browser.m_hWnd, text, sizeof text);
+    EXPECT_STREQ(text, "http://two/");
     EXPECT_EQ(g_log, (std::vector<std::string>{"before http://two/", "before http://one/", "before http://two/"}));
     ASSERT_TRUE(WaitFor("complete http://two/"));
     // A new address drops the pages ahead.

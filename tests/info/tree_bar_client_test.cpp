@@ -1,16 +1,20 @@
 // The function-tree bar and the assist area of the running client, online against the stand-in quote host
 // with the information library's stand-in switched on: every tree page filled, leaves chosen in each
-// (a category, a chart function, a formula, an information column, a financial-news title, a web link), the
-// assist area's coloured web page and information page, and a flash buy of an index refused.
+// (categories and a region block for the quote grid and the report view, a chart function, a formula, an
+// information column, a financial-news title, a web link), the assist area's coloured web page and
+// information page, a flash buy of an index refused, and a registration address of the forum page reaching
+// the frame.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/categories.h"
 #include "libs/Infodesk/infodesk.h"
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
@@ -123,6 +127,30 @@ HWND StandInPageIn(HWND window)
     return search.found;
 }
 
+struct AddressSearch {
+    std::string prefix;
+    std::string found;
+};
+
+BOOL CALLBACK FindAddress(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<AddressSearch*>(data);
+    const std::string text = TextOf(window);
+    if (text.rfind(search->prefix, 0) != 0)
+        return TRUE;
+    search->found = text;
+    return FALSE;
+}
+
+// The text of the first window under window that begins with prefix (a web pane is named after its address).
+std::string AddressIn(HWND window, const std::string& prefix)
+{
+    AddressSearch search{prefix, std::string()};
+    if (window)
+        EnumChildWindows(window, FindAddress, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 bool Shot(HWND frame, const char* name)
 {
     RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -146,12 +174,15 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     WriteText(online.home + "webinfo.ini",
               "[root]\r\ncount=2\r\n[0]\r\ntext0=个股行情\r\nurl0=http://quote.example/q?code=xxxxxx\r\n"
               "text1=财经网站\r\nnode1=1\r\n[0*1]\r\ntext0=首页\r\nurl0=http://news.example/\r\n");
+    // Two information trees: the first is the financial-news pane's, the 资讯 pane leaves it out.
     WriteText(online.user + "vadavid.ini",
-              "[company]\r\ncompany_num=1\r\ncompanyid_01=7\r\ncompanystr_01=财经\r\n"
+              "[company]\r\ncompany_num=2\r\ncompanyid_01=7\r\ncompanystr_01=财经\r\ncompanyid_02=8\r\ncompanystr_02=研究\r\n"
               "[infotree_7]\r\nnode_num=3\r\nnoderid_01=1\r\nnodestr_01=要闻\r\nnoderid_02=2\r\nnodestr_02=研究\r\n"
-              "noderid_03=101\r\nnodestr_03=国内\r\n");
+              "noderid_03=101\r\nnodestr_03=国内\r\n"
+              "[infotree_8]\r\nnode_num=2\r\nnoderid_01=1\r\nnodestr_01=晨报\r\nnoderid_02=2\r\nnodestr_02=评论\r\n");
     WriteText(online.user + "user.ini",
-              "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\nLastTreeSel=1\r\nbRestShow=1\r\nLastRestSel=0\r\n");
+              "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbTreeShow=1\r\nLastTreeSel=1\r\nbRestShow=1\r\nLastRestSel=0\r\n"
+              "NotifyDataIntegrity=0\r\n");
     SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");
 
     ClientProcess client;
@@ -191,13 +222,22 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
         EXPECT_TRUE(Shot(frame, (std::string("tree_bar_page_") + std::to_string(i)).c_str()));
     }
 
-    // 股票: a category goes to the quote grid.
+    // 股票: a category goes to the quote grid, and so does a region block.
     HWND before = ActiveChild(frame);
-    const std::string gridTitle = TextOf(before);
     ClickTab(treeBar, 3, tabs);
     HTREEITEM category = Next(trees[3], Next(trees[3], nullptr, TVGN_ROOT), TVGN_NEXT);  // 上证Ｂ股
     Choose(trees[3], category);
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)).find("上证Ｂ股") != std::string::npos; }, 30000))
+        << TextOf(ActiveChild(frame));
     EXPECT_TRUE(Shot(frame, "tree_bar_category"));
+    HTREEITEM regions = Next(trees[3], nullptr, TVGN_ROOT);
+    for (int i = 0; i < 18 && regions; ++i)
+        regions = Next(trees[3], regions, TVGN_NEXT);  // after the 18 categories: 地区分类板块
+    ASSERT_NE(regions, nullptr);
+    Choose(trees[3], Next(trees[3], regions, TVGN_CHILD));
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)).find(kRegions[0].name) != std::string::npos; }, 30000))
+        << TextOf(ActiveChild(frame));
+    before = ActiveChild(frame);
 
     // 功能: a chart function opens its chart.
     ClickTab(treeBar, 1, tabs);
@@ -216,15 +256,16 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     EXPECT_TRUE(Shot(frame, "tree_bar_formula"));
     EXPECT_NE(chart, nullptr);
 
-    // 资讯: the tools come first, then the tree "财经资讯"; its column 研究 opens the financial news on 207.
+    // 资讯: the tools come first, then the second tree "研究资讯" (the first is the 财经 pane's); its column 评论
+    // opens the financial news on 208.
     ClickTab(treeBar, 2, tabs);
     HTREEITEM infoTree = Next(trees[2], Next(trees[2], nullptr, TVGN_ROOT), TVGN_NEXT);
     ASSERT_NE(infoTree, nullptr);
-    HTREEITEM research = Next(trees[2], Next(trees[2], infoTree, TVGN_CHILD), TVGN_NEXT);
-    ASSERT_NE(research, nullptr);
-    Choose(trees[2], research);
+    HTREEITEM comment = Next(trees[2], Next(trees[2], infoTree, TVGN_CHILD), TVGN_NEXT);
+    ASSERT_NE(comment, nullptr);
+    Choose(trees[2], comment);
     HWND standIn = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return (standIn = StandInPageIn(frame)) != nullptr && TextOf(standIn) == "资讯页 207"; }, 30000))
+    EXPECT_TRUE(PumpUntil([&] { return (standIn = StandInPageIn(frame)) != nullptr && TextOf(standIn) == "资讯页 208"; }, 30000))
         << (standIn ? TextOf(standIn) : "no financial-news page");
     EXPECT_TRUE(Shot(frame, "tree_bar_information"));
 
@@ -244,7 +285,31 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     Choose(trees[0], Next(trees[0], nullptr, TVGN_ROOT));
     EXPECT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)).find("网站资讯") != std::string::npos; }, 30000))
         << TextOf(ActiveChild(frame));
+    // Its page is the link with the web stock's code in place of the marker.
+    const std::string link = "http://quote.example/q?code=";
+    std::string webAddress;
+    EXPECT_TRUE(PumpUntil([&] { return !(webAddress = AddressIn(ActiveChild(frame), link)).empty(); }, 30000))
+        << "the web view shows no address";
+    const std::string code = webAddress.substr(std::min(webAddress.size(), link.size()));
+    EXPECT_EQ(code.size(), 6u) << webAddress;
+    EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos) << webAddress;
     EXPECT_TRUE(Shot(frame, "tree_bar_web_link"));
+
+    // 功能 ".401 历史行情报表" opens the report view; a category chosen then goes to the report.
+    ClickTab(treeBar, 1, tabs);
+    HTREEITEM reports = Next(trees[1], nullptr, TVGN_ROOT);
+    for (int i = 0; i < 3 && reports; ++i)
+        reports = Next(trees[1], reports, TVGN_NEXT);  // 大盘分析, 报价分析, 技术分析, 报表分析
+    ASSERT_NE(reports, nullptr);
+    HWND web = ActiveChild(frame);
+    Choose(trees[1], Next(trees[1], Next(trees[1], reports, TVGN_CHILD), TVGN_NEXT));
+    EXPECT_TRUE(PumpUntil([&] { return ActiveChild(frame) != web; }, 30000)) << "no report opened";
+    HWND report = ActiveChild(frame);
+    ClickTab(treeBar, 3, tabs);
+    Choose(trees[3], Next(trees[3], Next(trees[3], Next(trees[3], nullptr, TVGN_ROOT), TVGN_NEXT), TVGN_NEXT));  // 深证Ａ股
+    EXPECT_TRUE(PumpUntil([&] { return TextOf(report).find("深证Ａ股") != std::string::npos; }, 30000)) << TextOf(report);
+    EXPECT_EQ(ActiveChild(frame), report) << TextOf(ActiveChild(frame));
+    EXPECT_TRUE(Shot(frame, "tree_bar_report_category"));
 
     // The assist area: the coloured forum page (shown at start), the information page, and the trading
     // page's refusal of a flash buy of an index (stock 1 is the index 399006).
@@ -256,6 +321,15 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     HWND browser = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (browser = GetDlgItem(forum, 633)) != nullptr; }, 30000)) << "no web page on 论坛";
     EXPECT_TRUE(browser && IsWindowVisible(browser));
+    // The fallback pane is named after its address: the configured one with the scheme's colours and the
+    // check value.
+    std::string address;
+    EXPECT_TRUE(PumpUntil([&] { return browser && (address = TextOf(browser)).find("&crc=") != std::string::npos; }, 30000))
+        << address;
+    EXPECT_EQ(address.rfind("http://forum.example/bbs?fcolor=", 0), 0u) << address;
+    for (const char* key : {"&bcolor=", "&linecolor=", "&linkcolor=", "&activecolor=", "&visitedcolor="})
+        EXPECT_NE(address.find(key), std::string::npos) << key << " in " << address;
+    EXPECT_EQ(address.find("=0&"), std::string::npos) << address;
     EXPECT_TRUE(Shot(frame, "assist_forum"));
     ClickTab(assistBar, 1, assistTabs);
     HWND mine = PageOf(assistBar, "地雷");
@@ -274,6 +348,52 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     EXPECT_TRUE(refused);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 
+    online.host.Stop();
+    WSACleanup();
+}
+
+// A forum page that goes to a registration address hands the name to the frame: it is stored as the login
+// name, and the frame asks whether to log in again with it (Cancel stays). The page's configured address
+// stands in for a link of the page: the query of colours goes behind it and is part of the name, as
+// everything behind the prefix is.
+TEST(TreeBarInTheClient, ARegistrationAddressReachesTheFrame)
+{
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("tree_bar_register", quotehost::Switches())) << online.error;
+    WriteText(online.home + "connect.cfg",
+              ReadText(online.home + "connect.cfg") +
+                  "[Integrity]\r\nChatAreaNum=1\r\nChatAreaStr01=论坛\r\nAreaType01=3\r\nChatURL01=http://cmd/NEWNAME/li4\r\n");
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbRestShow=1\r\n");
+
+    ClientProcess client;
+    ASSERT_TRUE(client.Start(online.home));
+    const DWORD pid = client.Id();
+    HWND login = WaitForWindow(pid, "#32770", 90000);
+    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+
+    // The question; a box the host's notice may have put up before it is answered with OK.
+    const std::string question = "注册用户成功,\n是否重新进入系统,以新注册的用户名登录?";
+    bool asked = false;
+    for (int boxes = 0; boxes < 3 && !asked; ++boxes) {
+        HWND box = WaitForWindow(pid, "#32770", 60000);
+        ASSERT_NE(box, nullptr) << "the frame asked nothing";
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            asked = asked || TextOf(child) == question;
+        PostMessageA(box, WM_COMMAND, asked ? IDCANCEL : IDOK, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 30000));
+    }
+    EXPECT_TRUE(asked);
+    const std::string saved = ReadText(online.home + "connect.cfg");
+    EXPECT_NE(saved.find("UserName=LI4?FCOLOR="), std::string::npos) << saved;
+
+    // Cancel keeps the client running; it keeps the new login type at its close.
+    EXPECT_TRUE(IsWindow(frame));
+    DWORD code = 0;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    EXPECT_NE(ReadText(online.user + "user.ini").find("LastLoginType=1"), std::string::npos);
     online.host.Stop();
     WSACleanup();
 }

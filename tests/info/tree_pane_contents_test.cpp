@@ -10,6 +10,7 @@
 
 #include "base/ini_document.h"
 #include "info/info_tree_files.h"
+#include "info/info_tree_items.h"
 #include "info/tree_pane_contents.h"
 
 using namespace info;
@@ -353,4 +354,42 @@ TEST(CjzxTitlesTest, AskingStopsAtThreeHundredFifty)
     EXPECT_FALSE(AskNextColumn(4, 5, 0));
     EXPECT_EQ(InfoTreeTitle("财经"), "财经资讯");
     EXPECT_EQ(InfoTreeTitle("abcdefghi"), "abcdefghi");
+}
+
+// The frame's configuration, through the options, to what the information tree pane offers: the first tree
+// is left out while the financial-news pane lists it, and "发表资讯" needs a level above 3 and no trading
+// page among the assist areas.
+TEST(InfoTreeOptionsTest, ColumnPaneAndTradingAreas)
+{
+    struct Case {
+        bool columnPane;
+        std::vector<int> assistKinds;
+        int userLevel;
+        bool firstTreeShown;
+        bool publishing;
+    };
+    const Case cases[] = {
+        {false, {}, 5, true, true},
+        {true, {}, 5, false, true},
+        {false, {3, 4}, 5, true, true},
+        {false, {0, 9}, 5, true, false},
+        {true, {9, 1, 3}, 5, false, false},
+        {false, {}, 3, true, false},   // level 3 is not above 3
+        {false, {}, 4, true, true},
+        {false, {8, 19, 10}, 9, true, true},  // kinds beside 9 are no trading page
+    };
+    InfoTreePaneInput input;
+    input.trees = {{7, "财经"}, {9, "研究"}};
+    input.nodes = [](int t) { return std::vector<InfoNode>{{1, t == 0 ? "要闻" : "晨报", "", ""}}; };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        input.options = InfoTreeOptionsFor(c.columnPane, c.assistKinds);
+        input.userLevel = c.userLevel;
+        const InfoTreeBuild built = InformationTreeItems(input);
+        EXPECT_EQ(FindText(built.items, "财经资讯") >= 0, c.firstTreeShown) << "case " << i;
+        EXPECT_EQ(FindText(built.items, "要闻") >= 0, c.firstTreeShown) << "case " << i;
+        EXPECT_GE(FindText(built.items, "研究资讯"), 0) << "case " << i;
+        EXPECT_EQ(FindText(built.items, "发表资讯") >= 0, c.publishing) << "case " << i;
+        EXPECT_GE(FindText(built.items, "资讯设置"), 0) << "case " << i;
+    }
 }

@@ -366,6 +366,45 @@ TEST_F(ConnectCfgTest, NoFilesAtAll)
     EXPECT_TRUE(BranchList.entries.empty());
 }
 
+// The area count takes 0 to 20; outside it no area is read. Kind-2 areas take no place, and the flags
+// count every kind met, the dropped ones too.
+TEST_F(ConnectCfgTest, AssistAreaCountsAndKinds)
+{
+    struct Case {
+        const char* count;
+        const char* kinds;  // AreaType01, 02, ... as digits
+        std::vector<int> read;
+        bool trading;
+    };
+    const Case cases[] = {
+        {"21", "012345678901234567890", {}, false},
+        {"-1", "9", {}, false},
+        {"20", "00000000000000000009", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, true},
+        {"3", "329", {3, 9}, true},
+        {"2", "28", {8}, false},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("[Integrity]\r\nChatAreaNum=") + c.count + "\r\n";
+        for (size_t i = 0; c.kinds[i]; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "ChatAreaStr%02d=页%d\r\nAreaType%02d=%c\r\n", int(i + 1), int(i + 1),
+                          int(i + 1), c.kinds[i]);
+            text += line;
+        }
+        WriteText(ConfigPaths.HomeFile("connect.cfg"), text);
+        LoadAll();
+        std::vector<int> read;
+        for (const InfoArea& area : ConnectCfg.infoAreas)
+            read.push_back(area.type);
+        EXPECT_EQ(read, c.read) << c.count << " " << c.kinds;
+        EXPECT_EQ(ConnectCfg.hasAreaType9, c.trading) << c.count << " " << c.kinds;
+        if (!read.empty()) {
+            // The next area takes a dropped one's place: its title is that of its own line.
+            EXPECT_EQ(ConnectCfg.infoAreas[0].name, c.kinds[0] == '2' ? "页2" : "页1") << c.count << " " << c.kinds;
+        }
+    }
+}
+
 TEST_F(ConnectCfgTest, SaveThenLoadGivesTheSameSettings)
 {
     WriteText(ConfigPaths.HomeFile("connect.cfg"), FullConnect());
