@@ -6,38 +6,24 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "analysis/formula_bridge.h"
 #include "analysis/index_param_dlg.h"
 #include "analysis/screen_market.h"
 #include "base/text_helpers.h"
 #include "core/app_state.h"
-#include "core/blocks.h"
-#include "core/categories.h"
 #include "core/local_data_check.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "res/analysis_dialogs_res.h"
-#include "ui/message_pump.h"
-#include "ui/small_dialogs.h"
 
 namespace {
 
 constexpr char kScreenDataNote[] = "选股在下载的日线数据中进行,请确保数据完整";
 constexpr char kHistoryExplanation[] =
     "历史阶段选股的含义是:\r\n如果在设置的历史时间段满足条件(而不只是当天满足),就将此股票选出.";
-
-std::string Trimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return std::string();
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
 
 int PickerDate(HWND dialog, int id) {
     SYSTEMTIME t{};
@@ -59,19 +45,11 @@ SYSTEMTIME DaysFrom(const SYSTEMTIME& now, int days) {
     return out;
 }
 
-std::string SystemErrorText(DWORD error) {
-    char text[512] = {};
-    ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
-                     nullptr);
-    return text;
-}
-
 }  // namespace
 
 int CConditionSelectDlg::RememberedFormula = 0;
 
-FW_BEGIN_MESSAGE_MAP(CConditionSelectDlg, CDialog)
-    FW_ON_WM_CLOSE()
+FW_BEGIN_MESSAGE_MAP(CConditionSelectDlg, CScreeningDlg)
     FW_ON_BN_CLICKED(IDC_ANL_COND_ADD, AddCondition)
     FW_ON_BN_CLICKED(IDC_ANL_COND_DELETE, DeleteCondition)
     FW_ON_BN_CLICKED(IDC_ANL_COND_LOAD, LoadScheme)
@@ -88,26 +66,12 @@ FW_BEGIN_MESSAGE_MAP(CConditionSelectDlg, CDialog)
 FW_END_MESSAGE_MAP()
 
 CConditionSelectDlg::CConditionSelectDlg(IConditionSelectHost& host, CWnd* parent)
-    : CDialog(IDD_ANL_CONDITION_SELECT, parent), m_host(host) {
-    ScreenRange sh, sz;
-    sh.kind = 0;
-    sh.number = 0;
-    std::strncpy(sh.name, "上证Ａ股", sizeof sh.name - 1);
-    sz.kind = 0;
-    sz.number = 2;
-    std::strncpy(sz.name, "深证Ａ股", sizeof sz.name - 1);
-    m_ranges = {sh, sz};
-}
+    : CScreeningDlg(IDD_ANL_CONDITION_SELECT, host, parent,
+                    {IDC_ANL_COND_RANGE_TEXT, IDC_ANL_COND_STOCKS, IDC_ANL_COND_SELECTED, IDC_ANL_COND_PROGRESS,
+                     IDC_ANL_COND_STATUS}) {}
 
 CConditionSelectDlg::~CConditionSelectDlg() {
     if (m_statusBrush) ::DeleteObject(m_statusBrush);
-}
-
-bool CConditionSelectDlg::Open(CWnd* parent) {
-    m_pParentWnd = parent;
-    if (!Create(IDD_ANL_CONDITION_SELECT, parent)) return false;
-    ShowWindow(SW_SHOW);
-    return true;
 }
 
 CalcInterface* CConditionSelectDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
@@ -163,8 +127,6 @@ BOOL CConditionSelectDlg::OnInitDialog() {
     ShowRangeText();
     return TRUE;
 }
-
-void CConditionSelectDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, IDC_ANL_COND_STATUS, text); }
 
 void CConditionSelectDlg::ShowPanel() {
     m_panel.HideParams();
@@ -251,18 +213,8 @@ void CConditionSelectDlg::DeleteCondition() {
 }
 
 bool CConditionSelectDlg::SaveSchemeAs(const std::string& name) {
-    const std::string path = UserFile(LiveState(), name + ".Con");
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const std::string text = "文件创建错误:\n" + SystemErrorText(::GetLastError());
-        ShowMessageBox(m_hWnd, text.c_str(), MBX_EXCLAMATION);
-        return false;
-    }
     const std::string bytes = EncodeConditionFile(m_table);
-    DWORD written = 0;
-    const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-    return ok && written == bytes.size();
+    return WriteUserFile(name + ".Con", bytes.data(), bytes.size(), "文件创建错误:\n");
 }
 
 void CConditionSelectDlg::SaveScheme() {
@@ -270,25 +222,16 @@ void CConditionSelectDlg::SaveScheme() {
         ShowMessageBox(m_hWnd, "选股条件列表中无条件,请先加入条件", MBX_EXCLAMATION);
         return;
     }
-    CInputDlg input(this);
-    input.m_caption = "保存条件";
-    input.m_prompt = "请输入存盘文件名(不写扩展名):";
-    input.m_text = ProposedSchemeName(m_table.entries).c_str();
-    if (input.DoModal() != IDOK) return;
-    const std::string name = Trimmed(input.m_text.GetString());
+    const std::string name = AskSchemeName("保存条件", ProposedSchemeName(m_table.entries));
     if (!name.empty()) SaveSchemeAs(name);
 }
 
 bool CConditionSelectDlg::LoadSchemeFile(const std::string& fileName) {
-    std::ifstream in(UserFile(LiveState(), fileName), std::ios::binary);
-    if (!in) {
-        ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION);
-        return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!ReadUserFile(fileName, bytes)) return false;
     ConditionTable table;
     if (!DecodeConditionFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &table)) {
-        ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION);
+        ShowUnreadable();
         return false;
     }
     m_table = table;
@@ -303,20 +246,6 @@ void CConditionSelectDlg::LoadScheme() {
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
 }
 
-void CConditionSelectDlg::ShowRangeText() {
-    std::string text;
-    for (const ScreenRange& r : m_ranges) text += FieldText(r.name, sizeof r.name) + " ";
-    ::SetDlgItemTextA(m_hWnd, IDC_ANL_COND_RANGE_TEXT, text.c_str());
-}
-
-void CConditionSelectDlg::ChangeRange() {
-    std::vector<ScreenRange> copy = m_ranges;
-    if (!m_host.ChangeRange(this, copy)) return;
-    if (copy.size() > 100) copy.resize(100);
-    m_ranges = copy;
-    ShowRangeText();
-}
-
 void CConditionSelectDlg::ShowUsage() {
     CalcInterface* calc = Engine();
     const tag_INDEXINFO* r = calc && m_formula >= 0 ? calc->GetIndexInfo(CALC_CONDITION, m_formula) : nullptr;
@@ -327,26 +256,13 @@ void CConditionSelectDlg::ShowUsage() {
     usage.DoModal();
 }
 
-void CConditionSelectDlg::RunToTJG() { Run(-1); }
-
-void CConditionSelectDlg::RunToBlock() {
-    const int block = m_host.ChooseBlock(this);
-    if (block < -1) return;
-    if (!ClearUserBlock(block + 2)) return;
-    Run(block);
-}
-
-void CConditionSelectDlg::SetRunning(bool running) {
-    m_running = running;
+void CConditionSelectDlg::EnableForRun(bool running) {
     if (running) m_radiosWereEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_ANL_COND_AND)) != FALSE;
     for (int id : {IDC_ANL_COND_FORMULA, IDC_ANL_COND_ADD, IDC_ANL_COND_DELETE, IDC_ANL_COND_LOAD, IDC_ANL_COND_SAVE,
                    IDC_ANL_COND_RANGE, IDC_ANL_COND_PERIOD, IDC_ANL_COND_RUN, IDC_ANL_COND_TO_BLOCK, IDC_ANL_COND_ADJUST})
         EnableItem(m_hWnd, id, !running);
     EnableItem(m_hWnd, IDC_ANL_COND_AND, !running && m_radiosWereEnabled);
     EnableItem(m_hWnd, IDC_ANL_COND_OR, !running && m_radiosWereEnabled);
-    ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
-    if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
-    LiveState().calcBusy = running;
 }
 
 bool CConditionSelectDlg::Run(int block) {
@@ -395,27 +311,16 @@ bool CConditionSelectDlg::Run(int block) {
         spec.conditions.push_back(c);
     }
 
-    std::vector<int16_t> found(kMaxBlockStocks);
-    const int n = m_ranges.empty() ? 0
-                                   : MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(),
-                                                        kMaxBlockStocks);
-    std::vector<int> scope;
-    for (int i = 0; i < n; ++i) scope.push_back(found[static_cast<size_t>(i)]);
+    const std::vector<int> scope = RangeStocks();
     COutsideData* data = InstalledOutsideData();
     if (scope.empty() || !g_StockData || !data) {
         ShowMessageBox(m_hWnd, "请选定选股范围!或选股范围中没有股票!", MBX_EXCLAMATION);
         return false;
     }
 
-    char text[64];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(scope.size()));
-    ::SetDlgItemTextA(m_hWnd, IDC_ANL_COND_STOCKS, text);
-    ::SetDlgItemTextA(m_hWnd, IDC_ANL_COND_SELECTED, "0");
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PROGRESS, PBM_SETRANGE32, 0, static_cast<LPARAM>(scope.size()));
-    ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PROGRESS, PBM_SETPOS, 0, 0);
-    m_stopAsked = false;
-    LiveState().calcStopAsked = false;
-    SetRunning(true);
+    const int total = static_cast<int>(scope.size());
+    ShowRunStart(total);
+    BeginRun();
     Status("正在进行选股,请稍等... ");
 
     CLocalScreenMarket market(*g_StockData, *data, LiveState().quoteHostOnline);
@@ -423,52 +328,26 @@ bool CConditionSelectDlg::Run(int block) {
     CScreenRun run;
     run.Start(spec, scope, market, [calc] { return std::unique_ptr<IScreenCalc>(new CWorkerScreenCalc(*calc)); },
               m_threads);
-    const int total = static_cast<int>(scope.size());
-    // The messages that came before the workers end are all seen: a stop asked meanwhile is never lost.
-    bool more = true;
-    while (more) {
-        more = !run.Finished();
-        if (!PumpMessages() || m_stopAsked || LiveState().calcStopAsked) run.Stop();
-        const int done = run.Done(), selected = run.SelectedCount();
-        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(done), 0);
-        std::snprintf(text, sizeof text, "%d/%.1f%%", selected, selected * 100.0 / total);
-        ::SetDlgItemTextA(m_hWnd, IDC_ANL_COND_SELECTED, text);
-        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    run.Join();
+    WaitForRun(run, total);
     const bool stopped = run.Stopped();
     if (stopped) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PROGRESS, PBM_SETPOS, 0, 0);
-        ::SetDlgItemTextA(m_hWnd, IDC_ANL_COND_SELECTED, "");
-        Status("");
+        ShowStopped();
     } else {
         m_result = run.Selected();
-        const int selected = static_cast<int>(m_result.size());
-        ::SendDlgItemMessageA(m_hWnd, IDC_ANL_COND_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(total), 0);
-        std::snprintf(text, sizeof text, "%d/%.1f%%", selected, selected * 100.0 / total);
-        ::SetDlgItemTextA(m_hWnd, IDC_ANL_COND_SELECTED, text);
+        ShowProgress(total);
+        ShowSelected(static_cast<int>(m_result.size()), total);
         Status("选股完毕. ");
-        std::vector<int16_t> hits(m_result.begin(), m_result.end());
-        const BlockError error = SaveStocksToBlock(hits.data(), selected, block + 2, true);
-        if (error != BlockError::None) TellUser(m_hWnd, BlockErrorMessage(error));
+        SaveResult(block);
         m_finishedRun = true;
     }
     SetRunning(false);
     return !stopped;
 }
 
-void CConditionSelectDlg::OnCancel() {
-    if (m_running) {
-        m_stopAsked = true;
-        return;
-    }
+void CConditionSelectDlg::Closing() {
     ::SendMessageA(m_panel.m_hWnd, UM_PARAMSRESTORE, 0, 0);
-    LiveState().calcBusy = false;
     RememberedFormula = m_formula;
-    m_host.Closed(this);
 }
-
-void CConditionSelectDlg::OnClose() { OnCancel(); }
 
 // ----- CSelectSchemeFileDlg -----
 

@@ -5,8 +5,7 @@
 //
 // Modeless, one at a time, owned by the main frame: closing posts the frame's close notice (0xA7, wParam
 // the dialog's window) through the host. A run screens on all cores (analysis/screen_run.h) while this
-// thread pumps its messages: "停止选股" (the close button) or AppState::calcStopAsked stop it, and
-// AppState::calcBusy is set meanwhile.
+// thread pumps its messages (the range, the run, its progress and stop: analysis/screening_dlg.h).
 #pragma once
 
 #include <windows.h>
@@ -18,46 +17,15 @@
 #include "analysis/condition_file.h"
 #include "analysis/desc_form_dlg.h"
 #include "analysis/screen_run.h"
+#include "analysis/screening_dlg.h"
 #include "framework/framework.h"
 
-// A range of stocks as the range dialog edits it: 14 bytes, a 16-bit kind, a 16-bit number and a name.
-#pragma pack(push, 1)
-struct ScreenRange {
-    int16_t kind = 0;
-    int16_t number = 0;
-    char name[10] = {};
-};
-#pragma pack(pop)
-static_assert(sizeof(ScreenRange) == 14, "range entries are 14 bytes");
-
-// What the dialog needs of the windows above it.
-class IConditionSelectHost {
-public:
-    // The range dialog over a copy of the entries; true on OK (the entries then hold the choice).
-    virtual bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) = 0;
-    // The block dialog in choose mode: the list number minus 2 (-1 the condition stocks, 0-99 a user
-    // block), -3 when nothing was chosen.
-    virtual int ChooseBlock(CWnd* parent) = 0;
-    // The local data check before a run (kind 1 the 5-minute data, 0 the day data): false when the user
-    // declined.
-    virtual bool LocalDataReady(CWnd* parent, int kind) = 0;
-    // The dialog closes: the frame destroys it later.
-    virtual void Closed(CWnd* dialog) = 0;
-    // As a scheme run starts: when the quote host is connected, the periodic refresh of all quotes, if ten
-    // minutes have passed since the last one.
-    virtual void RefreshQuotesIfDue() = 0;
-
-protected:
-    ~IConditionSelectHost() = default;
-};
-
-class CConditionSelectDlg : public CDialog {
+class CConditionSelectDlg : public CScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
     explicit CConditionSelectDlg(IConditionSelectHost& host, CWnd* parent = nullptr);
     ~CConditionSelectDlg() override;
 
-    bool Open(CWnd* parent);
     void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }
     // Worker threads of a run (0: one per core).
     void SetThreads(int threads) { m_threads = threads; }
@@ -69,29 +37,21 @@ public:
     void LoadScheme();
     bool SaveSchemeAs(const std::string& name);   // the save without its question
     bool LoadSchemeFile(const std::string& fileName);
-    void ChangeRange();
-    void RunToTJG();
-    void RunToBlock();
     void ShowUsage();
-    // Runs the screening into block (-1 TJG, 0-99 a user block); false when a check refused it or it was stopped.
-    bool Run(int block);
+    bool Run(int block) override;
 
     const ConditionTable& Table() const { return m_table; }
-    bool Running() const { return m_running; }
     bool RunFinished() const { return m_finishedRun; }
-    const std::vector<int>& LastResult() const { return m_result; }
     CDescFormDlg& Panel() { return m_panel; }
     int ChosenFormula() const { return m_formula; }
-    std::vector<ScreenRange> m_ranges;
 
     // The formula chosen when the dialog was closed, for the next opening.
     static int RememberedFormula;
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override;
-    void OnClose();
+    void Closing() override;
+    void EnableForRun(bool running) override;
     void OnFormulaChanged();
     void OnPeriodChanged();
     void OnHistoryClicked();
@@ -102,21 +62,14 @@ protected:
     void ShowPanel();
     void RefillList();
     void UpdateRadios();
-    void ShowRangeText();
-    void SetRunning(bool running);
-    void Status(const char* text);
 
-    IConditionSelectHost& m_host;
     CalcInterface* m_calc = nullptr;
     CDescFormDlg m_panel;
     ConditionTable m_table;
     int m_formula = -1;
     int m_threads = 0;
-    bool m_running = false;
-    bool m_stopAsked = false;
     bool m_finishedRun = false;
     bool m_radiosWereEnabled = false;
-    std::vector<int> m_result;
     HBRUSH m_statusBrush = nullptr;
 };
 

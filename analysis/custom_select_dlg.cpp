@@ -3,40 +3,22 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
 #include "analysis/scheme_market.h"
-#include "base/text_helpers.h"
 #include "core/app_state.h"
-#include "core/blocks.h"
-#include "core/categories.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "res/analysis_select_res.h"
-#include "ui/message_pump.h"
-#include "ui/small_dialogs.h"
 
 namespace {
 
 constexpr char kCustomDataNote[] = "选股在下载的日线数据中进行,请确保数据完整";
 
-std::string CustomTrimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return std::string();
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
 }  // namespace
 
-FW_BEGIN_MESSAGE_MAP(CCustomSelectDlg, CDialog)
-    FW_ON_WM_CLOSE()
+FW_BEGIN_MESSAGE_MAP(CCustomSelectDlg, CScreeningDlg)
     FW_ON_WM_CTLCOLOR()
     FW_ON_BN_CLICKED(IDC_CUS_ADD, AddCondition)
     FW_ON_BN_CLICKED(IDC_CUS_MODIFY, ModifyCondition)
@@ -55,25 +37,11 @@ FW_BEGIN_MESSAGE_MAP(CCustomSelectDlg, CDialog)
 FW_END_MESSAGE_MAP()
 
 CCustomSelectDlg::CCustomSelectDlg(ICustomSelectHost& host, CWnd* parent)
-    : CDialog(IDD_ANL_CUSTOM_SELECT, parent), m_host(host) {
-    ScreenRange sh, sz;
-    sh.kind = 0;
-    sh.number = 0;
-    std::strncpy(sh.name, "上证Ａ股", sizeof sh.name - 1);
-    sz.kind = 0;
-    sz.number = 2;
-    std::strncpy(sz.name, "深证Ａ股", sizeof sz.name - 1);
-    m_ranges = {sh, sz};
-}
+    : CScreeningDlg(IDD_ANL_CUSTOM_SELECT, host, parent,
+                    {IDC_CUS_RANGE_TEXT, IDC_CUS_STOCKS, IDC_CUS_SELECTED, IDC_CUS_PROGRESS, IDC_CUS_STATUS}),
+      m_customHost(host) {}
 
 CCustomSelectDlg::~CCustomSelectDlg() = default;
-
-bool CCustomSelectDlg::Open(CWnd* parent) {
-    m_pParentWnd = parent;
-    if (!Create(IDD_ANL_CUSTOM_SELECT, parent)) return false;
-    ShowWindow(SW_SHOW);
-    return true;
-}
 
 BOOL CCustomSelectDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -102,8 +70,6 @@ HBRUSH CCustomSelectDlg::OnCtlColor(CDC* dc, CWnd* control, UINT) {
     ::SetBkMode(dc->m_hDC, TRANSPARENT);
     return ::GetSysColorBrush(COLOR_BTNFACE);
 }
-
-void CCustomSelectDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, IDC_CUS_STATUS, text); }
 
 void CCustomSelectDlg::SelectTab(int tab) {
     m_tab = tab < 0 || tab >= kCustomTabs ? 0 : tab;
@@ -169,7 +135,7 @@ void CCustomSelectDlg::AddCondition() {
         return;
     }
     CustomScreenEntry entry = MakeCustomScreenEntry(rows[static_cast<size_t>(m_figure)].id, 0, 0);
-    if (!m_host.EditCustomCondition(this, rows[static_cast<size_t>(m_figure)], entry, false)) return;
+    if (!m_customHost.EditCustomCondition(this, rows[static_cast<size_t>(m_figure)], entry, false)) return;
     m_scheme.entries.push_back(entry);
     RefillList(static_cast<int>(m_scheme.entries.size()) - 1);
 }
@@ -180,7 +146,7 @@ void CCustomSelectDlg::ModifyCondition() {
     CustomScreenEntry entry = m_scheme.entries[static_cast<size_t>(sel)];
     const SelFigureInfo* figure = SelFigure(entry.figure);
     if (!figure || CustomFigureTab(figure->id) < 0) return;
-    if (!m_host.EditCustomCondition(this, *figure, entry, true)) return;
+    if (!m_customHost.EditCustomCondition(this, *figure, entry, true)) return;
     m_scheme.entries[static_cast<size_t>(sel)] = entry;
     RefillList(static_cast<int>(sel));
 }
@@ -193,41 +159,22 @@ void CCustomSelectDlg::DeleteCondition() {
 }
 
 bool CCustomSelectDlg::SaveSchemeAs(const std::string& name) {
-    const std::string path = UserFile(LiveState(), name + ".Cus");
     const std::vector<uint8_t> bytes = EncodeCusFile(m_scheme);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        char error[512] = {};
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ::GetLastError(), 0, error,
-                         sizeof error, nullptr);
-        ShowMessageBox(m_hWnd, (std::string("文件创建错误!\n") + error).c_str(), MBX_EXCLAMATION);
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return WriteUserFile(name + ".Cus", bytes.data(), bytes.size(), "文件创建错误!\n");
 }
 
 void CCustomSelectDlg::SaveScheme() {
     if (m_scheme.entries.empty()) return;
-    CInputDlg input(this);
-    input.m_caption = "保存组合条件";
-    input.m_prompt = "请输入存盘文件名(不写扩展名):";
-    input.m_text = "";
-    if (input.DoModal() != IDOK) return;
-    const std::string name = CustomTrimmed(input.m_text.GetString());
+    const std::string name = AskSchemeName("保存组合条件", "");
     if (!name.empty()) SaveSchemeAs(name);
 }
 
 bool CCustomSelectDlg::LoadSchemeFile(const std::string& fileName) {
-    std::ifstream in(UserFile(LiveState(), fileName), std::ios::binary);
-    if (!in) {
-        ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION);
-        return false;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!ReadUserFile(fileName, bytes)) return false;
     CustomScheme scheme;
-    if (!DecodeCusFile(bytes.data(), bytes.size(), scheme)) {
-        ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION);
+    if (!DecodeCusFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), scheme)) {
+        ShowUnreadable();
         return false;
     }
     m_scheme = scheme;
@@ -242,37 +189,10 @@ void CCustomSelectDlg::LoadScheme() {
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
 }
 
-void CCustomSelectDlg::ShowRangeText() {
-    std::string text;
-    for (const ScreenRange& r : m_ranges) text += FieldText(r.name, sizeof r.name) + " ";
-    ::SetDlgItemTextA(m_hWnd, IDC_CUS_RANGE_TEXT, text.c_str());
-}
-
-void CCustomSelectDlg::ChangeRange() {
-    std::vector<ScreenRange> copy = m_ranges;
-    if (!m_host.ChangeRange(this, copy)) return;
-    if (copy.size() > 100) copy.resize(100);
-    m_ranges = copy;
-    ShowRangeText();
-}
-
-void CCustomSelectDlg::RunToTJG() { Run(-1); }
-
-void CCustomSelectDlg::RunToBlock() {
-    const int block = m_host.ChooseBlock(this);
-    if (block < -1) return;
-    if (!ClearUserBlock(block + 2)) return;
-    Run(block);
-}
-
-void CCustomSelectDlg::SetRunning(bool running) {
-    m_running = running;
+void CCustomSelectDlg::EnableForRun(bool running) {
     for (int id : {IDC_CUS_TABS, IDC_CUS_FIGURES, IDC_CUS_LIST, IDC_CUS_ADD, IDC_CUS_MODIFY, IDC_CUS_DELETE, IDC_CUS_LOAD,
                    IDC_CUS_SAVE, IDC_CUS_AND, IDC_CUS_OR, IDC_CUS_RANGE, IDC_CUS_RUN, IDC_CUS_TO_BLOCK, IDC_CUS_ADJUST})
         EnableItem(m_hWnd, id, !running);
-    ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
-    if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
-    LiveState().calcBusy = running;
 }
 
 bool CCustomSelectDlg::Run(int block) {
@@ -282,11 +202,8 @@ bool CCustomSelectDlg::Run(int block) {
         ShowMessageBox(m_hWnd, "请设定选股条件!", MBX_INFORMATION);
         return false;
     }
-    std::vector<int16_t> found(kMaxBlockStocks);
-    const int n = m_ranges.empty() || !g_StockData
-                      ? 0
-                      : MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(), kMaxBlockStocks);
-    std::vector<int> scope(found.begin(), found.begin() + std::max(n, 0));
+    const std::vector<int> scope = RangeStocks();
+    const int n = static_cast<int>(scope.size());
     COutsideData* data = InstalledOutsideData();
     CalcInterface* calc = m_calc ? m_calc : GetCalcInterface();
     if (scope.empty() || !data || !calc) {
@@ -299,15 +216,8 @@ bool CCustomSelectDlg::Run(int block) {
     const char* names[5] = {"KDJ", "RSI", "DMI", "WR", "VR"};
     for (int k = 0; k < 5; ++k) plan.indicatorFormulas[k] = calc->GetIndexNo(CALC_INDICATOR, names[k]);
 
-    char text[64];
-    std::snprintf(text, sizeof text, "%d", n);
-    ::SetDlgItemTextA(m_hWnd, IDC_CUS_STOCKS, text);
-    ::SetDlgItemTextA(m_hWnd, IDC_CUS_SELECTED, "0");
-    ::SendDlgItemMessageA(m_hWnd, IDC_CUS_PROGRESS, PBM_SETRANGE32, 0, n);
-    ::SendDlgItemMessageA(m_hWnd, IDC_CUS_PROGRESS, PBM_SETPOS, 0, 0);
-    m_stopAsked = false;
-    LiveState().calcStopAsked = false;
-    SetRunning(true);
+    ShowRunStart(n);
+    BeginRun();
     if (LiveState().quoteHostOnline) m_host.RefreshQuotesIfDue();
     m_statusRed = false;
     Status("正在进行选股...");
@@ -317,44 +227,17 @@ bool CCustomSelectDlg::Run(int block) {
     CCustomRun run;
     run.Start(plan, scope, market, [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); },
               m_threads);
-    bool more = true;
-    while (more) {
-        more = !run.Finished();
-        if (!PumpMessages() || m_stopAsked || LiveState().calcStopAsked) run.Stop();
-        const int selected = run.SelectedCount();
-        ::SendDlgItemMessageA(m_hWnd, IDC_CUS_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(run.Done()), 0);
-        std::snprintf(text, sizeof text, "%d/%.1f%%", selected, selected * 100.0 / n);
-        ::SetDlgItemTextA(m_hWnd, IDC_CUS_SELECTED, text);
-        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    run.Join();
+    WaitForRun(run, n);
     const bool stopped = run.Stopped();
     if (stopped) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_CUS_PROGRESS, PBM_SETPOS, 0, 0);
-        ::SetDlgItemTextA(m_hWnd, IDC_CUS_SELECTED, "");
-        Status("");
+        ShowStopped();
     } else {
         m_result = run.Selected();
-        const int selected = static_cast<int>(m_result.size());
-        std::snprintf(text, sizeof text, "%d/%.1f%%", selected, selected * 100.0 / n);
-        ::SetDlgItemTextA(m_hWnd, IDC_CUS_SELECTED, text);
-        ::SendDlgItemMessageA(m_hWnd, IDC_CUS_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(n), 0);
+        ShowSelected(static_cast<int>(m_result.size()), n);
+        ShowProgress(n);
         Status("选股完毕.");
-        std::vector<int16_t> hits(m_result.begin(), m_result.end());
-        const BlockError error = SaveStocksToBlock(hits.data(), selected, block + 2, true);
-        if (error != BlockError::None) TellUser(m_hWnd, BlockErrorMessage(error));
+        SaveResult(block);
     }
     SetRunning(false);
     return !stopped;
 }
-
-void CCustomSelectDlg::OnCancel() {
-    if (m_running) {
-        m_stopAsked = true;
-        return;
-    }
-    LiveState().calcBusy = false;
-    m_host.Closed(this);
-}
-
-void CCustomSelectDlg::OnClose() { OnCancel(); }

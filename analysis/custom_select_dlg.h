@@ -1,7 +1,8 @@
 // CCustomSelectDlg (dialog 383, "定制选股"): screens the stocks of a range by comparisons of stock figures
 // with constants (the figure table's three tabs), joined by AND or OR, on the present data; the conditions
 // are saved to and loaded from ".Cus" files of the user folder. The run goes on all cores
-// (analysis/custom_select_rules.h) while this thread pumps its messages; "停止选股" stops it.
+// (analysis/custom_select_rules.h) while this thread pumps its messages; "停止选股" stops it
+// (analysis/screening_dlg.h).
 //
 // Modeless, one at a time, owned by the main frame like the condition screening.
 #pragma once
@@ -27,16 +28,14 @@ protected:
     ~ICustomSelectHost() = default;
 };
 
-class CCustomSelectDlg : public CDialog {
+class CCustomSelectDlg : public CScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
     explicit CCustomSelectDlg(ICustomSelectHost& host, CWnd* parent = nullptr);
     ~CCustomSelectDlg() override;
 
-    bool Open(CWnd* parent);
     void SetEngine(CalcInterface* calc) { m_calc = calc; }
     void SetThreads(int threads) { m_threads = threads; }
-    std::vector<ScreenRange> m_ranges;
 
     void SelectTab(int tab);
     void SelectFigure(int row);
@@ -47,20 +46,13 @@ public:
     bool SaveSchemeAs(const std::string& name);
     void LoadScheme();
     bool LoadSchemeFile(const std::string& fileName);
-    void ChangeRange();
-    void RunToTJG();
-    void RunToBlock();
-    bool Run(int block);
+    bool Run(int block) override;
 
     const CustomScheme& Scheme() const { return m_scheme; }
-    const std::vector<int>& LastResult() const { return m_result; }
-    bool Running() const { return m_running; }
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override;
-    void OnClose();
+    void EnableForRun(bool running) override;
     void OnTabChanged(NMHDR* header, LRESULT* result);
     void OnFigureChanged(NMHDR* header, LRESULT* result);
     void OnFigureDoubleClick(NMHDR* header, LRESULT* result);
@@ -69,18 +61,12 @@ protected:
     HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT type);
 
     void RefillList(int select);
-    void ShowRangeText();
-    void SetRunning(bool running);
-    void Status(const char* text);
 
-    ICustomSelectHost& m_host;
+    ICustomSelectHost& m_customHost;
     CalcInterface* m_calc = nullptr;
     CustomScheme m_scheme;
     int m_tab = 0;
     int m_figure = -1;
     int m_threads = 0;
-    bool m_running = false;
-    bool m_stopAsked = false;
     bool m_statusRed = true;
-    std::vector<int> m_result;
 };

@@ -238,56 +238,6 @@ bool CustomScreenStock(const CustomPlan& plan, int stock, ISchemeMarket& market,
     return CustomStockSelected(plan.scheme, source);
 }
 
-CCustomRun::~CCustomRun() {
-    Stop();
-    m_pool.Join();
-}
-
-void CCustomRun::Start(const CustomPlan& plan, std::vector<int> scope, ISchemeMarket& market,
-                       const CalcFactory& makeCalc, int threads) {
-    m_pool.Join();
-    m_plan = plan;
-    m_market = &market;
-    m_scope = std::move(scope);
-    m_verdicts.assign(m_scope.size(), 0);
-    m_selected.store(0);
-    const int workers = CStockWorkers::WorkersFor(static_cast<int>(m_scope.size()), threads);
-    m_calcs.clear();
-    for (int t = 0; t < workers; ++t) m_calcs.push_back(makeCalc());
-    m_bars.assign(static_cast<size_t>(workers), std::vector<BARRECORD>());
-    m_calcBars.assign(static_cast<size_t>(workers), std::vector<CALCBAR>());
-    m_pool.Start(static_cast<int>(m_scope.size()), workers, [this](int worker, int item) { Work(worker, item); });
-}
-
-void CCustomRun::Work(int worker, int item) {
-    ISchemeCalc* calc = m_calcs[static_cast<size_t>(worker)].get();
-    bool selected = false;
-    try {
-        selected = calc && CustomScreenStock(m_plan, m_scope[static_cast<size_t>(item)], *m_market, *calc,
-                                             m_bars[static_cast<size_t>(worker)], m_calcBars[static_cast<size_t>(worker)]);
-    } catch (...) {
-        selected = false;
-    }
-    m_verdicts[static_cast<size_t>(item)] = selected ? 1 : 0;
-    if (selected) m_selected.fetch_add(1);
-}
-
-void CCustomRun::Join() {
-    m_pool.Join();
-    m_calcs.clear();
-}
-
-std::vector<int> CCustomRun::Selected() const {
-    std::vector<int> out;
-    for (size_t i = 0; i < m_verdicts.size(); ++i)
-        if (m_verdicts[i]) out.push_back(m_scope[i]);
-    return out;
-}
-
-std::vector<int> CCustomRun::RunAll(const CustomPlan& plan, const std::vector<int>& scope, ISchemeMarket& market,
-                                    const CalcFactory& makeCalc, int threads) {
-    CCustomRun run;
-    run.Start(plan, scope, market, makeCalc, threads);
-    run.Join();
-    return run.Selected();
+bool CustomStockTest::operator()(int stock, ISchemeCalc& calc, Scratch& scratch) const {
+    return CustomScreenStock(plan, stock, *market, calc, scratch.bars, scratch.calcBars);
 }

@@ -81,40 +81,27 @@ bool CustomStockSource(const CustomPlan& plan, int stock, ISchemeMarket& market,
 bool CustomScreenStock(const CustomPlan& plan, int stock, ISchemeMarket& market, ISchemeCalc& calc,
                        std::vector<BARRECORD>& bars, std::vector<CALCBAR>& calcBars);
 
-// The custom screening over a scope on all cores, each worker with its own ISchemeCalc.
-class CCustomRun {
+// The custom screening: CustomScreenStock over a scope, one ISchemeCalc and its bar buffers a worker.
+struct CustomStockTest {
+    using Calc = ISchemeCalc;
+    struct Scratch {
+        std::vector<BARRECORD> bars;
+        std::vector<CALCBAR> calcBars;
+    };
+    CustomPlan plan;
+    ISchemeMarket* market = nullptr;
+    bool operator()(int stock, ISchemeCalc& calc, Scratch& scratch) const;
+};
+
+// The custom screening over a scope on all cores. The plan is copied; market must outlive the run.
+class CCustomRun : public CStockTestRun<CustomStockTest> {
 public:
-    using CalcFactory = std::function<std::unique_ptr<ISchemeCalc>()>;
-    CCustomRun() = default;
-    ~CCustomRun();
-    CCustomRun(const CCustomRun&) = delete;
-    CCustomRun& operator=(const CCustomRun&) = delete;
-
     void Start(const CustomPlan& plan, std::vector<int> scope, ISchemeMarket& market, const CalcFactory& makeCalc,
-               int threads);
-    bool Finished() const { return m_pool.Finished(); }
-    void Stop() { m_pool.Stop(); }
-    bool Stopped() const { return m_pool.Stopped(); }
-    void Join();
-    int Done() const { return m_pool.Done(); }
-    int SelectedCount() const { return m_selected.load(); }
-    int Threads() const { return m_pool.Threads(); }
-    // After Join: the selected stocks in scope order.
-    std::vector<int> Selected() const;
-
+               int threads) {
+        CStockTestRun::Start(CustomStockTest{plan, &market}, std::move(scope), makeCalc, threads);
+    }
     static std::vector<int> RunAll(const CustomPlan& plan, const std::vector<int>& scope, ISchemeMarket& market,
-                                   const CalcFactory& makeCalc, int threads);
-
-private:
-    void Work(int worker, int item);
-
-    CustomPlan m_plan;
-    ISchemeMarket* m_market = nullptr;
-    std::vector<int> m_scope;
-    std::vector<uint8_t> m_verdicts;
-    std::vector<std::unique_ptr<ISchemeCalc>> m_calcs;
-    std::vector<std::vector<BARRECORD>> m_bars;
-    std::vector<std::vector<CALCBAR>> m_calcBars;
-    std::atomic<int> m_selected{0};
-    CStockWorkers m_pool;
+                                   const CalcFactory& makeCalc, int threads) {
+        return CStockTestRun::RunAll(CustomStockTest{plan, &market}, scope, makeCalc, threads);
+    }
 };

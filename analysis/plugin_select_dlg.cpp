@@ -8,15 +8,11 @@
 #include <cstring>
 
 #include "analysis/period_list.h"
-#include "base/text_helpers.h"
 #include "core/app_state.h"
-#include "core/blocks.h"
-#include "core/categories.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "res/analysis_select_res.h"
-#include "ui/message_pump.h"
 
 namespace {
 
@@ -67,8 +63,7 @@ int PluginEditInt(HWND dialog, int id) {
 
 }  // namespace
 
-FW_BEGIN_MESSAGE_MAP(CPluginSelectDlg, CDialog)
-    FW_ON_WM_CLOSE()
+FW_BEGIN_MESSAGE_MAP(CPluginSelectDlg, CScreeningDlg)
     FW_ON_BN_CLICKED(IDC_PLG_REFRESH, RefreshList)
     FW_ON_BN_CLICKED(IDC_PLG_NOTES, ShowNotes)
     FW_ON_BN_CLICKED(IDC_PLG_RANGE, ChangeRange)
@@ -83,26 +78,12 @@ FW_BEGIN_MESSAGE_MAP(CPluginSelectDlg, CDialog)
 FW_END_MESSAGE_MAP()
 
 CPluginSelectDlg::CPluginSelectDlg(IConditionSelectHost& host, CWnd* parent)
-    : CDialog(IDD_ANL_PLUGIN_SELECT, parent), m_host(host) {
-    ScreenRange sh, sz;
-    sh.kind = 0;
-    sh.number = 0;
-    std::strncpy(sh.name, "上证Ａ股", sizeof sh.name - 1);
-    sz.kind = 0;
-    sz.number = 2;
-    std::strncpy(sz.name, "深证Ａ股", sizeof sz.name - 1);
-    m_ranges = {sh, sz};
+    : CScreeningDlg(IDD_ANL_PLUGIN_SELECT, host, parent,
+                    {IDC_PLG_RANGE_TEXT, IDC_PLG_STOCKS, IDC_PLG_SELECTED, IDC_PLG_PROGRESS, IDC_PLG_STATUS}) {
     m_pluginFolder = std::string(LiveState().homeFolder) + "plugin\\";
 }
 
 CPluginSelectDlg::~CPluginSelectDlg() = default;
-
-bool CPluginSelectDlg::Open(CWnd* parent) {
-    m_pParentWnd = parent;
-    if (!Create(IDD_ANL_PLUGIN_SELECT, parent)) return false;
-    ShowWindow(SW_SHOW);
-    return true;
-}
 
 BOOL CPluginSelectDlg::OnInitDialog() {
     CDialog::OnInitDialog();
@@ -149,8 +130,6 @@ BOOL CPluginSelectDlg::OnInitDialog() {
     RefreshList();
     return TRUE;
 }
-
-void CPluginSelectDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, IDC_PLG_STATUS, text); }
 
 void CPluginSelectDlg::RefreshList() {
     if (m_running) return;
@@ -285,36 +264,9 @@ void CPluginSelectDlg::OnWindowMode() {
     EnableItem(m_hWnd, IDC_PLG_DATE_TO, window);
 }
 
-void CPluginSelectDlg::ShowRangeText() {
-    std::string text;
-    for (const ScreenRange& r : m_ranges) text += FieldText(r.name, sizeof r.name) + " ";
-    ::SetDlgItemTextA(m_hWnd, IDC_PLG_RANGE_TEXT, text.c_str());
-}
-
-void CPluginSelectDlg::ChangeRange() {
-    std::vector<ScreenRange> copy = m_ranges;
-    if (!m_host.ChangeRange(this, copy)) return;
-    if (copy.size() > 100) copy.resize(100);
-    m_ranges = copy;
-    ShowRangeText();
-}
-
-void CPluginSelectDlg::RunToTJG() { Run(-1); }
-
-void CPluginSelectDlg::RunToBlock() {
-    const int block = m_host.ChooseBlock(this);
-    if (block < -1) return;
-    if (!ClearUserBlock(block + 2)) return;
-    Run(block);
-}
-
-void CPluginSelectDlg::SetRunning(bool running) {
-    m_running = running;
+void CPluginSelectDlg::EnableForRun(bool running) {
     for (int id : {IDC_PLG_LIST, IDC_PLG_RANGE, IDC_PLG_PERIOD, IDC_PLG_RUN, IDC_PLG_TO_BLOCK, IDC_PLG_ADJUST})
         EnableItem(m_hWnd, id, !running);
-    ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
-    if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
-    LiveState().calcBusy = running;
 }
 
 bool CPluginSelectDlg::Run(int block) {
@@ -334,16 +286,9 @@ bool CPluginSelectDlg::Run(int block) {
     }
     if (!m_host.LocalDataReady(this, p < 5 ? 1 : 0)) return false;
 
-    std::vector<int16_t> found(kMaxBlockStocks);
-    const int n = m_ranges.empty() || !g_StockData
-                      ? 0
-                      : MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(), kMaxBlockStocks);
-    char text[64];
-    std::snprintf(text, sizeof text, "%d", n);
-    ::SetDlgItemTextA(m_hWnd, IDC_PLG_STOCKS, text);
-    ::SetDlgItemTextA(m_hWnd, IDC_PLG_SELECTED, "0");
-    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETRANGE32, 0, n);
-    ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETPOS, 0, 0);
+    const std::vector<int> scope = RangeStocks();
+    const int n = static_cast<int>(scope.size());
+    ShowRunStart(n);
 
     if (m_selected < 0) return false;
     HMODULE library = LoadPluginLibrary(m_plugins[static_cast<size_t>(m_selected)].path);
@@ -364,22 +309,20 @@ bool CPluginSelectDlg::Run(int block) {
 
     const int16_t period = static_cast<int16_t>(PeriodCodeOfPosition(p));
     const uint8_t adjust = ::IsDlgButtonChecked(m_hWnd, IDC_PLG_ADJUST) == BST_CHECKED ? 1 : 0;
-    m_stopAsked = false;
-    LiveState().calcStopAsked = false;
     m_result.clear();
-    SetRunning(true);
+    BeginRun();
     m_host.RefreshQuotesIfDue();
     Status("正在进行选股...");
     bool stopped = false;
     for (int i = 0; i < n; ++i) {
         if (i % 2 == 0) {
             ::Sleep(1);
-            if (!PumpMessages() || m_stopAsked || LiveState().calcStopAsked) {
+            if (PumpAndCheckStop()) {
                 stopped = true;
                 break;
             }
         }
-        const int stock = found[static_cast<size_t>(i)];
+        const int stock = scope[static_cast<size_t>(i)];
         const STOCKRECORD* record = g_StockData->GetStockByIndex(stock);
         if (record) {
             int32_t values[kPluginMaxParams];
@@ -388,35 +331,19 @@ bool CPluginSelectDlg::Run(int block) {
                                        : calc1(record->code, record->market, values, period, kPluginBars, adjust, 0);
             if (hit) {
                 m_result.push_back(stock);
-                std::snprintf(text, sizeof text, "%d/%.1f%%", static_cast<int>(m_result.size()), m_result.size() * 100.0 / n);
-                ::SetDlgItemTextA(m_hWnd, IDC_PLG_SELECTED, text);
+                ShowSelected(static_cast<int>(m_result.size()), n);
             }
         }
-        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(i + 1), 0);
+        ShowProgress(i + 1);
     }
     if (stopped) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_PLG_PROGRESS, PBM_SETPOS, 0, 0);
-        ::SetDlgItemTextA(m_hWnd, IDC_PLG_SELECTED, "");
-        Status("");
+        ShowStopped();
         m_result.clear();
     } else {
         Status("选股完毕.");
-        std::vector<int16_t> hits(m_result.begin(), m_result.end());
-        const BlockError error = SaveStocksToBlock(hits.data(), static_cast<int>(hits.size()), block + 2, true);
-        if (error != BlockError::None) TellUser(m_hWnd, BlockErrorMessage(error));
+        SaveResult(block);
     }
     SetRunning(false);
     ::FreeLibrary(library);
     return !stopped;
 }
-
-void CPluginSelectDlg::OnCancel() {
-    if (m_running) {
-        m_stopAsked = true;
-        return;
-    }
-    LiveState().calcBusy = false;
-    m_host.Closed(this);
-}
-
-void CPluginSelectDlg::OnClose() { OnCancel(); }

@@ -5,7 +5,8 @@
 // or InputInfoThenCalc2 (a date window). Plug-ins load only by full path, their own dependencies from
 // their folder, and only while they are described or run.
 //
-// Modeless, one at a time, owned by the main frame like the condition screening (IConditionSelectHost).
+// Modeless, one at a time, owned by the main frame like the condition screening (IConditionSelectHost,
+// analysis/screening_dlg.h).
 #pragma once
 
 #include <windows.h>
@@ -13,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/condition_select_dlg.h"
 #include "analysis/plugin_select_rules.h"
+#include "analysis/screening_dlg.h"
 #include "framework/framework.h"
 
 struct PluginEntry {
@@ -23,37 +24,28 @@ struct PluginEntry {
     PluginDescription info;
 };
 
-class CPluginSelectDlg : public CDialog {
+class CPluginSelectDlg : public CScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
     explicit CPluginSelectDlg(IConditionSelectHost& host, CWnd* parent = nullptr);
     ~CPluginSelectDlg() override;
 
-    bool Open(CWnd* parent);
     // The folder the plug-ins are looked for in ("plugin\" of the home folder by default).
     std::string m_pluginFolder;
-    std::vector<ScreenRange> m_ranges;
 
     void RefreshList();
     void SelectPlugin(int index);
     void ShowNotes();
-    void ChangeRange();
-    void RunToTJG();
-    void RunToBlock();
-    bool Run(int block);
+    bool Run(int block) override;
 
     const std::vector<PluginEntry>& Plugins() const { return m_plugins; }
     int Selected() const { return m_selected; }
-    bool Running() const { return m_running; }
-    const std::vector<int>& LastResult() const { return m_result; }
     // The values the last run passed to the plug-in.
     const int32_t* LastValues() const { return m_lastValues; }
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override;
-    void OnClose();
+    void EnableForRun(bool running) override;
     void OnListChanged(NMHDR* header, LRESULT* result);
     void OnEditLeft(UINT id);
     void OnSpin(UINT id, NMHDR* header, LRESULT* result);
@@ -65,15 +57,8 @@ protected:
 
     int PeriodPosition() const;
     void ShowParams();
-    void ShowRangeText();
-    void SetRunning(bool running);
-    void Status(const char* text);
 
-    IConditionSelectHost& m_host;
     std::vector<PluginEntry> m_plugins;
     int m_selected = -1;
-    bool m_running = false;
-    bool m_stopAsked = false;
-    std::vector<int> m_result;
     int32_t m_lastValues[kPluginMaxParams] = {};
 };

@@ -47,7 +47,7 @@ CStockWorkers::~CStockWorkers() {
 }
 
 int CStockWorkers::WorkersFor(int count, int threads) {
-    if (threads <= 0) threads = CScreenRun::DefaultThreads();
+    if (threads <= 0) threads = DefaultThreads();
     if (threads > count) threads = count < 1 ? 1 : count;
     return threads;
 }
@@ -81,60 +81,11 @@ void CStockWorkers::Join() {
     m_workers.clear();
 }
 
-CScreenRun::~CScreenRun() {
-    Stop();
-    Join();
-}
-
-int CScreenRun::DefaultThreads() {
+int CStockWorkers::DefaultThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores > 64 ? 64 : static_cast<int>(cores);
 }
 
-void CScreenRun::Start(const ScreenSpec& spec, std::vector<int> scope, IScreenMarket& market,
-                       const CalcFactory& makeCalc, int threads) {
-    Join();
-    m_spec = &spec;
-    m_market = &market;
-    m_scope = std::move(scope);
-    m_verdicts.assign(m_scope.size(), 0);
-    m_selected.store(0);
-    const int workers = CStockWorkers::WorkersFor(static_cast<int>(m_scope.size()), threads);
-    m_calcs.clear();
-    for (int t = 0; t < workers; ++t) m_calcs.push_back(makeCalc());
-    m_work.assign(static_cast<size_t>(workers), std::vector<CALCBAR>());
-    m_pool.Start(static_cast<int>(m_scope.size()), workers, [this](int worker, int item) { Work(worker, item); });
-}
-
-void CScreenRun::Work(int worker, int item) {
-    IScreenCalc* calc = m_calcs[static_cast<size_t>(worker)].get();
-    bool selected = false;
-    try {
-        selected = calc && ScreenStock(*m_spec, m_scope[static_cast<size_t>(item)], *m_market, *calc,
-                                       m_work[static_cast<size_t>(worker)]);
-    } catch (...) {
-        selected = false;   // out of memory for one stock: it is not selected
-    }
-    m_verdicts[static_cast<size_t>(item)] = selected ? 1 : 0;
-    if (selected) m_selected.fetch_add(1);
-}
-
-void CScreenRun::Join() {
-    m_pool.Join();
-    m_calcs.clear();
-}
-
-std::vector<int> CScreenRun::Selected() const {
-    std::vector<int> out;
-    for (size_t i = 0; i < m_verdicts.size(); ++i)
-        if (m_verdicts[i]) out.push_back(m_scope[i]);
-    return out;
-}
-
-std::vector<int> CScreenRun::RunAll(const ScreenSpec& spec, const std::vector<int>& scope, IScreenMarket& market,
-                                    const CalcFactory& makeCalc, int threads) {
-    CScreenRun run;
-    run.Start(spec, scope, market, makeCalc, threads);
-    run.Join();
-    return run.Selected();
+bool ScreenStockTest::operator()(int stock, IScreenCalc& calc, std::vector<CALCBAR>& work) const {
+    return ScreenStock(*spec, stock, *market, calc, work);
 }

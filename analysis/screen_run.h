@@ -7,7 +7,7 @@
 // IScreenMarket (called from several workers at once) and calculates with its own IScreenCalc (one per
 // worker, made on the starting thread). A stock's verdict is kept at its position in the scope, so the
 // selected list is in scope order whatever the number of threads. The starting thread stays free: it
-// polls Finished(), shows Progress() and pumps its messages; Stop() asks the workers to end after their
+// polls Finished(), shows Done() and pumps its messages; Stop() asks the workers to end after their
 // current stock.
 #pragma once
 
@@ -45,6 +45,8 @@ public:
     int Threads() const { return static_cast<int>(m_workers.size()); }
     // The number of workers Start makes for count items.
     static int WorkersFor(int count, int threads);
+    // One a core, 1 to 64.
+    static int DefaultThreads();
 
 private:
     void Loop(int worker);
@@ -56,6 +58,93 @@ private:
     std::atomic<int> m_done{0};
     std::atomic<int> m_running{0};
     std::atomic<bool> m_stop{false};
+};
+
+// A yes/no test of every stock of a scope on all cores (CStockWorkers). Test is the per-stock test, a value
+// the run keeps while it lasts:
+//   using Calc = ...;      the calculator a worker owns, made on the starting thread by the factory
+//   using Scratch = ...;   a worker's buffers, kept between its stocks
+//   bool operator()(int stock, Calc& calc, Scratch& scratch) const;   called from several workers at once
+// A stock's verdict is kept at its position in the scope, so the selected list is in scope order whatever
+// the number of threads. A worker without a calculator, or a test that throws (out of memory for one
+// stock), leaves the stock unselected.
+template <class Test>
+class CStockTestRun {
+public:
+    using Calc = typename Test::Calc;
+    using Scratch = typename Test::Scratch;
+    using CalcFactory = std::function<std::unique_ptr<Calc>()>;
+
+    CStockTestRun() = default;
+    ~CStockTestRun() {
+        Stop();
+        Join();
+    }
+    CStockTestRun(const CStockTestRun&) = delete;
+    CStockTestRun& operator=(const CStockTestRun&) = delete;
+
+    // Starts `threads` workers (0: one per core) over the scope.
+    void Start(Test test, std::vector<int> scope, const CalcFactory& makeCalc, int threads) {
+        Join();
+        m_test = std::move(test);
+        m_scope = std::move(scope);
+        m_verdicts.assign(m_scope.size(), 0);
+        m_selected.store(0);
+        const int workers = CStockWorkers::WorkersFor(static_cast<int>(m_scope.size()), threads);
+        m_calcs.clear();
+        for (int t = 0; t < workers; ++t) m_calcs.push_back(makeCalc());
+        m_scratch.assign(static_cast<size_t>(workers), Scratch());
+        m_pool.Start(static_cast<int>(m_scope.size()), workers, [this](int worker, int item) { Work(worker, item); });
+    }
+    bool Finished() const { return m_pool.Finished(); }
+    // Waits for the workers.
+    void Join() {
+        m_pool.Join();
+        m_calcs.clear();
+    }
+    void Stop() { m_pool.Stop(); }
+    bool Stopped() const { return m_pool.Stopped(); }
+    int Done() const { return m_pool.Done(); }
+    int SelectedCount() const { return m_selected.load(); }
+    int ScopeSize() const { return static_cast<int>(m_scope.size()); }
+    int Threads() const { return m_pool.Threads(); }
+    // After Join: the selected stocks in scope order (those reached before a stop).
+    std::vector<int> Selected() const {
+        std::vector<int> out;
+        for (size_t i = 0; i < m_verdicts.size(); ++i)
+            if (m_verdicts[i]) out.push_back(m_scope[i]);
+        return out;
+    }
+
+    // Runs to the end on the calling thread's workers and returns the selected stocks.
+    static std::vector<int> RunAll(Test test, const std::vector<int>& scope, const CalcFactory& makeCalc, int threads) {
+        CStockTestRun run;
+        run.Start(std::move(test), scope, makeCalc, threads);
+        run.Join();
+        return run.Selected();
+    }
+    static int DefaultThreads() { return CStockWorkers::DefaultThreads(); }
+
+private:
+    void Work(int worker, int item) {
+        Calc* calc = m_calcs[static_cast<size_t>(worker)].get();
+        bool selected = false;
+        try {
+            selected = calc && m_test(m_scope[static_cast<size_t>(item)], *calc, m_scratch[static_cast<size_t>(worker)]);
+        } catch (...) {
+            selected = false;   // out of memory for one stock: it is not selected
+        }
+        m_verdicts[static_cast<size_t>(item)] = selected ? 1 : 0;
+        if (selected) m_selected.fetch_add(1);
+    }
+
+    Test m_test{};
+    std::vector<int> m_scope;
+    std::vector<uint8_t> m_verdicts;
+    std::vector<std::unique_ptr<Calc>> m_calcs;
+    std::vector<Scratch> m_scratch;
+    std::atomic<int> m_selected{0};
+    CStockWorkers m_pool;
 };
 
 struct ScreenCondition {
@@ -109,44 +198,25 @@ int ScreenBarDate(const CALCBAR& bar);
 bool ScreenStock(const ScreenSpec& spec, int stock, IScreenMarket& market, IScreenCalc& calc,
                  std::vector<CALCBAR>& work);
 
-class CScreenRun {
+// The screening run: ScreenStock over a scope, one IScreenCalc and one bar buffer a worker.
+struct ScreenStockTest {
+    using Calc = IScreenCalc;
+    using Scratch = std::vector<CALCBAR>;   // a worker's bars, kept between stocks
+    const ScreenSpec* spec = nullptr;
+    IScreenMarket* market = nullptr;
+    bool operator()(int stock, IScreenCalc& calc, std::vector<CALCBAR>& work) const;
+};
+
+class CScreenRun : public CStockTestRun<ScreenStockTest> {
 public:
-    using CalcFactory = std::function<std::unique_ptr<IScreenCalc>()>;
-
-    CScreenRun() = default;
-    ~CScreenRun();
-    CScreenRun(const CScreenRun&) = delete;
-    CScreenRun& operator=(const CScreenRun&) = delete;
-
     // Starts `threads` workers (0: one per core) over the scope. spec and market must outlive the run.
     void Start(const ScreenSpec& spec, std::vector<int> scope, IScreenMarket& market, const CalcFactory& makeCalc,
-               int threads);
-    bool Finished() const { return m_pool.Finished(); }
-    // Waits for the workers.
-    void Join();
-    void Stop() { m_pool.Stop(); }
-    bool Stopped() const { return m_pool.Stopped(); }
-    int Done() const { return m_pool.Done(); }
-    int SelectedCount() const { return m_selected.load(); }
-    int ScopeSize() const { return static_cast<int>(m_scope.size()); }
-    int Threads() const { return m_pool.Threads(); }
-    // After Join: the selected stocks in scope order (those reached before a stop).
-    std::vector<int> Selected() const;
-
+               int threads) {
+        CStockTestRun::Start(ScreenStockTest{&spec, &market}, std::move(scope), makeCalc, threads);
+    }
     // Runs to the end on the calling thread's workers and returns the selected stocks.
     static std::vector<int> RunAll(const ScreenSpec& spec, const std::vector<int>& scope, IScreenMarket& market,
-                                   const CalcFactory& makeCalc, int threads);
-    static int DefaultThreads();
-
-private:
-    void Work(int worker, int item);
-
-    const ScreenSpec* m_spec = nullptr;
-    IScreenMarket* m_market = nullptr;
-    std::vector<int> m_scope;
-    std::vector<uint8_t> m_verdicts;
-    std::vector<std::unique_ptr<IScreenCalc>> m_calcs;
-    std::vector<std::vector<CALCBAR>> m_work;   // a worker's bars, kept between stocks
-    std::atomic<int> m_selected{0};
-    CStockWorkers m_pool;
+                                   const CalcFactory& makeCalc, int threads) {
+        return CStockTestRun::RunAll(ScreenStockTest{&spec, &market}, scope, makeCalc, threads);
+    }
 };

@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "analysis/formula_bridge.h"
@@ -18,29 +15,18 @@
 #include "analysis/scheme_run.h"
 #include "base/text_helpers.h"
 #include "core/app_state.h"
-#include "core/blocks.h"
-#include "core/categories.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "framework/dialog.h"
 #include "res/analysis_scheme_res.h"
-#include "ui/message_pump.h"
-#include "ui/small_dialogs.h"
 
 namespace {
 
 const char* const kSchemeRoots[] = {"指标选股", "财务选股", "行情选股", "条件选股", "K线选股"};
 const char* const kSchemeTabs[] = {" 条件组 ", "全部条件 ", "系统条件 ", "用户条件 "};
 const char* const kSchemePrices[] = {"最高价", "开盘价", "最低价", "收盘价"};
-
-std::string SchemeTrimmed(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return std::string();
-    const size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
 
 std::string SchemeItemText(HWND dialog, int id) {
     char text[256] = {};
@@ -68,15 +54,14 @@ std::string SchemeParamText(const float* values, int count) {
         char v[32];
         std::snprintf(v, sizeof v, "%5.f", static_cast<double>(values[i]));
         if (i) out += ",";
-        out += SchemeTrimmed(v);
+        out += TrimmedText(v, kLineBlanks);
     }
     return out + ")";
 }
 
 }  // namespace
 
-FW_BEGIN_MESSAGE_MAP(CSelSchemeDlg, CDialog)
-    FW_ON_WM_CLOSE()
+FW_BEGIN_MESSAGE_MAP(CSelSchemeDlg, CScreeningDlg)
     FW_ON_NOTIFY(TCN_SELCHANGE, IDC_SCH_TABS, OnTabChange)
     FW_ON_NOTIFY(TVN_SELCHANGEDA, IDC_SCH_TREE, OnTreeSelect)
     FW_ON_BN_CLICKED(IDC_SCH_ADD, AddCondition)
@@ -95,25 +80,10 @@ FW_BEGIN_MESSAGE_MAP(CSelSchemeDlg, CDialog)
 FW_END_MESSAGE_MAP()
 
 CSelSchemeDlg::CSelSchemeDlg(IConditionSelectHost& host, CWnd* parent)
-    : CDialog(IDD_ANL_SEL_SCHEME, parent), m_host(host) {
-    ScreenRange sh, sz;
-    sh.kind = 0;
-    sh.number = 0;
-    std::strncpy(sh.name, "上证Ａ股", sizeof sh.name - 1);
-    sz.kind = 0;
-    sz.number = 2;
-    std::strncpy(sz.name, "深证Ａ股", sizeof sz.name - 1);
-    m_ranges = {sh, sz};
-}
+    : CScreeningDlg(IDD_ANL_SEL_SCHEME, host, parent,
+                    {IDC_SCH_RANGE_TEXT, IDC_SCH_STOCKS, IDC_SCH_SELECTED, IDC_SCH_PROGRESS, IDC_SCH_STATUS}) {}
 
 CSelSchemeDlg::~CSelSchemeDlg() = default;
-
-bool CSelSchemeDlg::Open(CWnd* parent) {
-    m_pParentWnd = parent;
-    if (!Create(IDD_ANL_SEL_SCHEME, parent)) return false;
-    ShowWindow(SW_SHOW);
-    return true;
-}
 
 CalcInterface* CSelSchemeDlg::Engine() const { return m_calc ? m_calc : GetCalcInterface(); }
 
@@ -159,8 +129,6 @@ BOOL CSelSchemeDlg::OnInitDialog() {
     ShowRangeText();
     return TRUE;
 }
-
-void CSelSchemeDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, IDC_SCH_STATUS, text); }
 
 // ----- The tree -----
 
@@ -426,7 +394,7 @@ void CSelSchemeDlg::AddCondition() {
     }
     const bool valueShown = (m_kind == kSelIndicator || m_kind == kSelFigure) &&
                             ::IsWindowVisible(::GetDlgItem(m_hWnd, IDC_SCH_VALUE));
-    const std::string value = SchemeTrimmed(SchemeItemText(m_hWnd, IDC_SCH_VALUE));
+    const std::string value = TrimmedText(SchemeItemText(m_hWnd, IDC_SCH_VALUE), kLineBlanks);
     const int op = static_cast<int>(::SendDlgItemMessageA(m_hWnd, IDC_SCH_OPERATOR, CB_GETCURSEL, 0, 0));
     constexpr char kBadValue[] = "条件设置有误，请在下面的条件设置中设置正确的值！";
     if (valueShown && value.empty()) {
@@ -502,23 +470,11 @@ void CSelSchemeDlg::DeleteCondition() {
 // ----- Files -----
 
 bool CSelSchemeDlg::SaveSchemeAs(const std::string& name) {
-    const std::string path = UserFile(LiveState(), name + ".Czh");
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        char error[512] = {};
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ::GetLastError(), 0, error,
-                         sizeof error, nullptr);
-        ShowMessageBox(m_hWnd, (std::string("文件创建错误!\n") + error).c_str(), MBX_EXCLAMATION);
-        return false;
-    }
     char note[8193] = {};
     ::GetDlgItemTextA(m_hWnd, IDC_SCH_NOTE, note, sizeof note);
     m_scheme.SetText(note);
     const std::vector<uint8_t> bytes = WriteSchemeFile(m_scheme);
-    DWORD written = 0;
-    const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
-    return ok && written == bytes.size();
+    return WriteUserFile(name + ".Czh", bytes.data(), bytes.size(), "文件创建错误!\n");
 }
 
 void CSelSchemeDlg::SaveScheme() {
@@ -526,24 +482,15 @@ void CSelSchemeDlg::SaveScheme() {
         ShowMessageBox(m_hWnd, "选股条件列表中无条件,请先加入条件", MBX_EXCLAMATION);
         return;
     }
-    CInputDlg input(this);
-    input.m_caption = "保存条件";
-    input.m_prompt = "请输入存盘文件名(不写扩展名):";
-    input.m_text = "自编方案";
-    if (input.DoModal() != IDOK) return;
-    const std::string name = SchemeTrimmed(input.m_text.GetString());
+    const std::string name = AskSchemeName("保存条件", "自编方案");
     if (!name.empty()) SaveSchemeAs(name);
 }
 
 bool CSelSchemeDlg::LoadSchemeFile(const std::string& fileName) {
-    std::ifstream in(UserFile(LiveState(), fileName), std::ios::binary);
-    if (!in) {
-        ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION);
-        return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!ReadUserFile(fileName, bytes)) return false;
     if (!ReadSchemeFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), LiveState().dataDate, m_scheme)) {
-        ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION);
+        ShowUnreadable();
         return false;
     }
     RefillList();
@@ -558,21 +505,7 @@ void CSelSchemeDlg::LoadScheme() {
     if (chooser.DoModal() == IDOK && !chooser.m_fileName.empty()) LoadSchemeFile(chooser.m_fileName);
 }
 
-// ----- Range, usage -----
-
-void CSelSchemeDlg::ShowRangeText() {
-    std::string text;
-    for (const ScreenRange& r : m_ranges) text += FieldText(r.name, sizeof r.name) + " ";
-    ::SetDlgItemTextA(m_hWnd, IDC_SCH_RANGE_TEXT, text.c_str());
-}
-
-void CSelSchemeDlg::ChangeRange() {
-    std::vector<ScreenRange> copy = m_ranges;
-    if (!m_host.ChangeRange(this, copy)) return;
-    if (copy.size() > 100) copy.resize(100);
-    m_ranges = copy;
-    ShowRangeText();
-}
+// ----- Usage -----
 
 void CSelSchemeDlg::ShowUsage() {
     CalcInterface* calc = Engine();
@@ -587,17 +520,7 @@ void CSelSchemeDlg::ShowUsage() {
 
 // ----- The run -----
 
-void CSelSchemeDlg::RunToTJG() { Run(-1); }
-
-void CSelSchemeDlg::RunToBlock() {
-    const int block = m_host.ChooseBlock(this);
-    if (block < -1) return;
-    if (!ClearUserBlock(block + 2)) return;
-    Run(block);
-}
-
-void CSelSchemeDlg::SetRunning(bool running) {
-    m_running = running;
+void CSelSchemeDlg::EnableForRun(bool running) {
     for (int id : {IDC_SCH_TABS, IDC_SCH_TREE, IDC_SCH_ADD, IDC_SCH_DELETE, IDC_SCH_LOAD, IDC_SCH_SAVE, IDC_SCH_RANGE,
                    IDC_SCH_PERIOD, IDC_SCH_RUN, IDC_SCH_TO_BLOCK, IDC_SCH_USAGE})
         EnableItem(m_hWnd, id, !running);
@@ -607,9 +530,6 @@ void CSelSchemeDlg::SetRunning(bool running) {
     } else {
         UpdateRadios();
     }
-    ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
-    if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
-    LiveState().calcBusy = running;
 }
 
 bool CSelSchemeDlg::Run(int block) {
@@ -626,12 +546,7 @@ bool CSelSchemeDlg::Run(int block) {
     if (!m_host.LocalDataReady(this, p >= 1 && p <= 4 ? 1 : 0)) return false;
     m_scheme.SetOr(::IsDlgButtonChecked(m_hWnd, IDC_SCH_OR) == BST_CHECKED);
 
-    std::vector<int16_t> found(kMaxBlockStocks);
-    const int n = m_ranges.empty() ? 0
-                                   : MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(),
-                                                        kMaxBlockStocks);
-    std::vector<int> scope;
-    for (int i = 0; i < n; ++i) scope.push_back(found[static_cast<size_t>(i)]);
+    const std::vector<int> scope = RangeStocks();
     COutsideData* data = InstalledOutsideData();
     CalcInterface* calc = Engine();
     if (scope.empty() || !g_StockData || !data || !calc) {
@@ -640,15 +555,8 @@ bool CSelSchemeDlg::Run(int block) {
     }
 
     const int total = static_cast<int>(scope.size());
-    char text[64];
-    std::snprintf(text, sizeof text, "%d", total);
-    ::SetDlgItemTextA(m_hWnd, IDC_SCH_STOCKS, text);
-    ::SetDlgItemTextA(m_hWnd, IDC_SCH_SELECTED, "0");
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
-    ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETPOS, 0, 0);
-    m_stopAsked = false;
-    LiveState().calcStopAsked = false;
-    SetRunning(true);
+    ShowRunStart(total);
+    BeginRun();
     m_host.RefreshQuotesIfDue();
     Status("正在进行选股,请稍等... ");
 
@@ -657,46 +565,21 @@ bool CSelSchemeDlg::Run(int block) {
     CSchemeRun run;
     run.Start(m_scheme, PeriodCodeOfPosition(p), scope, market,
               [calc] { return std::unique_ptr<ISchemeCalc>(new CWorkerSchemeCalc(*calc)); }, m_threads);
-    bool more = true;
-    while (more) {
-        more = !run.Finished();
-        if (!PumpMessages() || m_stopAsked || LiveState().calcStopAsked) run.Stop();
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(run.Done()), 0);
-        if (!run.Ranks()) {
-            const int hits = run.HitCount();
-            std::snprintf(text, sizeof text, "%d/%.1f%%", hits, hits * 100.0 / total);
-            ::SetDlgItemTextA(m_hWnd, IDC_SCH_SELECTED, text);
-        }
-        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    run.Join();
+    // Ranking conditions are resolved at the end only: no hits to show meanwhile.
+    WaitForRun(run, [&] {
+        ShowProgress(run.Done());
+        if (!run.Ranks()) ShowSelected(run.HitCount(), total);
+    });
     const bool stopped = run.Stopped();
     if (stopped) {
-        ::SendDlgItemMessageA(m_hWnd, IDC_SCH_PROGRESS, PBM_SETPOS, 0, 0);
-        ::SetDlgItemTextA(m_hWnd, IDC_SCH_SELECTED, "");
+        ShowStopped();
         ::SetDlgItemTextA(m_hWnd, IDC_SCH_STOCKS, "");
-        Status("");
     } else {
         m_result = run.Result();
-        const int selected = static_cast<int>(m_result.size());
-        std::snprintf(text, sizeof text, "%d/%.1f%%", selected, selected * 100.0 / total);
-        ::SetDlgItemTextA(m_hWnd, IDC_SCH_SELECTED, text);
+        ShowSelected(static_cast<int>(m_result.size()), total);
         Status("选股完毕. ");
-        std::vector<int16_t> hits(m_result.begin(), m_result.end());
-        const BlockError error = SaveStocksToBlock(hits.data(), selected, block + 2, true);
-        if (error != BlockError::None) TellUser(m_hWnd, BlockErrorMessage(error));
+        SaveResult(block);
     }
     SetRunning(false);
     return !stopped;
 }
-
-void CSelSchemeDlg::OnCancel() {
-    if (m_running) {
-        m_stopAsked = true;
-        return;
-    }
-    LiveState().calcBusy = false;
-    m_host.Closed(this);
-}
-
-void CSelSchemeDlg::OnClose() { OnCancel(); }

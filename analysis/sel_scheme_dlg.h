@@ -5,7 +5,8 @@
 // chosen block, with progress and a stop.
 //
 // Modeless, one at a time, owned by the main frame; it asks the shell through IConditionSelectHost (range
-// and block dialogs, the local data check, the close notice), as condition screening does.
+// and block dialogs, the local data check, the close notice), as condition screening does
+// (analysis/screening_dlg.h).
 #pragma once
 
 #include <windows.h>
@@ -24,13 +25,12 @@
 // (root << 16) | 0xFFFF for the five roots.
 constexpr LPARAM kSchemeTreeRoot = 0xFFFF;
 
-class CSelSchemeDlg : public CDialog {
+class CSelSchemeDlg : public CScreeningDlg {
     FW_DECLARE_MESSAGE_MAP()
 public:
     explicit CSelSchemeDlg(IConditionSelectHost& host, CWnd* parent = nullptr);
     ~CSelSchemeDlg() override;
 
-    bool Open(CWnd* parent);
     void SetEngine(CalcInterface* calc) { m_calc = calc; m_panel.SetEngine(calc); }
     void SetThreads(int threads) { m_threads = threads; }
 
@@ -41,12 +41,9 @@ public:
     void LoadScheme();
     bool SaveSchemeAs(const std::string& name);     // the save without its question
     bool LoadSchemeFile(const std::string& fileName);
-    void ChangeRange();
-    void RunToTJG();
-    void RunToBlock();
     void ShowUsage();
     // Runs the scheme into block (-1 TJG, 0-99 a user block); false when refused or stopped.
-    bool Run(int block);
+    bool Run(int block) override;
 
     // Selects the tree item whose data is (index << 16) | kind; false when there is none.
     bool SelectItem(int kind, int index);
@@ -55,15 +52,10 @@ public:
     void SetValueText(const char* text);
 
     const CSelScheme& Scheme() const { return m_scheme; }
-    bool Running() const { return m_running; }
-    const std::vector<int>& LastResult() const { return m_result; }
-    std::vector<ScreenRange> m_ranges;
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override {}
-    void OnCancel() override;
-    void OnClose();
+    void EnableForRun(bool running) override;
     void OnTabChange(NMHDR* header, LRESULT* result);
     void OnTreeSelect(NMHDR* header, LRESULT* result);
     void OnPeriodChanged();
@@ -81,19 +73,12 @@ protected:
     void FillValueBox();
     void RefillList();
     void UpdateRadios();
-    void ShowRangeText();
-    void SetRunning(bool running);
-    void Status(const char* text);
     std::string Description(const std::string& value);
 
-    IConditionSelectHost& m_host;
     CalcInterface* m_calc = nullptr;
     CDescFormDlg m_panel;
     CSelScheme m_scheme;
     int m_kind = -1;      // the selected tree item's kind and index, -1 none
     int m_index = -1;
     int m_threads = 0;
-    bool m_running = false;
-    bool m_stopAsked = false;
-    std::vector<int> m_result;
 };

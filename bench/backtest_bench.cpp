@@ -16,34 +16,14 @@
 #include "bench/bench_market.h"
 #include "core/outside_data.h"
 
-namespace {
-
-class BenchOutsideShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     BenchBarMarket market;
     if (!market.Load(argc, argv, "backtestbench"))
         return 1;
-    g_StockData = &market.table;
-    BenchOutsideShell shell;
-    COutsideData outside(market.table, shell);
-    InstallOutsideData(&outside);
-    CalcInterface calc;
-    const std::string engineFolder = fixture::MakeTempFolder("backtestbench_engine");
-    calc.Init(engineFolder.c_str(), engineFolder.c_str(), "", "");
+    BenchEngine engine(market.table, "backtestbench_engine");
+    CalcInterface& calc = engine.calc;
     const int ma = calc.GetIndexNo(CALC_TRADING, "MA交易系统");
 
     std::vector<int> stocks;
@@ -59,7 +39,7 @@ int main(int argc, char** argv)
     const auto factory = [&calc] { return std::unique_ptr<IBacktestCalc>(new CWorkerBacktestCalc(calc)); };
 
     const double t0 = Seconds();
-    CLocalScreenMarket local(market.table, outside, false);
+    CLocalScreenMarket local(market.table, engine.outside, false);
     local.Prepare(stocks);
     const double prepare = Seconds() - t0;
     printf("stocks %d, state prepared in %.1f ms\n", market.total, prepare * 1000);
@@ -82,8 +62,5 @@ int main(int argc, char** argv)
         }
         printf("best on %d threads: %.1f ms (goal: under 5000 ms)\n", usedThreads, best * 1000);
     }
-    InstallOutsideData(nullptr);
-    g_StockData = nullptr;
-    fixture::RemoveFolder(engineFolder);
     return 0;
 }

@@ -1,5 +1,5 @@
-// The benchmarks' full synthetic market (written once, or reused from a kept folder) and the plain
-// read of a bar file they compare against.
+// The benchmarks' full synthetic market (written once, or reused from a kept folder), the client's data
+// provider and formula engine over it, and the plain read of a bar file they compare against.
 #pragma once
 
 #include <windows.h>
@@ -14,8 +14,10 @@
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 #include "core/market_session.h"
+#include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "core/console_shell.h"
+#include "libs/ZCalc/calc_interface.h"
 #include "tools/fixture/bars_fixture.h"
 #include "core/records.h"
 #include "tools/fixture/market_fixture.h"
@@ -57,22 +59,31 @@ inline long long PlainRead(const std::string& path, std::vector<BARRECORD>& buff
     return got / 32;
 }
 
-// The full market of a bar benchmark, loaded: the folders set in a market session's state, the stock table
-// with its capital changes, and every stock's day-bar path. argv[2], when given, is a home folder to reuse
-// (kept afterwards).
+// The full market of a bar benchmark, loaded: the folders set in a market session's state (the quote host
+// offline), the stock table with its capital changes, and every stock's day-bar path.
 class BenchBarMarket {
 public:
-    bool Load(int argc, char** argv, const char* tag)
+    // name: the shell's name in its messages.
+    explicit BenchBarMarket(const char* name = "bench") : shell(name) {}
+    BenchBarMarket(const BenchBarMarket&) = delete;
+    BenchBarMarket& operator=(const BenchBarMarket&) = delete;
+
+    // argv[2], when given, is a home folder to reuse (kept afterwards).
+    bool Load(int argc, char** argv, const char* tag) { return Load(argc > 2 ? argv[2] : nullptr, tag); }
+    // keptHome: a home folder to reuse and keep; null for a temporary one named after tag, removed at the end.
+    bool Load(const char* keptHome, const char* tag)
     {
-        m_reuse = argc > 2;
-        m_home = m_reuse ? argv[2] : fixture::MakeTempFolder(tag);
+        m_reuse = keptHome != nullptr;
+        m_home = m_reuse ? keptHome : fixture::MakeTempFolder(tag);
         if (!m_home.empty() && m_home.back() != '\\')
             m_home += '\\';
         if (!EnsureFullMarket(m_home, m_reuse, options))
             return false;
+        strncpy(LiveState().homeFolder, m_home.c_str(), sizeof(LiveState().homeFolder) - 1);
         strncpy(LiveState().userFolder, fixture::UserFolderOf(m_home).c_str(), sizeof(LiveState().userFolder) - 1);
         strncpy(LiveState().dataFolder, fixture::DataFolderOf(m_home).c_str(), sizeof(LiveState().dataFolder) - 1);
         LiveState().todayDate = options.dataDate;
+        LiveState().quoteHostOnline = false;
         table.SetCapitalTable(&capital);
         if (!table.LoadStockTables(false))
             return false;
@@ -89,7 +100,7 @@ public:
             fixture::RemoveFolder(m_home);
     }
 
-    ConsoleShell shell{"bench"};
+    ConsoleShell shell;
     CMarketSession session{shell};
     fixture::Options options;
     CCapitalTable capital;
@@ -100,4 +111,44 @@ public:
 private:
     bool m_reuse = false;
     std::string m_home;
+};
+
+// No main frame and no quote link: the benchmarks' data provider only reads the bar files.
+class BenchOutsideShell : public IOutsideShell {
+public:
+    bool HasMainFrame() override { return false; }
+    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
+    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
+    bool TradingBarMaximised() override { return false; }
+    void SetPendingTradingText(const char*) override {}
+    bool QuoteLinkOnline() override { return false; }
+    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
+};
+
+// The client's data provider and formula engine over a loaded stock table: g_StockData and the installed
+// provider point at it while this lives; the engine keeps its formula files in a temporary folder, removed
+// at the end.
+class BenchEngine {
+public:
+    BenchEngine(CStockDataMgr& table, const char* tag) : outside(table, shell), m_folder(fixture::MakeTempFolder(tag))
+    {
+        g_StockData = &table;
+        InstallOutsideData(&outside);
+        calc.Init(m_folder.c_str(), m_folder.c_str(), "", "");
+    }
+    ~BenchEngine()
+    {
+        InstallOutsideData(nullptr);
+        g_StockData = nullptr;
+        fixture::RemoveFolder(m_folder);
+    }
+    BenchEngine(const BenchEngine&) = delete;
+    BenchEngine& operator=(const BenchEngine&) = delete;
+
+    BenchOutsideShell shell;
+    COutsideData outside;
+    CalcInterface calc;
+
+private:
+    std::string m_folder;
 };

@@ -313,48 +313,17 @@ bool Agree(float e, float p, double& worst) {
 }
 
 #ifdef _WIN32
-// A shell with no frame and no link: the market part only reads.
-class BenchShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 // The cross condition over the full fixture market, the bars read through the client's bar reader.
 int MarketRun(int argc, char** argv) {
-    const bool reuse = argc > 2;
-    std::string home = reuse ? argv[2] : fixture::MakeTempFolder("formulabench");
-    if (!home.empty() && home.back() != '\\') home += '\\';
-    fixture::Options options;
-    if (!EnsureFullMarket(home, reuse, options)) return 1;
-    ConsoleShell console("formula_bench");
-    CMarketSession session(console);
-    strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1);
-    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
-    strncpy(LiveState().dataFolder, fixture::DataFolderOf(home).c_str(), sizeof(LiveState().dataFolder) - 1);
-    LiveState().todayDate = options.dataDate;
-    CCapitalTable capital;
-    CStockDataMgr table;
-    table.SetCapitalTable(&capital);
-    if (!table.LoadStockTables(false)) return 1;
-    capital.LoadGbbq();
-    g_StockData = &table;
-    BenchShell shell;
-    COutsideData outside(table, shell);
-    InstallOutsideData(&outside);
-    CalcInterface calc;
-    std::string engineFolder = fixture::MakeTempFolder("formulabench_engine");
-    calc.Init(engineFolder.c_str(), engineFolder.c_str(), "", "");
+    BenchBarMarket home("formula_bench");
+    if (!home.Load(argc, argv, "formulabench")) return 1;
+    CStockDataMgr& table = home.table;
+    BenchEngine bench(table, "formulabench_engine");
+    CalcInterface& calc = bench.calc;
     calc.RegisterDataIO(DataIOCallback);
-    const int total = table.GetStockCount(10);
+    const int total = home.total;
     std::vector<BARRECORD> raw(4096);
-    std::vector<std::string> paths(static_cast<size_t>(total));
-    for (int i = 0; i < total; ++i) paths[static_cast<size_t>(i)] = GetDayBarPath(table.GetStockByIndex(i));
+    const std::vector<std::string>& paths = home.paths;
     double bestPlain = 1e9, bestEngine = 1e9;
     for (int round = 0; round < 3; ++round) {
         double t0 = Seconds();
@@ -384,10 +353,6 @@ int MarketRun(int argc, char** argv) {
     }
     printf("best: plain %.1f ms, screening %.1f ms, ratio %.2f (goal: within 2)\n", bestPlain * 1000, bestEngine * 1000,
            bestEngine / bestPlain);
-    InstallOutsideData(nullptr);
-    g_StockData = nullptr;
-    fixture::RemoveFolder(engineFolder);
-    if (!reuse) fixture::RemoveFolder(home);
     return 0;
 }
 #endif

@@ -74,51 +74,19 @@ bool WriteCloses(const char* path, const std::vector<std::vector<CALCBAR>>& bars
     return fclose(f) == 0;
 }
 
-// No frame and no link: the run only reads bars.
-class ScreenBenchShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
-    const bool reuse = argc > 2 && strcmp(argv[2], "-") != 0;
     const char* closesFile = argc > 3 ? argv[3] : nullptr;
-    std::string home = reuse ? argv[2] : fixture::MakeTempFolder("screenbench");
-    if (!home.empty() && home.back() != '\\')
-        home += '\\';
-    ConsoleShell console("screen_bench");
-    CMarketSession session(console);
-    fixture::Options options;
-    if (!EnsureFullMarket(home, reuse, options))
+    BenchBarMarket home("screen_bench");
+    if (!home.Load(argc > 2 && strcmp(argv[2], "-") != 0 ? argv[2] : nullptr, "screenbench"))
         return 1;
-    strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1);
-    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
-    strncpy(LiveState().dataFolder, fixture::DataFolderOf(home).c_str(), sizeof(LiveState().dataFolder) - 1);
-    LiveState().todayDate = options.dataDate;
-    LiveState().quoteHostOnline = false;
-    CCapitalTable capital;
-    CStockDataMgr table;
-    table.SetCapitalTable(&capital);
-    if (!table.LoadStockTables(false))
-        return 1;
-    capital.LoadGbbq();
-    g_StockData = &table;
-    ScreenBenchShell shell;
-    COutsideData outside(table, shell);
-    InstallOutsideData(&outside);
-    CalcInterface calc;
-    const std::string engineFolder = fixture::MakeTempFolder("screenbench_engine");
-    calc.Init(engineFolder.c_str(), engineFolder.c_str(), "", "");
+    CStockDataMgr& table = home.table;
+    BenchEngine bench(table, "screenbench_engine");
+    COutsideData& outside = bench.outside;
+    CalcInterface& calc = bench.calc;
 
     ScreenSpec spec;
     ScreenCondition cross;
@@ -134,13 +102,11 @@ int main(int argc, char** argv)
     cross.periodCode = PERIOD_DAY;
     spec.conditions.push_back(cross);
 
-    const int total = table.GetStockCount(10);
+    const int total = home.total;
     std::vector<int> scope(static_cast<size_t>(total));
-    std::vector<std::string> paths(static_cast<size_t>(total));
-    for (int i = 0; i < total; ++i) {
+    for (int i = 0; i < total; ++i)
         scope[static_cast<size_t>(i)] = i;
-        paths[static_cast<size_t>(i)] = GetDayBarPath(table.GetStockByIndex(i));
-    }
+    const std::vector<std::string>& paths = home.paths;
     printf("%d stocks, %d cores\n", total, CScreenRun::DefaultThreads());
 
     const int threadCounts[] = {1, 2, 4, 8};
@@ -235,11 +201,5 @@ int main(int argc, char** argv)
             fprintf(stderr, "cannot write %s\n", closesFile);
     }
     same = same && memorySame;
-
-    InstallOutsideData(nullptr);
-    g_StockData = nullptr;
-    fixture::RemoveFolder(engineFolder);
-    if (!reuse)
-        fixture::RemoveFolder(home);
     return same ? 0 : 2;
 }

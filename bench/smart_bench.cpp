@@ -30,17 +30,6 @@
 
 namespace {
 
-class SmartBenchShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 double WorkingSetMb()
 {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -54,36 +43,15 @@ double WorkingSetMb()
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 2;
-    const bool reuse = argc > 2;
-    std::string home = reuse ? argv[2] : fixture::MakeTempFolder("smartbench");
-    if (!home.empty() && home.back() != '\\')
-        home += '\\';
-    ConsoleShell console("smart_bench");
-    CMarketSession session(console);
-    fixture::Options options;
-    if (!EnsureFullMarket(home, reuse, options))
+    BenchBarMarket home("smart_bench");
+    if (!home.Load(argc, argv, "smartbench"))
         return 1;
-    strncpy(LiveState().homeFolder, home.c_str(), sizeof(LiveState().homeFolder) - 1);
-    strncpy(LiveState().userFolder, fixture::UserFolderOf(home).c_str(), sizeof(LiveState().userFolder) - 1);
-    strncpy(LiveState().dataFolder, fixture::DataFolderOf(home).c_str(), sizeof(LiveState().dataFolder) - 1);
-    LiveState().todayDate = options.dataDate;
-    LiveState().quoteHostOnline = false;
-    CCapitalTable capital;
-    CStockDataMgr table;
-    table.SetCapitalTable(&capital);
-    if (!table.LoadStockTables(false))
-        return 1;
-    capital.LoadGbbq();
-    g_StockData = &table;
-    SmartBenchShell shell;
-    COutsideData outside(table, shell);
-    InstallOutsideData(&outside);
-    CalcInterface calc;
-    const std::string engineFolder = fixture::MakeTempFolder("smartbench_engine");
-    calc.Init(engineFolder.c_str(), engineFolder.c_str(), "", "");
+    CStockDataMgr& table = home.table;
+    BenchEngine bench(table, "smartbench_engine");
+    CalcInterface& calc = bench.calc;
 
     SmartSelectPlan plan;
-    plan.dataDate = options.dataDate;
+    plan.dataDate = home.options.dataDate;
     for (int k = 0; k < kSmartBuyFormulas; ++k)
         plan.buyFormulas[k] = calc.GetIndexNo(CALC_CONDITION, SmartBuyFormulaName(k));
     const std::vector<int> stocks = SmartSelectStockList();
@@ -102,7 +70,7 @@ int main(int argc, char** argv)
         printf("round %d:", round);
         for (int k = 0; k < 5; ++k) {
             const double t0 = Seconds();
-            CLocalSchemeMarket market(table, outside, false);
+            CLocalSchemeMarket market(table, bench.outside, false);
             market.Prepare(stocks);
             CSmartSelect engine;
             engine.SetStocks(stocks);
@@ -148,10 +116,5 @@ int main(int argc, char** argv)
            firstFlags.size(), firstFlags.size() * (4 + 2 + 7), cacheBytes.size(), withPattern, skipped, WorkingSetMb());
     printf("the same values on every thread count: %s\n", same ? "yes" : "NO");
 
-    InstallOutsideData(nullptr);
-    g_StockData = nullptr;
-    fixture::RemoveFolder(engineFolder);
-    if (!reuse)
-        fixture::RemoveFolder(home);
     return same && used ? 0 : 2;
 }

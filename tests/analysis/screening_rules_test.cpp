@@ -1,11 +1,15 @@
 // Condition screening without windows: the parameter panel's layout and value rules, the condition table
-// and its ".Con" file, and the run over a synthetic market against a plain loop, on 1, 2 and 4 threads.
+// and its ".Con" file, and the run over a synthetic market against a plain loop, on 1, 2 and 4 threads;
+// the run template over a test of its own: verdicts in scope order, a scratch a worker, failures unselected.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -407,6 +411,69 @@ TEST_F(ScreenRunTest, AStopEndsTheWorkersEarly) {
     EXPECT_TRUE(run.Stopped());
     EXPECT_TRUE(run.Finished());
     EXPECT_LT(run.Done(), static_cast<int>(big.size()));
+}
+
+// ----- The run template itself, over a test that needs no market -----
+
+// Selects the multiples of 3 and throws on the multiples of 7; a worker's scratch counts the stocks it
+// saw, and a scratch entered by two workers at once is counted as shared.
+struct CountingTest {
+    struct Calc {};
+    struct Scratch {
+        int busy = 0;
+        int seen = 0;
+    };
+    std::atomic<int>* shared = nullptr;
+    std::atomic<int>* reused = nullptr;
+    bool operator()(int stock, Calc&, Scratch& scratch) const {
+        if (scratch.busy++) shared->fetch_add(1);
+        if (scratch.seen++) reused->fetch_add(1);
+        struct Leave {
+            int& busy;
+            ~Leave() { --busy; }
+        } leave{scratch.busy};
+        if (stock % 7 == 0) throw std::bad_alloc();
+        return stock % 3 == 0;
+    }
+};
+
+TEST(StockTestRun, VerdictsInScopeOrderWithAScratchAWorker) {
+    std::vector<int> scope;
+    for (int s = 500; s > 0; --s) scope.push_back(s * 5 % 503);
+    std::vector<int> expected;
+    for (int s : scope)
+        if (s % 3 == 0 && s % 7 != 0) expected.push_back(s);
+    for (int threads : {1, 2, 4, 7}) {
+        SCOPED_TRACE(threads);
+        std::atomic<int> shared{0}, reused{0};
+        CStockTestRun<CountingTest> run;
+        run.Start(CountingTest{&shared, &reused}, scope, [] { return std::make_unique<CountingTest::Calc>(); }, threads);
+        EXPECT_EQ(run.Threads(), threads);
+        run.Join();
+        EXPECT_EQ(run.Selected(), expected) << "a throwing test leaves its stock out, the others go on";
+        EXPECT_EQ(run.SelectedCount(), static_cast<int>(expected.size()));
+        EXPECT_EQ(run.Done(), static_cast<int>(scope.size()));
+        EXPECT_EQ(shared.load(), 0) << "a scratch is its worker's own";
+        // Every worker that took a stock kept its scratch for the next ones (a late worker may take none).
+        EXPECT_GE(reused.load(), static_cast<int>(scope.size()) - threads);
+        if (threads == 1) {
+            EXPECT_EQ(reused.load(), static_cast<int>(scope.size()) - 1);
+        }
+    }
+}
+
+TEST(StockTestRun, AWorkerWithoutACalculatorSelectsNothing) {
+    std::atomic<int> shared{0}, reused{0};
+    const std::vector<int> scope = {3, 6, 9, 12};
+    CStockTestRun<CountingTest> run;
+    run.Start(CountingTest{&shared, &reused}, scope, [] { return std::unique_ptr<CountingTest::Calc>(); }, 2);
+    run.Join();
+    EXPECT_TRUE(run.Selected().empty());
+    EXPECT_EQ(run.Done(), 4);
+    EXPECT_EQ(reused.load(), 0) << "the test is never called";
+    EXPECT_EQ(CStockTestRun<CountingTest>::RunAll(CountingTest{&shared, &reused}, scope,
+                                                   [] { return std::make_unique<CountingTest::Calc>(); }, 3),
+              (std::vector<int>{3, 6, 9, 12}));
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// The screening dialogs' shared part (see screening_dlg.h).
+#include "analysis/screening_dlg.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "base/text_helpers.h"
+#include "core/app_state.h"
+#include "core/blocks.h"
+#include "core/categories.h"
+#include "core/message_box.h"
+#include "core/stock_table.h"
+#include "ui/message_pump.h"
+#include "ui/small_dialogs.h"
+
+FW_BEGIN_MESSAGE_MAP(CScreeningDlg, CDialog)
+    FW_ON_WM_CLOSE()
+FW_END_MESSAGE_MAP()
+
+CScreeningDlg::CScreeningDlg(UINT templateId, IConditionSelectHost& host, CWnd* parent,
+                             const ScreeningControls& controls)
+    : CDialog(templateId, parent), m_host(host), m_templateId(templateId), m_controls(controls) {
+    ScreenRange sh, sz;
+    sh.kind = 0;
+    sh.number = 0;
+    std::strncpy(sh.name, "上证Ａ股", sizeof sh.name - 1);
+    sz.kind = 0;
+    sz.number = 2;
+    std::strncpy(sz.name, "深证Ａ股", sizeof sz.name - 1);
+    m_ranges = {sh, sz};
+}
+
+CScreeningDlg::~CScreeningDlg() = default;
+
+bool CScreeningDlg::Open(CWnd* parent) {
+    m_pParentWnd = parent;
+    if (!Create(m_templateId, parent)) return false;
+    ShowWindow(SW_SHOW);
+    return true;
+}
+
+void CScreeningDlg::Status(const char* text) { ::SetDlgItemTextA(m_hWnd, m_controls.status, text); }
+
+// ----- The range -----
+
+void CScreeningDlg::ShowRangeText() {
+    std::string text;
+    for (const ScreenRange& r : m_ranges) text += FieldText(r.name, sizeof r.name) + " ";
+    ::SetDlgItemTextA(m_hWnd, m_controls.rangeText, text.c_str());
+}
+
+void CScreeningDlg::ChangeRange() {
+    std::vector<ScreenRange> copy = m_ranges;
+    if (!m_host.ChangeRange(this, copy)) return;
+    if (copy.size() > 100) copy.resize(100);
+    m_ranges = copy;
+    ShowRangeText();
+}
+
+std::vector<int> CScreeningDlg::RangeStocks() const {
+    if (m_ranges.empty() || !g_StockData) return {};
+    std::vector<int16_t> found(kMaxBlockStocks);
+    const int n = MergeCategoryLists(m_ranges.data(), static_cast<int>(m_ranges.size()), found.data(), kMaxBlockStocks);
+    return std::vector<int>(found.begin(), found.begin() + std::max(n, 0));
+}
+
+// ----- The run -----
+
+void CScreeningDlg::RunToTJG() { Run(-1); }
+
+void CScreeningDlg::RunToBlock() {
+    const int block = m_host.ChooseBlock(this);
+    if (block < -1) return;
+    if (!ClearUserBlock(block + 2)) return;
+    Run(block);
+}
+
+void CScreeningDlg::ShowRunStart(int total) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d", total);
+    ::SetDlgItemTextA(m_hWnd, m_controls.stocks, text);
+    ::SetDlgItemTextA(m_hWnd, m_controls.selected, "0");
+    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
+    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, 0, 0);
+}
+
+void CScreeningDlg::BeginRun() {
+    m_stopAsked = false;
+    LiveState().calcStopAsked = false;
+    SetRunning(true);
+}
+
+void CScreeningDlg::SetRunning(bool running) {
+    m_running = running;
+    EnableForRun(running);
+    ::SetDlgItemTextA(m_hWnd, IDCANCEL, running ? "停止选股" : "关闭");
+    if (running) ::SetFocus(::GetDlgItem(m_hWnd, IDCANCEL));
+    LiveState().calcBusy = running;
+}
+
+bool CScreeningDlg::PumpAndCheckStop() { return !PumpMessages() || m_stopAsked || LiveState().calcStopAsked; }
+
+void CScreeningDlg::ShowProgress(int done) {
+    ::SendDlgItemMessageA(m_hWnd, m_controls.progress, PBM_SETPOS, static_cast<WPARAM>(done), 0);
+}
+
+void CScreeningDlg::ShowSelected(int selected, int total) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d/%.1f%%", selected, selected * 100.0 / total);
+    ::SetDlgItemTextA(m_hWnd, m_controls.selected, text);
+}
+
+void CScreeningDlg::ShowStopped() {
+    ShowProgress(0);
+    ::SetDlgItemTextA(m_hWnd, m_controls.selected, "");
+    Status("");
+}
+
+void CScreeningDlg::SaveResult(int block) {
+    std::vector<int16_t> hits(m_result.begin(), m_result.end());
+    const BlockError error = SaveStocksToBlock(hits.data(), static_cast<int>(hits.size()), block + 2, true);
+    if (error != BlockError::None) TellUser(m_hWnd, BlockErrorMessage(error));
+}
+
+// ----- Closing -----
+
+void CScreeningDlg::OnCancel() {
+    if (m_running) {
+        m_stopAsked = true;
+        return;
+    }
+    Closing();
+    LiveState().calcBusy = false;
+    m_host.Closed(this);
+}
+
+void CScreeningDlg::OnClose() { OnCancel(); }
+
+// ----- Scheme files -----
+
+std::string CScreeningDlg::AskSchemeName(const char* caption, const std::string& proposed) {
+    CInputDlg input(this);
+    input.m_caption = caption;
+    input.m_prompt = "请输入存盘文件名(不写扩展名):";
+    input.m_text = proposed.c_str();
+    if (input.DoModal() != IDOK) return std::string();
+    return TrimmedText(input.m_text.GetString(), kLineBlanks);
+}
+
+bool CScreeningDlg::WriteUserFile(const std::string& name, const void* data, size_t size, const char* errorLead) {
+    const std::string path = UserFile(LiveState(), name);
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        char error[512] = {};
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ::GetLastError(), 0, error,
+                         sizeof error, nullptr);
+        ShowMessageBox(m_hWnd, (std::string(errorLead) + error).c_str(), MBX_EXCLAMATION);
+        return false;
+    }
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && written == size;
+}
+
+bool CScreeningDlg::ReadUserFile(const std::string& fileName, std::string& bytes) {
+    std::ifstream in(UserFile(LiveState(), fileName), std::ios::binary);
+    if (!in) {
+        ShowUnreadable();
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void CScreeningDlg::ShowUnreadable() { ShowMessageBox(m_hWnd, "不能创建文件！", MBX_EXCLAMATION); }

@@ -1,0 +1,153 @@
+// CScreeningDlg: what the screening dialogs (condition screening, custom screening, the screening scheme and
+// the plug-in screening) share: the range of stocks and its choice, the run into the condition stocks (TJG)
+// or a chosen block, the progress with its stop, the save of the hits, and the modeless life under the
+// main frame. Each dialog keeps its own resources and texts and names the controls the shared part fills.
+//
+// A run goes on while this thread pumps its messages: "停止选股" (the cancel button while running) or
+// AppState::calcStopAsked stop it, and AppState::calcBusy is set meanwhile. Closing posts the frame's close
+// notice through the host.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/framework.h"
+
+// A range of stocks as the range dialog edits it: 14 bytes, a 16-bit kind, a 16-bit number and a name.
+#pragma pack(push, 1)
+struct ScreenRange {
+    int16_t kind = 0;
+    int16_t number = 0;
+    char name[10] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(ScreenRange) == 14, "range entries are 14 bytes");
+
+// What the dialogs need of the windows above them.
+class IConditionSelectHost {
+public:
+    // The range dialog over a copy of the entries; true on OK (the entries then hold the choice).
+    virtual bool ChangeRange(CWnd* parent, std::vector<ScreenRange>& entries) = 0;
+    // The block dialog in choose mode: the list number minus 2 (-1 the condition stocks, 0-99 a user
+    // block), -3 when nothing was chosen.
+    virtual int ChooseBlock(CWnd* parent) = 0;
+    // The local data check before a run (kind 1 the 5-minute data, 0 the day data): false when the user
+    // declined.
+    virtual bool LocalDataReady(CWnd* parent, int kind) = 0;
+    // The dialog closes: the frame destroys it later.
+    virtual void Closed(CWnd* dialog) = 0;
+    // As a scheme run starts: when the quote host is connected, the periodic refresh of all quotes, if ten
+    // minutes have passed since the last one.
+    virtual void RefreshQuotesIfDue() = 0;
+
+protected:
+    ~IConditionSelectHost() = default;
+};
+
+// The controls of a dialog that the shared part fills.
+struct ScreeningControls {
+    int rangeText;   // the names of the range
+    int stocks;      // the number of stocks in the range
+    int selected;    // the hits and their share, "12/3.4%"
+    int progress;    // the progress bar
+    int status;      // the status line
+};
+
+class CScreeningDlg : public CDialog {
+    FW_DECLARE_MESSAGE_MAP()
+public:
+    ~CScreeningDlg() override;
+
+    // Makes the modeless dialog and shows it.
+    bool Open(CWnd* parent);
+    void ChangeRange();
+    void RunToTJG();
+    // Asks for the block, empties it, runs into it.
+    void RunToBlock();
+    // Runs the screening into block (-1 TJG, 0-99 a user block); false when a check refused it or it was stopped.
+    virtual bool Run(int block) = 0;
+
+    bool Running() const { return m_running; }
+    const std::vector<int>& LastResult() const { return m_result; }
+    // 上证Ａ股 and 深证Ａ股 until the range dialog changes them; at most 100.
+    std::vector<ScreenRange> m_ranges;
+
+protected:
+    CScreeningDlg(UINT templateId, IConditionSelectHost& host, CWnd* parent, const ScreeningControls& controls);
+
+    void OnOK() override {}
+    // While a run goes on: asks it to stop. Otherwise the dialog closes: Closing(), then the host's notice.
+    void OnCancel() override;
+    void OnClose();
+    // What a dialog undoes or keeps as it closes.
+    virtual void Closing() {}
+    // Enables or disables the dialog's own controls as a run starts or ends.
+    virtual void EnableForRun(bool running) = 0;
+
+    void Status(const char* text);
+    void ShowRangeText();
+    // The stocks of the ranges, merged in range order; none without a stock table.
+    std::vector<int> RangeStocks() const;
+
+    // Before a run: the number of stocks shown, the hits at 0, the progress bar over total and at 0.
+    void ShowRunStart(int total);
+    // The stop flags cleared and the controls locked for the run.
+    void BeginRun();
+    // The controls locked or freed, the cancel button's text, AppState::calcBusy.
+    void SetRunning(bool running);
+    // Pumps this thread's messages; true when the run is to stop (the program ends, the stop button,
+    // AppState::calcStopAsked).
+    bool PumpAndCheckStop();
+    // Waits for a run on worker threads while the messages are pumped: stops it when asked, calls show()
+    // on every turn, then joins it. The messages that came before the workers ended are all seen, so a
+    // stop asked meanwhile is never lost.
+    template <class RunT, class Show> void WaitForRun(RunT& run, Show show);
+    // The same, showing the stocks done and the hits so far of total.
+    template <class RunT> void WaitForRun(RunT& run, int total);
+    void ShowProgress(int done);
+    void ShowSelected(int selected, int total);
+    // After a stop: the progress at 0, no hits, no status.
+    void ShowStopped();
+    // The hits (m_result) into block (-1 TJG, 0-99 a user block), the user told when it fails.
+    void SaveResult(int block);
+
+    // The scheme files of the user folder.
+    // The name question under caption, proposing a name: the name trimmed, empty when cancelled or blank.
+    std::string AskSchemeName(const char* caption, const std::string& proposed);
+    // Writes the user folder's file; on failure the user is told errorLead and the system's reason.
+    bool WriteUserFile(const std::string& name, const void* data, size_t size, const char* errorLead);
+    // The bytes of the user folder's file; false, with the refusal shown, when it cannot be read.
+    bool ReadUserFile(const std::string& fileName, std::string& bytes);
+    // The refusal of a file that cannot be read or decoded.
+    void ShowUnreadable();
+
+    IConditionSelectHost& m_host;
+    bool m_running = false;
+    bool m_stopAsked = false;
+    std::vector<int> m_result;
+
+private:
+    UINT m_templateId;
+    ScreeningControls m_controls;
+};
+
+template <class RunT, class Show> void CScreeningDlg::WaitForRun(RunT& run, Show show) {
+    bool more = true;
+    while (more) {
+        more = !run.Finished();
+        if (PumpAndCheckStop()) run.Stop();
+        show();
+        if (more) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    run.Join();
+}
+
+template <class RunT> void CScreeningDlg::WaitForRun(RunT& run, int total) {
+    WaitForRun(run, [&] {
+        ShowProgress(run.Done());
+        ShowSelected(run.SelectedCount(), total);
+    });
+}
