@@ -772,7 +772,10 @@ TEST(ToolsInTheClient, ThePopularityShowsTheHostsRankingsAndTheDownloadFetchesTh
         60000));
     ASSERT_NE(popularity, nullptr);
     HWND status = GetDlgItem(popularity, IDC_POP_STATUS);
-    EXPECT_TRUE(PumpUntil([&] { return ControlText(status).rfind("就绪.统计时间:", 0) == 0; }, 30000))
+    HWND users = GetDlgItem(popularity, IDC_POP_USERS);
+    // The dialog writes the status line, then the users' line: both are waited for.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ControlText(status).rfind("就绪.统计时间:", 0) == 0 && !ControlText(users).empty(); }, 30000))
         << ControlText(status);
     EXPECT_EQ(ControlText(status), "就绪.统计时间:15:00:00");
     // A guest: the host's name is shown.
