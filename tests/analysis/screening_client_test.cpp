@@ -243,8 +243,10 @@ HWND ActiveChild(HWND frame)
 TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBlock)
 {
     ScreeningHome home;
-    // The longest series: the stocks take long enough that the stop comes while most are still to do.
-    ASSERT_TRUE(home.Make("screening_smart", 2500)) << home.error;
+    // Long series: the stocks take long enough that the stop comes while most are still to do. On a loaded machine
+    // the workers started first had done a fifth to two thirds of 2,500-bar stocks before the last was started and
+    // the run looked at the queue.
+    ASSERT_TRUE(home.Make("screening_smart", 6000)) << home.error;
     const std::string cache = home.user + "CleCache.Tmp";
     const std::string tjg = home.user + "blocknew\\TJG.blk";
     ClientProcess client;
