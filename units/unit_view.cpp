@@ -93,8 +93,8 @@ CUnitBase* CUnitView::FocusedOfType(int type) const {
 CUnitBase* CUnitView::FocusedKLine() const { return FocusedOfType(FXT_UNIT); }
 
 void CUnitView::DeleteAllUnits() {
+    const int focus = m_units.focus;   // read before the deleter clears it
     units::DeleteUnits(m_units);
-    const int focus = m_units.focus;
     m_units = UnitTable();
     m_units.focus = focus;
 }
