@@ -378,11 +378,21 @@ struct NoteAnswer {
     std::string text;
     COLORREF colour = RGB(0, 0, 0);
     int calls = 0;
+    bool pointerConfined = false;   // the pointer was kept in a part of the screen while the dialog asked
 };
 NoteAnswer g_noteAnswer;
 
+// The pointer is confined to less than the whole screen.
+bool PointerConfined() {
+    RECT clip = {}, screen = {};
+    ::GetClipCursor(&clip);
+    ::GetWindowRect(::GetDesktopWindow(), &screen);
+    return clip.left > screen.left || clip.top > screen.top || clip.right < screen.right || clip.bottom < screen.bottom;
+}
+
 bool AnswerNoteText(HWND, std::string* text, COLORREF* colour) {
     ++g_noteAnswer.calls;
+    g_noteAnswer.pointerConfined = PointerConfined();
     if (!g_noteAnswer.ok) return false;
     *text = g_noteAnswer.text;
     *colour = g_noteAnswer.colour;
@@ -410,8 +420,12 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
         unit->SetDrawTool(TOOL_NOTE);
         const int x = X(30 + 10 * index), y = Row(CloseOf(30 + 10 * index));
         Press(x, y);
+        EXPECT_TRUE(PointerConfined());   // to the pane while the note is placed
         Release(x, y);
         EXPECT_EQ(g_noteAnswer.calls, 1);
+        // The dialog's buttons may lie outside the pane: the pointer is free while it asks.
+        EXPECT_FALSE(g_noteAnswer.pointerConfined);
+        EXPECT_FALSE(PointerConfined());
         ASSERT_EQ(DrawnLines.count, index + 1);
         const SelfLineRecord note = Line(index);
         const int tool = note.tool, flag = note.noteColourChosen, size = note.noteFontSize, width = note.noteWidth;
