@@ -320,6 +320,22 @@ TEST_F(KLineDrawnLines, TheContextMenuOfEachArea) {
     const std::vector<std::string> relabelled = {"33064 用法注释", "33045 调整参数", "33254 删除交易系统指示",
                                                  "33255 修改交易系统公式"};
     EXPECT_EQ(unit->LastMenu().items, relabelled);
+
+    // An information-mine marker above a bar: it is selected and no menu shows.
+    INDEXINSTANCE* mine = nullptr;
+    for (int s = 0; s < main.count; ++s)
+        if (main.slots[s] != nullptr && main.slots[s]->kind == KIND_THUNDER) mine = main.slots[s];
+    ASSERT_NE(mine, nullptr);
+    const int marked = unit->m_firstVisible + 90;
+    ASSERT_TRUE(mine->outputs[0] != nullptr && mine->outputs[1] != nullptr && marked < mine->room);
+    mine->outputs[0][marked] = 1.0f;
+    mine->outputs[1][marked] = 0.0f;
+    const int shown = unit->MenusShown();
+    unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, LineAt(X(90), main.plot.top - 5));
+    EXPECT_EQ(unit->ProcessMsg(WM_RBUTTONUP, 0, LineAt(X(90), main.plot.top - 5)), 1);
+    EXPECT_EQ(unit->MenusShown(), shown);
+    EXPECT_TRUE(unit->SelectedObject().selected);
+    EXPECT_EQ(unit->SelectedObject().kind, KIND_THUNDER);
 }
 
 // Every tool on the fixture chart, the segment selected with its handles (screens\fxt_line_tools.bmp).
