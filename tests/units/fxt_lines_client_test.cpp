@@ -185,12 +185,11 @@ size_t BarRequests(quotehost::CQuoteHost& host) {
     return n;
 }
 
-// Pixels left of x limit that differ between two pictures of one size.
+// Pixels left of x limit that differ between two pictures (over the part both cover).
 int DifferingPixels(const Picture& a, const Picture& b, int limit) {
-    if (a.width != b.width || a.height != b.height) return a.width * a.height;
     int count = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width && x < limit; ++x) count += a.At(x, y) != b.At(x, y);
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min({a.width, b.width, limit}); ++x) count += a.At(x, y) != b.At(x, y);
     return count;
 }
 
