@@ -12,6 +12,7 @@
 #include "units/intraday/zst_unit.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
+#include "units/unit_view_rules.h"
 #include "ui/drag_sources.h"
 
 #include <cstdio>
@@ -133,6 +134,26 @@ TEST_F(ComViewTest, NineCellsPageThroughAListOfTwenty) {
     view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(PageCode::From(view->PageCodeValue()).page, 1);
     EXPECT_EQ(view->CurrentStock(), 23);
+}
+
+// The page's chart keeps the focus through every page build, so the chart commands of the menus and the
+// drawing toolbar reach it (the rebuild once left the view without a focused unit, and the frame refused
+// the drawing tools and the periods as disabled).
+TEST_F(ComViewTest, ThePagesChartKeepsTheFocusAndTakesTheChartCommands) {
+    view->SetPageCode(0x10100, -1);
+    EXPECT_EQ(view->FocusedSlot(), 0);
+    view->SetPageCode(0x20100, -1);
+    ASSERT_EQ(view->FocusedSlot(), 0);
+    ASSERT_EQ(view->Units().slots[0].type, FXT_UNIT);
+    for (unsigned id : {4106u, 4118u, 4123u, 4125u, 4203u, 4206u}) {
+        bool enabled = false, checked = false;
+        ASSERT_TRUE(view->UnitCommandState(id, &enabled, &checked)) << id;
+        EXPECT_TRUE(enabled) << id;
+    }
+    view->SendMessage(WM_COMMAND, 4203, 0);   // 30分钟图, through the view's own update check
+    auto* chart = dynamic_cast<CStandInUnit*>(view->Units().slots[0].unit);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->Period(), PeriodOfCommand(4203));
 }
 
 TEST_F(ComViewTest, HistoryOfVisitedStocks) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +35,8 @@ constexpr UINT kPeriodDay = 4206;
 constexpr size_t kLineRecordBytes = 298;
 // The falling bars' colours: the default scheme's, and the one the online client's home shows.
 constexpr COLORREF kFallingColours[] = {RGB(84, 255, 255), RGB(0, 255, 255)};
-constexpr COLORREF kLineColour = RGB(255, 255, 255);   // the default scheme's 画线工具画线
+// The drawn lines' colour (画线工具画线): the default scheme's, and the one the online client's home shows.
+constexpr COLORREF kLineColours[] = {RGB(255, 255, 255), RGB(255, 255, 0)};
 
 // A layout of one K-line unit (three panes, day period) and a quote panel on its right.
 const char kLinesLayout[] =
@@ -135,7 +137,10 @@ double LineShare(const Picture& p, POINT a, POINT b) {
         const int x = a.x + (b.x - a.x) * step / 100;
         const int y = a.y + (b.y - a.y) * step / 100;
         bool found = false;
-        for (int dy = -2; dy <= 2 && !found; ++dy) found = p.At(x, y + dy) == kLineColour;
+        for (int dy = -2; dy <= 2 && !found; ++dy) {
+            const COLORREF c = p.At(x, y + dy);
+            found = c == kLineColours[0] || c == kLineColours[1];
+        }
         hit += found;
         ++seen;
     }
@@ -180,21 +185,79 @@ size_t BarRequests(quotehost::CQuoteHost& host) {
     return n;
 }
 
+// Pixels left of x limit that differ between two pictures (over the part both cover).
+int DifferingPixels(const Picture& a, const Picture& b, int limit) {
+    int count = 0;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min({a.width, b.width, limit}); ++x) count += a.At(x, y) != b.At(x, y);
+    return count;
+}
+
+// The chart left of chartRightPerMille shows bars and, when `before` is given, is another picture than that
+// one (the screen shows the window's drawing only some time after it was made; a view that replaces another
+// shows the old one's bars at first).
+bool ChartShown(HWND view, int chartRightPerMille, const Picture* before) {
+    const Picture now = TakePicture(view);
+    const int limit = now.width * chartRightPerMille / 1000;
+    if (BarPixels(view, limit) <= 200) return false;
+    return before == nullptr || DifferingPixels(now, *before, limit) > limit * now.height / 20;
+}
+
 // The view of the active child once its caption starts with head and its chart shows bars.
-HWND WaitForChart(HWND mdi, const char* head, int chartRightPerMille) {
+HWND WaitForChart(HWND mdi, const char* head, int chartRightPerMille, const Picture* before = nullptr) {
     HWND view = nullptr;
     const bool shown = PumpUntil(
         [&] {
             HWND child = ActiveChild(mdi);
             if (child == nullptr || Caption(child).rfind(head, 0) != 0) return false;
             view = GetDlgItem(child, 0xE900);   // the child frame's view
-            if (view == nullptr) return false;
-            RECT r = {};
-            GetClientRect(view, &r);
-            return BarPixels(view, r.right * chartRightPerMille / 1000) > 200;
+            return view != nullptr && ChartShown(view, chartRightPerMille, before);
         },
         90000);
     return shown ? view : nullptr;
+}
+
+void Key(HWND view, UINT key) {
+    Send(view, WM_KEYDOWN, key, 1);
+    Send(view, WM_KEYUP, key, 1);
+}
+
+// The chart zoomed in as far as it goes (8 slots, whatever it showed after its load) and out again four steps
+// (13, 23, 43, 63): the newest 60 bars, the same in every run, so the placed points fall on the same bars and
+// values every time.
+void SettleZoom(HWND view) {
+    for (int i = 0; i < 12; ++i) Key(view, VK_UP);
+    for (int i = 0; i < 4; ++i) Key(view, VK_DOWN);
+}
+
+// The screen shows the line a-b (shown) or no longer shows it.
+bool WaitForLine(HWND view, POINT a, POINT b, bool shown) {
+    return PumpUntil(
+        [&] {
+            const double share = LineShare(TakePicture(view), a, b);
+            return shown ? share > 0.8 : share < 0.5;
+        },
+        30000);
+}
+
+// One record of Line.dat in words, for a failure's message.
+std::string DescribeLine(const std::vector<uint8_t>& file, size_t record) {
+    const uint8_t* r = file.data() + record * kLineRecordBytes;
+    int16_t period = 0;
+    int32_t tool = 0, date1 = 0, date2 = 0, date3 = 0;
+    float price1 = 0, price2 = 0, slope = 0;
+    std::memcpy(&period, r + 19, 2);
+    std::memcpy(&tool, r + 21, 4);
+    std::memcpy(&date1, r + 25, 4);
+    std::memcpy(&price1, r + 29, 4);
+    std::memcpy(&slope, r + 33, 4);
+    std::memcpy(&date2, r + 37, 4);
+    std::memcpy(&price2, r + 41, 4);
+    std::memcpy(&date3, r + 45, 4);
+    char text[200];
+    std::snprintf(text, sizeof text, "%.8s/%.9s period %d tool %d: %d %.4f, %d %.4f, %d; slope %g", r + 1, r + 9, period,
+                  tool, date1, price1, date2, price2, date3, slope);
+    return text;
 }
 
 // The dialog of the process with the caption, null when none came in time.
@@ -275,10 +338,31 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
     fixture::RemoveFolder(online.home);
 }
 
-// Held out: on the composite page the chart now shows its bars, but the 文字工具 dialog does not open
-// within 30 seconds after the note's release, and the layout part waits for the layout's bars (above). The
-// golden file is written from this run's copy once both go.
-TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDatAfterExit) {
+// A user's drawing session with the mouse, as the window messages of the presses, moves and releases reach the
+// view; the tools are chosen with the drawing toolbar's commands through the main window. Each chart is zoomed
+// to the same 60 bars first (SettleZoom), so that the records are the same in every run.
+//
+// The golden file tests/units/fixtures/kline_lines.dat holds the four records the run leaves. Its fields were
+// checked by hand against the places the run presses at (view 1232 x 951, the chart 1004 pixels wide with 63
+// slots, 15.94 pixels a bar, the newest of the 60 bars in the last one), on the run's pictures
+// (screens\kline_lines_client_*.bmp: the value labels' grid rows give the price at a row to a pixel) and the
+// fixture market's calendar (weekdays without Jan 1, May 1-3 and Oct 1-7; day bars up to 20240607):
+// - record 0, 两点线段 of 000887 on the day chart (STANDK, period 4), its ends moved to (224, 201) and
+//   (594, 239): bars 14 and 37, i.e. 45 and 22 trading days before 20240607 = 20240402 and 20240508; prices
+//   10.171 and 10.066 at those rows (grid 36.3 pixels per 0.10 from 10.60 at row 45 of the view); slope
+//   (10.0662 - 10.1709) / 23 bars = -0.004556.
+// - record 1, 文字注释 at (640, 114): bar 40 = 20240513, price 10.411; the text "突破" (GBK) from 文字工具 with
+//   the colour it offered, the chart-text colour 230,230,230 the note is drawn in; flag 1, font size 8 (the
+//   TxtFontSize default), the text 22 pixels wide in the view's font and 28 x 16 as drawn in Arial.
+// - record 2, 两点线段 on the 30-minute chart (period 2) at (246, 247) and (616, 237): bars 15 and 38, i.e.
+//   44 and 21 bars of eight a day before 20240607 15:00 = 05-31 11:30 and 06-05 11:00 (the date word: minute
+//   of the day << 16 | month * 100 + day); prices 9.830 and 9.851 (49.5 pixels per 0.10 from 10.20); slope
+//   0.02025 / 23 bars.
+// - record 3, 两点线段 of 083518 (the layout's stock at index 100) in the layout's chart, 1189 pixels wide, at
+//   (123, 142) and (492, 171): bars 6 and 26 = 20240321 and 20240418; prices 0.8912 and 0.7930 (29.5 pixels
+//   per 0.10 from 1.20); slope -0.09821 / 20 bars.
+// The price channel placed second and deleted by 删除画线 is not in the file; every other byte is zero.
+TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDatAfterExit) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_lines_client", quotehost::Switches())) << online.error;
     // The bar files too: the day chart may be served from them.
@@ -310,12 +394,7 @@ TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAre
     if (view == nullptr) CaptureWindow(frame, "kline_lines_client_no_bars");
     ASSERT_NE(view, nullptr) << "the K-line page did not show its bars: " << Caption(ActiveChild(mdi)) << ", bar requests "
                              << BarRequests(online.host);
-    {
-        RECT r = {};
-        GetClientRect(view, &r);
-        std::printf("view %dx%d, falling-bar pixels %d, bar requests %d\n", static_cast<int>(r.right),
-                    static_cast<int>(r.bottom), BarPixels(view, r.right * 7 / 10), static_cast<int>(BarRequests(online.host)));
-    }
+    SettleZoom(view);
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_start"));
 
     // 两点线段: pressed at one end, released at the other.
@@ -326,75 +405,73 @@ TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAre
     const POINT chanA = Place(view, 120, 330), chanB = Place(view, 400, 300), chanC = Place(view, 250, 400);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolChannel, 0));
     Drag(view, chanA, chanB);
-    Send(view, WM_MOUSEMOVE, 0, At(chanC));
-    Send(view, WM_LBUTTONDOWN, MK_LBUTTON, At(chanC));
-    Send(view, WM_LBUTTONUP, 0, At(chanC));
-    // 文字注释: the release asks the text in the 文字工具 dialog.
+    Click(view, chanC);
+    // 文字注释: the release asks the text in the 文字工具 dialog, which is modal: the release is posted.
     const POINT noteAt = Place(view, 520, 120);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolNote, 0));
     Send(view, WM_MOUSEMOVE, 0, At(noteAt));
     Send(view, WM_LBUTTONDOWN, MK_LBUTTON, At(noteAt));
     PostMessageA(view, WM_LBUTTONUP, 0, At(noteAt));
     HWND note = WaitForDialog(pid, "文字工具");
+    if (note == nullptr) CaptureWindow(frame, "kline_lines_client_no_note");
     ASSERT_NE(note, nullptr) << "the text dialog did not open";
     HWND edit = FindWindowExA(note, nullptr, "Edit", nullptr);
     ASSERT_NE(edit, nullptr);
     Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("突破"));
     PostMessageA(note, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(note); }, 30000));
-    Send(view, WM_NULL, 0, 0);
+    EXPECT_TRUE(WaitForLine(view, segA, segB, true)) << "the segment is not on the chart";
+    EXPECT_TRUE(WaitForLine(view, chanA, chanB, true)) << "the channel is not on the chart";
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_placed"));
-    const Picture placed = TakePicture(view);
-    EXPECT_GT(LineShare(placed, segA, segB), 0.8);
 
     // The segment dragged by its middle 40 pixels right and 30 down.
     const POINT segMiddle = {(segA.x + segB.x) / 2, (segA.y + segB.y) / 2};
     const POINT moveTo = {segMiddle.x + 40, segMiddle.y + 30};
     Drag(view, segMiddle, moveTo);
-    const Picture moved = TakePicture(view);
     const POINT movedA = {segA.x + 40, segA.y + 30}, movedB = {segB.x + 40, segB.y + 30};
-    EXPECT_GT(LineShare(moved, movedA, movedB), 0.8);
-    EXPECT_LT(LineShare(moved, segA, segB), 0.5);
+    EXPECT_TRUE(WaitForLine(view, movedA, movedB, true)) << "the segment did not move";
+    EXPECT_TRUE(WaitForLine(view, segA, segB, false)) << "the segment stayed where it was";
 
     // The channel's main line selected by a click on it and deleted (删除画线).
     const POINT chanMiddle = {(chanA.x + chanB.x) / 2, (chanA.y + chanB.y) / 2};
     Click(view, chanMiddle);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolDelete, 0));
-    Send(view, WM_NULL, 0, 0);
-    const Picture deleted = TakePicture(view);
-    EXPECT_LT(LineShare(deleted, chanA, chanB), 0.5);
-    EXPECT_GT(LineShare(deleted, movedA, movedB), 0.8);
+    EXPECT_TRUE(WaitForLine(view, chanA, chanB, false)) << "the channel was not deleted";
+    EXPECT_GT(LineShare(TakePicture(view), movedA, movedB), 0.8) << "the segment went with the channel";
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_day"));
 
     // A segment on the 30-minute chart is not on the daily chart.
-    const Picture dayBefore = TakePicture(view);
+    const Picture dayPicture = TakePicture(view);
     const POINT minA = Place(view, 200, 260), minB = Place(view, 500, 250);
-    const double dayShareBefore = LineShare(dayBefore, minA, minB);
-    size_t asked = BarRequests(online.host);
+    const double dayShareBefore = LineShare(dayPicture, minA, minB);
+    const size_t asked = BarRequests(online.host);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kPeriod30Minutes, 0));
     ASSERT_TRUE(PumpUntil([&] { return BarRequests(online.host) > asked; }, 30000)) << "no 30-minute bars asked";
-    ASSERT_TRUE(PumpUntil([&] { return BarPixels(view, TakePicture(view).width * 7 / 10) > 200; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return ChartShown(view, 700, &dayPicture); }, 30000)) << "no 30-minute bars shown";
+    SettleZoom(view);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolSegment, 0));
     Drag(view, minA, minB);
-    EXPECT_GT(LineShare(TakePicture(view), minA, minB), 0.8);
+    EXPECT_TRUE(WaitForLine(view, minA, minB, true)) << "the 30-minute segment is not on the chart";
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_30min"));
-    asked = BarRequests(online.host);
+    const Picture minutePicture = TakePicture(view);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kPeriodDay, 0));
-    PumpUntil([&] { return BarRequests(online.host) > asked; }, 10000);
-    ASSERT_TRUE(PumpUntil([&] { return LineShare(TakePicture(view), movedA, movedB) > 0.8; }, 30000))
-        << "the daily chart did not come back with its segment";
+    ASSERT_TRUE(PumpUntil([&] { return ChartShown(view, 700, &minutePicture); }, 30000)) << "the daily chart did not come back";
+    SettleZoom(view);
+    EXPECT_TRUE(WaitForLine(view, movedA, movedB, true)) << "the daily chart came back without its segment";
     const double dayShareAfter = LineShare(TakePicture(view), minA, minB);
     EXPECT_LE(dayShareAfter, dayShareBefore + 0.05) << "the 30-minute segment shows on the daily chart";
     EXPECT_LT(dayShareAfter, 0.5);
 
     // The custom layout: a segment in its K-line unit.
+    const Picture compositePicture = TakePicture(view);
     PostMessageA(frame, WM_COMMAND, kFirstLayout, 0);
-    HWND layout = WaitForChart(mdi, "定制版面-", 600);
+    HWND layout = WaitForChart(mdi, "定制版面-", 600, &compositePicture);
     ASSERT_NE(layout, nullptr) << "the layout did not show its chart: " << Caption(ActiveChild(mdi));
+    SettleZoom(layout);
     const POINT layA = Place(layout, 100, 150), layB = Place(layout, 400, 180);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolSegment, 0));
     Drag(layout, layA, layB);
-    EXPECT_GT(LineShare(TakePicture(layout), layA, layB), 0.8);
+    EXPECT_TRUE(WaitForLine(layout, layA, layB, true)) << "the layout's segment is not on its chart";
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_layout"));
 
     DWORD code = 1;
@@ -417,6 +494,13 @@ TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAre
     EXPECT_EQ(static_cast<int32_t>(kToolSegment), tool(3));
     EXPECT_EQ(0, std::memcmp(saved.data() + kLineRecordBytes + 37, "突破", 5));
     const std::vector<uint8_t> golden = ReadBytes(FixturePath("kline_lines.dat"));
-    EXPECT_TRUE(saved == golden) << "Line.dat differs from the golden file (the run's copy: screens\\kline_lines_client.dat)";
+    ASSERT_EQ(golden.size(), saved.size()) << "the golden file";
+    for (size_t record = 0; record < saved.size() / kLineRecordBytes; ++record) {
+        const auto from = static_cast<std::ptrdiff_t>(record * kLineRecordBytes);
+        EXPECT_TRUE(std::equal(saved.begin() + from, saved.begin() + from + static_cast<std::ptrdiff_t>(kLineRecordBytes),
+                               golden.begin() + from))
+            << "record " << record << " differs from the golden file (the run's copy: screens\\kline_lines_client.dat)\n"
+            << "  run:    " << DescribeLine(saved, record) << "\n  golden: " << DescribeLine(golden, record);
+    }
     fixture::RemoveFolder(online.home);
 }

@@ -320,42 +320,71 @@ TEST_F(KLineDrawnLines, TheContextMenuOfEachArea) {
     const std::vector<std::string> relabelled = {"33064 用法注释", "33045 调整参数", "33254 删除交易系统指示",
                                                  "33255 修改交易系统公式"};
     EXPECT_EQ(unit->LastMenu().items, relabelled);
+
+    // An information-mine marker above a bar: it is selected and no menu shows.
+    INDEXINSTANCE* mine = nullptr;
+    for (int s = 0; s < main.count; ++s)
+        if (main.slots[s] != nullptr && main.slots[s]->kind == KIND_THUNDER) mine = main.slots[s];
+    ASSERT_NE(mine, nullptr);
+    const int marked = unit->m_firstVisible + 90;
+    ASSERT_TRUE(mine->outputs[0] != nullptr && mine->outputs[1] != nullptr && marked < mine->room);
+    mine->outputs[0][marked] = 1.0f;
+    mine->outputs[1][marked] = 0.0f;
+    const int shown = unit->MenusShown();
+    unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, LineAt(X(90), main.plot.top - 5));
+    EXPECT_EQ(unit->ProcessMsg(WM_RBUTTONUP, 0, LineAt(X(90), main.plot.top - 5)), 1);
+    EXPECT_EQ(unit->MenusShown(), shown);
+    EXPECT_TRUE(unit->SelectedObject().selected);
+    EXPECT_EQ(unit->SelectedObject().kind, KIND_THUNDER);
 }
 
-// Every tool on the fixture chart, the segment selected with its handles (screens\fxt_line_tools.bmp).
-TEST_F(KLineDrawnLines, EveryToolDrawsOnTheChart) {
-    ASSERT_TRUE(unit->Loaded());
-    const SelfLinePane pane{0, unit->Bars(), unit->HeldBars()};
-    const double low = unit->m_panes[0].linearMin, high = unit->m_panes[0].linearMax;
-    auto value = [&](double share) { return low + (high - low) * share; };
-    const struct {
-        int tool;
-        int bars[3];
-        double shares[3];
-    } tools[] = {
-        {TOOL_SEGMENT, {5, 25, 0}, {0.2, 0.5, 0}},       {TOOL_LINE, {10, 30, 0}, {0.1, 0.3, 0}},
-        {TOOL_GOLDEN, {40, 60, 0}, {0.55, 0.75, 0}},     {TOOL_BAND, {70, 100, 0}, {0, 0, 0}},
-        {TOOL_CYCLE, {20, 32, 0}, {0.5, 0.5, 0}},        {TOOL_GANN, {100, 112, 0}, {0.2, 0.35, 0}},
-        {TOOL_RECTANGLE, {60, 75, 0}, {0.85, 0.95, 0}},  {TOOL_ARC, {80, 90, 0}, {0.1, 0.25, 0}},
-        {TOOL_CHANNEL, {30, 50, 40}, {0.3, 0.45, 0.2}},  {TOOL_PARALLEL, {105, 120, 110}, {0.6, 0.7, 0.8}},
-        {TOOL_GOLDEN_TARGET, {5, 15, 22}, {0.9, 0.7, 0.8}}, {TOOL_SPEED, {45, 55, 0}, {0.05, 0.15, 0}},
-    };
-    for (const auto& t : tools) {
+// A tool's record placed on the main bars at visible bars and shares of pane 0's value range, as the mouse
+// would place it, and committed.
+struct PlacedTool {
+    int tool;
+    int bars[3];
+    double shares[3];
+};
+
+void PlaceTools(CFxtUnit& unit, const std::vector<PlacedTool>& tools) {
+    const SelfLinePane pane{0, unit.Bars(), unit.HeldBars()};
+    const double low = unit.m_panes[0].linearMin, high = unit.m_panes[0].linearMax;
+    for (const PlacedTool& t : tools) {
         SelfLineRecord r = ClearedSelfLine();
-        SetSelfLineCode(r, unit->m_record->code, unit->m_record->market);
+        SetSelfLineCode(r, unit.m_record->code, unit.m_record->market);
         SetSelfLineObject(r, kMainBarsObject);
         r.period = CHART_DAY;
         r.tool = t.tool;
         SelfLinePoints p;
         const int count = IsThreePointTool(t.tool) ? 3 : 2;
         for (int i = 0; i < count; ++i) {
-            p.at[i] = ChartPoint{X(t.bars[i]), Row(value(t.shares[i]))};
+            p.at[i] = ChartPoint{unit.BarXView()[t.bars[i]], unit.GetYPos(0, low + (high - low) * t.shares[i], 0)};
             p.set[i] = true;
         }
-        for (int i = 0; i < count; ++i) SetSelfLinePoint(*unit, pane, r, i, p);
+        for (int i = 0; i < count; ++i) SetSelfLinePoint(unit, pane, r, i, p);
+        if (t.tool == TOOL_NOTE) {
+            SetSelfLineNote(r, "突破前高");
+            r.noteFontSize = 8;
+        }
         WriteSelfLine(DrawnLines, DrawnLines.count, r);
         ASSERT_TRUE(CommitSelfLine(DrawnLines)) << t.tool;
     }
+}
+
+// Every tool on the fixture chart in two pictures, the segment selected with its handles
+// (screens\fxt_line_tools.bmp, fxt_line_tools_2.bmp).
+TEST_F(KLineDrawnLines, EveryToolDrawsOnTheChart) {
+    ASSERT_TRUE(unit->Loaded());
+    const double low = unit->m_panes[0].linearMin, high = unit->m_panes[0].linearMax;
+    auto value = [&](double share) { return low + (high - low) * share; };
+    PlaceTools(*unit, {
+        {TOOL_SEGMENT, {5, 25, 0}, {0.2, 0.5, 0}},       {TOOL_LINE, {10, 30, 0}, {0.1, 0.3, 0}},
+        {TOOL_GOLDEN, {40, 60, 0}, {0.55, 0.75, 0}},     {TOOL_BAND, {70, 100, 0}, {0, 0, 0}},
+        {TOOL_CYCLE, {20, 32, 0}, {0.5, 0.5, 0}},        {TOOL_GANN, {100, 112, 0}, {0.2, 0.35, 0}},
+        {TOOL_RECTANGLE, {60, 75, 0}, {0.85, 0.95, 0}},  {TOOL_ARC, {80, 90, 0}, {0.1, 0.25, 0}},
+        {TOOL_CHANNEL, {30, 50, 40}, {0.3, 0.45, 0.2}},  {TOOL_PARALLEL, {105, 120, 110}, {0.6, 0.7, 0.8}},
+        {TOOL_GOLDEN_TARGET, {5, 15, 22}, {0.9, 0.7, 0.8}}, {TOOL_SPEED, {45, 55, 0}, {0.05, 0.15, 0}},
+    });
     unit->ProcessMsg(WM_PAINT, 0, 0);
     const int midX = (X(5) + X(25)) / 2, midY = (Row(value(0.2)) + Row(value(0.5))) / 2;
     int part = -1;
@@ -370,6 +399,27 @@ TEST_F(KLineDrawnLines, EveryToolDrawsOnTheChart) {
     ::GdiFlush();
     DispatchPending();
     CaptureWindow(frame->m_hWnd, "fxt_line_tools");
+
+    // The other tools, on the chart of their own.
+    unit->SetDrawTool(TOOL_NONE);
+    DrawnLines.count = 0;
+    unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
+    PlaceTools(*unit, {
+        {TOOL_PERCENT, {5, 30, 0}, {0.6, 0.95, 0}},      {TOOL_WAVE, {35, 60, 0}, {0.05, 0.45, 0}},
+        {TOOL_BAND_EXTENDED, {65, 90, 0}, {0, 0, 0}},   {TOOL_REGRESSION, {95, 120, 0}, {0, 0, 0}},
+        {TOOL_FIBONACCI, {10, 10, 0}, {0.5, 0.5, 0}},   {TOOL_NOTE, {70, 0, 0}, {0.9, 0, 0}},
+        {TOOL_UP_MARK, {100, 0, 0}, {0.15, 0, 0}},      {TOOL_DOWN_MARK, {110, 0, 0}, {0.85, 0, 0}},
+        {TOOL_GOLDEN_PRICE, {60, 60, 0}, {0.52, 0.52, 0}},
+    });
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    // The note's drawn size is stored back by the drawing.
+    const SelfLineRecord note = Line(5);
+    const int noteWidth = note.noteSize[0], noteHeight = note.noteSize[1];
+    EXPECT_GT(noteWidth, 0);
+    EXPECT_GT(noteHeight, 0);
+    ::GdiFlush();
+    DispatchPending();
+    CaptureWindow(frame->m_hWnd, "fxt_line_tools_2");
 }
 
 // The note's text dialog as a test plays it: the answer, text and colour set beforehand, the calls counted.
@@ -378,11 +428,21 @@ struct NoteAnswer {
     std::string text;
     COLORREF colour = RGB(0, 0, 0);
     int calls = 0;
+    bool pointerConfined = false;   // the pointer was kept in a part of the screen while the dialog asked
 };
 NoteAnswer g_noteAnswer;
 
+// The pointer is confined to less than the whole screen.
+bool PointerConfined() {
+    RECT clip = {}, screen = {};
+    ::GetClipCursor(&clip);
+    ::GetWindowRect(::GetDesktopWindow(), &screen);
+    return clip.left > screen.left || clip.top > screen.top || clip.right < screen.right || clip.bottom < screen.bottom;
+}
+
 bool AnswerNoteText(HWND, std::string* text, COLORREF* colour) {
     ++g_noteAnswer.calls;
+    g_noteAnswer.pointerConfined = PointerConfined();
     if (!g_noteAnswer.ok) return false;
     *text = g_noteAnswer.text;
     *colour = g_noteAnswer.colour;
@@ -410,8 +470,12 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
         unit->SetDrawTool(TOOL_NOTE);
         const int x = X(30 + 10 * index), y = Row(CloseOf(30 + 10 * index));
         Press(x, y);
+        EXPECT_TRUE(PointerConfined());   // to the pane while the note is placed
         Release(x, y);
         EXPECT_EQ(g_noteAnswer.calls, 1);
+        // The dialog's buttons may lie outside the pane: the pointer is free while it asks.
+        EXPECT_FALSE(g_noteAnswer.pointerConfined);
+        EXPECT_FALSE(PointerConfined());
         ASSERT_EQ(DrawnLines.count, index + 1);
         const SelfLineRecord note = Line(index);
         const int tool = note.tool, flag = note.noteColourChosen, size = note.noteFontSize, width = note.noteWidth;

@@ -370,6 +370,8 @@ private:
     int BarAt(int x);
     // fxt_unit_lines.cpp
     void ClearDrawState();
+    // The pointer confined to the line's pane while it is placed goes free.
+    void FreeLinePointer();
     bool LineOwner(int pane, SelfLineOwner* owner);
     int CheckSelfLine(int x, int y);
     void TakeLinePoint(int x, int y);

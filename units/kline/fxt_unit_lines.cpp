@@ -54,11 +54,14 @@ void CFxtUnit::ClearDrawState() {
     m_lineCursor = 0;
     m_linePointsTaken = 0;
     m_linePoints = SelfLinePoints();
-    if (m_lineCursorLock) {
-        ::ClipCursor(nullptr);
-        m_lineCursorLock = false;
-        m_cursorLock = 0;
-    }
+    FreeLinePointer();
+}
+
+void CFxtUnit::FreeLinePointer() {
+    if (!m_lineCursorLock) return;
+    ::ClipCursor(nullptr);
+    m_lineCursorLock = false;
+    m_cursorLock = 0;
 }
 
 void CFxtUnit::OnDrawTool(int command) {
@@ -189,6 +192,8 @@ void CFxtUnit::TakeLinePoint(int x, int y) {
     SetSelfLinePoint(*this, m_lineOwner.pane, m_line, point, m_linePoints);
     ++m_linePointsTaken;
     if (!IsLineComplete()) return;
+    // The text dialog's buttons may lie outside the pane the pointer was kept in.
+    FreeLinePointer();
     if (m_line.tool == TOOL_NOTE) TakeNoteText();
     DrawnLineTable& table = DrawnLines;
     WriteSelfLine(table, table.count, m_line);
