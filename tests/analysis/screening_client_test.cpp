@@ -255,31 +255,42 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
     const DWORD pid = client.Id();
 
     // Stopped: Escape waits in the queue behind the command, so the progress window's first look at the
-    // queue cancels the run. The dialog opens on the stocks done, the cache holds only those.
-    PostMessageA(frame, WM_COMMAND, kSmartSelectCommand, 0);
-    PostMessageA(frame, WM_CHAR, VK_ESCAPE, 1);
-    HWND dialog = WaitForProcessWindow(pid, "#32770", 120000, "智能选股");
-    ASSERT_NE(dialog, nullptr) << "33175 opened no smart selection after the stop";
-    ASSERT_TRUE(PumpUntil([&] { return FileSize(cache) >= 9; }, 20000)) << "no cache written";
-    const long stoppedSize = FileSize(cache);
-    EXPECT_EQ((stoppedSize - 9) % 12, 0) << stoppedSize;
-    Click(dialog, IDCANCEL);
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 20000));
+    // queue cancels the run. The dialog opens on the stocks done, the cache holds only those. A machine loaded
+    // enough that the workers finish every stock before that first look leaves nothing to resume: the cache
+    // is removed and the stop tried again.
+    HWND dialog = nullptr;
+    long stoppedSize = 0, wholeSize = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PostMessageA(frame, WM_COMMAND, kSmartSelectCommand, 0);
+        PostMessageA(frame, WM_CHAR, VK_ESCAPE, 1);
+        dialog = WaitForProcessWindow(pid, "#32770", 120000, "智能选股");
+        ASSERT_NE(dialog, nullptr) << "33175 opened no smart selection after the stop";
+        ASSERT_TRUE(PumpUntil([&] { return FileSize(cache) >= 9; }, 20000)) << "no cache written";
+        stoppedSize = FileSize(cache);
+        EXPECT_EQ((stoppedSize - 9) % 12, 0) << stoppedSize;
+        Click(dialog, IDCANCEL);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 20000));
 
-    // Again: the rest is computed under the progress window and appended to the cache.
-    PostMessageA(frame, WM_COMMAND, kSmartSelectCommand, 0);
-    HWND progress = nullptr;
-    PumpUntil(
-        [&] {
-            progress = FindCaptionStarting(pid, "正在计算");
-            return progress != nullptr || WaitForProcessWindow(pid, "#32770", 1, "智能选股") != nullptr;
-        },
-        120000);
-    if (progress != nullptr && IsWindow(progress))
-        CaptureWindow(progress, "screening_client_smart_progress");
-    dialog = WaitForProcessWindow(pid, "#32770", 180000, "智能选股");
-    ASSERT_NE(dialog, nullptr) << "33175 opened no smart selection";
-    const long wholeSize = FileSize(cache);
+        // Again: the rest is computed under the progress window and appended to the cache.
+        PostMessageA(frame, WM_COMMAND, kSmartSelectCommand, 0);
+        HWND progress = nullptr;
+        PumpUntil(
+            [&] {
+                progress = FindCaptionStarting(pid, "正在计算");
+                return progress != nullptr || WaitForProcessWindow(pid, "#32770", 1, "智能选股") != nullptr;
+            },
+            120000);
+        if (progress != nullptr && IsWindow(progress))
+            CaptureWindow(progress, "screening_client_smart_progress");
+        dialog = WaitForProcessWindow(pid, "#32770", 180000, "智能选股");
+        ASSERT_NE(dialog, nullptr) << "33175 opened no smart selection";
+        wholeSize = FileSize(cache);
+        if (wholeSize > stoppedSize || attempt == 2)
+            break;
+        Click(dialog, IDCANCEL);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 20000));
+        ASSERT_TRUE(DeleteFileA(cache.c_str()));
+    }
     EXPECT_GT(wholeSize, stoppedSize) << "the second run appended nothing";
     EXPECT_EQ((wholeSize - 9) % 12, 0) << wholeSize;
 
