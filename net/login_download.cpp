@@ -67,6 +67,7 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_incomplete = false;
     for (MarketDownload& m : m_market)
         m = MarketDownload();
+    m_codes.Clear();
     m_file = FileDownload();
     m_baseCursor = Cursor();
     m_capitalCursor = Cursor();
@@ -325,6 +326,7 @@ void CLoginDownload::CodeTablesComplete()
             r.market = static_cast<uint8_t>(market);
             r.klass = 1;
         }
+        m_codes.Build(market, m.records.data(), m.count);
     }
     if (!SaveMarketFiles(0) || !SaveMarketFiles(1)) {
         m_site.Message(kTextStoreFailed, MBX_INFORMATION);
@@ -500,7 +502,7 @@ void CLoginDownload::OnBaseData(const HostAnswer& answer)
         --m_baseInFlight;
     const bool more = FillBatches(true) != 0;
     const int n = m_codec.ParseBaseData(answer, m_market[0].count, m_market[1].count, m_market[0].records.data(),
-                                        m_market[1].records.data());
+                                        m_market[1].records.data(), &m_codes);
     if (n < 0)
         return Stop("基本资料数据有问题!");
     m_baseReceived += n;

@@ -25,6 +25,7 @@
 #include "net/codec_records.h"
 #include "net/host_codec.h"
 #include "net/login_transfer.h"
+#include "net/stock_code_index.h"
 
 // What the download needs of the login dialog.
 class ILoginDownloadSite {
@@ -202,6 +203,8 @@ private:
     int SaveBaseDbf();
     // The first record of market 0, else of market 1, with the code.
     STOCKRECORD* FindRecord(const std::string& code);
+    // The first record of market 0, else of market 1, with the code and a positive base-data version.
+    STOCKRECORD* FindBaseDataDue(const std::string& code);
 
     CHostCodec& m_codec;
     ILoginDownloadSite& m_site;
@@ -219,6 +222,8 @@ private:
     bool m_incomplete = false;
 
     MarketDownload m_market[2];
+    // The two tables' records by code, once the code tables are in.
+    CStockCodeIndex m_codes;
     FileDownload m_file;
     Cursor m_baseCursor;
     Cursor m_capitalCursor;

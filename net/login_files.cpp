@@ -235,10 +235,27 @@ STOCKRECORD* CLoginDownload::FindRecord(const std::string& code)
 {
     if (code.empty() || code.size() > 6)
         return nullptr;
-    for (MarketDownload& m : m_market)
-        for (STOCKRECORD& r : m.records)
-            if (std::strncmp(r.code, code.c_str(), code.size()) == 0 && r.code[code.size()] == 0)
-                return &r;
+    for (int market = 0; market < 2; ++market) {
+        const int at = m_codes.First(market, code.c_str(), code.size());
+        if (at >= 0 && at < m_market[market].count)
+            return &m_market[market].records[static_cast<size_t>(at)];
+    }
+    return nullptr;
+}
+
+STOCKRECORD* CLoginDownload::FindBaseDataDue(const std::string& code)
+{
+    if (code.size() > 6)
+        return nullptr;
+    for (int market = 0; market < 2; ++market) {
+        MarketDownload& m = m_market[market];
+        const int* first;
+        const int* last;
+        m_codes.Find(market, code.c_str(), code.size(), &first, &last);
+        for (; first != last; ++first)
+            if (*first < m.count && m.records[static_cast<size_t>(*first)].codeTable25 > 0)
+                return &m.records[static_cast<size_t>(*first)];
+    }
     return nullptr;
 }
 
@@ -311,17 +328,7 @@ int CLoginDownload::SaveBaseDbf()
             trimmed.pop_back();
         while (!trimmed.empty() && trimmed.front() == ' ')
             trimmed.erase(trimmed.begin());
-        STOCKRECORD* found = nullptr;
-        for (MarketDownload& m : m_market) {
-            for (STOCKRECORD& r : m.records)
-                if (r.codeTable25 > 0 && std::strncmp(r.code, trimmed.c_str(), 6) == 0 && trimmed.size() <= 6 &&
-                    r.code[trimmed.size()] == 0) {
-                    found = &r;
-                    break;
-                }
-            if (found)
-                break;
-        }
+        STOCKRECORD* found = FindBaseDataDue(trimmed);
         if (!found)
             continue;
         const int current = db.RecordNo;

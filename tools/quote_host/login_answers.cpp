@@ -58,12 +58,7 @@ std::string ReadText(const Request& request, size_t offset, size_t width)
 
 const STOCKRECORD* FindStock(CQuoteHost& host, int market, const char* code)
 {
-    if (market != 0 && market != 1)
-        return nullptr;
-    for (const STOCKRECORD& s : host.Market().market[market].stocks)
-        if (std::strncmp(s.code, code, 6) == 0)
-            return &s;
-    return nullptr;
+    return host.FindStock(market, code, 6);
 }
 
 // The keys of a base-data or capital-change request: u16 count at 2, 7-byte keys from 4.
