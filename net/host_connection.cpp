@@ -116,11 +116,15 @@ int CReceiveThread::Run()
         }
         first = false;
         ResetEvent(m_wake);
-        if (Stopping())
-            break;
-        const int got = m_socket->Receive(m_readBuffer, static_cast<int>(kAnswerBodyRoom));
-        if (got > 0)
+        // The socket is read until it holds nothing more. The answers of requests sent one behind
+        // the other arrive while the one in hand is being handled; the thread reads them at once
+        // instead of waiting for the socket's notice, which goes through the GUI thread's queue.
+        while (!Stopping()) {
+            const int got = m_socket->Receive(m_readBuffer, static_cast<int>(kAnswerBodyRoom));
+            if (got <= 0)
+                break;
             m_receiver->ProcessRead(m_readBuffer, static_cast<size_t>(got));
+        }
     }
     // The events stay until the object goes: the GUI thread may still set them.
     ExitInstance();
@@ -376,6 +380,10 @@ int CHostConnection::Connect()
         SetStatusText(kTextNoSocket);
         return 0;
     }
+    // Requests are small and each waits for its answer: none may sit in the system's send buffer
+    // waiting for the host's acknowledgement of the one before it.
+    const BOOL noDelay = TRUE;
+    m_socket.SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
     {
         std::lock_guard<std::mutex> lock(m_outLock);
         m_output.clear();
