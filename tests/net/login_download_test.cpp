@@ -1,20 +1,23 @@
 // The login download against the stand-in quote host over a live loopback connection. A login cut
 // short after the code tables were stored: the next login must still fetch what the cut one left out
 // (the files, the base data, the capital changes), and only a login that got everything lets the one
-// after it skip the download. A file announced longer than any login file is refused before its room
-// is taken.
+// after it skip the download. A file that has not changed since the last login is not fetched again.
+// A file announced longer than any login file is refused before its room is taken.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/file_reader.h"
+#include "base/file_replace.h"
 #include "codec_fakes.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
@@ -167,10 +170,10 @@ protected:
     }
 
     // Connects and sends the guest login; the answers drive the download from there.
-    bool StartLogin()
+    bool StartLogin(const LoginDownloadOptions& options = LoginDownloadOptions())
     {
         site.Clear();
-        download->Reset(LoginDownloadOptions(), "127.0.0.1", host->Port(), "GUEST", "");
+        download->Reset(options, "127.0.0.1", host->Port(), "GUEST", "");
         if (connection->Connect() != 1 ||
             !PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }))
             return false;
@@ -178,10 +181,10 @@ protected:
     }
 
     // A whole login without faults; the request codes it sent.
-    std::vector<uint16_t> WholeLogin()
+    std::vector<uint16_t> WholeLogin(const LoginDownloadOptions& options = LoginDownloadOptions())
     {
         const size_t before = host->SeenCodes().size();
-        EXPECT_TRUE(StartLogin());
+        EXPECT_TRUE(StartLogin(options));
         EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
         EXPECT_TRUE(site.done) << (site.statuses.empty() ? "" : site.statuses.back());
         EXPECT_FALSE(site.stopped);
@@ -297,6 +300,82 @@ TEST_F(LoginDownload, AFileTheLoginCouldNotWriteIsFetchedAgainByTheNextLogin)
     const std::vector<uint16_t> third = WholeLogin();
     ASSERT_FALSE(third.empty());
     EXPECT_EQ(third.back(), 4062);
+}
+
+std::string FileText(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    return ReadFileBytes(path, &bytes) ? std::string(bytes.begin(), bytes.end()) : std::string("(none)");
+}
+
+// A login that fetches the code tables again (the stock files are gone) asks for the information of the
+// broker file, "block.dat" and "zhb.zip", but fetches only those whose local copy differs from the
+// host's: another length, or the same length with another digest. A host that sends no digest has the
+// copy of the same length taken as it is.
+TEST_F(LoginDownload, AFileThatHasNotChangedSinceTheLastLoginIsNotFetchedAgain)
+{
+    LoginDownloadOptions options;
+    options.otherFileName = "broker.zip";
+    const std::vector<std::string> files = {"broker.zip", "block.dat", "zhb.zip"};
+    WholeLogin(options);
+    for (const std::string& file : files)
+        ASSERT_EQ(FileText(folder + file), FileText(served + file)) << file;
+
+    struct Case {
+        const char* name;
+        // Changes the local copy (or the host's answers) before the next login.
+        std::function<void()> change;
+        // The files the login fetches again.
+        std::vector<std::string> fetched;
+    };
+    auto flipLastByte = [&](const std::string& file) {
+        std::string text = FileText(folder + file);
+        text.back() = static_cast<char>(text.back() ^ 0x5A);
+        ASSERT_TRUE(WriteFileReplacing((folder + file).c_str(), text.data(), text.size()));
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [] {}, {}},
+        {"block.dat of the same length, other content", [&] { flipLastByte("block.dat"); }, {"block.dat"}},
+        {"zhb.zip shorter, the broker file gone",
+         [&] {
+             const std::string text = FileText(folder + "zhb.zip");
+             ASSERT_TRUE(WriteFileReplacing((folder + "zhb.zip").c_str(), text.data(), text.size() - 1));
+             ASSERT_TRUE(DeleteFileA((folder + "broker.zip").c_str()));
+         },
+         {"zhb.zip", "broker.zip"}},
+        {"a host without digests: a copy of the same length stays",
+         [&] {
+             flipLastByte("block.dat");
+             host->SetHandler(kFileInfo, [inner = host->HandlerOf(kFileInfo)](quotehost::CQuoteHost& h,
+                                                                             const quotehost::Request& request,
+                                                                             std::vector<uint8_t>* body) {
+                 const bool answered = inner(h, request, body);
+                 if (body->size() > 4)
+                     (*body)[4] = 0;   // the digest flag
+                 return answered;
+             });
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        std::map<std::string, std::string> before;
+        for (const std::string& file : files)
+            before[file] = FileText(folder + file);
+        ASSERT_TRUE(DeleteFileA((folder + "SZex.TNF").c_str()));
+        int pieces = 0, infos = 0;
+        for (uint16_t code : WholeLogin(options)) {
+            pieces += code == kFilePiece;
+            infos += code == kFileInfo;
+        }
+        EXPECT_EQ(infos, 3);
+        EXPECT_EQ(pieces > 0, !c.fetched.empty()) << pieces << " pieces";
+        for (const std::string& file : files) {
+            const bool fetched = std::find(c.fetched.begin(), c.fetched.end(), file) != c.fetched.end();
+            EXPECT_EQ(FileText(folder + file), fetched ? FileText(served + file) : before[file]) << file;
+        }
+    }
 }
 
 TEST_F(LoginDownload, AFileAnnouncedLongerThanAnyLoginFileStopsTheLoginBeforeItsRoomIsTaken)
