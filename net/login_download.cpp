@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "net/window_ids.h"
 #include "core/app_state.h"
@@ -51,7 +52,10 @@ bool NameIs(const std::string& a, const char* b)
 
 CLoginDownload::CLoginDownload(CHostCodec& codec, ILoginDownloadSite& site) : m_codec(codec), m_site(site) {}
 
-CLoginDownload::~CLoginDownload() = default;
+CLoginDownload::~CLoginDownload()
+{
+    WaitBaseSave();
+}
 
 void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::string& hostAddress, int hostPort,
                            const std::string& userName, const std::string& userInfo)
@@ -61,6 +65,8 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_hostPort = hostPort;
     m_userName = userName;
     m_userInfo = userInfo;
+    // The records the save of an earlier pass writes from are about to go.
+    WaitBaseSave();
     m_finished = false;
     m_stopped = false;
     m_tablesStored = false;
@@ -102,6 +108,8 @@ void CLoginDownload::Finish()
 {
     // The stock files were written without the host's stamp: only now that every download of the
     // login is through do they count as current, so a login cut short is done again next time.
+    if (!WaitBaseSave())
+        m_incomplete = true;
     if (m_tablesStored && !m_incomplete && !StampMarketFiles())
         m_site.Message(kTextStoreFailed, MBX_INFORMATION);
     m_finished = true;
@@ -510,9 +518,31 @@ void CLoginDownload::OnBaseData(const HostAnswer& answer)
     if (more)
         return;
     m_site.SetStatusText("正在将更新结果存盘...");
-    if (!SaveBaseDbf() || !SaveVersionMap(true))
-        m_incomplete = true;
+    StartBaseSave();
     AfterBaseData();
+}
+
+void CLoginDownload::StartBaseSave()
+{
+    WaitBaseSave();
+    const std::string dbfPath = UserFile(LiveState(), "base.dbf");
+    const std::string mapPath = UserFile(LiveState(), "Base.map");
+    auto save = [this, dbfPath, mapPath] { return SaveBaseDbf(dbfPath) && SaveVersionMap(true, mapPath); };
+    try {
+        m_baseSave = std::async(std::launch::async, save);
+    } catch (const std::system_error&) {
+        // No thread for it: the files are written now.
+        std::promise<bool> done;
+        done.set_value(save());
+        m_baseSave = done.get_future();
+    }
+}
+
+bool CLoginDownload::WaitBaseSave()
+{
+    if (!m_baseSave.valid())
+        return true;
+    return m_baseSave.get();
 }
 
 void CLoginDownload::AfterBaseData()
@@ -544,7 +574,7 @@ void CLoginDownload::OnCapitalChanges(const HostAnswer& answer)
         for (STOCKRECORD& r : m.records)
             if (r.codeTable27 > 0)
                 r.codeTable27 = static_cast<int16_t>(-r.codeTable27);
-    if (!SaveVersionMap(false))
+    if (!SaveVersionMap(false, UserFile(LiveState(), "Gbbq.map")))
         m_incomplete = true;
     Finish();
 }

@@ -294,7 +294,7 @@ void CLoginDownload::LoadDataMaps()
     }
 }
 
-bool CLoginDownload::SaveVersionMap(bool base)
+bool CLoginDownload::SaveVersionMap(bool base, const std::string& path)
 {
     std::string text;
     for (const MarketDownload& m : m_market)
@@ -308,14 +308,13 @@ bool CLoginDownload::SaveVersionMap(bool base)
             std::snprintf(line, sizeof line, "%-6s%-6d\r\n", code, v < 0 ? -v : v);
             text += line;
         }
-    return WriteFileReplacing(UserFile(LiveState(), base ? "Base.map" : "Gbbq.map").c_str(), text.data(), text.size());
+    return WriteFileReplacing(path.c_str(), text.data(), text.size());
 }
 
-int CLoginDownload::SaveBaseDbf()
+int CLoginDownload::SaveBaseDbf(const std::string& path)
 {
     DBFINFO db;
     std::memset(&db, 0, sizeof db);
-    const std::string path = UserFile(LiveState(), "base.dbf");
     // A user folder without "base.dbf" gets a new one, so the downloaded base data are not lost.
     const bool created = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && CreateBaseTable(&db, path);
     if (!created && OpenBase(&db, path.c_str(), DBF_OPEN_READWRITE) != DBF_OK)

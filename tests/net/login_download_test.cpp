@@ -302,6 +302,29 @@ TEST_F(LoginDownload, AFileTheLoginCouldNotWriteIsFetchedAgainByTheNextLogin)
     EXPECT_EQ(third.back(), 4062);
 }
 
+TEST_F(LoginDownload, ABaseDbfTheLoginCouldNotWriteHasItsBaseDataFetchedAgainByTheNextLogin)
+{
+    // "base.dbf" is written while the capital changes are asked: the login ends only once it is written
+    // and, when it could not be (a folder in its way), counts as incomplete.
+    ASSERT_TRUE(CreateDirectoryA((folder + "base.dbf").c_str(), nullptr));
+    const std::vector<uint16_t> first = WholeLogin();
+    EXPECT_TRUE(Contains(first, kBaseData));
+    EXPECT_TRUE(Contains(first, kCapital));
+    EXPECT_FALSE(FileThere(folder + "Base.map"));
+    EXPECT_TRUE(FileThere(folder + "Gbbq.map"));
+    ASSERT_TRUE(RemoveDirectoryA((folder + "base.dbf").c_str()));
+
+    const std::vector<uint16_t> second = WholeLogin();
+    EXPECT_TRUE(Contains(second, kBaseData));
+    EXPECT_FALSE(Contains(second, kCapital));
+    EXPECT_TRUE(FileThere(folder + "base.dbf"));
+    EXPECT_TRUE(FileThere(folder + "Base.map"));
+
+    const std::vector<uint16_t> third = WholeLogin();
+    ASSERT_FALSE(third.empty());
+    EXPECT_EQ(third.back(), 4062);
+}
+
 std::string FileText(const std::string& path)
 {
     std::vector<uint8_t> bytes;
