@@ -2,6 +2,7 @@
 // "base.dbf", the downloaded files and the packages they unpack into the user folder.
 #include <windows.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,10 +43,25 @@ void SetField(DBFINFO* db, const char* name, const char* format, double value)
     PrevFieldStr(db, name, text);
 }
 
+// The text of "%f" (six decimals, correctly rounded, as printf gives it) without printf, which took a
+// third of the time "base.dbf" is written in: the login sets 31 figures of each of 5,000 stocks a market.
+void SetFixedField(DBFINFO* db, const char* name, double value)
+{
+    char text[64];
+    const std::to_chars_result made = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 6);
+    if (made.ec != std::errc()) {
+        SetField(db, name, "%f", value);
+        return;
+    }
+    *made.ptr = 0;
+    PrevFieldStr(db, name, text);
+}
+
 void SetIntField(DBFINFO* db, const char* name, long value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%ld", value);
+    const std::to_chars_result made = std::to_chars(text, text + sizeof text - 1, value);
+    *made.ptr = 0;
     PrevFieldStr(db, name, text);
 }
 
@@ -57,14 +73,14 @@ void FillRow(DBFINFO* db, const STOCKRECORD& r)
     std::memcpy(code, r.code, 6);
     PrevFieldStr(db, "GPDM", code);
     SetIntField(db, "SC", r.market);
-    SetField(db, "LTAG", "%f", r.LTAG);
+    SetFixedField(db, "LTAG", r.LTAG);
     SetIntField(db, "GXRQ", r.GXRQ);
     SetIntField(db, "SSDATE", r.SSDATE);
     SetIntField(db, "DY", r.DY);
     SetIntField(db, "HY", r.HY);
     SetField(db, "ZBNB", "%2.0f", r.ZBNB);
     for (int f = 0; f < 29; ++f)
-        SetField(db, kBaseFieldNames[f], "%f", r.base[f]);
+        SetFixedField(db, kBaseFieldNames[f], r.base[f]);
 }
 
 DBFFIELD Field(const char* name, char type, int length, int decimals)
