@@ -19,6 +19,7 @@
 #include "base/file_reader.h"
 #include "base/file_replace.h"
 #include "codec_fakes.h"
+#include "core/stock_table.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
 #include "net/login_download.h"
@@ -323,6 +324,62 @@ TEST_F(LoginDownload, ABaseDbfTheLoginCouldNotWriteHasItsBaseDataFetchedAgainByT
     const std::vector<uint16_t> third = WholeLogin();
     ASSERT_FALSE(third.empty());
     EXPECT_EQ(third.back(), 4062);
+}
+
+// The host chooses how many code-table entries an answer carries: the login takes the tables whole
+// whatever the size, from one entry an answer to the most a frame carries (1,130 entries, on the full
+// market; a host asked for more gives that most).
+TEST_F(LoginDownload, TheCodeTablesComeWholeInAnswersOfAnySize)
+{
+    fixture::Options full;
+    full.full = true;
+    const std::unique_ptr<quotehost::CQuoteHost> fullHost = std::make_unique<quotehost::CQuoteHost>(full);
+    struct Case {
+        quotehost::CQuoteHost* host;
+        int chunk;        // the host's switch
+        int perAnswer;    // the entries an answer then carries
+    };
+    const std::vector<Case> cases = {
+        {host.get(), 1, 1}, {host.get(), 7, 7}, {fullHost.get(), 1130, 1130}, {fullHost.get(), 5000, 1130}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.host->Market().market[0].stocks.size()) + " stocks, chunk " + std::to_string(c.chunk));
+        for (const char* file : {"SZex.TNF", "SHex.TNF"})
+            DeleteFileA((folder + file).c_str());
+        if (c.host != host.get() && c.host->Port() == 0) {
+            host->Stop();
+            ASSERT_TRUE(c.host->Start());
+        }
+        quotehost::Switches switches;
+        switches.fileFolder = served;
+        switches.codeTableChunk = c.chunk;
+        c.host->SetSwitches(switches);
+        connection->SetHost("127.0.0.1", c.host->Port());
+        const size_t before = c.host->SeenCodes().size();
+        ASSERT_TRUE(StartLogin());
+        EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 60000));
+        connection->Disconnect();
+        ASSERT_TRUE(site.done) << (site.statuses.empty() ? "" : site.statuses.back());
+
+        const std::vector<uint16_t> all = c.host->SeenCodes();
+        const int chunks = static_cast<int>(std::count(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), 1104));
+        int expected = 0;
+        for (int market = 0; market < 2; ++market) {
+            const std::vector<STOCKRECORD>& stocks = c.host->Market().market[market].stocks;
+            const int count = static_cast<int>(stocks.size());
+            expected += (count + c.perAnswer - 1) / c.perAnswer;
+            EXPECT_EQ(download->StockCount(market), count);
+            std::vector<uint8_t> file;
+            ASSERT_TRUE(ReadFileBytes(folder + (market == 0 ? "SZex.TNF" : "SHex.TNF"), &file));
+            ASSERT_EQ(file.size(), sizeof(STOCKFILEHEADER) + stocks.size() * sizeof(STOCKRECORD));
+            for (int i : {0, count / 2, count - 1}) {
+                STOCKRECORD stored;
+                std::memcpy(&stored, file.data() + sizeof(STOCKFILEHEADER) + static_cast<size_t>(i) * sizeof stored,
+                            sizeof stored);
+                EXPECT_STREQ(stored.code, stocks[static_cast<size_t>(i)].code) << "market " << market << " stock " << i;
+            }
+        }
+        EXPECT_EQ(chunks, expected);
+    }
 }
 
 std::string FileText(const std::string& path)

@@ -99,6 +99,8 @@ struct Switches {
     int16_t capitalVersion = 0;
     int stockCountShortfall = 0;
     std::string backupList;
+    // Code-table entries in each answer of request 1104 (0: 1,000; at most the 1,130 a frame carries).
+    int codeTableChunk = 0;
 
     // The market answers (market_answers.cpp). The market's clock: the minute of the day of the
     // session the quotes, minute trends and ticks have reached (630 is 10:30, 900 or later after
