@@ -140,6 +140,11 @@ void CLoginDownload::OnAnswer(const HostAnswer& answer)
         OnExtAnswer(answer, answerType);
         return;
     }
+    // While base.dbf is written from the records, only capital changes are asked for: an answer of
+    // an earlier step that comes now (a host that answers twice) would change the records under the
+    // writer, or free them, and is not taken.
+    if (m_baseSave.valid() && answerType != LAT_CAPITAL)
+        return;
     switch (answerType) {
     case LAT_GUEST_LOGIN:
     case LAT_PASSWORD_LOGIN: OnLoginAnswer(answer, answerType); break;

@@ -326,6 +326,32 @@ TEST_F(LoginDownload, ABaseDbfTheLoginCouldNotWriteHasItsBaseDataFetchedAgainByT
     EXPECT_EQ(third.back(), 4062);
 }
 
+// A host that answers a step of the code tables again while base.dbf is being written (here the test asks
+// it once more, when the capital changes start): the answer is not taken, and the login ends as it would.
+TEST_F(LoginDownload, AnAnswerOfAnEarlierStepWhileBaseDbfIsWrittenIsNotTaken)
+{
+    bool asked = false;
+    ASSERT_TRUE(StartLogin());
+    const size_t before = host->SeenCodes().size();
+    site.onStatus = [&](const std::string& status) {
+        if (asked || status.rfind("更新权息资料库", 0) != 0)
+            return;
+        asked = true;
+        EXPECT_EQ(codec.RequestCodeTable(RequestTag{download->NextRequestId(), LAT_SH_CODES, 1}, 1, 0), 1);
+    };
+    EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
+    connection->Disconnect();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(site.done);
+    EXPECT_FALSE(site.stopped) << (site.statuses.empty() ? "" : site.statuses.back());
+    const std::vector<uint16_t> all = host->SeenCodes();
+    const std::vector<uint16_t> seen(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    // The code tables were not taken again: "block.dat" and "zhb.zip" were asked for once each.
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), kFileInfo), 2);
+    EXPECT_TRUE(FileThere(folder + "base.dbf"));
+    EXPECT_TRUE(FileThere(folder + "Base.map"));
+}
+
 // The host chooses how many code-table entries an answer carries: the login takes the tables whole
 // whatever the size, from one entry an answer to the most a frame carries (1,130 entries, on the full
 // market; a host asked for more gives that most).
