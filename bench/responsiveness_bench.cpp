@@ -237,21 +237,26 @@ int main(int argc, char** argv)
     const double pressed = Seconds();
     PostMessageA(login, WM_COMMAND, LOWORD(defaultId), 0);
     HWND frame = nullptr;
-    // The requests of the login as the host saw them: runs of one request code with the time of the first.
+    // The requests of the login as the host saw them: runs of one request code with the times of the first
+    // and the last (the time a run of requests sent one after another took shows what each round trip costs).
     struct Run {
         uint16_t code;
         int count;
         double ms;
+        double lastMs;
     };
     std::vector<Run> timeline;
     size_t seen = 0;
     auto noteRequests = [&] {
         const std::vector<uint16_t> codes = hosts.quote->SeenCodes();
         for (; seen < codes.size(); ++seen) {
-            if (!timeline.empty() && timeline.back().code == codes[seen])
+            const double ms = (Seconds() - pressed) * 1000;
+            if (!timeline.empty() && timeline.back().code == codes[seen]) {
                 ++timeline.back().count;
-            else
-                timeline.push_back({codes[seen], 1, (Seconds() - pressed) * 1000});
+                timeline.back().lastMs = ms;
+            } else {
+                timeline.push_back({codes[seen], 1, ms, ms});
+            }
         }
     };
     if (!Until(client.hProcess, 180, [&] {
@@ -260,9 +265,14 @@ int main(int argc, char** argv)
         }))
         return Fail("the main frame did not come after the login");
     const double loginMs = (Seconds() - pressed) * 1000;
-    std::printf("the login's requests (code x count, from ms after the press):\n");
-    for (const Run& r : timeline)
-        std::printf("  %6.0f ms  %u x %d\n", r.ms, r.code, r.count);
+    std::printf("the login's requests (code x count, ms after the press of the first and the last):\n");
+    for (const Run& r : timeline) {
+        if (r.count > 1)
+            std::printf("  %6.0f ms  %u x %d  (to %.0f ms: %.2f ms a request)\n", r.ms, r.code, r.count, r.lastMs,
+                        (r.lastMs - r.ms) / (r.count - 1));
+        else
+            std::printf("  %6.0f ms  %u x %d\n", r.ms, r.code, r.count);
+    }
     auto pageAsked = [&] {
         for (uint16_t code : hosts.quote->SeenCodes())
             if (code == 1314 || code == 1315 || code == 1341 || code == 1342)

@@ -2,14 +2,15 @@
 // the windows-free pieces the download runs them with, over one codec and one user folder, so each
 // step stores what the next one reads: the code tables turned into stock records, a file fetched
 // piece by piece (CFileTransfer: the announced length, the room, the exact-length rule), the base
-// data parsed into those records, the capital changes merged into "gbbq"; then the start's read of
+// data parsed into those records (found through the download's index of the code tables, and the same
+// as a walk through the tables finds), the capital changes merged into "gbbq"; then the start's read of
 // "gbbq". (The package's ZIP read is zip_fuzz's; the steps that need the Windows build, such as the
 // server information, the code-table chunks and the stock files, are the Wine tests'.)
 // Input: [Shenzhen entries] [Shanghai entries] then that many code-table entries (at most 8 a market),
 // then answers: [step] [length, u16] body, step 0 file information, 1 file piece, 2 base data,
 // 3 capital changes. A step the download would stop on ends the login.
-// A finding is a crash, a transfer that ends other than its rules say, a merge that changes the file
-// when it failed, or a "gbbq" the next start refuses.
+// A finding is a crash, a transfer that ends other than its rules say, base data stored otherwise than
+// the walk stores them, a merge that changes the file when it failed, or a "gbbq" the next start refuses.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "fuzz/codec_util.h"
 #include "net/login_transfer.h"
 #include "net/quote_codec.h"
+#include "net/stock_code_index.h"
 
 namespace {
 
@@ -78,6 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         counts[market] = static_cast<int>(records[market].size());
     }
+    CStockCodeIndex index;
+    for (int market = 0; market < 2; ++market)
+        index.Build(market, records[market].data(), counts[market]);
 
     CFileTransfer transfer;
     bool stopped = false;
@@ -117,7 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 2: {
-            const int n = codec->ParseBaseData(link.Answer(), counts[0], counts[1], records[0].data(), records[1].data());
+            // The download finds the stocks through its index of the code tables: it must store what a
+            // walk through the tables stores.
+            std::vector<STOCKRECORD> walked[2] = {records[0], records[1]};
+            const int found = codec->ParseBaseData(link.Answer(), counts[0], counts[1], walked[0].data(), walked[1].data());
+            const int n = codec->ParseBaseData(link.Answer(), counts[0], counts[1], records[0].data(), records[1].data(),
+                                               &index);
+            if (n != found)
+                __builtin_trap();
+            for (int market = 0; market < 2; ++market)
+                if (!records[market].empty() &&
+                    std::memcmp(walked[market].data(), records[market].data(), records[market].size() * sizeof(STOCKRECORD)) != 0)
+                    __builtin_trap();
             stopped = n < 0;
             break;
         }

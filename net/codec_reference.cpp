@@ -9,6 +9,7 @@
 #include "base/file_replace.h"
 #include "net/counted_list.h"
 #include "net/host_codec.h"
+#include "net/stock_code_index.h"
 
 namespace {
 
@@ -253,7 +254,8 @@ int CHostCodec::GetAnswerText4(const HostAnswer& answer, uint8_t* out, size_t ro
     return CopyAnswerText(answer, 4, out, room);
 }
 
-int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords)
+int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords,
+                              const CStockCodeIndex* index)
 {
     CWireReader in = AnswerReader(answer);
     const size_t count = in.U16();
@@ -266,8 +268,15 @@ int CHostCodec::ParseBaseData(const HostAnswer& answer, int szCount, int shCount
         const float tradable = in.F32();
         uint8_t base[kBaseDataBytes];
         in.Bytes(base, sizeof base);
-        STOCKRECORD* record = market == 0 ? FindRecord(szRecords, szCount, code)
-                                          : FindRecord(shRecords, shCount, code);
+        STOCKRECORD* record = nullptr;
+        if (index) {
+            const int at = index->First(market == 0 ? 0 : 1, code, 6);
+            const int count = market == 0 ? szCount : shCount;
+            STOCKRECORD* records = market == 0 ? szRecords : shRecords;
+            record = at >= 0 && at < count && records ? records + at : nullptr;
+        } else {
+            record = market == 0 ? FindRecord(szRecords, szCount, code) : FindRecord(shRecords, shCount, code);
+        }
         if (!record)
             continue;
         record->LTAG = tradable;

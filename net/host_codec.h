@@ -38,6 +38,7 @@
 #include "net/wire_records.h"
 
 class BarFileErrors;
+class CStockCodeIndex;
 
 // The connections the codec talks through. The application implements it over its two host
 // connections (HostConnectionLink, net/host_link.h); tests implement it with a fake or a loopback.
@@ -265,8 +266,10 @@ public:
     int GetAnswerText4(const HostAnswer& answer, uint8_t* out, size_t room);
     // 16: the base data of the stocks found in the two markets' records (market 0 in the first
     // table, the others in the second). Returns the entries read, -1 when the body does not hold
-    // the count (nothing stored).
-    int ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords);
+    // the count (nothing stored). With an index of the two tables the stocks are found through it,
+    // else by walking the tables.
+    int ParseBaseData(const HostAnswer& answer, int szCount, int shCount, STOCKRECORD* szRecords, STOCKRECORD* shRecords,
+                      const CStockCodeIndex* index = nullptr);
     // 15: merges each stock's capital changes into "gbbq" of the user folder in place of its old
     // ones. 1 when gbbq was rewritten; 0 for a malformed answer or a failed write (gbbq unchanged).
     int MergeCapitalChanges(const HostAnswer& answer, int* stockCount);

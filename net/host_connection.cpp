@@ -27,6 +27,8 @@ const char kTextNoSocket[] = "不能创建套接字!";
 const DWORD kThreadStopMs = 1000;
 const int kDefaultPort = 7709;
 const DWORD kOutputCheckMs = 100;
+// Reads of the socket in a row before the receive thread waits for its notice again.
+const int kReadsWithoutNotice = 8;
 
 // Waits for a thread to end. While it waits, messages sent to this thread's windows by other threads
 // are handled, so a receive thread that is sending an answer to the GUI thread can finish its call and
@@ -116,11 +118,17 @@ int CReceiveThread::Run()
         }
         first = false;
         ResetEvent(m_wake);
-        if (Stopping())
-            break;
-        const int got = m_socket->Receive(m_readBuffer, static_cast<int>(kAnswerBodyRoom));
-        if (got > 0)
+        // The socket is read until it holds nothing more. The answers of requests sent one behind
+        // the other arrive while the one in hand is being handled; the thread reads them at once
+        // instead of waiting for the socket's notice, which goes through the GUI thread's queue.
+        // A host that keeps sending is read a few times in a row only: then the notice, which waits
+        // behind the user's input in that queue, lets the GUI thread take its input in between.
+        for (int reads = 0; reads < kReadsWithoutNotice && !Stopping(); ++reads) {
+            const int got = m_socket->Receive(m_readBuffer, static_cast<int>(kAnswerBodyRoom));
+            if (got <= 0)
+                break;
             m_receiver->ProcessRead(m_readBuffer, static_cast<size_t>(got));
+        }
     }
     // The events stay until the object goes: the GUI thread may still set them.
     ExitInstance();
@@ -376,6 +384,10 @@ int CHostConnection::Connect()
         SetStatusText(kTextNoSocket);
         return 0;
     }
+    // Requests are small and each waits for its answer: none may sit in the system's send buffer
+    // waiting for the host's acknowledgement of the one before it.
+    const BOOL noDelay = TRUE;
+    m_socket.SetSockOpt(TCP_NODELAY, &noDelay, sizeof noDelay, IPPROTO_TCP);
     {
         std::lock_guard<std::mutex> lock(m_outLock);
         m_output.clear();

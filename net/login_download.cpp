@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "net/window_ids.h"
 #include "core/app_state.h"
@@ -51,7 +52,10 @@ bool NameIs(const std::string& a, const char* b)
 
 CLoginDownload::CLoginDownload(CHostCodec& codec, ILoginDownloadSite& site) : m_codec(codec), m_site(site) {}
 
-CLoginDownload::~CLoginDownload() = default;
+CLoginDownload::~CLoginDownload()
+{
+    WaitBaseSave();
+}
 
 void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::string& hostAddress, int hostPort,
                            const std::string& userName, const std::string& userInfo)
@@ -61,12 +65,15 @@ void CLoginDownload::Reset(const LoginDownloadOptions& options, const std::strin
     m_hostPort = hostPort;
     m_userName = userName;
     m_userInfo = userInfo;
+    // The records the save of an earlier pass writes from are about to go.
+    WaitBaseSave();
     m_finished = false;
     m_stopped = false;
     m_tablesStored = false;
     m_incomplete = false;
     for (MarketDownload& m : m_market)
         m = MarketDownload();
+    m_codes.Clear();
     m_file = FileDownload();
     m_baseCursor = Cursor();
     m_capitalCursor = Cursor();
@@ -101,6 +108,8 @@ void CLoginDownload::Finish()
 {
     // The stock files were written without the host's stamp: only now that every download of the
     // login is through do they count as current, so a login cut short is done again next time.
+    if (!WaitBaseSave())
+        m_incomplete = true;
     if (m_tablesStored && !m_incomplete && !StampMarketFiles())
         m_site.Message(kTextStoreFailed, MBX_INFORMATION);
     m_finished = true;
@@ -131,6 +140,11 @@ void CLoginDownload::OnAnswer(const HostAnswer& answer)
         OnExtAnswer(answer, answerType);
         return;
     }
+    // While base.dbf is written from the records, only capital changes are asked for: an answer of
+    // an earlier step that comes now (a host that answers twice) would change the records under the
+    // writer, or free them, and is not taken.
+    if (m_baseSave.valid() && answerType != LAT_CAPITAL)
+        return;
     switch (answerType) {
     case LAT_GUEST_LOGIN:
     case LAT_PASSWORD_LOGIN: OnLoginAnswer(answer, answerType); break;
@@ -325,6 +339,7 @@ void CLoginDownload::CodeTablesComplete()
             r.market = static_cast<uint8_t>(market);
             r.klass = 1;
         }
+        m_codes.Build(market, m.records.data(), m.count);
     }
     if (!SaveMarketFiles(0) || !SaveMarketFiles(1)) {
         m_site.Message(kTextStoreFailed, MBX_INFORMATION);
@@ -500,7 +515,7 @@ void CLoginDownload::OnBaseData(const HostAnswer& answer)
         --m_baseInFlight;
     const bool more = FillBatches(true) != 0;
     const int n = m_codec.ParseBaseData(answer, m_market[0].count, m_market[1].count, m_market[0].records.data(),
-                                        m_market[1].records.data());
+                                        m_market[1].records.data(), &m_codes);
     if (n < 0)
         return Stop("基本资料数据有问题!");
     m_baseReceived += n;
@@ -508,9 +523,31 @@ void CLoginDownload::OnBaseData(const HostAnswer& answer)
     if (more)
         return;
     m_site.SetStatusText("正在将更新结果存盘...");
-    if (!SaveBaseDbf() || !SaveVersionMap(true))
-        m_incomplete = true;
+    StartBaseSave();
     AfterBaseData();
+}
+
+void CLoginDownload::StartBaseSave()
+{
+    WaitBaseSave();
+    const std::string dbfPath = UserFile(LiveState(), "base.dbf");
+    const std::string mapPath = UserFile(LiveState(), "Base.map");
+    auto save = [this, dbfPath, mapPath] { return SaveBaseDbf(dbfPath) && SaveVersionMap(true, mapPath); };
+    try {
+        m_baseSave = std::async(std::launch::async, save);
+    } catch (const std::system_error&) {
+        // No thread for it: the files are written now.
+        std::promise<bool> done;
+        done.set_value(save());
+        m_baseSave = done.get_future();
+    }
+}
+
+bool CLoginDownload::WaitBaseSave()
+{
+    if (!m_baseSave.valid())
+        return true;
+    return m_baseSave.get();
 }
 
 void CLoginDownload::AfterBaseData()
@@ -542,7 +579,7 @@ void CLoginDownload::OnCapitalChanges(const HostAnswer& answer)
         for (STOCKRECORD& r : m.records)
             if (r.codeTable27 > 0)
                 r.codeTable27 = static_cast<int16_t>(-r.codeTable27);
-    if (!SaveVersionMap(false))
+    if (!SaveVersionMap(false, UserFile(LiveState(), "Gbbq.map")))
         m_incomplete = true;
     Finish();
 }

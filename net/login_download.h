@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "net/codec_records.h"
 #include "net/host_codec.h"
 #include "net/login_transfer.h"
+#include "net/stock_code_index.h"
 
 // What the download needs of the login dialog.
 class ILoginDownloadSite {
@@ -182,6 +184,14 @@ private:
     // The next batch of base-data (base) or capital-change keys: 1 sent, 0 none left.
     int RequestBatch(bool base);
     void AfterBaseData();
+    // The base data's files ("base.dbf", then "Base.map") are written on a thread of their own while
+    // the capital changes are asked for: on the full market they take a fifth of a second, which the
+    // login dialog spent unable to answer. The thread touches only the records' base data and their
+    // base-data versions, which nothing else reads or writes until it has been waited for.
+    void StartBaseSave();
+    // Waits for the base data's files: false when one of them could not be written (true when no
+    // save was started).
+    bool WaitBaseSave();
     // Walks the records from the cursor and collects up to limit keys whose version at offset is positive.
     int CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* keys);
     // The quote-host states are through: the stock files are stamped current and the dialog told.
@@ -198,10 +208,12 @@ private:
     // Puts the host's address and port into both stock files' headers.
     bool StampMarketFiles();
     void LoadDataMaps();
-    bool SaveVersionMap(bool base);
-    int SaveBaseDbf();
+    bool SaveVersionMap(bool base, const std::string& path);
+    int SaveBaseDbf(const std::string& path);
     // The first record of market 0, else of market 1, with the code.
     STOCKRECORD* FindRecord(const std::string& code);
+    // The first record of market 0, else of market 1, with the code and a positive base-data version.
+    STOCKRECORD* FindBaseDataDue(const std::string& code);
 
     CHostCodec& m_codec;
     ILoginDownloadSite& m_site;
@@ -219,6 +231,8 @@ private:
     bool m_incomplete = false;
 
     MarketDownload m_market[2];
+    // The two tables' records by code, once the code tables are in.
+    CStockCodeIndex m_codes;
     FileDownload m_file;
     Cursor m_baseCursor;
     Cursor m_capitalCursor;
@@ -232,6 +246,7 @@ private:
     int m_capitalInFlight = 0;
     // The capital changes of every answer so far; gbbq is written once, when the last one has come.
     std::vector<StockEvents> m_capitalChanges;
+    std::future<bool> m_baseSave;
 
     // The extended-market tables.
     int32_t m_extOffset = 0;

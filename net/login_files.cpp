@@ -2,6 +2,7 @@
 // "base.dbf", the downloaded files and the packages they unpack into the user folder.
 #include <windows.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -42,10 +43,25 @@ void SetField(DBFINFO* db, const char* name, const char* format, double value)
     PrevFieldStr(db, name, text);
 }
 
+// The text of "%f" (six decimals, correctly rounded, as printf gives it) without printf, which took a
+// third of the time "base.dbf" is written in: the login sets 31 figures of each of 5,000 stocks a market.
+void SetFixedField(DBFINFO* db, const char* name, double value)
+{
+    char text[64];
+    const std::to_chars_result made = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 6);
+    if (made.ec != std::errc()) {
+        SetField(db, name, "%f", value);
+        return;
+    }
+    *made.ptr = 0;
+    PrevFieldStr(db, name, text);
+}
+
 void SetIntField(DBFINFO* db, const char* name, long value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%ld", value);
+    const std::to_chars_result made = std::to_chars(text, text + sizeof text - 1, value);
+    *made.ptr = 0;
     PrevFieldStr(db, name, text);
 }
 
@@ -57,14 +73,14 @@ void FillRow(DBFINFO* db, const STOCKRECORD& r)
     std::memcpy(code, r.code, 6);
     PrevFieldStr(db, "GPDM", code);
     SetIntField(db, "SC", r.market);
-    SetField(db, "LTAG", "%f", r.LTAG);
+    SetFixedField(db, "LTAG", r.LTAG);
     SetIntField(db, "GXRQ", r.GXRQ);
     SetIntField(db, "SSDATE", r.SSDATE);
     SetIntField(db, "DY", r.DY);
     SetIntField(db, "HY", r.HY);
     SetField(db, "ZBNB", "%2.0f", r.ZBNB);
     for (int f = 0; f < 29; ++f)
-        SetField(db, kBaseFieldNames[f], "%f", r.base[f]);
+        SetFixedField(db, kBaseFieldNames[f], r.base[f]);
 }
 
 DBFFIELD Field(const char* name, char type, int length, int decimals)
@@ -235,10 +251,27 @@ STOCKRECORD* CLoginDownload::FindRecord(const std::string& code)
 {
     if (code.empty() || code.size() > 6)
         return nullptr;
-    for (MarketDownload& m : m_market)
-        for (STOCKRECORD& r : m.records)
-            if (std::strncmp(r.code, code.c_str(), code.size()) == 0 && r.code[code.size()] == 0)
-                return &r;
+    for (int market = 0; market < 2; ++market) {
+        const int at = m_codes.First(market, code.c_str(), code.size());
+        if (at >= 0 && at < m_market[market].count)
+            return &m_market[market].records[static_cast<size_t>(at)];
+    }
+    return nullptr;
+}
+
+STOCKRECORD* CLoginDownload::FindBaseDataDue(const std::string& code)
+{
+    if (code.size() > 6)
+        return nullptr;
+    for (int market = 0; market < 2; ++market) {
+        MarketDownload& m = m_market[market];
+        const int* first;
+        const int* last;
+        m_codes.Find(market, code.c_str(), code.size(), &first, &last);
+        for (; first != last; ++first)
+            if (*first < m.count && m.records[static_cast<size_t>(*first)].codeTable25 > 0)
+                return &m.records[static_cast<size_t>(*first)];
+    }
     return nullptr;
 }
 
@@ -277,7 +310,7 @@ void CLoginDownload::LoadDataMaps()
     }
 }
 
-bool CLoginDownload::SaveVersionMap(bool base)
+bool CLoginDownload::SaveVersionMap(bool base, const std::string& path)
 {
     std::string text;
     for (const MarketDownload& m : m_market)
@@ -291,14 +324,13 @@ bool CLoginDownload::SaveVersionMap(bool base)
             std::snprintf(line, sizeof line, "%-6s%-6d\r\n", code, v < 0 ? -v : v);
             text += line;
         }
-    return WriteFileReplacing(UserFile(LiveState(), base ? "Base.map" : "Gbbq.map").c_str(), text.data(), text.size());
+    return WriteFileReplacing(path.c_str(), text.data(), text.size());
 }
 
-int CLoginDownload::SaveBaseDbf()
+int CLoginDownload::SaveBaseDbf(const std::string& path)
 {
     DBFINFO db;
     std::memset(&db, 0, sizeof db);
-    const std::string path = UserFile(LiveState(), "base.dbf");
     // A user folder without "base.dbf" gets a new one, so the downloaded base data are not lost.
     const bool created = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES && CreateBaseTable(&db, path);
     if (!created && OpenBase(&db, path.c_str(), DBF_OPEN_READWRITE) != DBF_OK)
@@ -311,17 +343,7 @@ int CLoginDownload::SaveBaseDbf()
             trimmed.pop_back();
         while (!trimmed.empty() && trimmed.front() == ' ')
             trimmed.erase(trimmed.begin());
-        STOCKRECORD* found = nullptr;
-        for (MarketDownload& m : m_market) {
-            for (STOCKRECORD& r : m.records)
-                if (r.codeTable25 > 0 && std::strncmp(r.code, trimmed.c_str(), 6) == 0 && trimmed.size() <= 6 &&
-                    r.code[trimmed.size()] == 0) {
-                    found = &r;
-                    break;
-                }
-            if (found)
-                break;
-        }
+        STOCKRECORD* found = FindBaseDataDue(trimmed);
         if (!found)
             continue;
         const int current = db.RecordNo;

@@ -1,7 +1,8 @@
 // The live host connection against the stand-in quote host on the loopback: answers reach a window
-// as UM_SERVER_ANSWER in order, the send classes with 8 requests in flight, a host that closes in the
-// middle of an answer, the proxy and relay handshakes of an asynchronous connect, and 100 connects
-// and closes that leave no thread or handle behind.
+// as UM_SERVER_ANSWER in order, an answer read as soon as the one before it is handled, the send
+// classes with 8 requests in flight, a host that closes in the middle of an answer, the proxy and relay
+// handshakes of an asynchronous connect, and 100 connects and closes that leave no thread or handle
+// behind.
 #include <winsock2.h>
 #include <windows.h>
 #include <tlhelp32.h>
@@ -419,6 +420,58 @@ TEST_F(HostConnectionTest, HostClosingMidAnswerLeadsToTheReconnectPath)
     seen.answers.clear();
     ASSERT_EQ(Send(100, kEchoCode), 0);
     ASSERT_TRUE(PumpUntil([&] { return seen.answers.size() == 1; }));
+}
+
+// Answers of requests sent one behind the other: the next answer is already in the socket when the
+// window has handled the one before it. The receive thread reads it then, without waiting for the
+// socket's notice, which goes through this thread's queue behind whatever this thread is busy with
+// (here it never comes: the test drops the notices). Requests leave without waiting for the host's
+// acknowledgement of the one before them (no delay on the socket).
+TEST_F(HostConnectionTest, AnAnswerWaitingBehindTheOneInHandIsReadWithoutTheSocketsNotice)
+{
+    ConnectAndWait();
+    BOOL noDelay = FALSE;
+    int size = sizeof noDelay;
+    ASSERT_EQ(getsockopt(connection->Socket().m_hSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<char*>(&noDelay),
+                         &size),
+              0);
+    EXPECT_TRUE(noDelay);
+
+    // The socket's notices once the first answer is in; everything else is dispatched.
+    bool dropNotices = false;
+    int dropped = 0;
+    auto dropSocketNotices = [&](MSG& msg) {
+        char title[32] = "";
+        if (!dropNotices || msg.hwnd == window || msg.message < WM_APP || !GetWindowTextA(msg.hwnd, title, sizeof title) ||
+            std::strcmp(title, "FwSocketWindow") != 0)
+            return false;
+        ++dropped;
+        return true;
+    };
+    const size_t answeredBefore = host->AnsweredCodes().size();
+    bool secondInSocket = false;
+    seen.onAnswer = [&] {
+        if (seen.answers.size() != 1)
+            return;
+        dropNotices = true;
+        // While the first answer is in hand, the second request goes out and its answer arrives.
+        ASSERT_EQ(Send(101, kEchoCode, 1, 2), 0);
+        secondInSocket = PumpUntil(
+            [&] {
+                u_long waiting = 0;
+                return host->AnsweredCodes().size() >= answeredBefore + 2 &&
+                       ioctlsocket(connection->Socket().m_hSocket, FIONREAD, &waiting) == 0 && waiting > 0;
+            },
+            10000, dropSocketNotices);
+    };
+    ASSERT_EQ(Send(100, kEchoCode, 1, 1), 0);
+    EXPECT_TRUE(PumpUntil([&] { return seen.answers.size() == 2; }, 10000, dropSocketNotices))
+        << seen.answers.size() << " answers, " << dropped << " socket notices dropped";
+    EXPECT_TRUE(secondInSocket);
+    ASSERT_EQ(seen.answers.size(), 2u);
+    EXPECT_EQ(seen.answers[0].requestId, 1);
+    EXPECT_EQ(seen.answers[1].requestId, 2);
+    seen.onAnswer = nullptr;
 }
 
 TEST_F(HostConnectionTest, AReceiveThreadOutOfMemoryClosesAndReportsTheLink)

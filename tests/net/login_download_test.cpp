@@ -1,21 +1,25 @@
 // The login download against the stand-in quote host over a live loopback connection. A login cut
 // short after the code tables were stored: the next login must still fetch what the cut one left out
 // (the files, the base data, the capital changes), and only a login that got everything lets the one
-// after it skip the download. A file announced longer than any login file is refused before its room
-// is taken.
+// after it skip the download. A file that has not changed since the last login is not fetched again.
+// A file announced longer than any login file is refused before its room is taken.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/file_reader.h"
+#include "base/file_replace.h"
 #include "codec_fakes.h"
+#include "core/stock_table.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
 #include "net/login_download.h"
@@ -167,10 +171,10 @@ protected:
     }
 
     // Connects and sends the guest login; the answers drive the download from there.
-    bool StartLogin()
+    bool StartLogin(const LoginDownloadOptions& options = LoginDownloadOptions())
     {
         site.Clear();
-        download->Reset(LoginDownloadOptions(), "127.0.0.1", host->Port(), "GUEST", "");
+        download->Reset(options, "127.0.0.1", host->Port(), "GUEST", "");
         if (connection->Connect() != 1 ||
             !PumpUntil([&] { return connection->IsConnected() && connection->RunningThreads() == 2; }))
             return false;
@@ -178,10 +182,10 @@ protected:
     }
 
     // A whole login without faults; the request codes it sent.
-    std::vector<uint16_t> WholeLogin()
+    std::vector<uint16_t> WholeLogin(const LoginDownloadOptions& options = LoginDownloadOptions())
     {
         const size_t before = host->SeenCodes().size();
-        EXPECT_TRUE(StartLogin());
+        EXPECT_TRUE(StartLogin(options));
         EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
         EXPECT_TRUE(site.done) << (site.statuses.empty() ? "" : site.statuses.back());
         EXPECT_FALSE(site.stopped);
@@ -297,6 +301,187 @@ TEST_F(LoginDownload, AFileTheLoginCouldNotWriteIsFetchedAgainByTheNextLogin)
     const std::vector<uint16_t> third = WholeLogin();
     ASSERT_FALSE(third.empty());
     EXPECT_EQ(third.back(), 4062);
+}
+
+TEST_F(LoginDownload, ABaseDbfTheLoginCouldNotWriteHasItsBaseDataFetchedAgainByTheNextLogin)
+{
+    // "base.dbf" is written while the capital changes are asked: the login ends only once it is written
+    // and, when it could not be (a folder in its way), counts as incomplete.
+    ASSERT_TRUE(CreateDirectoryA((folder + "base.dbf").c_str(), nullptr));
+    const std::vector<uint16_t> first = WholeLogin();
+    EXPECT_TRUE(Contains(first, kBaseData));
+    EXPECT_TRUE(Contains(first, kCapital));
+    EXPECT_FALSE(FileThere(folder + "Base.map"));
+    EXPECT_TRUE(FileThere(folder + "Gbbq.map"));
+    ASSERT_TRUE(RemoveDirectoryA((folder + "base.dbf").c_str()));
+
+    const std::vector<uint16_t> second = WholeLogin();
+    EXPECT_TRUE(Contains(second, kBaseData));
+    EXPECT_FALSE(Contains(second, kCapital));
+    EXPECT_TRUE(FileThere(folder + "base.dbf"));
+    EXPECT_TRUE(FileThere(folder + "Base.map"));
+
+    const std::vector<uint16_t> third = WholeLogin();
+    ASSERT_FALSE(third.empty());
+    EXPECT_EQ(third.back(), 4062);
+}
+
+// A host that answers a step of the code tables again while base.dbf is being written (here the test asks
+// it once more, when the capital changes start): the answer is not taken, and the login ends as it would.
+TEST_F(LoginDownload, AnAnswerOfAnEarlierStepWhileBaseDbfIsWrittenIsNotTaken)
+{
+    bool asked = false;
+    ASSERT_TRUE(StartLogin());
+    const size_t before = host->SeenCodes().size();
+    site.onStatus = [&](const std::string& status) {
+        if (asked || status.rfind("更新权息资料库", 0) != 0)
+            return;
+        asked = true;
+        EXPECT_EQ(codec.RequestCodeTable(RequestTag{download->NextRequestId(), LAT_SH_CODES, 1}, 1, 0), 1);
+    };
+    EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
+    connection->Disconnect();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(site.done);
+    EXPECT_FALSE(site.stopped) << (site.statuses.empty() ? "" : site.statuses.back());
+    const std::vector<uint16_t> all = host->SeenCodes();
+    const std::vector<uint16_t> seen(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    // The code tables were not taken again: "block.dat" and "zhb.zip" were asked for once each.
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), kFileInfo), 2);
+    EXPECT_TRUE(FileThere(folder + "base.dbf"));
+    EXPECT_TRUE(FileThere(folder + "Base.map"));
+}
+
+// The host chooses how many code-table entries an answer carries: the login takes the tables whole
+// whatever the size, from one entry an answer to the most a frame carries (1,130 entries, on the full
+// market; a host asked for more gives that most).
+TEST_F(LoginDownload, TheCodeTablesComeWholeInAnswersOfAnySize)
+{
+    fixture::Options full;
+    full.full = true;
+    const std::unique_ptr<quotehost::CQuoteHost> fullHost = std::make_unique<quotehost::CQuoteHost>(full);
+    struct Case {
+        quotehost::CQuoteHost* host;
+        int chunk;        // the host's switch
+        int perAnswer;    // the entries an answer then carries
+    };
+    const std::vector<Case> cases = {
+        {host.get(), 1, 1}, {host.get(), 7, 7}, {fullHost.get(), 1130, 1130}, {fullHost.get(), 5000, 1130}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.host->Market().market[0].stocks.size()) + " stocks, chunk " + std::to_string(c.chunk));
+        for (const char* file : {"SZex.TNF", "SHex.TNF"})
+            DeleteFileA((folder + file).c_str());
+        if (c.host != host.get() && c.host->Port() == 0) {
+            host->Stop();
+            ASSERT_TRUE(c.host->Start());
+        }
+        quotehost::Switches switches;
+        switches.fileFolder = served;
+        switches.codeTableChunk = c.chunk;
+        c.host->SetSwitches(switches);
+        connection->SetHost("127.0.0.1", c.host->Port());
+        const size_t before = c.host->SeenCodes().size();
+        ASSERT_TRUE(StartLogin());
+        EXPECT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 60000));
+        connection->Disconnect();
+        ASSERT_TRUE(site.done) << (site.statuses.empty() ? "" : site.statuses.back());
+
+        const std::vector<uint16_t> all = c.host->SeenCodes();
+        const int chunks = static_cast<int>(std::count(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), 1104));
+        int expected = 0;
+        for (int market = 0; market < 2; ++market) {
+            const std::vector<STOCKRECORD>& stocks = c.host->Market().market[market].stocks;
+            const int count = static_cast<int>(stocks.size());
+            expected += (count + c.perAnswer - 1) / c.perAnswer;
+            EXPECT_EQ(download->StockCount(market), count);
+            std::vector<uint8_t> file;
+            ASSERT_TRUE(ReadFileBytes(folder + (market == 0 ? "SZex.TNF" : "SHex.TNF"), &file));
+            ASSERT_EQ(file.size(), sizeof(STOCKFILEHEADER) + stocks.size() * sizeof(STOCKRECORD));
+            for (int i : {0, count / 2, count - 1}) {
+                STOCKRECORD stored;
+                std::memcpy(&stored, file.data() + sizeof(STOCKFILEHEADER) + static_cast<size_t>(i) * sizeof stored,
+                            sizeof stored);
+                EXPECT_STREQ(stored.code, stocks[static_cast<size_t>(i)].code) << "market " << market << " stock " << i;
+            }
+        }
+        EXPECT_EQ(chunks, expected);
+    }
+}
+
+std::string FileText(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    return ReadFileBytes(path, &bytes) ? std::string(bytes.begin(), bytes.end()) : std::string("(none)");
+}
+
+// A login that fetches the code tables again (the stock files are gone) asks for the information of the
+// broker file, "block.dat" and "zhb.zip", but fetches only those whose local copy differs from the
+// host's: another length, or the same length with another digest. A host that sends no digest has the
+// copy of the same length taken as it is.
+TEST_F(LoginDownload, AFileThatHasNotChangedSinceTheLastLoginIsNotFetchedAgain)
+{
+    LoginDownloadOptions options;
+    options.otherFileName = "broker.zip";
+    const std::vector<std::string> files = {"broker.zip", "block.dat", "zhb.zip"};
+    WholeLogin(options);
+    for (const std::string& file : files)
+        ASSERT_EQ(FileText(folder + file), FileText(served + file)) << file;
+
+    struct Case {
+        const char* name;
+        // Changes the local copy (or the host's answers) before the next login.
+        std::function<void()> change;
+        // The files the login fetches again.
+        std::vector<std::string> fetched;
+    };
+    auto flipLastByte = [&](const std::string& file) {
+        std::string text = FileText(folder + file);
+        text.back() = static_cast<char>(text.back() ^ 0x5A);
+        ASSERT_TRUE(WriteFileReplacing((folder + file).c_str(), text.data(), text.size()));
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [] {}, {}},
+        {"block.dat of the same length, other content", [&] { flipLastByte("block.dat"); }, {"block.dat"}},
+        {"zhb.zip shorter, the broker file gone",
+         [&] {
+             const std::string text = FileText(folder + "zhb.zip");
+             ASSERT_TRUE(WriteFileReplacing((folder + "zhb.zip").c_str(), text.data(), text.size() - 1));
+             ASSERT_TRUE(DeleteFileA((folder + "broker.zip").c_str()));
+         },
+         {"zhb.zip", "broker.zip"}},
+        {"a host without digests: a copy of the same length stays",
+         [&] {
+             flipLastByte("block.dat");
+             host->SetHandler(kFileInfo, [inner = host->HandlerOf(kFileInfo)](quotehost::CQuoteHost& h,
+                                                                             const quotehost::Request& request,
+                                                                             std::vector<uint8_t>* body) {
+                 const bool answered = inner(h, request, body);
+                 if (body->size() > 4)
+                     (*body)[4] = 0;   // the digest flag
+                 return answered;
+             });
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        std::map<std::string, std::string> before;
+        for (const std::string& file : files)
+            before[file] = FileText(folder + file);
+        ASSERT_TRUE(DeleteFileA((folder + "SZex.TNF").c_str()));
+        int pieces = 0, infos = 0;
+        for (uint16_t code : WholeLogin(options)) {
+            pieces += code == kFilePiece;
+            infos += code == kFileInfo;
+        }
+        EXPECT_EQ(infos, 3);
+        EXPECT_EQ(pieces > 0, !c.fetched.empty()) << pieces << " pieces";
+        for (const std::string& file : files) {
+            const bool fetched = std::find(c.fetched.begin(), c.fetched.end(), file) != c.fetched.end();
+            EXPECT_EQ(FileText(folder + file), fetched ? FileText(served + file) : before[file]) << file;
+        }
+    }
 }
 
 TEST_F(LoginDownload, AFileAnnouncedLongerThanAnyLoginFileStopsTheLoginBeforeItsRoomIsTaken)

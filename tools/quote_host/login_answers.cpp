@@ -22,6 +22,8 @@ namespace {
 
 constexpr size_t kPieceBytes = 2048;
 constexpr int kCodeTableChunk = 1000;
+// The most code-table entries one answer frame carries (its count and 29 bytes an entry).
+constexpr int kMostCodeTableEntries = static_cast<int>((kMaxPackedBody - 2) / sizeof(CodeTableEntry));
 
 class Body {
 public:
@@ -58,12 +60,7 @@ std::string ReadText(const Request& request, size_t offset, size_t width)
 
 const STOCKRECORD* FindStock(CQuoteHost& host, int market, const char* code)
 {
-    if (market != 0 && market != 1)
-        return nullptr;
-    for (const STOCKRECORD& s : host.Market().market[market].stocks)
-        if (std::strncmp(s.code, code, 6) == 0)
-            return &s;
-    return nullptr;
+    return host.FindStock(market, code, 6);
 }
 
 // The keys of a base-data or capital-change request: u16 count at 2, 7-byte keys from 4.
@@ -180,8 +177,10 @@ bool CodeTable(CQuoteHost& host, const Request& request, std::vector<uint8_t>* o
         return true;
     const std::vector<STOCKRECORD>& stocks = host.Market().market[market].stocks;
     const Switches s = host.GetSwitches();
+    const size_t chunk = static_cast<size_t>(
+        s.codeTableChunk > 0 ? std::min(s.codeTableChunk, kMostCodeTableEntries) : kCodeTableChunk);
     size_t n = 0;
-    for (size_t i = start; i < stocks.size() && n < kCodeTableChunk; ++i, ++n) {
+    for (size_t i = start; i < stocks.size() && n < chunk; ++i, ++n) {
         CodeTableEntry entry;
         MakeCodeTableEntry(stocks[i], &entry);
         if (!IsIndexCode(stocks[i].code, market)) {

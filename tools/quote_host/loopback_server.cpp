@@ -123,6 +123,10 @@ void CLoopbackServer::AcceptLoop()
         SOCKET s = accept(m_listen, nullptr, nullptr);
         if (s == INVALID_SOCKET)
             continue;
+        // Answers go out as they are written, as a host's do: a short answer behind one the client has
+        // not acknowledged yet is not held back.
+        const BOOL noDelay = TRUE;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
         auto connection = std::make_shared<Connection>();
         connection->socket = s;
         ++m_accepted;

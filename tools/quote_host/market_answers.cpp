@@ -68,22 +68,11 @@ private:
     CWireWriter m_writer;
 };
 
-const std::vector<STOCKRECORD>* Stocks(const CQuoteHost& host, int market)
-{
-    if (market != 0 && market != 1)
-        return nullptr;
-    return &host.Market().market[market].stocks;
-}
-
 const STOCKRECORD* FindStock(const CQuoteHost& host, int market, const std::string& code)
 {
-    const std::vector<STOCKRECORD>* stocks = Stocks(host, market);
-    if (!stocks || code.size() < 6)
+    if (code.size() < 6)
         return nullptr;
-    for (const STOCKRECORD& s : *stocks)
-        if (std::strncmp(s.code, code.c_str(), 6) == 0)
-            return &s;
-    return nullptr;
+    return host.FindStock(market, code.c_str(), 6);
 }
 
 double Round(double v, double scale)

@@ -33,7 +33,20 @@ bool ProbeAnswer(CQuoteHost& host, const Request&, std::vector<uint8_t>* body)
 CQuoteHost::CQuoteHost(const fixture::Options& options)
     : m_options(options), m_market(fixture::BuildMarketData(options))
 {
+    for (int market = 0; market < 2; ++market) {
+        const std::vector<STOCKRECORD>& stocks = m_market.market[market].stocks;
+        m_codes.Build(market, stocks.data(), static_cast<int>(stocks.size()));
+    }
     RegisterDefaultHandlers(*this);
+}
+
+const STOCKRECORD* CQuoteHost::FindStock(int market, const char* code, size_t length) const
+{
+    if (market != 0 && market != 1)
+        return nullptr;
+    const int at = m_codes.First(market, code, length < 6 ? length : 6);
+    const std::vector<STOCKRECORD>& stocks = m_market.market[market].stocks;
+    return at >= 0 && static_cast<size_t>(at) < stocks.size() ? &stocks[static_cast<size_t>(at)] : nullptr;
 }
 
 CQuoteHost::~CQuoteHost()

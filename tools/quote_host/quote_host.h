@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "net/framing.h"
+#include "net/stock_code_index.h"
 #include "net/wire_records.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/loopback_server.h"
@@ -98,6 +99,8 @@ struct Switches {
     int16_t capitalVersion = 0;
     int stockCountShortfall = 0;
     std::string backupList;
+    // Code-table entries in each answer of request 1104 (0: 1,000; at most the 1,130 a frame carries).
+    int codeTableChunk = 0;
 
     // The market answers (market_answers.cpp). The market's clock: the minute of the day of the
     // session the quotes, minute trends and ticks have reached (630 is 10:30, 900 or later after
@@ -164,6 +167,8 @@ public:
     // The market the answers are built from.
     const fixture::MarketData& Market() const { return m_market; }
     const fixture::Options& Options() const { return m_options; }
+    // The stock of market 0 or 1 with the code (its first 6 characters, up to a NUL), or null.
+    const STOCKRECORD* FindStock(int market, const char* code, size_t length) const;
 
     int RequestCount() const { return m_requests; }
     int ConnectionCount() const { return m_server.Accepted(); }
@@ -188,6 +193,7 @@ private:
 
     fixture::Options m_options;
     fixture::MarketData m_market;
+    CStockCodeIndex m_codes;        // the market's stocks by code
     CLoopbackServer m_server;
     std::atomic<int> m_requests{0};
     std::atomic<int> m_answers{0};
