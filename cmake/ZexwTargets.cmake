@@ -36,6 +36,11 @@ function(zexw_add_test name)
   target_compile_options(${name} PRIVATE ${ZEXW_TEST_SOURCE_OPTIONS})   # as zexw_test_main: its header image
   if(ZEXW_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM zexw_test_main)
+  else()
+    foreach(header ${ZEXW_TEST_COMMON_HEADERS})
+      string(REGEX REPLACE "^<(.*)>$" "\\1" header "${header}")
+      target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${header}>")
+    endforeach()
   endif()
   # Where the tests find their fixture files (a compiler cache may hand __FILE__ over relative).
   target_compile_definitions(${name} PRIVATE ZEXW_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")

@@ -53,11 +53,11 @@ TEST(FrameRules, ChangeCodeDataIsReadOnlyWithinWhatCame)
         EXPECT_EQ(code, c.code) << c.size << " " << c.text;
     }
     // Only the first 98 bytes are looked at: a code list further on is not read.
-    std::string far(120, 'x');
-    std::memcpy(&far[7], "Command=ChangeCode", 18);
-    std::memcpy(&far[95], "CodeList=1600839", 16);
+    std::string longData(120, 'x');
+    std::memcpy(&longData[7], "Command=ChangeCode", 18);
+    std::memcpy(&longData[95], "CodeList=1600839", 16);
     std::string code;
-    EXPECT_TRUE(ParseChangeCodeData(far.data(), far.size(), &code));
+    EXPECT_TRUE(ParseChangeCodeData(longData.data(), longData.size(), &code));
     EXPECT_EQ(code, "");
     EXPECT_FALSE(ParseChangeCodeData(nullptr, 200, &code));
 }
