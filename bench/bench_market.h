@@ -113,18 +113,6 @@ private:
     std::string m_home;
 };
 
-// No main frame and no quote link: the benchmarks' data provider only reads the bar files.
-class BenchOutsideShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 // The client's data provider and formula engine over a loaded stock table: g_StockData and the installed
 // provider point at it while this lives; the engine keeps its formula files in a temporary folder, removed
 // at the end.
@@ -145,7 +133,7 @@ public:
     BenchEngine(const BenchEngine&) = delete;
     BenchEngine& operator=(const BenchEngine&) = delete;
 
-    BenchOutsideShell shell;
+    COfflineOutsideShell shell;
     COutsideData outside;
     CalcInterface calc;
 

@@ -33,6 +33,19 @@ public:
     virtual uint16_t RequestLibraryQuotes(const uint8_t* workBuffer, int count) = 0;
 };
 
+// The shell of a program without a main frame and without a quote link (the benchmarks, and the tools and tests
+// that only read the bar files): nothing reaches a frame and no quotes are asked.
+class COfflineOutsideShell : public IOutsideShell {
+public:
+    bool HasMainFrame() override { return false; }
+    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
+    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
+    bool TradingBarMaximised() override { return false; }
+    void SetPendingTradingText(const char*) override {}
+    bool QuoteLinkOnline() override { return false; }
+    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
+};
+
 // Messages to the main frame.
 constexpr unsigned UM_OUTSIDE_COMMAND = 0x0400 + 5410;    // 6434: wParam command (14: count << 16 | 14)
 constexpr unsigned UM_TRADING_BAR = 0x0400 + 5376;        // 6400: wParam 5, lParam -1: show the pending text

@@ -24,17 +24,6 @@
 
 namespace {
 
-class DemoOutsideShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 class DemoHost : public IBacktestHost, public IOptimiserHost {
 public:
     bool ChooseStocks(CWnd*, std::vector<int>&) override { return false; }
@@ -76,7 +65,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
     LiveState().mainFrameAlive = true;
     CalcInterface calc;
     calc.Init(home.c_str(), user.c_str(), "", "");
-    DemoOutsideShell outsideShell;
+    COfflineOutsideShell outsideShell;
     COutsideData data(*g_StockData, outsideShell);
     InstallOutsideData(&data);
     DemoHost host;

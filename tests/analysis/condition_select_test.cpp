@@ -32,17 +32,6 @@
 
 namespace {
 
-class OfflineOutsideShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 class TestConditionHost : public IConditionSelectHost {
 public:
     bool ChangeRange(CWnd*, std::vector<ScreenRange>&) override { return false; }
@@ -186,7 +175,7 @@ protected:
     static ConsoleShell shell;
     static std::unique_ptr<CMarketSession> session;
     static std::unique_ptr<CalcInterface> calc;
-    static OfflineOutsideShell outsideShell;
+    static COfflineOutsideShell outsideShell;
     static COutsideData* data;
     TestConditionHost host;
     std::unique_ptr<CConditionSelectDlg> dialog;
@@ -196,7 +185,7 @@ std::string* ConditionScreening::home = nullptr;
 ConsoleShell ConditionScreening::shell("condition_select_test");
 std::unique_ptr<CMarketSession> ConditionScreening::session = std::make_unique<CMarketSession>(ConditionScreening::shell);
 std::unique_ptr<CalcInterface> ConditionScreening::calc = std::make_unique<CalcInterface>();
-OfflineOutsideShell ConditionScreening::outsideShell;
+COfflineOutsideShell ConditionScreening::outsideShell;
 COutsideData* ConditionScreening::data = nullptr;
 
 TEST_F(ConditionScreening, EqualsThePlainLoopOnEveryThreadCount) {

@@ -36,17 +36,6 @@
 
 namespace {
 
-class OfflineBacktestShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 class RecordingShell : public ConsoleShell {
 public:
     RecordingShell() : ConsoleShell("param_test_dialog_test") {}
@@ -173,7 +162,7 @@ protected:
     static RecordingShell shell;
     static std::unique_ptr<CMarketSession> session;
     static std::unique_ptr<CalcInterface> calc;
-    static OfflineBacktestShell outsideShell;
+    static COfflineOutsideShell outsideShell;
     static COutsideData* data;
     TestBacktestHost host;
     std::unique_ptr<CParamTestDlg> dialog;
@@ -185,7 +174,7 @@ std::string* ParamTestDialog::home = nullptr;
 RecordingShell ParamTestDialog::shell;
 std::unique_ptr<CMarketSession> ParamTestDialog::session = std::make_unique<CMarketSession>(ParamTestDialog::shell);
 std::unique_ptr<CalcInterface> ParamTestDialog::calc = std::make_unique<CalcInterface>();
-OfflineBacktestShell ParamTestDialog::outsideShell;
+COfflineOutsideShell ParamTestDialog::outsideShell;
 COutsideData* ParamTestDialog::data = nullptr;
 
 TEST_F(ParamTestDialog, ReturnTestRowsEqualThePlainLoopOnOneAndFourThreads) {

@@ -31,17 +31,6 @@
 
 namespace {
 
-class PluginOutsideShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 class PluginTestShell : public ConsoleShell {
 public:
     PluginTestShell() : ConsoleShell("plugin_select_test") {}
@@ -163,7 +152,7 @@ protected:
     static std::string* log;
     static PluginTestShell shell;
     static std::unique_ptr<CMarketSession> session;
-    static PluginOutsideShell outsideShell;
+    static COfflineOutsideShell outsideShell;
     static COutsideData* data;
     PluginTestHost host;
     std::unique_ptr<CPluginSelectDlg> dialog;
@@ -174,7 +163,7 @@ std::string* PluginScreening::plugins = nullptr;
 std::string* PluginScreening::log = nullptr;
 PluginTestShell PluginScreening::shell;
 std::unique_ptr<CMarketSession> PluginScreening::session = std::make_unique<CMarketSession>(PluginScreening::shell);
-PluginOutsideShell PluginScreening::outsideShell;
+COfflineOutsideShell PluginScreening::outsideShell;
 COutsideData* PluginScreening::data = nullptr;
 
 TEST_F(PluginScreening, TheListAndTheDescriptions) {

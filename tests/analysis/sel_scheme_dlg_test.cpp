@@ -31,17 +31,6 @@
 
 namespace {
 
-class SchemeOutsideShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 // The dialog as it shows, into a 24-bit BMP file, for a look at the screen.
 void SaveWindowPicture(HWND window, const std::string& path) {
     RECT r{};
@@ -149,7 +138,7 @@ protected:
     static ConsoleShell shell;
     static std::unique_ptr<CMarketSession> session;
     static std::unique_ptr<CalcInterface> calc;
-    static SchemeOutsideShell outsideShell;
+    static COfflineOutsideShell outsideShell;
     static COutsideData* data;
     static std::string* home;
     SchemeTestHost host;
@@ -160,7 +149,7 @@ std::string* SchemeDialog::home = nullptr;
 ConsoleShell SchemeDialog::shell("sel_scheme_dlg_test");
 std::unique_ptr<CMarketSession> SchemeDialog::session = std::make_unique<CMarketSession>(SchemeDialog::shell);
 std::unique_ptr<CalcInterface> SchemeDialog::calc = std::make_unique<CalcInterface>();
-SchemeOutsideShell SchemeDialog::outsideShell;
+COfflineOutsideShell SchemeDialog::outsideShell;
 COutsideData* SchemeDialog::data = nullptr;
 
 TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {

@@ -32,17 +32,6 @@
 
 namespace {
 
-class SelectOutsideShell : public IOutsideShell {
-public:
-    bool HasMainFrame() override { return false; }
-    bool PostToMainFrame(unsigned, uintptr_t, intptr_t) override { return false; }
-    intptr_t SendToMainFrame(unsigned, uintptr_t, intptr_t) override { return 0; }
-    bool TradingBarMaximised() override { return false; }
-    void SetPendingTradingText(const char*) override {}
-    bool QuoteLinkOnline() override { return false; }
-    uint16_t RequestLibraryQuotes(const uint8_t*, int) override { return 0; }
-};
-
 class SelectTestShell : public ConsoleShell {
 public:
     SelectTestShell() : ConsoleShell("smart_custom_dlg_test") {}
@@ -123,7 +112,7 @@ protected:
     static SelectTestShell shell;
     static std::unique_ptr<CMarketSession> session;
     static std::unique_ptr<CalcInterface> calc;
-    static SelectOutsideShell outsideShell;
+    static COfflineOutsideShell outsideShell;
     static COutsideData* data;
 };
 
@@ -131,7 +120,7 @@ std::string* SelectWindows::home = nullptr;
 SelectTestShell SelectWindows::shell;
 std::unique_ptr<CMarketSession> SelectWindows::session = std::make_unique<CMarketSession>(SelectWindows::shell);
 std::unique_ptr<CalcInterface> SelectWindows::calc = std::make_unique<CalcInterface>();
-SelectOutsideShell SelectWindows::outsideShell;
+COfflineOutsideShell SelectWindows::outsideShell;
 COutsideData* SelectWindows::data = nullptr;
 
 TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions) {
