@@ -92,9 +92,10 @@ CUnitBase* CUnitView::FocusedOfType(int type) const {
 
 CUnitBase* CUnitView::FocusedKLine() const { return FocusedOfType(FXT_UNIT); }
 
+// The focused slot stays: the next page's unit in it takes the view's commands (DeleteUnits clears it).
 void CUnitView::DeleteAllUnits() {
-    units::DeleteUnits(m_units);
     const int focus = m_units.focus;
+    units::DeleteUnits(m_units);
     m_units = UnitTable();
     m_units.focus = focus;
 }
