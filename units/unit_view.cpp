@@ -94,6 +94,7 @@ CUnitBase* CUnitView::FocusedOfType(int type) const {
 
 CUnitBase* CUnitView::FocusedKLine() const { return FocusedOfType(FXT_UNIT); }
 
+// The focused slot stays: the next page's unit in it takes the view's commands.
 void CUnitView::DeleteAllUnits() {
     // Taken before DeleteUnits, which clears it with the table.
     const int focus = m_units.focus;

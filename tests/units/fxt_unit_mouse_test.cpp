@@ -5,13 +5,16 @@
 // screens\fxt_auto_overlay.bmp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/app/window_capture.h"
 #include "tests/units/fxt_unit_harness.h"
 #include "units/com_view.h"
+#include "units/kline/fxt_texts.h"
 
 namespace {
 
@@ -291,6 +294,67 @@ TEST_F(KLinePointer, TheNewestBarFollowsTheQuote) {
         EXPECT_FLOAT_EQ(q.high, now.high) << r.what;
         EXPECT_EQ(static_cast<uint32_t>(12345 * record->unit), now.volume) << r.what;
     }
+}
+
+// The bar texts the data window shows follow the live bar under either cursor: the keys' cursor on the
+// newest bar shows its new close; the mouse's cross over an older bar keeps that bar's texts, and over the
+// newest one follows it. (The live update once refreshed them only under the cross, and then for the keys'
+// cursor bar, wherever the cross was.)
+TEST_F(KLinePointer, TheCursorTextsFollowTheLiveBarUnderEitherCursor) {
+    const int stock = market.FirstStock(1);
+    Load(stock);
+    ASSERT_TRUE(unit->Loaded());
+    AppState& state = market.Session().State();
+    state.closedDayFlag = false;
+    CStockDataMgr& stocks = market.Session().StockData();
+    STOCKRECORD* record = market.Record(stock);
+    ASSERT_NE(record, nullptr);
+    const int n = unit->HeldBars();
+    const BARRECORD newest = unit->Bars()[n - 1];
+    state.dataDate = newest.date;
+    const int position = stock - (record->market == 1 ? stocks.GetMarketStockCount(0) : 0);
+    auto price = [&](float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, record->decimals == 3 ? "%.3f" : "%.2f", value);
+        return std::string(text);
+    };
+    // The quote moves the newest bar's close to `last`.
+    auto quote = [&](float last) {
+        QUOTERECORD q = {};
+        q.prevClose = newest.close;
+        q.open = newest.close;
+        q.high = std::max(newest.close, last) * 1.01f;
+        q.low = std::min(newest.close, last) * 0.99f;
+        q.last = last;
+        q.volume = 2345;
+        q.amount = 1234567.0f;
+        stocks.SetStockQuote(record->market, position, &q);
+        unit->ProcessMsg(UM_REREADQUOTE, 0, 0);
+        const float close = unit->Bars()[n - 1].close;
+        EXPECT_FLOAT_EQ(last, close);
+    };
+    const int y = (unit->m_panes[0].plot.top + unit->m_panes[0].plot.bottom) / 2;
+
+    // The keys' cursor: Left puts it on the newest bar.
+    unit->ProcessMsg(WM_KEYDOWN, VK_LEFT, 1);
+    ASSERT_EQ(1, unit->m_selectedPointFlag);
+    ASSERT_EQ(n - 1, unit->m_cursorBar);
+    quote(newest.close * 1.04f);
+    EXPECT_EQ(price(newest.close * 1.04f), SharedBarValueTexts().close) << "the keys' cursor on the newest bar";
+    unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
+
+    // The mouse's cross over the sixth bar from the end, then over the newest.
+    const int older = n - 6;
+    const float olderClose = unit->Bars()[older].close;
+    unit->ProcessMsg(WM_LBUTTONDBLCLK, MK_LBUTTON, At(X(older), y));
+    unit->ProcessMsg(WM_MOUSEMOVE, 0, At(X(older), y + 3));
+    ASSERT_EQ(1, unit->m_crossCursor);
+    quote(newest.close * 0.97f);
+    EXPECT_EQ(price(olderClose), SharedBarValueTexts().close) << "the cross over an older bar";
+    unit->ProcessMsg(WM_MOUSEMOVE, 0, At(X(n - 1), y));
+    quote(newest.close * 0.95f);
+    EXPECT_EQ(price(newest.close * 0.95f), SharedBarValueTexts().close) << "the cross over the newest bar";
+    unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 std::vector<int> OverlayStocks(const CFxtUnit& unit) {

@@ -931,3 +931,23 @@ TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTh
 }
 
 }  // namespace
+
+namespace {
+
+// The K-line page's chart is the view's focused unit, so the view's chart commands reach it (the page's
+// units were once built with no focused slot: every period, indicator and pane command was disabled).
+TEST_F(KLineOnline, TheKLinePagesChartTakesTheViewsCommands) {
+    CFxtUnit* unit = OpenKLinePage();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    EXPECT_EQ(0, composite->Units().focus);
+    const size_t asked = link.SeenCount();
+    composite->SendMessage(WM_COMMAND, 4201, 0);   // 5 minutes
+    EXPECT_EQ(CHART_MIN5, unit->Period());
+    ASSERT_TRUE(SeenAtLeast(asked + 1));
+    ASSERT_TRUE(Loaded(unit));
+    composite->SendMessage(WM_COMMAND, 4064, 0);   // four panes
+    EXPECT_EQ(4, unit->PaneCount());
+}
+
+}  // namespace

@@ -14,11 +14,12 @@ namespace {
 
 class DefaultFormulaDialogs : public IFxtFormulaDialogs {
 public:
-    // The formula chooser; in indicator mode the parameters set in it are the chosen period's, the others
-    // stay as the formula has them.
+    // The formula chooser: the tree of every indicator in indicator mode, else the flat list of the kind (the
+    // main-chart indicators, the trading systems or the coloured K-lines). In indicator mode the parameters
+    // set in it are the chosen period's, the others stay as the formula has them.
     bool ChooseIndex(HWND parent, const IndexChooserRequest& request, IndexChoice* choice) override {
         CIndexSelectDlg dialog(CWnd::FromHandle(parent));
-        dialog.SetInitial(request.kind, request.period, request.preselect, 0);
+        dialog.SetInitial(request.kind, request.period, request.preselect, request.indicatorMode ? 0 : 1);
         if (dialog.DoModal() != IDOK || dialog.m_number < 0) return false;
         choice->formula = dialog.m_number;
         choice->special = dialog.m_special;

@@ -94,9 +94,14 @@ void CFxtUnit::UpdateLastBar(bool mayAppend) {
             LayoutBars(1, 1);
         }
     }
-    if (m_cursorBar < m_barCount && m_crossCursor) {
-        FormatBarValues(m_cursorBar);
-        NotifyDataWindow();
+    // The texts of the bar a cursor shows: the keys' cursor bar, or the bar under the mouse's cross. The
+    // data window opened by the keys follows the live bar too.
+    if (m_cursorBar < m_barCount && (m_selectedPointFlag || m_crossCursor)) {
+        const int shown = m_selectedPointFlag ? m_cursorBar : BarAt(m_crossPoint.x);
+        if (shown >= 0 && shown < m_barCount) {
+            FormatBarValues(shown);
+            NotifyDataWindow();
+        }
     }
     // A unit following the published bars (the cost distribution) takes the live bar too.
     if (change != LIVE_NOTHING && ChartCursorPublisher() == this) {
