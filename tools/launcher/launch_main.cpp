@@ -127,11 +127,12 @@ int main(int argc, char** argv)
 
     launcher::StandInHosts hosts;
     launcher::HostPorts ports;
+    SOCKET unusedPort = INVALID_SOCKET;   // held until the launcher ends (closed with the process)
     if (!args.offline) {
         const std::string served = home + "served\\";
         CreateDirectoryA(served.c_str(), nullptr);
         if (args.noHost) {
-            ports.quote = launcher::UnusedPort();
+            ports.quote = launcher::UnusedPort(&unusedPort);
         } else if (!hosts.Start(market, served, args.pace, &error)) {
             Say("zexw_launch: the stand-in hosts did not start: %s", error);
             hosts.Stop();

@@ -42,8 +42,9 @@ void StandInHosts::Stop()
         quote->Stop();
 }
 
-int UnusedPort()
+int UnusedPort(SOCKET* kept)
 {
+    *kept = INVALID_SOCKET;
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in a = {};
     a.sin_family = AF_INET;
@@ -53,7 +54,9 @@ int UnusedPort()
     if (s != INVALID_SOCKET && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
         getsockname(s, reinterpret_cast<sockaddr*>(&a), &length) == 0)
         port = ntohs(a.sin_port);
-    if (s != INVALID_SOCKET)
+    if (port != 0)
+        *kept = s;
+    else if (s != INVALID_SOCKET)
         closesocket(s);
     return port;
 }

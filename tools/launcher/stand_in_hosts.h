@@ -25,7 +25,8 @@ struct StandInHosts {
     void Stop();
 };
 
-// A port nothing listens on: bound for a moment, then let go.
-int UnusedPort();
+// A port nothing listens on: bound and kept (not listening) until *kept is closed, so that no other program's
+// host takes it meanwhile and a connection to it is refused. 0 when none could be bound.
+int UnusedPort(SOCKET* kept);
 
 }  // namespace launcher
