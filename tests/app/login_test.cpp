@@ -16,6 +16,8 @@
 #include "app/splash_wnd.h"
 #include "settings/user_settings.h"
 #include "core/capital_table.h"
+#include "core/host_clock.h"
+#include "core/market_helpers.h"
 #include "core/categories.h"
 #include "core/market_session.h"
 #include "core/outside_libraries.h"
@@ -200,8 +202,23 @@ TEST(LoginDialog, AHostFailingMidDownloadEndsTheLoginWithAMessageAndChangesNoFil
     }
 }
 
+// In the minutes before the market opens a host that cannot be reached is not left for the next one: the login
+// says "行情正在初始化,请稍候再连接!" and waits. The rotation is tried on a clock outside those minutes.
+struct ClockOutsidePreOpen {
+    ClockOutsidePreOpen()
+    {
+        SetLocalClockHook([](SYSTEMTIME* t) {
+            GetLocalTime(t);
+            if (IsPreOpenMinute(t->wHour * 60 + t->wMinute))
+                t->wHour = 12;
+        });
+    }
+    ~ClockOutsidePreOpen() { SetLocalClockHook(nullptr); }
+};
+
 TEST(LoginDialog, RotationReachesTheThirdHostAndOfflineWorksWhenAllAreDown)
 {
+    ClockOutsidePreOpen clock;
     {
         LoginTestEnv env("login_rotate");
         env.WriteConnectCfg({{"127.0.0.1", UnusedLoopbackPort()},

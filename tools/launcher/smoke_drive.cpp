@@ -168,7 +168,8 @@ bool DriveSmoke(const SmokeSteps& steps)
         if (other && IsWindow(login) && IsWindowVisible(login) && other != login)
             message = other;
         said = IsWindow(login) ? DialogMessage(login) : std::string();
-        for (const char* failure : {"不能", "失败", "超时", "错误"})
+        // Before the market opens an unreachable host is told as "行情正在初始化,请稍候再连接!".
+        for (const char* failure : {"不能", "失败", "超时", "错误", "稍候再连接"})
             if (said.find(failure) != std::string::npos)
                 message = login;
         return message != nullptr;
