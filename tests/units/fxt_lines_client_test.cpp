@@ -73,53 +73,10 @@ std::string Caption(HWND window) {
     return text;
 }
 
-// The screen's pixels of a rectangle of the window's client area, row by row from the top.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<COLORREF> pixels;
-    COLORREF At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-    }
-};
-
-Picture TakePicture(HWND window) {
-    Picture p;
-    RECT client = {};
-    GetClientRect(window, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    p.width = client.right;
-    p.height = client.bottom;
-    if (p.width <= 0 || p.height <= 0) return p;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, p.width, p.height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, p.width, p.height, screen, origin.x, origin.y, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = p.width;
-    info.biHeight = -p.height;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    std::vector<uint32_t> raw(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(p.height), raw.data(), reinterpret_cast<BITMAPINFO*>(&info),
-              DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    p.pixels.resize(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
-        p.pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
-    return p;
-}
-
 // Pixels left of x limit in the falling bars' colour: the chart has its bars on the screen (the panes'
 // borders are drawn in the rising colour, so that one does not tell).
 int BarPixels(HWND view, int limit) {
-    const Picture p = TakePicture(view);
+    const ScreenPicture p = TakeScreenPicture(view);
     int count = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width && x < limit; ++x) {
@@ -131,7 +88,7 @@ int BarPixels(HWND view, int limit) {
 
 // The share of the points of the middle of the segment a-b that have a pixel of the line colour within two
 // pixels above or below: near 1 where the line is drawn.
-double LineShare(const Picture& p, POINT a, POINT b) {
+double LineShare(const ScreenPicture& p, POINT a, POINT b) {
     int hit = 0, seen = 0;
     for (int step = 20; step <= 80; ++step) {
         const int x = a.x + (b.x - a.x) * step / 100;
@@ -186,7 +143,7 @@ size_t BarRequests(quotehost::CQuoteHost& host) {
 }
 
 // Pixels left of x limit that differ between two pictures (over the part both cover).
-int DifferingPixels(const Picture& a, const Picture& b, int limit) {
+int DifferingPixels(const ScreenPicture& a, const ScreenPicture& b, int limit) {
     int count = 0;
     for (int y = 0; y < std::min(a.height, b.height); ++y)
         for (int x = 0; x < std::min({a.width, b.width, limit}); ++x) count += a.At(x, y) != b.At(x, y);
@@ -196,15 +153,15 @@ int DifferingPixels(const Picture& a, const Picture& b, int limit) {
 // The chart left of chartRightPerMille shows bars and, when `before` is given, is another picture than that
 // one (the screen shows the window's drawing only some time after it was made; a view that replaces another
 // shows the old one's bars at first).
-bool ChartShown(HWND view, int chartRightPerMille, const Picture* before) {
-    const Picture now = TakePicture(view);
+bool ChartShown(HWND view, int chartRightPerMille, const ScreenPicture* before) {
+    const ScreenPicture now = TakeScreenPicture(view);
     const int limit = now.width * chartRightPerMille / 1000;
     if (BarPixels(view, limit) <= 200) return false;
     return before == nullptr || DifferingPixels(now, *before, limit) > limit * now.height / 20;
 }
 
 // The view of the active child once its caption starts with head and its chart shows bars.
-HWND WaitForChart(HWND mdi, const char* head, int chartRightPerMille, const Picture* before = nullptr) {
+HWND WaitForChart(HWND mdi, const char* head, int chartRightPerMille, const ScreenPicture* before = nullptr) {
     HWND view = nullptr;
     const bool shown = PumpUntil(
         [&] {
@@ -234,7 +191,7 @@ void SettleZoom(HWND view) {
 bool WaitForLine(HWND view, POINT a, POINT b, bool shown) {
     return PumpUntil(
         [&] {
-            const double share = LineShare(TakePicture(view), a, b);
+            const double share = LineShare(TakeScreenPicture(view), a, b);
             return shown ? share > 0.8 : share < 0.5;
         },
         30000);
@@ -437,11 +394,11 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     Click(view, chanMiddle);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolDelete, 0));
     EXPECT_TRUE(WaitForLine(view, chanA, chanB, false)) << "the channel was not deleted";
-    EXPECT_GT(LineShare(TakePicture(view), movedA, movedB), 0.8) << "the segment went with the channel";
+    EXPECT_GT(LineShare(TakeScreenPicture(view), movedA, movedB), 0.8) << "the segment went with the channel";
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_day"));
 
     // A segment on the 30-minute chart is not on the daily chart.
-    const Picture dayPicture = TakePicture(view);
+    const ScreenPicture dayPicture = TakeScreenPicture(view);
     const POINT minA = Place(view, 200, 260), minB = Place(view, 500, 250);
     const double dayShareBefore = LineShare(dayPicture, minA, minB);
     const size_t asked = BarRequests(online.host);
@@ -453,17 +410,17 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     Drag(view, minA, minB);
     EXPECT_TRUE(WaitForLine(view, minA, minB, true)) << "the 30-minute segment is not on the chart";
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_30min"));
-    const Picture minutePicture = TakePicture(view);
+    const ScreenPicture minutePicture = TakeScreenPicture(view);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kPeriodDay, 0));
     ASSERT_TRUE(PumpUntil([&] { return ChartShown(view, 700, &minutePicture); }, 30000)) << "the daily chart did not come back";
     SettleZoom(view);
     EXPECT_TRUE(WaitForLine(view, movedA, movedB, true)) << "the daily chart came back without its segment";
-    const double dayShareAfter = LineShare(TakePicture(view), minA, minB);
+    const double dayShareAfter = LineShare(TakeScreenPicture(view), minA, minB);
     EXPECT_LE(dayShareAfter, dayShareBefore + 0.05) << "the 30-minute segment shows on the daily chart";
     EXPECT_LT(dayShareAfter, 0.5);
 
     // The custom layout: a segment in its K-line unit.
-    const Picture compositePicture = TakePicture(view);
+    const ScreenPicture compositePicture = TakeScreenPicture(view);
     PostMessageA(frame, WM_COMMAND, kFirstLayout, 0);
     HWND layout = WaitForChart(mdi, "定制版面-", 600, &compositePicture);
     ASSERT_NE(layout, nullptr) << "the layout did not show its chart: " << Caption(ActiveChild(mdi));

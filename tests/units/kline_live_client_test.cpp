@@ -106,51 +106,9 @@ POINT Place(HWND view, int xPerMille, int yPerMille) {
     return POINT{r.right * xPerMille / 1000, r.bottom * yPerMille / 1000};
 }
 
-// The screen's pixels of the window's client area, row by row from the top.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<COLORREF> pixels;
-    COLORREF At(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-    }
-};
-
-Picture TakePicture(HWND window) {
-    Picture p;
-    RECT client = {};
-    GetClientRect(window, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    p.width = client.right;
-    p.height = client.bottom;
-    if (p.width <= 0 || p.height <= 0) return p;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, p.width, p.height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, p.width, p.height, screen, origin.x, origin.y, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = p.width;
-    info.biHeight = -p.height;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    std::vector<uint32_t> raw(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(p.height), raw.data(), reinterpret_cast<BITMAPINFO*>(&info),
-              DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    p.pixels.resize(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) p.pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
-    return p;
-}
-
 // Pixels left of x limit in the falling bars' colour: the chart has its bars on the screen.
 int BarPixels(HWND view, int limit) {
-    const Picture p = TakePicture(view);
+    const ScreenPicture p = TakeScreenPicture(view);
     int count = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width && x < limit; ++x) {
@@ -652,7 +610,7 @@ TEST(KLineLiveInTheClient, ThePageZoomsOutToTheHostsOldestBarAndItsIndicatorsAre
     {
         RECT r = {};
         GetClientRect(view, &r);
-        const Picture p = TakePicture(view);
+        const ScreenPicture p = TakeScreenPicture(view);
         for (int x = r.right * 55 / 100; x > r.right / 4 && onBar.x < 0; --x)
             for (int y = r.bottom / 10; y < r.bottom * 4 / 10 && onBar.x < 0; ++y) {
                 const COLORREF c = p.At(x, y);
