@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "net/host_table.h"
 #include "tests/harness/pump_until.h"
@@ -60,9 +61,11 @@ inline void AddHost(HostTable* table, const char* address, int port)
     table->Port[i] = static_cast<uint16_t>(port);
 }
 
-// A port on 127.0.0.1 where nothing listens (bound for a moment, then released).
+// A port on 127.0.0.1 where nothing listens. It stays bound, not listening, until the program ends: let go, another
+// test program's host could take it before the code under test asked it; held, a connection to it is refused.
 inline int UnusedLoopbackPort()
 {
+    static std::vector<SOCKET> held;
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at = {};
     at.sin_family = AF_INET;
@@ -70,6 +73,6 @@ inline int UnusedLoopbackPort()
     int size = sizeof at;
     bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
     getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
-    closesocket(s);
+    held.push_back(s);
     return ntohs(at.sin_port);
 }
