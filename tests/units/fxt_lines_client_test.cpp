@@ -452,22 +452,10 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     EXPECT_EQ(0, std::memcmp(saved.data() + kLineRecordBytes + 37, "突破", 5));
     const std::vector<uint8_t> golden = ReadBytes(FixturePath("kline_lines.dat"));
     ASSERT_EQ(golden.size(), saved.size()) << "the golden file";
-    // The layout's segment (record 3) is on a warrant whose stand-in quote lies far below its day bars: whether the
-    // chart's newest bar had followed the quote when the segment was drawn (its refresh comes on a timer) changes
-    // the price axis, so on a loaded machine the same pixels gave other prices. Its prices and slope are left out
-    // of the comparison until that chart's axis is the same in every run; everything else is compared.
-    auto unpriced = [](std::vector<uint8_t> bytes) {
-        uint8_t* r = bytes.data() + 3 * kLineRecordBytes;
-        for (size_t field : {29u, 33u, 41u})
-            std::memset(r + field, 0, 4);
-        return bytes;
-    };
-    const std::vector<uint8_t> savedCompared = unpriced(saved), goldenCompared = unpriced(golden);
     for (size_t record = 0; record < saved.size() / kLineRecordBytes; ++record) {
         const auto from = static_cast<std::ptrdiff_t>(record * kLineRecordBytes);
-        EXPECT_TRUE(std::equal(savedCompared.begin() + from,
-                               savedCompared.begin() + from + static_cast<std::ptrdiff_t>(kLineRecordBytes),
-                               goldenCompared.begin() + from))
+        EXPECT_TRUE(std::equal(saved.begin() + from, saved.begin() + from + static_cast<std::ptrdiff_t>(kLineRecordBytes),
+                               golden.begin() + from))
             << "record " << record << " differs from the golden file (the run's copy: screens\\kline_lines_client.dat)\n"
             << "  run:    " << DescribeLine(saved, record) << "\n  golden: " << DescribeLine(golden, record);
     }
