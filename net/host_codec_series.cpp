@@ -27,6 +27,15 @@ constexpr int kMorningOpen = 570;
 constexpr int kAfternoonOpen = 780;
 constexpr int kExtendedDayPeriod = 20;
 
+// The stock and the page of its records a tick or order-book request asks for.
+void PutStockPage(CWireWriter& out, const STOCKRECORD& stock, int start, int count)
+{
+    out.U16(stock.market);
+    out.Bytes(stock.code, 6);
+    out.U16(static_cast<uint16_t>(start));
+    out.U16(static_cast<uint16_t>(count));
+}
+
 int SessionMinute(int i)
 {
     return i < kMorningMinutes ? kMorningOpen + i : kAfternoonOpen + (i - kMorningMinutes);
@@ -127,10 +136,7 @@ int CHostCodec::RequestTicks(const RequestTag& tag, const STOCKRECORD* stock, in
     if (!stock)
         return Fail("没有股票");
     CWireWriter out = StartRequest(flag ? 4037 : 1327);
-    out.U16(stock->market);
-    out.Bytes(stock->code, 6);
-    out.U16(static_cast<uint16_t>(start));
-    out.U16(static_cast<uint16_t>(count));
+    PutStockPage(out, *stock, start, count);
     return Send(kQuoteHost, tag, out);
 }
 
@@ -140,10 +146,7 @@ int CHostCodec::RequestHistoryTicks(const RequestTag& tag, const STOCKRECORD* st
         return Fail("没有股票");
     CWireWriter out = StartRequest(IsLowPricedFund(stock) ? 4038 : 4021);
     out.I32(date);
-    out.U16(stock->market);
-    out.Bytes(stock->code, 6);
-    out.U16(static_cast<uint16_t>(start));
-    out.U16(static_cast<uint16_t>(count));
+    PutStockPage(out, *stock, start, count);
     return Send(kQuoteHost, tag, out);
 }
 
@@ -152,10 +155,7 @@ int CHostCodec::RequestOrderBookLog(const RequestTag& tag, const STOCKRECORD* st
     if (!stock)
         return Fail("没有股票");
     CWireWriter out = StartRequest(4013);
-    out.U16(stock->market);
-    out.Bytes(stock->code, 6);
-    out.U16(static_cast<uint16_t>(start));
-    out.U16(static_cast<uint16_t>(count));
+    PutStockPage(out, *stock, start, count);
     return Send(kQuoteHost, tag, out);
 }
 
@@ -165,10 +165,7 @@ int CHostCodec::RequestHistoryOrderBookLog(const RequestTag& tag, const STOCKREC
         return Fail("没有股票");
     CWireWriter out = StartRequest(4023);
     out.I32(date);
-    out.U16(stock->market);
-    out.Bytes(stock->code, 6);
-    out.U16(static_cast<uint16_t>(start));
-    out.U16(static_cast<uint16_t>(count));
+    PutStockPage(out, *stock, start, count);
     return Send(kQuoteHost, tag, out);
 }
 

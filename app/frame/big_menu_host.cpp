@@ -9,6 +9,7 @@
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/shell_views.h"
+#include "app/frame/view_host.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/app_state.h"
@@ -25,25 +26,9 @@ namespace {
 // The big-font menu's toolbar set.
 constexpr WPARAM kBigMenuToolbarGroup = 13;
 
-CMainFrame* MenuFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
-
-class CShellBigMenuHost final : public info::IBigMenuHost {
+class CShellBigMenuHost final : public CListedViewHost<info::IBigMenuHost, kBigMenuToolbarGroup> {
 public:
-    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
-    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
-    void ViewActivated(CView& view, BOOL activate, bool destroying) override
-    {
-        ReportViewActivation(&view, activate, false);
-        if (activate && !destroying)
-            if (CMainFrame* frame = MenuFrame())
-                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kBigMenuToolbarGroup, 0);
-    }
-    void RunKeyWizard(CWnd& view, char first) override
-    {
-        if (CMainFrame* frame = MenuFrame())
-            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
-                               frame->Commands().WizardShell());
-    }
+    void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     std::string ProgramTitle() override
     {
         if (!ConnectCfg.titleName.empty())
@@ -122,34 +107,34 @@ public:
     void SetAnalysisPeriod(int period) override { units::AnnounceAnalysisPeriod(period); }
     void ShowViewByType(int type, int function) override
     {
-        if (CMainFrame* frame = MenuFrame())
+        if (CMainFrame* frame = ShellFrame())
             frame->ShowViewByType(type, function);
     }
     void SendCommand(UINT id) override
     {
-        if (CMainFrame* frame = MenuFrame())
+        if (CMainFrame* frame = ShellFrame())
             frame->SendMessage(WM_COMMAND, id, 0);
     }
     void PostCommand(UINT id) override
     {
-        if (CMainFrame* frame = MenuFrame())
+        if (CMainFrame* frame = ShellFrame())
             frame->PostMessage(WM_COMMAND, id, 0);
     }
     void CloseMainWindow() override
     {
-        if (CMainFrame* frame = MenuFrame())
+        if (CMainFrame* frame = ShellFrame())
             frame->PostMessage(WM_CLOSE, 0, 0);
     }
     void SetMultiStock(int category, int block) override
     {
-        if (CMainFrame* frame = MenuFrame()) {
+        if (CMainFrame* frame = ShellFrame()) {
             frame->Commands().Dispatcher().multiCategory = category;
             frame->Commands().Dispatcher().multiBlock = block;
         }
     }
     bool SendToGrid(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        CMainFrame* frame = MenuFrame();
+        CMainFrame* frame = ShellFrame();
         CView* grid = frame ? frame->Commands().FindViewByName("Grid") : nullptr;
         if (!grid)
             return false;

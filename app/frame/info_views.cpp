@@ -6,6 +6,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/shell_views.h"
 #include "app/frame/view_dispatch.h"
+#include "app/frame/view_host.h"
 #include "app/frame/view_templates.h"
 #include "app/upgrade_prompt.h"
 #include "app/view_helpers.h"
@@ -49,36 +50,19 @@ using info::CCjzxView;
 // The financial-news view's toolbar set.
 constexpr WPARAM kCjzxToolbarGroup = 13;
 
-class CShellCjzxHost final : public info::ICjzxViewHost {
+class CShellCjzxHost final : public CListedViewHost<info::ICjzxViewHost, kCjzxToolbarGroup> {
 public:
-    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
-    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
-    void ViewActivated(CView& view, BOOL activate, bool destroying) override
-    {
-        ReportViewActivation(&view, activate, false);
-        if (activate && !destroying)
-            if (CMainFrame* frame = Frame())
-                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kCjzxToolbarGroup, 0);
-    }
     void ShowNewsView(int functionCode) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = ShellFrame())
             frame->PostMessage(UM_SHELL_REQUEST, 0, MAKELPARAM(functionCode, DK_NEWS));
     }
-    void RunKeyWizard(CWnd& view, char first) override
-    {
-        if (CMainFrame* frame = Frame())
-            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
-                               frame->Commands().WizardShell());
-    }
+    void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     int InfoStockIndex() override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = ShellFrame();
         return frame ? frame->Commands().infoStock : -1;
     }
-
-private:
-    static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
 };
 
 CShellCjzxHost& CjzxHost()
@@ -90,37 +74,20 @@ CShellCjzxHost& CjzxHost()
 // The web-information view's toolbar set.
 constexpr WPARAM kWebInfoToolbarGroup = 11;
 
-class CShellWebInfoHost final : public info::IWebInfoHost {
+class CShellWebInfoHost final : public CListedViewHost<info::IWebInfoHost, kWebInfoToolbarGroup> {
 public:
-    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
-    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
-    void ViewActivated(CView& view, BOOL activate, bool destroying) override
-    {
-        ReportViewActivation(&view, activate, false);
-        if (activate && !destroying)
-            if (CMainFrame* frame = Frame())
-                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kWebInfoToolbarGroup, 0);
-    }
-    void RunKeyWizard(CWnd& view, char first) override
-    {
-        if (CMainFrame* frame = Frame())
-            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
-                               frame->Commands().WizardShell());
-    }
+    void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     std::string WebAddress() override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = ShellFrame();
         return frame ? frame->Commands().webInfoAddress : std::string();
     }
     int WebStockIndex() override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = ShellFrame();
         return frame ? frame->Commands().infoStock : -1;
     }
     int WebKeyGuy() override { return ConnectCfg.webKeyGuy; }
-
-private:
-    static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
 };
 
 CShellWebInfoHost& WebInfoHost()
@@ -135,8 +102,6 @@ using info::TxtStock;
 
 // The company-information view's toolbar set.
 constexpr WPARAM kTxtToolbarGroup = 9;
-
-CMainFrame* InfoFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
 
 CStockDataMgr* InfoStockTable()
 {
@@ -183,17 +148,8 @@ private:
     CProgressWnd m_window;
 };
 
-class CShellTxtHost final : public info::ITxtViewHost {
+class CShellTxtHost final : public CListedViewHost<info::ITxtViewHost, kTxtToolbarGroup> {
 public:
-    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
-    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
-    void ViewActivated(CView& view, BOOL activate, bool destroying) override
-    {
-        ReportViewActivation(&view, activate, false);
-        if (activate && !destroying)
-            if (CMainFrame* frame = InfoFrame())
-                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kTxtToolbarGroup, 0);
-    }
     void SetViewTitle(CView& view, const char* title) override { ViewList().SetViewTitle(title, &view); }
     CHostCodec* Codec() override { return TheApp().Codec(); }
     info::TxtHostFacts HostFacts() override
@@ -226,7 +182,7 @@ public:
     void SetSharedMode(int mode) override { TheApp().State().user.currentJBM = mode; }
     void CurrentStock(std::string* code, int* market) override
     {
-        CMainFrame* frame = InfoFrame();
+        CMainFrame* frame = ShellFrame();
         CStockDataMgr* table = InfoStockTable();
         TxtStock stock;
         code->clear();
@@ -237,7 +193,7 @@ public:
     void SetCurrentStock(const std::string& code, int market) override
     {
         TxtStock stock;
-        if (CMainFrame* frame = InfoFrame())
+        if (CMainFrame* frame = ShellFrame())
             frame->Commands().infoStock = FindStock(code, market, &stock) ? stock.index : -1;
     }
     bool FindStock(const std::string& code, int market, TxtStock* stock) override
@@ -300,15 +256,10 @@ public:
         return which == 1 ? TheApp().State().adverts.adString1 : TheApp().State().adverts.adString2;
     }
     std::vector<std::string> Keywords() override { return SearchKeywordLists[0]; }
-    void RunKeyWizard(CWnd& view, char first) override
-    {
-        if (CMainFrame* frame = InfoFrame())
-            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
-                               frame->Commands().WizardShell());
-    }
+    void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        CMainFrame* frame = InfoFrame();
+        CMainFrame* frame = ShellFrame();
         return frame ? frame->SendMessage(message, wParam, lParam) : 0;
     }
     bool OpenLink(HWND richEdit, const ENLINK& link) override
@@ -317,7 +268,7 @@ public:
     }
     void ShowWarning(const char* text) override
     {
-        CMainFrame* frame = InfoFrame();
+        CMainFrame* frame = ShellFrame();
         ShowMessageBox(frame ? frame->m_hWnd : nullptr, text, MB_ICONEXCLAMATION);
     }
     void AddStockToBlock(int index) override { AddStockToBlockDlg(index, 0); }
@@ -392,17 +343,8 @@ constexpr size_t kMostNewsSources = 12;
 // A host bulletin category lists its titles (124) unless the host says it is one text (117).
 int HostNewsKind(int kind) { return kind == 117 ? 117 : 124; }
 
-class CShellNewsHost final : public info::INewsViewHost {
+class CShellNewsHost final : public CListedViewHost<info::INewsViewHost, kNewsToolbarGroup> {
 public:
-    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
-    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
-    void ViewActivated(CView& view, BOOL activate, bool destroying) override
-    {
-        ReportViewActivation(&view, activate, false);
-        if (activate && !destroying)
-            if (CMainFrame* frame = InfoFrame())
-                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kNewsToolbarGroup, 0);
-    }
     CHostCodec* Codec() override { return TheApp().Codec(); }
     bool Online() override { return LiveState().quoteHostOnline; }
     const DrawToolsSettings& Look() override { return TxtHost().Look(); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/formula_bridge.h"
+#include "app/frame/view_host.h"
 #include "app/login_dlg.h"
 #include "app/frame/main_frame.h"
 #include "app/view_helpers.h"
@@ -32,8 +33,6 @@
 #include "units/com_view2.h"
 
 namespace {
-
-CMainFrame* BarsFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
 
 // The tree bar carries the financial-news pane ("财经") when an information host is configured.
 bool HasColumnPane() { return ConnectCfg.info != 0; }
@@ -83,7 +82,7 @@ std::vector<info::InfoNode> InformationTreeNodes(int t)
 
 void SetFrameWebAddress(const std::string& address)
 {
-    if (CMainFrame* frame = BarsFrame())
+    if (CMainFrame* frame = ShellFrame())
         frame->Commands().webInfoAddress = address;
 }
 
@@ -98,17 +97,17 @@ class CBarPaneHost final : public info::ITreePaneHost,
 public:
     // ITreePaneHost
     const KeyWizardSources& GetKeyWizardSources() override { return TheApp().WizardSources(); }
-    IKeyWizardShell& GetKeyWizardShell() override { return BarsFrame()->Commands().WizardShell(); }
+    IKeyWizardShell& GetKeyWizardShell() override { return ShellFrame()->Commands().WizardShell(); }
     POINT GetKeyWizardAnchor() override
     {
         RECT r = {};
-        if (CMainFrame* frame = BarsFrame())
+        if (CMainFrame* frame = ShellFrame())
             ::GetWindowRect(frame->m_hWnd, &r);
         return {r.right, r.bottom};
     }
     void SendTreeChoice(int source, int32_t data) override
     {
-        CMainFrame* frame = BarsFrame();
+        CMainFrame* frame = ShellFrame();
         if (frame && frame->m_hWnd && frame->IsWindowVisible())
             frame->SendMessage(UM_SHELL_REQUEST, static_cast<WPARAM>(source), static_cast<LPARAM>(data));
     }
@@ -232,7 +231,7 @@ public:
     // IWebTreeHost
     std::string ActiveStockCode(int* market) override
     {
-        CMainFrame* frame = BarsFrame();
+        CMainFrame* frame = ShellFrame();
         CStockDataMgr* table = BarsStockTable();
         const STOCKRECORD* record = frame && table ? table->GetStockByIndex(frame->Commands().CurrentStockIndex()) : nullptr;
         if (!record)
@@ -242,14 +241,14 @@ public:
     }
     std::string WebStockCode() override
     {
-        CMainFrame* frame = BarsFrame();
+        CMainFrame* frame = ShellFrame();
         CStockDataMgr* table = BarsStockTable();
         const STOCKRECORD* record = frame && table ? table->GetStockByIndex(frame->Commands().infoStock) : nullptr;
         return record ? RecordCode(record) : std::string();
     }
     void SetWebStock(const std::string& code, int market) override
     {
-        CMainFrame* frame = BarsFrame();
+        CMainFrame* frame = ShellFrame();
         CStockDataMgr* table = BarsStockTable();
         if (frame && table)
             frame->Commands().SetInfoStock(table->GetStockIndex(code.c_str(), market));
@@ -282,7 +281,7 @@ public:
     }
     std::string FillPlaceholders(const std::string& address) override
     {
-        CMainFrame* frame = BarsFrame();
+        CMainFrame* frame = ShellFrame();
         return frame ? frame->Commands().FillAccountPlaceholders(address) : address;
     }
     bool ShownAtStart() override { return TheApp().State().user.restShow; }
@@ -308,15 +307,10 @@ public:
     }
     void RegisterOk(const std::string& name) override
     {
-        if (CMainFrame* frame = BarsFrame())
+        if (CMainFrame* frame = ShellFrame())
             frame->Commands().OnRegisterOk(name);
     }
-    void RunKeyWizard(CWnd& page, char first) override
-    {
-        if (CMainFrame* frame = BarsFrame())
-            RunKeyWizardOnChar(&page, static_cast<unsigned char>(first), TheApp().WizardSources(),
-                               frame->Commands().WizardShell());
-    }
+    void RunKeyWizard(CWnd& page, char first) override { RunShellKeyWizard(page, first); }
     bool IsIndexStock(int index) override
     {
         CStockDataMgr* table = BarsStockTable();
@@ -325,7 +319,7 @@ public:
     }
     void ShowError(const char* text) override
     {
-        CMainFrame* frame = BarsFrame();
+        CMainFrame* frame = ShellFrame();
         ShowMessageBox(frame ? frame->m_hWnd : nullptr, text, MBX_STOP);
     }
 };

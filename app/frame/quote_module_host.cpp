@@ -3,6 +3,7 @@
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/shell_views.h"
+#include "app/frame/view_host.h"
 #include "app/frame/view_templates.h"
 #include "app/trading_modules.h"
 #include "app/zexw_app.h"
@@ -12,8 +13,6 @@ namespace {
 
 // The toolbar set of both views.
 constexpr WPARAM kModuleViewToolbarGroup = 13;
-
-CMainFrame* ModuleFrame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
 
 // Without a main window the wizard's choices go nowhere.
 class CNoWizardShell final : public IKeyWizardShell {
@@ -29,26 +28,17 @@ public:
     void OpenComView(int, int) override {}
 };
 
-class CShellQuoteModuleHost final : public info::IQuoteModuleHost {
+class CShellQuoteModuleHost final : public CListedViewHost<info::IQuoteModuleHost, kModuleViewToolbarGroup> {
 public:
-    void ViewOpened(CView& view, const char* title) override { ViewList().AddView(title, &view); }
-    void ViewClosing(CView& view) override { ViewList().RemoveView(&view); }
-    void ViewActivated(CView& view, BOOL activate, bool destroying) override
-    {
-        ReportViewActivation(&view, activate, false);
-        if (activate && !destroying)
-            if (CMainFrame* frame = ModuleFrame())
-                frame->SendMessage(UM_SET_TOOLBAR_GROUP, kModuleViewToolbarGroup, 0);
-    }
     IKeyWizardShell& WizardShell() override
     {
         static CNoWizardShell none;
-        CMainFrame* frame = ModuleFrame();
+        CMainFrame* frame = ShellFrame();
         return frame ? frame->Commands().WizardShell() : none;
     }
     void RunKeyWizard(CWnd& view, char first, IKeyWizardShell& shell) override
     {
-        if (ModuleFrame())
+        if (ShellFrame())
             RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(), shell);
     }
     int ShowFunc(HWND view, const char* code, int market, int function, int mode) override

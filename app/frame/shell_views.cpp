@@ -8,6 +8,7 @@
 #include "app/frame/alert_list_host.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/view_host.h"
 #include "app/frame/view_services.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
@@ -188,36 +189,31 @@ public:
     const KeyWizardSources* WizardSources() override { return &TheApp().WizardSources(); }
     void ShowAssistPage(int page) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = ShellFrame())
             frame->ShowAssistPage(page);
     }
     HWND AssistPageWindow(int type) override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = ShellFrame();
         CWnd* page = frame ? frame->GetAssistPageWnd(type) : nullptr;
         return page ? page->m_hWnd : nullptr;
     }
     bool AssistShown() override
     {
-        CMainFrame* frame = Frame();
+        CMainFrame* frame = ShellFrame();
         return frame && frame->AssistBarShown();
     }
     // The client keeps no share-reform table yet: every stock is without an entry.
     bool ShowShareReform(int) override { return false; }
     void ShowBlocksOfStock(int stock) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = ShellFrame())
             frame->SendMessage(kBlocksOfStockMessage, static_cast<WPARAM>(stock), 0);
     }
-    void RunKeyWizard(CWnd& view, char first) override
-    {
-        if (CMainFrame* frame = Frame())
-            RunKeyWizardOnChar(&view, static_cast<unsigned char>(first), TheApp().WizardSources(),
-                               frame->Commands().WizardShell());
-    }
+    void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     void KeyWizardResult(int kind, const char* text) override
     {
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = ShellFrame())
             OnKeyWizardResult(TheApp().WizardSources(), frame->Commands().WizardShell(), kind, text);
     }
     const units::IAlertListSource& AlertLists() override { return m_alertLists; }
@@ -225,8 +221,7 @@ public:
 private:
     static constexpr UINT kBlocksOfStockMessage = 6040;
     FrameAlertLists m_alertLists;
-    static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd); }
-};
+    };
 
 units::UnitViewContext ShellUnitViewContext()
 {
