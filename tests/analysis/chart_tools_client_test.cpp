@@ -60,13 +60,10 @@ TEST(ChartToolsClient, CommandOneSevenSevenFiveOpensTheGannSquareInBothLayouts)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nJiangEnStep=0.1\r\nJiangEnMode=0\r\n");
 
     Client client;
-    ASSERT_TRUE(client.Start(online.home));
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     HWND mdi = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0) != 0; }, 60000)) << "no first view";
@@ -239,13 +236,10 @@ TEST(ChartToolsClient, TheKLinePagesDataWindowAndTickDetailPopup)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nFxtShowInfoDlg=1\r\n");
 
     Client client;
-    ASSERT_TRUE(client.Start(online.home));
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     HWND mdi = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChildOf(mdi) != nullptr; }, 60000)) << "no first view";

@@ -213,13 +213,7 @@ bool ChooseBlockRow(DWORD pid, int row)
 // The client started in the home and logged in as a guest: the main frame once its first view is up.
 HWND StartOnline(ClientProcess& client, const ScreeningHome& home)
 {
-    if (!client.Start(home.home))
-        return nullptr;
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-    if (login == nullptr)
-        return nullptr;
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
+    HWND frame = LogIn(client, home.home);
     if (frame == nullptr)
         return nullptr;
     HWND mdi = nullptr;

@@ -150,13 +150,9 @@ TEST(ClientStart, LogsInAsGuestAtTheStandInHostAndOpensTheMainFrameOnline)
     WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\n");
 
     Client client;
-    ASSERT_TRUE(client.Start(home));
-    const DWORD pid = client.process.dwProcessId;
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND main = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(main, nullptr) << "the main window did not appear after the login";
+    std::string failure;
+    HWND main = LogIn(client, home, &failure);
+    ASSERT_NE(main, nullptr) << failure;
     // The whole login went through: the pass information and the stock tables were asked for and
     // written into the user's folder.
     const std::vector<uint16_t> codes = host.SeenCodes();

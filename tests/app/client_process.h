@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "tests/app/window_capture.h"
@@ -92,6 +94,58 @@ using Client = ClientProcess;
 inline HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
 {
     return WaitForProcessWindow(pid, className, milliseconds);
+}
+
+// Starts the client in the home and logs in: OK in its login dialog (the login the home's settings name),
+// then its main frame. Null when the client did not start or a window did not come, the step in *failure.
+inline HWND LogIn(ClientProcess& client, const std::string& home, std::string* failure = nullptr)
+{
+    auto fail = [&](const char* what) -> HWND {
+        if (failure)
+            *failure = what;
+        return nullptr;
+    };
+    if (!client.Start(home))
+        return fail("the client did not start");
+    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
+    if (!login)
+        return fail("the login dialog did not appear");
+    PostMessageA(login, WM_COMMAND, IDOK, 0);
+    HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
+    return frame ? frame : fail("the main window did not appear after the login");
+}
+
+// The text of an information view's rich edit, through the clipboard: its view selects all (32959) and
+// copies (32960). Empty when nothing came.
+inline std::string CopiedViewText(HWND text)
+{
+    if (!text)
+        return std::string();
+    HWND view = GetParent(text);
+    DWORD_PTR result = 0;
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, 5000, &result);
+    std::string copied;
+    if (!OpenClipboard(nullptr))
+        return copied;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+            copied.assign(bytes, strnlen(bytes, GlobalSize(data)));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return copied;
+}
+
+inline std::string NoLineEnds(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    return text;
 }
 
 // Closes the client through its main frame and answers every box its close shows (a notice the host sent

@@ -81,13 +81,10 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
                                  "StartTips=0\r\nbStatusBarShow=1\r\n");
 
     Client client;
-    ASSERT_TRUE(client.Start(home));
+    std::string failure;
+    HWND frame = LogIn(client, home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     HWND bar = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (bar = FindControl(frame, kStatusBarId)) != nullptr; }, 30000));
 

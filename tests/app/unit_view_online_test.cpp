@@ -59,13 +59,9 @@ TEST(UnitViewOnline, EveryHostTimerFiresAndThePushListGoesOutAtEachPushTick)
                                         "HQRefreshTime=4\r\n");
 
     Client client;
-    ASSERT_TRUE(client.Start(online.home));
-    const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     HWND mdi = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
 

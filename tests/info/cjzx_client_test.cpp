@@ -67,13 +67,9 @@ TEST(CjzxViewInTheClient, PagesSlotsAndBulletinEntriesAreRouted)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(online.home));
-    const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
 
     PostMessageA(frame, WM_COMMAND, kInfoSearchCommand, 0);
     HWND page = nullptr;

@@ -68,52 +68,6 @@ int Rows(HWND list)
     return static_cast<int>(count);
 }
 
-// The view's text through the clipboard: the view selects all of it and copies.
-std::string NewsText(HWND text)
-{
-    if (!text)
-        return std::string();
-    HWND view = GetParent(text);
-    DWORD_PTR result = 0;
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, 5000, &result);
-    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, 5000, &result);
-    std::string out;
-    if (!OpenClipboard(nullptr))
-        return out;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-            out.assign(bytes, strnlen(bytes, GlobalSize(data)));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return out;
-}
-
-std::string NoLineEnds(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (c != '\r' && c != '\n')
-            out += c;
-    return out;
-}
-
-HWND LogInOnline(ClientProcess& client, const std::string& home)
-{
-    if (!client.Start(home))
-        return nullptr;
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-    if (!login)
-        return nullptr;
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    return WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
-}
-
 int SeenCount(quotehost::CQuoteHost& host, uint16_t code)
 {
     const std::vector<uint16_t> seen = host.SeenCodes();
@@ -140,7 +94,7 @@ TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFr
     int onlineRows = 0;
     {
         ClientProcess client;
-        HWND frame = LogInOnline(client, online.home);
+        HWND frame = LogIn(client, online.home);
         ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
         PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
         NewsChildren news;
@@ -156,8 +110,8 @@ TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFr
             << SeenCount(online.host, 702) - before;
         // The first title is selected and its text comes.
         const std::string first = NoLineEnds(standin_info::BulletinText(1, 0));
-        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(NewsText(news.text)) == first; }, 60000))
-            << NewsText(news.text).substr(0, 200);
+        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(CopiedViewText(news.text)) == first; }, 60000))
+            << CopiedViewText(news.text).substr(0, 200);
         EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
         EXPECT_TRUE(CaptureWindow(frame, "news_view_host_category"));
         EXPECT_EQ(SeenCount(online.host, 702) - before, 3) << "no further list requests";
@@ -165,8 +119,8 @@ TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFr
         // The second category is one text (117): its text 0 shows without a title list.
         PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(onlineRows) + 2, 0);
         const std::string single = NoLineEnds(standin_info::BulletinText(2, 0));
-        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(NewsText(news.text)) == single; }, 60000))
-            << NewsText(news.text).substr(0, 200);
+        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(CopiedViewText(news.text)) == single; }, 60000))
+            << CopiedViewText(news.text).substr(0, 200);
         EXPECT_EQ(SeenCount(online.host, 702) - before, 3);
     }
     // The stand-in's day is a fixed one of its market (the login takes the host's date); offline the
@@ -244,7 +198,7 @@ TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
 
     ClientProcess client;
-    HWND frame = LogInOnline(client, online.home);
+    HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     switches = online.host.GetSwitches();
     switches.hostileCounts = true;

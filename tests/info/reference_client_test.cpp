@@ -54,18 +54,6 @@ HWND ActiveChild(HWND frame)
     return client ? reinterpret_cast<HWND>(Ask(client, WM_MDIGETACTIVE)) : nullptr;
 }
 
-// Logs in as a guest; the main window, or null.
-HWND LogIn(ClientProcess& client, const std::string& home)
-{
-    if (!client.Start(home))
-        return nullptr;
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-    if (!login)
-        return nullptr;
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    return WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
-}
-
 void Key(HWND window, WPARAM key)
 {
     PostMessageA(window, WM_KEYDOWN, key, 0);

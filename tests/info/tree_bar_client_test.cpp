@@ -186,13 +186,10 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(online.home));
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(frame) != nullptr; }, 60000));
 
@@ -366,13 +363,10 @@ TEST(TreeBarInTheClient, ARegistrationAddressReachesTheFrame)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nbRestShow=1\r\n");
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(online.home));
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
 
     // The question; a box the host's notice may have put up before it is answered with OK.
     const std::string question = "注册用户成功,\n是否重新进入系统,以新注册的用户名登录?";

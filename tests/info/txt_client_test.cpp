@@ -68,41 +68,6 @@ int VisibleTxtButtons(HWND frame)
     return search.visibleButtons;
 }
 
-// The text of the view's rich edit, through the clipboard: the view selects all of it and copies.
-std::string WindowText(HWND window)
-{
-    if (!window)
-        return std::string();
-    HWND view = GetParent(window);
-    DWORD_PTR result = 0;
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, 5000, &result);
-    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, 5000, &result);
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-            text.assign(bytes, strnlen(bytes, GlobalSize(data)));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-std::string NoLineEnds(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        if (c != '\r' && c != '\n')
-            out += c;
-    return out;
-}
-
 // The one cached text of the home: its code and bytes (empty when none or several).
 bool CachedText(const std::string& home, std::string* code, std::string* bytes)
 {
@@ -132,17 +97,6 @@ void PressKey(HWND window, WPARAM key)
     PostMessageA(window, WM_KEYUP, key, 0xC0000001);
 }
 
-HWND LogInOnline(ClientProcess& client, const std::string& home)
-{
-    if (!client.Start(home))
-        return nullptr;
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-    if (!login)
-        return nullptr;
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    return WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
-}
-
 }  // namespace
 
 TEST(TxtViewInTheClient, TheTextIsCachedPieceByPieceShownWithItsButtonsAndReadOffline)
@@ -156,7 +110,7 @@ TEST(TxtViewInTheClient, TheTextIsCachedPieceByPieceShownWithItsButtonsAndReadOf
     std::string code, cached;
     {
         ClientProcess client;
-        HWND frame = LogInOnline(client, online.home);
+        HWND frame = LogIn(client, online.home);
         ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
         PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
         HWND text = nullptr;
@@ -166,7 +120,7 @@ TEST(TxtViewInTheClient, TheTextIsCachedPieceByPieceShownWithItsButtonsAndReadOf
                    cached.size() == standin_info::StockText(code).size();
         }, 60000)) << "the text was not cached whole";
         EXPECT_EQ(cached, standin_info::StockText(code));
-        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(WindowText(text)) == NoLineEnds(cached); }, 30000));
+        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(CopiedViewText(text)) == NoLineEnds(cached); }, 30000));
         EXPECT_TRUE(PumpUntil([&] { return VisibleTxtButtons(frame) == 5; }, 30000)) << VisibleTxtButtons(frame);
         EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
         EXPECT_TRUE(CaptureWindow(frame, "txt_view_text_with_buttons"));
@@ -174,12 +128,12 @@ TEST(TxtViewInTheClient, TheTextIsCachedPieceByPieceShownWithItsButtonsAndReadOf
         // Tab: the second source, then the local report.
         PressKey(text, VK_TAB);
         PressKey(text, VK_TAB);
-        EXPECT_TRUE(PumpUntil([&] { return WindowText(text).find("基本资料") != std::string::npos; }, 30000))
-            << WindowText(text).substr(0, 200);
+        EXPECT_TRUE(PumpUntil([&] { return CopiedViewText(text).find("基本资料") != std::string::npos; }, 30000))
+            << CopiedViewText(text).substr(0, 200);
         EXPECT_EQ(VisibleTxtButtons(frame), 0);
         EXPECT_TRUE(CaptureWindow(frame, "txt_view_local_report"));
         PressKey(text, VK_TAB);
-        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(WindowText(text)) == NoLineEnds(cached); }, 30000));
+        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(CopiedViewText(text)) == NoLineEnds(cached); }, 30000));
     }
     {
         ClientProcess client;
@@ -188,7 +142,7 @@ TEST(TxtViewInTheClient, TheTextIsCachedPieceByPieceShownWithItsButtonsAndReadOf
         PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
         HWND text = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (text = TxtText(frame)) != nullptr; }, 60000));
-        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(WindowText(text)) == NoLineEnds(cached); }, 30000))
+        EXPECT_TRUE(PumpUntil([&] { return NoLineEnds(CopiedViewText(text)) == NoLineEnds(cached); }, 30000))
             << "offline the cache is not shown";
         EXPECT_EQ(VisibleTxtButtons(frame), 0);
     }
@@ -208,7 +162,7 @@ TEST(TxtViewInTheClient, TheHostsPageOfTheStockShowsUnderTheText)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
 
     ClientProcess client;
-    HWND frame = LogInOnline(client, online.home);
+    HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr);
     PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
     HWND text = nullptr;
@@ -216,7 +170,7 @@ TEST(TxtViewInTheClient, TheHostsPageOfTheStockShowsUnderTheText)
     std::string code, cached;
     ASSERT_TRUE(PumpUntil([&] {
         return CachedText(online.home, &code, &cached) && !code.empty() &&
-               NoLineEnds(WindowText(text)) == NoLineEnds(standin_info::StockText(code));
+               NoLineEnds(CopiedViewText(text)) == NoLineEnds(standin_info::StockText(code));
     }, 60000)) << "the text was not shown whole";
     HWND view = GetParent(text);
     HWND pane = GetDlgItem(view, 363);
@@ -248,19 +202,19 @@ TEST(TxtViewInTheClient, TheCategoryServiceShowsCategoryButtonsAndSpaceWalksThem
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\nF10Segment=1\r\n");
 
     ClientProcess client;
-    HWND frame = LogInOnline(client, online.home);
+    HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr);
     PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
     HWND text = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (text = TxtText(frame)) != nullptr; }, 60000));
-    ASSERT_TRUE(PumpUntil([&] { return WindowText(text).rfind("【", 0) == 0; }, 60000))
-        << WindowText(text).substr(0, 200);
-    const std::string first = WindowText(text);
+    ASSERT_TRUE(PumpUntil([&] { return CopiedViewText(text).rfind("【", 0) == 0; }, 60000))
+        << CopiedViewText(text).substr(0, 200);
+    const std::string first = CopiedViewText(text);
     EXPECT_NE(first.find("提示:空格键到下一分类"), std::string::npos);
     EXPECT_TRUE(PumpUntil([&] { return VisibleTxtButtons(frame) == 5; }, 30000)) << VisibleTxtButtons(frame);
     PressKey(text, VK_SPACE);
     EXPECT_TRUE(PumpUntil([&] {
-        const std::string now = WindowText(text);
+        const std::string now = CopiedViewText(text);
         return now.rfind("【", 0) == 0 && now != first;
     }, 30000)) << "Space did not show the next category";
     EXPECT_TRUE(CaptureWindow(frame, "txt_view_categories"));
@@ -274,7 +228,7 @@ namespace {
 // not whole.
 std::string ShownWholeText(HWND text)
 {
-    const std::string shown = WindowText(text);
+    const std::string shown = CopiedViewText(text);
     const size_t mark = shown.find("】");
     if (mark == std::string::npos || shown.size() < mark + 2 + 6)
         return std::string();
@@ -306,7 +260,7 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
 
     ClientProcess client;
-    HWND frame = LogInOnline(client, online.home);
+    HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     ASSERT_NE(mdi, nullptr);
@@ -454,12 +408,12 @@ TEST(TxtViewInTheClient, TheLocalReportNamesRegionIndustryAndFormerNamesWithThei
     ASSERT_TRUE(PumpUntil([&] { return (text = TxtText(frame)) != nullptr; }, 60000)) << "no 个股资料 view";
     std::string report;
     for (int tab = 0; tab < 4; ++tab) {
-        if (PumpUntil([&] { return (report = WindowText(text)).find(")基本资料") != std::string::npos; }, 5000))
+        if (PumpUntil([&] { return (report = CopiedViewText(text)).find(")基本资料") != std::string::npos; }, 5000))
             break;
         PressKey(text, VK_TAB);
     }
     ASSERT_NE(report.find(")基本资料"), std::string::npos) << report.substr(0, 200);
-    ASSERT_TRUE(PumpUntil([&] { return (report = WindowText(text)).find("更名信息") != std::string::npos; }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return (report = CopiedViewText(text)).find("更名信息") != std::string::npos; }, 10000))
         << "the report lists no former names";
     const size_t title = report.find(")基本资料");
     const size_t open = report.rfind('(', title);

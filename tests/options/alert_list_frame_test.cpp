@@ -67,13 +67,10 @@ TEST(AlertListInTheClient, ARadarHitPopsTheListUpAndLaterHitsReachIt)
     std::ofstream(user + "Col_warn3.dat", std::ios::binary).write(warn3.data(), static_cast<std::streamsize>(warn3.size()));
 
     Client client;
-    ASSERT_TRUE(client.Start(home));
+    std::string failure;
+    HWND frame = LogIn(client, home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
 
     // The frame polls the scan list on its own timer (sped up for the test): the first hit pops the list up.
     HWND radar = WaitForProcessWindow(pid, "#32770", 90000, "市场雷达[运行中]");

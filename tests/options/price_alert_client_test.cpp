@@ -45,12 +45,9 @@ SavedAlerts ReadSavedAlerts(const std::string& path)
 void AddCurrentStock(const std::string& home, bool ok)
 {
     Client client;
-    ASSERT_TRUE(client.Start(home));
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
-    HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    std::string failure;
+    HWND frame = LogIn(client, home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     ASSERT_TRUE(PumpUntil([&] { return mdi && GetWindow(mdi, GW_CHILD) != nullptr; }, 30000));
 

@@ -52,18 +52,6 @@ std::string BoxText(HWND box)
     return text ? ControlText(text) : std::string();
 }
 
-// Logs in as a guest; the main frame or null.
-HWND LogIn(Client& client, const std::string& home)
-{
-    if (!client.Start(home))
-        return nullptr;
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-    if (!login)
-        return nullptr;
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    return WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
-}
-
 size_t Seen(quotehost::CQuoteHost& host, uint16_t code)
 {
     size_t n = 0;
@@ -482,35 +470,7 @@ HWND TxtViewText(HWND frame)
 }
 
 // The text the 个股资料 view shows, through the clipboard (the view selects all and copies), without line ends.
-std::string TxtViewShows(HWND text)
-{
-    HWND view = GetParent(text);
-    DWORD_PTR result = 0;
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, 5000, &result);
-    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, 5000, &result);
-    std::string shown;
-    if (!OpenClipboard(nullptr))
-        return shown;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-            shown.assign(bytes, strnlen(bytes, GlobalSize(data)));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }), shown.end());
-    return shown;
-}
-
-std::string WithoutLineEnds(std::string text)
-{
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
-    return text;
-}
+std::string TxtViewShows(HWND text) { return NoLineEnds(CopiedViewText(text)); }
 
 // The stocks the download takes with "all stocks": every stock but "003..." of Shenzhen and "609..." of Shanghai.
 bool InAllStocks(const STOCKRECORD& stock)
@@ -1010,7 +970,7 @@ TEST(ToolsInTheClient, FourKindsOverThreeStocksAndTheIndexFillTheFilesAndTheText
             PostMessageA(frame, WM_COMMAND, 622, 0);
             HWND text = nullptr;
             ASSERT_TRUE(PumpUntil([&] { return (text = TxtViewText(frame)) != nullptr; }, 60000)) << "no 个股资料 view";
-            const std::string wanted = WithoutLineEnds(standin_info::StockText(c));
+            const std::string wanted = NoLineEnds(standin_info::StockText(c));
             EXPECT_TRUE(PumpUntil([&] { return TxtViewShows(text) == wanted; }, 30000))
                 << c << " shows: " << TxtViewShows(text).substr(0, 120);
         }

@@ -209,15 +209,8 @@ struct OnlineClient {
             return false;
         // The libraries' stand-ins note their calls.
         SetEnvironmentVariableA("ZEXW_STANDIN_LOG", (online.home + "standin.log").c_str());
-        const bool started = client.Start(online.home);
+        frame = LogIn(client, online.home);
         SetEnvironmentVariableA("ZEXW_STANDIN_LOG", nullptr);
-        if (!started)
-            return false;
-        HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-        if (!login)
-            return false;
-        PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
-        frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
         HWND mdi = frame ? FindWindowExA(frame, nullptr, "MDIClient", nullptr) : nullptr;
         return mdi && PumpUntil([&] { return GetWindow(mdi, GW_CHILD) != nullptr; }, 30000);
     }

@@ -67,13 +67,10 @@ TEST(DataUpdateInTheClient, TheFirstCustomPageBringsThePackageOnceARun)
     WriteText(user + "cloud00.dat", "#$#\n$ZQDM&&T&6|$ZQJC&&T&8\n600530|x\n");
 
     Client client;
-    ASSERT_TRUE(client.Start(home));
+    std::string failure;
+    HWND frame = LogIn(client, home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     ASSERT_NE(mdi, nullptr);
 

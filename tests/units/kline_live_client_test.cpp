@@ -425,13 +425,10 @@ struct ClientRun {
         CreateDirectoryA((online.user + "PAD").c_str(), nullptr);
         if (!layout.empty()) WriteText(online.user + "PAD\\live.sp", layout);
         if (beforeLogin) beforeLogin();
-        if (!client.Start(online.home)) return Fail("the client did not start");
+        std::string failure;
+        frame = LogIn(client, online.home, &failure);
         pid = client.Id();
-        HWND login = WaitForWindow(pid, "#32770", 90000);
-        if (login == nullptr) return Fail("the login dialog did not appear");
-        PostMessageA(login, WM_COMMAND, IDOK, 0);
-        frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-        if (frame == nullptr) return Fail("the main window did not appear after the login");
+        if (frame == nullptr) return Fail(failure);
         if (!PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000))
             return Fail("no MDI client");
         if (!PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) return Fail("no first view");

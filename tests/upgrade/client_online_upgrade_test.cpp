@@ -64,13 +64,10 @@ TEST(ClientOnlineUpgrade, PromptStartsBriskliftClientClosesFilesReplacedClientBa
     ASSERT_TRUE(CopyFileA((ProgramFolder() + "upgrade_client_probe.exe").c_str(), (home + "zexw.exe").c_str(), FALSE));
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(home));
+    std::string failure;
+    HWND main = LogIn(client, home, &failure);
+    ASSERT_NE(main, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND main = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(main, nullptr) << "the main window did not appear after the login";
     // The prompt of the new version.
     HWND prompt = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
