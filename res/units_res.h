@@ -76,7 +76,3 @@
 #define IDC_ZHSORT_FOUR 1376
 #define IDI_ZHSORT_ITEM 148
 #define IDD_ZHSORT_DLG 379
-// The K-line chart's text note dialog ("文字工具").
-#define IDD_TEXT_TOOL 2481
-#define IDC_TEXT_TOOL_TEXT 2482
-#define IDC_TEXT_TOOL_COLOUR 2483

@@ -23,11 +23,13 @@
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
 #include "options/module_host.h"
+#include "options/tool_dialogs.h"
 #include "tables/grid_sort.h"
 #include "tables/his_view.h"
 #include "tables/interval_stats_dlg.h"
 #include "ui/small_dialogs.h"
 #include "units/com_view2.h"
+#include "units/kline/fxt_note_text.h"
 #include "units/kline/fxt_unit.h"
 
 namespace {
@@ -119,6 +121,19 @@ void OpenKLineIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECO
                            last, period);
 }
 
+// A chart's text note: the text tool dialog, which starts with the last colour and size and keeps the
+// chosen ones for the next note.
+bool AskTextToolNote(HWND parent, std::string* text, COLORREF* colour, int* size)
+{
+    CTextToolDlg dialog(parent != nullptr ? CWnd::FromHandle(parent) : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    *text = dialog.text;
+    *colour = dialog.color;
+    *size = CTextToolDlg::s_lastSize;
+    return true;
+}
+
 }  // namespace
 
 // ----- FrameCommands -----
@@ -132,12 +147,14 @@ FrameCommands::FrameCommands(CMainFrame& frame)
     g_klineDialogsHost = this;
     // The day detail of a day bar is the chart tools' tick-detail popup (chart_tools::InstallChartTools).
     units::SetIntervalStatsOpener(OpenKLineIntervalStats);
+    units::SetNoteTextAsker(AskTextToolNote);
 }
 
 FrameCommands::~FrameCommands()
 {
     if (g_klineDialogsHost == this) {
         units::SetIntervalStatsOpener(nullptr);
+        units::SetNoteTextAsker(nullptr);
         g_klineDialogsHost = nullptr;
     }
     for (CWnd*& w : m_tools) {

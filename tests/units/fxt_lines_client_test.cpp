@@ -308,9 +308,10 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
 //   (594, 239): bars 14 and 37, i.e. 45 and 22 trading days before 20240607 = 20240402 and 20240508; prices
 //   10.171 and 10.066 at those rows (grid 36.3 pixels per 0.10 from 10.60 at row 45 of the view); slope
 //   (10.0662 - 10.1709) / 23 bars = -0.004556.
-// - record 1, 文字注释 at (640, 114): bar 40 = 20240513, price 10.411; the text "突破" (GBK) from 文字工具 with
-//   the colour it offered, the chart-text colour 230,230,230 the note is drawn in; flag 1, font size 8 (the
-//   TxtFontSize default), the text 22 pixels wide in the view's font and 28 x 16 as drawn in Arial.
+// - record 1, 文字注释 at (640, 114): bar 40 = 20240513, price 10.411; the text "突破" (GBK) from the text tool
+//   dialog (添加文字) with the colour it offered, its last colour: the TxtColor default white 255,255,255;
+//   flag 1, font size 8 (its last size: the TxtFontSize default), the text 22 pixels wide in the view's font
+//   and 28 x 16 as drawn in Arial.
 // - record 2, 两点线段 on the 30-minute chart (period 2) at (246, 247) and (616, 237): bars 15 and 38, i.e.
 //   44 and 21 bars of eight a day before 20240607 15:00 = 05-31 11:30 and 06-05 11:00 (the date word: minute
 //   of the day << 16 | month * 100 + day); prices 9.830 and 9.851 (49.5 pixels per 0.10 from 10.20); slope
@@ -367,16 +368,16 @@ TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAre
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolChannel, 0));
     Drag(view, chanA, chanB);
     Click(view, chanC);
-    // 文字注释: the release asks the text in the 文字工具 dialog, which is modal: the release is posted.
+    // 文字注释: the release asks the text in the text tool dialog, which is modal: the release is posted.
     const POINT noteAt = Place(view, 520, 120);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolNote, 0));
     Send(view, WM_MOUSEMOVE, 0, At(noteAt));
     Send(view, WM_LBUTTONDOWN, MK_LBUTTON, At(noteAt));
     PostMessageA(view, WM_LBUTTONUP, 0, At(noteAt));
-    HWND note = WaitForDialog(pid, "文字工具");
+    HWND note = WaitForDialog(pid, "添加文字");
     if (note == nullptr) CaptureWindow(frame, "kline_lines_client_no_note");
     ASSERT_NE(note, nullptr) << "the text dialog did not open";
-    HWND edit = FindWindowExA(note, nullptr, "Edit", nullptr);
+    HWND edit = GetDlgItem(note, 1383);   // the text; 1848 is the size
     ASSERT_NE(edit, nullptr);
     Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("突破"));
     PostMessageA(note, WM_COMMAND, IDOK, 0);

@@ -12,7 +12,7 @@
 #include "tests/app/window_capture.h"
 #include "res/units_res.h"
 #include "tests/units/fxt_unit_harness.h"
-#include "units/kline/fxt_text_tool_dlg.h"
+#include "units/kline/fxt_note_text.h"
 #include "units/com_view.h"
 
 namespace {
@@ -427,8 +427,10 @@ struct NoteAnswer {
     bool ok = true;
     std::string text;
     COLORREF colour = RGB(0, 0, 0);
+    int size = 0;
     int calls = 0;
     bool pointerConfined = false;   // the pointer was kept in a part of the screen while the dialog asked
+    int askedSize = 0;              // the size the chart offered
 };
 NoteAnswer g_noteAnswer;
 
@@ -440,12 +442,14 @@ bool PointerConfined() {
     return clip.left > screen.left || clip.top > screen.top || clip.right < screen.right || clip.bottom < screen.bottom;
 }
 
-bool AnswerNoteText(HWND, std::string* text, COLORREF* colour) {
+bool AnswerNoteText(HWND, std::string* text, COLORREF* colour, int* size) {
     ++g_noteAnswer.calls;
     g_noteAnswer.pointerConfined = PointerConfined();
+    g_noteAnswer.askedSize = *size;
     if (!g_noteAnswer.ok) return false;
     *text = g_noteAnswer.text;
     *colour = g_noteAnswer.colour;
+    *size = g_noteAnswer.size;
     return true;
 }
 
@@ -457,22 +461,26 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
         const char* what;
         bool ok;
         const char* text;
+        int size;       // chosen in the dialog
         bool kept;
+        int keptSize;
     } rows[] = {
-        {"OK with a text", true, "突破前高", true},
-        {"OK with nothing typed", true, "", false},
-        {"Cancel", false, "不要", false},
+        {"OK with a text", true, "突破前高", 20, true, 20},
+        {"OK with nothing typed", true, "", 20, false, 0},
+        {"Cancel", false, "不要", 20, false, 0},
+        {"A size above the most", true, "压力", 80, true, 50},
     };
     int index = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        g_noteAnswer = NoteAnswer{row.ok, row.text, RGB(10, 200, 30), 0};
+        g_noteAnswer = NoteAnswer{row.ok, row.text, RGB(10, 200, 30), row.size};
         unit->SetDrawTool(TOOL_NOTE);
         const int x = X(30 + 10 * index), y = Row(CloseOf(30 + 10 * index));
         Press(x, y);
         EXPECT_TRUE(PointerConfined());   // to the pane while the note is placed
         Release(x, y);
         EXPECT_EQ(g_noteAnswer.calls, 1);
+        EXPECT_EQ(g_noteAnswer.askedSize, 12);   // the user's text size is offered
         // The dialog's buttons may lie outside the pane: the pointer is free while it asks.
         EXPECT_FALSE(g_noteAnswer.pointerConfined);
         EXPECT_FALSE(PointerConfined());
@@ -484,7 +492,7 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
         if (row.kept) {
             EXPECT_EQ(SelfLineNote(note), row.text);
             EXPECT_EQ(flag, 1);
-            EXPECT_EQ(size, 12);
+            EXPECT_EQ(size, row.keptSize);
             EXPECT_EQ(colour, RGB(10, 200, 30));
             EXPECT_GT(width, 0);
         } else {
@@ -501,15 +509,19 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
     EXPECT_EQ(drawnColour, RGB(10, 200, 30));
 }
 
-TEST_F(KLineDrawnLines, TheTextToolDialogHasItsTextColourAndButtons) {
-    const HWND dialog = ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TEXT_TOOL), frame->m_hWnd,
-                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
-    ASSERT_NE(dialog, nullptr);
-    char caption[32] = {};
-    ::GetWindowTextA(dialog, caption, sizeof caption);
-    EXPECT_STREQ(caption, "文字工具");
-    for (int id : {IDC_TEXT_TOOL_TEXT, IDC_TEXT_TOOL_COLOUR, IDOK, IDCANCEL}) EXPECT_NE(::GetDlgItem(dialog, id), nullptr) << id;
-    ::DestroyWindow(dialog);
+TEST_F(KLineDrawnLines, WithoutAnAskerANoteStaysWithoutText) {
+    ASSERT_TRUE(unit->Loaded());
+    SetNoteTextAsker(nullptr);
+    unit->SetDrawTool(TOOL_NOTE);
+    const int x = X(30), y = Row(CloseOf(30));
+    Press(x, y);
+    Release(x, y);
+    ASSERT_EQ(DrawnLines.count, 1);
+    const SelfLineRecord note = Line(0);
+    const int tool = note.tool, width = note.noteWidth;
+    EXPECT_EQ(tool, TOOL_NOTE);
+    EXPECT_EQ(SelfLineNote(note), "");
+    EXPECT_EQ(width, 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "ui/chart_draw.h"
 #include "ui/draw_tools.h"
 #include "units/kline/fxt_self_lines.h"
-#include "units/kline/fxt_text_tool_dlg.h"
+#include "units/kline/fxt_note_text.h"
 #include "units/kline/fxt_unit.h"
 
 namespace units {
@@ -170,10 +170,11 @@ void CFxtUnit::TakeNoteText() {
     std::string text;
     COLORREF colour = g_DrawTools.SchemeColor(kLineLabelColour);
     const HWND parent = host != nullptr ? host->HostWindow() : nullptr;
-    if (!AskNoteText(parent, &text, &colour) || text.empty()) return;
+    int size = m_user.txtFontSize;
+    if (!AskNoteText(parent, &text, &colour, &size) || text.empty()) return;
     SetSelfLineNote(m_line, text.c_str());
     m_line.noteColourChosen = 1;
-    m_line.noteFontSize = std::max(1, std::min(m_user.txtFontSize, 50));
+    m_line.noteFontSize = std::max(1, std::min(size, 50));
     m_line.noteColour = colour;
     const std::string stored = SelfLineNote(m_line);
     SIZE extent = {};
