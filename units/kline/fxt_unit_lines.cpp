@@ -13,7 +13,7 @@
 #include "core/market_session.h"
 #include "ui/chart_draw.h"
 #include "ui/draw_tools.h"
-#include "units/kline/fxt_self_lines.h"
+#include "units/kline/logic/fxt_self_lines.h"
 #include "units/kline/fxt_text_tool_dlg.h"
 #include "units/kline/fxt_unit.h"
 
