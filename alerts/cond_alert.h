@@ -11,7 +11,7 @@
 #include "settings/alert_records.h"
 #include "settings/column_files.h"
 #include "alerts/radar.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/records.h"
 
 constexpr int kCondBufferSize = 999;

@@ -11,7 +11,7 @@
 #include "analysis/index_param_dlg.h"
 #include "analysis/screen_market.h"
 #include "base/text_helpers.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/local_data_check.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"

@@ -4,7 +4,7 @@
 // loaded from ".Con" files in the user folder (CSelectSchemeFileDlg, dialog 301, "选择选股方案文件").
 //
 // Modeless, one at a time, owned by the main frame: closing posts the frame's close notice (0xA7, wParam
-// the dialog's window) through the host. A run screens on all cores (analysis/screen_run.h) while this
+// the dialog's window) through the host. A run screens on all cores (analysis/logic/screen_run.h) while this
 // thread pumps its messages (the range, the run, its progress and stop: analysis/screening_dlg.h).
 #pragma once
 
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/condition_file.h"
+#include "analysis/logic/condition_file.h"
 #include "analysis/desc_form_dlg.h"
-#include "analysis/screen_run.h"
+#include "analysis/logic/screen_run.h"
 #include "analysis/screening_dlg.h"
 #include "framework/framework.h"
 

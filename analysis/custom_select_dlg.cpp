@@ -4,7 +4,7 @@
 #include <commctrl.h>
 
 #include "analysis/scheme_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"

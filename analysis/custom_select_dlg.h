@@ -1,7 +1,7 @@
 // CCustomSelectDlg (dialog 383, "定制选股"): screens the stocks of a range by comparisons of stock figures
 // with constants (the figure table's three tabs), joined by AND or OR, on the present data; the conditions
 // are saved to and loaded from ".Cus" files of the user folder. The run goes on all cores
-// (analysis/custom_select_rules.h) while this thread pumps its messages; "停止选股" stops it
+// (analysis/logic/custom_select_rules.h) while this thread pumps its messages; "停止选股" stops it
 // (analysis/screening_dlg.h).
 //
 // Modeless, one at a time, owned by the main frame like the condition screening.
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/condition_select_dlg.h"
-#include "analysis/custom_select_rules.h"
+#include "analysis/logic/custom_select_rules.h"
 #include "framework/framework.h"
 
 class CalcInterface;

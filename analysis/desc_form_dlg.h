@@ -1,5 +1,5 @@
 // CDescFormDlg: the formula-parameter panel every formula window embeds. It lays out the formula's
-// parameter text as prose (analysis/param_layout.h) with an edit box and an up-down control at the place of
+// parameter text as prose (analysis/logic/param_layout.h) with an edit box and an up-down control at the place of
 // each parameter, and writes every change straight into the engine's record for its period slot.
 //
 // Messages (the contract):
@@ -15,7 +15,7 @@
 
 #include <windows.h>
 
-#include "analysis/param_layout.h"
+#include "analysis/logic/param_layout.h"
 #include "framework/framework.h"
 #include "libs/ZCalc/calc_interface.h"
 

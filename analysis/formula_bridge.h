@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/period_list.h"
+#include "analysis/logic/period_list.h"
 #include "libs/ZCalc/calc_interface.h"
 
 // --- Formula records. Records of one kind lie sizeof(tag_INDEXINFO) apart. ---
@@ -24,7 +24,7 @@ void StoreConditionParams(tag_INDEXINFO* record, int periodCode, const float* va
 bool FormulaNotCompiled(const tag_INDEXINFO* record);
 extern const char* const kFormulaNotCompiledText;
 
-// --- Periods: analysis/period_list.h. ---
+// --- Periods: analysis/logic/period_list.h. ---
 
 // --- No value and signals (bit patterns, never float comparisons of the marker). ---
 bool IsNoData(float value);

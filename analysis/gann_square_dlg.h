@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "analysis/chart_tool_rules.h"
+#include "analysis/logic/chart_tool_rules.h"
 #include "framework/dialog.h"
 
 class CGannSquareDlg : public CDialog {

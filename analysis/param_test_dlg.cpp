@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "analysis/backtest_texts.h"
+#include "analysis/logic/backtest_texts.h"
 #include "analysis/formula_bridge.h"
 #include "analysis/index_param_dlg.h"
-#include "analysis/period_list.h"
+#include "analysis/logic/period_list.h"
 #include "analysis/profit_detail_dlg.h"
 #include "analysis/screen_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"

@@ -4,7 +4,7 @@
 // the performance chart of all of them.
 //
 // Modeless, one of each kind, owned by the main frame: closing while idle tells the host, which destroys it.
-// A run goes over the stocks on all cores (analysis/backtest_run.h) while this thread pumps its messages;
+// A run goes over the stocks on all cores (analysis/logic/backtest_run.h) while this thread pumps its messages;
 // only "中止测试" (the close button) acts meanwhile. AppState::calcBusy is set during a run.
 #pragma once
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/backtest_run.h"
+#include "analysis/logic/backtest_run.h"
 #include "framework/framework.h"
 #include "libs/ZCalc/calc_interface.h"
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "analysis/perf_chart_model.h"
+#include "analysis/logic/perf_chart_model.h"
 #include "framework/framework.h"
 
 class CPerfChartWnd : public CWnd {

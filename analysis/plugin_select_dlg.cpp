@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analysis/period_list.h"
-#include "core/app_state.h"
+#include "analysis/logic/period_list.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/stock_table.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/plugin_select_rules.h"
+#include "analysis/logic/plugin_select_rules.h"
 #include "analysis/screening_dlg.h"
 #include "framework/framework.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "analysis/backtest_texts.h"
+#include "analysis/logic/backtest_texts.h"
 #include "res/analysis_backtest_res.h"
 
 CProfitDetailDlg::CProfitDetailDlg(CWnd* owner) : CDialog(IDD_BT_PROFIT_DETAIL, owner), m_owner(owner) {}

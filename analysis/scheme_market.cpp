@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "analysis/screen_run.h"
+#include "analysis/logic/screen_run.h"
 #include "core/capital_table.h"
 #include "core/outside_data.h"
 #include "core/stock_class.h"

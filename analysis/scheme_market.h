@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "analysis/scheme_run.h"
+#include "analysis/logic/scheme_run.h"
 #include "libs/ZCalc/calc_interface.h"
 
 class CStockDataMgr;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "analysis/screen_run.h"
+#include "analysis/logic/screen_run.h"
 #include "libs/ZCalc/calc_interface.h"
 
 class CStockDataMgr;

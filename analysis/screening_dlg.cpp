@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "base/text_helpers.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/message_box.h"

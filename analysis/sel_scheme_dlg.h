@@ -1,7 +1,7 @@
 // CSelSchemeDlg (dialog 9020, "选股方案", the frame's command 9002 综合选股): builds a screening scheme
-// (analysis/sel_scheme.h) from a tree of formulas, stock figures and candlestick patterns, combines its
+// (analysis/logic/sel_scheme.h) from a tree of formulas, stock figures and candlestick patterns, combines its
 // conditions by AND or OR, saves it as a ".Czh" file of the user folder and loads it again, and runs it
-// over a range of stocks on all cores (analysis/scheme_run.h) into the condition-stocks block (TJG) or a
+// over a range of stocks on all cores (analysis/logic/scheme_run.h) into the condition-stocks block (TJG) or a
 // chosen block, with progress and a stop.
 //
 // Modeless, one at a time, owned by the main frame; it asks the shell through IConditionSelectHost (range
@@ -18,7 +18,7 @@
 
 #include "analysis/condition_select_dlg.h"
 #include "analysis/desc_form_dlg.h"
-#include "analysis/sel_scheme.h"
+#include "analysis/logic/sel_scheme.h"
 #include "framework/framework.h"
 
 // Tree item data: (index << 16) | kind for a condition, (node << 16) | 10000 + kind for a formula group,

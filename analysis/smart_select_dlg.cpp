@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "analysis/kline_pattern.h"
+#include "analysis/logic/kline_pattern.h"
 #include "analysis/scheme_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"

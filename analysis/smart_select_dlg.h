@@ -1,4 +1,4 @@
-// Smart selection in the client: CalcSmartSelect fills the engine (analysis/smart_select.h) from the cache
+// Smart selection in the client: CalcSmartSelect fills the engine (analysis/logic/smart_select.h) from the cache
 // or by a run on all cores under a progress window, and CSmartSelectDlg (dialog 426, "智能选股") shows its
 // conditions on six tabs with the stocks of the chosen one, live quote columns (timer 17), the notes of
 // "cleinfo.dat", the chart of a stock and the save of the list into a block.
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/smart_select.h"
+#include "analysis/logic/smart_select.h"
 #include "framework/framework.h"
 
 class CalcInterface;

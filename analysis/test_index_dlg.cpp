@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analysis/backtest_texts.h"
+#include "analysis/logic/backtest_texts.h"
 #include "analysis/param_test_dlg.h"
-#include "analysis/period_list.h"
+#include "analysis/logic/period_list.h"
 #include "analysis/screen_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"

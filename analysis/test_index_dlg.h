@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/backtest_run.h"
+#include "analysis/logic/backtest_run.h"
 #include "framework/framework.h"
 #include "libs/ZCalc/calc_interface.h"
 

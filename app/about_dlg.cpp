@@ -5,7 +5,7 @@
 
 #include "app/app_res.h"
 #include "settings/win/shell_files.h"
-#include "app/startup_rules.h"
+#include "app/logic/startup_rules.h"
 #include "base/file_reader.h"
 #include "libs/ZTools/ztools.h"
 

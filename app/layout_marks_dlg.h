@@ -11,7 +11,7 @@
 
 #include "framework/framework.h"
 #include "ui/drag_sources.h"
-#include "units/pad_list.h"
+#include "units/logic/pad_list.h"
 
 class CStockDataMgr;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/login_dlg.h"
-#include "app/startup_rules.h"
+#include "app/logic/startup_rules.h"
 #include "settings/user_settings.h"
 #include "net/config_folders.h"
 #include "net/connect_cfg.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/marquee_wnd.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/sessions.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

@@ -3,7 +3,7 @@
 // writes `settings` back.
 #pragma once
 
-#include "app/marquee_layout.h"
+#include "app/logic/marquee_layout.h"
 #include "framework/framework.h"
 
 class CMovingSetDlg : public CDialog {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/marquee_layout.h"
+#include "app/logic/marquee_layout.h"
 #include "framework/framework.h"
 #include "ui/draw_tools.h"
 

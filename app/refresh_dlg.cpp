@@ -7,7 +7,7 @@
 #include "net/window_ids.h"
 #include "core/ext_market.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "res/shell_dialogs_res.h"
 

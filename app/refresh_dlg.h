@@ -10,12 +10,12 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "net/framing.h"
-#include "net/answer_sinks.h"
+#include "net/logic/framing.h"
+#include "net/logic/answer_sinks.h"
 #include "net/host_answer.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "net/wire_records.h"
-#include "tables/grid_sort.h"
+#include "tables/logic/grid_sort.h"
 #include "ui/lists.h"
 #include "ui/tip_link_progress.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include "app/upgrade_prompt.h"
-#include "core/app_state.h"
-#include "net/host_codec.h"
+#include "core/logic/app_state.h"
+#include "net/logic/host_codec.h"
 #include "core/console_shell.h"
 
 class CStartupShell : public ConsoleShell, public IHostCodecShell {

@@ -9,7 +9,7 @@
 
 #include "app/image_table.h"
 #include "settings/win/shell_files.h"
-#include "app/startup_rules.h"
+#include "app/logic/startup_rules.h"
 #include "app/zexw_app.h"
 #include "base/file_reader.h"
 #include "core/ext_market.h"
@@ -28,7 +28,7 @@
 #include "net/user_client.h"
 #include "ui/draw_tools.h"
 #include "upgrade/replace_engine.h"
-#include "upgrade/replace_journal.h"
+#include "upgrade/logic/replace_journal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <shellapi.h>
 
 #include "core/message_box.h"
-#include "options/outside_tools_rules.h"
+#include "options/logic/outside_tools_rules.h"
 #include "res/shell_dialogs_res.h"
 
 FW_BEGIN_MESSAGE_MAP(CSelWtDlg, CDialog)

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/ini_document.h"
-#include "app/trading_rules.h"
+#include "app/logic/trading_rules.h"
 #include "core/outside_data.h"
 
 const char* const kDudErEntryNames[8] = {"DUDER_Init",         "DUDER_SetValue",        "DUDER_Scheme",

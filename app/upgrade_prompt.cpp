@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/startup_rules.h"
+#include "app/logic/startup_rules.h"
 #include "base/win/file_helpers.h"
 #include "core/message_box.h"
 #include "res/shell_dialogs_res.h"

@@ -9,7 +9,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/upgrade_rules.h"
+#include "app/logic/upgrade_rules.h"
 #include "framework/framework.h"
 
 // The per-user "needhoist.dat" (folder ends with "\"): false for a missing file (out zeroed).

@@ -16,7 +16,7 @@
 #include "settings/win/shell_files.h"
 #include "app/splash_wnd.h"
 #include "app/startup_login.h"
-#include "app/startup_rules.h"
+#include "app/logic/startup_rules.h"
 #include "base/file_reader.h"
 #include "core/blocks.h"
 #include "core/caches.h"

@@ -20,7 +20,7 @@
 #include "settings/user_settings.h"
 #include "core/key_wizard.h"
 #include "framework/framework.h"
-#include "net/answer_sinks.h"
+#include "net/logic/answer_sinks.h"
 
 class CMarketSession;
 class CHostConnection;
@@ -109,7 +109,7 @@ public:
     CHostCodec* Codec() { return m_codec.get(); }
     // The plug-in modules of the home folder, bound once after the market is loaded (null before).
     CModuleHost* Modules() { return m_modules.get(); }
-    // Who takes the hosts' answers, by the window id their requests carry (net/answer_sinks.h).
+    // Who takes the hosts' answers, by the window id their requests carry (net/logic/answer_sinks.h).
     CAnswerSinks& AnswerSinks() { return m_answerSinks; }
     // What the quote grid and report views get (built before the first view opens).
     const CShellViewServices& ViewServices() const { return *m_viewServices; }

@@ -7,10 +7,10 @@
 
 #include "app/command_ids.h"
 #include "settings/win/shell_files.h"
-#include "app/startup_rules.h"
+#include "app/logic/startup_rules.h"
 #include "app/tip_dlg.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "base/text_helpers.h"
 #include "net/connect_cfg.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/backtest_run.h"
+#include "analysis/logic/backtest_run.h"
 #include "analysis/param_test_dlg.h"
 #include "analysis/screen_market.h"
 #include "bench/bench_clock.h"

@@ -9,7 +9,7 @@
 
 #include "bench/bench_clock.h"
 #include "bench/bench_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 #include "core/stock_table.h"

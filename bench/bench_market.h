@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 #include "core/market_session.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "tools/fixture/market_fixture.h"

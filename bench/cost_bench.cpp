@@ -18,7 +18,7 @@
 #include "tools/fixture/bars_fixture.h"
 #include "tools/fixture/market_fixture.h"
 #include "units/kline/fxt_unit.h"
-#include "units/panels/cb_model.h"
+#include "units/panels/logic/cb_model.h"
 #include "units/panels/cb_unit.h"
 #include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"

@@ -20,7 +20,7 @@
 
 #include "base/file_replace.h"
 #include "bench/bench_clock.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"

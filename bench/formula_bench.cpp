@@ -30,8 +30,8 @@
 #else
 #include <sched.h>
 
-#include "libs/ZCalc/formula_eval.h"
-#include "libs/ZCalc/formula_library.h"
+#include "libs/ZCalc/logic/formula_eval.h"
+#include "libs/ZCalc/logic/formula_library.h"
 #endif
 
 namespace {

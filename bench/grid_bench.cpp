@@ -13,7 +13,7 @@
 #include "bench/bench_clock.h"
 #include "bench/bench_session.h"
 #include "bench/bench_window.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "tables/hq_grid_unit.h"
 #include "core/console_shell.h"

@@ -10,11 +10,11 @@
 
 #include "bench/bench_clock.h"
 #include "bench/bench_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/his_quote_report.h"
 #include "core/console_shell.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/key_wizard.h"

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "analysis/screen_market.h"
-#include "analysis/screen_run.h"
+#include "analysis/logic/screen_run.h"
 #include "bench/bench_clock.h"
 #include "bench/bench_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 #include "core/console_shell.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "analysis/scheme_market.h"
-#include "analysis/smart_select.h"
+#include "analysis/logic/smart_select.h"
 #include "analysis/smart_select_dlg.h"
 #include "bench/bench_clock.h"
 #include "bench/bench_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/capital_table.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "bench/bench_clock.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

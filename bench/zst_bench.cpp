@@ -14,7 +14,7 @@
 #include "bench/bench_session.h"
 #include "bench/bench_window.h"
 #include "bench/bench_unit_host.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/caches.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"
@@ -22,7 +22,7 @@
 #include "tools/fixture/market_fixture.h"
 #include "ui/draw_tools.h"
 #include "units/intraday/zst_unit.h"
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/unit_messages.h"
 
 namespace {

@@ -15,6 +15,20 @@ if(ZEXW_TEST_BUILD AND NOT ZEXW_TEST_DEBUG_INFO)
   set(ZEXW_TEST_SOURCE_OPTIONS "$<$<COMPILE_LANGUAGE:C,CXX>:-O0>")
 endif()
 
+# zexw_logic_in_place(<list variable>): sorts a folder's globbed sources as if the files of its logic/ folders
+# (its windows-free units) lay in the folder itself. A library compiles its sources in batches of eight in the
+# list's order (ZEXW_UNITY_BUILD): so a unit keeps its batch when it moves into logic/.
+function(zexw_logic_in_place var)
+  set(keyed)
+  foreach(src ${${var}})
+    string(REPLACE "/logic/" "/" key "${src}")
+    list(APPEND keyed "${key}|${src}")
+  endforeach()
+  list(SORT keyed)
+  list(TRANSFORM keyed REPLACE "^[^|]*[|]" "")
+  set(${var} ${keyed} PARENT_SCOPE)
+endfunction()
+
 # zexw_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [DISPLAY] [SHARDS <n>])
 # One test program, run by ctest under Wine. DISPLAY marks programs that show windows. SHARDS runs a long
 # program as n tests at once (<name>_shard0..), each running every n-th of its test cases (GoogleTest's

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/caches.h"
 #include "base/date_time.h"
 #include "base/file_replace.h"

@@ -84,7 +84,7 @@ int SaveLc5Bars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int 
                 BarFileErrors* batch = nullptr);
 
 // The records of a bar file (old, ascending) with the new bars (ascending) in place of the old ones of
-// their range, as the merge writers write them (core/bar_merge.cpp). The old records are the file's
+// their range, as the merge writers write them (core/logic/bar_merge.cpp). The old records are the file's
 // bytes and may hold anything: the result is then in no particular order, but every new bar is in it.
 std::vector<BARRECORD> MergeBarRecords(const std::vector<BARRECORD>& old, const BARRECORD* bars, int count,
                                        bool monthDayKey);
@@ -120,11 +120,11 @@ int SaveCachedDayPage(const STOCKRECORD* stock, int market, const BARRECORD* bar
 
 // Compacts bars in place into runs of the close's direction (the rise-fall chart): a run's bar keeps the
 // first open and takes the last date and close, the highest high, the lowest low and the summed volumes and
-// amounts; the new count (core/bar_merge.cpp).
+// amounts; the new count (core/logic/bar_merge.cpp).
 int MergeBarsByCloseDirection(int count, BARRECORD* bars);
 
 // The index of the first of the date-ordered bars dated on or after date; count when there is none
-// (core/bar_merge.cpp).
+// (core/logic/bar_merge.cpp).
 int FirstBarOnOrAfter(const BARRECORD* bars, int count, int date);
 
 // Prices, amounts and shares at or below this count as none: stored floats carry noise.

@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
-#include "core/host_checks.h"
+#include "core/logic/host_checks.h"
 #include "core/prices.h"
 #include "core/sessions.h"
 #include "core/stock_class.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

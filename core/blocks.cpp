@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "base/file_replace.h"
 #include "core/message_box.h"
 #include "core/shell_host.h"

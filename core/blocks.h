@@ -11,10 +11,10 @@
 #include "core/records.h"
 #include "core/user_message.h"
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 
 // The user blocks of "Block.cfg" (AppState::blockCfg), the AddBlockPrompt setting and the changed flag are
-// members of the run's state (core/app_state.h); the application loads the blocks at start-up.
+// members of the run's state (core/logic/app_state.h); the application loads the blocks at start-up.
 
 constexpr int kMaxSelfSelectStocks = 6000;
 // Room of every stock list that a block or category gives (both exchange markets in full).

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "base/file_replace.h"
 #include "core/prices.h"
 #include "core/stock_class.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/records.h"
 
 
 // The user.ini [Other] settings of the caches (net condition, Day_WriteDisk, the N of the multi-day (9)
-// and multi-minute (8) periods) are members of the run's state, core/app_state.h.
+// and multi-minute (8) periods) are members of the run's state, core/logic/app_state.h.
 
 constexpr int kPeriodMultiMinute = 8;
 constexpr int kPeriodDay = 4;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/caches.h"
 #include "core/capital_table.h"

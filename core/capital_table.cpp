@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
-#include "core/capital_file.h"
+#include "core/logic/app_state.h"
+#include "core/logic/capital_file.h"
 #include "core/message_box.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/records.h"
 
 #pragma pack(push, 1)
@@ -52,7 +52,7 @@ static_assert(sizeof(STOCKGRADERECORD) == 52, "STOCKGRADERECORD is 52 bytes");
 enum CapitalEventValue { CE_CASH = 0, CE_RIGHTS_PRICE = 1, CE_BONUS = 2, CE_RIGHTS_SHARES = 3 };
 // Type 11: value[2] is the split factor. Capital changes: value[0..1] before, value[2..3] after.
 
-// The settings of "user.ini" read here are AppState::capital (core/app_state.h); the application fills
+// The settings of "user.ini" read here are AppState::capital (core/logic/app_state.h); the application fills
 // them at start-up.
 
 // Adjustment modes of the callers: 1 and 3 forward, 2 and 4 backward, anything else none.

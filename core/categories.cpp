@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "base/ini_document.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/caches.h"
 #include "base/date_time.h"
 #include "core/ext_market.h"
-#include "core/registry_file.h"
+#include "core/logic/registry_file.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 

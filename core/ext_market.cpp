@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "base/file_replace.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/ext_market.h"
 #include "base/file_replace.h"
 #include "core/host_clock.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "base/date_time.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/local_data_check.h"
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "base/date_time.h"
 #include "core/message_box.h"

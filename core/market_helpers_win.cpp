@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/host_clock.h"
 #include "core/market_helpers.h"
 #include "core/message_box.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/capital_table.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/outside_data.h"
 #include "libs/Infodesk/infodesk.h"
 #include "libs/ZCalc/calc_interface.h"

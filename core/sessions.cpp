@@ -1,6 +1,6 @@
 #include "core/sessions.h"
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/host_clock.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "base/ini_document.h"
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 
 InfoTreeLists InfoTree;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "base/date_time.h"
 #include "core/prices.h"
 #include "core/stock_table.h"

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/capital_table.h"
 #include "base/date_time.h"
 #include "core/ext_market.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/capital_file.h"
+#include "core/logic/capital_file.h"
 #include "fuzz/codec_util.h"
 #include "tests/net/stock_fixture.h"
 

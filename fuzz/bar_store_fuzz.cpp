@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/bar_files.h"
-#include "core/host_checks.h"
+#include "core/logic/host_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "units/panels/cb_model.h"
+#include "units/panels/logic/cb_model.h"
 
 using namespace units::panels;
 

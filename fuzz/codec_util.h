@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "fuzz/fuzz_util.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 
 namespace fuzzing {
 

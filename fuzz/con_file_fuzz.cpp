@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/condition_file.h"
+#include "analysis/logic/condition_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

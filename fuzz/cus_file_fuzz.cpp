@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/custom_select_rules.h"
+#include "analysis/logic/custom_select_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

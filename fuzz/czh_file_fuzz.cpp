@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/sel_scheme.h"
+#include "analysis/logic/sel_scheme.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

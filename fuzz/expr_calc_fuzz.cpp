@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "tables/expr_calc.h"
+#include "tables/logic/expr_calc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

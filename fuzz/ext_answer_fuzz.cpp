@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_util.h"
-#include "net/ext_codec.h"
+#include "net/logic/ext_codec.h"
 
 using fuzzing::Room;
 

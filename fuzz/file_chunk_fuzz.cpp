@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "upgrade/upgrade_rules.h"
+#include "upgrade/logic/upgrade_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

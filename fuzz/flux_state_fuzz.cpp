@@ -4,7 +4,7 @@
 // must hold for any values it carries.
 #include <cstring>
 
-#include "options/flux_state.h"
+#include "options/logic/flux_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "libs/ZCalc/formula_eval.h"
-#include "libs/ZCalc/formula_library.h"
-#include "libs/ZCalc/formula_program.h"
+#include "libs/ZCalc/logic/formula_eval.h"
+#include "libs/ZCalc/logic/formula_library.h"
+#include "libs/ZCalc/logic/formula_program.h"
 
 namespace {
 

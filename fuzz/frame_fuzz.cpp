@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "net/framing.h"
+#include "net/logic/framing.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "net/stock_facts.h"
+#include "net/logic/stock_facts.h"
 #include "tests/net/stock_fixture.h"
 
 namespace fuzzing {

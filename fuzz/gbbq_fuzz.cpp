@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/capital_file.h"
+#include "core/logic/capital_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/capital_file.h"
+#include "core/logic/app_state.h"
+#include "core/logic/capital_file.h"
 #include "fuzz/codec_util.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 
 using fuzzing::Room;
 

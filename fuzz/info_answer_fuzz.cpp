@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/info_request.h"
+#include "net/logic/info_request.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "info/info_files.h"
-#include "info/info_rules.h"
+#include "info/logic/info_files.h"
+#include "info/logic/info_rules.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/ini_document.h"
-#include "info/assist_page_rules.h"
-#include "info/info_tree_files.h"
-#include "info/tree_pane_contents.h"
+#include "info/logic/assist_page_rules.h"
+#include "info/logic/info_tree_files.h"
+#include "info/logic/tree_pane_contents.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
-#include "net/series_codec.h"
-#include "units/kline/fxt_load_rules.h"
+#include "net/logic/series_codec.h"
+#include "units/kline/logic/fxt_load_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

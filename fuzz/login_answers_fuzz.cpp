@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "core/capital_file.h"
+#include "core/logic/capital_file.h"
 #include "fuzz/codec_util.h"
-#include "net/login_transfer.h"
-#include "net/quote_codec.h"
-#include "net/stock_code_index.h"
+#include "net/logic/login_transfer.h"
+#include "net/logic/quote_codec.h"
+#include "net/logic/stock_code_index.h"
 
 namespace {
 

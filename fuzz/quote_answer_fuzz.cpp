@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_util.h"
-#include "net/quote_codec.h"
+#include "net/logic/quote_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

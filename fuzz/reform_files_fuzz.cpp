@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "info/reform_data.h"
+#include "info/logic/reform_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/registry_file.h"
+#include "core/logic/registry_file.h"
 #include "fuzz/fuzz_util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_util.h"
-#include "net/series_codec.h"
+#include "net/logic/series_codec.h"
 
 using fuzzing::Room;
 

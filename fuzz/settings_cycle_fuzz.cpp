@@ -13,8 +13,8 @@
 #include "settings/config_sources.h"
 #include "base/ini_document.h"
 #include "settings/user_settings.h"
-#include "core/host_checks.h"
-#include "libs/ZCalc/formula_library.h"
+#include "core/logic/host_checks.h"
+#include "libs/ZCalc/logic/formula_library.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/ini_document.h"
-#include "uninstall/uninstall_config.h"
+#include "uninstall/logic/uninstall_config.h"
 
 namespace {
 

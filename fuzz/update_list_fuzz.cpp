@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "upgrade/replace_journal.h"
-#include "upgrade/upgrade_rules.h"
+#include "upgrade/logic/replace_journal.h"
+#include "upgrade/logic/upgrade_rules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

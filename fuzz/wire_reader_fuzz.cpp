@@ -2,7 +2,7 @@
 // rest, and the round trip of every packed number it meets.
 #include <cmath>
 
-#include "net/packed.h"
+#include "net/logic/packed.h"
 #include "base/wire_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -16,7 +16,7 @@
 
 #include "framework/browser.h"
 #include "framework/framework.h"
-#include "info/assist_page_rules.h"
+#include "info/logic/assist_page_rules.h"
 
 namespace info {
 

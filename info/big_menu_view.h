@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "info/big_menu.h"
+#include "info/logic/big_menu.h"
 #include "ui/draw_tools.h"
 
 class CSkinScrollBar;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "info/info_rules.h"
+#include "info/logic/info_rules.h"
 #include "libs/Infodesk/infodesk.h"
 
 namespace info {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "info/info_files.h"
+#include "info/logic/info_files.h"
 
 namespace info {
 

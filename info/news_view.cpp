@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "info/info_rules.h"
+#include "info/logic/info_rules.h"
 
 namespace info {
 

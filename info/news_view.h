@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "info/host_titles.h"
-#include "info/info_files.h"
+#include "info/logic/host_titles.h"
+#include "info/logic/info_files.h"
 #include "info/info_search.h"
-#include "info/text_download.h"
-#include "net/answer_sinks.h"
-#include "net/host_codec.h"
+#include "info/logic/text_download.h"
+#include "net/logic/answer_sinks.h"
+#include "net/logic/host_codec.h"
 #include "ui/draw_tools.h"
 #include "ui/rich_edit.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "info/info_rules.h"
+#include "info/logic/info_rules.h"
 #include "info/news_view.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 
 namespace info {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "info/rating_rules.h"
+#include "info/logic/rating_rules.h"
 
 namespace info {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "info/reform_data.h"
+#include "info/logic/reform_data.h"
 #include "libs/ZList/zlist.h"
 #include "ui/draw_tools.h"
 #include "ui/lists.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "base/text_helpers.h"
-#include "info/info_rules.h"
+#include "info/logic/info_rules.h"
 #include "res/info_views_res.h"
 
 namespace info {

@@ -10,7 +10,7 @@
 
 #include "framework/framework.h"
 #include "ui/rich_edit.h"
-#include "info/info_files.h"
+#include "info/logic/info_files.h"
 
 namespace info {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "info/info_tree_items.h"
+#include "info/logic/info_tree_items.h"
 #include "info/tree_pane_wnd.h"
 
 namespace info {

@@ -1,5 +1,5 @@
 // The tree panes of the function-tree bar: a pane is a tree control with a skinned scroll bar beside it,
-// filled from an item list (info/tree_pane_contents.h). A chosen leaf goes to the main window as
+// filled from an item list (info/logic/tree_pane_contents.h). A chosen leaf goes to the main window as
 // UM_TREE_CHOICE (source, item data); a click on the selected item clears the selection first, so that
 // choosing it again sends it again. CTreePane shows any list; CWebTree adds the links of "webinfo.ini"
 // with the current stock's code.
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "info/info_tree_files.h"
-#include "info/tree_pane_contents.h"
+#include "info/logic/info_tree_files.h"
+#include "info/logic/tree_pane_contents.h"
 #include "ui/scroll_bar.h"
 #include "ui/tree_panes.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "info/info_rules.h"
-#include "info/txt_view_pane.h"
+#include "info/logic/info_rules.h"
+#include "info/logic/txt_view_pane.h"
 
 namespace info {
 

@@ -4,7 +4,7 @@
 // the host's category service, category by category), and read from that cache offline. Up to 40 buttons
 // over the text walk the sections or categories; the strip at the top names the source and the previous
 // and next stock of the list the view was opened from. A page the quote host names after the login may
-// take a 66-pixel web pane along the bottom (info/txt_view_pane.h).
+// take a 66-pixel web pane along the bottom (info/logic/txt_view_pane.h).
 #pragma once
 
 #include <windows.h>
@@ -18,12 +18,12 @@
 
 #include "framework/browser.h"
 #include "framework/framework.h"
-#include "info/info_files.h"
+#include "info/logic/info_files.h"
 #include "info/info_search.h"
-#include "info/local_report.h"
-#include "info/text_download.h"
-#include "net/answer_sinks.h"
-#include "net/host_codec.h"
+#include "info/logic/local_report.h"
+#include "info/logic/text_download.h"
+#include "net/logic/answer_sinks.h"
+#include "net/logic/host_codec.h"
 #include "ui/buttons.h"
 #include "ui/draw_tools.h"
 #include "ui/rich_edit.h"

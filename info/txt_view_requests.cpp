@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "info/info_rules.h"
+#include "info/logic/info_rules.h"
 #include "info/txt_view.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 
 namespace info {
 

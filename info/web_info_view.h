@@ -11,7 +11,7 @@
 
 #include "framework/browser_view.h"
 #include "framework/framework.h"
-#include "info/assist_page_rules.h"
+#include "info/logic/assist_page_rules.h"
 
 namespace info {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "net/stock_facts.h"
+#include "net/logic/stock_facts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the client does when the host closed the quote link: tell the login dialog, wait out the
 // host's morning initialisation, or reconnect (silently, or after asking the user).
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/host_clock.h"
 #include "core/message_box.h"
 #include "net/host_connection.h"

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "core/app_state.h"
-#include "core/host_checks.h"
+#include "core/logic/app_state.h"
+#include "core/logic/host_checks.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
 #include "net/counted_list.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/profile_io.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "net/framing.h"
+#include "net/logic/framing.h"
 #include "net/proxy_connect.h"
 #include "net/socket_loops.h"
 

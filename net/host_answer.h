@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "base/wire_reader.h"
-#include "net/framing.h"
+#include "net/logic/framing.h"
 
 struct HostAnswer {
     int kind = kQuoteHost;     // kQuoteHost or kExtMarketHost

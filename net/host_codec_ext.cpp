@@ -1,7 +1,7 @@
 // The extended-market host's builders and parsers of the codec. The bytes of each request and answer
-// are net/ext_codec.cpp's; here they are sent on the extended-market connection and what the answers
+// are net/logic/ext_codec.cpp's; here they are sent on the extended-market connection and what the answers
 // hold goes to the stock table, the market table, the clock and the bar files.
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 #include "core/bar_files.h"
 #include "core/caches.h"
 #include "core/ext_market.h"
-#include "core/host_checks.h"
+#include "core/logic/host_checks.h"
 #include "core/host_clock.h"
 #include "core/stock_table.h"
 

@@ -5,12 +5,12 @@
 #include <new>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/counted_list.h"
-#include "net/host_codec.h"
-#include "net/quote_codec.h"
+#include "net/logic/host_codec.h"
+#include "net/logic/quote_codec.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 
 #include <windows.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/caches.h"
-#include "core/host_checks.h"
+#include "core/logic/host_checks.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/counted_list.h"
-#include "net/host_codec.h"
-#include "net/quote_codec.h"
-#include "net/series_codec.h"
+#include "net/logic/host_codec.h"
+#include "net/logic/quote_codec.h"
+#include "net/logic/series_codec.h"
 
 namespace {
 

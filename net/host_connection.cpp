@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "net/proxy_connect.h"
 #include "net/proxy_settings.h"
 #include "net/socket_loops.h"

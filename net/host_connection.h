@@ -20,11 +20,11 @@
 #include "framework/app.h"
 #include "core/shell_host.h"
 #include "framework/socket.h"
-#include "net/answer_receiver.h"
-#include "net/framing.h"
+#include "net/logic/answer_receiver.h"
+#include "net/logic/framing.h"
 #include "net/host_answer.h"
 #include "net/proxy_settings.h"
-#include "net/send_queue.h"
+#include "net/logic/send_queue.h"
 
 // Messages of the connections. All go to the answer window unless said otherwise.
 //

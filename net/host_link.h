@@ -1,7 +1,7 @@
 // The codec's link over the application's two host connections (HostConnections).
 #pragma once
 
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 
 class CHostConnectionLink : public IHostLink {
 public:

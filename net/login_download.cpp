@@ -8,13 +8,13 @@
 #include <system_error>
 
 #include "net/window_ids.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "core/ext_market.h"
 #include "core/small_settings.h"
-#include "net/ext_codec.h"
-#include "net/quote_codec.h"
-#include "net/request_id.h"
+#include "net/logic/ext_codec.h"
+#include "net/logic/quote_codec.h"
+#include "net/logic/request_id.h"
 
 ServerAlertFormula ServerAlertFormulas[200];
 int ServerAlertFormulaCount = 0;

@@ -24,9 +24,9 @@
 
 #include "core/records.h"
 #include "net/codec_records.h"
-#include "net/host_codec.h"
-#include "net/login_transfer.h"
-#include "net/stock_code_index.h"
+#include "net/logic/host_codec.h"
+#include "net/logic/login_transfer.h"
+#include "net/logic/stock_code_index.h"
 
 // What the download needs of the login dialog.
 class ILoginDownloadSite {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/caches.h"
 #include "base/win/file_helpers.h"
 #include "base/file_replace.h"

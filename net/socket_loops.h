@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "net/framing.h"
+#include "net/logic/framing.h"
 
 // Reads exactly n bytes. 1 when all came, 0 on an error other than WSAEWOULDBLOCK, on a closed link
 // or when 14 seconds have passed. Works on blocking and non-blocking sockets alike; a set stop event

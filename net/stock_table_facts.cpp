@@ -2,7 +2,7 @@
 
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "net/stock_facts.h"
+#include "net/logic/stock_facts.h"
 
 // The stock table gives the decimals byte; the index test needs no table.
 StockFacts StockTableFacts(uint8_t market, const char* code)

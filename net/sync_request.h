@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "net/framing.h"
-#include "net/info_request.h"
+#include "net/logic/framing.h"
+#include "net/logic/info_request.h"
 #include "net/proxy_settings.h"
 
 // The default limit of one request, from the send to the last byte of its answer.

@@ -1,5 +1,5 @@
 // The ids of the shell's windows that send requests to the hosts; a request id carries its window's
-// id (MakeRequestId, net/request_id.h).
+// id (MakeRequestId, net/logic/request_id.h).
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "alerts/cond_alert.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/alert_page_controls.h"
-#include "options/alert_page_rules.h"
+#include "options/logic/alert_page_rules.h"
 #include "options/alert_pages_host.h"
 #include "options/price_warn_dlg.h"
 #include "options/tj_warn_set_dlg.h"

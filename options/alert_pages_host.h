@@ -11,7 +11,7 @@
 #include "settings/column_files.h"
 #include "base/optional_ref.h"
 #include "framework/framework.h"
-#include "options/alert_page_rules.h"
+#include "options/logic/alert_page_rules.h"
 
 class CalcInterface;
 class CMarketSession;

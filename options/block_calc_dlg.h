@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "options/block_lists.h"
+#include "options/logic/block_lists.h"
 #include "options/block_windows_host.h"
 #include "ui/drag_sources.h"
 #include "ui/lists.h"

@@ -5,13 +5,13 @@
 #include <cctype>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/hqtab.h"
 #include "core/message_box.h"
 #include "framework/wnd.h"
-#include "options/block_lists.h"
+#include "options/logic/block_lists.h"
 #include "options/block_name_dlg.h"
 
 namespace {

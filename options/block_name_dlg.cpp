@@ -4,7 +4,7 @@
 
 #include "core/message_box.h"
 #include "base/pinyin.h"
-#include "options/block_lists.h"
+#include "options/logic/block_lists.h"
 #include "res/block_dialogs_res.h"
 
 FW_BEGIN_MESSAGE_MAP(CBlockNameDlg, CDialog)

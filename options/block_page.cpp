@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/key_wizard.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"
 #include "options/block_directory.h"
 #include "options/block_list_ctrl.h"
-#include "options/block_lists.h"
+#include "options/logic/block_lists.h"
 #include "res/block_dialogs_res.h"
 #include "ui/key_wizard_dlg.h"
 

@@ -8,7 +8,7 @@
 #include "core/message_box.h"
 #include "core/stock_table.h"
 #include "framework/seams.h"
-#include "options/block_lists.h"
+#include "options/logic/block_lists.h"
 
 namespace {
 

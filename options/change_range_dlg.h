@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "options/block_lists.h"
+#include "options/logic/block_lists.h"
 
 class CChangeRangeDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()

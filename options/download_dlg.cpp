@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "base/date_time.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "res/options_tools_res.h"
 #include "ui/ui_helpers.h"

@@ -14,9 +14,9 @@
 
 #include "core/bar_files.h"
 #include "framework/framework.h"
-#include "net/answer_sinks.h"
-#include "net/request_id.h"
-#include "options/download_rules.h"
+#include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
+#include "options/logic/download_rules.h"
 #include "ui/tip_link_progress.h"
 
 class CHostCodec;

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <memory>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/message_box.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "info/info_rules.h"
-#include "net/host_codec.h"
+#include "info/logic/info_rules.h"
+#include "net/logic/host_codec.h"
 #include "net/window_ids.h"
 #include "res/options_tools_res.h"
 

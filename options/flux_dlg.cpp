@@ -1,6 +1,6 @@
 #include "options/flux_dlg.h"
 
-#include "net/traffic_counters.h"
+#include "net/logic/traffic_counters.h"
 #include "res/options_tools_res.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "options/flux_state.h"
+#include "options/logic/flux_state.h"
 
 struct TrafficCounters;
 

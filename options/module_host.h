@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "options/outside_tools_rules.h"
+#include "options/logic/outside_tools_rules.h"
 
 // What the modules are given: the folders for ZEXWEXTGN_InitModule and the two callbacks registered
 // with ZEXWEXTGN_RegisterCallBack (the client's DataIOCallback and OutsideCommandCallback).

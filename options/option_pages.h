@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "framework/framework.h"
-#include "options/extern_settings.h"
+#include "options/logic/extern_settings.h"
 #include "options/option_pages_host.h"
-#include "options/option_values.h"
-#include "options/scheme_editing.h"
+#include "options/logic/option_values.h"
+#include "options/logic/scheme_editing.h"
 
 class COtherPage : public CPropertyPage {
     FW_DECLARE_MESSAGE_MAP()

@@ -11,8 +11,8 @@
 #include "settings/color_schemes.h"
 #include "base/ini_document.h"
 #include "settings/user_settings.h"
-#include "core/app_state.h"
-#include "options/extern_settings.h"
+#include "core/logic/app_state.h"
+#include "options/logic/extern_settings.h"
 
 struct IndicatorRow {
     std::string name;

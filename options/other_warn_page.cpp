@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "options/alert_page_controls.h"
-#include "options/alert_page_rules.h"
+#include "options/logic/alert_page_rules.h"
 #include "options/alert_pages_host.h"
 #include "res/alert_pages_res.h"
 

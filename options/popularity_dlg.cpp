@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "core/message_box.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "net/window_ids.h"
 #include "res/options_tools_res.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "net/answer_sinks.h"
-#include "options/popularity_rules.h"
+#include "net/logic/answer_sinks.h"
+#include "options/logic/popularity_rules.h"
 
 class CHostCodec;
 struct HostAnswer;

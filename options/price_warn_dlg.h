@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "options/alert_page_rules.h"
+#include "options/logic/alert_page_rules.h"
 
 class IAlertPagesHost;
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "options/alert_list_tools.h"
 #include "options/srv_warn_page.h"
 #include "res/alert_list_res.h"

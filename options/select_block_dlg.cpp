@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"
 #include "options/block_directory.h"
 #include "options/block_list_ctrl.h"
-#include "options/block_lists.h"
+#include "options/logic/block_lists.h"
 #include "res/block_dialogs_res.h"
 
 int CSelectBlockDlg::LastAddedBlock = 0;

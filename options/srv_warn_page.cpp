@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "net/login_download.h"
 #include "options/alert_list_tools.h"
 #include "res/alert_list_res.h"

@@ -12,7 +12,7 @@
 
 #include "framework/dialog.h"
 #include "framework/propsheet.h"
-#include "options/srv_warn.h"
+#include "options/logic/srv_warn.h"
 
 class CSrvWarnCheckPage : public CPropertyPage {
 public:

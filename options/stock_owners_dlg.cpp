@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "options/outside_tools_rules.h"
+#include "options/logic/outside_tools_rules.h"
 #include "ui/buttons.h"
 #include "ui/lists.h"
 

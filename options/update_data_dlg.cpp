@@ -3,13 +3,13 @@
 #include <string>
 
 #include "net/window_ids.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "base/file_replace.h"
 #include "core/message_box.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/login_download.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "res/update_data_res.h"
 
 namespace {

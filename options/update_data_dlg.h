@@ -10,9 +10,9 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "net/answer_sinks.h"
-#include "net/request_id.h"
-#include "options/update_package.h"
+#include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
+#include "options/logic/update_package.h"
 #include "ui/tip_link_progress.h"
 
 class CHostCodec;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "options/alert_list_tools.h"
-#include "options/srv_warn.h"
+#include "options/logic/srv_warn.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/ini_document.h"
-#include "options/warn_list_rows.h"
+#include "options/logic/warn_list_rows.h"
 
 class CWnd;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "settings/column_files.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 
 // A stored record's bytes read as its named view (or back): both have the same size and layout.
 template <typename To, typename From>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 
 constexpr int kColumnListCount = 7;
 constexpr int kColumnListLengths[kColumnListCount] = {43, 87, 29, 22, 12, 24, 12};

@@ -10,7 +10,7 @@
 
 #include "base/ini_document.h"
 #include "settings/user_settings.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 
 constexpr int kMaxUserBlocks = 100;
 

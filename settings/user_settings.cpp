@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
-#include "core/host_checks.h"
+#include "core/logic/host_checks.h"
 
 const char* const kOftenUseZbNames[kOftenUseZbCount] = {
     "MACD", "DMI", "DMA", "FSL", "TRIX", "BRAR", "CR", "VR", "OBV", "ASI", "EMV",

@@ -9,7 +9,7 @@
 
 #include "settings/grid_settings.h"
 #include "base/ini_document.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/sessions.h"
 
 constexpr int kOftenUseZbCount = 22;     // the built-in list of often-used indicators

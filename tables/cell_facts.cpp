@@ -1,6 +1,6 @@
 #include "tables/cell_facts.h"
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/ext_market.h"
 #include "core/prices.h"

@@ -2,7 +2,7 @@
 // self-selected list, big orders, the average price and the trading minutes elapsed.
 #pragma once
 
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 
 class CStockDataMgr;
 

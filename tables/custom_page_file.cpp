@@ -6,7 +6,7 @@
 
 #include "base/file_reader.h"
 #include "base/win/tea.h"
-#include "tables/custom_page.h"
+#include "tables/logic/custom_page.h"
 
 std::string CustomPagePath(const std::string& folder, int fileNumber, const char* extension)
 {

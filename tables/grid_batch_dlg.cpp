@@ -16,7 +16,7 @@
 #include "core/stock_table.h"
 #include "framework/framework.h"
 #include "res/tables_dialogs_res.h"
-#include "tables/grid_sort.h"
+#include "tables/logic/grid_sort.h"
 #include "ui/new_menu.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "framework/ddx.h"
 #include "res/tables_dialogs_res.h"
 #include "tables/grid_options.h"
-#include "tables/grid_tab_list.h"
+#include "tables/logic/grid_tab_list.h"
 #include "ui/list_view_rows.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/categories.h"
 #include "core/ext_market.h"
 #include "core/hqtab.h"

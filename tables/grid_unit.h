@@ -20,7 +20,7 @@
 
 #include "core/market_session.h"
 #include "tables/cell_facts.h"
-#include "tables/grid_sort.h"
+#include "tables/logic/grid_sort.h"
 #include "ui/scroll_bar.h"
 #include "ui/shaped_tab_bar.h"
 #include "units/unit_base.h"

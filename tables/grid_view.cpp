@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "net/window_ids.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/stock_table.h"
@@ -16,7 +16,7 @@
 #include "framework/frame.h"
 #include "framework/fwres.h"
 #include "framework/print.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/refresh_period.h"
 #include "tables/grid_dialogs.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "framework/view.h"
-#include "net/answer_sinks.h"
+#include "net/logic/answer_sinks.h"
 #include "tables/hq_grid_unit.h"
 #include "tables/view_services.h"
 #include "ui/draw_tools.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/market_session.h"
 #include "core/message_box.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/optional_ref.h"
-#include "tables/his_quote_figures.h"
+#include "tables/logic/his_quote_figures.h"
 #include "tables/report_grid.h"
 
 class CalcInterface;

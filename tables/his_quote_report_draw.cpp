@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/hqtab.h"
 #include "base/number_format.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "tables/cell_facts.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/hq_grid_unit.h"
 
 namespace {

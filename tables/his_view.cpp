@@ -8,7 +8,7 @@
 #include "core/market_helpers.h"
 #include "core/message_box.h"
 #include "framework/frame.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/grid_options.h"
 #include "tables/report_dialogs.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bitmap_file.h"
 #include "core/categories.h"
 #include "core/message_box.h"

@@ -12,7 +12,7 @@
 #include "core/stock_table.h"
 #include "framework/menu.h"
 #include "res/report_menu_res.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "ui/drag_sources.h"
 #include "ui/draw_tools.h"
 #include "ui/key_wizard_dlg.h"

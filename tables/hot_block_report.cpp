@@ -7,13 +7,13 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/categories.h"
 #include "base/number_format.h"
 #include "core/stock_table.h"
 #include "tables/cell_facts.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/period_bars.h"
 
 namespace {

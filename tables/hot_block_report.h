@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/report_figures.h"
+#include "tables/logic/report_figures.h"
 #include "tables/report_grid.h"
 
 // The tabs of the six block categories send these commands to the host.

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/data_update.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"
 #include "tables/custom_page_file.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/hq_grid_custom.h"
 #include "tables/hq_grid_unit.h"
 #include "tables/stock_page_context.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bitmap_file.h"
 #include "core/blocks.h"
 #include "core/message_box.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/ext_market.h"
 #include "core/market_helpers.h"
 #include "core/sessions.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/refresh_period.h"
 #include "tables/cell_facts.h"

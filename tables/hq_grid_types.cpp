@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/ext_market.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "core/market_helpers.h"
-#include "net/framing.h"
+#include "net/logic/framing.h"
 #include "net/host_answer.h"
-#include "tables/custom_page.h"
+#include "tables/logic/custom_page.h"
 #include "tables/grid_canvas.h"
-#include "tables/grid_stats.h"
+#include "tables/logic/grid_stats.h"
 #include "tables/grid_unit.h"
 
 class CHostCodec;

@@ -10,7 +10,7 @@
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "res/report_dialogs_res.h"
-#include "tables/custom_page.h"
+#include "tables/logic/custom_page.h"
 #include "tables/his_view.h"
 #include "tables/period_rank_dlg.h"
 #include "tables/report_dialog_tools.h"

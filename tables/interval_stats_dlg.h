@@ -8,7 +8,7 @@
 
 #include "core/records.h"
 #include "framework/dialog.h"
-#include "tables/interval_stats.h"
+#include "tables/logic/interval_stats.h"
 #include "tables/report_dialog_host.h"
 
 class CIntervalStatDlg : public CDialog {

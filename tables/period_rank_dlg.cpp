@@ -5,14 +5,14 @@
 
 
 #include "base/date_time.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/message_box.h"
 #include "res/report_dialogs_res.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/his_view.h"
-#include "tables/interval_stats.h"
+#include "tables/logic/interval_stats.h"
 #include "tables/period_report.h"
 #include "tables/report_dialog_tools.h"
 #include "tables/report_dialogs.h"

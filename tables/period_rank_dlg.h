@@ -3,7 +3,7 @@
 // these settings. The main frame runs it from its menu (RunPeriodRankDlg); the interval-statistics dialog
 // runs it with its two dates.
 //
-// 振荡幅度 is the period report's amplitude (tables/period_figures.h): the range's high minus its low, in
+// 振荡幅度 is the period report's amplitude (tables/logic/period_figures.h): the range's high minus its low, in
 // percent of the close before the range. The dialog only chooses it; the report computes it.
 #pragma once
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "base/date_time.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "base/number_format.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "tables/cell_facts.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
 #include "tables/period_bars.h"

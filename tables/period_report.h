@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "tables/period_figures.h"
+#include "tables/logic/period_figures.h"
 #include "tables/report_grid.h"
 
 class CPeriodReportUnit : public CReportGridUnit {

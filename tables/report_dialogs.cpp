@@ -10,9 +10,9 @@
 
 #include "core/message_box.h"
 #include "res/report_dialogs_res.h"
-#include "tables/interval_stats.h"
+#include "tables/logic/interval_stats.h"
 #include "tables/report_dialog_tools.h"
-#include "tables/report_figures.h"
+#include "tables/logic/report_figures.h"
 #include "tables/strength_report.h"
 
 int TodayYmd()

@@ -7,7 +7,7 @@
 
 #include "core/message_box.h"
 #include "core/stock_table.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/grid_options.h"
 #include "ui/draw_tools.h"
 #include "ui/progress_wnd.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tables/grid_unit.h"
-#include "tables/report_figures.h"
+#include "tables/logic/report_figures.h"
 
 class CReportGridUnit : public CGridUnit {
 public:

@@ -1,12 +1,12 @@
 // The blocks holding a stock, from the loaded stock table, user blocks and categories.
-#include "tables/stock_blocks.h"
+#include "tables/logic/stock_blocks.h"
 
 #include <cstring>
 #include <vector>
 
 #include "core/blocks.h"
 #include "core/categories.h"
-#include "tables/custom_page.h"
+#include "tables/logic/custom_page.h"
 
 namespace {
 

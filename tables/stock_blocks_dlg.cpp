@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/view.h"
 #include "res/report_dialogs_res.h"
-#include "tables/custom_page.h"
+#include "tables/logic/custom_page.h"
 #include "tables/custom_page_file.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/report_dialog_tools.h"
 #include "tables/stock_page_context.h"
 

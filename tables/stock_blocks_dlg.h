@@ -13,7 +13,7 @@
 
 #include "framework/dialog.h"
 #include "tables/report_dialog_host.h"
-#include "tables/stock_blocks.h"
+#include "tables/logic/stock_blocks.h"
 
 constexpr UINT kShowStockBlocks = WM_USER + 5016;
 // The grid view's jump: wParam a block's sub-index (lParam the stock) or -3 (lParam a page-row key).

@@ -1,7 +1,7 @@
 #include "tables/stock_page_context.h"
 
 #include "core/stock_table.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 
 int CStockTablePageContext::LookupColumnName(const std::string& name, std::string& title) const
 {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tables/custom_page.h"
+#include "tables/logic/custom_page.h"
 
 class CStockDataMgr;
 

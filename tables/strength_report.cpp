@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "base/number_format.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
 #include "tables/cell_facts.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tables/report_figures.h"
+#include "tables/logic/report_figures.h"
 #include "tables/report_grid.h"
 
 class CStrongReportUnit : public CReportGridUnit {

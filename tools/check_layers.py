@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that every include points down the layers of tools/layers.txt and that the windows-free folders
-include no Windows header.
+include no Windows header. The windows-free folders are those of the table's "windows-free:" line and every
+folder named logic (a logic/ folder holds its parent's windows-free units; it belongs to its parent's layer).
 
     check_layers.py [--root DIR] [--graph]
 
@@ -37,6 +38,14 @@ def read_table(path):
             layers.append(line.split())
     rank = {folder: i for i, line in enumerate(layers) for folder in line}
     return layers, rank, free
+
+
+def windows_free_folder(rel, source, free):
+    """The windows-free folder rel lies in (its own logic/ folder or a folder of the windows-free line), or None."""
+    parts = rel.split('/')[:-1]
+    if parts and parts[-1] == 'logic':
+        return '/'.join(parts)
+    return source if source in free else None
 
 
 def folder_of(rel, rank):
@@ -138,10 +147,11 @@ def main():
             edges[source, dest] += 1
             if rank[dest] > rank[source]:
                 errors.append(f'{rel}:{number}: includes "{target}": {dest}/ is above {source}/')
-        if source in free:
+        free_folder = windows_free_folder(rel, source, free)
+        if free_folder:
             chain = tree.windows_path(rel)
             if chain:
-                errors.append(f'{rel}: {source}/ is windows-free but reaches <{chain[-1]}> through '
+                errors.append(f'{rel}: {free_folder}/ is windows-free but reaches <{chain[-1]}> through '
                               + ' > '.join(chain))
     if args.graph:
         by_source = collections.defaultdict(list)

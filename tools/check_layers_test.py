@@ -69,6 +69,33 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('low/a.cpp: low/ is windows-free but reaches <windows.h>', err)
 
+    def test_a_logic_folder_is_windows_free_and_of_its_parents_layer(self):
+        code, out, err = run({
+            'top/logic/r.cpp': '#include "top/logic/r.h"\n#include "mid/b.h"\n#include "top/t.h"\n',
+            'top/logic/r.h': '#include <cstdint>\n',
+            'top/t.h': '',
+            'top/w.cpp': '#include "top/logic/r.h"\n#include <windows.h>\n',
+            'mid/b.h': '',
+            'mid/sub/logic/s.cpp': '#include "mid/b.h"\n',
+        })
+        self.assertEqual(code, 0, err)
+        self.assertIn('top           -> mid 1', out)
+        cases = [
+            ({'top/logic/r.cpp': '#include <windows.h>\n'},
+             'top/logic/r.cpp: top/logic/ is windows-free but reaches <windows.h> through windows.h'),
+            ({'top/logic/r.cpp': '#include "top/w.h"\n', 'top/w.h': '#include <commctrl.h>\n'},
+             'top/logic/r.cpp: top/logic/ is windows-free but reaches <commctrl.h> through top/w.h > commctrl.h'),
+            ({'mid/sub/logic/s.h': '#include "low/win/w.h"\n', 'low/win/w.h': '#include <winsock2.h>\n'},
+             'mid/sub/logic/s.h: mid/sub/logic/ is windows-free but reaches <winsock2.h> through low/win/w.h'),
+            ({'mid/logic/s.cpp': '#include "top/t.h"\n', 'top/t.h': ''},
+             'mid/logic/s.cpp:1: includes "top/t.h": top/ is above mid/'),
+        ]
+        for files, message in cases:
+            with self.subTest(message=message):
+                code, _, err = run(files)
+                self.assertEqual(code, 1)
+                self.assertIn(message, err)
+
 
 if __name__ == '__main__':
     unittest.main()

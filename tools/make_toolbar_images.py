@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the main toolbar's pictures (one 24-bit BMP strip of 16 x 15 pictures on light grey, the
 toolbar's transparent colour), drawn here in the 16 VGA colours: the twelve fixed buttons in their order,
-then the group buttons' pictures in the frame's picture order (app/frame/frame_command_rules.cpp).
+then the group buttons' pictures in the frame's picture order (app/frame/logic/frame_command_rules.cpp).
 python3 tools/make_toolbar_images.py <bmp file> [<preview bmp>]   (res/app/main_tools.bmp)"""
 import math
 import sys
@@ -417,7 +417,7 @@ GROUP = {
     33295: window_count, 33329: lambda p: arrow(p, "left", GREEN), 33330: lambda p: arrow(p, "right", GREEN),
     33331: stop, 33332: refresh, 9490: link, 33534: layout, 641: home,
 }
-# The frame's picture order of the group buttons (app/frame/frame_command_rules.cpp, kPictureOrder).
+# The frame's picture order of the group buttons (app/frame/logic/frame_command_rules.cpp, kPictureOrder).
 ORDER = [33235, 4104, 33186, 4021, 33234, 6001, 6002, 33081, 33082, 33083, 33199, 32963, 31700, 33687, 33069,
          33071, 33070, 33072, 33078, 33077, 31701, 31702, 31703, 32795, 33228, 33229, 5069, 33274, 33263, 33292,
          33293, 33182, 33295, 33329, 33330, 33331, 33332, 9490, 33534, 641]

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 
 bool AnimateZoomEnabled = true;
 ZoomDrawStyle g_ZoomDrawStyle;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
 #include "framework/app.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "uninstall/uninstall_config.h"
+#include "uninstall/logic/uninstall_config.h"
 
 // The final message when the configuration is missing, broken or lists nothing.
 constexpr char kUninstallBrokenConfigText[] = "卸载配置文件被破坏或已经卸载，请检查!";

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "uninstall/uninstall_config.h"
-#include "uninstall/uninstall_key_tree.h"
+#include "uninstall/logic/uninstall_config.h"
+#include "uninstall/logic/uninstall_key_tree.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // CComView: the composite view. A page code chooses its page (intraday chart, K-line chart, full-size
 // panels, multi-stock pages), the side panel and the extra column; the view builds the page's units,
 // places them, pages through stocks and keeps the history of visited stocks. The tables behind it are
-// units/page_table.h; paging and history are units/stock_paging.h.
+// units/logic/page_table.h; paging and history are units/logic/stock_paging.h.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "framework/view.h"
-#include "net/answer_sinks.h"
+#include "net/logic/answer_sinks.h"
 #include "ui/drag_sources.h"
 #include "ui/shaped_tab_bar.h"
-#include "units/layout_file.h"
-#include "units/page_table.h"
-#include "units/stock_paging.h"
+#include "units/logic/layout_file.h"
+#include "units/logic/page_table.h"
+#include "units/logic/stock_paging.h"
 #include "units/unit_base.h"
 #include "units/unit_view.h"
 

@@ -1,5 +1,5 @@
 // CComView2: the custom-layout view. The user splits the view's rectangle into units freely (the split
-// tree of units/layout_tree.h) and saves the arrangement as a layout file (units/layout_file.h). Units
+// tree of units/logic/layout_tree.h) and saves the arrangement as a layout file (units/logic/layout_file.h). Units
 // join four stock groups that follow one another's stock, two groups bound to the composite indexes,
 // or keep their own stock.
 #pragma once
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "framework/view.h"
-#include "net/answer_sinks.h"
-#include "units/layout_file.h"
+#include "net/logic/answer_sinks.h"
+#include "units/logic/layout_file.h"
 #include "units/layout_grid.h"
-#include "units/layout_tree.h"
-#include "units/pad_list.h"
+#include "units/logic/layout_tree.h"
+#include "units/logic/pad_list.h"
 #include "units/unit_answers.h"
 #include "units/unit_base.h"
 #include "units/unit_view.h"

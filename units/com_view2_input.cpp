@@ -16,8 +16,8 @@
 #include "framework/menu.h"
 #include "net/host_connection.h"
 #include "units/com_view2.h"
-#include "units/page_table.h"
-#include "units/stock_paging.h"
+#include "units/logic/page_table.h"
+#include "units/logic/stock_paging.h"
 #include "units/unit_messages.h"
 
 namespace units {

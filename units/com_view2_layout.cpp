@@ -9,7 +9,7 @@
 #include "core/stock_table.h"
 #include "base/text_helpers.h"
 #include "units/com_view2.h"
-#include "units/layout_build.h"
+#include "units/logic/layout_build.h"
 #include "units/panels/zhsort_unit.h"
 #include "units/unit_messages.h"
 

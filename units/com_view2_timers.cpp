@@ -8,7 +8,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "units/com_view2.h"
-#include "units/stock_paging.h"
+#include "units/logic/stock_paging.h"
 #include "units/unit_messages.h"
 
 namespace units {

@@ -5,7 +5,7 @@
 #include "core/message_box.h"
 #include "framework/ddx.h"
 #include "res/units_res.h"
-#include "units/fixed_tq_rules.h"
+#include "units/logic/fixed_tq_rules.h"
 
 namespace units {
 

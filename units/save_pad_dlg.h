@@ -1,13 +1,13 @@
 // CSavePadDlg ("保存版面"): the name, file title and shortcut of a custom layout. The caller sets the
 // layout's name and title and the layout list, runs the dialog, and after OK reads the chosen name, title
-// and shortcut number. The rules are CheckSavePad's (units/pad_list.h).
+// and shortcut number. The rules are CheckSavePad's (units/logic/pad_list.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "framework/dialog.h"
-#include "units/pad_list.h"
+#include "units/logic/pad_list.h"
 
 namespace units {
 

@@ -6,7 +6,7 @@
 #include "core/stock_table.h"
 #include "units/intraday/zst_unit.h"
 #include "units/kline/fxt_unit.h"
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/panels/deep_units.h"
 #include "units/panels/list_units.h"
 #include "units/panels/panel_unit.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 
 namespace units {
 

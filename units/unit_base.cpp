@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/unit_messages.h"
 
 namespace units {

@@ -9,7 +9,7 @@
 #include "core/ext_market.h"
 #include "core/sessions.h"
 #include "units/unit_host.h"
-#include "units/unit_view_rules.h"
+#include "units/logic/unit_view_rules.h"
 
 namespace units {
 

@@ -7,11 +7,11 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/frame.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/refresh_period.h"
 #include "settings/user_settings.h"
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/unit_answers.h"
 #include "units/unit_messages.h"
 

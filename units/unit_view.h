@@ -3,7 +3,7 @@
 // tag, hands each host answer to the unit that asked, relays pushed quotes to every live unit-host view,
 // starts the refresh timers the derived views act on, relays the chart messages to the focused K-line
 // unit (or all of them), and turns the chart commands, the keys and the menu states into unit messages
-// (unit_view_commands.cpp). The decisions that need no window are units/unit_view_rules.h.
+// (unit_view_commands.cpp). The decisions that need no window are units/logic/unit_view_rules.h.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "framework/view.h"
-#include "net/answer_sinks.h"
+#include "net/logic/answer_sinks.h"
 #include "ui/capture_print.h"
 #include "units/unit_base.h"
-#include "units/unit_view_rules.h"
+#include "units/logic/unit_view_rules.h"
 
 class CHostCodec;
 struct HostAnswer;

@@ -10,7 +10,7 @@
 #include "core/stock_table.h"
 #include "settings/user_settings.h"
 #include "units/fixed_tq_dlg.h"
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/unit_messages.h"
 #include "units/unit_view.h"
 

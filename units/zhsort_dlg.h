@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "net/answer_sinks.h"
+#include "net/logic/answer_sinks.h"
 #include "net/window_ids.h"
 #include "ui/caption_dialog.h"
 #include "units/panels/zhsort_boards.h"

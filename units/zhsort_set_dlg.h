@@ -11,7 +11,7 @@
 #include <string>
 
 #include "framework/dialog.h"
-#include "units/panels/zhsort_rules.h"
+#include "units/panels/logic/zhsort_rules.h"
 
 namespace units {
 

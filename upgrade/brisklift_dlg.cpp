@@ -5,7 +5,7 @@
 
 #include "base/ini_document.h"
 #include "res/brisklift_res.h"
-#include "upgrade/host_settings.h"
+#include "upgrade/logic/host_settings.h"
 #include "upgrade/upgrade_files.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "net/proxy_connect.h"
 #include "net/socket_loops.h"
-#include "upgrade/host_settings.h"
-#include "upgrade/upgrade_rules.h"
+#include "upgrade/logic/host_settings.h"
+#include "upgrade/logic/upgrade_rules.h"
 
 namespace {
 

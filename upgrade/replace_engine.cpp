@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "base/file_replace.h"
-#include "upgrade/replace_journal.h"
+#include "upgrade/logic/replace_journal.h"
 #include "upgrade/upgrade_files.h"
 
 const char* const kBriskliftMutexName = "Global\\岚峪晟自动HTTP升级工具";

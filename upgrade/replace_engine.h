@@ -1,4 +1,4 @@
-// The journaled replacement of installed files (Update\replace.jnl, upgrade/replace_journal.h) and
+// The journaled replacement of installed files (Update\replace.jnl, upgrade/logic/replace_journal.h) and
 // its undo at the next start of the upgrade program or of the client.
 #pragma once
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "base/zip_reader.h"
-#include "upgrade/md5.h"
-#include "upgrade/upgrade_rules.h"
+#include "upgrade/logic/md5.h"
+#include "upgrade/logic/upgrade_rules.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "net/host_table.h"
 #include "net/proxy_settings.h"
-#include "upgrade/upgrade_rules.h"
+#include "upgrade/logic/upgrade_rules.h"
 
 // wParam 1: the information phase (label, status line, current-file bar); 2: the list phase (the list
 // filled and shown, both bars under it, Next enabled).

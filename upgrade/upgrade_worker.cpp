@@ -8,9 +8,9 @@
 
 #include "base/file_replace.h"
 #include "upgrade/downloads.h"
-#include "upgrade/md5.h"
+#include "upgrade/logic/md5.h"
 #include "upgrade/replace_engine.h"
-#include "upgrade/replace_journal.h"
+#include "upgrade/logic/replace_journal.h"
 #include "upgrade/upgrade_files.h"
 #include "upgrade/upgrade_state.h"
 

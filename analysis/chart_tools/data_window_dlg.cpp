@@ -2,7 +2,7 @@
 
 #include "res/analysis_tools_res.h"
 #include "ui/draw_tools.h"
-#include "units/kline/fxt_texts.h"
+#include "units/kline/logic/fxt_texts.h"
 
 namespace chart_tools {
 

@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "analysis/chart_tool_rules.h"
+#include "analysis/logic/chart_tool_rules.h"
 #include "framework/dialog.h"
 #include "framework/gdi.h"
 #include "ui/lists.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/seams.h"
 #include "net/host_connection.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "options/tool_dialogs.h"
 #include "res/analysis_tools_res.h"
 #include "settings/user_settings.h"

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "analysis/chart_tool_rules.h"
+#include "analysis/logic/chart_tool_rules.h"
 #include "framework/dialog.h"
-#include "net/answer_sinks.h"
+#include "net/logic/answer_sinks.h"
 #include "net/window_ids.h"
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/unit_base.h"
 #include "units/unit_host.h"
 

@@ -11,15 +11,15 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/view_services.h"
 #include "app/frame/view_templates.h"
-#include "app/startup_rules.h"
+#include "app/logic/startup_rules.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/key_wizard_sources.h"
 #include "core/outside_libraries.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "ui/views_by_name.h"
 #include "units/com_view2.h"
-#include "units/pad_list.h"
+#include "units/logic/pad_list.h"
 
 namespace {
 

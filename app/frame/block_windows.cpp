@@ -6,7 +6,7 @@
 #include "app/frame/main_frame.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/market_session.h"
 #include "options/block_calc_dlg.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/frame/frame_command_rules.h"
+#include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 
 class CBlockPage;

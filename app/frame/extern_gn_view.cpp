@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/frame/shell_views.h"
-#include "app/frame/view_dispatch.h"
+#include "app/frame/logic/view_dispatch.h"
 #include "app/frame/view_templates.h"
-#include "app/view_list.h"
+#include "app/logic/view_list.h"
 #include "app/zexw_app.h"
 #include "core/message_box.h"
 #include "options/module_host.h"

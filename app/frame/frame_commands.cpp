@@ -15,7 +15,7 @@
 #include "app/view_helpers.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/blocks.h"
 #include "core/market_session.h"
@@ -24,7 +24,7 @@
 #include "net/connect_cfg.h"
 #include "options/module_host.h"
 #include "options/tool_dialogs.h"
-#include "tables/grid_sort.h"
+#include "tables/logic/grid_sort.h"
 #include "tables/his_view.h"
 #include "tables/interval_stats_dlg.h"
 #include "ui/small_dialogs.h"
@@ -34,7 +34,7 @@
 
 namespace {
 
-// The view name of each class counter (app/view_list.h order).
+// The view name of each class counter (app/logic/view_list.h order).
 const char* const kViewNames[VIEW_CLASS_COUNT] = {"Grid",    "Txt",     "News", "His",  "Com",   "Com2",
                                                   "BigMenu", "WebInfo", "Cjzx", "Jbfx", "DudEr", "ExternGn"};
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/frame_command_rules.h"
-#include "app/frame/view_dispatch.h"
+#include "app/frame/logic/frame_command_rules.h"
+#include "app/frame/logic/view_dispatch.h"
 #include "framework/framework.h"
 
 class CMainFrame;

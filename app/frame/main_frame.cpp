@@ -10,7 +10,7 @@
 #include "app/frame/view_templates.h"
 #include "app/login_dlg.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/bar_files.h"
 #include "core/host_clock.h"

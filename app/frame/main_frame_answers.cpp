@@ -1,13 +1,13 @@
 // Host answers: every complete answer reaches the frame first. The quotes it carries go into the stock
 // table here, once, before anyone reads it; then the sinks registered under the owner id in the echoed
-// request id take it (net/answer_sinks.h): the frame's own for its polls, the active view, the outside
+// request id take it (net/logic/answer_sinks.h): the frame's own for its polls, the active view, the outside
 // libraries and the dialogs, and each composite and layout view its own. Each gets the same answer value.
 #include <algorithm>
 #include <vector>
 
 #include "app/frame/alert_list_host.h"
 #include "app/frame/frame_commands.h"
-#include "app/frame/frame_rules.h"
+#include "app/frame/logic/frame_rules.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/radar_watch.h"
 #include "units/zhsort_dlg.h"
@@ -24,17 +24,17 @@
 #include "net/window_ids.h"
 #include "units/intraday/zst_stat_dlg.h"
 #include "analysis/chart_tools/tick_detail_dlg.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"
 #include "core/small_settings.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/login_download.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "net/wire_records.h"
-#include "options/srv_warn.h"
+#include "options/logic/srv_warn.h"
 
 namespace {
 

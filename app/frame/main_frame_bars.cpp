@@ -14,7 +14,7 @@
 #include "base/ini_document.h"
 #include "base/text_helpers.h"
 #include "base/win/file_helpers.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/categories.h"
 #include "core/market_session.h"
 #include "core/message_box.h"

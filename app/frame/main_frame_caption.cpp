@@ -12,7 +12,7 @@
 #include <shellapi.h>
 
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "base/text_helpers.h"
 #include "info/web_popup_dlg.h"
 #include "net/connect_cfg.h"

@@ -3,14 +3,14 @@
 #include <windows.h>
 
 #include "app/frame/alert_list_host.h"
-#include "app/frame/frame_command_rules.h"
+#include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/radar_watch.h"
 #include "app/frame/settings_sheet.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/outside_libraries.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"

@@ -3,7 +3,7 @@
 #include "app/frame/main_frame.h"
 
 #include "app/frame/info_views.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 
 FrameCommands& CMainFrame::Commands()
 {

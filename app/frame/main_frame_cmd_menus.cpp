@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame/frame_command_rules.h"
+#include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 #include "app/login_dlg.h"
 #include "app/frame/menu_completion.h"
@@ -13,7 +13,7 @@
 #include "options/module_host.h"
 #include "framework/dockbar.h"
 #include "net/connect_cfg.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "res/grid_menus_res.h"
 
 namespace {

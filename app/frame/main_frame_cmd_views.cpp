@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/frame/frame_command_rules.h"
+#include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 #include "base/ini_document.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/ranking_window.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "base/date_time.h"
 #include "core/outside_data.h"

@@ -16,7 +16,7 @@
 #include "app/startup_login.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"
 #include "core/message_box.h"

@@ -13,14 +13,14 @@
 #include "app/view_helpers.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"
 #include "core/outside_libraries.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/host_connection.h"
 #include "tables/grid_batch_dlg.h"
-#include "units/kline/fxt_mine_rules.h"
+#include "units/kline/logic/fxt_mine_rules.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/refresh_dlg.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/message_box.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"

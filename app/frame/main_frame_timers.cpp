@@ -12,15 +12,15 @@
 #include "app/frame/view_templates.h"
 #include "net/window_ids.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_helpers.h"
 #include "core/market_session.h"
 #include "libs/Infodesk/infodesk.h"
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/frame/reform_host.h"
 #include "app/frame/report_host.h"
 #include "app/zexw_app.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/data_update.h"
 #include "net/connect_cfg.h"
 #include "options/update_data_dlg.h"

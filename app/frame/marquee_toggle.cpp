@@ -8,10 +8,10 @@
 #include "settings/win/shell_files.h"
 #include "app/zexw_app.h"
 #include "base/file_reader.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "net/codec_records.h"
 #include "net/connect_cfg.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 
 namespace {
 

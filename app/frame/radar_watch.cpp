@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "app/cond_alert_formula.h"
-#include "app/frame/frame_supervision.h"
-#include "core/app_state.h"
+#include "app/frame/logic/frame_supervision.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/host_clock.h"
 #include "core/outside_libraries.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/wire_records.h"
 #include "units/panels/alert_list_source.h"
 #include "ui/message_pump.h"

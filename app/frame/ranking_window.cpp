@@ -1,7 +1,7 @@
 #include "app/frame/ranking_window.h"
 
 #include "app/frame/main_frame.h"
-#include "app/frame/view_dispatch.h"
+#include "app/frame/logic/view_dispatch.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/market_session.h"

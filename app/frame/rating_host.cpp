@@ -8,7 +8,7 @@
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "base/text_helpers.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/capital_table.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"

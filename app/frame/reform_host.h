@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "info/reform_data.h"
+#include "info/logic/reform_data.h"
 
 class CMainFrame;
 class CWnd;

@@ -6,7 +6,7 @@
 #include "app/frame/block_windows.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/view_dispatch.h"
+#include "app/frame/logic/view_dispatch.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/market_helpers.h"

@@ -1,4 +1,4 @@
-// The user station as the frame's keep-alive thread uses it (app/frame/session_keepalive.h): a station client
+// The user station as the frame's keep-alive thread uses it (app/frame/logic/session_keepalive.h): a station client
 // of its own, used on that thread only, so that the login and account dialogs, which have the
 // application's client, never share a socket with it. The station's protocol has no request of its
 // own for keeping a session: the session counts as kept while the station's connection is open.
@@ -10,7 +10,7 @@
 #include <atomic>
 #include <string>
 
-#include "app/frame/session_keepalive.h"
+#include "app/frame/logic/session_keepalive.h"
 #include "net/user_client.h"
 
 class CStationKeepAliveLink : public IKeepAliveLink {

@@ -9,8 +9,8 @@
 
 #include <mutex>
 
-#include "net/host_codec.h"
-#include "options/outside_tools_rules.h"
+#include "net/logic/host_codec.h"
+#include "options/logic/outside_tools_rules.h"
 
 constexpr UINT kTraderSendLimitMs = 3000;
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "app/view_list.h"
+#include "app/logic/view_list.h"
 #include "framework/framework.h"
 #include "ui/new_doctemplate.h"
 #include "ui/new_frame.h"

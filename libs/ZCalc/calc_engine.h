@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "libs/ZCalc/calc_interface.h"
-#include "libs/ZCalc/formula_eval.h"
-#include "libs/ZCalc/formula_library.h"
+#include "libs/ZCalc/logic/formula_eval.h"
+#include "libs/ZCalc/logic/formula_library.h"
 
 // The file in the user folder that keeps the user's formulas and changed parameter values.
 #define USER_FORMULA_FILE "UserFormula.txt"

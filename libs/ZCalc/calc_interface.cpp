@@ -9,7 +9,7 @@
 #include <new>
 
 #include "libs/ZCalc/calc_engine.h"
-#include "libs/ZCalc/formula_context.h"
+#include "libs/ZCalc/logic/formula_context.h"
 
 namespace {
 

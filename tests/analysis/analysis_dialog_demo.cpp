@@ -11,7 +11,7 @@
 #include "analysis/condition_select_dlg.h"
 #include "analysis/index_param_dlg.h"
 #include "analysis/index_select_dlg.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "res/analysis_dialogs_res.h"

@@ -13,7 +13,7 @@
 #include "analysis/param_test_dlg.h"
 #include "analysis/perf_chart_dlg.h"
 #include "analysis/test_index_dlg.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/blocks.h"
 #include "core/categories.h"

@@ -18,7 +18,7 @@
 
 #include "analysis/condition_select_dlg.h"
 #include "analysis/formula_bridge.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/console_shell.h"

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/backtest_texts.h"
+#include "analysis/logic/backtest_texts.h"
 #include "analysis/formula_bridge.h"
 #include "analysis/param_test_dlg.h"
 #include "analysis/perf_chart_dlg.h"
 #include "analysis/profit_detail_dlg.h"
 #include "analysis/test_index_dlg.h"
 #include "analysis/screen_market.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "analysis/plugin_select_dlg.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/console_shell.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/custom_select_rules.h"
+#include "analysis/logic/custom_select_rules.h"
 #include "res/analysis_dialogs_res.h"
 #include "res/analysis_select_res.h"
 #include "res/block_dialogs_res.h"

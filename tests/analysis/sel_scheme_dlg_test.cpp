@@ -17,7 +17,7 @@
 
 #include "analysis/scheme_market.h"
 #include "analysis/sel_scheme_dlg.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/console_shell.h"

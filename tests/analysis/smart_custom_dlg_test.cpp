@@ -17,7 +17,7 @@
 
 #include "analysis/custom_select_dlg.h"
 #include "analysis/smart_select_dlg.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/console_shell.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/frame_command_rules.h"
+#include "app/frame/logic/frame_command_rules.h"
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "settings/win/shell_files.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "tests/harness/test_files.h"
 #include "tests/harness/test_shell_host.h"
 

@@ -9,7 +9,7 @@
 
 #include "base/ini_document.h"
 #include "app/marquee_wnd.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/stock_table.h"
 #include "res/marquee_res.h"

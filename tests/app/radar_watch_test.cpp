@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame/frame_supervision.h"
+#include "app/frame/logic/frame_supervision.h"
 #include "app/frame/radar_watch.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/wire_records.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/view_dispatch.h"
-#include "app/view_list.h"
+#include "app/frame/logic/view_dispatch.h"
+#include "app/logic/view_list.h"
 
 namespace recording {
 

@@ -9,7 +9,7 @@
 #include "app/about_dlg.h"
 #include "app/app_res.h"
 #include "app/splash_wnd.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_files.h"

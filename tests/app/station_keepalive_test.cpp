@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame/session_keepalive.h"
+#include "app/frame/logic/session_keepalive.h"
 #include "app/frame/station_link.h"
 #include "tests/net/loopback_util.h"
 #include "tools/user_station/user_station.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_res.h"
-#include "app/frame/frame_command_rules.h"
+#include "app/frame/logic/frame_command_rules.h"
 
 TEST(ToolbarPictures, EveryGroupButtonHasItsPictureInTheStrip)
 {

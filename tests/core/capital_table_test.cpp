@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bar_test_util.h"
-#include "core/capital_file.h"
+#include "core/logic/capital_file.h"
 #include "core/capital_table.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tests/harness/scoped_value.h"

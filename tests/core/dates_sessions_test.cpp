@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "base/date_time.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"

@@ -2,7 +2,7 @@
 // system blocks and capital changes, and the extended markets joining it.
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/capital_table.h"
 #include "core/categories.h"
 #include "core/ext_market.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/capital_table.h"
 #include "core/categories.h"
 #include "core/message_box.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/categories.h"
-#include "core/registry_file.h"
+#include "core/logic/registry_file.h"
 #include "market_test_util.h"
 #include "tools/fixture/blocks_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "info/info_files.h"
-#include "info/info_rules.h"
+#include "info/logic/info_files.h"
+#include "info/logic/info_rules.h"
 #include "info/info_search.h"
 #include "tests/harness/test_files.h"
 

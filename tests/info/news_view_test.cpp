@@ -13,8 +13,8 @@
 
 #include "framework/frame.h"
 #include "framework/view.h"
-#include "info/info_files.h"
-#include "info/info_rules.h"
+#include "info/logic/info_files.h"
+#include "info/logic/info_rules.h"
 #include "info/news_view.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"

@@ -18,7 +18,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "tools/fixture/blocks_fixture.h"
 #include "tools/fixture/reference_fixture.h"
 

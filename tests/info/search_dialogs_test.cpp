@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "info/info_files.h"
+#include "info/logic/info_files.h"
 #include "info/search_dialogs.h"
 #include "res/info_views_res.h"
 #include "tests/harness/test_files.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "info/info_files.h"
+#include "info/logic/info_files.h"
 #include "tools/quote_host/info_texts.h"
 
 using namespace standin_info;

@@ -15,10 +15,10 @@
 
 #include "framework/frame.h"
 #include "framework/view.h"
-#include "info/info_files.h"
-#include "info/info_rules.h"
+#include "info/logic/info_files.h"
+#include "info/logic/info_rules.h"
 #include "info/txt_view.h"
-#include "info/txt_view_pane.h"
+#include "info/logic/txt_view_pane.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
 #include "tests/harness/test_shell_host.h"

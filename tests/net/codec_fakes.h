@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "tools/fixture/market_fixture.h"
 
 struct SentRequest {

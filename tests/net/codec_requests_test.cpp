@@ -13,15 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "codec_fakes.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/caches.h"
-#include "core/capital_file.h"
+#include "core/logic/capital_file.h"
 #include "core/host_clock.h"
 #include "core/sessions.h"
 #include "net/connect_cfg.h"
 #include "net/profile_io.h"
-#include "net/quote_codec.h"
+#include "net/logic/quote_codec.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/market_fixture.h"

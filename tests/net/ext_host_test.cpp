@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/caches.h"
 #include "core/ext_market.h"
 #include "core/host_clock.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
 #include "net/proxy_settings.h"

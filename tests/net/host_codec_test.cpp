@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "codec_fakes.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "tests/harness/test_shell_host.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "app/command_ids.h"
 #include "core/message_box.h"
 #include "net/host_connection.h"

@@ -18,12 +18,12 @@
 #include <gtest/gtest.h>
 
 #include "codec_fakes.h"
-#include "net/ext_codec.h"
-#include "net/framing.h"
-#include "net/host_codec.h"
-#include "net/info_request.h"
-#include "net/quote_codec.h"
-#include "net/series_codec.h"
+#include "net/logic/ext_codec.h"
+#include "net/logic/framing.h"
+#include "net/logic/host_codec.h"
+#include "net/logic/info_request.h"
+#include "net/logic/quote_codec.h"
+#include "net/logic/series_codec.h"
 #include "core/bar_files.h"
 #include "stock_fixture.h"
 #include "tests/harness/test_shell_host.h"

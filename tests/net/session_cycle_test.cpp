@@ -16,11 +16,11 @@
 
 #include "codec_fakes.h"
 #include "core/bar_files.h"
-#include "core/host_checks.h"
+#include "core/logic/host_checks.h"
 #include "core/market_session.h"
 #include "core/sessions.h"
 #include "core/stock_table.h"
-#include "net/quote_codec.h"
+#include "net/logic/quote_codec.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/stock_table.h"
-#include "net/stock_facts.h"
+#include "net/logic/stock_facts.h"
 #include "tools/fixture/market_fixture.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"

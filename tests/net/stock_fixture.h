@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "net/stock_facts.h"
+#include "net/logic/stock_facts.h"
 
 namespace fixture {
 

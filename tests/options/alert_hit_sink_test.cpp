@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/frame/radar_watch.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "tests/harness/scoped_value.h"

@@ -20,7 +20,7 @@
 #include "res/alert_list_res.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/scoped_value.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/small_settings.h"
 #include "tools/fixture/market_fixture.h"
 #include "tests/harness/pump_until.h"

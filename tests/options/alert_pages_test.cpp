@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/index_param_dlg.h"
-#include "app/frame/frame_command_rules.h"
+#include "app/frame/logic/frame_command_rules.h"
 #include "framework/framework.h"
 #include "libs/ZCalc/calc_interface.h"
 #include "options/abs_warn_page.h"

@@ -11,7 +11,7 @@
 #include "framework/propsheet.h"
 #include "framework/seams.h"
 #include "options/block_list_ctrl.h"
-#include "options/block_lists.h"
+#include "options/logic/block_lists.h"
 #include "options/block_name_dlg.h"
 #include "options/block_page.h"
 #include "core/key_wizard_sources.h"

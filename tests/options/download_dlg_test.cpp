@@ -15,13 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "framework/app.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "options/download_dlg.h"
 #include "res/options_tools_res.h"
 #include "tests/app/window_capture.h"

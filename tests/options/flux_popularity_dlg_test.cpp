@@ -15,8 +15,8 @@
 
 #include "core/stock_table.h"
 #include "framework/app.h"
-#include "net/host_codec.h"
-#include "net/traffic_counters.h"
+#include "net/logic/host_codec.h"
+#include "net/logic/traffic_counters.h"
 #include "options/flux_dlg.h"
 #include "options/popularity_dlg.h"
 #include "res/options_tools_res.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "res/alert_pages_res.h"
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"

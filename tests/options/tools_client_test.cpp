@@ -25,7 +25,7 @@
 
 #include "core/prices.h"
 #include "core/stock_class.h"
-#include "options/download_rules.h"
+#include "options/logic/download_rules.h"
 #include "res/options_tools_res.h"
 #include "res/ui_dialogs_res.h"
 #include "tests/app/client_process.h"

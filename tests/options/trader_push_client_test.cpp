@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "options/outside_tools_rules.h"
+#include "options/logic/outside_tools_rules.h"
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
 #include "tests/harness/answer_probe.h"

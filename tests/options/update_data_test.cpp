@@ -18,10 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
-#include "net/host_codec.h"
+#include "core/logic/app_state.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/traffic_counters.h"
+#include "net/logic/traffic_counters.h"
 #include "net/host_link.h"
 #include "net/login_download.h"
 #include "net/proxy_settings.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/win/tea.h"
-#include "tables/custom_page.h"
+#include "tables/logic/custom_page.h"
 #include "tables/custom_page_file.h"
 #include "tests/core/tea_sender.h"
 #include "tests/harness/test_files.h"

@@ -11,7 +11,7 @@
 
 #include "core/data_update.h"
 #include "framework/app.h"
-#include "tables/custom_page.h"
+#include "tables/logic/custom_page.h"
 #include "tables/hq_grid_custom.h"
 #include "tests/app/window_capture.h"
 #include "tests/core/tea_sender.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/categories.h"
 #include "core/market_session.h"
 #include "tables/grid_options.h"

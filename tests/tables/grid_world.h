@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/hqtab.h"
 #include "core/market_session.h"
 #include "framework/frame.h"
-#include "net/framing.h"
-#include "net/host_codec.h"
+#include "net/logic/framing.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "tables/grid_options.h"
 #include "tables/grid_view.h"

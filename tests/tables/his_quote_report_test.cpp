@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/hqtab.h"
 #include "core/market_session.h"
@@ -33,7 +33,7 @@
 #include "framework/seams.h"
 #include "res/report_menu_res.h"
 #include "libs/ZCalc/calc_interface.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/his_quote_report.h"
 #include "tables/his_view.h"
 #include "tests/app/window_capture.h"

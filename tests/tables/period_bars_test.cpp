@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/capital_table.h"
 #include "core/market_session.h"
 #include "core/stock_class.h"
 #include "tables/period_bars.h"
-#include "tables/period_figures.h"
-#include "tables/report_figures.h"
+#include "tables/logic/period_figures.h"
+#include "tables/logic/report_figures.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_shell_host.h"
 #include "tools/fixture/bars_fixture.h"

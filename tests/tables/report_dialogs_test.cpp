@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/market_session.h"

@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/bar_files.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tables/period_bars.h"
 #include "framework/app.h"
 #include "framework/frame.h"

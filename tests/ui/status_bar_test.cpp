@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../framework/test_support.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/stock_table.h"
 #include "dib_canvas.h"
 #include "fixture_quotes.h"

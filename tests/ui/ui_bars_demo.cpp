@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/stock_table.h"
 #include "framework/app.h"
 #include "framework/controls.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/console_shell.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
 #include "core/key_wizard_sources.h"

@@ -17,7 +17,7 @@
 #include "tests/harness/pump_until.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view2.h"
-#include "units/layout_tree.h"
+#include "units/logic/layout_tree.h"
 #include "units/panels/alert_list_units.h"
 #include "units/unit_messages.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "framework/app.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "tests/app/window_capture.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/units/view_harness.h"

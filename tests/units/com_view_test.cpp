@@ -12,7 +12,7 @@
 #include "units/intraday/zst_unit.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
-#include "units/unit_view_rules.h"
+#include "units/logic/unit_view_rules.h"
 #include "ui/drag_sources.h"
 
 #include <cstdio>

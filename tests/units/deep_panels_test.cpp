@@ -19,7 +19,7 @@
 #include "tests/units/view_harness.h"
 #include "tools/quote_host/ext_host.h"
 #include "units/com_view.h"
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/panels/deep_units.h"
 #include "units/unit_host.h"
 #include "units/unit_messages.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "libs/ZCalc/formula_eval.h"
-#include "libs/ZCalc/formula_library.h"
+#include "libs/ZCalc/logic/formula_eval.h"
+#include "libs/ZCalc/logic/formula_library.h"
 #include "settings/user_settings.h"
-#include "units/kline/fxt_chart.h"
+#include "units/kline/logic/fxt_chart.h"
 
 namespace fxt_test {
 

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_libraries.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
-#include "net/series_codec.h"
+#include "net/logic/series_codec.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_shell_host.h"
 #include "tests/net/codec_fakes.h"

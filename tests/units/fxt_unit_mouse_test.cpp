@@ -14,7 +14,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/units/fxt_unit_harness.h"
 #include "units/com_view.h"
-#include "units/kline/fxt_texts.h"
+#include "units/kline/logic/fxt_texts.h"
 
 namespace {
 

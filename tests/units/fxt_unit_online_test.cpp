@@ -12,9 +12,9 @@
 #include "core/ext_market.h"
 #include "core/host_clock.h"
 #include "framework/app.h"
-#include "net/ext_codec.h"
-#include "net/request_id.h"
-#include "net/send_queue.h"
+#include "net/logic/ext_codec.h"
+#include "net/logic/request_id.h"
+#include "net/logic/send_queue.h"
 #include "net/window_ids.h"
 #include "net/host_answer.h"
 #include "tests/app/window_capture.h"
@@ -24,7 +24,7 @@
 #include "libs/Infodesk/infodesk.h"
 #include "analysis/formula_bridge.h"
 #include "units/kline/fxt_formula_dialogs.h"
-#include "units/kline/fxt_mine_rules.h"
+#include "units/kline/logic/fxt_mine_rules.h"
 
 using namespace units;
 using namespace kline_test;

@@ -13,10 +13,10 @@
 #include "base/date_time.h"
 #include "core/bar_files.h"
 #include "framework/app.h"
-#include "net/ext_codec.h"
+#include "net/logic/ext_codec.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/units/fxt_unit_harness.h"
-#include "units/kline/fxt_texts.h"
+#include "units/kline/logic/fxt_texts.h"
 
 using namespace units;
 using namespace kline_test;

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/blocks.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "tables/hq_grid_unit.h"
 #include "tests/net/codec_fakes.h"
 #include "tests/units/com_view2_fixture.h"

@@ -5,7 +5,7 @@
 #include "tests/app/window_capture.h"
 #include "tests/units/com_view2_fixture.h"
 #include "ui/draw_tools.h"
-#include "units/layout_tree.h"
+#include "units/logic/layout_tree.h"
 #include "units/panels/news_unit.h"
 
 using units::panels::CNewsUnit;

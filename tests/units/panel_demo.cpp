@@ -17,7 +17,7 @@
 #include "core/stock_table.h"
 #include "ui/draw_tools.h"
 #include "units/com_view.h"
-#include "units/panels/panel_options.h"
+#include "units/panels/logic/panel_options.h"
 
 using namespace units;
 

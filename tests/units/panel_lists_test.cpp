@@ -24,7 +24,7 @@
 #include "tools/fixture/bars_fixture.h"
 #include "tools/quote_host/ext_host.h"
 #include "units/com_view.h"
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/panels/bigvol_unit.h"
 #include "units/panels/day_report_unit.h"
 #include "units/panels/fjb_unit.h"

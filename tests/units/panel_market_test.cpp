@@ -7,7 +7,7 @@
 
 #include "core/stock_class.h"
 #include "tests/units/view_harness.h"
-#include "units/panels/panel_figures.h"
+#include "units/panels/logic/panel_figures.h"
 #include "units/panels/panel_inputs.h"
 
 using namespace units::panels;

@@ -9,7 +9,7 @@
 
 #include "tests/units/view_harness.h"
 #include "units/com_view.h"
-#include "units/panels/panel_options.h"
+#include "units/panels/logic/panel_options.h"
 #include "units/panels/panel_unit.h"
 #include "units/unit_messages.h"
 

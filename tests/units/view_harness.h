@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/frame.h"

@@ -19,7 +19,7 @@
 #include "tests/ui/modal_script.h"
 #include "tests/units/view_harness.h"
 #include "units/com_view2.h"
-#include "units/layout_tree.h"
+#include "units/logic/layout_tree.h"
 #include "units/panels/zhsort_unit.h"
 #include "units/unit_messages.h"
 #include "res/units_res.h"

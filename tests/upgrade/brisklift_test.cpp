@@ -24,10 +24,10 @@
 #include "tools/launcher/client_windows.h"
 #include "tools/quote_host/quote_host.h"
 #include "tools/update_server/update_server.h"
-#include "upgrade/md5.h"
-#include "upgrade/replace_journal.h"
+#include "upgrade/logic/md5.h"
+#include "upgrade/logic/replace_journal.h"
 #include "upgrade/upgrade_files.h"
-#include "upgrade/upgrade_rules.h"
+#include "upgrade/logic/upgrade_rules.h"
 
 namespace {
 

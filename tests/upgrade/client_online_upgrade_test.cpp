@@ -17,7 +17,7 @@
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
 #include "tools/update_server/update_server.h"
-#include "upgrade/md5.h"
+#include "upgrade/logic/md5.h"
 #include "upgrade/upgrade_files.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/market_fixture.h"
-#include "upgrade/replace_journal.h"
+#include "upgrade/logic/replace_journal.h"
 #include "upgrade/upgrade_files.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/zip_archives.h"
-#include "upgrade/md5.h"
+#include "upgrade/logic/md5.h"
 #include "upgrade/replace_engine.h"
-#include "upgrade/replace_journal.h"
+#include "upgrade/logic/replace_journal.h"
 #include "upgrade/upgrade_files.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "libs/ZCalc/formula_eval.h"
-#include "libs/ZCalc/formula_library.h"
+#include "libs/ZCalc/logic/formula_eval.h"
+#include "libs/ZCalc/logic/formula_library.h"
 #include "tools/fixture/fixture_random.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "libs/ZCalc/formula_library.h"
+#include "libs/ZCalc/logic/formula_library.h"
 #include "tests/zcalc/zcalc_test_util.h"
 #include "tools/fixture/bars_fixture.h"
 

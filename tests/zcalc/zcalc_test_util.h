@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "libs/ZCalc/calc_records.h"
-#include "libs/ZCalc/formula_eval.h"
-#include "libs/ZCalc/formula_program.h"
+#include "libs/ZCalc/logic/formula_eval.h"
+#include "libs/ZCalc/logic/formula_program.h"
 
 namespace zcalc_test {
 

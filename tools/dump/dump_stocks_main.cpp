@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/base_data.h"
 #include "core/ext_market.h"
 #include "core/market_session.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
 #include "net/login_download.h"
 #include "net/proxy_settings.h"
-#include "net/quote_codec.h"
+#include "net/logic/quote_codec.h"
 #include "core/console_shell.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/fuzz_seeds/login_seeds.h"

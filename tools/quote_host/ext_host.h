@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ext_codec.h"
+#include "net/logic/ext_codec.h"
 #include "tools/fixture/ext_market_fixture.h"
 #include "tools/quote_host/quote_host.h"
 

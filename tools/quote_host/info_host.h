@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/info_request.h"
+#include "net/logic/info_request.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace quotehost {

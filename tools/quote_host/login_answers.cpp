@@ -11,7 +11,7 @@
 
 #include "core/stock_class.h"
 #include "libs/ZTools/ztools.h"
-#include "net/quote_codec.h"
+#include "net/logic/quote_codec.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/quote_host/info_texts.h"
 #include "tools/quote_host/quote_host.h"

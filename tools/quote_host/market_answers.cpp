@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/stock_class.h"
-#include "net/quote_codec.h"
-#include "net/series_codec.h"
+#include "net/logic/quote_codec.h"
+#include "net/logic/series_codec.h"
 #include "tools/fixture/bars_fixture.h"
 #include "tools/quote_host/period_bars.h"
 #include "tools/fixture/fixture_random.h"

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "net/framing.h"
-#include "net/stock_code_index.h"
+#include "net/logic/framing.h"
+#include "net/logic/stock_code_index.h"
 #include "net/wire_records.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/loopback_server.h"

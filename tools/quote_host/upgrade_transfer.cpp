@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/quote_host/quote_host.h"
-#include "upgrade/upgrade_rules.h"
+#include "upgrade/logic/upgrade_rules.h"
 
 namespace quotehost {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "net/framing.h"
+#include "net/logic/framing.h"
 #include "net/user_client.h"
 
 namespace userstation {

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "base/date_time.h"
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/caches.h"
 #include "core/host_clock.h"
 #include "core/market_session.h"
 #include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "settings/user_settings.h"
 #include "units/intraday/zst_unit.h"
 #include "units/unit_messages.h"

@@ -15,8 +15,8 @@
 #include "core/prices.h"
 #include "core/shell_host.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
-#include "net/request_id.h"
+#include "net/logic/host_codec.h"
+#include "net/logic/request_id.h"
 #include "res/units_res.h"
 #include "settings/user_settings.h"
 

@@ -14,12 +14,12 @@
 
 #include "core/sessions.h"
 #include "framework/dialog.h"
-#include "net/answer_sinks.h"
+#include "net/logic/answer_sinks.h"
 #include "net/window_ids.h"
 #include "net/wire_records.h"
 #include "ui/pie_chart.h"
-#include "units/intraday/zst_interval.h"
-#include "units/intraday/zst_model.h"
+#include "units/intraday/logic/zst_interval.h"
+#include "units/intraday/logic/zst_model.h"
 
 class CHostCodec;
 class CMarketSession;

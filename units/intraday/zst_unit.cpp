@@ -10,7 +10,7 @@
 #include "core/shell_host.h"
 #include "net/host_answer.h"
 #include "libs/Infodesk/infodesk.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "units/intraday/zst_stat_dlg.h"
 #include "units/unit_messages.h"
 

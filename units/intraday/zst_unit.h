@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/ext_market.h"
-#include "net/request_id.h"
-#include "units/intraday/zst_interval.h"
-#include "units/intraday/zst_model.h"
-#include "units/intraday/zst_rules.h"
+#include "net/logic/request_id.h"
+#include "units/intraday/logic/zst_interval.h"
+#include "units/intraday/logic/zst_model.h"
+#include "units/intraday/logic/zst_rules.h"
 #include "units/unit_base.h"
 
 class CDC;

@@ -7,7 +7,7 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
-#include "units/kline/fxt_chart.h"
+#include "units/kline/logic/fxt_chart.h"
 
 namespace units {
 

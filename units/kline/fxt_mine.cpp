@@ -10,7 +10,7 @@
 #include "core/market_helpers.h"
 #include "libs/Infodesk/infodesk.h"
 #include "settings/user_settings.h"
-#include "units/kline/fxt_mine_rules.h"
+#include "units/kline/logic/fxt_mine_rules.h"
 
 namespace units {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "units/kline/fxt_texts.h"
+#include "units/kline/logic/fxt_texts.h"
 
 namespace units {
 

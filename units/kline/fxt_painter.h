@@ -15,8 +15,8 @@
 
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
-#include "units/kline/fxt_chart.h"
-#include "units/kline/fxt_paint_rules.h"
+#include "units/kline/logic/fxt_chart.h"
+#include "units/kline/logic/fxt_paint_rules.h"
 
 namespace units {
 

@@ -26,11 +26,11 @@
 #include "core/ext_market.h"
 #include "core/records.h"
 #include "libs/Infodesk/info_records.h"
-#include "units/kline/fxt_chart.h"
-#include "units/kline/fxt_hit_test.h"
-#include "units/kline/fxt_live_bar.h"
+#include "units/kline/logic/fxt_chart.h"
+#include "units/kline/logic/fxt_hit_test.h"
+#include "units/kline/logic/fxt_live_bar.h"
 #include "units/kline/fxt_painter.h"
-#include "units/kline/fxt_self_lines.h"
+#include "units/kline/logic/fxt_self_lines.h"
 #include "units/unit_base.h"
 
 class CShapedTabBar;

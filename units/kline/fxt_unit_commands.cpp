@@ -14,7 +14,7 @@
 #include "settings/user_settings.h"
 #include "units/kline/fxt_formula_dialogs.h"
 #include "units/kline/fxt_unit.h"
-#include "units/kline/fxt_zoom_rules.h"
+#include "units/kline/logic/fxt_zoom_rules.h"
 #include "units/unit_messages.h"
 
 namespace units {

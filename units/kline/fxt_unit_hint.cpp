@@ -10,8 +10,8 @@
 
 #include "core/market_session.h"
 #include "core/stock_table.h"
-#include "units/kline/fxt_hint_texts.h"
-#include "units/kline/fxt_texts.h"
+#include "units/kline/logic/fxt_hint_texts.h"
+#include "units/kline/logic/fxt_texts.h"
 #include "units/kline/fxt_unit.h"
 
 namespace units {

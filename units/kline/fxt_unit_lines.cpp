@@ -13,9 +13,9 @@
 #include "core/market_session.h"
 #include "ui/chart_draw.h"
 #include "ui/draw_tools.h"
-#include "units/kline/fxt_self_lines.h"
 #include "units/kline/fxt_note_text.h"
 #include "units/kline/fxt_unit.h"
+#include "units/kline/logic/fxt_self_lines.h"
 
 namespace units {
 

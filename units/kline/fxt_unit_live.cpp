@@ -9,7 +9,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "settings/user_settings.h"
-#include "units/kline/fxt_live_bar.h"
+#include "units/kline/logic/fxt_live_bar.h"
 
 namespace units {
 

@@ -14,11 +14,11 @@
 #include "core/market_session.h"
 #include "core/sessions.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "settings/user_settings.h"
-#include "units/kline/fxt_load_rules.h"
+#include "units/kline/logic/fxt_load_rules.h"
 #include "units/unit_messages.h"
 
 namespace units {

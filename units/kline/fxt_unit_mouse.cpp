@@ -12,7 +12,7 @@
 #include "core/market_session.h"
 #include "settings/user_settings.h"
 #include "ui/tip_link_progress.h"
-#include "units/kline/fxt_zoom_rules.h"
+#include "units/kline/logic/fxt_zoom_rules.h"
 #include "units/unit_messages.h"
 
 namespace units {

@@ -8,11 +8,11 @@
 
 #include "core/market_session.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "settings/user_settings.h"
 #include "ui/tip_link_progress.h"
-#include "units/kline/fxt_load_rules.h"
+#include "units/kline/logic/fxt_load_rules.h"
 #include "units/unit_messages.h"
 
 namespace units {

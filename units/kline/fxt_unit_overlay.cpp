@@ -13,7 +13,7 @@
 #include "core/stock_table.h"
 #include "settings/user_settings.h"
 #include "ui/select_stock_dlg.h"
-#include "units/intraday/zst_rules.h"
+#include "units/intraday/logic/zst_rules.h"
 #include "units/unit_messages.h"
 
 namespace units {

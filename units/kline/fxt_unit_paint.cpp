@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "units/unit_messages.h"
 

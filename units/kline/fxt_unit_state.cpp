@@ -14,8 +14,8 @@
 #include "core/stock_table.h"
 #include "core/message_box.h"
 #include "libs/ZCalc/calc_interface.h"
-#include "units/kline/fxt_load_rules.h"
-#include "units/kline/fxt_texts.h"
+#include "units/kline/logic/fxt_load_rules.h"
+#include "units/kline/logic/fxt_texts.h"
 #include "units/unit_messages.h"
 
 namespace units {

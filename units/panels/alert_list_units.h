@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "units/panels/alert_list_rules.h"
+#include "units/panels/logic/alert_list_rules.h"
 #include "units/panels/panel_unit.h"
 
 namespace units::panels {

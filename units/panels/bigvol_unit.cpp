@@ -10,7 +10,7 @@
 #include "core/prices.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
 #include "units/unit_host.h"

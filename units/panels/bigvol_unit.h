@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/caches.h"
-#include "units/panels/list_rules.h"
+#include "units/panels/logic/list_rules.h"
 #include "units/panels/panel_unit.h"
 
 namespace units::panels {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/dialog.h"
-#include "units/panels/cb_model.h"
+#include "units/panels/logic/cb_model.h"
 
 namespace units::panels {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "units/panels/cb_model.h"
+#include "units/panels/logic/cb_model.h"
 #include "units/panels/panel_unit.h"
 
 namespace units::panels {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "units/panels/book_rules.h"
+#include "units/panels/logic/book_rules.h"
 #include "units/panels/panel_unit.h"
 
 namespace units::panels {

@@ -2,7 +2,7 @@
 // volume, a bar against the largest one and the share bought actively, kept current from pushes.
 #pragma once
 
-#include "units/panels/list_rules.h"
+#include "units/panels/logic/list_rules.h"
 #include "units/panels/panel_unit.h"
 
 namespace units::panels {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "units/panels/list_rules.h"
+#include "units/panels/logic/list_rules.h"
 #include "units/panels/panel_unit.h"
 
 namespace units::panels {

@@ -9,10 +9,10 @@
 #include "core/sessions.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
-#include "net/host_codec.h"
-#include "net/request_id.h"
+#include "net/logic/host_codec.h"
+#include "net/logic/request_id.h"
 #include "units/panels/panel_inputs.h"
-#include "units/panels/panel_rows.h"
+#include "units/panels/logic/panel_rows.h"
 #include "units/unit_messages.h"
 
 namespace units::panels {

@@ -14,7 +14,7 @@
 #include "core/stock_table.h"
 #include "framework/gdi.h"
 #include "ui/draw_tools.h"
-#include "units/panels/panel_rows.h"
+#include "units/panels/logic/panel_rows.h"
 #include "units/panels/panel_unit.h"
 
 namespace units::panels {

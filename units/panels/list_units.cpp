@@ -1,6 +1,6 @@
 #include "units/panels/list_units.h"
 
-#include "units/layout_file.h"
+#include "units/logic/layout_file.h"
 #include "units/panels/alert_list_units.h"
 #include "units/panels/bigvol_unit.h"
 #include "units/panels/day_report_unit.h"

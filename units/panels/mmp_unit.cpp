@@ -9,7 +9,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "ui/draw_tools.h"
 #include "units/unit_messages.h"
 

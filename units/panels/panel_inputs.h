@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/records.h"
-#include "units/panels/panel_figures.h"
+#include "units/panels/logic/panel_figures.h"
 
 class CStockDataMgr;
 

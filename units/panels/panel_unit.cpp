@@ -7,7 +7,7 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "ui/draw_tools.h"
 #include "units/panels/cb_unit.h"
 #include "units/panels/his_k_unit.h"

@@ -10,9 +10,9 @@
 
 #include "core/capital_table.h"
 #include "core/ext_market.h"
-#include "units/panels/panel_figures.h"
-#include "units/panels/panel_options.h"
-#include "units/panels/panel_rows.h"
+#include "units/panels/logic/panel_figures.h"
+#include "units/panels/logic/panel_options.h"
+#include "units/panels/logic/panel_rows.h"
 #include "units/unit_base.h"
 
 class CDC;

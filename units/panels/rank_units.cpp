@@ -6,7 +6,7 @@
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "ui/draw_tools.h"
 #include "units/panels/deep_units.h"
 #include "units/unit_host.h"

@@ -11,9 +11,9 @@
 #include "core/message_box.h"
 #include "core/prices.h"
 #include "core/stock_table.h"
-#include "net/host_codec.h"
-#include "net/request_id.h"
-#include "units/panels/panel_figures.h"
+#include "net/logic/host_codec.h"
+#include "net/logic/request_id.h"
+#include "units/panels/logic/panel_figures.h"
 #include "units/unit_messages.h"
 
 namespace units::panels {

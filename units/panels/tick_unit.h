@@ -9,7 +9,7 @@
 
 #include "core/ext_market.h"
 #include "net/wire_records.h"
-#include "units/panels/list_rules.h"
+#include "units/panels/logic/list_rules.h"
 #include "units/panels/panel_unit.h"
 
 namespace units::panels {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/host_codec.h"
-#include "units/panels/zhsort_rules.h"
+#include "net/logic/host_codec.h"
+#include "units/panels/logic/zhsort_rules.h"
 
 class CDC;
 class CStockDataMgr;

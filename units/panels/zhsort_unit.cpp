@@ -11,7 +11,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
-#include "net/request_id.h"
+#include "net/logic/request_id.h"
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
 #include "units/unit_host.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "net/host_codec.h"
+#include "net/logic/host_codec.h"
 #include "units/panels/panel_unit.h"
 #include "units/panels/zhsort_boards.h"
-#include "units/panels/zhsort_rules.h"
+#include "units/panels/logic/zhsort_rules.h"
 
 namespace units::panels {
 

@@ -1,7 +1,0 @@
-#include "net/traffic_counters.h"
-
-TrafficCounters& TheTrafficCounters()
-{
-    static TrafficCounters counters;
-    return counters;
-}
