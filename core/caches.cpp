@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -179,6 +180,17 @@ std::string GetDayCachePath(const STOCKRECORD& stock, int market)
         name = prefix + code;
     }
     return UserFile(LiveState(), "cache\\") + name + "." + GetCacheExt(kPeriodDay);
+}
+
+std::vector<BARRECORD> PastDayBars(CStockDataMgr& stocks, const STOCKRECORD* stock, int market)
+{
+    const int batch = GetBarPageSize();
+    std::vector<BARRECORD> bars(static_cast<size_t>(batch + 50));
+    int count = ReadCacheBars(stock, market, bars.data(), batch + 50, kPeriodDay, 0);
+    if (count <= 0)
+        count = stocks.ReadLocalBars(stock, bars.data(), batch, kPeriodDay, 1);
+    bars.resize(static_cast<size_t>(std::clamp(count, 0, static_cast<int>(bars.size()))));
+    return bars;
 }
 
 int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int count, int period, int page)

@@ -11,6 +11,7 @@
 #include "core/logic/app_state.h"
 #include "core/records.h"
 
+class CStockDataMgr;
 
 // The user.ini [Other] settings of the caches (net condition, Day_WriteDisk, the N of the multi-day (9)
 // and multi-minute (8) periods) are members of the run's state, core/logic/app_state.h.
@@ -31,6 +32,9 @@ int GetBarPageSize();
 // "" when the code is no plain file name.
 std::string GetDayCachePath(const STOCKRECORD& stock, int market);
 int ReadCacheBars(const STOCKRECORD* stock, int market, BARRECORD* out, int count, int period, int page);
+// A page of the stock's day bars for the past-day charts and their statistics: the host's cached page,
+// else the local day file's last GetBarPageSize() bars. Oldest first.
+std::vector<BARRECORD> PastDayBars(CStockDataMgr& stocks, const STOCKRECORD* stock, int market);
 // Stores a page of the host's day bars. With Day_WriteDisk on, toDayFile (when given) receives the
 // bars that belong in the stock's local day file: prices scaled to integers, today's bar left out
 // (SaveCachedDayPage of core/bar_files.h merges them).

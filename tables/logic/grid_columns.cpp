@@ -9,8 +9,6 @@
 
 namespace {
 
-bool Present(float price) { return price > 0.0001f; }
-
 void Trim(char* text)
 {
     size_t start = 0;
@@ -127,12 +125,12 @@ using CellFunction = void (*)(const CellInput&, CellWriter&);
 // --- Shared pieces of the formulas ---
 
 // The last price, or before the first trade the previous close.
-float LastOrPrevious(const QUOTERECORD& q) { return Present(q.last) ? q.last : q.prevClose; }
+float LastOrPrevious(const QUOTERECORD& q) { return quotefields::Present(q.last) ? q.last : q.prevClose; }
 
 // The price of the change columns: the last price, or in the opening auction the matched bid.
 float ChangePrice(const QUOTERECORD& q)
 {
-    if (!Present(q.last) && Present(q.bidPrice[0]) && std::fabs(q.bidPrice[0] - q.askPrice[0]) < 0.0001f)
+    if (!quotefields::Present(q.last) && quotefields::Present(q.bidPrice[0]) && std::fabs(q.bidPrice[0] - q.askPrice[0]) < 0.0001f)
         return q.bidPrice[0];
     return q.last;
 }
@@ -145,7 +143,7 @@ void OptionalPrice(CellWriter& w, float v, float previous)
 {
     w.value = v;
     w.Compared(v, previous);
-    if (Present(v))
+    if (quotefields::Present(v))
         w.Price(v);
 }
 
@@ -196,7 +194,7 @@ void LowCell(const CellInput& in, CellWriter& w) { OptionalPrice(w, in.q.low, in
 void LastCell(const CellInput& in, CellWriter& w)
 {
     w.Price(in.q.last);
-    if (Present(in.q.last))
+    if (quotefields::Present(in.q.last))
         w.Compared(in.q.last, in.q.prevClose);
 }
 
@@ -263,13 +261,13 @@ void ChangeCell(const CellInput& in, CellWriter& w)
     const float previous = in.q.prevClose;
     w.value = p;
     w.Compared(p - previous, 0);
-    if (Present(p))
+    if (quotefields::Present(p))
         w.Price(p - previous);
 }
 
 void TradeChangeCell(const CellInput& in, CellWriter& w)
 {
-    const float v = Present(in.q.last) ? quotefields::LastTradeChange(in.q) : 0.0f;
+    const float v = quotefields::Present(in.q.last) ? quotefields::LastTradeChange(in.q) : 0.0f;
     w.Price(v);
     w.Compared(v, 0);
 }
@@ -278,7 +276,7 @@ void ChangePercentCell(const CellInput& in, CellWriter& w)
 {
     const float previous = in.q.prevClose;
     const float p = ChangePrice(in.q);
-    if (!Present(previous) || !Present(p))
+    if (!quotefields::Present(previous) || !quotefields::Present(p))
         return;
     w.value = (p - previous) / previous * 100.0f;
     w.Number(w.value, 2);
@@ -289,9 +287,9 @@ void RangeCell(const CellInput& in, CellWriter& w)
 {
     const QUOTERECORD& q = in.q;
     w.Colour(CS_TEXT);
-    if (!Present(q.prevClose) || !Present(q.last))
+    if (!quotefields::Present(q.prevClose) || !quotefields::Present(q.last))
         return;
-    const float range = Present(q.high) && Present(q.low) ? q.high - q.low : 0.0f;
+    const float range = quotefields::Present(q.high) && quotefields::Present(q.low) ? q.high - q.low : 0.0f;
     w.value = range / q.prevClose * 100.0f;
     w.Format("%5.2f", w.value);
 }
@@ -316,7 +314,7 @@ void PriceEarningsCell(const CellInput& in, CellWriter& w)
         return;
     }
     const float shares = TotalShares(s);
-    if (shares > 1 && s.ZBNB != 0 && (Present(in.q.last) || Present(in.q.prevClose))) {
+    if (shares > 1 && s.ZBNB != 0 && (quotefields::Present(in.q.last) || quotefields::Present(in.q.prevClose))) {
         const float earnings = s.base[BF_JLY] * 12.0f / s.ZBNB / shares;
         if (earnings > 0.0001f) {
             w.value = LastOrPrevious(in.q) / earnings;
@@ -465,9 +463,9 @@ void StrengthCell(const CellInput& in, CellWriter& w)
 {
     const QUOTERECORD& q = in.q;
     w.Colour(CS_TEXT);
-    if (!Present(q.prevClose))
+    if (!quotefields::Present(q.prevClose))
         return;
-    const float change = Present(q.last) ? q.last - q.prevClose : 0.0f;
+    const float change = quotefields::Present(q.last) ? q.last - q.prevClose : 0.0f;
     const float index = in.s.market == 0 ? in.context.indexChangeSZ : in.context.indexChangeSH;
     w.value = (change / q.prevClose - index) * 100.0f;
     w.Format("%6.2f", w.value);
@@ -479,7 +477,7 @@ void RiseSpeedCell(const CellInput& in, CellWriter& w)
     const float v = in.context.quoteHostOnline ? quotefields::RiseSpeed(in.s) : kNoValue;
     w.value = v;
     w.Compared(v, 0);
-    if (std::fabs(v - kNoValue) > 0.0001f && Present(in.q.last))
+    if (std::fabs(v - kNoValue) > 0.0001f && quotefields::Present(in.q.last))
         w.Format("%14.2f", v);
 }
 
@@ -528,8 +526,8 @@ void PriceToBookCell(const CellInput& in, CellWriter& w)
     const float shares = TotalShares(s);
     const float assets = NetAssets(s);
     const float perShare = shares > 1 && std::fabs(assets) > 0.0001f ? assets / shares : s.base[BF_TZMGJZ];
-    const float price = Present(q.last) ? q.last : Present(q.prevClose) ? q.prevClose : s.prevClose;
-    FinanceFigure(w, perShare > 0.0001f && Present(price) ? price / perShare : 0.0f);
+    const float price = quotefields::Present(q.last) ? q.last : quotefields::Present(q.prevClose) ? q.prevClose : s.prevClose;
+    FinanceFigure(w, perShare > 0.0001f && quotefields::Present(price) ? price / perShare : 0.0f);
 }
 
 void ReturnOnEquityCell(const CellInput& in, CellWriter& w)

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool Present(float v) { return v > 0.0001f; }
-
 bool NoValueForIndex(int id)
 {
     return id == 11 || (id >= 17 && id <= 44) || (id >= 47 && id <= 49) || (id >= 81 && id <= 86);
@@ -53,11 +51,11 @@ float GetSortValue(int id, int stockIndex, const STOCKRECORD* stock, const QUOTE
         float p = 0;
         if (q.last >= 0.0001f)
             p = q.last;
-        else if (Present(q.bidPrice[0]) && std::fabs(q.bidPrice[0] - q.askPrice[0]) < 0.0001f)
+        else if (quotefields::Present(q.bidPrice[0]) && std::fabs(q.bidPrice[0] - q.askPrice[0]) < 0.0001f)
             p = q.bidPrice[0];
         if (id == 12)
             return p > 0 ? p - P : 0.0f;
-        if (!Present(P))
+        if (!quotefields::Present(P))
             return kNoValue;
         return p > 0 ? (p - P) / P * 100.0f : 0.0f;
     }

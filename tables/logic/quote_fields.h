@@ -11,6 +11,9 @@
 
 namespace quotefields {
 
+// A price the host filled in: zero (and the float noise about it) stands for none.
+inline bool Present(float price) { return price > 0.0001f; }
+
 // --- QUOTERECORD ---
 inline int32_t CurrentVolume(const QUOTERECORD& q) { return q.value36; }     // the last trade's volume
 inline int32_t InnerVolume(const QUOTERECORD& q) { return q.value44; }       // sell-side volume

@@ -23,7 +23,6 @@ using namespace intraday;
 
 namespace {
 
-constexpr int kDayPeriod = 4;
 
 }  // namespace
 
@@ -275,11 +274,8 @@ void CZstUnit::LoadToday(bool parse, bool send, const HostAnswer* answer) {
 // The past days of the multi-day chart, newest in slot N-1: from the past-day cache, or asked of the host.
 void CZstUnit::LoadDaySlots(bool send) {
     Arrays& d = *m_data;
-    const int batch = GetBarPageSize();
-    std::vector<BARRECORD> bars(static_cast<size_t>(batch + 50));
-    int count = ReadCacheBars(record, market, bars.data(), batch + 50, kDayPeriod, 0);
-    if (count <= 0) count = host->Session().StockData().ReadLocalBars(record, bars.data(), batch, kDayPeriod, 1);
-    count = std::clamp(count, 0, static_cast<int>(bars.size()));
+    const std::vector<BARRECORD> bars = PastDayBars(host->Session().StockData(), record, market);
+    const int count = static_cast<int>(bars.size());
     int dates[kMaxDays] = {};
     SlotDates(bars.data(), count, GetTodayDate(), m_days, dates);
     CHostCodec* codec = Codec();

@@ -31,7 +31,6 @@ CZstStatDlg* TheOpenDialog = nullptr;
 // Answer purposes of the dialog's requests.
 constexpr uint16_t kPastTicks = 163, kTodayTicks = 164;
 constexpr int kParseRoom = 190;
-constexpr int kDayPeriod = 4;
 constexpr int kMinThreshold = 10;
 
 // The statistics controls of tab 0 (edits and their labels), hidden on the other tabs.
@@ -125,11 +124,8 @@ void CZstStatDlg::OnCancel() {
 int CZstStatDlg::SlotDateFor(int slot) const {
     if (slot == 0) return m_in.date;
     const STOCKRECORD* r = Record();
-    const int batch = GetBarPageSize();
-    std::vector<BARRECORD> bars(static_cast<size_t>(batch + 50));
-    int count = ReadCacheBars(r, GetStockMarket(r), bars.data(), batch + 50, kDayPeriod, 0);
-    if (count <= 0) count = m_in.session.StockData().ReadLocalBars(r, bars.data(), batch, kDayPeriod, 1);
-    count = std::clamp(count, 0, static_cast<int>(bars.size()));
+    const std::vector<BARRECORD> bars = PastDayBars(m_in.session.StockData(), r, GetStockMarket(r));
+    const int count = static_cast<int>(bars.size());
     int date = m_in.date;
     for (int k = 0; k < slot; ++k) date = PrevBarDate(bars.data(), count, date);
     return date;
