@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kNewsViewCaption = "公告消息";
 constexpr const char* kNewsResultsRow = "检索结果";
-constexpr const char* kNewsMemoFile = "Zazuvodi.Txt";
 constexpr UINT kNewsCmdSelectAll = 32959;
 constexpr UINT kNewsCmdCopy = 32960;
 constexpr UINT kNewsCmdMemo = 32961;
@@ -385,14 +384,7 @@ void CNewsView::OnMemo()
     const CString selected = m_text.GetSelText();
     if (selected.IsEmpty())
         return;
-    std::FILE* memo = std::fopen((m_host.UserFolder() + kNewsMemoFile).c_str(), "ab");
-    if (!memo)
-        return;
-    std::string block(71, '*');
-    block += "\r\n\r\n\r\n";
-    std::fwrite(block.data(), 1, block.size(), memo);
-    std::fwrite(static_cast<const char*>(selected), 1, static_cast<size_t>(selected.GetLength()), memo);
-    std::fclose(memo);
+    AppendToMemo(m_host.UserFolder(), std::string(static_cast<const char*>(selected), static_cast<size_t>(selected.GetLength())));
 }
 
 void CNewsView::OnFullWindow()

@@ -15,7 +15,6 @@ constexpr const char* kTxtChooseStockHint =
     "请用键盘精灵选择你要查看资料的股票.按TAB键或点击右键切换其它类型的个股资料.";
 constexpr const char* kTxtNoContentHint = "暂无内容，请按TAB键或点击右键切换";
 constexpr const char* kTxtViewCaption = "个股资料";
-constexpr const char* kTxtMemoFile = "Zazuvodi.Txt";
 
 constexpr UINT kTxtCmdSelectAll = 32959;
 constexpr UINT kTxtCmdCopy = 32960;
@@ -681,14 +680,7 @@ void CTxtView::OnMemo()
     const CString selected = m_text.GetSelText();
     if (selected.IsEmpty())
         return;
-    std::FILE* memo = std::fopen((m_host.UserFolder() + kTxtMemoFile).c_str(), "ab");
-    if (!memo)
-        return;
-    std::string block(71, '*');
-    block += "\r\n\r\n\r\n";
-    std::fwrite(block.data(), 1, block.size(), memo);
-    std::fwrite(static_cast<const char*>(selected), 1, static_cast<size_t>(selected.GetLength()), memo);
-    std::fclose(memo);
+    AppendToMemo(m_host.UserFolder(), std::string(static_cast<const char*>(selected), static_cast<size_t>(selected.GetLength())));
 }
 
 void CTxtView::OnSearch()

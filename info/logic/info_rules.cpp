@@ -360,4 +360,14 @@ CjzxRoute RouteCjzxPage(long code)
     return {};
 }
 
+bool AppendToMemo(const std::string& userFolder, const std::string& selected)
+{
+    std::FILE* memo = std::fopen((userFolder + kMemoFile).c_str(), "ab");
+    if (!memo)
+        return false;
+    const std::string block = std::string(71, '*') + "\r\n\r\n\r\n" + selected;
+    const bool written = std::fwrite(block.data(), 1, block.size(), memo) == block.size();
+    return std::fclose(memo) == 0 && written;
+}
+
 }  // namespace info

@@ -163,4 +163,11 @@ constexpr long kCjzxSlotBase = 100000000;
 constexpr int kCjzxSlots = 350;
 CjzxRoute RouteCjzxPage(long code);
 
+// ---- the memo (摘录) ----
+
+// The text views' selections go to "Zazuvodi.Txt" in the user's folder, each after a line of 71 stars and
+// three line ends. False when the file could not be written.
+constexpr const char* kMemoFile = "Zazuvodi.Txt";
+bool AppendToMemo(const std::string& userFolder, const std::string& selected);
+
 }  // namespace info
