@@ -4,218 +4,250 @@
 #include <cstring>
 #include <string>
 
+// Exported by gdi32 without a declaration in the headers.
+extern "C" DWORD WINAPI GdiGetCodePage(HDC dc);
+
 namespace {
 
-// A 32-bit top-down DIB section selected into a context of its own.
-class Pixels32 {
-public:
-    explicit Pixels32(HDC like) : dc(CreateCompatibleDC(like)) {}
-    ~Pixels32()
-    {
-        if (bitmap) {
-            SelectObject(dc, old);
-            DeleteObject(bitmap);
-        }
-        if (dc)
-            DeleteDC(dc);
-    }
-    Pixels32(const Pixels32&) = delete;
-    Pixels32& operator=(const Pixels32&) = delete;
-
-    bool Make(int w, int h)
-    {
-        if (!dc || w <= 0 || h <= 0)
-            return false;
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* memory = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-        if (!bitmap)
-            return false;
-        old = SelectObject(dc, bitmap);
-        bits = static_cast<uint32_t*>(memory);
-        width = w;
-        return true;
-    }
-    uint32_t At(int x, int y) const { return bits[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
-
-    HDC dc;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    uint32_t* bits = nullptr;
-    int width = 0;
-};
+HBITMAP MakeDib(HDC dc, int width, int height, uint32_t** bits)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* memory = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    *bits = static_cast<uint32_t*>(memory);
+    return bitmap;
+}
 
 }  // namespace
+
+GlyphAtlas::~GlyphAtlas()
+{
+    Free();
+}
+
+void GlyphAtlas::Free()
+{
+    if (m_dc) {
+        SelectObject(m_dc, m_oldFont);
+        if (m_oldBitmap)
+            SelectObject(m_dc, m_oldBitmap);
+        DeleteDC(m_dc);
+    }
+    if (m_bitmap)
+        DeleteObject(m_bitmap);
+    if (m_font)
+        DeleteObject(m_font);
+    if (m_brush)
+        DeleteObject(m_brush);
+    m_dc = nullptr;
+    m_bitmap = nullptr;
+    m_oldBitmap = nullptr;
+    m_font = nullptr;
+    m_oldFont = nullptr;
+    m_brush = nullptr;
+    m_scratch = nullptr;
+    m_usable = false;
+    for (Glyph& g : m_ascii)
+        g = Glyph();
+    m_wide.clear();
+    m_pixels.clear();
+}
 
 bool GlyphAtlas::Keeps(char c) const
 {
     const unsigned char u = static_cast<unsigned char>(c);
-    return m_usable && u >= kFirst && u <= kLast && m_glyphs[u - kFirst].at >= 0;
+    return m_usable && u >= kFirst && u <= kLast && m_ascii[u - kFirst].at >= 0;
 }
 
 int GlyphAtlas::KeptCount() const
 {
     int n = 0;
-    for (const Glyph& g : m_glyphs)
+    for (const Glyph& g : m_ascii)
         n += m_usable && g.at >= 0;
     return n;
 }
 
 bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF background)
 {
-    m_usable = false;
-    m_pixels.clear();
-    for (Glyph& g : m_glyphs)
-        g = Glyph();
-    constexpr int kCount = kLast - kFirst + 1;
-
-    Pixels32 picture(like);
-    if (!picture.dc)
+    Free();
+    LOGFONTW logFont = {};
+    if (!font || !GetObjectW(font, sizeof logFont, &logFont))
         return false;
-    HGDIOBJ oldFont = SelectObject(picture.dc, font);
+    // A font of its own: the one given may be deleted and made again while the atlas lives.
+    m_font = CreateFontIndirectW(&logFont);
+    m_dc = CreateCompatibleDC(like);
+    if (!m_font || !m_dc)
+        return false;
+    m_oldFont = SelectObject(m_dc, m_font);
     TEXTMETRICW tm = {};
-    GetTextMetricsW(picture.dc, &tm);
-    ABC abc[kCount] = {};
-    const bool haveAbc = GetCharABCWidthsW(picture.dc, kFirst, kLast, abc) != FALSE;
-    int advances[kCount] = {};
-    bool candidate[kCount] = {};
-    for (int k = 0; k < kCount; ++k) {
-        const wchar_t c = static_cast<wchar_t>(kFirst + k);
-        SIZE size = {};
-        if (!GetTextExtentPoint32W(picture.dc, &c, 1, &size) || size.cx <= 0 || size.cx > 0x7FFF)
-            continue;
-        advances[k] = size.cx;
-        // Without ABC widths (a raster font) the pixels alone tell whether a character stays in its cell.
-        candidate[k] = !haveAbc || (abc[k].abcA >= 0 && abc[k].abcC >= 0 &&
-                                    abc[k].abcA + static_cast<int>(abc[k].abcB) + abc[k].abcC == size.cx);
-    }
+    GetTextMetricsW(m_dc, &tm);
     m_height = tm.tmHeight;
-    // Room around each cell where a character drawing out of it would show.
-    const int padX = tm.tmMaxCharWidth + 2;
-    const int padY = tm.tmHeight / 2 + 2;
-    const int band = m_height + 2 * padY;
-    int slotsWidth = 0, advancesWidth = 0;
-    for (int k = 0; k < kCount; ++k)
-        if (candidate[k]) {
-            slotsWidth += advances[k] + 2 * padX;
-            advancesWidth += advances[k];
-        }
-    constexpr int kRepeats = 8;
-    const int pictureWidth = std::max(slotsWidth, (1 + kRepeats) * advancesWidth + 2 * padX);
-    if (m_height <= 0 || slotsWidth == 0 || !picture.Make(pictureWidth, 2 * band)) {
-        SelectObject(picture.dc, oldFont);
+    m_widest = tm.tmMaxCharWidth;
+    if (m_height <= 0 || m_widest <= 0)
         return false;
-    }
-
-    // Every character alone in the first band, then the kept ones in one text in the second.
-    RECT all = {0, 0, pictureWidth, 2 * band};
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(picture.dc, &all, brush);
-    DeleteObject(brush);
-    SetBkMode(picture.dc, TRANSPARENT);
-    SetTextColor(picture.dc, colour);
-    SetTextAlign(picture.dc, TA_LEFT | TA_TOP);
-    int slot = 0;
-    for (int k = 0; k < kCount; ++k)
-        if (candidate[k]) {
-            const wchar_t c = static_cast<wchar_t>(kFirst + k);
-            TextOutW(picture.dc, slot + padX, padY, &c, 1);
-            m_glyphs[k].at = slot + padX;
-            m_glyphs[k].advance = advances[k];
-            slot += advances[k] + 2 * padX;
-        }
-    GdiFlush();
-    m_background = picture.At(0, 0);
-    // The kept cells side by side, with nothing between them.
-    std::wstring kept;
-    std::vector<int> drawnAt;
-    m_stride = 0;
-    for (int k = 0; k < kCount; ++k) {
-        Glyph& g = m_glyphs[k];
-        if (g.at < 0)
-            continue;
-        bool inside = true;
-        for (int y = 0; y < band && inside; ++y)
-            for (int x = g.at - padX; x < g.at + g.advance + padX && inside; ++x)
-                if ((y < padY || y >= padY + m_height || x < g.at || x >= g.at + g.advance) &&
-                    picture.At(x, y) != m_background)
-                    inside = false;
-        if (!inside) {
-            g = Glyph();
-            continue;
-        }
-        kept.push_back(static_cast<wchar_t>(kFirst + k));
-        drawnAt.push_back(g.at);
-        g.at = m_stride;
-        m_stride += g.advance;
-    }
-    if (kept.empty()) {
-        SelectObject(picture.dc, oldFont);
+    // Room around a cell where a character drawing out of it would show, and for the repeated character.
+    m_padX = m_widest + 2;
+    m_padY = m_height / 2 + 2;
+    m_scratchWidth = 2 * m_padX + kRepeats * m_widest;
+    m_bitmap = MakeDib(m_dc, m_scratchWidth, 2 * (m_height + 2 * m_padY), &m_scratch);
+    if (!m_bitmap)
         return false;
-    }
-    m_pixels.resize(static_cast<size_t>(m_height) * static_cast<size_t>(m_stride));
-    for (int y = 0; y < m_height; ++y)
-        for (size_t k = 0; k < kept.size(); ++k) {
-            const Glyph& g = m_glyphs[kept[k] - kFirst];
-            std::memcpy(&m_pixels[static_cast<size_t>(y) * m_stride + g.at],
-                        picture.bits + static_cast<size_t>(y + padY) * pictureWidth + drawnAt[k],
-                        static_cast<size_t>(g.advance) * sizeof(uint32_t));
-        }
-
-    // The kept characters in one text, then each of them repeated, must be their cells side by side and
-    // nothing more: a font whose characters advance by fractions of a pixel, summed along the text, fails.
-    std::wstring text = kept;
-    for (wchar_t c : kept)
-        text.append(kRepeats, c);
-    TextOutW(picture.dc, padX, band + padY, text.data(), static_cast<int>(text.size()));
+    m_oldBitmap = SelectObject(m_dc, m_bitmap);
+    m_brush = CreateSolidBrush(background);
+    SetBkMode(m_dc, TRANSPARENT);
+    SetTextColor(m_dc, colour);
+    SetTextAlign(m_dc, TA_LEFT | TA_TOP);
+    m_codePage = GdiGetCodePage(m_dc);   // what TextOutA converts the bytes with in this font
+    for (int b = 0x80; b < 0x100; ++b)
+        m_lead[b] = IsDBCSLeadByteEx(m_codePage, static_cast<BYTE>(b)) != FALSE;
+    const RECT corner = {0, 0, 1, 1};
+    FillRect(m_dc, &corner, m_brush);
     GdiFlush();
-    SelectObject(picture.dc, oldFont);
-    const std::string bytes(text.begin(), text.end());
+    m_background = m_scratch[0];
+
+    std::string kept;
+    for (int c = kFirst; c <= kLast; ++c) {
+        const char ch = static_cast<char>(c);
+        m_ascii[c - kFirst] = Add(&ch, 1);
+        if (m_ascii[c - kFirst].at >= 0)
+            kept.push_back(ch);
+    }
+    if (kept.empty())
+        return false;
+
+    // The kept characters in one text must be their cells side by side, and nothing more.
     int textWidth = 0;
-    for (wchar_t c : text)
-        textWidth += m_glyphs[c - kFirst].advance;
-    std::vector<uint32_t> composed(static_cast<size_t>(pictureWidth) * static_cast<size_t>(band), m_background);
-    const RECT cells = {padX, padY, padX + textWidth, padY + m_height};
-    CopyCells(composed.data(), pictureWidth, cells, padX, padY, bytes.data(), static_cast<int>(bytes.size()));
-    m_usable = std::memcmp(composed.data(), picture.bits + static_cast<size_t>(band) * pictureWidth,
-                           composed.size() * sizeof(uint32_t)) == 0;
+    for (int k = 0; k < static_cast<int>(kept.size()); ++k) {
+        m_found[k] = &m_ascii[static_cast<unsigned char>(kept[k]) - kFirst];
+        textWidth += m_found[k]->advance;
+    }
+    const int width = textWidth + 2 * m_padX;
+    const int band = m_height + 2 * m_padY;
+    uint32_t* drawn = nullptr;
+    HBITMAP line = MakeDib(m_dc, width, band, &drawn);
+    if (!line)
+        return false;
+    SelectObject(m_dc, line);
+    const RECT all = {0, 0, width, band};
+    FillRect(m_dc, &all, m_brush);
+    TextOutA(m_dc, m_padX, m_padY, kept.data(), static_cast<int>(kept.size()));
+    GdiFlush();
+    std::vector<uint32_t> composed(static_cast<size_t>(width) * static_cast<size_t>(band), m_background);
+    const RECT cells = {m_padX, m_padY, m_padX + textWidth, m_padY + m_height};
+    CopyCells(composed.data(), width, cells, m_padX, m_padY, m_found, static_cast<int>(kept.size()));
+    m_usable = std::memcmp(composed.data(), drawn, composed.size() * sizeof(uint32_t)) == 0;
+    SelectObject(m_dc, m_bitmap);
+    DeleteObject(line);
     return m_usable;
 }
 
-bool GlyphAtlas::Measure(int x, UINT align, const char* text, int length, int* left, int* width) const
+GlyphAtlas::Glyph GlyphAtlas::Add(const char* bytes, int n)
 {
-    if (!m_usable || (align != (TA_LEFT | TA_TOP) && align != (TA_RIGHT | TA_TOP) && align != (TA_CENTER | TA_TOP)))
-        return false;
-    int w = 0;
-    for (int k = 0; k < length; ++k) {
-        const unsigned char u = static_cast<unsigned char>(text[k]);
-        if (u < kFirst || u > kLast || m_glyphs[u - kFirst].at < 0)
-            return false;
-        w += m_glyphs[u - kFirst].advance;
+    Glyph glyph;
+    SIZE size = {};
+    if (!GetTextExtentPoint32A(m_dc, bytes, n, &size) || size.cx <= 0 || size.cx > m_widest)
+        return glyph;
+    wchar_t wide[2] = {};
+    if (MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, bytes, n, wide, 2) != 1)
+        return glyph;
+    ABC abc = {};
+    if (GetCharABCWidthsW(m_dc, wide[0], wide[0], &abc) &&
+        (abc.abcA < 0 || abc.abcC < 0 || abc.abcA + static_cast<int>(abc.abcB) + abc.abcC != size.cx))
+        return glyph;
+    // Without ABC widths (a raster font) the pixels alone tell.
+    const int advance = size.cx;
+    const int band = m_height + 2 * m_padY;
+    const int used = 2 * m_padX + kRepeats * advance;
+    const RECT area = {0, 0, used, 2 * band};
+    FillRect(m_dc, &area, m_brush);
+    // The character alone in the first band, repeated in one text in the second.
+    TextOutA(m_dc, m_padX, m_padY, bytes, n);
+    char repeated[2 * kRepeats];
+    for (int r = 0; r < kRepeats; ++r)
+        std::memcpy(repeated + r * n, bytes, static_cast<size_t>(n));
+    TextOutA(m_dc, m_padX, band + m_padY, repeated, n * kRepeats);
+    GdiFlush();
+    const auto pixel = [&](int x, int y) { return m_scratch[static_cast<size_t>(y) * m_scratchWidth + x]; };
+    for (int y = 0; y < band; ++y) {
+        const bool cellRow = y >= m_padY && y < m_padY + m_height;
+        for (int x = 0; x < used; ++x) {
+            const bool inCell = cellRow && x >= m_padX && x < m_padX + advance;
+            if (!inCell && pixel(x, y) != m_background)
+                return glyph;
+            const bool inRepeats = cellRow && x >= m_padX && x < m_padX + kRepeats * advance;
+            const uint32_t expected = inRepeats ? pixel(m_padX + (x - m_padX) % advance, y) : m_background;
+            if (pixel(x, band + y) != expected)
+                return glyph;
+        }
     }
-    *width = w;
-    *left = align == (TA_CENTER | TA_TOP) ? x - w / 2 : align == (TA_RIGHT | TA_TOP) ? x - w : x;
+    glyph.at = static_cast<int>(m_pixels.size());
+    glyph.advance = advance;
+    for (int y = m_padY; y < m_padY + m_height; ++y) {
+        const uint32_t* row = m_scratch + static_cast<size_t>(y) * m_scratchWidth + m_padX;
+        m_pixels.insert(m_pixels.end(), row, row + advance);
+    }
+    return glyph;
+}
+
+const GlyphAtlas::Glyph* GlyphAtlas::Find(const char* text, int length, int k, int* n)
+{
+    const unsigned char b = static_cast<unsigned char>(text[k]);
+    if (b >= kFirst && b <= kLast) {
+        *n = 1;
+        return m_ascii[b - kFirst].at >= 0 ? &m_ascii[b - kFirst] : nullptr;
+    }
+    if (!m_lead[b] || k + 1 >= length)
+        return nullptr;
+    *n = 2;
+    const uint16_t key = static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(text[k + 1]));
+    auto it = m_wide.find(key);
+    if (it == m_wide.end()) {
+        if (m_wide.size() >= kMostWide)
+            return nullptr;
+        it = m_wide.emplace(key, Add(text + k, 2)).first;
+    }
+    return it->second.at >= 0 ? &it->second : nullptr;
+}
+
+bool GlyphAtlas::MayHold(const char* text, int length) const
+{
+    if (!m_usable)
+        return false;
+    for (int k = 0; k < length; ++k) {
+        const unsigned char b = static_cast<unsigned char>(text[k]);
+        if (b >= kFirst && b <= kLast) {
+            if (m_ascii[b - kFirst].at < 0)
+                return false;
+            continue;
+        }
+        if (!m_lead[b] || k + 1 >= length)
+            return false;
+        const auto it = m_wide.find(static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(text[k + 1])));
+        if (it != m_wide.end() && it->second.at < 0)
+            return false;
+        ++k;
+    }
     return true;
 }
 
-void GlyphAtlas::CopyCells(uint32_t* bits, int width, const RECT& part, int left, int top, const char* text,
-                           int length) const
+void GlyphAtlas::CopyCells(uint32_t* bits, int width, const RECT& part, int left, int top,
+                           const Glyph* const* glyphs, int count) const
 {
     int pen = left;
-    for (int k = 0; k < length && pen < part.right; ++k) {
-        const Glyph& g = m_glyphs[static_cast<unsigned char>(text[k]) - kFirst];
+    for (int k = 0; k < count && pen < part.right; ++k) {
+        const Glyph& g = *glyphs[k];
         const int from = std::max<int>(pen, part.left);
-        const int count = std::min<int>(pen + g.advance, part.right) - from;
-        if (count > 0) {
-            const uint32_t* source = m_pixels.data() + static_cast<size_t>(part.top - top) * m_stride + g.at + (from - pen);
+        const int n = std::min<int>(pen + g.advance, part.right) - from;
+        if (n > 0) {
+            const uint32_t* source = m_pixels.data() + g.at + (part.top - top) * g.advance + (from - pen);
             uint32_t* to = bits + static_cast<size_t>(part.top) * static_cast<size_t>(width) + from;
-            for (LONG row = part.top; row < part.bottom; ++row, source += m_stride, to += width)
-                for (int i = 0; i < count; ++i)
+            for (LONG row = part.top; row < part.bottom; ++row, source += g.advance, to += width)
+                for (int i = 0; i < n; ++i)
                     to[i] = source[i];
         }
         pen += g.advance;
@@ -223,11 +255,22 @@ void GlyphAtlas::CopyCells(uint32_t* bits, int width, const RECT& part, int left
 }
 
 bool GlyphAtlas::Compose(uint32_t* bits, int width, int height, const RECT* clips, size_t clipCount, int x, int y,
-                         UINT align, const char* text, int length) const
+                         UINT align, const char* text, int length)
 {
-    int left = 0, textWidth = 0;
-    if (!bits || length < 0 || !Measure(x, align, text, length, &left, &textWidth))
+    if (!m_usable || !bits || length < 0 || length > kLongestText ||
+        (align != (TA_LEFT | TA_TOP) && align != (TA_RIGHT | TA_TOP) && align != (TA_CENTER | TA_TOP)))
         return false;
+    int count = 0, textWidth = 0;
+    for (int k = 0, n = 0; k < length; k += n) {
+        const Glyph* g = Find(text, length, k, &n);
+        if (!g)
+            return false;
+        m_found[count++] = g;
+        textWidth += g->advance;
+    }
+    const int left = align == (TA_CENTER | TA_TOP) ? x - textWidth / 2
+                     : align == (TA_RIGHT | TA_TOP) ? x - textWidth
+                                                    : x;
     const RECT whole = {0, 0, width, height};
     if (clipCount == 0) {
         clips = &whole;
@@ -241,12 +284,11 @@ bool GlyphAtlas::Compose(uint32_t* bits, int width, int height, const RECT* clip
         r->bottom = std::min({static_cast<LONG>(y + m_height), clip.bottom, static_cast<LONG>(height)});
         return r->left < r->right && r->top < r->bottom;
     };
-    const auto rowOf = [&](LONG row) { return bits + static_cast<size_t>(row) * static_cast<size_t>(width); };
     RECT r;
     for (size_t c = 0; c < clipCount; ++c)
         if (part(clips[c], &r))
             for (LONG row = r.top; row < r.bottom; ++row) {
-                const uint32_t* line = rowOf(row);
+                const uint32_t* line = bits + static_cast<size_t>(row) * static_cast<size_t>(width);
                 uint32_t other = 0;
                 for (LONG column = r.left; column < r.right; ++column)
                     other |= line[column] ^ m_background;
@@ -256,6 +298,6 @@ bool GlyphAtlas::Compose(uint32_t* bits, int width, int height, const RECT* clip
     // Parts that overlap get the same pixels twice.
     for (size_t c = 0; c < clipCount; ++c)
         if (part(clips[c], &r))
-            CopyCells(bits, width, r, left, y, text, length);
+            CopyCells(bits, width, r, left, y, m_found, count);
     return true;
 }

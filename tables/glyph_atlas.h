@@ -1,11 +1,13 @@
-// GlyphAtlas: the printable ASCII characters of one font as TextOut draws them, transparently, in one colour
-// on one solid background, kept as 32-bit pixels so that a text made of them is composed by copying.
+// GlyphAtlas: the characters of one font as TextOut draws them, transparently, in one colour on one solid
+// background, kept as 32-bit pixels so that a text made of them is composed by copying.
 //
-// A character is kept only when everything TextOut draws for it lies inside its cell (its advance wide, the
-// font's height tall, from the pen at the top) and its ABC widths have no overhang. A text of kept
-// characters drawn by TextOut on that background is then its characters' cells side by side, and the copy
-// is the same picture pixel for pixel. Build checks this on the font it is given: a text of every kept
-// character drawn by TextOut must equal its composition, or the atlas is not used at all.
+// A character is kept only when its ABC widths have no overhang, everything TextOut draws for it lies
+// inside its cell (its advance wide, the font's height tall, from the pen at the top), and the character
+// repeated in one text is its cells side by side (a character advancing by a fraction of a pixel is not).
+// A text of kept characters drawn by TextOut on that background is then its characters' cells side by side,
+// and the copy is the same picture pixel for pixel. Build keeps the printable ASCII characters and checks
+// the font: a text of all of them drawn by TextOut must equal its composition, or the atlas is not used at
+// all. The double-byte characters of the font's code page (Chinese) are tried when a text first has them.
 //
 // Drawing is transparent, so a text lying over anything else than the background (a line, a box, another
 // text) shows what is under it: Compose leaves such a text to TextOut.
@@ -14,6 +16,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class GlyphAtlas {
@@ -21,37 +24,65 @@ public:
     static constexpr unsigned char kFirst = 0x20;
     static constexpr unsigned char kLast = 0x7E;
 
-    // Draws the characters in font and colour on background in a 32-bit picture made like `like`.
-    // False when no character can be kept, or the check above fails; Compose then draws nothing.
+    GlyphAtlas() = default;
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Draws the ASCII characters in (a copy of) font and colour on background, with a context made like
+    // `like`. False when none can be kept or the check above fails; Compose then draws nothing.
     bool Build(HDC like, HFONT font, COLORREF colour, COLORREF background);
 
-    // Composes the text (bytes of the characters above) into the 32-bit top-down pixels `bits` of a width x
-    // height picture, where TextOut with the alignment would draw it at (x, y) (TA_LEFT, TA_RIGHT or
+    // Composes the text (bytes in the font's code page) into the 32-bit top-down pixels `bits` of a width x
+    // height picture, where TextOutA with the alignment would draw it at (x, y) (TA_LEFT, TA_RIGHT or
     // TA_CENTER, with TA_TOP), within the clip rectangles (within the picture when there are none). True when
     // it did; false, having drawn nothing, when a character is not kept, the alignment is another one, or the
     // picture under the text is not the background.
     bool Compose(uint32_t* bits, int width, int height, const RECT* clips, size_t clipCount, int x, int y,
-                 UINT align, const char* text, int length) const;
+                 UINT align, const char* text, int length);
+    // Whether Compose may take the text: no character in it is known not to be kept.
+    bool MayHold(const char* text, int length) const;
 
     bool Usable() const { return m_usable; }
     bool Keeps(char c) const;
+    // How many ASCII characters are kept.
     int KeptCount() const;
 
 private:
     struct Glyph {
-        int at = -1;            // the cell's first column in m_pixels, -1 when the character is not kept
+        int at = -1;            // its pixels in m_pixels (m_height rows of `advance`), -1 when not kept
         int advance = 0;
     };
-    // Where the text's cells start, and their width; false when a character is not kept.
-    bool Measure(int x, UINT align, const char* text, int length, int* left, int* width) const;
-    // Copies the part (within the picture) of the cells of a text whose first cell is at (left, top).
-    void CopyCells(uint32_t* bits, int width, const RECT& part, int left, int top, const char* text,
-                   int length) const;
+    static constexpr int kRepeats = 16;
+    static constexpr size_t kMostWide = 4096;
+    static constexpr int kLongestText = 256;
+
+    // Copies the part (within the picture) of the cells of the glyphs whose first cell is at (left, top).
+    void CopyCells(uint32_t* bits, int width, const RECT& part, int left, int top, const Glyph* const* glyphs,
+                   int count) const;
+    // Draws the character (1 or 2 bytes) and keeps it when it passes the checks above.
+    Glyph Add(const char* bytes, int n);
+    // The glyph of the character at text[k] and its length in bytes; null when it is not kept.
+    const Glyph* Find(const char* text, int length, int k, int* n);
+    void Free();
 
     bool m_usable = false;
+    HDC m_dc = nullptr;             // the scratch picture the characters are drawn in
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_oldBitmap = nullptr;
+    HFONT m_font = nullptr;
+    HGDIOBJ m_oldFont = nullptr;
+    uint32_t* m_scratch = nullptr;
+    int m_scratchWidth = 0;
+    int m_padX = 0, m_padY = 0;
     int m_height = 0;
-    int m_stride = 0;
-    uint32_t m_background = 0;  // the background as a pixel of the picture
-    Glyph m_glyphs[kLast - kFirst + 1];
-    std::vector<uint32_t> m_pixels;   // m_height rows of m_stride pixels
+    int m_widest = 0;               // the widest advance the scratch picture has room for
+    HBRUSH m_brush = nullptr;
+    uint32_t m_background = 0;      // the background as a pixel of the picture
+    UINT m_codePage = CP_ACP;
+    bool m_lead[256] = {};
+    Glyph m_ascii[kLast - kFirst + 1];
+    std::unordered_map<uint16_t, Glyph> m_wide;   // by lead byte * 256 + trail byte; `at` -1: not kept
+    std::vector<uint32_t> m_pixels;
+    const Glyph* m_found[kLongestText] = {};
 };

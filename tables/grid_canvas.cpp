@@ -319,7 +319,7 @@ bool GridCanvas::DrawRun(HDC dc, const Recording& r, size_t first, size_t end) c
     return true;
 }
 
-const GlyphAtlas* GridCanvas::AtlasFor(int font, COLORREF colour) const
+GlyphAtlas* GridCanvas::AtlasFor(int font, COLORREF colour) const
 {
     for (const std::unique_ptr<Atlas>& a : m_atlases)
         if (a->font == font && a->colour == colour)
@@ -336,13 +336,7 @@ const GlyphAtlas* GridCanvas::AtlasFor(int font, COLORREF colour) const
 bool GridCanvas::AtlasHolds(const Recording& r, const Op& op) const
 {
     const GlyphAtlas* atlas = AtlasFor(op.font, op.colour);
-    if (!atlas)
-        return false;
-    const char* text = r.text.data() + op.textAt;
-    for (uint32_t k = 0; k < op.textLength; ++k)
-        if (!atlas->Keeps(text[k]))
-            return false;
-    return true;
+    return atlas && atlas->MayHold(r.text.data() + op.textAt, static_cast<int>(op.textLength));
 }
 
 int GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only, bool picture) const
@@ -369,7 +363,7 @@ int GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* onl
                 continue;
         }
         if (op.kind == kText && copying) {
-            if (const GlyphAtlas* atlas = AtlasFor(op.font, op.colour)) {
+            if (GlyphAtlas* atlas = AtlasFor(op.font, op.colour)) {
                 if (drawn) {
                     GdiFlush();
                     drawn = false;

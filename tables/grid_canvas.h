@@ -13,9 +13,9 @@
 // Bounds of texts are taken generously (bytes times the font's widest character, plus a margin), so a
 // neighbour's overhanging text or a grid line under a changed cell is drawn again with it.
 //
-// The picture is a 32-bit DIB section. Its texts of plain ASCII characters (prices, volumes, codes) are
-// copied from glyph atlases, one a font and colour drawn by TextOut on the picture's background
-// (tables/glyph_atlas.h), wherever that gives TextOut's own pixels; the others are drawn by TextOut.
+// The picture is a 32-bit DIB section. Its texts are copied from glyph atlases, one a font and colour drawn
+// by TextOut on the picture's background (tables/glyph_atlas.h), wherever that gives TextOut's own pixels;
+// the others are drawn by TextOut.
 //
 // Replay draws the recorded operations into another context (a printer page) without the picture.
 #pragma once
@@ -122,8 +122,8 @@ private:
     // Returns how many texts were copied.
     int DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only, bool picture) const;
     // The atlas of a font slot and colour on the picture's background (null when it cannot be used), and
-    // whether it holds every character of a text.
-    const GlyphAtlas* AtlasFor(int font, COLORREF colour) const;
+    // whether it may hold every character of a text.
+    GlyphAtlas* AtlasFor(int font, COLORREF colour) const;
     bool AtlasHolds(const Recording& r, const Op& op) const;
     // Draws the texts ops[first, end) as one string; false when they cannot be joined.
     bool DrawRun(HDC dc, const Recording& r, size_t first, size_t end) const;

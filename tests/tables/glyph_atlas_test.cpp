@@ -89,36 +89,63 @@ struct Placed {
     int x, y;
     UINT align;
     std::string text;
+    bool copied;   // must be copied: the grid's values in the grid font, or characters the atlas keeps
 };
 
 constexpr int kWidth = 560;
 constexpr int kHeight = 400;
 
-// Rows of texts: every kept character, the grid's kinds of values, an empty text; each left, right and
-// centre aligned on its own row, then texts cut by the four edges of the picture.
-std::vector<Placed> Table(const GlyphAtlas& atlas, int line)
+// Rows of texts: the grid's kinds of values (with Chinese units), names, an empty text, every kept ASCII
+// character; each left, right and centre aligned on its own row, then texts cut by the four edges of the
+// picture.
+std::vector<Placed> Table(const GlyphAtlas& atlas, bool gridFont, int line)
 {
-    std::vector<std::string> texts = {"12.34", "-0.56%", "+1,234", "600519", "0.00", "--", " 8 ", ""};
+    struct Text {
+        std::string text;
+        bool copied;
+    };
+    std::vector<Text> texts = {{"12.34", gridFont}, {"-0.56%", gridFont}, {"+1,234", gridFont},
+                               {"600519", gridFont}, {"0.00", gridFont}, {"--", gridFont}, {" 8 ", gridFont},
+                               {"", true}, {"82.2\xCD\xF2", gridFont}, {"1.23\xD2\xDA", gridFont},
+                               {"\xD6\xD0\xB9\xFA\xC6\xBD\xB0\xB2", gridFont},
+                               {"*ST\xB1\xFB\xE1\xB0", false}, {"\xD2\xD2\xF1\xB4\xCA\xB5\xD2\xB5 XD", false}};
     std::string kept;
     for (int c = GlyphAtlas::kFirst; c <= GlyphAtlas::kLast; ++c)
         if (atlas.Keeps(static_cast<char>(c)))
             kept.push_back(static_cast<char>(c));
     for (size_t at = 0; at < kept.size(); at += 12)
-        texts.push_back(kept.substr(at, 12));
+        texts.push_back({kept.substr(at, 12), true});
     std::vector<Placed> table;
     int y = 2;
-    for (const std::string& text : texts) {
-        table.push_back({4, y, TA_LEFT | TA_TOP, text});
-        table.push_back({kWidth / 2, y, TA_RIGHT | TA_TOP, text});
-        table.push_back({kWidth * 3 / 4 + 1, y, TA_CENTER | TA_TOP, text});
+    for (const Text& t : texts) {
+        table.push_back({4, y, TA_LEFT | TA_TOP, t.text, t.copied});
+        table.push_back({kWidth / 2, y, TA_RIGHT | TA_TOP, t.text, t.copied});
+        table.push_back({kWidth * 3 / 4 + 1, y, TA_CENTER | TA_TOP, t.text, t.copied});
         y += line;
     }
-    const std::string value = kept.size() > 20 ? kept.substr(8, 12) : kept;
-    table.push_back({-5, y, TA_LEFT | TA_TOP, value});
-    table.push_back({kWidth + 7, y, TA_RIGHT | TA_TOP, value});
-    table.push_back({kWidth / 2 + 10, -line / 2, TA_LEFT | TA_TOP, value});
-    table.push_back({kWidth / 2, kHeight - line / 2, TA_CENTER | TA_TOP, value});
+    const std::string value = (kept.size() > 20 ? kept.substr(8, 8) : kept) + "\xCA\xD6";
+    table.push_back({-5, y, TA_LEFT | TA_TOP, value, gridFont});
+    table.push_back({kWidth + 7, y, TA_RIGHT | TA_TOP, value, gridFont});
+    table.push_back({kWidth / 2 + 10, -line / 2, TA_LEFT | TA_TOP, value, gridFont});
+    table.push_back({kWidth / 2, kHeight - line / 2, TA_CENTER | TA_TOP, value, gridFont});
     return table;
+}
+
+// Selects the font, colour and clip rectangles for TextOut.
+void Prepare(HDC dc, HFONT font, COLORREF colour, const RECT* clips, size_t count)
+{
+    SelectObject(dc, font);
+    SetTextColor(dc, colour);
+    if (count == 0)
+        return;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    for (size_t k = 0; k < count; ++k) {
+        HRGN piece = CreateRectRgnIndirect(&clips[k]);
+        CombineRgn(region, region, piece, RGN_OR);
+        DeleteObject(piece);
+    }
+    SelectClipRgn(dc, region);
+    DeleteObject(region);
 }
 
 // How many pixels differ, and where the first one is.
@@ -162,8 +189,8 @@ TEST_F(GlyphAtlasTest, CopiedTextsAreTheTextOutPixelsInEveryFontColourBackground
                     Dib copied(kWidth, kHeight, Colour(background));
                     GlyphAtlas atlas;
                     if (!atlas.Build(drawn.dc, Font(font), Colour(colour), Colour(background))) {
-                        // The grid's own font is copied. The mark font places the characters of a text
-                        // at fractions of a pixel here; its atlas refuses every text.
+                        // The grid's own font must give an atlas; one that fails its check refuses every
+                        // text.
                         ASSERT_NE(font, 0) << "the grid font gives no atlas";
                         EXPECT_FALSE(atlas.Compose(copied.bits, kWidth, kHeight, nullptr, 0, 4, 4, TA_LEFT | TA_TOP,
                                                    "12", 2));
@@ -172,31 +199,27 @@ TEST_F(GlyphAtlasTest, CopiedTextsAreTheTextOutPixelsInEveryFontColourBackground
                     }
                     // The characters of the grid's values at least.
                     for (char c : std::string("0123456789.-+%, "))
-                        EXPECT_TRUE(atlas.Keeps(c)) << "'" << c << "' is not kept";
-                    HGDIOBJ oldFont = SelectObject(drawn.dc, Font(font));
-                    SetTextColor(drawn.dc, Colour(colour));
-                    if (clipped) {
-                        HRGN region = CreateRectRgn(0, 0, 0, 0);
-                        for (const RECT& r : clips) {
-                            HRGN piece = CreateRectRgnIndirect(&r);
-                            CombineRgn(region, region, piece, RGN_OR);
-                            DeleteObject(piece);
-                        }
-                        SelectClipRgn(drawn.dc, region);
-                        DeleteObject(region);
-                    }
+                        EXPECT_TRUE(font != 0 || atlas.Keeps(c)) << "'" << c << "' is not kept";
+                    for (Dib* d : {&drawn, &copied})
+                        Prepare(d->dc, Font(font), Colour(colour), clips, clipped ? 2 : 0);
                     TEXTMETRICA tm = {};
                     GetTextMetricsA(drawn.dc, &tm);
-                    for (const Placed& p : Table(atlas, tm.tmHeight + 2)) {
+                    int copies = 0;
+                    for (const Placed& p : Table(atlas, font == 0, tm.tmHeight + 2)) {
                         SetTextAlign(drawn.dc, p.align);
                         TextOutA(drawn.dc, p.x, p.y, p.text.data(), static_cast<int>(p.text.size()));
-                        EXPECT_TRUE(atlas.Compose(copied.bits, kWidth, kHeight, clipped ? clips : nullptr,
-                                                  clipped ? 2 : 0, p.x, p.y, p.align, p.text.data(),
-                                                  static_cast<int>(p.text.size())))
-                            << "\"" << p.text << "\" at " << p.x << ", " << p.y << " was not copied";
+                        // What the atlas refuses, TextOut draws, as on the grid.
+                        if (atlas.Compose(copied.bits, kWidth, kHeight, clipped ? clips : nullptr, clipped ? 2 : 0,
+                                          p.x, p.y, p.align, p.text.data(), static_cast<int>(p.text.size()))) {
+                            ++copies;
+                            continue;
+                        }
+                        EXPECT_FALSE(p.copied) << "\"" << p.text << "\" at " << p.x << ", " << p.y << " was not copied";
+                        SetTextAlign(copied.dc, p.align);
+                        TextOutA(copied.dc, p.x, p.y, p.text.data(), static_cast<int>(p.text.size()));
+                        GdiFlush();
                     }
-                    SelectClipRgn(drawn.dc, nullptr);
-                    SelectObject(drawn.dc, oldFont);
+                    EXPECT_GT(copies, 3 * 8);
                     const std::vector<uint32_t> a = drawn.Pixels(), b = copied.Pixels();
                     EXPECT_NE(a, Dib(kWidth, kHeight, Colour(background)).Pixels()) << "nothing was drawn";
                     int x = 0, y = 0;
@@ -234,9 +257,10 @@ TEST_F(GlyphAtlasTest, ATextItCannotCopyExactlyIsLeftUntouched)
     };
     const Case cases[] = {
         {"a text over a line", 40, TA_LEFT | TA_TOP, "12.34"},
-        {"Chinese characters", 100, TA_LEFT | TA_TOP, "\xD6\xD0\xB9\xFA"},
-        {"a digit and a Chinese character", 120, TA_RIGHT | TA_TOP, "8\xD6\xD0"},
+        {"a lead byte at the end", 100, TA_LEFT | TA_TOP, "\xD6\xD0\xB9"},
+        {"a lead byte and no character", 120, TA_RIGHT | TA_TOP, "8\xD6\x20"},
         {"a control character", 140, TA_LEFT | TA_TOP, "1\t2"},
+        {"a byte above ASCII that leads no character", 150, TA_LEFT | TA_TOP, "1\x80"},
         {"aligned at the baseline", 160, TA_LEFT | TA_BASELINE, "12.34"},
         {"aligned at the bottom", 180, TA_RIGHT | TA_BOTTOM, "12.34"},
         {"moving the current position", 200, TA_LEFT | TA_TOP | TA_UPDATECP, "12.34"},
@@ -296,9 +320,9 @@ TEST_F(GlyphAtlasTest, TheCanvasPictureIsTheTextOutPictureWhereverItCopies)
     };
     paint("12.34");
     EXPECT_TRUE(canvas.LastWasWhole());
-    // 12 rows of a code, four values and a centred text; the Chinese names, the marks (on other texts'
-    // cells), the boxed value and the centred texts drawn over others go to TextOut.
-    EXPECT_GE(canvas.LastTextsCopied(), 12 * 6 - 1);
+    // 12 rows of a code, a name, four values and a centred text copied; the marks (in the mark font, on
+    // the names' cells), the boxed value and the centred texts drawn over others go to TextOut.
+    EXPECT_GE(canvas.LastTextsCopied(), 12 * 7 - 1);
     EXPECT_LT(canvas.LastTextsCopied(), 12 * 9);
     int x = 0, y = 0;
     std::vector<uint32_t> picture = canvas.Picture();
