@@ -58,10 +58,10 @@ void GlyphAtlas::Free()
     m_pixels.clear();
 }
 
-bool GlyphAtlas::Keeps(char c) const
+bool GlyphAtlas::Keeps(char c)
 {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return m_usable && u >= kFirst && u <= kLast && m_ascii[u - kFirst].at >= 0;
+    int n = 0;
+    return m_usable && Find(&c, 1, 0, &n) != nullptr && n == 1;
 }
 
 int GlyphAtlas::KeptCount() const
@@ -91,8 +91,8 @@ bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF backgroun
     if (m_height <= 0 || m_widest <= 0)
         return false;
     // Room around a cell where a character drawing out of it would show, and for the repeated character.
-    m_padX = m_widest + 2;
-    m_padY = m_height / 2 + 2;
+    m_padX = m_height / 2 + 2;
+    m_padY = m_padX;
     m_scratchWidth = 2 * m_padX + kRepeats * m_widest;
     m_bitmap = MakeDib(m_dc, m_scratchWidth, 2 * (m_height + 2 * m_padY), &m_scratch);
     if (!m_bitmap)
@@ -110,12 +110,13 @@ bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF backgroun
     GdiFlush();
     m_background = m_scratch[0];
 
+    // The characters of numbers; the others are tried when a text first has them.
     std::string kept;
-    for (int c = kFirst; c <= kLast; ++c) {
-        const char ch = static_cast<char>(c);
-        m_ascii[c - kFirst] = Add(&ch, 1);
-        if (m_ascii[c - kFirst].at >= 0)
-            kept.push_back(ch);
+    for (const char* c = "0123456789.,+-% "; *c; ++c) {
+        Glyph& g = m_ascii[static_cast<unsigned char>(*c) - kFirst];
+        g = Add(c, 1);
+        if (g.at >= 0)
+            kept.push_back(*c);
     }
     if (kept.empty())
         return false;
@@ -149,6 +150,7 @@ bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF backgroun
 GlyphAtlas::Glyph GlyphAtlas::Add(const char* bytes, int n)
 {
     Glyph glyph;
+    glyph.tried = true;
     SIZE size = {};
     if (!GetTextExtentPoint32A(m_dc, bytes, n, &size) || size.cx <= 0 || size.cx > m_widest)
         return glyph;
@@ -172,18 +174,29 @@ GlyphAtlas::Glyph GlyphAtlas::Add(const char* bytes, int n)
         std::memcpy(repeated + r * n, bytes, static_cast<size_t>(n));
     TextOutA(m_dc, m_padX, band + m_padY, repeated, n * kRepeats);
     GdiFlush();
-    const auto pixel = [&](int x, int y) { return m_scratch[static_cast<size_t>(y) * m_scratchWidth + x]; };
+    const uint32_t background = m_background;
+    const auto clear = [background](const uint32_t* from, int count) {
+        uint32_t other = 0;
+        for (int i = 0; i < count; ++i)
+            other |= from[i] ^ background;
+        return other == 0;
+    };
+    const int repeatsEnd = m_padX + kRepeats * advance;
     for (int y = 0; y < band; ++y) {
-        const bool cellRow = y >= m_padY && y < m_padY + m_height;
-        for (int x = 0; x < used; ++x) {
-            const bool inCell = cellRow && x >= m_padX && x < m_padX + advance;
-            if (!inCell && pixel(x, y) != m_background)
+        const uint32_t* alone = m_scratch + static_cast<size_t>(y) * m_scratchWidth;
+        const uint32_t* repeats = alone + static_cast<size_t>(band) * m_scratchWidth;
+        if (y < m_padY || y >= m_padY + m_height) {
+            if (!clear(alone, used) || !clear(repeats, used))
                 return glyph;
-            const bool inRepeats = cellRow && x >= m_padX && x < m_padX + kRepeats * advance;
-            const uint32_t expected = inRepeats ? pixel(m_padX + (x - m_padX) % advance, y) : m_background;
-            if (pixel(x, band + y) != expected)
-                return glyph;
+            continue;
         }
+        if (!clear(alone, m_padX) || !clear(alone + m_padX + advance, used - m_padX - advance) ||
+            !clear(repeats, m_padX) || !clear(repeats + repeatsEnd, used - repeatsEnd))
+            return glyph;
+        for (int r = 0; r < kRepeats; ++r)
+            if (std::memcmp(repeats + m_padX + r * advance, alone + m_padX,
+                            static_cast<size_t>(advance) * sizeof(uint32_t)) != 0)
+                return glyph;
     }
     glyph.at = static_cast<int>(m_pixels.size());
     glyph.advance = advance;
@@ -199,7 +212,10 @@ const GlyphAtlas::Glyph* GlyphAtlas::Find(const char* text, int length, int k, i
     const unsigned char b = static_cast<unsigned char>(text[k]);
     if (b >= kFirst && b <= kLast) {
         *n = 1;
-        return m_ascii[b - kFirst].at >= 0 ? &m_ascii[b - kFirst] : nullptr;
+        Glyph& g = m_ascii[b - kFirst];
+        if (!g.tried)
+            g = Add(text + k, 1);
+        return g.at >= 0 ? &g : nullptr;
     }
     if (!m_lead[b] || k + 1 >= length)
         return nullptr;
@@ -221,7 +237,7 @@ bool GlyphAtlas::MayHold(const char* text, int length) const
     for (int k = 0; k < length; ++k) {
         const unsigned char b = static_cast<unsigned char>(text[k]);
         if (b >= kFirst && b <= kLast) {
-            if (m_ascii[b - kFirst].at < 0)
+            if (m_ascii[b - kFirst].tried && m_ascii[b - kFirst].at < 0)
                 return false;
             continue;
         }

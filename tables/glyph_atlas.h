@@ -5,9 +5,10 @@
 // inside its cell (its advance wide, the font's height tall, from the pen at the top), and the character
 // repeated in one text is its cells side by side (a character advancing by a fraction of a pixel is not).
 // A text of kept characters drawn by TextOut on that background is then its characters' cells side by side,
-// and the copy is the same picture pixel for pixel. Build keeps the printable ASCII characters and checks
-// the font: a text of all of them drawn by TextOut must equal its composition, or the atlas is not used at
-// all. The double-byte characters of the font's code page (Chinese) are tried when a text first has them.
+// and the copy is the same picture pixel for pixel. Build tries the characters of numbers and checks the
+// font: those kept, in one text drawn by TextOut, must equal their composition, or the atlas is not used at
+// all. The other printable ASCII characters and the double-byte characters of the font's code page
+// (Chinese) are tried when a text first has them.
 //
 // Drawing is transparent, so a text lying over anything else than the background (a line, a box, another
 // text) shows what is under it: Compose leaves such a text to TextOut.
@@ -29,8 +30,8 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Draws the ASCII characters in (a copy of) font and colour on background, with a context made like
-    // `like`. False when none can be kept or the check above fails; Compose then draws nothing.
+    // Draws the characters of numbers in (a copy of) font and colour on background, with a context made
+    // like `like`. False when none can be kept or the check above fails; Compose then draws nothing.
     bool Build(HDC like, HFONT font, COLORREF colour, COLORREF background);
 
     // Composes the text (bytes in the font's code page) into the 32-bit top-down pixels `bits` of a width x
@@ -44,14 +45,16 @@ public:
     bool MayHold(const char* text, int length) const;
 
     bool Usable() const { return m_usable; }
-    bool Keeps(char c) const;
-    // How many ASCII characters are kept.
+    // Whether the ASCII character is kept (trying it first).
+    bool Keeps(char c);
+    // How many ASCII characters are kept of those tried.
     int KeptCount() const;
 
 private:
     struct Glyph {
         int at = -1;            // its pixels in m_pixels (m_height rows of `advance`), -1 when not kept
         int advance = 0;
+        bool tried = false;
     };
     static constexpr int kRepeats = 16;
     static constexpr size_t kMostWide = 4096;
@@ -62,7 +65,7 @@ private:
                    int count) const;
     // Draws the character (1 or 2 bytes) and keeps it when it passes the checks above.
     Glyph Add(const char* bytes, int n);
-    // The glyph of the character at text[k] and its length in bytes; null when it is not kept.
+    // The glyph of the character at text[k] (tried first) and its length in bytes; null when it is not kept.
     const Glyph* Find(const char* text, int length, int k, int* n);
     void Free();
 

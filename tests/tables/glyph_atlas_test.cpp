@@ -98,7 +98,7 @@ constexpr int kHeight = 400;
 // Rows of texts: the grid's kinds of values (with Chinese units), names, an empty text, every kept ASCII
 // character; each left, right and centre aligned on its own row, then texts cut by the four edges of the
 // picture.
-std::vector<Placed> Table(const GlyphAtlas& atlas, bool gridFont, int line)
+std::vector<Placed> Table(GlyphAtlas& atlas, bool gridFont, int line)
 {
     struct Text {
         std::string text;
