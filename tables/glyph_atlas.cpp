@@ -7,9 +7,7 @@
 // Exported by gdi32 without a declaration in the headers.
 extern "C" DWORD WINAPI GdiGetCodePage(HDC dc);
 
-namespace {
-
-HBITMAP MakeDib(HDC dc, int width, int height, uint32_t** bits)
+HBITMAP CreateTopDownDib(HDC dc, int width, int height, uint32_t** bits)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -19,11 +17,9 @@ HBITMAP MakeDib(HDC dc, int width, int height, uint32_t** bits)
     info.bmiHeader.biBitCount = 32;
     void* memory = nullptr;
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-    *bits = static_cast<uint32_t*>(memory);
+    *bits = bitmap ? static_cast<uint32_t*>(memory) : nullptr;
     return bitmap;
 }
-
-}  // namespace
 
 GlyphAtlas::~GlyphAtlas()
 {
@@ -94,7 +90,7 @@ bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF backgroun
     m_padX = m_height / 2 + 2;
     m_padY = m_padX;
     m_scratchWidth = 2 * m_padX + kRepeats * m_widest;
-    m_bitmap = MakeDib(m_dc, m_scratchWidth, 2 * (m_height + 2 * m_padY), &m_scratch);
+    m_bitmap = CreateTopDownDib(m_dc, m_scratchWidth, 2 * (m_height + 2 * m_padY), &m_scratch);
     if (!m_bitmap)
         return false;
     m_oldBitmap = SelectObject(m_dc, m_bitmap);
@@ -130,7 +126,7 @@ bool GlyphAtlas::Build(HDC like, HFONT font, COLORREF colour, COLORREF backgroun
     const int width = textWidth + 2 * m_padX;
     const int band = m_height + 2 * m_padY;
     uint32_t* drawn = nullptr;
-    HBITMAP line = MakeDib(m_dc, width, band, &drawn);
+    HBITMAP line = CreateTopDownDib(m_dc, width, band, &drawn);
     if (!line)
         return false;
     SelectObject(m_dc, line);

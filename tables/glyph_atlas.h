@@ -20,6 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
+// A 32-bit DIB section made for dc, rows from the top, and its pixels; null when it cannot be made.
+HBITMAP CreateTopDownDib(HDC dc, int width, int height, uint32_t** bits);
+
 class GlyphAtlas {
 public:
     static constexpr unsigned char kFirst = 0x20;

@@ -60,20 +60,9 @@ void GridCanvas::Begin(HDC screen, int width, int height, COLORREF background, H
         FreePicture();
     if (!m_dc) {
         m_dc = CreateCompatibleDC(screen);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (m_bitmap) {
-            m_bits = static_cast<uint32_t*>(bits);
-        } else {
-            m_bitmap = CreateCompatibleBitmap(screen, width, height);
-            m_bits = nullptr;
-        }
+        m_bitmap = CreateTopDownDib(m_dc, width, height, &m_bits);
+        if (!m_bitmap)
+            m_bitmap = CreateCompatibleBitmap(screen, width, height);   // drawn without copies
         m_oldBitmap = SelectObject(m_dc, m_bitmap);
         m_oldFont = GetCurrentObject(m_dc, OBJ_FONT);
         SetBkMode(m_dc, TRANSPARENT);
@@ -531,22 +520,15 @@ std::vector<uint32_t> GridCanvas::PixelsOf(HDC from) const
     std::vector<uint32_t> pixels;
     if (m_shown.width <= 0 || m_shown.height <= 0)
         return pixels;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = m_shown.width;
-    info.bmiHeader.biHeight = -m_shown.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(from, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* bits = nullptr;
+    HBITMAP copy = CreateTopDownDib(from, m_shown.width, m_shown.height, &bits);
     if (!copy)
         return pixels;
     HDC target = CreateCompatibleDC(from);
     HGDIOBJ old = SelectObject(target, copy);
     BitBlt(target, 0, 0, m_shown.width, m_shown.height, from, 0, 0, SRCCOPY);
     GdiFlush();
-    const uint32_t* first = static_cast<const uint32_t*>(bits);
-    pixels.assign(first, first + static_cast<size_t>(m_shown.width) * static_cast<size_t>(m_shown.height));
+    pixels.assign(bits, bits + static_cast<size_t>(m_shown.width) * static_cast<size_t>(m_shown.height));
     SelectObject(target, old);
     DeleteDC(target);
     DeleteObject(copy);

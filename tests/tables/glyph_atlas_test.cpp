@@ -27,15 +27,7 @@ public:
         HDC screen = GetDC(nullptr);
         dc = CreateCompatibleDC(screen);
         ReleaseDC(nullptr, screen);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* memory = nullptr;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
-        bits = static_cast<uint32_t*>(memory);
+        bitmap = CreateTopDownDib(dc, w, h, &bits);
         old = SelectObject(dc, bitmap);
         RECT all = {0, 0, w, h};
         HBRUSH brush = CreateSolidBrush(background);
