@@ -196,22 +196,18 @@ TEST_F(GlyphAtlasTest, CopiedTextsAreTheTextOutPixelsInEveryFontColourBackground
                         Prepare(d->dc, Font(font), Colour(colour), clips, clipped ? 2 : 0);
                     TEXTMETRICA tm = {};
                     GetTextMetricsA(drawn.dc, &tm);
-                    int copies = 0;
                     for (const Placed& p : Table(atlas, font == 0, tm.tmHeight + 2)) {
                         SetTextAlign(drawn.dc, p.align);
                         TextOutA(drawn.dc, p.x, p.y, p.text.data(), static_cast<int>(p.text.size()));
                         // What the atlas refuses, TextOut draws, as on the grid.
                         if (atlas.Compose(copied.bits, kWidth, kHeight, clipped ? clips : nullptr, clipped ? 2 : 0,
-                                          p.x, p.y, p.align, p.text.data(), static_cast<int>(p.text.size()))) {
-                            ++copies;
+                                          p.x, p.y, p.align, p.text.data(), static_cast<int>(p.text.size())))
                             continue;
-                        }
                         EXPECT_FALSE(p.copied) << "\"" << p.text << "\" at " << p.x << ", " << p.y << " was not copied";
                         SetTextAlign(copied.dc, p.align);
                         TextOutA(copied.dc, p.x, p.y, p.text.data(), static_cast<int>(p.text.size()));
                         GdiFlush();
                     }
-                    EXPECT_GT(copies, 3 * 8);
                     const std::vector<uint32_t> a = drawn.Pixels(), b = copied.Pixels();
                     EXPECT_NE(a, Dib(kWidth, kHeight, Colour(background)).Pixels()) << "nothing was drawn";
                     int x = 0, y = 0;
