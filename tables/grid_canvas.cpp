@@ -24,6 +24,8 @@ void Include(RECT& into, const RECT& r)
 
 // Past this many changed cells a whole repaint costs no more than the clipped one.
 constexpr size_t kMostChangedAreas = 96;
+// A grid's colour scheme has a dozen text colours; a page of custom columns may have more.
+constexpr size_t kMostAtlases = 32;
 
 }  // namespace
 
@@ -48,6 +50,7 @@ void GridCanvas::FreePicture()
     DeleteDC(m_dc);
     m_dc = nullptr;
     m_bitmap = nullptr;
+    m_bits = nullptr;
     m_valid = false;
 }
 
@@ -57,7 +60,9 @@ void GridCanvas::Begin(HDC screen, int width, int height, COLORREF background, H
         FreePicture();
     if (!m_dc) {
         m_dc = CreateCompatibleDC(screen);
-        m_bitmap = CreateCompatibleBitmap(screen, width, height);
+        m_bitmap = CreateTopDownDib(m_dc, width, height, &m_bits);
+        if (!m_bitmap)
+            m_bitmap = CreateCompatibleBitmap(screen, width, height);   // drawn without copies
         m_oldBitmap = SelectObject(m_dc, m_bitmap);
         m_oldFont = GetCurrentObject(m_dc, OBJ_FONT);
         SetBkMode(m_dc, TRANSPARENT);
@@ -67,6 +72,11 @@ void GridCanvas::Begin(HDC screen, int width, int height, COLORREF background, H
     m_state.height = height;
     m_state.background = background;
     Start(m_dc, grid, mark);
+    if (m_atlasState.background != m_state.background ||
+        std::memcmp(m_atlasState.fonts, m_state.fonts, sizeof m_state.fonts) != 0) {
+        m_atlases.clear();
+        m_atlasState = m_state;
+    }
 }
 
 void GridCanvas::BeginRecording(HDC dc, HFONT grid, HFONT mark)
@@ -298,7 +308,27 @@ bool GridCanvas::DrawRun(HDC dc, const Recording& r, size_t first, size_t end) c
     return true;
 }
 
-void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only, bool runs) const
+GlyphAtlas* GridCanvas::AtlasFor(int font, COLORREF colour) const
+{
+    for (const std::unique_ptr<Atlas>& a : m_atlases)
+        if (a->font == font && a->colour == colour)
+            return a->atlas.Usable() ? &a->atlas : nullptr;
+    if (!m_dc || m_atlases.size() >= kMostAtlases)
+        return nullptr;
+    m_atlases.push_back(std::make_unique<Atlas>());
+    Atlas& made = *m_atlases.back();
+    made.font = font;
+    made.colour = colour;
+    return made.atlas.Build(m_dc, m_fonts[font], colour, m_state.background) ? &made.atlas : nullptr;
+}
+
+bool GridCanvas::AtlasHolds(const Recording& r, const Op& op) const
+{
+    const GlyphAtlas* atlas = AtlasFor(op.font, op.colour);
+    return atlas && atlas->MayHold(r.text.data() + op.textAt, static_cast<int>(op.textLength));
+}
+
+int GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only, bool picture) const
 {
     HGDIOBJ keptPen = nullptr;
     HPEN pen = nullptr;
@@ -306,6 +336,9 @@ void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* on
     int font = -1;
     COLORREF textColour = CLR_INVALID;
     UINT align = GDI_ERROR;
+    int copied = 0;
+    const bool copying = picture && dc == m_dc && m_bits;
+    bool drawn = true;   // by GDI since the pixels were last touched directly
     for (size_t index = 0; index < r.ops.size(); ++index) {
         const Op& op = r.ops[index];
         if (only) {
@@ -318,6 +351,21 @@ void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* on
             if (!reaches)
                 continue;
         }
+        if (op.kind == kText && copying) {
+            if (GlyphAtlas* atlas = AtlasFor(op.font, op.colour)) {
+                if (drawn) {
+                    GdiFlush();
+                    drawn = false;
+                }
+                if (atlas->Compose(m_bits, m_state.width, m_state.height, only ? only->data() : nullptr,
+                                   only ? only->size() : 0, op.a, op.b, op.align, r.text.data() + op.textAt,
+                                   static_cast<int>(op.textLength))) {
+                    ++copied;
+                    continue;
+                }
+            }
+        }
+        drawn = true;
         switch (op.kind) {
         case kText:
             if (op.font != font) {
@@ -328,12 +376,14 @@ void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* on
                 textColour = op.colour;
                 SetTextColor(dc, textColour);
             }
-            if (runs) {
-                // The texts of a line in the same font and colour, left or right aligned at the top.
+            if (picture) {
+                // The texts of a line in the same font and colour, left or right aligned at the top, that
+                // the atlas cannot copy.
                 size_t end = index;
                 while (end < r.ops.size() && r.ops[end].kind == kText && r.ops[end].font == op.font &&
                        r.ops[end].colour == op.colour && r.ops[end].b == op.b &&
-                       (r.ops[end].align == (TA_LEFT | TA_TOP) || r.ops[end].align == (TA_RIGHT | TA_TOP)))
+                       (r.ops[end].align == (TA_LEFT | TA_TOP) || r.ops[end].align == (TA_RIGHT | TA_TOP)) &&
+                       (end == index || !(copying && AtlasHolds(r, r.ops[end]))))
                     ++end;
                 if (end - index > 1 && DrawRun(dc, r, index, end)) {
                     align = TA_LEFT | TA_TOP;
@@ -390,6 +440,7 @@ void GridCanvas::DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* on
     if (font != 0)
         SelectObject(dc, m_fonts[0]);
     SetTextAlign(dc, TA_LEFT | TA_TOP);
+    return copied;
 }
 
 void GridCanvas::Show(HDC screen, int x, int y)
@@ -402,7 +453,7 @@ void GridCanvas::Show(HDC screen, int x, int y)
         HBRUSH back = CreateSolidBrush(m_state.background);
         FillRect(m_dc, &all, back);
         DeleteObject(back);
-        DrawOps(m_dc, m_current, nullptr, true);
+        m_lastCopied = DrawOps(m_dc, m_current, nullptr, true);
         m_lastCells = 0;
     } else if (!m_areas.empty()) {
         HRGN clip = CreateRectRgn(0, 0, 0, 0);
@@ -415,12 +466,13 @@ void GridCanvas::Show(HDC screen, int x, int y)
         }
         DeleteObject(back);
         SelectClipRgn(m_dc, clip);
-        DrawOps(m_dc, m_current, &m_areas, true);
+        m_lastCopied = DrawOps(m_dc, m_current, &m_areas, true);
         SelectClipRgn(m_dc, nullptr);
         DeleteObject(clip);
         m_lastCells = static_cast<int>(m_areas.size());
     } else {
         m_lastCells = 0;
+        m_lastCopied = 0;
     }
     m_lastWhole = whole;
     BitBlt(screen, x, y, m_state.width, m_state.height, m_dc, 0, 0, SRCCOPY);
@@ -468,22 +520,15 @@ std::vector<uint32_t> GridCanvas::PixelsOf(HDC from) const
     std::vector<uint32_t> pixels;
     if (m_shown.width <= 0 || m_shown.height <= 0)
         return pixels;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = m_shown.width;
-    info.bmiHeader.biHeight = -m_shown.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(from, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* bits = nullptr;
+    HBITMAP copy = CreateTopDownDib(from, m_shown.width, m_shown.height, &bits);
     if (!copy)
         return pixels;
     HDC target = CreateCompatibleDC(from);
     HGDIOBJ old = SelectObject(target, copy);
     BitBlt(target, 0, 0, m_shown.width, m_shown.height, from, 0, 0, SRCCOPY);
     GdiFlush();
-    const uint32_t* first = static_cast<const uint32_t*>(bits);
-    pixels.assign(first, first + static_cast<size_t>(m_shown.width) * static_cast<size_t>(m_shown.height));
+    pixels.assign(bits, bits + static_cast<size_t>(m_shown.width) * static_cast<size_t>(m_shown.height));
     SelectObject(target, old);
     DeleteDC(target);
     DeleteObject(copy);

@@ -13,14 +13,21 @@
 // Bounds of texts are taken generously (bytes times the font's widest character, plus a margin), so a
 // neighbour's overhanging text or a grid line under a changed cell is drawn again with it.
 //
+// The picture is a 32-bit DIB section. Its texts are copied from glyph atlases, one a font and colour drawn
+// by TextOut on the picture's background (tables/glyph_atlas.h), wherever that gives TextOut's own pixels;
+// the others are drawn by TextOut.
+//
 // Replay draws the recorded operations into another context (a printer page) without the picture.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tables/glyph_atlas.h"
 
 class GridCanvas {
 public:
@@ -70,6 +77,8 @@ public:
     // What the last Show did: true when it drew everything; the cells it drew again otherwise.
     bool LastWasWhole() const { return m_lastWhole; }
     int LastCellsRedrawn() const { return m_lastCells; }
+    // How many texts the last Show copied from glyph atlases instead of drawing them.
+    int LastTextsCopied() const { return m_lastCopied; }
 
 private:
     enum Kind : uint8_t { kText, kLine, kBox, kPolygon };
@@ -107,9 +116,15 @@ private:
     bool SameOp(const Recording& x, const Op& a, const Recording& y, const Op& b) const;
     // The rectangles of the cells whose operations changed; false when the whole picture must be drawn.
     bool ChangedAreas(std::vector<RECT>& areas) const;
-    // Draws the operations, all or those that reach into `only`. With `runs`, the texts that follow one
+    // Draws the operations, all or those that reach into `only` (and clipped to it). Into the picture
+    // (`picture`), texts are copied from the glyph atlases where they can be, and the texts that follow one
     // another on a line in one font and colour go out as one string with the pen moved between them.
-    void DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only, bool runs) const;
+    // Returns how many texts were copied.
+    int DrawOps(HDC dc, const Recording& r, const std::vector<RECT>* only, bool picture) const;
+    // The atlas of a font slot and colour on the picture's background (null when it cannot be used), and
+    // whether it may hold every character of a text.
+    GlyphAtlas* AtlasFor(int font, COLORREF colour) const;
+    bool AtlasHolds(const Recording& r, const Op& op) const;
     // Draws the texts ops[first, end) as one string; false when they cannot be joined.
     bool DrawRun(HDC dc, const Recording& r, size_t first, size_t end) const;
     int Advance(HDC dc, int font, wchar_t c) const;
@@ -118,6 +133,7 @@ private:
 
     HDC m_dc = nullptr;             // the kept picture
     HBITMAP m_bitmap = nullptr;
+    uint32_t* m_bits = nullptr;     // its pixels, rows from the top
     HGDIOBJ m_oldBitmap = nullptr;
     HGDIOBJ m_oldFont = nullptr;
     HDC m_measureDc = nullptr;
@@ -135,5 +151,14 @@ private:
     int m_group = kFrameGroup;
     bool m_lastWhole = true;
     int m_lastCells = 0;
+    int m_lastCopied = 0;
+    struct Atlas {
+        int font;
+        COLORREF colour;
+        GlyphAtlas atlas;
+    };
+    // For the fonts and background of m_atlasState (width and height unused).
+    mutable std::vector<std::unique_ptr<Atlas>> m_atlases;
+    State m_atlasState;
     mutable std::vector<RECT> m_areas;
 };

@@ -143,13 +143,16 @@ protected:
         grid->ForgetPicture();
         grid->Paint(true);
         EXPECT_TRUE(grid->Canvas().LastWasWhole());
+        // The values are copied from glyph atlases, so the comparison below checks the copies too.
+        EXPECT_GT(grid->Canvas().LastTextsCopied(), grid->VisibleRows()) << what;
         const std::vector<uint32_t> whole = grid->Canvas().Picture();
         grid->RestoreMarking(after);
         const int width = grid->Canvas().Width();
         size_t first = 0;
         EXPECT_EQ(Differing(refreshed, whole, &first), 0u)
             << what << ": stale pixels, the first at x " << first % width << ", y " << first / width;
-        // The picture joins the texts of a line into one string; a printer page gets them one by one.
+        // The picture copies texts and joins those of a line into one string; a printer page gets them one by
+        // one from TextOut.
         EXPECT_EQ(Differing(grid->Canvas().PlainPicture(), whole, &first), 0u)
             << what << ": the joined texts differ from the single ones, first at x " << first % width << ", y "
             << first / width;
