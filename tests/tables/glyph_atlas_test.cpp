@@ -13,7 +13,7 @@
 
 #include "tables/glyph_atlas.h"
 #include "tables/grid_canvas.h"
-#include "tables/grid_columns.h"
+#include "tables/logic/grid_columns.h"
 #include "tests/app/window_capture.h"
 #include "ui/draw_tools.h"
 
