@@ -112,6 +112,13 @@ bool Send(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
 
+// The screen's pointer put at p of the view.
+void PointerAt(HWND view, POINT p) {
+    POINT screen = p;
+    ClientToScreen(view, &screen);
+    SetCursorPos(screen.x, screen.y);
+}
+
 // A press at a, the pointer moved to b in four steps, a release at b.
 void Drag(HWND view, POINT a, POINT b) {
     Send(view, WM_MOUSEMOVE, 0, At(a));
@@ -255,10 +262,17 @@ std::string Price(float value, int decimals) {
 // whenever it is read again (on the view's timer, or when a push comes): its newest bar takes the quote's open,
 // high, low and last price, and the price axis can move with it. A line placed before that was saved with other
 // prices than one placed after it, so the lines are placed only once the bar has the quote, which no later
-// refresh changes (the host's market stands still at 15:00). The keys' cursor is put on the newest bar (the
-// pointer, which the first key moves 20 pixels down, is parked off the chart at the screen's corner), the data
-// window shows its prices until they are the quote's, and Escape takes cursor and window away again.
-// False, with the last prices seen in *seen, when the bar did not take the quote in time.
+// refresh changes (the host's market stands still at 15:00). The keys' cursor is put on the newest bar and the
+// data window shows its prices until they are the quote's; Escape takes cursor and window away again.
+//
+// The screen's pointer is not idle meanwhile. The first key moves it 20 pixels down, and a move the chart hears
+// trades the keys' cursor for the mouse's cross at the bar under the pointer: the pointer is parked off the view
+// at the screen's corner first. Then it is put inside the chart's pane, where the lines will be drawn: while a
+// line is drawn the chart keeps the pointer in the pane (ClipCursor), which moves a pointer lying outside into
+// the pane's corner, and the move reported then could come between a drag's last move and its release, whose
+// place is the line's end (in one loaded run the layout's segment ended at its pane's top left). That move of
+// the pointer into the pane is awaited too: the data window then shows the bar under it.
+// False, with what was seen in *seen, when the bar did not take the quote in time.
 bool NewestBarTookTheQuote(DWORD pid, HWND view, quotehost::CQuoteHost& host, int market, const char* code,
                            std::string* seen) {
     const STOCKRECORD* stock = host.FindStock(market, code, 6);
@@ -273,6 +287,10 @@ bool NewestBarTookTheQuote(DWORD pid, HWND view, quotehost::CQuoteHost& host, in
     char date[16];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d", host.Options().dataDate / 10000, host.Options().dataDate / 100 % 100,
                   host.Options().dataDate % 100);
+    auto shownTime = [&] {
+        HWND window = DataWindowOf(pid);
+        return window != nullptr ? FieldText(window, IDC_DW_TIME) : std::string();
+    };
     SetCursorPos(0, 0);
     Key(view, VK_LEFT);
     const bool took = PumpUntil(
@@ -286,8 +304,19 @@ bool NewestBarTookTheQuote(DWORD pid, HWND view, quotehost::CQuoteHost& host, in
         },
         60000);
     if (!took) *seen = (DataWindowOf(pid) != nullptr ? *seen : "no data window") + ", the quote's " + want;
+    bool inPane = false;
+    if (took) {
+        PointerAt(view, Place(view, 500, 300));
+        inPane = PumpUntil(
+            [&] {
+                const std::string time = shownTime();
+                return !time.empty() && time.rfind(date, 0) != 0;
+            },
+            30000);
+        if (!inPane) *seen = "the pointer's move into the pane was not heard: " + shownTime();
+    }
     Key(view, VK_ESCAPE);
-    return PumpUntil([&] { return DataWindowOf(pid) == nullptr; }, 10000) && took;
+    return PumpUntil([&] { return DataWindowOf(pid) == nullptr; }, 10000) && took && inPane;
 }
 
 // The dialog of the process with the caption, null when none came in time.
