@@ -258,12 +258,13 @@ std::string Price(float value, int decimals) {
     return text;
 }
 
-// The day chart's newest bar has taken the host's quote of its stock. The chart follows the stock's live quote
-// whenever it is read again (on the view's timer, or when a push comes): its newest bar takes the quote's open,
-// high, low and last price, and the price axis can move with it. A line placed before that was saved with other
-// prices than one placed after it, so the lines are placed only once the bar has the quote, which no later
-// refresh changes (the host's market stands still at 15:00). The keys' cursor is put on the newest bar and the
-// data window shows its prices until they are the quote's; Escape takes cursor and window away again.
+// The day chart is ready for lines: its newest bar has taken the host's quote of its stock, and the screen's
+// pointer lies inside its pane. The chart follows the stock's live quote whenever it is read again (on the view's
+// timer, or when a push comes): its newest bar takes the quote's open, high, low and last price, and the price
+// axis can move with it. A line placed before that was saved with other prices than one placed after it, so the
+// lines are placed only once the bar has the quote, which no later refresh changes (the host's market stands
+// still at 15:00). The keys' cursor is put on the newest bar and the data window shows its prices until they are
+// the quote's; Escape takes cursor and window away again.
 //
 // The screen's pointer is not idle meanwhile. The first key moves it 20 pixels down, and a move the chart hears
 // trades the keys' cursor for the mouse's cross at the bar under the pointer: the pointer is parked off the view
@@ -272,8 +273,9 @@ std::string Price(float value, int decimals) {
 // the pane's corner, and the move reported then could come between a drag's last move and its release, whose
 // place is the line's end (in one loaded run the layout's segment ended at its pane's top left). That move of
 // the pointer into the pane is awaited too: the data window then shows the bar under it.
-// False, with what was seen in *seen, when the bar did not take the quote in time.
-bool NewestBarTookTheQuote(DWORD pid, HWND view, quotehost::CQuoteHost& host, int market, const char* code,
+// False, with what was seen in *seen, when the bar did not take the quote or the pointer's move was not heard in
+// time.
+bool ChartReadyForLines(DWORD pid, HWND view, quotehost::CQuoteHost& host, int market, const char* code,
                            std::string* seen) {
     const STOCKRECORD* stock = host.FindStock(market, code, 6);
     quotehost::StockDay day;
@@ -425,8 +427,9 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
 //   newest bar spans the quote panel's low to its high 1.249 and closes at its last price 1.192, inside the range
 //   of the labelled highest high 1.301 and lowest low 1.147.
 // The price channel placed second and deleted by 删除画线 is not in the file; every other byte is zero.
-// Both day charts take their stock's quote into their newest bar before a line is placed (NewestBarTookTheQuote);
-// drawn before that, the layout's segment was saved with the prices of another axis in some whole runs.
+// Before a line is placed both day charts have taken their stock's quote into their newest bar and the screen's
+// pointer lies inside the chart's pane (ChartReadyForLines); without that the layout's segment was saved with
+// other prices in some whole runs.
 TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDatAfterExit) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_lines_client", quotehost::Switches())) << online.error;
@@ -461,8 +464,8 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
                              << BarRequests(online.host);
     SettleZoom(view);
     std::string seen;
-    ASSERT_TRUE(NewestBarTookTheQuote(pid, view, online.host, 0, "000887", &seen))
-        << "the page's newest bar did not take the quote: " << seen;
+    ASSERT_TRUE(ChartReadyForLines(pid, view, online.host, 0, "000887", &seen))
+        << "the page's chart is not ready for lines: " << seen;
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_start"));
 
     // 两点线段: pressed at one end, released at the other.
@@ -536,8 +539,8 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     HWND layout = WaitForChart(mdi, "定制版面-", 600, &compositePicture);
     ASSERT_NE(layout, nullptr) << "the layout did not show its chart: " << Caption(ActiveChild(mdi));
     SettleZoom(layout);
-    ASSERT_TRUE(NewestBarTookTheQuote(pid, layout, online.host, 0, "083518", &seen))
-        << "the layout's newest bar did not take the quote: " << seen;
+    ASSERT_TRUE(ChartReadyForLines(pid, layout, online.host, 0, "083518", &seen))
+        << "the layout's chart is not ready for lines: " << seen;
     const POINT layA = Place(layout, 100, 150), layB = Place(layout, 400, 180);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolSegment, 0));
     Drag(layout, layA, layB);

@@ -1,8 +1,8 @@
 // The K-line unit under the pointer and the keys, over the fixture market's local history in a custom-layout
 // view: the zoom keys, the zoom box of a left drag, the date-strip drag, the sub-pane enlarged by a
 // double-click and back, the cross cursor (pictures screens\fxt_cross.bmp and fxt_enlarged.bmp), a press
-// that selects the bars, the newest bar following the stock's quote, and the overlaid instruments (picture
-// screens\fxt_auto_overlay.bmp).
+// that selects the bars, the newest bar following the stock's quote, the overlaid instruments (picture
+// screens\fxt_auto_overlay.bmp), and a three-decimal stock's prices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
