@@ -16,6 +16,7 @@ void PinyinInitials(const char* name, char* out, size_t room)
 // Installed at start-up; read wherever answers are decoded.
 std::atomic<StockFactsLookup> g_lookup{StockTableFacts};
 std::atomic<InitialsMaker> g_initials{PinyinInitials};
+thread_local const IStockFactsSource* t_source = nullptr;
 
 }  // namespace
 
@@ -29,9 +30,23 @@ void SetInitialsMaker(InitialsMaker maker)
     g_initials = maker ? maker : PinyinInitials;
 }
 
+ThreadStockFacts::ThreadStockFacts(const IStockFactsSource& source) : m_previous(t_source)
+{
+    t_source = &source;
+}
+
+ThreadStockFacts::~ThreadStockFacts()
+{
+    t_source = m_previous;
+}
+
 StockFacts LookupStockFacts(uint8_t market, const char* code)
 {
-    StockFacts facts = g_lookup.load()(market, code);
+    StockFacts facts{false, 2, false};
+    if (t_source)
+        facts = t_source->Facts(market, code);
+    if (!facts.found)
+        facts = g_lookup.load()(market, code);
     if (!facts.found)
         facts.decimals = 2;
     return facts;

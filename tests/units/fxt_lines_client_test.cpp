@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "res/analysis_tools_res.h"
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
 #include "tests/app/window_capture.h"
@@ -110,6 +111,13 @@ bool Send(HWND window, UINT message, WPARAM w, LPARAM l) {
 }
 
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+// The screen's pointer put at p of the view.
+void PointerAt(HWND view, POINT p) {
+    POINT screen = p;
+    ClientToScreen(view, &screen);
+    SetCursorPos(screen.x, screen.y);
+}
 
 // A press at a, the pointer moved to b in four steps, a release at b.
 void Drag(HWND view, POINT a, POINT b) {
@@ -217,6 +225,102 @@ std::string DescribeLine(const std::vector<uint8_t>& file, size_t record) {
     return text;
 }
 
+// The chart's data window (数据窗口) of the process, null while there is none.
+HWND DataWindowOf(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != s->pid || !IsWindowVisible(window) || GetDlgItem(window, IDC_DW_CAPITAL) == nullptr) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string FieldText(HWND window, int id) {
+    wchar_t wide[64] = L"";
+    GetWindowTextW(GetDlgItem(window, id), wide, 64);
+    char text[128] = "";
+    WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+std::string Price(float value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// The day chart is ready for lines: its newest bar has taken the host's quote of its stock, and the screen's
+// pointer lies inside its pane. The chart follows the stock's live quote whenever it is read again (on the view's
+// timer, or when a push comes): its newest bar takes the quote's open, high, low and last price, and the price
+// axis can move with it. A line placed before that was saved with other prices than one placed after it, so the
+// lines are placed only once the bar has the quote, which no later refresh changes (the host's market stands
+// still at 15:00). The keys' cursor is put on the newest bar and the data window shows its prices until they are
+// the quote's; Escape takes cursor and window away again.
+//
+// The screen's pointer is not idle meanwhile. The first key moves it 20 pixels down, and a move the chart hears
+// trades the keys' cursor for the mouse's cross at the bar under the pointer: the pointer is parked off the view
+// at the screen's corner first. Then it is put inside the chart's pane, where the lines will be drawn: while a
+// line is drawn the chart keeps the pointer in the pane (ClipCursor), which moves a pointer lying outside into
+// the pane's corner, and the move reported then could come between a drag's last move and its release, whose
+// place is the line's end (in one loaded run the layout's segment ended at its pane's top left). That move of
+// the pointer into the pane is awaited too: the data window then shows the bar under it.
+// False, with what was seen in *seen, when the bar did not take the quote or the pointer's move was not heard in
+// time.
+bool ChartReadyForLines(DWORD pid, HWND view, quotehost::CQuoteHost& host, int market, const char* code,
+                           std::string* seen) {
+    const STOCKRECORD* stock = host.FindStock(market, code, 6);
+    quotehost::StockDay day;
+    if (stock == nullptr || !quotehost::BuildStockDay(host, market, code, &day)) {
+        *seen = std::string("no host stock ") + code;
+        return false;
+    }
+    const QUOTERECORD quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(host.GetSwitches()));
+    const std::string want = Price(quote.high, stock->decimals) + " " + Price(quote.low, stock->decimals) + " " +
+                             Price(quote.last, stock->decimals);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d/%02d/%02d", host.Options().dataDate / 10000, host.Options().dataDate / 100 % 100,
+                  host.Options().dataDate % 100);
+    auto shownTime = [&] {
+        HWND window = DataWindowOf(pid);
+        return window != nullptr ? FieldText(window, IDC_DW_TIME) : std::string();
+    };
+    SetCursorPos(0, 0);
+    Key(view, VK_LEFT);
+    const bool took = PumpUntil(
+        [&] {
+            HWND window = DataWindowOf(pid);
+            if (window == nullptr) return false;
+            const std::string time = FieldText(window, IDC_DW_TIME);
+            *seen = time + ": " + FieldText(window, IDC_DW_HIGH) + " " + FieldText(window, IDC_DW_LOW) + " " +
+                    FieldText(window, IDC_DW_CLOSE);
+            return time.rfind(date, 0) == 0 && *seen == time + ": " + want;
+        },
+        60000);
+    if (!took) *seen = (DataWindowOf(pid) != nullptr ? *seen : "no data window") + ", the quote's " + want;
+    bool inPane = false;
+    if (took) {
+        PointerAt(view, Place(view, 500, 300));
+        inPane = PumpUntil(
+            [&] {
+                const std::string time = shownTime();
+                return !time.empty() && time.rfind(date, 0) != 0;
+            },
+            30000);
+        if (!inPane) *seen = "the pointer's move into the pane was not heard: " + shownTime();
+    }
+    Key(view, VK_ESCAPE);
+    return PumpUntil([&] { return DataWindowOf(pid) == nullptr; }, 10000) && took && inPane;
+}
+
 // The dialog of the process with the caption, null when none came in time.
 HWND WaitForDialog(DWORD pid, const char* caption) {
     return WaitForProcessWindow(pid, "#32770", 30000, caption);
@@ -316,15 +420,18 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
 //   44 and 21 bars of eight a day before 20240607 15:00 = 05-31 11:30 and 06-05 11:00 (the date word: minute
 //   of the day << 16 | month * 100 + day); prices 9.830 and 9.851 (49.5 pixels per 0.10 from 10.20); slope
 //   0.02025 / 23 bars.
-// - record 3, 两点线段 of 083518 (the layout's stock at index 100) in the layout's chart, 1189 pixels wide, at
-//   (123, 142) and (492, 171): bars 6 and 26 = 20240321 and 20240418; prices 0.8912 and 0.7930 (29.5 pixels
-//   per 0.10 from 1.20); slope -0.09821 / 20 bars.
+// - record 3, 两点线段 of 083518 (the layout's stock at index 100, a three-decimal warrant) in the layout's chart,
+//   1189 pixels wide, at (123, 142) and (492, 171): bars 6 and 26 = 20240321 and 20240418; prices 1.2440 and
+//   1.2303 (the labels 1.280 .. 1.140, one every 0.020, on rows 66, 108, .. 363 of the view: 21.2 pixels per
+//   0.010, which give 1.2442 and 1.2305 at those rows, within a pixel); slope (1.2303 - 1.2440) / 20 bars =
+//   -0.000684. Read on the picture kline_lines_client_layout.bmp (the view's origin at 42, 42 of the frame): the
+//   newest bar spans the quote panel's low to its high 1.249 and closes at its last price 1.192, inside the range
+//   of the labelled highest high 1.301 and lowest low 1.147.
 // The price channel placed second and deleted by 删除画线 is not in the file; every other byte is zero.
-// Held out: in three whole runs of six the layout's part failed (the segment not found on the chart, or saved with
-// other prices than record 3). The layout's warrant has a stand-in quote far below its day bars, and whether the
-// chart's newest bar had followed the quote (a refresh on a timer) when the segment was drawn moves the price axis;
-// alone the case passes every time. It runs again once that chart's axis is the same in every run.
-TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDatAfterExit) {
+// Before a line is placed both day charts have taken their stock's quote into their newest bar and the screen's
+// pointer lies inside the chart's pane (ChartReadyForLines); without that the layout's segment was saved with
+// other prices in some whole runs.
+TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDatAfterExit) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_lines_client", quotehost::Switches())) << online.error;
     // The bar files too: the day chart may be served from them.
@@ -357,6 +464,9 @@ TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAre
     ASSERT_NE(view, nullptr) << "the K-line page did not show its bars: " << Caption(ActiveChild(mdi)) << ", bar requests "
                              << BarRequests(online.host);
     SettleZoom(view);
+    std::string seen;
+    ASSERT_TRUE(ChartReadyForLines(pid, view, online.host, 0, "000887", &seen))
+        << "the page's chart is not ready for lines: " << seen;
     EXPECT_TRUE(CaptureWindow(frame, "kline_lines_client_start"));
 
     // 两点线段: pressed at one end, released at the other.
@@ -430,6 +540,8 @@ TEST(KLineLinesInTheClient, DISABLED_LinesPlacedDraggedAndDeletedWithTheMouseAre
     HWND layout = WaitForChart(mdi, "定制版面-", 600, &compositePicture);
     ASSERT_NE(layout, nullptr) << "the layout did not show its chart: " << Caption(ActiveChild(mdi));
     SettleZoom(layout);
+    ASSERT_TRUE(ChartReadyForLines(pid, layout, online.host, 0, "083518", &seen))
+        << "the layout's chart is not ready for lines: " << seen;
     const POINT layA = Place(layout, 100, 150), layB = Place(layout, 400, 180);
     ASSERT_TRUE(Send(frame, WM_COMMAND, kToolSegment, 0));
     Drag(layout, layA, layB);

@@ -1,8 +1,8 @@
 // The K-line unit under the pointer and the keys, over the fixture market's local history in a custom-layout
 // view: the zoom keys, the zoom box of a left drag, the date-strip drag, the sub-pane enlarged by a
 // double-click and back, the cross cursor (pictures screens\fxt_cross.bmp and fxt_enlarged.bmp), a press
-// that selects the bars, the newest bar following the stock's quote, and the overlaid instruments (picture
-// screens\fxt_auto_overlay.bmp).
+// that selects the bars, the newest bar following the stock's quote, the overlaid instruments (picture
+// screens\fxt_auto_overlay.bmp), and a three-decimal stock's prices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/prices.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/scoped_value.h"
 #include "tests/units/fxt_unit_harness.h"
 #include "units/com_view.h"
 #include "units/kline/logic/fxt_texts.h"
@@ -355,6 +357,59 @@ TEST_F(KLinePointer, TheCursorTextsFollowTheLiveBarUnderEitherCursor) {
     quote(newest.close * 0.95f);
     EXPECT_EQ(price(newest.close * 0.95f), SharedBarValueTexts().close) << "the cross over the newest bar";
     unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// A warrant's and a fund's prices show with three decimals however their stock record came: the login's code
+// tables carry the host's decimals (hostDecimals) and leave the record's own decimals byte 0, and the chart takes
+// the decimals the stock's code gives (GetPriceDecimals), as the quote panels do. The chart once read the byte:
+// a three-decimal stock downloaded at the login showed its data window's prices and its legends with two
+// decimals and the labels of its highest high and lowest low with none ("1" for 1.297). The chart is the same
+// picture with the byte 0 as with 3 (the stock file's), and its cursor texts have three decimals.
+TEST_F(KLinePointer, AThreeDecimalStockShowsThreeDecimalsWhateverItsRecordsDecimalsByte) {
+    const struct {
+        int market;
+        const char* prefix;
+    } cases[] = {{0, "08"}, {1, "500"}};
+    for (const auto& c : cases) {
+        int stock = -1;
+        for (const STOCKRECORD& s : fixture::BuildMarketData(market.options).market[c.market].stocks)
+            if (std::strncmp(s.code, c.prefix, std::strlen(c.prefix)) == 0 && (stock = market.Index(s.code, c.market)) >= 0)
+                break;
+        ASSERT_GE(stock, 0) << c.prefix;
+        STOCKRECORD* record = market.Record(stock);
+        ASSERT_NE(record, nullptr);
+        SCOPED_TRACE(std::string(record->code, 6));
+        ASSERT_EQ(3, GetPriceDecimals(record));
+        const ScopedValue<uint8_t> keepByte(record->decimals);
+        ScreenPicture pictures[2];
+        for (int i = 0; i < 2; ++i) {
+            record->decimals = i == 0 ? 3 : 0;
+            CFxtUnit::SetRememberedVisibleCount(130);
+            Load(stock);
+            ASSERT_TRUE(unit->Loaded());
+            ::GdiFlush();
+            DispatchPending();
+            pictures[i] = TakeScreenPicture(view->m_hWnd);
+        }
+        int differing = 0;
+        for (int y = 0; y < std::min(pictures[0].height, pictures[1].height); ++y)
+            for (int x = 0; x < std::min(pictures[0].width, pictures[1].width); ++x)
+                differing += pictures[0].At(x, y) != pictures[1].At(x, y);
+        EXPECT_GT(pictures[0].width * pictures[0].height, 0);
+        EXPECT_EQ(0, differing) << "the chart differs with the decimals byte 0";
+        if (differing != 0) Picture(std::string("three_decimals_") + c.prefix);
+
+        // The keys' cursor on the newest bar: its prices in the data window's texts.
+        const BARRECORD newest = unit->Bars()[unit->HeldBars() - 1];
+        unit->ProcessMsg(WM_KEYDOWN, VK_LEFT, 1);
+        ASSERT_EQ(unit->HeldBars() - 1, unit->m_cursorBar);
+        char close[32], high[32];
+        std::snprintf(close, sizeof close, "%.3f", newest.close);
+        std::snprintf(high, sizeof high, "%.3f", newest.high);
+        EXPECT_EQ(close, std::string(SharedBarValueTexts().close));
+        EXPECT_EQ(high, std::string(SharedBarValueTexts().high));
+        unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
+    }
 }
 
 std::vector<int> OverlayStocks(const CFxtUnit& unit) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/stock_class.h"
+
 namespace quotehost {
 
 namespace {
@@ -38,6 +40,17 @@ CQuoteHost::CQuoteHost(const fixture::Options& options)
         m_codes.Build(market, stocks.data(), static_cast<int>(stocks.size()));
     }
     RegisterDefaultHandlers(*this);
+}
+
+StockFacts CQuoteHost::TableFacts::Facts(uint8_t market, const char* code) const
+{
+    const STOCKRECORD* stock = m_host.FindStock(market, code, 6);
+    if (stock == nullptr)
+        return StockFacts{false, 2, false};
+    char text[7];
+    std::memcpy(text, code, 6);
+    text[6] = '\0';
+    return StockFacts{true, stock->hostDecimals, IsIndexCode(text, market) != 0};
 }
 
 const STOCKRECORD* CQuoteHost::FindStock(int market, const char* code, size_t length) const
@@ -225,6 +238,9 @@ bool CQuoteHost::Answer(Connection& client, const Request& received)
             handler = it->second;
     }
     std::vector<uint8_t> body;
+    // The prices go out with the decimals the host's code tables gave the client, not the ones of the
+    // stock table the process around the host has loaded (none in a test program or the launcher).
+    const ThreadStockFacts facts(m_facts);
     if (!handler || !handler(*this, request, &body)) {
         body.assign(kNothingAnswerBytes, 0);
         if (request.oversized)

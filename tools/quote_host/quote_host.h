@@ -24,6 +24,7 @@
 
 #include "net/logic/framing.h"
 #include "net/logic/stock_code_index.h"
+#include "net/logic/stock_facts.h"
 #include "net/wire_records.h"
 #include "tools/fixture/market_fixture.h"
 #include "tools/quote_host/loopback_server.h"
@@ -191,9 +192,20 @@ private:
     bool PeriodicCloseDue(DWORD openSince);
     bool Answer(Connection& client, const Request& request);
 
+    // The host's own stocks' decimals for its answers' encoders: the ones its code tables announce.
+    class TableFacts : public IStockFactsSource {
+    public:
+        explicit TableFacts(const CQuoteHost& host) : m_host(host) {}
+        StockFacts Facts(uint8_t market, const char* code) const override;
+
+    private:
+        const CQuoteHost& m_host;
+    };
+
     fixture::Options m_options;
     fixture::MarketData m_market;
     CStockCodeIndex m_codes;        // the market's stocks by code
+    TableFacts m_facts{*this};
     CLoopbackServer m_server;
     std::atomic<int> m_requests{0};
     std::atomic<int> m_answers{0};

@@ -12,6 +12,7 @@
 #include "core/capital_table.h"
 #include "core/stock_class.h"
 #include "core/market_session.h"
+#include "core/prices.h"
 #include "core/sessions.h"
 #include "core/stock_table.h"
 #include "net/logic/host_codec.h"
@@ -172,7 +173,8 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
         m_lastVisible = 0;
         m_exhausted = false;
         m_droppedBars = 0;
-        m_threeDecimals = record != nullptr && record->decimals == 3;
+        // The decimals byte of a record the login's code tables made is 0: the code decides.
+        m_threeDecimals = record != nullptr && GetPriceDecimals(record) == 3;
         m_selectedBar = -1;
     }
     if (m_exhausted) return 0;

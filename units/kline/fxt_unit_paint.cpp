@@ -18,7 +18,7 @@ FxtPaintFacts CFxtUnit::PaintFacts() const {
     f.selectedCell = m_selectedCell != 0;
     f.chartKind = m_chartKind;
     f.threeDecimals = m_threeDecimals != 0;
-    f.decimals = record != nullptr ? record->decimals : 2;
+    f.decimals = decimals;
     f.previousClose = m_quote.prevClose > 0 ? m_quote.prevClose : record != nullptr ? record->prevClose : 0;
     if (record != nullptr) f.stockName.assign(record->name, strnlen(record->name, sizeof record->name));
     f.adjustMode = EffectiveAdjustMode();
