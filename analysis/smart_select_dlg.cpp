@@ -15,6 +15,7 @@
 #include "core/blocks.h"
 #include "core/message_box.h"
 #include "core/outside_data.h"
+#include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -324,7 +325,7 @@ void CSmartSelectDlg::FillStocks(bool keepRows) {
         char texts[6][32] = {};
         std::snprintf(texts[0], sizeof texts[0], "%s", s->code);
         std::snprintf(texts[1], sizeof texts[1], "%s", s->name);
-        std::snprintf(texts[2], sizeof texts[2], s->decimals == 3 ? "%8.3f" : "%8.2f", price);
+        std::snprintf(texts[2], sizeof texts[2], GetPriceDecimals(s) == 3 ? "%8.3f" : "%8.2f", price);
         if (previous > 0.0001) std::snprintf(texts[3], sizeof texts[3], "%7.2f", last < 0.0001 ? 0.0 : (last - previous) / previous * 100);
         const double ltag = s->LTAG;
         if (!index && ltag * 10000 > 1)

@@ -23,6 +23,7 @@
 #include "core/console_shell.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"
+#include "core/prices.h"
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "libs/ZCalc/calc_interface.h"
@@ -200,6 +201,26 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     ASSERT_GE(withStocks, 0);
     dialog.SelectCondition(withStocks);
     ASSERT_FALSE(dialog.Stocks().empty());
+    // A price shows the decimals the stock's code gives, whatever its record's decimals byte says (the login's
+    // code tables leave it 0).
+    {
+        STOCKRECORD* shown = g_StockData->GetStockByIndex(dialog.Stocks()[0]);
+        ASSERT_NE(shown, nullptr);
+        const uint8_t kept = shown->decimals;
+        const int decimals = GetPriceDecimals(shown);
+        shown->decimals = decimals == 3 ? 2 : 3;
+        dialog.SelectCondition(withStocks);
+        char price[32] = {};
+        LVITEMA cell{};
+        cell.iSubItem = 2;
+        cell.pszText = price;
+        cell.cchTextMax = sizeof price;
+        ::SendDlgItemMessageA(dlg, IDC_SMART_STOCKS, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&cell));
+        shown->decimals = kept;
+        const char* point = std::strchr(price, '.');
+        ASSERT_NE(point, nullptr) << price;
+        EXPECT_EQ(static_cast<int>(std::strlen(point + 1)), decimals) << price;
+    }
     host.block = -1;   // the condition-stock list
     dialog.SaveToBlock();
     const std::string block = SelectFileText(GetBlockFilePath(1));
