@@ -70,6 +70,28 @@ inline bool CaptureWindow(HWND window, const std::string& name)
     return true;
 }
 
+// Saves 32-bit pixels, top row first, as screens\<name>.bmp.
+inline bool SavePixels(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name)
+{
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = -height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size() * 4);
+    FILE* f = std::fopen((ScreensFolder() + name + ".bmp").c_str(), "wb");
+    if (!f)
+        return false;
+    std::fwrite(&file, sizeof file, 1, f);
+    std::fwrite(&info, sizeof info, 1, f);
+    std::fwrite(pixels.data(), 4, pixels.size(), f);
+    return std::fclose(f) == 0;
+}
+
 // Dispatches the thread's messages for the given time.
 inline void PumpFor(DWORD milliseconds)
 {

@@ -57,26 +57,6 @@ public:
     uint32_t* bits = nullptr;
 };
 
-void SavePixels(const std::vector<uint32_t>& pixels, int width, int height, const char* name)
-{
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = -height;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size() * 4);
-    if (FILE* f = std::fopen((ScreensFolder() + name + ".bmp").c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&info, sizeof info, 1, f);
-        std::fwrite(pixels.data(), 4, pixels.size(), f);
-        std::fclose(f);
-    }
-}
-
 struct Placed {
     int x, y;
     UINT align;

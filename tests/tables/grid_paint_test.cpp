@@ -66,27 +66,6 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
     return n;
 }
 
-// Writes a picture of the canvas to screens\<name>.bmp for a look after the test.
-void SavePicture(const GridCanvas& canvas, const std::vector<uint32_t>& pixels, const char* name)
-{
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = canvas.Width();
-    info.biHeight = -canvas.Height();
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size() * 4);
-    if (FILE* f = std::fopen((ScreensFolder() + name + ".bmp").c_str(), "wb")) {
-        std::fwrite(&file, sizeof file, 1, f);
-        std::fwrite(&info, sizeof info, 1, f);
-        std::fwrite(pixels.data(), 4, pixels.size(), f);
-        std::fclose(f);
-    }
-}
-
 class GridPaintTest : public testing::Test {
 protected:
     void SetUp() override
@@ -209,7 +188,7 @@ TEST_F(GridPaintTest, ARefreshDrawsOnlyTheCellsOfChangedQuotesAndMatchesAWholeRe
         const std::vector<uint32_t> shown = AgreesWithWholeRepaint("moved quotes", marking);
         EXPECT_NE(shown, previous) << "the new quotes are not shown, round " << round;
         if (grid->ChangedCellsDrawn() > 0)
-            SavePicture(grid->Canvas(), shown, "grid_paint_refreshed");
+            SavePixels(shown, grid->Canvas().Width(), grid->Canvas().Height(), "grid_paint_refreshed");
         previous = shown;
     }
     EXPECT_GE(boxed, 3 * 2) << "no paint boxed the changed prices";
