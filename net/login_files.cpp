@@ -13,6 +13,7 @@
 #include "core/caches.h"
 #include "base/win/file_helpers.h"
 #include "base/file_replace.h"
+#include "base/text_helpers.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"
 #include "base/zip_reader.h"
@@ -338,12 +339,7 @@ int CLoginDownload::SaveBaseDbf(const std::string& path)
     for (int row = ReadDbf(&db, 1); row != -1; row = Skip(1, &db)) {
         char code[DBF_FIELD_TEXT_SIZE];
         GetFieldStr(&db, "GPDM", code);
-        std::string trimmed(code);
-        while (!trimmed.empty() && trimmed.back() == ' ')
-            trimmed.pop_back();
-        while (!trimmed.empty() && trimmed.front() == ' ')
-            trimmed.erase(trimmed.begin());
-        STOCKRECORD* found = FindBaseDataDue(trimmed);
+        STOCKRECORD* found = FindBaseDataDue(TrimmedText(code, " "));
         if (!found)
             continue;
         const int current = db.RecordNo;

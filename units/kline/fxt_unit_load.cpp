@@ -12,7 +12,6 @@
 #include "core/capital_table.h"
 #include "core/stock_class.h"
 #include "core/market_session.h"
-#include "core/prices.h"
 #include "core/sessions.h"
 #include "core/stock_table.h"
 #include "net/logic/host_codec.h"
@@ -173,8 +172,9 @@ int CFxtUnit::ReadData(bool answer, const HostAnswer* hostAnswer) {
         m_lastVisible = 0;
         m_exhausted = false;
         m_droppedBars = 0;
-        // The decimals byte of a record the login's code tables made is 0: the code decides.
-        m_threeDecimals = record != nullptr && GetPriceDecimals(record) == 3;
+        // The unit's decimals come from the stock's code when its stock is set (the decimals byte of a record
+        // the login's code tables made is 0).
+        m_threeDecimals = decimals == 3;
         m_selectedBar = -1;
     }
     if (m_exhausted) return 0;
