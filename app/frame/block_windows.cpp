@@ -4,6 +4,7 @@
 
 #include "settings/win/shell_files.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/view_host.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
@@ -22,7 +23,7 @@ public:
     void SaveBlockDirectory() override { SaveBlockCfgFile(LiveState().userFolder, LiveState().blockCfg); }
     void RefreshStockTree() override
     {
-        if (auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd))
+        if (auto* frame = ShellFrame())
             frame->RefreshGpTree();
     }
     CStockDataMgr& Stocks() override { return TheApp().Session()->StockData(); }

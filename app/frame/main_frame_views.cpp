@@ -9,6 +9,7 @@
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/shell_views.h"
+#include "app/frame/view_host.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/market_helpers.h"
@@ -159,7 +160,7 @@ IAutoRefreshTarget& CMainFrame::RefreshTarget()
     public:
         void RequestRefreshList(const std::vector<int16_t>&) override
         {
-            auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd);
+            auto* frame = ShellFrame();
             if (!frame || !frame->m_hWnd)
                 return;
             const std::vector<int16_t>& stocks = frame->AutoRefresh().stocks;

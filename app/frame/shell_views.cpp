@@ -120,7 +120,7 @@ public:
     // themselves; the function tree lists the layouts and builds itself again.
     void PadListChanged() override
     {
-        if (auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd))
+        if (auto* frame = ShellFrame())
             frame->RefreshFuncTree();
     }
     std::string StartLayoutName() override { return TheApp().State().user.userDefCudPad; }
@@ -177,7 +177,7 @@ public:
 private:
     static CAlertListHost* Lists()
     {
-        CMainFrame* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd);
+        CMainFrame* frame = ShellFrame();
         return frame ? &frame->Commands().AlertLists() : nullptr;
     }
 };
@@ -337,7 +337,7 @@ CShellComView2::CShellComView2() : units::CComView2(ShellUnitViewContext(), Com2
 bool CShellComView2::SendToGridView(unsigned command)
 {
     // A grid command with no free grid in the layout goes to the quote grid view.
-    auto* frame = dynamic_cast<CMainFrame*>(TheApp().m_pMainWnd);
+    auto* frame = ShellFrame();
     CView* grid = frame ? frame->Commands().FindViewByName("Grid") : nullptr;
     if (!grid || !grid->m_hWnd)
         return false;
