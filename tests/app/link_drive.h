@@ -17,7 +17,6 @@
 
 namespace linkdrive {
 
-constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
 constexpr UINT kConnectHostCommand = 33297;   // 连接行情主站
 constexpr int kLoginHostsId = 1444;           // the login dialog's host list
 
@@ -115,15 +114,10 @@ struct OnlineClient {
 
     bool Start(const std::string& home)
     {
-        if (!process.Start(home))
-            return Fail("the client did not start");
-        HWND login = WaitForProcessWindow(process.Id(), "#32770", 90000);
-        if (!login)
-            return Fail("the login dialog did not appear");
-        PostMessageA(login, WM_COMMAND, IDOK, 0);   // the guest login
-        frame = WaitForProcessWindow(process.Id(), kMainFrameClass, 120000);
+        std::string failure;
+        frame = LogIn(process, home, &failure);   // the guest login
         if (!frame)
-            return Fail("the main window did not appear after the login");
+            return Fail(failure.c_str());
         HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
         if (!PumpUntil(
                 [&] {

@@ -342,12 +342,9 @@ TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars) {
     WriteText(online.user + "PAD\\lines.sp", kLinesLayout);
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(online.home));
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     HWND mdi = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
@@ -379,12 +376,9 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
     CreateDirectoryA((online.user + "PAD").c_str(), nullptr);
     WriteText(online.user + "PAD\\lines.sp", kLinesLayout);
     ClientProcess client;
-    ASSERT_TRUE(client.Start(online.home));
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     HWND mdi = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
@@ -446,13 +440,10 @@ TEST(KLineLinesInTheClient, LinesPlacedDraggedAndDeletedWithTheMouseAreInLineDat
     DeleteFileA((online.user + "Line.dat").c_str());
 
     ClientProcess client;
-    ASSERT_TRUE(client.Start(online.home));
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
-    HWND login = WaitForWindow(pid, "#32770", 90000);
-    ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    HWND frame = WaitForWindow(pid, "ZexW_MainFrame_Class", 120000);
-    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
     HWND mdi = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000)) << "no first view";
