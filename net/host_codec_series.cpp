@@ -208,9 +208,11 @@ int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int
         return Fail("维护模式不请求K线");
     if (start < 0 || count <= 0 || count > 0xFFFF || start > 0xFFFF)
         return Fail("K线数目超出范围");
+    // A host without quarter and year bars is not asked for them: the local day files hold their days.
+    const bool localOnly = (period == PERIOD_QUARTER || period == PERIOD_YEAR) && !HasCapability(HOSTCAP_QUOTE_TRAILER);
     if (out && served) {
         STOCKRECORD* record = g_StockData ? g_StockData->GetStockByIndex(stock->index) : nullptr;
-        if (LiveState().offlineMode) {
+        if (LiveState().offlineMode || (localOnly && record)) {
             const std::vector<BARRECORD> bars =
                 g_StockData->StockBars(record, BarQuery().Period(period, multiplier).Last(count, start));
             std::copy(bars.begin(), bars.end(), out);
@@ -249,7 +251,7 @@ int CHostCodec::RequestBars(const RequestTag& tag, const STOCKRECORD* stock, int
             }
         }
     }
-    if ((period == PERIOD_QUARTER || period == PERIOD_YEAR) && !HasCapability(HOSTCAP_QUOTE_TRAILER))
+    if (localOnly)
         return Fail("主站不提供季线和年线");
     CWireWriter request = StartRequest(IsFundStock(stock) ? 1325 : 1324);
     request.U16(stock->market);

@@ -57,6 +57,7 @@ public:
     static constexpr int kArrowRoom = 26;
     static constexpr int kMenuColumnItems = 18;
 
+    // owner: the window a tab's message goes to; null for the window the bar lives in (its parent).
     explicit CShapedTabBar(HWND owner);
     ~CShapedTabBar() override;
 

@@ -74,12 +74,14 @@ void CShapedTabBar::DoTabAction()
 {
     if (m_curTab < 0 || m_curTab >= GetTabCount()) return;
     const ShapedTabItem tab = m_tabs[static_cast<size_t>(m_curTab)];
+    // A bar made before its window's owner was known (a view's own bars) tells the window it lives in.
+    HWND target = m_owner != nullptr ? m_owner : ::GetParent(m_hWnd);
     if (!tab.menu) {
-        if (tab.message != 0) ::PostMessageA(m_owner, tab.message, tab.wParam, tab.lParam);
+        if (tab.message != 0) ::PostMessageA(target, tab.message, tab.wParam, tab.lParam);
         return;
     }
     CWnd* mainWindow = FwGetMainWnd();
-    CWnd* owner = mainWindow ? mainWindow : CWnd::FromHandle(m_owner);
+    CWnd* owner = mainWindow ? mainWindow : CWnd::FromHandle(target);
     const int code = static_cast<int>(tab.lParam);
     const int keptTab = m_curTab;
     CPoint at(tab.outer.left, tab.outer.top);

@@ -287,6 +287,9 @@ BOOL CUnitView::PreTranslateMessage(MSG* msg) {
     case KeyAction::kPostCommand:
         PostMessage(WM_COMMAND, decision.command, 0);
         return TRUE;
+    case KeyAction::kPostFrameCommand:
+        ::PostMessageA(::GetAncestor(m_hWnd, GA_ROOT), WM_COMMAND, decision.command, 0);
+        return TRUE;
     case KeyAction::kToggleAutoPage:
         SendMessage(WM_COMMAND, kAutoPageCommand, 0);
         return TRUE;

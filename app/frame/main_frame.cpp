@@ -61,6 +61,9 @@ FW_BEGIN_MESSAGE_MAP(CMainFrame, CNewMDIFrameWnd)
     FW_ON_COMMAND(kDisconnectHostCommand, OnDisconnectHost)
     FW_ON_COMMAND(kMarqueeCommand, OnToggleMarquee)
     FW_ON_UPDATE_COMMAND_UI(kMarqueeCommand, OnUpdateMarquee)
+    // 画线工具 (the K-line's menu, Alt+F12, the toolbar's pencil) shows and hides the drawing-tool palette.
+    FW_ON_COMMAND_EX(kDrawToolsBarId, OnBarCheck)
+    FW_ON_UPDATE_COMMAND_UI(kDrawToolsBarId, OnUpdateControlBarMenu)
     // connection commands, outside messages, caption strip, tray
     FW_ON_COMMAND(kConnectHostCommand, OnConnectHost)
     FW_ON_COMMAND(kConnectInfoHostCommand, OnConnectInfoHost)

@@ -12,6 +12,7 @@
 #include "units/intraday/zst_unit.h"
 #include "units/stand_in_unit.h"
 #include "units/unit_messages.h"
+#include "units/logic/page_table.h"
 #include "units/logic/unit_view_rules.h"
 #include "ui/drag_sources.h"
 
@@ -253,6 +254,30 @@ TEST_F(ComViewTest, AViewMadeBeforeItShowsAsksForItsDataOnceItAppears) {
     EXPECT_TRUE(PumpUntil([&] { return NothingStale(*late); }));
     lateFrame->DestroyWindow();
     DispatchPending();
+}
+
+// A click on the side tabs under the quote panel (笔 价 细 盘 势) shows that panel, on the intraday and the
+// K-line page alike: the bar tells the view it lives in.
+TEST_F(ComViewTest, EachSideTabClickedShowsItsPanel) {
+    const struct {
+        int tab;
+        int panel;
+        int type;
+    } clicks[] = {{1, 2, FJB_UNIT}, {2, 3, TICK2_UNIT}, {3, 4, MMP_UNIT}, {4, 5, ZST_UNIT}, {0, 1, TICK_UNIT}};
+    for (int page : {0x10100, 0x20100}) {
+        SCOPED_TRACE(page);
+        view->SetPageCode(page, -1);
+        ASSERT_TRUE(PumpUntil([&] { return ::IsWindow(view->SideTabs().m_hWnd) && view->SideTabs().IsWindowVisible(); }));
+        for (const auto& click : clicks) {
+            const CRect tab = view->SideTabs().GetTab(click.tab).outer;
+            view->SideTabs().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.CenterPoint().x, tab.CenterPoint().y));
+            view->SideTabs().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(tab.CenterPoint().x, tab.CenterPoint().y));
+            EXPECT_TRUE(PumpUntil([&] { return PageCode::From(view->PageCodeValue()).panel == click.panel; }))
+                << view->SideTabs().GetTab(click.tab).text;
+            EXPECT_EQ(view->Units().slots[2].type, click.type) << click.tab;
+            EXPECT_EQ(view->SideTabs().GetCurTab(), click.tab);
+        }
+    }
 }
 
 // The view is kept and shown again on other stocks: each unit holds and paints the new stock, whether the

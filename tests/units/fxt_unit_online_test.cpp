@@ -235,6 +235,53 @@ TEST_F(KLineOnline, AFailedSendClearsTheWaitingFlag) {
     EXPECT_GT(unit->HeldBars(), 0);
 }
 
+// F8 walks the periods as a user does. The stand-in host announces no quarter and year bars: those come from
+// the local day files, grouped by quarter and year; the next F8 goes on to the 1-minute bars of the host. A
+// send that fails still ends the load, so "]" keeps changing the period.
+TEST_F(KLineOnline, F8WalksThroughQuarterAndYearBarsFromTheLocalDayFiles) {
+    CFxtUnit* unit = OpenKLinePage();
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(Loaded(unit));
+    ASSERT_EQ(unit->Period(), 4);
+    ASSERT_FALSE(link.codec.HasCapability(HOSTCAP_QUOTE_TRAILER));
+    const std::vector<BARRECORD> days =
+        market.Session().StockData().StockBars(market.Record(unit->Stock()), BarQuery());
+    ASSERT_GT(days.size(), 300u);
+    const struct {
+        int period;
+        int keyOf;   // the period key of the bars' dates: yyyymm01 of the quarter's first month, yyyy0101
+    } steps[] = {{5, 0}, {6, 0}, {9, 0}, {10, 1}, {11, 2}, {7, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.period);
+        unit->ProcessMsg(WM_KEYDOWN, VK_F8, 0);
+        ASSERT_EQ(unit->Period(), step.period);
+        ASSERT_TRUE(Loaded(unit));
+        ASSERT_GT(unit->HeldBars(), 0);
+        if (step.keyOf == 0) continue;
+        const BARRECORD* bars = unit->Bars();
+        const int held = unit->HeldBars();
+        const int firstYear = days.front().date / 10000, lastYear = days.back().date / 10000;
+        const int firstQuarter = firstYear * 4 + (days.front().date / 100 % 100 - 1) / 3;
+        const int lastQuarter = lastYear * 4 + (days.back().date / 100 % 100 - 1) / 3;
+        EXPECT_EQ(held, step.keyOf == 1 ? lastQuarter - firstQuarter + 1 : lastYear - firstYear + 1);
+        EXPECT_EQ(static_cast<int>(bars[held - 1].date), static_cast<int>(days.back().date));
+        float high = 0;
+        for (const BARRECORD& d : days)
+            if (d.date / 10000 == static_cast<int>(bars[held - 1].date) / 10000 &&
+                (step.keyOf == 2 || (d.date / 100 % 100 - 1) / 3 == (bars[held - 1].date / 100 % 100 - 1) / 3))
+                high = std::max(high, d.high);
+        EXPECT_FLOAT_EQ(bars[held - 1].high, high);
+        EXPECT_FLOAT_EQ(bars[held - 1].close, days.back().close);
+    }
+    link.codec.SetBarRequestsBlocked(true);
+    unit->ProcessMsg(WM_CHAR, ']', 0);
+    EXPECT_EQ(unit->Period(), 0);
+    EXPECT_TRUE(unit->Loaded());
+    unit->ProcessMsg(WM_CHAR, ']', 0);
+    EXPECT_EQ(unit->Period(), 1);
+    link.codec.SetBarRequestsBlocked(false);
+}
+
 // A multi-stock cell asks the quote snapshot (sub-kind 3) before its bars (sub-kind 0).
 TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
     std::vector<int> kinds;

@@ -477,12 +477,19 @@ TEST_F(UnitViewTest, AutoOverlayOffRemovesAndOnApplies) {
     EXPECT_EQ(+user.autoOverlay[0].switches, 0);
 }
 
-TEST_F(UnitViewTest, AltDigitsNeedAnIntradayUnitAndAltZeroGivesTenDays) {
+// Alt+digit: days of the intraday chart, panes of the K-line (as the K-line's menu names them).
+TEST_F(UnitViewTest, AltDigitsGiveDaysToTheIntradayUnitAndPanesToTheKLine) {
     RecordingUnit* k = a->Put(0, FXT_UNIT);
     RecordingUnit* zst = a->Put(1, ZST_UNIT);
     a->Focus(0);
     MSG alt1 = {a->m_hWnd, WM_SYSKEYDOWN, '1', 0, 0, {0, 0}};
-    EXPECT_FALSE(a->PreTranslateMessage(&alt1));
+    EXPECT_TRUE(a->PreTranslateMessage(&alt1));
+    ASSERT_TRUE(PumpUntil([&] { return k->Count(UM_SETPANECOUNT) == 1; }, 5000));
+    EXPECT_EQ(k->Of(UM_SETPANECOUNT).back().wParam, 1u);
+    MSG alt0K = {a->m_hWnd, WM_SYSKEYDOWN, '0', 0, 0, {0, 0}};
+    EXPECT_TRUE(a->PreTranslateMessage(&alt0K));
+    ASSERT_TRUE(PumpUntil([&] { return k->Count(UM_SETPANECOUNT) == 2; }, 5000));
+    EXPECT_EQ(k->Of(UM_SETPANECOUNT).back().wParam, 10u);
     a->Focus(1);
     MSG alt0 = {a->m_hWnd, WM_SYSKEYDOWN, '0', 0, 0, {0, 0}};
     EXPECT_TRUE(a->PreTranslateMessage(&alt0));

@@ -264,8 +264,8 @@ void CFxtUnit::SendBarRequest() {
         const RequestTag t{tag, MakeUnitAnswerType(index, held > 0 ? FXT_BARS_OLDER : FXT_BARS_FIRST), 1};
         sent = codec->RequestBars(t, record, start, batch, m_period, units, bars, &served) == 1;
     }
-    if (sent && served > 0) {
-        // Served at once: merged as an answer is.
+    if (sent && served >= 0) {
+        // Served at once (no bars at all too): merged as an answer is.
         const int n = std::min(served, batch);
         if (n < batch) {
             std::memmove(bars + n, bars + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
@@ -287,9 +287,11 @@ void CFxtUnit::SendBarRequest() {
         std::memmove(m_unadjusted.data(), m_unadjusted.data() + batch, static_cast<size_t>(held) * sizeof(BARRECORD));
     }
     if (!sent) {
-        // The request did not go: no answer will come, so nothing waits and the history ends here.
+        // The request did not go: no answer will come, so nothing waits and the history ends here. The load
+        // is over with what is held, so the keys that change the period go on working.
         m_exhausted = true;
         m_waiting = false;
+        m_loaded = true;
     }
 }
 

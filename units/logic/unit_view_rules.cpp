@@ -17,7 +17,8 @@ constexpr int kPeriods[12] = {7, 0, 1, 2, 3, 8, 4, 5, 6, 9, 10, 11};
 
 // Key and message numbers of the system, kept here so the rules need no Windows header.
 constexpr unsigned kKeyDown = 0x0100, kChar = 0x0102, kSysKeyDown = 0x0104;
-constexpr unsigned kKeyBack = 0x08, kKeyF8 = 0x77;
+constexpr unsigned kKeyBack = 0x08, kKeyF8 = 0x77, kKeyF12 = 0x7B;
+constexpr unsigned kDrawToolsCommand = 4104;   // the main frame's drawing-tool palette (画线工具)
 
 }  // namespace
 
@@ -246,6 +247,14 @@ KeyDecision TranslateViewKey(const KeyFacts& k) {
     if (k.message == kSysKeyDown) {
         if (k.focusedType == ZST_UNIT && k.key >= '0' && k.key <= '9')
             return post(k.key == '0' ? 5079 : 5070 + (k.key - '1'));
+        // The K-line's menu names Alt+1 .. Alt+0 beside its pane counts and Alt+F12 beside 画线工具.
+        if (k.focusedType == FXT_UNIT && !k.focusedHidden) {
+            if (k.key >= '0' && k.key <= '9') return post(k.key == '0' ? 4070 : 4061 + (k.key - '1'));
+            if (k.key == kKeyF12) {
+                d.action = KeyAction::kPostFrameCommand;
+                d.command = kDrawToolsCommand;
+            }
+        }
         return d;
     }
     if (k.message == kChar) {

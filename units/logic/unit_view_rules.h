@@ -166,6 +166,7 @@ enum class KeyAction {
     kPass,          // the framework translates it
     kF8ToUnit,      // the focused K-line unit gets (WM_KEYDOWN, F8, 0); consumed
     kPostCommand,   // `command` is posted to the view
+    kPostFrameCommand, // `command` is posted to the main frame (its own tool windows)
     kToggleAutoPage,// as command 115; consumed
     kOpenWizard,    // the keyboard wizard with the typed character; consumed
 };

@@ -6,6 +6,7 @@
 #include "base/date_time.h"
 #include "base/number_format.h"
 #include "core/market_session.h"
+#include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "framework/gdi.h"
 #include "net/logic/host_codec.h"
@@ -122,6 +123,8 @@ void CDayReportUnit::Draw(CDC& dc)
     m_paging.perPage = perGroup * groups;
     m_paging.firstVisible = std::max(0, m_paging.lastVisible - m_paging.perPage + 1);
     const float factor = record->amountMultiplier > 0 ? record->amountMultiplier : 1.0f;
+    const double lotSize = record->unit > 0 ? record->unit : 100.0;
+    const bool lotsCounted = share && IsNonBondStock(GetStockMarket(record), record->code) != 0;
     for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < m_paging.loaded; ++i) {
         const int slot = i - m_paging.firstVisible;
         const int left = slot / std::max(perGroup, 1) * kGroupWidth;
@@ -138,11 +141,12 @@ void CDayReportUnit::Draw(CDC& dc)
             t.DrawPrice(&dc, left + columnLeft(6), y, change * 100.0f / reference, 0.0f, 2, unit - 4, 0);
             t.TextOutRight(&dc, left + columnLeft(7), y, Scheme(kRoleText), unit - 4, "%.2f", (b.high - b.low) * 100.0f / reference);
         }
-        // Day bars count their volume in lots already (as the K-line unit shows them).
-        t.TextOutRight(&dc, left + columnLeft(8), y, Scheme(30), unit - 4, "%s", FormatAmount(static_cast<float>(b.volume)));
+        // Day bars count shares where the quote counts lots: shown in lots, as the quote and the chart show them.
+        const double lots = lotsCounted ? b.volume / lotSize : b.volume;
+        t.TextOutRight(&dc, left + columnLeft(8), y, Scheme(30), unit - 4, "%s", FormatAmount(static_cast<float>(lots)));
         t.TextOutRight(&dc, left + columnLeft(9), y, Scheme(kRoleText), unit - 4, "%s", FormatAmount(b.amount / factor));
         if (share && record->LTAG > 1.0f)
-            t.TextOutRight(&dc, left + columnLeft(10), y, Scheme(kRoleText), unit - 4, "%6.2f", b.volume / (record->LTAG * 100.0f));
+            t.TextOutRight(&dc, left + columnLeft(10), y, Scheme(kRoleText), unit - 4, "%6.2f", lots * lotSize / (record->LTAG * 10000.0) * 100.0);
         DrawLine(&dc, left, y + 19, left + kGroupWidth, y + 19);
     }
 }
