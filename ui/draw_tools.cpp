@@ -296,11 +296,25 @@ void CDrawTools::DrawCross(CDC* dc, int x, int y, int r)
     DrawLine(dc, x + r, y - r, x - r, y + r);
 }
 
+std::vector<DrawnText>* CDrawTools::AttachJournal(std::vector<DrawnText>* journal)
+{
+    std::vector<DrawnText>* before = m_journal;
+    m_journal = journal;
+    return before;
+}
+
+void CDrawTools::Journal(int x, int y, const char* text, int length)
+{
+    if (m_journal && length > 0)
+        m_journal->push_back(DrawnText{x, y, std::string(text, static_cast<size_t>(length))});
+}
+
 CSize CDrawTools::DrawPlainText(CDC* dc, int x, int y, COLORREF color, const char* text)
 {
     const int length = static_cast<int>(std::strlen(text));
     dc->SetTextColor(color);
     dc->TextOut(x, y, text, length);
+    Journal(x, y, text, length);
     return TextExtent(dc, text, length);
 }
 
@@ -323,6 +337,7 @@ CSize CDrawTools::DrawRightText(CDC* dc, int x, int y, COLORREF color, int width
     const CSize size = TextExtent(dc, buffer, length);
     dc->SetTextColor(color);
     dc->TextOut(width > 0 ? x + width - size.cx : x, y, buffer, length);
+    Journal(width > 0 ? x + width - size.cx : x, y, buffer, length);
     return size;
 }
 
@@ -348,6 +363,7 @@ CSize CDrawTools::DrawTextFmt(CDC* dc, RECT rect, COLORREF color, UINT flags, co
     const CSize size = TextExtent(dc, buffer, length);
     dc->SetTextColor(color);
     dc->DrawText(buffer, length, &rect, flags);
+    Journal(rect.left, rect.top, buffer, length);
     return size;
 }
 
@@ -373,6 +389,7 @@ CSize CDrawTools::TextOutWords(CDC* dc, int x, int y, COLORREF color, const char
     }
     const int lastLength = length - pieceStart;
     dc->TextOut(x + offset, y, buffer + pieceStart, lastLength);
+    Journal(x, y, buffer, length);
     return CSize(offset + w * lastLength / 2, sample.cy);
 }
 

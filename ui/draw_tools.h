@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/gdi.h"
 #include "libs/ZCalc/calc_records.h"
@@ -66,6 +68,13 @@ BOOL DrawLine(CDC* dc, int x1, int y1, int x2, int y2);
 // The text DrawNumber draws: the value in the format its decimals code chooses, "%" after it in percent mode
 // 1 or more, trimmed with a '+' in front of positive values in mode 2. `out` holds at least 100 bytes.
 void FormatDrawNumber(float value, int decimalsCode, int percentMode, char* out, size_t outSize);
+
+// A text as it was drawn: the place of its left end and top in the device context, and the text.
+struct DrawnText {
+    int x = 0;
+    int y = 0;
+    std::string text;
+};
 
 class CDrawTools {
 public:
@@ -139,8 +148,15 @@ public:
     // The right-aligned drawing of an already formatted text (no format pass).
     CSize DrawRightText(CDC* dc, int x, int y, COLORREF color, int width, const char* text);
 
+    // While a journal is attached (not null), every text drawn above is added to it: what a unit shows can
+    // be read as texts (the unit host views' UM_UNITTEXTS). Returns the journal attached before.
+    std::vector<DrawnText>* AttachJournal(std::vector<DrawnText>* journal);
+
 private:
     CSize DrawPlainText(CDC* dc, int x, int y, COLORREF color, const char* text);
+    void Journal(int x, int y, const char* text, int length);
+
+    std::vector<DrawnText>* m_journal = nullptr;
 
     CPen m_pens[PEN_COUNT];
     CBrush m_brushes[BRUSH_COUNT];

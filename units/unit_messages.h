@@ -75,6 +75,8 @@ enum UnitViewMessage : unsigned {
     UM_VIEW_TRADESYSTEM = 2230,       // as received: the focused K-line unit (else every visible one) gets 1135
     UM_REPAINTUNITS = 2238,           // 0 / 0: every shown unit paints now (colours changed, before printing)
     UM_HOSTTIMERCOUNT = 2239,         // timer id / 0: returns how often that timer fired on the view so far
+    UM_UNITTEXTS = 2240,              // slot / window: the slot's unit paints now and the texts it drew go to the
+                                      // window as WM_COPYDATA (dwData the slot; lines "x\ty\ttext"); returns their count
 };
 
 // Sent by units to the host window.

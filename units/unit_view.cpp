@@ -11,6 +11,7 @@
 #include "net/host_connection.h"
 #include "net/refresh_period.h"
 #include "settings/user_settings.h"
+#include "ui/draw_tools.h"
 #include "units/logic/layout_file.h"
 #include "units/unit_answers.h"
 #include "units/unit_messages.h"
@@ -241,6 +242,23 @@ void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!m_units.slots[i].hidden) m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
 }
 
+// The texts the unit in the slot draws as it paints now, one a line as "x<TAB>y<TAB>text", go to the
+// window as WM_COPYDATA (its dwData the slot). The number of texts; -1 for a slot without a unit shown.
+int CUnitView::SendUnitTexts(int slot, HWND to) {
+    if (slot < 0 || slot >= m_units.count || m_units.slots[slot].unit == nullptr || m_units.slots[slot].hidden) return -1;
+    std::vector<DrawnText> drawn;
+    std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
+    m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
+    g_DrawTools.AttachJournal(before);
+    std::string lines;
+    for (const DrawnText& t : drawn) lines += std::to_string(t.x) + "\t" + std::to_string(t.y) + "\t" + t.text + "\n";
+    COPYDATASTRUCT data = {static_cast<ULONG_PTR>(slot), static_cast<DWORD>(lines.size()), lines.data()};
+    if (::IsWindow(to))
+        ::SendMessageTimeoutA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&data),
+                              SMTO_NORMAL, 10000, nullptr);
+    return static_cast<int>(drawn.size());
+}
+
 LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
@@ -268,6 +286,8 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_REPAINTUNITS:
         SendToShown(WM_PAINT, 0, 0);
         break;
+    case UM_UNITTEXTS:
+        return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
     case UM_ZSTAXISCHANGED:
         SendToShown(UM_ZSTAXISCHANGED, 0, 0);
         break;

@@ -203,6 +203,7 @@ protected:
 private:
     void RelayToKLines(UINT message, WPARAM wParam, LPARAM lParam);
     void SendToShown(UINT message, WPARAM wParam, LPARAM lParam);
+    int SendUnitTexts(int slot, HWND to);
     void RelayPush(const HostAnswer& answer);
     bool FirstLiveOfKind() const;
     // ----- commands (unit_view_commands.cpp) -----

@@ -165,6 +165,12 @@ void CFxtUnit::FormatBarValues(int bar) {
     float capital = 0, other = 0;
     table.GetCapitalAtDate(record, CapitalDateOf(bars, m_barCount, bar, m_period, facts.dataDate), &capital, &other, 0, 0);
     facts.capital = capital;
+    // 数值: the value at the cursor's height, in the scale of the pane it lies in (as the value box shows it).
+    if (m_crossCursor || m_selectedPointFlag) {
+        const int y = m_crossCursor ? m_crossPoint.y : m_selectedPoint.y;
+        const int pane = PaneAt(y);
+        if (pane >= 0) facts.cursorValue = GetValueFromY(pane, y);
+    }
     FormatBarValueTexts(bars, m_barCount, bar, facts, SharedBarValueTexts());
 }
 
