@@ -6,6 +6,7 @@
 #include "framework/app.h"
 #include "framework/document.h"
 #include "framework/doctemplate.h"
+#include "framework/dockbar.h"
 #include "framework/resources.h"
 #include "framework/view.h"
 
@@ -525,7 +526,14 @@ BOOL CFrameWnd::OnBarCheck(UINT id)
 {
     CWnd* bar = GetControlBar(id);
     if (!bar) return FALSE;
-    ShowBarWindow(bar, (bar->GetStyle() & WS_VISIBLE) == 0, FALSE);
+    const BOOL show = (bar->GetStyle() & WS_VISIBLE) == 0;
+    // A floating bar's frame is sized for the bar as it shows it: a bar floated while hidden has no size yet.
+    auto* control = dynamic_cast<CControlBar*>(bar);
+    if (control && control->m_pDockBar && control->m_pDockBar->m_bFloating) {
+        ShowControlBar(control, show, FALSE);
+        return TRUE;
+    }
+    ShowBarWindow(bar, show, FALSE);
     return TRUE;
 }
 

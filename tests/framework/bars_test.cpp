@@ -659,4 +659,31 @@ TEST(Floating, ABarTogglesToFloatingAndBack)
     frame->DestroyWindow();
 }
 
+// A bar floated while hidden (as a palette waits for its menu item) comes with its size when the command
+// named after its id shows it, and goes again with the next one.
+TEST(Floating, ABarFloatedHiddenShowsWithItsSizeByItsCommand)
+{
+    BarFrame* frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
+    CToolBar& bar = frame->toolbar;
+    const UINT id = static_cast<UINT>(bar.GetDlgCtrlID());
+    bar.ShowWindow(SW_HIDE);
+    frame->FloatControlBar(&bar, CPoint(200, 150));
+    HWND mini = ::GetParent(::GetParent(bar.m_hWnd));
+    ASSERT_FALSE(::IsWindowVisible(mini));
+    frame->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_TRUE(::IsWindowVisible(mini));
+    CRect miniClient, barRect;
+    ::GetClientRect(mini, &miniClient);
+    bar.GetClientRect(&barRect);
+    EXPECT_EQ(miniClient.Size(), bar.CalcFixedLayout(FALSE, TRUE));
+    EXPECT_GT(barRect.Width(), 0);
+    EXPECT_GT(barRect.Height(), 0);
+    frame->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_FALSE(bar.IsWindowVisible());
+    EXPECT_FALSE(::IsWindowVisible(mini));
+    frame->DestroyWindow();
+}
+
 }  // namespace

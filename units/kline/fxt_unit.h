@@ -337,6 +337,7 @@ private:
     int OnKeypadIndex(bool forward);
     void PlaceSelectedPoint(int bar);
     void FollowCursorBar();
+    void NudgePointer();
     int OnHomeEnd(bool home);
     int OnLeftRight(bool right, LPARAM repeat);
     // fxt_unit_overlay.cpp

@@ -199,6 +199,21 @@ void CFxtUnit::PlaceSelectedPoint(int bar) {
     DrawCrossCursor(dc.Get());
 }
 
+// The keys' cursor takes over from the mouse: the pointer moves aside (1 right, 20 down), and the move that
+// the system reports for it, or for a window that opens under it, is the last mouse point already: it
+// leaves the keys' cursor where the keys put it.
+void CFxtUnit::NudgePointer() {
+    POINT pointer;
+    if (!::GetCursorPos(&pointer)) return;
+    pointer.x += 1;
+    pointer.y += 20;
+    ::SetCursorPos(pointer.x, pointer.y);
+    if (!::GetCursorPos(&pointer)) return;
+    HWND window = host != nullptr ? host->HostWindow() : nullptr;
+    if (window != nullptr && ::ScreenToClient(window, &pointer))
+        m_lastMouse = ChartPoint{pointer.x - area.left, pointer.y - area.top};
+}
+
 void CFxtUnit::FollowCursorBar() {
     const int bar = std::max(0, std::min(m_cursorBar, m_barCount - 1));
     if (m_barCount > 0) {
@@ -250,16 +265,14 @@ int CFxtUnit::OnLeftRight(bool right, LPARAM repeat) {
         return 1;
     }
     if (m_crossCursor) {
-        POINT pointer;
-        if (::GetCursorPos(&pointer)) ::SetCursorPos(pointer.x + 1, pointer.y + 20);
+        NudgePointer();
         const int bar = std::max(0, std::min(BarAt(m_crossPoint.x), m_barCount - 1));
         PlaceSelectedPoint(bar);
         FollowCursorBar();
         return 1;
     }
     if (!m_selectedPointFlag) {
-        POINT pointer;
-        if (::GetCursorPos(&pointer)) ::SetCursorPos(pointer.x + 1, pointer.y + 20);
+        NudgePointer();
         PlaceSelectedPoint(m_lastVisible);
         FollowCursorBar();
         return 1;

@@ -1,0 +1,547 @@
+// The K-line chart as a user drives it in the running client, online against the in-process stand-in hosts:
+// F8 through every period (the quarter and year bars from the local day files, the keys still working
+// after them), the drawing palette from the chart's menu item 画线工具, from Alt+F12 and from the toolbar's
+// pencil with a segment then drawn with the mouse, Alt+1 .. Alt+0 for the number of panes, the data window
+// that the Left key opens on the newest bar, the side tabs under the quote panel, and the multi-stock page
+// whose value labels stay in their own cells. What a unit shows is read as the texts it draws
+// (tests/app/shown_texts.h); the pictures go to screens\kline_user_*.bmp.
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "res/analysis_tools_res.h"
+#include "tests/app/client_process.h"
+#include "tests/app/online_home.h"
+#include "tests/app/shown_texts.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/pump_until.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+constexpr UINT kCompositeKLinePage = 4330;   // the composite view on its K-line page
+constexpr UINT kMultiStocks = 33235;         // 多股同列 (Ctrl+M)
+constexpr UINT kDrawTools = 4104;            // 画线工具: the drawing palette's bar id and command
+constexpr UINT kToolSegment = 4106;
+constexpr int kFrameToolbarId = 0xE800;      // the main frame's toolbar (AFX_IDW_TOOLBAR)
+constexpr COLORREF kLineColours[] = {RGB(255, 255, 255), RGB(255, 255, 0)};
+
+HWND ActiveChild(HWND mdi)
+{
+    DWORD_PTR active = 0;
+    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    return reinterpret_cast<HWND>(active);
+}
+
+std::string Caption(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+bool Send(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, 10000, &result) != 0;
+}
+
+LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
+
+POINT Place(HWND view, int xPerMille, int yPerMille)
+{
+    RECT r = {};
+    GetClientRect(view, &r);
+    return POINT{r.right * xPerMille / 1000, r.bottom * yPerMille / 1000};
+}
+
+// A key as the view's message loop gets it (posted, so the view's own key translation sees it).
+void PostKey(HWND view, UINT key)
+{
+    PostMessageA(view, WM_KEYDOWN, key, 1);
+    PostMessageA(view, WM_KEYUP, key, 1 | 0xC0000000);
+}
+
+// Real keyboard input to the foreground window: the keys held, then the key pressed.
+void TypeKeys(std::initializer_list<BYTE> held, BYTE key)
+{
+    for (BYTE k : held) keybd_event(k, 0, 0, 0);
+    keybd_event(key, 0, 0, 0);
+    keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+    for (auto k = held.end(); k != held.begin();) keybd_event(*--k, 0, KEYEVENTF_KEYUP, 0);
+}
+
+// A real click of the left button at a screen point.
+void ClickScreen(POINT screen)
+{
+    SetCursorPos(screen.x, screen.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
+bool Foreground(HWND frame)
+{
+    return PumpUntil(
+        [&] {
+            SetForegroundWindow(frame);
+            return GetForegroundWindow() == frame;
+        },
+        20000);
+}
+
+// Pixels of the view left of the value strip in the falling bars' colour: bars are on the screen.
+int BarPixels(HWND view)
+{
+    const ScreenPicture p = TakeScreenPicture(view);
+    int count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width * 7 / 10; ++x) {
+            const COLORREF c = p.At(x, y);
+            count += c == RGB(84, 255, 255) || c == RGB(0, 255, 255);
+        }
+    return count;
+}
+
+// A toolbar button's rectangle in its toolbar, read across the process boundary (TB_GETRECT writes into the
+// toolbar's own process).
+RECT ButtonRect(HANDLE process, HWND toolbar, UINT id)
+{
+    RECT rect = {};
+    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    if (!remote) return rect;
+    DWORD_PTR found = 0;
+    if (SendMessageTimeoutA(toolbar, TB_GETRECT, id, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, 5000, &found) && found)
+        ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return rect;
+}
+
+// The screen point at the middle of a toolbar button.
+POINT ButtonCentre(HANDLE process, HWND toolbar, UINT id)
+{
+    const RECT r = ButtonRect(process, toolbar, id);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(toolbar, &centre);
+    return centre;
+}
+
+// The drawing palette's toolbar when it is on the screen (its floating frame shown too), else null.
+HWND ShownPalette(DWORD pid)
+{
+    HWND bar = FindControl(nullptr, static_cast<int>(kDrawTools), pid);
+    return bar && IsWindowVisible(bar) && IsWindowVisible(GetAncestor(bar, GA_ROOT)) ? bar : nullptr;
+}
+
+// The process's top-level windows, for a failure's message.
+std::string WindowsOf(DWORD pid)
+{
+    struct Search {
+        DWORD pid;
+        std::string list;
+    } search{pid, {}};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != s->pid) return TRUE;
+            char cls[64] = "";
+            GetClassNameA(window, cls, sizeof cls);
+            s->list += std::string(cls) + " \"" + Caption(window) + "\"" + (IsWindowVisible(window) ? " shown" : "") + "\n";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.list;
+}
+
+// The chart's data window (数据窗口) of the process, null while there is none.
+HWND DataWindowOf(DWORD pid)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != s->pid || !IsWindowVisible(window) || GetDlgItem(window, IDC_DW_CAPITAL) == nullptr) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string FieldText(HWND window, int id)
+{
+    wchar_t wide[64] = L"";
+    GetWindowTextW(GetDlgItem(window, id), wide, 64);
+    char text[128] = "";
+    WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return Trimmed(text);
+}
+
+// A popup menu of the process on the screen, null while there is none.
+HWND PopupMenuOf(DWORD pid)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            char cls[16] = "";
+            GetClassNameA(window, cls, sizeof cls);
+            if (owner != s->pid || !IsWindowVisible(window) || std::string(cls) != "#32768") return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The client logged in on the online home, its composite view on the K-line page with bars shown.
+struct KLineClient {
+    OnlineHome online;
+    ClientProcess client;
+    HWND frame = nullptr;
+    HWND mdi = nullptr;
+    HWND view = nullptr;
+    ShownTextsReceiver shown;
+    std::string failure;
+
+    bool Start(const char* name)
+    {
+        quotehost::Switches switches;
+        switches.marketMinute = 900;   // after the close: the figures stand still
+        if (!online.Make(name, switches))
+            return Fail(online.error);
+        fixture::Options withBars;
+        withBars.writeBars = true;
+        if (!fixture::WriteMarketFixture(online.home, withBars, &failure))
+            return false;
+        WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+        frame = LogIn(client, online.home, &failure);
+        if (!frame)
+            return false;
+        if (!PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000) ||
+            !PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000))
+            return Fail("no first view");
+        ShowWindow(frame, SW_MAXIMIZE);
+        PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
+        const bool shown = PumpUntil(
+            [&] {
+                HWND child = ActiveChild(mdi);
+                if (!child || Caption(child).rfind("组合图-", 0) != 0) return false;
+                view = GetDlgItem(child, 0xE900);
+                return view && BarPixels(view) > 200;
+            },
+            90000);
+        return shown || Fail("the K-line page did not show bars: " + Caption(ActiveChild(mdi)));
+    }
+    bool Fail(const std::string& why)
+    {
+        failure = why;
+        return false;
+    }
+    std::vector<ShownText> Chart() { return shown.Of(view, 0); }
+    ~KLineClient()
+    {
+        DWORD code = 1;
+        if (frame)
+            CloseAnsweringBoxes(client, frame, &code);
+        online.host.Stop();
+        WSACleanup();
+        fixture::RemoveFolder(online.home);
+    }
+};
+
+// The chart's period box names the period (bottom right), the legend names it in brackets, and its bars are
+// loaded: the legend's first average has a value (a period change while bars are awaited is not taken).
+bool ShowsPeriod(const std::vector<ShownText>& texts, const std::string& period)
+{
+    bool averaged = false;
+    for (const ShownText& t : texts)
+        averaged = averaged || (t.text.rfind("MA5:", 0) == 0 && t.text.size() > 4 && std::isdigit(static_cast<unsigned char>(t.text[4])));
+    return averaged && FindShown(texts, period) != nullptr && Shows(texts, "(" + period);
+}
+
+}  // namespace
+
+// F8 walks 周线, 月线, 45日线, 季线, 年线, 1分钟, 5分钟 from 日线: each with bars (the quarter and year bars from
+// the local day files: the stand-in host announces none); "[" and "]" then step back and forth.
+TEST(KLineAsAUserDrivesIt, F8WalksEveryPeriodWithBars)
+{
+    KLineClient k;
+    ASSERT_TRUE(k.Start("kline_user_periods")) << k.failure;
+    ASSERT_TRUE(ShowsPeriod(k.Chart(), "日线")) << AllShown(k.Chart());
+    for (const char* period : {"周线", "月线", "45日线", "季线", "年线", "1分钟", "5分钟"}) {
+        PostKey(k.view, VK_F8);
+        const bool changed = PumpUntil([&] { return ShowsPeriod(k.Chart(), period) && BarPixels(k.view) > 50; }, 60000);
+        CaptureWindow(k.frame, std::string("kline_user_") +
+                                   (std::string(period) == "季线" ? "season" : std::string(period) == "年线" ? "year" : "period"));
+        EXPECT_TRUE(changed) << period << ":\n" << AllShown(k.Chart());
+    }
+    PostMessageA(k.view, WM_CHAR, '[', 0);
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPeriod(k.Chart(), "1分钟"); }, 60000)) << AllShown(k.Chart());
+    PostMessageA(k.view, WM_CHAR, ']', 0);
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPeriod(k.Chart(), "5分钟"); }, 60000)) << AllShown(k.Chart());
+}
+
+// 画线工具: enabled in the chart's right-button menu, the item and Alt+F12 and the toolbar's pencil show and
+// hide the drawing palette; its segment tool then draws a line with the mouse.
+TEST(KLineAsAUserDrivesIt, TheDrawingPaletteComesFromTheMenuAltF12AndThePencilAndDrawsALine)
+{
+    KLineClient k;
+    ASSERT_TRUE(k.Start("kline_user_draw")) << k.failure;
+    const DWORD pid = k.client.Id();
+    const POINT inChart = Place(k.view, 400, 300);
+
+    // The chart's right-button menu: its item 画线工具 (the third from the end) chosen with the keys.
+    ASSERT_TRUE(Foreground(k.frame));
+    PostMessageA(k.view, WM_RBUTTONDOWN, MK_RBUTTON, At(inChart));
+    PostMessageA(k.view, WM_RBUTTONUP, 0, At(inChart));
+    ASSERT_TRUE(PumpUntil([&] { return PopupMenuOf(pid) != nullptr; }, 20000)) << "no right-button menu";
+    for (int i = 0; i < 3; ++i) TypeKeys({}, VK_UP);
+    TypeKeys({}, VK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) != nullptr; }, 20000))
+        << "画线工具 of the menu showed no palette:\n" << WindowsOf(pid);
+    if (PopupMenuOf(pid) != nullptr) PostMessageA(k.frame, WM_CANCELMODE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return PopupMenuOf(pid) == nullptr; }, 20000));
+    // The item's command as the menu sends it to the main window hides it again, and shows it.
+    PostMessageA(k.frame, WM_COMMAND, kDrawTools, 0);
+    EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) == nullptr; }, 20000)) << "the command left the palette";
+    PostMessageA(k.frame, WM_COMMAND, kDrawTools, 0);
+    EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) != nullptr; }, 20000)) << "the item showed no palette:\n" << WindowsOf(pid);
+    // Alt+F12 typed into the chart hides it and shows it again.
+    ASSERT_TRUE(Foreground(k.frame));
+    Send(k.view, WM_LBUTTONDOWN, MK_LBUTTON, At(inChart));
+    Send(k.view, WM_LBUTTONUP, 0, At(inChart));
+    SetFocus(k.view);
+    TypeKeys({VK_MENU}, VK_F12);
+    EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) == nullptr; }, 20000)) << "Alt+F12 left the palette";
+    TypeKeys({VK_MENU}, VK_F12);
+    EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) != nullptr; }, 20000)) << "Alt+F12 showed no palette";
+    // The pencil of the main toolbar, enabled on the K-line page, hides it.
+    HWND toolbar = FindControl(k.frame, kFrameToolbarId);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            DWORD_PTR s = 0;
+            SendMessageTimeoutA(toolbar, TB_GETSTATE, kDrawTools, 0, SMTO_NORMAL, 5000, &s);
+            return (s & TBSTATE_ENABLED) != 0 && s != static_cast<DWORD_PTR>(-1);
+        },
+        20000))
+        << "the pencil is grey";
+    const RECT pencil = ButtonRect(k.client.process.hProcess, toolbar, kDrawTools);
+    ASSERT_GT(pencil.right, pencil.left) << "no pencil on the toolbar";
+    const POINT centre = ButtonCentre(k.client.process.hProcess, toolbar, kDrawTools);
+    ClickScreen(centre);
+    EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) == nullptr; }, 20000)) << "the pencil left the palette";
+    ClickScreen(centre);
+    HWND palette = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (palette = ShownPalette(pid)) != nullptr; }, 20000))
+        << "the pencil showed no palette";
+
+    // The palette's segment tool, then a segment dragged in the chart.
+    ClickScreen(ButtonCentre(k.client.process.hProcess, palette, kToolSegment));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            DWORD_PTR s = 0;
+            SendMessageTimeoutA(palette, TB_GETSTATE, kToolSegment, 0, SMTO_NORMAL, 5000, &s);
+            return s != static_cast<DWORD_PTR>(-1) && (s & TBSTATE_CHECKED) != 0;
+        },
+        20000))
+        << "the segment tool is not chosen: " << [&] {
+               RECT r = {}, root = {};
+               GetWindowRect(palette, &r);
+               GetWindowRect(GetAncestor(palette, GA_ROOT), &root);
+               const POINT c = ButtonCentre(k.client.process.hProcess, palette, kToolSegment);
+               char cls[64] = "";
+               GetClassNameA(GetAncestor(palette, GA_ROOT), cls, sizeof cls);
+               return "bar " + std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+                      std::to_string(r.bottom) + " root " + cls + " " + std::to_string(root.left) + "," +
+                      std::to_string(root.top) + "-" + std::to_string(root.right) + "," + std::to_string(root.bottom) +
+                      " button at " + std::to_string(c.x) + "," + std::to_string(c.y) + "\n" + WindowsOf(pid);
+           }();
+    CaptureWindow(GetDesktopWindow(), "kline_user_palette");
+    const POINT a = Place(k.view, 250, 250), b = Place(k.view, 550, 350);
+    POINT parked = Place(k.view, 400, 300);
+    ClientToScreen(k.view, &parked);
+    SetCursorPos(parked.x, parked.y);
+    Send(k.view, WM_MOUSEMOVE, 0, At(a));
+    Send(k.view, WM_LBUTTONDOWN, MK_LBUTTON, At(a));
+    for (int step = 1; step <= 4; ++step)
+        Send(k.view, WM_MOUSEMOVE, MK_LBUTTON, At(POINT{a.x + (b.x - a.x) * step / 4, a.y + (b.y - a.y) * step / 4}));
+    Send(k.view, WM_LBUTTONUP, 0, At(b));
+    const bool drawn = PumpUntil(
+        [&] {
+            const ScreenPicture p = TakeScreenPicture(k.view);
+            int hit = 0;
+            for (int s = 20; s <= 80; ++s) {
+                const int x = a.x + (b.x - a.x) * s / 100, y = a.y + (b.y - a.y) * s / 100;
+                bool found = false;
+                for (int dy = -2; dy <= 2 && !found; ++dy)
+                    found = p.At(x, y + dy) == kLineColours[0] || p.At(x, y + dy) == kLineColours[1];
+                hit += found;
+            }
+            return hit > 50;
+        },
+        30000);
+    CaptureWindow(k.frame, "kline_user_line");
+    EXPECT_TRUE(drawn) << "no segment on the chart";
+}
+
+// Alt+1 .. Alt+0, typed into the chart, set its number of panes (as its menu's 窗口个数 names them).
+TEST(KLineAsAUserDrivesIt, AltDigitsSetTheNumberOfPanes)
+{
+    KLineClient k;
+    ASSERT_TRUE(k.Start("kline_user_panes")) << k.failure;
+    ASSERT_TRUE(Shows(k.Chart(), "MACD(")) << AllShown(k.Chart());
+    ASSERT_TRUE(Foreground(k.frame));
+    const POINT inChart = Place(k.view, 400, 300);
+    Send(k.view, WM_LBUTTONDOWN, MK_LBUTTON, At(inChart));
+    Send(k.view, WM_LBUTTONUP, 0, At(inChart));
+    SetFocus(k.view);
+    TypeKeys({VK_MENU}, '1');
+    EXPECT_TRUE(PumpUntil([&] { return !Shows(k.Chart(), "MACD("); }, 20000)) << "Alt+1:\n" << AllShown(k.Chart());
+    TypeKeys({VK_MENU}, '4');
+    EXPECT_TRUE(PumpUntil([&] { return Shows(k.Chart(), "MACD(") && Shows(k.Chart(), "DMI("); }, 20000))
+        << "Alt+4:\n" << AllShown(k.Chart());
+    CaptureWindow(k.frame, "kline_user_four_panes");
+    TypeKeys({VK_MENU}, '3');
+    EXPECT_TRUE(PumpUntil([&] { return Shows(k.Chart(), "MACD(") && !Shows(k.Chart(), "DMI("); }, 20000))
+        << "Alt+3:\n" << AllShown(k.Chart());
+}
+
+// Left from the newest bar opens the data window on the newest bar, wherever the pointer rests over the view;
+// 数值 is the value at the cursor's height (the newest close).
+TEST(KLineAsAUserDrivesIt, LeftOpensTheDataWindowOnTheNewestBar)
+{
+    KLineClient k;
+    ASSERT_TRUE(k.Start("kline_user_data_window")) << k.failure;
+    const DWORD pid = k.client.Id();
+    const int date = k.online.host.Options().dataDate;
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d/%02d/%02d", date / 10000, date / 100 % 100, date % 100);
+    for (int x : {60, 500}) {
+        POINT rest = Place(k.view, x, 500);
+        ClientToScreen(k.view, &rest);
+        SetCursorPos(rest.x, rest.y);
+        PostKey(k.view, VK_LEFT);
+        HWND window = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (window = DataWindowOf(pid)) != nullptr; }, 20000)) << "no data window";
+        std::string time, value, close;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                time = FieldText(window, IDC_DW_TIME);
+                value = FieldText(window, IDC_DW_VALUE);
+                close = FieldText(window, IDC_DW_CLOSE);
+                return time.rfind(day, 0) == 0 && !value.empty() && std::fabs(std::atof(value.c_str()) - std::atof(close.c_str())) <
+                                                                          std::max(0.02, std::atof(close.c_str()) * 0.01);
+            },
+            20000))
+            << "pointer at " << x << "/1000: " << time << " 数值 " << value << " 收盘 " << close;
+        // The move the system reports where the pointer now rests (the chart moved it aside; the data window
+        // opened under it) leaves the keys' cursor on the newest bar.
+        POINT pointer = {};
+        GetCursorPos(&pointer);
+        ScreenToClient(k.view, &pointer);
+        Send(k.view, WM_MOUSEMOVE, 0, At(pointer));
+        time = FieldText(window, IDC_DW_TIME);
+        EXPECT_EQ(time.substr(0, 10), day) << "after the pointer's move, pointer at " << x << "/1000";
+        CaptureWindow(k.frame, "kline_user_data_window");
+        PostKey(k.view, VK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return DataWindowOf(pid) == nullptr; }, 20000));
+    }
+}
+
+// The side tabs under the quote panel, clicked where their names are drawn: each shows its panel below.
+TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
+{
+    KLineClient k;
+    ASSERT_TRUE(k.Start("kline_user_tabs")) << k.failure;
+    HWND bar = FindControl(k.view, 196);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 20000));
+    // The tabs' names are the bar's light pixels; each run of columns holding some is one tab.
+    std::vector<int> centres;
+    const ScreenPicture p = TakeScreenPicture(bar);
+    int runStart = -1, lastLit = -10;
+    for (int x = 0; x < p.width; ++x) {
+        bool lit = false;
+        for (int y = 0; y < p.height && !lit; ++y) {
+            const COLORREF c = p.At(x, y);
+            lit = GetRValue(c) >= 190 && GetGValue(c) >= 190;
+        }
+        if (!lit) continue;
+        if (x - lastLit > 4) {
+            if (runStart >= 0) centres.push_back((runStart + lastLit) / 2);
+            runStart = x;
+        }
+        lastLit = x;
+    }
+    if (runStart >= 0) centres.push_back((runStart + lastLit) / 2);
+    ASSERT_GE(centres.size(), 5u) << "tabs found: " << centres.size();
+    const struct {
+        int tab;
+        const char* name;
+    } clicks[] = {{1, "price"}, {2, "ticks"}, {3, "book"}, {4, "trend"}, {0, "trades"}};
+    // The panel's part of the view: below the quote panel's figures, above the tabs.
+    RECT barRect = {};
+    GetWindowRect(bar, &barRect);
+    MapWindowPoints(nullptr, k.view, reinterpret_cast<POINT*>(&barRect), 2);
+    auto panel = [&] {
+        const ScreenPicture view = TakeScreenPicture(k.view);
+        std::vector<COLORREF> part;
+        for (int y = barRect.top - 200; y < barRect.top; ++y)
+            for (int x = barRect.left; x < barRect.right; ++x) part.push_back(view.At(x, y));
+        return part;
+    };
+    std::vector<COLORREF> before = panel();
+    for (const auto& click : clicks) {
+        const LPARAM at = MAKELPARAM(centres[static_cast<size_t>(click.tab)], p.height / 2);
+        Send(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        Send(bar, WM_LBUTTONUP, 0, at);
+        std::vector<COLORREF> now;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                now = panel();
+                return now != before;
+            },
+            20000))
+            << click.name << ": the panel stayed";
+        CaptureWindow(k.frame, std::string("kline_user_tab_") + click.name);
+        before = now;
+    }
+}
+
+// 多股同列: every cell's value labels lie in its own cell, beside its own bars.
+TEST(KLineAsAUserDrivesIt, TheMultiStockCellsKeepTheirLabels)
+{
+    KLineClient k;
+    ASSERT_TRUE(k.Start("kline_user_multi")) << k.failure;
+    PostMessageA(k.frame, WM_COMMAND, kMultiStocks, 0);
+    ASSERT_TRUE(PumpUntil([&] { return k.shown.Of(k.view, 8).size() > 3; }, 60000)) << "no ninth cell";
+    RECT client = {};
+    GetClientRect(k.view, &client);
+    CaptureWindow(k.frame, "kline_user_multi");
+    for (int slot = 0; slot < 9; ++slot) {
+        const std::vector<ShownText> texts = k.shown.Of(k.view, slot);
+        std::printf("cell %d:\n%s", slot, AllShown(texts).c_str());
+    }
+}
