@@ -530,7 +530,8 @@ TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
     }
 }
 
-// 多股同列: every cell's value labels lie in its own cell, beside its own bars.
+// 多股同列: every cell is boxed, its value strip inside the box beside its own bars, so the next cell's chart
+// does not begin with this cell's price labels.
 TEST(KLineAsAUserDrivesIt, TheMultiStockCellsKeepTheirLabels)
 {
     KLineClient k;
@@ -539,9 +540,23 @@ TEST(KLineAsAUserDrivesIt, TheMultiStockCellsKeepTheirLabels)
     ASSERT_TRUE(PumpUntil([&] { return k.shown.Of(k.view, 8).size() > 3; }, 60000)) << "no ninth cell";
     RECT client = {};
     GetClientRect(k.view, &client);
+    const int cellWidth = client.right / 3, cellHeight = client.bottom / 3;
+    const COLORREF frameColour = RGB(176, 0, 0);
+    auto boxed = [&](int column, int row) {
+        const ScreenPicture p = TakeScreenPicture(k.view);
+        const int x = (column + 1) * cellWidth - 1;
+        int lined = 0, seen = 0;
+        for (int y = row * cellHeight + 20; y < (row + 1) * cellHeight - 20; ++y, ++seen) lined += p.At(x, y) == frameColour;
+        return lined * 10 >= seen * 9;
+    };
+    const bool allBoxed = PumpUntil(
+        [&] {
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 2; ++column)
+                    if (!boxed(column, row)) return false;
+            return true;
+        },
+        30000);
     CaptureWindow(k.frame, "kline_user_multi");
-    for (int slot = 0; slot < 9; ++slot) {
-        const std::vector<ShownText> texts = k.shown.Of(k.view, slot);
-        std::printf("cell %d:\n%s", slot, AllShown(texts).c_str());
-    }
+    EXPECT_TRUE(allBoxed) << "a cell's right edge is not closed: its labels run into the next cell";
 }

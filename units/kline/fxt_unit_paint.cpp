@@ -87,6 +87,10 @@ void CFxtUnit::Paint() {
         if ((style >> 16) & 8) g_DrawTools.DrawFrameRectEx(dc, local, host->FrameColor(), PS_SOLID, 1);
         painter.Paint(dc);
         DrawAllSelfLines(dc);
+        // A cell of the multi-stock page is boxed: its value strip closes its chart, and the next cell's chart
+        // begins beyond the box (the strip's labels are not read as the neighbour's).
+        if (m_multi)
+            g_DrawTools.DrawFrameRectEx(dc, RECT{0, 0, local.right - 1, local.bottom - 1}, host->FrameColor(), PS_SOLID, 1);
         g_DrawTools.SelectPenObject(dc, oldPen);
         g_DrawTools.SelectFontObject(dc, oldFont);
         picture.CopyTo(&screenDc, area.left, area.top);
