@@ -540,3 +540,34 @@ TEST_F(KLineUnit, TheFixedDateAdjustmentFollowsTheDirectionOption) {
 }
 
 }  // namespace
+
+// The highest visible high lies at the top of the main pane, just under its legend strip: the price label
+// beside it starts below the strip, so the legend's averages (MA20 above the label) and the label never
+// share a row of pixels. The texts are read as the paint draws them.
+TEST_F(KLineUnit, TheHighsLabelStartsBelowTheLegendStrip) {
+    for (int period : {4, 9}) {
+        SCOPED_TRACE(period);
+        auto unit = NewUnit();
+        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(1)), 0);
+        unit->ProcessMsg(UM_INITPERIOD, static_cast<WPARAM>(period), 0);
+        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        ASSERT_GT(unit->HeldBars(), 0);
+        std::vector<DrawnText> drawn;
+        std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
+        unit->ProcessMsg(WM_PAINT, 0, 0);
+        g_DrawTools.AttachJournal(before);
+        float high = 0;
+        for (int i = unit->m_firstVisible; i < unit->m_firstVisible + unit->m_visibleCount && i < unit->HeldBars(); ++i)
+            high = std::max(high, unit->Bars()[i].high);
+        char label[32];
+        std::snprintf(label, sizeof label, "%.2f", high);
+        const int legendBottom = unit->m_panes[0].rect.top + 1 + 14;
+        int found = 0;
+        for (const DrawnText& t : drawn) {
+            if (t.text != label || t.x < 45) continue;
+            ++found;
+            EXPECT_GE(t.y, legendBottom + 1) << "the label " << label << " at " << t.x << "," << t.y;
+        }
+        EXPECT_EQ(found, 1) << label;
+    }
+}

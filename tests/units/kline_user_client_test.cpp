@@ -292,9 +292,19 @@ TEST(KLineAsAUserDrivesIt, F8WalksEveryPeriodWithBars)
     for (const char* period : {"周线", "月线", "45日线", "季线", "年线", "1分钟", "5分钟"}) {
         PostKey(k.view, VK_F8);
         const bool changed = PumpUntil([&] { return ShowsPeriod(k.Chart(), period) && BarPixels(k.view) > 50; }, 60000);
-        CaptureWindow(k.frame, std::string("kline_user_") +
-                                   (std::string(period) == "季线" ? "season" : std::string(period) == "年线" ? "year" : "period"));
+        const std::string name = period;
+        if (name == "季线" || name == "年线" || name == "45日线")
+            CaptureWindow(k.frame, std::string("kline_user_") + (name == "季线" ? "season" : name == "年线" ? "year" : "45days"));
         EXPECT_TRUE(changed) << period << ":\n" << AllShown(k.Chart());
+        // The highest high's label lies below the legend strip (14 pixels from the pane's top), where it does
+        // not run into the legend's averages.
+        for (const ShownText& t : k.Chart()) {
+            const std::string text = Trimmed(t.text);
+            const bool number = text.find('.') != std::string::npos && text.find_first_not_of("0123456789.") == std::string::npos;
+            if (number && t.x > 45 && t.y < 60) {
+                EXPECT_GE(t.y, 16) << period << ": the label " << text << " at " << t.x;
+            }
+        }
     }
     PostMessageA(k.view, WM_CHAR, '[', 0);
     EXPECT_TRUE(PumpUntil([&] { return ShowsPeriod(k.Chart(), "1分钟"); }, 60000)) << AllShown(k.Chart());

@@ -269,11 +269,15 @@ void CFxtPainter::DrawHighLowMarks(CDC* dc) {
         CPen* old = m_tools.SelectPen(dc, 4);
         CFont* oldFont = m_tools.SelectFont(dc, 1);
         int highSide = 0;   // 1 right, -1 left, 0 none
+        // The highest high lies at the top of the plot, just under the legend strip: its label's text starts
+        // below the strip (the arrow still points at the high).
+        const int legendBottom = pane.rect.top + 1 + (m_chart.m_user.fxtShowInfoDlg ? 14 : 28) - m_oy;
         if (main->highCount > 0 && main->highs[0] >= 0 && main->highs[0] < count) {
             const int i = main->highs[0];
             int y;
             if (PlaceY(0, bars[first + i].high, 0, &y)) {
                 const int x = X(i);
+                const int textTop = std::max(y - 6, legendBottom + 1);
                 char text[32];
                 std::snprintf(text, sizeof text, format, bars[first + i].high);
                 if (axisLeft - m_ox - x >= 60) {
@@ -281,7 +285,7 @@ void CFxtPainter::DrawHighLowMarks(CDC* dc) {
                     DrawLine(dc, x + 12, y, x + 2, y);
                     DrawLine(dc, x + 2, y, x + 5, y - 3);
                     DrawLine(dc, x + 2, y, x + 5, y + 3);
-                    m_tools.DrawRightText(dc, x + 15, y - 6, Scheme(9), 0, text);
+                    m_tools.DrawRightText(dc, x + 15, textTop, Scheme(9), 0, text);
                 } else {
                     highSide = -1;
                     DrawLine(dc, x - 20, y, x - 2, y);
@@ -289,7 +293,7 @@ void CFxtPainter::DrawHighLowMarks(CDC* dc) {
                     DrawLine(dc, x - 2, y, x - 5, y + 3);
                     SIZE size = {};
                     ::GetTextExtentPoint32A(dc->m_hDC, text, static_cast<int>(std::strlen(text)), &size);
-                    m_tools.DrawRightText(dc, x - 22 - 60, y - 6, Scheme(9), 60, text);
+                    m_tools.DrawRightText(dc, x - 22 - 60, textTop, Scheme(9), 60, text);
                 }
             }
         }
