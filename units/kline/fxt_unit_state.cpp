@@ -163,7 +163,9 @@ void CFxtUnit::FormatBarValues(int bar) {
     facts.prevClose = table.GetPrevClose(record);
     facts.dataDate = host->Session().State().dataDate;
     float capital = 0, other = 0;
-    table.GetCapitalAtDate(record, CapitalDateOf(bars, m_barCount, bar, m_period, facts.dataDate), &capital, &other, 0, 0);
+    // Without a capital change in force the stock's own figures hold (funds and warrants have no changes).
+    table.GetCapitalAtDate(record, CapitalDateOf(bars, m_barCount, bar, m_period, facts.dataDate), &capital, &other,
+                           record->LTAG, record->base[BF_ZGB]);
     facts.capital = capital;
     // 数值: the value at the cursor's height, in the scale of the pane it lies in (as the value box shows it).
     if (m_crossCursor || m_selectedPointFlag) {

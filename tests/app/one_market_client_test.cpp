@@ -1,0 +1,307 @@
+// One market, one truth: the figures that several views of the running client show for a stock agree with
+// each other and with the stand-in host's quote of it, each in the unit the view shows it in. For an A share,
+// an index, a fund with three decimals and a warrant, the client (online against the in-process stand-in
+// hosts, the market standing at the close) is shown the stock as a trading program asks for it; then the
+// quote panel, the K-line's today bar through its data window, 日线报表 (F1) and the intraday chart (F5) are
+// read as the texts they draw (tests/app/shown_texts.h).
+// Last price, volume in lots, amount, tradable and total shares and the per-share figures are compared.
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <cstring>
+#include <vector>
+
+#include "core/stock_class.h"
+#include "res/analysis_tools_res.h"
+#include "tests/app/client_process.h"
+#include "tests/app/online_home.h"
+#include "tests/app/shown_texts.h"
+#include "tests/app/window_capture.h"
+#include "tests/harness/pump_until.h"
+#include "tests/harness/test_files.h"
+#include "tools/fixture/market_fixture.h"
+
+namespace {
+
+constexpr UINT kCompositeKLinePage = 4330;
+
+HWND ActiveChild(HWND mdi)
+{
+    DWORD_PTR active = 0;
+    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    return reinterpret_cast<HWND>(active);
+}
+
+std::string Caption(HWND window)
+{
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+void PostKey(HWND view, UINT key)
+{
+    PostMessageA(view, WM_KEYDOWN, key, 1);
+    PostMessageA(view, WM_KEYUP, key, 1 | 0xC0000000);
+}
+
+// A figure as a view writes it ("11.0万", "3.29亿", "1.05亿", " 9.70", "109956.0"): its value.
+double Figure(const std::string& text)
+{
+    const std::string t = Trimmed(text);
+    if (t.empty() || (!std::isdigit(static_cast<unsigned char>(t[0])) && t[0] != '-' && t[0] != '.')) return NAN;
+    double v = std::atof(t.c_str());
+    if (t.find("亿") != std::string::npos) v *= 1e8;
+    else if (t.find("万") != std::string::npos) v *= 1e4;
+    return v;
+}
+
+// Whether a shown figure is the value within what its last digits can hold (and half a percent).
+::testing::AssertionResult Agrees(const std::string& where, const std::string& shown, double truth)
+{
+    const double v = Figure(shown);
+    const std::string t = Trimmed(shown);
+    // The shown digits' last place: "11.0万" holds 1000, "3.29亿" a million, "9.70" a hundredth.
+    double place = 1;
+    const size_t dot = t.find('.');
+    size_t digits = 0;
+    if (dot != std::string::npos)
+        while (dot + 1 + digits < t.size() && std::isdigit(static_cast<unsigned char>(t[dot + 1 + digits]))) ++digits;
+    place = std::pow(10.0, -static_cast<double>(digits));
+    if (t.find("亿") != std::string::npos) place *= 1e8;
+    else if (t.find("万") != std::string::npos) place *= 1e4;
+    if (!std::isnan(v) && std::fabs(v - truth) <= place * 0.51 + std::fabs(truth) * 0.005)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << where << " shows \"" << shown << "\" where the market has " << std::to_string(truth);
+}
+
+// The chart's data window of the process, null while there is none.
+HWND DataWindowOf(DWORD pid)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != s->pid || !IsWindowVisible(window) || GetDlgItem(window, IDC_DW_CAPITAL) == nullptr) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string FieldText(HWND window, int id)
+{
+    wchar_t wide[64] = L"";
+    GetWindowTextW(GetDlgItem(window, id), wide, 64);
+    char text[128] = "";
+    WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return Trimmed(text);
+}
+
+// The chart has its bars: the legend's first average has a value.
+bool Averaged(const std::vector<ShownText>& texts)
+{
+    for (const ShownText& t : texts)
+        if (t.text.rfind("MA5:", 0) == 0 && t.text.size() > 4 && std::isdigit(static_cast<unsigned char>(t.text[4]))) return true;
+    return false;
+}
+
+// The texts drawn on one row (tops within 3 pixels of y), left to right.
+std::vector<std::string> Row(const std::vector<ShownText>& texts, int y)
+{
+    std::vector<const ShownText*> row;
+    for (const ShownText& t : texts)
+        if (std::abs(t.y - y) <= 3) row.push_back(&t);
+    std::sort(row.begin(), row.end(), [](const ShownText* a, const ShownText* b) { return a->x < b->x; });
+    std::vector<std::string> out;
+    for (const ShownText* t : row) out.push_back(Trimmed(t->text));
+    return out;
+}
+
+// One stock of each kind, with what the host says of it.
+struct Kind {
+    const char* name;
+    std::string code;
+    int market = 0;
+    STOCKRECORD record{};
+    QUOTERECORD quote{};
+    int decimals = 2;
+    bool index = false;
+    bool lots = true;   // the quote counts lots (the day files shares)
+};
+
+std::string Price(float value, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+}  // namespace
+
+TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
+{
+    OnlineHome online;
+    quotehost::Switches switches;
+    switches.marketMinute = 900;   // after the close: every figure stands still
+    ASSERT_TRUE(online.Make("one_market", switches)) << online.error;
+    fixture::Options withBars;
+    withBars.writeBars = true;
+    std::string error;
+    ASSERT_TRUE(fixture::WriteMarketFixture(online.home, withBars, &error)) << error;
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+
+    // The stocks: the first A share, the market's composite index, an ETF and a call warrant of Shenzhen.
+    const fixture::MarketData data = fixture::BuildMarketData(fixture::Options());
+    std::vector<Kind> kinds = {{"A股", "", 0}, {"指数", "399001", 0}, {"基金", "159901", 0}, {"权证", "", 0}};
+    for (const STOCKRECORD& r : data.market[0].stocks) {
+        const std::string code(r.code, strnlen(r.code, sizeof r.code));
+        if (kinds[0].code.empty() && code.rfind("000", 0) == 0) kinds[0].code = code;
+        if (kinds[3].code.empty() && code.rfind("03", 0) == 0) kinds[3].code = code;
+    }
+    for (Kind& k : kinds) {
+        const STOCKRECORD* r = online.host.FindStock(k.market, k.code.c_str(), 6);
+        ASSERT_NE(r, nullptr) << k.name << " " << k.code;
+        k.record = *r;
+        quotehost::StockDay day;
+        ASSERT_TRUE(quotehost::BuildStockDay(online.host, k.market, k.code.c_str(), &day)) << k.code;
+        k.quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(online.host.GetSwitches()));
+        k.decimals = r->decimals == 3 ? 3 : 2;
+        k.index = IsIndexCode(k.code.c_str(), k.market) != 0;
+        k.lots = !k.index && IsNonBondStock(k.market, k.code.c_str()) != 0;
+    }
+
+    ClientProcess client;
+    std::string failure;
+    HWND frame = LogIn(client, online.home, &failure);
+    ASSERT_NE(frame, nullptr) << failure;
+    const DWORD pid = client.Id();
+    HWND mdi = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr)) != nullptr; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return ActiveChild(mdi) != nullptr; }, 60000));
+    ShowWindow(frame, SW_MAXIMIZE);
+    PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
+    HWND view = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            HWND child = ActiveChild(mdi);
+            if (!child || Caption(child).rfind("组合图-", 0) != 0) return false;
+            view = GetDlgItem(child, 0xE900);
+            return view != nullptr;
+        },
+        90000));
+    ShownTextsReceiver shown;
+    const UINT stockMessage = RegisterWindowMessageA("Stock");
+    // The view of the active window (a stock shown from outside may open it anew).
+    auto View = [&] {
+        HWND child = ActiveChild(mdi);
+        return child ? GetDlgItem(child, 0xE900) : nullptr;
+    };
+
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(std::string(k.name) + " " + k.code);
+        const QUOTERECORD& q = k.quote;
+        const double lots = q.volume, amount = q.amount;
+        // The K-line page on the stock, as a trading program asks for it.
+        PostMessageA(frame, stockMessage, static_cast<WPARAM>((k.market == 0 ? 6000000 : 7000000) + std::atoi(k.code.c_str())), 0);
+        PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
+        std::vector<ShownText> panel;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                panel = shown.Of(View(), 1);
+                return Shows(panel, k.code) && Shows(panel, Price(q.last, k.decimals));
+            },
+            60000))
+            << "the quote panel:\n" << AllShown(panel);
+        const std::string last = Price(q.last, k.decimals);
+        const double tradable = k.record.LTAG * 10000.0, total = k.record.base[BF_ZGB] * 10000.0;
+        if (k.index) {
+            EXPECT_EQ(ShownRightOf(panel, "最新指数"), last);
+            EXPECT_TRUE(Agrees("the panel's 总成交量", ShownRightOf(panel, "总成交量"), lots));
+            EXPECT_TRUE(Agrees("the panel's 总成交额", ShownRightOf(panel, "总成交额"), amount));
+        } else {
+            EXPECT_EQ(ShownRightOf(panel, "现价", 90), last);
+            EXPECT_TRUE(Agrees("the panel's 总量", ShownRightOf(panel, "总量", 90), lots));
+        }
+        if (k.lots && k.code.rfind("15", 0) != 0) {
+            EXPECT_TRUE(Agrees("the panel's 流通", ShownRightOf(panel, "流通"), tradable));
+            EXPECT_TRUE(Agrees("the panel's 股本", ShownRightOf(panel, "股本"), total));
+            EXPECT_TRUE(Agrees("the panel's 净资", ShownRightOf(panel, "净资", 90), k.record.base[BF_JZC] / k.record.base[BF_ZGB]));
+            EXPECT_TRUE(Agrees("the panel's 收益㈣", ShownRightOf(panel, "收益㈣"), k.record.base[BF_JLY] / k.record.base[BF_ZGB]));
+        }
+        if (HasFailure()) std::printf("%s panel:\n%s", k.name, AllShown(panel).c_str());
+
+        // The K-line's today bar in its data window (Left opens it on the newest bar).
+        std::vector<ShownText> chart;
+        ASSERT_TRUE(PumpUntil([&] { return Averaged(chart = shown.Of(View(), 0)) && Shows(chart, "日线"); }, 60000))
+            << AllShown(chart);
+        CaptureWindow(frame, std::string("one_market_chart_") + k.code);
+        PostKey(View(), VK_LEFT);
+        HWND window = nullptr;
+        const int date = online.host.Options().dataDate;
+        char day[16];
+        std::snprintf(day, sizeof day, "%04d/%02d/%02d", date / 10000, date / 100 % 100, date % 100);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return (window = DataWindowOf(pid)) != nullptr && FieldText(window, IDC_DW_TIME).rfind(day, 0) == 0 &&
+                       !FieldText(window, IDC_DW_VOLUME).empty() && !FieldText(window, IDC_DW_AMOUNT).empty();
+            },
+            30000))
+            << "no data window on the newest bar: " << (window ? FieldText(window, IDC_DW_TIME) : std::string("none")) << "\n"
+            << AllShown(shown.Of(View(), 0));
+        EXPECT_EQ(FieldText(window, IDC_DW_CLOSE), last) << "the data window's 收盘价";
+        EXPECT_TRUE(Agrees("the data window's 成交量", FieldText(window, IDC_DW_VOLUME), lots));
+        EXPECT_TRUE(Agrees("the data window's 成交额", FieldText(window, IDC_DW_AMOUNT), amount));
+        if (!k.index) {
+            EXPECT_TRUE(Agrees("the data window's 流通股", FieldText(window, IDC_DW_CAPITAL), tradable));
+        }
+        PostKey(View(), VK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return DataWindowOf(pid) == nullptr; }, 20000));
+
+        // 日线报表 (F1).
+        PostKey(View(), VK_F1);
+        std::vector<ShownText> report;
+        ASSERT_TRUE(PumpUntil([&] { return Shows(report = shown.Of(View(), 0), "日线报表") && report.size() > 40; }, 60000))
+            << AllShown(report);
+        char today[16];
+        std::snprintf(today, sizeof today, "%04d-%02d-%02d", date / 10000, date / 100 % 100, date % 100);
+        std::vector<std::string> row;
+        for (const ShownText& t : report)
+            if (t.text.rfind(today, 0) == 0) row = Row(report, t.y);
+        ASSERT_GE(row.size(), 10u) << "no row of " << today << " in 日线报表:\n" << AllShown(report);
+        EXPECT_EQ(row[4], last) << "日线报表's close";
+        EXPECT_TRUE(Agrees("日线报表's 成交量", row[8], lots));
+        EXPECT_TRUE(Agrees("日线报表's 成交额", row[9], amount));
+
+        // The intraday chart (F5).
+        PostMessageA(frame, WM_COMMAND, kCompositeKLinePage, 0);
+        ASSERT_TRUE(PumpUntil([&] { return Averaged(shown.Of(View(), 0)); }, 60000));
+        PostKey(View(), VK_F5);
+        std::vector<ShownText> minutes;
+        ASSERT_TRUE(PumpUntil([&] { minutes = shown.Of(View(), 0); return !Shows(minutes, "MA5:") && minutes.size() > 10; }, 60000))
+            << AllShown(minutes);
+        // Its price axis is centred on the previous close the panel measures 涨跌 from.
+        EXPECT_TRUE(Shows(minutes, "分时"));
+        EXPECT_TRUE(Shows(minutes, Price(q.prevClose, k.index ? 0 : k.decimals)) || k.index);
+    }
+    CaptureWindow(frame, "one_market_last");
+    DWORD code = 1;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    online.host.Stop();
+    WSACleanup();
+    fixture::RemoveFolder(online.home);
+}
