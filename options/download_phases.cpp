@@ -357,8 +357,11 @@ void CDownloadDlg::RequestTrend()
 bool CDownloadDlg::OpenInfoFile(const STOCKRECORD& stock, bool append)
 {
     CloseInfoFile();
-    const std::string path = info::StockTextCachePath(LiveState().homeFolder, StockCode(stock), stock.market);
+    const std::string home = LiveState().homeFolder;
+    const std::string path = info::StockTextCachePath(home, StockCode(stock), stock.market, m_infoSource);
     m_infoFile = std::fopen(path.c_str(), append ? "ab" : "wb");
+    if (m_infoFile && !append)
+        ::DeleteFileA(info::LegacyStockTextCachePath(home, StockCode(stock), stock.market).c_str());
     return m_infoFile != nullptr;
 }
 
@@ -451,7 +454,8 @@ void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
         int digestFlag = 0;
         char digest[33] = {};
         const int32_t size = m_codec.ParseFileInfo(answer, &digestFlag, digest);
-        const std::string path = info::StockTextCachePath(LiveState().homeFolder, StockCode(*stock), stock->market);
+        const std::string path =
+            info::StockTextCachePath(LiveState().homeFolder, StockCode(*stock), stock->market, m_infoSource);
         int64_t local = -1;
         WIN32_FILE_ATTRIBUTE_DATA data;
         if (::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))

@@ -554,7 +554,7 @@ TEST_F(DownloadDialog, PlainInformationFetchesPiecesUntilAShortOneAndSkipsACurre
         Answer(piece(static_cast<size_t>(offsets.back())));
     }
     EXPECT_EQ(offsets, (std::vector<int32_t>{0, 2048, 4096}));
-    const std::string path = market.User() + (record->market ? "RemoteSH\\" : "RemoteSZ\\") + record->code + ".Txt";
+    const std::string path = market.User() + (record->market ? "RemoteSH\\" : "RemoteSZ\\") + record->code + ".0.Txt";
     const std::vector<char> written = ReadAll(path);
     EXPECT_EQ(std::string(written.begin(), written.end()), text);
     // Again: the local text has the host's size and is not fetched.
