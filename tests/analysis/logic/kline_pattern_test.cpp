@@ -236,8 +236,12 @@ TEST(KLinePosition, CodesFromMadeSeriesThroughTheFormula) {
         EXPECT_EQ(PositionCodeHolds(pos, 1) != 0, high);
         EXPECT_EQ(PositionCodeHolds(pos, 2) != 0, low);
         // Sideways at a high level is never sideways at a low one, and the other way round.
-        if (low) EXPECT_EQ(PositionCodeHolds(pos, 25), 0);
-        if (high) EXPECT_EQ(PositionCodeHolds(pos, 26), 0);
+        if (low) {
+            EXPECT_EQ(PositionCodeHolds(pos, 25), 0);
+        }
+        if (high) {
+            EXPECT_EQ(PositionCodeHolds(pos, 26), 0);
+        }
     }
 }
 
