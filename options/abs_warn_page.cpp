@@ -106,9 +106,12 @@ void CAbsWarnPage::Refill()
 void CAbsWarnPage::FillStocks()
 {
     HWND list = List();
+    // Up to 2,000 rows: drawn once, when they are all in.
+    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     ColumnTables& columns = m_host.Columns();
     const int count = std::max(0, std::min(columns.priceAlertCount, PriceAlertCapacity(columns.priceAlerts)));
+    ::SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
     for (int i = 0; i < count; ++i) {
         const PriceAlert alert = NamedPriceAlert(columns.priceAlerts[static_cast<size_t>(i)]);
         AlertStockInfo stock;
@@ -121,6 +124,8 @@ void CAbsWarnPage::FillStocks()
         SetListCell(list, row, 3, AlertPriceColumn(alert.upBreak).c_str());
         SetListCell(list, row, 4, AlertPriceColumn(alert.downBreak).c_str());
     }
+    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
 }
 
 void CAbsWarnPage::RememberCheckStates()
