@@ -128,6 +128,7 @@ TEST(RemoteAlertQueryInTheClient, AHostRepeatingAFullPageEndsTheQueryWithItsMess
 {
     quotehost::Switches switches;
     switches.repeatAlertPage = true;
+    switches.capabilities = 0x20;   // the host offers server alerts: the lists' command is enabled
     OnlineHome online;
     ASSERT_TRUE(online.Make("remote_query_client", switches)) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
