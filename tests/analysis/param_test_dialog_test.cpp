@@ -266,10 +266,10 @@ TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
     ASSERT_TRUE(dialog->Run());
     ASSERT_EQ(dialog->RowCount(), 1);   // one stock: no "综合平均"
     // One loss of 1/12 and one win of 1/14 (−1.19% in all, −0.6% a trade, −8.3% without the win, the win's
-    // 7.1% and the loss's −8.3% over two trades 3.6% and −4.2%, a win-loss ratio of −1/13); the period rose
-    // by half.
+    // 7.1% over the one winning trade and the loss's −8.3% over the one losing trade, a win-loss ratio of
+    // −1/13); the period rose by half.
     const char* const row[] = {" 50.0", " -1.2", "  1",  "  1", " -0.6", " -8.3",
-                               "  3.6", " -4.2", "  7.1", " -8.3", "  2",  " -7.7", nullptr};
+                               "  7.1", " -8.3", "  7.1", " -8.3", "  2",  " -7.7", nullptr};
     for (int c = 0; row[c]; ++c) EXPECT_EQ(dialog->CellText(0, c + 1), row[c]) << c + 1;
 
     LVITEMA state{};

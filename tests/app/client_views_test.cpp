@@ -103,7 +103,7 @@ int ChildCount(HWND mdiClient)
 
 // A three-unit layout: K-line chart, quote panel and tick list.
 const char kLayout[] =
-    "[DEAFULTGP]\r\nName=trio\r\nUnitNum=3\r\nCmdNum=12\r\n"
+    "[DEAFULTGP]\r\nName=trio\r\nUnitNum=3\r\nCmdNum=12\r\nGPSetCode_Code1=0_083518\r\n"
     "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\nSplitRatio=100\r\n"
     "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=4\r\nWndNum=3\r\n"
     "[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\nHowToSplit=1\r\nSplitRatio=40\r\n"

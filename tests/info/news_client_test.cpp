@@ -257,8 +257,10 @@ TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
         EXPECT_LE(file.second, 64u * 1024u) << path;
         const size_t slash = path.rfind('\\');
         const std::string name = path.substr(slash + 1);
-        if (path.find("\\Remote") != std::string::npos && name.size() == 10 && name.substr(6) == ".Txt") {
-            // A text cache: at most one full piece past the length announced for its stock.
+        if (path.find("\\Remote") != std::string::npos && name.size() == 12 && name[6] == '.' &&
+            name.substr(8) == ".Txt") {
+            // A text cache ("code.N.Txt", one a source): at most one full piece past the length announced for
+            // its stock.
             ++texts;
             EXPECT_LE(file.second, standin_info::StockText(name.substr(0, 6)).size() + 10240) << path;
         }

@@ -158,6 +158,48 @@ TEST_F(FluxDialog, TheLimitClosesWithTheMessageInKilobytes)
     EXPECT_EQ(state.sent, 200001u);
 }
 
+// The state file is written on the first tick of each half minute and when the dialog closes, not on the
+// ticks between (the timer ticks ten times a second).
+TEST_F(FluxDialog, TheStateIsWrittenOnceEachHalfMinuteAndAtClose)
+{
+    Open(false);
+    Command(dialog->m_hWnd, kFluxStartCommand);
+    auto written = [&]() -> int64_t {
+        std::ifstream file(CFluxDlg::StatePath(folder), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        FluxState state;
+        return ParseFluxState(bytes.data(), bytes.size(), &state) ? static_cast<int64_t>(state.received) : -1;
+    };
+    // A day the counting did not start on: its first tick is in another half minute.
+    FluxTime t = FluxLocalNow();
+    t.year = static_cast<uint16_t>(t.year - 1);
+    t.hour = 10;
+    t.minute = 0;
+    auto tickAt = [&](int second, int milliseconds) {
+        t.second = static_cast<uint16_t>(second);
+        t.milliseconds = static_cast<uint16_t>(milliseconds);
+        counters.AddReceived(1);
+        dialog->Tick(t);
+    };
+    tickAt(5, 0);
+    EXPECT_EQ(written(), 1);
+    for (int second = 5; second < 30; ++second)
+        for (int ms = second == 5 ? 100 : 0; ms < 1000; ms += 100)
+            tickAt(second, ms);
+    EXPECT_EQ(written(), 1);   // the 249 ticks after the first of 10:00:00-10:00:29 wrote nothing
+    tickAt(30, 0);
+    EXPECT_EQ(written(), 251);
+    tickAt(30, 100);
+    tickAt(59, 900);
+    EXPECT_EQ(written(), 251);
+    t.minute = 1;
+    tickAt(0, 0);
+    EXPECT_EQ(written(), 254);
+    counters.AddReceived(1000);
+    dialog->DestroyWindow();
+    EXPECT_EQ(written(), 1254);
+}
+
 TEST_F(FluxDialog, AFutureStartIsIgnoredAndCountingStartsFromZero)
 {
     FluxTime future = FluxLocalNow();

@@ -430,10 +430,10 @@ std::string StockName(const STOCKRECORD& stock)
     return name;
 }
 
-// The information text file of a stock under the home.
+// The information text file of a stock under the home (the first source's).
 std::string InfoTextPath(const std::string& home, int market, const std::string& code)
 {
-    return home + (market == 0 ? "RemoteSZ\\" : "RemoteSH\\") + code + ".Txt";
+    return home + (market == 0 ? "RemoteSZ\\" : "RemoteSH\\") + code + ".0.Txt";
 }
 
 // Another program asks the client to show a stock (WM_COPYDATA "Command=ChangeCode").

@@ -41,7 +41,7 @@ constexpr COLORREF kLineColours[] = {RGB(255, 255, 255), RGB(255, 255, 0)};
 
 // A layout of one K-line unit (three panes, day period) and a quote panel on its right.
 const char kLinesLayout[] =
-    "[DEAFULTGP]\r\nName=lines\r\nUnitNum=2\r\nCmdNum=8\r\n"
+    "[DEAFULTGP]\r\nName=lines\r\nUnitNum=2\r\nCmdNum=8\r\nGPSetCode_Code1=0_083518\r\n"
     "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\nSplitRatio=100\r\n"
     "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=4\r\nWndNum=3\r\n"
     "[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\nHowToSplit=-1\r\nSplitRatio=30\r\n"
@@ -366,9 +366,8 @@ TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars) {
     fixture::RemoveFolder(online.home);
 }
 
-// A custom layout's K-line unit shows its bars in the running client. The layout names no stock for its
-// groups and the default codes are not in the host's table: the groups take the stocks at index 100 up (the
-// unit once stayed without a stock and drew nothing, not even its legends; so did the quote panel).
+// A custom layout's K-line unit shows its bars in the running client: the stock its group names, 083518 of
+// the host's table.
 TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_layout_client", quotehost::Switches())) << online.error;
@@ -414,7 +413,7 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
 //   44 and 21 bars of eight a day before 20240607 15:00 = 05-31 11:30 and 06-05 11:00 (the date word: minute
 //   of the day << 16 | month * 100 + day); prices 9.830 and 9.851 (49.5 pixels per 0.10 from 10.20); slope
 //   0.02025 / 23 bars.
-// - record 3, 两点线段 of 083518 (the layout's stock at index 100, a three-decimal warrant) in the layout's chart,
+// - record 3, 两点线段 of 083518 (the layout's group stock, a three-decimal warrant) in the layout's chart,
 //   1189 pixels wide, at (123, 142) and (492, 171): bars 6 and 26 = 20240321 and 20240418; prices 1.2440 and
 //   1.2303 (the labels 1.280 .. 1.140, one every 0.020, on rows 66, 108, .. 363 of the view: 21.2 pixels per
 //   0.010, which give 1.2442 and 1.2305 at those rows, within a pixel); slope (1.2303 - 1.2440) / 20 bars =

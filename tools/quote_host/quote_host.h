@@ -102,6 +102,9 @@ struct Switches {
     std::string backupList;
     // Code-table entries in each answer of request 1104 (0: 1,000; at most the 1,130 a frame carries).
     int codeTableChunk = 0;
+    // The remote alert query (4103) gets the same full page of 50 alerts (ids 1-50) whatever id it asks
+    // from: a host after which a query that only stops at a short page would ask for ever.
+    bool repeatAlertPage = false;
 
     // The market answers (market_answers.cpp). The market's clock: the minute of the day of the
     // session the quotes, minute trends and ticks have reached (630 is 10:30, 900 or later after
