@@ -198,13 +198,16 @@ bool ExportFromPopup(DWORD pid, HWND popup, int formatTab, const std::string& pa
     if (dialog == nullptr)
         return false;
     HWND tabs = GetDlgItem(dialog, IDC_EXPORT_TABS);
+    // One key at a time: the next only once the last one has moved the tab.
+    LRESULT keyedAt = -2;
     if (!PumpUntil(
             [&] {
                 const LRESULT at = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
                 if (at == formatTab)
                     return true;
-                PostMessageA(tabs, WM_KEYDOWN, at < formatTab ? VK_RIGHT : VK_LEFT, 1);
-                PumpFor(100);
+                if (at != keyedAt)
+                    PostMessageA(tabs, WM_KEYDOWN, at < formatTab ? VK_RIGHT : VK_LEFT, 1);
+                keyedAt = at;
                 return false;
             },
             10000))

@@ -231,7 +231,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
 
     // 强弱分析报表: the report view on its strength page, after the hint on local data.
     PostMessageA(main, WM_COMMAND, 33083, 0);
-    HWND hint = WaitForProcessWindow(client.Id(), "#32770", 20000);
+    HWND hint = ExpectWindow(client.Id(), WindowIs::MessageBoxSaying("报表分析(热门板块分析除外)在下载的日线数据中进行"));
     ASSERT_NE(hint, nullptr) << "no hint on the local data";
     PostMessageA(hint, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 4 && Caption(Active(mdi)) == "报表分析"; }, 60000))

@@ -457,12 +457,14 @@ struct ClientRun {
         HWND dialog = WaitForProcessWindow(pid, "#32770", 20000, "数据导出");
         if (dialog == nullptr) return Fail("no export dialog");
         HWND tabs = GetDlgItem(dialog, IDC_EXPORT_TABS);
+        // One key at a time: the next only once the last one has moved the tab.
+        LRESULT keyedAt = -2;
         if (!PumpUntil(
                 [&] {
                     const LRESULT at = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
                     if (at == 0) return true;
-                    PostMessageA(tabs, WM_KEYDOWN, VK_LEFT, 1);
-                    PumpFor(100);
+                    if (at != keyedAt) PostMessageA(tabs, WM_KEYDOWN, VK_LEFT, 1);
+                    keyedAt = at;
                     return false;
                 },
                 10000))
