@@ -69,7 +69,7 @@ inline HWND WaitForProcessWindow(DWORD pid, const char* className, DWORD millise
     if (title)
         is.Caption(title);
     if (!is.NamesOne()) {
-        ADD_FAILURE_AT(file, line) << "a wait for a dialog names it (caption, words, controls): " << is.Describe();
+        ZEXW_WINDOW_FAILURE(file, line) << "a wait for a dialog names it (caption, words, controls): " << is.Describe();
         return nullptr;
     }
     return WaitForProcessWindow(pid, is, milliseconds);
@@ -150,7 +150,7 @@ inline bool ExpectEnded(ClientProcess& client, DWORD milliseconds, DWORD* code, 
 {
     if (client.Ended(milliseconds, code))
         return true;
-    ADD_FAILURE_AT(file, line) << "the client did not end within " << ScaledDeadline(milliseconds) << " ms; "
+    ZEXW_WINDOW_FAILURE(file, line) << "the client did not end within " << ScaledDeadline(milliseconds) << " ms; "
                                << ProcessWindowsReport(client.Id(), "not-ended");
     return false;
 }

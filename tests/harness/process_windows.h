@@ -16,17 +16,46 @@
 
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/harness/pump_until.h"
 #include "tests/harness/screen_files.h"
+
+#if __has_include(<gtest/gtest.h>)
+#include <gtest/gtest.h>
+// A failure of the running test at the caller's line.
+#define ZEXW_WINDOW_FAILURE(file, line) ADD_FAILURE_AT(file, line)
+inline std::string RunningTestName()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
+}
+#else
+// A program that drives the client beside the tests (bench/link_cycles_bench) has no test to fail: it is
+// told on its error output.
+class WindowFailureNote {
+public:
+    WindowFailureNote(const char* file, int line) { m_text << file << ":" << line << ": "; }
+    ~WindowFailureNote() { std::fprintf(stderr, "%s\n", m_text.str().c_str()); }
+    template <typename T>
+    WindowFailureNote& operator<<(const T& value)
+    {
+        m_text << value;
+        return *this;
+    }
+
+private:
+    std::ostringstream m_text;
+};
+#define ZEXW_WINDOW_FAILURE(file, line) WindowFailureNote(file, line)
+inline std::string RunningTestName() { return std::string(); }
+#endif
 
 // The deadline of a wait for a window the client opens in answer to a step of the test.
 constexpr DWORD kWindowWaitMs = 30000;
@@ -254,10 +283,8 @@ inline HWND FindProcessWindow(DWORD pid, const WindowIs& is)
 inline std::string SaveScreenPicture(const std::string& why)
 {
     static int pictures = 0;
-    std::string name = "missed";
-    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
-        name = std::string(test->test_suite_name()) + "." + test->name();
-    name += "-" + why + "-" + std::to_string(++pictures);
+    std::string name = RunningTestName();
+    name = (name.empty() ? "missed" : name) + "-" + why + "-" + std::to_string(++pictures);
     for (char& c : name)
         if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
             c = '_';
@@ -328,12 +355,12 @@ inline HWND ExpectWindow(DWORD pid, const WindowIs& is, DWORD deadlineMs = kWind
                          const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     if (!is.NamesOne()) {
-        ADD_FAILURE_AT(file, line) << "a wait for a dialog names it (caption, words, controls): " << is.Describe();
+        ZEXW_WINDOW_FAILURE(file, line) << "a wait for a dialog names it (caption, words, controls): " << is.Describe();
         return nullptr;
     }
     HWND found = WaitForProcessWindow(pid, is, deadlineMs);
     if (!found)
-        ADD_FAILURE_AT(file, line) << "no " << is.Describe() << " came within " << ScaledDeadline(deadlineMs)
+        ZEXW_WINDOW_FAILURE(file, line) << "no " << is.Describe() << " came within " << ScaledDeadline(deadlineMs)
                                    << " ms; " << ProcessWindowsReport(pid, "no-window");
     return found;
 }
@@ -348,7 +375,7 @@ inline bool ExpectClosed(HWND window, DWORD deadlineMs = kWindowWaitMs, const ch
     const std::string what = ClassNameOf(window) + " \"" + GbkText(window) + "\"";
     if (PumpUntil([&] { return !::IsWindow(window); }, deadlineMs))
         return true;
-    ADD_FAILURE_AT(file, line) << what << " " << WindowIs::Handle(window) << " is still there after "
+    ZEXW_WINDOW_FAILURE(file, line) << what << " " << WindowIs::Handle(window) << " is still there after "
                                << ScaledDeadline(deadlineMs) << " ms; " << ProcessWindowsReport(pid, "not-closed");
     return false;
 }
@@ -421,7 +448,7 @@ inline HWND ExpectWindowFromCommand(DWORD pid, HWND target, WPARAM commandId, co
     if (command)
         *command = last;
     if (!came)
-        ADD_FAILURE_AT(file, line) << "no " << is.Describe() << " came within " << ScaledDeadline(deadlineMs)
+        ZEXW_WINDOW_FAILURE(file, line) << "no " << is.Describe() << " came within " << ScaledDeadline(deadlineMs)
                                    << " ms of command " << commandId << " (given " << given << " times, the last one "
                                    << (last.Returned() ? "returned" : last.Sent() ? "still handled" : "not sent")
                                    << "); " << ProcessWindowsReport(pid, "no-window");
