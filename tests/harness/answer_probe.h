@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/harness/pump_until.h"
+#include "pump_until.h"
 
 class AnswerProbe {
 public:

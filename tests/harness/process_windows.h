@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/harness/pump_until.h"
-#include "tests/harness/screen_files.h"
+#include "pump_until.h"
+#include "screen_files.h"
 
 #if __has_include(<gtest/gtest.h>)
 #include <gtest/gtest.h>
