@@ -119,7 +119,7 @@ std::string WindowTextOf(HWND window)
 {
     wchar_t wide[4096] = L"";
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, 5000, &ignored);
+    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, ScaledDeadline(5000), &ignored);
     char text[8192] = "";
     WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
     return text;
@@ -232,7 +232,7 @@ HWND ActiveChild(HWND frame)
 {
     HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     DWORD_PTR active = 0;
-    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 

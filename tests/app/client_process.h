@@ -123,8 +123,8 @@ inline std::string CopiedViewText(HWND text)
         EmptyClipboard();
         CloseClipboard();
     }
-    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, 5000, &result);
-    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
+    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     std::string copied;
     if (!OpenClipboard(nullptr))
         return copied;

@@ -94,7 +94,7 @@ bool CloseSheet(HWND sheet, int button)
     if (!PumpUntil([&] { return !IsWindow(sheet); }, 20000))
         return false;
     DWORD_PTR ignored = 0;
-    return !owner || SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
+    return !owner || SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(20000), &ignored) != 0;
 }
 
 // The stocks of a user block as its file lists them, one line each ("%d%s": market digit and code).

@@ -184,7 +184,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     ASSERT_NE(blocks, nullptr) << "no block-membership window";
     // Sent: the frame has handled it when the call returns.
     DWORD_PTR handled = 0;
-    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 559, 0, SMTO_NORMAL, 10000, &handled));
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 559, 0, SMTO_NORMAL, ScaledDeadline(10000), &handled));
     EXPECT_EQ(WaitForDialogEndingWith(client.Id(), "所属板块", 1000), blocks);
     PostMessageA(blocks, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(blocks); }, 10000));
@@ -241,7 +241,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_TRUE(CaptureWindow(main, "client_views_report"));
 
     // 热门板块报表, then 打开板块: the quote grid lists the current block.
-    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 33081, 0, SMTO_NORMAL, 20000, &handled));
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 33081, 0, SMTO_NORMAL, ScaledDeadline(20000), &handled));
     const std::string gridBefore = Caption(grid);
     PostMessageA(main, WM_COMMAND, 33079, 0);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid && Caption(grid) != gridBefore; }, 20000)) << Caption(grid);

@@ -30,7 +30,7 @@ std::string StatusText(HWND bar)
 {
     char text[512] = "";
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000,
+    if (!SendMessageTimeoutA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(2000),
                              &copied))
         return std::string();
     return std::string(text, std::min<size_t>(copied, sizeof text - 1));

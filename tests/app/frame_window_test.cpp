@@ -27,7 +27,7 @@ LRESULT CopyData(HWND frame, size_t size, const char* text)
     copy.cbData = static_cast<DWORD>(size);
     copy.lpData = data.data();
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL, 10000, &result);
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), SMTO_NORMAL, ScaledDeadline(10000), &result);
     return static_cast<LRESULT>(result);
 }
 

@@ -33,7 +33,7 @@ std::string TextOf(HWND window)
 {
     char text[300] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(5000), &copied);
     return text;
 }
 
@@ -72,21 +72,21 @@ HWND TreeOf(HWND page) { return FindWindowExA(page, nullptr, "SysTreeView32", nu
 HTREEITEM Next(HWND tree, HTREEITEM item, UINT how)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, ScaledDeadline(5000), &result);
     return reinterpret_cast<HTREEITEM>(result);
 }
 
 int ItemCount(HWND tree)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, TVM_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(tree, TVM_GETCOUNT, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     return static_cast<int>(result);
 }
 
 void Choose(HWND tree, HTREEITEM item)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, 10000, &result);
+    SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, ScaledDeadline(10000), &result);
 }
 
 // The first top-level item that has children.
@@ -103,7 +103,7 @@ HWND ActiveChild(HWND frame)
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     DWORD_PTR active = 0;
     if (client)
-        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 

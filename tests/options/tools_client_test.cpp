@@ -439,7 +439,7 @@ void ShowStockFromOutside(HWND frame, int market, const std::string& code)
     data.cbData = static_cast<DWORD>(text.size() + 1);
     data.lpData = &text[0];
     DWORD_PTR answer = 0;
-    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 30000, &answer);
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, ScaledDeadline(30000), &answer);
 }
 
 // The rich edit of the 个股资料 view (id 211 with the section buttons from 711 beside it).

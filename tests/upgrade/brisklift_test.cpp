@@ -170,7 +170,7 @@ public:
         char text[4096] = "";
         DWORD_PTR copied = 0;
         SendMessageTimeoutA(GetDlgItem(m_dialog, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                            SMTO_ABORTIFHUNG, 5000, &copied);
+                            SMTO_ABORTIFHUNG, ScaledDeadline(5000), &copied);
         return std::string(text, copied);
     }
     void Press(int id) const { PostMessageA(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
@@ -232,8 +232,8 @@ public:
         }
         DWORD_PTR result = 0;
         if (name)
-            SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user), SMTO_ABORTIFHUNG, 5000, &result);
-        SendMessageTimeoutA(secret, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password), SMTO_ABORTIFHUNG, 5000,
+            SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user), SMTO_ABORTIFHUNG, ScaledDeadline(5000), &result);
+        SendMessageTimeoutA(secret, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password), SMTO_ABORTIFHUNG, ScaledDeadline(5000),
                             &result);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
     }
