@@ -49,7 +49,7 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(client.Close());
+        EXPECT_TRUE(client.Close()) << ProcessWindowsReport(client.process.Id(), "not-closed");
         online.host.Stop();
         WSACleanup();
         fixture::RemoveFolder(online.home);
@@ -120,7 +120,7 @@ TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMov
 
     EXPECT_GT(probe.Asked(), 0);
     EXPECT_EQ(probe.Unanswered(), 0) << probe.Unanswered() << " of " << probe.Asked()
-                                     << " questions got no answer within " << AnswerProbe::kDeadlineMs << " ms";
+                                     << " questions got no answer within " << AnswerProbe::DeadlineMs() << " ms";
 }
 
 TEST_F(FrameLinks, AHostThatClosesEveryLinkTenTimesNeverSendsTheClientOffline)
@@ -159,10 +159,10 @@ TEST_F(FrameLinks, AHostThatStaysDownIsToldOnceAfterTheLastAttemptAndNotTriedUnt
     host.Stop();
 
     std::string said;
-    HWND box = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (box = FirstDialog(&said)) != nullptr; }, kFiveAttemptsMs + kSupervisionMs))
-        << "the client never told the user";
-    EXPECT_NE(said.find("行情连接被断开,进入脱机运行状态!"), std::string::npos) << said;
+    HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying("行情连接被断开,进入脱机运行状态!"),
+                            kFiveAttemptsMs + kSupervisionMs);
+    ASSERT_NE(box, nullptr) << "the client never told the user";
+    EXPECT_EQ(FirstDialog(&said), box) << "another dialog over the message: " << said;
     std::printf("the offline message came %lu ms after the host went down\n",
                 static_cast<unsigned long>(GetTickCount() - stopped));
     EXPECT_TRUE(CaptureWindow(box, "frame_links_offline_message"));

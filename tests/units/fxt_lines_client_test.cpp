@@ -64,7 +64,7 @@ void WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 HWND ActiveChild(HWND mdi) {
     DWORD_PTR active = 0;
-    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
@@ -107,7 +107,7 @@ double LineShare(const ScreenPicture& p, POINT a, POINT b) {
 
 bool Send(HWND window, UINT message, WPARAM w, LPARAM l) {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, 10000, &result) != 0;
+    return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, ScaledDeadline(10000), &result) != 0;
 }
 
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
