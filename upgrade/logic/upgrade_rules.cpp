@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/zip_reader.h"
+#include "framework/logic/web_link.h"
 
 namespace {
 
@@ -125,8 +126,8 @@ int SplitUpgradeCommandLine(const std::string& commandLine, std::vector<std::str
     const size_t second = rest.find('&');
     if (second == std::string::npos)
         return 1;
-    parts->push_back(rest.substr(0, second));
-    parts->push_back(rest.substr(second + 1));
+    parts->push_back(LowerAscii(rest.substr(0, second)));
+    parts->push_back(LowerAscii(rest.substr(second + 1)));
     return 3;
 }
 
