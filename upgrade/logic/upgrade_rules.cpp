@@ -91,7 +91,7 @@ UpdateList RefusedList(const std::string& why)
 int SplitUpgradeCommandLine(const std::string& commandLine, std::vector<std::string>* parts)
 {
     parts->clear();
-    const std::string line = LowerAscii(commandLine);
+    const std::string& line = commandLine;
     std::vector<std::string> tokens;
     size_t i = 0;
     while (i < line.size() && tokens.size() < 2) {
@@ -140,7 +140,8 @@ UpgradeLaunch ParseUpgradeLaunch(const std::string& commandLine)
         return launch;
     }
     const size_t slash = parts[0].rfind('/');
-    if (slash == std::string::npos) {
+    // Only a web address is fetched: never a file, a share or an address a command line would split.
+    if (slash == std::string::npos || !IsWebLink(parts[0].c_str())) {
         launch.error = "升级地址错误!";
         return launch;
     }
@@ -188,10 +189,11 @@ std::string FileNameOfAddress(const std::string& address)
 
 std::string PackageAddress(const std::string& infoAddress)
 {
-    std::string address = infoAddress;
-    for (size_t at = address.find(".txt"); at != std::string::npos; at = address.find(".txt", at + 4))
-        address.replace(at, 4, ".zip");
-    return address;
+    const size_t slash = infoAddress.rfind('/');
+    const size_t dot = infoAddress.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return infoAddress + ".zip";
+    return infoAddress.substr(0, dot) + ".zip";
 }
 
 UpdateList ParseUpdateInfo(const std::string& text, const UpdateListContext& context)
