@@ -5,8 +5,9 @@
 
 #include <cstddef>
 
-// The longest address opened.
-constexpr size_t kWebLinkLimit = 2048;
+// The longest address opened: the shell under Wine overflows a buffer of its own with an address of about
+// a thousand characters, and a host's link is far shorter than this.
+constexpr size_t kWebLinkLimit = 512;
 
 // "http://" or "https://" (any case) followed by a host name (a letter or digit first, or "[" of an IPv6
 // address), at most kWebLinkLimit bytes, and nothing a command line or a path would read: no blank or control

@@ -53,6 +53,7 @@ inline const std::vector<HostAddressRow>& HostAddressRows()
         {"http://notice.example/a^&calc", false, false},
         {"http://notice.example/a<b>", false, false},
         {"http://notice.example/{a}`b`", false, false},
+        {"http://notice.example/" + std::string(1000, 'a'), false, false},   // the shell's own buffer overflows
         {"http://notice.example/" + std::string(3000, 'a'), false, false},
         // Mail addresses: one address, no arguments.
         {"mailto:service@notice.example", false, true},
