@@ -173,7 +173,7 @@ TEST(ReplaceEngine, KilledInTheMiddleOfACopyEveryFileIsWholeOldOrWholeNew)
     const std::string program = ScratchFolder("upgrade", "halfway_prog");
     const std::string work = ScratchFolder("upgrade", "halfway_work");
     // Large enough that its copy takes many writes.
-    const std::string oldProgram(4u << 20, 'o'), newProgram(32u << 20, 'n');
+    const std::string oldProgram(4u << 20, 'o'), newProgram(64u << 20, 'n');
     WriteText(program + "zexw.exe", oldProgram);
     WriteText(program + "keep.txt", "untouched");
     WriteText(work + "zexw.exe", newProgram);

@@ -33,12 +33,24 @@ std::map<std::string, ULONGLONG> FilesIn(const std::string& folder)
 std::string g_watched;
 std::map<std::string, ULONGLONG> g_before;   // taken before the watcher starts, so it misses no change
 
+bool SizeChanged(const std::string& path, ULONGLONG before)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return true;
+    return ((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) != before;
+}
+
+// The files it had are looked at all the time (a look at one file is quick), the whole folder now and then.
 DWORD WINAPI WatchAndEnd(void*)
 {
-    while (FilesIn(g_watched) == g_before) {
+    for (unsigned round = 1;; ++round) {
+        for (const auto& [name, size] : g_before)
+            if (SizeChanged(g_watched + name, size))
+                ::TerminateProcess(::GetCurrentProcess(), 9);
+        if (round % 64 == 0 && FilesIn(g_watched) != g_before)
+            ::TerminateProcess(::GetCurrentProcess(), 9);
     }
-    ::TerminateProcess(::GetCurrentProcess(), 9);
-    return 0;
 }
 
 }  // namespace
