@@ -2,7 +2,6 @@
 
 #include <objbase.h>
 #include <ole2.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -300,10 +299,9 @@ int CZexWApp::ExitInstance()
 
 void CZexWApp::OnAppAbout()
 {
-    if (!ConnectCfg.aboutUrl.empty()) {
-        ::ShellExecuteA(nullptr, "open", ConnectCfg.aboutUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // The configured page is opened only as a web address; anything else shows the about box.
+    if (!ConnectCfg.aboutUrl.empty() && FwOpenWebAddress(nullptr, ConnectCfg.aboutUrl.c_str()))
         return;
-    }
     CAboutDlg dlg(m_pMainWnd);
     EditionFlags flags;
     flags.littleFlux = ConnectCfg.littleFluxVersion != 0;

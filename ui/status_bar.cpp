@@ -8,6 +8,7 @@
 #include "core/prices.h"
 #include "core/stock_table.h"
 #include "framework/app.h"
+#include "framework/logic/web_link.h"
 #include "res/ui_bars_res.h"
 #include "ui/draw_helper.h"
 #include "ui/draw_tools.h"
@@ -79,16 +80,6 @@ uint8_t StatusTrendStep(float current, float previous)
         step = kStepDown;
     if (current < 0) step = static_cast<uint8_t>(step - 128);
     return step;
-}
-
-bool IsWebLink(const char* url)
-{
-    return url && (_strnicmp(url, "http://", 7) == 0 || _strnicmp(url, "https://", 8) == 0);
-}
-
-bool IsWebOrMailAddress(const char* address)
-{
-    return IsWebLink(address) || (address && _strnicmp(address, "mailto:", 7) == 0);
 }
 
 // ----- the bar -----

@@ -69,11 +69,6 @@ std::string FormatStatusNumber(float value, bool price, int decimals);
 std::string FormatStatusAmount(float amount);
 // The byte a trend history gains: 24 up, 25 down, 61 level (within 0.0001), lowered by 128 for a negative value.
 uint8_t StatusTrendStep(float current, float previous);
-// Whether the notice link may be opened: an http:// or https:// address (any case).
-bool IsWebLink(const char* url);
-// A web link or a mail address ("mailto:"): what a configured or host-given address may open; a file or a
-// program named there is never started.
-bool IsWebOrMailAddress(const char* address);
 
 class CMyStatusBar : public CStatusBar {
     FW_DECLARE_DYNAMIC(CMyStatusBar)

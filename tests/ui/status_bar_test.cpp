@@ -15,6 +15,7 @@
 #include "fixture_quotes.h"
 #include "framework/app.h"
 #include "framework/frame.h"
+#include "framework/logic/web_link.h"
 #include "tests/core/market_test_util.h"
 #include "tests/harness/scoped_value.h"
 #include "ui/status_bar.h"

@@ -500,6 +500,30 @@ TEST_F(Brisklift, HostileListsAndBodiesLeaveTheInstallationAsItWas)
     }
 }
 
+// A server that redirects the update information to itself: the program asks a few times, then fails the
+// run with the usual message instead of asking for ever.
+TEST_F(Brisklift, ARedirectLoopEndsWithTheUsualFailure)
+{
+    Installation install("redirect_loop");
+    updateserver::Switches switches;
+    switches.folder = install.served;
+    switches.redirects = -1;
+    updateserver::CUpdateServer server(switches);
+    ASSERT_TRUE(server.Start(0));
+    install.Serve(install.ListText(server.BaseAddress() + "files"));
+    BriskliftRun run(install, Argument(server));
+    ASSERT_TRUE(run.WaitDialog());
+    run.Press(IDC_UPGRADE_NEXT);
+    const std::string message = run.AnswerBox(IDOK);
+    EXPECT_NE(message.find("下载升级信息文件失败"), std::string::npos) << message;
+    ASSERT_TRUE(run.WaitFinished());
+    EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
+    EXPECT_LE(server.Requests().size(), 10u);
+    EXPECT_TRUE(install.IsOld());
+    run.Press(IDCANCEL);
+    ASSERT_TRUE(run.WaitEnded());
+}
+
 TEST_F(Brisklift, CancelAndUpToDate)
 {
     Installation install("cancel");
