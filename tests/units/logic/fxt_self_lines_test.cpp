@@ -462,15 +462,16 @@ TEST_F(SelfLines, StoredValuesOfAnyIntAreDrawnAndHitSafely) {
     const int last = std::min(chart->m_lastVisible, kLineBars - 1);
     const int base = chart->m_firstVisible + 5;
     const double price = steep.price1;
-    for (float slope = 1e-6f; slope < 1.0f; slope *= 1.01f) {
-        const int yf = chart->GetYPos(0, price + (chart->m_firstVisible - base) * static_cast<double>(slope), 0);
-        const int yl = chart->GetYPos(0, price + (last - base) * static_cast<double>(slope), 0);
+    for (float tried = 1e-6f; tried < 1.0f; tried *= 1.01f) {
+        const int yf = chart->GetYPos(0, price + (chart->m_firstVisible - base) * static_cast<double>(tried), 0);
+        const int yl = chart->GetYPos(0, price + (last - base) * static_cast<double>(tried), 0);
         if (yf - yl == 1) {
-            steep.slope = slope;
+            steep.slope = tried;
             break;
         }
     }
-    ASSERT_GT(steep.slope, 0.0f);
+    const float slope = steep.slope;
+    ASSERT_GT(slope, 0.0f);
     const SelfLineShape steepShape = Shape(steep);
     ASSERT_EQ(steepShape.strokes.size(), 2u);
     for (const SelfLineStroke& s : steepShape.strokes)
