@@ -67,7 +67,7 @@ enum ConnLostAction {
 enum SupervisionAction {
     SUPERVISE_NOTHING = 0,
     SUPERVISE_POST_LOST,     // state 2, or the slow pace's tick: post the next attempt
-    SUPERVISE_ABORT_ATTEMPT, // state 1: the attempt took a whole period; disconnect, state 2
+    SUPERVISE_ABORT_ATTEMPT, // state 1: the attempt took a whole period; disconnect, state 2 (0 at the slow pace)
 };
 
 // A slice of the scan list that one radar tick asks for.
