@@ -97,8 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int paneIndex = (flags & 0x20) ? static_cast<int>(flags >> 6) - 1 : 0;   // -1 to 2 beside the main pane
     const SelfLinePane pane{paneIndex, paneBars.data(), barCount};
 
-    DrawnLineTable table;
-    table.records.assign(kDrawnLineRoom, DrawnLineRecord{});
+    // The table as Line.dat's loader leaves it; one for every run (a fresh one would spend the run in the
+    // allocator), its slots of the last run zeroed.
+    static DrawnLineTable table;
+    if (table.records.empty()) table.records.assign(kDrawnLineRoom, DrawnLineRecord{});
+    std::fill(table.records.begin(), table.records.begin() + kMaxEntries + 1, DrawnLineRecord{});
+    table.count = 0;
     std::vector<ChartPoint> clicks;
     const uint8_t* p = data + kHeadBytes;
     size_t left = size - kHeadBytes;
