@@ -338,7 +338,13 @@ void FrameCommands::OnToolCommand(UINT id)
     case 33042: NotAvailable("选择股票"); return;
     case 33299: m_frame.RunConnectInfoDialog(); return;
     case 57667:
-    case 32967: OpenHelp(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder); return;
+    case 32967:
+        // Nothing opens without a help file or address: the user learns what was missing.
+        if (!OpenHelp(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder))
+            m_frame.ShowMessage(m_frame.m_hWnd,
+                                ("打开帮助说明书失败!\n" + GetHelpTarget(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder)).c_str(),
+                                nullptr, MB_OK | MB_ICONSTOP);
+        return;
     case 611:
         if (Switches().debugMode)
             OpenDebugDialog();
@@ -368,7 +374,12 @@ void FrameCommands::OnToolCommand(UINT id)
         m_financeBusy = false;
         return;
     }
-    case 33584: StartProgram(std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe"); return;
+    case 33584: {
+        const std::string news = std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe";
+        if (!RunProgram(news, m_frame.m_hWnd, ""))
+            m_frame.ShowMessage(m_frame.m_hWnd, ("执行即时新闻程序失败!\n" + news).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
     case 33310: {
         // The outside information program of connect.cfg [EXTERN] INFOPATH; when it does not start, its
         // path is asked and written back there (unless the settings are locked by ShareMode).

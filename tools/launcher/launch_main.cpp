@@ -125,6 +125,11 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!launcher::WriteInformationFiles(home, &error)) {
+        Say("zexw_launch: %s", error);
+        return 1;
+    }
+
     launcher::StandInHosts hosts;
     launcher::HostPorts ports;
     SOCKET unusedPort = INVALID_SOCKET;   // held until the launcher ends (closed with the process)
