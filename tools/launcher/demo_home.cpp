@@ -54,7 +54,11 @@ bool Wanted(const std::string& name)
         const size_t n = std::strlen(tail);
         return name.size() >= n && _stricmp(name.c_str() + name.size() - n, tail) == 0;
     };
-    return _stricmp(name.c_str(), "ZexW.exe") == 0 || endsWith(".dll") || endsWith(".bmp") || endsWith(".txt");
+    // The client with its upgrade program and its uninstaller, as an installation holds them.
+    for (const char* program : {"ZexW.exe", "Brisklift.exe", "ZexUnInstall.exe"})
+        if (_stricmp(name.c_str(), program) == 0)
+            return true;
+    return endsWith(".dll") || endsWith(".bmp") || endsWith(".txt");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ struct HostPorts {
     int station = 0;
 };
 
-// Copies every program and library of binFolder that is missing in home or older there. False with the
-// reason when the client itself could not be copied.
+// Copies the client, Brisklift, ZexUnInstall and every library of binFolder that is missing in home or
+// older there. False with the reason when the client itself could not be copied.
 bool CopyPrograms(const std::string& binFolder, const std::string& home, std::string* error);
 // Writes the market into home unless the stamp shows it is already there for these options and this
 // launcher. Writing the market replaces the user folder too, so a stale home starts clean.
