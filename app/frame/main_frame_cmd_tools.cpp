@@ -19,6 +19,7 @@
 #include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 #include "base/ini_document.h"
+#include "base/text_helpers.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/rating_host.h"
 #include "app/frame/reform_host.h"
@@ -31,6 +32,8 @@
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
+#include "core/ext_market.h"
+#include "core/key_wizard.h"
 #include "core/local_data_check.h"
 #include "core/market_helpers.h"
 #include "core/market_session.h"
@@ -335,7 +338,7 @@ void FrameCommands::OnToolCommand(UINT id)
         }
         return;
     }
-    case 33042: NotAvailable("选择股票"); return;
+    case 33042: PickStock(); return;
     case 33299: m_frame.RunConnectInfoDialog(); return;
     case 57667:
     case 32967:
@@ -413,6 +416,30 @@ void FrameCommands::OnToolCommand(UINT id)
     }
     default: return;
     }
+}
+
+void FrameCommands::PickStock()
+{
+    CMarketSession* session = TheApp().Session();
+    if (!session)
+        return;
+    CStockDataMgr& table = session->StockData();
+    CSelectGPDlg picker(table, TheApp().WizardSources(), &m_frame);
+    picker.m_singleSelection = 1;
+    picker.m_extMarketsOn = TheApp().State().switches.hasDS;
+    if (picker.DoModal() != IDOK || picker.m_resultCount < 1 || picker.m_results.empty())
+        return;
+    const int index = picker.m_results[0];
+    const bool extended = index >= kKeyWizardExtStockBase;
+    const STOCKRECORD* stock = extended ? GetExtStockByIndex(table, index) : table.GetStockByIndex(index);
+    if (!stock)
+        return;
+    // The keyboard wizard's own texts: the market digit and the code, two digits for an extended market.
+    const int market = GetStockMarket(stock);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, extended ? "%02d" : "%d", market);
+    const std::string text = prefix + TrimmedText(std::string(stock->code, strnlen(stock->code, sizeof stock->code)));
+    OnKeyWizardResult(TheApp().WizardSources(), m_wizard, extended ? KWK_EXT_STOCK + market : KWK_STOCK, text.c_str());
 }
 
 bool FrameCommands::AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked)
