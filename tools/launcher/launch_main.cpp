@@ -13,6 +13,8 @@
 // (or 脱机运行), a quote table with rows of quotes, the close, and the steps of the upgrade or the uninstall;
 // every step has a deadline and the first one missed is the exit code's reason (exit 1).
 // --no-host leaves the hosts out while connect.cfg still names them (for trying the smoke check's failure).
+// --latency MS: every host answers MS milliseconds after each request arrived, as over a link of that
+// round trip.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -41,6 +43,7 @@ struct Arguments {
     std::string bin, home, screens;
     bool full = false, offline = false, upgrade = false, uninstall = false, smoke = false, noHost = false;
     int pace = 1;
+    int latency = 0;
     std::string clientArgs;
 };
 
@@ -48,6 +51,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: zexw_launch --bin FOLDER --home FOLDER [--full] [--pace N] [--offline | --upgrade | --uninstall]\n"
                          "                   [--smoke] [--screens FOLDER] [--no-host] [-- client arguments]\n");
+    std::fprintf(stderr, "       --latency MS: every host answers MS ms after each request arrived\n");
     return 2;
 }
 
@@ -64,6 +68,8 @@ bool Parse(int argc, char** argv, Arguments* a)
             a->screens = argv[++i];
         else if (arg == "--pace" && hasValue)
             a->pace = std::max(0, std::atoi(argv[++i]));
+        else if (arg == "--latency" && hasValue)
+            a->latency = std::max(0, std::atoi(argv[++i]));
         else if (arg == "--full")
             a->full = true;
         else if (arg == "--offline")
@@ -284,6 +290,7 @@ int main(int argc, char** argv)
 
     launcher::StandInHosts hosts;
     std::unique_ptr<updateserver::CUpdateServer> release;
+    hosts.latencyMs = static_cast<DWORD>(args.latency);
     launcher::HostPorts ports;
     SOCKET unusedPort = INVALID_SOCKET;   // held until the launcher ends (closed with the process)
     if (!args.offline) {
@@ -305,6 +312,8 @@ int main(int argc, char** argv)
             std::printf("stand-in hosts on 127.0.0.1: quote %d, extended markets %d, information %d, user station %d\n",
                         ports.quote, ports.ext, ports.info, ports.station);
             std::printf("the market's clock moves %d trading minute(s) a minute\n", args.pace);
+            if (args.latency)
+                std::printf("every answer is held %d ms (a link of that round trip)\n", args.latency);
             std::fflush(stdout);
         }
         if (!launcher::WriteConnectConfig(home, ports, &error)) {

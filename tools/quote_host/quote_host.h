@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ constexpr uint16_t kOversizedCount = 0xFFF0;
 
 struct Switches {
     DWORD delayMs = 0;           // every answer waits this long before it is sent
+    // A link of that round trip: each answer goes out this long after its request arrived, in the order
+    // of the requests, however many a client has asked ahead (delayMs holds one answer after another).
+    DWORD latencyMs = 0;
     int dropRequest = 0;         // the n-th request of the host (from 1) gets no answer; 0 none
     int closeMidAnswer = 0;      // the n-th answer is cut after half its bytes and the link closed
     int oversizedAnswer = 0;     // the n-th answer announces kOversizedCount records it does not carry
@@ -190,10 +194,23 @@ public:
     std::shared_ptr<const std::vector<fixture::MarketFigures>> DayMarketFigures(int market) const;
 
 private:
+    // An answer ready to go on its link: due is when it may leave (microseconds of the performance
+    // counter), cut sends half of it and closes the link.
+    struct Outgoing {
+        ULONGLONG due = 0;
+        std::vector<uint8_t> frame;
+        uint16_t code = 0;
+        bool cut = false;
+    };
+
     void ServeClient(Connection& client);
     // The link open since then is to be closed now by closeEveryMs (and is counted as closed).
     bool PeriodicCloseDue(DWORD openSince);
-    bool Answer(Connection& client, const Request& request);
+    // The answer of a request that arrived then (microseconds), queued on its link (none when it is
+    // dropped); false when the link is to close.
+    bool Answer(Connection& client, const Request& request, ULONGLONG arrived, std::deque<Outgoing>* queue);
+    // Sends the queued answers that are due; false when the link is to close.
+    bool SendDue(Connection& client, std::deque<Outgoing>* queue);
 
     // The host's own stocks' decimals for its answers' encoders: the ones its code tables announce.
     class TableFacts : public IStockFactsSource {
