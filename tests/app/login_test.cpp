@@ -286,7 +286,11 @@ TEST(LoginDialog, TheSplashCoversAnAutomaticLoginUntilItEndsOrTheControlsComeBac
             s.delayMs = 150;
             s.dropRequest = c.dropRequest;
         });
-        env.WriteConnectCfgForHosts({{"AutoLogo", "1"}, {"AutoConnectIn", "1"}, {"LogoTimeOut", "4"}});
+        // The reply timeout is the login's own clock, not the test's: 4 s lets the unanswered case end soon,
+        // and the whole login gets a minute, or a loaded machine's slow answer ends it with "连接超时!" and
+        // the dialog waits for a person.
+        const char* timeout = c.dropRequest != 0 ? "4" : "60";
+        env.WriteConnectCfgForHosts({{"AutoLogo", "1"}, {"AutoConnectIn", "1"}, {"LogoTimeOut", timeout}});
         EnableSplashScreen(1);
         bool shown = false, idle = false;
         CSplashWnd* afterIdle = nullptr;
