@@ -81,11 +81,27 @@ void TypeKeys(std::initializer_list<BYTE> held, BYTE key)
 }
 
 // A real click of the left button at a screen point.
-void ClickScreen(POINT screen)
+// A click of the real mouse on a window's point, once that window is the one on the screen there (a window
+// still being laid out or a box over it would take the click). The press and release carry the point
+// themselves, so they land there whatever moved the pointer between them.
+bool ClickScreen(HWND target, POINT screen)
 {
-    SetCursorPos(screen.x, screen.y);
-    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    const bool there = PumpUntil([&] {
+        HWND under = WindowFromPoint(screen);
+        return under == target || IsChild(target, under);
+    }, 20000);
+    const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT inputs[3] = {};
+    for (INPUT& in : inputs) {
+        in.type = INPUT_MOUSE;
+        in.mi.dx = static_cast<LONG>(screen.x * 65535.0 / width + 0.5);
+        in.mi.dy = static_cast<LONG>(screen.y * 65535.0 / height + 0.5);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, inputs, sizeof(INPUT));
+    return there;
 }
 
 bool Foreground(HWND frame)
@@ -360,15 +376,16 @@ TEST(KLineAsAUserDrivesIt, TheDrawingPaletteComesFromTheMenuAltF12AndThePencilAn
     const RECT pencil = ButtonRect(k.client.process.hProcess, toolbar, kDrawTools);
     ASSERT_GT(pencil.right, pencil.left) << "no pencil on the toolbar";
     const POINT centre = ButtonCentre(k.client.process.hProcess, toolbar, kDrawTools);
-    ClickScreen(centre);
+    EXPECT_TRUE(ClickScreen(toolbar, centre)) << "the pencil is covered";
     EXPECT_TRUE(PumpUntil([&] { return ShownPalette(pid) == nullptr; }, 20000)) << "the pencil left the palette";
-    ClickScreen(centre);
+    EXPECT_TRUE(ClickScreen(toolbar, centre)) << "the pencil is covered";
     HWND palette = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (palette = ShownPalette(pid)) != nullptr; }, 20000))
         << "the pencil showed no palette";
 
     // The palette's segment tool, then a segment dragged in the chart.
-    ClickScreen(ButtonCentre(k.client.process.hProcess, palette, kToolSegment));
+    EXPECT_TRUE(ClickScreen(palette, ButtonCentre(k.client.process.hProcess, palette, kToolSegment)))
+        << "the palette is covered:\n" << WindowsOf(pid);
     EXPECT_TRUE(PumpUntil(
         [&] {
             DWORD_PTR s = 0;
@@ -507,10 +524,15 @@ TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
     }
     if (runStart >= 0) centres.push_back((runStart + lastLit) / 2);
     ASSERT_GE(centres.size(), 5u) << "tabs found: " << centres.size();
+    // The tabs whose panel has something to show on this closed day: 价's price rows, 盘's book and 势's chart
+    // (the trade lists of 笔 and 细 are empty). A panel with content is waited for until it has come, so the
+    // next tab is compared with what its predecessor showed, never with a picture between the two (the old
+    // panel gone, the new one's answer still on its way, which looks like an empty list).
     const struct {
         int tab;
         const char* name;
-    } clicks[] = {{1, "price"}, {2, "ticks"}, {3, "book"}, {4, "trend"}, {0, "trades"}};
+        bool content;
+    } clicks[] = {{1, "price", true}, {2, "ticks", false}, {3, "book", true}, {4, "trend", true}, {0, "trades", false}};
     // The panel's part of the view: below the quote panel's figures, above the tabs.
     RECT barRect = {};
     GetWindowRect(bar, &barRect);
@@ -522,6 +544,9 @@ TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
             for (int x = barRect.left; x < barRect.right; ++x) part.push_back(view.At(x, y));
         return part;
     };
+    auto drawn = [](const std::vector<COLORREF>& part) {
+        return std::count_if(part.begin(), part.end(), [&](COLORREF c) { return c != part.front(); }) > 50;
+    };
     std::vector<COLORREF> before = panel();
     for (const auto& click : clicks) {
         const LPARAM at = MAKELPARAM(centres[static_cast<size_t>(click.tab)], p.height / 2);
@@ -531,7 +556,7 @@ TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
         EXPECT_TRUE(PumpUntil(
             [&] {
                 now = panel();
-                return now != before;
+                return now != before && (!click.content || drawn(now));
             },
             20000))
             << click.name << ": the panel stayed";
