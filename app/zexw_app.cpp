@@ -2,7 +2,6 @@
 
 #include <objbase.h>
 #include <ole2.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "app/startup_login.h"
 #include "app/logic/startup_rules.h"
 #include "base/file_reader.h"
+#include "base/win/step_trace.h"
 #include "core/blocks.h"
 #include "core/caches.h"
 #include "core/ext_market.h"
@@ -66,6 +66,7 @@ FW_BEGIN_MESSAGE_MAP(CZexWApp, CWinApp)
     FW_ON_COMMAND(ID_FILE_NEW, OnFileNew)
     FW_ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     FW_ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+    FW_ON_COMMAND(ID_APP_EXIT, OnAppExit)
     FW_ON_COMMAND(kUpgradeCommand, OnUpgrade)
     FW_ON_COMMAND(kTradeCommand, OnTradeCommand)
     FW_ON_COMMAND(kCalculatorCommand, OnCalculator)
@@ -80,6 +81,7 @@ CZexWApp& TheApp() { return *static_cast<CZexWApp*>(FwGetApp()); }
 
 BOOL CZexWApp::InitInstance()
 {
+    steptrace::Step("start: InitInstance");
     // The start-up shell hears every message until the main frame takes over.
     m_previousShell = AttachShellHost(&m_shell);
     // The session holds the run's state that every step below fills; it reads no file until LoadMarket.
@@ -100,6 +102,7 @@ BOOL CZexWApp::InitInstance()
     m_clock = TimeScale::FromText(std::getenv("ZEXW_TIME_SCALE"));
     if (!InitGlobals())
         return FALSE;
+    steptrace::Step("start: globals");
 
     m_state.screenWidth = ::GetSystemMetrics(SM_CXSCREEN);
     m_state.screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
@@ -119,6 +122,7 @@ BOOL CZexWApp::InitInstance()
         ::PostQuitMessage(0);
         return FALSE;
     }
+    steptrace::Step("start: settings");
     CTextToolDlg::s_lastColor = static_cast<COLORREF>(m_state.user.txtColor);
     CTextToolDlg::s_lastSize = ClampTextSize(m_state.user.txtFontSize);
     ::DeleteFileA(UserFile(LiveState(), "TxtFind.dat").c_str());
@@ -140,10 +144,12 @@ BOOL CZexWApp::InitInstance()
     LoadInfoTreeSettings();
     CreateHomeFolders();
 
+    steptrace::Step("start: columns, schemes, blocks, lines, folders");
     if (!CreateHostObjects()) {
         ::PostQuitMessage(0);
         return FALSE;
     }
+    steptrace::Step("start: host objects");
 
     bool offline = false;
     bool loggedIn = false;
@@ -158,6 +164,7 @@ BOOL CZexWApp::InitInstance()
         return FALSE;
     }
     LiveState().offlineMode = offline;
+    steptrace::Step("start: login ended");
 
     LoadQuoteTabs();
     m_state.groups = LoadGroupCfg(ReadIniFile(UserFile(LiveState(), "cloud.cfg")));
@@ -177,10 +184,12 @@ BOOL CZexWApp::InitInstance()
     }
     LiveState().quoteHostOnline = !LiveState().offlineMode;
 
+    steptrace::Step("start: quote tabs, groups, adverts");
     if (!LoadMarket(LiveState().offlineMode)) {
         ::PostQuitMessage(0);
         return FALSE;
     }
+    steptrace::Step("start: market loaded");
     PrunePriceAlerts();
     LoadWebLinks(ReadIniFile(std::string(LiveState().homeFolder) + "connect.cfg"), m_state.webLinks[0], m_state.webLinks[1]);
 
@@ -196,14 +205,20 @@ BOOL CZexWApp::InitInstance()
     // The quote tables read their options and reach the request codec from here on.
     FillGridOptions(m_state.user, ConnectCfg.littleFluxVersion != 0, TheGridOptions);
 
+    steptrace::Step("start: modules, web links, grid options");
     if (!CreateMainFrame())
         return FALSE;
+    steptrace::Step("start: main frame created");
     SetViewServices();
+    steptrace::Step("start: view services");
     OpenFirstViews();
+    steptrace::Step("start: first views");
     RunStartPrompts();
+    steptrace::Step("start: start prompts");
 
     m_pMainWnd->SetActiveWindow();
     SetMenuTheme(MenuThemeFor(m_state.user.menuMode, m_state.user.extendXPStyle));
+    steptrace::Step("start: InitInstance done");
     return TRUE;
 }
 
@@ -211,11 +226,26 @@ BOOL CZexWApp::PumpMessage()
 {
     const BOOL result = CWinApp::PumpMessage();
     HoldFramePaints(false);
+    if (steptrace::Enabled() && m_messageStartMs > 0) {
+        // A message that held the thread long enough to be felt, with its window's class.
+        const double ms = steptrace::NowMs() - m_messageStartMs;
+        if (ms >= kSlowMessageMs) {
+            char className[64] = "";
+            ::GetClassNameA(m_tracedMessage.hwnd, className, sizeof className);
+            steptrace::Step("message 0x%04X (wParam 0x%llX) to %s: %.1f ms", m_tracedMessage.message,
+                            static_cast<unsigned long long>(m_tracedMessage.wParam), className, ms);
+        }
+        m_messageStartMs = 0;
+    }
     return result;
 }
 
 BOOL CZexWApp::PreTranslateMessage(MSG* msg)
 {
+    if (steptrace::Enabled()) {
+        m_messageStartMs = steptrace::NowMs();
+        m_tracedMessage = *msg;
+    }
     // The frame paints its non-client area once after the message rather than on every change the
     // message makes (a paint is never held: it is where the held one comes).
     if (msg->message != WM_PAINT)
@@ -229,6 +259,7 @@ BOOL CZexWApp::PreTranslateMessage(MSG* msg)
 
 BOOL CZexWApp::OnIdle(LONG count)
 {
+    const steptrace::Span span("idle work", kSlowMessageMs);
     if (CWinApp::OnIdle(count))
         return TRUE;
     m_trading.ProcessIdle();
@@ -300,10 +331,9 @@ int CZexWApp::ExitInstance()
 
 void CZexWApp::OnAppAbout()
 {
-    if (!ConnectCfg.aboutUrl.empty()) {
-        ::ShellExecuteA(nullptr, "open", ConnectCfg.aboutUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // The configured page is opened only as a web address; anything else shows the about box.
+    if (!ConnectCfg.aboutUrl.empty() && FwOpenWebAddress(nullptr, ConnectCfg.aboutUrl.c_str()))
         return;
-    }
     CAboutDlg dlg(m_pMainWnd);
     EditionFlags flags;
     flags.littleFlux = ConnectCfg.littleFluxVersion != 0;

@@ -155,6 +155,11 @@ private:
 
     CStartupShell m_shell;
     IShellHost* m_previousShell = nullptr;
+    // With a step trace (base/win/step_trace.h): the message in hand and when it was taken; messages
+    // that hold the thread this long are traced.
+    static constexpr double kSlowMessageMs = 15;
+    double m_messageStartMs = 0;
+    MSG m_tracedMessage = {};
     ShellState m_state;
     TimeScale m_clock;
     int m_refusedStart = 0;

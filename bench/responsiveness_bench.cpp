@@ -3,7 +3,11 @@
 // main frame, then a drive through page changes, categories, sorts and view switches (quote table <->
 // composite view) while a probe asks the main frame an empty message every 25 ms and notes how long each
 // answer took. The figures are the distribution of those answer times and the slowest steps of the drive.
-//   responsiveness_bench [drive rounds] [home folder to keep]
+//   responsiveness_bench [--latency MS] [--login-only] [drive rounds] [home folder to keep]
+// --latency MS: the hosts answer each request MS ms after it arrived, as over a link of that round trip;
+// --login-only: the login's figures alone, no drive. --trace: the client writes its steps and the messages
+// that held its thread (ZEXW_STEP_TRACE, base/win/step_trace.h), printed at the end beside the drive's steps
+// and the slow probe answers.
 // Run it on a virtual display from the build's bin folder (ZexW.exe lies beside it), e.g.
 //   . tools/wine-env; . tools/xvfb-env; zexw_start_display; tools/wine-run build-release/bin/responsiveness_bench.exe
 #include <winsock2.h>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_trace.h"
 #include "core/market_session.h"
 #include "core/console_shell.h"
 #include "tools/launcher/client_windows.h"
@@ -64,6 +69,7 @@ public:
     struct Answer {
         double ms;
         std::string step;
+        double sentMs;   // the performance counter's milliseconds when the message was sent
     };
 
     void Start(HWND frame)
@@ -104,7 +110,7 @@ private:
             const double ms = (Seconds() - began) * 1000;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_answers.push_back({ms, step});
+                m_answers.push_back({ms, step, began * 1000});
             }
             Sleep(25);
         }
@@ -170,6 +176,81 @@ int Fail(const char* why)
     return 1;
 }
 
+// The drive through pages, categories, sorts and view switches with the probe on the frame, and its figures.
+void Drive(HANDLE client, HWND frame, int rounds, double loginMs, std::vector<benchtrace::Line>* marks)
+{
+    Probe probe;
+    probe.Start(frame);
+    struct Slow {
+        double ms;
+        std::string step;
+    };
+    std::vector<Slow> steps;
+    // One step: the action, then the time until the frame and its views are painted again.
+    auto step = [&](const std::string& name, auto action) {
+        probe.Step(name);
+        const double began = Seconds();
+        marks->push_back({began * 1000, "bench: " + name});
+        action();
+        Sleep(30);
+        Until(client, 30, [&] { return Painted(frame); });
+        steps.push_back({(Seconds() - began) * 1000, name});
+        marks->push_back({Seconds() * 1000, "bench: painted after " + name});
+        Sleep(150);
+    };
+    Sleep(1000);
+    for (int round = 0; round < rounds && WaitForSingleObject(client, 0) == WAIT_TIMEOUT; ++round) {
+        for (int i = 0; i < 6; ++i)
+            step("page down", [&] { Key(FocusOf(frame), VK_NEXT); });
+        for (int i = 0; i < 6; ++i)
+            step("page up", [&] { Key(FocusOf(frame), VK_PRIOR); });
+        for (int c = 0; c < 8; ++c)
+            step("category " + std::to_string(c), [&] { PostMessageA(frame, WM_COMMAND, kFirstCategoryCommand + c, 0); });
+        for (int x : {260, 340, 420, 500, 260}) {
+            step("sort by the column at x=" + std::to_string(x), [&] {
+                HWND view = InnerView(ActiveView(frame));
+                PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 8));
+                PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x, 8));
+            });
+        }
+        step("F5: to the composite view", [&] { Key(frame, VK_F5); });
+        Until(client, 30, [&] { return Text(ActiveView(frame)).rfind("组合图-", 0) == 0; });
+        for (int i = 0; i < 4; ++i)
+            step("page down in the composite view (next stock)", [&] { Key(FocusOf(frame), VK_NEXT); });
+        step("F5: back to the quote table", [&] { Key(frame, VK_F5); });
+        step("Esc", [&] { Key(FocusOf(frame), VK_ESCAPE); });
+        std::printf("round %d done\n", round + 1);
+        std::fflush(stdout);
+    }
+    probe.Stop();
+
+    const std::vector<Probe::Answer> answers = probe.Answers();
+    std::vector<double> ms;
+    for (const auto& a : answers)
+        ms.push_back(a.ms);
+    std::printf("responsiveness_bench, full market (5,000 stocks a market), %d drive rounds, %zu probes:\n", rounds,
+                ms.size());
+    std::printf("  frame answer median                 %8.2f ms\n", Percentile(ms, 0.5));
+    std::printf("  frame answer 99th percentile        %8.2f ms\n", Percentile(ms, 0.99));
+    std::printf("  frame answer slowest                %8.2f ms  (goal under 100 ms)\n", Percentile(ms, 1.0));
+    std::printf("  answers of 100 ms or more           %8d\n",
+                static_cast<int>(std::count_if(ms.begin(), ms.end(), [](double v) { return v >= 100; })));
+    std::printf("  login to painted frame              %8.0f ms  (goal under 2000 ms)\n", loginMs);
+    for (const auto& a : answers)
+        if (a.ms >= 50)
+            marks->push_back({a.sentMs, "bench: probe sent, answered in " + std::to_string(static_cast<int>(a.ms)) + " ms"});
+    std::vector<Probe::Answer> slowest = answers;
+    std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    std::printf("  slowest answers and their steps:\n");
+    for (size_t i = 0; i < std::min<size_t>(8, slowest.size()); ++i)
+        std::printf("    %8.1f ms  %s\n", slowest[i].ms, slowest[i].step.c_str());
+    std::sort(steps.begin(), steps.end(), [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
+    std::printf("  slowest steps (action to painted):\n");
+    for (size_t i = 0; i < std::min<size_t>(5, steps.size()); ++i)
+        std::printf("    %8.1f ms  %s\n", steps[i].ms, steps[i].step.c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -177,9 +258,24 @@ int main(int argc, char** argv)
     // The demonstration home's writers and the in-process hosts read the run's state of the live session.
     ConsoleShell shell("responsiveness_bench");
     CMarketSession session(shell);
-    const int rounds = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 3;
-    const bool keep = argc > 2;
-    std::string home = keep ? std::string(argv[2]) : fixture::MakeTempFolder("respbench");
+    int latency = 0;
+    bool loginOnly = false;
+    bool tracing = false;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--latency" && i + 1 < argc)
+            latency = std::max(std::atoi(argv[++i]), 0);
+        else if (arg == "--login-only")
+            loginOnly = true;
+        else if (arg == "--trace")
+            tracing = true;
+        else
+            positional.push_back(arg);
+    }
+    const int rounds = !positional.empty() ? std::max(std::atoi(positional[0].c_str()), 1) : 3;
+    const bool keep = positional.size() > 1;
+    std::string home = keep ? positional[1] : fixture::MakeTempFolder("respbench");
     if (!home.empty() && home.back() != '\\')
         home += '\\';
     CreateDirectoryA(home.c_str(), nullptr);
@@ -190,6 +286,12 @@ int main(int argc, char** argv)
     std::string error;
     if (!launcher::CopyPrograms(ProgramFolder(), home, &error))
         return Fail(error.c_str());
+    const std::string trace = tracing ? home + "steps.trace" : std::string();
+    if (tracing) {
+        DeleteFileA(trace.c_str());
+        SetEnvironmentVariableA("ZEXW_STEP_TRACE", trace.c_str());
+    }
+    std::vector<benchtrace::Line> marks;
     fixture::Options market;
     market.full = true;
     market.writeBars = true;
@@ -200,6 +302,7 @@ int main(int argc, char** argv)
     if (!launcher::PrepareMarket(home, market, &written, &error))
         return Fail(error.c_str());
     launcher::StandInHosts hosts;
+    hosts.latencyMs = static_cast<DWORD>(latency);
     const std::string served = home + "served\\";
     CreateDirectoryA(served.c_str(), nullptr);
     if (!hosts.Start(market, served, 1, &error))
@@ -235,6 +338,7 @@ int main(int argc, char** argv)
         return Fail("the login dialog did not come");
     const LRESULT defaultId = SendMessageA(login, DM_GETDEFID, 0, 0);
     const double pressed = Seconds();
+    marks.push_back({pressed * 1000, "bench: 连接主站 pressed"});
     PostMessageA(login, WM_COMMAND, LOWORD(defaultId), 0);
     HWND frame = nullptr;
     // The requests of the login as the host saw them: runs of one request code with the times of the first
@@ -265,6 +369,7 @@ int main(int argc, char** argv)
         }))
         return Fail("the main frame did not come after the login");
     const double loginMs = (Seconds() - pressed) * 1000;
+    marks.push_back({Seconds() * 1000, "bench: main frame painted"});
     std::printf("the login's requests (code x count, ms after the press of the first and the last):\n");
     for (const Run& r : timeline) {
         if (r.count > 1)
@@ -281,75 +386,16 @@ int main(int argc, char** argv)
     };
     Until(client.hProcess, 60, pageAsked);
     const double quotesMs = (Seconds() - pressed) * 1000;
-    std::printf("login: connect pressed -> main frame painted %.0f ms, -> first page of quotes asked %.0f ms\n", loginMs,
-                quotesMs);
+    std::printf("login (answers held %d ms): connect pressed -> main frame painted %.0f ms, -> first page of quotes "
+                "asked %.0f ms\n", latency, loginMs, quotesMs);
     std::fflush(stdout);
 
-    Probe probe;
-    probe.Start(frame);
-    struct Slow {
-        double ms;
-        std::string step;
-    };
-    std::vector<Slow> steps;
-    // One step: the action, then the time until the frame and its views are painted again.
-    auto step = [&](const std::string& name, auto action) {
-        probe.Step(name);
-        const double began = Seconds();
-        action();
-        Sleep(30);
-        Until(client.hProcess, 30, [&] { return Painted(frame); });
-        steps.push_back({(Seconds() - began) * 1000, name});
-        Sleep(150);
-    };
-    Sleep(1000);
-    for (int round = 0; round < rounds && WaitForSingleObject(client.hProcess, 0) == WAIT_TIMEOUT; ++round) {
-        for (int i = 0; i < 6; ++i)
-            step("page down", [&] { Key(FocusOf(frame), VK_NEXT); });
-        for (int i = 0; i < 6; ++i)
-            step("page up", [&] { Key(FocusOf(frame), VK_PRIOR); });
-        for (int c = 0; c < 8; ++c)
-            step("category " + std::to_string(c), [&] { PostMessageA(frame, WM_COMMAND, kFirstCategoryCommand + c, 0); });
-        for (int x : {260, 340, 420, 500, 260}) {
-            step("sort by the column at x=" + std::to_string(x), [&] {
-                HWND view = InnerView(ActiveView(frame));
-                PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 8));
-                PostMessageA(view, WM_LBUTTONUP, 0, MAKELPARAM(x, 8));
-            });
-        }
-        step("F5: to the composite view", [&] { Key(frame, VK_F5); });
-        Until(client.hProcess, 30, [&] { return Text(ActiveView(frame)).rfind("组合图-", 0) == 0; });
-        for (int i = 0; i < 4; ++i)
-            step("page down in the composite view (next stock)", [&] { Key(FocusOf(frame), VK_NEXT); });
-        step("F5: back to the quote table", [&] { Key(frame, VK_F5); });
-        step("Esc", [&] { Key(FocusOf(frame), VK_ESCAPE); });
-        std::printf("round %d done\n", round + 1);
-        std::fflush(stdout);
+    if (!loginOnly)
+        Drive(client.hProcess, frame, rounds, loginMs, &marks);
+    if (tracing) {
+        std::printf("the client's steps and slow messages (ms after 连接主站 was pressed):\n");
+        benchtrace::Print(benchtrace::Merge(benchtrace::Read(trace), marks), pressed * 1000, 0, 1e12);
     }
-    probe.Stop();
-
-    const std::vector<Probe::Answer> answers = probe.Answers();
-    std::vector<double> ms;
-    for (const auto& a : answers)
-        ms.push_back(a.ms);
-    std::printf("responsiveness_bench, full market (5,000 stocks a market), %d drive rounds, %zu probes:\n", rounds,
-                ms.size());
-    std::printf("  frame answer median                 %8.2f ms\n", Percentile(ms, 0.5));
-    std::printf("  frame answer 99th percentile        %8.2f ms\n", Percentile(ms, 0.99));
-    std::printf("  frame answer slowest                %8.2f ms  (goal under 100 ms)\n", Percentile(ms, 1.0));
-    std::printf("  answers of 100 ms or more           %8d\n",
-                static_cast<int>(std::count_if(ms.begin(), ms.end(), [](double v) { return v >= 100; })));
-    std::printf("  login to painted frame              %8.0f ms  (goal under 2000 ms)\n", loginMs);
-    std::vector<Probe::Answer> slowest = answers;
-    std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
-    std::printf("  slowest answers and their steps:\n");
-    for (size_t i = 0; i < std::min<size_t>(8, slowest.size()); ++i)
-        std::printf("    %8.1f ms  %s\n", slowest[i].ms, slowest[i].step.c_str());
-    std::sort(steps.begin(), steps.end(), [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
-    std::printf("  slowest steps (action to painted):\n");
-    for (size_t i = 0; i < std::min<size_t>(5, steps.size()); ++i)
-        std::printf("    %8.1f ms  %s\n", steps[i].ms, steps[i].step.c_str());
-    std::fflush(stdout);
 
     PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
     if (WaitForSingleObject(client.hProcess, 30000) != WAIT_OBJECT_0)

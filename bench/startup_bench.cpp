@@ -2,7 +2,9 @@
 // process is created to the first painted main frame. The login dialog comes first; the benchmark presses
 // its "脱机运行" the moment it is shown, so the figure holds no waiting for a person. Each round ends the
 // client the way the upgrade program does ("_CLOSECLIENT": no questions).
-//   startup_bench [rounds] [home folder to keep]
+//   startup_bench [--trace] [rounds] [home folder to keep]
+// --trace: the client writes the steps of its start and the messages that held its thread (ZEXW_STEP_TRACE,
+// base/win/step_trace.h); each round prints them in milliseconds from the process's creation.
 // Run it on a virtual display from the build's bin folder (ZexW.exe lies beside it), e.g.
 //   . tools/wine-env; . tools/xvfb-env; zexw_start_display; tools/wine-run build-release/bin/startup_bench.exe
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_trace.h"
 #include "core/market_session.h"
 #include "core/console_shell.h"
 #include "tools/launcher/client_windows.h"
@@ -48,9 +51,12 @@ struct Round {
     double shown = 0;    // process created to the main frame shown (not yet painted)
 };
 
-// One start of the client; false when a window did not come within a minute.
-bool RunOnce(const std::string& exe, const std::string& home, Round* round)
+// One start of the client; false when a window did not come within a minute. With a trace file the
+// client's steps are printed.
+bool RunOnce(const std::string& exe, const std::string& home, Round* round, const std::string& trace = std::string())
 {
+    if (!trace.empty())
+        DeleteFileA(trace.c_str());
     std::string command = "\"" + exe + "\"";
     STARTUPINFOA start = {};
     start.cb = sizeof start;
@@ -80,6 +86,13 @@ bool RunOnce(const std::string& exe, const std::string& home, Round* round)
         }
         Sleep(1);
     }
+    if (!trace.empty()) {
+        std::vector<benchtrace::Line> marks = {{began * 1000, "bench: process created"},
+                                               {pressed * 1000, "bench: 脱机运行 pressed"},
+                                               {(began + round->shown) * 1000, "bench: main frame shown"},
+                                               {(began + round->total) * 1000, "bench: main frame painted"}};
+        benchtrace::Print(benchtrace::Merge(benchtrace::Read(trace), marks), began * 1000, 0, 1e12);
+    }
     if (frame)
         PostMessageA(frame, RegisterWindowMessageA("_CLOSECLIENT"), 0, 0);
     if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
@@ -96,11 +109,22 @@ int main(int argc, char** argv)
     // The fixture's writers read the run's state of the live session.
     ConsoleShell shell("startup_bench");
     CMarketSession session(shell);
-    const int rounds = argc > 1 ? std::max(atoi(argv[1]), 1) : 7;
-    const bool keep = argc > 2;
-    std::string home = keep ? std::string(argv[2]) : fixture::MakeTempFolder("startbench");
+    bool tracing = false;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--trace")
+            tracing = true;
+        else
+            positional.push_back(argv[i]);
+    }
+    const int rounds = !positional.empty() ? std::max(atoi(positional[0].c_str()), 1) : 7;
+    const bool keep = positional.size() > 1;
+    std::string home = keep ? positional[1] : fixture::MakeTempFolder("startbench");
     if (!home.empty() && home.back() != '\\')
         home += '\\';
+    const std::string trace = tracing ? home + "steps.trace" : std::string();
+    if (tracing)
+        SetEnvironmentVariableA("ZEXW_STEP_TRACE", trace.c_str());
     fixture::Options options;
     options.full = true;
     if (GetFileAttributesA((home + "connect.cfg").c_str()) == INVALID_FILE_ATTRIBUTES) {
@@ -130,7 +154,7 @@ int main(int argc, char** argv)
     std::vector<double> login, frame, total, shown;
     for (int i = 0; i < rounds; ++i) {
         Round round;
-        if (!RunOnce(exe, home, &round)) {
+        if (!RunOnce(exe, home, &round, trace)) {
             std::fprintf(stderr, "round %d: the client did not come up\n", i + 1);
             return 1;
         }

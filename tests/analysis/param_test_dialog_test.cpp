@@ -638,6 +638,45 @@ public:
     int stock = -1;
 };
 
+// Both test windows offer the year before the market's data date (the fixture's day), whatever the local
+// clock says, and a test over that period finds trades.
+TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
+    ASSERT_EQ(LiveState().dataDate, kToDate);
+    auto pickers = [](HWND dlg) {
+        std::pair<int, int> period;
+        for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO}) {
+            SYSTEMTIME t{};
+            EXPECT_EQ(::SendDlgItemMessageA(dlg, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)), GDT_VALID);
+            (id == IDC_BT_DATE_FROM ? period.first : period.second) = t.wYear * 10000 + t.wMonth * 100 + t.wDay;
+        }
+        return period;
+    };
+    const std::pair<int, int> year(20230608, kToDate);   // 365 days before 2024-06-07
+    CParamTestDlg fresh(host, CALC_TRADING);
+    fresh.SetEngine(calc.get());
+    ASSERT_TRUE(fresh.Open(nullptr));
+    EXPECT_EQ(pickers(fresh.m_hWnd), year);
+    ::SendDlgItemMessageA(fresh.m_hWnd, IDC_BT_FORMULA, CB_SETCURSEL, static_cast<WPARAM>(ma), 0);
+    ::SendMessageA(fresh.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BT_FORMULA, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(fresh.m_hWnd, IDC_BT_FORMULA)));
+    ::SetDlgItemTextA(fresh.m_hWnd, IDC_BT_PARAM_FIRST, "5");
+    ::SetDlgItemTextA(fresh.m_hWnd, IDC_BT_PARAM_FIRST + 1, "20");
+    fresh.AddStocks(stocks);
+    ASSERT_TRUE(fresh.Run());
+    int traded = 0;
+    for (size_t i = 0; i < stocks.size(); ++i)
+        traded += fresh.CellText(static_cast<int>(i), 1) != "----";
+    EXPECT_GT(traded, 6);
+    fresh.DestroyWindow();
+
+    TestOptimiserHost optimiserHost;
+    CTestIndexDlg optimiser(optimiserHost);
+    optimiser.SetEngine(calc.get());
+    ASSERT_TRUE(optimiser.Open(nullptr));
+    EXPECT_EQ(pickers(optimiser.m_hWnd), year);
+    optimiser.DestroyWindow();
+}
+
 TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
     TestOptimiserHost optimiserHost;
     {

@@ -37,14 +37,14 @@ std::string TextOf(HWND window)
 {
     char text[4096] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(5000), &copied);
     return text;
 }
 
 LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 10000, &result);
+    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, ScaledDeadline(10000), &result);
     return static_cast<LRESULT>(result);
 }
 

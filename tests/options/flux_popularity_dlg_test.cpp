@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_replace.h"
 #include "core/stock_table.h"
 #include "framework/app.h"
 #include "net/logic/host_codec.h"
@@ -25,6 +26,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
+#include "tests/harness/test_shell_host.h"
 #include "tests/net/codec_fakes.h"
 
 namespace {
@@ -411,6 +413,23 @@ TEST_F(PopularityDialog, SavingAsksBeforeEmptyingAndWritesNothingOnCancel)
     ListView_SetItemState(dialog->List().m_hWnd, 1, LVIS_SELECTED, LVIS_SELECTED);
     Command(dialog->m_hWnd, IDC_POP_ANALYSE);
     EXPECT_EQ(host.shown, std::vector<int>{2});
+}
+
+// A save that fails half-way (a full disk) leaves the block's old file whole, and says so.
+TEST_F(PopularityDialog, ASaveThatFailsHalfWayKeepsTheOldBlockAndSaysSo)
+{
+    ShowRankings();
+    const std::string path = host.BlockFilePath(3);
+    std::ofstream(path, std::ios::binary) << "\r\n1600099\r\n1600098";
+    MessageRecorder messages;
+    SetReplacesFailHalfWay(true);
+    Command(dialog->m_hWnd, IDOK);
+    SetReplacesFailHalfWay(false);
+    std::ifstream kept(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "\r\n1600099\r\n1600098");
+    EXPECT_EQ(GetFileAttributesA((path + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(messages.Last(), "存盘错误,不能将结果存盘!可能无写权限或系统资源不足!");
 }
 
 TEST_F(PopularityDialog, OnlyTheAnswerToItsRequestIsTakenAndAShortOneChangesNothing)

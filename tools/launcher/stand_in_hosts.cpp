@@ -11,6 +11,8 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
     switches.baseVersion = 5;       // a whole login: base data and capital changes for every stock
     switches.capitalVersion = 3;
     switches.livePace = pace;
+    switches.infoBulletins = true;  // 公告消息 lists the host's bulletin categories, titles and texts
+    switches.latencyMs = latencyMs;
     quote = std::make_unique<quotehost::CQuoteHost>(market);
     quote->SetSwitches(switches);
     if (!quotehost::WriteLoginFiles(*quote, served, "", "") || !quotehost::WriteUpdatePackages(*quote, served)) {
@@ -27,6 +29,7 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
     info->Host().SetSwitches(switches);
     station = std::make_unique<userstation::CUserStation>();
     station->LoadSampleAccounts();
+    station->SetLatency(latencyMs);
     return ext->Start(0, error) && info->Start(0, error) && station->Start(0, error);
 }
 

@@ -18,6 +18,8 @@ struct StandInHosts {
     std::unique_ptr<quotehost::CExtMarketHost> ext;
     std::unique_ptr<quotehost::CInfoHost> info;
     std::unique_ptr<userstation::CUserStation> station;
+    // Every host's answers go out this long after their requests arrived (a link of that round trip).
+    DWORD latencyMs = 0;
 
     // Writes the login files into served and starts every host. pace: trading minutes the market's clock
     // moves a minute (0: it stands at the close). False with the reason when one did not start.

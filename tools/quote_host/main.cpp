@@ -1,4 +1,4 @@
-// quote_host [--port N] [--ext-port N] [--info-port N] [--seed N] [--full] [--delay MS] [--drop N]
+// quote_host [--port N] [--ext-port N] [--info-port N] [--seed N] [--full] [--delay MS] [--latency MS] [--drop N]
 //            [--close-mid N] [--oversize N] [--compress] [--load N] [--capacity N] [--time HHMMSS]
 //            [--caps N] [--notice TEXT] [--files FOLDER] [--upgrade VERSION]
 //            [--upgrade-address URL] [--endless-updates] [--hostile] [--long-pieces]
@@ -9,6 +9,8 @@
 // 127.0.0.1 until Enter is pressed (or, without input, until it is ended); a port of 0 leaves that host
 // out. --pace N makes the market live: its clock moves on N trading minutes a minute. --close-every MS
 // closes each quote-host link once it has been open MS milliseconds (--close-links N: only the first N).
+// --latency MS: each answer goes out MS milliseconds after its request arrived (a link of that round
+// trip: requests asked ahead are answered as soon, in order); --delay MS holds one answer after another.
 // --edition ID: the extended-market host's login answer carries that edition id ("welmora").
 // --info-page URL: the pass information carries no message and URL as its link, which the company-information
 // view shows in its web pane ("xxxxxx" stands for the stock code).
@@ -57,6 +59,8 @@ int main(int argc, char** argv)
             options.full = true;
         else if (arg == "--delay" && hasValue)
             switches.delayMs = static_cast<DWORD>(value());
+        else if (arg == "--latency" && hasValue)
+            switches.latencyMs = static_cast<DWORD>(value());
         else if (arg == "--drop" && hasValue)
             switches.dropRequest = static_cast<int>(value());
         else if (arg == "--close-mid" && hasValue)

@@ -21,6 +21,17 @@ bool SleepUnlessStopping(DWORD ms, const std::atomic<bool>& stopping, const std:
     return !stopping && !closing;
 }
 
+// Microseconds of the performance counter: the held answers' clock (the tick count moves in steps of
+// several milliseconds under some systems, a fair part of a short round trip).
+ULONGLONG NowMicros()
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<ULONGLONG>(now.QuadPart / frequency.QuadPart * 1000000 +
+                                  now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart);
+}
+
 bool ProbeAnswer(CQuoteHost& host, const Request&, std::vector<uint8_t>* body)
 {
     const Switches switches = host.GetSwitches();
@@ -162,55 +173,66 @@ bool CQuoteHost::PeriodicCloseDue(DWORD openSince)
 void CQuoteHost::ServeClient(Connection& client)
 {
     std::vector<uint8_t> pending;
+    std::deque<Outgoing> queue;
     uint8_t chunk[4096];
     bool open = true;
     const DWORD openSince = GetTickCount();
     while (open && !m_server.Stopping() && !client.closing) {
         if (PeriodicCloseDue(openSince))
             break;
-        const int ready = WaitReadable(client.socket, kPollMicroseconds);
+        // Held answers are sent on time: the wait for requests ends when the first of them is due.
+        long wait = kPollMicroseconds;
+        if (!queue.empty()) {
+            const ULONGLONG now = NowMicros();
+            const ULONGLONG left = queue.front().due > now ? queue.front().due - now : 0;
+            wait = left < static_cast<ULONGLONG>(wait) ? static_cast<long>(left) : wait;
+        }
+        const int ready = WaitReadable(client.socket, wait);
         if (ready < 0)
             break;
-        if (ready == 0)
-            continue;
-        const int got = recv(client.socket, reinterpret_cast<char*>(chunk), sizeof chunk, 0);
-        if (got <= 0)
-            break;
-        pending.insert(pending.end(), chunk, chunk + got);
-        for (;;) {
-            RequestHeader header;
-            const uint8_t* body;
-            size_t frameLength;
-            const RequestFrameStatus status =
-                SplitRequestFrame(pending.data(), pending.size(), &header, &body, &frameLength);
-            if (status == RequestFrameStatus::NeedMore)
+        if (ready > 0) {
+            const int got = recv(client.socket, reinterpret_cast<char*>(chunk), sizeof chunk, 0);
+            if (got <= 0)
                 break;
-            if (status == RequestFrameStatus::Bad) {
-                open = false;
-                break;
-            }
-            Request request;
-            request.header = header;
-            request.body.assign(body, body + header.bodyLength);
-            request.code = 0;
-            if (request.body.size() >= 2)
-                std::memcpy(&request.code, request.body.data(), 2);
-            request.number = ++m_requests;
-            request.oversized = false;
-            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(frameLength));
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_seen.push_back(request.code);
-            }
-            if (!Answer(client, request)) {
-                open = false;
-                break;
+            const ULONGLONG arrived = NowMicros();
+            pending.insert(pending.end(), chunk, chunk + got);
+            for (;;) {
+                RequestHeader header;
+                const uint8_t* body;
+                size_t frameLength;
+                const RequestFrameStatus status =
+                    SplitRequestFrame(pending.data(), pending.size(), &header, &body, &frameLength);
+                if (status == RequestFrameStatus::NeedMore)
+                    break;
+                if (status == RequestFrameStatus::Bad) {
+                    open = false;
+                    break;
+                }
+                Request request;
+                request.header = header;
+                request.body.assign(body, body + header.bodyLength);
+                request.code = 0;
+                if (request.body.size() >= 2)
+                    std::memcpy(&request.code, request.body.data(), 2);
+                request.number = ++m_requests;
+                request.oversized = false;
+                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(frameLength));
+                {
+                    std::lock_guard<std::mutex> lock(m_lock);
+                    m_seen.push_back(request.code);
+                }
+                if (!Answer(client, request, arrived, &queue) || !SendDue(client, &queue)) {
+                    open = false;
+                    break;
+                }
             }
         }
+        if (open && !SendDue(client, &queue))
+            break;
     }
 }
 
-bool CQuoteHost::Answer(Connection& client, const Request& received)
+bool CQuoteHost::Answer(Connection& client, const Request& received, ULONGLONG arrived, std::deque<Outgoing>* queue)
 {
     Request request = received;
     const Switches switches = GetSwitches();
@@ -253,21 +275,37 @@ bool CQuoteHost::Answer(Connection& client, const Request& received)
     tags.answerType = request.header.answerType;
     tags.priority = request.header.priority;
     tags.requestCode = request.code;
-    std::vector<uint8_t> frame;
-    if (!EncodeAnswerFrame(tags, body.data(), body.size(), switches.compress, &frame)) {
+    Outgoing out;
+    if (!EncodeAnswerFrame(tags, body.data(), body.size(), switches.compress, &out.frame)) {
         body.assign(kNothingAnswerBytes, 0);
-        EncodeAnswerFrame(tags, body.data(), body.size(), switches.compress, &frame);
+        EncodeAnswerFrame(tags, body.data(), body.size(), switches.compress, &out.frame);
     }
     if (switches.delayMs && !SleepUnlessStopping(switches.delayMs, m_server.Stopping(), client.closing))
         return false;
-    if (switches.closeMidAnswer == answerNumber) {
-        SendAll(client.socket, frame.data(), frame.size() / 2);
-        return false;
+    out.due = arrived + static_cast<ULONGLONG>(switches.latencyMs) * 1000;
+    out.code = request.code;
+    out.cut = switches.closeMidAnswer == answerNumber;
+    queue->push_back(std::move(out));
+    return true;
+}
+
+bool CQuoteHost::SendDue(Connection& client, std::deque<Outgoing>* queue)
+{
+    const ULONGLONG now = NowMicros();
+    while (!queue->empty() && queue->front().due <= now) {
+        const Outgoing& out = queue->front();
+        if (out.cut) {
+            SendAll(client.socket, out.frame.data(), out.frame.size() / 2);
+            return false;
+        }
+        if (!SendAll(client.socket, out.frame.data(), out.frame.size()))
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_answered.push_back(out.code);
+        }
+        queue->pop_front();
     }
-    if (!SendAll(client.socket, frame.data(), frame.size()))
-        return false;
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_answered.push_back(request.code);
     return true;
 }
 

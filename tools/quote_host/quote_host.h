@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ constexpr uint16_t kOversizedCount = 0xFFF0;
 
 struct Switches {
     DWORD delayMs = 0;           // every answer waits this long before it is sent
+    // A link of that round trip: each answer goes out this long after its request arrived, in the order
+    // of the requests, however many a client has asked ahead (delayMs holds one answer after another).
+    DWORD latencyMs = 0;
     int dropRequest = 0;         // the n-th request of the host (from 1) gets no answer; 0 none
     int closeMidAnswer = 0;      // the n-th answer is cut after half its bytes and the link closed
     int oversizedAnswer = 0;     // the n-th answer announces kOversizedCount records it does not carry
@@ -190,10 +194,23 @@ public:
     std::shared_ptr<const std::vector<fixture::MarketFigures>> DayMarketFigures(int market) const;
 
 private:
+    // An answer ready to go on its link: due is when it may leave (microseconds of the performance
+    // counter), cut sends half of it and closes the link.
+    struct Outgoing {
+        ULONGLONG due = 0;
+        std::vector<uint8_t> frame;
+        uint16_t code = 0;
+        bool cut = false;
+    };
+
     void ServeClient(Connection& client);
     // The link open since then is to be closed now by closeEveryMs (and is counted as closed).
     bool PeriodicCloseDue(DWORD openSince);
-    bool Answer(Connection& client, const Request& request);
+    // The answer of a request that arrived then (microseconds), queued on its link (none when it is
+    // dropped); false when the link is to close.
+    bool Answer(Connection& client, const Request& request, ULONGLONG arrived, std::deque<Outgoing>* queue);
+    // Sends the queued answers that are due; false when the link is to close.
+    bool SendDue(Connection& client, std::deque<Outgoing>* queue);
 
     // The host's own stocks' decimals for its answers' encoders: the ones its code tables announce.
     class TableFacts : public IStockFactsSource {
@@ -260,15 +277,18 @@ std::vector<uint8_t> BuildStoredZip(const std::vector<std::pair<std::string, std
 
 // The synthetic trading day of one stock: a seeded walk of 240 minutes from its previous close, the
 // same for the same market options. Quotes, minute trends, ticks and order books are cut from it at
-// the host's clock.
+// the host's clock. Each minute trades three times: at its open, at its turn (the trade that reaches
+// the minute's high or low) and at its close, the minute's price.
 struct StockDay {
     STOCKRECORD stock;
     uint64_t seed = 0;             // the stock's seed of the day: order books are drawn from it
     double prevClose = 0;
     double scale = 100;            // price units per yuan
-    double price[240] = {};
+    double price[240] = {};        // each minute's close
+    double open[240] = {};         // each minute's first trade
+    double turn[240] = {};         // each minute's middle trade, beyond its open and close on one side
     uint32_t volume[240] = {};     // lots
-    double amount[240] = {};
+    double amount[240] = {};       // what the minute's three trades were worth
     // The figure-carrying indexes of today (fixture::MarketFigureIndexRole, 0 none) put the market
     // figures of their exchange into their quotes.
     int figureRole = 0;
@@ -312,7 +332,7 @@ float FundUnitValue(const StockDay& day, int minute);
 // The stock's row of a quote page after that many minutes: the quote with the host's statistics (the
 // rise speed among them).
 PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed);
-// Today's ticks after that many minutes, oldest first (three a minute).
+// Today's ticks after that many minutes, oldest first (three a minute: open, turn, close).
 std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed);
 // Today's single trades after that many minutes, oldest first: each tick split into one to three trades
 // at seconds after 06:00 (several in one second now and then), prices in ten-thousandths.

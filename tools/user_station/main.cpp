@@ -1,6 +1,7 @@
-// user_station [--port N] [--compress] [--delay MS]: the stand-in user-management station on 127.0.0.1
-// with the demonstration accounts; --delay holds every answer that long. Enter stops it (without input,
-// it serves until it is ended).
+// user_station [--port N] [--compress] [--delay MS] [--latency MS]: the stand-in user-management station on
+// 127.0.0.1 with the demonstration accounts; --delay holds every answer that long, --latency each answer that
+// long after its request arrived (a link of that round trip). Enter stops it (without input, it serves until
+// it is ended).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     int port = 7715;
     bool compress = false;
     unsigned long delay = 0;
+    unsigned long latency = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
             port = std::atoi(argv[++i]);
@@ -27,8 +29,10 @@ int main(int argc, char** argv)
             compress = true;
         else if (std::strcmp(argv[i], "--delay") == 0 && i + 1 < argc)
             delay = std::strtoul(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--latency") == 0 && i + 1 < argc)
+            latency = std::strtoul(argv[++i], nullptr, 10);
         else {
-            std::fprintf(stderr, "usage: user_station [--port N] [--compress] [--delay MS]\n");
+            std::fprintf(stderr, "usage: user_station [--port N] [--compress] [--delay MS] [--latency MS]\n");
             return 2;
         }
     }
@@ -39,6 +43,7 @@ int main(int argc, char** argv)
         userstation::CUserStation station;
         station.LoadSampleAccounts();
         station.SetCompress(compress);
+        station.SetLatency(static_cast<DWORD>(latency));
         for (uint16_t code : {kCodeKeyOffer, kCodeSessionKey, kCodeLogin, kCodeCheckRegistration, kCodeLoginLinkedUser,
                               kCodeRegisterUser, kCodeChangePassword, kCodeVerifyTradeAccount})
             station.SetDelay(code, delay);

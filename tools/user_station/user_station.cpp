@@ -244,7 +244,7 @@ void CUserStation::Serve(quotehost::Connection& connection)
         }
         ++m_requests;
         const uint16_t code = U16At(body.data(), body.size(), 0);
-        DWORD delay = 0;
+        DWORD delay = m_latencyMs;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             m_lastFrameLength[code] = sizeof header + header.sentLength;
@@ -252,7 +252,7 @@ void CUserStation::Serve(quotehost::Connection& connection)
             ++m_received[code];
             auto it = m_delays.find(code);
             if (it != m_delays.end())
-                delay = it->second;
+                delay += it->second;
         }
         if (delay && !WaitWhileOpen(connection, delay))
             return;

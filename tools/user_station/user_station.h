@@ -62,6 +62,10 @@ public:
     // Every answer to the code waits this long first (0: none); a closing client or the station's
     // stop ends the wait without an answer.
     void SetDelay(uint16_t code, DWORD milliseconds);
+    // A link of that round trip: every answer goes out this long after its request arrived (besides a
+    // code's delay). The station's client asks one request at a time, so holding each answer in turn
+    // is what such a link does to it.
+    void SetLatency(DWORD milliseconds) { m_latencyMs = milliseconds; }
 
     // Adds or replaces a user.
     void SetUser(const std::string& name, const StationUserRecord& user);
@@ -94,6 +98,7 @@ private:
     RsaPublicKey m_publicKey = {};
     RsaPrivateKey m_privateKey = {};
     bool m_compress = false;
+    std::atomic<DWORD> m_latencyMs{0};
     std::atomic<int> m_requests{0};
 
     std::mutex m_lock;  // guards everything below

@@ -1,0 +1,38 @@
+// Where the time of a start or of a view switch goes, as the program itself sees it: while the
+// environment variable ZEXW_STEP_TRACE names a file, every step named here is appended to that file as
+// one line, "<ms> <thread> <step>", the milliseconds of the performance counter (which every process of
+// the machine reads alike, so a benchmark sets them beside its own times) and the thread's id. Without
+// the variable a step costs the test of a flag. The benchmarks set it (startup_bench, responsiveness_bench
+// --trace) and print the steps; nothing else reads the file.
+#pragma once
+
+namespace steptrace {
+
+bool Enabled();
+// The performance counter's milliseconds now.
+double NowMs();
+// Appends "<now> <thread> <printf text>" when tracing.
+void Step(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// Traces the span of a block of code that took at least minMs: "<start> <thread> <name> <ms> ms".
+class Span {
+public:
+    explicit Span(const char* name, double minMs = 0)
+        : m_name(name), m_minMs(minMs), m_start(Enabled() ? NowMs() : 0)
+    {
+    }
+    ~Span();
+    Span(const Span&) = delete;
+    Span& operator=(const Span&) = delete;
+
+private:
+    const char* m_name;
+    double m_minMs;
+    double m_start;
+};
+
+}  // namespace steptrace
