@@ -514,7 +514,7 @@ TEST_F(Brisklift, ARedirectLoopEndsWithTheUsualFailure)
     BriskliftRun run(install, Argument(server));
     ASSERT_TRUE(run.WaitDialog());
     run.Press(IDC_UPGRADE_NEXT);
-    const std::string message = run.AnswerBox(IDOK);
+    const std::string message = run.AnswerBox("下载升级信息文件失败", IDOK);
     EXPECT_NE(message.find("下载升级信息文件失败"), std::string::npos) << message;
     ASSERT_TRUE(run.WaitFinished());
     EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
