@@ -1,8 +1,8 @@
-// The K-line unit keeps the pictures of its layers between paints and draws again only what changed: after
-// each kind of change (a new quote on the newest bar, the cursor, a scroll, a zoom, a period, an indicator, a
-// size, the bar styles, special charts, a trading system, the percent axis, an overlay) its picture is the
-// picture of a paint that draws every layer, pixel for pixel; and the paints a quote or the cursor makes
-// draw again only what they touch.
+// The K-line unit keeps the pictures of its layers between paints and draws again only what changed: after each
+// kind of change (a new quote on the newest bar, the cursor, a scroll, a zoom, a period, an indicator, a size, the
+// bar styles, special charts, a trading system, the percent axis, an overlay, the user's lines) its picture is the
+// picture of a paint that draws every layer, pixel for pixel; and the paints a quote or the cursor makes draw again
+// only what they touch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "framework/app.h"
 #include "tests/app/window_capture.h"
 #include "tests/units/fxt_unit_harness.h"
+#include "units/kline/logic/fxt_self_lines.h"
 
 namespace {
 
@@ -29,6 +30,9 @@ class KeptKLine : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(market.Loaded());
+        savedLines = DrawnLines;
+        DrawnLines.records.assign(kDrawnLineRoom, DrawnLineRecord{});
+        DrawnLines.count = 0;
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
         for (int i = 0; i < kFavUseZbCount; ++i) std::snprintf(user.favUseZb[i], sizeof user.favUseZb[i], "%s", kFavUseZbNames[i]);
         for (int i = 0; i < kOftenUseZbCount; ++i) std::snprintf(user.oftenUseZb[i], sizeof user.oftenUseZb[i], "%s", kOftenUseZbNames[i]);
@@ -62,6 +66,7 @@ protected:
         }
         DispatchPending();
         SetChartValueAxisWidth(kValueAxisWidth);
+        DrawnLines = savedLines;
     }
 
     // A quote that moves the newest bar's close by `step` of itself, within the bar's range, with a little
@@ -72,7 +77,8 @@ protected:
         const BARRECORD newest = unit->Bars()[unit->HeldBars() - 1];
         const uint32_t lot = record->unit > 0 ? static_cast<uint32_t>(record->unit) : 1;
         QUOTERECORD q = {};
-        q.prevClose = newest.open;
+        // The day's previous close stays what the stock table says: a quote moves the newest bar only.
+        q.prevClose = record->prevClose > 0 ? record->prevClose : newest.open;
         q.open = newest.open;
         q.high = newest.high;
         q.low = newest.low;
@@ -120,6 +126,7 @@ protected:
     std::unique_ptr<CFxtUnit> unit;
     int stock = -1;
     int m_quotes = 0;
+    DrawnLineTable savedLines;
 };
 
 // A new quote draws again only the columns of the newest bars, in 130 bars and in all of them; the cursor
@@ -144,6 +151,8 @@ TEST_F(KeptKLine, AQuoteDrawsTheNewestColumnsAndTheCursorTheLegends) {
         unit->ProcessMsg(WM_KEYDOWN, VK_LEFT, 1);
         ASSERT_EQ(unit->m_selectedPointFlag, 1);
         unit->ProcessMsg(WM_KEYDOWN, VK_LEFT, 1);
+        // The keys move the cursor on the screen; the legends follow at the next paint.
+        unit->ProcessMsg(WM_PAINT, 0, 0);
         const FxtPaintReport report = unit->LastPaint();
         EXPECT_EQ(report.panesKept, 3) << shown;
         EXPECT_GE(report.titlesDrawn, 1) << shown;
@@ -233,6 +242,53 @@ TEST_F(KeptKLine, StylesChartsAndAxesFollowAQuote) {
         Quote(0.001f);
         ExpectAsWhole(std::string(s.what) + " quote");
     }
+}
+
+// The user's lines over the chart: a line drawn with the mouse, then the quotes, the cursor and a scroll
+// under it, and a line being placed.
+TEST_F(KeptKLine, UserLinesOverTheKeptLayers) {
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    const int* x = unit->BarXView();
+    const int visible = std::min(unit->m_visibleCount, unit->HeldBars() - unit->m_firstVisible);
+    ASSERT_GE(visible, 60);
+    const auto at = [&](int bar) {
+        const BARRECORD& b = unit->Bars()[unit->m_firstVisible + bar];
+        return MAKELPARAM(x[bar], unit->GetYPos(0, b.close, 0));
+    };
+    auto stroke = [&](int from, int to) {
+        unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+        unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, at((from + to) / 2));
+        unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, at(to));
+        unit->ProcessMsg(WM_LBUTTONUP, 0, at(to));
+    };
+    unit->SetDrawTool(TOOL_SEGMENT);
+    stroke(visible - 50, visible - 1);
+    ASSERT_EQ(DrawnLines.count, 1);
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    ExpectAsWhole("line drawn");
+    Quote(0.001f);
+    ExpectAsWhole("quote under a line");
+    unit->ProcessMsg(WM_KEYDOWN, VK_LEFT, 1);
+    unit->ProcessMsg(WM_KEYDOWN, VK_LEFT, 1);
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    ExpectAsWhole("cursor under a line");
+    unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
+    unit->ScrollBars(-10, 1);
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    ExpectAsWhole("scroll under a line");
+    // A second line half placed: its first point taken, the pointer elsewhere.
+    unit->SetDrawTool(TOOL_CHANNEL);
+    unit->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, at(10));
+    unit->ProcessMsg(WM_MOUSEMOVE, MK_LBUTTON, at(30));
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    ExpectAsWhole("line being placed");
+    unit->ProcessMsg(WM_LBUTTONUP, 0, at(30));
+    unit->ProcessMsg(WM_KEYDOWN, VK_ESCAPE, 0);
+    // The lines gone again: the next paints keep the layers.
+    DrawnLines.count = 0;
+    unit->SetDrawTool(TOOL_NONE);
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    ExpectAsWhole("lines gone");
 }
 
 }  // namespace

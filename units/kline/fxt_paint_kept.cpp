@@ -185,7 +185,9 @@ uint64_t CFxtPainter::PaneKey(int index, std::vector<uint64_t>& columns, bool* l
                 for (int plane : {3, 4}) k.Add(OutputAt(*inst, line, plane, barCount, barCount - 1));
                 k.Add(OutputAt(*inst, line, 2, barCount, first + n - 1));
                 const int style = line < record->lineCount ? record->lines[line].style : 0;
-                if (line < record->lineCount) widest = std::max(widest, record->lines[line].width);
+                // Read by value: the record is packed, std::max would bind a misaligned reference.
+                const int lineWidth = line < record->lineCount ? record->lines[line].width : 1;
+                widest = std::max(widest, lineWidth);
                 entry.planes[line] = 1;
                 if (style == STYLE_LINE && word == DRAW_TEXT) *keyable = false;   // texts of a file
                 if (style == STYLE_LINE && word == DRAW_STICKBAND) *local = false;  // as wide as a value says

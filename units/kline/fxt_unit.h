@@ -544,6 +544,7 @@ private:
     FxtLayers m_layers;
     CKeptPicture m_picture;
     uint64_t m_frameKey = 0;   // the frame the unit draws around the chart in m_picture
+    bool m_linesDrawn = false; // the user's lines are in m_picture
 
 public:
     const FxtPaintState& PaintState() const { return m_paint; }

@@ -119,9 +119,12 @@ void CFxtUnit::Paint() {
         FxtKey frame;
         frame.Add(style);
         frame.Add(host->FrameColor());
-        // The user's lines may lie anywhere and keep what they derive from each paint: drawn every time.
-        if (made || frame.Value() != m_frameKey || SelfLinesShown()) changed.assign(1, RECT{0, 0, local.right, local.bottom});
+        // The user's lines may lie anywhere and keep what they derive from each paint: the picture is put
+        // together whole while they are shown, and once more when they went.
+        const bool lines = SelfLinesShown();
+        if (made || frame.Value() != m_frameKey || lines || m_linesDrawn) changed.assign(1, RECT{0, 0, local.right, local.bottom});
         m_frameKey = frame.Value();
+        m_linesDrawn = lines;
         if (!changed.empty()) {
             CDC* dc = m_picture.Dc();
             ::SaveDC(dc->m_hDC);
