@@ -101,9 +101,12 @@ void MeasurePaint(BenchChart& chart, int rounds) {
         bool made = false;
         kept.Ensure(nullptr, 1920, 1080, &made);
         painter.KeepLayers(&layers);
+        double updateMs = 0;
         auto paintKept = [&] {
             const double t0 = Seconds();
             const std::vector<RECT> changed = painter.UpdateLayers();
+            ::GdiFlush();
+            updateMs = (Seconds() - t0) * 1000;
             if (!changed.empty()) {
                 CDC* dc = kept.Dc();
                 ::SaveDC(dc->m_hDC);
@@ -122,10 +125,11 @@ void MeasurePaint(BenchChart& chart, int rounds) {
             ::GdiFlush();
             return (Seconds() - t0) * 1000;
         };
-        std::vector<double> whole, still, quoted, moved;
+        std::vector<double> whole, wholeUpdates, still, quoted, moved;
         for (int round = 0; round < rounds; ++round) {
             layers.Forget();
             whole.push_back(paintKept());
+            wholeUpdates.push_back(updateMs);
         }
         for (int round = 0; round < rounds; ++round) still.push_back(paintKept());
         BARRECORD* bars = chart.MainBars();
@@ -165,6 +169,7 @@ void MeasurePaint(BenchChart& chart, int rounds) {
                Median(whole), Median(still), Median(quoted), Median(moved), *std::min_element(whole.begin(), whole.end()),
                *std::min_element(still.begin(), still.end()), *std::min_element(quoted.begin(), quoted.end()),
                *std::min_element(moved.begin(), moved.end()));
+        printf("    of the whole one, the layers drawn into their pictures %.2f ms median\n", Median(wholeUpdates));
         printf("    a new quote drew %d panes whole, %d partly (%d bars), %d legends, value strip %s; the cursor %d "
                "legends, %d panes\n",
                quoteReport.panesWhole, quoteReport.panesPartly, quoteReport.barsRedrawn, quoteReport.titlesDrawn,
