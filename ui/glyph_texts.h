@@ -36,7 +36,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_copied = 0;
-    bool m_flushed = false;
     LOGFONTA m_font = {};
     COLORREF m_background = 0;
     std::vector<std::unique_ptr<Atlas>> m_atlases;
