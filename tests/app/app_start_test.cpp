@@ -80,8 +80,11 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     HWND toolbar = FindControl(main, 0xE800);
     ASSERT_NE(toolbar, nullptr);
     EXPECT_TRUE(IsWindowVisible(toolbar));
-    // The fixed buttons and those of group 13, which the frame shows from its creation on.
-    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(ToolbarButtons(13, 0).size()));
+    // The fixed buttons and those of the quote table (group 0), the view in front after the start (the frame
+    // shows group 13 from its creation until the table comes forward).
+    const LRESULT tableButtons = static_cast<LRESULT>(ToolbarButtons(0, 0).size());
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0) == tableButtons; }))
+        << SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0) << " buttons";
     HWND drawTools = FindControl(nullptr, 4104, first.process.dwProcessId);
     ASSERT_NE(drawTools, nullptr);
     EXPECT_FALSE(IsWindowVisible(drawTools));

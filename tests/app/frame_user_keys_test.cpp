@@ -116,7 +116,7 @@ TEST_F(FrameUserKeys, ExitChosenInTheSystemMenuEndsTheClient)
     Key('S');
     keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
     Key('X');
-    HWND question = WaitForProcessWindow(client->Id(), "#32770", 30000);
+    HWND question = ExpectWindow(client->Id(), WindowIs::MessageBoxSaying("你确定退出本系统吗"));
     ASSERT_NE(question, nullptr) << "退出 asked nothing";
     EXPECT_NE(BoxText(question).find("你确定退出本系统吗"), std::string::npos) << BoxText(question);
     PostMessageA(question, WM_COMMAND, IDOK, 0);
@@ -181,7 +181,7 @@ TEST_F(FrameUserKeys, NewsAndHelpSayWhatTheyCouldNotOpen)
     } cases[] = {{33584, "执行即时新闻程序失败!", "RazarNews.exe"}, {57667, "打开帮助说明书失败!", "zexw.chm"}};
     for (const auto& c : cases) {
         PostMessageA(main, WM_COMMAND, c.command, 0);
-        HWND box = WaitForProcessWindow(client->Id(), "#32770", 30000);
+        HWND box = ExpectWindow(client->Id(), WindowIs::MessageBoxSaying(c.text));
         ASSERT_NE(box, nullptr) << c.command << " showed nothing";
         const std::string text = BoxText(box);
         EXPECT_NE(text.find(c.text), std::string::npos) << text;
