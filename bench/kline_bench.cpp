@@ -6,7 +6,8 @@
 // The bars' read (forward-adjusted, through the stock table) is timed beside it. The period alternates
 // between day and week; figures are per change, best and median of the rounds.
 // Then the repaint of that chart on a 1920 x 1080 unit (CFxtPainter into a memory bitmap: strips, grid,
-// panes, legends, marks), over all its day bars and over 130 of them.
+// panes, legends, marks), over all its day bars and over 130 of them: from scratch, and with the layers kept
+// between paints as the unit keeps them (unchanged, a new quote on the newest bar, a cursor step).
 // kline_bench [rounds] [home folder to reuse]
 #include <windows.h>
 
@@ -39,7 +40,10 @@ public:
         : CMarketChart(user, ChartBatchSize(LiveState().netCondition), calc, table, g_dataDate) {}
 };
 
-// Repaints of the day chart on a 1920 x 1080 unit, all bars shown and 130.
+// Repaints of the day chart on a 1920 x 1080 unit, all bars shown and 130: every layer drawn from scratch
+// (the painter without kept layers, as a change of period or stock makes it), then with the layers kept as
+// the unit keeps them: drawn whole, unchanged, after a new quote moved the newest bar (its indicators
+// calculated again, outside the timing) and after the cursor moved by one bar.
 void MeasurePaint(BenchChart& chart, int rounds) {
     chart.SetChartArea(ChartRect{0, 0, 1920, 1080});
     CMemoryPicture picture(nullptr, 1920, 1080);
@@ -53,14 +57,15 @@ void MeasurePaint(BenchChart& chart, int rounds) {
         chart.LayoutBars(1, 0);
         CFxtPainter painter(chart, g_DrawTools, state, facts);
         painter.CalcGridSteps();
-        std::vector<double> times;
-        for (int round = 0; round < rounds; ++round) {
+        auto paint = [&] {
             const double t0 = Seconds();
             g_DrawTools.FillSolid(picture.Dc(), 0, 0, 1920, 1080, g_DrawTools.SchemeColor(0));
             painter.Paint(picture.Dc());
             ::GdiFlush();
-            times.push_back((Seconds() - t0) * 1000);
-        }
+            return (Seconds() - t0) * 1000;
+        };
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) times.push_back(paint());
         printf("  repaint 1920x1080, %4d of %d bars: %.2f ms best, %.2f ms median\n", chart.m_visibleCount,
                chart.m_barCount, *std::min_element(times.begin(), times.end()), Median(times));
         // Where a repaint goes: the strips, each pane, the legends (medians).
@@ -88,6 +93,88 @@ void MeasurePaint(BenchChart& chart, int rounds) {
         }
         printf("    strips %.2f, panes %.2f / %.2f / %.2f, marks %.2f, legends %.2f ms\n", Median(parts[0]),
                Median(parts[1]), Median(parts[2]), Median(parts[3]), Median(parts[4]), Median(parts[5]));
+
+        // With kept layers, as the unit paints: the layers brought up to date, then the picture put together
+        // again where they changed.
+        FxtLayers layers;
+        CKeptPicture kept;
+        bool made = false;
+        kept.Ensure(nullptr, 1920, 1080, &made);
+        painter.KeepLayers(&layers);
+        double updateMs = 0;
+        auto paintKept = [&] {
+            const double t0 = Seconds();
+            const std::vector<RECT> changed = painter.UpdateLayers();
+            ::GdiFlush();
+            updateMs = (Seconds() - t0) * 1000;
+            if (!changed.empty()) {
+                CDC* dc = kept.Dc();
+                ::SaveDC(dc->m_hDC);
+                HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+                for (const RECT& r : changed) {
+                    HRGN part = ::CreateRectRgnIndirect(&r);
+                    ::CombineRgn(region, region, part, RGN_OR);
+                    ::DeleteObject(part);
+                }
+                ::SelectClipRgn(dc->m_hDC, region);
+                ::DeleteObject(region);
+                g_DrawTools.FillSolid(dc, 0, 0, 1920, 1080, g_DrawTools.SchemeColor(0));
+                painter.Paint(dc);
+                ::RestoreDC(dc->m_hDC, -1);
+            }
+            ::GdiFlush();
+            return (Seconds() - t0) * 1000;
+        };
+        std::vector<double> whole, wholeUpdates, still, quoted, moved;
+        for (int round = 0; round < rounds; ++round) {
+            layers.Forget();
+            whole.push_back(paintKept());
+            wholeUpdates.push_back(updateMs);
+        }
+        for (int round = 0; round < rounds; ++round) still.push_back(paintKept());
+        BARRECORD* bars = chart.MainBars();
+        const int last = chart.m_barCount - 1;
+        const BARRECORD newest = bars[last];
+        FxtPaintReport quoteReport;
+        for (int round = 0; round < rounds; ++round) {
+            BARRECORD& b = bars[last];
+            b.close = newest.close + (round % 2 == 0 ? 0.01f : -0.01f);
+            b.volume = newest.volume + 100 * static_cast<uint32_t>(round + 1);
+            b.amount = newest.amount + 100 * b.close * static_cast<float>(round + 1);
+            chart.m_calcSource = bars;
+            chart.RebuildCalcBars();
+            chart.CalcIndexes();
+            chart.LayoutBars(1, 1);
+            painter.CalcGridSteps();
+            quoted.push_back(paintKept());
+            quoteReport = layers.LastPaint();
+        }
+        bars[last] = newest;
+        chart.RebuildCalcBars();
+        chart.CalcIndexes();
+        chart.LayoutBars(1, 1);
+        painter.CalcGridSteps();
+        paintKept();
+        FxtPaintReport cursorReport;
+        chart.m_selectedPointFlag = 1;
+        for (int round = 0; round < rounds; ++round) {
+            chart.m_cursorBar = last - round % 20;
+            moved.push_back(paintKept());
+            cursorReport = layers.LastPaint();
+        }
+        chart.m_selectedPointFlag = 0;
+        painter.KeepLayers(nullptr);
+        printf("    kept layers: whole %.2f, unchanged %.2f, new quote %.2f, cursor moved %.2f ms median"
+               " (best %.2f, %.2f, %.2f, %.2f)\n",
+               Median(whole), Median(still), Median(quoted), Median(moved), *std::min_element(whole.begin(), whole.end()),
+               *std::min_element(still.begin(), still.end()), *std::min_element(quoted.begin(), quoted.end()),
+               *std::min_element(moved.begin(), moved.end()));
+        printf("    of the whole one, the layers drawn into their pictures %.2f ms median\n", Median(wholeUpdates));
+        printf("    a new quote drew %d panes whole, %d partly (%d bars), %d legends, value strip %s; the cursor %d "
+               "legends, %d panes\n",
+               quoteReport.panesWhole, quoteReport.panesPartly, quoteReport.barsRedrawn, quoteReport.titlesDrawn,
+               quoteReport.valueStripDrawn ? "drawn" : "kept", cursorReport.titlesDrawn,
+               cursorReport.panesWhole + cursorReport.panesPartly);
     }
 }
 

@@ -14,7 +14,7 @@
 // neighbour's overhanging text or a grid line under a changed cell is drawn again with it.
 //
 // The picture is a 32-bit DIB section. Its texts are copied from glyph atlases, one a font and colour drawn
-// by TextOut on the picture's background (tables/glyph_atlas.h), wherever that gives TextOut's own pixels;
+// by TextOut on the picture's background (ui/glyph_atlas.h), wherever that gives TextOut's own pixels;
 // the others are drawn by TextOut.
 //
 // Replay draws the recorded operations into another context (a printer page) without the picture.
@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/glyph_atlas.h"
+#include "ui/glyph_atlas.h"
 
 class GridCanvas {
 public:

@@ -151,6 +151,8 @@ public:
     // While a journal is attached (not null), every text drawn above is added to it: what a unit shows can
     // be read as texts (the unit host views' UM_UNITTEXTS). Returns the journal attached before.
     std::vector<DrawnText>* AttachJournal(std::vector<DrawnText>* journal);
+    // A journal is attached: a painter that keeps pictures of its texts draws them all again.
+    bool Journaling() const { return m_journal != nullptr; }
 
 private:
     CSize DrawPlainText(CDC* dc, int x, int y, COLORREF color, const char* text);

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/glyph_atlas.h"
+#include "ui/glyph_atlas.h"
+#include "ui/glyph_texts.h"
 #include "tables/grid_canvas.h"
 #include "tables/logic/grid_columns.h"
 #include "tests/app/window_capture.h"
@@ -310,4 +311,51 @@ TEST_F(GlyphAtlasTest, TheCanvasPictureIsTheTextOutPictureWhereverItCopies)
 
     ReleaseDC(window, screen);
     DestroyWindow(window);
+}
+
+// A list's texts through GlyphTexts (the trade list's rows: times, prices, volumes, sides and counts in the
+// panels' font and colours, left and right aligned, one over a line) against TextOut: the same pixels, and
+// every text over the background copied.
+TEST_F(GlyphAtlasTest, GlyphTextsDrawAListAsTextOutDoes)
+{
+    const COLORREF back = g_DrawTools.BrushColor(6);
+    Dib drawn(kWidth, kHeight, back), copied(kWidth, kHeight, back);
+    for (Dib* d : {&drawn, &copied}) {
+        SelectObject(d->dc, Font(4));
+        // A line the last row's texts lie over: those go to TextOut.
+        HPEN pen = CreatePen(PS_SOLID, 1, Colour(1));
+        HGDIOBJ old = SelectObject(d->dc, pen);
+        MoveToEx(d->dc, 0, 385, nullptr);
+        LineTo(d->dc, kWidth, 385);
+        SelectObject(d->dc, old);
+        DeleteObject(pen);
+    }
+    GlyphTexts texts;
+    texts.Begin(copied.dc, copied.bits, kWidth, kHeight, back);
+    const COLORREF colours[] = {Colour(9), Colour(3), Colour(6), Colour(5), Colour(18), 0xC000C0, 0x808080};
+    int n = 0, overLine = 0;
+    for (int y = 2; y < kHeight - 14; y += 18)
+        for (int column = 0; column < 4; ++column) {
+            char text[32];
+            const int k = n++;
+            switch (column) {
+            case 0: std::snprintf(text, sizeof text, "%02d:%02d", 9 + k / 60 % 6, k % 60); break;
+            case 1: std::snprintf(text, sizeof text, "%.2f", 10 + (k * 37 % 200) / 100.0); break;
+            case 2: std::snprintf(text, sizeof text, "%d", 10 + k * 13 % 90000); break;
+            default: std::snprintf(text, sizeof text, "%s", k % 3 == 0 ? "B" : k % 3 == 1 ? "S" : "\xB1\xCA"); break;
+            }
+            const int x = column == 0 ? 3 + k % 7 : 40 + column * 120 + k % 5;
+            const UINT align = column == 0 ? TA_LEFT | TA_TOP : TA_RIGHT | TA_TOP;
+            const COLORREF colour = colours[k % 7];
+            const int length = static_cast<int>(std::strlen(text));
+            SetTextColor(drawn.dc, colour);
+            SetTextAlign(drawn.dc, align);
+            TextOutA(drawn.dc, x, y, text, length);
+            texts.Text(x, y, align, colour, text, length);
+            overLine += y + 18 > 385 && y < 385;
+        }
+    int x = 0, y = 0;
+    EXPECT_EQ(Differing(drawn.Pixels(), copied.Pixels(), &x, &y), 0u) << "first at " << x << ", " << y;
+    EXPECT_GE(texts.Copied(), n - overLine - n / 4);
+    EXPECT_LT(texts.Copied(), n);
 }

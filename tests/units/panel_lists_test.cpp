@@ -799,6 +799,20 @@ TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint) {
         ASSERT_FALSE(a.empty()) << step.what;
         EXPECT_TRUE(a == b) << step.what;
     }
+    // Another day's rows: every slot painted, the texts copied from the glyph atlases.
+    std::vector<TickRecord> otherDay(ticks.begin(), ticks.begin() + 600);
+    for (TickRecord& t : otherDay) t.volume += 1;
+    tick->ShowRows(otherDay.data(), 600);
+    tick->ProcessMsg(WM_PAINT, 0, 0);
+    EXPECT_EQ(tick->SlotsPainted(), perPage);
+    EXPECT_GE(tick->SlotTextsCopied(), 3 * perPage);
+    {
+        std::unique_ptr<CUnitBase> whole = makeUnit(TICK_UNIT, TICK_BIG);
+        auto* fresh = dynamic_cast<CTickUnit*>(whole.get());
+        fresh->ShowRows(otherDay.data(), 600);
+        fresh->ProcessMsg(WM_PAINT, 0, 0);
+        EXPECT_TRUE(PicturePixels(tick->KeptPicture()) == PicturePixels(fresh->KeptPicture())) << "another day";
+    }
 
     // The price table: a trade at one price repaints that price's row.
     std::vector<PriceRow> prices(240);

@@ -167,7 +167,7 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
             // Bars without a body width are lines in the pass's pen alone (rising and falling bars): one call
             // draws them all.
             const bool batched = hw == 0 && pass != 3;
-            for (int i = 0; i < count; ++i) {
+            for (int i = DrawFrom(); i < DrawTo(count); ++i) {
                 const BARRECORD& b = inst->bars[first + i];
                 if (IsEmptyBar(b) || drawn[static_cast<size_t>(i)]) continue;
                 const bool take = pass == 1 ? b.close > b.open : pass == 2 ? b.close < b.open : true;
@@ -184,7 +184,7 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
         const COLORREF colour = overlay ? CDrawTools::FixedColors[penSlot - kFixedPen] : Scheme(3);
         int lastX = 0, lastY = 0;
         bool have = false;
-        for (int i = 0; i < count; ++i) {
+        for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             const BARRECORD& b = inst->bars[first + i];
             int y;
             if (IsEmptyBar(b) || !PlaceY(drawPane, b.close, mapSlot, &y)) {
@@ -195,7 +195,7 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
             lastX = X(i) - 1, lastY = y, have = true;
         }
         if (style == 3)
-            for (int i = 0; i < count; ++i) {
+            for (int i = DrawFrom(); i < DrawTo(count); ++i) {
                 const BARRECORD& b = inst->bars[first + i];
                 int y;
                 if (IsEmptyBar(b) || !PlaceY(drawPane, b.close, mapSlot, &y)) continue;
@@ -208,7 +208,7 @@ void CFxtPainter::DrawKLines(CDC* dc, int pane, int instance, int style, int tar
             }
         m_tools.SelectPenObject(dc, old);
     } else if (style == 4) {
-        for (int i = 2; i < count; ++i) {
+        for (int i = std::max(2, DrawFrom()); i < DrawTo(count); ++i) {
             const BARRECORD& c = inst->bars[first + i];
             const BARRECORD& p = inst->bars[first + i - 1];
             const BARRECORD& q = inst->bars[first + i - 2];
@@ -255,7 +255,7 @@ void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, i
         CPen* old = m_tools.SelectPen(dc, overlay ? m_state.penSlot : kPenUp);
         int lastX = 0, lastY = 0;
         bool have = false;
-        for (int i = 0; i < count; ++i) {
+        for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             const BARRECORD& b = inst->bars[first + i];
             int y;
             if (IsEmptyBar(b) || !PlaceY(drawPane, b.close, mapSlot, &y)) {
@@ -272,7 +272,7 @@ void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, i
         }
         m_tools.SelectPenObject(dc, old);
         if (style == 4)
-            for (int i = 2; i < count; ++i) {
+            for (int i = std::max(2, DrawFrom()); i < DrawTo(count); ++i) {
                 const BARRECORD& c = inst->bars[first + i];
                 for (const TowerBlock& block : TowerBlocks(c.close, inst->bars[first + i - 1].close, inst->bars[first + i - 2].close)) {
                     int y1, y2;
@@ -290,7 +290,7 @@ void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, i
         DrawBarShape(dc, drawPane, mapSlot, b, x, pass == 3 ? std::max(hw, 1) : hw, style, pass, pen, brush, overlay);
     };
     CPen* old = m_tools.SelectPen(dc, basePen);
-    for (int i = 0; i < count; ++i) {
+    for (int i = DrawFrom(); i < DrawTo(count); ++i) {
         const BARRECORD& b = inst->bars[first + i];
         if (!IsEmptyBar(b)) draw(b, X(i), basePen, baseBrush);
     }
@@ -303,7 +303,7 @@ void CFxtPainter::DrawColouredBars(CDC* dc, int pane, int instance, int style, i
         const int c = record->lines[j].style;
         if (c < 0 || c >= CDrawTools::FIXED_COLOR_COUNT) continue;
         CPen* before = m_tools.SelectPen(dc, kFixedPen + c);
-        for (int i = 0; i < count; ++i) {
+        for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             const BARRECORD& b = inst->bars[first + i];
             const float v = first + i < colorK->room ? colorK->outputs[j][first + i] : CALC_NODATA;
             if (IsEmptyBar(b) || IsCalcNoData(v) || std::fabs(v) <= 0.0001f) continue;

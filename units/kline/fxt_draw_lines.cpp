@@ -171,7 +171,7 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
             }
             m_segments.Add(x, y0, x, yTo);
         };
-        for (int i = 0; i < count; ++i) {
+        for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             const float v = value(i);
             int y;
             if (!place(v, &y)) continue;
@@ -213,7 +213,7 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
     if (style == STYLE_COLORSTICK) {
         for (int pass = 0; pass < 2; ++pass) {
             CPen* old = m_tools.SelectPen(dc, pass == 0 ? kPenUp : kPenDown);
-            for (int i = 0; i < count; ++i) {
+            for (int i = DrawFrom(); i < DrawTo(count); ++i) {
                 const float v = value(i);
                 int y;
                 if (!place(v, &y) || (pass == 0) != (v >= 0.0001f)) continue;
@@ -228,7 +228,7 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
     }
     ScopedPen pen(dc, colour, width);
     if (style == STYLE_STICK || style == STYLE_LINESTICK) {
-        for (int i = 0; i < count; ++i) {
+        for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             int y;
             if (!place(value(i), &y)) continue;
             if (marked) DrawLine(dc, X(i), y0, X(i), y);
@@ -239,7 +239,7 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         if (style == STYLE_STICK) return;
     }
     if (style == STYLE_POINTDOT || style == STYLE_CROSSDOT || style == STYLE_CIRCLEDOT) {
-        for (int i = 0; i < count; ++i) {
+        for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             int y;
             if (!place(value(i), &y)) continue;
             const int x = X(i);
@@ -266,7 +266,7 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
     // Style 0 (and the line of style 5): by draw code, else the plain line.
     if (style == STYLE_LINE && word == DRAW_KLINE) {
         const int d = static_cast<int>(width * m_chart.m_barBody / 2);
-        for (int i = 0; i < count; ++i) {
+        for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             const float hi = value(i, 0), op = value(i, 1), lo = value(i, 2), cl = value(i, 3);
             int yh, yo, yl, yc;
             if (!place(hi, &yh) || !place(op, &yo) || !place(lo, &yl) || !place(cl, &yc)) continue;
@@ -327,7 +327,7 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         if (IsCalcNoData(type)) return;
         const int id = ICON_FXT_FORMULA + static_cast<int>(type) % 10;
         if (id <= ICON_FXT_FORMULA || id > ICON_FXT_FORMULA + 9) return;
-        for (int i = 0; i < count; ++i) {
+        for (int i = DrawFrom(); i < DrawTo(count); ++i) {
             int y;
             if (!Near(value(i, 0), 1) || !place(value(i, 1), &y)) continue;
             DrawIcon(dc, id, X(i) - 7, y - 9);
@@ -360,7 +360,7 @@ void CFxtPainter::DrawIndicatorLine(CDC* dc, int pane, int slot, int k, COLORREF
         if (run.size() >= 2) ::Polyline(dc->m_hDC, run.data(), static_cast<int>(run.size()));
         run.clear();
     };
-    for (int i = 0; i < count; ++i) {
+    for (int i = DrawFrom(); i < DrawTo(count); ++i) {
         int y;
         if (!place(value(i), &y)) {
             flush();
@@ -383,7 +383,7 @@ void CFxtPainter::DrawDotsAgainstPrice(CDC* dc, int pane, int slot) {
     const bool big = m_chart.m_barBody + m_chart.m_barGap >= 6;
     const ChartSelection& sel = m_state.selection;
     int markX = m_chart.m_panes[pane].rect.left - m_ox;
-    for (int i = 0; i < count; ++i) {
+    for (int i = DrawFrom(); i < DrawTo(count); ++i) {
         const float v = Value(inst, 0, 0, first + i);
         int y;
         if (IsCalcNoData(v) || !PlaceY(pane, v, slot, &y)) continue;
@@ -445,7 +445,7 @@ void CFxtPainter::DrawTradingSignals(CDC* dc, int pane, int slot) {
     if (!bars || !InstanceHasOutputs(inst)) return;
     const bool hot = m_state.selection.selected && m_state.selection.kind == KIND_TRADING;
     const int first = m_chart.m_firstVisible;
-    for (int i = 0; i < VisibleOf(inst); ++i) {
+    for (int i = DrawFrom(); i < DrawTo(VisibleOf(inst)); ++i) {
         const BARRECORD& b = bars[first + i];
         const float buy = Value(inst, 0, 0, first + i), sell = Value(inst, 1, 0, first + i);
         int y;

@@ -32,6 +32,9 @@ bool IsBarSeries(const INDEXINSTANCE* p) { return p && p->kind == KIND_BARS; }
 void CFxtPainter::Paint(CDC* dc) {
     const int width = m_chart.m_area.Width(), height = m_chart.m_area.Height();
     if (height <= 16) return;
+    // With kept layers, they are brought up to date first and then copied.
+    if (m_kept && !m_layersUpdated) UpdateLayers();
+    m_layersUpdated = false;
     const int axis = ChartValueAxisWidth();
     ::SetBkMode(dc->m_hDC, TRANSPARENT);
     DrawValueAxis(dc, -1, -1);
@@ -59,10 +62,7 @@ void CFxtPainter::Paint(CDC* dc) {
                             PeriodTitle(m_chart.m_period, m_facts.minN, m_facts.dayN).c_str());
         m_tools.SelectFontObject(dc, oldFont);
         DrawHighLowMarks(dc);
-        int bar = -1;
-        if (m_chart.m_crossCursor) bar = m_chart.m_firstVisible + m_chart.GetBarFromX(m_chart.m_crossPoint.x);
-        else if (m_chart.m_selectedPointFlag) bar = m_chart.m_cursorBar;
-        DrawTitleStrips(dc, bar);
+        DrawTitleStrips(dc, LegendBar());
     }
     m_tools.SelectPenObject(dc, oldPen);
 }
@@ -71,9 +71,19 @@ void CFxtPainter::PaintPane(CDC* dc, int index) {
     const ChartPane& pane = m_chart.m_panes[index];
     const int width = pane.rect.Width() - 1, height = pane.rect.Height();
     if (width <= 0 || height <= 0) return;
+    if (m_kept && m_kept->m_panes[index].ready) {
+        m_kept->m_panes[index].picture.CopyTo(dc, pane.rect.left + 1 - m_ox, pane.rect.top - m_oy);
+        return;
+    }
     CMemoryPicture picture(dc, width, height);
-    CDC* p = picture.Dc();
-    m_tools.FillSolid(p, 0, 0, width, height, Scheme(0));
+    DrawPaneInto(picture.Dc(), index);
+    picture.CopyTo(dc, pane.rect.left + 1 - m_ox, pane.rect.top - m_oy);
+}
+
+// Into a picture of the pane's size in its default state; with a clip rectangle only within it.
+void CFxtPainter::DrawPaneInto(CDC* p, int index) {
+    const ChartPane& pane = m_chart.m_panes[index];
+    m_tools.FillSolid(p, 0, 0, pane.rect.Width() - 1, pane.rect.Height(), Scheme(0));
     ::SetBkMode(p->m_hDC, TRANSPARENT);
     CFont* oldFont = m_tools.SelectFont(p, 1);
     const int ox = m_ox, oy = m_oy;
@@ -83,7 +93,6 @@ void CFxtPainter::PaintPane(CDC* dc, int index) {
     m_freshPane = false;
     SetOrigin(ox, oy);
     m_tools.SelectFontObject(p, oldFont);
-    picture.CopyTo(dc, pane.rect.left + 1 - m_ox, pane.rect.top - m_oy);
 }
 
 void CFxtPainter::DrawPaneBody(CDC* dc, int index) {
@@ -142,6 +151,10 @@ void CFxtPainter::DrawTitleStrips(CDC* dc, int bar) {
         const ChartPane& pane = m_chart.m_panes[p];
         if (pane.count == 0) continue;
         const int height = p == 0 && !m_chart.m_user.fxtShowInfoDlg ? 28 : 14;
+        if (m_kept && m_kept->m_titles[p].ready) {
+            m_kept->m_titles[p].picture.CopyTo(dc, pane.rect.left + 1 - m_ox, pane.rect.top + 1 - m_oy);
+            continue;
+        }
         CMemoryPicture strip(dc, width - 1, height);
         m_tools.FillSolid(strip.Dc(), 0, 0, width - 1, height, Scheme(0));
         ::SetBkMode(strip.Dc()->m_hDC, TRANSPARENT);
@@ -152,23 +165,42 @@ void CFxtPainter::DrawTitleStrips(CDC* dc, int bar) {
     }
 }
 
-void CFxtPainter::DrawPaneTitle(CDC* dc, int index, int bar) {
+void CFxtPainter::DrawPaneTitle(CDC* dc, int index, int bar) { DrawTitleItems(dc, PaneTitleItems(dc, index, bar)); }
+
+void CFxtPainter::DrawTitleItems(CDC* dc, const std::vector<TitleItem>& items) {
+    for (const TitleItem& item : items) {
+        if (item.icon) DrawIcon(dc, item.icon, item.x, item.y);
+        else m_tools.TextOutFmt(dc, item.x, item.y, item.colour, "%s", item.text.c_str());
+    }
+}
+
+std::vector<TitleItem> CFxtPainter::PaneTitleItems(CDC* dc, int index, int bar) {
     const ChartPane& pane = m_chart.m_panes[index];
     std::vector<LegendItem>& items = m_state.legend[index];
     items.clear();
-    if (pane.count == 0 || !pane.slots[0]) return;
+    std::vector<TitleItem> out;
+    if (pane.count == 0 || !pane.slots[0]) return out;
     int x = 1;
+    // The extent TextOutFmt returns for the text it draws (cut to its 800 bytes).
+    auto extent = [dc](const std::string& s) {
+        char buffer[800];
+        std::snprintf(buffer, sizeof buffer, "%s", s.c_str());
+        SIZE size = {};
+        ::GetTextExtentPoint32A(dc->m_hDC, buffer, static_cast<int>(std::strlen(buffer)), &size);
+        return static_cast<int>(size.cx);
+    };
     auto text = [&](COLORREF colour, const std::string& s) {
-        const CSize size = m_tools.TextOutFmt(dc, x, 1, colour, "%s", s.c_str());
-        x += size.cx;
-        return size.cx;
+        out.push_back(TitleItem{x, 1, colour, 0, s});
+        const int cx = extent(s);
+        x += cx;
+        return cx;
     };
     int s0 = 0;
     if (IsBarSeries(pane.slots[0])) {
         text(Scheme(9), m_facts.stockName + " ");
         const int adjust = std::clamp(m_facts.adjustMode, 0, 3);
         text(Scheme(9), "(" + PeriodTitle(m_chart.m_period, m_facts.minN, m_facts.dayN) + kAdjustSuffix[adjust] + ") ");
-        if (pane.count == 1) return;
+        if (pane.count == 1) return out;
         s0 = 1;
         if (index == 0 && !m_chart.m_overlayPresent) {
             int icon = 0;
@@ -177,7 +209,7 @@ void CFxtPainter::DrawPaneTitle(CDC* dc, int index, int bar) {
                     const bool hot = m_state.hoveredIcon == icon;
                     const int id = icon == 0 ? (hot ? ICON_FXT_LEGEND_TRADING_HOT : ICON_FXT_LEGEND_TRADING)
                                              : (hot ? ICON_FXT_LEGEND_COLORK_HOT : ICON_FXT_LEGEND_COLORK);
-                    DrawIcon(dc, id, x - 8, 0);
+                    out.push_back(TitleItem{x - 8, 0, 0, id, std::string()});
                     m_state.legendIcons[icon] = RECT{x, pane.rect.top, x + 16, pane.rect.top + 32};
                     x += 16;
                 }
@@ -236,8 +268,8 @@ void CFxtPainter::DrawPaneTitle(CDC* dc, int index, int bar) {
     if (index == 0 && !m_chart.m_user.fxtShowInfoDlg && m_facts.stockName == texts.name) {
         x = 1;
         auto item = [&](COLORREF colour, const std::string& s) {
-            const CSize size = m_tools.TextOutFmt(dc, x, 14, colour, "%s", s.c_str());
-            x += size.cx + 3;
+            out.push_back(TitleItem{x, 14, colour, 0, s});
+            x += extent(s) + 3;
         };
         item(Scheme(9), texts.date);
         item(CompareValueColor(m_tools, texts.open, texts.reference), std::string("开") + texts.open);
@@ -253,6 +285,7 @@ void CFxtPainter::DrawPaneTitle(CDC* dc, int index, int bar) {
         if (texts.turnover[0]) item(Scheme(9), std::string("换") + texts.turnover);
         if (texts.capital[0]) item(Scheme(9), std::string("流通") + texts.capital);
     }
+    return out;
 }
 
 void CFxtPainter::DrawHighLowMarks(CDC* dc) {

@@ -35,8 +35,16 @@ void CFxtPainter::DrawValueAxis(CDC* dc, int x, int y) {
     if (unitHeight <= 16) return;
     const int width = ChartValueAxisWidth();
     const int height = m_facts.multi ? unitHeight : unitHeight - kDateStripHeight;
+    if (m_kept && x < 0 && y < 0 && m_kept->m_valueStrip.ready) {
+        m_kept->m_valueStrip.picture.CopyTo(dc, m_chart.m_area.Width() - width, 0);
+        return;
+    }
     CMemoryPicture strip(dc, width, height);
-    CDC* s = strip.Dc();
+    DrawValueStrip(strip.Dc(), width, height, x, y);
+    strip.CopyTo(dc, m_chart.m_area.Width() - width, 0);
+}
+
+void CFxtPainter::DrawValueStrip(CDC* s, int width, int height, int x, int y) {
     m_tools.FillSolid(s, 0, 0, width, height, Scheme(0));
     ::SetBkMode(s->m_hDC, TRANSPARENT);
     CFont* oldFont = m_tools.SelectFont(s, 1);
@@ -57,14 +65,12 @@ void CFxtPainter::DrawValueAxis(CDC* dc, int x, int y) {
     DrawLine(s, 0, 0, 0, height);
     if (m_facts.multi) DrawLine(s, 0, 0, width, 0);
     else {
-        if (m_chart.m_currentPane <= 0 || m_chart.m_currentPane >= m_chart.m_paneCount)
-            m_chart.m_currentPane = std::max(0, m_chart.m_paneCount - 1);
+        ClampCurrentPane();
         const ChartPane& current = m_chart.m_panes[m_chart.m_currentPane];
         m_tools.DrawFrame(s, 1, current.rect.top + 1, width - 2, current.rect.bottom - 1);
     }
     m_tools.SelectPenObject(s, oldPen);
     m_tools.SelectFontObject(s, oldFont);
-    strip.CopyTo(dc, m_chart.m_area.Width() - width, 0);
 }
 
 void CFxtPainter::DrawPaneValueLabels(CDC* s, int index, int px, int py) {
@@ -186,8 +192,25 @@ void CFxtPainter::DrawDateAxis(CDC* dc, int x, int y) {
     const int width = m_chart.m_area.Width() - axis;
     if (width <= 0 || m_facts.multi) return;
     const int top = m_chart.m_area.Height() - kDateStripHeight;
+    if (m_kept && x < 0 && y < 0 && m_kept->m_dateStrip.ready) {
+        m_kept->m_dateStrip.picture.CopyTo(dc, 0, top);
+        return;
+    }
+    const std::vector<DateStripItem> items = DateStripItems();
     CMemoryPicture strip(dc, width, kDateStripHeight);
-    CDC* s = strip.Dc();
+    DrawDateStrip(strip.Dc(), width, items, x, y);
+    strip.CopyTo(dc, 0, top);
+}
+
+std::vector<DateStripItem> CFxtPainter::DateStripItems() {
+    const BARRECORD* bars = m_chart.MainBars();
+    const int count = std::max(0, std::min(m_chart.m_visibleCount, m_chart.m_barCount - m_chart.m_firstVisible));
+    if (!bars || count <= 0 || !m_chart.BarXView()) return {};
+    return BuildDateStrip(m_chart.m_period, bars + m_chart.m_firstVisible, m_chart.BarXView(), count);
+}
+
+void CFxtPainter::DrawDateStrip(CDC* s, int width, const std::vector<DateStripItem>& items, int x, int y) {
+    const int top = m_chart.m_area.Height() - kDateStripHeight;
     m_tools.FillSolid(s, 0, 0, width, kDateStripHeight, Scheme(0));
     ::SetBkMode(s->m_hDC, TRANSPARENT);
     CFont* oldFont = m_tools.SelectFont(s, 1);
@@ -196,7 +219,7 @@ void CFxtPainter::DrawDateAxis(CDC* dc, int x, int y) {
     const int count = std::max(0, std::min(m_chart.m_visibleCount, m_chart.m_barCount - m_chart.m_firstVisible));
     if (bars && count > 0 && m_chart.BarXView()) {
         const BARRECORD* visible = bars + m_chart.m_firstVisible;
-        for (const DateStripItem& item : BuildDateStrip(m_chart.m_period, visible, m_chart.BarXView(), count)) {
+        for (const DateStripItem& item : items) {
             if (item.kind == DateStripItem::TEXT) m_tools.TextOutFmt(s, item.x, 1, Scheme(2), "%s", item.text.c_str());
             else DrawLine(s, item.x, 0, item.x, item.kind == DateStripItem::TICK_TALL ? 16 : 4);
         }
@@ -218,7 +241,6 @@ void CFxtPainter::DrawDateAxis(CDC* dc, int x, int y) {
     if (m_chart.m_user.fxtShowTab) DrawLine(s, 0, kDateStripHeight - 1, width, kDateStripHeight - 1);
     m_tools.SelectPenObject(s, oldPen);
     m_tools.SelectFontObject(s, oldFont);
-    strip.CopyTo(dc, 0, top);
 }
 
 }  // namespace units

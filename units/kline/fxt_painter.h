@@ -10,11 +10,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
+#include "units/kline/fxt_layers.h"
 #include "units/kline/logic/fxt_chart.h"
 #include "units/kline/logic/fxt_paint_rules.h"
 
@@ -114,10 +116,26 @@ private:
     std::vector<DWORD> m_counts;
 };
 
+// One text or icon of a legend strip, placed (strip coordinates).
+struct TitleItem {
+    int x = 0;
+    int y = 0;
+    COLORREF colour = 0;
+    int icon = 0;               // an icon id instead of a text
+    std::string text;
+};
+
 class CFxtPainter {
 public:
     CFxtPainter(CFxtChart& chart, CDrawTools& tools, FxtPaintState& state, const FxtPaintFacts& facts);
 
+    // The layers kept between paints (the unit's); without them every paint draws every layer.
+    void KeepLayers(FxtLayers* layers) { m_kept = layers; }
+    // With kept layers: brings each layer up to date in its kept picture (drawing only those whose key
+    // changed, a pane only in the columns of the bars that changed) and returns the rectangles of the unit's
+    // picture that change (unit coordinates; all of it after a change of what every layer depends on). The
+    // next Paint copies the layers and draws what lies over them; a Paint without this call makes it first.
+    std::vector<RECT> UpdateLayers();
     // The whole chart into `dc` (the unit's picture, origin at the unit's top-left).
     void Paint(CDC* dc);
     // One pane, drawn into a bitmap of its size and copied into `dc` (unit coordinates).
@@ -126,6 +144,9 @@ public:
     void DrawDateAxis(CDC* dc, int x, int y);
     void DrawTitleStrips(CDC* dc, int bar);
     void DrawPaneTitle(CDC* dc, int pane, int bar);
+    // The texts and icons of a pane's legend strip, measured in `measure` (font slot 1 selected); the
+    // legend's items and icon places (m_state) are set as a paint sets them.
+    std::vector<TitleItem> PaneTitleItems(CDC* measure, int pane, int bar);
     void DrawHighLowMarks(CDC* dc);
     void DrawMultiHeader(CDC* dc);
     void DrawIntervalMarks(CDC* dc);
@@ -145,6 +166,37 @@ public:
     COLORREF GetBarColor(const BARRECORD& bar, int* kind) const;
 
 private:
+    // ----- kept layers (fxt_paint_kept.cpp) -----
+    // The key of what every layer depends on: the unit's size, the facts, settings, colours, pens and fonts,
+    // the chart's window of bars and axis.
+    uint64_t CommonKey() const;
+    uint64_t ValueStripKey() const;
+    // The key of a pane's body without its bars, and one key a visible bar (into columns). local: a change of
+    // some bars changes only the columns they reach (no shape spans bars, no scale hangs on one bar);
+    // keyable: false when the pane draws what no key holds. reach: how far from its x a bar's shapes reach.
+    uint64_t PaneKey(int pane, std::vector<uint64_t>& columns, bool* local, bool* keyable, int* reach);
+    // The key of the extreme-price labels and marker icons, and where they may draw.
+    uint64_t MarksKey(RECT* bounds);
+    // The layers brought up to date (UpdateLayers), each adding where the unit's picture changes to `dirty`.
+    void UpdateValueStrip(std::vector<RECT>& dirty);
+    void UpdateDateStrip(std::vector<RECT>& dirty);
+    void UpdatePane(int pane, std::vector<RECT>& dirty);
+    void UpdateTitle(int pane, int bar, std::vector<RECT>& dirty);
+    // The bar the legends show: the cross's, the keys' cursor's, or -1 for the last visible one.
+    int LegendBar();
+    // The date strip's labels and ticks over the visible bars.
+    std::vector<DateStripItem> DateStripItems();
+    void DrawPaneInto(CDC* picture, int pane);
+    void DrawTitleItems(CDC* dc, const std::vector<TitleItem>& items);
+    // The strips into a picture of their size (x, y: the pointer, -1 for none).
+    void DrawValueStrip(CDC* strip, int width, int height, int x, int y);
+    void DrawDateStrip(CDC* strip, int width, const std::vector<DateStripItem>& items, int x, int y);
+    // The current pane within the panes (the value strip frames it).
+    void ClampCurrentPane();
+    // The visible bars a loop over `count` of them draws: all, or those a paint of some columns reaches.
+    int DrawFrom() const { return m_drawFrom; }
+    int DrawTo(int count) const { return std::min(count, m_drawTo); }
+
     bool PlaceY(int pane, double value, int slot, int* y);
     // Whether the pane painter draws line k of the instance in `slot` (the legend follows the same turn).
     bool LineDrawn(int pane, int slot, int k, const tag_INDEXINFO& record) const;
@@ -175,6 +227,11 @@ private:
     int m_lineTurn = 0;
     bool m_freshPane = false;   // DrawPaneBody draws into PaintPane's new bitmap
     FxtSegmentBatch m_segments;
+    FxtLayers* m_kept = nullptr;
+    bool m_layersUpdated = false;
+    uint64_t m_commonKey = 0;
+    int m_drawFrom = 0;
+    int m_drawTo = 1 << 30;
 };
 
 // A memory bitmap of a given size with its DC (compatible with `like`, or the screen's for null).

@@ -399,6 +399,8 @@ private:
     void Paint();
     void PaintEmpty();
     FxtPaintFacts PaintFacts() const;
+    // A user's line (or one being placed or moved) is drawn over the chart.
+    bool SelfLinesShown();
     // fxt_unit_load.cpp
     void SendBarRequest();
     void PrepareLoadedBars();
@@ -536,11 +538,21 @@ public:
 
 private:
 
-    // What the painter keeps between paints: grids, label rows, legends, overlay colours, selection.
+    // What the painter keeps between paints: grids, label rows, legends, overlay colours, selection; the
+    // pictures of the layers it drew and the unit's picture they are put together in.
     FxtPaintState m_paint;
+    FxtLayers m_layers;
+    CKeptPicture m_picture;
+    uint64_t m_frameKey = 0;   // the frame the unit draws around the chart in m_picture
+    bool m_linesDrawn = false; // the user's lines are in m_picture
 
 public:
     const FxtPaintState& PaintState() const { return m_paint; }
+    // The unit's picture as the last paint left it (rows from the top), what that paint drew again, and a
+    // next paint that draws every layer.
+    std::vector<uint32_t> Picture() const { return m_picture.Pixels(); }
+    const FxtPaintReport& LastPaint() const { return m_layers.LastPaint(); }
+    void ForgetPicture() { m_layers.Forget(); }
 
 private:
     int m_removedCount = 0;

@@ -1,13 +1,16 @@
-// The K-line unit's paint: the layout and grid brought up to date, the chart painted (CFxtPainter) into a
-// memory bitmap of the unit's size and copied into the unit's rectangle of the host view.
+// The K-line unit's paint: the layout and grid brought up to date, the chart painted (CFxtPainter) into the
+// unit's kept picture from the layers it keeps (fxt_layers.h: only the layers that changed are drawn) and
+// copied into the unit's rectangle of the host view.
 #include "units/kline/fxt_unit.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "core/caches.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
+#include "units/kline/logic/fxt_self_lines.h"
 #include "units/unit_messages.h"
 
 namespace units {
@@ -33,6 +36,21 @@ FxtPaintFacts CFxtUnit::PaintFacts() const {
     }
     f.icons = ::GetModuleHandleA(nullptr);
     return f;
+}
+
+bool CFxtUnit::SelfLinesShown() {
+    if (m_overlayPresent || record == nullptr) return false;
+    if (m_drawTool != 0 && m_linePointsTaken > 0) return true;
+    if (m_object.moving && m_object.kind == kUserLineKind && m_object.moved) return true;
+    const DrawnLineTable& table = DrawnLines;
+    for (int p = 0; p < m_paneCount; ++p) {
+        SelfLineOwner owner;
+        if (!LineOwner(p, &owner)) continue;
+        for (int i = 0; i < table.count; ++i)
+            if (SelfLineShownFor(ReadSelfLine(table, i), owner.code.c_str(), owner.market, m_period, owner.object.c_str()))
+                return true;
+    }
+    return false;
 }
 
 void CFxtUnit::PaintEmpty() {
@@ -74,12 +92,7 @@ void CFxtUnit::Paint() {
             Notify(4, 0);
         }
     }
-    HDC screen = ::GetDC(host->HostWindow());
-    CDC screenDc;
-    screenDc.Attach(screen);
-    {
-        CMemoryPicture picture(&screenDc, local.right, local.bottom);
-        CDC* dc = picture.Dc();
+    auto draw = [&](CDC* dc) {
         g_DrawTools.FillSolid(dc, 0, 0, local.right, local.bottom, g_DrawTools.SchemeColor(0));
         ::SetBkMode(dc->m_hDC, TRANSPARENT);
         CFont* oldFont = g_DrawTools.SelectFont(dc, 1);
@@ -93,6 +106,43 @@ void CFxtUnit::Paint() {
             g_DrawTools.DrawFrameRectEx(dc, RECT{0, 0, local.right - 1, local.bottom - 1}, host->FrameColor(), PS_SOLID, 1);
         g_DrawTools.SelectPenObject(dc, oldPen);
         g_DrawTools.SelectFontObject(dc, oldFont);
+    };
+    HDC screen = ::GetDC(host->HostWindow());
+    CDC screenDc;
+    screenDc.Attach(screen);
+    bool made = false;
+    if (m_picture.Ensure(screen, local.right, local.bottom, &made)) {
+        // The layers the painter keeps are brought up to date (only those that changed are drawn), and the
+        // picture is put together again where they changed, with what lies over them, clipped there.
+        painter.KeepLayers(&m_layers);
+        std::vector<RECT> changed = painter.UpdateLayers();
+        FxtKey frame;
+        frame.Add(style);
+        frame.Add(host->FrameColor());
+        // The user's lines may lie anywhere and keep what they derive from each paint: the picture is put
+        // together whole while they are shown, and once more when they went.
+        const bool lines = SelfLinesShown();
+        if (made || frame.Value() != m_frameKey || lines || m_linesDrawn) changed.assign(1, RECT{0, 0, local.right, local.bottom});
+        m_frameKey = frame.Value();
+        m_linesDrawn = lines;
+        if (!changed.empty()) {
+            CDC* dc = m_picture.Dc();
+            ::SaveDC(dc->m_hDC);
+            HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+            for (const RECT& r : changed) {
+                HRGN part = ::CreateRectRgnIndirect(&r);
+                ::CombineRgn(region, region, part, RGN_OR);
+                ::DeleteObject(part);
+            }
+            ::SelectClipRgn(dc->m_hDC, region);
+            ::DeleteObject(region);
+            draw(dc);
+            ::RestoreDC(dc->m_hDC, -1);
+        }
+        m_picture.CopyTo(&screenDc, area.left, area.top);
+    } else {
+        CMemoryPicture picture(&screenDc, local.right, local.bottom);
+        draw(picture.Dc());
         picture.CopyTo(&screenDc, area.left, area.top);
     }
     screenDc.Detach();

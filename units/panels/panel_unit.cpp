@@ -129,6 +129,8 @@ void CPanelUnit::PaintPanelKept(const uint64_t* key, const std::function<void(CD
             if (m_kept != nullptr)
                 ::DeleteObject(m_kept);
             m_kept = bitmap;
+            m_keptBits = nullptr;
+            m_keptSlotPicture = false;
             m_keptKey = *key;
             m_keptSize = {local.right, local.bottom};
         }
@@ -150,13 +152,18 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
         return;
     const std::vector<uint64_t>& keys = picture.keys;
     const int n = static_cast<int>(keys.size());
-    const bool sameSize = m_kept != nullptr && m_keptSize.cx == local.right && m_keptSize.cy == local.bottom;
+    const bool sameSize =
+        m_kept != nullptr && m_keptSlotPicture && m_keptSize.cx == local.right && m_keptSize.cy == local.bottom;
     const bool reuse = sameSize && record != nullptr && m_keptKey == picture.frameKey && m_keptSlots.size() == keys.size();
     if (!sameSize) {
         if (m_kept != nullptr)
             ::DeleteObject(m_kept);
-        m_kept = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
+        // A DIB section, whose pixels the slots' texts are copied into.
+        m_kept = CreateTopDownDib(screen, local.right, local.bottom, &m_keptBits);
+        if (m_kept == nullptr)
+            m_kept = ::CreateCompatibleBitmap(screen, local.right, local.bottom);
         m_keptSize = {local.right, local.bottom};
+        m_keptSlotPicture = true;
     }
     HDC memory = ::CreateCompatibleDC(screen);
     HGDIOBJ oldBitmap = ::SelectObject(memory, m_kept);
@@ -166,6 +173,8 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
     CFont* oldFont = g_DrawTools.SelectFont(&dc, 4);
     CPen* oldPen = g_DrawTools.SelectPen(&dc, 0);
     m_slotsPainted = 0;
+    m_slotTexts.Begin(memory, m_keptBits, local.right, local.bottom, g_DrawTools.BrushColor(6));
+    m_slotTextsOn = m_keptBits != nullptr;
     if (!reuse) {
         g_DrawTools.FillBarRect(&dc, local, 6);
         if (record != nullptr) {
@@ -248,6 +257,7 @@ void CPanelUnit::PaintPanelSlots(const SlotPicture& picture, const std::function
             }
         }
     }
+    m_slotTextsOn = false;
     if (oldPen != nullptr)
         g_DrawTools.SelectPenObject(&dc, oldPen);
     if (oldFont != nullptr)

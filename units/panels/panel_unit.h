@@ -12,6 +12,7 @@
 #include "core/ext_market.h"
 #include "units/panels/logic/panel_figures.h"
 #include "units/panels/logic/panel_options.h"
+#include "ui/glyph_texts.h"
 #include "units/panels/logic/panel_rows.h"
 #include "units/unit_base.h"
 
@@ -37,6 +38,8 @@ public:
     // painted (the others were left or moved).
     HBITMAP KeptPicture() const { return m_kept; }
     int SlotsPainted() const { return m_slotsPainted; }
+    // The texts of the last slot repaint copied from glyph atlases.
+    int SlotTextsCopied() const { return m_slotTexts.Copied(); }
 
 protected:
     // Steps 2-7 of the paint pipeline around the unit's painter; a unit without a stock paints its
@@ -57,6 +60,9 @@ protected:
     };
     void PaintPanelSlots(const SlotPicture& picture, const std::function<void(CDC&)>& framePainter,
                          const std::function<void(CDC&, int slot)>& slotPainter);
+    // While PaintPanelSlots paints slots: the texts of the slot picture, copied from glyph atlases where that
+    // draws TextOut's pixels (null when the picture has no pixels of its own to copy into).
+    GlyphTexts* SlotTexts() { return m_slotTextsOn ? &m_slotTexts : nullptr; }
     // A key of what a picture shows: the unit's values with its place, stock, day, settings and colours.
     uint64_t PaintKey(std::initializer_list<int64_t> values) const;
     // Message 15: with wParam 1 the unit first handles UM_REQUESTDATA (lParam as its wParam), then paints.
@@ -94,6 +100,10 @@ protected:
 
 private:
     HBITMAP m_kept = nullptr;
+    uint32_t* m_keptBits = nullptr;      // the pixels of a slot picture (a DIB section)
+    bool m_keptSlotPicture = false;      // m_kept was made by PaintPanelSlots
+    GlyphTexts m_slotTexts;
+    bool m_slotTextsOn = false;
     uint64_t m_keptKey = 0;
     SIZE m_keptSize = {0, 0};
     std::vector<uint64_t> m_keptSlots;   // the slot keys of a kept slot picture

@@ -59,7 +59,8 @@ private:
     void PaintBig();
     void DrawBigFrame(CDC& dc, const ListGrid& grid, bool futures);
     void DrawSmall(CDC& dc);
-    void DrawRow(CDC& dc, int left, int y, int row, int previousMinute, bool small);
+    // texts: the slot picture's glyph texts (null: the texts are drawn).
+    void DrawRow(CDC& dc, int left, int y, int row, int previousMinute, bool small, GlyphTexts* texts);
     bool ShowsTradeCount(const TickRecord& r) const;
 
     std::vector<TickRecord> m_rows;

@@ -21,30 +21,41 @@ COLORREF ToneColor(Tone tone, COLORREF up, COLORREF down, COLORREF level)
 }
 
 // The rows' texts go straight to the device context: placed by its alignment instead of measured first,
-// as the draw tools' right-aligned texts end at the same column (trimmed unless they start with '-').
-void TickRowText(HDC dc, int x, int y, COLORREF color, const char* text)
+// as the draw tools' right-aligned texts end at the same column (trimmed unless they start with '-'). With
+// glyph texts (the kept picture of the big style) they are copied where that draws the same pixels.
+void TickRowText(HDC dc, GlyphTexts* texts, int x, int y, COLORREF color, const char* text)
 {
+    const int length = static_cast<int>(std::strlen(text));
+    if (texts != nullptr) {
+        texts->Text(x, y, TA_LEFT | TA_TOP, color, text, length);
+        return;
+    }
     ::SetTextColor(dc, color);
-    ::TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+    ::TextOutA(dc, x, y, text, length);
 }
 
-void TickRowTextRight(HDC dc, int right, int y, COLORREF color, const char* text)
+void TickRowTextRight(HDC dc, GlyphTexts* texts, int right, int y, COLORREF color, const char* text)
 {
     char trimmed[64];
     lstrcpynA(trimmed, text, sizeof trimmed);
     if (trimmed[0] != '-')
         TrimSpaces(trimmed);
+    const int length = static_cast<int>(std::strlen(trimmed));
+    if (texts != nullptr) {
+        texts->Text(right, y, TA_RIGHT | TA_TOP, color, trimmed, length);
+        return;
+    }
     ::SetTextColor(dc, color);
     const UINT align = ::SetTextAlign(dc, TA_RIGHT | TA_TOP);
-    ::TextOutA(dc, right, y, trimmed, static_cast<int>(std::strlen(trimmed)));
+    ::TextOutA(dc, right, y, trimmed, length);
     ::SetTextAlign(dc, align);
 }
 
-void TickRowPrice(HDC dc, int right, int y, float price, float reference, int decimalsCode)
+void TickRowPrice(HDC dc, GlyphTexts* texts, int right, int y, float price, float reference, int decimalsCode)
 {
     char text[64];
     FormatDrawNumber(price, decimalsCode, 0, text, sizeof text);
-    TickRowTextRight(dc, right, y, g_DrawTools.PriceColor(price, reference), text);
+    TickRowTextRight(dc, texts, right, y, g_DrawTools.PriceColor(price, reference), text);
 }
 
 }  // namespace
@@ -95,7 +106,8 @@ void CTickUnit::PaintBig()
     PaintPanelSlots(
         picture, [this, &grid, futures](CDC& dc) { DrawBigFrame(dc, grid, futures); },
         [this, &grid](CDC& dc, int slot) {
-            DrawRow(dc, grid.X(slot), grid.Y(slot), m_paging.firstVisible + slot, m_slotPrevious[static_cast<size_t>(slot)], false);
+            DrawRow(dc, grid.X(slot), grid.Y(slot), m_paging.firstVisible + slot, m_slotPrevious[static_cast<size_t>(slot)], false,
+                    SlotTexts());
         });
 }
 
@@ -140,12 +152,12 @@ void CTickUnit::DrawSmall(CDC& dc)
     m_paging.firstVisible = FirstVisibleRow(m_paging.lastVisible, m_paging.perPage);
     int previous = 0;
     for (int i = m_paging.firstVisible; i <= m_paging.lastVisible && i < static_cast<int>(m_rows.size()); ++i) {
-        DrawRow(dc, 0, top + (i - m_paging.firstVisible) * 18, i, previous, true);
+        DrawRow(dc, 0, top + (i - m_paging.firstVisible) * 18, i, previous, true, nullptr);
         previous = std::max(previous, static_cast<int>(m_rows[static_cast<size_t>(i)].time));
     }
 }
 
-void CTickUnit::DrawRow(CDC& dc, int left, int y, int row, int previousMinute, bool small)
+void CTickUnit::DrawRow(CDC& dc, int left, int y, int row, int previousMinute, bool small, GlyphTexts* texts)
 {
     CDrawTools& t = g_DrawTools;
     const TickRecord& r = m_rows[static_cast<size_t>(row)];
@@ -155,7 +167,7 @@ void CTickUnit::DrawRow(CDC& dc, int left, int y, int row, int previousMinute, b
     const int minute = r.time < previousMinute ? previousMinute : r.time;
     char clock[16];
     snprintf(clock, sizeof clock, "%02d:%02d", minute / 60 % 24, minute % 60);
-    TickRowText(dc, left + 3, y, Scheme(kRoleText), clock);
+    TickRowText(dc, texts, left + 3, y, Scheme(kRoleText), clock);
     const float price = ScalePrice(r.price, record, 0);
     const float reference = m_quote.prevClose;
     const COLORREF up = Scheme(kRoleUp), down = Scheme(kRoleDown), level = Scheme(kRoleLevel), volumeColor = Scheme(kRoleVolume);
@@ -185,29 +197,30 @@ void CTickUnit::DrawRow(CDC& dc, int left, int y, int row, int previousMinute, b
         else
             t.TextOutFmt(&dc, x, y, level, "/%02d", digits);
     } else {
-        TickRowPrice(dc, left + 2 * a / 9 + 4 - shift + 3 * a / 9, y, price, reference, decimals);
+        TickRowPrice(dc, texts, left + 2 * a / 9 + 4 - shift + 3 * a / 9, y, price, reference, decimals);
     }
     const int volumeX = left + 5 * a / 9 - 3 + (showBs ? 0 : a / 18) - volumeShift;
     const int volumeRight = volumeX + 3 * a / 9 + 5;
     if (isIndex) {
-        TickRowTextRight(dc, volumeRight, y, volumeColor, FormatAmount(static_cast<float>(r.volume) * 100.0f));
+        TickRowTextRight(dc, texts, volumeRight, y, volumeColor, FormatAmount(static_cast<float>(r.volume) * 100.0f));
     } else if (showBs) {
         const COLORREF vc = IsBigOrderVolume(r.volume, record) ? kBigOrderColor : volumeColor;
-        TickRowTextRight(dc, volumeRight, y, vc, FormatVolume(r.volume));
+        TickRowTextRight(dc, texts, volumeRight, y, vc, FormatVolume(r.volume));
         if (r.raw14 == 0 || r.raw14 == 1)
-            TickRowTextRight(dc, left + 8 * a / 9 - 3 - volumeShift + a / 9, y, r.raw14 == 0 ? up : down, r.raw14 == 0 ? "B" : "S");
+            TickRowTextRight(dc, texts, left + 8 * a / 9 - 3 - volumeShift + a / 9, y, r.raw14 == 0 ? up : down,
+                             r.raw14 == 0 ? "B" : "S");
     } else {
         const COLORREF vc = r.raw14 == 0 ? up : r.raw14 == 1 ? down : volumeColor;
-        TickRowTextRight(dc, volumeRight, y, vc, FormatVolume(r.volume));
+        TickRowTextRight(dc, texts, volumeRight, y, vc, FormatVolume(r.volume));
     }
     if (count) {
         // At most three digits: the text stays in the string's own room, no allocation.
         const std::string text = TradeCountText(static_cast<int32_t>(r.count), !small);
         if (!text.empty()) {
             if (small)
-                TickRowTextRight(dc, left + 8 * a / 9 - 3 + a / 9 + 2, y, kGreyColor, text.c_str());
+                TickRowTextRight(dc, texts, left + 8 * a / 9 - 3 + a / 9 + 2, y, kGreyColor, text.c_str());
             else
-                TickRowTextRight(dc, left + 8 * a / 9 + 7 + a / 9, y, kGreyColor, text.c_str());
+                TickRowTextRight(dc, texts, left + 8 * a / 9 + 7 + a / 9, y, kGreyColor, text.c_str());
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "tables/glyph_atlas.h"
+#include "ui/glyph_atlas.h"
 
 #include <algorithm>
 #include <cstring>
