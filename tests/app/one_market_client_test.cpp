@@ -86,21 +86,7 @@ double Figure(const std::string& text)
 // The chart's data window of the process, null while there is none.
 HWND DataWindowOf(DWORD pid)
 {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != s->pid || !IsWindowVisible(window) || GetDlgItem(window, IDC_DW_CAPITAL) == nullptr) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return FindProcessWindow(pid, WindowIs::OfClass("").With(IDC_DW_CAPITAL));
 }
 
 std::string FieldText(HWND window, int id)

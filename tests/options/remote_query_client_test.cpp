@@ -60,33 +60,7 @@ HWND WaitForCaptionStarting(DWORD pid, const std::string& start, DWORD milliseco
 // A message box of the process saying the text.
 HWND WaitForBoxSaying(DWORD pid, const std::string& text, DWORD milliseconds)
 {
-    struct Search {
-        DWORD pid;
-        const std::string* text;
-        HWND found = nullptr;
-    } search{pid, &text};
-    PumpUntil(
-        [&] {
-            EnumWindows(
-                [](HWND window, LPARAM data) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(data);
-                    DWORD owner = 0;
-                    GetWindowThreadProcessId(window, &owner);
-                    char cls[16] = "";
-                    GetClassNameA(window, cls, sizeof cls);
-                    HWND label = GetDlgItem(window, 0xFFFF);
-                    if (owner == s->pid && IsWindowVisible(window) && std::strcmp(cls, "#32770") == 0 && label &&
-                        TextOf(label) == *s->text) {
-                        s->found = window;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        },
-        milliseconds);
-    return search.found;
+    return WaitForProcessWindow(pid, WindowIs::MessageBoxSaying(text), milliseconds);
 }
 
 // Sets a date picker of the client to the date: the system time goes through the client's memory.

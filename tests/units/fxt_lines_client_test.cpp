@@ -226,22 +226,9 @@ std::string DescribeLine(const std::vector<uint8_t>& file, size_t record) {
 }
 
 // The chart's data window (数据窗口) of the process, null while there is none.
-HWND DataWindowOf(DWORD pid) {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != s->pid || !IsWindowVisible(window) || GetDlgItem(window, IDC_DW_CAPITAL) == nullptr) return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+HWND DataWindowOf(DWORD pid)
+{
+    return FindProcessWindow(pid, WindowIs::OfClass("").With(IDC_DW_CAPITAL));
 }
 
 std::string FieldText(HWND window, int id) {
