@@ -34,24 +34,6 @@ constexpr COLORREF kStoppedRed = RGB(132, 0, 0);
 
 HWND Item(HWND dlg, int id) { return ::GetDlgItem(dlg, id); }
 
-// Today less `seconds`, as a day.
-SYSTEMTIME DayBefore(long long seconds) {
-    SYSTEMTIME now{};
-    ::GetLocalTime(&now);
-    FILETIME ft{};
-    ::SystemTimeToFileTime(&now, &ft);
-    ULARGE_INTEGER v{};
-    v.LowPart = ft.dwLowDateTime;
-    v.HighPart = ft.dwHighDateTime;
-    v.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ULL;
-    ft.dwLowDateTime = v.LowPart;
-    ft.dwHighDateTime = v.HighPart;
-    SYSTEMTIME day{};
-    ::FileTimeToSystemTime(&ft, &day);
-    day.wHour = day.wMinute = day.wSecond = day.wMilliseconds = 0;
-    return day;
-}
-
 std::string StockName(int stock) {
     const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr;
     if (!s) return std::string();
@@ -73,6 +55,30 @@ float StockFee(int stock) {
 void ReleaseRunPress(HWND dialog) {
     HWND captured = ::GetCapture();
     if (captured && (captured == dialog || ::IsChild(dialog, captured))) ::ReleaseCapture();
+}
+
+SYSTEMTIME BacktestDayBefore(int days) {
+    const AppState& state = LiveState();
+    const int date = state.dataDate > 0 ? state.dataDate : state.todayDate;
+    SYSTEMTIME day{};
+    if (date > 19000101) {
+        day.wYear = static_cast<WORD>(date / 10000);
+        day.wMonth = static_cast<WORD>(date / 100 % 100);
+        day.wDay = static_cast<WORD>(date % 100);
+    } else {
+        ::GetLocalTime(&day);
+    }
+    day.wHour = day.wMinute = day.wSecond = day.wMilliseconds = day.wDayOfWeek = 0;
+    FILETIME ft{};
+    if (!::SystemTimeToFileTime(&day, &ft)) return day;
+    ULARGE_INTEGER v{};
+    v.LowPart = ft.dwLowDateTime;
+    v.HighPart = ft.dwHighDateTime;
+    v.QuadPart -= static_cast<ULONGLONG>(days) * 86400ULL * 10000000ULL;
+    ft.dwLowDateTime = v.LowPart;
+    ft.dwHighDateTime = v.HighPart;
+    ::FileTimeToSystemTime(&ft, &day);
+    return day;
 }
 
 FW_BEGIN_MESSAGE_MAP(CParamTestDlg, CDialog)
@@ -128,10 +134,10 @@ BOOL CParamTestDlg::OnInitDialog() {
     const bool trading = m_kind == CALC_TRADING;
     ::SetWindowTextA(m_hWnd, trading ? "交易系统参数测试" : "条件选股参数测试");
     ::SetDlgItemTextA(m_hWnd, IDC_BT_KIND_LABEL, trading ? "交易系统" : "条件选股");
-    SYSTEMTIME range[2] = {DayBefore(10000LL * 86400), DayBefore(0)};
+    SYSTEMTIME range[2] = {BacktestDayBefore(10000), BacktestDayBefore(0)};
     for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO})
         ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-    SYSTEMTIME from = DayBefore(31536000), to = DayBefore(0);
+    SYSTEMTIME from = BacktestDayBefore(365), to = BacktestDayBefore(0);
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&from));
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
     SetMessage("测试前,请确保下载的日线数据完整.", RGB(240, 0, 0));

@@ -52,6 +52,11 @@ protected:
 // go, so that its release does not click "关闭" and close the window the press meant to keep.
 void ReleaseRunPress(HWND dialog);
 
+// A day of the test windows' date pickers, `days` before the market's day: the data date of the stock
+// table (the last day the local bars can hold), else the session's today, else the local clock's. The
+// default test period is the year before it, so that a test run at once finds the market's bars.
+SYSTEMTIME BacktestDayBefore(int days);
+
 constexpr int kBacktestMaxStocks = 6000;
 constexpr int kReturnSwitches = 13;
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/file_replace.h"
 #include "base/text_helpers.h"
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
@@ -154,18 +155,16 @@ std::string CScreeningDlg::AskSchemeName(const char* caption, const std::string&
 
 bool CScreeningDlg::WriteUserFile(const std::string& name, const void* data, size_t size, const char* errorLead) {
     const std::string path = UserFile(LiveState(), name);
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        char error[512] = {};
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ::GetLastError(), 0, error,
-                         sizeof error, nullptr);
-        ShowMessageBox(m_hWnd, (std::string(errorLead) + error).c_str(), MBX_EXCLAMATION);
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok = ::WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
-    ::CloseHandle(file);
-    return ok && written == size;
+    ::SetLastError(ERROR_SUCCESS);
+    if (WriteFileReplacing(path.c_str(), data, size))
+        return true;
+    char error[512] = {};
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_SUCCESS || !::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                                   code, 0, error, sizeof error, nullptr))
+        std::snprintf(error, sizeof error, "%s", path.c_str());
+    ShowMessageBox(m_hWnd, (std::string(errorLead) + error).c_str(), MBX_EXCLAMATION);
+    return false;
 }
 
 bool CScreeningDlg::ReadUserFile(const std::string& fileName, std::string& bytes) {

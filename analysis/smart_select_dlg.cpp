@@ -11,6 +11,7 @@
 
 #include "analysis/logic/kline_pattern.h"
 #include "analysis/scheme_market.h"
+#include "base/file_replace.h"
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/message_box.h"
@@ -387,10 +388,7 @@ bool CSmartSelectDlg::WriteBlockFile(const std::string& path) const {
     for (int stock : m_stocks)
         if (const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stock) : nullptr) keys.push_back(FormatBlockKey(*s));
     const std::string text = SmartBlockText(keys);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(out);
+    return WriteFileReplacing(path.c_str(), text.data(), text.size());
 }
 
 void CSmartSelectDlg::SaveToBlock() {

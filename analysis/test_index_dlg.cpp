@@ -23,22 +23,6 @@ namespace {
 constexpr int kOptimiserPeriods = 10;
 constexpr int kOptimiserDayPosition = 5;
 
-SYSTEMTIME OptimiserDay(long long secondsBefore) {
-    SYSTEMTIME now{};
-    ::GetLocalTime(&now);
-    FILETIME ft{};
-    ::SystemTimeToFileTime(&now, &ft);
-    ULARGE_INTEGER v{};
-    v.LowPart = ft.dwLowDateTime;
-    v.HighPart = ft.dwHighDateTime;
-    v.QuadPart -= static_cast<ULONGLONG>(secondsBefore) * 10000000ULL;
-    ft.dwLowDateTime = v.LowPart;
-    ft.dwHighDateTime = v.HighPart;
-    SYSTEMTIME day{};
-    ::FileTimeToSystemTime(&ft, &day);
-    return day;
-}
-
 }  // namespace
 
 CTestIndexDlg::CTestIndexDlg(IOptimiserHost& host, CWnd* parent) : CDialog(IDD_BT_TEST_INDEX, parent), m_host(host) {}
@@ -52,11 +36,12 @@ bool CTestIndexDlg::Open(CWnd* parent) { return Create(IDD_BT_TEST_INDEX, parent
 BOOL CTestIndexDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CalcInterface* calc = m_calc ? m_calc : GetCalcInterface();
-    SYSTEMTIME range[2] = {OptimiserDay(10000LL * 86400), OptimiserDay(0)};
+    SYSTEMTIME range[2] = {BacktestDayBefore(10000), BacktestDayBefore(0)};
     for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO})
         ::SendDlgItemMessageA(m_hWnd, id, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
-    SYSTEMTIME from = OptimiserDay(365LL * 86400);
+    SYSTEMTIME from = BacktestDayBefore(365), to = BacktestDayBefore(0);
     ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_FROM, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&from));
+    ::SendDlgItemMessageA(m_hWnd, IDC_BT_DATE_TO, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&to));
     SetMessage("测试前,请确保下载的日线数据完整.", RGB(240, 0, 0));
     HWND list = ::GetDlgItem(m_hWnd, IDC_BT_LIST);
     ::SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);

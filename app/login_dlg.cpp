@@ -417,8 +417,7 @@ void CLoginDlg::OnSettings()
 LRESULT CLoginDlg::OnRegisterLink(WPARAM, LPARAM)
 {
     if (ConnectCfg.onlyWebUser) {
-        if (CHyperLink::IsSafeAddress(ConnectCfg.webRegisterUrl.c_str()))
-            ::ShellExecuteA(nullptr, "open", ConnectCfg.webRegisterUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        FwOpenWebAddress(nullptr, ConnectCfg.webRegisterUrl.c_str());
         return 0;
     }
     CRegisterDlg dialog(m_services.accountHost, this);

@@ -3,7 +3,6 @@
 
 #include <commctrl.h>
 #include <cstdio>
-#include <shellapi.h>
 
 #include "base/ini_document.h"
 #include "app/marquee_set_dlg.h"
@@ -11,7 +10,6 @@
 #include "core/stock_table.h"
 #include "net/wire_records.h"
 #include "res/marquee_res.h"
-#include "ui/status_bar.h"
 
 namespace {
 
@@ -249,8 +247,8 @@ void CMovingInfoWnd::OnLButtonDown(UINT, CPoint point)
     if (!m_showInfo)
         return;
     const int k = ItemAtPoint(point);
-    if (k >= 0 && k < static_cast<int>(items.size()) && IsWebLink(items[static_cast<size_t>(k)].link))
-        ::ShellExecuteA(nullptr, "open", items[static_cast<size_t>(k)].link, nullptr, nullptr, SW_SHOWNORMAL);
+    if (k >= 0 && k < static_cast<int>(items.size()))
+        FwOpenWebAddress(nullptr, items[static_cast<size_t>(k)].link);
 }
 
 void CMovingInfoWnd::OnMouseMove(UINT, CPoint point)

@@ -1,12 +1,12 @@
 #include "app/notice_dlg.h"
 
 #include <richedit.h>
-#include <shellapi.h>
 
 #include <cstdio>
 
 #include "app/upgrade_prompt.h"
 #include "base/text_helpers.h"
+#include "framework/logic/web_link.h"
 #include "res/shell_dialogs_res.h"
 
 namespace {
@@ -17,7 +17,8 @@ constexpr UINT UM_SHOW_NOTICE = WM_USER + 1212;
 
 bool NoticeIsWebAddress(const std::string& trimmed)
 {
-    return trimmed.compare(0, 4, "http") == 0 || trimmed.compare(0, 4, "HTTP") == 0;
+    const bool spelled = trimmed.compare(0, 4, "http") == 0 || trimmed.compare(0, 4, "HTTP") == 0;
+    return spelled && IsWebLink(trimmed.c_str());
 }
 
 FW_BEGIN_MESSAGE_MAP(CNoticeDlg, CDialog)
@@ -66,10 +67,8 @@ void CNoticeDlg::OnLink(NMHDR* header, LRESULT* result)
 void CNoticeDlg::OnSysCommand(UINT id, LPARAM)
 {
     if ((id & 0xFFF0) == SC_MAXIMIZE) {
-        if (webMode) {
-            ::ShellExecuteA(nullptr, "open", text.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        if (webMode && FwOpenWebAddress(nullptr, text.c_str()))
             EndDialog(IDCANCEL);
-        }
         return;
     }
     Default();

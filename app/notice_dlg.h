@@ -33,5 +33,6 @@ private:
     CWebBrowser2 m_browser;
 };
 
-// Whether the trimmed notice is a web address: it starts with "http" or "HTTP" (these two only).
+// Whether the trimmed notice is shown as a web page: it starts with "http" or "HTTP" (these two spellings
+// only) and is a web address (IsWebLink). Anything else, "http\..\x.exe" too, is shown as text.
 bool NoticeIsWebAddress(const std::string& trimmed);

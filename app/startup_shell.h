@@ -17,9 +17,45 @@ public:
     {
         return ::MessageBoxA(owner, text, caption, flags);
     }
-    int RunStockBlocksDialog(const char*, int) override { return IDCANCEL; }
-    int RunAddToBlockDialog(const char*, int) override { return IDCANCEL; }
-    int RunAddStocksToBlockDialog(const short*, int) override { return IDCANCEL; }
+    // The market session keeps this shell for the whole run, so the views that ask it for other views and
+    // windows (the charts' block dialogs, a layout opening the composite view) reach the main frame through
+    // it while the frame is the process's shell; before and after, there are no views to reach.
+    int GetActiveStockIndex() override { return Live() ? Live()->GetActiveStockIndex() : -1; }
+    int ShowCodeInActiveView(const char* code) override { return Live() ? Live()->ShowCodeInActiveView(code) : 0; }
+    bool GetGridSortRequest(GridSortRequest* out) override { return Live() && Live()->GetGridSortRequest(out); }
+    void OpenComView(const ComViewRequest& request) override
+    {
+        if (Live())
+            Live()->OpenComView(request);
+    }
+    bool ChangeStockInLayoutView(int stock) override { return Live() && Live()->ChangeStockInLayoutView(stock); }
+    int RunStockBlocksDialog(const char* code, int market) override
+    {
+        return Live() ? Live()->RunStockBlocksDialog(code, market) : IDCANCEL;
+    }
+    int RunAddToBlockDialog(const char* code, int market) override
+    {
+        return Live() ? Live()->RunAddToBlockDialog(code, market) : IDCANCEL;
+    }
+    int RunAddStocksToBlockDialog(const short* stocks, int count) override
+    {
+        return Live() ? Live()->RunAddStocksToBlockDialog(stocks, count) : IDCANCEL;
+    }
+    void ShowBlockInGrid(int block) override
+    {
+        if (Live())
+            Live()->ShowBlockInGrid(block);
+    }
+    void SelfSelectChanged() override
+    {
+        if (Live())
+            Live()->SelfSelectChanged();
+    }
+    void NotifyTabsChanged() override
+    {
+        if (Live())
+            Live()->NotifyTabsChanged();
+    }
     bool UseAutoConnect() override { return useAutoConnect; }
     void SetUseAutoConnect(bool on) override { useAutoConnect = on; }
     // The host connections report to this shell for the whole run: their answers and refusals go to
@@ -43,4 +79,12 @@ public:
 
     bool useAutoConnect = true;
     PendingUpgradeRecord pendingUpgrade = {};
+
+private:
+    // The process's shell when it is another one (the main frame), else null.
+    IShellHost* Live()
+    {
+        IShellHost* attached = HasShell() ? &::Shell() : nullptr;
+        return attached != this ? attached : nullptr;
+    }
 };

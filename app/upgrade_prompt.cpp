@@ -1,7 +1,6 @@
 #include "app/upgrade_prompt.h"
 
 #include <richedit.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +9,6 @@
 #include "base/win/file_helpers.h"
 #include "core/message_box.h"
 #include "res/shell_dialogs_res.h"
-#include "ui/status_bar.h"
 
 bool ReadPendingUpgrade(const std::string& userFolder, PendingUpgradeRecord* out)
 {
@@ -59,6 +57,10 @@ bool RunUpgradeCommand(HWND owner, const UpgradeSettings& settings)
         }
         address = record.address;
     }
+    if (!IsUpgradeAddress(address)) {
+        ShowMessageBox(owner, "升级地址错误!", MBX_STOP);
+        return false;
+    }
     std::string command;
     if (!BuildUpgradeCommand(address.c_str(), settings.clientVersion.c_str(), &command)) {
         ShowMessageBox(owner, "升级包地址太长,不能启动升级程序!", MBX_STOP);
@@ -94,8 +96,7 @@ bool HandleRichEditLink(HWND richEdit, const ENLINK& link, HCURSOR linkCursor)
         text.resize(std::strlen(text.c_str()));
         ::SendMessageA(richEdit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&old));
         HCURSOR previous = ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
-        if (IsWebLink(text.c_str()))   // the text is the host's: a file or program link is not opened
-            ::ShellExecuteA(nullptr, "open", text.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        FwOpenWebAddress(nullptr, text.c_str());   // the text is the host's: a file or program link is not opened
         ::SetCursor(previous);
         return true;
     }

@@ -2,7 +2,6 @@
 
 #include <objbase.h>
 #include <ole2.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +66,7 @@ FW_BEGIN_MESSAGE_MAP(CZexWApp, CWinApp)
     FW_ON_COMMAND(ID_FILE_NEW, OnFileNew)
     FW_ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     FW_ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+    FW_ON_COMMAND(ID_APP_EXIT, OnAppExit)
     FW_ON_COMMAND(kUpgradeCommand, OnUpgrade)
     FW_ON_COMMAND(kTradeCommand, OnTradeCommand)
     FW_ON_COMMAND(kCalculatorCommand, OnCalculator)
@@ -331,10 +331,9 @@ int CZexWApp::ExitInstance()
 
 void CZexWApp::OnAppAbout()
 {
-    if (!ConnectCfg.aboutUrl.empty()) {
-        ::ShellExecuteA(nullptr, "open", ConnectCfg.aboutUrl.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // The configured page is opened only as a web address; anything else shows the about box.
+    if (!ConnectCfg.aboutUrl.empty() && FwOpenWebAddress(nullptr, ConnectCfg.aboutUrl.c_str()))
         return;
-    }
     CAboutDlg dlg(m_pMainWnd);
     EditionFlags flags;
     flags.littleFlux = ConnectCfg.littleFluxVersion != 0;

@@ -9,3 +9,7 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size);
 
 // Renames from over to, replacing to. false on failure.
 bool ReplaceFileWith(const char* from, const char* to);
+
+// For tests of the writers: while on, every replace writes only the first half of its bytes to the
+// temporary file and fails there, as a full disk would.
+void SetReplacesFailHalfWay(bool fail);

@@ -36,6 +36,9 @@ endfunction()
 # and the clipboard are global on a display and within a Wine prefix, so each such program takes one of
 # ctest's display slots: a virtual display of its own with a Wine prefix (and wineserver) of its own, which
 # ./test prepares (tests/harness/display-slot). Programs on different slots run at the same time.
+# ctest's time limit of a test is its TIMEOUT (120 s by default) times ZEXW_TEST_TIMEOUT_SCALE, which ./test sets
+# with the deadlines of the tests' waits when the machine is loaded.
+set(ZEXW_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor of the tests' time limits (./test sets it with the load)")
 function(zexw_add_test name)
   if(NOT ZEXW_BUILD_TESTS)
     return()
@@ -44,6 +47,7 @@ function(zexw_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${ZEXW_TEST_TIMEOUT_SCALE}")
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)   # test files repeat helper names
   target_link_libraries(${name} PRIVATE zexw_test_main ${T_LIBS})

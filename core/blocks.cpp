@@ -267,7 +267,7 @@ BlockError SaveStocksToBlock(const int16_t* indices, int count, int blockNumber,
         return BlockError::SaveFailed;
     AfterSelfSelectChange(blockNumber);
     if (notify)
-        Shell().ShowBlockInGrid(blockNumber);
+        Shell().ShowBlockInGrid(blockNumber - 2);
     return BlockError::None;
 }
 

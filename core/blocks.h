@@ -42,7 +42,7 @@ bool ParseBlockLine(const char* line, int* market, std::string* code);
 // be opened.
 int ReadUserBlock(int blockNumber, int16_t* out, int capacity = kMaxBlockStocks);
 // Rewrites the block with these stocks (negative indices skipped). With notify, the grid shows the
-// block. SaveFailed when the file could not be written.
+// block (under its list number, the block number less 2). SaveFailed when the file could not be written.
 BlockError SaveStocksToBlock(const int16_t* indices, int count, int blockNumber, bool notify);
 
 // A stock of an add to a block: its code and market as the block files key it.

@@ -103,7 +103,8 @@ void FreeStockCaches(StockCacheTables& tables);
 std::string GetAdapterMacText();
 // "http://" + the help address, or the help file of the home folder when no address is set.
 std::string GetHelpTarget(const char* helpAddress, const char* homeFolder);
-// Opens the help target with the system's "open" action; false when that failed.
+// Opens the help target with the system's "open" action; false when that failed, or when a configured address
+// is no web address (IsWebLink).
 bool OpenHelp(const char* helpAddress, const char* homeFolder);
 // Main-menu item 9280 takes the trading program's name, when one is configured.
 constexpr unsigned kTradeMenuItem = 9280;

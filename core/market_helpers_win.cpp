@@ -14,6 +14,7 @@
 #include "core/market_helpers.h"
 #include "core/message_box.h"
 #include "core/stock_table.h"
+#include "framework/logic/web_link.h"
 
 int IsInTradingHours()
 {
@@ -135,6 +136,9 @@ std::string GetHelpTarget(const char* helpAddress, const char* homeFolder)
 bool OpenHelp(const char* helpAddress, const char* homeFolder)
 {
     const std::string target = GetHelpTarget(helpAddress, homeFolder);
+    // A configured address is opened only as a web address; the help file itself lies in the home folder.
+    if (helpAddress && helpAddress[0] && !IsWebLink(target.c_str()))
+        return false;
     HINSTANCE result = ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }

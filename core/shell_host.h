@@ -48,8 +48,10 @@ public:
     virtual int RunAddToBlockDialog(const char* code, int market) = 0;
     // The block chooser adding these stocks (stock indices) to the block the user picks; 1 on OK.
     virtual int RunAddStocksToBlockDialog(const short* stocks, int count) = 0;
-    // Message 9001 (wParam the block number) to the open "Grid" view; the focus back to the main window.
-    virtual void ShowBlockInGrid(int blockNumber) = 0;
+    // Message 9001 to the open "Grid" view with the list in the grid's numbering (-2 the self-selected
+    // stocks, -1 the condition stocks, 0 and up the user blocks: a block number less 2); the focus back
+    // to the main window.
+    virtual void ShowBlockInGrid(int list) = 0;
     // Block 0 changed and SelfSelectKeys was re-read: the main frame re-reads the self-selected list.
     virtual void SelfSelectChanged() = 0;
     // Message 6041 (0, 0) to every open quote grid view and custom layout view.

@@ -297,6 +297,11 @@ int CWinApp::Run()
     return CWinThread::Run();
 }
 
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
 int CWinApp::ExitInstance()
 {
     m_nExitCode = static_cast<int>(m_msgCur.wParam);

@@ -89,10 +89,13 @@ public:
     BOOL SaveAllModified();
     void CloseAllDocuments(BOOL endSession);
     virtual CDocument* OpenDocumentFile(const char* path);
-    // Handlers of ID_FILE_NEW, ID_FILE_OPEN and ID_FILE_PRINT_SETUP for the application's message map.
+    // Handlers of ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_PRINT_SETUP and ID_APP_EXIT for the application's
+    // message map. OnAppExit closes the main window as its own close button does (WM_CLOSE, so the
+    // window's close handling asks its questions), and does nothing without a main window.
     void OnFileNew();
     void OnFileOpen();
     void OnFilePrintSetup();  // print.cpp
+    void OnAppExit();
 
     HINSTANCE m_hInstance = nullptr;
     const char* m_lpCmdLine = "";

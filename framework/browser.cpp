@@ -529,8 +529,6 @@ BOOL CWebBrowser2::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
 void CWebBrowser2::OnLButtonUp(UINT, CPoint point)
 {
     if (m_pBrowser) return;
-    CString url = GetLocationURL();
     // Only addresses a browser can open leave the program; anything else (a file, a command) stays put.
-    bool web = url.Left(7).CompareNoCase("http://") == 0 || url.Left(8).CompareNoCase("https://") == 0;
-    if (web && LinkRect().PtInRect(point)) FwShellOpen(m_hWnd, url);
+    if (LinkRect().PtInRect(point)) FwOpenWebAddress(m_hWnd, GetLocationURL());
 }

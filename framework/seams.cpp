@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/app.h"
+#include "framework/logic/web_link.h"
 
 FwTestHooks& FwHooks()
 {
@@ -97,6 +98,13 @@ INT_PTR FwShellOpen(HWND owner, const char* file, const char* params, const char
 {
     if (FwHooks().shellOpen) return FwHooks().shellOpen(owner, verb, file, params, dir, show);
     return reinterpret_cast<INT_PTR>(ShellExecuteA(owner, verb, file, params, dir, show));
+}
+
+bool FwOpenWebAddress(HWND owner, const char* address, bool allowMail)
+{
+    if (!(allowMail ? IsWebOrMailAddress(address) : IsWebLink(address)))
+        return false;
+    return FwShellOpen(owner, address) > 32;
 }
 
 int FwMessageBox(HWND owner, const char* text, const char* caption, UINT type)

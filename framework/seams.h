@@ -53,6 +53,10 @@ bool FwChooseFont(FwFontChoice& choice);
 bool FwChooseFolder(HWND owner, const char* title, CString& folder);
 INT_PTR FwShellOpen(HWND owner, const char* file, const char* params = nullptr, const char* dir = nullptr,
                     int show = SW_SHOWNORMAL, const char* verb = "open");
+// Opens a text from a host, a page or a configuration with the shell, only when it is a web address
+// (IsWebLink; with allowMail also a plain "mailto:" address, IsWebOrMailAddress): never a program, a file or a
+// share. True when the shell took it.
+bool FwOpenWebAddress(HWND owner, const char* address, bool allowMail = false);
 // A null caption uses the application's title.
 int FwMessageBox(HWND owner, const char* text, const char* caption = nullptr, UINT type = MB_OK);
 BOOL FwPlaySound(const char* sound, HMODULE module, DWORD flags);

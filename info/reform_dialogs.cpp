@@ -380,15 +380,4 @@ std::string CReformInfoDlg::ReportText() const
     return text;
 }
 
-void ShowReformInfo(IReformHost& host, const ReformStore& store, const std::string& code, int market, CWnd* parent)
-{
-    const int record = store.Find(code, market);
-    if (record < 0) {
-        ::MessageBoxA(parent ? parent->m_hWnd : nullptr, "无相关股改信息!", "股改信息", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    CReformInfoDlg dialog(host, store, record, parent);
-    dialog.DoModal();
-}
-
 }  // namespace info

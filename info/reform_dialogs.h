@@ -110,7 +110,4 @@ private:
     std::vector<ReformSegment> m_segments;
 };
 
-// The information window of a stock: "无相关股改信息!" without a record, else the modal report.
-void ShowReformInfo(IReformHost& host, const ReformStore& store, const std::string& code, int market, CWnd* parent);
-
 }  // namespace info

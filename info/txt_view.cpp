@@ -702,8 +702,8 @@ void CTxtView::OnSearch()
             const std::string name = i < static_cast<int>(m_facts.sourceNames.size())
                                          ? m_facts.sourceNames[static_cast<size_t>(i)]
                                          : std::string("个股资料") + std::to_string(i + 1);
-            folders.push_back({i, name, home + "RemoteSZ\\", "*.txt"});
-            folders.push_back({i, name, home + "RemoteSH\\", "*.txt"});
+            folders.push_back({i, name, home + "RemoteSZ\\", StockTextCachePattern(i)});
+            folders.push_back({i, name, home + "RemoteSH\\", StockTextCachePattern(i)});
         }
         std::unique_ptr<IScanProgress> progress = m_host.ScanProgress(*this, 4000);
         found = std::max(0, ScanForKeywords(folders, keywords, text, result, kTxtFindRecordBytes, *progress));

@@ -210,6 +210,8 @@ private:
     void AnswerCategories(const HostAnswer& answer);
     void AnswerCategoryText(const HostAnswer& answer);
     void ShowCachedText();
+    // The cache of the shown stock's text from the current source.
+    std::string CachePath() const;
     RequestTag NextTag(uint16_t answerType);
 
     // txt_view.cpp

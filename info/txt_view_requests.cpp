@@ -66,6 +66,8 @@ int32_t TxtFieldInt(const uint8_t* field)
 
 }  // namespace
 
+std::string CTxtView::CachePath() const { return StockTextCachePath(m_host.HomeFolder(), m_code, m_market, m_mode); }
+
 RequestTag CTxtView::NextTag(uint16_t answerType)
 {
     m_lastRequestId = MakeRequestId(&m_requestCounter, kTxtRequestWindow);
@@ -96,7 +98,7 @@ void CTxtView::RequestHostText()
 void CTxtView::ShowCachedText()
 {
     std::string bytes;
-    if (!ReadWholeTxtFile(StockTextCachePath(m_host.HomeFolder(), m_code, m_market), &bytes))
+    if (!ReadWholeTxtFile(CachePath(), &bytes))
         return;
     BlankNuls(bytes);
     if (bytes.size() >= static_cast<size_t>(kInfoTextBufferBytes))
@@ -125,7 +127,7 @@ void CTxtView::AnswerLength(const HostAnswer& answer)
         ShowText(kTxtNoTextHint);
         return;
     }
-    const std::string path = StockTextCachePath(m_host.HomeFolder(), m_code, m_market);
+    const std::string path = CachePath();
     std::string cached;
     m_download.Start(announced, m_facts.bigPieces ? kInfoBigPiece : kInfoSmallPiece);
     if (ReadWholeTxtFile(path, &cached) && CacheMatchesAnnounced(static_cast<int64_t>(cached.size()), announced)) {
@@ -147,7 +149,7 @@ void CTxtView::FetchText()
     CreateDirectoryA((home + (m_market != 0 ? "RemoteSH" : "RemoteSZ")).c_str(), nullptr);
     // The pieces go to a file beside the cache, which replaces it once the text is complete: a text cut
     // off half-way never passes for the whole one.
-    const std::string partial = StockTextCachePath(home, m_code, m_market) + ".part";
+    const std::string partial = CachePath() + ".part";
     m_cache = std::fopen(partial.c_str(), "wb");
     if (!m_cache) {
         m_host.ShowWarning(kTxtCannotSave);
@@ -186,8 +188,9 @@ void CTxtView::AnswerPiece(const HostAnswer& answer)
     if (m_cache) {
         std::fclose(m_cache);
         m_cache = nullptr;
-        const std::string path = StockTextCachePath(m_host.HomeFolder(), m_code, m_market);
-        MoveFileExA((path + ".part").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+        const std::string path = CachePath();
+        if (MoveFileExA((path + ".part").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+            DeleteFileA(LegacyStockTextCachePath(m_host.HomeFolder(), m_code, m_market).c_str());
     }
     RequestTitles();
 }

@@ -24,6 +24,7 @@ namespace {
 
 enum { IMAGE_STOCK, IMAGE_CONDITION, IMAGE_HINT_STOCK };
 const char* const kClearQuestion = "你确定清除所有预警条件吗？";
+const char* const kUnknownAlertStock = "(代码表中无此股)";
 
 void SetRowChecked(HWND list, int row, bool on)
 {
@@ -105,21 +106,26 @@ void CAbsWarnPage::Refill()
 void CAbsWarnPage::FillStocks()
 {
     HWND list = List();
+    // Up to 2,000 rows: drawn once, when they are all in.
+    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     ColumnTables& columns = m_host.Columns();
     const int count = std::max(0, std::min(columns.priceAlertCount, PriceAlertCapacity(columns.priceAlerts)));
+    ::SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
     for (int i = 0; i < count; ++i) {
         const PriceAlert alert = NamedPriceAlert(columns.priceAlerts[static_cast<size_t>(i)]);
         AlertStockInfo stock;
-        // Row n is record n: the listing ends at the first stock the table does not know.
-        if (!m_host.FindStock(alert.code, alert.market, stock))
-            break;
+        // Row n is record n, for every record: a stock the table no longer knows (a delisted code) is still
+        // polled, so its row says so and can be removed; the records after it stay reachable.
+        const bool known = m_host.FindStock(alert.code, alert.market, stock);
         const int row = InsertListRow(list, i, alert.code, AlertRowHasHint(alert) ? IMAGE_HINT_STOCK : IMAGE_STOCK, i);
-        SetListCell(list, row, 1, stock.name.c_str());
-        SetListCell(list, row, 2, AlertPriceColumn(stock.prevClose).c_str());
+        SetListCell(list, row, 1, known ? stock.name.c_str() : kUnknownAlertStock);
+        SetListCell(list, row, 2, known ? AlertPriceColumn(stock.prevClose).c_str() : "-");
         SetListCell(list, row, 3, AlertPriceColumn(alert.upBreak).c_str());
         SetListCell(list, row, 4, AlertPriceColumn(alert.downBreak).c_str());
     }
+    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
 }
 
 void CAbsWarnPage::RememberCheckStates()
@@ -226,16 +232,17 @@ void CAbsWarnPage::ModifySelected()
             return;
         PriceAlertRecord& stored = columns.priceAlerts[static_cast<size_t>(row)];
         PriceAlert alert = NamedPriceAlert(stored);
-        m_host.ShowStockInView(alert.code, alert.market);
+        AlertStockInfo stock;
+        const bool known = m_host.FindStock(alert.code, alert.market, stock);
+        if (known)
+            m_host.ShowStockInView(alert.code, alert.market);
         CPriceWarnDlg dialog(this, &m_host);
         dialog.m_up = alert.upBreak;
         dialog.m_down = alert.downBreak;
         dialog.m_upHint = alert.upHint;
         dialog.m_downHint = alert.downHint;
         dialog.m_code = alert.code;
-        AlertStockInfo stock;
-        if (m_host.FindStock(alert.code, alert.market, stock))
-            dialog.m_name = stock.name;
+        dialog.m_name = known ? stock.name : kUnknownAlertStock;
         if (m_host.RunDialog(dialog) == IDOK) {
             alert.upBreak = dialog.m_up;
             alert.downBreak = dialog.m_down;

@@ -1,5 +1,6 @@
 // CAbsWarnPage (dialog 354): the list page of the conditional alerts, in stock mode (预警股票: the
-// price-alert list with up-break and down-break prices) or condition mode (条件设置: the 20 formula
+// price-alert list with up-break and down-break prices, one row a record, a stock the stock table no
+// longer knows included) or condition mode (条件设置: the 20 formula
 // slots with their check boxes). Its buttons change the shell's records at once; OK only takes the
 // check boxes of condition mode into the slots' enabled flags.
 #pragma once

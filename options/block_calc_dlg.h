@@ -1,5 +1,5 @@
 // CBlockCalcDlg: "股票组合计算" (dialog 575). Combines the stocks of two ranges by union ("并集 (+)"), the
-// stocks in exactly one of them ("差集 (-)") or intersection ("交集 (*)"), lists the result and saves it
+// stocks of the first without those of the second ("差集 (-)") or intersection ("交集 (*)"), lists the result and saves it
 // into a block chosen in the block chooser ("存为板块"; the dialog stays open). A double click on a
 // result row shows the stock.
 #pragma once

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/file_replace.h"
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
@@ -71,18 +72,14 @@ BlockCfgRecord MakeRecord(const std::string& name, const std::string& shortName)
     return record;
 }
 
-// An empty file for the block (an old one of that name is emptied); false when it cannot be made.
+// An empty file for the block (an old one of that name is replaced by it); false, with the old one as it
+// was, when it cannot be made.
 bool CreateEmptyBlockFile(const std::string& path)
 {
     if (path.empty())
         return false;
     ::CreateDirectoryA(path.substr(0, path.find_last_of('\\') + 1).c_str(), nullptr);
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    ::CloseHandle(file);
-    return true;
+    return WriteFileReplacing(path.c_str(), nullptr, 0);
 }
 
 }  // namespace

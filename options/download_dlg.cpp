@@ -37,6 +37,8 @@ DownloadFlags& TheDownloadFlags()
     return flags;
 }
 
+const char* const kDownloadNoAnswer = "主站没有应答,下载失败.";
+
 CDownloadDlg* OpenDownloadDialog() { return g_openDownloadDialog; }
 
 INT_PTR RunDownloadDialog(CDownloadDlg& dlg)
@@ -57,6 +59,7 @@ FW_BEGIN_MESSAGE_MAP(CDownloadDlg, CDialog)
     FW_ON_COMMAND(IDC_DL_ADD, OnAddStocks)
     FW_ON_COMMAND(IDC_DL_REMOVE, OnRemoveStocks)
     FW_ON_MESSAGE(UM_SERVER_ANSWER, OnServerAnswer)
+    FW_ON_WM_TIMER()
 FW_END_MESSAGE_MAP()
 
 CDownloadDlg::CDownloadDlg(CWnd* parent, CHostCodec& codec, IDownloadHost& host)
@@ -392,6 +395,8 @@ void CDownloadDlg::AskCancel()
 
 void CDownloadDlg::Stop(DownloadOutcome outcome, const char* status)
 {
+    KillTimer(kAnswerDeadlineTimer);
+    m_asked = nullptr;
     CloseInfoFile();
     m_running = false;
     m_phase = PHASE_END;

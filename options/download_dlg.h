@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ protected:
 
 enum DownloadOutcome { DL_IDLE, DL_RUNNING, DL_DONE, DL_CANCELLED, DL_FAILED };
 
+// A request whose answer has not come this long after it went (the link up, the answer lost) is sent once
+// more; when the second one is not answered either, the download ends with kDownloadNoAnswer.
+constexpr unsigned kDownloadAnswerDeadlineMs = 30000;
+extern const char* const kDownloadNoAnswer;
+
 class CDownloadDlg : public CDialog, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()
 public:
@@ -87,6 +93,7 @@ public:
     ~CDownloadDlg() override;
 
     int automatic = 0;          // set by AskDownloadData: tick day bars and start at once
+    unsigned answerDeadlineMs = kDownloadAnswerDeadlineMs;
 
     BOOL OnInitDialog() override;
     // "开始下载" / "取消下载".
@@ -119,8 +126,11 @@ protected:
     void OnAddStocks();
     void OnRemoveStocks();
     LRESULT OnServerAnswer(WPARAM kind, LPARAM answer);
+    void OnTimer(UINT_PTR id);
 
 private:
+    static constexpr UINT_PTR kAnswerDeadlineTimer = 1;
+
     // --- the controls (download_dlg.cpp) ---
     void FillList();
     void FillAllStocks();
@@ -151,6 +161,9 @@ private:
     bool OpenInfoFile(const STOCKRECORD& stock, bool append);
     void CloseInfoFile();
     void Finish();
+    // Sends a request (send gets its tag) and starts its answer deadline; the request is kept to be sent
+    // again when the deadline passes.
+    void Ask(uint16_t answerType, std::function<void(const RequestTag&)> send);
     RequestTag Tag(uint16_t answerType);
     STOCKRECORD* StockAt(int list, int position) const;
     int IndexStock() const;
@@ -194,6 +207,10 @@ private:
     DownloadChoice m_choice;
     // The bar files of this run that could not be written: told once, when the run ends.
     BarFileErrors m_barErrors;
+    // The request waiting for its answer, and whether it went out a second time.
+    std::function<void(const RequestTag&)> m_asked;
+    uint16_t m_askedType = 0;
+    bool m_askedAgain = false;
 };
 
 // The download dialog that is open (the main frame hands it the answers of window id 14), or null.

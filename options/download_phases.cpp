@@ -42,6 +42,33 @@ RequestTag CDownloadDlg::Tag(uint16_t answerType)
     return RequestTag{m_lastId, answerType, 1};
 }
 
+void CDownloadDlg::Ask(uint16_t answerType, std::function<void(const RequestTag&)> send)
+{
+    m_asked = std::move(send);
+    m_askedType = answerType;
+    m_askedAgain = false;
+    m_asked(Tag(answerType));
+    SetTimer(kAnswerDeadlineTimer, answerDeadlineMs, nullptr);
+}
+
+// The answer did not come in time: the request goes once more under a new id (a late answer of the first
+// is then ignored); a second miss ends the download, which else would wait until Cancel.
+void CDownloadDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kAnswerDeadlineTimer)
+        return;
+    KillTimer(kAnswerDeadlineTimer);
+    if (!m_running || !m_asked)
+        return;
+    if (m_askedAgain) {
+        Stop(DL_FAILED, kDownloadNoAnswer);
+        return;
+    }
+    m_askedAgain = true;
+    m_asked(Tag(m_askedType));
+    SetTimer(kAnswerDeadlineTimer, answerDeadlineMs, nullptr);
+}
+
 STOCKRECORD* CDownloadDlg::StockAt(int list, int position) const
 {
     const std::vector<int>& stocks = m_lists[list];
@@ -141,6 +168,8 @@ void CDownloadDlg::TakeAnswer(const HostAnswer& answer)
     const uint16_t type = answer.header.answerType;
     if (!m_running || answer.kind != kQuoteHost || requestId != m_lastId)
         return;
+    KillTimer(kAnswerDeadlineTimer);
+    m_asked = nullptr;
     if (!m_host.DownloadRunning()) {
         Stop(DL_CANCELLED, "下载被取消.");
         return;
@@ -199,7 +228,10 @@ void CDownloadDlg::RequestDayQuotes()
     }
     if (count == 0)
         return NextPhase();
-    m_codec.RequestDayQuotes(Tag(kDlDayQuotesAnswer), keys, count);
+    std::vector<QuoteKey> batch(keys, keys + count);
+    Ask(kDlDayQuotesAnswer, [this, batch](const RequestTag& tag) {
+        m_codec.RequestDayQuotes(tag, batch.data(), static_cast<int>(batch.size()));
+    });
 }
 
 void CDownloadDlg::RequestBarsAt()
@@ -222,13 +254,16 @@ void CDownloadDlg::RequestBarsAt()
                          : m_phase == PHASE_EXT_DAY_BARS ? "正在下载扩展日线数据..[%ld-%ld] %ld/%ld"
                                                          : "正在下载5分钟数据..[%ld-%ld] %ld/%ld";
     ShowProgress(format);
-    if (m_phase == PHASE_FIVE_MINUTE)
-        m_codec.RequestBarHistory(Tag(kDlFiveMinuteAnswer), stock, m_fiveWindow.from, m_fiveWindow.to, PERIOD_MIN5);
-    else if (m_phase == PHASE_EXT_DAY_BARS)
-        m_codec.RequestBarHistory(Tag(kDlExtDayBarsAnswer), stock, m_dayWindow.from, m_dayWindow.to,
-                                  kDlExtendedDayPeriod);
-    else
-        m_codec.RequestBarHistory(Tag(kDlDayBarsAnswer), stock, m_dayWindow.from, m_dayWindow.to, PERIOD_DAY);
+    const DateWindow window = m_phase == PHASE_FIVE_MINUTE ? m_fiveWindow : m_dayWindow;
+    const int period = m_phase == PHASE_FIVE_MINUTE    ? PERIOD_MIN5
+                       : m_phase == PHASE_EXT_DAY_BARS ? kDlExtendedDayPeriod
+                                                       : PERIOD_DAY;
+    const uint16_t type = m_phase == PHASE_FIVE_MINUTE    ? kDlFiveMinuteAnswer
+                          : m_phase == PHASE_EXT_DAY_BARS ? kDlExtDayBarsAnswer
+                                                          : kDlDayBarsAnswer;
+    Ask(type, [this, stock, window, period](const RequestTag& tag) {
+        m_codec.RequestBarHistory(tag, stock, window.from, window.to, period);
+    });
 }
 
 void CDownloadDlg::AfterBarAnswer()
@@ -350,15 +385,21 @@ void CDownloadDlg::RequestTrend()
     if (m_position >= size)
         return NextPhase();
     ShowProgress("正在下载分时图数据.. %d/%d");
-    int minutes = 0;
-    m_codec.RequestMinuteTrend(Tag(kDlMinuteTrendAnswer), StockAt(2, m_position), &minutes, nullptr, nullptr, false);
+    STOCKRECORD* stock = StockAt(2, m_position);
+    Ask(kDlMinuteTrendAnswer, [this, stock](const RequestTag& tag) {
+        int minutes = 0;
+        m_codec.RequestMinuteTrend(tag, stock, &minutes, nullptr, nullptr, false);
+    });
 }
 
 bool CDownloadDlg::OpenInfoFile(const STOCKRECORD& stock, bool append)
 {
     CloseInfoFile();
-    const std::string path = info::StockTextCachePath(LiveState().homeFolder, StockCode(stock), stock.market);
+    const std::string home = LiveState().homeFolder;
+    const std::string path = info::StockTextCachePath(home, StockCode(stock), stock.market, m_infoSource);
     m_infoFile = std::fopen(path.c_str(), append ? "ab" : "wb");
+    if (m_infoFile && !append)
+        ::DeleteFileA(info::LegacyStockTextCachePath(home, StockCode(stock), stock.market).c_str());
     return m_infoFile != nullptr;
 }
 
@@ -380,7 +421,11 @@ void CDownloadDlg::RequestInfo()
         const STOCKRECORD* stock = StockAt(3, m_position);
         if (m_infoSearching) {
             ShowProgress("正在搜索个股资料.. %d/%d");
-            m_codec.RequestInfoCategories(Tag(kDlInfoCategoriesAnswer), StockCode(*stock).c_str(), m_infoSource, 0);
+            const std::string code = StockCode(*stock);
+            const int source = m_infoSource;
+            Ask(kDlInfoCategoriesAnswer, [this, code, source](const RequestTag& tag) {
+                m_codec.RequestInfoCategories(tag, code.c_str(), source, 0);
+            });
             return;
         }
         ShowProgress("正在下载个股资料.. %d/%d");
@@ -390,8 +435,11 @@ void CDownloadDlg::RequestInfo()
         int32_t first = 0, second = 0;
         std::memcpy(&first, entry.bytes + 144, 4);
         std::memcpy(&second, entry.bytes + 148, 4);
-        m_codec.RequestInfoSearch(Tag(kDlCategoryTextAnswer), StockCode(*stock).c_str(), m_infoSource, 0, key, first,
-                                  second, 0);
+        const std::string code = StockCode(*stock), keyText = key;
+        const int source = m_infoSource;
+        Ask(kDlCategoryTextAnswer, [this, code, keyText, source, first, second](const RequestTag& tag) {
+            m_codec.RequestInfoSearch(tag, code.c_str(), source, 0, keyText.c_str(), first, second, 0);
+        });
         return;
     }
     if (m_infoSearching) {
@@ -399,8 +447,11 @@ void CDownloadDlg::RequestInfo()
             ++m_position;
         if (m_position < size) {
             ShowProgress("正在搜索个股资料.. %d/%d");
-            m_codec.RequestStockInfoIndex(Tag(kDlInfoSizeAnswer), StockCode(*StockAt(3, m_position)).c_str(),
-                                          m_infoSource);
+            const std::string code = StockCode(*StockAt(3, m_position));
+            const int source = m_infoSource;
+            Ask(kDlInfoSizeAnswer, [this, code, source](const RequestTag& tag) {
+                m_codec.RequestStockInfoIndex(tag, code.c_str(), source);
+            });
             return;
         }
         m_infoSearching = false;
@@ -412,8 +463,11 @@ void CDownloadDlg::RequestInfo()
         return NextPhase();
     ShowProgress("正在下载个股资料.. %d/%d");
     const int lengthCode = m_host.InfoLengthCode();
-    m_codec.RequestStockInfoText(Tag(kDlInfoTextAnswer), StockCode(*StockAt(3, m_position)).c_str(),
-                                 static_cast<int32_t>(m_infoOffset), InfoPieceSize(lengthCode), lengthCode != 0);
+    const std::string code = StockCode(*StockAt(3, m_position));
+    const int32_t offset = static_cast<int32_t>(m_infoOffset);
+    Ask(kDlInfoTextAnswer, [this, code, offset, lengthCode](const RequestTag& tag) {
+        m_codec.RequestStockInfoText(tag, code.c_str(), offset, InfoPieceSize(lengthCode), lengthCode != 0);
+    });
 }
 
 void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
@@ -451,7 +505,8 @@ void CDownloadDlg::OnInfoAnswer(const HostAnswer& answer, uint16_t type)
         int digestFlag = 0;
         char digest[33] = {};
         const int32_t size = m_codec.ParseFileInfo(answer, &digestFlag, digest);
-        const std::string path = info::StockTextCachePath(LiveState().homeFolder, StockCode(*stock), stock->market);
+        const std::string path =
+            info::StockTextCachePath(LiveState().homeFolder, StockCode(*stock), stock->market, m_infoSource);
         int64_t local = -1;
         WIN32_FILE_ATTRIBUTE_DATA data;
         if (::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))

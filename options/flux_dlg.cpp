@@ -66,8 +66,10 @@ void CFluxDlg::OnCancel() { ShowWindow(SW_HIDE); }
 
 void CFluxDlg::OnDestroy()
 {
-    if (m_counting)
+    if (m_counting) {
         KillTimer(kFluxTimer);
+        WriteState();
+    }
     m_counting = false;
 }
 
@@ -144,6 +146,7 @@ void CFluxDlg::OnStartPause()
         m_counters.received.exchange(m_savedReceived);
         m_counters.sent.exchange(m_savedSent);
         m_counting = true;
+        m_writtenHalfMinute = FluxHalfMinute(FluxLocalNow());
         SetTimer(kFluxTimer, kFluxTimerMs, nullptr);
         SetItem(kFluxStartCommand, "暂停");
         return;
@@ -173,8 +176,12 @@ void CFluxDlg::Tick(const FluxTime& now)
         SetItem(IDC_FLUX_END, FluxTimeText(m_now));
     }
     ShowTexts();
-    if (now.second % 30 != 0)
+    // Once a half minute (the timer ticks ten times a second); the close writes the last counts.
+    const int64_t halfMinute = FluxHalfMinute(now);
+    if (halfMinute != m_writtenHalfMinute) {
+        m_writtenHalfMinute = halfMinute;
         WriteState();
+    }
     if (!m_settings.limitOn)
         return;
     if (IsNewFluxMonth(m_start, now))

@@ -79,6 +79,8 @@ private:
     bool m_startUnset = true;
     FluxTime m_start;
     FluxTime m_now;
+    // The half minute whose tick wrote the state file last (FluxHalfMinute).
+    int64_t m_writtenHalfMinute = -1;
     uint32_t m_savedReceived = 0;
     uint32_t m_savedSent = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/file_replace.h"
 #include "core/message_box.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
@@ -184,18 +185,15 @@ void CPopularityDlg::SaveAsBlock()
     const int block = m_host.ChooseBlock(this);
     if (block < 0 || !m_host.MayEmptyBlock(block))
         return;
-    FILE* file = std::fopen(m_host.BlockFilePath(block).c_str(), "wb");
-    if (!file) {
-        ShowMessageBox(m_hWnd, "存盘错误,不能将结果存盘!可能无写权限或系统资源不足!", MBX_EXCLAMATION);
-        return;
-    }
     const PopularityRanking& ranking = m_rankings[m_tab];
+    std::string text;
     for (int i = 0; i < ranking.count; ++i) {
         std::string code, name, key;
         if (m_host.DescribeStock(ranking.stocks[i], &code, &name, &key))
-            std::fprintf(file, "\r\n%s", key.c_str());
+            text += "\r\n" + key;
     }
-    std::fclose(file);
+    if (!WriteFileReplacing(m_host.BlockFilePath(block).c_str(), text.data(), text.size()))
+        ShowMessageBox(m_hWnd, "存盘错误,不能将结果存盘!可能无写权限或系统资源不足!", MBX_EXCLAMATION);
 }
 
 void CPopularityDlg::OnAnalyse()

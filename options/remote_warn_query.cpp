@@ -36,6 +36,9 @@ void SetPickerDate(HWND picker, int ymd)
 
 }  // namespace
 
+const char* const kRemoteQueryRepeatedPage = "主站重复发送同一页预警记录,查询到此为止.";
+const char* const kRemoteQueryTooMany = "预警记录太多,只列出前10000条.";
+
 CRemoteWarnQueryDlg::CRemoteWarnQueryDlg(IWarnListHost& host, CWnd* parent)
     : CDialog(IDD_REMOTE_WARN_QUERY, parent), m_host(host)
 {
@@ -98,6 +101,7 @@ void CRemoteWarnQueryDlg::Query(int32_t start)
         return;
     }
     requestId = MakeRequestId(&m_requestCounter, kQueryWindowId);
+    m_start = static_cast<uint32_t>(start);
     m_host.RequestServerAlerts(requestId, fromDate, toDate, start);
 }
 
@@ -105,12 +109,27 @@ void CRemoteWarnQueryDlg::OnAlertsAnswer(uint16_t id, int purpose, const ServerA
 {
     if (id != requestId || purpose != kRemoteQueryPurpose || requestId == 0)
         return;
+    if (!records || count < 0)
+        count = 0;
     if (count > kRemoteQueryPage)
         count = kRemoteQueryPage;
     uint32_t largest = 0;
-    for (int i = 0; records && i < count; ++i) {
-        alerts.push_back(records[i]);
+    for (int i = 0; i < count; ++i)
         largest = std::max(largest, static_cast<uint32_t>(records[i].sequenceId));
+    // A full page whose ids do not pass the one it was asked from is one the host sent already.
+    if (count == kRemoteQueryPage && largest <= m_start) {
+        requestId = 0;
+        FinishLocally();
+        m_host.ShowMessage(m_hWnd, kRemoteQueryRepeatedPage, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    for (int i = 0; i < count && static_cast<int>(alerts.size()) < kRemoteQueryLimit; ++i)
+        alerts.push_back(records[i]);
+    if (count == kRemoteQueryPage && static_cast<int>(alerts.size()) >= kRemoteQueryLimit) {
+        requestId = 0;
+        FinishLocally();
+        m_host.ShowMessage(m_hWnd, kRemoteQueryTooMany, MB_OK | MB_ICONINFORMATION);
+        return;
     }
     if (count == kRemoteQueryPage)
         Query(static_cast<int32_t>(largest));

@@ -16,6 +16,12 @@
 
 constexpr int kRemoteQueryPurpose = 171;
 constexpr int kRemoteQueryPage = 50;
+// The alerts one query gathers from the host at most (200 pages): a host that never sends a short page
+// cannot make it ask for ever.
+constexpr int kRemoteQueryLimit = 10000;
+// Told when a query stops before the host's last page.
+extern const char* const kRemoteQueryRepeatedPage;
+extern const char* const kRemoteQueryTooMany;
 
 class CRemoteWarnQueryDlg : public CDialog {
 public:
@@ -25,7 +31,9 @@ public:
     BOOL OnInitDialog() override;
     // Runs the query from a sequence id (0: a new query, the array is emptied).
     void Query(int32_t start);
-    // A decoded answer: taken only with the current request id and the purpose 171.
+    // A decoded answer: taken only with the current request id and the purpose 171. A full page asks for the
+    // next one from its largest sequence id, unless that id did not grow (the host sent the page again) or
+    // the list holds kRemoteQueryLimit alerts: the query then ends with what it has and says so.
     void OnAlertsAnswer(uint16_t requestId, int purpose, const ServerAlertRecord* records, int count);
     // 选择条件: the picker over a copy of the flags; a change refills the list without a new query.
     void OnChooseConditions();
@@ -46,5 +54,6 @@ private:
 
     IWarnListHost& m_host;
     uint16_t m_requestCounter = 0;
+    uint32_t m_start = 0;   // the sequence id the current page was asked from
     HIMAGELIST m_images = nullptr;
 };

@@ -30,6 +30,22 @@ bool ThinnedAway()
 const COLORREF kFixedTabColours[9] = {0, RGB(110, 0, 0), RGB(150, 150, 150), RGB(45, 45, 45), 0, 0,
                                       RGB(128, 255, 255), 0, RGB(110, 0, 0)};
 
+// The quote tab that stands for a block of the grid's numbering: the tab the user pinned for a user block,
+// else the menu tab that lists the block's kind (user blocks, regions, industries, concepts); -1 none. A
+// block shown without its tab would leave the last category's tab current, and clicking that tab again
+// does nothing.
+int BlockTabIndex(int sub)
+{
+    const int selector = sub < 100 ? -3 : sub < 200 ? 16 : sub < 300 ? 17 : -1;
+    for (size_t i = 0; sub >= 0 && sub < 100 && i < QuoteTabs.size(); ++i)
+        if (QuoteTabs[i].kind == 0 && QuoteTabs[i].popupFlag == 0 && QuoteTabs[i].commandId == kFirstBlockTabCommand + sub)
+            return static_cast<int>(i);
+    for (size_t i = 0; i < QuoteTabs.size(); ++i)
+        if (QuoteTabs[i].kind == 0 && QuoteTabs[i].popupFlag != 0 && QuoteTabs[i].popupSelector == selector)
+            return static_cast<int>(i);
+    return -1;
+}
+
 }  // namespace
 
 void ColourTabBar(CShapedTabBar& bar, const COLORREF c[9], int height, const char* face)
@@ -294,10 +310,14 @@ void CGridUnit::SelectTabForType(int type, int sub)
             if (QuoteTabs[static_cast<size_t>(i)].kind == 0 && QuoteTabs[static_cast<size_t>(i)].popupFlag == 0 &&
                 QuoteTabs[static_cast<size_t>(i)].category == type)
                 found = i;
+    } else if (type == GT_BLOCK) {
+        found = BlockTabIndex(sub);
     } else {
         return;
     }
-    tabBar->SetCurTab(found < 0 ? -1 : found + shift);
+    // Nothing found selects -1 plus the shift: the leading menu tab, so that the tab of the category shown
+    // before is no longer current and a click on it acts.
+    tabBar->SetCurTab(found + shift);
 }
 
 int CGridUnit::GetCurrentStock() const

@@ -27,6 +27,7 @@
 namespace {
 CGridView* GridViewOfProgram = nullptr;
 constexpr int kStripHeight = 19;
+constexpr UINT kGridToolbarGroup = WM_USER + 4113;   // to the main window: show button group wParam
 }  // namespace
 
 FW_IMPLEMENT_DYNAMIC(CGridView, CView)
@@ -254,6 +255,9 @@ void CGridView::OnActivateView(BOOL activate, CView* activateView, CView* deacti
         ::PostMessageA(m_hWnd, UM_USER_LISTS_CHANGED, 0, 0);
         return;
     }
+    // The main toolbar shows the quote table's buttons (group 0) whenever the table comes forward.
+    if (HWND main = ::GetAncestor(m_hWnd, GA_ROOT))
+        ::SendMessageA(main, kGridToolbarGroup, 0, 0);
     if (pageTabs)
         pageTabs->SetCurTab(pageTabs->GetCurTab());
     if (deactiveView && deactiveView != this) {

@@ -89,6 +89,8 @@ void CColorListBox::DrawItem(LPDRAWITEMSTRUCT item)
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
     dc.FillSolidRect(&item->rcItem, selected ? 0x800000 : ::GetSysColor(COLOR_WINDOW));
     dc.SetTextColor(selected ? 0x00FFFF : ItemColor(item->itemData));
+    // The text lies on the fill: the context's own background colour would box it in.
+    dc.SetBkMode(TRANSPARENT);
     CRect r(item->rcItem);
     r.OffsetRect(0, 2);
     dc.DrawText(text, -1, &r, DT_VCENTER);

@@ -8,6 +8,7 @@
 #include "core/prices.h"
 #include "core/stock_table.h"
 #include "framework/app.h"
+#include "framework/logic/web_link.h"
 #include "res/ui_bars_res.h"
 #include "ui/draw_helper.h"
 #include "ui/draw_tools.h"
@@ -33,6 +34,8 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kIconMask = RGB(192, 192, 192);
 constexpr int kGaugeWidth = 55;
 constexpr uint8_t kStepUp = 24, kStepDown = 25, kStepLevel = 61;
+// The least room between two figures of a quote slot.
+constexpr int kFigureGap = 4;
 
 std::string Format(const char* format, double value)
 {
@@ -79,16 +82,6 @@ uint8_t StatusTrendStep(float current, float previous)
         step = kStepDown;
     if (current < 0) step = static_cast<uint8_t>(step - 128);
     return step;
-}
-
-bool IsWebLink(const char* url)
-{
-    return url && (_strnicmp(url, "http://", 7) == 0 || _strnicmp(url, "https://", 8) == 0);
-}
-
-bool IsWebOrMailAddress(const char* address)
-{
-    return IsWebLink(address) || (address && _strnicmp(address, "mailto:", 7) == 0);
 }
 
 // ----- the bar -----
@@ -172,12 +165,16 @@ void CMyStatusBar::DrawQuoteSlots(CDC* dc, const RECT& r)
         dc->TextOut(x, textY, name, static_cast<int>(strnlen(name, sizeof(m_state.stocks[i].name))));
     }
     dc->SelectObject(old);
-    for (int i = 0; i < m_slotCount; ++i) DrawStockSlot(dc, i, r.left + i * width / m_slotCount, r.top);
+    for (int i = 0; i < m_slotCount; ++i) {
+        // Short of the next slot's separator, two pixels left of its x.
+        const int right = i + 1 < m_slotCount ? r.left + (i + 1) * width / m_slotCount - 3 : r.right;
+        DrawStockSlot(dc, i, r.left + i * width / m_slotCount, right, r.top);
+    }
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColour);
 }
 
-void CMyStatusBar::DrawStockSlot(CDC* dc, int slot, int x, int top)
+void CMyStatusBar::DrawStockSlot(CDC* dc, int slot, int x, int right, int top)
 {
     const StatusBarStock& entry = m_state.stocks[slot];
     char code[sizeof(entry.code)];
@@ -194,49 +191,62 @@ void CMyStatusBar::DrawStockSlot(CDC* dc, int slot, int x, int top)
     int y = top + 1;
     float shown = last >= 0.0001f ? last : prev;
     int o = big ? 32 : 24;
+    const int keepPlace = x - kFigureGap;   // the price keeps its place: the name is not measured
+    int end;
     if (shown > 100) {
-        DrawStatusNumber(dc, x + o, y, shown, prev, true, decimals);
+        end = DrawStatusNumber(dc, x + o, y, shown, prev, true, decimals, keepPlace, right);
         o += 3;
     } else {
         o += 14 + (big ? 10 : 0);
-        DrawStatusNumber(dc, x + o, y, shown, prev, true, decimals);
+        end = DrawStatusNumber(dc, x + o, y, shown, prev, true, decimals, keepPlace, right);
         o -= 7;
     }
-    if (!(last > 0.0001f)) return;
+    if (!(last > 0.0001f) || end < 0) return;
     if (big) o += 10;
-    DrawStatusNumber(dc, x + o + 42, y, last - prev, 0.0f, true, decimals);
+    end = DrawStatusNumber(dc, x + o + 42, y, last - prev, 0.0f, true, decimals, end, right);
+    if (end < 0) return;
     if (big) o += 12;
     float total = amount >= 0.0001f ? amount : (volume > 0.0001f ? volume : amount);
-    DrawStatusAmount(dc, x + o + 86, y, total);
+    DrawStatusAmount(dc, x + o + 86, y, total, end, right);
 }
 
-void CMyStatusBar::DrawStatusNumber(CDC* dc, int x, int y, float value, float reference, bool price, int decimals)
+int CMyStatusBar::DrawStatusNumber(CDC* dc, int x, int y, float value, float reference, bool price, int decimals,
+                                   int after, int right)
 {
     COLORREF colour = kBlack;
     if (value > reference)
         colour = RGB(255, 0, 0);
     else if (value < reference)
         colour = RGB(0, 128, 0);
-    COLORREF oldColour = dc->SetTextColor(colour);
     CFont* old = dc->SelectObject(m_state.bigStatusBar ? &m_fontA : &m_fontB);
-    int oldMode = dc->SetBkMode(TRANSPARENT);
-    std::string text = FormatStatusNumber(value, price, decimals);
-    dc->TextOut(x, y, text.c_str(), static_cast<int>(text.size()));
-    dc->SetBkMode(oldMode);
+    const int end = DrawFigure(dc, x, y, FormatStatusNumber(value, price, decimals), colour, after, right);
     dc->SelectObject(old);
-    dc->SetTextColor(oldColour);
+    return end;
 }
 
-void CMyStatusBar::DrawStatusAmount(CDC* dc, int x, int y, float amount)
+int CMyStatusBar::DrawStatusAmount(CDC* dc, int x, int y, float amount, int after, int right)
 {
-    COLORREF oldColour = dc->SetTextColor(kBlack);
     CFont* old = dc->SelectObject(m_state.bigStatusBar ? &m_fontA : &m_fontC);
+    const int end = DrawFigure(dc, x, y, FormatStatusAmount(amount), kBlack, after, right);
+    dc->SelectObject(old);
+    return end;
+}
+
+int CMyStatusBar::DrawFigure(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int after, int right)
+{
+    // The padding blanks of a figure may reach into the gap; its first character may not.
+    const size_t blanks = text.find_first_not_of(' ');
+    const int padding = blanks == std::string::npos ? 0 : dc->GetTextExtent(text.c_str(), static_cast<int>(blanks)).cx;
+    x = std::max(x, after + kFigureGap - padding);
+    const int end = x + dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+    if (end > right)
+        return -1;
+    COLORREF oldColour = dc->SetTextColor(colour);
     int oldMode = dc->SetBkMode(TRANSPARENT);
-    std::string text = FormatStatusAmount(amount);
     dc->TextOut(x, y, text.c_str(), static_cast<int>(text.size()));
     dc->SetBkMode(oldMode);
-    dc->SelectObject(old);
     dc->SetTextColor(oldColour);
+    return end;
 }
 
 // ----- pane 1: the breadth gauges -----

@@ -69,11 +69,6 @@ std::string FormatStatusNumber(float value, bool price, int decimals);
 std::string FormatStatusAmount(float amount);
 // The byte a trend history gains: 24 up, 25 down, 61 level (within 0.0001), lowered by 128 for a negative value.
 uint8_t StatusTrendStep(float current, float previous);
-// Whether the notice link may be opened: an http:// or https:// address (any case).
-bool IsWebLink(const char* url);
-// A web link or a mail address ("mailto:"): what a configured or host-given address may open; a file or a
-// program named there is never started.
-bool IsWebOrMailAddress(const char* address);
 
 class CMyStatusBar : public CStatusBar {
     FW_DECLARE_DYNAMIC(CMyStatusBar)
@@ -101,9 +96,17 @@ public:
 
 private:
     void DrawQuoteSlots(CDC* dc, const RECT& r);
-    void DrawStockSlot(CDC* dc, int slot, int x, int top);
-    void DrawStatusNumber(CDC* dc, int x, int y, float value, float reference, bool price, int decimals);
-    void DrawStatusAmount(CDC* dc, int x, int y, float amount);
+    // A slot's figures keep their usual places; one wider than its place pushes the next one right, so
+    // that two figures never run together, and a figure that would then cross `right` (the slot's end)
+    // is left out.
+    void DrawStockSlot(CDC* dc, int slot, int x, int right, int top);
+    // Each draws its text at (x, y), or further right where its first character would come closer than a
+    // gap to `after` (where the figure before it ends), and returns where the text ends; a text that would
+    // end beyond `right` is not drawn, and the result is then -1.
+    int DrawStatusNumber(CDC* dc, int x, int y, float value, float reference, bool price, int decimals, int after,
+                         int right);
+    int DrawStatusAmount(CDC* dc, int x, int y, float amount, int after, int right);
+    int DrawFigure(CDC* dc, int x, int y, const std::string& text, COLORREF colour, int after, int right);
     void DrawIndexBars(CDC* dc, int left, int top);
     void DrawBreadthBar(CDC* dc, int centre, int top, int count, const struct QUOTERECORD& quote);
     void DrawStatusArrow(CDC* dc, int x, int y, uint8_t step);

@@ -43,7 +43,9 @@ BOOL CUnInstallDlg::OnInitDialog()
         m_configPath = m_folder + kUninstallConfigName;
         m_config = ReadUninstallConfig(CIniDocument::FromFile(m_configPath));
     }
-    if (m_config.title.empty()) {
+    // Judged before anything is asked or changed: a configuration that lists nothing is damaged (or was
+    // used already), and the registry keys stay as they are.
+    if (m_config.title.empty() || UninstallListsNothing(m_config)) {
         ZexUnInstallMessageBox(kUninstallBrokenConfigText, MB_OK | MB_ICONSTOP);
         EndDialog(IDCANCEL);
         return TRUE;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/framework.h"
 #include "uninstall/logic/uninstall_config.h"
@@ -43,6 +44,11 @@ private:
     bool PumpAndCheckCancel();
     void PumpWaitingMessages();
     void RemoveControl(const UninstallItem& item);
+    // Whether the item may be removed: accepted by the configuration's rules, no link on its way from the
+    // folder, and its final path (where the system's links lead) inside the folder's own.
+    bool StaysInside(const UninstallItem& item) const;
+    // After an item's removal was tried (or refused for a link): an entry still there is named at the end.
+    void NoteIfLeft(const UninstallItem& item);
     void ShowStatus(const std::string& text);
     void CountDone();
 
@@ -53,8 +59,10 @@ private:
     std::string m_commandLine;
     std::string m_folder;       // the installation folder, ending in "\"; empty when refused
     std::string m_configPath;   // m_folder + "uninstall.cfg"
+    std::string m_folderFinal;  // the folder as the system resolves it; empty: nothing lies inside it
     UninstallConfig m_config;
     UninstallWork m_work;
+    std::vector<std::string> m_left;   // entries that could not be removed, as written
     CString m_statusText;
     CProgressCtrl m_progress;
     HICON m_icon = nullptr;

@@ -61,6 +61,28 @@ bool UninstallPathCrossesLink(const std::string& folder, const std::string& path
     return false;
 }
 
+bool UninstallFinalPath(const std::string& path, std::string* finalPath)
+{
+    finalPath->clear();
+    // No access asked, only the name: a file held open by another program can still be looked at.
+    HANDLE handle = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    char text[1024] = "";
+    const DWORD length = ::GetFinalPathNameByHandleA(handle, text, sizeof text, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    ::CloseHandle(handle);
+    if (length == 0 || length >= sizeof text)
+        return false;
+    finalPath->assign(text, length);
+    return true;
+}
+
+bool UninstallPathPresent(const std::string& path)
+{
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool UninstallFolderIsEmpty(const std::string& folder)
 {
     WIN32_FIND_DATAA found;

@@ -13,6 +13,13 @@ void DeleteUninstallKeyTree(HKEY root, const char* path);
 // Whether a step from below folder down to path is a reparse point (a link that may lead outside).
 bool UninstallPathCrossesLink(const std::string& folder, const std::string& path);
 
+// Where the path leads once the system has followed its links ("\\?\C:\..."); false when it cannot be opened
+// (missing, or held so that not even its attributes can be read).
+bool UninstallFinalPath(const std::string& path, std::string* finalPath);
+
+// Whether anything (file or folder) is at the path.
+bool UninstallPathPresent(const std::string& path);
+
 // Whether the folder can be searched and holds nothing but "." and "..".
 bool UninstallFolderIsEmpty(const std::string& folder);
 

@@ -26,10 +26,10 @@ void CUnInstallDlg::OnTimer(UINT_PTR id)
         ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, listKey.c_str());
     ShowStatus("");
     m_progress.SetPos(100);
-    if (m_total > 0)
+    if (m_left.empty())
         ZexUnInstallMessageBox("卸载成功!", MB_OK | MB_ICONINFORMATION);
     else
-        ZexUnInstallMessageBox(kUninstallBrokenConfigText, MB_OK | MB_ICONSTOP);
+        ZexUnInstallMessageBox(UninstallLeftMessage(m_left), MB_OK | MB_ICONEXCLAMATION);
     EndDialog(IDOK);
 }
 
@@ -42,24 +42,28 @@ void CUnInstallDlg::DoUninstall()
 
     m_work = BuildUninstallWork(m_folder, m_config);
     m_total = m_work.total;
-    if (m_total == 0)
-        return;   // nothing listed: "uninstall.cfg" stays
+    if (!UninstallFinalPath(m_folder.substr(0, m_folder.size() - 1), &m_folderFinal))
+        m_folderFinal.clear();
     m_progress.SetPos(UninstallProgress(m_done, m_total));
 
     for (const UninstallItem& item : m_work.controls) {
         if (PumpAndCheckCancel())
             return;
-        ShowStatus(item.entry);
-        if (!item.refused && !UninstallPathCrossesLink(m_folder, item.path))
+        if (StaysInside(item)) {
+            ShowStatus(item.entry);
             RemoveControl(item);
+        }
+        NoteIfLeft(item);
         CountDone();
     }
     for (const UninstallItem& item : m_work.files) {
         if (PumpAndCheckCancel())
             return;
-        ShowStatus(item.entry);
-        if (!item.refused && !UninstallPathCrossesLink(m_folder, item.path))
+        if (StaysInside(item)) {
+            ShowStatus(item.entry);
             ::DeleteFileA(item.path.c_str());
+        }
+        NoteIfLeft(item);
         CountDone();
     }
     if (PumpAndCheckCancel())
@@ -68,16 +72,35 @@ void CUnInstallDlg::DoUninstall()
     for (const UninstallItem& item : m_work.folders) {
         if (PumpAndCheckCancel())
             return;
-        if (item.refused || UninstallPathCrossesLink(m_folder, item.path)) {
+        if (!StaysInside(item)) {
+            NoteIfLeft(item);
             CountDone();
             continue;
         }
+        // A folder that still holds something (the user's own files, or what could not be deleted) stays.
         if (!UninstallFolderIsEmpty(item.path))
             continue;
         ShowStatus(item.entry);
         ::RemoveDirectoryA(item.path.c_str());
+        NoteIfLeft(item);
         CountDone();
     }
+}
+
+bool CUnInstallDlg::StaysInside(const UninstallItem& item) const
+{
+    if (item.refused || m_folderFinal.empty() || UninstallPathCrossesLink(m_folder, item.path))
+        return false;
+    std::string finalPath;
+    return UninstallFinalPath(item.path, &finalPath) &&
+           UninstallFinalPathWithin(m_folderFinal, finalPath, item.kind == UninstallItemKind::Folder);
+}
+
+void CUnInstallDlg::NoteIfLeft(const UninstallItem& item)
+{
+    // An entry the configuration's rules refused names nothing of the installation.
+    if (!item.refused && UninstallPathPresent(item.path))
+        m_left.push_back(item.entry);
 }
 
 void CUnInstallDlg::RemoveControl(const UninstallItem& item)

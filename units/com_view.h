@@ -96,6 +96,9 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The view's own commands come through the frame too (its menus and toolbar, the chart's menus that the
+    // main window owns), not only to its window.
+    BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
 
     // ----- pages (com_view.cpp) -----
     void CreateUnit(int index, int stock, int type, int style);

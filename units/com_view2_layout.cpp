@@ -42,8 +42,6 @@ std::string PadFolder(const std::string& userFolder) {
     return WithBackslash(userFolder, "\\/") + "PAD\\";
 }
 
-constexpr int kUnfoundGroupStock = 100;
-
 bool FileExists(const std::string& path) {
     const DWORD a = ::GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -62,9 +60,9 @@ void CComView2::LoadGroupStocks(const LayoutFile& file) {
     for (int g = 0; g < 4; ++g) {
         int market = 0;
         std::string code;
-        // A group whose stock cannot be found (the default codes of a file that names none among them) shows
-        // the stock at index 100 + group: the layout's units never open without a stock.
-        m_groupStocks[g] = static_cast<short>(kUnfoundGroupStock + g);
+        // A group whose stock cannot be found (the default codes of a file that names none among them) has
+        // none: its units open empty rather than on whatever stock an index of the table holds.
+        m_groupStocks[g] = -1;
         if (!ParseGroupStockCode(file.groupCodes[g], &market, &code)) continue;
         const uint16_t index = table.GetStockIndex(code.c_str(), market);
         if (index != NO_STOCK) m_groupStocks[g] = static_cast<short>(index);

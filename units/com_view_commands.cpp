@@ -73,6 +73,31 @@ BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+
+// The commands OnCommand acts on that the frame routes to the active view (the export stays with the charts'
+// own export).
+bool IsOwnCommand(UINT id) {
+    switch (id) {
+    case ID_TOGGLE_SIDE: case ID_MULTI_STOCKS: case ID_NEXT_ZST_MODE: case ID_PAGE_UP: case ID_PAGE_DOWN:
+    case ID_ZOOM_IN: case ID_ZOOM_OUT: case ID_HISTORY_BACK: case ID_HISTORY_FORWARD: case ID_REPLAY: case ID_PAN:
+        return true;
+    default:
+        return (id >= ID_SIDE_TAB_FIRST && id < ID_SIDE_TAB_FIRST + 10) ||
+               (id >= ID_EXTRA_TAB_FIRST && id < ID_EXTRA_TAB_FIRST + 5);
+    }
+}
+
+}  // namespace
+
+BOOL CComView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) {
+    if (code == FW_CN_COMMAND && IsOwnCommand(id)) {
+        if (handlerInfo != nullptr) return TRUE;
+        if (extra == nullptr) return OnCommand(id, 0);
+    }
+    return CUnitView::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 void CComView::OnViewCommand(int funcCode) {
     const int toAnalysis = PageCode{2, 5, m_parts.extra}.Code();
     if (funcCode == 8) {

@@ -52,12 +52,11 @@ int CUnitBase::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // A stock that cannot be found leaves the unit without a stock (it paints only its frame), rather than
-// showing some other stock in its place.
+// showing some other stock in its place. Without a stock the unit keeps the trading sessions it had: an
+// intraday unit still lays out its time axis by them.
 void CUnitBase::SetStock(int newStock) {
     isShare = 1;
     isWarrant = isDebt = isIndex = isCsi300 = isLowFund = isFund = isExtended = 0;
-    session = nullptr;
-    std::memset(&sessions, 0, sizeof sessions);
     stock = -1;
     record = nullptr;
     market = 0;
@@ -67,6 +66,7 @@ void CUnitBase::SetStock(int newStock) {
     if (newStock < EXT_STOCK_BASE) {
         STOCKRECORD* r = table.GetStockByIndex(newStock);
         if (r == nullptr) return;
+        session = nullptr;
         record = r;
         stock = static_cast<short>(newStock);
         market = GetStockMarket(r);
@@ -84,6 +84,7 @@ void CUnitBase::SetStock(int newStock) {
     }
     STOCKRECORD* r = GetExtStockByIndex(table, newStock);
     if (r == nullptr) return;
+    std::memset(&sessions, 0, sizeof sessions);
     record = r;
     stock = static_cast<short>(newStock);
     market = static_cast<short>(static_cast<signed char>(r->market));

@@ -68,6 +68,8 @@ public:
     // The main window that takes the units' commands, and the showing of another stock.
     virtual HWND MainWindow() const { return ::GetAncestor(HostWindow(), GA_ROOT); }
     virtual void ShowStockInView(const STOCKRECORD& stock) { (void)stock; }
+    // The related-instruments dialog (关联品种) of the stock, modal. A host outside the main frame has none.
+    virtual void ShowRelatedStocks(int stock) { (void)stock; }
     // (Re)starts one of the host window's timers (HostTimer) with that period, as the host scales its timers.
     virtual void RestartTimer(unsigned id, unsigned milliseconds) { ::SetTimer(HostWindow(), id, milliseconds, nullptr); }
     // Acts on a keyboard-wizard choice as the main frame's wizard does (kind 0 with the market digit and

@@ -48,6 +48,8 @@ public:
     virtual bool ShowShareReform(int stock) = 0;
     // The main frame's list of the blocks that hold the stock.
     virtual void ShowBlocksOfStock(int stock) = 0;
+    // The related-instruments dialog (关联品种) of the stock, modal.
+    virtual void ShowRelatedStocks(int stock) = 0;
     // The keyboard wizard, modal, opened with the typed character at the bottom-right corner of the view;
     // the shell acts on the row chosen.
     virtual void RunKeyWizard(CWnd& view, char first) = 0;
@@ -87,6 +89,7 @@ public:
     const KeyWizardSources* WizardSources() const override { return m_shell.WizardSources(); }
     void KeyWizardResult(int kind, const char* text) override { m_shell.KeyWizardResult(kind, text); }
     const IAlertListSource& AlertLists() const override { return m_shell.AlertLists(); }
+    void ShowRelatedStocks(int stock) override { m_shell.ShowRelatedStocks(stock); }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();

@@ -248,7 +248,9 @@ BOOL CUnitView::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handl
             ui->SetCheck(checked ? 1 : 0);
             return TRUE;
         }
-    } else if (code == FW_CN_COMMAND && extra == nullptr) {
+    } else if (code == FW_CN_COMMAND && (extra == nullptr || handlerInfo != nullptr)) {
+        // The menus ask for a handler (handlerInfo set, with their own update object as extra) before they
+        // show an item that no update handler enabled: the unit commands have one.
         const CommandAction action = RouteUnitCommand(id).action;
         if (action != CommandAction::kNone) {
             if (handlerInfo != nullptr) return TRUE;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/logic/web_link.h"
 #include "net/proxy_connect.h"
 #include "net/socket_loops.h"
 #include "upgrade/logic/host_settings.h"
@@ -51,6 +52,70 @@ int Percent(uint64_t part, uint64_t whole)
     return whole == 0 ? 0 : static_cast<int>(part * 100 / whole);
 }
 
+bool IsRedirect(DWORD status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The end of a transfer's time, from its start.
+class CTransferClock {
+public:
+    explicit CTransferClock(uint32_t deadlineMs) : m_start(::GetTickCount64()), m_deadline(deadlineMs) {}
+    void AllowBody(uint32_t length)
+    {
+        if (m_deadline > 0)
+            m_deadline += static_cast<uint64_t>(length) * 1000 / kSlowestWebBytesPerSecond;
+    }
+    bool Over() const { return m_deadline > 0 && ::GetTickCount64() - m_start > m_deadline; }
+
+private:
+    uint64_t m_start;
+    uint64_t m_deadline;
+};
+
+// Opens the address and follows its redirects (WinInet's own following has no end: a server that sends an
+// address to itself is asked again and again). The request of the final answer, with its status; null with
+// the reason.
+HINTERNET OpenFollowingRedirects(HINTERNET net, const std::string& address, DWORD flags, const CTransferClock& clock,
+                                 DWORD* status, std::string* error)
+{
+    std::string current = address;
+    for (int redirects = 0;; ++redirects) {
+        if (clock.Over()) {
+            *error = kTextWebTimeout;
+            return nullptr;
+        }
+        HINTERNET url = ::InternetOpenUrlA(net, current.c_str(), nullptr, 0, flags | INTERNET_FLAG_NO_AUTO_REDIRECT, 1);
+        if (!url) {
+            *error = WinInetErrorText(::GetLastError());
+            return nullptr;
+        }
+        if (!QueryNumber(url, HTTP_QUERY_STATUS_CODE, status)) {
+            *error = WinInetErrorText(::GetLastError());
+            ::InternetCloseHandle(url);
+            return nullptr;
+        }
+        if (!IsRedirect(*status))
+            return url;
+        char location[2048] = "";
+        DWORD size = sizeof location;
+        const bool told = ::HttpQueryInfoA(url, HTTP_QUERY_LOCATION, location, &size, nullptr) != 0;
+        ::InternetCloseHandle(url);
+        if (redirects >= kMostWebRedirects) {
+            *error = kTextTooManyRedirects;
+            return nullptr;
+        }
+        char next[2048] = "";
+        DWORD length = sizeof next;
+        if (!told || !::InternetCombineUrlA(current.c_str(), location, next, &length, ICU_NO_ENCODE) ||
+            !IsWebLink(next)) {
+            *error = "服务器的重定向地址错误!";
+            return nullptr;
+        }
+        current = next;
+    }
+}
+
 }  // namespace
 
 int WebDownload(const TransferRequest& request, const TransferHooks& hooks, std::string* body, std::string* error)
@@ -68,17 +133,12 @@ int WebDownload(const TransferRequest& request, const TransferHooks& hooks, std:
     ::InternetSetOptionA(net.handle, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof timeout);
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                         (request.binary ? INTERNET_FLAG_TRANSFER_BINARY : INTERNET_FLAG_TRANSFER_ASCII);
-    InternetHandle url;
-    url.handle = ::InternetOpenUrlA(net.handle, request.address.c_str(), nullptr, 0, flags, 1);
-    if (!url.handle) {
-        *error = WinInetErrorText(::GetLastError());
-        return 0;
-    }
+    CTransferClock clock(request.deadlineMs);
     DWORD status = 0;
-    if (!QueryNumber(url.handle, HTTP_QUERY_STATUS_CODE, &status)) {
-        *error = WinInetErrorText(::GetLastError());
+    InternetHandle url;
+    url.handle = OpenFollowingRedirects(net.handle, request.address, flags, clock, &status, error);
+    if (!url.handle)
         return 0;
-    }
     while ((status == HTTP_STATUS_DENIED || status == HTTP_STATUS_PROXY_AUTH_REQ) && hooks.authOwner) {
         const DWORD answer = ::InternetErrorDlg(hooks.authOwner, url.handle, ERROR_INTERNET_INCORRECT_PASSWORD,
                                                 FLAGS_ERROR_UI_FLAGS_GENERATE_DATA |
@@ -109,9 +169,23 @@ int WebDownload(const TransferRequest& request, const TransferHooks& hooks, std:
         *error = "文件过大!";
         return 0;
     }
+    clock.AllowBody(length);
     std::vector<char> piece(kWebPieceBytes);
     while (body->size() < length) {
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(piece.size(), length - body->size()));
+        if (clock.Over()) {
+            *error = kTextWebTimeout;
+            return 0;
+        }
+        // Only what has come (the read would wait for a whole piece otherwise, past the deadline).
+        DWORD available = 0;
+        if (!::InternetQueryDataAvailable(url.handle, &available, 0, 0)) {
+            *error = WinInetErrorText(::GetLastError());
+            return 0;
+        }
+        if (available == 0)
+            break;
+        const DWORD want = static_cast<DWORD>(
+            std::min<size_t>(std::min<size_t>(piece.size(), length - body->size()), available));
         DWORD got = 0;
         if (!::InternetReadFile(url.handle, piece.data(), want, &got)) {
             *error = WinInetErrorText(::GetLastError());

@@ -19,14 +19,20 @@ bool WriteJournal(const std::string& programFolder, const ReplaceJournal& journa
     return WriteFileReplacing(path.c_str(), text.data(), text.size());
 }
 
-// Restores or removes every file of a journal in the replace phase; false when any step failed.
+// Restores or removes every file of a journal in the replace phase; false when any step failed. A copy
+// that was ended half-way left only the name beside the file, which goes too.
 bool RunUndo(const std::string& programFolder, const ReplaceJournal& journal)
 {
     bool all = true;
     for (const UndoStep& step : PlanUndo(journal)) {
         const std::string local = programFolder + step.name;
+        const std::string beside = local + kReplacingSuffix;
+        if (PathPresent(beside)) {
+            ::SetFileAttributesA(beside.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileA(beside.c_str());
+        }
         if (step.kind == UndoStep::Restore) {
-            if (!CopyFileOver(programFolder + journal.backupFolder + step.name, local))
+            if (!CopyFileReplacing(programFolder + journal.backupFolder + step.name, local))
                 all = false;
         } else if (PathPresent(local)) {
             ::SetFileAttributesA(local.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -81,9 +87,9 @@ bool ApplyReplacement(const std::string& programFolder, const std::string& backu
     stepDone();
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string local = programFolder + items[i].name;
-        if (!MakeFoldersOf(local) || !CopyFileOver(items[i].source, local)) {
+        if (!MakeFoldersOf(local) || !CopyFileReplacing(items[i].source, local)) {
             *error = "更新文件失败: " + items[i].name;
-            // The files up to this one (which may be half written); the journal stays for the next
+            // The files before this one (this one is still the old file); the journal stays for the next
             // start when one of them cannot be restored now.
             ReplaceJournal touched = journal;
             touched.files.resize(i + 1);

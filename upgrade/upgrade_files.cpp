@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/file_replace.h"
 #include "base/zip_reader.h"
 #include "upgrade/logic/md5.h"
 #include "upgrade/logic/upgrade_rules.h"
@@ -155,6 +156,52 @@ bool CopyFileOver(const std::string& from, const std::string& to)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         ::SetFileAttributesA(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     return ::CopyFileA(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
+namespace {
+
+bool FileSize(const std::string& path, ULONGLONG* size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    *size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// Writes the file's cached data to the disk, so that the rename never puts an empty name in place after a
+// power cut.
+bool FlushToDisk(const std::string& path)
+{
+    FileCloser file{::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr)};
+    return file.handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(file.handle);
+}
+
+}  // namespace
+
+bool CopyFileReplacing(const std::string& from, const std::string& to)
+{
+    const std::string temporary = to + kReplacingSuffix;
+    ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileA(temporary.c_str());
+    ULONGLONG wanted = 0, copied = 0;
+    bool whole = FileSize(from, &wanted) && ::CopyFileA(from.c_str(), temporary.c_str(), FALSE) &&
+                 FileSize(temporary, &copied) && copied == wanted;
+    if (whole) {
+        // The copy takes the source's attributes: a read-only one could not be flushed or renamed later.
+        ::SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        whole = FlushToDisk(temporary);
+    }
+    if (whole) {
+        const DWORD attributes = ::GetFileAttributesA(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            ::SetFileAttributesA(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        whole = ReplaceFileWith(temporary.c_str(), to.c_str());
+    }
+    if (!whole)
+        ::DeleteFileA(temporary.c_str());
+    return whole;
 }
 
 bool ExtractZipToFolder(const std::string& zipPath, const std::string& targetFolder, std::string* error)

@@ -26,6 +26,12 @@ bool MakeFolders(const std::string& folder);
 bool MakeFoldersOf(const std::string& filePath);
 // Copies from over to (a read-only target is made writable first); false on failure.
 bool CopyFileOver(const std::string& from, const std::string& to);
+// The name beside a file that its replacement is written to first.
+constexpr const char* kReplacingSuffix = ".brisklift.tmp";
+// Copies from to the name beside to (to + kReplacingSuffix), checks that it is whole, and renames it over to:
+// at every moment to is the old file or the new one, never a part of it. On failure to is untouched and
+// the name beside it removed.
+bool CopyFileReplacing(const std::string& from, const std::string& to);
 
 // Unpacks a ".zip" package below the target folder. Every entry name is checked first: one that
 // would leave the folder refuses the whole package and nothing is written. False with the reason.

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr uint32_t kPackageLimit = 64u << 20;
+// A web transfer's time before its body (and with it the time its announced length allows): a server that
+// never ends an answer, or sends the program round in redirects, fails the step instead of holding it.
+constexpr uint32_t kWebTransferDeadlineMs = 60000;
 
 class CUpgradeRun {
 public:
@@ -78,6 +81,7 @@ bool CUpgradeRun::FetchInfo(std::string* text)
     TransferRequest request;
     request.binary = false;
     request.limit = kUpdateInfoLimit;
+    request.deadlineMs = kWebTransferDeadlineMs;
     request.address = m_s.hostMode ? HostInfoPath(m_s.launch.packageName) : m_s.launch.infoAddress;
     std::string error;
     if (Fetch(request, -2, text, &error)) {
@@ -124,6 +128,7 @@ bool CUpgradeRun::DownloadFile(UpdateFileRecord& record, int row)
     request.binary = true;
     request.expected = package ? 0 : record.size;
     request.limit = package ? kPackageLimit : record.size;
+    request.deadlineMs = kWebTransferDeadlineMs;
     if (m_s.hostMode)
         request.address = package ? HostPackagePath(m_s.launch.packageName)
                                   : HostFilePath(m_s.launch.packageName, record.name);

@@ -112,8 +112,10 @@ TradeStats ComputeTradeStats(const std::vector<float>& returns, float periodChan
     const float n = static_cast<float>(s.trades);
     s.average = s.trades ? s.total / n : s.total;
     s.lessBest = s.total - s.largestWin;
-    s.averageWin = s.trades ? winSum / n : winSum;
-    s.averageLoss = s.trades ? lossSum / n : lossSum;
+    // A win's (a loss's) average is over the winning (losing) trades alone: over all trades it would fall
+    // with every losing (winning) trade that has nothing to do with it.
+    s.averageWin = s.wins ? winSum / static_cast<float>(s.wins) : 0;
+    s.averageLoss = s.losses ? lossSum / static_cast<float>(s.losses) : 0;
     const float w = std::fabs(winSum), l = std::fabs(lossSum);
     s.winLossRatio = w + l < 0.0001f ? 0 : (w - l) / (w + l);
     return s;

@@ -240,12 +240,17 @@ int PositionCodeHolds(const KLinePosition& pos, int code, const KLineEngine& eng
     case 10: holds = p <= lo && sideways; break;
     case 11: holds = pos.slope0 > 0.03; break;
     case 12: holds = pos.slope0 < -0.03; break;
+    // The patterns of code 25 (高档盘整末: the end of a consolidation at a high level) and 26 (低档横盘末期: the
+    // end of a sideways stretch at a low level) name their positions: the sideways test of code 10 at the
+    // high or at the low level.
+    case 25: holds = p >= hi && sideways; break;
+    case 26: holds = p <= lo && sideways; break;
     case 27: holds = p >= hi && pos.slope0 > 0.03; break;
     case 32: holds = p <= lo && pos.slope0 < -0.03; break;
     case 34:
         holds = p <= lo && ((pos.slope0 > -0.025 && pos.slope0 < -0.0001) || (pos.drift0 > -0.025 && pos.drift0 < -0.0001));
         break;
-    default: holds = false;   // 25 and 26 (and the codes no pattern uses) never hold
+    default: holds = false;   // the codes no pattern uses
     }
     return holds ? code : 0;
 }

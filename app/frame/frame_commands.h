@@ -154,6 +154,8 @@ public:
     void HandComView(int kind, int stockIndex, int code, const short* list, int count, int position);
     // 设置初始版面 (32798) and 标记管理 (34039), modal.
     void RunStartLayoutDialog();
+    // 选择股票 (33042): the stock picker, one stock; the chosen one is shown as the keyboard wizard shows it.
+    void PickStock();
     void RunMarkManageDialog();
     int CurrentStockIndex() override;
     int GlobalCurrentStock() override;

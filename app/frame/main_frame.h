@@ -214,7 +214,7 @@ public:
     int RunStockBlocksDialog(const char* code, int market) override;
     int RunAddToBlockDialog(const char* code, int market) override;
     int RunAddStocksToBlockDialog(const short* stocks, int count) override;
-    void ShowBlockInGrid(int blockNumber) override;
+    void ShowBlockInGrid(int list) override;
     void SelfSelectChanged() override;
     void NotifyTabsChanged() override;
     int AskDownloadData(HWND owner, const char* question) override;

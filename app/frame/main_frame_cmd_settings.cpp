@@ -49,8 +49,7 @@ namespace {
 // configuration and the host's link lists: anything else (a file, a program) is not opened.
 void OpenAddress(const std::string& address)
 {
-    if (IsWebOrMailAddress(address.c_str()))
-        ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    FwOpenWebAddress(nullptr, address.c_str(), true);
 }
 
 std::string Digest(const std::string& text)

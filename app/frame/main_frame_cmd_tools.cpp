@@ -19,6 +19,7 @@
 #include "app/frame/logic/frame_command_rules.h"
 #include "app/frame/frame_commands.h"
 #include "base/ini_document.h"
+#include "base/text_helpers.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/rating_host.h"
 #include "app/frame/reform_host.h"
@@ -31,6 +32,8 @@
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
+#include "core/ext_market.h"
+#include "core/key_wizard.h"
 #include "core/local_data_check.h"
 #include "core/market_helpers.h"
 #include "core/market_session.h"
@@ -335,10 +338,16 @@ void FrameCommands::OnToolCommand(UINT id)
         }
         return;
     }
-    case 33042: NotAvailable("选择股票"); return;
+    case 33042: PickStock(); return;
     case 33299: m_frame.RunConnectInfoDialog(); return;
     case 57667:
-    case 32967: OpenHelp(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder); return;
+    case 32967:
+        // Nothing opens without a help file or address: the user learns what was missing.
+        if (!OpenHelp(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder))
+            m_frame.ShowMessage(m_frame.m_hWnd,
+                                ("打开帮助说明书失败!\n" + GetHelpTarget(ConnectCfg.helpUrl.c_str(), LiveState().homeFolder)).c_str(),
+                                nullptr, MB_OK | MB_ICONSTOP);
+        return;
     case 611:
         if (Switches().debugMode)
             OpenDebugDialog();
@@ -368,7 +377,12 @@ void FrameCommands::OnToolCommand(UINT id)
         m_financeBusy = false;
         return;
     }
-    case 33584: StartProgram(std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe"); return;
+    case 33584: {
+        const std::string news = std::string(LiveState().homeFolder) + "RazarNews\\RazarNews.exe";
+        if (!RunProgram(news, m_frame.m_hWnd, ""))
+            m_frame.ShowMessage(m_frame.m_hWnd, ("执行即时新闻程序失败!\n" + news).c_str(), nullptr, MB_OK | MB_ICONSTOP);
+        return;
+    }
     case 33310: {
         // The outside information program of connect.cfg [EXTERN] INFOPATH; when it does not start, its
         // path is asked and written back there (unless the settings are locked by ShareMode).
@@ -402,6 +416,30 @@ void FrameCommands::OnToolCommand(UINT id)
     }
     default: return;
     }
+}
+
+void FrameCommands::PickStock()
+{
+    CMarketSession* session = TheApp().Session();
+    if (!session)
+        return;
+    CStockDataMgr& table = session->StockData();
+    CSelectGPDlg picker(table, TheApp().WizardSources(), &m_frame);
+    picker.m_singleSelection = 1;
+    picker.m_extMarketsOn = TheApp().State().switches.hasDS;
+    if (picker.DoModal() != IDOK || picker.m_resultCount < 1 || picker.m_results.empty())
+        return;
+    const int index = picker.m_results[0];
+    const bool extended = index >= kKeyWizardExtStockBase;
+    const STOCKRECORD* stock = extended ? GetExtStockByIndex(table, index) : table.GetStockByIndex(index);
+    if (!stock)
+        return;
+    // The keyboard wizard's own texts: the market digit and the code, two digits for an extended market.
+    const int market = GetStockMarket(stock);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, extended ? "%02d" : "%d", market);
+    const std::string text = prefix + TrimmedText(std::string(stock->code, strnlen(stock->code, sizeof stock->code)));
+    OnKeyWizardResult(TheApp().WizardSources(), m_wizard, extended ? KWK_EXT_STOCK + market : KWK_STOCK, text.c_str());
 }
 
 bool FrameCommands::AskOutsideProgramPath(const char* prompt, const std::string& path, std::string* asked)

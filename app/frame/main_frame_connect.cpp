@@ -61,15 +61,19 @@ void CMainFrame::OnConnectHost()
     bool loggedIn = false;
     const bool fullLoginAttempt = m_fullLoginAttempt;
     m_fullLoginAttempt = false;
+    // While the login dialog has the quote link, the supervision tick makes no attempt of its own.
+    m_supervision.LoginRuns(true);
     try {
         StartupLoginContext context{*codec, *station, state.user, state.userIni, state.taskbarAtBottom};
         loggedIn = RunReconnectLogin(context, m_reconnectAsked);
         m_reconnectAsked = false;
     } catch (...) {
+        m_supervision.LoginRuns(false);
         ShowMessage(m_hWnd, "未知错误，请重新连接!", nullptr, MB_OK | MB_ICONEXCLAMATION);
         LiveState().quoteHostOnline = false;
         return;
     }
+    m_supervision.LoginRuns(false);
     if (loggedIn)
         LiveState().quoteHostOnline = true;
     if (!LiveState().quoteHostOnline || !loggedIn) {

@@ -3,7 +3,6 @@
 // app/frame/main_frame_views.cpp; the block dialogs are app/block_windows.cpp.
 #include "app/frame/main_frame.h"
 
-#include <shellapi.h>
 
 #include "app/frame/block_windows.h"
 #include "app/frame/tool_dialogs_host.h"
@@ -113,6 +112,5 @@ void CMainFrame::ShowStockInView(const char* code, int market) { ::ShowStockInVi
 
 void CMainFrame::OpenLink(const char* url)
 {
-    if (IsWebLink(url))
-        ::ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
+    FwOpenWebAddress(nullptr, url);
 }

@@ -100,11 +100,11 @@ bool CMainFrame::ChangeStockInLayoutView(int stockIndex)
     return true;
 }
 
-void CMainFrame::ShowBlockInGrid(int blockNumber)
+void CMainFrame::ShowBlockInGrid(int list)
 {
     for (CView* view : ListedViews())
         if (ClassifyView(view) == VIEW_GRID && view->m_hWnd) {
-            view->SendMessage(UM_WIZARD_JUMP, static_cast<WPARAM>(blockNumber), 0);
+            view->SendMessage(UM_WIZARD_JUMP, static_cast<WPARAM>(list), 0);
             break;
         }
     SetFocus();

@@ -117,9 +117,14 @@ void OpenReformAnalyse(CMainFrame& frame, CWnd*& slot)
     slot = dialog.release();
 }
 
-void ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market)
+bool ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market)
 {
-    if (!ReformData().Loaded())
+    if (ReformData().Find(code, market) < 0)
         UpdateAndLoadReformData(frame);
-    info::ShowReformInfo(ReformHost(frame), ReformData(), code, market, &frame);
+    const int record = ReformData().Find(code, market);
+    if (record < 0)
+        return false;
+    info::CReformInfoDlg dialog(ReformHost(frame), ReformData(), record, &frame);
+    dialog.DoModal();
+    return true;
 }

@@ -19,5 +19,7 @@ int LoadShellReformData();
 // are loaded; with records the analysis opens modelessly and is kept in slot.
 void OpenReformAnalyse(CMainFrame& frame, CWnd*& slot);
 
-// The information window of a stock (for the charts): after a data update when nothing is loaded.
-void ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market);
+// The share-reform information dialog of a stock (for the charts), modal: when the loaded data have no
+// entry for it, after one data update of the share-reform package. False when it has none even then (the
+// caller says so).
+bool ShowStockReformInfo(CMainFrame& frame, const std::string& code, int market);

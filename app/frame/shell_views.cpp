@@ -8,12 +8,16 @@
 #include "app/frame/alert_list_host.h"
 #include "app/frame/frame_commands.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/rating_host.h"
+#include "app/frame/reform_host.h"
 #include "app/frame/view_host.h"
 #include "app/frame/view_services.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
+#include "core/stock_table.h"
+#include "base/text_helpers.h"
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/logic/host_codec.h"
@@ -203,12 +207,22 @@ public:
         CMainFrame* frame = ShellFrame();
         return frame && frame->AssistBarShown();
     }
-    // The client keeps no share-reform table yet: every stock is without an entry.
-    bool ShowShareReform(int) override { return false; }
+    bool ShowShareReform(int stock) override
+    {
+        CMainFrame* frame = ShellFrame();
+        const STOCKRECORD* record = frame ? AppSession().StockData().GetStockByIndex(stock) : nullptr;
+        return record && ShowStockReformInfo(*frame, FieldText(record->code, sizeof record->code),
+                                             GetStockMarket(record));
+    }
     void ShowBlocksOfStock(int stock) override
     {
         if (CMainFrame* frame = ShellFrame())
             frame->SendMessage(kBlocksOfStockMessage, static_cast<WPARAM>(stock), 0);
+    }
+    void ShowRelatedStocks(int stock) override
+    {
+        if (CMainFrame* frame = ShellFrame())
+            ::ShowRelatedStocks(*frame, stock);
     }
     void RunKeyWizard(CWnd& view, char first) override { RunShellKeyWizard(view, first); }
     void KeyWizardResult(int kind, const char* text) override

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/logic/web_link.h"
+
 PendingUpgradeRecord PendingUpgradeFromBytes(const std::string& bytes)
 {
     PendingUpgradeRecord record;
@@ -45,6 +47,11 @@ bool UpgradePromptDue(int flag, UpgradeMute& mute, std::time_t now)
         return false;
     mute.aWeekNoHint = false;
     return true;
+}
+
+bool IsUpgradeAddress(const std::string& address)
+{
+    return IsWebLink(address.c_str()) && address.find('&') == std::string::npos;
 }
 
 bool BuildUpgradeCommand(const char* address, const char* version, std::string* out)

@@ -30,6 +30,10 @@ int WholeDaysSince(int yyyymmdd, std::time_t now);
 // flag, or a mute older than a week, clears the mute.
 bool UpgradePromptDue(int flag, UpgradeMute& mute, std::time_t now);
 
+// Whether the host's package address may go to the upgrade program: a web address (IsWebLink) without "&",
+// which separates the parts of the program's argument.
+bool IsUpgradeAddress(const std::string& address);
+
 // "brisklift <address>&zexw&<version>": false, and out left empty, when it would not fit in
 // kUpgradeCommandRoom bytes with its NUL.
 bool BuildUpgradeCommand(const char* address, const char* version, std::string* out);

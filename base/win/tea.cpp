@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/byte_order.h"
+#include "base/file_replace.h"
 #include "libs/ZTools/ztools.h"
 
 CTeaCipher TeaCipher;
@@ -127,10 +128,9 @@ int CTeaCipher::DecryptFile(const char* sourcePath, const char* targetPath, cons
     std::unique_ptr<FILE, int (*)(FILE*)> source(std::fopen(sourcePath, "rb"), &std::fclose);
     if (!source)
         return 0;
-    std::unique_ptr<FILE, int (*)(FILE*)> target(std::fopen(targetPath, "wb"), &std::fclose);
-    if (!target)
-        return 0;
-    std::vector<uint8_t> chunk(kChunkSize), payload;
+    // The plain text goes to the target whole, through a replace: a damaged source or a full disk leaves
+    // the old target as it was.
+    std::vector<uint8_t> chunk(kChunkSize), payload, plain;
     bool anyChunk = false;
     for (;;) {
         size_t n = std::fread(chunk.data(), 1, kChunkSize, source.get());
@@ -138,17 +138,16 @@ int CTeaCipher::DecryptFile(const char* sourcePath, const char* targetPath, cons
             return 0;
         // A source of whole chunks ends with an empty read after its last payload.
         if (n == 0 && anyChunk)
-            return std::fflush(target.get()) == 0 ? 1 : 0;
+            break;
         if (n <= 15 || !DecryptChunk(chunk.data(), n, payload, material, sizeof material))
             return 0;
-        if (!payload.empty() &&
-            std::fwrite(payload.data(), 1, payload.size(), target.get()) != payload.size())
-            return 0;
+        plain.insert(plain.end(), payload.begin(), payload.end());
         anyChunk = true;
         if (n < kChunkSize)
-            return std::fflush(target.get()) == 0 ? 1 : 0;
+            break;
         std::memcpy(material, chunk.data() + n - 16, 16);
     }
+    return WriteFileReplacing(targetPath, plain.data(), plain.size()) ? 1 : 0;
 }
 
 int CTeaCipher::MakePath(const char* path)

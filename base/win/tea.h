@@ -28,8 +28,8 @@ public:
     int DecryptBuffer(const uint8_t* cipher, size_t length, std::vector<uint8_t>& plain,
                       const char* passPhrase, size_t passLength) const;
 
-    // The same from file to file, writing each payload as it comes. On failure the target may be
-    // left partly written.
+    // The same from file to file: the target is replaced by the whole plain text, and left as it was
+    // on failure.
     int DecryptFile(const char* sourcePath, const char* targetPath, const char* passPhrase,
                     size_t passLength) const;
 

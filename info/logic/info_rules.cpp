@@ -90,9 +90,19 @@ int ClampInfoMode(int mode, int sourceCount)
     return std::clamp(mode, -1, std::clamp(sourceCount, 1, 3) - 1);
 }
 
-std::string StockTextCachePath(const std::string& homeFolder, const std::string& code, int market)
+std::string StockTextCachePath(const std::string& homeFolder, const std::string& code, int market, int source)
+{
+    return homeFolder + (market != 0 ? "RemoteSH\\" : "RemoteSZ\\") + code + StockTextCachePattern(source).substr(1);
+}
+
+std::string LegacyStockTextCachePath(const std::string& homeFolder, const std::string& code, int market)
 {
     return homeFolder + (market != 0 ? "RemoteSH\\" : "RemoteSZ\\") + code + ".Txt";
+}
+
+std::string StockTextCachePattern(int source)
+{
+    return "*." + std::to_string(std::clamp(source, 0, 2)) + ".Txt";
 }
 
 bool CachedTextIsStale(std::time_t now, std::time_t modified)

@@ -36,8 +36,15 @@ int StepInfoMode(int mode, int step, int sourceCount);
 // The mode clamped to -1 .. sources - 1.
 int ClampInfoMode(int mode, int sourceCount);
 
-// home + "RemoteSH\" (market non-zero) or "RemoteSZ\" + code + ".Txt", whatever the source.
-std::string StockTextCachePath(const std::string& homeFolder, const std::string& code, int market);
+// One cache a source: home + "RemoteSH\" (market non-zero) or "RemoteSZ\" + code + "." + source (0-2) +
+// ".Txt". Texts of the sources differ; one file for all three let them overwrite one another, and a
+// text of another source with the announced length passed for the current one.
+std::string StockTextCachePath(const std::string& homeFolder, const std::string& code, int market, int source);
+// The one file of every source that earlier versions kept, code + ".Txt": which source wrote it is not
+// known, so it is never read, and it goes when the stock's text is stored again.
+std::string LegacyStockTextCachePath(const std::string& homeFolder, const std::string& code, int market);
+// The cached texts of one source in either folder ("*.0.Txt" ...).
+std::string StockTextCachePattern(int source);
 
 // A cached text is fetched again once its whole age is an hour or more; a file dated after now is stale
 // as well (the clock was moved back).

@@ -107,17 +107,19 @@ std::vector<int16_t> CombineRanges(int operation, const std::vector<int16_t>& me
 {
     if (operation == kCalcUnion)
         return merged;
+    if (operation == kCalcDifference) {
+        const std::unordered_set<int16_t> inB(b.begin(), b.end());
+        std::unordered_set<int16_t> taken;
+        std::vector<int16_t> result;
+        for (int16_t stock : a)
+            if (!inB.count(stock) && taken.insert(stock).second)
+                result.push_back(stock);
+        return result;
+    }
     const std::unordered_set<int16_t> inA(a.begin(), a.end());
     std::vector<int16_t> common;
     for (int16_t stock : b)
         if (inA.count(stock))
             common.push_back(stock);
-    if (operation == kCalcIntersection)
-        return common;
-    const std::unordered_set<int16_t> inBoth(common.begin(), common.end());
-    std::vector<int16_t> result;
-    for (int16_t stock : merged)
-        if (!inBoth.count(stock))
-            result.push_back(stock);
-    return result;
+    return common;
 }

@@ -66,8 +66,8 @@ std::vector<RangeEntry> BuildRangeChoices(const std::vector<std::string>& region
                                           const std::vector<std::string>& userBlocks);
 
 // The combination of two ranges A and B. `merged` is the union of both in first-seen order (as
-// MergeCategoryLists gives it). 0 union, 1 the stocks in exactly one of the two (in the union's order),
-// 2 the stocks of B also in A (in B's order).
+// MergeCategoryLists gives it). 0 union, 1 the stocks of A that B does not hold (in A's order, each
+// once), 2 the stocks of B also in A (in B's order).
 enum BlockCalcOperation { kCalcUnion = 0, kCalcDifference = 1, kCalcIntersection = 2 };
 std::vector<int16_t> CombineRanges(int operation, const std::vector<int16_t>& merged, const std::vector<int16_t>& a,
                                    const std::vector<int16_t>& b);

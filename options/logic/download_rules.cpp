@@ -71,11 +71,22 @@ DownloadDateFault CheckFiveMinuteRange(int from, int to, int dataDate)
     return from > to ? DownloadDateFault::Reversed : DownloadDateFault::None;
 }
 
+namespace {
+
+// Four years on, as numbers; the 29th of February of a year whose fourth year on has none gives the 28th.
+int WindowEnd(int from)
+{
+    const int end = from + kDayWindowSpan;
+    return IsValidDate(end) || !IsValidDate(from) ? end : GetPrevDate(end);
+}
+
+}  // namespace
+
 DateWindow FirstDayWindow(int from, int to)
 {
     DateWindow window;
     window.from = from;
-    window.to = std::min(to, from + kDayWindowSpan);
+    window.to = std::min(to, WindowEnd(from));
     return window;
 }
 
@@ -83,8 +94,9 @@ bool NextDayWindow(DateWindow& window, int rangeTo)
 {
     if (window.to >= rangeTo)
         return false;
-    window.from = window.to + 1;
-    window.to = std::min(rangeTo, window.from + kDayWindowSpan);
+    // The calendar day after the window, never a non-date such as the 32nd of a month.
+    window.from = IsValidDate(window.to) ? GetDateDaysBefore(window.to, -1) : window.to + 1;
+    window.to = std::min(rangeTo, WindowEnd(window.from));
     return true;
 }
 

@@ -33,8 +33,8 @@ struct DateWindow {
 };
 // The first window of a range: [from, min(to, from + 40000)].
 DateWindow FirstDayWindow(int from, int to);
-// Moves the window on while it ends before rangeTo: [old to + 1, min(rangeTo, that + 40000)]; false when
-// the window already reached rangeTo (window unchanged).
+// Moves the window on while it ends before rangeTo: [the calendar day after the old to, min(rangeTo, that +
+// 40000)]; false when the window already reached rangeTo (window unchanged).
 bool NextDayWindow(DateWindow& window, int rangeTo);
 // The day range started before the close of an open day: a to-date of today becomes the previous
 // weekday (from lowered to it when later). serverHhmm is the host's time as hours * 100 + minutes.

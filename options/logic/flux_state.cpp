@@ -53,6 +53,11 @@ void SerializeFluxState(const FluxState& state, uint8_t out[kFluxStateBytes])
 
 int FluxDate(const FluxTime& time) { return time.year * 10000 + time.month * 100 + time.day; }
 
+int64_t FluxHalfMinute(const FluxTime& time)
+{
+    return ((static_cast<int64_t>(FluxDate(time)) * 24 + time.hour) * 60 + time.minute) * 2 + (time.second >= 30 ? 1 : 0);
+}
+
 bool FluxStartPlausible(const FluxTime& start, int today)
 {
     const int date = FluxDate(start);

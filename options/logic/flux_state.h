@@ -27,6 +27,9 @@ bool ParseFluxState(const uint8_t* data, size_t size, FluxState* out);
 void SerializeFluxState(const FluxState& state, uint8_t out[kFluxStateBytes]);
 // yyyymmdd of a time.
 int FluxDate(const FluxTime& time);
+// The half minute a time falls in (date, hour, minute and whether the second is 30 or later): the state
+// file is written on the first tick of each half minute, not on every tick.
+int64_t FluxHalfMinute(const FluxTime& time);
 // A loaded start is taken when its date is after 18999999 and not after today (yyyymmdd).
 bool FluxStartPlausible(const FluxTime& start, int today);
 // Under the limit a new month (another year or another month) starts the counting again.

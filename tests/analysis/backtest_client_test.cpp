@@ -38,8 +38,8 @@ std::string ItemTextOf(HWND dialog, int id)
     return text;
 }
 
-// A visible top-level window of the process whose caption holds `part`, or a message box (its text control
-// 0xFFFF) when part is null.
+// A visible top-level window of the process whose caption holds `part`, or a box of MessageBox when part is
+// null (a text control 0xFFFF and OK alone also make the test's dialogs, which are no box).
 HWND FindClientWindow(DWORD pid, const char* part)
 {
     struct Search {
@@ -54,7 +54,7 @@ HWND FindClientWindow(DWORD pid, const char* part)
             GetWindowThreadProcessId(w, &owner);
             if (owner != s->pid || !IsWindowVisible(w)) return TRUE;
             const bool match = s->part ? TextOf(w).find(s->part) != std::string::npos
-                                       : GetDlgItem(w, 0xFFFF) != nullptr && GetDlgItem(w, IDOK) != nullptr;
+                                       : ClassNameOf(w) == "#32770" && IsMessageBox(w);
             if (match) s->found = w;
             return match ? FALSE : TRUE;
         },

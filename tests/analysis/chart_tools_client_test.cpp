@@ -43,7 +43,7 @@ void Picture(HWND window, const char* name)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &ignored);
     PumpFor(300);
     CaptureWindow(window, name);
 }
@@ -163,7 +163,7 @@ std::string DataWindowText(HWND window, int id)
 HWND ActiveChildOf(HWND mdi)
 {
     DWORD_PTR active = 0;
-    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
@@ -198,13 +198,16 @@ bool ExportFromPopup(DWORD pid, HWND popup, int formatTab, const std::string& pa
     if (dialog == nullptr)
         return false;
     HWND tabs = GetDlgItem(dialog, IDC_EXPORT_TABS);
+    // One key at a time: the next only once the last one has moved the tab.
+    LRESULT keyedAt = -2;
     if (!PumpUntil(
             [&] {
                 const LRESULT at = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
                 if (at == formatTab)
                     return true;
-                PostMessageA(tabs, WM_KEYDOWN, at < formatTab ? VK_RIGHT : VK_LEFT, 1);
-                PumpFor(100);
+                if (at != keyedAt)
+                    PostMessageA(tabs, WM_KEYDOWN, at < formatTab ? VK_RIGHT : VK_LEFT, 1);
+                keyedAt = at;
                 return false;
             },
             10000))

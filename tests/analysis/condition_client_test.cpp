@@ -1,6 +1,7 @@
 // 条件选股 in the client: Ctrl+T opens the condition dialog, a condition added from its formula list runs
 // over the A shares of the fixture market with its progress, and the hits written to the condition-stock
-// block (TJG) equal a plain loop over the same adjusted day bars, read in this process.
+// block (TJG) equal a plain loop over the same adjusted day bars, read in this process; the quote table
+// then shows the condition stocks.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -172,6 +173,17 @@ TEST(ConditionClient, CtrlTRunsAConditionIntoTheConditionBlock)
     std::vector<int16_t> block(kMaxBlockStocks);
     const int n = ReadUserBlock(1, block.data());
     EXPECT_EQ(std::vector<int>(block.begin(), block.begin() + std::max(n, 0)), expected);
+    // The quote table shows the condition stocks.
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(mdi, nullptr);
+    std::string caption;
+    EXPECT_TRUE(PumpUntil([&] {
+        char text[128] = "";
+        for (HWND child = GetWindow(mdi, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetWindowTextA(child, text, sizeof text) > 0 && std::strncmp(text, "行情图-", 7) == 0)
+                caption = text;
+        return caption == "行情图-条件股";
+    }, 20000)) << "the quote table's caption: " << caption;
 
     // The screenshot copies the screen: the dialog in front of the frame.
     SetForegroundWindow(dialog);

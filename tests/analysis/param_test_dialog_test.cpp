@@ -266,10 +266,10 @@ TEST_F(ParamTestDialog, ACraftedStockTradesOnKnownBarsInRowDetailsAndChart) {
     ASSERT_TRUE(dialog->Run());
     ASSERT_EQ(dialog->RowCount(), 1);   // one stock: no "综合平均"
     // One loss of 1/12 and one win of 1/14 (−1.19% in all, −0.6% a trade, −8.3% without the win, the win's
-    // 7.1% and the loss's −8.3% over two trades 3.6% and −4.2%, a win-loss ratio of −1/13); the period rose
-    // by half.
+    // 7.1% over the one winning trade and the loss's −8.3% over the one losing trade, a win-loss ratio of
+    // −1/13); the period rose by half.
     const char* const row[] = {" 50.0", " -1.2", "  1",  "  1", " -0.6", " -8.3",
-                               "  3.6", " -4.2", "  7.1", " -8.3", "  2",  " -7.7", nullptr};
+                               "  7.1", " -8.3", "  7.1", " -8.3", "  2",  " -7.7", nullptr};
     for (int c = 0; row[c]; ++c) EXPECT_EQ(dialog->CellText(0, c + 1), row[c]) << c + 1;
 
     LVITEMA state{};
@@ -637,6 +637,45 @@ public:
     void Closed(CWnd*) override {}
     int stock = -1;
 };
+
+// Both test windows offer the year before the market's data date (the fixture's day), whatever the local
+// clock says, and a test over that period finds trades.
+TEST_F(ParamTestDialog, TheDefaultPeriodIsTheYearBeforeTheMarketsDataDate) {
+    ASSERT_EQ(LiveState().dataDate, kToDate);
+    auto pickers = [](HWND dlg) {
+        std::pair<int, int> period;
+        for (int id : {IDC_BT_DATE_FROM, IDC_BT_DATE_TO}) {
+            SYSTEMTIME t{};
+            EXPECT_EQ(::SendDlgItemMessageA(dlg, id, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&t)), GDT_VALID);
+            (id == IDC_BT_DATE_FROM ? period.first : period.second) = t.wYear * 10000 + t.wMonth * 100 + t.wDay;
+        }
+        return period;
+    };
+    const std::pair<int, int> year(20230608, kToDate);   // 365 days before 2024-06-07
+    CParamTestDlg fresh(host, CALC_TRADING);
+    fresh.SetEngine(calc.get());
+    ASSERT_TRUE(fresh.Open(nullptr));
+    EXPECT_EQ(pickers(fresh.m_hWnd), year);
+    ::SendDlgItemMessageA(fresh.m_hWnd, IDC_BT_FORMULA, CB_SETCURSEL, static_cast<WPARAM>(ma), 0);
+    ::SendMessageA(fresh.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BT_FORMULA, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(fresh.m_hWnd, IDC_BT_FORMULA)));
+    ::SetDlgItemTextA(fresh.m_hWnd, IDC_BT_PARAM_FIRST, "5");
+    ::SetDlgItemTextA(fresh.m_hWnd, IDC_BT_PARAM_FIRST + 1, "20");
+    fresh.AddStocks(stocks);
+    ASSERT_TRUE(fresh.Run());
+    int traded = 0;
+    for (size_t i = 0; i < stocks.size(); ++i)
+        traded += fresh.CellText(static_cast<int>(i), 1) != "----";
+    EXPECT_GT(traded, 6);
+    fresh.DestroyWindow();
+
+    TestOptimiserHost optimiserHost;
+    CTestIndexDlg optimiser(optimiserHost);
+    optimiser.SetEngine(calc.get());
+    ASSERT_TRUE(optimiser.Open(nullptr));
+    EXPECT_EQ(pickers(optimiser.m_hWnd), year);
+    optimiser.DestroyWindow();
+}
 
 TEST_F(ParamTestDialog, OptimiserBestEqualsAOneThreadRunAndNeedsAStock) {
     TestOptimiserHost optimiserHost;

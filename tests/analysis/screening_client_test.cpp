@@ -119,7 +119,7 @@ std::string WindowTextOf(HWND window)
 {
     wchar_t wide[4096] = L"";
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, 5000, &ignored);
+    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, ScaledDeadline(5000), &ignored);
     char text[8192] = "";
     WideCharToMultiByte(936, 0, wide, -1, text, sizeof text, nullptr, nullptr);
     return text;
@@ -193,14 +193,18 @@ bool ChooseBlockRow(DWORD pid, int row)
     if (chooser == nullptr)
         return false;
     HWND list = GetDlgItem(chooser, IDC_BLK_SELECT_LIST);
+    // One key at a time: the next only once the last one has moved the selection.
+    LRESULT keyedAt = -2;
     const bool chosen = PumpUntil(
         [&] {
             const LRESULT selected = SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
             if (selected == row)
                 return true;
-            PostMessageA(list, WM_KEYDOWN, selected < row ? VK_DOWN : VK_UP, 1);
-            PostMessageA(list, WM_KEYUP, selected < row ? VK_DOWN : VK_UP, 0xC0000001);
-            PumpFor(100);
+            if (selected != keyedAt) {
+                PostMessageA(list, WM_KEYDOWN, selected < row ? VK_DOWN : VK_UP, 1);
+                PostMessageA(list, WM_KEYUP, selected < row ? VK_DOWN : VK_UP, 0xC0000001);
+            }
+            keyedAt = selected;
             return false;
         },
         10000);
@@ -228,7 +232,7 @@ HWND ActiveChild(HWND frame)
 {
     HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     DWORD_PTR active = 0;
-    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
@@ -292,13 +296,15 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
     HWND tabs = GetDlgItem(dialog, IDC_SMART_TABS);
     HWND conditions = GetDlgItem(dialog, IDC_SMART_CONDITIONS);
     HWND stocks = GetDlgItem(dialog, IDC_SMART_STOCKS);
+    LRESULT keyedAt = -2;   // one key at a time: the next once the last one has moved the tab
     ASSERT_TRUE(PumpUntil(
         [&] {
             const LRESULT tab = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
             if (tab == 4)
                 return true;
-            PostMessageA(tabs, WM_KEYDOWN, tab < 4 ? VK_RIGHT : VK_LEFT, 1);
-            PumpFor(100);
+            if (tab != keyedAt)
+                PostMessageA(tabs, WM_KEYDOWN, tab < 4 ? VK_RIGHT : VK_LEFT, 1);
+            keyedAt = tab;
             return false;
         },
         20000));
@@ -306,13 +312,15 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
     ASSERT_GT(rows, 0);
     int listed = 0;
     for (int row = 0; row < rows && listed == 0; ++row) {
+        LRESULT keyedAt = -2;   // one key at a time: the next once the last one has moved the selection
         PumpUntil(
             [&] {
                 const LRESULT at = SendMessageA(conditions, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
                 if (at == row)
                     return true;
-                PostMessageA(conditions, WM_KEYDOWN, at < row ? VK_DOWN : VK_UP, 1);
-                PumpFor(100);
+                if (at != keyedAt)
+                    PostMessageA(conditions, WM_KEYDOWN, at < row ? VK_DOWN : VK_UP, 1);
+                keyedAt = at;
                 return false;
             },
             10000);

@@ -17,6 +17,7 @@
 
 #include "analysis/scheme_market.h"
 #include "analysis/sel_scheme_dlg.h"
+#include "base/file_replace.h"
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
@@ -197,6 +198,24 @@ TEST_F(SchemeDialog, BuildsSavesLoadsAndRuns) {
         EXPECT_EQ(c.date, LiveState().dataDate);
         EXPECT_EQ(c.text.substr(0, 9), SelDatePrefix(LiveState().dataDate));
     }
+    // A save that fails half-way (a full disk) leaves the old file whole.
+    const std::string saved = fixture::UserFolderOf(*home) + "测试方案.Czh";
+    std::string savedBytes;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        savedBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ::SendDlgItemMessageA(Dlg(), IDC_SCH_LIST, LB_SETCURSEL, 1, 0);
+    dialog->DeleteCondition();
+    SetReplacesFailHalfWay(true);
+    EXPECT_FALSE(dialog->SaveSchemeAs("测试方案"));
+    SetReplacesFailHalfWay(false);
+    {
+        std::ifstream in(saved, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), savedBytes);
+    }
+    ASSERT_TRUE(dialog->LoadSchemeFile("测试方案.Czh"));
+    ASSERT_EQ(dialog->Scheme().Count(), 2);
     // A damaged file is refused and the scheme stays.
     std::ofstream(fixture::UserFolderOf(*home) + "bad.Czh", std::ios::binary) << std::string("\x05\0\0\0\x01", 5);
     EXPECT_FALSE(dialog->LoadSchemeFile("bad.Czh"));

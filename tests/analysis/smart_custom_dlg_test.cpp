@@ -17,6 +17,7 @@
 
 #include "analysis/custom_select_dlg.h"
 #include "analysis/smart_select_dlg.h"
+#include "base/file_replace.h"
 #include "core/logic/app_state.h"
 #include "core/blocks.h"
 #include "core/categories.h"
@@ -230,6 +231,18 @@ TEST_F(SelectWindows, SmartSelectionCalculatesOnceAndItsDialogShowsTheConditions
     const STOCKRECORD* first = g_StockData->GetStockByIndex(dialog.Stocks()[0]);
     EXPECT_EQ(block.substr(2, FormatBlockKey(*first).size()), FormatBlockKey(*first));
     EXPECT_EQ(host.shownBlock, 1);
+    // A save that fails half-way (a full disk) leaves the block's old file whole and says so.
+    const std::string oldBlock = "\r\n0000001\r\n1600000";
+    std::ofstream(GetBlockFilePath(1), std::ios::binary) << oldBlock;
+    shell.messages.clear();
+    host.shownBlock = -9;
+    SetReplacesFailHalfWay(true);
+    dialog.SaveToBlock();
+    SetReplacesFailHalfWay(false);
+    EXPECT_EQ(SelectFileText(GetBlockFilePath(1)), oldBlock);
+    ASSERT_FALSE(shell.messages.empty());
+    EXPECT_EQ(shell.messages.back(), "存盘错误,不能将选股结果存盘!可能无写权限或系统资源不足!");
+    EXPECT_EQ(host.shownBlock, -9);
 
     dialog.SelectCondition(0);
     dialog.ToggleNotes();

@@ -55,10 +55,9 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     Client first;
     ASSERT_TRUE(first.Start(home));
     // The login comes first; no host runs here, so the user runs offline ("脱机运行").
-    HWND login = WaitForWindow(first.process.dwProcessId, "#32770", 90000);
+    HWND login = ExpectWindow(first.Id(), LoginDialog(), 90000);
     ASSERT_NE(login, nullptr) << "the login dialog did not appear";
-    ASSERT_NE(GetDlgItem(login, 7001), nullptr);
-    PostMessageA(login, WM_COMMAND, 7001, 0);
+    PostMessageA(login, WM_COMMAND, IDC_LOGIN_OFFLINE, 0);
     HWND main = WaitForWindow(first.process.dwProcessId, "ZexW_MainFrame_Class", 90000);
     ASSERT_NE(main, nullptr) << "the main window did not appear";
     EXPECT_TRUE(PumpUntil([&] { return Painted(main); }));
@@ -81,8 +80,11 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     HWND toolbar = FindControl(main, 0xE800);
     ASSERT_NE(toolbar, nullptr);
     EXPECT_TRUE(IsWindowVisible(toolbar));
-    // The fixed buttons and those of group 13, which the frame shows from its creation on.
-    EXPECT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(ToolbarButtons(13, 0).size()));
+    // The fixed buttons and those of the quote table (group 0), the view in front after the start (the frame
+    // shows group 13 from its creation until the table comes forward).
+    const LRESULT tableButtons = static_cast<LRESULT>(ToolbarButtons(0, 0).size());
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0) == tableButtons; }))
+        << SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0) << " buttons";
     HWND drawTools = FindControl(nullptr, 4104, first.process.dwProcessId);
     ASSERT_NE(drawTools, nullptr);
     EXPECT_FALSE(IsWindowVisible(drawTools));
@@ -102,7 +104,7 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
     const FILETIME userIniTime = WriteTime(user + "user.ini");
     Client second;
     ASSERT_TRUE(second.Start(home));
-    HWND box = WaitForWindow(second.process.dwProcessId, "#32770", 30000);
+    HWND box = ExpectWindow(second.Id(), WindowIs::MessageBoxSaying("一个目录下只能运行一个本系统!"));
     ASSERT_NE(box, nullptr) << "no refusal message";
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     DWORD code = 0;
@@ -113,16 +115,17 @@ TEST(ClientStart, StartsOnTheFullFixtureRefusesASecondCopyAndExitsWritingItsFile
 
     // The close asks first; Cancel keeps the client running, OK ends it.
     PostMessageA(main, WM_CLOSE, 0, 0);
-    HWND question = WaitForWindow(first.process.dwProcessId, "#32770", 30000);
+    HWND question = ExpectWindow(first.Id(), ExitQuestion().OwnedBy(main));
     ASSERT_NE(question, nullptr) << "no exit question";
     PostMessageA(question, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(ExpectClosed(question));
     EXPECT_FALSE(first.Ended(2000, &code));
     EXPECT_TRUE(IsWindowEnabled(main));
     PostMessageA(main, WM_CLOSE, 0, 0);
-    question = WaitForWindow(first.process.dwProcessId, "#32770", 30000);
+    question = ExpectWindow(first.Id(), ExitQuestion().OwnedBy(main));
     ASSERT_NE(question, nullptr) << "no exit question";
     PostMessageA(question, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(first.Ended(60000, &code));
+    ASSERT_TRUE(ExpectEnded(first, 60000, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(ReadText(user + "col.dat").size(), 944u);
     EXPECT_EQ(ReadText(user + "colwidth.dat").size(), 444u);

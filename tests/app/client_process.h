@@ -1,6 +1,6 @@
-// The client as a process for the window tests: start it in a home folder, wait for a window of its
-// by class (or for any captioned top-level window that is not a dialog), find a control below a
-// window, and end it if the test did not.
+// The client as a process for the window tests: start it in a home folder, log in, wait for a window of
+// its by what makes it that window (tests/harness/process_windows.h), find a control below a window, close
+// it answering its questions, and end it if the test did not.
 #pragma once
 
 #include <windows.h>
@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "res/login_dialogs_res.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/process_windows.h"
 #include "tests/harness/pump_until.h"
 
 // The client started here runs its polls, link supervision and countdowns this many times faster
@@ -38,9 +41,10 @@ struct ClientProcess {
             CloseHandle(process.hThread);
         }
     }
+    // Whether the process ended within the time (scaled as every deadline), its exit code in *code.
     bool Ended(DWORD milliseconds, DWORD* code)
     {
-        if (WaitForSingleObject(process.hProcess, milliseconds) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(process.hProcess, ScaledDeadline(milliseconds)) != WAIT_OBJECT_0)
             return false;
         GetExitCodeProcess(process.hProcess, code);
         return true;
@@ -48,53 +52,43 @@ struct ClientProcess {
     DWORD Id() const { return process.dwProcessId; }
 };
 
-struct FindWindowOfProcess {
-    DWORD pid;
-    const char* className;  // null: any visible top-level window with a caption but a dialog
-    const char* title;      // null: any title
-    HWND found = nullptr;
-};
-
-inline BOOL CALLBACK VisitProcessWindow(HWND window, LPARAM param)
+// A visible top-level window of the process by class and caption (null: any caption); null when none came
+// within the time. A class alone names the main frame or a menu; a dialog needs its caption (a wait for "any
+// dialog of the process" fails the test: name the dialog, tests/harness/process_windows.h). A null class
+// takes any visible captioned top-level window but a dialog.
+inline HWND WaitForProcessWindow(DWORD pid, const char* className, DWORD milliseconds, const char* title = nullptr,
+                                 const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    auto* f = reinterpret_cast<FindWindowOfProcess*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid != f->pid || !IsWindowVisible(window))
-        return TRUE;
-    char cls[64] = "", title[256] = "";
-    GetClassNameA(window, cls, sizeof cls);
-    GetWindowTextA(window, title, sizeof title);
-    const bool classMatches = f->className ? std::string(cls) == f->className
-                                           : (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
-                                                 std::string(cls) != "#32770";
-    if (classMatches && (!f->title || std::string(title) == f->title)) {
-        f->found = window;
-        return FALSE;
+    WindowIs is = WindowIs::OfClass(className ? className : "");
+    if (!className)
+        is.Where(
+            [](HWND window) {
+                return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION && ClassNameOf(window) != "#32770";
+            },
+            "with a caption, not a dialog");
+    if (title)
+        is.Caption(title);
+    if (!is.NamesOne()) {
+        ZEXW_WINDOW_FAILURE(file, line) << "a wait for a dialog names it (caption, words, controls): " << is.Describe();
+        return nullptr;
     }
-    return TRUE;
-}
-
-// A visible top-level window of the process; null when none came within the time.
-inline HWND WaitForProcessWindow(DWORD pid, const char* className, DWORD milliseconds, const char* title = nullptr)
-{
-    FindWindowOfProcess f{pid, className, title};
-    PumpUntil(
-        [&] {
-            EnumWindows(VisitProcessWindow, reinterpret_cast<LPARAM>(&f));
-            return f.found != nullptr;
-        },
-        milliseconds);
-    return f.found;
+    return WaitForProcessWindow(pid, is, milliseconds);
 }
 
 // The names the frame tests use.
 using Client = ClientProcess;
 
-inline HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds)
+inline HWND WaitForWindow(DWORD pid, const char* className, DWORD milliseconds, const char* file = __builtin_FILE(),
+                          int line = __builtin_LINE())
 {
-    return WaitForProcessWindow(pid, className, milliseconds);
+    return WaitForProcessWindow(pid, className, milliseconds, nullptr, file, line);
 }
+
+// The client's login dialog: the one with 脱机运行 and 通讯设置 (its caption is the configured system's name).
+inline WindowIs LoginDialog() { return WindowIs::OfClass("#32770").With(IDC_LOGIN_OFFLINE).With(IDC_LOGIN_SETTINGS); }
+
+// The main frame's exit question.
+inline WindowIs ExitQuestion() { return WindowIs::MessageBoxSaying("你确定退出本系统吗"); }
 
 // Starts the client in the home and logs in: OK in its login dialog (the login the home's settings name),
 // then its main frame. Null when the client did not start or a window did not come, the step in *failure.
@@ -107,12 +101,14 @@ inline HWND LogIn(ClientProcess& client, const std::string& home, std::string* f
     };
     if (!client.Start(home))
         return fail("the client did not start");
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
+    HWND login = WaitForProcessWindow(client.Id(), LoginDialog(), 90000);
     if (!login)
-        return fail("the login dialog did not appear");
+        return fail(("the login dialog did not appear; " + ProcessWindowsReport(client.Id(), "no-login")).c_str());
     PostMessageA(login, WM_COMMAND, IDOK, 0);
     HWND frame = WaitForWindow(client.Id(), "ZexW_MainFrame_Class", 120000);
-    return frame ? frame : fail("the main window did not appear after the login");
+    return frame ? frame
+                 : fail(("the main window did not appear after the login; " +
+                         ProcessWindowsReport(client.Id(), "no-frame")).c_str());
 }
 
 // The text of an information view's rich edit, through the clipboard: its view selects all (32959) and
@@ -127,8 +123,8 @@ inline std::string CopiedViewText(HWND text)
         EmptyClipboard();
         CloseClipboard();
     }
-    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, 5000, &result);
-    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, WM_COMMAND, 32959, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
+    SendMessageTimeoutA(view, WM_COMMAND, 32960, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     std::string copied;
     if (!OpenClipboard(nullptr))
         return copied;
@@ -148,18 +144,38 @@ inline std::string NoLineEnds(std::string text)
     return text;
 }
 
-// Closes the client through its main frame and answers every box its close shows (a notice the host sent
-// may be up before it) with OK; true when the process ended, its exit code in *code.
+// Waits for the client to end; when it does not, the test fails here with the windows it still had.
+inline bool ExpectEnded(ClientProcess& client, DWORD milliseconds, DWORD* code, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE())
+{
+    if (client.Ended(milliseconds, code))
+        return true;
+    ZEXW_WINDOW_FAILURE(file, line) << "the client did not end within " << ScaledDeadline(milliseconds) << " ms; "
+                               << ProcessWindowsReport(client.Id(), "not-ended");
+    return false;
+}
+
+// Closes the client through its main frame and answers with OK every message box that shows until it has
+// ended: its exit question and what its close offers, and a notice the host sent that may be up before them
+// (a box, never another dialog). True when the process ended, its exit code in *code.
 inline bool CloseAnsweringBoxes(ClientProcess& client, HWND frame, DWORD* code)
 {
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    bool ended = false;
-    for (int boxes = 0; boxes < 4 && !ended; ++boxes) {
-        if (HWND box = WaitForWindow(client.Id(), "#32770", 30000))
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
-        ended = client.Ended(15000, code);
-    }
-    return ended;
+    std::vector<HWND> answered;
+    return PumpUntil(
+        [&] {
+            if (client.Ended(0, code))
+                return true;
+            WindowIs box = WindowIs::MessageBox();
+            for (HWND done : answered)
+                box.Not(done);
+            if (HWND next = FindProcessWindow(client.Id(), box)) {
+                PostMessageA(next, WM_COMMAND, IDOK, 0);
+                answered.push_back(next);
+            }
+            return false;
+        },
+        120000);
 }
 
 struct FindControlOf {
@@ -206,11 +222,11 @@ inline HWND StartClientOffline(ClientProcess& client, const std::string& home)
 {
     if (!client.Start(home))
         return nullptr;
-    HWND login = WaitForProcessWindow(client.Id(), "#32770", 90000);
+    HWND login = ExpectWindow(client.Id(), LoginDialog(), 90000);
     if (!login)
         return nullptr;
-    PostMessageA(login, WM_COMMAND, 7001, 0);      // 脱机运行
-    return WaitForProcessWindow(client.Id(), "ZexW_MainFrame_Class", 90000);
+    PostMessageA(login, WM_COMMAND, IDC_LOGIN_OFFLINE, 0);
+    return ExpectWindow(client.Id(), WindowIs::OfClass("ZexW_MainFrame_Class"), 90000);
 }
 
 // Closes the main window, answers the exit question with OK and waits for the process to end; false when
@@ -218,9 +234,9 @@ inline HWND StartClientOffline(ClientProcess& client, const std::string& home)
 inline bool CloseClientAnsweringOk(ClientProcess& client, HWND main, DWORD* code)
 {
     PostMessageA(main, WM_CLOSE, 0, 0);
-    HWND question = WaitForProcessWindow(client.Id(), "#32770", 30000);
+    HWND question = ExpectWindow(client.Id(), ExitQuestion(), 30000);
     if (!question)
         return false;
     PostMessageA(question, WM_COMMAND, IDOK, 0);
-    return client.Ended(60000, code);
+    return ExpectEnded(client, 60000, code);
 }

@@ -94,7 +94,7 @@ bool CloseSheet(HWND sheet, int button)
     if (!PumpUntil([&] { return !IsWindow(sheet); }, 20000))
         return false;
     DWORD_PTR ignored = 0;
-    return !owner || SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
+    return !owner || SendMessageTimeoutA(owner, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(20000), &ignored) != 0;
 }
 
 // The stocks of a user block as its file lists them, one line each ("%d%s": market digit and code).
@@ -162,7 +162,7 @@ TEST(ClientSettings, TheSheetsOkAppliesTimersAndSchemeAndCancelChangesNothing)
     EXPECT_NE(ReadText(user + "Scheme.dat").find("CurrentScheme=3"), std::string::npos)
         << "Scheme.dat was not written with the chosen scheme";
     // The open grid is painted again in the new scheme's colours.
-    EXPECT_TRUE(PumpUntil([&] { return GridBackground(grid) != gridBefore; }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return GridBackground(grid) != gridBefore; }, 30000))
         << "the grid still shows the old scheme's background";
     EXPECT_TRUE(CaptureWindow(main, "client_settings_scheme_after"));
 

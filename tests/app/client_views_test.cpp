@@ -103,7 +103,7 @@ int ChildCount(HWND mdiClient)
 
 // A three-unit layout: K-line chart, quote panel and tick list.
 const char kLayout[] =
-    "[DEAFULTGP]\r\nName=trio\r\nUnitNum=3\r\nCmdNum=12\r\n"
+    "[DEAFULTGP]\r\nName=trio\r\nUnitNum=3\r\nCmdNum=12\r\nGPSetCode_Code1=0_083518\r\n"
     "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\nSplitRatio=100\r\n"
     "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=4\r\nWndNum=3\r\n"
     "[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\nHowToSplit=1\r\nSplitRatio=40\r\n"
@@ -184,7 +184,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     ASSERT_NE(blocks, nullptr) << "no block-membership window";
     // Sent: the frame has handled it when the call returns.
     DWORD_PTR handled = 0;
-    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 559, 0, SMTO_NORMAL, 10000, &handled));
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 559, 0, SMTO_NORMAL, ScaledDeadline(10000), &handled));
     EXPECT_EQ(WaitForDialogEndingWith(client.Id(), "所属板块", 1000), blocks);
     PostMessageA(blocks, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(blocks); }, 10000));
@@ -231,7 +231,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
 
     // 强弱分析报表: the report view on its strength page, after the hint on local data.
     PostMessageA(main, WM_COMMAND, 33083, 0);
-    HWND hint = WaitForProcessWindow(client.Id(), "#32770", 20000);
+    HWND hint = ExpectWindow(client.Id(), WindowIs::MessageBoxSaying("报表分析(热门板块分析除外)在下载的日线数据中进行"));
     ASSERT_NE(hint, nullptr) << "no hint on the local data";
     PostMessageA(hint, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(PumpUntil([&] { return ChildCount(mdi) == 4 && Caption(Active(mdi)) == "报表分析"; }, 60000))
@@ -241,7 +241,7 @@ TEST(ClientViews, TheTemplatesOpenTheGridCompositeReportAndLayoutViews)
     EXPECT_TRUE(CaptureWindow(main, "client_views_report"));
 
     // 热门板块报表, then 打开板块: the quote grid lists the current block.
-    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 33081, 0, SMTO_NORMAL, 20000, &handled));
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_COMMAND, 33081, 0, SMTO_NORMAL, ScaledDeadline(20000), &handled));
     const std::string gridBefore = Caption(grid);
     PostMessageA(main, WM_COMMAND, 33079, 0);
     EXPECT_TRUE(PumpUntil([&] { return Active(mdi) == grid && Caption(grid) != gridBefore; }, 20000)) << Caption(grid);

@@ -55,20 +55,15 @@ void CtrlKey(BYTE key)
     keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
 }
 
-// Answers the message box that a command shows with OK; false when none came.
+// Answers the message box with the text that a command shows with OK; false when none came.
 bool AnswerBox(DWORD pid, const char* text)
 {
-    HWND box = WaitForProcessWindow(pid, "#32770", 10000);
+    HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying(text));
     if (!box)
         return false;
-    bool found = false;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char line[256] = "";
-        GetWindowTextA(child, line, sizeof line);
-        found = found || std::string(line) == text;
-    }
+    const bool exactly = GbkText(GetDlgItem(box, 0xFFFF)) == text;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    return Within([&] { return !IsWindow(box); }, 10000) && found;
+    return ExpectClosed(box) && exactly;
 }
 
 }  // namespace
@@ -229,7 +224,7 @@ TEST(FrameBars, TogglesTreePagesAssistPagesAndFullScreen)
 
     // The quotes button hides the tree and, offline, connects: the login comes back, Cancel leaves it.
     PostMessageA(main, WM_COMMAND, 372, 0);
-    HWND again = WaitForProcessWindow(client.Id(), "#32770", 30000);
+    HWND again = ExpectWindow(client.Id(), LoginDialog());
     ASSERT_NE(again, nullptr) << "no login for the quotes button";
     EXPECT_FALSE(IsWindowVisible(tree));
     PostMessageA(again, WM_COMMAND, IDCANCEL, 0);

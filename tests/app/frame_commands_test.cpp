@@ -139,10 +139,10 @@ TEST(FrameCommands, KeysViewsToolWindowsAndTheMiddleButtonInTheClient)
 
     // Offline, adding the current stock to the price alerts is refused with a message.
     PostMessageA(main, WM_COMMAND, 5400, 0);
-    HWND box = WaitForProcessWindow(client.Id(), "#32770", 10000);
+    HWND box = ExpectWindow(client.Id(), WindowIs::MessageBoxSaying("没有连接行情,不能使用此功能!").OwnedBy(main));
     ASSERT_NE(box, nullptr);
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 10000));
+    EXPECT_TRUE(ExpectClosed(box));
 
     DWORD code = 1;
     EXPECT_TRUE(CloseClientAnsweringOk(client, main, &code)) << "no exit question, or the client did not end";

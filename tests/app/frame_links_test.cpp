@@ -1,7 +1,7 @@
 // The client's quote link against a host that goes away: ended and started again on the same port, the
 // client comes back by itself and its quote grid moves again while the frame keeps answering; a host
 // that keeps closing the link never sends the client offline; a host that stays down is told to the
-// user once, after the last automatic attempt, and not tried again until the user connects.
+// user once, after the last automatic attempt, and is tried again at a slow pace until it is back.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -29,6 +29,9 @@ namespace {
 // unscaled times, on a loaded machine; a wait for what must not come lasts the scaled ticks.
 constexpr DWORD kSupervisionMs = 20000 / kClientTimeScale;
 constexpr DWORD kFiveAttemptsMs = 5 * 20000;
+// Offline after the last attempt, the client tries again every minute.
+constexpr DWORD kSlowAttemptMs = 60000 / kClientTimeScale;
+constexpr DWORD kSlowAttemptUnscaledMs = 60000;
 
 const char kUserIni[] = "[Other]\r\nLastLoginType=0\r\nStatusRefreshTime=5\r\nUseAutoConnect=1\r\nStartTips=0\r\n"
                         "bStatusBarShow=1\r\n";
@@ -49,7 +52,7 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_TRUE(client.Close());
+        EXPECT_TRUE(client.Close()) << ProcessWindowsReport(client.process.Id(), "not-closed");
         online.host.Stop();
         WSACleanup();
         fixture::RemoveFolder(online.home);
@@ -120,7 +123,7 @@ TEST_F(FrameLinks, AHostEndedAndStartedAgainOnTheSamePortHasTheClientBackWithMov
 
     EXPECT_GT(probe.Asked(), 0);
     EXPECT_EQ(probe.Unanswered(), 0) << probe.Unanswered() << " of " << probe.Asked()
-                                     << " questions got no answer within " << AnswerProbe::kDeadlineMs << " ms";
+                                     << " questions got no answer within " << AnswerProbe::DeadlineMs() << " ms";
 }
 
 TEST_F(FrameLinks, AHostThatClosesEveryLinkTenTimesNeverSendsTheClientOffline)
@@ -151,50 +154,47 @@ TEST_F(FrameLinks, AHostThatClosesEveryLinkTenTimesNeverSendsTheClientOffline)
     EXPECT_EQ(FirstDialog(&said), nullptr) << said;
 }
 
-TEST_F(FrameLinks, AHostThatStaysDownIsToldOnceAfterTheLastAttemptAndNotTriedUntilTheUserConnects)
+TEST_F(FrameLinks, AHostDownLongerThanTheFiveAttemptsIsToldOnceAndTheClientComesBackByItselfWhenItIsUp)
 {
     quotehost::CQuoteHost& host = online.host;
     const DWORD pid = client.process.Id();
+    const Picture at1030 = Grab(client.grid);
     const DWORD stopped = GetTickCount();
     host.Stop();
 
     std::string said;
-    HWND box = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (box = FirstDialog(&said)) != nullptr; }, kFiveAttemptsMs + kSupervisionMs))
-        << "the client never told the user";
-    EXPECT_NE(said.find("行情连接被断开,进入脱机运行状态!"), std::string::npos) << said;
+    HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying("行情连接被断开,进入脱机运行状态!"),
+                            kFiveAttemptsMs + kSupervisionMs);
+    ASSERT_NE(box, nullptr) << "the client never told the user";
+    EXPECT_EQ(FirstDialog(&said), box) << "another dialog over the message: " << said;
     std::printf("the offline message came %lu ms after the host went down\n",
                 static_cast<unsigned long>(GetTickCount() - stopped));
     EXPECT_TRUE(CaptureWindow(box, "frame_links_offline_message"));
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Dialogs(pid).empty(); }, 10000));
 
-    // The host is back, but the client makes no attempt of its own for two supervision ticks, and says
-    // nothing more.
-    ASSERT_TRUE(RestartHost());
+    // The host stays down for two attempts of the slow pace: they tell nobody, the message stays the only one.
+    EXPECT_FALSE(PumpUntil([&] { return Dialogs(pid).size() > 1 || !IsWindow(box); }, 2 * kSlowAttemptMs + 2000))
+        << Dialogs(pid).size() << " dialogs";
+
+    // The host is back: without anyone touching the client, it connects, the message goes and the grid
+    // shows the quotes of 11:40.
+    SetMarketMinute(host, 700);
     const int connections = host.ConnectionCount();
-    EXPECT_FALSE(PumpUntil([&] { return host.ConnectionCount() > connections || FirstDialog(&said) != nullptr; },
-                           2 * kSupervisionMs + 5000))
-        << "connections " << host.ConnectionCount() - connections << ", dialog " << said;
-
-    // The user connects: 连接行情主站 opens the login dialog, whose OK logs in again.
-    PostMessageA(client.frame, WM_COMMAND, kConnectHostCommand, 0);
-    HWND login = nullptr;
-    ASSERT_TRUE(PumpUntil(
+    const size_t pages = PageRequests(host);
+    ASSERT_TRUE(RestartHost());
+    ASSERT_TRUE(PumpUntil([&] { return host.ConnectionCount() > connections; }, kSlowAttemptUnscaledMs + 30000))
+        << "the client did not come back to the host";
+    EXPECT_TRUE(PumpUntil([&] { return PageRequests(host) > pages; }, 30000)) << "the grid asked for no page";
+    Picture now;
+    EXPECT_TRUE(WaitLooking(
         [&] {
-            for (HWND dialog : Dialogs(pid))
-                if (IsLoginDialog(dialog))
-                    login = dialog;
-            return login != nullptr;
+            now = Grab(client.grid);
+            return ShowsQuotes(now) && now.bgr != at1030.bgr;
         },
-        30000));
-    PostMessageA(login, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(PumpUntil([&] { return host.ConnectionCount() > connections && !IsWindow(login); }, 90000));
-    // Online: the frame's status-bar polls reach the host on the new link.
-    const int requests = host.RequestCount();
-    EXPECT_TRUE(PumpUntil([&] { return host.RequestCount() > requests; }, 30000));
-    EXPECT_GE(host.OpenConnections(), 1);
+        30000, 500))
+        << "the grid's quotes did not change after the reconnect";
+    EXPECT_TRUE(PumpUntil([&] { return Dialogs(pid).empty(); }, 10000));
     EXPECT_EQ(FirstDialog(&said), nullptr) << said;
+    EXPECT_GE(host.OpenConnections(), 1);
 }
 
 // The timed refresh is a forced request, which waits for the last answer: after a lost one it waits only

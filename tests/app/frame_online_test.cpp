@@ -30,7 +30,7 @@ std::string StatusText(HWND bar)
 {
     char text[512] = "";
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 2000,
+    if (!SendMessageTimeoutA(bar, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(2000),
                              &copied))
         return std::string();
     return std::string(text, std::min<size_t>(copied, sizeof text - 1));
@@ -142,7 +142,7 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
 
     EXPECT_GT(probe.Asked(), 50);
     EXPECT_EQ(probe.Unanswered(), 0) << probe.Unanswered() << " of " << probe.Asked()
-                                     << " questions got no answer within " << AnswerProbe::kDeadlineMs << " ms";
+                                     << " questions got no answer within " << AnswerProbe::DeadlineMs() << " ms";
 
     // An outside program asks for every quote ("Zex_Refresh_AllHQ"): the refresh dialog fetches both
     // markets, 80 stocks a request, and closes by itself; asked again within ten minutes, nothing happens.
@@ -161,8 +161,11 @@ TEST(MainFrameOnline, StatusBarFollowsTheHostsQuotesAndTheFrameReconnectsWithout
         // The dialog (it may come and go between two looks) closes once the last answer is in.
         EXPECT_TRUE(PumpUntil([&] { return WaitForProcessWindow(pid, "#32770", 100, "刷新数据") == nullptr; }, 60000))
             << "the refresh dialog stays";
-        PostMessageA(frame, refreshAll, 0, 0);
-        Sleep(1500);
+        // Sent, so the test knows when the frame has handled it; a refresh it started would come through a
+        // command it posts, which is given its time.
+        SentCommand again(frame, 0, 0, refreshAll);
+        EXPECT_TRUE(PumpUntil([&] { return again.Returned(); }, 60000)) << ProcessWindowsReport(pid, "not-returned");
+        PumpFor(1500);
         EXPECT_EQ(WaitForProcessWindow(pid, "#32770", 100, "刷新数据"), nullptr);
         EXPECT_EQ(pageRequests() - before, (stocks + 79) / 80);
     }

@@ -131,18 +131,11 @@ struct OnlineClient {
         return true;
     }
 
-    // Closes the client answering every question with OK.
+    // Closes the client answering every message box with OK.
     bool Close()
     {
-        PostMessageA(frame, WM_CLOSE, 0, 0);
         DWORD code = 1;
-        for (int boxes = 0; boxes < 4; ++boxes) {
-            if (HWND box = WaitForProcessWindow(process.Id(), "#32770", 20000))
-                PostMessageA(box, WM_COMMAND, IDOK, 0);
-            if (process.Ended(15000, &code))
-                return true;
-        }
-        return false;
+        return CloseAnsweringBoxes(process, frame, &code);
     }
 
     bool Fail(const char* why)

@@ -15,6 +15,7 @@
 #include "app/login_dlg.h"
 #include "framework/app.h"
 #include "login_test_env.h"
+#include "tests/harness/pump_until.h"
 #include "tests/app/dialog_scripts.h"
 #include "res/account_dialogs_res.h"
 #include "res/login_dialogs_res.h"
@@ -92,7 +93,7 @@ std::function<void(HWND)> Connect(Stopped* stop, quotehost::CQuoteHost& host)
             ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
             return;
         }
-        ::SetTimer(h, 0x5E, 60000, CancelStuckLogin);
+        ::SetTimer(h, 0x5E, ScaledDeadline(60000), CancelStuckLogin);
     };
 }
 

@@ -18,6 +18,7 @@
 #include "app/login_dlg.h"
 #include "framework/app.h"
 #include "login_test_env.h"
+#include "tests/harness/pump_until.h"
 #include "tests/app/dialog_scripts.h"
 #include "net/proxy_connect.h"
 #include "res/account_dialogs_res.h"
@@ -102,8 +103,9 @@ TEST(LoginWait, EveryWaitKeepsTheDialogAnsweringAndCancelEndsIt)
         WriteProfileInt(cfg, "UserHost", "JyLogin", 1);
         WriteProfileText(cfg, "USERHOST", "IPAddress", "127.0.0.1");
         WriteProfileInt(cfg, "USERHOST", "Port", station.Port());
-        // Longer than the station's delay: only Cancel can end the wait early.
-        env.account.client.SetReceiveTimeout(60000);
+        // Longer than the station's delay: only Cancel can end the wait early. Both are scaled with the
+        // deadlines: Cancel's must end well before the station answers.
+        env.account.client.SetReceiveTimeout(ScaledDeadline(60000));
         const bool trading = c.wait == ACCOUNT_CHECK || c.wait == LINKED_LOGIN;
         env.userSettings.lastLoginType = trading ? 2 : c.wait == FASTEST_HOST ? 0 : 1;
         UserSettings.fastestHost = c.wait == FASTEST_HOST ? 1 : 0;
@@ -111,7 +113,7 @@ TEST(LoginWait, EveryWaitKeepsTheDialogAnsweringAndCancelEndsIt)
                                  : c.wait == ACCOUNT_CHECK ? kCodeVerifyTradeAccount
                                  : c.wait == LINKED_LOGIN ? kCodeLoginLinkedUser : 0;
         if (delayed)
-            station.SetDelay(delayed, 20000);
+            station.SetDelay(delayed, ScaledDeadline(20000));
         if (c.wait == PROXY) {
             proxy.SetSilent(true);
             ASSERT_TRUE(proxy.Start());
@@ -137,7 +139,7 @@ TEST(LoginWait, EveryWaitKeepsTheDialogAnsweringAndCancelEndsIt)
         std::string progress;
         g_scripts.push_back([&](HWND h) {
             TheTestShell.answerWindow = h;
-            ::SetTimer(h, 0x5E, 60000, CancelStuckLogin);
+            ::SetTimer(h, 0x5E, ScaledDeadline(60000), CancelStuckLogin);
             if (!trading && c.wait != FASTEST_HOST) {
                 ::SetDlgItemTextA(h, IDC_LOGIN_USER, "demo01");
                 ::SetDlgItemTextA(h, IDC_LOGIN_PASSWORD, "pass01");

@@ -17,10 +17,14 @@
 class OnlineHome {
 public:
     // The host gets the switches with the served folder set; brokerPackage names the broker package the
-    // login offers ("" none). False when something could not be made, the reason in error.
-    bool Make(const char* name, quotehost::Switches switches, const char* brokerPackage = "")
+    // login offers ("" none); parent, when given (ending in "\"), holds the home as its sub-folder "home\"
+    // (a test's own folder around the home). False when something could not be made, the reason in error.
+    bool Make(const char* name, quotehost::Switches switches, const char* brokerPackage = "",
+              const std::string& parent = std::string())
     {
-        home = fixture::MakeTempFolder(name);
+        home = parent.empty() ? fixture::MakeTempFolder(name) : parent + "home\\";
+        if (!parent.empty())
+            CreateDirectoryA(home.c_str(), nullptr);
         if (home.empty())
             return Fail("no scratch folder");
         if (!fixture::WriteMarketFixture(home, fixture::Options(), &error))

@@ -155,7 +155,7 @@ TEST(CreditsWindow, ScrollsLinesInOrderAndShowsThePictureWhole)
     credits.SetWindowPos(static_cast<HWND>(nullptr), 8, 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     credits.ShowWindow(SW_SHOW);
     auto waitFor = [](const std::function<bool()>& done) {
-        const DWORD end = GetTickCount() + 20000;
+        const DWORD end = GetTickCount() + ScaledDeadline(20000);
         while (!done() && static_cast<int>(end - GetTickCount()) > 0)
             PumpFor(10);
         return done();

@@ -32,7 +32,7 @@ std::string Caption(HWND window)
 int TimerCount(HWND view, UINT id)
 {
     DWORD_PTR count = 0;
-    if (!SendMessageTimeoutA(view, kHostTimerCount, id, 0, SMTO_NORMAL, 5000, &count))
+    if (!SendMessageTimeoutA(view, kHostTimerCount, id, 0, SMTO_NORMAL, ScaledDeadline(5000), &count))
         return -1;
     return static_cast<int>(count);
 }

@@ -274,7 +274,9 @@ TEST(Blocks, RewritingWritesTheGivenStocksAndShowsTheBlock)
     EXPECT_EQ(shown, -100);
     EXPECT_EQ(SaveStocksToBlock(stocks, 0, 3, true), BlockError::None);
     EXPECT_EQ(w.BlockText("ZDY2"), "");
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, 1);   // the grid's list number: user block 1
+    EXPECT_EQ(SaveStocksToBlock(stocks, 1, 1, true), BlockError::None);
+    EXPECT_EQ(shown, -1);  // the condition stocks
     MessageRecorder messages;
     const BlockError refused = SaveStocksToBlock(stocks, 1, 9, true);
     EXPECT_EQ(refused, BlockError::SaveFailed);

@@ -134,14 +134,19 @@ TEST(Tea, FilesOfWholeAndPartChunks)
         EXPECT_EQ(ReadBytes(target), Join(c.payloads));
     }
 
+    // A source that fails (damaged after a whole chunk, empty, missing) leaves an old target as it was.
     std::string source = folder + "tail8.enc";
     WriteBytes(source, EncipherText({Pattern(kFullPayload, 13), {}}, kPass));
     std::string target = folder + "tail8.txt";
+    const std::vector<uint8_t> old = Pattern(300, 14);
+    WriteBytes(target, old);
     EXPECT_EQ(TeaCipher.DecryptFile(source.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
+    EXPECT_EQ(ReadBytes(target), old);
     WriteBytes(source, {});
     EXPECT_EQ(TeaCipher.DecryptFile(source.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
     std::string missing = folder + "missing.enc";
     EXPECT_EQ(TeaCipher.DecryptFile(missing.c_str(), target.c_str(), kPass.data(), kPass.size()), 0);
+    EXPECT_EQ(ReadBytes(target), old);
     fixture::RemoveFolder(folder);
 }
 

@@ -24,6 +24,7 @@ public:
 };
 FW_BEGIN_MESSAGE_MAP(TestApp, CWinApp)
     FW_ON_COMMAND(ID_CMD_APP, OnAppCmd)
+    FW_ON_COMMAND(ID_APP_EXIT, OnAppExit)
 FW_END_MESSAGE_MAP()
 
 TestApp theApp;
@@ -344,6 +345,20 @@ TEST_F(FrameTest, ClosingTheMainFrameClosesTheDocumentAndFreesFrameAndView)
     MSG msg;
     EXPECT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     frame = nullptr;
+}
+
+TEST_F(FrameTest, TheApplicationsExitIsEnabledAndClosesTheMainFrame)
+{
+    CMenu* system = CMenu::FromHandle(::GetSubMenu(frame->m_hMenuDefault, 0));
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(system->m_hMenu), 0);
+    EXPECT_FALSE(system->GetMenuState(ID_APP_EXIT, MF_BYCOMMAND) & MF_GRAYED);
+    const int frames = g_framesAlive;
+    Run(ID_APP_EXIT);
+    EXPECT_EQ(g_framesAlive, frames - 1);
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+    frame = nullptr;
+    // Without a main window the command does nothing.
+    theApp.OnAppExit();
 }
 
 // ----- a form view: a child dialog from a template, with data exchange -----

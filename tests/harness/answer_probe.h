@@ -9,9 +9,13 @@
 #include <atomic>
 #include <thread>
 
+#include "pump_until.h"
+
 class AnswerProbe {
 public:
+    // The deadline of an answer, scaled as every deadline of the run (DeadlineScale).
     static constexpr DWORD kDeadlineMs = 5000;
+    static DWORD DeadlineMs() { return ScaledDeadline(kDeadlineMs); }
 
     explicit AnswerProbe(HWND window) : m_window(window)
     {
@@ -19,7 +23,7 @@ public:
             while (!m_stop) {
                 const DWORD start = GetTickCount();
                 DWORD_PTR result = 0;
-                if (!SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kDeadlineMs, &result))
+                if (!SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, DeadlineMs(), &result))
                     ++m_unanswered;
                 const DWORD spent = GetTickCount() - start;
                 if (spent > m_slowest)

@@ -1,12 +1,16 @@
 // Checks of windows on the virtual display: painting reaches a window and can be read back,
-// and dialog resources compiled from UTF-8 scripts carry GBK texts.
+// dialog resources compiled from UTF-8 scripts carry GBK texts, and the waits for a process's windows
+// find them by what they are and tell what there was when they do not.
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "harness_test_res.h"
+#include "process_windows.h"
 #include "pump_until.h"
 
 namespace {
@@ -115,4 +119,79 @@ TEST(HarnessWindow, PrefixFontsResolve)
         DeleteObject(font);
     }
     DeleteDC(dc);
+}
+
+// The waits for a window of a process name it, and a wait that ends without it tells what there was.
+namespace {
+
+DWORD g_self = 0;
+HWND g_dialog = nullptr;
+
+DWORD WINAPI ShowBox(void*)
+{
+    MessageBoxA(nullptr, "行情连接被断开,进入脱机运行状态!", "岚峪晟", MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+}  // namespace
+
+TEST(HarnessProcessWindows, AMessageBoxIsFoundByItsWordsAndADialogIsNoBox)
+{
+    g_self = GetCurrentProcessId();
+    g_dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_HARNESS), nullptr,
+                                  [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(g_dialog, nullptr);
+    ShowWindow(g_dialog, SW_SHOW);
+    EXPECT_EQ(FindProcessWindow(g_self, WindowIs::Dialog("中文对话框")), g_dialog);
+    EXPECT_EQ(FindProcessWindow(g_self, WindowIs::Dialog("中文对话框").With(IDC_HARNESS_BUTTON)), g_dialog);
+    EXPECT_EQ(FindProcessWindow(g_self, WindowIs::Dialog("中文对话框").With(IDOK)), nullptr);
+    EXPECT_EQ(FindProcessWindow(g_self, WindowIs::MessageBoxSaying("行情分析系统")), g_dialog) << "its static says it";
+    EXPECT_EQ(FindProcessWindow(g_self, WindowIs::MessageBox()), nullptr) << "a dialog of the program is no box";
+
+    HANDLE thread = CreateThread(nullptr, 0, ShowBox, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    HWND box = ExpectWindow(g_self, WindowIs::MessageBoxSaying("行情连接被断开"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(IsMessageBox(box));
+    EXPECT_EQ(FindProcessWindow(g_self, WindowIs::MessageBox()), box);
+    EXPECT_EQ(FindProcessWindow(g_self, WindowIs::MessageBox().Not(box)), nullptr);
+    EXPECT_EQ(GbkText(GetDlgItem(box, 0xFFFF)), "行情连接被断开,进入脱机运行状态!");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ExpectClosed(box));
+    EXPECT_EQ(WaitForSingleObject(thread, ScaledDeadline(10000)), WAIT_OBJECT_0);
+    CloseHandle(thread);
+
+    // A wait for "a dialog" is refused; a wait that ends without its window lists what there was.
+    EXPECT_NONFATAL_FAILURE(ExpectWindow(g_self, WindowIs::OfClass("#32770"), 10), "names it");
+    EXPECT_NONFATAL_FAILURE(ExpectWindow(g_self, WindowIs::Dialog("没有的对话框"), 10),
+                            "\"中文对话框\" saying \"行情分析系统\"");
+    EXPECT_NONFATAL_FAILURE(ExpectWindow(g_self, WindowIs::Dialog("没有的对话框"), 10), "the screen: ");
+    EXPECT_NONFATAL_FAILURE(ExpectClosed(g_dialog, 10), "is still there");
+    DestroyWindow(g_dialog);
+}
+
+TEST(HarnessProcessWindows, TheDeadlineScaleIsANumberFromOneToTwenty)
+{
+    const std::pair<const char*, double> cases[] = {
+        {nullptr, 1}, {"", 1}, {"3", 3}, {"2.5", 2.5}, {"0.5", 1}, {"21", 1}, {"4x", 1}, {"x", 1}, {"20", 20}};
+    for (const auto& [text, scale] : cases)
+        EXPECT_EQ(DeadlineScaleOf(text), scale) << (text ? text : "unset");
+    EXPECT_EQ(ScaledDeadline(1000), static_cast<DWORD>(1000 * DeadlineScale()));
+}
+
+TEST(HarnessProcessWindows, ASentCommandTellsWhenItsHandlingReturned)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = [](HWND w, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT { return DefWindowProcA(w, msg, wp, lp); };
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HarnessCommandTarget";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND target = CreateWindowA("HarnessCommandTarget", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                                nullptr);
+    ASSERT_NE(target, nullptr);
+    SentCommand command(target, 1234);
+    EXPECT_TRUE(command.Sent());
+    EXPECT_TRUE(PumpUntil([&] { return command.Returned(); }));
+    EXPECT_FALSE(SentCommand().Returned());
+    DestroyWindow(target);
 }

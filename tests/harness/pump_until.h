@@ -5,6 +5,32 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
+// The factor of every deadline of the run: ZEXW_TEST_DEADLINE_SCALE, a number from 1 to 20 (./test sets it
+// when the machine is loaded: a step the client takes in 2 s alone can take it 20 s beside thirty busy
+// programs). Read once; unset, or not such a number, it is 1. A deadline only ends a wait that failed, so a
+// larger one costs nothing while the tests pass.
+inline double DeadlineScaleOf(const char* text)
+{
+    char* end = nullptr;
+    const double n = text ? std::strtod(text, &end) : 1.0;
+    return text && end != text && *end == '\0' && n >= 1.0 && n <= 20.0 ? n : 1.0;
+}
+
+inline double DeadlineScale()
+{
+    static const double scale = DeadlineScaleOf(std::getenv("ZEXW_TEST_DEADLINE_SCALE"));
+    return scale;
+}
+
+// A deadline in milliseconds as this run takes it.
+inline DWORD ScaledDeadline(DWORD milliseconds)
+{
+    const double scaled = static_cast<double>(milliseconds) * DeadlineScale();
+    return scaled >= 4e9 ? 4000000000u : static_cast<DWORD>(scaled);
+}
+
 // Dispatches what waits in the thread's queue. preTranslate sees each message first and takes it by
 // returning true, as the program's own pump does with its windows' accelerators and dialog keys.
 template <typename PreTranslate>
@@ -24,12 +50,13 @@ inline void DispatchPending()
     DispatchPending([](MSG&) { return false; });
 }
 
-// Dispatches messages until condition() holds; false when deadlineMs pass first. The condition is looked
-// at after every batch of messages and at least every 10 ms, so a state set by another thread or process
-// is seen without a message.
+// Dispatches messages until condition() holds; false when deadlineMs (scaled by DeadlineScale) pass
+// first. The condition is looked at after every batch of messages and at least every 10 ms, so a state
+// set by another thread or process is seen without a message.
 template <typename Condition, typename PreTranslate>
 bool PumpUntil(Condition condition, DWORD deadlineMs, PreTranslate preTranslate)
 {
+    deadlineMs = ScaledDeadline(deadlineMs);
     const DWORD start = ::GetTickCount();
     for (;;) {
         DispatchPending(preTranslate);

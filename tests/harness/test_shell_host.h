@@ -87,10 +87,10 @@ public:
     {
         return addStocksToBlockDialog ? addStocksToBlockDialog(stocks, count) : 2;
     }
-    void ShowBlockInGrid(int blockNumber) override
+    void ShowBlockInGrid(int list) override
     {
         if (showBlockInGrid)
-            showBlockInGrid(blockNumber);
+            showBlockInGrid(list);
     }
     void SelfSelectChanged() override
     {

@@ -45,7 +45,7 @@ std::string TextOf(HWND window)
 {
     char text[200] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(5000), &copied);
     return text;
 }
 
@@ -54,7 +54,7 @@ HWND ActiveChild(HWND frame)
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     DWORD_PTR active = 0;
     if (client)
-        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
@@ -81,19 +81,19 @@ TEST(CjzxViewInTheClient, PagesSlotsAndBulletinEntriesAreRouted)
     EXPECT_TRUE(CaptureWindow(frame, "cjzx_view_in_client"));
 
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(view, kCjzxPageMessage, 100000349, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, kCjzxPageMessage, 100000349, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     EXPECT_EQ(TextOf(page).rfind("资讯文章 ", 0), 0u) << TextOf(page);
-    SendMessageTimeoutA(view, kCjzxPageMessage, 100000350, 0, SMTO_NORMAL, 5000, &result);
-    SendMessageTimeoutA(view, kCjzxPageMessage, 200, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, kCjzxPageMessage, 100000350, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
+    SendMessageTimeoutA(view, kCjzxPageMessage, 200, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     EXPECT_EQ(TextOf(page), "资讯页 200");
 
     // A page asked of the shell (kind 4, the page code in lParam) reaches the view as its page code.
     PostMessageA(frame, kShellRequest, 4, 973);
     EXPECT_TRUE(PumpUntil([&] { return TextOf(page) == "资讯页 973"; }, 30000)) << TextOf(page);
-    SendMessageTimeoutA(view, kCjzxPageMessage, 200, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, kCjzxPageMessage, 200, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
 
     // A bulletin entry opens the news view: another child becomes the active one.
-    SendMessageTimeoutA(view, kCjzxPageMessage, 965, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(view, kCjzxPageMessage, 965, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     EXPECT_TRUE(PumpUntil([&] {
         HWND now = ActiveChild(frame);
         return now != nullptr && now != cjzxChild;

@@ -63,7 +63,7 @@ NewsChildren FindNews(HWND frame)
 int Rows(HWND list)
 {
     DWORD_PTR count = 0;
-    if (!list || !SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &count))
+    if (!list || !SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &count))
         return -1;
     return static_cast<int>(count);
 }
@@ -99,8 +99,9 @@ TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFr
         PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
         NewsChildren news;
         ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000)) << "no 公告消息 view";
-        onlineRows = Rows(news.sources);
         // The urgent notice at least, both host categories, the file service and the results.
+        EXPECT_TRUE(PumpUntil(
+            [&] { return (onlineRows = Rows(news.sources)) >= 1 + standin_info::kBulletinCategories + 2; }, 60000));
         ASSERT_GE(onlineRows, 1 + standin_info::kBulletinCategories + 2);
 
         const int before = SeenCount(online.host, 702);
@@ -154,7 +155,8 @@ TEST(NewsViewInTheClient, TheLoginsBulletinCategoriesAreSourcesListedOnlineAndFr
         PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
         NewsChildren news;
         ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000));
-        EXPECT_EQ(Rows(news.sources), onlineRows) << "offline the host's categories come from the last login";
+        EXPECT_TRUE(PumpUntil([&] { return Rows(news.sources) == onlineRows; }, 30000))
+            << Rows(news.sources) << " rows: offline the host's categories come from the last login";
         PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(onlineRows) + 1, 0);
         EXPECT_TRUE(PumpUntil([&] { return Rows(news.titles) == titleCount; }, 30000)) << Rows(news.titles);
         EXPECT_TRUE(CaptureWindow(frame, "news_view_host_category_offline"));
@@ -232,7 +234,9 @@ TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
     PostMessageA(frame, WM_COMMAND, kOpenNewsCommand, 0);
     NewsChildren news;
     ASSERT_TRUE(PumpUntil([&] { return (news = FindNews(frame)).sources != nullptr; }, 60000)) << "no 公告消息 view";
-    const int rows = Rows(news.sources);
+    // The source list is filled once the view is made; a loaded client may not have answered yet.
+    int rows = -1;
+    EXPECT_TRUE(PumpUntil([&] { return (rows = Rows(news.sources)) >= 1 + standin_info::kBulletinCategories + 2; }, 60000));
     ASSERT_GE(rows, 1 + standin_info::kBulletinCategories + 2);
     const int lists = SeenCount(online.host, 702);
     PostMessageA(GetParent(news.sources), kNewsViewCommand, 701 + FirstHostRow(rows) + 1, 0);
@@ -250,15 +254,17 @@ TEST(NewsViewInTheClient, AHostileHostLeavesBoundedCaches)
         return !after.empty() && GetTickCount() - changedAt >= 3000;
     }, 120000)) << "the caches still grow";
     DWORD_PTR ignored = 0;
-    EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored), 0) << "the client does not answer";
+    EXPECT_NE(SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(10000), &ignored), 0) << "the client does not answer";
     size_t texts = 0;
     for (const auto& file : after) {
         const std::string& path = file.first;
         EXPECT_LE(file.second, 64u * 1024u) << path;
         const size_t slash = path.rfind('\\');
         const std::string name = path.substr(slash + 1);
-        if (path.find("\\Remote") != std::string::npos && name.size() == 10 && name.substr(6) == ".Txt") {
-            // A text cache: at most one full piece past the length announced for its stock.
+        if (path.find("\\Remote") != std::string::npos && name.size() == 12 && name[6] == '.' &&
+            name.substr(8) == ".Txt") {
+            // A text cache ("code.N.Txt", one a source): at most one full piece past the length announced for
+            // its stock.
             ++texts;
             EXPECT_LE(file.second, standin_info::StockText(name.substr(0, 6)).size() + 10240) << path;
         }

@@ -37,14 +37,14 @@ std::string TextOf(HWND window)
 {
     char text[4096] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(5000), &copied);
     return text;
 }
 
 LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 10000, &result);
+    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, ScaledDeadline(10000), &result);
     return static_cast<LRESULT>(result);
 }
 
@@ -201,6 +201,150 @@ TEST(ReferenceScreensInTheClient, ReformAnalysisRunsTheUpdateAndShowsTheHostsRow
 
     DWORD code = 0;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
+    online.host.Stop();
+    WSACleanup();
+}
+
+namespace {
+
+// A message box of the client's saying the text (its static text, id 0xFFFF); null when none came in time.
+HWND WaitForBoxSaying(DWORD pid, const std::string& text, DWORD milliseconds)
+{
+    struct Search {
+        DWORD pid;
+        const std::string* text;
+        HWND found = nullptr;
+    } search{pid, &text};
+    PumpUntil(
+        [&] {
+            EnumWindows(
+                [](HWND window, LPARAM data) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(data);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    char cls[16] = "";
+                    GetClassNameA(window, cls, sizeof cls);
+                    HWND label = GetDlgItem(window, 0xFFFF);
+                    if (owner == s->pid && IsWindowVisible(window) && std::strcmp(cls, "#32770") == 0 && label &&
+                        TextOf(label) == *s->text) {
+                        s->found = window;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        milliseconds);
+    return search.found;
+}
+
+// Another program asks the client to show a stock (WM_COPYDATA "Command=ChangeCode"): the active chart
+// takes it.
+void ShowStockFromOutside(HWND frame, int market, const std::string& code)
+{
+    std::string text = "ZEXWTST" "Command=ChangeCode&CodeList=" + std::to_string(market) + code + "&from=test";
+    COPYDATASTRUCT data = {};
+    data.cbData = static_cast<DWORD>(text.size() + 1);
+    data.lpData = &text[0];
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 30000, &answer);
+}
+
+std::string StockName(const fixture::MarketData& market, int m, const char* code)
+{
+    for (const STOCKRECORD& s : market.market[m].stocks)
+        if (std::strcmp(s.code, code) == 0)
+            return std::string(s.name, strnlen(s.name, sizeof s.name));
+    return std::string();
+}
+
+}  // namespace
+
+// On a chart of the fixture's related A share (also the first stock of the host's share-reform package): a
+// click on the quote panel's related-instruments icon (◎) opens 关联品种 with the group's members, and 股改信息
+// (33190) runs the data update for the share-reform package and opens the stock's information; on an index,
+// which has no share-reform entry, 33190 says so.
+TEST(ReferenceScreensInTheClient, TheRelatedIconAndShareReformOpenTheirDialogsOnAChart)
+{
+    OnlineHome online;
+    ASSERT_TRUE(online.Make("reference_client_chart", quotehost::Switches())) << online.error;
+    ASSERT_TRUE(quotehost::WriteUpdatePackages(online.host, online.served));
+    WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");
+    const fixture::MarketData market = fixture::BuildMarketData(fixture::Options());
+    const std::vector<RELATIONRECORD> group = fixture::BuildRelationGroup(market);
+    ASSERT_EQ(group.size(), 3u);
+    const std::string code(group[0].code, strnlen(group[0].code, sizeof group[0].code));
+    const std::string name = StockName(market, 0, code.c_str());
+    ASSERT_FALSE(name.empty());
+
+    ClientProcess client;
+    HWND frame = LogIn(client, online.home);
+    ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
+    const DWORD pid = client.Id();
+    MoveWindow(frame, 0, 0, 1024, 768, TRUE);
+    ASSERT_TRUE(PumpUntil([&] { return ActiveChild(frame) != nullptr; }, 60000)) << "no first view";
+    PostMessageA(frame, WM_KEYDOWN, VK_F5, 1);
+    HWND chart = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (chart = ActiveChild(frame)) && TextOf(chart).rfind("组合图-", 0) == 0; }, 60000))
+        << "no chart";
+    ShowStockFromOutside(frame, 0, code);
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)) == "组合图-" + name; }, 30000))
+        << TextOf(ActiveChild(frame));
+    chart = ActiveChild(frame);
+    HWND view = GetWindow(chart, GW_CHILD);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(frame); }, 30000));
+    PumpFor(500);
+    EXPECT_TRUE(CaptureWindow(frame, "related_icon_chart"));
+
+    // The quote panel heads the side column (185 pixels wide on the right); its icon strip's ◎ is at x 23-34.
+    RECT area{};
+    GetClientRect(view, &area);
+    const LPARAM icon = MAKELPARAM(area.right - 185 + 28, 10);
+    PostMessageA(view, WM_MOUSEMOVE, 0, icon);
+    PostMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, icon);
+    PostMessageA(view, WM_LBUTTONUP, 0, icon);
+    HWND related = WaitForProcessWindow(pid, "#32770", 60000, "关联品种");
+    if (!related)
+        CaptureWindow(GetDesktopWindow(), "related_dialog_missing");
+    ASSERT_NE(related, nullptr) << "the ◎ click did not open 关联品种";
+    EXPECT_FALSE(WaitForBoxSaying(pid, "尚未接入", 0));
+    EXPECT_TRUE(PumpUntil([&] { return Painted(related); }, 30000));
+    PumpFor(500);
+    EXPECT_TRUE(CaptureWindow(related, "related_dialog_in_client"));
+    PostMessageA(related, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(related); }, 30000));
+
+    // 股改信息: nothing is loaded yet, so the data update fetches the package first.
+    ASSERT_EQ(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    PostMessageA(frame, WM_COMMAND, 33190, 0);
+    HWND reform = WaitForProcessWindow(pid, "#32770", 90000, "股改信息");
+    if (!reform)
+        CaptureWindow(GetDesktopWindow(), "reform_info_missing");
+    ASSERT_NE(reform, nullptr) << "33190 did not open 股改信息";
+    EXPECT_NE(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(WaitForBoxSaying(pid, "无相关股改信息!", 0));
+    SetWindowPos(reform, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    EXPECT_TRUE(PumpUntil([&] { return Painted(reform); }, 30000));
+    PumpFor(500);
+    EXPECT_TRUE(CaptureWindow(reform, "reform_info_in_client"));
+    PostMessageA(reform, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(reform); }, 30000));
+
+    // An index has no share-reform entry: after the one update, the message.
+    ShowStockFromOutside(frame, 0, "399001");
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(ActiveChild(frame)).find(StockName(market, 0, "399001")) != std::string::npos; },
+                          30000))
+        << TextOf(ActiveChild(frame));
+    PostMessageA(frame, WM_COMMAND, 33190, 0);
+    HWND none = WaitForBoxSaying(pid, "无相关股改信息!", 90000);
+    ASSERT_NE(none, nullptr) << "no message for a stock without an entry";
+    PostMessageA(none, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(none); }, 30000));
+
+    DWORD code0 = 0;
+    EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code0));
     online.host.Stop();
     WSACleanup();
 }

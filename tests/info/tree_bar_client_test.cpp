@@ -33,7 +33,7 @@ std::string TextOf(HWND window)
 {
     char text[300] = {};
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, ScaledDeadline(5000), &copied);
     return text;
 }
 
@@ -72,21 +72,21 @@ HWND TreeOf(HWND page) { return FindWindowExA(page, nullptr, "SysTreeView32", nu
 HTREEITEM Next(HWND tree, HTREEITEM item, UINT how)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, ScaledDeadline(5000), &result);
     return reinterpret_cast<HTREEITEM>(result);
 }
 
 int ItemCount(HWND tree)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, TVM_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &result);
+    SendMessageTimeoutA(tree, TVM_GETCOUNT, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &result);
     return static_cast<int>(result);
 }
 
 void Choose(HWND tree, HTREEITEM item)
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, 10000, &result);
+    SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), SMTO_NORMAL, ScaledDeadline(10000), &result);
 }
 
 // The first top-level item that has children.
@@ -103,7 +103,7 @@ HWND ActiveChild(HWND frame)
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     DWORD_PTR active = 0;
     if (client)
-        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+        SendMessageTimeoutA(client, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
@@ -337,13 +337,11 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     }, 30000));
     EXPECT_TRUE(Shot(frame, "assist_information"));
     PostMessageA(assistBar, kAssistBuy, 0, -1);
-    HWND box = WaitForWindow(pid, "#32770", 30000);
+    HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying("指数不能闪电买入"));
     ASSERT_NE(box, nullptr) << "no refusal";
-    bool refused = false;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        refused = refused || TextOf(child) == "指数不能闪电买入";
-    EXPECT_TRUE(refused);
+    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), "指数不能闪电买入");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(ExpectClosed(box));
 
     online.host.Stop();
     WSACleanup();
@@ -368,18 +366,13 @@ TEST(TreeBarInTheClient, ARegistrationAddressReachesTheFrame)
     ASSERT_NE(frame, nullptr) << failure;
     const DWORD pid = client.Id();
 
-    // The question; a box the host's notice may have put up before it is answered with OK.
+    // The question (a box the host's notice may have put up beside it is answered at the close).
     const std::string question = "注册用户成功,\n是否重新进入系统,以新注册的用户名登录?";
-    bool asked = false;
-    for (int boxes = 0; boxes < 3 && !asked; ++boxes) {
-        HWND box = WaitForWindow(pid, "#32770", 60000);
-        ASSERT_NE(box, nullptr) << "the frame asked nothing";
-        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            asked = asked || TextOf(child) == question;
-        PostMessageA(box, WM_COMMAND, asked ? IDCANCEL : IDOK, 0);
-        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 30000));
-    }
-    EXPECT_TRUE(asked);
+    HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying("注册用户成功"), 60000);
+    ASSERT_NE(box, nullptr) << "the frame asked nothing";
+    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), question);
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(ExpectClosed(box));
     const std::string saved = ReadText(online.home + "connect.cfg");
     EXPECT_NE(saved.find("UserName=LI4?FCOLOR="), std::string::npos) << saved;
 

@@ -86,7 +86,7 @@ bool CachedText(const std::string& home, std::string* code, std::string* bytes)
         return false;
     const std::string path = found[0];
     const size_t slash = path.rfind('\\');
-    *code = path.substr(slash + 1, path.size() - slash - 5);
+    *code = path.substr(slash + 1, path.find('.', slash) - slash - 1);
     *bytes = ReadText(path);
     return true;
 }

@@ -338,9 +338,9 @@ protected:
         MSG msg{view->TextControl().m_hWnd, WM_KEYDOWN, key, 0, 0, {0, 0}};
         EXPECT_TRUE(view->PreTranslateMessage(&msg)) << key;
     }
-    std::string CachePath(const char* code, bool shanghai = false) const
+    std::string CachePath(const char* code, bool shanghai = false, int source = 0) const
     {
-        return host.home + (shanghai ? "RemoteSH\\" : "RemoteSZ\\") + code + ".Txt";
+        return host.home + (shanghai ? "RemoteSH\\" : "RemoteSZ\\") + code + "." + std::to_string(source) + ".Txt";
     }
 
     CodecStateGuard state{"txt_view_codec"};
@@ -444,6 +444,46 @@ TEST_F(TxtViewTest, AStaleCacheIsShownAndFetchedAgain)
     Answer(LengthBody(4096));
     EXPECT_EQ(view->Text(), cached);
     EXPECT_EQ(LastCode(), 707);
+}
+
+// Each source has its own cache: a text of another source with the announced length is not taken for the
+// current one, and storing one source's text leaves the other's. The one file of an earlier version, whose
+// source is not known, is never shown and goes when the stock's text is stored.
+TEST_F(TxtViewTest, EachSourceHasItsOwnCache)
+{
+    ASSERT_TRUE(CreateDirectoryA((host.home + "RemoteSZ").c_str(), nullptr));
+    const std::string other(4096, 'o');
+    WriteAll(CachePath("000010", false, 0), other);
+    WriteAll(host.home + "RemoteSZ\\000010.Txt", std::string(4096, 'e'));
+    host.facts.sourceCount = 2;
+    host.sharedMode = 1;
+    Open();
+    Show("000010", 0);
+    ASSERT_EQ(view->Mode(), 1);
+    ASSERT_EQ(LastCode(), 711);
+    Answer(LengthBody(4096));
+    EXPECT_EQ(LastCode(), 707) << "source 0's text of that length passed for source 1's";
+    EXPECT_EQ(view->Text().find('o'), std::string::npos);
+    EXPECT_EQ(view->Text().find('e'), std::string::npos);
+    const std::string text = standin_info::StockText("000010");
+    for (int piece = 0; piece < 2; ++piece)
+        Answer(PieceBody(text.substr(static_cast<size_t>(piece) * 2048, 2048)));
+    Answer(PieceBody(""));
+    EXPECT_EQ(ReadAll(CachePath("000010", false, 1)), text);
+    EXPECT_EQ(ReadAll(CachePath("000010", false, 0)), other);
+    EXPECT_EQ(GetFileAttributesA((host.home + "RemoteSZ\\000010.Txt").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Offline each source shows its own text; a source without one shows nothing.
+    host.facts.online = false;
+    Show("000010", 0);
+    EXPECT_EQ(WithoutLineEnds(view->Text()), WithoutLineEnds(text));
+    Key(VK_TAB);   // the local report
+    Key(VK_TAB);   // source 0
+    ASSERT_EQ(view->Mode(), 0);
+    EXPECT_EQ(view->Text(), other);
+    WriteAll(host.home + "RemoteSZ\\000011.Txt", std::string(100, 'e'));
+    Show("000011", 0);
+    EXPECT_EQ(view->Text(), "");
 }
 
 TEST_F(TxtViewTest, AHostSendingFullPiecesForeverCannotGrowTheCacheWithoutEnd)
@@ -652,9 +692,11 @@ TEST_F(TxtViewTest, TheSearchOverTheCachesWritesTxtFindAndOpensTheFirstResult)
 {
     ASSERT_TRUE(CreateDirectoryA((host.home + "RemoteSZ").c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((host.home + "RemoteSH").c_str(), nullptr));
-    WriteAll(host.home + "RemoteSZ\\000013.txt", "甲公司与乙公司");
-    WriteAll(host.home + "RemoteSZ\\000015.txt", "只有甲");
-    WriteAll(host.home + "RemoteSH\\600012.txt", "乙");
+    WriteAll(host.home + "RemoteSZ\\000013.0.txt", "甲公司与乙公司");
+    WriteAll(host.home + "RemoteSZ\\000015.0.txt", "只有甲");
+    WriteAll(host.home + "RemoteSH\\600012.0.txt", "乙");
+    WriteAll(host.home + "RemoteSZ\\000010.1.txt", "甲乙: another source's text");
+    WriteAll(host.home + "RemoteSZ\\000011.txt", "甲乙: the one file of an earlier version");
     host.facts.online = false;
     host.sharedMode = -1;
     host.searchText = "甲 + 乙";
@@ -664,7 +706,7 @@ TEST_F(TxtViewTest, TheSearchOverTheCachesWritesTxtFindAndOpensTheFirstResult)
     EXPECT_EQ(host.scanned, 3);
     EXPECT_EQ(ReadAll(host.home + "TxtFind.dat"),
               info::FindFileHeader("甲 + 乙") +
-                  info::FindFileRecord(0, host.home + "RemoteSZ\\000013.txt", info::kTxtFindRecordBytes));
+                  info::FindFileRecord(0, host.home + "RemoteSZ\\000013.0.txt", info::kTxtFindRecordBytes));
     EXPECT_EQ(host.shownRow, -1) << "a new search starts the results on their first row";
     EXPECT_EQ(host.currentCode, "000013");
     EXPECT_EQ(view->Mode(), 0);

@@ -519,7 +519,7 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
         ASSERT_EQ(connection->SendRaw(chunk.data(), chunk.size()), 0) << "after " << sends << " sends";
         const DWORD spent = GetTickCount() - start;
         slowestSend = std::max(slowestSend, spent);
-        stuckSends += spent >= AnswerProbe::kDeadlineMs;
+        stuckSends += spent >= AnswerProbe::DeadlineMs();
         ++sends;
         Pump(1);
     }
@@ -552,7 +552,7 @@ TEST_F(HostConnectionTest, AHostThatNeverReadsNeitherFreezesTheClientNorKeepsThe
     EXPECT_EQ(stuckSends, 0) << "a send took " << slowestSend << " ms; " << sends << " sends";
     EXPECT_GT(probe.Asked(), 10);
     EXPECT_EQ(probe.Unanswered(), 0) << probe.Unanswered() << " of " << probe.Asked()
-                                     << " questions got no answer within " << AnswerProbe::kDeadlineMs << " ms";
+                                     << " questions got no answer within " << AnswerProbe::DeadlineMs() << " ms";
     EXPECT_LE(lostAfter, kStallMs + 3000) << "the link was reported lost too late";
     EXPECT_FALSE(connection->IsConnected());
     EXPECT_EQ(connection->RunningThreads(), 0);
@@ -662,7 +662,7 @@ TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
     seen.connectResults.clear();
     DWORD start = GetTickCount();
     ASSERT_EQ(connection->Connect(), 1);
-    EXPECT_LT(GetTickCount() - start, AnswerProbe::kDeadlineMs) << "the connect waited for the proxy";
+    EXPECT_LT(GetTickCount() - start, AnswerProbe::DeadlineMs()) << "the connect waited for the proxy";
     acceptor.join();
     ASSERT_NE(silent, INVALID_SOCKET);
     // The handshake waits for the proxy's reply while the GUI thread goes on handling messages.
@@ -677,7 +677,7 @@ TEST_F(HostConnectionTest, ASilentProxyAndANameNeverHoldTheGuiThread)
     EXPECT_TRUE(seen.connectResults.empty());
     start = GetTickCount();
     connection->Disconnect();
-    EXPECT_LT(GetTickCount() - start, AnswerProbe::kDeadlineMs) << "the waiting handshake was not given up";
+    EXPECT_LT(GetTickCount() - start, AnswerProbe::DeadlineMs()) << "the waiting handshake was not given up";
     Pump(100);
     EXPECT_TRUE(seen.connectResults.empty()) << "a given-up handshake reports nothing";
     EXPECT_FALSE(connection->Socket().IsOpen());

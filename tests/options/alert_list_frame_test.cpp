@@ -31,7 +31,7 @@ constexpr int kAlertListControl = 2631;
 int CrossProcessRows(HWND list)
 {
     DWORD_PTR rows = 0;
-    if (!SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 2000, &rows))
+    if (!SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, ScaledDeadline(2000), &rows))
         return -1;
     return static_cast<int>(rows);
 }

@@ -550,5 +550,34 @@ TEST_F(AlertListWindow, RemoteQueryPagesTodayAndConditions)
     EXPECT_TRUE(query.alerts.empty());
     query.OnAlertsAnswer(host.requests[3].id, kRemoteQueryPurpose, three.data(), 20);
     EXPECT_EQ(query.alerts.size(), 20u);
+
+    // A host that sends a full page again: the query ends with what it has and says so, not asking for ever.
+    host.messages.clear();
+    SendMessageA(query.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REMOTEWARN_QUERY, BN_CLICKED), 0);
+    ASSERT_EQ(host.requests.size(), 5u);
+    query.OnAlertsAnswer(host.requests[4].id, kRemoteQueryPurpose, one.data(), 50);
+    ASSERT_EQ(host.requests.size(), 6u);
+    EXPECT_EQ(host.requests[5].start, 149);
+    query.OnAlertsAnswer(host.requests[5].id, kRemoteQueryPurpose, one.data(), 50);
+    EXPECT_EQ(host.requests.size(), 6u);
+    EXPECT_EQ(query.alerts.size(), 50u);
+    EXPECT_EQ(SendMessageA(query.List(), LVM_GETITEMCOUNT, 0, 0), 25);   // 急涨 only, as picked above
+    EXPECT_EQ(host.messages, std::vector<std::string>{kRemoteQueryRepeatedPage});
+    query.OnAlertsAnswer(host.requests[5].id, kRemoteQueryPurpose, one.data(), 50);   // ended: ignored
+    EXPECT_EQ(host.requests.size(), 6u);
+
+    // Full pages whose ids keep growing end at the list's bound, with its message.
+    host.messages.clear();
+    SendMessageA(query.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_REMOTEWARN_QUERY, BN_CLICKED), 0);
+    const size_t asked = host.requests.size();
+    for (int k = 0; k < kRemoteQueryLimit / kRemoteQueryPage + 5 && host.messages.empty(); ++k) {
+        std::vector<ServerAlertRecord> more;
+        for (int i = 0; i < kRemoteQueryPage; ++i)
+            more.push_back(Alert(1000 + kRemoteQueryPage * k + i, 11, "ZZ0000", 1764600000 + i));
+        query.OnAlertsAnswer(host.requests.back().id, kRemoteQueryPurpose, more.data(), kRemoteQueryPage);
+    }
+    EXPECT_EQ(host.requests.size(), asked + kRemoteQueryLimit / kRemoteQueryPage - 1);
+    EXPECT_EQ(query.alerts.size(), static_cast<size_t>(kRemoteQueryLimit));
+    EXPECT_EQ(host.messages, std::vector<std::string>{kRemoteQueryTooMany});
     query.DestroyWindow();
 }

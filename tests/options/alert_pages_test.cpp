@@ -364,7 +364,7 @@ TEST_F(AlertPagesTest, ConditionalSheetButtonsActAtOnceAndCancelKeepsThem)
 {
     ColumnTables& c = host.columns;
     c.priceAlerts[0] = Alert("600000", 1, 11.0f, 0, 1);
-    c.priceAlerts[1] = Alert("999999", 0, 5.0f, 0, 0);   // unknown: the listing ends here
+    c.priceAlerts[1] = Alert("999999", 0, 5.0f, 0, 0);   // unknown: listed, and says so
     c.priceAlerts[2] = Alert("000001", 0, 0, 0, 0);
     c.priceAlertCount = 3;
     c.condSlots[19] = StoredCondSlot(CrossSlot(5, 10, 1));
@@ -379,12 +379,18 @@ TEST_F(AlertPagesTest, ConditionalSheetButtonsActAtOnceAndCancelKeepsThem)
         "条件预警设置", {&stocks, &conditions, &other},
         {[&] {
              HWND list = stocks.List();
-             ASSERT_EQ(RowCount(list), 1);
+             // Every record has its row: the stock the table does not know, and the one after it.
+             ASSERT_EQ(RowCount(list), 3);
              EXPECT_EQ(ListCellText(list, 0, 0), "600000");
              EXPECT_EQ(ListCellText(list, 0, 1), "浦发样本");
              EXPECT_EQ(ListCellText(list, 0, 2), " 10.500");
              EXPECT_EQ(ListCellText(list, 0, 3), " 11.000");
              EXPECT_EQ(ListCellText(list, 0, 4), "-");
+             EXPECT_EQ(ListCellText(list, 1, 0), "999999");
+             EXPECT_EQ(ListCellText(list, 1, 1), "(代码表中无此股)");
+             EXPECT_EQ(ListCellText(list, 1, 2), "-");
+             EXPECT_EQ(ListCellText(list, 1, 3), "  5.000");
+             EXPECT_EQ(ListCellText(list, 2, 0), "000001");
              EXPECT_EQ(SelectedListRows(list), std::vector<int>{0});
          },
          [&] {
@@ -410,6 +416,13 @@ TEST_F(AlertPagesTest, ConditionalSheetButtonsActAtOnceAndCancelKeepsThem)
              SelectOnly(list, 0);
              Command(stocks.m_hWnd, IDC_APAGE_DELETE);
              EXPECT_EQ(c.priceAlertCount, 2);
+             ASSERT_EQ(RowCount(list), 2);
+             // The unknown stock's row is removed like any other; the stock after it stays.
+             SelectOnly(list, 0);
+             Command(stocks.m_hWnd, IDC_APAGE_DELETE);
+             EXPECT_EQ(c.priceAlertCount, 1);
+             ASSERT_EQ(RowCount(list), 1);
+             EXPECT_EQ(ListCellText(list, 0, 0), "000001");
          },
          [&] { ::SendMessageA(::GetParent(stocks.m_hWnd), PSM_SETCURSEL, 1, 0); },
          [&] {
@@ -443,8 +456,8 @@ TEST_F(AlertPagesTest, ConditionalSheetButtonsActAtOnceAndCancelKeepsThem)
              ::SendMessageA(::GetParent(conditions.m_hWnd), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
          }});
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(c.priceAlertCount, 2);
-    EXPECT_STREQ(c.priceAlerts[0].code, "999999");
+    EXPECT_EQ(c.priceAlertCount, 1);
+    EXPECT_STREQ(c.priceAlerts[0].code, "000001");
     EXPECT_EQ(+(NamedCondSlot(c.condSlots[19]).enabled), 1);     // the untick needed OK
     EXPECT_EQ(+(NamedCondSlot(c.condSlots[18]).number), cross);
 }
@@ -550,7 +563,7 @@ TEST_F(AlertPagesTest, StockPageRefusesAFullListAndTellsOfACutPick)
 {
     ColumnTables& c = host.columns;
     for (int i = 0; i < 1999; ++i)
-        c.priceAlerts[static_cast<size_t>(i)] = Alert("999999", 0, 0, 0, 0);   // unknown: no rows
+        c.priceAlerts[static_cast<size_t>(i)] = Alert("999999", 0, 0, 0, 0);   // unknown stocks
     c.priceAlertCount = 1999;
     host.picks = {{host.stocks[0], host.stocks[1], host.stocks[2]}};
     CAbsWarnPage stocks(host, CAbsWarnPage::STOCK_MODE, "预警股票");

@@ -65,7 +65,7 @@ TEST(AlertSheets, OpenFromTheirCommandsInTheClient)
     EXPECT_NE(FindControl(conditional, IDC_APAGE_LIST), nullptr);
     EXPECT_TRUE(CaptureSettled(conditional, "alert_sheet_conditional"));
     CloseWith(conditional, IDOK);
-    HWND box = WaitForProcessWindow(client.Id(), "#32770", 10000);
+    HWND box = ExpectWindow(client.Id(), WindowIs::MessageBoxSaying("条件预警将不会生效"));
     ASSERT_NE(box, nullptr);
     char text[200] = {};
     GetDlgItemTextA(box, 0xFFFF, text, sizeof text);

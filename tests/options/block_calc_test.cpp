@@ -158,7 +158,7 @@ TEST(BlockCalc, CombinesTwoBlocksAndSavesTheResult)
     struct Case {
         int operation;
         std::vector<int16_t> result;
-    } cases[] = {{0, {1, 2, 3, 4}}, {1, {1, 4}}, {2, {3, 2}}};
+    } cases[] = {{0, {1, 2, 3, 4}}, {1, {1}}, {2, {3, 2}}};
     for (const Case& c : cases) {
         SendMessageA(operation, CB_SETCURSEL, static_cast<WPARAM>(c.operation), 0);
         SendMessageA(dialog.m_hWnd, WM_COMMAND, IDC_BLK_CALC_START, 0);

@@ -57,7 +57,7 @@ TEST(BlockClient, AddToBlockAndTheCombinationFromTheFrame)
     PostMessageA(main, WM_COMMAND, 32795, 0);
     HWND chooser = WaitForProcessWindow(client.Id(), "#32770", 10000, "加入到板块");
     ASSERT_NE(chooser, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetDlgItem(chooser, IDOK)) != FALSE; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetDlgItem(chooser, IDOK)) != FALSE; }, 30000));
     RedrawWindow(chooser, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     EXPECT_TRUE(PumpUntil([&] { return Painted(chooser); }));
     EXPECT_TRUE(CaptureWindow(chooser, "block_client_chooser"));

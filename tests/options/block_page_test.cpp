@@ -6,7 +6,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
+#include "base/file_replace.h"
 #include "framework/app.h"
 #include "framework/propsheet.h"
 #include "framework/seams.h"
@@ -225,6 +228,34 @@ TEST(BlockPage, CreateRenameAndDeleteTakeEffectOnDiskAtOnce)
     EXPECT_EQ(run.result, IDCANCEL);
     EXPECT_TRUE(page.BlocksChanged());
     EXPECT_FALSE(page.StocksChanged());
+}
+
+// A new block takes the place of a file of its short name left in the folder; when its empty file cannot
+// be written (a full disk), the old file stays whole and the directory gets no record.
+TEST(BlockPage, ANewBlockWhoseFileCannotBeWrittenLeavesTheOldFileAndTheDirectory)
+{
+    BlockWorld world;
+    PageRun run(world);
+    const size_t blocksBefore = LiveState().blockCfg.size();
+    const std::string left = world.BlockPath("LEFT");
+    {
+        std::ofstream(left, std::ios::binary) << "\r\n1600000\r\n0000001";
+    }
+    run.script.Then([&] {
+        SetReplacesFailHalfWay(true);
+        run.page.CreateBlock();
+    });
+    run.script.OnWindow("新建板块", [](HWND dialog) { FillNameDialog(dialog, "留下的板块", "LEFT"); });
+    run.script.Then([&] {
+        SetReplacesFailHalfWay(false);
+        EXPECT_EQ(world.messages.Last(), "不能创建板块文件");
+        EXPECT_EQ(LiveState().blockCfg.size(), blocksBefore);
+        std::ifstream in(left, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                  "\r\n1600000\r\n0000001");
+    });
+    run.Finish(false);
+    SetReplacesFailHalfWay(false);
 }
 
 TEST(BlockPage, StockEditsGoToTheOwnerAndLeaveTheFileAlone)

@@ -101,7 +101,7 @@ public:
     void Run(const std::function<void()>& start, DWORD deadlineMs = 20000)
     {
         Current() = this;
-        m_deadline = GetTickCount() + deadlineMs;
+        m_deadline = GetTickCount() + ScaledDeadline(deadlineMs);
         const UINT_PTR timer = SetTimer(nullptr, 0, 30, Tick);
         start();
         PumpUntil([&] { return m_next >= m_steps.size(); }, deadlineMs);

@@ -26,6 +26,7 @@
 #include "res/options_tools_res.h"
 #include "tests/app/window_capture.h"
 #include "tests/core/market_test_util.h"
+#include "tests/harness/pump_until.h"
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/test_files.h"
 #include "tests/net/codec_fakes.h"
@@ -167,6 +168,38 @@ protected:
     MessageRecorder messages;
     std::unique_ptr<CDownloadDlg> dialog;
 };
+
+// An answer that never comes while the link stays up: after the deadline the request goes once more under a
+// new id (a late answer of the first is ignored); answered, the download goes on; when the second is not
+// answered either, the download ends with its message instead of waiting until Cancel.
+TEST_F(DownloadDialog, ALostAnswerIsAskedOnceMoreAndASecondLossEndsTheDownload)
+{
+    Open();
+    dialog->answerDeadlineMs = 200;
+    Tick(IDC_DL_DAY, true);
+    dialog->SetList(0, ThreeStocks());
+    dialog->SetDates(20240603, kDlTestDate);
+    Press(IDOK);
+    ASSERT_TRUE(dialog->Running());
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(LastCode(), 4029);
+    ASSERT_TRUE(PumpUntil([&] { return link.sent.size() == 2; }, 30000)) << "the lost answer was not asked again";
+    EXPECT_EQ(link.sent[1].body, link.sent[0].body);
+    EXPECT_NE(link.sent[1].tag.requestId, link.sent[0].tag.requestId);
+    EXPECT_TRUE(dialog->Running());
+    // The second request's answer comes: the download goes on with the day bars.
+    Answer({0, 0});
+    ASSERT_EQ(LastCode(), 4040);
+    const size_t asked = link.sent.size();
+    ASSERT_TRUE(PumpUntil([&] { return link.sent.size() == asked + 1; }, 30000));
+    EXPECT_EQ(LastCode(), 4040);
+    ASSERT_TRUE(PumpUntil([&] { return !dialog->Running(); }, 30000)) << "the download still waits";
+    EXPECT_EQ(dialog->Outcome(), DL_FAILED);
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDC_DL_STATUS), kDownloadNoAnswer);
+    EXPECT_EQ(DlText(dialog->m_hWnd, IDOK), "开始下载");
+    EXPECT_FALSE(host.running);
+    EXPECT_EQ(link.sent.size(), asked + 1);
+}
 
 TEST_F(DownloadDialog, NineYearsGoInThreeWindowsWithTheIndexLastInEach)
 {
@@ -554,7 +587,7 @@ TEST_F(DownloadDialog, PlainInformationFetchesPiecesUntilAShortOneAndSkipsACurre
         Answer(piece(static_cast<size_t>(offsets.back())));
     }
     EXPECT_EQ(offsets, (std::vector<int32_t>{0, 2048, 4096}));
-    const std::string path = market.User() + (record->market ? "RemoteSH\\" : "RemoteSZ\\") + record->code + ".Txt";
+    const std::string path = market.User() + (record->market ? "RemoteSH\\" : "RemoteSZ\\") + record->code + ".0.Txt";
     const std::vector<char> written = ReadAll(path);
     EXPECT_EQ(std::string(written.begin(), written.end()), text);
     // Again: the local text has the host's size and is not fetched.

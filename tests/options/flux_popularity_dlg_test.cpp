@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_replace.h"
 #include "core/stock_table.h"
 #include "framework/app.h"
 #include "net/logic/host_codec.h"
@@ -25,6 +26,7 @@
 #include "tests/harness/scoped_value.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
+#include "tests/harness/test_shell_host.h"
 #include "tests/net/codec_fakes.h"
 
 namespace {
@@ -156,6 +158,48 @@ TEST_F(FluxDialog, TheLimitClosesWithTheMessageInKilobytes)
     ASSERT_TRUE(ParseFluxState(bytes.data(), bytes.size(), &state));
     EXPECT_EQ(state.received, 19000000u);
     EXPECT_EQ(state.sent, 200001u);
+}
+
+// The state file is written on the first tick of each half minute and when the dialog closes, not on the
+// ticks between (the timer ticks ten times a second).
+TEST_F(FluxDialog, TheStateIsWrittenOnceEachHalfMinuteAndAtClose)
+{
+    Open(false);
+    Command(dialog->m_hWnd, kFluxStartCommand);
+    auto written = [&]() -> int64_t {
+        std::ifstream file(CFluxDlg::StatePath(folder), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        FluxState state;
+        return ParseFluxState(bytes.data(), bytes.size(), &state) ? static_cast<int64_t>(state.received) : -1;
+    };
+    // A day the counting did not start on: its first tick is in another half minute.
+    FluxTime t = FluxLocalNow();
+    t.year = static_cast<uint16_t>(t.year - 1);
+    t.hour = 10;
+    t.minute = 0;
+    auto tickAt = [&](int second, int milliseconds) {
+        t.second = static_cast<uint16_t>(second);
+        t.milliseconds = static_cast<uint16_t>(milliseconds);
+        counters.AddReceived(1);
+        dialog->Tick(t);
+    };
+    tickAt(5, 0);
+    EXPECT_EQ(written(), 1);
+    for (int second = 5; second < 30; ++second)
+        for (int ms = second == 5 ? 100 : 0; ms < 1000; ms += 100)
+            tickAt(second, ms);
+    EXPECT_EQ(written(), 1);   // the 249 ticks after the first of 10:00:00-10:00:29 wrote nothing
+    tickAt(30, 0);
+    EXPECT_EQ(written(), 251);
+    tickAt(30, 100);
+    tickAt(59, 900);
+    EXPECT_EQ(written(), 251);
+    t.minute = 1;
+    tickAt(0, 0);
+    EXPECT_EQ(written(), 254);
+    counters.AddReceived(1000);
+    dialog->DestroyWindow();
+    EXPECT_EQ(written(), 1254);
 }
 
 TEST_F(FluxDialog, AFutureStartIsIgnoredAndCountingStartsFromZero)
@@ -369,6 +413,23 @@ TEST_F(PopularityDialog, SavingAsksBeforeEmptyingAndWritesNothingOnCancel)
     ListView_SetItemState(dialog->List().m_hWnd, 1, LVIS_SELECTED, LVIS_SELECTED);
     Command(dialog->m_hWnd, IDC_POP_ANALYSE);
     EXPECT_EQ(host.shown, std::vector<int>{2});
+}
+
+// A save that fails half-way (a full disk) leaves the block's old file whole, and says so.
+TEST_F(PopularityDialog, ASaveThatFailsHalfWayKeepsTheOldBlockAndSaysSo)
+{
+    ShowRankings();
+    const std::string path = host.BlockFilePath(3);
+    std::ofstream(path, std::ios::binary) << "\r\n1600099\r\n1600098";
+    MessageRecorder messages;
+    SetReplacesFailHalfWay(true);
+    Command(dialog->m_hWnd, IDOK);
+    SetReplacesFailHalfWay(false);
+    std::ifstream kept(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()),
+              "\r\n1600099\r\n1600098");
+    EXPECT_EQ(GetFileAttributesA((path + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(messages.Last(), "存盘错误,不能将结果存盘!可能无写权限或系统资源不足!");
 }
 
 TEST_F(PopularityDialog, OnlyTheAnswerToItsRequestIsTakenAndAShortOneChangesNothing)

@@ -142,7 +142,7 @@ TEST(OutsideToolsClient, AnInformationProgramThatDoesNotStartAsksItsPath)
     // read while the client replaces the file would make its write fail.
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 30000));
     DWORD_PTR answer = 0;
-    EXPECT_NE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer), 0);
+    EXPECT_NE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(60000), &answer), 0);
     EXPECT_NE(ReadText(home + "connect.cfg").find("INFOPATH=C:\\elsewhere\\info2.exe\r\n"), std::string::npos)
         << ReadText(home + "connect.cfg");
     DWORD code = 1;

@@ -42,44 +42,45 @@ SavedAlerts ReadSavedAlerts(const std::string& path)
 }
 
 // One client run: log in, add the current stock with 5400, answer the dialog, leave.
+// The command is given once at a time (ExpectWindowFromCommand). It was posted again every 2 s until the
+// dialog showed; on a loaded machine the dialog took longer, the second command opened a second dialog
+// inside the first one's modal loop, and the first one could then neither close nor be told from the
+// question that followed.
 void AddCurrentStock(const std::string& home, bool ok)
 {
     Client client;
     std::string failure;
     HWND frame = LogIn(client, home, &failure);
     ASSERT_NE(frame, nullptr) << failure;
+    const DWORD pid = client.Id();
     HWND mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     ASSERT_TRUE(PumpUntil([&] { return mdi && GetWindow(mdi, GW_CHILD) != nullptr; }, 30000));
 
-    HWND dialog = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            PostMessageA(frame, WM_COMMAND, 5400, 0);
-            dialog = WaitForProcessWindow(client.Id(), "#32770", 2000, "修改价位预警条件");
-            return dialog != nullptr;
-        },
-        30000))
-        << "no price-alert dialog for the current stock";
+    // Before the quote host's link is up the command says so in a box; before the view has a current stock
+    // it does nothing.
+    const WindowIs offline = WindowIs::MessageBoxSaying("没有连接行情").OwnedBy(frame);
+    SentCommand command;
+    HWND dialog = ExpectWindowFromCommand(pid, frame, 5400, WindowIs::Dialog("修改价位预警条件").OwnedBy(frame), 60000,
+                                          &offline, &command);
+    ASSERT_NE(dialog, nullptr) << "no price-alert dialog for the current stock";
     char label[80] = {};
     GetDlgItemTextA(dialog, IDC_APAGE_STOCK_LABEL, label, sizeof label);
     EXPECT_EQ(label[0], '[') << label;
     if (ok) {
         SetDlgItemTextA(dialog, IDC_APAGE_UP, "12.34");
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(ExpectClosed(dialog));
         // The conditional alerts are off: the client asks whether to turn them on.
-        HWND question = nullptr;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                question = WaitForProcessWindow(client.Id(), "#32770", 500);
-                return question && question != dialog && IsWindow(question);
-            },
-            10000));
+        HWND question = ExpectWindow(pid, WindowIs::MessageBoxSaying("条件预警还没有打开").OwnedBy(frame));
+        ASSERT_NE(question, nullptr);
         PostMessageA(question, WM_COMMAND, IDNO, 0);
-        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(question); }, 10000));
+        EXPECT_TRUE(ExpectClosed(question));
     } else {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(ExpectClosed(dialog));
     }
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(dialog); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return command.Returned(); }, 30000))
+        << "the command did not return; " << ProcessWindowsReport(pid, "not-returned");
     DWORD code = 1;
     EXPECT_TRUE(CloseClientAnsweringOk(client, frame, &code)) << "no exit question, or the client did not end";
     EXPECT_EQ(code, 0u);

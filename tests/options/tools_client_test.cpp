@@ -388,13 +388,8 @@ bool TickInClient(HWND dialog, int id)
 bool UntickAllStocks(DWORD pid, HWND download)
 {
     PostMessageA(GetDlgItem(download, IDC_DL_ALL_STOCKS), BM_CLICK, 0, 0);
-    HWND box = nullptr;
-    if (!PumpUntil(
-            [&] {
-                box = WaitForProcessWindow(pid, "#32770", 200);
-                return box && BoxText(box).find("下载部分股票的数据") == 0;
-            },
-            20000))
+    HWND box = ExpectWindow(pid, WindowIs::MessageBoxSaying("下载部分股票的数据"));
+    if (!box)
         return false;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return PumpUntil([&] { return RowCount(GetDlgItem(download, IDC_DL_LIST)) == 0; }, 20000);
@@ -430,10 +425,10 @@ std::string StockName(const STOCKRECORD& stock)
     return name;
 }
 
-// The information text file of a stock under the home.
+// The information text file of a stock under the home (the first source's).
 std::string InfoTextPath(const std::string& home, int market, const std::string& code)
 {
-    return home + (market == 0 ? "RemoteSZ\\" : "RemoteSH\\") + code + ".Txt";
+    return home + (market == 0 ? "RemoteSZ\\" : "RemoteSH\\") + code + ".0.Txt";
 }
 
 // Another program asks the client to show a stock (WM_COPYDATA "Command=ChangeCode").
@@ -444,7 +439,7 @@ void ShowStockFromOutside(HWND frame, int market, const std::string& code)
     data.cbData = static_cast<DWORD>(text.size() + 1);
     data.lpData = &text[0];
     DWORD_PTR answer = 0;
-    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 30000, &answer);
+    SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, ScaledDeadline(30000), &answer);
 }
 
 // The rich edit of the 个股资料 view (id 211 with the section buttons from 711 beside it).
@@ -648,22 +643,13 @@ TEST(ToolsInTheClient, TheOfferAtExitConvertsTodayFromTheClosedHostAndClosesAtTh
     ASSERT_TRUE(PumpUntil([&] { return online.host.RequestCount() > 20; }, 60000));
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    HWND question = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            question = WaitForProcessWindow(pid, "#32770", 200);
-            return question && BoxText(question) == "你确定退出本系统吗？";
-        },
-        30000));
+    HWND question = ExpectWindow(pid, ExitQuestion());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(BoxText(question), "你确定退出本系统吗？");
     PostMessageA(question, WM_COMMAND, IDOK, 0);
-    HWND offer = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            offer = WaitForProcessWindow(pid, "#32770", 200);
-            return offer && BoxText(offer).find("退出前,你是否要下载补全日线数据?") == 0;
-        },
-        30000))
-        << (offer ? BoxText(offer) : std::string("no box"));
+    HWND offer = ExpectWindow(pid, WindowIs::MessageBoxSaying("退出前,你是否要下载补全日线数据?"));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(BoxText(offer).find("退出前,你是否要下载补全日线数据?"), 0u) << BoxText(offer);
     const size_t dayQuotesBefore = Seen(online.host, 4029), barsBefore = Seen(online.host, 4040);
     // The first answer of today's quotes waits until the dialog, tabs, date pickers and list painted, is taken.
     watch.HoldNext([](const HostWatch::Entry& e, size_t) { return e.code == 4029; });
@@ -681,12 +667,8 @@ TEST(ToolsInTheClient, TheOfferAtExitConvertsTodayFromTheClosedHostAndClosesAtTh
     CaptureWindow(download, "download_exit_client");
     watch.Release();
     DWORD code = 0;
-    const bool ended = PumpUntil([&] { return client.Ended(0, &code); }, 240000);
-    if (!ended) {
-        HWND box = WaitForProcessWindow(pid, "#32770", 1000);
-        ADD_FAILURE() << "the client did not close; a window says: " << (box ? BoxText(box) + ControlText(GetDlgItem(box, IDC_DL_STATUS)) : "");
+    if (!ExpectEnded(client, 240000, &code))
         CloseAnsweringBoxes(client, frame, &code);
-    }
     EXPECT_GE(Seen(online.host, 4029), dayQuotesBefore + 1);
     EXPECT_EQ(Seen(online.host, 4040), barsBefore) << "a today-only range asks the host for no bars";
 
@@ -721,15 +703,8 @@ TEST(ToolsInTheClient, ThePopularityShowsTheHostsRankingsAndTheDownloadFetchesTh
     const DWORD pid = client.Id();
 
     // 在线人气: the host's four rankings. The command does nothing until the link is up: it is given
-    // again until the dialog shows.
-    HWND popularity = nullptr;
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            PostMessageA(frame, WM_COMMAND, 32160, 0);
-            popularity = WaitForProcessWindow(pid, "#32770", 2000, "在线人气");
-            return popularity != nullptr;
-        },
-        60000));
+    // again until the dialog shows, once its last giving has returned.
+    HWND popularity = ExpectWindowFromCommand(pid, frame, 32160, WindowIs::Dialog("在线人气"));
     ASSERT_NE(popularity, nullptr);
     HWND status = GetDlgItem(popularity, IDC_POP_STATUS);
     HWND users = GetDlgItem(popularity, IDC_POP_USERS);
@@ -794,24 +769,15 @@ TEST(ToolsInTheClient, ATinyMonthlyAllowanceClosesTheClientWithoutTheExitQuestio
     Client client;
     HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr);
-    HWND box = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            box = WaitForProcessWindow(client.Id(), "#32770", 200);
-            return box && BoxText(box).find("已经达到本月的网络流量限制") != std::string::npos;
-        },
-        60000));
+    HWND box = ExpectWindow(client.Id(), WindowIs::MessageBoxSaying("已经达到本月的网络流量限制"), 60000);
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxText(box), "已经达到本月的网络流量限制:0KB\n该月将不能继续使用!");
     CaptureWindow(box, "flux_limit_client");
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     // No exit question follows: the process ends by itself.
     DWORD code = 0;
-    const bool ended = client.Ended(60000, &code);
-    if (!ended) {
-        HWND question = WaitForProcessWindow(client.Id(), "#32770", 1000);
-        ADD_FAILURE() << "the client did not close; a box says: " << (question ? BoxText(question) : "");
+    if (!ExpectEnded(client, 60000, &code))
         CloseAnsweringBoxes(client, frame, &code);
-    }
     // The state file holds this month's counts.
     EXPECT_EQ(ReadText(online.user + "FluxInfo.dat").size(), 24u);
     online.host.Stop();
@@ -1041,14 +1007,8 @@ TEST(ToolsInTheClient, LateAnswersOfACancelledRunAreIgnoredAndAFailedSaveKeepsTh
 
     HWND dlStatus = GetDlgItem(download, IDC_DL_STATUS);
     auto box = [&](const std::function<bool(const std::string&)>& wanted) {
-        HWND found = nullptr;
-        PumpUntil(
-            [&] {
-                found = WaitForProcessWindow(pid, "#32770", 200);
-                return found && found != download && wanted(BoxText(found));
-            },
-            30000);
-        return found && found != download && wanted(BoxText(found)) ? found : nullptr;
+        return ExpectWindow(pid, WindowIs::MessageBox().Where([&](HWND found) { return wanted(BoxText(found)); },
+                                                              "of the download's question"));
     };
     auto cancel = [&] {
         PostMessageA(download, WM_COMMAND, IDOK, 0);

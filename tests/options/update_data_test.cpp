@@ -154,7 +154,7 @@ protected:
         // soon as it exists (it asks in OnInitDialog, before the script's first tick).
         shell->answerWindow = nullptr;
         HHOOK hook = SetWindowsHookExA(WH_CBT, &UpdateData::OnCreate, nullptr, GetCurrentThreadId());
-        const DWORD deadline = GetTickCount() + 30000;
+        const DWORD deadline = GetTickCount() + ScaledDeadline(30000);
         watchdog = SetTimer(nullptr, 0, 500, &UpdateData::Watchdog);
         s_deadline = deadline;
         run.result = RunUpdateDataDialog(dlg);

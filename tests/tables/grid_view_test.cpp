@@ -246,6 +246,50 @@ TEST_F(GridViewTest, CharactersSwitchCategoriesAndStatisticsRowsShow)
     EXPECT_GE(Unit().StatisticsValue(4, 6), 0.0f);
 }
 
+// A list shown from elsewhere (a screening's result, a block chosen in a tree) moves the tab bar off the
+// category it showed, so that the category's tab brings that category back.
+TEST_F(GridViewTest, AListShownFromElsewhereLeavesItsCategoryTabToBringItBack)
+{
+    CShapedTabBar& tabs = *Unit().TabBar();
+    auto tabOf = [&](const char* text) {
+        for (int i = 0; i < tabs.GetTabCount(); ++i)
+            if (tabs.GetTab(i).text == text)
+                return i;
+        return -1;
+    };
+    const int shares = tabOf("Ａ股");
+    ASSERT_GE(shares, 0);
+    int userBlocks = -1;   // the menu tab of the user blocks
+    for (int i = 0; i < tabs.GetTabCount(); ++i)
+        if (tabs.GetTab(i).menu && tabs.GetTab(i).lParam == -3)
+            userBlocks = i;
+    ASSERT_GE(userBlocks, 0);
+    auto clickTab = [&](int index) {
+        const CPoint p = tabs.GetTab(index).outer.CenterPoint();
+        tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        tabs.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+        world->Pump();
+    };
+    int type = 0, sub = 0;
+    for (const int list : {-1, 0}) {   // the condition stocks, user block 0
+        clickTab(shares);
+        view->GetGridType(&type, &sub);
+        ASSERT_EQ(type, GT_SZAH_A);
+        ASSERT_EQ(tabs.GetCurTab(), shares);
+        SendMessageA(view->m_hWnd, UM_WIZARD_JUMP, static_cast<WPARAM>(list), 0);
+        world->Pump();
+        view->GetGridType(&type, &sub);
+        EXPECT_EQ(type, list == -1 ? GT_CONDITION : GT_BLOCK) << list;
+        EXPECT_NE(tabs.GetCurTab(), shares) << list;
+        if (list == 0) {
+            EXPECT_EQ(tabs.GetCurTab(), userBlocks);
+        }
+        clickTab(shares);
+        view->GetGridType(&type, &sub);
+        EXPECT_EQ(type, GT_SZAH_A) << "the A-share tab did not bring its rows back after list " << list;
+    }
+}
+
 TEST_F(GridViewTest, ExportWritesWhatIsPainted)
 {
     char folder[MAX_PATH];

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -187,6 +190,16 @@ TEST(FixturePrograms, SameSeedSameMarketAndTheFullSize)
     full.full = true;
     fixture::MarketData big = fixture::BuildMarketData(full);
     EXPECT_EQ(big.market[0].stocks.size() + big.market[1].stocks.size(), 5000u);
+    // Both sizes hold the indexes the status bar shows by default (上证, 深证, 沪深, 中小).
+    for (const fixture::MarketData* market : {&x, &big}) {
+        for (const auto& index : {std::make_pair(1, "999999"), std::make_pair(0, "399001"), std::make_pair(0, "399300"),
+                                  std::make_pair(0, "399101")}) {
+            const auto& stocks = market->market[index.first].stocks;
+            EXPECT_TRUE(std::any_of(stocks.begin(), stocks.end(),
+                                    [&](const STOCKRECORD& s) { return std::strcmp(s.code, index.second) == 0; }))
+                << index.second << (market == &big ? " (full)" : " (small)");
+        }
+    }
 }
 
 }  // namespace

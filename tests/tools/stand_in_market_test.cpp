@@ -1,6 +1,7 @@
-// The stand-in host's market as a user sees it in the quote table: a clock that moves on by itself, and
+// The stand-in host's market as a user sees it in the quote table: a clock that moves on by itself,
 // columns that each mean their own thing (rise speed, order book, volume ratio, last trade's change)
-// and differ from stock to stock.
+// and differ from stock to stock, minute bars made of the minute's trades, and companies with figures of
+// their own.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -13,9 +14,12 @@
 #include <set>
 #include <vector>
 
+#include "base/wire_reader.h"
 #include "core/stock_class.h"
+#include "net/logic/series_codec.h"
 #include "tools/quote_host/quote_host.h"
 #include "tests/harness/pump_until.h"
+#include "tests/harness/test_shell_host.h"
 
 namespace {
 
@@ -191,6 +195,124 @@ TEST(StandInMarket, ADaysVolumeFitsTheQuoteRecord)
             EXPECT_LT(static_cast<double>(q.volume) * (s.unit > 0 ? s.unit : 100), 4294967295.0) << s.code;
         }
     }
+}
+
+// The host's bars of a minute period for today's first minutes, as the client decodes them.
+std::vector<BARRECORD> MinuteBars(quotehost::CQuoteHost& host, const STOCKRECORD& s, int minutes, int count)
+{
+    quotehost::Request request = {};
+    request.code = 1324;
+    request.body.assign(18, 0);
+    const uint16_t fields[] = {1324, s.market};
+    std::memcpy(request.body.data(), fields, sizeof fields);
+    std::memcpy(request.body.data() + 4, s.code, 6);
+    const uint16_t period[] = {static_cast<uint16_t>(minutes == 1 ? 7 : 8), static_cast<uint16_t>(minutes), 0,
+                               static_cast<uint16_t>(count)};
+    std::memcpy(request.body.data() + 10, period, sizeof period);
+    std::vector<uint8_t> body;
+    std::vector<BARRECORD> bars;
+    if (!quotehost::AnswerBars(host, request, &body))
+        return bars;
+    CWireReader in(body.data(), body.size());
+    bars.resize(in.U16());
+    bars.resize(static_cast<size_t>(UnpackBars(in, s.market, s.code, bars.data(), static_cast<int>(bars.size()))));
+    return bars;
+}
+
+// Every minute bar is its minute's trades: open, highest, lowest and last tick, and their volume; the
+// minutes move within themselves as the tick list shows. The quote agrees with the same trades.
+TEST(StandInMarket, MinuteBarsAndTheQuoteAreTheMinutesTrades)
+{
+    quotehost::Switches switches;
+    switches.marketMinute = quotehost::MinuteOfElapsed(60);
+    quotehost::CQuoteHost host;
+    host.SetSwitches(switches);
+    int bars = 0, flat = 0;
+    for (int m = 0; m < 2; ++m) {
+        for (const STOCKRECORD& s : host.Market().market[m].stocks) {
+            quotehost::StockDay day;
+            ASSERT_TRUE(quotehost::BuildStockDay(host, m, s.code, &day));
+            SCOPED_TRACE(s.code);
+            const std::vector<TickRecord> ticks = quotehost::TicksAfter(day, 60);
+            const std::vector<BARRECORD> minute = MinuteBars(host, s, 1, 60);
+            ASSERT_EQ(minute.size(), 60u);
+            ASSERT_EQ(ticks.size() % 60, 0u);
+            const size_t perMinute = ticks.size() / 60;
+            const double unit = IsIndexCode(s.code, m) ? 1 : (s.unit > 0 ? s.unit : 100);
+            double high = 0, low = 1e9, volume = 0;
+            for (size_t i = 0; i < minute.size(); ++i) {
+                double h = 0, l = 1e9, v = 0;
+                for (size_t k = 0; k < perMinute; ++k) {
+                    const TickRecord& t = ticks[i * perMinute + k];
+                    h = std::max(h, t.price / 1000.0);
+                    l = std::min(l, t.price / 1000.0);
+                    v += t.volume;
+                }
+                const BARRECORD& b = minute[i];
+                EXPECT_NEAR(b.open, ticks[i * perMinute].price / 1000.0, 0.0006) << i;
+                EXPECT_NEAR(b.close, ticks[i * perMinute + perMinute - 1].price / 1000.0, 0.0006) << i;
+                EXPECT_NEAR(b.high, h, 0.0006) << i;
+                EXPECT_NEAR(b.low, l, 0.0006) << i;
+                EXPECT_NEAR(static_cast<double>(b.volume), v * unit, 1) << i;
+                ++bars;
+                flat += b.high - b.low < 0.0005f;
+                high = std::max(high, h);
+                low = std::min(low, l);
+                volume += v;
+            }
+            // Five-minute bars group the same minutes.
+            const std::vector<BARRECORD> five = MinuteBars(host, s, 5, 12);
+            ASSERT_EQ(five.size(), 12u);
+            EXPECT_NEAR(five[0].open, minute[0].open, 0.0006);
+            EXPECT_NEAR(five[11].close, minute[59].close, 0.0006);
+
+            const QUOTERECORD q = quotehost::QuoteAfter(day, 60);
+            const TickRecord& last = ticks.back();
+            const TickRecord& before = ticks[ticks.size() - 2];
+            EXPECT_NEAR(q.open, ticks.front().price / 1000.0, 0.0006);
+            EXPECT_NEAR(q.high, high, 0.0006);
+            EXPECT_NEAR(q.low, low, 0.0006);
+            EXPECT_NEAR(q.last, last.price / 1000.0, 0.0006);
+            EXPECT_NEAR(static_cast<double>(q.volume), volume, 1);
+            EXPECT_EQ(+q.value36, +last.volume) << "the current volume is the last trade's";
+            EXPECT_NEAR(q.value52, (last.price - before.price) / 1000.0, 0.0006) << "the last trade's change";
+        }
+    }
+    ASSERT_GT(bars, 1000);
+    EXPECT_LT(flat, bars / 10) << "the minute bars are flat";
+}
+
+// Companies differ in their per-share figures: net assets, earnings (some make a loss) and the balance
+// sheet behind them.
+TEST(StandInMarket, CompaniesHaveFiguresOfTheirOwn)
+{
+    quotehost::CQuoteHost host;
+    std::set<long> netAssetsAShare, earnings;
+    int shares = 0, losses = 0;
+    for (int m = 0; m < 2; ++m) {
+        for (const STOCKRECORD& s : host.Market().market[m].stocks) {
+            if (IsIndexCode(s.code, m) || s.base[BF_ZGB] <= 0)
+                continue;
+            ++shares;
+            // (Copies: the record is packed.)
+            const double capital = s.base[BF_ZGB], assets = s.base[BF_ZZC], netAssets = s.base[BF_JZC];
+            const double debts = static_cast<double>(s.base[BF_LDFZ]) + s.base[BF_CQFZ], adjusted = s.base[BF_TZMGJZ];
+            const double perShareAssets = netAssets / capital, perShareEarnings = s.base[BF_JLY] / capital;
+            netAssetsAShare.insert(std::lround(perShareAssets * 100));
+            earnings.insert(std::lround(perShareEarnings * 100));
+            losses += perShareEarnings < 0;
+            EXPECT_GT(perShareAssets, 1.0) << s.code;
+            EXPECT_LT(perShareAssets, 10.0) << s.code;
+            EXPECT_GT(assets, netAssets) << s.code;
+            EXPECT_NEAR(debts, assets - netAssets, 2) << s.code;
+            EXPECT_NEAR(adjusted, perShareAssets, perShareAssets * 0.06) << s.code;
+        }
+    }
+    ASSERT_GT(shares, 100);
+    EXPECT_GT(static_cast<int>(netAssetsAShare.size()), shares / 2) << "every company has the same net assets a share";
+    EXPECT_GT(static_cast<int>(earnings.size()), shares / 3) << "every company earns the same a share";
+    EXPECT_GT(losses, 0);
+    EXPECT_LT(losses, shares / 2);
 }
 
 }  // namespace

@@ -326,8 +326,12 @@ TEST_F(ControlsTest, ListsDrawTheirItemsInTheirColours)
     item.itemID = 2;
     item.itemData = 2;
     item.itemState = ODS_SELECTED;
+    // Whatever background colour the list's context carries, the text lies on the navy fill.
+    canvas.dc.SetBkColor(RGB(255, 255, 255));
+    canvas.dc.SetBkMode(OPAQUE);
     dlg.m_colorList.DrawItem(&item);
     EXPECT_EQ(canvas.At(119, 0), RGB(0, 0, 0x80));       // navy
+    EXPECT_EQ(canvas.CountNear(RGB(255, 255, 255), 60), 0);
     int yellow = 0;
     for (int y = 0; y < 19; ++y)
         for (int x = 0; x < 120; ++x) {

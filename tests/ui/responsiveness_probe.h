@@ -13,11 +13,14 @@
 #include <string>
 #include <thread>
 
+#include "tests/harness/pump_until.h"
+
 class ResponsivenessProbe {
 public:
     static constexpr UINT kProbeMessage = WM_APP + 0x3A5;
 
-    ResponsivenessProbe(HWND target, DWORD limitMs = 5000) : m_target(target), m_limitMs(limitMs)
+    // The limit is scaled as every deadline of the run (DeadlineScale).
+    ResponsivenessProbe(HWND target, DWORD limitMs = 5000) : m_target(target), m_limitMs(ScaledDeadline(limitMs))
     {
         s_current = this;
         m_taken = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -104,6 +107,7 @@ class DeadlineWatch {
 public:
     explicit DeadlineWatch(DWORD limitMs) : m_met(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
+        limitMs = ScaledDeadline(limitMs);
         m_thread = std::thread([this, limitMs] { m_missed = ::WaitForSingleObject(m_met, limitMs) != WAIT_OBJECT_0; });
     }
     ~DeadlineWatch() { Met(); }

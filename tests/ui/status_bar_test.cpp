@@ -15,6 +15,7 @@
 #include "fixture_quotes.h"
 #include "framework/app.h"
 #include "framework/frame.h"
+#include "framework/logic/web_link.h"
 #include "tests/core/market_test_util.h"
 #include "tests/harness/scoped_value.h"
 #include "ui/status_bar.h"
@@ -219,6 +220,47 @@ TEST(StatusBar, QuoteSlotsShowPriceChangeAndAmountInTheirColours)
     EXPECT_EQ(canvas.Ink(RGB(255, 255, 255), p.left + 3 * slot + 120, 0, p.right, 30), 0);
     // The grey separators between the slots.
     EXPECT_EQ(canvas.At(p.left + slot - 2, 5), RGB(128, 128, 128));
+}
+
+// An index of five digits that moved by three: price, change and amount keep apart, and what does not fit
+// before the next slot is left out rather than drawn into it.
+TEST(StatusBar, WideFiguresKeepApartAndInsideTheirSlot)
+{
+    StatusWorld world;
+    SetQuote(world.table, "999999", 1, Quote(10674.88f, 10424.9f, 8.816e10f, 0));
+    for (int i = 1; i < 4; ++i)
+        world.state.stocks[i] = {"", 0, "399990"};   // the other slots draw nothing
+    DibCanvas canvas(1100, 30, RGB(255, 255, 255));
+    world.Draw(canvas, 0);
+    const CRect p = world.Pane(0);
+    const int next = p.left + p.Width() / 4;
+    auto inked = [&](int x) { return canvas.Ink(RGB(255, 255, 255), x, p.top, x + 1, p.bottom) > 0; };
+    // The price keeps its place (24 pixels in) in the bar's figure font; its change starts no nearer than
+    // three blank columns after it.
+    CFont figures;
+    figures.CreateFont(14, 0, 0, 0, 600, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    HGDIOBJ old = canvas.dc.SelectObject(figures.m_hObject);
+    const int priceEnd = p.left + 24 + canvas.dc.GetTextExtent("10424.9", 7).cx;
+    canvas.dc.SelectObject(old);
+    EXPECT_TRUE(inked(priceEnd - 2));
+    int gap = 0;
+    while (priceEnd + gap < next && !inked(priceEnd + gap))
+        ++gap;
+    EXPECT_GE(gap, 3) << "the price and its change run together";
+    EXPECT_LT(priceEnd + gap, next - 3) << "no change drawn";
+    // Nothing of the first slot from three columns before the next slot's separator on, but the separators.
+    for (int x = next - 3; x < p.right; ++x) {
+        for (int y = p.top; y < p.bottom; ++y) {
+            bool separator = false;
+            for (int k = 1; k < 4; ++k)
+                separator = separator || (x == p.left + k * p.Width() / 4 - 2 && canvas.At(x, y) == RGB(128, 128, 128));
+            if (!separator && canvas.At(x, y) != RGB(255, 255, 255)) {
+                ADD_FAILURE() << "drawn across the slot's end at " << x - p.left;
+                return;
+            }
+        }
+    }
 }
 
 TEST(StatusBar, GaugesAdvanceTheirTrendHistoriesAtEveryDrawing)

@@ -169,6 +169,26 @@ struct FixtureInstallation {
     void Config(const std::string& text) const { WriteText(In("uninstall.cfg"), text); }
 };
 
+// A symbolic link of the file system below Wine, "name" in folder leading to an existing target (relative to
+// folder or absolute): made by the system's own ln, since Wine makes none itself and reports such a link to
+// a file as a plain file.
+inline bool MakeUnixLink(const std::string& folder, const std::string& target, const std::string& name)
+{
+    std::string command = "/bin/ln -s " + target + " " + name;
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA("Z:\\bin\\ln", &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &start,
+                        &process))
+        return false;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    // Wine neither waits for a program of the host system nor keeps its exit code: the link comes or not.
+    const std::string link = folder + "\\" + name;
+    return PumpUntil([&] { return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                     kUninstallDeadlineMs);
+}
+
 // The configuration's text from its sections, one "key=value" a line.
 inline std::string ConfigText(const std::vector<std::pair<std::string, std::vector<std::string>>>& sections)
 {

@@ -173,44 +173,21 @@ TEST_F(UninstallRun, HostileEntriesLeaveEverythingOutsideAlone)
     EXPECT_FALSE(FileThere(inst.folder));
 }
 
-TEST_F(UninstallRun, NothingCountedRunsTheRegistryStepsAndSaysBroken)
-{
-    const std::string title = UninstallTestTitle("空表");
-    UninstallTestKeys keys(title);
-    FixtureInstallation inst("nothing");
-    inst.File("a.txt");
-    inst.Config(ConfigText({
-        {"HEADER", {"TITLE=" + title}},
-        {"IETOOLBAR", {"TOOLFLAG=1", "TOOLKEY=" + keys.Own(kGuid)}},
-        {"FILE", {"FILENUM=0", "FILE00=" + inst.In("a.txt")}},
-    }));
-    PlantKey(std::string(kUninstallVendorTestKey) + "\\Zex");
-    PlantKey(keys.Own(kGuid));
-    PlantKey(keys.ListKey());
-
-    UninstallerProcess program;
-    ASSERT_TRUE(program.Start(inst.folder + "\\"));
-    ConfirmUninstall(program, title);
-    EXPECT_EQ(FinalMessageAndEnd(program), kBrokenText);
-
-    EXPECT_FALSE(KeyThere(keys.Own(kGuid)));
-    EXPECT_FALSE(KeyThere(kUninstallVendorTestKey));
-    EXPECT_FALSE(KeyThere(keys.ListKey()));
-    EXPECT_TRUE(FileThere(inst.In("uninstall.cfg")));
-    EXPECT_TRUE(FileThere(inst.In("a.txt")));
-}
-
+// A configuration judged damaged (or a folder refused) changes nothing: no question, no registry key, no
+// file; the message says why. One that lists nothing at all is damaged too, whatever title it has.
 TEST_F(UninstallRun, BrokenConfigurationOrFolderTouchesNothing)
 {
     struct Case {
         const char* name;
         bool withTitle;
         const char* commandLine;   // nullptr: the installation folder
+        int fileCount;
     } const cases[] = {
-        {"empty title", false, nullptr},
-        {"drive root", true, "C:\\"},
-        {"relative folder", true, "Zex\\"},
-        {"no configuration", true, "C:\\zexw_no_such_installation\\"},
+        {"empty title", false, nullptr, 1},
+        {"nothing counted", true, nullptr, 0},
+        {"drive root", true, "C:\\", 1},
+        {"relative folder", true, "Zex\\", 1},
+        {"no configuration", true, "C:\\zexw_no_such_installation\\", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,8 +198,8 @@ TEST_F(UninstallRun, BrokenConfigurationOrFolderTouchesNothing)
         inst.Config(ConfigText({
             {"HEADER", {std::string("TITLE=") + (c.withTitle ? title : "")}},
             {"IETOOLBAR", {"TOOLFLAG=1", "TOOLKEY=" + keys.Own(kGuid)}},
-            {"FILE", {"FILENUM=1", "FILE00=" + inst.In("a.txt")}},
-            {"FOLDER", {"FOLDERNUM=1", "FOLDER00=" + inst.folder}},
+            {"FILE", {"FILENUM=" + std::to_string(c.fileCount), "FILE00=" + inst.In("a.txt")}},
+            {"FOLDER", {"FOLDERNUM=" + std::to_string(c.fileCount), "FOLDER00=" + inst.folder}},
         }));
         PlantKey(std::string(kUninstallVendorTestKey) + "\\Zex");
         PlantKey(keys.Own(kGuid));
@@ -238,6 +215,92 @@ TEST_F(UninstallRun, BrokenConfigurationOrFolderTouchesNothing)
         EXPECT_TRUE(FileThere(inst.In("uninstall.cfg")));
         EXPECT_TRUE(FileThere(inst.In("a.txt")));
     }
+}
+
+// A file link inside the installation folder that leads to a file outside it (Wine reports it as a plain
+// file), a folder link, and a control that is a link: what they lead to stays, the links stay and are named.
+TEST_F(UninstallRun, LinksToOutsideAreNeverFollowed)
+{
+    const std::string title = UninstallTestTitle("链接");
+    UninstallTestKeys keys(title);
+    FixtureInstallation inst("links");
+    const std::string outsideFile = inst.parent + "outside.txt";
+    const std::string outsideFolder = inst.parent + "outside_dir";
+    const std::string outsideControl = inst.parent + "outside.ocx";
+    WriteText(outsideFile, "sentinel");
+    CreateDirectoryA(outsideFolder.c_str(), nullptr);
+    WriteText(outsideFolder + "\\f.txt", "sentinel");
+    inst.Control(outsideControl);
+    inst.File("in.txt");
+    ASSERT_TRUE(MakeUnixLink(inst.folder, "../outside.txt", "flink.txt"));
+    ASSERT_TRUE(MakeUnixLink(inst.folder, "../outside_dir", "dlink"));
+    ASSERT_TRUE(MakeUnixLink(inst.folder, "../outside.ocx", "link.ocx"));
+    ASSERT_EQ(ReadText(inst.In("flink.txt")), "sentinel");
+    inst.Config(ConfigText({
+        {"HEADER", {"TITLE=" + title}},
+        {"OCX", {"OCXNUM=1", "OCX00=" + inst.In("link.ocx")}},
+        {"FILE",
+         {"FILENUM=3", "FILE00=" + inst.In("in.txt"), "FILE01=" + inst.In("flink.txt"),
+          "FILE02=" + inst.In("dlink\\f.txt")}},
+        {"FOLDER", {"FOLDERNUM=2", "FOLDER00=" + inst.folder, "FOLDER01=" + inst.In("dlink")}},
+    }));
+    const std::string log = inst.parent + "control.log";
+    SetLog(log);
+
+    UninstallerProcess program;
+    ASSERT_TRUE(program.Start(inst.folder + "\\"));
+    ConfirmUninstall(program, title);
+    const std::string message = FinalMessageAndEnd(program);
+
+    EXPECT_EQ(ReadText(outsideFile), "sentinel");
+    EXPECT_EQ(ReadText(outsideFolder + "\\f.txt"), "sentinel");
+    EXPECT_TRUE(FileThere(outsideControl));
+    EXPECT_EQ(LogOf(log).find("DllUnregisterServer"), std::string::npos) << LogOf(log);
+    EXPECT_FALSE(FileThere(inst.In("in.txt")));
+    // The links stay, and the message names them instead of saying the removal succeeded.
+    EXPECT_TRUE(FileThere(inst.In("flink.txt")));
+    EXPECT_TRUE(FileThere(inst.In("dlink")));
+    EXPECT_EQ(message.find("卸载成功"), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("卸载未完成! 有4个文件或目录未能删除:", 0), 0u) << message;
+    for (const char* named : {"link.ocx", "flink.txt", "dlink\\f.txt"})
+        EXPECT_NE(message.find(inst.In(named)), std::string::npos) << named << ": " << message;
+}
+
+// A file held open by another program cannot be deleted: it and its folder stay, and the message names it
+// instead of saying the removal succeeded.
+TEST_F(UninstallRun, WhatCouldNotBeDeletedIsNamed)
+{
+    const std::string title = UninstallTestTitle("占用");
+    UninstallTestKeys keys(title);
+    FixtureInstallation inst("held");
+    inst.File("a.txt");
+    inst.Folder("sub");
+    inst.File("sub\\held.dll");
+    inst.File("sub\\b.txt");
+    inst.Config(ConfigText({
+        {"HEADER", {"TITLE=" + title}},
+        {"FILE",
+         {"FILENUM=3", "FILE00=" + inst.In("a.txt"), "FILE01=" + inst.In("sub\\held.dll"),
+          "FILE02=" + inst.In("sub\\b.txt")}},
+        {"FOLDER", {"FOLDERNUM=2", "FOLDER00=" + inst.folder, "FOLDER01=" + inst.In("sub")}},
+    }));
+    PlantKey(keys.ListKey());
+    HANDLE held = CreateFileA(inst.In("sub\\held.dll").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    UninstallerProcess program;
+    ASSERT_TRUE(program.Start(inst.folder + "\\"));
+    ConfirmUninstall(program, title);
+    const std::string message = FinalMessageAndEnd(program);
+    CloseHandle(held);
+
+    EXPECT_EQ(message, "卸载未完成! 有1个文件或目录未能删除:\r\n" + inst.In("sub\\held.dll"));
+    EXPECT_TRUE(FileThere(inst.In("sub\\held.dll")));
+    EXPECT_TRUE(FileThere(inst.In("sub")));
+    EXPECT_FALSE(FileThere(inst.In("a.txt")));
+    EXPECT_FALSE(FileThere(inst.In("sub\\b.txt")));
+    EXPECT_FALSE(FileThere(inst.In("uninstall.cfg")));
+    EXPECT_FALSE(KeyThere(keys.ListKey()));
 }
 
 // A window of the test's own in front, so that the second start's bringing the first forward shows.

@@ -135,9 +135,10 @@ TEST_F(ComView2Test, ALayoutSavedAndLoadedGivesTheSameUnits) {
     EXPECT_EQ(view->LoadLayout("MISSING"), 0);
 }
 
-// A layout file that names no stock for its groups (or one the table does not hold) opens on the stocks at
-// index 100-103: its K-line chart and quote panel show a stock instead of an empty frame.
-TEST_F(ComView2Test, GroupsWhoseStockCannotBeFoundShowTheStocksAtIndex100Up) {
+// A layout file that names no stock for its groups (or one the table does not hold) leaves those groups
+// without a stock: their units open empty rather than on some unrelated stock (once the stocks at index
+// 100 + group). A unit outside groups 1-4 given new content joins group 1 and takes its stock, none here.
+TEST_F(ComView2Test, GroupsWhoseStockCannotBeFoundOpenEmpty) {
     const std::string known = market.Session().StockData().GetStockByIndex(7)->code;
     const int knownMarket = GetStockMarket(market.Session().StockData().GetStockByIndex(7));
     ::CreateDirectoryA((market.UserPath() + "PAD").c_str(), nullptr);
@@ -153,13 +154,23 @@ TEST_F(ComView2Test, GroupsWhoseStockCannotBeFoundShowTheStocksAtIndex100Up) {
     ASSERT_EQ(market.Session().StockData().GetStockIndex("ZZ0000", 1), NO_STOCK);
     ASSERT_EQ(view->LoadLayout("NOCODES"), 1);
     view->LayoutAll(1);
-    EXPECT_EQ(view->GroupStock(0), 100);   // no code: the default 1_600800 is not in the table
-    EXPECT_EQ(view->GroupStock(1), 101);   // a code the table does not hold
-    EXPECT_EQ(view->GroupStock(2), 102);
+    EXPECT_EQ(view->GroupStock(0), -1);   // no code: the default 1_600800 is not in the table
+    EXPECT_EQ(view->GroupStock(1), -1);   // a code the table does not hold
+    EXPECT_EQ(view->GroupStock(2), -1);
     EXPECT_EQ(view->GroupStock(3), 7);
-    EXPECT_EQ(StockOf(0), 100);
-    EXPECT_EQ(StockOf(1), 101);
+    EXPECT_EQ(StockOf(0), -1);
+    EXPECT_EQ(StockOf(1), -1);
     EXPECT_EQ(StockOf(2), 7);
+
+    // A unit of the Shanghai-index group (locked, outside groups 1-4) becomes a quote panel of group 1.
+    ASSERT_EQ(view->SplitUnit(0, ZST_UNIT, 6, 1, 50, -2, 0, 1), 1);
+    const int added = view->Units().count - 1;
+    EXPECT_EQ(StockOf(added), sh);
+    view->SetFocus(added);
+    view->ChangeContent(2000);
+    EXPECT_EQ(view->Units().slots[added].type, HQ_UNIT);
+    EXPECT_EQ(view->Units().slots[added].group, 4);
+    EXPECT_EQ(StockOf(added), -1);
 }
 
 TEST_F(ComView2Test, APeriodCodeReachesTheFocusedChartAndIsSavedWithTheLayout) {

@@ -41,7 +41,7 @@ constexpr COLORREF kLineColours[] = {RGB(255, 255, 255), RGB(255, 255, 0)};
 
 // A layout of one K-line unit (three panes, day period) and a quote panel on its right.
 const char kLinesLayout[] =
-    "[DEAFULTGP]\r\nName=lines\r\nUnitNum=2\r\nCmdNum=8\r\n"
+    "[DEAFULTGP]\r\nName=lines\r\nUnitNum=2\r\nCmdNum=8\r\nGPSetCode_Code1=0_083518\r\n"
     "[STEP0]\r\nSplitWhich=-1\r\nUnitType=FXT_UNIT\r\nUnitStyle=FXT_BIG\r\nHowToSplit=0\r\nSplitRatio=100\r\n"
     "ShowGpNo=1\r\nIsContrallUnit=0\r\nIsLocked=0\r\nFixed_Width=0\r\nFixed_Height=0\r\nFXPeriod=4\r\nWndNum=3\r\n"
     "[STEP1]\r\nSplitWhich=0\r\nUnitType=HQ_UNIT\r\nUnitStyle=ZST_BIG\r\nHowToSplit=-1\r\nSplitRatio=30\r\n"
@@ -64,7 +64,7 @@ void WriteCopy(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 HWND ActiveChild(HWND mdi) {
     DWORD_PTR active = 0;
-    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
@@ -107,7 +107,7 @@ double LineShare(const ScreenPicture& p, POINT a, POINT b) {
 
 bool Send(HWND window, UINT message, WPARAM w, LPARAM l) {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, 10000, &result) != 0;
+    return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, ScaledDeadline(10000), &result) != 0;
 }
 
 LPARAM At(POINT p) { return MAKELPARAM(p.x, p.y); }
@@ -366,9 +366,8 @@ TEST(KLineLinesInTheClient, TheCompositeKLinePageShowsItsBars) {
     fixture::RemoveFolder(online.home);
 }
 
-// A custom layout's K-line unit shows its bars in the running client. The layout names no stock for its
-// groups and the default codes are not in the host's table: the groups take the stocks at index 100 up (the
-// unit once stayed without a stock and drew nothing, not even its legends; so did the quote panel).
+// A custom layout's K-line unit shows its bars in the running client: the stock its group names, 083518 of
+// the host's table.
 TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
     OnlineHome online;
     ASSERT_TRUE(online.Make("kline_layout_client", quotehost::Switches())) << online.error;
@@ -404,18 +403,17 @@ TEST(KLineLinesInTheClient, TheLayoutsKLineUnitShowsItsBars) {
 // fixture market's calendar (weekdays without Jan 1, May 1-3 and Oct 1-7; day bars up to 20240607):
 // - record 0, 两点线段 of 000887 on the day chart (STANDK, period 4), its ends moved to (224, 201) and
 //   (594, 239): bars 14 and 37, i.e. 45 and 22 trading days before 20240607 = 20240402 and 20240508; prices
-//   10.171 and 10.066 at those rows (grid 36.3 pixels per 0.10 from 10.60 at row 45 of the view); slope
-//   (10.0662 - 10.1709) / 23 bars = -0.004556.
-// - record 1, 文字注释 at (640, 114): bar 40 = 20240513, price 10.411; the text "突破" (GBK) from the text tool
+//   10.167 and 10.062 at those rows (grid 36.0 pixels per 0.10 from 10.60 at row 45 of the view); slope
+//   (10.0619 - 10.1674) / 23 bars = -0.004587.
+// - record 1, 文字注释 at (640, 114): bar 40 = 20240513, price 10.409; the text "突破" (GBK) from the text tool
 //   dialog (添加文字) with the colour it offered, its last colour: the TxtColor default white 255,255,255;
 //   flag 1, font size 8 (its last size: the TxtFontSize default), the text 22 pixels wide in the view's font
 //   and 28 x 16 as drawn in Arial.
 // - record 2, 两点线段 on the 30-minute chart (period 2) at (246, 247) and (616, 237): bars 15 and 38, i.e.
 //   44 and 21 bars of eight a day before 20240607 15:00 = 05-31 11:30 and 06-05 11:00 (the date word: minute
-//   of the day << 16 | month * 100 + day); prices 9.830 and 9.851 (49.5 pixels per 0.10 from 10.20); slope
-//   0.02025 / 23 bars.
-// - record 3, 两点线段 of 083518 (the layout's stock at index 100, a three-decimal warrant) in the layout's chart,
-//   1189 pixels wide, at (123, 142) and (492, 171): bars 6 and 26 = 20240321 and 20240418; prices 1.2440 and
+//   of the day << 16 | month * 100 + day); prices 9.837 and 9.858 (48.0 pixels per 0.10 from 10.20 at row 73);
+//   slope 0.0208 / 23 bars.
+// - record 3, 两点线段 of 083518 (the layout's group stock, a three-decimal warrant) in the layout's chart,//   1189 pixels wide, at (123, 142) and (492, 171): bars 6 and 26 = 20240321 and 20240418; prices 1.2440 and
 //   1.2303 (the labels 1.280 .. 1.140, one every 0.020, on rows 66, 108, .. 363 of the view: 21.2 pixels per
 //   0.010, which give 1.2442 and 1.2305 at those rows, within a pixel); slope (1.2303 - 1.2440) / 20 bars =
 //   -0.000684. Read on the picture kline_lines_client_layout.bmp (the view's origin at 42, 42 of the frame): the

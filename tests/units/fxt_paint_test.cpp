@@ -451,4 +451,46 @@ TEST_F(ChartPaint, APanesGridRowsAreItsLabelsDottedLines) {
     EXPECT_GT(dots, static_cast<int>(state.labelRows[0].size()) * width / 4 / 2);
 }
 
+// A trajectory plot spreads its second output over the pane's width from its lowest value (at the right
+// edge) to its highest (at the left edge), also when every value is negative.
+TEST_F(ChartPaint, ATrajectorySpreadsAllNegativeSecondOutputsOverThePane) {
+    auto chart = std::make_unique<TestChart>(user, formulas);
+    chart->UseStock(0);
+    chart->m_paneCount = 2;
+    chart->Place(0, chart->AddIndex(KIND_BARS, -1, -1));
+    INDEXINSTANCE* plot = chart->AddIndexByName(KIND_INDICATOR, "MA", -1);
+    ASSERT_NE(plot, nullptr);
+    chart->Place(1, plot);
+    const std::vector<BARRECORD> bars = Bars({10, 11, 12, 11, 10, 11, 12, 11});
+    chart->LoadMainBars(bars.data(), static_cast<int>(bars.size()));
+    struct Case {
+        const char* what;
+        float base;   // the second output runs base, base + 1, ..., base + 7
+    } cases[] = {{"all negative", -8}, {"all positive", 3}, {"across zero", -4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < kInstanceOutputs; ++k)
+            for (int i = 0; i < 8 * 7; ++i) plot->outputs[k][i] = CALC_NODATA;
+        for (int i = 0; i < 8; ++i) {
+            plot->outputs[0][i] = static_cast<float>(i + 1);
+            plot->outputs[1][i] = c.base + static_cast<float>(i);
+        }
+        plot->drawFlags |= DRAW_TRAJECTORY;
+        Layout(*chart, 10, bars.size());
+        const ChartPane& pane = chart->m_panes[1];
+        Canvas canvas(443, pane.rect.Height());
+        Painter(*chart, 1).DrawIndicator(canvas.Dc(), 1, 0);
+        const std::vector<POINT> drawn = canvas.Drawn();
+        ASSERT_FALSE(drawn.empty());
+        int left = canvas.width, right = -1;
+        for (const POINT& p : drawn) {
+            left = std::min<int>(left, p.x);
+            right = std::max<int>(right, p.x);
+        }
+        // The highest value at the pane's left edge, the lowest at its right edge.
+        EXPECT_LE(left, 1);
+        EXPECT_GE(right, pane.rect.Width() - 1);
+    }
+}
+
 }  // namespace

@@ -509,6 +509,39 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
     EXPECT_EQ(drawnColour, RGB(10, 200, 30));
 }
 
+// Line.dat is written by other versions and copied folders: a note's font size and a cycle's period of any
+// int are drawn and clicked, and a click on a parallel's second line selects it.
+TEST_F(KLineDrawnLines, LinesOfAnotherVersionWithAnyValuesAreDrawnAndClicked) {
+    ASSERT_TRUE(unit->Loaded());
+    PlaceTools(*unit, {
+        {TOOL_NOTE, {70, 0, 0}, {0.9, 0, 0}},
+        {TOOL_CYCLE, {20, 32, 0}, {0.5, 0.5, 0}},
+        {TOOL_PARALLEL, {40, 60, 50}, {0.3, 0.3, 0.7}},
+    });
+    SelfLineRecord note = Line(0);
+    note.noteFontSize = INT32_MAX;
+    WriteSelfLine(DrawnLines, 0, note);
+    SelfLineRecord cycle = Line(1);
+    cycle.date3 = INT32_MAX;
+    WriteSelfLine(DrawnLines, 1, cycle);
+    int part = -1;
+    // Before any paint: the stored period is the file's.
+    EXPECT_EQ(unit->HitTestSelfLine(0, X(26), Row(unit->m_panes[0].linearMin), &part), -1);
+    unit->ProcessMsg(WM_PAINT, 0, 0);
+    const SelfLineRecord drawn = Line(0);
+    const int noteWidth = drawn.noteSize[0];
+    EXPECT_GT(noteWidth, 0);   // measured in the stand-in font height
+    // The parallel through point 3, level like its main line, between the cycle's lines (every 12 bars from 20).
+    const double low = unit->m_panes[0].linearMin, high = unit->m_panes[0].linearMax;
+    const int y3 = Row(low + (high - low) * 0.7);
+    ASSERT_EQ(unit->HitTestSelfLine(0, X(54), y3, &part), 2);
+    EXPECT_EQ(part, 0);
+    Press(X(54), y3);
+    Release(X(54), y3);
+    EXPECT_TRUE(unit->SelectedObject().selected);
+    EXPECT_EQ(unit->SelectedObject().formula, 2);
+}
+
 TEST_F(KLineDrawnLines, WithoutAnAskerANoteStaysWithoutText) {
     ASSERT_TRUE(unit->Loaded());
     SetNoteTextAsker(nullptr);

@@ -77,13 +77,13 @@ std::string WideText(HWND window) {
 
 HWND ActiveChild(HWND mdi) {
     DWORD_PTR active = 0;
-    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, 5000, &active);
+    SendMessageTimeoutA(mdi, WM_MDIGETACTIVE, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &active);
     return reinterpret_cast<HWND>(active);
 }
 
 bool Send(HWND window, UINT message, WPARAM w, LPARAM l) {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, 10000, &result) != 0;
+    return SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL, ScaledDeadline(10000), &result) != 0;
 }
 
 // A key pressed and released on the view, as the keyboard gives it.
@@ -457,12 +457,14 @@ struct ClientRun {
         HWND dialog = WaitForProcessWindow(pid, "#32770", 20000, "数据导出");
         if (dialog == nullptr) return Fail("no export dialog");
         HWND tabs = GetDlgItem(dialog, IDC_EXPORT_TABS);
+        // One key at a time: the next only once the last one has moved the tab.
+        LRESULT keyedAt = -2;
         if (!PumpUntil(
                 [&] {
                     const LRESULT at = SendMessageA(tabs, TCM_GETCURSEL, 0, 0);
                     if (at == 0) return true;
-                    PostMessageA(tabs, WM_KEYDOWN, VK_LEFT, 1);
-                    PumpFor(100);
+                    if (at != keyedAt) PostMessageA(tabs, WM_KEYDOWN, VK_LEFT, 1);
+                    keyedAt = at;
                     return false;
                 },
                 10000))

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/stock_class.h"
 
@@ -95,6 +96,31 @@ TEST_F(PanelUnitTest, PageOneWithPanelSevenShowsTheStoresQuote) {
     EXPECT_EQ(Hq()->Figures().inner, static_cast<uint32_t>(moved.value44));
     // Offline nothing is asked of the host.
     EXPECT_EQ(Cdp()->RequestsSent(), 0);
+}
+
+// The related-instruments icon (◎, x 23-34 of the top strip) of a stock with related instruments opens the
+// related-instruments dialog of the program around the view; a stock without any does nothing there.
+TEST_F(PanelUnitTest, TheRelatedIconOpensTheRelatedInstrumentsDialog) {
+    int related = -1, plain = -1;
+    for (int i = 0; i < Stocks().GetStockCount(10) && (related < 0 || plain < 0); ++i) {
+        const STOCKRECORD* r = Stocks().GetStockByIndex(i);
+        if (r == nullptr || IsIndexStock(r)) continue;
+        STOCKKEY keys[100];
+        const int count = Stocks().GetRelatedStocks(r, keys, 100);
+        if (count > 0 && related < 0) related = i;
+        if (count == 0 && plain < 0 && GetStockType(r->market, r->code) == ST_SZ_A) plain = i;
+    }
+    ASSERT_GE(related, 0) << "the fixture's relation group";
+    ASSERT_GE(plain, 0);
+    for (int stock : {plain, related}) {
+        view->SetPageCode(0x10100, stock);
+        DispatchPending();
+        ASSERT_NE(Hq(), nullptr);
+        const RECT& area = Hq()->Area();
+        Hq()->ProcessMsg(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(area.left + 28, area.top + 10));
+    }
+    EXPECT_GT(Hq()->RelatedCount(), 0);
+    EXPECT_EQ(viewShell.relatedOf, std::vector<int>{related});
 }
 
 TEST_F(PanelUnitTest, OfflineStockChangeShowsTheNewStocksLimits) {

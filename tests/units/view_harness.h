@@ -100,6 +100,7 @@ public:
         return hasReform;
     }
     void ShowBlocksOfStock(int stock) override { blocksOf.push_back(stock); }
+    void ShowRelatedStocks(int stock) override { relatedOf.push_back(stock); }
     void RunKeyWizard(CWnd& view, char first) override {
         wizards.push_back(first);
         if (duringWizard) duringWizard(view);
@@ -110,7 +111,7 @@ public:
     bool infoConnected = true;
     TestAlertLists alerts;
     bool hasReform = false;
-    std::vector<int> assistPages, reformAsked, blocksOf;
+    std::vector<int> assistPages, reformAsked, blocksOf, relatedOf;
     bool assistShown = false;
     std::string wizards;
     std::function<void(CWnd&)> duringWizard;

@@ -66,7 +66,7 @@ void ShowInFront(HWND window)
     SetForegroundWindow(window);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(10000), &ignored);
 }
 
 // Opens 系统设置, types the minutes into 设置1 and closes the sheet with the button; waits until the frame
@@ -86,7 +86,7 @@ bool SetSpeedMinutes(const ClientProcess& client, HWND main, const char* minutes
     if (!PumpUntil([&] { return !IsWindow(sheet); }, 20000))
         return false;
     DWORD_PTR ignored = 0;
-    return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
+    return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, ScaledDeadline(20000), &ignored) != 0;
 }
 
 }  // namespace

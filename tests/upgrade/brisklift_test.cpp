@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "res/brisklift_res.h"
+#include "tests/harness/process_windows.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
 #include "tools/fixture/zip_archives.h"
@@ -169,22 +170,26 @@ public:
         char text[4096] = "";
         DWORD_PTR copied = 0;
         SendMessageTimeoutA(GetDlgItem(m_dialog, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                            SMTO_ABORTIFHUNG, 5000, &copied);
+                            SMTO_ABORTIFHUNG, ScaledDeadline(5000), &copied);
         return std::string(text, copied);
     }
     void Press(int id) const { PostMessageA(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-    // A message box of the program (any window of the dialog class but the upgrade dialog).
-    HWND MessageBoxWindow() const { return Find(nullptr, m_dialog); }
-    // Waits for a message box, returns its text and answers it with the button.
-    std::string AnswerBox(int button)
+    // Waits for the program's message box saying the words, returns its text and answers it with the button.
+    // (It was any window of the dialog class but the upgrade dialog: WinInet's sign-in box is one too.)
+    std::string AnswerBox(const std::string& words, int button)
     {
-        HWND box = nullptr;
-        if (!PumpUntil([&] { return (box = MessageBoxWindow()) != nullptr; }, kWindowDeadlineMs))
-            return "(no message box)";
+        HWND box = ExpectWindow(m_process.dwProcessId, WindowIs::MessageBoxSaying(words).Not(m_dialog), kWindowDeadlineMs);
+        if (!box)
+            return "(no message box saying " + words + ")";
         const std::string text = launcher::DialogMessage(box);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
         PumpUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWindowDeadlineMs);
         return text;
+    }
+    // Waits for the program's message box saying the words (the one window of a run that ends at once).
+    HWND WaitBox(const std::string& words) const
+    {
+        return ExpectWindow(m_process.dwProcessId, WindowIs::MessageBoxSaying(words), kWindowDeadlineMs);
     }
     bool WaitListPhase()
     {
@@ -210,8 +215,9 @@ public:
     // The sign-in box WinInet shows for a 401 (the one window of the program with a password field).
     HWND SignInBox() const
     {
-        HWND box = MessageBoxWindow();
-        return box && PasswordField(box) ? box : nullptr;
+        return FindProcessWindow(m_process.dwProcessId,
+                                 WindowIs::OfClass("#32770").Not(m_dialog).Where(
+                                     [](HWND box) { return PasswordField(box) != nullptr; }, "with a password field"));
     }
     // Fills the sign-in box's user name and password and presses OK (or Cancel).
     static void AnswerSignIn(HWND box, const char* user, const char* password, bool ok = true)
@@ -226,8 +232,8 @@ public:
         }
         DWORD_PTR result = 0;
         if (name)
-            SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user), SMTO_ABORTIFHUNG, 5000, &result);
-        SendMessageTimeoutA(secret, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password), SMTO_ABORTIFHUNG, 5000,
+            SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(user), SMTO_ABORTIFHUNG, ScaledDeadline(5000), &result);
+        SendMessageTimeoutA(secret, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password), SMTO_ABORTIFHUNG, ScaledDeadline(5000),
                             &result);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
     }
@@ -377,7 +383,7 @@ TEST_F(Brisklift, FromTheQuoteHostOver1721)
     BriskliftRun second(endless, "http://unused.invalid/up/zexw.zip&zexw&6.00");
     ASSERT_TRUE(second.WaitDialog());
     second.Press(IDC_UPGRADE_NEXT);
-    EXPECT_NE(second.AnswerBox(IDOK).find("下载升级信息文件失败"), std::string::npos);
+    EXPECT_NE(second.AnswerBox("下载升级信息文件失败", IDOK).find("下载升级信息文件失败"), std::string::npos);
     ASSERT_TRUE(second.WaitFinished());
     EXPECT_EQ(second.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
     EXPECT_TRUE(endless.IsOld());
@@ -458,7 +464,7 @@ TEST_F(Brisklift, HostileListsAndBodiesLeaveTheInstallationAsItWas)
         ASSERT_TRUE(run.WaitDialog()) << c.name;
         run.Press(IDC_UPGRADE_NEXT);
         if (std::string(c.title) == "升级失败!") {
-            EXPECT_NE(run.AnswerBox(IDOK).find(c.why), std::string::npos) << c.name;
+            EXPECT_NE(run.AnswerBox(c.why, IDOK).find(c.why), std::string::npos) << c.name;
         } else {
             ASSERT_TRUE(run.WaitListPhase()) << c.name;
             run.Press(IDC_UPGRADE_NEXT);
@@ -485,13 +491,37 @@ TEST_F(Brisklift, HostileListsAndBodiesLeaveTheInstallationAsItWas)
         ASSERT_TRUE(run.WaitDialog());
         run.Press(IDC_UPGRADE_NEXT);
         // The information itself is cut too: the run fails at once.
-        EXPECT_NE(run.AnswerBox(IDOK).find("下载升级信息文件失败"), std::string::npos) << variant;
+        EXPECT_NE(run.AnswerBox("下载升级信息文件失败", IDOK).find("下载升级信息文件失败"), std::string::npos) << variant;
         ASSERT_TRUE(run.WaitFinished());
         EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
         EXPECT_TRUE(install.IsOld()) << variant;
         run.Press(IDCANCEL);
         ASSERT_TRUE(run.WaitEnded());
     }
+}
+
+// A server that redirects the update information to itself: the program asks a few times, then fails the
+// run with the usual message instead of asking for ever.
+TEST_F(Brisklift, ARedirectLoopEndsWithTheUsualFailure)
+{
+    Installation install("redirect_loop");
+    updateserver::Switches switches;
+    switches.folder = install.served;
+    switches.redirects = -1;
+    updateserver::CUpdateServer server(switches);
+    ASSERT_TRUE(server.Start(0));
+    install.Serve(install.ListText(server.BaseAddress() + "files"));
+    BriskliftRun run(install, Argument(server));
+    ASSERT_TRUE(run.WaitDialog());
+    run.Press(IDC_UPGRADE_NEXT);
+    const std::string message = run.AnswerBox("下载升级信息文件失败", IDOK);
+    EXPECT_NE(message.find("下载升级信息文件失败"), std::string::npos) << message;
+    ASSERT_TRUE(run.WaitFinished());
+    EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
+    EXPECT_LE(server.Requests().size(), 10u);
+    EXPECT_TRUE(install.IsOld());
+    run.Press(IDCANCEL);
+    ASSERT_TRUE(run.WaitEnded());
 }
 
 TEST_F(Brisklift, CancelAndUpToDate)
@@ -510,10 +540,10 @@ TEST_F(Brisklift, CancelAndUpToDate)
         ASSERT_TRUE(run.WaitListPhase());
         EXPECT_EQ(run.ListRows(), 3);
         run.Press(IDCANCEL);
-        EXPECT_NE(run.AnswerBox(IDNO).find("升级尚未完成,确认退出吗?"), std::string::npos);
+        EXPECT_NE(run.AnswerBox("升级尚未完成,确认退出吗?", IDNO).find("升级尚未完成,确认退出吗?"), std::string::npos);
         EXPECT_TRUE(run.ItemVisible(IDC_UPGRADE_LIST));
         run.Press(IDCANCEL);
-        run.AnswerBox(IDYES);
+        run.AnswerBox("升级尚未完成,确认退出吗?", IDYES);
         ASSERT_TRUE(run.WaitEnded());
         EXPECT_TRUE(install.IsOld());
         EXPECT_TRUE(install.Restarted().empty());
@@ -525,7 +555,7 @@ TEST_F(Brisklift, CancelAndUpToDate)
         BriskliftRun run(install, Argument(server));
         ASSERT_TRUE(run.WaitDialog());
         run.Press(IDC_UPGRADE_NEXT);
-        EXPECT_NE(run.AnswerBox(IDOK).find("已是最新版本,不需要更新."), std::string::npos);
+        EXPECT_NE(run.AnswerBox("已是最新版本,不需要更新.", IDOK).find("已是最新版本,不需要更新."), std::string::npos);
         ASSERT_TRUE(run.WaitFinished());
         EXPECT_NE(run.ItemText(IDC_UPGRADE_DONE_TEXT).find("第二行说明"), std::string::npos);
         run.Press(IDCANCEL);
@@ -693,7 +723,7 @@ TEST_F(Brisklift, CancelEndsAWorkerThatStaysSilent)
     run.Press(IDC_UPGRADE_NEXT);
     ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() > asked; }, kWindowDeadlineMs));
     run.Press(IDCANCEL);
-    EXPECT_NE(run.AnswerBox(IDYES).find("升级尚未完成,确认退出吗?"), std::string::npos);
+    EXPECT_NE(run.AnswerBox("升级尚未完成,确认退出吗?", IDYES).find("升级尚未完成,确认退出吗?"), std::string::npos);
     EXPECT_TRUE(PumpUntil([&] { return run.Ended(); }, kBeforeTheWorkersOwnTimeoutMs));
     EXPECT_TRUE(install.IsOld());
     EXPECT_FALSE(PathPresent(install.program + kJournalName));
@@ -763,7 +793,7 @@ TEST_F(Brisklift, SignInAskedByTheServer)
         ASSERT_TRUE(PumpUntil([&] { return (box = run.SignInBox()) != nullptr; }, kWindowDeadlineMs));
         BriskliftRun::AnswerSignIn(box, "", "", false);
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWindowDeadlineMs));
-        const std::string message = run.AnswerBox(IDOK);
+        const std::string message = run.AnswerBox("下载升级信息文件失败", IDOK);
         EXPECT_NE(message.find("下载升级信息文件失败"), std::string::npos) << message;
         ASSERT_TRUE(run.WaitFinished());
         EXPECT_EQ(run.ItemText(IDC_UPGRADE_DONE_TITLE), "升级失败!");
@@ -782,8 +812,8 @@ TEST_F(Brisklift, BadCommandLinesEndWithTheirMessage)
         {"", "启动参数错误!"}, {"http://h/zexw.zip&zexw", "启动参数错误!"}, {"http://h/zexw&zexw&6.00", "升级文件无扩展名!"}};
     for (const auto& [argument, message] : cases) {
         BriskliftRun run(install, argument);
-        HWND box = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (box = run.Find(nullptr)) != nullptr; }, kWindowDeadlineMs)) << argument;
+        HWND box = run.WaitBox(message);
+        ASSERT_NE(box, nullptr) << argument;
         EXPECT_NE(launcher::DialogMessage(box).find(message), std::string::npos) << argument;
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(run.WaitEnded());

@@ -69,11 +69,8 @@ TEST(ClientOnlineUpgrade, PromptStartsBriskliftClientClosesFilesReplacedClientBa
     ASSERT_NE(main, nullptr) << failure;
     const DWORD pid = client.Id();
     // The prompt of the new version.
-    HWND prompt = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        prompt = WaitForWindow(pid, "#32770", 0);
-        return prompt && GetDlgItem(prompt, IDC_NEW_VERSION_UPGRADE);
-    }, 120000)) << "no upgrade prompt";
+    HWND prompt = ExpectWindow(pid, WindowIs::OfClass("#32770").With(IDC_NEW_VERSION_UPGRADE), 120000);
+    ASSERT_NE(prompt, nullptr) << "no upgrade prompt";
     PostMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDC_NEW_VERSION_UPGRADE, BN_CLICKED), 0);
 
     HWND brisklift = nullptr;

@@ -52,7 +52,7 @@ TEST(ClientUpgrade, StartUndoesAnInterruptedReplacementAndTakesTheProxyOfTheUpgr
     SetEnvironmentVariableA("ZEXW_TIME_SCALE", std::to_string(kClientTimeScale).c_str());
     ASSERT_TRUE(CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, home.c_str(), &start,
                                &client.process));
-    HWND login = WaitForWindow(client.Id(), "#32770", 90000);
+    HWND login = ExpectWindow(client.Id(), LoginDialog(), 90000);
     ASSERT_NE(login, nullptr) << "the login dialog did not appear";
     EXPECT_EQ(ReadText(home + "marker.dat"), "old marker");
     EXPECT_FALSE(PathPresent(home + "added.dat"));

@@ -79,14 +79,14 @@ std::string ProbePath()
     return DirOfPath(self) + "upgrade_replace_probe.exe";
 }
 
-// Runs the probe to its stop step; the exit status, or -1 when it could not run or did not end in time.
-int RunProbe(const Release& release, int stop)
+// Runs the probe over the program folder to its stop step; the exit status, or -1 when it could not run or
+// did not end in time.
+int RunProbeOver(std::string folder, int stop, const std::vector<ReplaceItem>& items)
 {
     // The folder goes without its final "\", which would escape the closing quote.
-    std::string folder = release.program;
     SetTrailingBackslash(folder, false);
     std::string line = "\"" + ProbePath() + "\" \"" + folder + "\" " + kBackup + " " + std::to_string(stop);
-    for (const ReplaceItem& item : release.Items())
+    for (const ReplaceItem& item : items)
         line += " " + item.name + " \"" + item.source + "\"";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -101,6 +101,25 @@ int RunProbe(const Release& release, int stop)
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return ended ? static_cast<int>(code) : -1;
+}
+
+int RunProbe(const Release& release, int stop) { return RunProbeOver(release.program, stop, release.Items()); }
+
+// The names of the files directly in the folder.
+std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TEST(ReplaceEngine, ReplacesBacksUpAndLeavesNoJournal)
@@ -144,6 +163,30 @@ TEST(ReplaceEngine, KilledAtEveryStepIsWhollyOldOrWhollyNewAfterTheNextStart)
     Release whole("probe_whole");
     EXPECT_EQ(RunProbe(whole, 0), 0);
     EXPECT_EQ(whole.State(), "new");
+}
+
+// Killed while a new file is being written: the installed file is the old one or the new one, never a part
+// of it (anything started from the folder meanwhile loads whole files), and the next start leaves nothing
+// half-written beside it.
+TEST(ReplaceEngine, KilledInTheMiddleOfACopyEveryFileIsWholeOldOrWholeNew)
+{
+    const std::string program = ScratchFolder("upgrade", "halfway_prog");
+    const std::string work = ScratchFolder("upgrade", "halfway_work");
+    // Large enough that its copy takes many writes.
+    const std::string oldProgram(4u << 20, 'o'), newProgram(64u << 20, 'n');
+    WriteText(program + "zexw.exe", oldProgram);
+    WriteText(program + "keep.txt", "untouched");
+    WriteText(work + "zexw.exe", newProgram);
+    // The journal, the one backup, the journal "replace": the probe's watcher starts there and ends it at
+    // the first change among the program folder's files.
+    ASSERT_EQ(RunProbeOver(program, -3, {{"zexw.exe", work + "zexw.exe"}}), 9);
+    const std::string installed = ReadText(program + "zexw.exe");
+    EXPECT_TRUE(installed == oldProgram || installed == newProgram)
+        << "zexw.exe holds " << installed.size() << " bytes";
+    EXPECT_EQ(RecoverInterruptedUpgrade(program), RecoveryResult::Undone);
+    EXPECT_EQ(ReadText(program + "zexw.exe"), oldProgram);
+    EXPECT_EQ(FileNamesIn(program), (std::vector<std::string>{"keep.txt", "zexw.exe"}));
+    EXPECT_FALSE(PathPresent(program + kJournalName));
 }
 
 TEST(ReplaceEngine, ACopyThatFailsUndoesTheReplacedFiles)

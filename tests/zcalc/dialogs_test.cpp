@@ -13,6 +13,7 @@
 
 #include "libs/ZCalc/calc_dialogs_res.h"
 #include "libs/ZCalc/calc_interface.h"
+#include "tests/harness/pump_until.h"
 #include "tools/fixture/market_fixture.h"
 
 namespace {
@@ -67,7 +68,7 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 int RunModal(DialogDriver& driver, const std::function<int()>& call) {
-    driver.deadline = GetTickCount() + 10000;
+    driver.deadline = GetTickCount() + ScaledDeadline(10000);
     g_driver = &driver;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, Tick);
     int result = call();

@@ -27,6 +27,26 @@ BOOL CALLBACK VisitTopLevel(HWND window, LPARAM param)
     return TRUE;
 }
 
+struct Saying {
+    DWORD pid;
+    const std::string* text;
+    HWND found;
+};
+
+BOOL CALLBACK VisitSaying(HWND window, LPARAM param)
+{
+    auto* s = reinterpret_cast<Saying*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid == s->pid && IsWindowVisible(window) && lstrcmpA(cls, "#32770") == 0 && DialogMessage(window) == *s->text) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK VisitChild(HWND child, LPARAM param)
 {
     auto* pending = reinterpret_cast<bool*>(param);
@@ -62,6 +82,13 @@ HWND VisibleTopLevel(DWORD pid, const char* className, HWND except)
 {
     Search s = {pid, className, except, nullptr};
     EnumWindows(VisitTopLevel, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND VisibleDialogSaying(DWORD pid, const std::string& text)
+{
+    Saying s = {pid, &text, nullptr};
+    EnumWindows(VisitSaying, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
 

@@ -16,6 +16,8 @@ std::string WindowText(HWND window);
 std::string DialogMessage(HWND dialog);
 // A visible top-level window of the process with this class (other than except), or null.
 HWND VisibleTopLevel(DWORD pid, const char* className, HWND except = nullptr);
+// A visible top-level dialog of the process whose static texts say exactly this (a message box), or null.
+HWND VisibleDialogSaying(DWORD pid, const std::string& text);
 // The window is shown and neither it nor any shown window inside it waits for a paint.
 bool Painted(HWND window);
 

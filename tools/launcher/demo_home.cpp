@@ -54,7 +54,11 @@ bool Wanted(const std::string& name)
         const size_t n = std::strlen(tail);
         return name.size() >= n && _stricmp(name.c_str() + name.size() - n, tail) == 0;
     };
-    return _stricmp(name.c_str(), "ZexW.exe") == 0 || endsWith(".dll") || endsWith(".bmp") || endsWith(".txt");
+    // The client with its upgrade program and its uninstaller, as an installation holds them.
+    for (const char* program : {"ZexW.exe", "Brisklift.exe", "ZexUnInstall.exe"})
+        if (_stricmp(name.c_str(), program) == 0)
+            return true;
+    return endsWith(".dll") || endsWith(".bmp") || endsWith(".txt");
 }
 
 }  // namespace
@@ -145,6 +149,8 @@ bool WriteConnectConfig(const std::string& home, const HostPorts& ports, std::st
         {"INFOHOST", "IPAddress01", "127.0.0.1"},
         {"INFOHOST", "Port01", std::to_string(ports.info)},
         {"INFOHOST", "PrimaryHost", "0"},
+        {"INFOHOST", "Info", ports.info ? "1" : "0"},
+        {"Other", "AutoConnectIn", ports.info ? "1" : "0"},
         {"USERHOST", "IPAddress", "127.0.0.1"},
         {"USERHOST", "Port", std::to_string(ports.station)},
         {"Other", "LogoTimeOut", "30"},
@@ -152,6 +158,39 @@ bool WriteConnectConfig(const std::string& home, const HostPorts& ports, std::st
     for (const Entry& e : entries) {
         if (!WritePrivateProfileStringA(e.section, e.key, e.value.c_str(), cfg.c_str())) {
             *error = "cannot write " + cfg;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteInformationFiles(const std::string& home, std::string* error)
+{
+    const std::string user = fixture::UserFolderOf(Slash(home));
+    const struct {
+        std::string path;
+        const char* text;
+    } files[] = {
+        {Slash(home) + "webinfo.ini",
+         "[root]\r\ncount=2\r\n"
+         "[0]\r\ntext0=交易所网站\r\nnode0=2\r\ntext1=个股资讯(模拟)\r\nurl1=http://www.example.com/stock?code=xxxxxx\r\n"
+         "[0*0]\r\ntext0=上海证券交易所\r\nurl0=https://www.sse.com.cn/\r\n"
+         "text1=深圳证券交易所\r\nurl1=https://www.szse.cn/\r\n"},
+        {user + "vadavid.ini",
+         "[company]\r\ncompany_num=2\r\ncompanyid_01=1\r\ncompanystr_01=财经资讯\r\n"
+         "companyid_02=2\r\ncompanystr_02=研究报告\r\n"
+         "[infotree_1]\r\nnode_num=5\r\nnoderid_01=1\r\nnodestr_01=财经要闻\r\nnoderid_02=2\r\nnodestr_02=市场动态\r\n"
+         "noderid_03=3\r\nnodestr_03=公司新闻\r\nnoderid_04=301\r\nnodestr_04=沪市公司\r\n"
+         "noderid_05=302\r\nnodestr_05=深市公司\r\n"
+         "[infotree_2]\r\nnode_num=3\r\nnoderid_01=1\r\nnodestr_01=晨会纪要\r\nnoderid_02=2\r\nnodestr_02=行业研究\r\n"
+         "noderid_03=3\r\nnodestr_03=策略研究\r\n"},
+    };
+    for (const auto& file : files) {
+        if (GetFileAttributesA(file.path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        const std::string text = file.text;
+        if (!fixture::WriteBytes(file.path, std::vector<uint8_t>(text.begin(), text.end()))) {
+            *error = "cannot write " + file.path;
             return false;
         }
     }

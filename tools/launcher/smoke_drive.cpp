@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/launcher/client_windows.h"
+#include "tools/launcher/drive_steps.h"
 #include "tools/quote_host/quote_host.h"
 
 namespace launcher {
@@ -16,25 +17,6 @@ constexpr int kLoginHostsId = 1444;       // the login dialog's host list
 constexpr int kLoginOfflineId = 7001;     // 脱机运行
 constexpr const char* kStandInHostName = "模拟行情主站";
 constexpr const char* kMainFrameClass = "ZexW_MainFrame_Class";
-
-// The terminal reads UTF-8; the client's texts are GBK.
-std::string Utf8(const std::string& gbk)
-{
-    const int n = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), &wide[0], n);
-    const int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(m), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &out[0], m, nullptr, nullptr);
-    return out;
-}
-
-void Say(const std::string& text)
-{
-    static const DWORD start = GetTickCount();
-    std::printf("smoke: [%5.1f s] %s\n", (GetTickCount() - start) / 1000.0, Utf8(text).c_str());
-    std::fflush(stdout);
-}
 
 // The selected entry of another program's combo box, asked in UTF-16 (the answer crosses the process
 // boundary as it is) and given back in GBK.
@@ -56,48 +38,6 @@ HWND TopLevel(DWORD pid, const char* className, HWND except = nullptr)
 }
 
 std::string Text(HWND window) { return WindowText(window); }
-
-// Waits until the condition holds, asking every pollMs; false when the deadline passed or the client
-// ended first.
-template <typename Condition>
-bool Until(HANDLE client, DWORD milliseconds, Condition condition, DWORD pollMs = 100)
-{
-    const DWORD end = GetTickCount() + milliseconds;
-    for (;;) {
-        if (condition())
-            return true;
-        if (WaitForSingleObject(client, pollMs) == WAIT_OBJECT_0 || static_cast<int>(end - GetTickCount()) <= 0)
-            return false;
-    }
-}
-
-void Save(const Picture& p, const std::string& folder, const char* name)
-{
-    if (folder.empty() || p.width <= 0)
-        return;
-    const int row = (p.width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = p.width;
-    info.biHeight = p.height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(row) * static_cast<DWORD>(p.height);
-    FILE* f = std::fopen((folder + "\\" + name + ".bmp").c_str(), "wb");
-    if (!f)
-        return;
-    std::fwrite(&file, sizeof file, 1, f);
-    std::fwrite(&info, sizeof info, 1, f);
-    std::vector<uint8_t> line(static_cast<size_t>(row), 0);
-    for (int y = p.height - 1; y >= 0; --y) {
-        std::copy_n(p.bgr.begin() + static_cast<std::ptrdiff_t>(3) * p.width * y, 3 * p.width, line.begin());
-        std::fwrite(line.data(), 1, line.size(), f);
-    }
-    std::fclose(f);
-}
 
 // Pixel rows that carry text in the rising colour and pixel rows that carry text in the falling colour:
 // a quote table with quotes in it shows both, in many rows.
@@ -125,36 +65,82 @@ bool SawPageRequest(quotehost::CQuoteHost& host)
     return false;
 }
 
-bool Fail(const std::string& why)
+// The login dialog once it shows (null, said, when it did not come within the deadline).
+HWND WaitForLogin(HANDLE client, DWORD clientId)
 {
-    Say("FAILED: " + why);
-    return false;
+    HWND login = nullptr;
+    if (!Until(client, 120000, [&] { return (login = TopLevel(clientId, "#32770")) != nullptr && GetDlgItem(login, kLoginOfflineId); })) {
+        Fail("the login dialog did not come within 120 s");
+        return nullptr;
+    }
+    return login;
+}
+
+// The active view of the main frame, once there is one.
+HWND ActiveView(HANDLE client, HWND main)
+{
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    HWND view = nullptr;
+    Until(client, 60000, [&] {
+        view = mdi ? reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)) : nullptr;
+        return view != nullptr;
+    });
+    return view;
+}
+
+// Waits until the view shows rows of quotes in the rising and the falling colours; the last picture of it.
+bool ShowsQuotes(HANDLE client, HWND view, Picture* table)
+{
+    int rising = 0, falling = 0;
+    const bool shown = Until(
+        client, 60000,
+        [&] {
+            *table = Grab(view);
+            CountQuoteRows(*table, &rising, &falling);
+            return rising >= 20 && falling >= 20;
+        },
+        400);
+    const std::string rows = "(" + std::to_string(rising) + " rising and " + std::to_string(falling) + " falling pixel rows)";
+    if (!shown)
+        return Fail("the quote table showed no rows of quotes within 60 s " + rows);
+    Say("the quote table shows quotes " + rows + ": " + Text(view));
+    return true;
 }
 
 }  // namespace
 
-void LeaveLoginOffline(HANDLE client, DWORD clientId)
+bool LeaveLoginOffline(HANDLE client, DWORD clientId)
 {
-    HWND login = nullptr;
-    if (Until(client, 120000, [&] { return (login = TopLevel(clientId, "#32770")) != nullptr; }))
-        PostMessageA(login, WM_COMMAND, kLoginOfflineId, 0);
+    HWND login = WaitForLogin(client, clientId);
+    if (!login)
+        return false;
+    // A person sees the dialog before it is left: it has painted, and stays a moment more.
+    Until(client, 30000, [&] { return Painted(login); });
+    Sleep(1500);
+    HWND offline = GetDlgItem(login, kLoginOfflineId);
+    PostMessageA(login, WM_COMMAND, MAKEWPARAM(kLoginOfflineId, BN_CLICKED), reinterpret_cast<LPARAM>(offline));
+    return true;
 }
 
-bool DriveSmoke(const SmokeSteps& steps)
+HWND LogInByDefaultButton(const SmokeSteps& steps)
 {
-    HWND login = nullptr;
-    if (!Until(steps.client, 120000, [&] { return (login = TopLevel(steps.clientId, "#32770")) != nullptr; }))
-        return Fail("the login dialog did not come within 120 s");
+    HWND login = WaitForLogin(steps.client, steps.clientId);
+    if (!login)
+        return nullptr;
     Say("the login dialog is up: " + Text(login));
     const std::string chosen = SelectedText(GetDlgItem(login, kLoginHostsId));
-    if (chosen != kStandInHostName)
-        return Fail("the login dialog's host list shows \"" + chosen + "\", not the stand-in host");
+    if (chosen != kStandInHostName) {
+        Fail("the login dialog's host list shows \"" + chosen + "\", not the stand-in host");
+        return nullptr;
+    }
     Say("the host list shows " + chosen);
-    Sleep(500);   // let it paint before the picture
-    Save(Grab(login), steps.screens, "run_login");
+    Until(steps.client, 30000, [&] { return Painted(login); });
+    SavePicture(Grab(login), steps.screens, "run_login");
     const LRESULT defaultId = SendMessageA(login, DM_GETDEFID, 0, 0);
-    if (HIWORD(defaultId) != DC_HASDEFID)
-        return Fail("the login dialog has no default button");
+    if (HIWORD(defaultId) != DC_HASDEFID) {
+        Fail("the login dialog has no default button");
+        return nullptr;
+    }
     PostMessageA(login, WM_COMMAND, LOWORD(defaultId), 0);
     Say("pressed the default button (" + std::to_string(LOWORD(defaultId)) + ")");
 
@@ -175,37 +161,52 @@ bool DriveSmoke(const SmokeSteps& steps)
         return message != nullptr;
     });
     if (message == login)
-        return Fail("the login failed: " + said);
-    if (message)
-        return Fail("the login ended in a message: " + Text(message) + ": " + DialogMessage(message));
-    if (!framed)
-        return Fail("the main frame did not come within 120 s of the login");
-    Say("the main frame is up: " + Text(main));
+        Fail("the login failed: " + said);
+    else if (message)
+        Fail("the login ended in a message: " + Text(message) + ": " + DialogMessage(message));
+    else if (!framed)
+        Fail("the main frame did not come within 120 s of the login");
+    else
+        Say("the main frame is up: " + Text(main));
+    return framed && !message ? main : nullptr;
+}
 
-    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
-    HWND view = nullptr;
-    if (!Until(steps.client, 60000, [&] {
-            view = mdi ? reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)) : nullptr;
-            return view != nullptr;
-        }))
+bool QuoteTableShown(HANDLE client, HWND main)
+{
+    HWND view = ActiveView(client, main);
+    if (!view)
+        return Fail("no view opened in the main frame");
+    Picture table;
+    return ShowsQuotes(client, view, &table);
+}
+
+bool CloseClient(HANDLE client, DWORD clientId, HWND main)
+{
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND question = nullptr;
+    if (!Until(client, 30000, [&] { return (question = TopLevel(clientId, "#32770")) != nullptr; }))
+        return Fail("closing the main frame asked nothing within 30 s");
+    PostMessageA(question, WM_COMMAND, IDOK, 0);
+    if (WaitForSingleObject(client, 60000) != WAIT_OBJECT_0)
+        return Fail("the client did not end within 60 s of the close");
+    Say("the client closed");
+    return true;
+}
+
+bool DriveSmoke(const SmokeSteps& steps)
+{
+    HWND main = LogInByDefaultButton(steps);
+    if (!main)
+        return false;
+    HWND view = ActiveView(steps.client, main);
+    if (!view)
         return Fail("no view opened in the main frame");
     if (steps.quoteHost && !Until(steps.client, 60000, [&] { return SawPageRequest(*steps.quoteHost); }))
         return Fail("the quote table asked the host for no page of quotes within 60 s");
-    int rising = 0, falling = 0;
     Picture table;
-    if (!Until(
-            steps.client, 60000,
-            [&] {
-                table = Grab(view);
-                CountQuoteRows(table, &rising, &falling);
-                return rising >= 20 && falling >= 20;
-            },
-            400))
-        return Fail("the quote table showed no rows of quotes within 60 s (" + std::to_string(rising) + " rising and " +
-                    std::to_string(falling) + " falling pixel rows)");
-    Say("the quote table shows quotes (" + std::to_string(rising) + " rising and " + std::to_string(falling) +
-        " falling pixel rows): " + Text(view));
-    Save(Grab(main), steps.screens, "run_quote_table");
+    if (!ShowsQuotes(steps.client, view, &table))
+        return false;
+    SavePicture(Grab(main), steps.screens, "run_quote_table");
 
     // The market is live: the table shows other figures as the host's clock moves on.
     const Picture first = table;
@@ -221,6 +222,7 @@ bool DriveSmoke(const SmokeSteps& steps)
 
     // F5: the composite view on the table's stock, with its side tabs.
     PostMessageA(main, WM_KEYDOWN, VK_F5, 1);
+    HWND mdi = FindWindowExA(main, nullptr, "MDIClient", nullptr);
     HWND composite = nullptr;
     if (!Until(steps.client, 30000, [&] {
             composite = reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0));
@@ -229,17 +231,36 @@ bool DriveSmoke(const SmokeSteps& steps)
         return Fail("F5 opened no composite view within 30 s");
     Sleep(1500);   // its units ask for their data and paint
     Say("the composite view is up: " + Text(composite));
-    Save(Grab(main), steps.screens, "run_composite");
+    SavePicture(Grab(main), steps.screens, "run_composite");
+    return CloseClient(steps.client, steps.clientId, main);
+}
 
-    PostMessageA(main, WM_CLOSE, 0, 0);
-    HWND question = nullptr;
-    if (!Until(steps.client, 30000, [&] { return (question = TopLevel(steps.clientId, "#32770")) != nullptr; }))
-        return Fail("closing the main frame asked nothing within 30 s");
-    PostMessageA(question, WM_COMMAND, IDOK, 0);
-    if (WaitForSingleObject(steps.client, 60000) != WAIT_OBJECT_0)
-        return Fail("the client did not end within 60 s of the close");
-    Say("the client closed");
-    return true;
+bool DriveOfflineSmoke(const SmokeSteps& steps)
+{
+    HWND login = WaitForLogin(steps.client, steps.clientId);
+    if (!login)
+        return false;
+    if (!Until(steps.client, 30000, [&] { return Painted(login); }))
+        return Fail("the login dialog did not paint within 30 s");
+    HWND offline = GetDlgItem(login, kLoginOfflineId);
+    if (!IsWindowVisible(offline) || !IsWindowEnabled(offline))
+        return Fail("the login dialog offers no 脱机运行");
+    Say("the login dialog is up: " + Text(login) + ", 脱机运行 offered");
+    SavePicture(Grab(login), steps.screens, "run_offline_login");
+    PostMessageA(login, WM_COMMAND, MAKEWPARAM(kLoginOfflineId, BN_CLICKED), reinterpret_cast<LPARAM>(offline));
+    Say("pressed 脱机运行");
+    HWND main = nullptr;
+    if (!Until(steps.client, 120000, [&] { return (main = TopLevel(steps.clientId, kMainFrameClass)) != nullptr; }))
+        return Fail("the main frame did not come within 120 s of 脱机运行");
+    Say("the main frame is up: " + Text(main));
+    HWND view = ActiveView(steps.client, main);
+    if (!view)
+        return Fail("no view opened in the main frame");
+    Picture table;
+    if (!ShowsQuotes(steps.client, view, &table))
+        return false;
+    SavePicture(Grab(main), steps.screens, "run_offline_quote_table");
+    return CloseClient(steps.client, steps.clientId, main);
 }
 
 }  // namespace launcher

@@ -11,6 +11,7 @@ bool StandInHosts::Start(const fixture::Options& market, const std::string& serv
     switches.baseVersion = 5;       // a whole login: base data and capital changes for every stock
     switches.capitalVersion = 3;
     switches.livePace = pace;
+    switches.infoBulletins = true;  // 公告消息 lists the host's bulletin categories, titles and texts
     switches.latencyMs = latencyMs;
     quote = std::make_unique<quotehost::CQuoteHost>(market);
     quote->SetSwitches(switches);

@@ -380,6 +380,27 @@ bool Alerts(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
     return true;
 }
 
+// The remote alert query's pages; with the repeating switch always the same full page.
+bool AlertHistory(CQuoteHost& host, const Request& request, std::vector<uint8_t>* out)
+{
+    if (!host.GetSwitches().repeatAlertPage)
+        return Alerts(host, request, out);
+    const std::vector<STOCKRECORD>& stocks = host.Market().market[0].stocks;
+    if (stocks.empty())
+        return false;
+    constexpr int kPage = 50;
+    Body body(out, 2);
+    for (int i = 0; i < kPage; ++i) {
+        uint8_t alert[27] = {};
+        const int32_t values[3] = {i + 1, 101 + i % 3, 1765500000 + 60 * i};
+        std::memcpy(alert, values, sizeof values);
+        std::memcpy(alert + 13, stocks[static_cast<size_t>(i) % stocks.size()].code, 6);
+        body.Append(alert, sizeof alert);
+    }
+    body.U16(0, kPage);
+    return true;
+}
+
 }  // namespace
 
 bool Hostile(CQuoteHost& host, const Request& request)
@@ -406,7 +427,7 @@ void RegisterLoginHandlers(CQuoteHost& host)
     host.SetHandler(15, CapitalChanges);
     host.SetHandler(4101, AlertFormulas);
     host.SetHandler(4102, Alerts);
-    host.SetHandler(4103, Alerts);
+    host.SetHandler(4103, AlertHistory);
 }
 
 }  // namespace quotehost

@@ -4,7 +4,7 @@
 //            [--upgrade-address URL] [--endless-updates] [--hostile] [--long-pieces]
 //            [--short-pieces] [--host-page TEXT] [--login FOLDER] [--short-count N] [--backup-list TEXT]
 //            [--pace N] [--close-every MS] [--close-links N] [--edition ID] [--info-titles] [--info-big]
-//            [--info-sources N] [--endless-pieces] [--info-bulletins] [--info-page URL]
+//            [--info-sources N] [--endless-pieces] [--info-bulletins] [--info-page URL] [--repeat-alert-page]
 // Runs the stand-in quote host, the stand-in extended-market host and the stand-in information host on
 // 127.0.0.1 until Enter is pressed (or, without input, until it is ended); a port of 0 leaves that host
 // out. --pace N makes the market live: its clock moves on N trading minutes a minute. --close-every MS
@@ -17,6 +17,7 @@
 // --info-titles, --info-big and --info-sources N set the server information's titles flag, big-piece
 // flag and number of information sources; --endless-pieces answers every information text piece full;
 // --info-bulletins makes the login's remote-message list the bulletin categories.
+// --repeat-alert-page answers every page of the remote alert query with the same full page.
 // The framing switches apply to
 // all three. --login FOLDER writes the files of a whole login (block.dat, zhb.zip, the broker package
 // "broker.zip") and the data update's packages (ggdata.zip, cloud.zip) into the folder, serves it, and gives every stock base-data and capital-change versions.
@@ -124,6 +125,8 @@ int main(int argc, char** argv)
             switches.backupList = argv[++i];
         else if (arg == "--edition" && hasValue)
             edition = argv[++i];
+        else if (arg == "--repeat-alert-page")
+            switches.repeatAlertPage = true;
         else {
             std::fprintf(stderr, "unknown argument: %s\n", arg.c_str());
             return 2;

@@ -20,13 +20,12 @@
 #include "tools/fixture/fixture_random.h"
 #include "tools/quote_host/info_texts.h"
 #include "tools/quote_host/quote_host.h"
+#include "tools/quote_host/stock_day.h"
 
 namespace quotehost {
 
 namespace {
 
-constexpr int kDayMinutes = 240;
-constexpr int kTicksPerMinute = 3;
 constexpr size_t kAnswerRoom = 32000;
 constexpr int kSortByChange = 14;
 constexpr int kPageRowsRoom = 80;
@@ -78,64 +77,6 @@ const STOCKRECORD* FindStock(const CQuoteHost& host, int market, const std::stri
 double Round(double v, double scale)
 {
     return std::round(v * scale) / scale;
-}
-
-// Builds a day with a salt (0 today, a date for a past day).
-bool BuildDay(const CQuoteHost& host, int market, const std::string& code, int32_t salt, StockDay* day)
-{
-    const STOCKRECORD* stock = FindStock(host, market, code);
-    if (!stock)
-        return false;
-    day->stock = *stock;
-    day->scale = stock->decimals == 3 ? 1000.0 : 100.0;
-    day->prevClose = stock->prevClose > 0.01f ? stock->prevClose : 10.0;
-    uint64_t seed = host.Options().seed * 0x100000001B3ull ^ static_cast<uint64_t>(market) ^ static_cast<uint64_t>(salt) << 8;
-    for (const char* c = stock->code; *c; ++c)
-        seed = (seed ^ static_cast<uint8_t>(*c)) * 0x100000001B3ull;
-    day->seed = seed;
-    fixture::Random rng(seed);
-    const bool index = IsIndexCode(stock->code, market) != 0;
-    // A stock trades around its usual volume a minute, busier or quieter on the day as a whole (its
-    // volume ratio), livelier at the open and the close.
-    const int32_t reference = ReferenceVolume(*stock);
-    const double activity = fixture::Random(seed ^ 0xA5A5A5A5ull).Real(0.45, 2.4);
-    double price = day->prevClose * (1 + rng.Real(-0.02, 0.02));
-    for (int i = 0; i < kDayMinutes; ++i) {
-        price *= 1 + rng.Real(-0.003, 0.003);
-        price = std::min(std::max(price, day->prevClose * 0.905), day->prevClose * 1.095);
-        day->price[i] = std::max(Round(price, day->scale), 1.0 / day->scale);
-        const double noise = rng.Real(0.3, 1.7);
-        const double shape = i < 30 || i >= kDayMinutes - 15 ? 1.6 : 0.9;
-        day->volume[i] = index ? static_cast<uint32_t>(std::lround(3 + noise * 500) * 100)
-                               : static_cast<uint32_t>(std::max(1L, std::lround(reference * activity * noise * shape)));
-        day->amount[i] = day->volume[i] * day->price[i] * (index ? 1.0 : static_cast<double>(stock->unit > 0 ? stock->unit : 100));
-    }
-    day->figureRole = salt == 0 ? fixture::MarketFigureIndexRole(market, stock->code) : 0;
-    if (day->figureRole)
-        day->figures = host.DayMarketFigures(market);
-    return true;
-}
-
-// A number drawn from the stock's seed for one minute and one purpose (order book levels).
-uint64_t Draw(uint64_t seed, int elapsed, int purpose)
-{
-    return fixture::Random(seed ^ (static_cast<uint64_t>(elapsed) << 20) ^ (static_cast<uint64_t>(purpose) << 40)).Next();
-}
-
-// The volume of tick k of minute i: the minute's volume in three parts, the remainder in the last.
-int32_t TickVolume(const StockDay& day, int i, int k)
-{
-    const uint32_t part = day.volume[i] / kTicksPerMinute;
-    return static_cast<int32_t>(k == kTicksPerMinute - 1 ? day.volume[i] - part * (kTicksPerMinute - 1) : part);
-}
-
-// The side of tick k of minute i: 0 an active buy, 1 an active sell, drawn from the stock's seed; an
-// index's ticks have none (2).
-uint16_t TickSide(const StockDay& day, int i, int k)
-{
-    if (IsIndexCode(day.stock.code, day.stock.market))
-        return 2;
-    return static_cast<uint16_t>(Draw(day.seed, i, 64 + k) % 2);
 }
 
 QUOTERECORD QuoteOf(const StockDay& day, int elapsed)
@@ -1026,13 +967,17 @@ std::vector<BARRECORD> MinuteBarsOf(CQuoteHost& host, const STOCKRECORD& stock, 
                                   ? 1.0
                                   : days[static_cast<size_t>(fileDay)].close / day.price[kDayMinutes - 1];
         out->date = back == 0 ? host.Options().dataDate : days[static_cast<size_t>(fileDay)].date;
-        out->price.assign(day.price, day.price + minutes);
-        out->volume.assign(static_cast<size_t>(minutes), 0);
-        out->amount.assign(static_cast<size_t>(minutes), 0);
-        for (int i = 0; i < minutes; ++i) {
-            out->price[static_cast<size_t>(i)] = Round(day.price[i] * factor, day.scale);
-            out->volume[static_cast<size_t>(i)] = day.volume[i] * unit;
-            out->amount[static_cast<size_t>(i)] = day.amount[i] * factor;
+        const size_t n = static_cast<size_t>(minutes);
+        for (std::vector<double>* v : {&out->price, &out->volume, &out->amount, &out->open, &out->high, &out->low})
+            v->assign(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const int m = static_cast<int>(i);
+            out->price[i] = Round(day.price[m] * factor, day.scale);
+            out->open[i] = Round(day.open[m] * factor, day.scale);
+            out->high[i] = Round(MinuteHigh(day, m) * factor, day.scale);
+            out->low[i] = Round(MinuteLow(day, m) * factor, day.scale);
+            out->volume[i] = day.volume[m] * unit;
+            out->amount[i] = day.amount[m] * factor;
         }
         return true;
     });
@@ -1250,10 +1195,6 @@ std::shared_ptr<const std::vector<fixture::MarketFigures>> CQuoteHost::DayMarket
     return m_dayFigures[market];
 }
 
-bool BuildStockDay(const CQuoteHost& host, int market, const char* code, StockDay* day)
-{
-    return code && BuildDay(host, market, std::string(code, strnlen(code, 6)), 0, day);
-}
 
 int ElapsedMinutes(const Switches& switches)
 {
@@ -1286,171 +1227,6 @@ int LiveMarketMinute(bool followsLocal, int localMinute, int startElapsed, int p
     return MinuteOfElapsed(static_cast<int>(std::min<uint64_t>(through, kDayMinutes)));
 }
 
-int32_t ReferenceVolume(const STOCKRECORD& stock)
-{
-    if (IsIndexCode(stock.code, stock.market))
-        return 0;
-    uint64_t seed = 0x84222325CBF29CE4ull;
-    for (const char* c = stock.code; *c && c < stock.code + sizeof stock.code; ++c)
-        seed = (seed ^ static_cast<uint8_t>(*c)) * 0x100000001B3ull;
-    const double turnover = fixture::Random(seed ^ stock.market).Real(0.004, 0.035);   // of the tradable shares a day
-    const double lot = stock.unit > 0 ? stock.unit : 100;
-    const double shares = stock.LTAG > 0 ? stock.LTAG * 10000.0 : 2e8;
-    return static_cast<int32_t>(std::min(std::max(shares * turnover / kDayMinutes / lot, 1.0), 200000.0));
-}
-
-QUOTERECORD QuoteAfter(const StockDay& day, int elapsed)
-{
-    QUOTERECORD q = {};
-    std::memcpy(&q.lead, "\0\0", 2);
-    q.prevClose = static_cast<float>(day.prevClose);
-    elapsed = std::max(0, std::min(elapsed, kDayMinutes));
-    const double tick = 1.0 / day.scale;
-    double last = day.prevClose;
-    if (elapsed > 0) {
-        double high = day.price[0], low = day.price[0], volume = 0, amount = 0;
-        for (int i = 0; i < elapsed; ++i) {
-            high = std::max(high, day.price[i]);
-            low = std::min(low, day.price[i]);
-            volume += day.volume[i];
-            amount += day.amount[i];
-        }
-        last = day.price[elapsed - 1];
-        q.open = static_cast<float>(day.price[0]);
-        q.high = static_cast<float>(high);
-        q.low = static_cast<float>(low);
-        q.volume = static_cast<uint32_t>(volume);
-        q.value36 = static_cast<int32_t>(day.volume[elapsed - 1]);
-        q.amount = static_cast<float>(amount);
-        // The outer (active buy) and inner (active sell) volumes and the last trade's side are the day's
-        // ticks', so the price table and the tick lists agree with the quote trade by trade.
-        int64_t buy = 0, sell = 0;
-        uint16_t side = 2;
-        if (!IsIndexCode(day.stock.code, day.stock.market)) {
-            for (int i = 0; i < elapsed; ++i) {
-                for (int k = 0; k < kTicksPerMinute; ++k) {
-                    side = static_cast<uint16_t>(Draw(day.seed, i, 64 + k) % 2);   // TickSide of a share
-                    (side == 0 ? buy : sell) += TickVolume(day, i, k);
-                }
-            }
-        }
-        if (side == 2) {
-            buy = static_cast<int64_t>(volume - volume / 2);
-            sell = static_cast<int64_t>(volume / 2);
-        }
-        q.value44 = static_cast<int32_t>(sell);
-        q.value48 = static_cast<int32_t>(buy);
-        q.raw140 = side;
-        // The last trade's change: from the previous minute's last trade (the previous close at the open).
-        q.value52 = static_cast<float>(Round(last - (elapsed > 1 ? day.price[elapsed - 2] : day.prevClose), day.scale));
-    }
-    q.last = static_cast<float>(last);
-    // The book leans to the side the price has been moving to; its depth follows the stock's volume.
-    const double minuteVolume = day.volume[elapsed > 0 ? elapsed - 1 : 0];
-    const double lean = elapsed > 1 ? (day.price[elapsed - 1] - day.price[std::max(0, elapsed - 6)]) / day.prevClose * 40 : 0;
-    const double bidSide = std::min(std::max(1 + lean, 0.3), 3.0), askSide = std::min(std::max(1 - lean, 0.3), 3.0);
-    for (int k = 0; k < 5; ++k) {
-        q.bidPrice[k] = static_cast<float>(Round(last - tick * (k + 1), day.scale));
-        q.askPrice[k] = static_cast<float>(Round(last + tick * (k + 1), day.scale));
-        const double depth = std::max(minuteVolume * 0.4, 5.0);
-        q.bidVolume[k] = static_cast<int32_t>(1 + depth * bidSide * (Draw(day.seed, elapsed, 2 * k) % 1000) / 500.0);
-        q.askVolume[k] = static_cast<int32_t>(1 + depth * askSide * (Draw(day.seed, elapsed, 2 * k + 1) % 1000) / 500.0);
-    }
-    if (day.figureRole && day.figures && day.figures->size() > static_cast<size_t>(elapsed))
-        fixture::PutMarketFigures((*day.figures)[static_cast<size_t>(elapsed)], day.figureRole, q);
-    return q;
-}
-
-QUOTEEXT DeepQuoteAfter(const StockDay& day, int elapsed)
-{
-    QUOTEEXT x = {};
-    const QUOTERECORD q = QuoteAfter(day, elapsed);
-    elapsed = std::max(0, std::min(elapsed, kDayMinutes));
-    const double tick = 1.0 / day.scale;
-    const double depth = std::max(day.volume[elapsed > 0 ? elapsed - 1 : 0] * 0.4, 5.0);
-    double bidSum = 0, askSum = 0, bidValue = 0, askValue = 0;
-    for (int k = 0; k < 10; ++k) {
-        const float bid = k < 5 ? q.bidPrice[k] : static_cast<float>(Round(q.last - tick * (k + 1), day.scale));
-        const float ask = k < 5 ? q.askPrice[k] : static_cast<float>(Round(q.last + tick * (k + 1), day.scale));
-        const int32_t bidVolume = k < 5 ? q.bidVolume[k] : static_cast<int32_t>(1 + depth * (Draw(day.seed, elapsed, 20 + 2 * k) % 1000) / 500.0);
-        const int32_t askVolume = k < 5 ? q.askVolume[k] : static_cast<int32_t>(1 + depth * (Draw(day.seed, elapsed, 21 + 2 * k) % 1000) / 500.0);
-        if (k >= 5) {
-            x.bidPrice[k - 5] = bid;
-            x.askPrice[k - 5] = ask;
-            x.bidVolume[k - 5] = bidVolume;
-            x.askVolume[k - 5] = askVolume;
-        }
-        bidSum += bidVolume;
-        askSum += askVolume;
-        bidValue += bid * static_cast<double>(bidVolume);
-        askValue += ask * static_cast<double>(askVolume);
-    }
-    // The averages and totals reach beyond the ten levels: the book's far orders lie a little deeper.
-    x.price2[0] = static_cast<float>(Round(bidValue / bidSum - tick * (elapsed % 7), day.scale));
-    x.price2[1] = static_cast<float>(Round(askValue / askSum + tick * (elapsed % 5), day.scale));
-    x.value2[0] = static_cast<int32_t>(bidSum * 3 + elapsed);
-    x.value2[1] = static_cast<int32_t>(askSum * 3 + elapsed);
-    // Orders at the best prices: more than fifty at the bid, a thousand at the ask; the first fifty of
-    // each queue, one of them a big order, one just below.
-    x.bidQueueLength = static_cast<uint16_t>(51 + elapsed % 40);
-    x.askQueueLength = 1000;
-    for (int i = 0; i < 50; ++i) {
-        x.bidQueue[i] = static_cast<uint16_t>(1 + Draw(day.seed, elapsed, 100 + i) % 600);
-        x.askQueue[i] = static_cast<uint16_t>(1 + Draw(day.seed, elapsed, 200 + i) % 600);
-    }
-    x.bidQueue[0] = static_cast<uint16_t>(500 + elapsed % 50);
-    x.askQueue[1] = 499;
-    return x;
-}
-
-std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed)
-{
-    std::vector<TickRecord> ticks;
-    elapsed = std::max(0, std::min(elapsed, kDayMinutes));
-    for (int i = 0; i < elapsed; ++i) {
-        const uint16_t minute = static_cast<uint16_t>(i < 120 ? 570 + i : 780 + i - 120);
-        for (int k = 0; k < kTicksPerMinute; ++k) {
-            TickRecord t = {};
-            t.time = minute;
-            // The minute's last trade is at the minute's price; the ones before it a tick around it.
-            const double price = k == kTicksPerMinute - 1 ? day.price[i] : day.price[i] + (k == 0 ? -1 : 1) / day.scale;
-            t.price = static_cast<int32_t>(std::lround(std::max(price, 1.0 / day.scale) * 1000));
-            t.volume = TickVolume(day, i, k);
-            t.count = 1 + k;
-            t.raw14 = TickSide(day, i, k);
-            ticks.push_back(t);
-        }
-    }
-    return ticks;
-}
-
-// The day's single trades: each tick split into one to three trades at seconds of its minute (several in
-// one second now and then), prices in ten-thousandths; their volumes sum to the tick's.
-std::vector<TradeRecord> TradesAfter(const StockDay& day, int elapsed)
-{
-    std::vector<TradeRecord> trades;
-    const std::vector<TickRecord> ticks = TicksAfter(day, elapsed);
-    for (size_t n = 0; n < ticks.size(); ++n) {
-        const TickRecord& t = ticks[n];
-        const int32_t volume = t.volume;   // (a copy: the record is packed)
-        if (volume <= 0)
-            continue;
-        const int k = static_cast<int>(n % kTicksPerMinute);
-        const uint64_t draw = Draw(day.seed, static_cast<int>(n / kTicksPerMinute), 96 + k);
-        const int pieces = std::min<int>(1 + static_cast<int>(draw % 3), volume);
-        const bool oneSecond = draw / 3 % 4 == 0;
-        const int base = t.time * 60 + 5 + 20 * k - 21600;
-        for (int p = 0; p < pieces; ++p) {
-            TradeRecord trade = {};
-            trade.time = static_cast<uint16_t>(base + (oneSecond ? 0 : p * 3));
-            trade.price = t.price * 10;
-            trade.volume = p == pieces - 1 ? volume - volume / pieces * (pieces - 1) : volume / pieces;
-            trade.value = t.raw14;
-            trades.push_back(trade);
-        }
-    }
-    return trades;
-}
 
 void RegisterMarketHandlers(CQuoteHost& host)
 {

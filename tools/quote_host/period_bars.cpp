@@ -85,14 +85,19 @@ std::vector<BARRECORD> MinuteBarsOfDay(const MinuteDay& day, int width) {
         BARRECORD bar = {};
         bar.time.monthDay = static_cast<int16_t>(day.date % 10000);
         bar.time.minute = static_cast<int16_t>(ClockMinute(last));
-        bar.open = static_cast<float>(day.price[static_cast<size_t>(first)]);
+        const bool traded = day.open.size() == day.price.size() && day.high.size() == day.price.size() &&
+                            day.low.size() == day.price.size();
+        const std::vector<double>& opens = traded ? day.open : day.price;
+        const std::vector<double>& highs = traded ? day.high : day.price;
+        const std::vector<double>& lows = traded ? day.low : day.price;
+        bar.open = static_cast<float>(opens[static_cast<size_t>(first)]);
         bar.high = bar.low = bar.open;
         double volume = 0, amount = 0;
         for (int i = first; i < last; ++i) {
-            const float p = static_cast<float>(day.price[static_cast<size_t>(i)]);
-            bar.high = std::max(bar.high, p);
-            bar.low = std::min(bar.low, p);
-            bar.close = p;
+            const size_t at = static_cast<size_t>(i);
+            bar.high = std::max(bar.high, static_cast<float>(highs[at]));
+            bar.low = std::min(bar.low, static_cast<float>(lows[at]));
+            bar.close = static_cast<float>(day.price[at]);
             volume += day.volume[static_cast<size_t>(i)];
             amount += day.amount[static_cast<size_t>(i)];
         }

@@ -21,13 +21,15 @@ int BarMinutes(int period, int n);
 // groups count from the oldest day. Day bars (period 4) come back as they are.
 std::vector<BARRECORD> GroupDayBars(const std::vector<BARRECORD>& days, int period, int n);
 
-// One trading day of minutes as the host knows it: the price, volume (shares) and amount of each minute,
-// `minutes` of them from the open.
+// One trading day of minutes as the host knows it: the price (its close), volume (shares) and amount of
+// each minute, `minutes` of them from the open, and each minute's first, highest and lowest trade (left
+// empty, every trade of a minute is at its price).
 struct MinuteDay {
     int date = 0;                   // yyyymmdd
     std::vector<double> price;
     std::vector<double> volume;
     std::vector<double> amount;
+    std::vector<double> open, high, low;
 };
 
 // The day's minutes grouped into bars of `width` minutes, stamped with month-day and the clock minute of

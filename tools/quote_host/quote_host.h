@@ -106,6 +106,9 @@ struct Switches {
     std::string backupList;
     // Code-table entries in each answer of request 1104 (0: 1,000; at most the 1,130 a frame carries).
     int codeTableChunk = 0;
+    // The remote alert query (4103) gets the same full page of 50 alerts (ids 1-50) whatever id it asks
+    // from: a host after which a query that only stops at a short page would ask for ever.
+    bool repeatAlertPage = false;
 
     // The market answers (market_answers.cpp). The market's clock: the minute of the day of the
     // session the quotes, minute trends and ticks have reached (630 is 10:30, 900 or later after
@@ -274,15 +277,18 @@ std::vector<uint8_t> BuildStoredZip(const std::vector<std::pair<std::string, std
 
 // The synthetic trading day of one stock: a seeded walk of 240 minutes from its previous close, the
 // same for the same market options. Quotes, minute trends, ticks and order books are cut from it at
-// the host's clock.
+// the host's clock. Each minute trades three times: at its open, at its turn (the trade that reaches
+// the minute's high or low) and at its close, the minute's price.
 struct StockDay {
     STOCKRECORD stock;
     uint64_t seed = 0;             // the stock's seed of the day: order books are drawn from it
     double prevClose = 0;
     double scale = 100;            // price units per yuan
-    double price[240] = {};
+    double price[240] = {};        // each minute's close
+    double open[240] = {};         // each minute's first trade
+    double turn[240] = {};         // each minute's middle trade, beyond its open and close on one side
     uint32_t volume[240] = {};     // lots
-    double amount[240] = {};
+    double amount[240] = {};       // what the minute's three trades were worth
     // The figure-carrying indexes of today (fixture::MarketFigureIndexRole, 0 none) put the market
     // figures of their exchange into their quotes.
     int figureRole = 0;
@@ -326,7 +332,7 @@ float FundUnitValue(const StockDay& day, int minute);
 // The stock's row of a quote page after that many minutes: the quote with the host's statistics (the
 // rise speed among them).
 PageQuoteEntry PageEntryAfter(const StockDay& day, int elapsed);
-// Today's ticks after that many minutes, oldest first (three a minute).
+// Today's ticks after that many minutes, oldest first (three a minute: open, turn, close).
 std::vector<TickRecord> TicksAfter(const StockDay& day, int elapsed);
 // Today's single trades after that many minutes, oldest first: each tick split into one to three trades
 // at seconds after 06:00 (several in one second now and then), prices in ten-thousandths.

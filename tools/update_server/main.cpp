@@ -1,5 +1,5 @@
 // update_server FOLDER [--port N] [--status N] [--auth] [--credentials USER:PASSWORD] [--no-length]
-//               [--short N] [--slow MS]
+//               [--short N] [--slow MS] [--redirects N] [--redirect-loop]
 // Serves the files of FOLDER over HTTP/1.1 GET on 127.0.0.1 until Enter is pressed (or, without input,
 // until it is ended), and prints its address. The switches make the answers an upgrade must survive.
 #include <cstdio>
@@ -13,7 +13,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: update_server FOLDER [--port N] [--status N] [--auth] "
-                             "[--credentials USER:PASSWORD] [--no-length] [--short N] [--slow MS]\n");
+                             "[--credentials USER:PASSWORD] [--no-length] [--short N] [--slow MS] "
+                             "[--redirects N] [--redirect-loop]\n");
         return 2;
     }
     updateserver::Switches switches;
@@ -37,6 +38,10 @@ int main(int argc, char** argv)
             switches.shortBy = std::atoi(argv[++i]);
         else if (arg == "--slow" && hasValue)
             switches.slowMs = std::atoi(argv[++i]);
+        else if (arg == "--redirects" && hasValue)
+            switches.redirects = std::atoi(argv[++i]);
+        else if (arg == "--redirect-loop")
+            switches.redirects = -1;
         else {
             std::fprintf(stderr, "update_server: unknown switch %s\n", arg.c_str());
             return 2;

@@ -1,6 +1,7 @@
 #include "tools/update_server/update_server.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/base64.h"
@@ -11,8 +12,11 @@ namespace {
 
 std::string StatusLine(int status)
 {
-    const char* reason = status == 200 ? "OK" : status == 401 ? "Unauthorized" : status == 404 ? "Not Found"
-                                                                                                 : "Status";
+    const char* reason = status == 200   ? "OK"
+                         : status == 302 ? "Found"
+                         : status == 401 ? "Unauthorized"
+                         : status == 404 ? "Not Found"
+                                         : "Status";
     return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
 }
 
@@ -119,12 +123,21 @@ void CUpdateServer::Serve(quotehost::Connection& c)
             m_requests.push_back(path);
         }
         const size_t query = path.find('?');
+        const int hop = query != std::string::npos && path.compare(query, 5, "?hop=") == 0
+                            ? std::atoi(path.c_str() + query + 5)
+                            : 0;
         if (query != std::string::npos)
             path.erase(query);
         std::string data;
         int status = 200;
         std::string extra;
-        if (s.status > 0) {
+        if (s.redirects < 0) {
+            status = 302;
+            extra = "Location: " + path + "\r\n";
+        } else if (hop < s.redirects) {
+            status = 302;
+            extra = "Location: " + path + "?hop=" + std::to_string(hop + 1) + "\r\n";
+        } else if (s.status > 0) {
             status = s.status;
         } else if (s.askAuth && !Authorized(head, s.credentials)) {
             status = 401;

@@ -259,6 +259,32 @@ std::vector<std::string> UninstallPathSteps(const std::string& folder, const std
     return steps;
 }
 
+bool UninstallFinalPathWithin(const std::string& folderFinal, const std::string& entryFinal, bool folderItself)
+{
+    // "\\?\C:\..." only: a share ("\\?\UNC\...") or a device is never inside a folder on a drive.
+    const auto plain = [](const std::string& path) {
+        return path.compare(0, 4, "\\\\?\\") == 0 ? path.substr(4) : path;
+    };
+    UninstallFullPath base, full;
+    return ParseUninstallPath(plain(folderFinal), &base) && !base.parts.empty() &&
+           ParseUninstallPath(plain(entryFinal), &full) && UninstallPathWithin(base, full, folderItself);
+}
+
+bool UninstallListsNothing(const UninstallConfig& config)
+{
+    return config.ocxCount + config.fileCount + config.folderCount == 0;
+}
+
+std::string UninstallLeftMessage(const std::vector<std::string>& left)
+{
+    std::string text = "卸载未完成! 有" + std::to_string(left.size()) + "个文件或目录未能删除:";
+    for (size_t i = 0; i < left.size() && i < kUninstallLeftNamed; ++i)
+        text += "\r\n" + left[i];
+    if (left.size() > kUninstallLeftNamed)
+        text += "\r\n......";
+    return text;
+}
+
 UninstallWork BuildUninstallWork(const std::string& folder, const UninstallConfig& config)
 {
     UninstallWork work;

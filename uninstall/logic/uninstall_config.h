@@ -61,6 +61,19 @@ std::string UninstallListKeyOf(const std::string& title);
 // The paths from the one below folder down to path itself: where a reparse point would lead outside.
 std::vector<std::string> UninstallPathSteps(const std::string& folder, const std::string& path);
 
+// Whether an entry's final path (where the system's links lead: "\\?\C:\..." as the system gives it, or
+// a plain full path) lies inside the installation folder's final path; folderItself as for
+// ResolveUninstallEntry. A file link inside the folder that leads outside it fails here, whatever the
+// system reports its attributes as.
+bool UninstallFinalPathWithin(const std::string& folderFinal, const std::string& entryFinal, bool folderItself);
+
+// The configuration lists nothing to remove (all three counts 0): it is damaged, or was used already.
+bool UninstallListsNothing(const UninstallConfig& config);
+
+// The final message when entries stay behind: how many, and the first of them by name.
+constexpr size_t kUninstallLeftNamed = 10;
+std::string UninstallLeftMessage(const std::vector<std::string>& left);
+
 enum class UninstallItemKind { Control, File, Folder };
 
 struct UninstallItem {

@@ -404,12 +404,15 @@ void CFxtPainter::DrawTrajectory(CDC* dc, int pane, int slot) {
     const ChartPane& p = m_chart.m_panes[pane];
     const int first = m_chart.m_firstVisible;
     const int count = VisibleOf(inst);
-    double mn = 999999999.9, mx = 0;
+    // The range starts at the first value, not at 0: second outputs that are all negative span the pane too.
+    double mn = 0, mx = 0;
+    bool any = false;
     for (int i = 0; i < count; ++i) {
         const float v = Value(inst, 1, 0, first + i);
         if (IsCalcNoData(v)) continue;
-        mn = std::min<double>(mn, v);
-        mx = std::max<double>(mx, v);
+        mn = any ? std::min<double>(mn, v) : v;
+        mx = any ? std::max<double>(mx, v) : v;
+        any = true;
     }
     const double u = std::fabs(mx - mn) < 0.00001 ? 1 : p.rect.Width() / (mx - mn);
     std::vector<POINT> points;

@@ -341,9 +341,9 @@ void CFxtUnit::DrawSelfLineShape(CDC* dc, const SelfLinePane& pane, SelfLineReco
     }
     if (shape.note) {
         const std::string text = SelfLineNote(line);
-        int size = line.noteFontSize;
-        int height = -6 - size;
-        if (height < -56 || height > -7) height = -14;
+        // The stored size is the file's, any int: reckoned in 64 bits before it is bounded.
+        const long long stored = -6LL - line.noteFontSize;
+        const int height = stored < -56 || stored > -7 ? -14 : static_cast<int>(stored);
         if (line.noteColourChosen == 0) {
             line.noteColour = textColour;
             line.noteColourChosen = 1;

@@ -225,10 +225,8 @@ void CHqUnit::OnClick(POINT p)
     if (p.y < 20) {
         const bool related = isExtended ? (p.x > 2 && p.x < 20) : (p.x > 22 && p.x < 35);
         if (related) {
-            // The related-instruments dialog belongs to the information views; until they come the
-            // shell says so.
             if (m_relatedCount > 0)
-                ShowMessageBox(host->HostWindow(), "尚未接入", MBX_INFORMATION);
+                host->ShowRelatedStocks(stock);
             return;
         }
         if (p.x < 22 && m_gradeCount > 0)

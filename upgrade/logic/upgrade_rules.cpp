@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/zip_reader.h"
+#include "framework/logic/web_link.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ UpdateList RefusedList(const std::string& why)
 int SplitUpgradeCommandLine(const std::string& commandLine, std::vector<std::string>* parts)
 {
     parts->clear();
-    const std::string line = LowerAscii(commandLine);
+    const std::string& line = commandLine;
     std::vector<std::string> tokens;
     size_t i = 0;
     while (i < line.size() && tokens.size() < 2) {
@@ -125,8 +126,8 @@ int SplitUpgradeCommandLine(const std::string& commandLine, std::vector<std::str
     const size_t second = rest.find('&');
     if (second == std::string::npos)
         return 1;
-    parts->push_back(rest.substr(0, second));
-    parts->push_back(rest.substr(second + 1));
+    parts->push_back(LowerAscii(rest.substr(0, second)));
+    parts->push_back(LowerAscii(rest.substr(second + 1)));
     return 3;
 }
 
@@ -139,7 +140,8 @@ UpgradeLaunch ParseUpgradeLaunch(const std::string& commandLine)
         return launch;
     }
     const size_t slash = parts[0].rfind('/');
-    if (slash == std::string::npos) {
+    // Only a web address is fetched: never a file, a share or an address a command line would split.
+    if (slash == std::string::npos || !IsWebLink(parts[0].c_str())) {
         launch.error = "升级地址错误!";
         return launch;
     }
@@ -187,10 +189,11 @@ std::string FileNameOfAddress(const std::string& address)
 
 std::string PackageAddress(const std::string& infoAddress)
 {
-    std::string address = infoAddress;
-    for (size_t at = address.find(".txt"); at != std::string::npos; at = address.find(".txt", at + 4))
-        address.replace(at, 4, ".zip");
-    return address;
+    const size_t slash = infoAddress.rfind('/');
+    const size_t dot = infoAddress.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return infoAddress + ".zip";
+    return infoAddress.substr(0, dot) + ".zip";
 }
 
 UpdateList ParseUpdateInfo(const std::string& text, const UpdateListContext& context)

@@ -13,11 +13,13 @@
 
 // Splits "program argument" (the client starts "brisklift <address>&zexw&<version>") into the parts
 // of the argument: the update-information address (its last three characters replaced by "txt"), the
-// client's program name and its version (which keeps any further "&"). Everything is lower-cased
-// first; a program path in double quotes may hold blanks. Returns the number of parts (0 to 3).
+// client's program name and its version (which keeps any further "&"). The address keeps its case (a
+// server may tell names apart by case); the program name and the version are lower-cased. A program path
+// in double quotes may hold blanks. Returns the number of parts (0 to 3).
 int SplitUpgradeCommandLine(const std::string& commandLine, std::vector<std::string>* parts);
 
-// What the program starts with, or the message that ends it at once.
+// What the program starts with, or the message that ends it at once. An information address that is no
+// web address (IsWebLink: a file, a share, quotes or blanks) is "升级地址错误!".
 struct UpgradeLaunch {
     std::string error;          // "启动参数错误!", "升级地址错误!", "升级文件无扩展名!" or empty
     std::string infoAddress;    // ".../zexw.txt"
@@ -80,8 +82,8 @@ struct UpdateList {
 // groups of name, size, description, MD5; N = 0 means the ".zip" package beside the info file.
 UpdateList ParseUpdateInfo(const std::string& text, const UpdateListContext& context);
 
-// The package file name of a package-mode list: ".../zexw.txt" gives "zexw.zip" (every ".txt" of the
-// address becomes ".zip").
+// The package address of a package-mode list: the information file's extension becomes ".zip"
+// (".../a.txt.d/zexw.txt" gives ".../a.txt.d/zexw.zip"); the folders of the address stay as they are.
 std::string PackageAddress(const std::string& infoAddress);
 std::string FileNameOfAddress(const std::string& address);
 

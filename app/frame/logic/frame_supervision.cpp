@@ -32,6 +32,10 @@ bool FrameSupervision::DayRolledOver(int minuteOfDay)
 
 ConnLostAction FrameSupervision::QuoteLinkLost(bool hintSwitch)
 {
+    if (givenUp) {
+        state[0] = ATTEMPT_RUNNING;
+        return CONN_LOST_CONNECT;
+    }
     ++attempts;
     if (attempts == 4 && !hintSwitch) {
         state[0] = IDLE;
@@ -39,6 +43,8 @@ ConnLostAction FrameSupervision::QuoteLinkLost(bool hintSwitch)
     }
     if (attempts >= 5) {
         state[0] = IDLE;
+        givenUp = true;
+        slowTicks = 0;
         return CONN_LOST_GO_OFFLINE;
     }
     state[0] = ATTEMPT_RUNNING;
@@ -55,11 +61,18 @@ ConnLostAction FrameSupervision::ExtLinkLost(bool hasDS, bool extOnline)
 
 SupervisionAction FrameSupervision::SuperviseOffline(int kind)
 {
+    const bool slowPace = kind == 0 && givenUp;
+    if (kind == 0 && loginRunning)
+        return SUPERVISE_NOTHING;
     if (state[kind] == ATTEMPT_DUE)
         return SUPERVISE_POST_LOST;
     if (state[kind] == ATTEMPT_RUNNING) {
-        state[kind] = ATTEMPT_DUE;
+        state[kind] = slowPace ? IDLE : ATTEMPT_DUE;
         return SUPERVISE_ABORT_ATTEMPT;
+    }
+    if (slowPace && ++slowTicks >= kSlowAttemptTicks) {
+        slowTicks = 0;
+        return SUPERVISE_POST_LOST;
     }
     return SUPERVISE_NOTHING;
 }

@@ -59,15 +59,15 @@ enum StatusTickRequest {
 enum ConnLostAction {
     CONN_LOST_CONNECT = 0,   // a plain asynchronous connect
     CONN_LOST_FULL_LOGIN,    // the login runs again
-    CONN_LOST_GO_OFFLINE,    // the offline message; no more automatic attempts
+    CONN_LOST_GO_OFFLINE,    // the offline message; from here on attempts come at the slow pace
     CONN_LOST_IGNORED,       // extended market not enabled or already online
 };
 
 // What the 20-second supervision tick does for one link that is offline.
 enum SupervisionAction {
     SUPERVISE_NOTHING = 0,
-    SUPERVISE_POST_LOST,     // state 2: post the next attempt
-    SUPERVISE_ABORT_ATTEMPT, // state 1: the attempt took a whole period; disconnect, state 2
+    SUPERVISE_POST_LOST,     // state 2, or the slow pace's tick: post the next attempt
+    SUPERVISE_ABORT_ATTEMPT, // state 1: the attempt took a whole period; disconnect, state 2 (0 at the slow pace)
 };
 
 // A slice of the scan list that one radar tick asks for.
@@ -78,6 +78,9 @@ struct ScanSlice {
 
 constexpr int kStatusTickModulo = 30000;
 constexpr int kScanSliceSize = 80;
+// Offline after the last attempt, the quote host is tried again every this many supervision ticks (a
+// minute): a host that comes back has the client back without the user.
+constexpr int kSlowAttemptTicks = 3;
 
 class FrameSupervision {
 public:
@@ -87,24 +90,34 @@ public:
     StatusTickRequest StatusTick(bool downloadRunning, bool idle);
     // Timer 3: true when the minute of the day went back since the last tick (the day rolled over).
     bool DayRolledOver(int minuteOfDay);
-    // UM_CONN_LOST for the quote host (lParam 0) and for the extended market (lParam 1).
+    // UM_CONN_LOST for the quote host (lParam 0) and for the extended market (lParam 1). Offline after the
+    // last attempt, each attempt of the slow pace is a plain connect that tells nobody.
     ConnLostAction QuoteLinkLost(bool hintSwitch);
     ConnLostAction ExtLinkLost(bool hasDS, bool extOnline);
     // The connect of a CONN_LOST_CONNECT (or of the extended market) could not be started, or completed
-    // with an error.
-    void ConnectFailed(int kind) { state[kind] = ATTEMPT_DUE; }
-    // Timer 5 for one link that is offline.
+    // with an error: the next tick makes the next attempt (at the slow pace once offline).
+    void ConnectFailed(int kind) { state[kind] = kind == 0 && givenUp ? IDLE : ATTEMPT_DUE; }
+    // Timer 5 for one link that is offline. Nothing for the quote host while the user's login runs: the
+    // login dialog has the link.
     SupervisionAction SuperviseOffline(int kind);
-    // The disconnect command and the day rollover.
-    void ResetStates() { state[0] = state[1] = IDLE; }
+    // The disconnect command and the day rollover: no attempt is due, none at the slow pace either.
+    void ResetStates()
+    {
+        state[0] = state[1] = IDLE;
+        givenUp = false;
+    }
     // The socket starts an automatic reconnect of the quote host.
     void ResetAttempts() { attempts = 0; }
     // The link is up again (a plain connect or a login): the next loss counts its attempts from 1.
     void Connected(int kind)
     {
-        if (kind == 0)
+        if (kind == 0) {
             attempts = 0;
+            givenUp = false;
+        }
     }
+    // The login dialog of 连接行情主站 (the user's or the 4th attempt's) runs, and has ended.
+    void LoginRuns(bool runs) { loginRunning = runs; }
     // The full login of the 4th attempt ended without a login: the next tick makes the 5th attempt,
     // which goes offline, so a host that stays down is told to the user instead of being waited for.
     void FullLoginFailed()
@@ -121,6 +134,9 @@ public:
 
     int state[2] = {IDLE, IDLE};
     int attempts = 0;
+    bool givenUp = false;       // offline after the last attempt: tried at the slow pace
+    int slowTicks = 0;          // ticks since the last attempt of the slow pace
+    bool loginRunning = false;
     int statusTicks = 0;
     int lastMinute = -1;
     int scanCursor = 0;

@@ -120,14 +120,22 @@ TEST(BacktestTrades, HandWorkedRuns) {
 }
 
 TEST(BacktestTrades, TheEightTargetsOfAFourTradeSeries) {
-    // +0.2, −0.1, +0.5, −0.3: W 0.7, L 0.4.
+    // +0.2, −0.1, +0.5, −0.3: W 0.7 over two wins, L 0.4 over two losses.
     const TradeStats s = ComputeTradeStats({0.2f, -0.1f, 0.5f, -0.3f}, 0.25f);
     EXPECT_EQ(s.trades, 4);
     EXPECT_EQ(s.wins, 2);
     EXPECT_EQ(s.losses, 2);
     EXPECT_FLOAT_EQ(s.periodChange, 0.25f);
-    const float expected[kBacktestTargets] = {0.3f, 0.075f, -0.2f, 0.175f, -0.1f, 0.5f, -0.3f, 0.3f / 1.1f};
+    const float expected[kBacktestTargets] = {0.3f, 0.075f, -0.2f, 0.35f, -0.2f, 0.5f, -0.3f, 0.3f / 1.1f};
     for (int t = 0; t < kBacktestTargets; ++t) EXPECT_NEAR(TradeTargetValue(s, t), expected[t], 1e-6) << t;
+
+    // The average win (loss) is over the winning (losing) trades: one win of 0.6 among three losses of
+    // -0.1 averages 0.6 (not 0.15), and the losses average -0.1 (not -0.075).
+    const TradeStats lopsided = ComputeTradeStats({-0.1f, 0.6f, -0.1f, -0.1f}, 0);
+    EXPECT_NEAR(lopsided.averageWin, 0.6f, 1e-6);
+    EXPECT_NEAR(lopsided.averageLoss, -0.1f, 1e-6);
+    EXPECT_NEAR(TradeTargetValue(lopsided, 3), 0.6f, 1e-6);
+    EXPECT_NEAR(TradeTargetValue(lopsided, 4), -0.1f, 1e-6);
 
     // Only winning trades: targets 4 and 6 score 0; no trades: everything 0.
     const TradeStats wins = ComputeTradeStats({0.1f, 0.3f}, 0);

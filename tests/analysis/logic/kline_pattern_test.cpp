@@ -151,7 +151,8 @@ struct PositionPlan {
 };
 const PositionPlan kPositionPlans[] = {
     {1, "high"}, {2, "low"}, {5, "rising"}, {6, "falling"}, {10, "low and sideways"}, {27, "high after a steep rise"},
-    {32, "low after a steep fall"}, {34, "low after a mild fall"},
+    {32, "low after a steep fall"}, {34, "low after a mild fall"}, {25, "high and sideways"},
+    {26, "low and sideways, at its end"},
 };
 
 // A series for a position code around the middle bars: a first stretch setting the range, the middle bars
@@ -165,14 +166,18 @@ std::vector<BARRECORD> PlaceAtPosition(const std::vector<BARRECORD>& middle, int
     }
     const double last = middle.back().close;
     std::vector<BARRECORD> tail;
-    if (code == 1 || code == 27) {
+    if (code == 25) {
+        // A peak, then level closes: the newest segment starts at the first of them and does not drift.
+        tail.push_back(Flat(2.2 * highest));
+        for (int i = 0; i < 9; ++i) tail.push_back(Flat(2 * highest));
+    } else if (code == 1 || code == 27) {
         // A trough, a steep rise and a level top.
         double v = 0.98 * last;
         tail.push_back(Flat(v));
         v = std::max(v, highest) * 1.3;
         for (int i = 0; i < 4; ++i, v *= 1.3) tail.push_back(Flat(v));
         for (int i = 0; i < 4; ++i) tail.push_back(Flat(v / 1.3));
-    } else if (code == 2 || code == 10) {
+    } else if (code == 2 || code == 10 || code == 26) {
         // A trough, then level closes: the newest segment starts at the first of them and does not drift.
         tail.push_back(Flat(0.45 * lowest));
         for (int i = 0; i < 9; ++i) tail.push_back(Flat(0.5 * lowest));
@@ -193,7 +198,7 @@ std::vector<BARRECORD> PlaceAtPosition(const std::vector<BARRECORD>& middle, int
     // The first stretch: one bar at each extreme the code needs, then a smooth line to the middle bars.
     std::vector<BARRECORD> head;
     double from = 0;
-    if (code == 1 || code == 27) {
+    if (code == 1 || code == 27 || code == 25) {
         from = 0.2 * lowest;
         head.push_back(Flat(from));
     } else if (code == 5 || code == 6) {
@@ -226,12 +231,17 @@ TEST(KLinePosition, CodesFromMadeSeriesThroughTheFormula) {
             EXPECT_EQ(PositionHolds(bars.data(), n, plan.code, engine.Calc(), *e), plan.code);
         // The opposite positions do not hold.
         const KLinePosition pos = MeasureKLinePosition(bars.data(), n, engine.Calc());
-        const bool high = plan.code == 1 || plan.code == 27;
-        const bool low = plan.code == 2 || plan.code == 10 || plan.code == 32 || plan.code == 34;
+        const bool high = plan.code == 1 || plan.code == 27 || plan.code == 25;
+        const bool low = plan.code == 2 || plan.code == 10 || plan.code == 32 || plan.code == 34 || plan.code == 26;
         EXPECT_EQ(PositionCodeHolds(pos, 1) != 0, high);
         EXPECT_EQ(PositionCodeHolds(pos, 2) != 0, low);
-        EXPECT_EQ(PositionCodeHolds(pos, 25), 0);
-        EXPECT_EQ(PositionCodeHolds(pos, 26), 0);
+        // Sideways at a high level is never sideways at a low one, and the other way round.
+        if (low) {
+            EXPECT_EQ(PositionCodeHolds(pos, 25), 0);
+        }
+        if (high) {
+            EXPECT_EQ(PositionCodeHolds(pos, 26), 0);
+        }
     }
 }
 
@@ -352,7 +362,6 @@ std::vector<BARRECORD> FindWitness(const KLinePatternRow& row, int tries) {
 
 TEST(KLinePatternTable, EveryPatternCompletesAtYAndNotOneBarLater) {
     KLineEngineCalc engine;
-    const std::set<int> neverHeld = {10, 11, 12, 77, 78, 79};   // position codes 25 and 26 never hold
     int matched = 0;
     for (int g = 0; g < kKLinePatternGroups; ++g) {
         int rows = 0;
@@ -366,7 +375,7 @@ TEST(KLinePatternTable, EveryPatternCompletesAtYAndNotOneBarLater) {
                 continue;
             }
             const int code = g * 100 + i;
-            const int plan = neverHeld.count(row.number) ? (row.number < 50 ? 10 : 1) : row.position;
+            const int plan = row.position;
             int start = 0;
             std::vector<BARRECORD> bars = PlaceAtPosition(witness, plan, &start);
             const int y = start + static_cast<int>(witness.size()) - 1;
@@ -380,22 +389,20 @@ TEST(KLinePatternTable, EveryPatternCompletesAtYAndNotOneBarLater) {
             for (const KLineEngine* e : {&kSchemeKLineEngine, &kSmartKLineEngine}) {
                 ASSERT_EQ(PositionHolds(bars.data(), n, plan, engine.Calc(), *e), plan);
                 ASSERT_EQ(PositionHolds(shifted.data(), m, plan, engine.Calc(), *e), plan);
-                const bool expect = neverHeld.count(row.number) == 0;
-                EXPECT_EQ(MatchKLinePattern(bars.data(), n, y, code, engine.Calc(), *e), expect);
+                EXPECT_TRUE(MatchKLinePattern(bars.data(), n, y, code, engine.Calc(), *e));
                 EXPECT_FALSE(MatchKLinePattern(shifted.data(), m, y + 1, code, engine.Calc(), *e));
                 // The rule alone: it designates y, and nothing on the shifted bars at y + 1.
                 EXPECT_EQ(row.rule(KLineBars(bars.data(), n, *e), y), y);
                 EXPECT_NE(row.rule(KLineBars(shifted.data(), m, *e), y + 1), y + 1);
             }
-            if (neverHeld.count(row.number) == 0) {
-                ++matched;
-                int first = 0;
-                const int found = MatchAllKLinePatterns(bars.data(), n, y, &first, 1, engine.Calc(), kSchemeKLineEngine);
-                EXPECT_GE(found, 1);
-            }
+            ++matched;
+            int first = 0;
+            const int found = MatchAllKLinePatterns(bars.data(), n, y, &first, 1, engine.Calc(), kSchemeKLineEngine);
+            EXPECT_GE(found, 1);
         }
     }
-    EXPECT_EQ(matched, kKLinePatternCount - 6);
+    // Every pattern, the six of position codes 25 and 26 (10-12, 77-79) too.
+    EXPECT_EQ(matched, kKLinePatternCount);
 }
 
 TEST(KLinePatternTable, TooFewBarsOrAnEarlyBarNeverMatch) {

@@ -2,6 +2,7 @@
 // day rollover, the reconnect states and the radar's scan slices.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/frame/logic/frame_supervision.h"
@@ -82,14 +83,14 @@ TEST(FrameSupervision, QuoteReconnectsThreeTimesThenLogsInThenGoesOffline)
             EXPECT_EQ(s.state[0], c.actions[i] == CONN_LOST_CONNECT ? FrameSupervision::ATTEMPT_RUNNING
                                                                      : FrameSupervision::IDLE);
         }
-        // Offline now: nothing is due until the user connects.
+        // Offline now: nothing is due on the next tick.
         EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING);
     }
 }
 
 // What the frame does with a host that stays down, tick by tick: each failed connect makes the next
 // tick post the next attempt, the 4th is the full login and its failure leads to the 5th, which goes
-// offline for good. A link that comes back in between starts the count again.
+// offline and tries on at the slow pace. A link that comes back in between starts the count again.
 TEST(FrameSupervision, AHostThatStaysDownEndsOfflineAfterTheFifthAttemptAndAReturnStartsTheCountAgain)
 {
     struct Case {
@@ -133,9 +134,76 @@ TEST(FrameSupervision, AHostThatStaysDownEndsOfflineAfterTheFifthAttemptAndARetu
         }
         EXPECT_TRUE(offline);
         EXPECT_EQ(attempts, c.attemptsToOffline);
-        // Offline: no tick posts another attempt until the user connects.
-        for (int tick = 0; tick < 3; ++tick)
+        // Offline: the next attempt comes at the slow pace.
+        for (int tick = 1; tick < kSlowAttemptTicks; ++tick)
             EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING);
+        EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST);
+        EXPECT_EQ(s.QuoteLinkLost(c.hintSwitch), CONN_LOST_CONNECT);
+    }
+}
+
+// Offline after the last attempt, the quote host is tried on every kSlowAttemptTicks-th tick (a minute)
+// until it is back, each attempt a plain connect that tells nobody. A script of ticks and events:
+//   .  a tick that does nothing       P  a tick that posts an attempt (a plain connect follows)
+//   A  a tick that ends a hanging attempt
+//   -  the attempt failed     +  the link is up     ~  the attempt hangs (no answer)
+//   L  the user's login starts    l  it ends without a link    R  the disconnect command
+TEST(FrameSupervision, OfflineAfterTheLastAttemptTheHostIsTriedAtTheSlowPaceUntilItIsBack)
+{
+    static_assert(kSlowAttemptTicks == 3, "the scripts are written for a minute of 20-second ticks");
+    const struct {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"down for three attempts of the slow pace, then back", "..P-..P-..P-..P+"},
+        {"a hanging attempt is ended on the next tick", "..P~A..P+"},
+        {"no attempt while the user's login has the link", "L......l..P+"},
+        {"the ticks of the user's login do not count towards the pace", ".L.l.P+"},
+        {"the disconnect command ends the slow pace", ".R.........."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameSupervision s;
+        // Five attempts of a host that stays down: plain connects and the full login, then offline.
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            const ConnLostAction action = s.QuoteLinkLost(false);
+            if (attempt == 5) {
+                ASSERT_EQ(action, CONN_LOST_GO_OFFLINE);
+            } else if (action == CONN_LOST_FULL_LOGIN) {
+                s.FullLoginFailed();
+                ASSERT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST);
+            } else {
+                s.ConnectFailed(0);
+                ASSERT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST);
+            }
+        }
+        bool back = false;
+        for (const char* step = c.script; *step; ++step) {
+            SCOPED_TRACE(std::string("at ") + std::to_string(step - c.script));
+            switch (*step) {
+            case '.': EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_NOTHING); break;
+            case 'A': EXPECT_EQ(s.SuperviseOffline(0), SUPERVISE_ABORT_ATTEMPT); break;
+            case 'P':
+                ASSERT_EQ(s.SuperviseOffline(0), SUPERVISE_POST_LOST);
+                // Never the full login nor the offline message again.
+                ASSERT_EQ(s.QuoteLinkLost(false), CONN_LOST_CONNECT);
+                break;
+            case '-': s.ConnectFailed(0); break;
+            case '+':
+                s.Connected(0);
+                back = true;
+                break;
+            case 'L': s.LoginRuns(true); break;
+            case 'l': s.LoginRuns(false); break;
+            case 'R': s.ResetStates(); break;
+            default: break;
+            }
+        }
+        if (back) {
+            // Online again: the next loss counts its attempts from 1.
+            EXPECT_EQ(s.QuoteLinkLost(false), CONN_LOST_CONNECT);
+            EXPECT_EQ(s.attempts, 1);
+        }
     }
 }
 

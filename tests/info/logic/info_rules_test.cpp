@@ -54,8 +54,13 @@ TEST(InfoModes, TabWrapsThroughTheLocalReport)
 
 TEST(InfoCache, NamesAndStaleness)
 {
-    EXPECT_EQ(StockTextCachePath("C:\\home\\", "600001", 1), "C:\\home\\RemoteSH\\600001.Txt");
-    EXPECT_EQ(StockTextCachePath("C:\\home\\", "000001", 0), "C:\\home\\RemoteSZ\\000001.Txt");
+    // One cache a source; the one file of every source that earlier versions kept has a name of its own.
+    EXPECT_EQ(StockTextCachePath("C:\\home\\", "600001", 1, 0), "C:\\home\\RemoteSH\\600001.0.Txt");
+    EXPECT_EQ(StockTextCachePath("C:\\home\\", "000001", 0, 2), "C:\\home\\RemoteSZ\\000001.2.Txt");
+    EXPECT_EQ(StockTextCachePath("C:\\home\\", "000001", 0, 7), "C:\\home\\RemoteSZ\\000001.2.Txt");
+    EXPECT_EQ(LegacyStockTextCachePath("C:\\home\\", "000001", 0), "C:\\home\\RemoteSZ\\000001.Txt");
+    EXPECT_EQ(StockTextCachePattern(1), "*.1.Txt");
+    EXPECT_EQ(CodeFromResultPath(StockTextCachePath("C:\\home\\", "600001", 1, 1)), "600001");
     // The whole age counts: a day and ten minutes is stale, fifty-nine minutes is not.
     EXPECT_FALSE(CachedTextIsStale(100000, 100000 - 3599));
     EXPECT_TRUE(CachedTextIsStale(100000, 100000 - 3600));

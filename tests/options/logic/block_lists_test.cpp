@@ -92,8 +92,11 @@ TEST(BlockLists, Combinations)
     const std::vector<int16_t> a = {1, 2, 3}, b = {4, 3, 2};
     const std::vector<int16_t> merged = {1, 2, 3, 4};
     EXPECT_EQ(CombineRanges(kCalcUnion, merged, a, b), merged);
-    // The stocks in exactly one of the two, in the union's order.
-    EXPECT_EQ(CombineRanges(kCalcDifference, merged, a, b), (std::vector<int16_t>{1, 4}));
+    // A minus B: the stocks of group one that group two does not hold, in group one's order, each once
+    // (not the stocks in exactly one of the two).
+    EXPECT_EQ(CombineRanges(kCalcDifference, merged, a, b), (std::vector<int16_t>{1}));
+    EXPECT_EQ(CombineRanges(kCalcDifference, {5, 1, 2, 6}, {5, 1, 5, 6, 2}, {2}), (std::vector<int16_t>{5, 1, 6}));
+    EXPECT_EQ(CombineRanges(kCalcDifference, {1, 2}, {1, 2}, {1, 2}), std::vector<int16_t>{});
     // The common stocks in the order of group two.
     EXPECT_EQ(CombineRanges(kCalcIntersection, merged, a, b), (std::vector<int16_t>{3, 2}));
     EXPECT_TRUE(CombineRanges(kCalcIntersection, {1, 2}, {1}, {2}).empty());

@@ -61,6 +61,17 @@ TEST(DownloadRules, NineYearsGiveThreeWindows)
     EXPECT_EQ(one.to, 20261211);
     EXPECT_FALSE(NextDayWindow(one, 20261211));
     EXPECT_EQ(one.from, 20261201);
+    // The next window starts on the calendar day after the last, never on a non-date such as the 32nd.
+    DateWindow yearEnd = FirstDayWindow(20161231, 20261211);
+    EXPECT_EQ(yearEnd.to, 20201231);
+    ASSERT_TRUE(NextDayWindow(yearEnd, 20261211));
+    EXPECT_EQ(yearEnd.from, 20210101);
+    EXPECT_EQ(yearEnd.to, 20250101);
+    DateWindow monthEnd{20240101, 20240229};
+    ASSERT_TRUE(NextDayWindow(monthEnd, 20261211));
+    EXPECT_EQ(monthEnd.from, 20240301);
+    // Four years after a 29th of February that the fourth year on does not have: the 28th.
+    EXPECT_EQ(FirstDayWindow(20960229, 21010101).to, 21000228);
     EXPECT_TRUE(IsTodayOnlyWindow(FirstDayWindow(20261211, 20261211), 20261211));
     EXPECT_FALSE(IsTodayOnlyWindow(FirstDayWindow(20261210, 20261211), 20261211));
 }

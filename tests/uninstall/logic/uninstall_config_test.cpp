@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/ini_document.h"
 #include "uninstall/logic/uninstall_config.h"
@@ -245,6 +246,56 @@ TEST(UninstallWorkList, Progress)
                        {4000000000u, 4000000000u, 100}, {1, 4000000000u, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(UninstallProgress(c.done, c.total), c.percent) << c.done << "/" << c.total;
+}
+
+// Where an entry leads once the system followed its links, against where the folder itself leads.
+TEST(UninstallFinalPath, InsideTheFolderAsTheSystemResolvesIt)
+{
+    struct Case {
+        const char* folder;
+        const char* entry;
+        bool folderItself;
+        bool inside;
+    } const cases[] = {
+        {"\\\\?\\C:\\Zex", "\\\\?\\C:\\Zex\\a.txt", false, true},
+        {"\\\\?\\C:\\Zex", "\\\\?\\c:\\ZEX\\sub\\b.dll", false, true},
+        {"\\\\?\\C:\\Zex", "C:\\Zex\\a.txt", false, true},
+        {"\\\\?\\C:\\Zex", "\\\\?\\C:\\Zex", true, true},
+        {"\\\\?\\C:\\Zex", "\\\\?\\C:\\Zex", false, false},
+        // A link inside the folder that leads outside it.
+        {"\\\\?\\C:\\Zex", "\\\\?\\C:\\outside.txt", false, false},
+        {"\\\\?\\C:\\Zex", "\\\\?\\C:\\Zexx\\a.txt", false, false},
+        {"\\\\?\\C:\\Zex", "\\\\?\\Z:\\tmp\\outside.txt", false, false},
+        {"\\\\?\\C:\\Zex", "\\\\?\\UNC\\host\\share\\a.txt", false, false},
+        {"\\\\?\\C:\\Zex", "\\\\.\\C:\\Zex\\a.txt", false, false},
+        {"\\\\?\\C:\\Zex", "", false, false},
+        // The folder itself reached through a link: its entries lie where it leads.
+        {"\\\\?\\D:\\Real\\Zex", "\\\\?\\D:\\Real\\Zex\\a.txt", false, true},
+        {"\\\\?\\D:\\Real\\Zex", "\\\\?\\C:\\Zex\\a.txt", false, false},
+        // A folder that could not be resolved holds nothing.
+        {"", "\\\\?\\C:\\Zex\\a.txt", false, false},
+        {"\\\\?\\C:\\", "\\\\?\\C:\\a.txt", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UninstallFinalPathWithin(c.folder, c.entry, c.folderItself), c.inside) << c.folder << " " << c.entry;
+}
+
+TEST(UninstallOutcome, NothingListedIsDamagedAndWhatStaysIsNamed)
+{
+    UninstallConfig config;
+    EXPECT_TRUE(UninstallListsNothing(config));
+    config.folderCount = 1;
+    EXPECT_FALSE(UninstallListsNothing(config));
+
+    EXPECT_EQ(UninstallLeftMessage({"C:\\Zex\\a.dll"}), "卸载未完成! 有1个文件或目录未能删除:\r\nC:\\Zex\\a.dll");
+    std::vector<std::string> many;
+    for (size_t i = 0; i < kUninstallLeftNamed + 2; ++i)
+        many.push_back("C:\\Zex\\f" + std::to_string(i));
+    const std::string text = UninstallLeftMessage(many);
+    EXPECT_EQ(text.rfind("卸载未完成! 有12个文件或目录未能删除:", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\nC:\\Zex\\f9"), std::string::npos);
+    EXPECT_EQ(text.find("C:\\Zex\\f10"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 8), "\r\n......");
 }
 
 }  // namespace

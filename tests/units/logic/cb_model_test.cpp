@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_replace.h"
 #include "units/panels/logic/cb_model.h"
 
 using namespace units::panels;
@@ -393,6 +394,17 @@ TEST(CbModelTest, SettingsRecord)
     CbSettings back;
     ASSERT_TRUE(LoadCbSettingsFile(path, &back));
     EXPECT_TRUE(back == s);
+    // A save that fails half-way (a full disk) leaves the old file whole.
+    CbSettings other = s;
+    other.decay = 7.5f;
+    SetReplacesFailHalfWay(true);
+    EXPECT_FALSE(SaveCbSettingsFile(path, other));
+    SetReplacesFailHalfWay(false);
+    ASSERT_TRUE(LoadCbSettingsFile(path, &back));
+    EXPECT_TRUE(back == s);
+    std::FILE* temp = std::fopen((path + ".tmp").c_str(), "rb");
+    EXPECT_EQ(temp, nullptr);
+    if (temp) std::fclose(temp);
     std::remove(path.c_str());
     EXPECT_FALSE(LoadCbSettingsFile(path, &back));
 }

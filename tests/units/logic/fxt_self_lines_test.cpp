@@ -3,6 +3,8 @@
 // parts from fixture records, and the table's limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -405,6 +407,83 @@ TEST_F(SelfLines, HitsAndTheirPartsPerTool) {
         {"cycle between lines", &cycle, At(16, 10).x, middleY, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(HitSelfLine(*chart, pane, *c.record, c.x, c.y), c.part) << c.what;
+}
+
+// Line.dat is written by other versions and copied folders: the values a record stores may be any bytes.
+// Each case is a record an ordinary click meets; the parts it answers are those of the tool's geometry.
+TEST_F(SelfLines, StoredValuesOfAnyIntAreDrawnAndHitSafely) {
+    const ChartRect rect = chart->m_panes[0].rect;
+    const int middleY = (rect.top + rect.bottom) / 2;
+
+    // 平行直线 on a level main line: its parallel, stored at an odd offset of the packed record, is hit.
+    SelfLineRecord parallel = Placed(TOOL_PARALLEL, {{5, 10.4}, {20, 10.4}, {12, 10.9}});
+    Shape(parallel);
+    const int y3 = At(12, 10.9).y;
+    // 周期线 with a stored period of INT_MAX (until a drawing stores the period of its points again): only its
+    // first line is hit.
+    SelfLineRecord cycle = Placed(TOOL_CYCLE, {{8, 10.0}, {13, 10.5}});
+    cycle.date3 = INT32_MAX;
+    // 文字注释 with a stored size at either end of int: a box to the pane's edge, or none.
+    SelfLineRecord wide = Placed(TOOL_NOTE, {{15, 10.4}});
+    wide.noteSize[0] = INT32_MAX, wide.noteSize[1] = INT32_MAX;
+    SelfLineRecord none = wide;
+    none.noteSize[0] = INT32_MIN, none.noteSize[1] = INT32_MIN;
+    const ChartPoint noteAt = At(15, 10.4);
+    const struct {
+        const char* what;
+        SelfLineRecord* record;
+        int x, y;
+        int part;
+    } cases[] = {
+        {"parallel line", &parallel, At(16, 10).x, y3, 0},
+        {"parallel point 3", &parallel, At(12, 10).x, y3, 3},
+        {"parallel between its lines", &parallel, At(16, 10).x, (y3 + At(16, 10.4).y) / 2, -1},
+        {"cycle first line", &cycle, At(8, 10).x, middleY, 1},
+        {"cycle beyond the first line", &cycle, At(13, 10).x, middleY, -1},
+        {"note as wide as int", &wide, rect.right - 1, rect.bottom - 1, 0},
+        {"note of negative size", &none, noteAt.x, noteAt.y, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HitSelfLine(*chart, pane, *c.record, c.x, c.y), c.part) << c.what;
+    // The same click through the table, whose records are byte images copied out.
+    DrawnLineTable table;
+    table.records.assign(kDrawnLineRoom, DrawnLineRecord{});
+    for (const SelfLineRecord& r : {cycle, parallel}) {
+        WriteSelfLine(table, table.count, r);
+        ASSERT_TRUE(CommitSelfLine(table));
+    }
+    int part = -1;
+    EXPECT_EQ(FindSelfLineAt(*chart, pane, table, "000001", 0, kMainBarsObject, At(16, 10).x, y3, &part), 1);
+    EXPECT_EQ(part, 0);
+
+    // A main line one pixel from level and point 3 nine million pixels above the pane: the parallel's ends
+    // lie billions of pixels aside, and are kept within an int's room.
+    SelfLineRecord steep = Placed(TOOL_PARALLEL, {{5, 10.4}, {20, 10.4}, {12, 10.4}});
+    steep.price3 = static_cast<float>(chart->GetValueFromY(0, -9000000));
+    const int last = std::min(chart->m_lastVisible, kLineBars - 1);
+    const int base = chart->m_firstVisible + 5;
+    const double price = steep.price1;
+    for (float tried = 1e-6f; tried < 1.0f; tried *= 1.01f) {
+        const int yf = chart->GetYPos(0, price + (chart->m_firstVisible - base) * static_cast<double>(tried), 0);
+        const int yl = chart->GetYPos(0, price + (last - base) * static_cast<double>(tried), 0);
+        if (yf - yl == 1) {
+            steep.slope = tried;
+            break;
+        }
+    }
+    const float slope = steep.slope;
+    ASSERT_GT(slope, 0.0f);
+    const SelfLineShape steepShape = Shape(steep);
+    ASSERT_EQ(steepShape.strokes.size(), 2u);
+    for (const SelfLineStroke& s : steepShape.strokes)
+        EXPECT_TRUE(std::isfinite(s.x1) && std::isfinite(s.x2) && std::isfinite(s.y1) && std::isfinite(s.y2));
+    int32_t ends[4];
+    std::memcpy(ends, steep.parallel, sizeof ends);
+    EXPECT_LT(ends[1], -1000000000 + 1);
+    EXPECT_LT(ends[3], -1000000000 + 1);
+    for (int x = rect.left; x < rect.right; x += 13) {
+        const int hit = HitSelfLine(*chart, pane, steep, x, middleY);
+        EXPECT_TRUE(hit >= -1 && hit <= 3) << x;
+    }
 }
 
 TEST_F(SelfLines, TheTableFindsTheLinesOfItsPaneAndKeepsItsLimits) {

@@ -21,7 +21,10 @@ TEST(UpgradeCommandLine, SplitsTheArgumentIntoItsThreeParts)
     const SplitCase cases[] = {
         {"brisklift http://h/up/zexw.zip&zexw&6.00", {"http://h/up/zexw.txt", "zexw", "6.00"}},
         {"brisklift http://h/up/zexw.exe&zexw&6.00", {"http://h/up/zexw.txt", "zexw", "6.00"}},
-        {"BRISKLIFT HTTP://H/ZexW.ZIP&ZexW&6.00", {"http://h/zexw.txt", "zexw", "6.00"}},
+        // The address keeps its case; the program name and the version are taken in lower case.
+        {"BRISKLIFT HTTP://H/ZexW.ZIP&ZexW&6.00", {"HTTP://H/ZexW.txt", "zexw", "6.00"}},
+        {"brisklift http://Up.Example/Hoist/ZexW3_TCPIP.zip&ZEXW&6.00B", {"http://Up.Example/Hoist/ZexW3_TCPIP.txt", "zexw", "6.00b"}},
+        {"brisklift http://h/Up/ZexW.ZIP&zexw&6.00&More", {"http://h/Up/ZexW.txt", "zexw", "6.00&more"}},
         {"brisklift http://h/zexw&zexw&6.00", {"http://h/ztxt", "zexw", "6.00"}},
         {"brisklift", {}},
         {"  brisklift   ", {}},
@@ -49,11 +52,24 @@ TEST(UpgradeCommandLine, LaunchTakesTheAddressOrSaysWhyNot)
     EXPECT_EQ(ok.clientName, "zexw");
     EXPECT_EQ(ok.clientVersion, "6.00");
 
+    // A case-sensitive server gets the names it published.
+    UpgradeLaunch cased = ParseUpgradeLaunch("brisklift https://Up.Example/Hoist/ZexW3_TCPIP.ZIP&ZexW&6.00");
+    EXPECT_EQ(cased.error, "");
+    EXPECT_EQ(cased.infoAddress, "https://Up.Example/Hoist/ZexW3_TCPIP.txt");
+    EXPECT_EQ(cased.packageName, "ZexW3_TCPIP");
+    EXPECT_EQ(cased.clientName, "zexw");
+
     const std::map<std::string, std::string> failures = {
         {"brisklift", "启动参数错误!"},
         {"brisklift http://h/zexw.zip&zexw", "启动参数错误!"},
         {"brisklift zexw.zip&zexw&6.00", "升级地址错误!"},
         {"brisklift http://h/zexw&zexw&6.00", "升级文件无扩展名!"},
+        // Only a web address is fetched.
+        {"brisklift file:///C:/zexw/zexw.zip&zexw&6.00", "升级地址错误!"},
+        {"brisklift C:\\zexw/zexw.zip&zexw&6.00", "升级地址错误!"},
+        {"brisklift \\\\host\\share/zexw.zip&zexw&6.00", "升级地址错误!"},
+        {"brisklift http:/h/zexw.zip&zexw&6.00", "升级地址错误!"},
+        {"brisklift ftp://h/zexw.zip&zexw&6.00", "升级地址错误!"},
     };
     for (const auto& [line, error] : failures)
         EXPECT_EQ(ParseUpgradeLaunch(line).error, error) << line;
@@ -156,15 +172,27 @@ TEST(UpdateInfo, NewerClientNeedsNoUpgrade)
 
 TEST(UpdateInfo, PackageModeNamesTheZipBesideTheInfoFile)
 {
+    // Only the file name's extension changes: folders named ".txt" and the case of every name stay.
+    const std::pair<const char*, const char*> packages[] = {
+        {"http://h/up/zexw.txt", "http://h/up/zexw.zip"},
+        {"http://h/a.txt.d/zexw.txt", "http://h/a.txt.d/zexw.zip"},
+        {"http://h/up.txt/zexw.txt", "http://h/up.txt/zexw.zip"},
+        {"http://H/Up/ZexW.txt", "http://H/Up/ZexW.zip"},
+        {"http://h/up/zexw.v2.txt", "http://h/up/zexw.v2.zip"},
+        {"http://h/up.d/ztxt", "http://h/up.d/ztxt.zip"},
+    };
+    for (const auto& [info, package] : packages)
+        EXPECT_EQ(PackageAddress(info), package) << info;
+
     std::map<std::string, std::string> installed;
     UpdateListContext context = TestContext(&installed);
-    context.infoAddress = "http://h/a.txt.d/zexw.txt";
+    context.infoAddress = "http://h/a.txt.d/ZexW.txt";
     const UpdateList list = ParseUpdateInfo("6.10\r\n0\r\nignored\r\n", context);
     ASSERT_EQ(list.result, UpdateListResult::Upgrade);
     EXPECT_EQ(list.listMode, 0);
     ASSERT_EQ(list.records.size(), 1u);
-    EXPECT_EQ(list.records[0].address, "http://h/a.zip.d/zexw.zip");
-    EXPECT_EQ(list.records[0].name, "zexw.zip");
+    EXPECT_EQ(list.records[0].address, "http://h/a.txt.d/ZexW.zip");
+    EXPECT_EQ(list.records[0].name, "ZexW.zip");
     EXPECT_EQ(list.records[0].localPath, "C:\\zexw\\");
     EXPECT_EQ(list.records[0].tempPath, "C:\\temp\\zexupdate\\");
     EXPECT_EQ(list.records[0].backupPath, "C:\\zexw\\Update\\2026121319_bak\\");

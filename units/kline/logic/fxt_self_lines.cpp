@@ -66,6 +66,14 @@ bool NearPoint(ChartPoint p, int x, int y, int reach) { return std::abs(x - p.x)
 
 bool InsideClip(const ChartRect& r, ChartPoint p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+// A pixel place computed in doubles, kept within the ints a point holds (NaN as 0): a steep line's end may lie
+// billions of pixels away.
+int PixelOf(double v) {
+    constexpr double kFarthest = 1e9;
+    if (!(v > -kFarthest)) return v != v ? 0 : -static_cast<int>(kFarthest);
+    return v < kFarthest ? static_cast<int>(v) : static_cast<int>(kFarthest);
+}
+
 int BarXOf(const CFxtChart& chart, int bar) {
     if (chart.m_barX.empty()) return 0;
     bar = std::min(std::max(bar, 0), static_cast<int>(chart.m_barX.size()) - 1);
@@ -283,8 +291,8 @@ void ShapeBuilder::Cycle() {
     const int last = LastBarSlot(m_chart, m_pane);
     const int middle = (m_clip.top + m_clip.bottom) / 2;
     int drawn = 0;
-    for (int k = std::min(b1, b2); k <= last; k += n, ++drawn) {
-        const int x = BarXOf(m_chart, k);
+    for (long long k = std::min(b1, b2); k <= last; k += n, ++drawn) {
+        const int x = BarXOf(m_chart, static_cast<int>(k));
         Vertical(x);
         if (drawn < 2 && m_how.full && m_how.selected) m_shape.handles.push_back(ChartRect{x - 3, middle - 3, x + 3, middle + 1});
     }
@@ -445,12 +453,12 @@ void ShapeBuilder::Parallel() {
             ends[0] = p3.y, ends[1] = full.left, ends[2] = p3.y, ends[3] = static_cast<int>(lx);
         } else {
             ends[0] = full.top;
-            ends[1] = static_cast<int>(std::trunc(p3.x - (p3.y - full.top) / m));
+            ends[1] = PixelOf(std::trunc(p3.x - (p3.y - full.top) / m));
             ends[2] = full.bottom;
-            ends[3] = static_cast<int>(std::trunc(p3.x - (p3.y - full.bottom) / m));
+            ends[3] = PixelOf(std::trunc(p3.x - (p3.y - full.bottom) / m));
         }
         Line(ends[1], ends[0], ends[3], ends[2]);
-        for (int i = 0; i < 4; ++i) m_record.parallel[i] = ends[i];
+        std::memcpy(m_record.parallel, ends, sizeof ends);
     }
     Handle(p1);
     Handle(p2);
@@ -760,7 +768,9 @@ int HitTwoPointTool(const SelfLineRecord& record, const SelfLinePoints& p, int x
     bool hit = SelfLineDistance(x, y, p1.x, p1.y, p2.x, p2.y) <= kSelfLineHitReach;
     if (tool == TOOL_SEGMENT && p1.x != p2.x && (x < std::min(p1.x, p2.x) || x > std::max(p1.x, p2.x))) hit = false;
     if (!hit && tool == TOOL_PARALLEL && p.set[2]) {
-        const int32_t* e = record.parallel;
+        // The packed record holds the ends at an odd offset: copied out, never read through an int pointer.
+        int32_t e[4];
+        std::memcpy(e, record.parallel, sizeof e);
         hit = SelfLineDistance(x, y, e[1], e[0], e[3], e[2]) <= kSelfLineHitReach;
     }
     if (!hit) return -1;
@@ -804,7 +814,8 @@ int HitBandTool(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord
 
 int HitCycle(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& record, const SelfLinePoints& p,
              int x, int y) {
-    const int n = record.date3;
+    // The stored period may be any int (a file of another version or a copied folder): the walk is 64-bit.
+    const long long n = record.date3;
     if (n < 1) return -1;
     const int b1 = SelfLineBarOf(chart, pane, record.date1), b2 = SelfLineBarOf(chart, pane, record.date2);
     if (b1 < 0 || b2 < 0) return -1;
@@ -812,8 +823,8 @@ int HitCycle(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord& r
     const bool middle = std::abs(y - (rect.top + rect.bottom) / 2) <= kCycleMiddleReach;
     const int count = std::min(pane.barCount, static_cast<int>(chart.m_barX.size()));
     (void)p;
-    for (int k = std::min(b1, b2); k < count; k += n) {
-        if (std::abs(x - BarXOf(chart, k)) > kCycleHitReach) continue;
+    for (long long k = std::min(b1, b2); k < count; k += n) {
+        if (std::abs(x - BarXOf(chart, static_cast<int>(k))) > kCycleHitReach) continue;
         if (middle && k == b1) return 1;
         if (middle && k == b2) return 2;
         return 0;
@@ -931,7 +942,8 @@ int HitSelfLine(CFxtChart& chart, const SelfLinePane& pane, const SelfLineRecord
     case TOOL_GANN: return HitFan(p, x, y, true, rect);
     case TOOL_NOTE: {
         const ChartPoint p1 = p.at[0];
-        const int w = record.noteSize[0], h = record.noteSize[1];
+        // The stored size is the file's: the box is reckoned in 64 bits.
+        const long long w = record.noteSize[0], h = record.noteSize[1];
         return x >= p1.x - 4 && y >= p1.y - 4 && x <= p1.x + w + 4 && y <= p1.y + h + 4 ? 0 : -1;
     }
     case TOOL_RECTANGLE: return HitRectangle(p, x, y);

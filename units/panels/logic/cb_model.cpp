@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_replace.h"
+
 namespace units::panels {
 
 namespace {
@@ -142,11 +144,8 @@ bool LoadCbSettingsFile(const std::string& path, CbSettings* out)
 
 bool SaveCbSettingsFile(const std::string& path, const CbSettings& s)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
     const auto image = EncodeCbSettings(s);
-    const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFileReplacing(path.c_str(), image.data(), image.size());
 }
 
 std::array<int, kCbLayerCount> CbLayerOrder(const int16_t (&days)[kCbLayerCount], bool ascending)
