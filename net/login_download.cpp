@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "net/logic/ext_codec.h"
 #include "net/logic/quote_codec.h"
 #include "net/logic/request_id.h"
+#include "net/logic/send_queue.h"
 
 ServerAlertFormula ServerAlertFormulas[200];
 int ServerAlertFormulaCount = 0;
@@ -169,6 +171,22 @@ void CLoginDownload::OnAnswer(const HostAnswer& answer)
     AnswersStillDue();
 }
 
+static_assert(kLoginRequestsAhead <= CSendQueue::kMaxOutstanding, "the connection refuses what the login asks ahead");
+
+int CLoginDownload::RequestsAhead() const
+{
+    // A window wider than the connection's limit would have its first request past the limit refused.
+    return std::max(1, std::min(m_options.requestsAhead, CSendQueue::kMaxOutstanding));
+}
+
+bool CLoginDownload::MayAskAhead(int unanswered)
+{
+    // The first request of a run always goes, as when each waited for the answer before. Those asked
+    // ahead go only while the connection takes them: with another request unanswered on the link the
+    // login's last one would be refused, and the login stopped; the next answer sends it instead.
+    return unanswered == 0 || (unanswered < RequestsAhead() && m_codec.RoomForRequests(kQuoteHost) > 0);
+}
+
 void CLoginDownload::AnswersStillDue()
 {
     if (!m_stopped && (m_baseInFlight > 0 || m_capitalInFlight > 0 || m_file.piecesAsked > m_file.piecesTaken ||
@@ -307,9 +325,9 @@ void CLoginDownload::OnStockCount(const HostAnswer& answer, int market)
 void CLoginDownload::FillCodeChunks(int market)
 {
     MarketDownload& m = m_market[market];
-    const int most = m.chunk > 0 ? RequestsAhead() : 1;
     int next = m.starts.empty() ? m.received : m.starts.back() + m.chunk;
-    while (!m_stopped && next < m.count && static_cast<int>(m.starts.size()) < most) {
+    const auto mayAsk = [&] { return m.chunk > 0 ? MayAskAhead(static_cast<int>(m.starts.size())) : m.starts.empty(); };
+    while (!m_stopped && next < m.count && mayAsk()) {
         m.starts.push_back(next);
         Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, next));
         next += m.chunk;
@@ -423,8 +441,7 @@ void CLoginDownload::OnFileInfo(const HostAnswer& answer, uint16_t answerType)
 
 void CLoginDownload::FillPieces()
 {
-    while (!m_stopped && m_file.piecesAsked < m_file.pieces &&
-           m_file.piecesAsked - m_file.piecesTaken < RequestsAhead()) {
+    while (!m_stopped && m_file.piecesAsked < m_file.pieces && MayAskAhead(m_file.piecesAsked - m_file.piecesTaken)) {
         const int32_t offset = m_file.piecesAsked * CFileTransfer::kPieceBytes;
         ++m_file.piecesAsked;
         Send(kQuoteHost, m_codec.RequestFileChunk(Tag(m_file.pieceType), m_file.name.c_str(), offset));
@@ -523,7 +540,7 @@ int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* 
 int CLoginDownload::FillBatches(bool base)
 {
     int& inFlight = base ? m_baseInFlight : m_capitalInFlight;
-    while (!m_stopped && inFlight < RequestsAhead() && RequestBatch(base))
+    while (!m_stopped && MayAskAhead(inFlight) && RequestBatch(base))
         ++inFlight;
     return inFlight > 0 ? 1 : 0;
 }

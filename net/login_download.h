@@ -85,8 +85,10 @@ enum LoginAnswerType : uint16_t {
 };
 
 // The requests of a run the login keeps asked ahead (measured over links of 30 ms round trips: bench/
-// responsiveness_bench --latency 30).
-constexpr int kLoginRequestsAhead = 16;
+// responsiveness_bench --latency 30). A host connection refuses a direct request while 8 are unanswered
+// (CSendQueue::kMaxOutstanding), and the login's refused request stops it with "请求发送失败!": no run
+// asks more ahead than that.
+constexpr int kLoginRequestsAhead = 8;
 
 // The settings of one login (from connect.cfg) that choose which states run.
 struct LoginDownloadOptions {
@@ -96,10 +98,10 @@ struct LoginDownloadOptions {
     bool littleFlux = false;     // the information package is skipped
     float clientVersion = 5.57f;
     // The runs of requests (the code-table chunks, a file's pieces, the base-data and capital-change
-    // batches) keep this many
-    // asked ahead of their answers, so a link's round trip is waited for once a window rather than once
-    // a request; 1 asks each after the answer before. The answers are taken in the order they were
-    // asked, and the statuses, progress and files are those of one request at a time.
+    // batches) keep this many asked ahead of their answers (at most the connection's 8), so a link's
+    // round trip is waited for once a window rather than once a request; 1 asks each after the answer
+    // before. The answers are taken in the order they were asked, and the statuses, progress and files
+    // are those of one request at a time.
     int requestsAhead = kLoginRequestsAhead;
 };
 
@@ -212,7 +214,10 @@ private:
     // Requests of a run are still unanswered after an answer: the next answer is timed from now (the
     // dialog stops its reply timer at every answer).
     void AnswersStillDue();
-    int RequestsAhead() const { return m_options.requestsAhead > 1 ? m_options.requestsAhead : 1; }
+    // requestsAhead within 1 and what the host connection takes unanswered.
+    int RequestsAhead() const;
+    // Another request of a run, with unanswered of it on their way, may go now.
+    bool MayAskAhead(int unanswered);
     void AfterBaseData();
     // The base data's files ("base.dbf", then "Base.map") are written on a thread of their own while
     // the capital changes are asked for: on the full market they take a fifth of a second, which the
