@@ -25,6 +25,7 @@
 #include "core/stock_table.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
+#include "net/logic/send_queue.h"
 #include "net/login_download.h"
 #include "net/proxy_settings.h"
 #include "tests/harness/test_shell_host.h"
@@ -539,7 +540,9 @@ TEST_F(LoginDownload, RequestsAskedAheadLeaveTheStatusesProgressAndFilesOfOneAtA
     };
     std::map<int, Login> logins;
     const quotehost::RequestHandler baseData = host->HandlerOf(kBaseData);
-    for (int ahead : {1, 3, kLoginRequestsAhead}) {
+    // A window wider than the connection takes unanswered is kept within it.
+    const int wider = 2 * CSendQueue::kMaxOutstanding;
+    for (int ahead : {1, 3, kLoginRequestsAhead, wider}) {
         SCOPED_TRACE(ahead);
         for (const char* file : files)
             DeleteFileA((folder + file).c_str());
@@ -571,7 +574,8 @@ TEST_F(LoginDownload, RequestsAskedAheadLeaveTheStatusesProgressAndFilesOfOneAtA
     EXPECT_EQ(logins[1].batchesAtOnce, 1);
     EXPECT_GE(logins[3].batchesAtOnce, 3);
     EXPECT_GT(logins[kLoginRequestsAhead].batchesAtOnce, 3);
-    for (int ahead : {3, kLoginRequestsAhead}) {
+    EXPECT_LE(logins[wider].batchesAtOnce, CSendQueue::kMaxOutstanding);
+    for (int ahead : {3, kLoginRequestsAhead, wider}) {
         SCOPED_TRACE(ahead);
         EXPECT_EQ(logins[ahead].journal, logins[1].journal);
         for (const char* file : files) {
