@@ -100,6 +100,8 @@ void CLoginDlg::ResetDownloadState()
     options.debugMode = ConnectCfg.debugMode != 0;
     options.noHoist = ConnectCfg.noHoist != 0;
     options.littleFlux = ConnectCfg.littleFluxVersion != 0;
+    if (const char* ahead = std::getenv("ZEXW_MEASURE_AHEAD"))
+        options.requestsAhead = std::atoi(ahead);
     m_download.Reset(options, CurrentLogin.hostAddress, CurrentLogin.hostPort, CurrentLogin.userName,
                      m_services.userClient.User().info);
     m_progress.ShowWindow(SW_HIDE);

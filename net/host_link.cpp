@@ -21,3 +21,9 @@ int CHostConnectionLink::SendRequest(int kind, const RequestTag& tag, const void
     CHostConnection* connection = ConnectionOf(kind);
     return connection ? connection->SendRequest(tag, body, length) : -1;
 }
+
+int CHostConnectionLink::RoomForRequests(int kind)
+{
+    CHostConnection* connection = ConnectionOf(kind);
+    return connection ? connection->Queue().RoomForRequests() : 0;
+}

@@ -7,4 +7,5 @@ class CHostConnectionLink : public IHostLink {
 public:
     bool HasConnection(int kind) override;
     int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) override;
+    int RoomForRequests(int kind) override;
 };

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "net/logic/ext_codec.h"
 #include "net/logic/quote_codec.h"
 #include "net/logic/request_id.h"
+#include "net/logic/send_queue.h"
 
 ServerAlertFormula ServerAlertFormulas[200];
 int ServerAlertFormulaCount = 0;
@@ -24,9 +26,6 @@ namespace {
 const int kMinimumStocks = 100;
 const int kBaseBatch = 50;
 const int kCapitalBatch = 20;
-// Batches asked ahead: the host answers them in order while the client reads the one in hand, so the
-// round trip of each batch is not waited for in turn.
-const int kBatchesInFlight = 4;
 const uint16_t kExtPage = 200;
 
 const char kTextRefused[] = "请求被拒绝!";
@@ -144,7 +143,7 @@ void CLoginDownload::OnAnswer(const HostAnswer& answer)
     // an earlier step that comes now (a host that answers twice) would change the records under the
     // writer, or free them, and is not taken.
     if (m_baseSave.valid() && answerType != LAT_CAPITAL)
-        return;
+        return AnswersStillDue();
     switch (answerType) {
     case LAT_GUEST_LOGIN:
     case LAT_PASSWORD_LOGIN: OnLoginAnswer(answer, answerType); break;
@@ -169,6 +168,30 @@ void CLoginDownload::OnAnswer(const HostAnswer& answer)
     case LAT_CAPITAL: OnCapitalChanges(answer); break;
     default: break;
     }
+    AnswersStillDue();
+}
+
+static_assert(kLoginRequestsAhead <= CSendQueue::kMaxOutstanding, "the connection refuses what the login asks ahead");
+
+int CLoginDownload::RequestsAhead() const
+{
+    // A window wider than the connection's limit would have its first request past the limit refused.
+    return std::max(1, std::min(m_options.requestsAhead, CSendQueue::kMaxOutstanding));
+}
+
+bool CLoginDownload::MayAskAhead(int unanswered)
+{
+    // The first request of a run always goes, as when each waited for the answer before. Those asked
+    // ahead go only while the connection takes them: with another request unanswered on the link the
+    // login's last one would be refused, and the login stopped; the next answer sends it instead.
+    return unanswered == 0 || (unanswered < RequestsAhead() && m_codec.RoomForRequests(kQuoteHost) > 0);
+}
+
+void CLoginDownload::AnswersStillDue()
+{
+    if (!m_stopped && (m_baseInFlight > 0 || m_capitalInFlight > 0 || m_file.piecesAsked > m_file.piecesTaken ||
+                       !m_market[0].starts.empty() || !m_market[1].starts.empty()))
+        m_site.AnswerDue(kQuoteHost);
 }
 
 void CLoginDownload::OnLoginAnswer(const HostAnswer& answer, uint16_t answerType)
@@ -296,14 +319,36 @@ void CLoginDownload::OnStockCount(const HostAnswer& answer, int market)
     m.records.assign(static_cast<size_t>(count), STOCKRECORD());
     m_site.StartProgress(count);
     m_site.SetStatusText(market == 0 ? kTextSzData : kTextShData);
-    Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, 0));
+    FillCodeChunks(market);
+}
+
+void CLoginDownload::FillCodeChunks(int market)
+{
+    MarketDownload& m = m_market[market];
+    int next = m.starts.empty() ? m.received : m.starts.back() + m.chunk;
+    const auto mayAsk = [&] { return m.chunk > 0 ? MayAskAhead(static_cast<int>(m.starts.size())) : m.starts.empty(); };
+    while (!m_stopped && next < m.count && mayAsk()) {
+        m.starts.push_back(next);
+        Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, next));
+        next += m.chunk;
+    }
 }
 
 void CLoginDownload::OnCodeChunk(const HostAnswer& answer, int market)
 {
     MarketDownload& m = m_market[market];
-    if (m.count == 0)
+    if (m.count == 0 || m.starts.empty())
         return;
+    // Chunks asked ahead start where the host's chunks of the size it chose would: one that does not
+    // start where the table stands (the host changed its size) is dropped, and the table is asked
+    // again from there once those asked before are in.
+    const int start = m.starts.front();
+    m.starts.pop_front();
+    if (start != m.received) {
+        if (m.starts.empty())
+            FillCodeChunks(market);
+        return;
+    }
     const int room = m.count - m.received;
     // A chunk that announces more entries than are left is a host out of step with its own count.
     if (m_codec.GetAnswerCount(answer) > room)
@@ -312,13 +357,16 @@ void CLoginDownload::OnCodeChunk(const HostAnswer& answer, int market)
     if (n < 0)
         return Stop(kTextBadCodeTable);
     m.received += n;
+    // The first answer tells the host's chunk size; a chunk of another size short of the end leaves
+    // the chunks asked after it out of step, and the next ones are asked one at a time again.
+    m.chunk = m.chunk == 0 || n == m.chunk ? n : 0;
     m_site.SetProgress(m.received);
     char status[64];
     std::snprintf(status, sizeof status, "%s%3d%%", market == 0 ? kTextSzData : kTextShData,
                   static_cast<int>(static_cast<int64_t>(m.received) * 100 / m.count));
     m_site.SetStatusText(status);
     if (m.received < m.count) {
-        Send(kQuoteHost, m_codec.RequestCodeTable(Tag(market == 0 ? LAT_SZ_CODES : LAT_SH_CODES), market, m.received));
+        FillCodeChunks(market);
         return;
     }
     if (market == 0) {
@@ -386,8 +434,18 @@ void CLoginDownload::OnFileInfo(const HostAnswer& answer, uint16_t answerType)
     m_file.progressFormat = answerType == LAT_BLOCK_INFO     ? "更新概念板块股%3d%%"
                             : answerType == LAT_PACKAGE_INFO ? "更新信息文件%3d%%"
                                                              : "更新券商信息文件%3d%%";
+    m_file.pieces = length / CFileTransfer::kPieceBytes + 1;
     m_site.StartProgress(length);
-    Send(kQuoteHost, m_codec.RequestFileChunk(Tag(pieceType), m_file.name.c_str(), 0));
+    FillPieces();
+}
+
+void CLoginDownload::FillPieces()
+{
+    while (!m_stopped && m_file.piecesAsked < m_file.pieces && MayAskAhead(m_file.piecesAsked - m_file.piecesTaken)) {
+        const int32_t offset = m_file.piecesAsked * CFileTransfer::kPieceBytes;
+        ++m_file.piecesAsked;
+        Send(kQuoteHost, m_codec.RequestFileChunk(Tag(m_file.pieceType), m_file.name.c_str(), offset));
+    }
 }
 
 void CLoginDownload::OnFilePiece(const HostAnswer& answer, uint16_t answerType)
@@ -395,6 +453,8 @@ void CLoginDownload::OnFilePiece(const HostAnswer& answer, uint16_t answerType)
     CFileTransfer& transfer = m_file.transfer;
     if (!transfer.Active() || answerType != m_file.pieceType)
         return;
+    // The pieces come in the order they were asked: each whole piece is the one the next offset names.
+    ++m_file.piecesTaken;
     const CFileTransfer::Step step = transfer.TakePiece(m_codec, answer);
     // A bad piece, or a last one that leaves the file short of its announced length.
     if (step == CFileTransfer::Step::Bad)
@@ -405,7 +465,7 @@ void CLoginDownload::OnFilePiece(const HostAnswer& answer, uint16_t answerType)
                       static_cast<int>(static_cast<int64_t>(transfer.Received()) * 100 / transfer.Length()));
         m_site.SetStatusText(status);
         m_site.SetProgress(transfer.Received());
-        Send(kQuoteHost, m_codec.RequestFileChunk(Tag(answerType), m_file.name.c_str(), transfer.Received()));
+        FillPieces();
         return;
     }
     const bool written = WriteDownloadedFile();
@@ -480,9 +540,19 @@ int CLoginDownload::CollectKeys(Cursor& cursor, bool base, int limit, QuoteKey* 
 int CLoginDownload::FillBatches(bool base)
 {
     int& inFlight = base ? m_baseInFlight : m_capitalInFlight;
-    while (inFlight < kBatchesInFlight && RequestBatch(base))
+    while (!m_stopped && MayAskAhead(inFlight) && RequestBatch(base))
         ++inFlight;
     return inFlight > 0 ? 1 : 0;
+}
+
+void CLoginDownload::BatchStatus(bool base)
+{
+    const int total = base ? m_baseTotal : m_capitalTotal;
+    const int received = base ? m_baseReceived : m_capitalReceived;
+    char status[64];
+    std::snprintf(status, sizeof status, base ? "更新基本资料库%3d%%" : "更新权息资料库%3d%%",
+                  total ? static_cast<int>(static_cast<int64_t>(received) * 100 / total) : 0);
+    m_site.SetStatusText(status);
 }
 
 int CLoginDownload::RequestBatch(bool base)
@@ -491,17 +561,14 @@ int CLoginDownload::RequestBatch(bool base)
     const int n = CollectKeys(base ? m_baseCursor : m_capitalCursor, base, base ? kBaseBatch : kCapitalBatch, keys);
     if (n == 0)
         return 0;
+    // The status line tells what has come: it is set before the first batch and after each answer that
+    // leaves batches to come, as when each batch was asked after the answer before.
     bool& started = base ? m_baseStarted : m_capitalStarted;
-    const int total = base ? m_baseTotal : m_capitalTotal;
-    const int received = base ? m_baseReceived : m_capitalReceived;
     if (!started) {
         started = true;
-        m_site.StartProgress(total);
+        m_site.StartProgress(base ? m_baseTotal : m_capitalTotal);
+        BatchStatus(base);
     }
-    char status[64];
-    std::snprintf(status, sizeof status, base ? "更新基本资料库%3d%%" : "更新权息资料库%3d%%",
-                  total ? static_cast<int>(static_cast<int64_t>(received) * 100 / total) : 0);
-    m_site.SetStatusText(status);
     const RequestTag tag = Tag(base ? LAT_BASE_DATA : LAT_CAPITAL);
     Send(kQuoteHost, base ? m_codec.RequestBaseData(tag, n, keys) : m_codec.RequestCapitalChanges(tag, n, keys));
     return 1;
@@ -521,7 +588,7 @@ void CLoginDownload::OnBaseData(const HostAnswer& answer)
     m_baseReceived += n;
     m_site.SetProgress(m_baseReceived);
     if (more)
-        return;
+        return BatchStatus(true);
     m_site.SetStatusText("正在将更新结果存盘...");
     StartBaseSave();
     AfterBaseData();
@@ -569,7 +636,7 @@ void CLoginDownload::OnCapitalChanges(const HostAnswer& answer)
     m_capitalReceived += stocks;
     m_site.SetProgress(m_capitalReceived);
     if (more)
-        return;
+        return BatchStatus(false);
     // Every batch has come: the stocks are current once gbbq holds them.
     const bool stored = m_codec.StoreCapitalChanges(m_capitalChanges) != 0;
     m_capitalChanges.clear();

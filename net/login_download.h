@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <future>
 #include <string>
 #include <vector>
@@ -83,6 +84,12 @@ enum LoginAnswerType : uint16_t {
     LAT_LOGIN_RECORD = 153,
 };
 
+// The requests of a run the login keeps asked ahead (measured over links of 30 ms round trips: bench/
+// responsiveness_bench --latency 30). A host connection refuses a direct request while 8 are unanswered
+// (CSendQueue::kMaxOutstanding), and the login's refused request stops it with "请求发送失败!": no run
+// asks more ahead than that.
+constexpr int kLoginRequestsAhead = 8;
+
 // The settings of one login (from connect.cfg) that choose which states run.
 struct LoginDownloadOptions {
     std::string otherFileName;   // the broker file; "" none
@@ -90,6 +97,12 @@ struct LoginDownloadOptions {
     bool noHoist = false;
     bool littleFlux = false;     // the information package is skipped
     float clientVersion = 5.57f;
+    // The runs of requests (the code-table chunks, a file's pieces, the base-data and capital-change
+    // batches) keep this many asked ahead of their answers (at most the connection's 8), so a link's
+    // round trip is waited for once a window rather than once a request; 1 asks each after the answer
+    // before. The answers are taken in the order they were asked, and the statuses, progress and files
+    // are those of one request at a time.
+    int requestsAhead = kLoginRequestsAhead;
 };
 
 // The server alert formulas of the login (200 entries, allocated once) and their count.
@@ -133,6 +146,10 @@ private:
         int32_t value = 0;
         int count = 0;
         int received = 0;
+        // The entries the host puts in a chunk (0 until an answer told), and the starts of the chunks
+        // asked and not yet answered, in the order they were asked.
+        int chunk = 0;
+        std::deque<int> starts;
         std::vector<CodeTableEntry> raw;
         std::vector<STOCKRECORD> records;
     };
@@ -141,6 +158,10 @@ private:
         uint16_t pieceType = 0;
         const char* progressFormat = "";
         CFileTransfer transfer;
+        // Pieces asked so far, and the pieces of the file: whole ones, then the short (maybe empty) last.
+        int32_t piecesAsked = 0;
+        int32_t piecesTaken = 0;
+        int32_t pieces = 0;
     };
     struct Cursor {
         int market = 0;
@@ -178,11 +199,25 @@ private:
     void CodeTablesComplete();
     void AfterBlockFile();
     void DataBatches();
-    // Keeps up to kBatchesInFlight batches of base-data (base) or capital-change keys asked and not yet
+    // Keeps up to requestsAhead batches of base-data (base) or capital-change keys asked and not yet
     // answered: 1 while some are, 0 when every batch has been answered.
     int FillBatches(bool base);
     // The next batch of base-data (base) or capital-change keys: 1 sent, 0 none left.
     int RequestBatch(bool base);
+    // The batch status line ("更新基本资料库 n%") at what has come so far.
+    void BatchStatus(bool base);
+    // Asks the file's next pieces until requestsAhead of them are unanswered or all are asked.
+    void FillPieces();
+    // Asks the market's next code-table chunks: one at a time until an answer told the host's chunk
+    // size, then until requestsAhead are unanswered or the table is all asked.
+    void FillCodeChunks(int market);
+    // Requests of a run are still unanswered after an answer: the next answer is timed from now (the
+    // dialog stops its reply timer at every answer).
+    void AnswersStillDue();
+    // requestsAhead within 1 and what the host connection takes unanswered.
+    int RequestsAhead() const;
+    // Another request of a run, with unanswered of it on their way, may go now.
+    bool MayAskAhead(int unanswered);
     void AfterBaseData();
     // The base data's files ("base.dbf", then "Base.map") are written on a thread of their own while
     // the capital changes are asked for: on the full market they take a fifth of a second, which the

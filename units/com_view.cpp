@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/win/step_trace.h"
 #include "core/market_session.h"
 #include "core/sessions.h"
 #include "core/stock_class.h"
@@ -126,6 +127,7 @@ LRESULT CComView::OnMakeTabBars(WPARAM, LPARAM) {
 
 LRESULT CComView::OnLoadUnits(WPARAM wParam, LPARAM) {
     if (static_cast<unsigned>(wParam) != m_pageGeneration) return 0;
+    const steptrace::Span span("composite view: units asked for their data");
     for (int i = 0; i < m_units.count; ++i)
         if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
     return 0;
@@ -279,6 +281,7 @@ LRESULT CComView::OnInfoMessage(WPARAM wParam, LPARAM lParam) {
 
 void CComView::OnInitialUpdate() {
     CUnitView::OnInitialUpdate();
+    const steptrace::Span span("composite view: page units built");
     BuildPageUnits(1);
 }
 
@@ -289,7 +292,10 @@ void CComView::OnDraw(CDC* dc) {
     ::FillRect(dc->m_hDC, &client, back);
     ::DeleteObject(back);
     for (int i = 0; i < m_units.count; ++i)
-        if (m_units.slots[i].unit != nullptr && !m_units.slots[i].hidden) m_units.slots[i].unit->ProcessMsg(WM_PAINT, 0, 0);
+        if (m_units.slots[i].unit != nullptr && !m_units.slots[i].hidden) {
+            const steptrace::Span span("composite view: unit painted, type", 5, m_units.slots[i].type);
+            m_units.slots[i].unit->ProcessMsg(WM_PAINT, 0, 0);
+        }
 }
 
 // The composite view knows no groups, locks or control units: the slot's own tests only.
@@ -341,6 +347,7 @@ void CComView::CreateUnit(int index, int stock, int type, int style) {
     slot.style = style;
     slot.hidden = index == 1 && !m_panelShown && (type == HQ_UNIT || type == CB_UNIT || type == BIGVOL_UNIT);
     const UNITINIT init = {this, m_pageCode, &m_units, index, type, style, 0};
+    const steptrace::Span span("composite view: unit made, type", 5, type);
     slot.unit = CreateDisplayUnit(init, m_names);
     if (slot.unit == nullptr) return;
     slot.unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(static_cast<unsigned short>(stock)), 0);

@@ -73,7 +73,10 @@ Span::~Span()
     if (ms < m_minMs)
         return;
     char text[512];
-    std::snprintf(text, sizeof text, "%s %.1f ms", m_name, ms);
+    if (m_number >= 0)
+        std::snprintf(text, sizeof text, "%s %d: %.1f ms", m_name, m_number, ms);
+    else
+        std::snprintf(text, sizeof text, "%s: %.1f ms", m_name, ms);
     Write(m_start, text);
 }
 

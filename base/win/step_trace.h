@@ -18,11 +18,12 @@ void Step(const char* format, ...)
 #endif
     ;
 
-// Traces the span of a block of code that took at least minMs: "<start> <thread> <name> <ms> ms".
+// Traces the span of a block of code that took at least minMs: "<start> <thread> <name> [<number>] <ms> ms"
+// (the number, when not negative, tells which of several: a unit's type, a slot).
 class Span {
 public:
-    explicit Span(const char* name, double minMs = 0)
-        : m_name(name), m_minMs(minMs), m_start(Enabled() ? NowMs() : 0)
+    explicit Span(const char* name, double minMs = 0, int number = -1)
+        : m_name(name), m_minMs(minMs), m_number(number), m_start(Enabled() ? NowMs() : 0)
     {
     }
     ~Span();
@@ -32,6 +33,7 @@ public:
 private:
     const char* m_name;
     double m_minMs;
+    int m_number;
     double m_start;
 };
 

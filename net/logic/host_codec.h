@@ -18,6 +18,7 @@
 // builder's own precondition failed.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,13 @@ public:
     virtual bool HasConnection(int kind) = 0;
     // A request body with its tag (request id and answer type): 0 sent, kept or queued; -1 refused.
     virtual int SendRequest(int kind, const RequestTag& tag, const void* body, size_t length) = 0;
+    // How many more direct requests (answer types 40-255) the link takes before it refuses one for too
+    // many unanswered; a link without such a limit takes any number.
+    virtual int RoomForRequests(int kind)
+    {
+        (void)kind;
+        return INT_MAX;
+    }
 
 protected:
     ~IHostLink() = default;
@@ -163,6 +171,9 @@ public:
     bool HasCapability(uint8_t bit) const { return (m_capabilities & bit) != 0; }
     // Also publishes the bits the market-data core reads.
     void SetCapabilities(uint8_t bits);
+
+    // The link's room for direct requests (IHostLink::RoomForRequests).
+    int RoomForRequests(int kind) { return m_link.RoomForRequests(kind); }
 
     // What the last failing parser or builder found wrong (empty after a success).
     const std::string& LastError() const { return m_lastError; }

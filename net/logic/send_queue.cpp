@@ -234,6 +234,13 @@ int CSendQueue::GetOutstanding()
     return m_outstanding;
 }
 
+int CSendQueue::RoomForRequests()
+{
+    std::lock_guard<std::mutex> queue(m_queueLock);
+    ForgetAnswersOfASilentLink();
+    return m_outstanding < kMaxOutstanding ? kMaxOutstanding - m_outstanding : 0;
+}
+
 bool CSendQueue::IsAnswered()
 {
     std::lock_guard<std::mutex> queue(m_queueLock);

@@ -81,6 +81,8 @@ public:
     void ResetSlotState();
 
     int GetOutstanding();
+    // Direct or page requests SendRequest still takes before the limit of kMaxOutstanding refuses one.
+    int RoomForRequests();
     bool IsAnswered();
     SlotState GetSlotState();
 

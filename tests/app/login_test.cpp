@@ -202,6 +202,32 @@ TEST(LoginDialog, AHostFailingMidDownloadEndsTheLoginWithAMessageAndChangesNoFil
     }
 }
 
+// The login keeps several base-data or capital-change batches asked at once, and the dialog stops its reply
+// timer at every answer: a batch the host leaves unanswered while the others of its window come must still
+// end the login on the timer, as one unanswered request does, instead of leaving it waiting for ever.
+TEST(LoginDialog, ABatchLeftUnansweredWhileTheOthersComeEndsTheLoginOnTheReplyTimer)
+{
+    for (uint16_t code : {uint16_t{16}, uint16_t{15}}) {
+        SCOPED_TRACE(code);
+        LoginTestEnv env("login_batch");
+        env.WriteConnectCfgForHosts({{"LogoTimeOut", "1"}});
+        env.Switch(0, [&](quotehost::Switches& s) { s.dropNextOfCode = code; });
+        bool idle = false;
+        std::string status;
+        const INT_PTR result = RunLogin(env, [&](HWND h) {
+            Connect(h);
+            idle = WaitForIdle(h, "连接超时!");
+            status = ItemText(h, IDC_LOGIN_STATUS);
+            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_TRUE(idle) << status;
+        const std::vector<uint16_t> seen = env.quoteHosts[0]->SeenCodes();
+        EXPECT_GT(std::count(seen.begin(), seen.end(), code), 1);
+        EXPECT_FALSE(FileThere(env.user + (code == 16 ? "Base.map" : "Gbbq.map")));
+    }
+}
+
 // In the minutes before the market opens a host that cannot be reached is not left for the next one: the login
 // says "行情正在初始化,请稍候再连接!" and waits. The rotation is tried on a clock outside those minutes.
 struct ClockOutsidePreOpen {

@@ -2,11 +2,14 @@
 // short after the code tables were stored: the next login must still fetch what the cut one left out
 // (the files, the base data, the capital changes), and only a login that got everything lets the one
 // after it skip the download. A file that has not changed since the last login is not fetched again.
-// A file announced longer than any login file is refused before its room is taken.
+// A file announced longer than any login file is refused before its room is taken. Requests asked ahead
+// of their answers leave the statuses, progress and files of one request at a time, an answer that stops
+// the login leaves those asked after it untaken, and code tables in chunks of changing size come whole.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -22,6 +25,7 @@
 #include "core/stock_table.h"
 #include "net/host_connection.h"
 #include "net/host_link.h"
+#include "net/logic/send_queue.h"
 #include "net/login_download.h"
 #include "net/proxy_settings.h"
 #include "tests/harness/test_shell_host.h"
@@ -30,24 +34,30 @@
 
 namespace {
 
-// The login dialog's side of the download: what it was told, and a hook on each status line (the
-// download names its next step there before it sends the step's request).
+// The login dialog's side of the download: what it was told (also as one journal of the status lines
+// and the progress bar), and a hook on each status line (the download names its next step there before
+// it sends the step's request).
 class RecordingSite : public ILoginDownloadSite {
 public:
     void SetStatusText(const char* text) override
     {
         statuses.push_back(text);
+        journal.push_back(std::string("status ") + text);
         if (onStatus)
             onStatus(statuses.back());
     }
-    void StartProgress(int upper) override { largestProgress = std::max(largestProgress, upper); }
-    void SetProgress(int) override {}
+    void StartProgress(int upper) override
+    {
+        largestProgress = std::max(largestProgress, upper);
+        journal.push_back("range " + std::to_string(upper));
+    }
+    void SetProgress(int position) override { journal.push_back("at " + std::to_string(position)); }
     int Message(const char* text, unsigned) override
     {
         messages.push_back(text);
         return 1;
     }
-    void AnswerDue(int) override {}
+    void AnswerDue(int) override { ++answersDue; }
     void StopLogin() override { stopped = true; }
     void CancelLogin() override { stopped = true; }
     void QuoteLoginDone() override { done = true; }
@@ -56,6 +66,7 @@ public:
     void Clear()
     {
         statuses.clear();
+        journal.clear();
         messages.clear();
         stopped = done = false;
         largestProgress = 0;
@@ -63,19 +74,24 @@ public:
     }
 
     std::vector<std::string> statuses;
+    std::vector<std::string> journal;
     std::vector<std::string> messages;
     bool stopped = false;
     bool done = false;
     int largestProgress = 0;
+    int answersDue = 0;   // requests sent (and answers timed again)
     std::function<void(const std::string&)> onStatus;
 };
 
 CLoginDownload* TheDownload = nullptr;
+// Answers handed to the download so far.
+int DeliveredAnswers = 0;
 
 LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case UM_SERVER_ANSWER: {
+        ++DeliveredAnswers;
         if (TheDownload)
             TheDownload->OnAnswer(*AnswerFromParam(lParam));
         return 0;
@@ -507,6 +523,168 @@ TEST_F(LoginDownload, AFileAnnouncedLongerThanAnyLoginFileStopsTheLoginBeforeIts
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), kFileInfo);
         EXPECT_FALSE(Contains(seen, kFilePiece));
+    }
+}
+
+// The login keeps several requests of a run asked ahead (the base-data and capital-change batches, a
+// file's pieces): over a link with a round trip, whatever the number asked ahead, the statuses and the
+// progress bar go as when each request waits for the answer before, and the files come byte for byte.
+TEST_F(LoginDownload, RequestsAskedAheadLeaveTheStatusesProgressAndFilesOfOneAtATime)
+{
+    const std::vector<const char*> files = {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip", "base.dbf",
+                                            "gbbq",     "Base.map", "Gbbq.map"};
+    struct Login {
+        std::vector<std::string> journal;
+        std::map<std::string, std::string> files;
+        int batchesAtOnce = 0;   // the most base-data batches the host had unanswered at once
+    };
+    std::map<int, Login> logins;
+    const quotehost::RequestHandler baseData = host->HandlerOf(kBaseData);
+    // A window wider than the connection takes unanswered is kept within it.
+    const int wider = 2 * CSendQueue::kMaxOutstanding;
+    for (int ahead : {1, 3, kLoginRequestsAhead, wider}) {
+        SCOPED_TRACE(ahead);
+        for (const char* file : files)
+            DeleteFileA((folder + file).c_str());
+        quotehost::Switches switches = PlainSwitches();
+        switches.latencyMs = 20;
+        host->SetSwitches(switches);
+        // The host's thread notes how many batches it has not answered when one more comes.
+        std::atomic<int> atOnce{0};
+        host->SetHandler(kBaseData, [&](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                                        std::vector<uint8_t>* body) {
+            const std::vector<uint16_t> seen = h.SeenCodes(), answered = h.AnsweredCodes();
+            const int unanswered = static_cast<int>(std::count(seen.begin(), seen.end(), kBaseData) -
+                                                    std::count(answered.begin(), answered.end(), kBaseData));
+            if (unanswered > atOnce)
+                atOnce = unanswered;
+            return baseData(h, request, body);
+        });
+        LoginDownloadOptions options;
+        options.requestsAhead = ahead;
+        WholeLogin(options);
+        host->SetHandler(kBaseData, baseData);
+        Login& login = logins[ahead];
+        login.batchesAtOnce = atOnce;
+        login.journal = site.journal;
+        for (const char* file : files)
+            login.files[file] = FileText(folder + file);
+        EXPECT_EQ(download->IsMarketFileCurrent(0), 0);
+    }
+    EXPECT_EQ(logins[1].batchesAtOnce, 1);
+    EXPECT_GE(logins[3].batchesAtOnce, 3);
+    EXPECT_GT(logins[kLoginRequestsAhead].batchesAtOnce, 3);
+    EXPECT_LE(logins[wider].batchesAtOnce, CSendQueue::kMaxOutstanding);
+    for (int ahead : {3, kLoginRequestsAhead, wider}) {
+        SCOPED_TRACE(ahead);
+        EXPECT_EQ(logins[ahead].journal, logins[1].journal);
+        for (const char* file : files) {
+            EXPECT_NE(logins[ahead].files[file], "(none)") << file;
+            EXPECT_TRUE(logins[ahead].files[file] == logins[1].files[file]) << file;
+        }
+    }
+}
+
+// One request of a run goes wrong while the requests asked after it are on their way: the login stops
+// on it as it would with nothing asked ahead (the status line says why), and the answers that come
+// after it are not taken: no status or progress moves, nothing more is asked, and no file of the step
+// is written, so the next login fetches it all again.
+TEST_F(LoginDownload, AnAnswerThatStopsTheLoginLeavesTheAnswersAskedAfterItUntaken)
+{
+    struct StopCase {
+        const char* name;
+        uint16_t code;           // the run
+        const char* status;      // the stop's status line (its start)
+        const char* notWritten;  // a file the step writes once its run is through
+        // Spoils the answer in hand.
+        std::function<void(std::vector<uint8_t>*)> spoil;
+    };
+    const uint16_t tooMany = 0xFFF0;
+    const std::vector<StopCase> cases = {
+        {"a base-data batch with more entries than it carries", kBaseData, "基本资料数据有问题", "base.dbf",
+         [&](std::vector<uint8_t>* body) { std::memcpy(body->data(), &tooMany, 2); }},
+        {"a capital-change batch with more stocks than it carries", kCapital, "权息资料库不能存盘", "Gbbq.map",
+         [&](std::vector<uint8_t>* body) { std::memcpy(body->data(), &tooMany, 2); }},
+        {"a piece of the block file cut short", kFilePiece, "下载文件出错", "block.dat",
+         [&](std::vector<uint8_t>* body) { body->resize(body->size() / 2); }},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"SZex.TNF", "SHex.TNF", "block.dat", "zhb.zip", "base.dbf", "gbbq", "Base.map",
+                                 "Gbbq.map"})
+            DeleteFileA((folder + file).c_str());
+        quotehost::Switches switches = PlainSwitches();
+        switches.latencyMs = 20;
+        host->SetSwitches(switches);
+        // The second answer of the run is spoilt (the first of "block.dat" when it is the pieces).
+        int answers = 0;
+        const quotehost::RequestHandler inner = host->HandlerOf(c.code);
+        host->SetHandler(c.code, [&](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                                     std::vector<uint8_t>* body) {
+            const bool answered = inner(h, request, body);
+            if (++answers == 2)
+                c.spoil(body);
+            return answered;
+        });
+        const size_t answeredBefore = host->AnsweredCodes().size();
+        const int deliveredBefore = DeliveredAnswers;
+        ASSERT_TRUE(StartLogin());
+        ASSERT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
+        const size_t journalAtStop = site.journal.size();
+        const int dueAtStop = site.answersDue;
+        // Every request the host has is answered, and every answer handed to the download.
+        EXPECT_TRUE(PumpUntil([&] {
+            const std::vector<uint16_t> seen = host->SeenCodes();
+            const size_t answered = host->AnsweredCodes().size();
+            return seen.size() == answered &&
+                   static_cast<size_t>(DeliveredAnswers - deliveredBefore) == answered - answeredBefore;
+        }, 30000));
+        const std::vector<uint16_t> seen = host->SeenCodes();
+        EXPECT_GT(std::count(seen.begin(), seen.end(), c.code), 2) << "nothing was asked ahead";
+        connection->Disconnect();
+        host->SetHandler(c.code, inner);
+
+        EXPECT_TRUE(site.stopped);
+        EXPECT_FALSE(site.done);
+        ASSERT_FALSE(site.statuses.empty());
+        EXPECT_EQ(site.statuses.back().rfind(c.status, 0), 0u) << site.statuses.back();
+        EXPECT_EQ(site.journal.size(), journalAtStop);
+        EXPECT_EQ(site.answersDue, dueAtStop) << "asked for more, or timed an answer, after the stop";
+        EXPECT_FALSE(FileThere(folder + c.notWritten));
+        EXPECT_EQ(download->IsMarketFileCurrent(0), 1);
+    }
+}
+
+// Code-table chunks are asked ahead at the size of the host's first chunk. A host that changes the size
+// midway leaves the chunks asked after the odd one out of step: they are not taken, the table is asked
+// again from where it stands, and it comes whole and in order.
+TEST_F(LoginDownload, CodeTableChunksOfChangingSizeComeWholeAndInOrder)
+{
+    quotehost::Switches switches = PlainSwitches();
+    switches.latencyMs = 20;
+    host->SetSwitches(switches);
+    const std::vector<int> sizes = {10, 10, 4, 10, 10, 25, 1, 10};
+    std::atomic<int> answers{0};
+    const quotehost::RequestHandler inner = host->HandlerOf(1104);
+    host->SetHandler(1104, [&](quotehost::CQuoteHost& h, const quotehost::Request& request,
+                               std::vector<uint8_t>* body) {
+        quotehost::Switches s = h.GetSwitches();
+        s.codeTableChunk = sizes[static_cast<size_t>(answers++) % sizes.size()];
+        h.SetSwitches(s);
+        return inner(h, request, body);
+    });
+    WholeLogin();
+    host->SetHandler(1104, inner);
+    for (int market = 0; market < 2; ++market) {
+        const std::vector<STOCKRECORD>& stocks = host->Market().market[market].stocks;
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(ReadFileBytes(folder + (market == 0 ? "SZex.TNF" : "SHex.TNF"), &file));
+        ASSERT_EQ(file.size(), sizeof(STOCKFILEHEADER) + stocks.size() * sizeof(STOCKRECORD));
+        for (size_t i = 0; i < stocks.size(); ++i) {
+            STOCKRECORD stored;
+            std::memcpy(&stored, file.data() + sizeof(STOCKFILEHEADER) + i * sizeof stored, sizeof stored);
+            ASSERT_STREQ(stored.code, stocks[i].code) << "market " << market << " stock " << i;
+        }
     }
 }
 

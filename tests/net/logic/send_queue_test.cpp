@@ -116,8 +116,12 @@ TEST_F(SendQueue, QueuedRequestsGoOneAtATime)
 
 TEST_F(SendQueue, DirectRequestsAreLimitedToEightInFlight)
 {
-    for (int i = 0; i < CSendQueue::kMaxOutstanding; ++i)
+    // The room the queue tells is what it takes before it refuses.
+    for (int i = 0; i < CSendQueue::kMaxOutstanding; ++i) {
+        EXPECT_EQ(queue->RoomForRequests(), CSendQueue::kMaxOutstanding - i);
         ASSERT_EQ(Send(i % 2 ? 120 : 45, static_cast<uint8_t>(i)), 0);
+    }
+    EXPECT_EQ(queue->RoomForRequests(), 0);
     EXPECT_EQ(Send(120, 9), -1);
     EXPECT_EQ(Send(kPageRefreshAnswerType, 9), -1);
     EXPECT_EQ(queue->GetOutstanding(), 8);
@@ -141,6 +145,7 @@ TEST_F(SendQueue, DirectRequestsAreLimitedToEightInFlight)
     EXPECT_EQ(queue->GetOutstanding(), 0);
     EXPECT_EQ(Send(130, 13), 0);
     EXPECT_EQ(queue->GetOutstanding(), 1);
+    EXPECT_EQ(queue->RoomForRequests(), CSendQueue::kMaxOutstanding - 1);
 
     // A failed send is refused and counts nothing.
     sender.fail = true;
@@ -299,8 +304,10 @@ TEST_F(SendQueue, ForcedRequestsWaitForALostAnswerOnlyUntilTheDeadline)
     ASSERT_EQ(Send(120, 21), 0);
     EXPECT_EQ(Send(120, 22), -1);
     g_now += CSendQueue::kSilentLinkMs - 1;
+    EXPECT_EQ(queue->RoomForRequests(), 0);
     EXPECT_EQ(Send(120, 23), -1);
     g_now += 1;
+    EXPECT_EQ(queue->RoomForRequests(), CSendQueue::kMaxOutstanding);
     EXPECT_EQ(Send(120, 24), 0);
     EXPECT_EQ(queue->GetOutstanding(), 1);
     EXPECT_EQ(sender.BodyByte(sender.sent.size() - 1), 24);
