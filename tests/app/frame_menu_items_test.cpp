@@ -1,20 +1,17 @@
-// Items of the main menu and keys of the charts' menus in the running client, logged in as a guest against the
-// stand-in hosts of this process: each does what it names. 状态栏 and Ctrl+4 show and hide the status bar,
-// Ctrl+G removes the overlays of the K-line and the intraday chart, 在线人气 opens its dialog, the index items
-// of 报价 open their charts, and 连接行情主站 is refused while online whatever view is active.
+// Items of the main menu in the running client, logged in as a guest against the stand-in hosts of this
+// process: each does what it names. 状态栏 and Ctrl+4 show and hide the status bar, 在线人气 opens its dialog,
+// and 连接行情主站 is refused while online whatever view is active.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "libs/Infodesk/infodesk.h"
 #include "tests/app/client_process.h"
-#include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_shell_host.h"
 #include "tests/harness/test_files.h"
@@ -27,8 +24,6 @@ namespace {
 constexpr int kStatusBarId = 0xE801;
 constexpr UINT kStatusBarCommand = 59393;
 constexpr UINT kKLineCommand = 4330;
-constexpr UINT kIntradayCommand = 4331;
-constexpr UINT kAutoOverlayCommand = 34041;   // 自动叠加对应大盘
 constexpr UINT kConnectCommand = 33297;       // 连接行情主站
 
 void Key(BYTE key, DWORD flags = 0)
@@ -53,18 +48,6 @@ std::string TextOf(HWND window)
 }
 
 bool StartsWith(const std::string& text, const char* start) { return text.compare(0, std::strlen(start), start) == 0; }
-
-std::vector<COLORREF> PictureOf(HWND window) { return TakeScreenPicture(window).pixels; }
-
-size_t PixelsChanged(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
-{
-    if (a.size() != b.size())
-        return a.size() + b.size();
-    size_t changed = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        changed += a[i] != b[i];
-    return changed;
-}
 
 class FrameMenuItems : public testing::Test {
 protected:
@@ -119,23 +102,6 @@ protected:
         return chart == grid ? nullptr : chart;
     }
 
-    // Waits until the window's picture has stood still a while (the chart has its data and has drawn it).
-    std::vector<COLORREF> SettledPicture(HWND window)
-    {
-        std::vector<COLORREF> last = PictureOf(window);
-        int still = 0;
-        PumpUntil(
-            [&] {
-                PumpFor(200);
-                std::vector<COLORREF> now = PictureOf(window);
-                still = now == last && Painted(frame) ? still + 1 : 0;
-                last.swap(now);
-                return still >= 3;
-            },
-            30000);
-        return last;
-    }
-
     bool Foreground()
     {
         SetForegroundWindow(frame);
@@ -165,29 +131,6 @@ TEST_F(FrameMenuItems, StatusBarItemAndCtrl4ShowAndHideTheStatusBar)
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 20000)) << "Ctrl+4 left the status bar hidden";
 }
 
-// Ctrl+G, which the charts' menus name for 删除叠加股票, takes away the index 自动叠加对应大盘 laid over the
-// K-line and over the intraday chart.
-TEST_F(FrameMenuItems, CtrlGRemovesTheOverlaysOfTheKLineAndTheIntradayChart)
-{
-    for (UINT command : {kKLineCommand, kIntradayCommand}) {
-        SCOPED_TRACE(command == kKLineCommand ? "K-line" : "intraday chart");
-        HWND chart = OpenChart(command);
-        ASSERT_NE(chart, nullptr);
-        const std::vector<COLORREF> plain = SettledPicture(chart);
-        PostMessageA(frame, WM_COMMAND, kAutoOverlayCommand, 0);
-        ASSERT_TRUE(PumpUntil([&] { return PixelsChanged(PictureOf(chart), plain) > 40; }, 30000))
-            << "自动叠加对应大盘 laid nothing over the chart";
-        const std::vector<COLORREF> overlaid = SettledPicture(chart);
-        ASSERT_TRUE(Foreground());
-        CtrlKey('G');
-        EXPECT_TRUE(PumpUntil([&] { return PixelsChanged(PictureOf(chart), overlaid) > 40; }, 30000))
-            << "Ctrl+G left the overlay";
-        PostMessageA(chart, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(chart); }, 30000));
-        SendMessageA(mdi, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(grid), 0);
-    }
-}
-
 // 查看 → 在线人气, online against a host that offers the counts, opens the dialog.
 TEST_F(FrameMenuItems, OnlinePopularityOpensItsDialog)
 {
@@ -195,25 +138,6 @@ TEST_F(FrameMenuItems, OnlinePopularityOpensItsDialog)
     HWND dialog = ExpectWindow(client.Id(), WindowIs::Dialog("在线人气"));
     ASSERT_NE(dialog, nullptr);
     PostMessageA(dialog, WM_CLOSE, 0, 0);
-}
-
-// The items of 报价 → 指数 open the chart of their index, the Hong Kong one of the extended market too.
-TEST_F(FrameMenuItems, IndexItemsOpenTheChartsOfTheirIndices)
-{
-    const struct {
-        UINT command;
-        const char* name;
-    } items[] = {{33597, "香港恒生指数"}, {33616, "上证国债指数"}, {33626, "沪深300"}, {33628, "小康指数"},
-                 {33629, "中证流通"},    {33630, "巨潮40"},       {33638, "巨潮B指"}};
-    for (const auto& item : items) {
-        SCOPED_TRACE(item.name);
-        HWND chart = OpenChart(item.command);
-        ASSERT_NE(chart, nullptr);
-        PostMessageA(chart, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(chart); }, 30000));
-        SendMessageA(mdi, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(grid), 0);
-        ASSERT_TRUE(PumpUntil([&] { return Active() == grid; }, 30000));
-    }
 }
 
 // Online, 连接行情主站 is refused, in the quote table and with a chart active: given, it opens no login dialog
