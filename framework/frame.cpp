@@ -540,6 +540,12 @@ BOOL CFrameWnd::OnBarCheck(UINT id)
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui)
 {
     CWnd* bar = GetControlBar(ui->m_nID);
+    // A child frame's bars are its parent frame's: without one of its own it leaves the answer to the
+    // parent, which the command reaches next.
+    if (!bar && GetParentFrame()) {
+        ui->ContinueRouting();
+        return;
+    }
     ui->Enable(bar != nullptr);
     if (bar) ui->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
 }

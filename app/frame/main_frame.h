@@ -91,6 +91,7 @@ public:
     LRESULT OnDsError(WPARAM, LPARAM text);
     LRESULT OnStartReconnectTimer(WPARAM, LPARAM);
     void OnDisconnectHost();
+    void OnUpdateDisconnectHost(CCmdUI* ui);
 
     CMyToolBar& MainToolBar() { return m_toolbar; }
     CMyToolBar& DrawToolBar() { return m_drawBar; }
@@ -118,6 +119,7 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void RecalcLayout(BOOL notify = TRUE) override;
     void OnConnectHost();
+    void OnUpdateConnectHost(CCmdUI* ui);
     void OnConnectInfoHost();
     void OnDisconnectInfoHost();
     void OnCommSettings();

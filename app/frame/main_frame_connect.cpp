@@ -148,6 +148,16 @@ bool CMainFrame::ReloadMarketAfterLogin()
 
 // ----- information host -----
 
+// Online, 连接行情主站 is offered only where the installation lets the user log in again at any time;
+// offline it waits while an automatic reconnect attempt has the link.
+void CMainFrame::OnUpdateConnectHost(CCmdUI* ui)
+{
+    ui->Enable(ConnectCfg.canUsedConnectEver ||
+               (!LiveState().quoteHostOnline && m_supervision.state[0] != FrameSupervision::ATTEMPT_RUNNING));
+}
+
+void CMainFrame::OnUpdateDisconnectHost(CCmdUI* ui) { ui->Enable(LiveState().quoteHostOnline); }
+
 void CMainFrame::OnConnectInfoHost()
 {
     if (!LiveState().quoteHostOnline) {
