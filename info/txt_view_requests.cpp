@@ -149,8 +149,8 @@ void CTxtView::FetchText()
     CreateDirectoryA((home + (m_market != 0 ? "RemoteSH" : "RemoteSZ")).c_str(), nullptr);
     // The pieces go to a file beside the cache, which replaces it once the text is complete: a text cut
     // off half-way never passes for the whole one.
-    const std::string partial = CachePath() + ".part";
-    m_cache = std::fopen(partial.c_str(), "wb");
+    const std::string path = CachePath();
+    m_cache = path.empty() ? nullptr : std::fopen((path + ".part").c_str(), "wb");
     if (!m_cache) {
         m_host.ShowWarning(kTxtCannotSave);
         return;

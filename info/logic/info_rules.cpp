@@ -90,13 +90,28 @@ int ClampInfoMode(int mode, int sourceCount)
     return std::clamp(mode, -1, std::clamp(sourceCount, 1, 3) - 1);
 }
 
+namespace {
+
+// A code names a file of the cache folder only when it cannot name another folder: codes come from the host's
+// code table.
+bool CodeNamesAFile(const std::string& code)
+{
+    return !code.empty() && code.find_first_of("\\/:") == std::string::npos && code.find("..") == std::string::npos;
+}
+
+}  // namespace
+
 std::string StockTextCachePath(const std::string& homeFolder, const std::string& code, int market, int source)
 {
+    if (!CodeNamesAFile(code))
+        return "";
     return homeFolder + (market != 0 ? "RemoteSH\\" : "RemoteSZ\\") + code + StockTextCachePattern(source).substr(1);
 }
 
 std::string LegacyStockTextCachePath(const std::string& homeFolder, const std::string& code, int market)
 {
+    if (!CodeNamesAFile(code))
+        return "";
     return homeFolder + (market != 0 ? "RemoteSH\\" : "RemoteSZ\\") + code + ".Txt";
 }
 

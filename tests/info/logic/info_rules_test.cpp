@@ -59,6 +59,12 @@ TEST(InfoCache, NamesAndStaleness)
     EXPECT_EQ(StockTextCachePath("C:\\home\\", "000001", 0, 2), "C:\\home\\RemoteSZ\\000001.2.Txt");
     EXPECT_EQ(StockTextCachePath("C:\\home\\", "000001", 0, 7), "C:\\home\\RemoteSZ\\000001.2.Txt");
     EXPECT_EQ(LegacyStockTextCachePath("C:\\home\\", "000001", 0), "C:\\home\\RemoteSZ\\000001.Txt");
+    // A code of the host's table that would name another folder names no cache file at all.
+    for (const char* hostile : {"..\\..\\", "../x", "a\\b", "C:x", "", ".."}) {
+        EXPECT_EQ(StockTextCachePath("C:\\home\\", hostile, 0, 0), "") << hostile;
+        EXPECT_EQ(LegacyStockTextCachePath("C:\\home\\", hostile, 1), "") << hostile;
+    }
+    EXPECT_EQ(LegacyStockTextCachePath("C:\\home\\", ".HSI", 1), "C:\\home\\RemoteSH\\.HSI.Txt");
     EXPECT_EQ(StockTextCachePattern(1), "*.1.Txt");
     EXPECT_EQ(CodeFromResultPath(StockTextCachePath("C:\\home\\", "600001", 1, 1)), "600001");
     // The whole age counts: a day and ten minutes is stale, fifty-nine minutes is not.
