@@ -52,6 +52,56 @@ INT_PTR RunLogin(LoginTestEnv& env, const std::function<void(HWND)>& script)
     return result;
 }
 
+// Ends a dialog that is still up when the deadline passes (a login that stopped gives the controls back
+// and waits for a person) and keeps the status it stood at. The dialog's modal loop has to run for the
+// dialog to end, so the deadline is a thread timer, not a wait inside a script.
+class DialogDeadline {
+public:
+    explicit DialogDeadline(DWORD deadlineMs)
+    {
+        s_current = this;
+        m_timer = ::SetTimer(nullptr, 0, ScaledDeadline(deadlineMs), &Fire);
+    }
+    ~DialogDeadline()
+    {
+        ::KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    void Watch(HWND dialog) { m_dialog = dialog; }
+    bool Fired() const { return m_fired; }
+    const std::string& Status() const { return m_status; }
+
+private:
+    static void CALLBACK Fire(HWND, UINT, UINT_PTR, DWORD)
+    {
+        DialogDeadline* self = s_current;
+        if (!self || self->m_fired || !self->m_dialog || !::IsWindowVisible(self->m_dialog))
+            return;
+        self->m_fired = true;
+        self->m_status = ItemText(self->m_dialog, IDC_LOGIN_STATUS);
+        // A box over the dialog (the timer runs in its loop too) is closed first and its words kept.
+        ::EnumThreadWindows(::GetCurrentThreadId(), &CloseBox, reinterpret_cast<LPARAM>(self));
+        ::PostMessageA(self->m_dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+    static BOOL CALLBACK CloseBox(HWND h, LPARAM param)
+    {
+        auto* self = reinterpret_cast<DialogDeadline*>(param);
+        char cls[32] = "";
+        ::GetClassNameA(h, cls, sizeof cls);
+        if (h != self->m_dialog && ::IsWindowVisible(h) && std::string(cls) == "#32770") {
+            self->m_status += " | a box: " + WindowTextOf(h) + " " + ItemText(h, 0xFFFF);
+            ::PostMessageA(h, WM_COMMAND, IDCANCEL, 0);
+        }
+        return TRUE;
+    }
+
+    HWND m_dialog = nullptr;
+    UINT_PTR m_timer = 0;
+    bool m_fired = false;
+    std::string m_status;
+    static inline DialogDeadline* s_current = nullptr;
+};
+
 // The request codes with repeats of one code folded into one.
 std::vector<uint16_t> Folded(const std::vector<uint16_t>& codes)
 {
@@ -320,15 +370,19 @@ TEST(LoginDialog, TheSplashCoversAnAutomaticLoginUntilItEndsOrTheControlsComeBac
         EnableSplashScreen(1);
         bool shown = false, idle = false;
         CSplashWnd* afterIdle = nullptr;
+        DialogDeadline deadline(120000);
         const INT_PTR result = RunLogin(env, [&](HWND h) {
             shown = PumpUntil([] { return ShownSplash() != nullptr; }, 10000);
-            if (c.dropRequest == 0)
+            if (c.dropRequest == 0) {
+                deadline.Watch(h);
                 return;   // the login closes the dialog when it is through
+            }
             idle = WaitForIdle(h, "连接超时!");
             afterIdle = ShownSplash();
             ::PostMessageA(h, WM_COMMAND, IDC_LOGIN_OFFLINE, 0);
         });
         EnableSplashScreen(0);
+        EXPECT_FALSE(deadline.Fired()) << "the login stood at: " << deadline.Status();
         EXPECT_EQ(result, c.result);
         EXPECT_TRUE(shown);
         EXPECT_EQ(ShownSplash(), nullptr);
