@@ -110,6 +110,15 @@ bool FileThere(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The codes of a list from an index on, for a failure's message.
+std::string CodesFrom(const std::vector<uint16_t>& codes, size_t first)
+{
+    std::string out;
+    for (size_t i = first; i < codes.size(); ++i)
+        out += std::to_string(codes[i]) + " ";
+    return out;
+}
+
 bool Contains(const std::vector<uint16_t>& codes, uint16_t code)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -627,18 +636,25 @@ TEST_F(LoginDownload, AnAnswerThatStopsTheLoginLeavesTheAnswersAskedAfterItUntak
             return answered;
         });
         const size_t answeredBefore = host->AnsweredCodes().size();
+        const size_t seenBefore = host->SeenCodes().size();
         const int deliveredBefore = DeliveredAnswers;
         ASSERT_TRUE(StartLogin());
         ASSERT_TRUE(PumpUntil([&] { return site.done || site.stopped; }, 30000));
         const size_t journalAtStop = site.journal.size();
         const int dueAtStop = site.answersDue;
-        // Every request the host has is answered, and every answer handed to the download.
+        // Every request the login sent is answered, and every answer handed to the download. The link's
+        // room for requests tells that nothing is in flight: a request sent at the stop may still sit unread
+        // in the host's socket while the host's counts agree.
         EXPECT_TRUE(PumpUntil([&] {
             const std::vector<uint16_t> seen = host->SeenCodes();
             const size_t answered = host->AnsweredCodes().size();
-            return seen.size() == answered &&
+            return connection->Queue().RoomForRequests() == CSendQueue::kMaxOutstanding && seen.size() == answered &&
                    static_cast<size_t>(DeliveredAnswers - deliveredBefore) == answered - answeredBefore;
-        }, 30000));
+        }, 30000)) << "the host saw " << host->SeenCodes().size() << " requests (" << seenBefore
+                      << " before this case) and answered " << host->AnsweredCodes().size() << " (" << answeredBefore
+                      << " before); " << DeliveredAnswers - deliveredBefore << " answers reached the download; seen: "
+                      << CodesFrom(host->SeenCodes(), seenBefore) << "; answered: "
+                      << CodesFrom(host->AnsweredCodes(), answeredBefore);
         const std::vector<uint16_t> seen = host->SeenCodes();
         EXPECT_GT(std::count(seen.begin(), seen.end(), c.code), 2) << "nothing was asked ahead";
         connection->Disconnect();
