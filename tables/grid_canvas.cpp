@@ -534,3 +534,12 @@ std::vector<uint32_t> GridCanvas::PixelsOf(HDC from) const
     DeleteObject(copy);
     return pixels;
 }
+
+std::vector<GridCanvas::ShownText> GridCanvas::ShownTexts() const
+{
+    std::vector<ShownText> texts;
+    for (const Op& op : m_previous.ops)
+        if (op.kind == kText)
+            texts.push_back({op.a, op.b, m_previous.text.substr(op.textAt, op.textLength)});
+    return texts;
+}

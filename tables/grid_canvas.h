@@ -79,6 +79,12 @@ public:
     int LastCellsRedrawn() const { return m_lastCells; }
     // How many texts the last Show copied from glyph atlases instead of drawing them.
     int LastTextsCopied() const { return m_lastCopied; }
+    // The texts of the last shown paint with their places (x, y as drawn), in the order drawn.
+    struct ShownText {
+        int x, y;
+        std::string text;
+    };
+    std::vector<ShownText> ShownTexts() const;
 
 private:
     enum Kind : uint8_t { kText, kLine, kBox, kPolygon };

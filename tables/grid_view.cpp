@@ -23,6 +23,7 @@
 #include "tables/grid_options.h"
 #include "ui/draw_tools.h"
 #include "ui/key_wizard_dlg.h"
+#include "units/unit_messages.h"
 
 namespace {
 CGridView* GridViewOfProgram = nullptr;
@@ -45,6 +46,7 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_MESSAGE(UM_WIZARD_JUMP, OnUnitMessage)
     FW_ON_MESSAGE(UM_GRID_RELOAD, OnGridReload)
     FW_ON_MESSAGE(UM_GRID_TITLE_CHANGED, OnGridTitleChanged)
+    FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
     FW_ON_MESSAGE(UM_NEW_REQUEST_TAG, OnNewRequestTag)
     FW_ON_MESSAGE(UM_USER_LISTS_CHANGED, OnUserListsChanged)
     FW_ON_MESSAGE(UM_GRID_LEFT_PAGE, OnGridLeftPage)
@@ -430,6 +432,23 @@ LRESULT CGridView::OnGridReload(WPARAM wParam, LPARAM lParam)
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     BuildPageTabs();
     return gridUnit->ProcessMsg(UM_GRID_RELOAD, wParam, lParam);
+}
+
+LRESULT CGridView::OnShownTexts(WPARAM, LPARAM lParam)
+{
+    if (infoShown)
+        return -1;
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    std::string lines;
+    const std::vector<GridCanvas::ShownText> texts = gridUnit->Canvas().ShownTexts();
+    for (const GridCanvas::ShownText& t : texts)
+        lines += std::to_string(t.x) + "\t" + std::to_string(t.y) + "\t" + t.text + "\n";
+    COPYDATASTRUCT data = {0, static_cast<DWORD>(lines.size()), lines.data()};
+    const HWND to = reinterpret_cast<HWND>(lParam);
+    if (::IsWindow(to))
+        ::SendMessageTimeoutA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&data),
+                              SMTO_NORMAL, 10000, nullptr);
+    return static_cast<LRESULT>(texts.size());
 }
 
 LRESULT CGridView::OnGridTitleChanged(WPARAM, LPARAM)

@@ -108,6 +108,9 @@ protected:
     LRESULT OnUnitMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
     LRESULT OnGridTitleChanged(WPARAM wParam, LPARAM lParam);
+    // The grid paints now and the texts it drew go to the window lParam (WM_COPYDATA, one "x\ty\ttext" line
+    // each), as the unit views answer: what the grid shows can be read as texts.
+    LRESULT OnShownTexts(WPARAM wParam, LPARAM lParam);
     LRESULT OnNewRequestTag(WPARAM wParam, LPARAM lParam);
     LRESULT OnUserListsChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnGridLeftPage(WPARAM wParam, LPARAM lParam);

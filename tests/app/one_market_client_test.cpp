@@ -3,7 +3,7 @@
 // an index, a fund with three decimals and a warrant, the client (online against the in-process stand-in
 // hosts, the market standing at the close) is shown the stock as a trading program asks for it; then the
 // quote panel, the K-line's today bar through its data window, 日线报表 (F1) and the intraday chart (F5) are
-// read as the texts they draw (tests/app/shown_texts.h).
+// read as the texts they draw (tests/app/shown_texts.h), and the four rows of the quote table's 自选 page.
 // Last price, volume in lots, amount, tradable and total shares and the per-share figures are compared.
 #include <winsock2.h>
 #include <windows.h>
@@ -32,6 +32,7 @@
 namespace {
 
 constexpr UINT kCompositeKLinePage = 4330;
+constexpr UINT kSelfSelectedPage = 32859;   // 自选股 of the quote table (F6)
 
 HWND ActiveChild(HWND mdi)
 {
@@ -171,6 +172,12 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         k.lots = !k.index && IsNonBondStock(k.market, k.code.c_str()) != 0;
     }
 
+    // The four are the self-selected stocks: the quote table's 自选 page shows them in rows.
+    std::string block;
+    for (const Kind& k : kinds)
+        block += "\r\n" + std::to_string(k.market) + k.code;
+    WriteText(online.user + "blocknew\\ZXG.blk", block);
+
     ClientProcess client;
     std::string failure;
     HWND frame = LogIn(client, online.home, &failure);
@@ -284,6 +291,39 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         EXPECT_TRUE(Shows(minutes, "分时"));
         EXPECT_TRUE(Shows(minutes, Price(q.prevClose, k.index ? 0 : k.decimals)) || k.index);
     }
+    // The quote table's 自选 page.
+    PostMessageA(frame, WM_COMMAND, kSelfSelectedPage, 0);
+    std::vector<ShownText> grid;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            grid = shown.Of(View(), 0);
+            for (const Kind& k : kinds)
+                if (!Shows(grid, k.code) || !Shows(grid, Price(k.quote.last, k.decimals))) return false;
+            return true;
+        },
+        60000))
+        << "the quote table's 自选 page:\n" << AllShown(grid);
+    // Each stock's row: the cell under a caption (both drawn from the column's right edge).
+    auto cell = [&](int y, const char* caption) {
+        const ShownText* head = FindShown(grid, caption);
+        if (!head) return std::string();
+        for (const ShownText& t : grid)
+            if (std::abs(t.y - y) <= 3 && std::abs(t.x - head->x) <= 3) return Trimmed(t.text);
+        return std::string();
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(std::string("the quote table's row of ") + k.name + " " + k.code);
+        const ShownText* code = FindShown(grid, k.code);
+        ASSERT_NE(code, nullptr);
+        const QUOTERECORD& q = k.quote;
+        EXPECT_EQ(cell(code->y, "现价"), Price(q.last, k.decimals));
+        EXPECT_EQ(cell(code->y, "昨收"), Price(q.prevClose, k.decimals));
+        EXPECT_EQ(cell(code->y, "最高"), Price(q.high, k.decimals));
+        EXPECT_EQ(cell(code->y, "最低"), Price(q.low, k.decimals));
+        EXPECT_TRUE(Agrees("the row's 总量", cell(code->y, "总量"), q.volume));
+        EXPECT_TRUE(Agrees("the row's 总金额", cell(code->y, "总金额"), q.amount));
+    }
+    if (HasFailure()) std::printf("the quote table's 自选 page:\n%s", AllShown(grid).c_str());
     CaptureWindow(frame, "one_market_last");
     DWORD code = 1;
     EXPECT_TRUE(CloseAnsweringBoxes(client, frame, &code));
