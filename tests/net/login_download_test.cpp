@@ -530,8 +530,8 @@ TEST_F(LoginDownload, AFileAnnouncedLongerThanAnyLoginFileStopsTheLoginBeforeIts
         const std::vector<uint16_t> all = host->SeenCodes();
         const std::vector<uint16_t> seen(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
         ASSERT_FALSE(seen.empty());
-        EXPECT_EQ(seen.back(), kFileInfo);
-        EXPECT_FALSE(Contains(seen, kFilePiece));
+        EXPECT_EQ(seen.back(), kFileInfo) << "the host saw: " << CodesFrom(seen, 0);
+        EXPECT_FALSE(Contains(seen, kFilePiece)) << "the host saw: " << CodesFrom(seen, 0);
     }
 }
 
