@@ -208,10 +208,17 @@ TEST_F(KLineOnline, ABarAnswerIsTakenWithRoomForOneBatch) {
     const std::vector<BARRECORD> held(unit->UnadjustedBars(), unit->UnadjustedBars() + 260);
     ASSERT_TRUE(unit->RequestOlderBars());
     ASSERT_TRUE(PumpUntil([&] { return !unit->Waiting(); }, 30000));
-    // The host's 160 older bars and the 40 of the bend: fewer than a batch, all taken, in front.
-    const int added = unit->HeldBars() - 260;
-    EXPECT_EQ(added, kDayBars - 260 + 40);
-    EXPECT_TRUE(SameBars(unit->UnadjustedBars() + added, held.data(), 260));
+    // The host's 160 older bars and the 40 of the bend: fewer than a batch, all taken, in front. The
+    // stock's quote may come meanwhile and append today's bar behind the held ones (a live bar, newer than
+    // the newest held): the held bars are looked for where they stand.
+    const BARRECORD* now = unit->UnadjustedBars();
+    int at = -1;
+    for (int i = 0; i + 260 <= unit->HeldBars() && at < 0; ++i)
+        if (SameBars(now + i, held.data(), 260)) at = i;
+    EXPECT_EQ(at, kDayBars - 260 + 40) << "held " << unit->HeldBars();
+    const int behind = unit->HeldBars() - at - 260;
+    EXPECT_TRUE(at >= 0 && (behind == 0 || (behind == 1 && now[unit->HeldBars() - 1].date > held.back().date)))
+        << behind << " bars behind the held ones";
 }
 
 // A request the codec refuses clears the waiting flag: the next period change is not ignored.
