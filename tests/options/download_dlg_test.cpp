@@ -183,7 +183,12 @@ TEST_F(DownloadDialog, ALostAnswerIsAskedOnceMoreAndASecondLossEndsTheDownload)
     ASSERT_TRUE(dialog->Running());
     ASSERT_EQ(link.sent.size(), 1u);
     EXPECT_EQ(LastCode(), 4029);
-    ASSERT_TRUE(PumpUntil([&] { return link.sent.size() == 2; }, 30000)) << "the lost answer was not asked again";
+    // Once it is asked again, the next deadline is the test's to keep: on a loaded machine the batch of
+    // messages that brought the second request can also bring that request's own deadline, 200 ms on.
+    ASSERT_TRUE(PumpUntil([&] { return link.sent.size() == 2; }, 30000, [&](MSG& msg) {
+        return msg.message == WM_TIMER && msg.hwnd == dialog->m_hWnd &&
+               msg.wParam == 1 /* the dialog's answer deadline */ && link.sent.size() >= 2;
+    })) << "the lost answer was not asked again";
     EXPECT_EQ(link.sent[1].body, link.sent[0].body);
     EXPECT_NE(link.sent[1].tag.requestId, link.sent[0].tag.requestId);
     EXPECT_TRUE(dialog->Running());
