@@ -41,13 +41,6 @@ namespace {
 // The login granted the host's server alerts.
 constexpr uint32_t kServerAlertGrant = 0x20;
 
-uint16_t g_answerRequestCounter = 0;
-
-RequestTag OwnTag(uint16_t answerType)
-{
-    return RequestTag{MakeRequestId(&g_answerRequestCounter, WID_MAIN_FRAME), answerType, 1};
-}
-
 const ServerAlertFormula* FindAlertFormula(int32_t id)
 {
     const int count = std::min(ServerAlertFormulaCount, kMaxServerAlertFormulas);
@@ -201,7 +194,7 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer
 {
     int32_t newestAlert = 0;
     if (codec.ParseNoticeVersion(answer, &newestAlert)) {
-        codec.RequestNotice(OwnTag(144), CurrentLogin.userName.c_str());
+        codec.RequestNotice(FrameTag(144, 1), CurrentLogin.userName.c_str());
         return;
     }
     if (!(LiveState().hostCapabilities & kServerAlertGrant) || ServerAlertFormulaCount <= 0 ||
@@ -213,7 +206,7 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer
         anyEnabled = anyEnabled || ServerAlertFormulas[i].enabled != 0;
     if (!anyEnabled)
         return;
-    codec.RequestNewServerAlerts(OwnTag(44), static_cast<int32_t>(m_largestAlertId));
+    codec.RequestNewServerAlerts(FrameTag(44, 1), static_cast<int32_t>(m_largestAlertId));
 }
 
 void CMainFrame::HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer)
