@@ -81,6 +81,10 @@ void CMainFrame::RegisterAnswerSinks()
             };
             break;
         case ANSWER_OWNER_WINDOW:
+            // The dialogs and tool windows register their own sinks while their windows live; the frame
+            // still finds the interval statistics and the tick-detail popup.
+            if (route.owner != WID_INTERVAL_STATS_DIALOG && route.owner != WID_TICK_POPUP)
+                continue;
             sink = [this, owner = route.owner](const HostAnswer& answer) { ForwardToOwnerWindow(owner, answer); };
             break;
         case ANSWER_COM_VIEWS:
