@@ -65,7 +65,7 @@ struct ScreeningHome {
             return false;
         if (!quotehost::WriteLoginFiles(host, served, "", ""))
             return Fail("the login files were not written");
-        WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=127.0.0.1\r\nPort01=" +
+        WriteText(home + "connect.cfg", "[HQHOST]\r\nHostNum=1\r\nHostName01=本机\r\nIPAddress01=" + quotehost::ListenAddress() + "\r\nPort01=" +
                                             std::to_string(host.Port()) + "\r\nPrimaryHost=0\r\n[Other]\r\nOnlyOne=1\r\n"
                                             "LogoTimeOut=30\r\n");
         WriteText(user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\n");

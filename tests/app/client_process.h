@@ -12,6 +12,7 @@
 
 #include "res/login_dialogs_res.h"
 #include "tests/app/window_capture.h"
+#include "tests/harness/own_loopback.h"
 #include "tests/harness/process_windows.h"
 #include "tests/harness/pump_until.h"
 

@@ -236,3 +236,27 @@ TEST_F(FrameLinks, APageAnswerTheHostNeverSendsDoesNotStopTheGridsPaging)
     std::string said;
     EXPECT_EQ(FirstDialog(&said), nullptr) << said;
 }
+
+// The host a client is left trying while it is down is this program's own: a program that starts clients
+// has its stand-in servers on a loopback address of its own (the clients it starts are told that address),
+// so another test program's client, trying the same port number on its own address, never reaches them.
+TEST(OwnLoopback, TheProgramsServersListenOnAnAddressOfItsOwn)
+{
+    ASSERT_EQ(quotehost::ListenAddress(), kOwnLoopbackAddress);
+    ASSERT_NE(kOwnLoopbackAddress, "127.0.0.1");
+    ASSERT_EQ(kOwnLoopbackAddress.rfind("127.", 0), 0u);
+    quotehost::CQuoteHost host;
+    ASSERT_TRUE(host.Start(0));
+    auto connects = [&](const std::string& address) {
+        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in to = {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<u_short>(host.Port()));
+        to.sin_addr.s_addr = inet_addr(address.c_str());
+        const bool connected = connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+        closesocket(s);
+        return connected;
+    };
+    EXPECT_TRUE(connects(kOwnLoopbackAddress));
+    host.Stop();
+}

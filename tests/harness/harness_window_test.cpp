@@ -176,7 +176,13 @@ TEST(HarnessProcessWindows, TheDeadlineScaleIsANumberFromOneToTwenty)
         {nullptr, 1}, {"", 1}, {"3", 3}, {"2.5", 2.5}, {"0.5", 1}, {"21", 1}, {"4x", 1}, {"x", 1}, {"20", 20}};
     for (const auto& [text, scale] : cases)
         EXPECT_EQ(DeadlineScaleOf(text), scale) << (text ? text : "unset");
-    EXPECT_EQ(ScaledDeadline(1000), static_cast<DWORD>(1000 * DeadlineScale()));
+    // The run's factor, or the larger one the machine's load asks for when the wait begins (1 to 8).
+    const double load = LoadDeadlineScale();
+    EXPECT_GE(load, 1.0);
+    EXPECT_LE(load, 8.0);
+    const DWORD deadline = ScaledDeadline(1000);
+    EXPECT_GE(deadline, static_cast<DWORD>(1000 * DeadlineScaleOf(std::getenv("ZEXW_TEST_DEADLINE_SCALE"))));
+    EXPECT_LE(deadline, 20000u);
 }
 
 TEST(HarnessProcessWindows, ASentCommandTellsWhenItsHandlingReturned)

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 // The factor of every deadline of the run: ZEXW_TEST_DEADLINE_SCALE, a number from 1 to 20 (./test sets it
@@ -18,10 +19,32 @@ inline double DeadlineScaleOf(const char* text)
     return text && end != text && *end == '\0' && n >= 1.0 && n <= 20.0 ? n : 1.0;
 }
 
+// The factor the machine's load asks for now: 1 plus the load a core beyond the run's own (its tests keep
+// about two programs a core busy), at most 8. The run's factor is set from the load at its start; programs
+// started after (another build, another run) can load the machine several times over while the tests run,
+// and a wait that begins then gets the longer deadline. The load is Linux's one-minute average (the tests run
+// under Wine, which shows the host's files on drive Z:); 1 when it cannot be read.
+inline double LoadDeadlineScale()
+{
+    SYSTEM_INFO system;
+    ::GetSystemInfo(&system);
+    const double cores = system.dwNumberOfProcessors > 0 ? system.dwNumberOfProcessors : 1;
+    double load = 0;
+    if (std::FILE* f = std::fopen("Z:\\proc\\loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(f);
+    }
+    const double beyond = load - 2 * cores;
+    const double scale = 1.0 + (beyond > 0 ? beyond / cores : 0.0);
+    return scale < 8.0 ? scale : 8.0;
+}
+
 inline double DeadlineScale()
 {
     static const double scale = DeadlineScaleOf(std::getenv("ZEXW_TEST_DEADLINE_SCALE"));
-    return scale;
+    const double now = LoadDeadlineScale();
+    return now > scale ? now : scale;
 }
 
 // A deadline in milliseconds as this run takes it.

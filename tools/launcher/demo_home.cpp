@@ -9,6 +9,7 @@
 
 #include "base/file_reader.h"
 #include "tools/fixture/blocks_fixture.h"
+#include "tools/quote_host/loopback_server.h"
 
 namespace launcher {
 
@@ -136,22 +137,22 @@ bool WriteConnectConfig(const std::string& home, const HostPorts& ports, std::st
     const std::vector<Entry> entries = {
         {"HQHOST", "HostNum", "1"},
         {"HQHOST", "HostName01", "模拟行情主站"},
-        {"HQHOST", "IPAddress01", "127.0.0.1"},
+        {"HQHOST", "IPAddress01", quotehost::ListenAddress()},
         {"HQHOST", "Port01", std::to_string(ports.quote)},
         {"HQHOST", "PrimaryHost", "0"},
         {"DSHOST", "HostNum", ports.ext ? "1" : "0"},
         {"DSHOST", "HostName01", "模拟扩展行情主站"},
-        {"DSHOST", "IPAddress01", "127.0.0.1"},
+        {"DSHOST", "IPAddress01", quotehost::ListenAddress()},
         {"DSHOST", "Port01", std::to_string(ports.ext)},
         {"DSHOST", "PrimaryHost", "0"},
         {"INFOHOST", "HostNum", ports.info ? "1" : "0"},
         {"INFOHOST", "HostName01", "模拟资讯主站"},
-        {"INFOHOST", "IPAddress01", "127.0.0.1"},
+        {"INFOHOST", "IPAddress01", quotehost::ListenAddress()},
         {"INFOHOST", "Port01", std::to_string(ports.info)},
         {"INFOHOST", "PrimaryHost", "0"},
         {"INFOHOST", "Info", ports.info ? "1" : "0"},
         {"Other", "AutoConnectIn", ports.info ? "1" : "0"},
-        {"USERHOST", "IPAddress", "127.0.0.1"},
+        {"USERHOST", "IPAddress", quotehost::ListenAddress()},
         {"USERHOST", "Port", std::to_string(ports.station)},
         {"Other", "LogoTimeOut", "30"},
     };

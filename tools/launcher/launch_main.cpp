@@ -309,8 +309,8 @@ int main(int argc, char** argv)
                 hosts.Stop();
                 return 1;
             }
-            std::printf("stand-in hosts on 127.0.0.1: quote %d, extended markets %d, information %d, user station %d\n",
-                        ports.quote, ports.ext, ports.info, ports.station);
+            std::printf("stand-in hosts on %s: quote %d, extended markets %d, information %d, user station %d\n",
+                        quotehost::ListenAddress().c_str(), ports.quote, ports.ext, ports.info, ports.station);
             std::printf("the market's clock moves %d trading minute(s) a minute\n", args.pace);
             if (args.latency)
                 std::printf("every answer is held %d ms (a link of that round trip)\n", args.latency);

@@ -50,6 +50,13 @@ bool ReadExactly(SOCKET s, void* buffer, size_t n, DWORD limitMs, long pollMicro
     return true;
 }
 
+std::string ListenAddress()
+{
+    char address[32] = {};
+    const DWORD n = GetEnvironmentVariableA("ZEXW_LOOPBACK_ADDRESS", address, sizeof address);
+    return n > 0 && n < sizeof address && inet_addr(address) != INADDR_NONE ? address : "127.0.0.1";
+}
+
 bool CLoopbackServer::Start(int port, int backlog, long pollMicroseconds, ServeFunction serve, std::string* error)
 {
     WSADATA data;
@@ -62,12 +69,12 @@ bool CLoopbackServer::Start(int port, int backlog, long pollMicroseconds, ServeF
     sockaddr_in at = {};
     at.sin_family = AF_INET;
     at.sin_port = htons(static_cast<u_short>(port));
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_addr.s_addr = inet_addr(ListenAddress().c_str());
     int size = sizeof at;
     if (m_listen == INVALID_SOCKET || bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
         listen(m_listen, backlog) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
         if (error)
-            *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + " (error " +
+            *error = "cannot listen on " + ListenAddress() + ":" + std::to_string(port) + " (error " +
                      std::to_string(WSAGetLastError()) + ")";
         if (m_listen != INVALID_SOCKET)
             closesocket(m_listen);

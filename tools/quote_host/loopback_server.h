@@ -1,5 +1,6 @@
-// What the stand-in host and the test proxies share: a listening socket on 127.0.0.1 whose accepted
-// connections are each served on a thread of their own until the server stops.
+// What the stand-in host and the test proxies share: a listening socket on a loopback address (127.0.0.1
+// unless the program chose another) whose accepted connections are each served on a thread of their own
+// until the server stops.
 #pragma once
 
 #include <winsock2.h>
@@ -36,6 +37,12 @@ struct Connection {
     std::thread thread;
 };
 
+// The loopback address every server of this program listens on: the environment's ZEXW_LOOPBACK_ADDRESS,
+// else "127.0.0.1". A program that runs clients against its servers gives them an address of its own
+// (127.x.y.z: the whole 127.0.0.0/8 network is the machine's loopback), so that a client left trying the port
+// of a server that stopped can never reach a server of another program that was given the same port meanwhile.
+std::string ListenAddress();
+
 class CLoopbackServer {
 public:
     // Runs on the connection's own thread; the server shuts the socket down and closes it afterwards.
@@ -46,7 +53,7 @@ public:
     CLoopbackServer(const CLoopbackServer&) = delete;
     CLoopbackServer& operator=(const CLoopbackServer&) = delete;
 
-    // Listens on 127.0.0.1:port (0 chooses a free port), looking for new connections every
+    // Listens on ListenAddress():port (0 chooses a free port), looking for new connections every
     // pollMicroseconds. False with a reason when it cannot.
     bool Start(int port, int backlog, long pollMicroseconds, ServeFunction serve, std::string* error = nullptr);
     // Closes the listening socket and waits for the accept thread and every connection's thread.

@@ -160,7 +160,7 @@ public:
     CQuoteHost(const CQuoteHost&) = delete;
     CQuoteHost& operator=(const CQuoteHost&) = delete;
 
-    // Listens on 127.0.0.1:port (0 chooses a free port). False with a reason when it cannot.
+    // Listens on ListenAddress():port (0 chooses a free port). False with a reason when it cannot.
     bool Start(int port = 0, std::string* error = nullptr);
     // Closes the listening socket and every connection and waits for their threads.
     void Stop();

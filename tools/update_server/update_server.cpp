@@ -79,7 +79,7 @@ bool CUpdateServer::Start(int port, std::string* error)
 
 std::string CUpdateServer::BaseAddress() const
 {
-    return "http://127.0.0.1:" + std::to_string(Port()) + "/";
+    return "http://" + quotehost::ListenAddress() + ":" + std::to_string(Port()) + "/";
 }
 
 void CUpdateServer::SetSwitches(const Switches& switches)
