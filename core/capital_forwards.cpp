@@ -74,23 +74,55 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int cou
 
     const int stockType = GetStockType(stock->market, stock->code);
     try {
+        // The day bars are read from the file's tail, as many as the adjusted period bars need (the reads
+        // grow until they are enough): forward adjustment moves a day by the events after it up to the last
+        // day, the same in a tail as in the whole file. Backward adjustment counts the events from the first
+        // day on: offline it takes the whole file, online the days from the first period bar's on.
         const int dayTotal = GetBarFileCount(GetDayBarPath(stock));
-        std::vector<BARRECORD> days(static_cast<size_t>(dayTotal) + kCachedDayBars + 1);
-        int dayCount = ReadLocalBars(stock, days.data(), dayTotal, PERIOD_DAY, 0);
-
+        long long want = (static_cast<long long>(count) + 2) * DaysPerPeriodBar(period, query.n);
+        std::vector<BARRECORD> days;
+        int dayCount = 0;
         if (!query.quoteHostOnline) {
             // N-day bars cannot be regrouped without their N: they keep their own adjustment.
-            if (period == PERIOD_DAYN || dayCount == 0) {
+            if (period == PERIOD_DAYN || dayTotal <= 0) {
                 m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
                 return count;
             }
-            m_capital->AdjustDayBars(stock, days.data(), 0, dayCount - 1, dayCount, mode, PERIOD_DAY);
-            std::vector<BARRECORD> grouped(static_cast<size_t>(dayCount));
-            const int groups = GroupBarsByPeriod(days.data(), grouped.data(), dayCount, dayCount, period, stock,
-                                                 stock->market, 0);
-            const int kept = std::min(groups, count);
-            memcpy(bars, &grouped[static_cast<size_t>(groups - kept)], static_cast<size_t>(kept) * sizeof(BARRECORD));
-            return kept;
+            if (!IsForwardMode(mode))
+                want = dayTotal;
+            std::vector<BARRECORD> grouped;
+            for (;;) {
+                const int read = static_cast<int>(std::min<long long>(want, dayTotal));
+                days.resize(static_cast<size_t>(read));
+                dayCount = ReadLocalBars(stock, days.data(), read, PERIOD_DAY, 0);
+                if (dayCount == 0) {
+                    m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
+                    return count;
+                }
+                m_capital->AdjustDayBars(stock, days.data(), 0, dayCount - 1, dayCount, mode, PERIOD_DAY);
+                grouped.resize(static_cast<size_t>(dayCount));
+                const int groups = GroupBarsByPeriod(days.data(), grouped.data(), dayCount, dayCount, period, stock,
+                                                     stock->market, 0);
+                // A tail's first period bar may lack the days before the read: whole ones behind it are enough.
+                if (read >= dayTotal || groups - 1 >= count) {
+                    const int kept = std::min(groups, count);
+                    memcpy(bars, &grouped[static_cast<size_t>(groups - kept)],
+                           static_cast<size_t>(kept) * sizeof(BARRECORD));
+                    return kept;
+                }
+                want *= 2;
+            }
+        }
+        if (IsBackwardMode(mode) && LiveState().capital.adjustType == 3)
+            want = dayTotal;
+        for (;;) {
+            const int read = static_cast<int>(std::min<long long>(want, dayTotal));
+            days.resize(static_cast<size_t>(std::max(read, 0)) + kCachedDayBars + 1);
+            dayCount = ReadLocalBars(stock, days.data(), read, PERIOD_DAY, 0);
+            if (read >= dayTotal || dayCount == 0 ||
+                (IsForwardMode(mode) ? days[0].date <= bars[0].date : days[0].date < bars[0].date))
+                break;
+            want *= 2;
         }
 
         m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);

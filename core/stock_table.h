@@ -162,6 +162,10 @@ private:
     // The series before any window: the local bars, with today's bar when asked; their number, at the
     // front of `bars`.
     int ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
+    // At least the newest `want` bars of that series, read from the files' tails, at the front of `bars`, or
+    // the whole series (*whole set); their number.
+    int ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want, std::vector<BARRECORD>& bars,
+                       bool* whole);
 
     StockLoadError LoadMarket(int market);
     void WriteBackMarket(int market);
