@@ -89,7 +89,9 @@ int main(int argc, char** argv)
     std::vector<int32_t> ids(kKeyWizardCapacity);
     for (int round = 0; round < rounds; ++round) {
         long results = 0;
-        double match = 0, rows = 0, worst = 0;
+        double match = 0, rows = 0, worst = 0, worstMatch = 0;
+        std::string worstText;
+        int worstResults = 0;
         for (const std::string& text : typed) {
             const double a = Seconds();
             const int n = MatchKeyWizard(sources, text.c_str(), true, kKeyWizardCapacity, ids.data());
@@ -100,13 +102,19 @@ int main(int argc, char** argv)
             const double c = Seconds();
             match += b - a;
             rows += c - b;
-            worst = (c - a) > worst ? (c - a) : worst;
+            if (c - a > worst) {
+                worst = c - a;
+                worstMatch = b - a;
+                worstText = text;
+                worstResults = n;
+            }
             results += n;
         }
         const double per = 1000.0 / static_cast<double>(typed.size());
         printf("round %d: %zu prefixes, %ld results; per keystroke: match %.3f ms, match + rows %.3f ms, "
-               "worst %.3f ms\n",
-               round, typed.size(), results, match * per, (match + rows) * per, worst * 1000);
+               "worst %.3f ms (\"%s\": %d results, match %.3f ms)\n",
+               round, typed.size(), results, match * per, (match + rows) * per, worst * 1000, worstText.c_str(),
+               worstResults, worstMatch * 1000);
     }
     LiveState().blockCfg.clear();
     fixture::RemoveFolder(home);
