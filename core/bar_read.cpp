@@ -7,6 +7,7 @@
 
 #include "core/logic/app_state.h"
 #include "core/bar_files.h"
+#include "core/capital_table.h"
 #include "core/logic/host_checks.h"
 #include "core/prices.h"
 #include "core/sessions.h"
@@ -278,10 +279,13 @@ int CStockDataMgr::ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int c
             return ReadDayBars(stock, out, capacity);
         if (period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER
             || period == PERIOD_YEAR) {
-            const int days = DayBarsForPeriod(period, capacity, n);
+            // Room for the day bars the file holds, not for all the period could group: a week series of a
+            // 2,500-day file would ask for 12,505 bars, a month series for 30,000.
+            int days = DayBarsForPeriod(period, capacity, n);
             if (days <= 0)
                 return 0;
-            std::vector<BARRECORD> day(static_cast<size_t>(days));
+            days = std::min(days, GetBarFileCount(GetDayBarPath(stock)));
+            std::vector<BARRECORD> day(static_cast<size_t>(std::max(days, 1)));
             const int got = ReadDayBars(stock, day.data(), days);
             return GroupBarsByPeriod(day.data(), out, capacity, got, period, stock, stock->market, n);
         }
@@ -309,7 +313,12 @@ int CStockDataMgr::GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, i
     int key = 0;
     for (int i = 0; i < dayCount; ++i) {
         const BARRECORD& day = dayBars[i];
-        const int dayKey = GetPeriodKey(day.date, period);
+        // A weekday's week key is the week's Friday, so a later date of the same month up to four days before
+        // a key is a weekday of that week (a weekend day keys itself): most days skip the calendar arithmetic.
+        const int date = day.date;
+        const bool sameWeek = period == PERIOD_WEEK && inGroup > 0 && date >= static_cast<int>(dayBars[i - 1].date) &&
+                              date <= key && date >= key - 4 && date / 100 == key / 100 && date % 100 >= 1;
+        const int dayKey = sameWeek ? key : GetPeriodKey(date, period);
         const bool starts = inGroup == 0 || (period == PERIOD_DAYN ? inGroup >= n : dayKey != key);
         if (starts) {
             if (groups == capacity)
@@ -430,18 +439,19 @@ int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int
                                                         query.n));
     const int perBar = DaysPerPeriodBar(period, query.n);
     long long days = (static_cast<long long>(want) + 2) * perBar;
-    std::vector<BARRECORD> day;
     int count = 0;
     for (;;) {
         int read = static_cast<int>(std::min<long long>(days, std::max(all, 0)));
         if (period == PERIOD_DAYN)
             read = all - (all - read) / perBar * perBar;
         *whole = read >= all;
-        day.resize(static_cast<size_t>(std::max(read, 1)));
-        const int got = ReadDayBars(stock, day.data(), read);
-        GrowTo(bars, std::max(got, 1) + 1);
-        count = GroupBarsByPeriod(day.data(), bars.data(), std::max(got, 1), got, period, stock, stock->market,
-                                  query.n);
+        // The day bars go behind the room of the period bars, in the caller's vector, whose memory stays
+        // from one read to the next (a fresh buffer costs more than the read under the emulation layer).
+        const int room = std::max(read, 1) + 1;
+        GrowTo(bars, 2 * room);
+        BARRECORD* day = bars.data() + room;
+        const int got = ReadDayBars(stock, day, read);
+        count = GroupBarsByPeriod(day, bars.data(), room, got, period, stock, stock->market, query.n);
         if (!*whole && period != PERIOD_DAYN && count > 0) {
             memmove(bars.data(), bars.data() + 1, static_cast<size_t>(count - 1) * sizeof(BARRECORD));
             --count;
@@ -476,11 +486,56 @@ int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::ve
             want *= 2;
         }
     }
+    if (IsPeriodBarPeriod(query.period) && (query.period != PERIOD_DAYN || query.n >= 1)) {
+        // The whole series of a period that groups day bars, with the day bars in the caller's vector.
+        bool whole = true;
+        return ReadSeriesTail(stock, query, 0x7FFFFFF, bars, &whole);
+    }
     const int capacity = std::max(GetLocalBarCount(stock, query.period, query.n), 1);
     GrowTo(bars, capacity);
     if (query.withToday)
         return ReadBars(stock, bars.data(), capacity, query.period, nullptr, nullptr, query.n);
     return ReadLocalBars(stock, bars.data(), capacity, query.period, query.n);
+}
+
+bool CStockDataMgr::ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
+{
+    const int period = query.period;
+    if (query.quoteHostOnline || query.adjust == BarAdjust::None || query.dates != BarDates::All || query.count > 0 ||
+        (period != PERIOD_WEEK && period != PERIOD_MONTH && period != PERIOD_QUARTER && period != PERIOD_YEAR) ||
+        IsIndexStock(stock) || !m_capital || m_capital->LoadGbbq() < 0)
+        return false;
+    const int fileDays = GetBarFileCount(GetDayBarPath(stock));
+    if (fileDays <= 0 || fileDays > kMaxDayBarsForPeriods)
+        return false;
+    // The period bars in front of the caller's vector, the day bars behind their room.
+    const int room = fileDays + 1;
+    GrowTo(bars, 2 * room);
+    BARRECORD* days = bars.data() + room;
+    const int got = ReadDayBars(stock, days, fileDays);
+    if (got <= 0)
+        return false;
+    // Adjusting moves no date: the adjusted days group into the bars of the plain series, whose window the
+    // query counts from the end.
+    m_capital->AdjustDayBars(stock, days, 0, got - 1, got, query.adjust == BarAdjust::Forward ? 1 : 2, PERIOD_DAY);
+    const int groups = GroupBarsByPeriod(days, bars.data(), room, got, period, stock, stock->market, 0);
+    int window = groups;
+    if (query.withToday || query.skip != 0) {
+        // The window of the series with today's bar, counted over a copy where the day bars were.
+        BARRECORD* plain = days;
+        memcpy(plain, bars.data(), static_cast<size_t>(groups) * sizeof(BARRECORD));
+        if (query.withToday) {
+            QUOTERECORD current{};
+            GetStockQuote(stock, &current);
+            window = WithTodayBar(stock, current, plain, groups, groups + 1, period);
+        }
+        window = KeepWindow(plain, window, query);
+    }
+    const int kept = std::min(groups, window);
+    if (kept > 0 && kept < groups)
+        memmove(bars.data(), bars.data() + (groups - kept), static_cast<size_t>(kept) * sizeof(BARRECORD));
+    bars.resize(static_cast<size_t>(std::max(kept, 0)));
+    return true;
 }
 
 void CStockDataMgr::StockBars(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
@@ -490,10 +545,12 @@ void CStockDataMgr::StockBars(STOCKRECORD* stock, const BarQuery& query, std::ve
         return;
     }
     try {
+        if (ReadAdjustedPeriodSeries(stock, query, bars))
+            return;
         int n = ReadSeries(stock, query, bars);
         n = KeepWindow(bars.data(), std::clamp(n, 0, static_cast<int>(bars.size())), query);
         if (n > 0 && query.adjust != BarAdjust::None)
-            n = std::clamp(AdjustBars(stock, bars.data(), n, query), 0, n);
+            n = std::clamp(AdjustBars(stock, bars, n, query), 0, n);
         bars.resize(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
         bars.clear();

@@ -158,7 +158,8 @@ public:
 private:
     // The ex-rights adjustment of StockBars over bars[0..count-1] (the query's period, adjustment and
     // link); the number of bars afterwards, which offline regrouping of longer periods may lower.
-    int AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int count, const BarQuery& query);
+    // The vector's room behind the bars is the adjustment's work space.
+    int AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& series, int count, const BarQuery& query);
     // The series before any window: the local bars, with today's bar when asked; their number, at the
     // front of `bars`.
     int ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
@@ -166,6 +167,9 @@ private:
     // the whole series (*whole set); their number.
     int ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want, std::vector<BARRECORD>& bars,
                        bool* whole);
+    // The whole series of week and longer bars adjusted offline, which regroups the adjusted day bars: the day
+    // file read once for both. false when the query or the stock takes the general way.
+    bool ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
 
     StockLoadError LoadMarket(int market);
     void WriteBackMarket(int market);
