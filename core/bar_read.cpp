@@ -501,37 +501,51 @@ int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::ve
 bool CStockDataMgr::ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
 {
     const int period = query.period;
-    if (query.quoteHostOnline || query.adjust == BarAdjust::None || query.dates != BarDates::All || query.count > 0 ||
+    if (query.quoteHostOnline || query.adjust == BarAdjust::None || query.dates != BarDates::All ||
         (period != PERIOD_WEEK && period != PERIOD_MONTH && period != PERIOD_QUARTER && period != PERIOD_YEAR) ||
         IsIndexStock(stock) || !m_capital || m_capital->LoadGbbq() < 0)
         return false;
     const int fileDays = GetBarFileCount(GetDayBarPath(stock));
     if (fileDays <= 0 || fileDays > kMaxDayBarsForPeriods)
         return false;
-    // The period bars in front of the caller's vector, the day bars behind their room.
-    const int room = fileDays + 1;
-    GrowTo(bars, 2 * room);
-    BARRECORD* days = bars.data() + room;
-    const int got = ReadDayBars(stock, days, fileDays);
-    if (got <= 0)
-        return false;
-    // Adjusting moves no date: the adjusted days group into the bars of the plain series, whose window the
-    // query counts from the end.
-    m_capital->AdjustDayBars(stock, days, 0, got - 1, got, query.adjust == BarAdjust::Forward ? 1 : 2, PERIOD_DAY);
-    const int groups = GroupBarsByPeriod(days, bars.data(), room, got, period, stock, stock->market, 0);
-    int window = groups;
-    if (query.withToday || query.skip != 0) {
+    const bool forward = query.adjust == BarAdjust::Forward;
+    // The newest bars adjusted forward come from the day file's tail (forward adjustment moves a day the same
+    // in a tail as in the whole file), less its first period bar, which may lack the days before the read.
+    const long long wanted = static_cast<long long>(std::max(query.count, 0)) + std::max(query.skip, 0) + 1;
+    long long read = query.count > 0 && forward ? (wanted + 2) * DaysPerPeriodBar(period, 0) : fileDays;
+    int first = 0, groups = 0;
+    BARRECORD* days = nullptr;
+    for (;;) {
+        read = std::min<long long>(read, fileDays);
+        // The period bars in front of the caller's vector, the day bars behind their room.
+        const int room = static_cast<int>(read) + 1;
+        GrowTo(bars, 2 * room);
+        days = bars.data() + room;
+        const int got = ReadDayBars(stock, days, static_cast<int>(read));
+        if (got <= 0)
+            return false;
+        // Adjusting moves no date: the adjusted days group into the bars of the plain series, whose window
+        // the query counts from the end.
+        m_capital->AdjustDayBars(stock, days, 0, got - 1, got, forward ? 1 : 2, PERIOD_DAY);
+        groups = GroupBarsByPeriod(days, bars.data(), room, got, period, stock, stock->market, 0);
+        first = read < fileDays ? 1 : 0;
+        if (!first || groups - first >= wanted)
+            break;
+        read *= 2;
+    }
+    int window = groups - first;
+    if (query.withToday || query.skip != 0 || query.count > 0) {
         // The window of the series with today's bar, counted over a copy where the day bars were.
         BARRECORD* plain = days;
-        memcpy(plain, bars.data(), static_cast<size_t>(groups) * sizeof(BARRECORD));
+        memcpy(plain, bars.data() + first, static_cast<size_t>(groups - first) * sizeof(BARRECORD));
         if (query.withToday) {
             QUOTERECORD current{};
             GetStockQuote(stock, &current);
-            window = WithTodayBar(stock, current, plain, groups, groups + 1, period);
+            window = WithTodayBar(stock, current, plain, window, window + 1, period);
         }
         window = KeepWindow(plain, window, query);
     }
-    const int kept = std::min(groups, window);
+    const int kept = std::min(groups - first, window);
     if (kept > 0 && kept < groups)
         memmove(bars.data(), bars.data() + (groups - kept), static_cast<size_t>(kept) * sizeof(BARRECORD));
     bars.resize(static_cast<size_t>(std::max(kept, 0)));

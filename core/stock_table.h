@@ -167,8 +167,8 @@ private:
     // the whole series (*whole set); their number.
     int ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want, std::vector<BARRECORD>& bars,
                        bool* whole);
-    // The whole series of week and longer bars adjusted offline, which regroups the adjusted day bars: the day
-    // file read once for both. false when the query or the stock takes the general way.
+    // Week and longer bars adjusted offline, the whole series or its newest bars, which regroup the adjusted
+    // day bars: the day file read once for both. false when the query or the stock takes the general way.
     bool ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
 
     StockLoadError LoadMarket(int market);
