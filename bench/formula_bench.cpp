@@ -2,7 +2,8 @@
 // MA5, MA20, EMA12, MACD, RSI14, KDJ, BOLL and CROSS(MA5,MA20) over a seeded market (by default 5,000 series
 // of 2,500 day bars), the engine the way the client drives it (the bars handed in, then the formula
 // run), formulas compiled once; best of five rounds, pinned to one core. Ratios engine/loop with the
-// input step and without it. Every value of every line is checked against the loop's.
+// input step and without it, and engine/array: the same loops over arrays of doubles of the closes (highs
+// and lows), the limit. Every value of every line is checked against the loop's.
 // Built natively (the engine's pure core) and for Windows (ZCalc.dll through CalcInterface).
 //   formula_bench [series] [bars] [core] [indicator]
 // Under Windows, "formula_bench --market [home folder to keep]" also runs the cross condition over the
@@ -80,31 +81,55 @@ void MakeSeries(int index, int n, std::vector<CALCBAR>& bars) {
     }
 }
 
-// --- Plain loops, written for speed over the caller's bars. ---
-void PlainMa(const CALCBAR* b, int n, int len, float* const* out) {
+// --- Plain loops, written for speed, over two sources: the caller's bars (the 35-byte records the engine
+// reads too) and plain arrays of doubles, one a field (the limit: what a program that keeps its closes in
+// an array of its own can do). The same code reads both, so the two give the same values. ---
+
+// The caller's packed bars.
+struct BarSource {
+    const CALCBAR* b;
+    double C(int i) const { return b[i].close; }
+    float H(int i) const { return b[i].high; }
+    float L(int i) const { return b[i].low; }
+};
+
+// The closes, highs and lows as arrays of doubles.
+struct ArraySource {
+    const double* close;
+    const double* high;
+    const double* low;
+    double C(int i) const { return close[i]; }
+    float H(int i) const { return static_cast<float>(high[i]); }
+    float L(int i) const { return static_cast<float>(low[i]); }
+};
+
+template <class S>
+void PlainMa(const S& b, int n, int len, float* const* out) {
     double sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum += b[i].close;
-        if (i >= len) sum -= b[i - len].close;
+        sum += b.C(i);
+        if (i >= len) sum -= b.C(i - len);
         out[0][i] = i + 1 >= len ? static_cast<float>(sum / len) : kNoData;
     }
 }
 
-void PlainEma(const CALCBAR* b, int n, int len, float* const* out) {
+template <class S>
+void PlainEma(const S& b, int n, int len, float* const* out) {
     const double w = 2.0 / (len + 1);
-    double y = b[0].close;
+    double y = b.C(0);
     out[0][0] = static_cast<float>(y);
     for (int i = 1; i < n; ++i) {
-        y = w * b[i].close + (1 - w) * y;
+        y = w * b.C(i) + (1 - w) * y;
         out[0][i] = static_cast<float>(y);
     }
 }
 
-void PlainMacd(const CALCBAR* b, int n, float* const* out) {
+template <class S>
+void PlainMacd(const S& b, int n, float* const* out) {
     const double w12 = 2.0 / 13, w26 = 2.0 / 27, w9 = 2.0 / 10;
-    double e12 = b[0].close, e26 = b[0].close, d = 0, a = 0;
+    double e12 = b.C(0), e26 = b.C(0), d = 0, a = 0;
     for (int i = 0; i < n; ++i) {
-        double c = b[i].close;
+        double c = b.C(i);
         if (i) {
             e12 = w12 * c + (1 - w12) * e12;
             e26 = w26 * c + (1 - w26) * e26;
@@ -117,12 +142,13 @@ void PlainMacd(const CALCBAR* b, int n, float* const* out) {
     }
 }
 
-void PlainRsi(const CALCBAR* b, int n, int len, float* const* out) {
+template <class S>
+void PlainRsi(const S& b, int n, int len, float* const* out) {
     const double w = 1.0 / len;
     double up = 0, all = 0;
     out[0][0] = kNoData;
     for (int i = 1; i < n; ++i) {
-        double move = static_cast<double>(b[i].close) - b[i - 1].close;
+        double move = static_cast<double>(b.C(i)) - b.C(i - 1);
         double gain = move > 0 ? move : 0, abs = std::fabs(move);
         if (i == 1) {
             up = gain;
@@ -135,7 +161,8 @@ void PlainRsi(const CALCBAR* b, int n, int len, float* const* out) {
     }
 }
 
-void PlainKdj(const CALCBAR* b, int n, float* const* out) {
+template <class S>
+void PlainKdj(const S& b, int n, float* const* out) {
     const int len = 9;
     const double w = 1.0 / 3;
     double kv = 0, dv = 0;
@@ -145,9 +172,9 @@ void PlainKdj(const CALCBAR* b, int n, float* const* out) {
             out[0][i] = out[1][i] = out[2][i] = kNoData;
             continue;
         }
-        float hh = b[i].high, ll = b[i].low;
+        float hh = b.H(i), ll = b.L(i);
         for (int m = i - len + 1; m < i; ++m) {
-            const float h = b[m].high, l = b[m].low;   // (copies: the bars are packed)
+            const float h = b.H(m), l = b.L(m);
             hh = std::max(hh, h);
             ll = std::min(ll, l);
         }
@@ -155,7 +182,7 @@ void PlainKdj(const CALCBAR* b, int n, float* const* out) {
             out[0][i] = out[1][i] = out[2][i] = kNoData;
             continue;
         }
-        double rsv = (b[i].close - static_cast<double>(ll)) / (static_cast<double>(hh) - ll) * 100;
+        double rsv = (b.C(i) - static_cast<double>(ll)) / (static_cast<double>(hh) - ll) * 100;
         kv = started ? w * rsv + (1 - w) * kv : rsv;
         dv = started ? w * kv + (1 - w) * dv : kv;
         started = true;
@@ -166,17 +193,18 @@ void PlainKdj(const CALCBAR* b, int n, float* const* out) {
 }
 
 // Sums shifted by the first close keep the squares small.
-void PlainBoll(const CALCBAR* b, int n, float* const* out) {
+template <class S>
+void PlainBoll(const S& b, int n, float* const* out) {
     const int len = 20;
-    const double k = b[0].close;
+    const double k = b.C(0);
     double s1 = 0, s2 = 0, sum = 0;
     for (int i = 0; i < n; ++i) {
-        const double c = b[i].close, e = c - k;
+        const double c = b.C(i), e = c - k;
         sum += c;
         s1 += e;
         s2 += e * e;
         if (i >= len) {
-            const double o = b[i - len].close, f = o - k;
+            const double o = b.C(i - len), f = o - k;
             sum -= o;
             s1 -= f;
             s2 -= f * f;
@@ -193,14 +221,15 @@ void PlainBoll(const CALCBAR* b, int n, float* const* out) {
     }
 }
 
-void PlainCross(const CALCBAR* b, int n, float* const* out) {
+template <class S>
+void PlainCross(const S& b, int n, float* const* out) {
     double s5 = 0, s20 = 0, prev5 = 0, prev20 = 0;
     for (int i = 0; i < n; ++i) {
-        double c = b[i].close;
+        double c = b.C(i);
         s5 += c;
         s20 += c;
-        if (i >= 5) s5 -= b[i - 5].close;
-        if (i >= 20) s20 -= b[i - 20].close;
+        if (i >= 5) s5 -= b.C(i - 5);
+        if (i >= 20) s20 -= b.C(i - 20);
         double m5 = s5 / 5, m20 = s20 / 20;
         if (i < 19) out[0][i] = kNoData;
         else out[0][i] = (i > 19 && m5 > m20 && prev5 <= prev20) ? 1.0f : 0.0f;
@@ -291,18 +320,19 @@ struct Indicator {
     int kind;
     const char* formula;
     int lines;
-    void (*plain)(const CALCBAR*, int, float* const*);
+    void (*plain)(const BarSource&, int, float* const*);
+    void (*plainArrays)(const ArraySource&, int, float* const*);
     int index = -1;
-    double withInput = 0, calcOnly = 0, plainTime = 0;   // this round
-    double bestWith = 1e30, bestCalc = 1e30, bestPlain = 1e30;
-    long long checked = 0, differing = 0;
+    double withInput = 0, calcOnly = 0, plainTime = 0, arrayTime = 0;   // this round
+    double bestWith = 1e30, bestCalc = 1e30, bestPlain = 1e30, bestArray = 1e30;
+    long long checked = 0, differing = 0, arraysDiffering = 0;
     double worst = 0;
 };
 
-void Ma5(const CALCBAR* b, int n, float* const* o) { PlainMa(b, n, 5, o); }
-void Ma20(const CALCBAR* b, int n, float* const* o) { PlainMa(b, n, 20, o); }
-void Ema12(const CALCBAR* b, int n, float* const* o) { PlainEma(b, n, 12, o); }
-void Rsi14(const CALCBAR* b, int n, float* const* o) { PlainRsi(b, n, 14, o); }
+template <class S> void Ma5(const S& b, int n, float* const* o) { PlainMa(b, n, 5, o); }
+template <class S> void Ma20(const S& b, int n, float* const* o) { PlainMa(b, n, 20, o); }
+template <class S> void Ema12(const S& b, int n, float* const* o) { PlainEma(b, n, 12, o); }
+template <class S> void Rsi14(const S& b, int n, float* const* o) { PlainRsi(b, n, 14, o); }
 
 // Engine and loop agree on a value: both no value, or within float rounding of the larger.
 bool Agree(float e, float p, double& worst) {
@@ -371,9 +401,14 @@ int main(int argc, char** argv) {
     Engine engine;
     if (!engine.Init()) return 1;
     Indicator indicators[] = {
-        {"MA5", 0, "BMA5", 1, Ma5},       {"MA20", 0, "BMA20", 1, Ma20}, {"EMA12", 0, "BEMA12", 1, Ema12},
-        {"MACD", 0, "MACD", 3, PlainMacd}, {"RSI14", 0, "BRSI14", 1, Rsi14}, {"KDJ", 0, "KDJ", 3, PlainKdj},
-        {"BOLL", 0, "BOLL", 3, PlainBoll}, {"CROSS(MA5,MA20)", 1, "BCROSS", 1, PlainCross},
+        {"MA5", 0, "BMA5", 1, Ma5, Ma5},
+        {"MA20", 0, "BMA20", 1, Ma20, Ma20},
+        {"EMA12", 0, "BEMA12", 1, Ema12, Ema12},
+        {"MACD", 0, "MACD", 3, PlainMacd, PlainMacd},
+        {"RSI14", 0, "BRSI14", 1, Rsi14, Rsi14},
+        {"KDJ", 0, "KDJ", 3, PlainKdj, PlainKdj},
+        {"BOLL", 0, "BOLL", 3, PlainBoll, PlainBoll},
+        {"CROSS(MA5,MA20)", 1, "BCROSS", 1, PlainCross, PlainCross},
     };
     for (Indicator& ind : indicators) {
         ind.index = engine.Find(ind.kind, ind.formula);
@@ -389,33 +424,53 @@ int main(int argc, char** argv) {
         plainLines[k].assign(static_cast<size_t>(barCount) * 6 + 1, 0.0f);
         plainOut[k] = plainLines[k].data();
     }
+    std::vector<float> arrayLines[3];
+    float* arrayOut[3];
+    for (int k = 0; k < 3; ++k) {
+        arrayLines[k].assign(static_cast<size_t>(barCount) * 6 + 1, 0.0f);
+        arrayOut[k] = arrayLines[k].data();
+    }
     std::vector<CALCBAR> bars;
+    std::vector<double> closes, highs, lows;
     const int kRounds = 5;
     double bestInput = 1e30;
     for (int round = 0; round < kRounds; ++round) {
-        for (Indicator& ind : indicators) ind.withInput = ind.calcOnly = ind.plainTime = 0;
+        for (Indicator& ind : indicators) ind.withInput = ind.calcOnly = ind.plainTime = ind.arrayTime = 0;
         double input = 0;
         for (int s = 0; s < series; ++s) {
             MakeSeries(s, barCount, bars);   // the caller's bars, fresh in the cache as after a conversion
-            const CALCBAR* b = bars.data();
+            const BarSource b{bars.data()};
+            closes.resize(bars.size());
+            highs.resize(bars.size());
+            lows.resize(bars.size());
+            for (size_t i = 0; i < bars.size(); ++i) {
+                closes[i] = bars[i].close;
+                highs[i] = bars[i].high;
+                lows[i] = bars[i].low;
+            }
+            const ArraySource a{closes.data(), highs.data(), lows.data()};
             for (Indicator& ind : indicators) {
                 if (only && std::strcmp(only, ind.name)) continue;
                 const double t0 = Now();
-                engine.Input(b, barCount);
+                engine.Input(bars.data(), barCount);
                 const double t1 = Now();
                 const int rc = engine.Calc(ind.kind, ind.index);
                 const double t2 = Now();
                 ind.plain(b, barCount, plainOut);
                 const double t3 = Now();
+                ind.plainArrays(a, barCount, arrayOut);
+                const double t4 = Now();
                 ind.withInput += t2 - t0;
                 ind.calcOnly += t2 - t1;
                 ind.plainTime += t3 - t2;
+                ind.arrayTime += t4 - t3;
                 input += t1 - t0;
                 if (round) continue;
                 for (int k = 0; k < ind.lines; ++k)
                     for (int i = 0; i < barCount; ++i) {
                         ++ind.checked;
                         if (rc != 0 || !Agree(engine.Lines()[k][i], plainOut[k][i], ind.worst)) ++ind.differing;
+                        if (std::memcmp(&plainOut[k][i], &arrayOut[k][i], sizeof(float)) != 0) ++ind.arraysDiffering;
                     }
             }
         }
@@ -424,16 +479,19 @@ int main(int argc, char** argv) {
             ind.bestWith = std::min(ind.bestWith, ind.withInput);
             ind.bestCalc = std::min(ind.bestCalc, ind.calcOnly);
             ind.bestPlain = std::min(ind.bestPlain, ind.plainTime);
+            ind.bestArray = std::min(ind.bestArray, ind.arrayTime);
         }
     }
     printf("%d series x %d bars, best of %d rounds, core %d\n", series, barCount, kRounds, core);
-    printf("%-16s %10s %10s %10s %9s %9s %12s %10s\n", "formula", "engine ms", "calc ms", "loop ms", "ratio", "calc/loop",
-           "values", "worst diff");
+    printf("%-16s %10s %10s %10s %10s %9s %9s %9s %12s %10s\n", "formula", "engine ms", "calc ms", "loop ms",
+           "array ms", "ratio", "calc/loop", "/array", "values", "worst diff");
     for (const Indicator& ind : indicators)
-        printf("%-16s %10.1f %10.1f %10.1f %9.2f %9.2f %12s %10.2g\n", ind.name, ind.bestWith * 1000, ind.bestCalc * 1000,
-               ind.bestPlain * 1000, ind.bestWith / ind.bestPlain, ind.bestCalc / ind.bestPlain,
-               ind.differing ? "DIFFER" : "agree", ind.worst);
+        printf("%-16s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f %9.2f %12s %10.2g\n", ind.name, ind.bestWith * 1000,
+               ind.bestCalc * 1000, ind.bestPlain * 1000, ind.bestArray * 1000, ind.bestWith / ind.bestPlain,
+               ind.bestCalc / ind.bestPlain, ind.bestWith / ind.bestArray,
+               ind.differing ? "DIFFER" : ind.arraysDiffering ? "ARRAYS DIFFER" : "agree", ind.worst);
     printf("%-16s %10.1f   (the input step alone, per formula run: included in 'engine')\n", "input", bestInput * 1000);
-    printf("goal: each ratio within 1.5 (the input step included)\n");
+    printf("goal: each ratio within 1.5 of the loop over the bars (the input step included); against the loop over\n"
+           "arrays of doubles (/array, the limit): MA, EMA, MACD and BOLL within 1.3, the rest within 1.5\n");
     return 0;
 }

@@ -3,6 +3,7 @@
 // and its rows formatted as the popup does. key_wizard_bench [rounds]
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,24 +90,46 @@ int main(int argc, char** argv)
     std::vector<int32_t> ids(kKeyWizardCapacity);
     for (int round = 0; round < rounds; ++round) {
         long results = 0;
-        double match = 0, rows = 0, worst = 0;
+        double match = 0, rows = 0, worst = 0, worstMatch = 0;
+        std::string worstText;
+        int worstResults = 0;
+        // Each keystroke a few times: its best time is the code's, the worst single time also holds whatever
+        // else the machine ran meanwhile (on a loaded machine a thread waits several milliseconds for a core).
+        double worstSingle = 0;
         for (const std::string& text : typed) {
-            const double a = Seconds();
-            const int n = MatchKeyWizard(sources, text.c_str(), true, kKeyWizardCapacity, ids.data());
-            const double b = Seconds();
-            KeyWizardRow row;
-            for (int k = 0; k < n; ++k)
-                FormatKeyWizardRow(sources, text.c_str(), ids[static_cast<size_t>(k)], &row);
-            const double c = Seconds();
-            match += b - a;
-            rows += c - b;
-            worst = (c - a) > worst ? (c - a) : worst;
+            double best = 1e9, bestMatch = 0;
+            int n = 0;
+            for (int repeat = 0; repeat < 5; ++repeat) {
+                const double a = Seconds();
+                n = MatchKeyWizard(sources, text.c_str(), true, kKeyWizardCapacity, ids.data());
+                const double b = Seconds();
+                KeyWizardRow row;
+                for (int k = 0; k < n; ++k)
+                    FormatKeyWizardRow(sources, text.c_str(), ids[static_cast<size_t>(k)], &row);
+                const double c = Seconds();
+                if (repeat == 0) {
+                    match += b - a;
+                    rows += c - b;
+                    worstSingle = std::max(worstSingle, c - a);
+                }
+                if (c - a < best) {
+                    best = c - a;
+                    bestMatch = b - a;
+                }
+            }
+            if (best > worst) {
+                worst = best;
+                worstMatch = bestMatch;
+                worstText = text;
+                worstResults = n;
+            }
             results += n;
         }
         const double per = 1000.0 / static_cast<double>(typed.size());
-        printf("round %d: %zu prefixes, %ld results; per keystroke: match %.3f ms, match + rows %.3f ms, "
-               "worst %.3f ms\n",
-               round, typed.size(), results, match * per, (match + rows) * per, worst * 1000);
+        printf("round %d: %zu prefixes, %ld results; per keystroke: match %.3f ms, match + rows %.3f ms; worst "
+               "keystroke %.3f ms (\"%s\": %d results, match %.3f ms; best of 5 each), worst single time %.3f ms\n",
+               round, typed.size(), results, match * per, (match + rows) * per, worst * 1000, worstText.c_str(),
+               worstResults, worstMatch * 1000, worstSingle * 1000);
     }
     LiveState().blockCfg.clear();
     fixture::RemoveFolder(home);

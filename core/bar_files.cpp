@@ -234,6 +234,18 @@ int GetPeriodKey(int date, int period)
     }
 }
 
+int DaysPerPeriodBar(int period, int n)
+{
+    switch (period) {
+    case PERIOD_WEEK: return 5;
+    case PERIOD_MONTH: return 23;
+    case PERIOD_QUARTER: return 65;
+    case PERIOD_YEAR: return 250;
+    case PERIOD_DAYN: return n > 1 ? n : 1;
+    default: return 1;
+    }
+}
+
 int SaveDayBars(const STOCKRECORD* stock, const BARRECORD* bars, int count, int period, BarFileErrors* batch)
 {
     if (period != PERIOD_DAY || !stock)

@@ -46,6 +46,9 @@ int GetQuarterKey(int date);
 int GetYearKey(int date);
 // The key of periods 5, 6, 10 and 11; the date itself for any other period.
 int GetPeriodKey(int date, int period);
+// About how many day bars one bar of the period groups (week 5, month 23, quarter 65, year 250, N days N; 1
+// for any other period): the first guess of a read from the tail of a day file.
+int DaysPerPeriodBar(int period, int n);
 
 // Why a merge did not write its file.
 enum class BarFileError { None, NoFile, OpenFailed, WriteFailed };

@@ -7,6 +7,7 @@
 
 #include "core/logic/app_state.h"
 #include "core/bar_files.h"
+#include "core/capital_table.h"
 #include "core/logic/host_checks.h"
 #include "core/prices.h"
 #include "core/sessions.h"
@@ -171,6 +172,53 @@ void GrowTo(std::vector<BARRECORD>& bars, int size)
         bars.resize(static_cast<size_t>(size));
 }
 
+// Bars of k five-minute bars each, grouped from the first bar given; a last group short of k is left out.
+int GroupFiveMinuteBars(const BARRECORD* five, int got, int k, BARRECORD* out, int capacity)
+{
+    int groups = 0;
+    for (int g = 0; (g + 1) * k <= got && groups < capacity; ++g) {
+        const BARRECORD* group = &five[static_cast<size_t>(g) * static_cast<size_t>(k)];
+        BARRECORD bar = group[0];
+        for (int i = 1; i < k; ++i) {
+            bar.high = std::max(static_cast<float>(bar.high), static_cast<float>(group[i].high));
+            bar.low = std::min(static_cast<float>(bar.low), static_cast<float>(group[i].low));
+            bar.amount += group[i].amount;
+            bar.volume += group[i].volume;
+        }
+        bar.date = group[k - 1].date;
+        bar.close = group[k - 1].close;
+        out[groups++] = bar;
+    }
+    return groups;
+}
+
+// Today's bar from the live quote merged into the last of `count` bars of the period or appended (the
+// oldest bar dropped when the room is full); the number of bars afterwards.
+int WithTodayBar(const STOCKRECORD* stock, const QUOTERECORD& current, BARRECORD* out, int count, int capacity,
+                 int period)
+{
+    if (LiveState().closedDayFlag)
+        return count;
+    if (period < PERIOD_DAY || period == PERIOD_MIN1 || period == PERIOD_MINN || period > PERIOD_YEAR)
+        return count;
+    if (count > 0 && out[count - 1].date >= LiveState().todayDate)
+        return count;
+    switch (period) {
+    case PERIOD_DAY:
+        return AppendBar(out, count, capacity, TodayBar(stock, current, false));
+    case PERIOD_DAYN:
+        if (count > 0)
+            MergeQuoteIntoBar(stock, current, out[count - 1]);
+        return count;
+    default:
+        if (count > 0 && GetPeriodKey(out[count - 1].date, period) == GetPeriodKey(LiveState().todayDate, period)) {
+            MergeQuoteIntoBar(stock, current, out[count - 1]);
+            return count;
+        }
+        return AppendBar(out, count, capacity, TodayBar(stock, current, true));
+    }
+}
+
 // The query's window of the first `count` bars moved to the front; its number of bars.
 int KeepWindow(BARRECORD* bars, int count, const BarQuery& query)
 {
@@ -225,30 +273,19 @@ int CStockDataMgr::ReadLocalBars(const STOCKRECORD* stock, BARRECORD* out, int c
             std::vector<BARRECORD> five(static_cast<size_t>(std::min<long long>(
                 want, GetBarFileCount(GetLc5BarPath(stock)))));
             const int got = ReadBarFileTail(GetLc5BarPath(stock), five.data(), static_cast<int>(five.size()));
-            int groups = 0;
-            for (int g = 0; (g + 1) * k <= got && groups < capacity; ++g) {
-                const BARRECORD* group = &five[static_cast<size_t>(g * k)];
-                BARRECORD bar = group[0];
-                for (int i = 1; i < k; ++i) {
-                    bar.high = std::max(static_cast<float>(bar.high), static_cast<float>(group[i].high));
-                    bar.low = std::min(static_cast<float>(bar.low), static_cast<float>(group[i].low));
-                    bar.amount += group[i].amount;
-                    bar.volume += group[i].volume;
-                }
-                bar.date = group[k - 1].date;
-                bar.close = group[k - 1].close;
-                out[groups++] = bar;
-            }
-            return groups;
+            return GroupFiveMinuteBars(five.data(), got, k, out, capacity);
         }
         if (period == PERIOD_DAY)
             return ReadDayBars(stock, out, capacity);
         if (period == PERIOD_WEEK || period == PERIOD_MONTH || period == PERIOD_DAYN || period == PERIOD_QUARTER
             || period == PERIOD_YEAR) {
-            const int days = DayBarsForPeriod(period, capacity, n);
+            // Room for the day bars the file holds, not for all the period could group: a week series of a
+            // 2,500-day file would ask for 12,505 bars, a month series for 30,000.
+            int days = DayBarsForPeriod(period, capacity, n);
             if (days <= 0)
                 return 0;
-            std::vector<BARRECORD> day(static_cast<size_t>(days));
+            days = std::min(days, GetBarFileCount(GetDayBarPath(stock)));
+            std::vector<BARRECORD> day(static_cast<size_t>(std::max(days, 1)));
             const int got = ReadDayBars(stock, day.data(), days);
             return GroupBarsByPeriod(day.data(), out, capacity, got, period, stock, stock->market, n);
         }
@@ -276,7 +313,12 @@ int CStockDataMgr::GroupBarsByPeriod(const BARRECORD* dayBars, BARRECORD* out, i
     int key = 0;
     for (int i = 0; i < dayCount; ++i) {
         const BARRECORD& day = dayBars[i];
-        const int dayKey = GetPeriodKey(day.date, period);
+        // A weekday's week key is the week's Friday, so a later date of the same month up to four days before
+        // a key is a weekday of that week (a weekend day keys itself): most days skip the calendar arithmetic.
+        const int date = day.date;
+        const bool sameWeek = period == PERIOD_WEEK && inGroup > 0 && date >= static_cast<int>(dayBars[i - 1].date) &&
+                              date <= key && date >= key - 4 && date / 100 == key / 100 && date % 100 >= 1;
+        const int dayKey = sameWeek ? key : GetPeriodKey(date, period);
         const bool starts = inGroup == 0 || (period == PERIOD_DAYN ? inGroup >= n : dayKey != key);
         if (starts) {
             if (groups == capacity)
@@ -319,26 +361,9 @@ int CStockDataMgr::ReadBars(STOCKRECORD* stock, BARRECORD* out, int capacity, in
     if (quote)
         *quote = current;
     int count = ReadLocalBars(stock, out, capacity, period, n);
-    if (!stock || !out || capacity <= 0 || LiveState().closedDayFlag)
+    if (!stock || !out || capacity <= 0)
         return count;
-    if (period < PERIOD_DAY || period == PERIOD_MIN1 || period == PERIOD_MINN || period > PERIOD_YEAR)
-        return count;
-    if (count > 0 && out[count - 1].date >= LiveState().todayDate)
-        return count;
-    switch (period) {
-    case PERIOD_DAY:
-        return AppendBar(out, count, capacity, TodayBar(stock, current, false));
-    case PERIOD_DAYN:
-        if (count > 0)
-            MergeQuoteIntoBar(stock, current, out[count - 1]);
-        return count;
-    default:
-        if (count > 0 && GetPeriodKey(out[count - 1].date, period) == GetPeriodKey(LiveState().todayDate, period)) {
-            MergeQuoteIntoBar(stock, current, out[count - 1]);
-            return count;
-        }
-        return AppendBar(out, count, capacity, TodayBar(stock, current, true));
-    }
+    return WithTodayBar(stock, current, out, count, capacity, period);
 }
 
 int CStockDataMgr::GetLocalBarCount(const STOCKRECORD* stock, int period, int n)
@@ -367,25 +392,164 @@ int CStockDataMgr::GetLocalBarCount(const STOCKRECORD* stock, int period, int n)
     }
 }
 
+int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want,
+                                  std::vector<BARRECORD>& bars, bool* whole)
+{
+    *whole = true;
+    const int period = query.period;
+    QUOTERECORD current{};
+    if (query.withToday)
+        GetStockQuote(stock, &current);
+    want = std::max(want, 1);
+    if (period == PERIOD_DAY) {
+        GrowTo(bars, want);
+        int count = ReadDayBars(stock, bars.data(), want);
+        *whole = count < want;
+        if (query.withToday)
+            count = WithTodayBar(stock, current, bars.data(), count, want, period);
+        return count;
+    }
+    if (period >= PERIOD_MIN5 && period <= PERIOD_MIN60) {
+        // Whole groups counted from the file's first bar: the read starts on a group's first bar.
+        const int k = std::max(GetBarMinutes(period, query.n) / 5, 1);
+        const std::string path = GetLc5BarPath(stock);
+        const int fileBars = GetBarFileCount(path);
+        const int groups = fileBars / k;
+        const int skipped = std::max(groups - want, 0);
+        *whole = skipped == 0;
+        const int count = fileBars - skipped * k;
+        if (k == 1) {
+            GrowTo(bars, std::max(count, 1));
+            return ReadBarFileTail(path, bars.data(), count);
+        }
+        std::vector<BARRECORD> five(static_cast<size_t>(std::max(count, 1)));
+        const int got = ReadBarFileTail(path, five.data(), count);
+        GrowTo(bars, std::max(groups - skipped, 1));
+        return GroupFiveMinuteBars(five.data(), got, k, bars.data(), groups - skipped);
+    }
+    if (!IsPeriodBarPeriod(period) || (period == PERIOD_DAYN && query.n < 1))
+        return ReadSeries(stock, BarQuery(query).Dates(BarDates::All, 0, 0).Last(0, 0), bars);
+
+    // The whole series groups the file's last `all` day bars; a tail read of fewer starts on a group's first
+    // day (N-day bars count from the first day of the whole series), or leaves out its first group, which
+    // may lack the days before the read.
+    const std::string path = GetDayBarPath(stock);
+    const int fileDays = GetBarFileCount(path);
+    const int all = std::min(fileDays, DayBarsForPeriod(period, std::max(GetLocalBarCount(stock, period, query.n), 1),
+                                                        query.n));
+    const int perBar = DaysPerPeriodBar(period, query.n);
+    long long days = (static_cast<long long>(want) + 2) * perBar;
+    int count = 0;
+    for (;;) {
+        int read = static_cast<int>(std::min<long long>(days, std::max(all, 0)));
+        if (period == PERIOD_DAYN)
+            read = all - (all - read) / perBar * perBar;
+        *whole = read >= all;
+        // The day bars go behind the room of the period bars, in the caller's vector, whose memory stays
+        // from one read to the next (a fresh buffer costs more than the read under the emulation layer).
+        const int room = std::max(read, 1) + 1;
+        GrowTo(bars, 2 * room);
+        BARRECORD* day = bars.data() + room;
+        const int got = ReadDayBars(stock, day, read);
+        count = GroupBarsByPeriod(day, bars.data(), room, got, period, stock, stock->market, query.n);
+        if (!*whole && period != PERIOD_DAYN && count > 0) {
+            memmove(bars.data(), bars.data() + 1, static_cast<size_t>(count - 1) * sizeof(BARRECORD));
+            --count;
+        }
+        if (*whole || count >= want)
+            break;
+        days *= 2;
+    }
+    if (query.withToday)
+        count = WithTodayBar(stock, current, bars.data(), count, count + 1, period);
+    return count;
+}
+
 int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
 {
-    if (!query.withToday && query.period == PERIOD_DAY && query.dates == BarDates::WithBarBefore) {
-        // From the file's tail, growing until the first bar read lies before the window (or the whole
-        // file is in): the window's bars are then those of the whole file.
-        int want = std::max(query.expected + 2, 16);
+    // A window reads from the file's tail: the newest bars it keeps, or, for a date range of a period that
+    // counts days, enough bars that the first read lies before the range (or the whole series); the reads
+    // grow until they do.
+    const bool dayBased = query.period == PERIOD_DAY || IsPeriodBarPeriod(query.period);
+    const bool byCount = query.dates == BarDates::All && query.count > 0 && query.skip >= 0;
+    const bool byDates = query.dates != BarDates::All && dayBased;
+    if (byCount || byDates) {
+        long long want = byCount ? static_cast<long long>(query.count) + query.skip
+                                 : static_cast<long long>(std::max(query.expected, 0)) + 2;
+        want = std::max<long long>(want, byDates ? 16 : 1);
         for (;;) {
-            GrowTo(bars, want);
-            const int got = ReadLocalBars(stock, bars.data(), want, PERIOD_DAY, 0);
-            if (got < want || got <= 0 || static_cast<int>(bars[0].date) < query.startDate || want >= (1 << 24))
+            bool whole = true;
+            const int got = ReadSeriesTail(stock, query, static_cast<int>(std::min<long long>(want, 0x7FFFFFF)), bars,
+                                           &whole);
+            if (whole || got <= 0 || byCount || static_cast<int>(bars[0].date) < query.startDate)
                 return got;
             want *= 2;
         }
+    }
+    if (IsPeriodBarPeriod(query.period) && (query.period != PERIOD_DAYN || query.n >= 1)) {
+        // The whole series of a period that groups day bars, with the day bars in the caller's vector.
+        bool whole = true;
+        return ReadSeriesTail(stock, query, 0x7FFFFFF, bars, &whole);
     }
     const int capacity = std::max(GetLocalBarCount(stock, query.period, query.n), 1);
     GrowTo(bars, capacity);
     if (query.withToday)
         return ReadBars(stock, bars.data(), capacity, query.period, nullptr, nullptr, query.n);
     return ReadLocalBars(stock, bars.data(), capacity, query.period, query.n);
+}
+
+bool CStockDataMgr::ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
+{
+    const int period = query.period;
+    if (query.quoteHostOnline || query.adjust == BarAdjust::None || query.dates != BarDates::All ||
+        (period != PERIOD_WEEK && period != PERIOD_MONTH && period != PERIOD_QUARTER && period != PERIOD_YEAR) ||
+        IsIndexStock(stock) || !m_capital || m_capital->LoadGbbq() < 0)
+        return false;
+    const int fileDays = GetBarFileCount(GetDayBarPath(stock));
+    if (fileDays <= 0 || fileDays > kMaxDayBarsForPeriods)
+        return false;
+    const bool forward = query.adjust == BarAdjust::Forward;
+    // The newest bars adjusted forward come from the day file's tail (forward adjustment moves a day the same
+    // in a tail as in the whole file), less its first period bar, which may lack the days before the read.
+    const long long wanted = static_cast<long long>(std::max(query.count, 0)) + std::max(query.skip, 0) + 1;
+    long long read = query.count > 0 && forward ? (wanted + 2) * DaysPerPeriodBar(period, 0) : fileDays;
+    int first = 0, groups = 0;
+    BARRECORD* days = nullptr;
+    for (;;) {
+        read = std::min<long long>(read, fileDays);
+        // The period bars in front of the caller's vector, the day bars behind their room.
+        const int room = static_cast<int>(read) + 1;
+        GrowTo(bars, 2 * room);
+        days = bars.data() + room;
+        const int got = ReadDayBars(stock, days, static_cast<int>(read));
+        if (got <= 0)
+            return false;
+        // Adjusting moves no date: the adjusted days group into the bars of the plain series, whose window
+        // the query counts from the end.
+        m_capital->AdjustDayBars(stock, days, 0, got - 1, got, forward ? 1 : 2, PERIOD_DAY);
+        groups = GroupBarsByPeriod(days, bars.data(), room, got, period, stock, stock->market, 0);
+        first = read < fileDays ? 1 : 0;
+        if (!first || groups - first >= wanted)
+            break;
+        read *= 2;
+    }
+    int window = groups - first;
+    if (query.withToday || query.skip != 0 || query.count > 0) {
+        // The window of the series with today's bar, counted over a copy where the day bars were.
+        BARRECORD* plain = days;
+        memcpy(plain, bars.data() + first, static_cast<size_t>(groups - first) * sizeof(BARRECORD));
+        if (query.withToday) {
+            QUOTERECORD current{};
+            GetStockQuote(stock, &current);
+            window = WithTodayBar(stock, current, plain, window, window + 1, period);
+        }
+        window = KeepWindow(plain, window, query);
+    }
+    const int kept = std::min(groups - first, window);
+    if (kept > 0 && kept < groups)
+        memmove(bars.data(), bars.data() + (groups - kept), static_cast<size_t>(kept) * sizeof(BARRECORD));
+    bars.resize(static_cast<size_t>(std::max(kept, 0)));
+    return true;
 }
 
 void CStockDataMgr::StockBars(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
@@ -395,10 +559,12 @@ void CStockDataMgr::StockBars(STOCKRECORD* stock, const BarQuery& query, std::ve
         return;
     }
     try {
+        if (ReadAdjustedPeriodSeries(stock, query, bars))
+            return;
         int n = ReadSeries(stock, query, bars);
         n = KeepWindow(bars.data(), std::clamp(n, 0, static_cast<int>(bars.size())), query);
         if (n > 0 && query.adjust != BarAdjust::None)
-            n = std::clamp(AdjustBars(stock, bars.data(), n, query), 0, n);
+            n = std::clamp(AdjustBars(stock, bars, n, query), 0, n);
         bars.resize(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
         bars.clear();

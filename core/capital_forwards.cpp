@@ -44,9 +44,11 @@ int CapitalMode(BarAdjust adjust)
 
 }  // namespace
 
-int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int count, const BarQuery& query)
+int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& series, int count,
+                              const BarQuery& query)
 {
-    if (!stock || !bars || count <= 0 || IsIndexStock(stock))
+    BARRECORD* bars = series.data();
+    if (!stock || !bars || count <= 0 || static_cast<int>(series.size()) < count || IsIndexStock(stock))
         return count;
     const int mode = CapitalMode(query.adjust);
     const int period = query.period;
@@ -74,23 +76,62 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int cou
 
     const int stockType = GetStockType(stock->market, stock->code);
     try {
+        // The day bars are read from the file's tail, as many as the adjusted period bars need (the reads
+        // grow until they are enough): forward adjustment moves a day by the events after it up to the last
+        // day, the same in a tail as in the whole file. Backward adjustment counts the events from the first
+        // day on: offline it takes the whole file, online the days from the first period bar's on.
         const int dayTotal = GetBarFileCount(GetDayBarPath(stock));
-        std::vector<BARRECORD> days(static_cast<size_t>(dayTotal) + kCachedDayBars + 1);
-        int dayCount = ReadLocalBars(stock, days.data(), dayTotal, PERIOD_DAY, 0);
-
+        long long want = (static_cast<long long>(count) + 2) * DaysPerPeriodBar(period, query.n);
+        // The day bars (and offline their period bars) go behind the bars in the vector, whose memory stays
+        // from one stock to the next: a fresh buffer a read costs more than the read under the emulation layer.
+        BARRECORD* days = nullptr;
+        const auto workFor = [&](int dayRoom, int groupRoom) {
+            const size_t size = static_cast<size_t>(count) + static_cast<size_t>(dayRoom) + static_cast<size_t>(groupRoom);
+            if (series.size() < size)
+                series.resize(size);
+            bars = series.data();
+            days = bars + count;
+        };
+        int dayCount = 0;
         if (!query.quoteHostOnline) {
             // N-day bars cannot be regrouped without their N: they keep their own adjustment.
-            if (period == PERIOD_DAYN || dayCount == 0) {
+            if (period == PERIOD_DAYN || dayTotal <= 0) {
                 m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
                 return count;
             }
-            m_capital->AdjustDayBars(stock, days.data(), 0, dayCount - 1, dayCount, mode, PERIOD_DAY);
-            std::vector<BARRECORD> grouped(static_cast<size_t>(dayCount));
-            const int groups = GroupBarsByPeriod(days.data(), grouped.data(), dayCount, dayCount, period, stock,
-                                                 stock->market, 0);
-            const int kept = std::min(groups, count);
-            memcpy(bars, &grouped[static_cast<size_t>(groups - kept)], static_cast<size_t>(kept) * sizeof(BARRECORD));
-            return kept;
+            if (!IsForwardMode(mode))
+                want = dayTotal;
+            for (;;) {
+                const int read = static_cast<int>(std::min<long long>(want, dayTotal));
+                workFor(read, read);
+                dayCount = ReadLocalBars(stock, days, read, PERIOD_DAY, 0);
+                if (dayCount == 0) {
+                    m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
+                    return count;
+                }
+                m_capital->AdjustDayBars(stock, days, 0, dayCount - 1, dayCount, mode, PERIOD_DAY);
+                BARRECORD* grouped = days + read;
+                const int groups =
+                    GroupBarsByPeriod(days, grouped, dayCount, dayCount, period, stock, stock->market, 0);
+                // A tail's first period bar may lack the days before the read: whole ones behind it are enough.
+                if (read >= dayTotal || groups - 1 >= count) {
+                    const int kept = std::min(groups, count);
+                    memcpy(bars, grouped + (groups - kept), static_cast<size_t>(kept) * sizeof(BARRECORD));
+                    return kept;
+                }
+                want *= 2;
+            }
+        }
+        if (IsBackwardMode(mode) && LiveState().capital.adjustType == 3)
+            want = dayTotal;
+        for (;;) {
+            const int read = static_cast<int>(std::min<long long>(want, dayTotal));
+            workFor(std::max(read, 0) + kCachedDayBars + 1, 0);
+            dayCount = ReadLocalBars(stock, days, read, PERIOD_DAY, 0);
+            if (read >= dayTotal || dayCount == 0 ||
+                (IsForwardMode(mode) ? days[0].date <= bars[0].date : days[0].date < bars[0].date))
+                break;
+            want *= 2;
         }
 
         m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);
@@ -120,7 +161,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int cou
             while (from < dayCount && days[static_cast<size_t>(from)].date < firstBar)
                 ++from;
         }
-        BARRECORD* cut = days.data() + from;
+        BARRECORD* cut = days + from;
         const int cutCount = dayCount - from;
         if (cutCount <= 0)
             return count;

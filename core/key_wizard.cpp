@@ -217,11 +217,36 @@ int MatchKeyWizard(const KeyWizardSources& s, const char* text, bool includeComm
 
 namespace {
 
-std::string Printf(const char* format, const char* a, const char* b)
+// A row's "key text" form: the key left-aligned in seven columns, a space and the text, at most 255 bytes. A
+// search formats thousands of rows (a digit or '?' matches most of the market): no format parsing, and the
+// row's strings keep their room from one row to the next.
+void PaddedText(std::string& out, const char* key, const char* text, const char* suffix = "")
 {
-    char buffer[256];
-    snprintf(buffer, sizeof buffer, format, a, b);
-    return buffer;
+    constexpr size_t kMost = 255;
+    const size_t keyLength = strlen(key);
+    out.assign(key, keyLength);
+    if (keyLength < 7)
+        out.append(7 - keyLength, ' ');
+    out += ' ';
+    out += text;
+    out += suffix;
+    if (out.size() > kMost)
+        out.resize(kMost);
+}
+
+// The decimal market number and the code, as the caller receives a stock.
+void MarketAndCode(std::string& out, unsigned market, const char* code)
+{
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + market % 10);
+        market /= 10;
+    } while (market);
+    out.clear();
+    while (n)
+        out += digits[--n];
+    out += code;
 }
 
 bool FormatBlockRow(const std::vector<KeyWizardBlock>& table, int k, int32_t id, KeyWizardRow* row)
@@ -241,7 +266,7 @@ bool FormatIndicatorRow(const std::vector<KeyWizardIndicator>& table, int j, int
     if (j < 0 || j >= static_cast<int>(table.size()) || table[static_cast<size_t>(j)].hidden)
         return false;
     const KeyWizardIndicator& ind = table[static_cast<size_t>(j)];
-    row->listText = Printf("%-7s %s", ind.name.c_str(), ind.description.c_str());
+    PaddedText(row->listText, ind.name.c_str(), ind.description.c_str());
     row->kind = kind;
     row->text = ind.name;
     row->itemData = itemData;
@@ -257,9 +282,9 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
         if (id >= StockCount(s))
             return false;
         const KeyWizardStock& stock = s.stocks[static_cast<size_t>(id)];
-        row->listText = Printf("%-7s %s", letters ? stock.initials : stock.code, stock.name);
+        PaddedText(row->listText, letters ? stock.initials : stock.code, stock.name);
         row->kind = KWK_STOCK;
-        row->text = std::to_string(stock.market) + stock.code;
+        MarketAndCode(row->text, stock.market, stock.code);
         row->itemData = 3;
         return true;
     }
@@ -271,9 +296,9 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
         if (former.stockIndex < 0 || former.stockIndex >= StockCount(s))
             return false;
         const KeyWizardStock& stock = s.stocks[static_cast<size_t>(former.stockIndex)];
-        row->listText = Printf("%-7s %s(旧名)", letters ? former.initials.c_str() : stock.code, former.name.c_str());
+        PaddedText(row->listText, letters ? former.initials.c_str() : stock.code, former.name.c_str(), "(旧名)");
         row->kind = KWK_STOCK;
-        row->text = std::to_string(stock.market) + stock.code;
+        MarketAndCode(row->text, stock.market, stock.code);
         row->itemData = 3;
         return true;
     }
@@ -310,7 +335,7 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
         return FormatIndicatorRow(s.indicators, id - KWID_INDICATOR, KWK_INDICATOR, 1, row);
     if (id >= KWID_KLINE_STYLE && id < KWID_KLINE_STYLE + kKLineStyleCount) {
         const KeyWizardNamed& style = kKLineStyles[id - KWID_KLINE_STYLE];
-        row->listText = Printf("%-7s %s", style.name, style.text);
+        PaddedText(row->listText, style.name, style.text);
         row->kind = KWK_KLINE_STYLE;
         row->text = style.name;
         row->itemData = 5;
@@ -341,7 +366,7 @@ bool FormatKeyWizardRow(const KeyWizardSources& s, const char* typed, int32_t id
             return false;
         const KeyWizardExtStock& e = s.extStocks[static_cast<size_t>(k)];
         const std::string& shown = letters && !e.initials.empty() ? e.initials : e.code;
-        row->listText = Printf("%-7s %s", shown.c_str(), e.name.c_str());
+        PaddedText(row->listText, shown.c_str(), e.name.c_str());
         row->kind = KWK_EXT_STOCK + e.market;
         char market[16];
         snprintf(market, sizeof market, "%02d", e.market);

@@ -158,10 +158,18 @@ public:
 private:
     // The ex-rights adjustment of StockBars over bars[0..count-1] (the query's period, adjustment and
     // link); the number of bars afterwards, which offline regrouping of longer periods may lower.
-    int AdjustBars(const STOCKRECORD* stock, BARRECORD* bars, int count, const BarQuery& query);
+    // The vector's room behind the bars is the adjustment's work space.
+    int AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& series, int count, const BarQuery& query);
     // The series before any window: the local bars, with today's bar when asked; their number, at the
     // front of `bars`.
     int ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
+    // At least the newest `want` bars of that series, read from the files' tails, at the front of `bars`, or
+    // the whole series (*whole set); their number.
+    int ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want, std::vector<BARRECORD>& bars,
+                       bool* whole);
+    // Week and longer bars adjusted offline, the whole series or its newest bars, which regroup the adjusted
+    // day bars: the day file read once for both. false when the query or the stock takes the general way.
+    bool ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
 
     StockLoadError LoadMarket(int market);
     void WriteBackMarket(int market);

@@ -364,6 +364,147 @@ TEST_F(StockBars, WindowsAreCutFromTheSeriesBeforeTheAdjustment)
     }
 }
 
+// The intraday adjustment as the stock table applies it: the bars from the last turn of the year on in
+// the current year's terms, the year before it in its own.
+void AdjustIntradayAsBefore(CCapitalTable& capital, const STOCKRECORD* stock, std::vector<BARRECORD>& bars, int mode)
+{
+    const int count = static_cast<int>(bars.size());
+    const auto lastTurn = [&](int from, int to) {
+        for (int i = to; i > from; --i)
+            if (bars[static_cast<size_t>(i)].time.monthDay < bars[static_cast<size_t>(i - 1)].time.monthDay)
+                return i;
+        return -1;
+    };
+    const int turn = lastTurn(0, count - 1);
+    if (turn < 0) {
+        capital.AdjustIntradayBars(stock, bars.data(), 0, count - 1, count, mode, 0);
+        return;
+    }
+    capital.AdjustIntradayBars(stock, bars.data(), turn, count - 1, count, mode, 0);
+    const int before = lastTurn(0, turn - 1);
+    capital.AdjustIntradayBars(stock, bars.data(), before < 0 ? 0 : before, turn - 1, count, mode, 1);
+}
+
+// A query's bars from the whole series: every bar of the files (with today's when asked), the window cut
+// by plain scans, the count and skip, then the adjustment over the bars kept.
+std::vector<BARRECORD> WindowOfWholeRead(CStockDataMgr& table, STOCKRECORD* stock, const BarQuery& query)
+{
+    const int capacity = std::max(table.GetLocalBarCount(stock, query.period, query.n), 1);
+    std::vector<BARRECORD> series(static_cast<size_t>(capacity));
+    const int n = query.withToday ? table.ReadBars(stock, series.data(), capacity, query.period, nullptr, nullptr, query.n)
+                                  : table.ReadLocalBars(stock, series.data(), capacity, query.period, query.n);
+    series.resize(static_cast<size_t>(std::clamp(n, 0, capacity)));
+    const auto date = [&](size_t i) { return static_cast<int>(series[i].date); };
+    size_t from = 0, to = series.size();
+    if (query.dates == BarDates::WithBarBefore) {
+        to = 0;
+        while (to < series.size() && date(to) <= query.endDate)
+            ++to;
+        while (from < to && date(from) < query.startDate)
+            ++from;
+        from = from > 0 ? from - 1 : 0;
+        if (query.endDate < query.startDate)
+            from = to = 0;
+    } else if (query.dates == BarDates::ThroughBarAtEnd) {
+        while (from < series.size() && date(from) < query.startDate)
+            ++from;
+        to = from;
+        while (to + 1 < series.size() && date(to) < query.endDate)
+            ++to;
+        to = from < series.size() ? to + 1 : from;
+    }
+    const size_t skip = static_cast<size_t>(std::max(query.skip, 0));
+    if (query.skip < 0 || (skip > 0 && skip >= to - from))
+        return {};
+    to -= skip;
+    if (query.count > 0 && to - from > static_cast<size_t>(query.count))
+        from = to - static_cast<size_t>(query.count);
+    std::vector<BARRECORD> bars(series.begin() + static_cast<std::ptrdiff_t>(from),
+                                series.begin() + static_cast<std::ptrdiff_t>(to));
+    if (query.adjust == BarAdjust::None || bars.empty() || IsIndexStock(stock))
+        return bars;
+    const int mode = CapitalMode(query.adjust);
+    if (query.period <= PERIOD_MIN60 || query.period == PERIOD_MIN1 || query.period == PERIOD_MINN)
+        AdjustIntradayAsBefore(*table.GetCapitalTable(), stock, bars, mode);
+    else
+        AdjustAsBefore(table, stock, bars, query.period, mode, query.quoteHostOnline);
+    return bars;
+}
+
+// Every period, with and without today's bar, through every kind of window (the newest bars, a few before the
+// end skipped, date ranges of each kind and the two together), unadjusted and adjusted both ways on either link:
+// the bars of the whole series' window.
+TEST_F(StockBars, EveryWindowOfEveryPeriodIsTheWindowOfTheWholeSeries)
+{
+    const struct {
+        int period, n;
+    } periods[] = {{PERIOD_DAY, 0},   {PERIOD_WEEK, 0},  {PERIOD_MONTH, 0}, {PERIOD_QUARTER, 0},
+                   {PERIOD_YEAR, 0},  {PERIOD_DAYN, 45}, {PERIOD_MIN5, 0},  {PERIOD_MIN60, 0}};
+    const int end = 20240607;   // the fixture's data date
+    const struct {
+        BarDates dates;
+        int start, end, expected, count, skip;
+        bool adjusted;   // also adjusted, both ways on either link
+    } windows[] = {
+        {BarDates::All, 0, 0, 0, 0, 0, true},
+        {BarDates::All, 0, 0, 0, 130, 0, true},
+        {BarDates::All, 0, 0, 0, 7, 2, true},
+        {BarDates::All, 0, 0, 0, 100000, 0, false},
+        {BarDates::All, 0, 0, 0, 3, 100000, false},
+        {BarDates::WithBarBefore, end - 10000, end, 250, 0, 0, true},
+        {BarDates::WithBarBefore, end - 10000, end, 0, 0, 0, false},        // a guess far too small: the read grows
+        {BarDates::WithBarBefore, end - 5000, end - 1000, 60, 0, 0, false},  // inside the files
+        {BarDates::WithBarBefore, 19000101, end - 20000, 10, 0, 0, false},   // from before the first bar
+        {BarDates::WithBarBefore, end - 10000, end, 250, 7, 2, false},
+        {BarDates::ThroughBarAtEnd, end - 10000, end - 1002, 0, 0, 0, true},
+    };
+    const struct {
+        BarAdjust adjust;
+        bool online;
+    } adjustments[] = {{BarAdjust::None, false},    {BarAdjust::Forward, false}, {BarAdjust::Forward, true},
+                       {BarAdjust::Backward, false}, {BarAdjust::Backward, true}};
+    const std::vector<STOCKRECORD*> sample = Sample(70);
+    int compared = 0, nonEmpty = 0, moved = 0;
+    for (STOCKRECORD* stock : sample)
+        for (const auto& p : periods)
+            for (bool withToday : {false, true})
+                for (const auto& a : adjustments)
+                    for (const auto& w : windows) {
+                        if (a.adjust != BarAdjust::None && !w.adjusted)
+                            continue;
+                        LiveState().quoteHostOnline = !a.online;   // only the query's link counts
+                        BarQuery query = BarQuery()
+                                             .Period(p.period, p.n)
+                                             .Adjusted(a.adjust, a.online)
+                                             .Dates(w.dates, w.start, w.end, w.expected)
+                                             .Last(w.count, w.skip);
+                        if (!withToday)
+                            query.WithoutToday();
+                        SCOPED_TRACE(std::string(stock->code) + " period " + std::to_string(p.period) + "/" +
+                                     std::to_string(p.n) + (withToday ? " with today " : " local ") +
+                                     AdjustName(a.adjust) + (a.online ? " online" : " offline") + " window " +
+                                     std::to_string(static_cast<int>(w.dates)) + " " + std::to_string(w.start) + ".." +
+                                     std::to_string(w.end) + " last " + std::to_string(w.count) + "/" +
+                                     std::to_string(w.skip));
+                        const std::vector<BARRECORD> want = WindowOfWholeRead(table, stock, query);
+                        const std::vector<BARRECORD> got = table.StockBars(stock, query);
+                        ASSERT_EQ(got.size(), want.size());
+                        for (size_t i = 0; i < got.size(); ++i)
+                            ASSERT_TRUE(SameBar(got[i], want[i])) << "bar " << i << " of " << got.size();
+                        ++compared;
+                        nonEmpty += !got.empty();
+                        if (a.adjust != BarAdjust::None && !got.empty()) {
+                            const std::vector<BARRECORD> plain =
+                                table.StockBars(stock, BarQuery(query).Adjusted(BarAdjust::None, a.online));
+                            moved += plain.size() == got.size() && !SameBar(plain.front(), got.front());
+                        }
+                    }
+    const int cases = 8 * 2 * (11 + 4 * 5) * static_cast<int>(sample.size());
+    EXPECT_EQ(compared, cases);
+    EXPECT_GT(nonEmpty, cases * 3 / 4);
+    EXPECT_GT(moved, 0);
+}
+
 TEST_F(StockBars, NoStockNoBars)
 {
     std::vector<BARRECORD> bars(3);

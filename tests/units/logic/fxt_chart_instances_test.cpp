@@ -227,6 +227,25 @@ TEST_F(ChartInstances, MainChartIndicatorToggles) {
     ExpectPanesHoldWhatTheyCount(*chart);
 }
 
+// The settings keep the indicator of each pane in twelve bytes, where a formula's name may have thirteen: such
+// a name is not stored cut, since the cut name names another formula here, which the next start would show.
+TEST_F(ChartInstances, ANameLongerThanTheSettingsFieldIsNotStoredCut) {
+    formulas.set.Load(
+        "#FORMULA\r\nKIND=0\r\nNAME=ABCDEFGHIJKLM\r\nSOURCE:\r\nM:MA(C,5);\r\n#END\r\n"
+        "#FORMULA\r\nKIND=0\r\nNAME=ABCDEFGHIJKL\r\nSOURCE:\r\nM:MA(C,10);\r\n#END\r\n");
+    ASSERT_GE(Number("ABCDEFGHIJKLM"), 0);
+    ASSERT_GE(Number("ABCDEFGHIJKL"), 0);
+    auto chart = LoadedChart();
+    const std::string before = user.favUseZb[0];
+    chart->SetPaneIndex(1, Number("ABCDEFGHIJKLM"), KIND_INDICATOR, 1);
+    EXPECT_EQ(chart->PaneNames(1), (Names{"ABCDEFGHIJKLM"}));
+    EXPECT_STREQ(user.favUseZb[0], before.c_str());
+    // A name that fits is stored.
+    chart->SetPaneIndex(1, Number("ABCDEFGHIJKL"), KIND_INDICATOR, 1);
+    EXPECT_EQ(chart->PaneNames(1), (Names{"ABCDEFGHIJKL"}));
+    EXPECT_STREQ(user.favUseZb[0], "ABCDEFGHIJKL");
+}
+
 TEST_F(ChartInstances, InstancesByName) {
     auto chart = LoadedChart();
     // The engine's names first, then the special table; "STANDK" is the bar series; an unknown name

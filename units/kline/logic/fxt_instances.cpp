@@ -24,6 +24,17 @@ void CopyName(char* out, size_t size, const char* name) {
     out[size - 1] = '\0';
 }
 
+// A formula's name into a field of the user's settings, which holds twelve bytes where a formula's name may
+// have thirteen: a name that does not fit leaves the field as it was, since the cut name could name another
+// formula, which the next start would then show.
+template <size_t N>
+void StoreSettingName(char (&field)[N], const char* name) {
+    const size_t length = name ? strnlen(name, N) : 0;
+    if (length >= N) return;
+    std::memcpy(field, name, length);
+    std::memset(field + length, 0, N - length);
+}
+
 // Formula names are ASCII: letters compare without regard to case, any other byte as it is.
 bool SameTextNoCase(const char* a, const char* b) {
     if (!a || !b) return false;
@@ -152,7 +163,7 @@ INDEXINSTANCE* CFxtChart::AddIndexByName(uint8_t kind, const char* name, int sto
     const char* replacement = "VOL";
     if (SameTextNoCase(name, m_user.firstChartZb)) {
         replacement = "MA";
-        CopyName(m_user.firstChartZb, sizeof m_user.firstChartZb, "MA");
+        StoreSettingName(m_user.firstChartZb, "MA");
     }
     const tag_INDEXINFO* record = Formulas().GetIndexInfo(kind, replacement);
     return AddIndex(kind, record ? record->number : 0, stock);
@@ -409,10 +420,10 @@ void CFxtChart::SetPaneIndex(int pane, int formula, uint8_t kind, int calculate)
         p.count = static_cast<uint16_t>(kept);
     } else {
         if (mainChart && pane == 0) {
-            CopyName(m_user.firstChartZb, sizeof m_user.firstChartZb, instance->name);
+            StoreSettingName(m_user.firstChartZb, instance->name);
             m_user.drawMainZb = true;
         } else if (!(instance->drawFlags & DRAW_MAIN_CHART) && pane > 0 && pane - 1 < kFavUseZbCount) {
-            CopyName(m_user.favUseZb[pane - 1], sizeof m_user.favUseZb[pane - 1], instance->name);
+            StoreSettingName(m_user.favUseZb[pane - 1], instance->name);
         }
         if (p.count < target + 1) p.count = static_cast<uint16_t>(target + 1);
         if (calculate) {
