@@ -13,6 +13,7 @@
 #include "app/frame/view_host.h"
 #include "app/frame/view_services.h"
 #include "app/frame/view_templates.h"
+#include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
@@ -191,6 +192,7 @@ class UnitViewSide : public units::IUnitViewShell {
 public:
     bool InfoConnected() override { return INFO_IsConnect() != 0; }
     const KeyWizardSources* WizardSources() override { return &TheApp().WizardSources(); }
+    void ShowStockInView(const STOCKRECORD& stock) override { ::ShowStockInView(stock.code, stock.market, false); }
     void ShowAssistPage(int page) override
     {
         if (CMainFrame* frame = ShellFrame())

@@ -228,7 +228,8 @@ public:
     HWND HostWindow() const override { return window; }
     CMarketSession& Session() const override { return m_session; }
     UserIniSettings& User() const override { return m_user; }
-    CHostCodec* Codec() const override { return &m_codec; }
+    OptionalRef<CHostCodec> Codec() const override { return m_codec; }
+    OptionalRef<units::IUnitShell> Shell() const override { return {}; }
     int Day() const { return m_days[m_at]; }
 
     HWND window = nullptr;

@@ -92,6 +92,7 @@ public:
 class TestUnitViewShell : public units::IUnitViewShell {
 public:
     bool InfoConnected() override { return infoConnected; }
+    void ShowStockInView(const STOCKRECORD& stock) override { shownStocks.emplace_back(stock.code, strnlen(stock.code, sizeof stock.code)); }
     void ShowAssistPage(int page) override { assistPages.push_back(page); }
     HWND AssistPageWindow(int) override { return nullptr; }
     bool AssistShown() override { return assistShown; }
@@ -107,11 +108,13 @@ public:
     }
     void KeyWizardResult(int kind, const char* text) override { wizardResults.emplace_back(kind, text); }
     const units::IAlertListSource& AlertLists() override { return alerts; }
+    const KeyWizardSources* WizardSources() override { return nullptr; }
 
     bool infoConnected = true;
     TestAlertLists alerts;
     bool hasReform = false;
     std::vector<int> assistPages, reformAsked, blocksOf, relatedOf;
+    std::vector<std::string> shownStocks;
     bool assistShown = false;
     std::string wizards;
     std::function<void(CWnd&)> duringWizard;

@@ -116,7 +116,7 @@ private:
     };
 
     // ----- loading and the live minute (zst_load.cpp) -----
-    CHostCodec* Codec() const;
+    OptionalRef<CHostCodec> Codec() const;
     UserIniSettings* Settings() const;
     bool Online() const;
     ::RequestTag NewTag(int kind);

@@ -410,7 +410,7 @@ private:
     void FillMarkers();
     void AlignOverlays();
     bool Online() const;
-    CHostCodec* Codec() const;
+    OptionalRef<CHostCodec> Codec() const;
     bool IsExtended() const { return stock >= 10000; }
     void EnsureBuffers(int bars);
     void Notify(int code, LPARAM value);

@@ -280,12 +280,12 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case UM_UNITANSWER: {
         const HostAnswer* answer = AnswerFromParam(lParam);
-        CHostCodec* codec = Codec();
+        OptionalRef<CHostCodec> codec = Codec();
         if (answer == nullptr) return 1;
         if (wParam == FXT_QUOTE) {
-            if (codec != nullptr) codec->ParseQuote(*answer, record, &m_quote, nullptr);
+            if (codec) codec->ParseQuote(*answer, record, &m_quote, nullptr);
         } else if (wParam == FXT_EXT_QUOTE) {
-            if (codec != nullptr) codec->ParseExtQuote(*answer, &m_quote, &m_extQuote, nullptr);
+            if (codec) codec->ParseExtQuote(*answer, &m_quote, &m_extQuote, nullptr);
         } else {
             OnBarAnswer(*answer);
         }

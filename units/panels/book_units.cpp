@@ -35,8 +35,8 @@ void CDeepQuoteUnit::Reread()
 void CDeepQuoteUnit::LoadQuote(bool answer, bool request, const HostAnswer* hostAnswer)
 {
     Stocks().GetStockQuote(record, &m_quote, &m_ext, nullptr);
-    CHostCodec* codec = host->Codec();
-    if (Online() && codec != nullptr && !isExtended) {
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (Online() && codec && !isExtended) {
         if (answer) {
             if (hostAnswer != nullptr)
                 TakeQuoteAnswer(*hostAnswer, &m_quote, &m_ext);

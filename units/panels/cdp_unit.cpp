@@ -48,9 +48,9 @@ void CCdpUnit::Load(bool parse, bool request, const HostAnswer* answer)
     m_limitDown = GetLimitPrice(record, m_quote.prevClose, 0);
     if (!Online())
         return;
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (parse) {
-        if (codec != nullptr && answer != nullptr)
+        if (codec && answer != nullptr)
             codec->ParseStockStats(*answer, record);
     } else if (request && !isIndex && !HasCdpBlock(*record)) {
         RequestTag tag = {};

@@ -36,11 +36,11 @@ void CDayReportUnit::Load(bool answer, const HostAnswer* hostAnswer)
 {
     std::fill(m_bars.begin(), m_bars.end(), BARRECORD{});
     m_paging = PagingRecord();
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     int n = 0;
     if (answer) {
         if (Online()) {
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = codec->ParseBars(*hostAnswer, record, m_bars.data(), kRoom, kDayPeriod, 0);
         } else {
             n = Stocks().ReadLocalBars(record, m_bars.data(), kLocalCap, kDayPeriod, 1);

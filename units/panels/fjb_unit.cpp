@@ -41,7 +41,7 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         else
             Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
     }
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (!answer) {
         RequestTag tag = {};
         if (request) {
@@ -55,7 +55,7 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
                     codec->RequestPriceTable(tag, record);
             }
         }
-    } else if (codec != nullptr && hostAnswer != nullptr) {
+    } else if (codec && hostAnswer != nullptr) {
         std::vector<PriceRow> records(kMaxPriceRows);
         int n = 0;
         if (hisDate != 0) {
@@ -146,7 +146,7 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == 0) {
             m_answerArrived = true;
             Load(true, false, answer);
-        } else if (wParam == 1 && hisDate == 0 && answer != nullptr && host->Codec() != nullptr) {
+        } else if (wParam == 1 && hisDate == 0 && answer != nullptr && host->Codec()) {
             m_answerArrived = true;
             std::vector<PriceRow> records(kMaxPriceRows);
             const int n = host->Codec()->ParseExtPriceTable(*answer, records.data(), kMaxPriceRows);

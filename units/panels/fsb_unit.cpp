@@ -41,7 +41,7 @@ void CFsbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     std::fill(m_records.begin(), m_records.end(), MinutePoint{});
     m_count = 0;
     m_paging = PagingRecord();
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (hisDate != 0) {
         SessionTable table = sessions;
         if (!isExtended)
@@ -49,7 +49,7 @@ void CFsbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         const int minutes = std::min(GetSessionLength(table), kRoom);
         if (answer) {
             int32_t prevClose = 0;
-            if (codec != nullptr && hostAnswer != nullptr &&
+            if (codec && hostAnswer != nullptr &&
                 codec->ParseHistoryTrend(*hostAnswer, record, m_records.data(), minutes, &prevClose, hisDate) > 0) {
                 m_count = minutes;
                 if (prevClose > 0)
@@ -69,7 +69,7 @@ void CFsbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         return;
     bool loaded = false;
     if (answer) {
-        if (codec != nullptr && hostAnswer != nullptr) {
+        if (codec && hostAnswer != nullptr) {
             const int n = isExtended ? codec->ParseExtMinuteTrend(*hostAnswer, m_records.data(), kRoom)
                                      : codec->ParseMinuteTrend(*hostAnswer, record, m_records.data(), minutes, &m_quote);
             loaded = n > 0;

@@ -51,9 +51,9 @@ void CHqUnit::RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answ
         m_totals = CalcMarketTotals(stocks, IndexMarketSelector(*record), state.capital.hongKongRate,
                                     state.capital.dollarRate);
     }
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (fromAnswer) {
-        if (codec != nullptr && answer != nullptr) {
+        if (codec && answer != nullptr) {
             if (isExtended) {
                 STOCKKEY key = {};
                 codec->ParseExtQuote(*answer, &m_quote, &m_dsExt, &key);
@@ -154,8 +154,8 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             RequestQuote(true, true, reinterpret_cast<const HostAnswer*>(lParam));
         } else if (wParam == 2) {
             m_answerArrived = 1;
-            CHostCodec* codec = host->Codec();
-            if (codec != nullptr && lParam != 0) {
+            OptionalRef<CHostCodec> codec = host->Codec();
+            if (codec && lParam != 0) {
                 STOCKKEY key = {};
                 codec->ParseExtQuote(*reinterpret_cast<const HostAnswer*>(lParam), &m_quote, &m_dsExt, &key);
             }
@@ -225,8 +225,9 @@ void CHqUnit::OnClick(POINT p)
     if (p.y < 20) {
         const bool related = isExtended ? (p.x > 2 && p.x < 20) : (p.x > 22 && p.x < 35);
         if (related) {
-            if (m_relatedCount > 0)
-                host->ShowRelatedStocks(stock);
+            OptionalRef<IUnitShell> shell = host->Shell();
+            if (m_relatedCount > 0 && shell)
+                shell->ShowRelatedStocks(stock);
             return;
         }
         if (p.x < 22 && m_gradeCount > 0)
@@ -264,8 +265,9 @@ void CHqUnit::NextRelated()
         ShowMessageBox(host->HostWindow(), "无关联品种或关联品种没有行情", MBX_INFORMATION);
         return;
     }
-    if (r.step == RelatedStep::Found)
-        host->ShowStockInView(*r.stock);
+    OptionalRef<IUnitShell> shell = host->Shell();
+    if (r.step == RelatedStep::Found && shell)
+        shell->ShowStockInView(*r.stock);
 }
 
 }  // namespace units::panels

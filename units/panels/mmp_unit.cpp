@@ -32,13 +32,13 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     m_rows.clear();
     m_paging = PagingRecord();
     m_pushed = 0;
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     std::vector<OrderBookSnapshot> buffer(120);
     int n = 0;
     if (hisDate != 0) {
         if (answer) {
             int prevClose = 0;
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = codec->ParseHistoryOrderBookLog(*hostAnswer, record, buffer.data(), kSnapshotPage, &prevClose);
             if (prevClose > 0)
                 m_quote.prevClose = static_cast<float>(prevClose * 0.001);
@@ -50,7 +50,7 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     } else {
         ReadQuote();
         if (answer) {
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = codec->ParseOrderBookLog(*hostAnswer, record, buffer.data(), kSnapshotPage, true);
         } else if (!Online()) {
             n = std::max(0, std::min(ReadTbsCache(record, buffer.data()), kSnapshotPage));
@@ -69,7 +69,7 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 
 bool CMmpUnit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || host->Codec() == nullptr)
+    if (!Online() || m_pending || m_noMore || !host->Codec())
         return false;
     RequestTag tag = {};
     int sent = 0;
@@ -185,7 +185,7 @@ int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         m_answerArrived = true;
         if (wParam == 0) {
             Load(true, false, answer);
-        } else if ((wParam == 1 || wParam == 2) && answer != nullptr && host->Codec() != nullptr) {
+        } else if ((wParam == 1 || wParam == 2) && answer != nullptr && host->Codec()) {
             OnOlderPage(static_cast<int>(wParam), *answer);
             if (m_locateMinute >= 0)
                 Locate(m_locateMinute);

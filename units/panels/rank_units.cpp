@@ -41,14 +41,15 @@ void CRankListUnit::OpenStock(const std::string& code)
     if (const STOCKRECORD* r = Listed(code)) {
         const uint16_t i = Stocks().GetStockIndex(r->code, r->market);
         m_opened = i == NO_STOCK ? -1 : i;
-        host->ShowStockInView(*r);
+        if (OptionalRef<IUnitShell> shell = host->Shell())
+            shell->ShowStockInView(*r);
     }
 }
 
 void CRankListUnit::LoadRanking(bool answer, bool request, const HostAnswer* hostAnswer)
 {
-    CHostCodec* codec = host->Codec();
-    if (!Online() || codec == nullptr)
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (!Online() || !codec)
         return;
     if (answer) {
         if (hostAnswer != nullptr)

@@ -17,8 +17,8 @@ bool CSeatListUnit::Gate() const { return isExtended && record->klass == 2 && m_
 void CSeatListUnit::FetchEntries(bool answer, bool request, const HostAnswer* hostAnswer)
 {
     m_count = 0;
-    CHostCodec* codec = host->Codec();
-    if (!Online() || codec == nullptr)
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (!Online() || !codec)
         return;
     std::memset(m_entries, 0, sizeof m_entries);
     if (answer) {

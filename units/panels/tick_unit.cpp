@@ -50,7 +50,7 @@ void CTickUnit::TakeBaseline()
 
 void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 {
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     std::memset(&m_quote, 0, sizeof m_quote);
     ++m_changes;
     m_rows.clear();
@@ -61,7 +61,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     if (hisDate != 0) {
         if (answer) {
             int32_t prevClose = 0;
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = codec->ParseHistoryTicks(*hostAnswer, record, buffer.data(), kTickPage, &prevClose);
             if (prevClose > 0)
                 m_quote.prevClose = static_cast<float>(prevClose * 0.001);
@@ -76,7 +76,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         else
             Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
         if (answer) {
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = isExtended ? codec->ParseExtTicks(*hostAnswer, buffer.data(), kTickPage)
                                : codec->ParseTicks(*hostAnswer, record, buffer.data(), kTickPage, true);
         } else if (!Online()) {
@@ -114,9 +114,9 @@ void CTickUnit::ShowRows(const TickRecord* rows, int n)
 
 bool CTickUnit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || host->Codec() == nullptr)
+    if (!Online() || m_pending || m_noMore || !host->Codec())
         return false;
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     RequestTag tag = {};
     const int start = m_paging.loaded;
     int sent = 0;
@@ -133,10 +133,10 @@ bool CTickUnit::SendOlderPage()
 
 void CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
 {
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     std::vector<TickRecord> page(kTickPage);
     int n = 0;
-    if (codec != nullptr) {
+    if (codec) {
         if (kind == 2) {
             int32_t prevClose = 0;
             n = codec->ParseHistoryTicks(answer, record, page.data(), kTickPage, &prevClose);

@@ -59,8 +59,8 @@ void CZhsortUnit::SetBoardSettings(int size, const std::string& orderText, int c
 void CZhsortUnit::Reload()
 {
     BuildBoardNames();
-    CHostCodec* codec = host->Codec();
-    if (Online() && codec != nullptr) {
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (Online() && codec) {
         RequestTag tag = {};
         if (TakeRequestTag(kZhsortAnswerKind, &tag)) {
             tag.priority = m_inTimer ? 2 : 1;
@@ -114,7 +114,7 @@ int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         OnLeftButton(UnitPoint(lParam));
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case UM_UNITANSWER:
-        if (wParam == kZhsortAnswerKind && lParam != 0 && host != nullptr && host->Codec() != nullptr) {
+        if (wParam == kZhsortAnswerKind && lParam != 0 && host != nullptr && host->Codec()) {
             if (m_boards.TakeAnswer(*host->Codec(), *reinterpret_cast<const HostAnswer*>(lParam)))
                 ++m_answers;
             Paint();

@@ -48,7 +48,9 @@ public:
     HWND HostWindow() const override { return m_hWnd; }
     CMarketSession& Session() const override { return m_chart.Session(); }
     UserIniSettings& User() const override { return m_chart.User(); }
-    CHostCodec* Codec() const override { return m_chart.Codec(); }
+    OptionalRef<CHostCodec> Codec() const override { return m_chart.Codec(); }
+    // The popup offers its units no shell.
+    OptionalRef<units::IUnitShell> Shell() const override { return {}; }
     HWND MainWindow() const override;
     COLORREF BackColor() const override { return m_chart.BackColor(); }
     COLORREF FrameColor() const override { return m_chart.FrameColor(); }
