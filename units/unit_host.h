@@ -16,6 +16,7 @@ namespace units {
 
 class CUnitBase;
 class IAlertListSource;
+class IKLineTools;
 
 constexpr int kMaxUnitSlots = 50;
 
@@ -78,6 +79,8 @@ public:
     virtual const KeyWizardSources* WizardSources() = 0;
     // What the alert engine collected, for the radar and server-alert lists.
     virtual const IAlertListSource& AlertLists() = 0;
+    // What the K-line chart opens outside itself (units/kline/kline_tools.h).
+    virtual IKLineTools& ChartTools() = 0;
 };
 
 class IUnitHost {

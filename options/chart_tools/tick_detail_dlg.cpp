@@ -1,4 +1,4 @@
-#include "analysis/chart_tools/tick_detail_dlg.h"
+#include "options/chart_tools/tick_detail_dlg.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 // CTickDetailDlg (502): one past trading day of one stock in detail. On the left the intraday chart of the
 // day (slot 0, ZST_UNIT), on the right a column with one of four displays (slot 1: 分笔, 分钟, 详盘, 数值),
 // switched by the tab strip under it. The K-line chart opens it modally for the day bar under its cursor
-// (InstallChartTools, chart_tools_hooks.h); PageUp and PageDown step the day through the chart (message
+// (through its chart tools, chart_openers.h); PageUp and PageDown step the day through the chart (message
 // 5097 to the owner chart view). The popup is a small unit host: it builds its two units with the unit
 // factory, places them, forwards keys, mouse and host answers to them and lets the user drag the border.
 // Its requests carry window id 12; the main frame hands it their answers while it runs (Open()).

@@ -805,7 +805,7 @@ TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngi
     EXPECT_EQ(seen.size(), link.SeenCount());
 
     OnlineChooser chooser;
-    SetFormulaDialogs(&chooser);
+    viewShell.tools.formulaDialogs = &chooser;
     CalcInterface& calc = *GetCalcInterface();
     auto check = [&](const char* what) {
         SCOPED_TRACE(what);
@@ -833,7 +833,7 @@ TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngi
     unit->ProcessMsg(UM_REMOVESIGNALS, 0, 0);
     EXPECT_FALSE(unit->HasSignals());
     check("signals removed");
-    SetFormulaDialogs(nullptr);
+    viewShell.tools.formulaDialogs = nullptr;
     ForgetRememberedSignals();
 }
 
