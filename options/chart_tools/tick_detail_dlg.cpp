@@ -241,7 +241,7 @@ void CTickDetailDlg::TakeAnswer(const HostAnswer& answer) {
         return;
     }
     ++m_answersTaken;
-    Unit(slot)->ProcessMsg(units::UM_UNITANSWER, static_cast<WPARAM>(kind), AnswerParam(answer));
+    Unit(slot)->OnAnswer(kind, answer);
 }
 
 LRESULT CTickDetailDlg::OnRequestTag(WPARAM, LPARAM) {

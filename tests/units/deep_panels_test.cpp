@@ -232,7 +232,7 @@ TEST_F(DeepPanelsTest, BookAndQueueFollowTheHost) {
     q.bidPrice[0] += 1.0f;
     changed.price2[0] += 1.0f;
     Store(stock, q, changed);
-    book->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+    book->OnStockPushed(stock);
     EXPECT_TRUE(SameBook(book->Book(), before));
     ASSERT_TRUE(Until([&] { return book->AnswerArrived(); }));
     EXPECT_TRUE(SameBook(book->Book(), HostBook(stock)));
@@ -597,9 +597,9 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
         EXPECT_EQ(seats->BottomText(), "");
         // A push after the answer asks again at once.
         const auto asked = sentSeats();
-        seats->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(fx->index), 0);
+        seats->OnStockPushed(fx->index);
         EXPECT_EQ(sentSeats(), asked + 1);
-        seats->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(fx->index), 0);
+        seats->OnStockPushed(fx->index);
         EXPECT_EQ(sentSeats(), asked + 1);   // one in flight
         view->SetCodec(world.codec.get());
         Close();

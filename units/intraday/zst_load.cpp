@@ -338,7 +338,8 @@ void CZstUnit::UpdateLiveMinute() {
 
 // ----- answers -----
 
-void CZstUnit::TakeAnswer(int kind, const HostAnswer& answer) {
+void CZstUnit::OnAnswer(int kind, const HostAnswer& answer) {
+    ++m_messages[UM_UNITANSWER];
     Arrays& d = *m_data;
     OptionalRef<CHostCodec> codec = Codec();
     if (!codec || record == nullptr) return;

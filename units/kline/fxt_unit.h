@@ -12,7 +12,7 @@
 //   fxt_unit_overlay.cpp  the overlaid instruments, picked or automatic
 //   fxt_unit_lines.cpp  the user-drawn lines: the tools, placing, moving, deleting and drawing them
 //   fxt_unit_mouse.cpp  the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
-// Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
+// Requests go out through the host's codec; answers come back to OnAnswer by the unit's slot. The
 // GUI thread never waits for them.
 #pragma once
 
@@ -109,6 +109,8 @@ public:
     ~CFxtUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
+    void OnStockPushed(int pushed) override;
     ChartUnitState ChartState() const override;
     void SetChartKind(int kind) override;
     HWND ToolTip() const override;

@@ -125,6 +125,18 @@ void CBigVolUnit::OpenSelected()
         shell->KeyWizardResult(0, text);
 }
 
+void CBigVolUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    m_pending = false;
+    if (kind == 0) {
+        m_answerArrived = true;
+        Load(true, false, &answer);
+    } else if (kind == 1 && host->Codec()) {
+        OnNewOrders(answer);
+    }
+    RepaintUnit();
+}
+
 int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -170,18 +182,6 @@ int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case UM_GETSTOCK:
         return GetSelectedStock();
-    case UM_UNITANSWER: {
-        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
-        m_pending = false;
-        if (wParam == 0) {
-            m_answerArrived = true;
-            Load(true, false, answer);
-        } else if (wParam == 1 && answer != nullptr && host->Codec()) {
-            OnNewOrders(*answer);
-        }
-        RepaintUnit();
-        return 1;
-    }
     case UM_REQUESTDATA:
         m_pending = false;
         m_answerArrived = false;

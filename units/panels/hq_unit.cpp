@@ -116,6 +116,29 @@ bool CHqUnit::PushMatches(int pushed) const
     return false;
 }
 
+void CHqUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    if (kind == 0) {
+        m_answerArrived = 1;
+        RequestQuote(true, true, &answer);
+    } else if (kind == 2) {
+        m_answerArrived = 1;
+        if (OptionalRef<CHostCodec> codec = host->Codec()) {
+            STOCKKEY key = {};
+            codec->ParseExtQuote(answer, &m_quote, &m_dsExt, &key);
+        }
+    }
+    Repaint();
+}
+
+void CHqUnit::OnStockPushed(int pushed)
+{
+    if (record != nullptr && PushMatches(pushed))
+        ProcessMsg(UM_REREADQUOTE, 0, 0);
+}
+
 int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -132,10 +155,6 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         OnContextMenu(lParam);
         return 1;
-    case UM_STOCKPUSHED:
-        if (PushMatches(static_cast<int>(wParam)))
-            ProcessMsg(UM_REREADQUOTE, 0, 0);
-        return 1;
     case UM_REPLAYMODE:
     case UM_SETFOLLOW:
         m_replay = wParam == 1 ? 1 : 0;
@@ -147,20 +166,6 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return m_replay;
     case UM_NEXTRELATED:
         NextRelated();
-        return 1;
-    case UM_UNITANSWER:
-        if (wParam == 0) {
-            m_answerArrived = 1;
-            RequestQuote(true, true, reinterpret_cast<const HostAnswer*>(lParam));
-        } else if (wParam == 2) {
-            m_answerArrived = 1;
-            OptionalRef<CHostCodec> codec = host->Codec();
-            if (codec && lParam != 0) {
-                STOCKKEY key = {};
-                codec->ParseExtQuote(*reinterpret_cast<const HostAnswer*>(lParam), &m_quote, &m_dsExt, &key);
-            }
-        }
-        Repaint();
         return 1;
     case UM_REQUESTDATA:
         m_answerArrived = 0;

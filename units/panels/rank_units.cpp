@@ -82,6 +82,15 @@ bool CRankListUnit::OnNameClick(POINT p)
 
 int CRankListUnit::SideModeAfterClick(POINT p) const { return NextSideMode(m_mode, p.y < local.bottom / 2); }
 
+void CRankListUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    if (kind == 0)
+        LoadRanking(true, false, &answer);
+    RepaintUnit();
+}
+
 int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -113,11 +122,6 @@ int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         RepaintUnit();
         return 1;
     }
-    case UM_UNITANSWER:
-        if (wParam == 0)
-            LoadRanking(true, false, reinterpret_cast<const HostAnswer*>(lParam));
-        RepaintUnit();
-        return 1;
     case UM_REQUESTDATA:
         LoadRanking(false, wParam == 0, nullptr);
         return 1;

@@ -81,7 +81,7 @@ void CTick2Unit::Poll()
         m_pending = true;
 }
 
-void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
+void CTick2Unit::OnPageAnswer(int kind, const HostAnswer& answer)
 {
     OptionalRef<CHostCodec> codec = host->Codec();
     if (!codec)
@@ -115,6 +115,20 @@ void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
     m_marks = BuildTradeMarks(m_rows.data(), static_cast<int>(m_rows.size()));
 }
 
+void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    m_pending = false;
+    if (kind == 0) {
+        m_answerArrived = true;
+        Load(true, false, &answer);
+    } else {
+        OnPageAnswer(kind, answer);
+    }
+    RepaintUnit();
+}
+
 int CTick2Unit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -128,18 +142,6 @@ int CTick2Unit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == kRefreshTimer2)
             Poll();
         return 1;
-    case UM_UNITANSWER: {
-        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
-        m_pending = false;
-        if (wParam == 0) {
-            m_answerArrived = true;
-            Load(true, false, answer);
-        } else if (answer != nullptr) {
-            OnAnswer(static_cast<int>(wParam), *answer);
-        }
-        RepaintUnit();
-        return 1;
-    }
     case UM_REQUESTDATA:
         m_pending = false;
         m_noMore = false;
