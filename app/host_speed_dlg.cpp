@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -13,23 +14,7 @@
 namespace {
 
 const UINT_PTR kStartTimer = 1;
-const DWORD kWaitMs = 6000;
-const DWORD kLateThreadMs = 300;
 const COLORREF kIconMask = 16711680;
-
-struct ProbeJob {
-    int index;
-    char address[50];
-    int port;
-    HANDLE stop;
-};
-
-DWORD WINAPI ProbeThread(void* parameter)
-{
-    std::unique_ptr<ProbeJob> job(static_cast<ProbeJob*>(parameter));
-    ProbeHost(job->address, job->port, &ProbeResults[job->index], job->index, job->stop);
-    return 0;
-}
 
 }  // namespace
 
@@ -59,6 +44,8 @@ std::vector<HostTestEntry> RankHostResults(const ProbeResult* results, int count
 
 FW_BEGIN_MESSAGE_MAP(CHostTestDlg, CDialog)
     FW_ON_WM_TIMER()
+    FW_ON_WM_DESTROY()
+    FW_ON_MESSAGE(UM_HOST_TEST_DONE, OnTestDone)
     FW_ON_BN_CLICKED(IDC_TEST_AGAIN, OnTestAgain)
     FW_ON_BN_CLICKED(IDC_TEST_LOGIN, OnLogin)
     FW_ON_BN_CLICKED(IDC_TEST_BACK, OnBack)
@@ -122,49 +109,41 @@ void CHostTestDlg::RunTest()
 {
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TEST_AGAIN), FALSE);
     ::SetDlgItemTextA(m_hWnd, IDC_TEST_AGAIN, "正在测试");
-    const int count = QuoteHostTable.HostNum < kMaxHosts ? QuoteHostTable.HostNum : kMaxHosts;
-    HANDLE stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    std::vector<HANDLE> threads;
-    for (int i = 0; i < count; ++i) {
-        ProbeResults[i].loadCount = -1;
-        ProbeResults[i].capacity = 0;
-        ProbeResults[i].elapsedMs = 2147483647;
-        auto* job = new ProbeJob{i, {}, QuoteHostTable.Port[i], stop};
-        std::snprintf(job->address, sizeof job->address, "%s", QuoteHostTable.IPAddress[i]);
-        HANDLE thread = ::CreateThread(nullptr, 0, ProbeThread, job, 0, nullptr);
-        if (thread)
-            threads.push_back(thread);
-        else
-            delete job;
-        ::Sleep(1);
+    // The probes work on copies: the host list may change while they run.
+    const HostTable hosts = QuoteHostTable;
+    const ProxySettings proxy = CurrentProxySettings;
+    const LPARAM ticket = m_work.Start(m_hWnd, UM_HOST_TEST_DONE, [hosts, proxy](HANDLE stop) {
+        return reinterpret_cast<WPARAM>(new std::vector<ProbeResult>(ProbeEveryHost(hosts, proxy, stop)));
+    });
+    if (ticket == 0) {
+        // No thread for the probes: every host is shown without an answer.
+        const size_t count = static_cast<size_t>(std::max(0, std::min(hosts.HostNum, kMaxHosts)));
+        OnTestDone(reinterpret_cast<WPARAM>(new std::vector<ProbeResult>(count, ProbeResult{-1, 0, 2147483647})), 0);
     }
-    // Any of them at a time, at most 6 s each, at most as many waits as hosts.
-    std::vector<HANDLE> waiting = threads;
-    for (int round = 0; round < count && !waiting.empty(); ++round) {
-        const DWORD r = ::WaitForMultipleObjects(static_cast<DWORD>(waiting.size()), waiting.data(), FALSE, kWaitMs);
-        if (r == WAIT_TIMEOUT || r >= WAIT_OBJECT_0 + waiting.size())
-            break;
-        waiting.erase(waiting.begin() + (r - WAIT_OBJECT_0));
-    }
-    // A late probe is told to stop (it closes its socket) rather than killed; its entry counts as no
-    // answer when it has not finished by then.
-    ::SetEvent(stop);
-    for (HANDLE thread : threads) {
-        if (::WaitForSingleObject(thread, kLateThreadMs) != WAIT_OBJECT_0)
-            ::WaitForSingleObject(thread, INFINITE);
-        ::CloseHandle(thread);
-    }
-    ::CloseHandle(stop);
-    for (int i = 0; i < count; ++i)
-        if (ProbeResults[i].loadCount < 0)
-            ProbeResults[i].elapsedMs = 2147483647;
-    m_results = RankHostResults(ProbeResults, count);
-    FillRows();
-    ::SetDlgItemTextA(m_hWnd, IDC_TEST_AGAIN, "重新测试");
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TEST_AGAIN), TRUE);
 }
 
-void CHostTestDlg::FillRows()
+LRESULT CHostTestDlg::OnTestDone(WPARAM results, LPARAM ticket)
+{
+    const std::unique_ptr<std::vector<ProbeResult>> probes(reinterpret_cast<std::vector<ProbeResult>*>(results));
+    if (ticket != 0 && !m_work.Finish(ticket))
+        return 0;
+    m_results = RankHostResults(probes->data(), static_cast<int>(probes->size()));
+    FillRows(*probes);
+    ::SetDlgItemTextA(m_hWnd, IDC_TEST_AGAIN, "重新测试");
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_TEST_AGAIN), TRUE);
+    return 0;
+}
+
+void CHostTestDlg::OnDestroy()
+{
+    m_work.Stop();
+    // A result posted before the stop is still queued: its message dies with the window, its results here.
+    MSG late;
+    while (::PeekMessageA(&late, m_hWnd, UM_HOST_TEST_DONE, UM_HOST_TEST_DONE, PM_REMOVE))
+        delete reinterpret_cast<std::vector<ProbeResult>*>(late.wParam);
+}
+
+void CHostTestDlg::FillRows(const std::vector<ProbeResult>& probes)
 {
     HWND list = ::GetDlgItem(m_hWnd, IDC_TEST_LIST);
     ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -184,7 +163,7 @@ void CHostTestDlg::FillRows()
             std::snprintf(texts[1], sizeof texts[1], "--");
             std::snprintf(texts[2], sizeof texts[2], "--");
         } else {
-            std::snprintf(texts[0], sizeof texts[0], "%d", static_cast<int>(ProbeResults[e.host].elapsedMs));
+            std::snprintf(texts[0], sizeof texts[0], "%d", static_cast<int>(probes[static_cast<size_t>(e.host)].elapsedMs));
             if (e.load == kHostTestFullLoad)
                 std::snprintf(texts[1], sizeof texts[1], "满载");
             else

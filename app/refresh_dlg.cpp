@@ -13,8 +13,6 @@
 
 namespace {
 
-CRefreshDlg* g_openRefreshDialog = nullptr;
-
 constexpr UINT_PTR kCountdownTimer = 2083;
 
 }  // namespace
@@ -45,22 +43,12 @@ uint16_t& RefreshRequestCounter()
     return counter;
 }
 
-CRefreshDlg* OpenRefreshDialog() { return g_openRefreshDialog; }
-
-INT_PTR RunRefreshDialog(CRefreshDlg& dlg)
-{
-    g_openRefreshDialog = &dlg;
-    const INT_PTR result = dlg.DoModal();
-    g_openRefreshDialog = nullptr;
-    return result;
-}
-
 FW_BEGIN_MESSAGE_MAP(CRefreshDlg, CDialog)
     FW_ON_MESSAGE(UM_SERVER_ANSWER, OnServerAnswer)
 FW_END_MESSAGE_MAP()
 
-CRefreshDlg::CRefreshDlg(CWnd* parent, IRefreshHost& host)
-    : CDialog(IDD_REFRESH, parent), m_host(host), m_requestSeq(RefreshRequestCounter())
+CRefreshDlg::CRefreshDlg(CWnd* parent, IRefreshHost& host, CAnswerSinks& answers)
+    : CDialog(IDD_REFRESH, parent), m_host(host), m_requestSeq(RefreshRequestCounter()), m_sinks(answers)
 {
 }
 
@@ -80,6 +68,9 @@ INT_PTR CRefreshDlg::DoModal()
 BOOL CRefreshDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The extended markets' ranked pages come from their own host.
+    m_answers = m_sinks.Add(WID_REFRESH_DIALOG, CAnswerSinks::kAllHosts,
+                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
     m_message = "正在刷新当前行情...";
     ::SetWindowTextA(m_hWnd, "刷新数据");
     m_total = std::max<int16_t>(0, std::min<int16_t>(count, kRefreshMaxStocks));
@@ -88,6 +79,12 @@ BOOL CRefreshDlg::OnInitDialog()
     m_position = 0;
     SendNextRequest();
     return TRUE;
+}
+
+void CRefreshDlg::PostNcDestroy()
+{
+    m_answers.Remove();
+    CDialog::PostNcDestroy();
 }
 
 void CRefreshDlg::SendNextRequest()

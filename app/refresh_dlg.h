@@ -56,7 +56,8 @@ protected:
 class CRefreshDlg : public CDialog, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CRefreshDlg(CWnd* parent, IRefreshHost& host);
+    // The dialog takes the answers of its window id from `answers` while its window lives.
+    CRefreshDlg(CWnd* parent, IRefreshHost& host, CAnswerSinks& answers);
 
     // Set by the opener.
     int mode = 0;                              // 0 list, 1 sorted page
@@ -68,6 +69,7 @@ public:
     // category the quote host does not rank) is refused at once with IDCANCEL.
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
+    void PostNcDestroy() override;
     BOOL PreTranslateMessage(MSG* msg) override;
     void OnCancel() override;
 
@@ -94,6 +96,8 @@ private:
     MSG m_pendingKey = {};
     uint16_t m_requestSeq = 0;
     uint16_t m_lastId = 0;
+    CAnswerSinks& m_sinks;
+    CAnswerSinks::Registration m_answers;
 };
 
 // Whether a sorted-page context can be fetched: categories below 50 from the quote host, 50-99 from
@@ -106,10 +110,6 @@ inline int RefreshHostKind(int category) { return category >= 50 && category < 1
 int RefreshRowSlot(int rowCount, int firstRow, int i);
 // The request-sequence counter of window 13, continued from one dialog to the next.
 uint16_t& RefreshRequestCounter();
-// The refresh dialog that is open (the answer routing hands it owner-13 answers), or null.
-CRefreshDlg* OpenRefreshDialog();
-// Runs a refresh dialog made by the opener, published as the open one while it runs.
-INT_PTR RunRefreshDialog(CRefreshDlg& dlg);
 
 class CWaitDlg : public CDialog {
     FW_DECLARE_MESSAGE_MAP()

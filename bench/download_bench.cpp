@@ -288,7 +288,8 @@ int main(int argc, char** argv)
         for (const char* folder : {"", "sz", "sz\\lday", "sh", "sh\\lday"})
             CreateDirectoryA((data + folder).c_str(), nullptr);
         BenchDownloadHost downloadHost(shell);
-        CDownloadDlg dialog(nullptr, codec, downloadHost);
+        CAnswerSinks sinks;
+        CDownloadDlg dialog(nullptr, codec, downloadHost, sinks);
         if (!dialog.Create(IDD_DOWNLOAD, nullptr)) {
             fprintf(stderr, "the dialog does not open\n");
             return 1;

@@ -15,6 +15,8 @@
 #include "bench/bench_window.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
+#include "net/logic/request_id.h"
+#include "net/window_ids.h"
 #include "tables/hq_grid_unit.h"
 #include "core/console_shell.h"
 #include "tools/fixture/market_fixture.h"
@@ -33,7 +35,8 @@ int main(int argc, char** argv)
     HWND host = MakeBenchWindow("ZexGridBench", "grid", 1920, 1080);
     if (!host)
         return 1;
-    auto* grid = new CHqGridUnit(session);
+    CRequestIdSource requestIds(WID_QUOTE_TABLE);
+    auto* grid = new CHqGridUnit(session, requestIds);
     grid->Create(host, 0, 0, 1920, 1080, 0, 0);
     grid->ProcessMsg(WM_SIZE, MAKEWPARAM(0, 0), MAKELPARAM(1920, 1080));
     grid->SetGridTypeAndSort(-1, 6, 1, 14, 1);

@@ -156,6 +156,59 @@ int ChooseFastestHost(const ProbeResult* results, const bool* finished, int coun
     return chosen;
 }
 
+std::vector<ProbeResult> ProbeEveryHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE stopEvent)
+{
+    const int count = std::max(0, std::min(hosts.HostNum, kMaxHosts));
+    std::vector<ProbeResult> results(static_cast<size_t>(count), ProbeResult{-1, 0, 2147483647});
+    if (count == 0)
+        return results;
+    auto search = std::make_shared<Search>();
+    search->stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!search->stopEvent)
+        return results;
+    search->proxy = proxy;
+    std::vector<HANDLE> threads;
+    for (int i = 0; i < count; ++i) {
+        search->results[i] = ProbeResult{-1, 0, 2147483647};
+        search->addresses[i].assign(hosts.IPAddress[i], strnlen(hosts.IPAddress[i], sizeof hosts.IPAddress[i]));
+        search->ports[i] = hosts.Port[i];
+        auto* job = new ProbeJob{search, i};
+        HANDLE thread = CreateThread(nullptr, 0, ProbeThread, job, 0, nullptr);
+        if (!thread) {
+            delete job;
+            continue;
+        }
+        threads.push_back(thread);
+        Sleep(1);
+    }
+    // Any probe at a time, at most as many waits as hosts; the caller's stop event is watched last.
+    std::vector<HANDLE> waiting = threads;
+    for (int round = 0; round < count && !waiting.empty(); ++round) {
+        const DWORD n = static_cast<DWORD>(waiting.size());
+        if (stopEvent)
+            waiting.push_back(stopEvent);
+        const DWORD woke = WaitForMultipleObjects(static_cast<DWORD>(waiting.size()), waiting.data(), FALSE, kWaitStepMs);
+        if (stopEvent)
+            waiting.pop_back();
+        if (woke >= WAIT_OBJECT_0 + n)
+            break;
+        waiting.erase(waiting.begin() + (woke - WAIT_OBJECT_0));
+    }
+    // A late probe is told to stop (it closes its socket) rather than killed, and is waited for: it
+    // watches the stop event in every wait.
+    SetEvent(search->stopEvent);
+    for (HANDLE thread : threads) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    for (int i = 0; i < count; ++i) {
+        results[static_cast<size_t>(i)] = search->results[i];
+        if (results[static_cast<size_t>(i)].loadCount < 0)
+            results[static_cast<size_t>(i)].elapsedMs = 2147483647;
+    }
+    return results;
+}
+
 int FindFastestHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE stopEvent)
 {
     int count = hosts.HostNum;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "net/host_table.h"
 #include "net/proxy_settings.h"
@@ -42,6 +43,14 @@ bool IsValidProbe(const ProbeResult& result);
 // Chooses among the valid results in list order: a host clearly faster than the best so far (by 40 ms
 // or more), or one at most 20 ms slower with a lower load, becomes the best. -1 when none is valid.
 int ChooseFastestHost(const ProbeResult* results, const bool* finished, int count);
+
+// The speed test's probes: every host of the list at once, each on a thread of its own, waiting up to
+// 6 s at a time for the next probe to end and no longer once such a wait ran out. The probes still
+// running then are stopped; every probe has ended when this returns. One result per host in list
+// order; a host without an answer has loadCount -1, capacity 0 and elapsedMs 2147483647. A set stop
+// event ends the waits at once (the probes are stopped the same way); socket work, never on a window's
+// thread.
+std::vector<ProbeResult> ProbeEveryHost(const HostTable& hosts, const ProxySettings& proxy, HANDLE stopEvent);
 
 // Probes every host of the list at once and returns the index of the fastest, or -1. Waits up to
 // 6 s a step for the first probes to end, so windows run it as socket work: a set stop event ends

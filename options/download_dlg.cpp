@@ -13,12 +13,11 @@
 #include "core/stock_table.h"
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
+#include "net/window_ids.h"
 #include "res/options_tools_res.h"
 #include "ui/ui_helpers.h"
 
 namespace {
-
-CDownloadDlg* g_openDownloadDialog = nullptr;
 
 const char* const kDownloadTabs[] = {"日线数据", "5分钟数据", "分时图数据", "个股资料"};
 constexpr int kDownloadTabCount = 4;
@@ -39,17 +38,6 @@ DownloadFlags& TheDownloadFlags()
 
 const char* const kDownloadNoAnswer = "主站没有应答,下载失败.";
 
-CDownloadDlg* OpenDownloadDialog() { return g_openDownloadDialog; }
-
-INT_PTR RunDownloadDialog(CDownloadDlg& dlg)
-{
-    CDownloadDlg* const outer = g_openDownloadDialog;
-    g_openDownloadDialog = &dlg;
-    const INT_PTR result = dlg.DoModal();
-    g_openDownloadDialog = outer;
-    return result;
-}
-
 FW_BEGIN_MESSAGE_MAP(CDownloadDlg, CDialog)
     FW_ON_NOTIFY(TCN_SELCHANGE, IDC_DL_TABS, OnTabChange)
     FW_ON_COMMAND(IDC_DL_DAY, OnDayTick)
@@ -62,8 +50,8 @@ FW_BEGIN_MESSAGE_MAP(CDownloadDlg, CDialog)
     FW_ON_WM_TIMER()
 FW_END_MESSAGE_MAP()
 
-CDownloadDlg::CDownloadDlg(CWnd* parent, CHostCodec& codec, IDownloadHost& host)
-    : CDialog(IDD_DOWNLOAD, parent), m_codec(codec), m_host(host)
+CDownloadDlg::CDownloadDlg(CWnd* parent, CHostCodec& codec, IDownloadHost& host, CAnswerSinks& answers)
+    : CDialog(IDD_DOWNLOAD, parent), m_codec(codec), m_host(host), m_sinks(answers)
 {
 }
 
@@ -80,6 +68,8 @@ void CDownloadDlg::DoDataExchange(CDataExchange* dx)
 BOOL CDownloadDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_answers = m_sinks.Add(WID_DOWNLOAD_DIALOG, CAnswerSinks::kQuoteHostOnly,
+                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
     SetDateRangeToday(::GetDlgItem(m_hWnd, IDC_DL_FROM));
     SetDateRangeToday(::GetDlgItem(m_hWnd, IDC_DL_TO));
     const int today = LiveState().todayDate;
@@ -104,6 +94,12 @@ BOOL CDownloadDlg::OnInitDialog()
         PostMessage(WM_COMMAND, IDOK, 0);
     }
     return TRUE;
+}
+
+void CDownloadDlg::PostNcDestroy()
+{
+    m_answers.Remove();
+    CDialog::PostNcDestroy();
 }
 
 void CDownloadDlg::FillAllStocks()

@@ -2,7 +2,7 @@
 // tree one stock at a time: today's quotes, day bars (with the composite index last once per window),
 // extended day bars, five-minute bars, today's minute trend and the information texts. Each answer
 // stores what came and sends the next request, so the whole download is a chain of answer handlers on
-// the GUI thread. The main frame hands it the answers of window id 14 while it runs (RunDownloadDialog).
+// the GUI thread. Its window takes the answers of window id 14 from the answer sinks while it lives.
 #pragma once
 
 #include <windows.h>
@@ -89,13 +89,15 @@ class CDownloadDlg : public CDialog, public IAnswerTaker {
 public:
     static constexpr int kListRoom = 6000;
 
-    CDownloadDlg(CWnd* parent, CHostCodec& codec, IDownloadHost& host);
+    // The dialog takes the answers of its window id from `answers` while its window lives.
+    CDownloadDlg(CWnd* parent, CHostCodec& codec, IDownloadHost& host, CAnswerSinks& answers);
     ~CDownloadDlg() override;
 
     int automatic = 0;          // set by AskDownloadData: tick day bars and start at once
     unsigned answerDeadlineMs = kDownloadAnswerDeadlineMs;
 
     BOOL OnInitDialog() override;
+    void PostNcDestroy() override;
     // "开始下载" / "取消下载".
     void OnOK() override;
     // "关闭": ignored while a download runs online.
@@ -211,9 +213,7 @@ private:
     std::function<void(const RequestTag&)> m_asked;
     uint16_t m_askedType = 0;
     bool m_askedAgain = false;
+    CAnswerSinks& m_sinks;
+    CAnswerSinks::Registration m_answers;
 };
 
-// The download dialog that is open (the main frame hands it the answers of window id 14), or null.
-CDownloadDlg* OpenDownloadDialog();
-// Runs a dialog made by the opener, published as the open one while it runs.
-INT_PTR RunDownloadDialog(CDownloadDlg& dlg);

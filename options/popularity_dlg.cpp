@@ -31,8 +31,8 @@ FW_BEGIN_MESSAGE_MAP(CPopularityDlg, CDialog)
     FW_ON_MESSAGE(UM_SERVER_ANSWER, OnServerAnswer)
 FW_END_MESSAGE_MAP()
 
-CPopularityDlg::CPopularityDlg(CWnd* parent, CHostCodec& codec, IPopularityHost& host)
-    : CDialog(IDD_POPULARITY, parent), m_codec(codec), m_host(host)
+CPopularityDlg::CPopularityDlg(CWnd* parent, CHostCodec& codec, IPopularityHost& host, CAnswerSinks& answers)
+    : CDialog(IDD_POPULARITY, parent), m_codec(codec), m_host(host), m_sinks(answers)
 {
 }
 
@@ -50,6 +50,8 @@ void CPopularityDlg::DoDataExchange(CDataExchange* dx)
 BOOL CPopularityDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_answers = m_sinks.Add(WID_POPULARITY_DIALOG, CAnswerSinks::kQuoteHostOnly,
+                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
     ::SetDlgItemTextA(m_hWnd, IDC_POP_EXPLAIN, kPopularityExplain);
     for (int i = 0; i < 5; ++i)
         m_tabs.InsertItem(i, kPopularityTabs[i]);
@@ -60,6 +62,12 @@ BOOL CPopularityDlg::OnInitDialog()
     m_lastId = MakeRequestId(&counter, WID_POPULARITY_DIALOG);
     m_codec.RequestPopularity(RequestTag{m_lastId, kPopularityAnswerType, 1});
     return TRUE;
+}
+
+void CPopularityDlg::PostNcDestroy()
+{
+    m_answers.Remove();
+    CDialog::PostNcDestroy();
 }
 
 void CPopularityDlg::FreeText()

@@ -49,11 +49,13 @@ struct PopularityRanking {
 class CPopularityDlg : public CDialog, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CPopularityDlg(CWnd* parent, CHostCodec& codec, IPopularityHost& host);
+    // The dialog takes the answers of its window id from `answers` while its window lives.
+    CPopularityDlg(CWnd* parent, CHostCodec& codec, IPopularityHost& host, CAnswerSinks& answers);
     ~CPopularityDlg() override;
 
     BOOL CreateModeless(CWnd* parent);
     BOOL OnInitDialog() override;
+    void PostNcDestroy() override;
     // "存为板块".
     void OnOK() override;
     // "关闭": the closing notice to the parent, which destroys the dialog.
@@ -89,4 +91,6 @@ private:
     PopularityRanking m_rankings[kPopularityRankings];
     char* m_text = nullptr;
     int m_tab = 0;
+    CAnswerSinks& m_sinks;
+    CAnswerSinks::Registration m_answers;
 };

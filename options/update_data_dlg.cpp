@@ -14,8 +14,6 @@
 
 namespace {
 
-CUpdateDataDlg* g_openUpdateDialog = nullptr;
-
 const char kTextWriteFailed[] = "写盘错误!";
 const char kTextBadTransfer[] = "下载文件出错:主站发来的数据与其所报的长度不符!";
 
@@ -27,23 +25,12 @@ uint16_t& UpdateRequestCounter()
     return counter;
 }
 
-CUpdateDataDlg* OpenUpdateDataDialog() { return g_openUpdateDialog; }
-
-INT_PTR RunUpdateDataDialog(CUpdateDataDlg& dlg)
-{
-    CUpdateDataDlg* const outer = g_openUpdateDialog;
-    g_openUpdateDialog = &dlg;
-    const INT_PTR result = dlg.DoModal();
-    g_openUpdateDialog = outer;
-    return result;
-}
-
 FW_BEGIN_MESSAGE_MAP(CUpdateDataDlg, CDialog)
     FW_ON_MESSAGE(UM_SERVER_ANSWER, OnServerAnswer)
 FW_END_MESSAGE_MAP()
 
-CUpdateDataDlg::CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host)
-    : CDialog(IDD_UPDATE_DATA, parent), m_codec(codec), m_host(host), m_requestSeq(UpdateRequestCounter())
+CUpdateDataDlg::CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host, CAnswerSinks& answers)
+    : CDialog(IDD_UPDATE_DATA, parent), m_codec(codec), m_host(host), m_requestSeq(UpdateRequestCounter()), m_sinks(answers)
 {
 }
 
@@ -56,6 +43,8 @@ void CUpdateDataDlg::DoDataExchange(CDataExchange* dx)
 BOOL CUpdateDataDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_answers = m_sinks.Add(WID_UPDATE_DIALOG, CAnswerSinks::kQuoteHostOnly,
+                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
     m_outcome = UPDATE_RUNNING;
     m_transfer.Clear();
     m_package = UpdatePackageName(kind);
@@ -64,6 +53,12 @@ BOOL CUpdateDataDlg::OnInitDialog()
     if (!m_codec.RequestFileInfo(Tag(kUpdateInfoAnswerType), m_package.c_str()))
         Close(UPDATE_NOT_SENT);
     return TRUE;
+}
+
+void CUpdateDataDlg::PostNcDestroy()
+{
+    m_answers.Remove();
+    CDialog::PostNcDestroy();
 }
 
 void CUpdateDataDlg::OnCancel()

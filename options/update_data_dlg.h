@@ -49,11 +49,13 @@ enum UpdateOutcome {
 class CUpdateDataDlg : public CDialog, public IAnswerTaker {
     FW_DECLARE_MESSAGE_MAP()
 public:
-    CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host);
+    // The dialog takes the answers of its window id from `answers` while its window lives.
+    CUpdateDataDlg(CWnd* parent, CHostCodec& codec, IUpdateDataHost& host, CAnswerSinks& answers);
 
     int kind = DATA_UPDATE_REFORM;   // set by the opener
 
     BOOL OnInitDialog() override;
+    void PostNcDestroy() override;
     void OnCancel() override;
 
     const std::string& PackageName() const { return m_package; }
@@ -90,11 +92,9 @@ private:
     CPackageTransfer m_transfer;
     std::string m_package;
     UpdateOutcome m_outcome = UPDATE_RUNNING;
+    CAnswerSinks& m_sinks;
+    CAnswerSinks::Registration m_answers;
 };
 
 // The request counter of window id 16, continued from one dialog to the next.
 uint16_t& UpdateRequestCounter();
-// The data update dialog that is open (the main frame hands it the answers of window id 16), or null.
-CUpdateDataDlg* OpenUpdateDataDialog();
-// Runs a dialog made by the opener, published as the open one while it runs.
-INT_PTR RunUpdateDataDialog(CUpdateDataDlg& dlg);

@@ -47,7 +47,6 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
     FW_ON_MESSAGE(UM_GRID_RELOAD, OnGridReload)
     FW_ON_MESSAGE(UM_GRID_TITLE_CHANGED, OnGridTitleChanged)
     FW_ON_MESSAGE(units::UM_UNITTEXTS, OnShownTexts)
-    FW_ON_MESSAGE(UM_NEW_REQUEST_TAG, OnNewRequestTag)
     FW_ON_MESSAGE(UM_USER_LISTS_CHANGED, OnUserListsChanged)
     FW_ON_MESSAGE(UM_GRID_LEFT_PAGE, OnGridLeftPage)
     FW_ON_MESSAGE(UM_TABS_SAVED, OnTabsSaved)
@@ -67,7 +66,7 @@ FW_BEGIN_MESSAGE_MAP(CGridView, CView)
 FW_END_MESSAGE_MAP()
 
 CGridView::CGridView(CMarketSession& market, const GridViewServices& viewServices)
-    : session(market), services(viewServices), gridUnit(new CHqGridUnit(market))
+    : session(market), services(viewServices), gridUnit(new CHqGridUnit(market, requestIds))
 {
 }
 
@@ -460,12 +459,6 @@ LRESULT CGridView::OnGridTitleChanged(WPARAM, LPARAM)
     return 0;
 }
 
-
-LRESULT CGridView::OnNewRequestTag(WPARAM, LPARAM)
-{
-    requestTag = MakeRequestId(&requestTag, WID_QUOTE_TABLE);
-    return requestTag;
-}
 
 LRESULT CGridView::OnUserListsChanged(WPARAM wParam, LPARAM lParam)
 {

@@ -7,7 +7,6 @@
 // Messages (besides the unit messages it passes on unchanged, hq_grid_unit.h):
 //   4045  a host answer routed to the view: wParam 1 extended host, 0 quote host; lParam the
 //         const HostAnswer* (valid during the call).
-//   4050  take a new request id for the connection wParam (0 quote, 1 extended) and return it.
 //   2261  the unit's title changed.
 #pragma once
 
@@ -17,6 +16,8 @@
 
 #include "framework/view.h"
 #include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
+#include "net/window_ids.h"
 #include "tables/hq_grid_unit.h"
 #include "tables/view_services.h"
 #include "ui/draw_tools.h"
@@ -83,9 +84,10 @@ public:
     void ApplyOptions(int redrawMode);
     void SetPageTitle(const char* text);
     CHqGridUnit& Unit() { return *gridUnit; }
-    uint16_t RequestTag() const { return requestTag; }
+    // The id of the view's latest request.
+    uint16_t RequestTag() const { return requestIds.Last(); }
     // An answer to the view's requests, after the frame stored its quotes.
-    void TakeAnswer(const HostAnswer& answer) override { gridUnit->OnAnswer(answer, requestTag); }
+    void TakeAnswer(const HostAnswer& answer) override { gridUnit->OnAnswer(answer, requestIds.Last()); }
 
     void OnDraw(CDC* dc) override;
     // Printing: landscape by default; the screen mapped onto the paper, pages of the shown columns and rows.
@@ -111,7 +113,6 @@ protected:
     // The grid paints now and the texts it drew go to the window lParam (WM_COPYDATA, one "x\ty\ttext" line
     // each), as the unit views answer: what the grid shows can be read as texts.
     LRESULT OnShownTexts(WPARAM wParam, LPARAM lParam);
-    LRESULT OnNewRequestTag(WPARAM wParam, LPARAM lParam);
     LRESULT OnUserListsChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnGridLeftPage(WPARAM wParam, LPARAM lParam);
     LRESULT OnTabsSaved(WPARAM wParam, LPARAM lParam);
@@ -130,6 +131,8 @@ protected:
 
     CMarketSession& session;
     const GridViewServices services;
+    // Every request of the grid takes the next id.
+    CRequestIdSource requestIds{WID_QUOTE_TABLE};
     CHqGridUnit* gridUnit;
     std::unique_ptr<CShapedTabBar> pageTabs;
     HWND infoButton = nullptr;
@@ -140,7 +143,6 @@ protected:
     int inWizard = 0;
     int destroying = 0;
     int created = 0;
-    uint16_t requestTag = 0;
     int infoShown = 0;
     int titleShown = 0;
 };

@@ -71,7 +71,7 @@ void CHqGridUnit::PaintDispatch()
     case 1:
         if (online && hostActive && codec) {
             Paint(false);
-            RequestPageData();
+            RequestPageData(1);
         } else {
             Paint(true);
         }

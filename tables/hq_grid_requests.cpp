@@ -156,23 +156,19 @@ const GridSortRequest* CHqGridUnit::GetSortRequest()
 
 namespace {
 
-// The view takes a new request id for the connection; the unit adds its priority and its answer
-// type: the page answer's, or inside a custom layout its own.
-RequestTag BeginRequest(HWND host, int extended, uint8_t priority, int layoutSlot)
+// The host's request id with the priority and the answer type: the page answer's, or inside a custom
+// layout the unit's own.
+RequestTag BeginRequest(uint16_t requestId, int extended, uint8_t priority, int layoutSlot)
 {
-    RequestTag tag{0, static_cast<uint16_t>(kPageRefreshAnswerType + (extended ? 1 : 0)), priority};
-    if (host)
-        tag.requestId = static_cast<uint16_t>(SendMessageA(host, UM_NEW_REQUEST_TAG, static_cast<WPARAM>(extended), 0));
+    RequestTag tag{requestId, static_cast<uint16_t>(kPageRefreshAnswerType + (extended ? 1 : 0)), priority};
     if (layoutSlot >= 0)
         tag.answerType = MakeUnitAnswerType(layoutSlot, extended ? kUnitAnswerExtended : kUnitAnswerQuote);
     return tag;
 }
 
-uint8_t RequestPriority = 1;
-
 }  // namespace
 
-void CHqGridUnit::RequestPageData()
+void CHqGridUnit::RequestPageData(uint8_t priority)
 {
     if (rowCount <= 0 || !codec)
         return;
@@ -186,7 +182,7 @@ void CHqGridUnit::RequestPageData()
                 const int slot = gridType - GT_FIRST_EXT;
                 const uint8_t market = slot < LiveExtSide().marketCount ? LiveExtSide().markets[slot].marketId : 0;
                 const int column = layoutKind == 2 && id > 90 ? id - 64 : id;
-                const RequestTag tag = BeginRequest(hostWindow, 1, RequestPriority, layoutSlot);
+                const RequestTag tag = BeginRequest(requestIds.RequestId(), 1, priority, layoutSlot);
                 lastRequestId[1] = tag.requestId;
                 if (codec->RequestExtSortedPage(tag, market, static_cast<uint16_t>(std::max(column, 0)),
                                                 static_cast<uint16_t>(firstRow), static_cast<uint16_t>(drawnRows),
@@ -194,7 +190,7 @@ void CHqGridUnit::RequestPageData()
                     inTimerRefresh)
                     refreshRefused = 1;
             } else {
-                const RequestTag tag = BeginRequest(hostWindow, 0, RequestPriority, layoutSlot);
+                const RequestTag tag = BeginRequest(requestIds.RequestId(), 0, priority, layoutSlot);
                 lastRequestId[0] = tag.requestId;
                 if (codec->RequestSortedPage(tag, gridType, id, firstRow, fetch, order) == 0 && inTimerRefresh)
                     refreshRefused = 1;
@@ -225,13 +221,13 @@ void CHqGridUnit::RequestPageData()
             }
         }
         if (extCount > 0) {
-            const RequestTag tag = BeginRequest(hostWindow, 1, RequestPriority, layoutSlot);
+            const RequestTag tag = BeginRequest(requestIds.RequestId(), 1, priority, layoutSlot);
             lastRequestId[1] = tag.requestId;
             if (codec->RequestExtQuoteList(tag, extKeys, extCount) == 0 && inTimerRefresh)
                 refreshRefused = 1;
         }
         if (count > 0) {
-            const RequestTag tag = BeginRequest(hostWindow, 0, RequestPriority, layoutSlot);
+            const RequestTag tag = BeginRequest(requestIds.RequestId(), 0, priority, layoutSlot);
             lastRequestId[0] = tag.requestId;
             if (codec->RequestPageQuotes(tag, keys, count) == 0 && inTimerRefresh)
                 refreshRefused = 1;
@@ -306,9 +302,7 @@ void CHqGridUnit::RefreshNow()
         return;
     if (gridType >= GT_FIRST_PAGE || !HostOnlineFor(gridType))
         return;
-    RequestPriority = 2;
-    RequestPageData();
-    RequestPriority = 1;
+    RequestPageData(2);
 }
 
 void CHqGridUnit::TimedRefresh()

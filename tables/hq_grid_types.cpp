@@ -62,7 +62,7 @@ const Preset kPresets[] = {
 
 }  // namespace
 
-CHqGridUnit::CHqGridUnit(CMarketSession& market) : CGridUnit(market, 2, 1)
+CHqGridUnit::CHqGridUnit(CMarketSession& market, IRequestIds& ids) : CGridUnit(market, 2, 1), requestIds(ids)
 {
     noVScroll = TheGridOptions.noVScroll ? 1 : 0;
     std::copy(ColumnWidthFactors, ColumnWidthFactors + kColumnIds, widthFactors);
@@ -163,8 +163,7 @@ void CHqGridUnit::SetGridType(int requestedSub, int requestedType)
         BuildTabs(-1);
         if (hasTabBar)
             SelectTabForType(gridType, subIndex);
-        if (hostWindow)
-            SendMessageA(hostWindow, UM_NEW_REQUEST_TAG, 0, 0);
+        requestIds.RequestId();
         TheLastLayoutKind = 8;
         title = "自定义页面";
     } else {

@@ -2,9 +2,9 @@
 // column layouts, sorting by the host or here, page requests for the visible rows, painting with the
 // statistics rows, keys, mouse and export.
 //
-// Messages it sends its host window (the grid view, or a custom-layout view):
-//   4050 (wParam 0 quote host, 1 extended host) before every request: take a new request tag.
-//   2261 the title changed; 4057 the grid left a custom page.
+// Its requests take their ids from the host's request-id source, handed to the constructor.
+// Messages it sends its host window (the grid view, or a custom-layout view): 2261 the title changed;
+// 4057 the grid left a custom page.
 // Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273
 // command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2132, 2139, 2228, 2229, 2260,
 // 4054, 9001, 5085 (returns the current stock) and, inside a custom layout, 4045 (wParam 99 or 100: an
@@ -17,6 +17,7 @@
 #include "core/market_helpers.h"
 #include "net/logic/framing.h"
 #include "net/host_answer.h"
+#include "net/logic/request_id.h"
 #include "tables/logic/custom_page.h"
 #include "tables/grid_canvas.h"
 #include "tables/logic/grid_stats.h"
@@ -40,10 +41,6 @@ protected:
     ~IInfoMarkSource() = default;
 };
 
-// Sent by a grid unit to its host window before its requests: wParam 1 for the extended-market
-// host, 0 for the quote host. The host takes a new request id and returns it; the unit's requests
-// go out with it, so their answers come back to that host.
-constexpr UINT UM_NEW_REQUEST_TAG = 4050;
 constexpr UINT UM_GRID_TITLE_CHANGED = 2261;
 constexpr UINT UM_GRID_LEFT_PAGE = 4057;
 constexpr UINT UM_GRID_RELOAD = 2132;
@@ -70,7 +67,9 @@ constexpr UINT_PTR kAutoPageTimer = 2;
 
 class CHqGridUnit : public CGridUnit {
 public:
-    explicit CHqGridUnit(CMarketSession& market);
+    // requestIds: where the grid's requests take their ids, its host's (the grid view's own, or the
+    // custom layout's tag), so that their answers come back to that host.
+    CHqGridUnit(CMarketSession& market, IRequestIds& requestIds);
     ~CHqGridUnit() override;
 
     // --- Types, columns and layouts ---
@@ -105,7 +104,9 @@ public:
     float GetSortValue(short stock) const;
     float SortValueWith(const CellContext& context, short stock) const;
     const GridSortRequest* GetSortRequest();
-    void RequestPageData();
+    // priority: 1 for a request of the user's, 2 for a forced refresh of a timer (it goes out only while
+    // the link is idle).
+    void RequestPageData(uint8_t priority);
     void ParseAnswer(const HostAnswer& answer);
     // An answer that reached the host (the view's answer types 10/11, or a custom layout's unit
     // answer): parsed when its echoed request id is the host's current tag; in a grid view the
@@ -279,6 +280,7 @@ protected:
     bool hostActive = true;
     HWND mainWindow = nullptr;
     int layoutSlot = -1;
+    IRequestIds& requestIds;
     uint16_t lastRequestId[2] = {0, 0};   // of the last request to the quote host and to the extended host
     int changedCells = 0;
     CellContext paintContext;   // the cells' context during a paint

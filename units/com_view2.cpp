@@ -84,7 +84,7 @@ void CComView2::CreateUnit(int stock, int type, int style, int slot) {
     CUnitBase* unit = nullptr;
     if (type == HQGRID_UNIT && m_grids != nullptr && ::IsWindow(m_hWnd)) {
         // A grid shows its category (the layout's, or the default one) the first time it is placed.
-        unit = m_grids->Create(init, m_hWnd);
+        unit = m_grids->Create(init, m_hWnd, *this);
         m_gridTypePending[slot] = unit != nullptr;
     }
     if (unit == nullptr) unit = CreateDisplayUnit(init, m_names);

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "net/logic/request_id.h"
 #include "units/unit_base.h"
 
 namespace units {
@@ -21,8 +22,9 @@ class ILayoutGrids {
 public:
     virtual ~ILayoutGrids() = default;
     // A grid for the slot of `init`, its bars and tab bar made on the host window with tab style
-    // init.style - 800 and the slot as its notification value; null when none can be made.
-    virtual CUnitBase* Create(const UNITINIT& init, HWND host) = 0;
+    // init.style - 800 and the slot as its notification value; its requests take their ids from
+    // requestIds (the host view's). Null when none can be made.
+    virtual CUnitBase* Create(const UNITINIT& init, HWND host, IRequestIds& requestIds) = 0;
     // True when the unit is one of these grids (a stand-in for the grid type is not).
     virtual bool IsGrid(const CUnitBase& unit) const = 0;
     virtual void KeyDown(CUnitBase& grid, UINT key, UINT repeat, UINT flags) = 0;
@@ -43,8 +45,8 @@ public:
 template <class Grid>
 class CLayoutGridsOf : public ILayoutGrids {
 public:
-    CUnitBase* Create(const UNITINIT& init, HWND host) override {
-        Grid* grid = new Grid(init.host->Session());
+    CUnitBase* Create(const UNITINIT& init, HWND host, IRequestIds& requestIds) override {
+        Grid* grid = new Grid(init.host->Session(), requestIds);
         grid->Create(host, 0, 0, 0, 0, init.style - kFirstGridStyle, init.index);
         grid->SetLayoutSlot(init.index);
         Configure(*grid);

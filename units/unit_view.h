@@ -13,6 +13,7 @@
 
 #include "framework/view.h"
 #include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
 #include "ui/capture_print.h"
 #include "units/unit_base.h"
 #include "units/logic/unit_view_rules.h"
@@ -55,7 +56,7 @@ struct UnitViewContext {
     IUnitViewShell& shell;
 };
 
-class CUnitView : public CView, public IUnitHost, public IAnswerTaker {
+class CUnitView : public CView, public IUnitHost, public IAnswerTaker, public IRequestIds {
     FW_DECLARE_MESSAGE_MAP()
 public:
     // viewKind: 2 the composite view, 8 the custom-layout view; the window id of its request tags.
@@ -116,6 +117,8 @@ public:
     void ResetRefreshTimer();
     // UM_REQUESTTAG: a unit is about to ask. A view without a tag takes one; the tag is returned.
     uint16_t OnRequestTag();
+    // The grids of the view ask as its units do.
+    uint16_t RequestId() override { return OnRequestTag(); }
     // An answer of the quote host or the extended-market host (the answer sinks hand it over).
     void TakeAnswer(const HostAnswer& answer) override;
     // The pushed stock reaches every unit of the view, hidden or not (the units compare it with theirs).

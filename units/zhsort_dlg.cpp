@@ -37,8 +37,8 @@ FW_BEGIN_MESSAGE_MAP(CZhsortDlg, CCaptionButtonDlg)
     FW_ON_MESSAGE(kZhsortDlgCategoryMessage, OnCategoryMessage)
 FW_END_MESSAGE_MAP()
 
-CZhsortDlg::CZhsortDlg(IZhsortDlgHost& host, int category, CWnd* parent)
-    : CCaptionButtonDlg(IDD_ZHSORT_DLG, parent), m_host(host), m_boards(host.Session().StockData())
+CZhsortDlg::CZhsortDlg(IZhsortDlgHost& host, CAnswerSinks& answers, int category, CWnd* parent)
+    : CCaptionButtonDlg(IDD_ZHSORT_DLG, parent), m_host(host), m_boards(host.Session().StockData()), m_sinks(answers)
 {
     m_boards.SetCategory(category);
     m_layoutId = std::clamp(host.User().zhStyle, 0, 1);
@@ -63,6 +63,8 @@ void CZhsortDlg::ApplyLayout()
 BOOL CZhsortDlg::OnInitDialog()
 {
     CCaptionButtonDlg::OnInitDialog();
+    m_answerSink = m_sinks.Add(kWindowId, CAnswerSinks::kQuoteHostOnly,
+                             [this](const HostAnswer& answer) { TakeAnswer(answer); });
     BuildNames();
     char caption[64];
     std::snprintf(caption, sizeof caption, "综合排名 - %s", panels::RankCategoryName(m_boards.Category()));
@@ -419,6 +421,10 @@ BOOL CZhsortDlg::PreTranslateMessage(MSG* msg)
 
 void CZhsortDlg::OnCancel() { m_host.CloseRankingWindow(m_hWnd); }
 
-void CZhsortDlg::PostNcDestroy() { CCaptionButtonDlg::PostNcDestroy(); }
+void CZhsortDlg::PostNcDestroy()
+{
+    m_answerSink.Remove();
+    CCaptionButtonDlg::PostNcDestroy();
+}
 
 }  // namespace units

@@ -51,7 +51,8 @@ class CZhsortDlg : public CCaptionButtonDlg, public IAnswerTaker {
 public:
     static constexpr int kWindowId = WID_RANKING_DIALOG;
 
-    CZhsortDlg(IZhsortDlgHost& host, int category, CWnd* parent = nullptr);
+    // The window takes the answers of its window id from `answers` while it lives.
+    CZhsortDlg(IZhsortDlgHost& host, CAnswerSinks& answers, int category, CWnd* parent = nullptr);
 
     // Creates the modeless window (resource 379).
     BOOL CreateModeless(CWnd* parent);
@@ -125,6 +126,8 @@ private:
     uint16_t m_requestId = 0;
     int m_requests = 0;
     int m_answers = 0;
+    CAnswerSinks& m_sinks;
+    CAnswerSinks::Registration m_answerSink;
 };
 
 }  // namespace units

@@ -21,6 +21,7 @@
 #include "net/logic/host_codec.h"
 #include "net/host_connection.h"
 #include "net/login_download.h"
+#include "net/window_ids.h"
 #include "options/remote_warn_query.h"
 #include "options/warn_gp_dlg.h"
 #include "units/panels/alert_list_source.h"
@@ -99,17 +100,6 @@ bool CAlertListHost::Tell(int slot, int subKind) const
         return false;
     ::PostMessageA(list->m_hWnd, WM_ALERTHIT, static_cast<WPARAM>(subKind), 0);
     return true;
-}
-
-void CAlertListHost::OnQueryAnswer(const HostAnswer& answer)
-{
-    CHostCodec* codec = TheApp().Codec();
-    if (!m_query || !m_query->m_hWnd || answer.kind != kQuoteHost || !codec)
-        return;
-    const ReplyHeader& header = answer.header;
-    ServerAlertRecord records[kRemoteQueryPage];
-    const int count = codec->ParseServerAlerts(answer, records, kRemoteQueryPage);
-    m_query->OnAlertsAnswer(header.requestId, header.answerType, records, count);
 }
 
 bool CAlertListHost::StockAt(int index, WarnStock* out)
@@ -248,9 +238,17 @@ void CAlertListHost::SaveStocksToBlock(int block, const std::vector<int>& stocks
 void CAlertListHost::RunRemoteQuery(CWnd*)
 {
     CRemoteWarnQueryDlg query(*this, &m_frame);
-    m_query = &query;
+    // The query takes the answers of its window id while it runs.
+    const CAnswerSinks::Registration answers = TheApp().AnswerSinks().Add(
+        WID_ALERT_QUERY_DIALOG, CAnswerSinks::kQuoteHostOnly, [&query](const HostAnswer& answer) {
+            CHostCodec* codec = TheApp().Codec();
+            if (!query.m_hWnd || !codec)
+                return;
+            ServerAlertRecord records[kRemoteQueryPage];
+            const int count = codec->ParseServerAlerts(answer, records, kRemoteQueryPage);
+            query.OnAlertsAnswer(answer.header.requestId, answer.header.answerType, records, count);
+        });
     query.DoModal();
-    m_query = nullptr;
 }
 
 int CAlertListHost::ShowMessage(HWND owner, const char* text, UINT type)

@@ -31,8 +31,6 @@ public:
     void SwitchChanged(int mode);
     // The colours changed: every open list refills and repaints in them.
     void ColoursChanged();
-    // An answer of the remote alert query's owner id (17): taken by the running query, if any.
-    void OnQueryAnswer(const HostAnswer& answer);
 
     // IAlertHitSink
     void OnAlertHit(int kind, int subKind) override;
@@ -73,7 +71,6 @@ private:
 
     CMainFrame& m_frame;
     FrameCommands& m_commands;
-    CRemoteWarnQueryDlg* m_query = nullptr;     // published while the query runs
 };
 
 // Posted to the active custom-layout view on a radar hit: its radar and server-alert units redraw.

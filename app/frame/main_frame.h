@@ -27,6 +27,8 @@
 #include "core/shell_host.h"
 #include "framework/framework.h"
 #include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
+#include "net/window_ids.h"
 #include "net/codec_records.h"
 #include "ui/clipboard_watch.h"
 #include "ui/frame_toolbars.h"
@@ -369,6 +371,12 @@ private:
     FrameSupervision m_supervision;
     std::unique_ptr<CAlertWatch> m_alerts;
     std::vector<CAnswerSinks::Registration> m_answerSinks;
+    // The frame's own requests (its polls and what their answers call for) count under one id.
+    CRequestIdSource m_requestIds{WID_MAIN_FRAME};
+    RequestTag FrameTag(uint16_t answerType, uint8_t priority)
+    {
+        return RequestTag{m_requestIds.RequestId(), answerType, priority};
+    }
     std::unique_ptr<CMovingInfoWnd> m_marquee;
     IShellHost* m_previousShell = nullptr;
     HWND m_previousAnswerWindow = nullptr;

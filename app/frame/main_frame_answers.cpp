@@ -10,11 +10,6 @@
 #include "app/frame/logic/frame_rules.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/radar_watch.h"
-#include "units/zhsort_dlg.h"
-#include "app/refresh_dlg.h"
-#include "options/update_data_dlg.h"
-#include "options/popularity_dlg.h"
-#include "options/download_dlg.h"
 
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
@@ -40,13 +35,6 @@ namespace {
 
 // The login granted the host's server alerts.
 constexpr uint32_t kServerAlertGrant = 0x20;
-
-uint16_t g_answerRequestCounter = 0;
-
-RequestTag OwnTag(uint16_t answerType)
-{
-    return RequestTag{MakeRequestId(&g_answerRequestCounter, WID_MAIN_FRAME), answerType, 1};
-}
 
 const ServerAlertFormula* FindAlertFormula(int32_t id)
 {
@@ -93,6 +81,10 @@ void CMainFrame::RegisterAnswerSinks()
             };
             break;
         case ANSWER_OWNER_WINDOW:
+            // The dialogs and tool windows register their own sinks while their windows live; the frame
+            // still finds the interval statistics and the tick-detail popup.
+            if (route.owner != WID_INTERVAL_STATS_DIALOG && route.owner != WID_TICK_POPUP)
+                continue;
             sink = [this, owner = route.owner](const HostAnswer& answer) { ForwardToOwnerWindow(owner, answer); };
             break;
         case ANSWER_COM_VIEWS:
@@ -114,39 +106,14 @@ void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
 
 void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
 {
-    // Of the owners' windows the refresh dialog, the data update dialog, the remote alert query, the
-    // intraday interval statistics, the composite ranking, the tick-detail popup, the popularity and the download dialogs are part of this client yet; the others' answers are dropped, as the
-    // answers of a closed dialog are.
-    if (owner == WID_REFRESH_DIALOG)
-        if (CRefreshDlg* refresh = OpenRefreshDialog())
-            if (refresh->m_hWnd)
-                refresh->TakeAnswer(answer);
-    if (owner == WID_UPDATE_DIALOG)
-        if (CUpdateDataDlg* update = OpenUpdateDataDialog())
-            if (update->m_hWnd)
-                update->TakeAnswer(answer);
     if (owner == WID_INTERVAL_STATS_DIALOG)
         if (units::CZstStatDlg* statistics = units::CZstStatDlg::Open())
             if (statistics->m_hWnd)
                 statistics->TakeAnswer(answer);
-    if (owner == WID_ALERT_QUERY_DIALOG)
-        Commands().AlertLists().OnQueryAnswer(answer);
-    if (owner == WID_DOWNLOAD_DIALOG)
-        if (CDownloadDlg* download = OpenDownloadDialog())
-            if (download->m_hWnd)
-                download->TakeAnswer(answer);
-    if (owner == WID_POPULARITY_DIALOG)
-        if (auto* popularity = dynamic_cast<CPopularityDlg*>(Commands().ToolWindow(TW_POPULARITY)))
-            if (popularity->m_hWnd)
-                popularity->TakeAnswer(answer);
     if (owner == WID_TICK_POPUP)
         if (chart_tools::CTickDetailDlg* popup = chart_tools::CTickDetailDlg::Open())
             if (popup->m_hWnd)
                 popup->TakeAnswer(answer);
-    if (owner == WID_RANKING_DIALOG)
-        if (auto* ranking = dynamic_cast<units::CZhsortDlg*>(Commands().ToolWindow(TW_RANKING)))
-            if (ranking->m_hWnd)
-                ranking->TakeAnswer(answer);
 }
 
 void CMainFrame::HandleOwnAnswer(const HostAnswer& answer)
@@ -201,7 +168,7 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer
 {
     int32_t newestAlert = 0;
     if (codec.ParseNoticeVersion(answer, &newestAlert)) {
-        codec.RequestNotice(OwnTag(144), CurrentLogin.userName.c_str());
+        codec.RequestNotice(FrameTag(144, 1), CurrentLogin.userName.c_str());
         return;
     }
     if (!(LiveState().hostCapabilities & kServerAlertGrant) || ServerAlertFormulaCount <= 0 ||
@@ -213,7 +180,7 @@ void CMainFrame::HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer
         anyEnabled = anyEnabled || ServerAlertFormulas[i].enabled != 0;
     if (!anyEnabled)
         return;
-    codec.RequestNewServerAlerts(OwnTag(44), static_cast<int32_t>(m_largestAlertId));
+    codec.RequestNewServerAlerts(FrameTag(44, 1), static_cast<int32_t>(m_largestAlertId));
 }
 
 void CMainFrame::HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer)

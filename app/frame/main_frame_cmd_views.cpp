@@ -226,7 +226,7 @@ void FrameCommands::OnRankingCommand(UINT id)
     if (!open) {
         if (!m_rankingHost)
             m_rankingHost = std::make_unique<CRankingWindowHost>(m_frame);
-        auto window = std::make_unique<units::CZhsortDlg>(*m_rankingHost, type, &m_frame);
+        auto window = std::make_unique<units::CZhsortDlg>(*m_rankingHost, TheApp().AnswerSinks(), type, &m_frame);
         if (!window->CreateModeless(&m_frame))
             return;
         window->ShowWindow(SW_SHOW);

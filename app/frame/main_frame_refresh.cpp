@@ -41,12 +41,12 @@ void CMainFrame::RunListRefresh()
     if (!LiveState().quoteHostOnline || !codec || !session)
         return;
     CCodecRefreshHost host(*codec, session->StockData());
-    auto dlg = std::make_unique<CRefreshDlg>(this, host);
+    auto dlg = std::make_unique<CRefreshDlg>(this, host, TheApp().AnswerSinks());
     dlg->mode = 0;
     const int count = TheRefreshList.stocks ? std::clamp(TheRefreshList.count, 0, kRefreshMaxStocks) : 0;
     std::copy(TheRefreshList.stocks, TheRefreshList.stocks + count, dlg->stocks);
     dlg->count = static_cast<int16_t>(count);
-    RunRefreshDialog(*dlg);
+    dlg->DoModal();
 }
 
 void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
@@ -56,12 +56,12 @@ void CMainFrame::RunSortedPageRefresh(RefreshListContext* context)
     if (!LiveState().quoteHostOnline || !context || !codec || !session)
         return;
     CCodecRefreshHost host(*codec, session->StockData());
-    auto dlg = std::make_unique<CRefreshDlg>(this, host);
+    auto dlg = std::make_unique<CRefreshDlg>(this, host, TheApp().AnswerSinks());
     dlg->mode = 1;
     dlg->context = context;
     const int rows = context->request.fetchRows;
     dlg->count = static_cast<int16_t>(std::clamp(rows, 0, kRefreshMaxStocks));
-    RunRefreshDialog(*dlg);
+    dlg->DoModal();
 }
 
 void CMainFrame::LoadTxtGridPage(info::TxtPageRecord& record, HWND owner)

@@ -24,17 +24,10 @@
 
 namespace {
 
-uint16_t g_frameRequestCounter = 0;
-
 // The traffic-limited edition polls as little as it can away from the market's open and close.
 bool FrameIdle() { return ConnectCfg.littleFluxVersion != 0 && !IsNearTradingTime(5); }
 
 CHostCodec* FrameCodec() { return TheApp().Codec(); }
-
-RequestTag FrameTag(uint16_t answerType, uint8_t priority)
-{
-    return RequestTag{MakeRequestId(&g_frameRequestCounter, WID_MAIN_FRAME), answerType, priority};
-}
 
 }  // namespace
 

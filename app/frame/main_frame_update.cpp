@@ -30,7 +30,7 @@ void CMainFrame::RunDataUpdate()
     if (!LiveState().quoteHostOnline || ConnectCfg.littleFluxVersion || !codec)
         return;
     CShellUpdateHost host;
-    auto dlg = std::make_unique<CUpdateDataDlg>(this, *codec, host);
+    auto dlg = std::make_unique<CUpdateDataDlg>(this, *codec, host, TheApp().AnswerSinks());
     dlg->kind = DataUpdateKindRequested();
-    RunUpdateDataDialog(*dlg);
+    dlg->DoModal();
 }

@@ -110,7 +110,7 @@ void FrameCommands::OpenPopularityDialog()
     CHostCodec* codec = TheApp().Codec();
     if (!LiveState().quoteHostOnline || !codec)
         return;
-    auto dialog = std::make_unique<CPopularityDlg>(&m_frame, *codec, ToolDialogsHost());
+    auto dialog = std::make_unique<CPopularityDlg>(&m_frame, *codec, ToolDialogsHost(), TheApp().AnswerSinks());
     if (!dialog->CreateModeless(&m_frame))
         return;
     dialog->ShowWindow(SW_SHOW);
@@ -207,9 +207,9 @@ void CShellToolDialogsHost::RunDownload(bool automatic)
     CHostCodec* codec = TheApp().Codec();
     if (!LiveState().quoteHostOnline || !codec)
         return;
-    auto dialog = std::make_unique<CDownloadDlg>(&m_frame, *codec, *this);
+    auto dialog = std::make_unique<CDownloadDlg>(&m_frame, *codec, *this, TheApp().AnswerSinks());
     dialog->automatic = automatic ? 1 : 0;
-    RunDownloadDialog(*dialog);
+    dialog->DoModal();
 }
 
 int FrameAskDownloadData(CMainFrame& frame, HWND owner, const char* question)

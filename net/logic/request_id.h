@@ -29,6 +29,29 @@ struct RequestTag {
 
 // Takes the next request id of a window: the counter holds the window's last id (0 when none yet).
 uint16_t MakeRequestId(uint16_t* counter, uint16_t windowId);
+
+// Where the parts of a window (its grids, its units) take the request id of their next requests; the
+// window hands it to them when it makes them, and the answers carry it back to the window's sinks.
+class IRequestIds {
+public:
+    virtual uint16_t RequestId() = 0;
+
+protected:
+    ~IRequestIds() = default;
+};
+
+// The request ids of one window id: every request takes the next one.
+class CRequestIdSource : public IRequestIds {
+public:
+    explicit CRequestIdSource(uint16_t windowId) : m_windowId(windowId) {}
+    uint16_t RequestId() override { return MakeRequestId(&m_last, m_windowId); }
+    // The id taken last; 0 before the first.
+    uint16_t Last() const { return m_last; }
+
+private:
+    uint16_t m_windowId;
+    uint16_t m_last = 0;
+};
 uint16_t GetRequestWindowId(uint16_t requestId);
 
 // Answer types of display units: (unit slot + 1) * 256 + request kind.

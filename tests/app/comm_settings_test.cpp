@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,67 @@ TEST(HostSpeedTest, ListsFourHostsWithTheSilentOneLastAndLogsInToTheChosenOne)
     // The first row is selected; the login takes its host.
     EXPECT_EQ(dialog.m_chosenHost, dialog.m_results[0].host);
     EXPECT_NE(dialog.m_chosenHost, 1);
+}
+
+// A probe answer the test holds back: the host has been asked, and answers once the test lets it.
+class HeldProbe {
+public:
+    explicit HeldProbe(quotehost::CQuoteHost& host) : m_release(::CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        const quotehost::RequestHandler answer = host.HandlerOf(kProbeRequestCode);
+        host.SetHandler(kProbeRequestCode, [this, answer](quotehost::CQuoteHost& h, const quotehost::Request& r,
+                                                          std::vector<uint8_t>* body) {
+            ++m_asked;
+            ::WaitForSingleObject(m_release, INFINITE);
+            return answer(h, r, body);
+        });
+    }
+    ~HeldProbe()
+    {
+        Release();
+        ::CloseHandle(m_release);
+    }
+    int Asked() const { return m_asked; }
+    void Hold() { ::ResetEvent(m_release); }
+    void Release() { ::SetEvent(m_release); }
+
+private:
+    HANDLE m_release;
+    std::atomic<int> m_asked{0};
+};
+
+TEST(HostSpeedTest, StaysResponsiveWhileAHostIsSlowAndGoesBackInTheMiddleOfATest)
+{
+    LoginTestEnv env("speedslow", 2);
+    HeldProbe held(*env.quoteHosts[1]);
+    HostTable table{};
+    AddHost(&table, "127.0.0.1", env.quoteHosts[0]->Port());
+    AddHost(&table, "127.0.0.1", env.quoteHosts[1]->Port());
+    ScopedValue<HostTable> hosts(QuoteHostTable, table);
+
+    CHostTestDlg dialog;
+    bool runningSeen = false, resultsCame = false, secondRunSeen = false;
+    ModalScript run(ModalScript::DialogWithControl(IDC_TEST_LIST), [&](HWND h) {
+        HWND again = ::GetDlgItem(h, IDC_TEST_AGAIN);
+        // While the held host has not answered, the dialog's own messages flow: the test shows as running.
+        const auto runningWithTheHostHeld = [&](int asked) {
+            return held.Asked() == asked && ItemText(h, IDC_TEST_AGAIN) == "正在测试" && !::IsWindowEnabled(again);
+        };
+        runningSeen = PumpUntil([&] { return runningWithTheHostHeld(1); }, 20000);
+        held.Release();
+        resultsCame = PumpUntil([&] { return dialog.m_results.size() == 2 && ItemText(h, IDC_TEST_AGAIN) == "重新测试"; },
+                                20000);
+        // Again with the host held; 返回 ends the dialog while the test runs.
+        held.Hold();
+        ::SendMessageA(h, WM_COMMAND, IDC_TEST_AGAIN, 0);
+        secondRunSeen = PumpUntil([&] { return runningWithTheHostHeld(2); }, 20000);
+        ::SendMessageA(h, WM_COMMAND, IDC_TEST_BACK, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(runningSeen);
+    EXPECT_TRUE(resultsCame);
+    EXPECT_TRUE(secondRunSeen);
+    EXPECT_EQ(dialog.m_chosenHost, -1);
 }
 
 TEST(CommSettings, RowsEntriesAndTheProxyPortFollowTheChoices)

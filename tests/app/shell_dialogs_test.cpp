@@ -16,6 +16,7 @@
 #include "app/trading_dlg.h"
 #include "app/upgrade_prompt.h"
 #include "net/host_connection.h"
+#include "net/window_ids.h"
 #include "res/shell_dialogs_res.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/test_files.h"
@@ -351,6 +352,7 @@ struct FakeRefreshHost : IRefreshHost {
     ReplyHeader extHeader = {};
     int parsed = 0;
     int answerRows = 80;
+    CAnswerSinks answers;
 };
 
 }  // namespace
@@ -360,7 +362,7 @@ TEST(RefreshDialog, ListOfTwoHundredGoesOutInEightiesWithProgress)
     App();
     FakeRefreshHost host;
     host.missing = {5};
-    CRefreshDlg dlg(nullptr, host);
+    CRefreshDlg dlg(nullptr, host, host.answers);
     dlg.mode = 0;
     dlg.count = 200;
     for (int i = 0; i < 200; ++i)
@@ -370,7 +372,7 @@ TEST(RefreshDialog, ListOfTwoHundredGoesOutInEightiesWithProgress)
     std::string caption;
     ModalScript run(ModalScript::DialogWithControl(IDC_REFRESH_PROGRESS), [&](HWND h) {
         caption = WindowTextOf(h);
-        EXPECT_EQ(OpenRefreshDialog(), &dlg);
+        EXPECT_EQ(host.answers.Count(WID_REFRESH_DIALOG), 1);
         for (int answer = 0; answer < 3; ++answer) {
             host.Answer(h);
             texts.push_back(ItemText(h, IDC_REFRESH_TEXT));
@@ -384,8 +386,8 @@ TEST(RefreshDialog, ListOfTwoHundredGoesOutInEightiesWithProgress)
         host.header.requestId = static_cast<uint16_t>(host.tags.front().requestId);
         host.Deliver(h);
     });
-    EXPECT_EQ(RunRefreshDialog(dlg), IDCANCEL);
-    EXPECT_EQ(OpenRefreshDialog(), nullptr);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(host.answers.Count(WID_REFRESH_DIALOG), 0);
     EXPECT_EQ(caption, "刷新数据");
     // A missing stock still counts as an entry but takes no key: the first request reaches one further.
     EXPECT_EQ(host.keyCounts, (std::vector<int>{80, 80, 39}));
@@ -401,13 +403,41 @@ TEST(RefreshDialog, ListOfTwoHundredGoesOutInEightiesWithProgress)
     EXPECT_EQ(RefreshRequestCounter(), host.tags.back().requestId);
 }
 
+// In the client the frame hands every answer to the sinks of its window id: the dialog's window takes
+// its own from there, and leaves nothing registered behind when it closes.
+TEST(RefreshDialog, TakesTheAnswersOfItsWindowIdFromTheSinksWhileItsWindowLives)
+{
+    App();
+    FakeRefreshHost host;
+    CRefreshDlg dlg(nullptr, host, host.answers);
+    dlg.count = 3;
+    for (int16_t i = 0; i < 3; ++i)
+        dlg.stocks[i] = i;
+    EXPECT_EQ(host.answers.Count(WID_REFRESH_DIALOG), 0);
+    int whileOpen = 0, takers = 0;
+    ModalScript run(ModalScript::DialogWithControl(IDC_REFRESH_PROGRESS), [&](HWND) {
+        whileOpen = host.answers.Count(WID_REFRESH_DIALOG);
+        HostAnswer answer;
+        answer.kind = kQuoteHost;
+        answer.header.requestId = host.tags.back().requestId;
+        answer.header.answerType = host.tags.back().answerType;
+        takers = host.answers.Deliver(answer);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(run.Ran());
+    EXPECT_EQ(whileOpen, 1);
+    EXPECT_EQ(takers, 1);
+    EXPECT_EQ(host.parsed, 1);
+    EXPECT_EQ(host.answers.Count(WID_REFRESH_DIALOG), 0);
+}
+
 TEST(RefreshDialog, EmptyListSendsOneRequestAndItsAnswerCloses)
 {
     App();
     FakeRefreshHost host;
-    CRefreshDlg dlg(nullptr, host);
+    CRefreshDlg dlg(nullptr, host, host.answers);
     ModalScript run(ModalScript::DialogWithControl(IDC_REFRESH_PROGRESS), [&](HWND h) { host.Answer(h); });
-    EXPECT_EQ(RunRefreshDialog(dlg), IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(run.Ran());
     EXPECT_EQ(host.keyCounts, (std::vector<int>{0}));
 }
@@ -429,7 +459,7 @@ TEST(RefreshDialog, SortedPageWrapsRowsKeepsUntouchedSlotsAndDeliversTheKey)
         context.owner = owner;
         for (int16_t& row : context.rows)
             row = -7;
-        CRefreshDlg dlg(nullptr, host);
+        CRefreshDlg dlg(nullptr, host, host.answers);
         dlg.mode = 1;
         dlg.context = &context;
         dlg.count = 10;
@@ -447,7 +477,7 @@ TEST(RefreshDialog, SortedPageWrapsRowsKeepsUntouchedSlotsAndDeliversTheKey)
                 text = ItemText(dialog, IDC_REFRESH_TEXT);
             });
         });
-        EXPECT_EQ(RunRefreshDialog(dlg), IDCANCEL);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_EQ(text, "正在刷新当前行情...[0%]");
         ASSERT_EQ(host.sorted.size(), 1u);
         EXPECT_EQ(host.sorted[0], (std::vector<int>{6, 95, 10}));
@@ -484,7 +514,7 @@ TEST(RefreshDialog, AnExtendedMarketPageComesFromItsOwnHost)
     context.request.fetchRows = 100;
     for (int16_t& row : context.rows)
         row = -7;
-    CRefreshDlg dlg(nullptr, host);
+    CRefreshDlg dlg(nullptr, host, host.answers);
     dlg.mode = 1;
     dlg.context = &context;
     dlg.count = 100;
@@ -495,7 +525,7 @@ TEST(RefreshDialog, AnExtendedMarketPageComesFromItsOwnHost)
         openAfterQuoteAnswer = ::IsWindow(h) && ::IsWindowVisible(h);
         host.Answer(h, 1);
     });
-    EXPECT_EQ(RunRefreshDialog(dlg), IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(openAfterQuoteAnswer);
     EXPECT_TRUE(host.sorted.empty());
     ASSERT_EQ(host.extSorted.size(), 1u);
@@ -523,12 +553,12 @@ TEST(RefreshDialog, ContextsNoHostAnswersAreRefusedBeforeTheDialogShows)
         context.request.category = c.category;
         context.request.rowCount = c.rowCount;
         FakeRefreshHost host;
-        CRefreshDlg dlg(nullptr, host);
+        CRefreshDlg dlg(nullptr, host, host.answers);
         dlg.mode = 1;
         dlg.context = c.nullContext ? nullptr : &context;
         ModalScript run(ModalScript::DialogWithControl(IDC_REFRESH_PROGRESS),
                         [](HWND h) { ::SendMessageA(h, WM_COMMAND, IDCANCEL, 0); });
-        EXPECT_EQ(RunRefreshDialog(dlg), IDCANCEL);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_FALSE(run.Ran()) << c.category;
         EXPECT_TRUE(host.tags.empty());
     }

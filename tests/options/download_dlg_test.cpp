@@ -115,7 +115,7 @@ protected:
     }
     void Open()
     {
-        dialog = std::make_unique<CDownloadDlg>(nullptr, codec, host);
+        dialog = std::make_unique<CDownloadDlg>(nullptr, codec, host, answers);
         ASSERT_TRUE(dialog->Create(IDD_DOWNLOAD, nullptr));
         dialog->ShowWindow(SW_SHOW);
     }
@@ -166,6 +166,7 @@ protected:
     CHostCodec codec{link, shell};
     FakeDownloadHost host;
     MessageRecorder messages;
+    CAnswerSinks answers;
     std::unique_ptr<CDownloadDlg> dialog;
 };
 

@@ -298,7 +298,7 @@ protected:
     {
         host.folder = ScratchFolder("popularity", "blocks");
         ASSERT_EQ(codec.Init(), 1);
-        dialog = std::make_unique<CPopularityDlg>(nullptr, codec, host);
+        dialog = std::make_unique<CPopularityDlg>(nullptr, codec, host, answers);
         ASSERT_TRUE(dialog->CreateModeless(nullptr));
         dialog->ShowWindow(SW_SHOW);
     }
@@ -343,6 +343,7 @@ protected:
     FakeCodecShell shell;
     CHostCodec codec{link, shell};
     RecordingPopularityHost host;
+    CAnswerSinks answers;
     std::unique_ptr<CPopularityDlg> dialog;
 };
 
@@ -509,7 +510,8 @@ TEST(PopularityClose, CancelPostsTheClosingNoticeToTheParent)
     CHostCodec codec{link, shell};
     ASSERT_EQ(codec.Init(), 1);
     RecordingPopularityHost host;
-    CPopularityDlg dialog(&parent, codec, host);
+    CAnswerSinks answers;
+    CPopularityDlg dialog(&parent, codec, host, answers);
     ASSERT_TRUE(dialog.CreateModeless(&parent));
     Command(dialog.m_hWnd, IDCANCEL);
     MSG msg;

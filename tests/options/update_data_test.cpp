@@ -143,7 +143,7 @@ protected:
     DialogRun Run(int kind, const std::function<void(HWND)>& whileShown = nullptr)
     {
         DialogRun run;
-        CUpdateDataDlg dlg(nullptr, codec, updateHost);
+        CUpdateDataDlg dlg(nullptr, codec, updateHost, answers);
         dlg.kind = kind;
         ModalScript script(ModalScript::DialogWithControl(IDC_UPDATE_DATA_TEXT), [&](HWND h) {
             run.caption = WindowTextOf(h);
@@ -157,7 +157,9 @@ protected:
         const DWORD deadline = GetTickCount() + ScaledDeadline(30000);
         watchdog = SetTimer(nullptr, 0, 500, &UpdateData::Watchdog);
         s_deadline = deadline;
-        run.result = RunUpdateDataDialog(dlg);
+        s_open = &dlg;
+        run.result = dlg.DoModal();
+        s_open = nullptr;
         KillTimer(nullptr, watchdog);
         UnhookWindowsHookEx(hook);
         shell->answerWindow = nullptr;
@@ -182,7 +184,7 @@ protected:
     static void CALLBACK Watchdog(HWND, UINT, UINT_PTR, DWORD)
     {
         if (static_cast<int>(GetTickCount() - s_deadline) > 0)
-            if (CUpdateDataDlg* open = OpenUpdateDataDialog()) {
+            if (CUpdateDataDlg* open = s_open) {
                 ADD_FAILURE() << "the dialog did not close by itself";
                 open->PostMessage(WM_COMMAND, IDCANCEL, 0);
             }
@@ -214,6 +216,9 @@ protected:
     HWND window = nullptr;
     UINT_PTR watchdog = 0;
     static inline DWORD s_deadline = 0;
+    // The dialog Run runs, while it runs.
+    static inline CUpdateDataDlg* s_open = nullptr;
+    CAnswerSinks answers;
     std::unique_ptr<quotehost::CQuoteHost> host;
     std::unique_ptr<CHostConnection> connection;
     CHostConnectionLink link;
@@ -285,7 +290,7 @@ TEST_F(UpdateData, TheDialogShowsItsProgressWhileThePiecesArrive)
             status = ItemText(h, IDC_UPDATE_DATA_TEXT);
             return status.rfind("更新信息", 0) == 0 && std::atoi(status.c_str() + 8) >= 50;
         }, 20000);
-        if (CUpdateDataDlg* open = OpenUpdateDataDialog()) {
+        if (CUpdateDataDlg* open = s_open) {
             position = open->Progress().GetPosition();
             open->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         }

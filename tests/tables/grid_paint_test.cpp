@@ -14,6 +14,7 @@
 #include "core/logic/app_state.h"
 #include "core/categories.h"
 #include "core/market_session.h"
+#include "net/window_ids.h"
 #include "tables/grid_options.h"
 #include "tables/hq_grid_unit.h"
 #include "tests/app/window_capture.h"
@@ -87,7 +88,7 @@ protected:
         host = CreateWindowExA(0, wc.lpszClassName, "grid", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
                                nullptr, wc.hInstance, nullptr);
         ASSERT_NE(host, nullptr);
-        grid = std::make_unique<ProbeGrid>(*session);
+        grid = std::make_unique<ProbeGrid>(*session, requestIds);
         grid->Create(host, 0, 0, kWidth, kHeight, 0, 0);
         grid->ProcessMsg(WM_SIZE, 0, MAKELPARAM(kWidth, kHeight));
         grid->SetGridTypeAndSort(-1, 6, 1, 14, 1);
@@ -158,6 +159,7 @@ protected:
     std::string home;
     std::unique_ptr<CMarketSession> session;
     HWND host = nullptr;
+    CRequestIdSource requestIds{WID_QUOTE_TABLE};
     std::unique_ptr<ProbeGrid> grid;
 };
 

@@ -116,7 +116,7 @@ public:
 
 class RecordingGrids : public ILayoutGrids {
 public:
-    CUnitBase* Create(const UNITINIT& init, HWND) override { return new RecordingGrid(&init); }
+    CUnitBase* Create(const UNITINIT& init, HWND, IRequestIds&) override { return new RecordingGrid(&init); }
     bool IsGrid(const CUnitBase& unit) const override { return dynamic_cast<const RecordingGrid*>(&unit) != nullptr; }
     void KeyDown(CUnitBase& grid, UINT key, UINT, UINT) override { static_cast<RecordingGrid&>(grid).keys.push_back(key); }
     void KeyUp(CUnitBase&, UINT, UINT, UINT) override {}

@@ -74,7 +74,8 @@ protected:
 
     GridWorld world{630};
     TestRankingHost host{world};
-    CZhsortDlg dialog{host, 6};
+    CAnswerSinks answers;
+    CZhsortDlg dialog{host, answers, 6};
 };
 
 }  // namespace

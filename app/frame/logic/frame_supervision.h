@@ -15,13 +15,13 @@ enum AnswerTarget {
     ANSWER_COM_VIEWS,        // every open composite view, in the order they opened
     ANSWER_COM_VIEWS2,       // every open custom layout view, in the order they opened
     ANSWER_OUTSIDE_LIBRARY,  // parsed into the stock table, then the asking library is told
-    ANSWER_OWNER_WINDOW,     // the owner's dialog, when open
+    ANSWER_OWNER_WINDOW,     // the owner's dialog or tool window, which registers its sink while it lives
 };
 AnswerTarget RouteAnswer(int kind, int owner);
 
 // One row of the routing table: the owner id, the hosts whose answers it takes (`CAnswerSinks::Hosts`)
 // and who takes them. The frame registers a sink for each row it serves; the composite and custom
-// layout views register their own, one sink a view.
+// layout views register their own, one sink a view, and so do the owners' windows.
 struct AnswerRoute {
     int owner;
     unsigned hosts;
