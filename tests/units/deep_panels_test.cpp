@@ -420,6 +420,9 @@ TEST_F(DeepPanelsTest, RankingsFromTheHost) {
         rank->ProcessMsg(WM_LBUTTONDOWN, 0, At(rank, third.left + 2, third.top + 5));
         ASSERT_GE(rank->LastOpened(), 0) << kind.code;
         EXPECT_EQ(std::string(Record(rank->LastOpened())->code, 6), code(3)) << kind.code;
+        // The click shows the stock in the main view through the shell.
+        ASSERT_FALSE(viewShell.shownStocks.empty()) << kind.code;
+        EXPECT_EQ(viewShell.shownStocks.back(), code(3)) << kind.code;
         // Lots of the listed stock's hand size.
         const STOCKRECORD* first = world.session->StockData().GetStockByCode(code(0).c_str(), 1);
         ASSERT_NE(first, nullptr);
