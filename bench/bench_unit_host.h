@@ -14,6 +14,8 @@ public:
     HWND HostWindow() const override { return m_window; }
     CMarketSession& Session() const override { return m_session; }
     UserIniSettings& User() const override { return m_user; }
+    OptionalRef<CHostCodec> Codec() const override { return {}; }
+    OptionalRef<units::IUnitShell> Shell() const override { return {}; }
 
 private:
     HWND m_window;

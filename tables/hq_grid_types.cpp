@@ -388,6 +388,11 @@ bool CHqGridUnit::IsPresetChecked(int n) const
     return false;
 }
 
+void CHqGridUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    OnAnswer(answer, lastRequestId[kind == kUnitAnswerExtended ? 1 : 0]);
+}
+
 int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -399,13 +404,6 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             Repaint(1);
         }
         return 1;
-    }
-    case units::UM_UNITANSWER: {
-        // Inside a custom layout: the answer to the unit's last request of that host.
-        const int extended = wParam == kUnitAnswerExtended ? 1 : 0;
-        if (const HostAnswer* answer = reinterpret_cast<const HostAnswer*>(lParam))
-            OnAnswer(*answer, lastRequestId[extended]);
-        return 0;
     }
     case WM_PAINT:
         PaintDispatch();

@@ -51,7 +51,7 @@ constexpr UINT UM_GRID_RANKING = 2260;
 constexpr UINT UM_USER_LISTS_CHANGED = 4054;
 constexpr UINT UM_WIZARD_JUMP = 9001;
 constexpr UINT UM_GET_CURRENT_STOCK = 5085;
-// The request kinds of the grid's answers inside a custom layout (units::UM_UNITANSWER's wParam).
+// The request kinds of the grid's answers inside a custom layout (the kind of OnAnswer).
 constexpr WPARAM kUnitAnswerQuote = 99;
 constexpr WPARAM kUnitAnswerExtended = 100;
 constexpr UINT_PTR kRefreshTimer = 1;
@@ -74,6 +74,8 @@ public:
 
     // --- Types, columns and layouts ---
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Inside a custom layout: the answer to the unit's last request of that host.
+    void OnAnswer(int kind, const HostAnswer& answer) override;
     void BuildTabs(int style) override;
     int GetColumnPos(int layoutPosition, int* width) override;
     void PageColumnsLeft() override;

@@ -130,7 +130,7 @@ void CComView2::TakeAnswer(const HostAnswer& answer) {
         // A grid's page: only the answer to the view's current tag, only to a grid still in that slot.
         if (header.requestId == m_requestTag)
             if (CUnitBase* grid = GridAt(slot))
-                grid->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), AnswerParam(answer));
+                grid->OnAnswer(subKind, answer);
         if (header.priority != 2 && HostConnections[kind] != nullptr)
             HostConnections[kind]->Queue().OnPageAnswer(header.priority);
         return;
@@ -141,7 +141,7 @@ void CComView2::TakeAnswer(const HostAnswer& answer) {
     if (header.answerType != kPushAnswerType && header.requestId == m_requestTag)
         if (CUnitBase* grid = GridAt(slot)) {
             if (!m_units.slots[slot].hidden)
-                grid->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(subKind), AnswerParam(answer));
+                grid->OnAnswer(subKind, answer);
             return;
         }
     CUnitView::TakeAnswer(answer);

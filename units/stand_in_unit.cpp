@@ -32,6 +32,8 @@ int CStandInUnit::Count(UINT message) const {
     return found == m_counts.end() ? 0 : found->second;
 }
 
+void CStandInUnit::OnAnswer(int, const HostAnswer&) { ++m_counts[UM_UNITANSWER]; }
+
 int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_counts[message];
     switch (message) {

@@ -17,6 +17,8 @@ public:
     CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names);
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Counted under UM_UNITANSWER.
+    void OnAnswer(int kind, const HostAnswer& answer) override;
     const std::string& TypeName() const { return m_typeName; }
     int Selected() const { return m_selected; }
     // The K-line period last set (UM_SETPERIOD or UM_INITPERIOD); -1 none.

@@ -1,6 +1,7 @@
 // CUnitBase: a display unit is a plain object, not a window, that owns one rectangle of its host view,
-// paints itself off screen and copies the picture into that rectangle. Hosts drive it through one
-// entry, ProcessMsg, with forwarded window messages and the unit messages of units/unit_messages.h.
+// paints itself off screen and copies the picture into that rectangle. Hosts drive it through ProcessMsg,
+// with forwarded window messages and the unit messages of units/unit_messages.h, and through the typed
+// calls below.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,8 @@
 #include "core/sessions.h"
 #include "units/unit_host.h"
 #include "units/logic/unit_view_rules.h"
+
+struct HostAnswer;
 
 namespace units {
 
@@ -32,6 +35,12 @@ public:
 
     // Handles WM_SIZE, UM_SETSTOCK, UM_GETSTOCK, UM_SETHISDATE and UM_GETHISDATE; 0 for the rest.
     virtual int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // An answer of a host to one of the unit's requests, with the request kind the unit asked it under (the
+    // sub-kind of its slot's answers). A unit that asks nothing takes none.
+    virtual void OnAnswer(int kind, const HostAnswer& answer) { (void)kind; (void)answer; }
+    // A quote push brought that stock's quote: a unit showing it reads the quote again and repaints.
+    virtual void OnStockPushed(int stock) { (void)stock; }
 
     // What a chart unit reports for its host's menus, and the two settings the host changes directly: the
     // chart kind (0-2) and the drawing tool (its command id). Units without them keep the defaults.

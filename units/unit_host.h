@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "base/optional_ref.h"
+
 class CHostCodec;
 class CMarketSession;
 struct STOCKRECORD;
@@ -14,8 +16,7 @@ namespace units {
 
 class CUnitBase;
 class IAlertListSource;
-// The alert lists of a host without alerts (units/panels/alert_list_source.h).
-const IAlertListSource& NoAlertLists();
+class IKLineTools;
 
 constexpr int kMaxUnitSlots = 50;
 
@@ -56,6 +57,32 @@ struct HostTimerState {
     bool infoHost = false;  // the information host is configured
 };
 
+// What the main frame offers the units of its views: the views, dialogs and assistant pages above the
+// units layer. A host outside the main frame (a popup, a benchmark, a test host) has no shell.
+class IUnitShell {
+public:
+    virtual ~IUnitShell() = default;
+    // Shows another stock in the main view.
+    virtual void ShowStockInView(const STOCKRECORD& stock) = 0;
+    // The related-instruments dialog (关联品种) of the stock, modal.
+    virtual void ShowRelatedStocks(int stock) = 0;
+    // Acts on a keyboard-wizard choice as the main frame's wizard does (kind 0 with the market digit and
+    // the code opens that stock).
+    virtual void KeyWizardResult(int kind, const char* text) = 0;
+    // The main frame's assistant area, for the information library's pages: selects page `page` (4 the
+    // information mines, 5 the classified information, 6 the investment diary); the window of the library's
+    // page of type 1-3 (null while the frame has none); whether the area shows.
+    virtual void ShowAssistPage(int page) = 0;
+    virtual HWND AssistPageWindow(int type) = 0;
+    virtual bool AssistShown() = 0;
+    // What the keyboard wizard of a stock picker searches (null: the picker offers no wizard).
+    virtual const KeyWizardSources* WizardSources() = 0;
+    // What the alert engine collected, for the radar and server-alert lists.
+    virtual const IAlertListSource& AlertLists() = 0;
+    // What the K-line chart opens outside itself (units/kline/kline_tools.h).
+    virtual IKLineTools& ChartTools() = 0;
+};
+
 class IUnitHost {
 public:
     virtual ~IUnitHost() = default;
@@ -63,34 +90,18 @@ public:
     virtual CMarketSession& Session() const = 0;
     // The loaded user settings: the chart settings the chart units read and change.
     virtual UserIniSettings& User() const = 0;
-    // The request codec of the host links; null while the host has none (its units then ask nothing).
-    virtual CHostCodec* Codec() const { return nullptr; }
-    // The main window that takes the units' commands, and the showing of another stock.
+    // The request codec of the host links; absent while the host has none (its units then ask nothing).
+    virtual OptionalRef<CHostCodec> Codec() const = 0;
+    // The main frame's shell; absent in a host outside the main frame.
+    virtual OptionalRef<IUnitShell> Shell() const = 0;
+    // The main window that takes the units' commands.
     virtual HWND MainWindow() const { return ::GetAncestor(HostWindow(), GA_ROOT); }
-    virtual void ShowStockInView(const STOCKRECORD& stock) { (void)stock; }
-    // The related-instruments dialog (关联品种) of the stock, modal. A host outside the main frame has none.
-    virtual void ShowRelatedStocks(int stock) { (void)stock; }
     // (Re)starts one of the host window's timers (HostTimer) with that period, as the host scales its timers.
     virtual void RestartTimer(unsigned id, unsigned milliseconds) { ::SetTimer(HostWindow(), id, milliseconds, nullptr); }
-    // Acts on a keyboard-wizard choice as the main frame's wizard does (kind 0 with the market digit and
-    // the code opens that stock). A host outside the main frame ignores it.
-    virtual void KeyWizardResult(int kind, const char* text) { (void)kind; (void)text; }
     // The view's colours: background, frame and text of the units.
     virtual COLORREF BackColor() const { return RGB(0, 0, 0); }
     virtual COLORREF FrameColor() const { return RGB(176, 0, 0); }
     virtual COLORREF TextColor() const { return RGB(192, 192, 192); }
-    // The main frame's assistant area, for the information library's pages: selects page `page` (4 the
-    // information mines, 5 the classified information, 6 the investment diary); the window of the library's
-    // page of type 1-3 (null while the frame has none); whether the area shows. A host outside the main
-    // frame has no assistant area.
-    virtual void ShowAssistPage(int page) { (void)page; }
-    virtual HWND AssistPageWindow(int type) const { (void)type; return nullptr; }
-    virtual bool AssistShown() const { return false; }
-    // What the keyboard wizard of a stock picker searches (null: the picker offers no wizard).
-    virtual const KeyWizardSources* WizardSources() const { return nullptr; }
-    // What the alert engine collected, for the radar and server-alert lists. A host outside the main
-    // frame has no alerts.
-    virtual const IAlertListSource& AlertLists() const { return NoAlertLists(); }
 };
 
 }  // namespace units

@@ -35,7 +35,7 @@ enum UnitMessage : unsigned {
     UM_HOSTNOTICE = 2130,             // as received: passed by the composite view to every unit
     UM_FORMULASCHANGED = 2136,        // 0 / 0: the formulas changed: K-line units calculate again
     UM_APPLYFORMULA = 2137,           // formula / kind: K-line unit shows that formula
-    UM_STOCKPUSHED = 2233,            // stock index / 0: units showing that stock re-read the quote and repaint
+    UM_STOCKPUSHED = 2233,            // stock index / 0, to a unit-host view: its units' OnStockPushed
     UM_REPLAYMODE = 2244,             // 1 start, 0 stop / 0: intraday unit; 0 when the day is incomplete
     UM_GETREPLAYMODE = 2245,          // 0 / 0: 1 while a replay runs
     UM_REPLAYSTEP = 2246,             // per the replay dialog: to unit 0 of the intraday page
@@ -45,7 +45,8 @@ enum UnitMessage : unsigned {
     UM_SHOWINFOMINE = 2259,           // 0 / 0: chart units switch the information-mine marks
     UM_NEXTRELATED = 2263,            // 0 / 0: quote panel shows the next related instrument
     UM_INTERVALSTAT = 2264,           // 0 the day, 1 an interval / 0: intraday unit's interval statistics
-    UM_UNITANSWER = 4045,             // request sub-kind / const HostAnswer*: parse that answer
+    UM_UNITANSWER = 4045,             // no message: the number under which the units that count their calls
+                                      // count CUnitBase::OnAnswer
     UM_GRIDNOTICE = 4054,             // as received: grid units, after a global change
     UM_SETSTOCK = 5084,               // stock index (low 16 bits, signed) / 0; returns 1
     UM_GETSTOCK = 5085,               // 0 / 0; returns the stock index

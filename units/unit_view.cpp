@@ -205,7 +205,7 @@ void CUnitView::TakeAnswer(const HostAnswer& answer) {
         if (d.slot < 0 || d.slot >= kMaxUnitSlots) return;
         const UnitSlot& s = m_units.slots[d.slot];
         if (!SlotTakesAnswer(d.slot, m_units.count, SlotFacts{s.unit != nullptr, s.hidden, s.type})) return;
-        s.unit->ProcessMsg(UM_UNITANSWER, static_cast<WPARAM>(d.requestKind), AnswerParam(answer));
+        s.unit->OnAnswer(d.requestKind, answer);
         return;
     }
     case AnswerRoute::kDrop:
@@ -215,7 +215,7 @@ void CUnitView::TakeAnswer(const HostAnswer& answer) {
 
 void CUnitView::RelayPushedStock(int stock) {
     for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
-        m_units.slots[i].unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        m_units.slots[i].unit->OnStockPushed(stock);
 }
 
 // ----- chart relays -----

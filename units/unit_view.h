@@ -32,34 +32,20 @@ enum UnitTest : int {
     TU_EXTENDED_STOCK = 0x20000, TU_HAS_ROOM = 0x100000, TU_NO_ROOM = 0x200000,
 };
 
-// What a unit-host view asks of the program around it: dialogs and pages that live above the units layer.
-class IUnitViewShell {
+// What a unit-host view asks of the program around it, besides what its units ask (IUnitShell): dialogs
+// and pages that live above the units layer.
+class IUnitViewShell : public IUnitShell {
 public:
-    virtual ~IUnitViewShell() = default;
     // The information library's connection test; false when it is offline.
     virtual bool InfoConnected() = 0;
-    // Page `page` of the main frame's assistant area (4 the information mines, 6 the investment diary).
-    virtual void ShowAssistPage(int page) = 0;
-    // The window of the information library's assistant page of type 1-3 (null when there is none), and
-    // whether the assistant area shows.
-    virtual HWND AssistPageWindow(int type) = 0;
-    virtual bool AssistShown() = 0;
     // The share-reform dialog of the stock. False when the client has no share-reform entry for it after
     // one fetch of the share-reform data (the view then says so).
     virtual bool ShowShareReform(int stock) = 0;
     // The main frame's list of the blocks that hold the stock.
     virtual void ShowBlocksOfStock(int stock) = 0;
-    // The related-instruments dialog (关联品种) of the stock, modal.
-    virtual void ShowRelatedStocks(int stock) = 0;
     // The keyboard wizard, modal, opened with the typed character at the bottom-right corner of the view;
     // the shell acts on the row chosen.
     virtual void RunKeyWizard(CWnd& view, char first) = 0;
-    // What the keyboard wizard of a stock picker searches (null: the picker offers no wizard).
-    virtual const KeyWizardSources* WizardSources() { return nullptr; }
-    // Acts on a keyboard-wizard choice (kind and text of a row) as the wizard itself would.
-    virtual void KeyWizardResult(int kind, const char* text) = 0;
-    // The alert engine's hits and server alerts for the radar and server-alert units.
-    virtual const IAlertListSource& AlertLists() = 0;
 };
 
 // What every unit-host view is built with.
@@ -83,14 +69,8 @@ public:
     void RestartTimer(unsigned id, unsigned milliseconds) override { ::SetTimer(m_hWnd, id, TimerPeriod(milliseconds), nullptr); }
     CMarketSession& Session() const override { return m_session; }
     UserIniSettings& User() const override { return m_user; }
-    CHostCodec* Codec() const override { return m_codec; }
-    void ShowAssistPage(int page) override { m_shell.ShowAssistPage(page); }
-    HWND AssistPageWindow(int type) const override { return m_shell.AssistPageWindow(type); }
-    bool AssistShown() const override { return m_shell.AssistShown(); }
-    const KeyWizardSources* WizardSources() const override { return m_shell.WizardSources(); }
-    void KeyWizardResult(int kind, const char* text) override { m_shell.KeyWizardResult(kind, text); }
-    const IAlertListSource& AlertLists() const override { return m_shell.AlertLists(); }
-    void ShowRelatedStocks(int stock) override { m_shell.ShowRelatedStocks(stock); }
+    OptionalRef<CHostCodec> Codec() const override { return OptionalRef<CHostCodec>::FromPointer(m_codec); }
+    OptionalRef<IUnitShell> Shell() const override { return m_shell; }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();

@@ -1,7 +1,7 @@
 // The chart tools' decisions that need no window: the Gann square's numbering, levels and cell colours,
 // the data window's value colours and texts, and the tick-detail popup's modes, layout, splitter and
 // day steps. The windows are CGannSquareDlg (analysis/gann_square_dlg.h), CDataWindowDlg and
-// CTickDetailDlg (analysis/chart_tools/).
+// CTickDetailDlg (options/chart_tools/).
 #pragma once
 
 #include <string>

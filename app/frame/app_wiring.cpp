@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "analysis/chart_tools/chart_tools_hooks.h"
 #include "app/app_res.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/view_services.h"
@@ -57,8 +56,6 @@ bool CZexWApp::CreateMainFrame()
     ChildFrames().webLinks[1] = &m_state.webLinks[1];
     ChildFrames().simpleMode = m_state.user.simpleMode;
     RegisterViewTemplates(*this, m_templates);
-    // The K-line charts open their data window and the tick-detail popup through the chart tools.
-    chart_tools::InstallChartTools();
     auto* frame = new CMainFrame;
     DWORD style = WS_OVERLAPPEDWINDOW;
     if (!frame->LoadFrame(IDR_MAINFRAME, style)) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "analysis/chart_tools/tick_detail_dlg.h"
+#include "options/chart_tools/tick_detail_dlg.h"
 #include "app/frame/alert_list_host.h"
 #include "app/frame/info_views.h"
 #include "app/frame/main_frame.h"
@@ -23,13 +23,10 @@
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
 #include "options/module_host.h"
-#include "options/tool_dialogs.h"
 #include "tables/logic/grid_sort.h"
 #include "tables/his_view.h"
-#include "tables/interval_stats_dlg.h"
 #include "ui/small_dialogs.h"
 #include "units/com_view2.h"
-#include "units/kline/fxt_note_text.h"
 #include "units/kline/fxt_unit.h"
 
 namespace {
@@ -105,37 +102,6 @@ void CPendingToolWindow::OnPaint()
     ::EndPaint(m_hWnd, &ps);
 }
 
-// ----- the K-line chart's dialogs -----
-
-namespace {
-
-// The frame's commands while the frame stands: the K-line chart opens its dialogs through them.
-FrameCommands* g_klineDialogsHost = nullptr;
-
-// 区间统计 of the chart's marks or its right drag, with the period ranking or hot-block report it asks for.
-void OpenKLineIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count, int first,
-                            int last, int period)
-{
-    if (g_klineDialogsHost != nullptr)
-        RunIntervalStatDlg(CWnd::FromHandle(parent), g_klineDialogsHost->ReportHost(), stock, bars, count, first,
-                           last, period);
-}
-
-// A chart's text note: the text tool dialog, which starts with the last colour and size and keeps the
-// chosen ones for the next note.
-bool AskTextToolNote(HWND parent, std::string* text, COLORREF* colour, int* size)
-{
-    CTextToolDlg dialog(parent != nullptr ? CWnd::FromHandle(parent) : nullptr);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    *text = dialog.text;
-    *colour = dialog.color;
-    *size = CTextToolDlg::s_lastSize;
-    return true;
-}
-
-}  // namespace
-
 // ----- FrameCommands -----
 
 FrameCommands::FrameCommands(CMainFrame& frame)
@@ -144,19 +110,10 @@ FrameCommands::FrameCommands(CMainFrame& frame)
       m_alertLists(std::make_unique<CAlertListHost>(frame, *this))
 {
     frame.Alerts().SetHitSink(m_alertLists.get());
-    g_klineDialogsHost = this;
-    // The day detail of a day bar is the chart tools' tick-detail popup (chart_tools::InstallChartTools).
-    units::SetIntervalStatsOpener(OpenKLineIntervalStats);
-    units::SetNoteTextAsker(AskTextToolNote);
 }
 
 FrameCommands::~FrameCommands()
 {
-    if (g_klineDialogsHost == this) {
-        units::SetIntervalStatsOpener(nullptr);
-        units::SetNoteTextAsker(nullptr);
-        g_klineDialogsHost = nullptr;
-    }
     for (CWnd*& w : m_tools) {
         if (w && w->m_hWnd)
             w->DestroyWindow();

@@ -18,7 +18,7 @@
 #include "app/frame/status_pane_text.h"
 #include "net/window_ids.h"
 #include "units/intraday/zst_stat_dlg.h"
-#include "analysis/chart_tools/tick_detail_dlg.h"
+#include "options/chart_tools/tick_detail_dlg.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"

@@ -13,6 +13,7 @@
 #include "app/frame/view_host.h"
 #include "app/frame/view_services.h"
 #include "app/frame/view_templates.h"
+#include "app/view_helpers.h"
 #include "app/zexw_app.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
@@ -21,7 +22,9 @@
 #include "libs/Infodesk/infodesk.h"
 #include "net/connect_cfg.h"
 #include "net/logic/host_codec.h"
+#include "options/chart_tools/chart_openers.h"
 #include "options/tool_dialogs.h"
+#include "tables/interval_stats_dlg.h"
 #include "tables/hq_grid_unit.h"
 #include "ui/key_wizard_dlg.h"
 #include "units/layout_grid.h"
@@ -186,11 +189,44 @@ private:
     }
 };
 
+// What the K-line charts of the views open: the chart tools' data window and tick-detail popup, the
+// interval statistics with the frame's report dialogs, the text tool dialog and the formula dialogs.
+class FrameChartTools : public units::IKLineTools {
+public:
+    std::unique_ptr<units::IDataWindow> OpenDataWindow(HWND parent, POINT place, bool minimised) override
+    {
+        return chart_tools::OpenDataWindow(parent, place, minimised);
+    }
+    // 区间统计 of the chart's marks or its right drag, with the period ranking or hot-block report it asks for.
+    void OpenIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count, int first,
+                           int last, int period) override
+    {
+        if (CMainFrame* frame = ShellFrame())
+            RunIntervalStatDlg(CWnd::FromHandle(parent), frame->Commands().ReportHost(), stock, bars, count, first,
+                               last, period);
+    }
+    void OpenDayDetail(HWND parent, int stockIndex, float) override { chart_tools::OpenTickDetail(parent, stockIndex); }
+    // The text tool dialog, which starts with the last colour and size and keeps the chosen ones for the
+    // next note.
+    bool AskNoteText(HWND parent, std::string* text, COLORREF* colour, int* size) override
+    {
+        CTextToolDlg dialog(parent != nullptr ? CWnd::FromHandle(parent) : nullptr);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        *text = dialog.text;
+        *colour = dialog.color;
+        *size = CTextToolDlg::s_lastSize;
+        return true;
+    }
+    units::IFxtFormulaDialogs& FormulaDialogs() override { return units::DefaultFormulaDialogs(); }
+};
+
 // The unit-host views' side of the program: the main frame's pages and dialogs, the information library.
 class UnitViewSide : public units::IUnitViewShell {
 public:
     bool InfoConnected() override { return INFO_IsConnect() != 0; }
     const KeyWizardSources* WizardSources() override { return &TheApp().WizardSources(); }
+    void ShowStockInView(const STOCKRECORD& stock) override { ::ShowStockInView(stock.code, stock.market, false); }
     void ShowAssistPage(int page) override
     {
         if (CMainFrame* frame = ShellFrame())
@@ -231,10 +267,12 @@ public:
             OnKeyWizardResult(TheApp().WizardSources(), frame->Commands().WizardShell(), kind, text);
     }
     const units::IAlertListSource& AlertLists() override { return m_alertLists; }
+    units::IKLineTools& ChartTools() override { return m_chartTools; }
 
 private:
     static constexpr UINT kBlocksOfStockMessage = 6040;
     FrameAlertLists m_alertLists;
+    FrameChartTools m_chartTools;
     };
 
 units::UnitViewContext ShellUnitViewContext()

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/chart_tools/chart_tools_hooks.h"
-#include "analysis/chart_tools/data_window_dlg.h"
-#include "analysis/chart_tools/tick_detail_dlg.h"
+#include "options/chart_tools/chart_openers.h"
+#include "options/chart_tools/data_window_dlg.h"
+#include "options/chart_tools/tick_detail_dlg.h"
 #include "analysis/gann_square_dlg.h"
 #include "framework/app.h"
 #include "framework/seams.h"
@@ -228,7 +228,8 @@ public:
     HWND HostWindow() const override { return window; }
     CMarketSession& Session() const override { return m_session; }
     UserIniSettings& User() const override { return m_user; }
-    CHostCodec* Codec() const override { return &m_codec; }
+    OptionalRef<CHostCodec> Codec() const override { return m_codec; }
+    OptionalRef<units::IUnitShell> Shell() const override { return {}; }
     int Day() const { return m_days[m_at]; }
 
     HWND window = nullptr;
@@ -439,9 +440,9 @@ HWND FindDataWindow() {
 // The K-line page of the composite view online: the cursor keys open the data window beside the chart, and
 // its fields follow the bar under the cursor; the window's close goes through the view to the chart.
 TEST_F(TickDetailOnline, TheDataWindowFollowsTheChartsCursor) {
-    InstallChartTools();
     user.fxtShowInfoDlg = true;
     TestUnitViewShell viewShell;
+    viewShell.tools.dataWindow = OpenDataWindow;
     auto* view = new units::CComView(units::UnitViewContext{market.Session(), answers, user, viewShell},
                                      units::ComViewOptions(), stock);
     view->SetCodec(&link.codec);
@@ -479,13 +480,13 @@ TEST_F(TickDetailOnline, TheDataWindowFollowsTheChartsCursor) {
 }
 
 // The composite view's K-line page online: Enter on the chart opens the tick-detail popup of the bar under
-// the cursor through the chart tools' hook, and PageUp in the popup steps the chart's cursor to the day before
+// the cursor through the shell's chart tools, and PageUp in the popup steps the chart's cursor to the day before
 // (message 5097 through the view to the K-line unit that opened the popup). The view once lost its focus when
 // it built the page, answered 0 for want of a focused K-line unit, and the popup stayed on its day.
 TEST_F(TickDetailOnline, EnterOnTheCompositeKLinePageOpensThePopupAndPageUpStepsTheChart) {
-    InstallChartTools();
     RememberTickDetailMode(0);
     TestUnitViewShell viewShell;
+    viewShell.tools.dayDetail = [](HWND parent, int stockIndex, float) { OpenTickDetail(parent, stockIndex); };
     auto* view = new units::CComView(units::UnitViewContext{market.Session(), answers, user, viewShell},
                                      units::ComViewOptions(), stock);
     view->SetCodec(&link.codec);

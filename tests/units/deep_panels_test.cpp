@@ -232,7 +232,7 @@ TEST_F(DeepPanelsTest, BookAndQueueFollowTheHost) {
     q.bidPrice[0] += 1.0f;
     changed.price2[0] += 1.0f;
     Store(stock, q, changed);
-    book->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+    book->OnStockPushed(stock);
     EXPECT_TRUE(SameBook(book->Book(), before));
     ASSERT_TRUE(Until([&] { return book->AnswerArrived(); }));
     EXPECT_TRUE(SameBook(book->Book(), HostBook(stock)));
@@ -420,6 +420,9 @@ TEST_F(DeepPanelsTest, RankingsFromTheHost) {
         rank->ProcessMsg(WM_LBUTTONDOWN, 0, At(rank, third.left + 2, third.top + 5));
         ASSERT_GE(rank->LastOpened(), 0) << kind.code;
         EXPECT_EQ(std::string(Record(rank->LastOpened())->code, 6), code(3)) << kind.code;
+        // The click shows the stock in the main view through the shell.
+        ASSERT_FALSE(viewShell.shownStocks.empty()) << kind.code;
+        EXPECT_EQ(viewShell.shownStocks.back(), code(3)) << kind.code;
         // Lots of the listed stock's hand size.
         const STOCKRECORD* first = world.session->StockData().GetStockByCode(code(0).c_str(), 1);
         ASSERT_NE(first, nullptr);
@@ -597,9 +600,9 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
         EXPECT_EQ(seats->BottomText(), "");
         // A push after the answer asks again at once.
         const auto asked = sentSeats();
-        seats->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(fx->index), 0);
+        seats->OnStockPushed(fx->index);
         EXPECT_EQ(sentSeats(), asked + 1);
-        seats->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(fx->index), 0);
+        seats->OnStockPushed(fx->index);
         EXPECT_EQ(sentSeats(), asked + 1);   // one in flight
         view->SetCodec(world.codec.get());
         Close();

@@ -85,11 +85,10 @@ protected:
         DispatchPending();
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
-        SetFormulaDialogs(&dialogs);
+        viewShell.tools.formulaDialogs = &dialogs;
         ForgetRememberedSignals();
     }
     void TearDown() override {
-        SetFormulaDialogs(nullptr);
         ForgetRememberedSignals();
         TheTestShell.message = nullptr;
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {

@@ -1,5 +1,5 @@
 // The K-line unit's message table over the fixture market's local history: the period keys, Escape with
-// and without a cursor, the Space marks and the interval statistics (opened through the unit's seam), the
+// and without a cursor, the Space marks and the interval statistics (opened through the shell's chart tools), the
 // history recall and the day step, Delete and the pane count, the period a layout gives, the overlay limit,
 // the formula messages that do nothing, Tab and the keypad's common indicators, Home and End, Left and Right.
 #include <gtest/gtest.h>
@@ -48,14 +48,12 @@ protected:
         DispatchPending();
         CFxtUnit::SetRememberedVisibleCount(130);
         SetChartValueAxisWidth(kValueAxisWidth);
-        SetIntervalStatsOpener(RecordIntervalStats);
-        SetDayDetailOpener(RecordDayDetail);
+        viewShell.tools.intervalStats = RecordIntervalStats;
+        viewShell.tools.dayDetail = RecordDayDetail;
         g_openedRanges.clear();
         g_openedDays.clear();
     }
     void TearDown() override {
-        SetIntervalStatsOpener(nullptr);
-        SetDayDetailOpener(nullptr);
         TheTestShell.message = nullptr;
         if (frame != nullptr && ::IsWindow(frame->m_hWnd)) {
             view->SetEditMode(true);

@@ -12,7 +12,6 @@
 #include "tests/app/window_capture.h"
 #include "res/units_res.h"
 #include "tests/units/fxt_unit_harness.h"
-#include "units/kline/fxt_note_text.h"
 #include "units/com_view.h"
 
 namespace {
@@ -455,7 +454,7 @@ bool AnswerNoteText(HWND, std::string* text, COLORREF* colour, int* size) {
 
 TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
     ASSERT_TRUE(unit->Loaded());
-    SetNoteTextAsker(AnswerNoteText);
+    viewShell.tools.noteText = AnswerNoteText;
     user.txtFontSize = 12;
     const struct {
         const char* what;
@@ -501,7 +500,7 @@ TEST_F(KLineDrawnLines, ATextNoteKeepsItsTextColourSizeAndWidth) {
         }
         ++index;
     }
-    SetNoteTextAsker(nullptr);
+    viewShell.tools.noteText = nullptr;
     // The note is drawn with its own colour and keeps its text through the paint.
     unit->ProcessMsg(WM_PAINT, 0, 0);
     EXPECT_EQ(SelfLineNote(Line(0)), "突破前高");
@@ -544,7 +543,7 @@ TEST_F(KLineDrawnLines, LinesOfAnotherVersionWithAnyValuesAreDrawnAndClicked) {
 
 TEST_F(KLineDrawnLines, WithoutAnAskerANoteStaysWithoutText) {
     ASSERT_TRUE(unit->Loaded());
-    SetNoteTextAsker(nullptr);
+    viewShell.tools.noteText = nullptr;
     unit->SetDrawTool(TOOL_NOTE);
     const int x = X(30), y = Row(CloseOf(30));
     Press(x, y);

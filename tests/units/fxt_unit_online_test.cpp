@@ -805,7 +805,7 @@ TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngi
     EXPECT_EQ(seen.size(), link.SeenCount());
 
     OnlineChooser chooser;
-    SetFormulaDialogs(&chooser);
+    viewShell.tools.formulaDialogs = &chooser;
     CalcInterface& calc = *GetCalcInterface();
     auto check = [&](const char* what) {
         SCOPED_TRACE(what);
@@ -833,7 +833,7 @@ TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngi
     unit->ProcessMsg(UM_REMOVESIGNALS, 0, 0);
     EXPECT_FALSE(unit->HasSignals());
     check("signals removed");
-    SetFormulaDialogs(nullptr);
+    viewShell.tools.formulaDialogs = nullptr;
     ForgetRememberedSignals();
 }
 
@@ -863,7 +863,7 @@ TEST_F(KLineOnline, TheDailyBarFollowsTheHostsQuoteAsItsMinutesGoBy) {
         const QUOTERECORD q = quotehost::QuoteAfter(day, elapsed);
         stocks.SetStockQuote(record->market, position, &q);
         const int updates = unit->LiveUpdates();
-        unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        unit->OnStockPushed(stock);
         EXPECT_EQ(updates + 1, unit->LiveUpdates());
         if (today < 0) today = unit->HeldBars();
         EXPECT_TRUE(today == held || today == held + 1) << today;
@@ -940,7 +940,7 @@ TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTh
             HostClockAt(minute);
             const QUOTERECORD q = quotehost::QuoteAfter(day, minute - 570);
             stocks.SetStockQuote(record->market, position, &q);
-            unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+            unit->OnStockPushed(stock);
             EXPECT_EQ(13, unit->BarsElapsedToday());
             EXPECT_EQ(held, unit->HeldBars());
             const BARRECORD newest = unit->Bars()[unit->HeldBars() - 1];
@@ -951,7 +951,7 @@ TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTh
         HostClockAt(635);
         QUOTERECORD q = quotehost::QuoteAfter(day, 65);
         stocks.SetStockQuote(record->market, position, &q);
-        unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        unit->OnStockPushed(stock);
         ASSERT_EQ(held + 1, unit->HeldBars());
         EXPECT_EQ(14, unit->BarsElapsedToday());
         BARRECORD newest = unit->Bars()[held];
@@ -965,7 +965,7 @@ TEST_F(KLineOnline, TheFiveMinuteChartFollowsTheHostsMinutesAndBeginsANewBarAtTh
         HostClockAt(636);
         q = quotehost::QuoteAfter(day, 66);
         stocks.SetStockQuote(record->market, position, &q);
-        unit->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0);
+        unit->OnStockPushed(stock);
         EXPECT_EQ(held + 1, unit->HeldBars());
         newest = unit->Bars()[held];
         const float later = q.last;

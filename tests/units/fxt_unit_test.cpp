@@ -359,7 +359,7 @@ TEST_F(KLineUnit, AnExtendedInstrumentAsksKindsSixThenSeven) {
         link.SetAnswer(EncodeExtBars(key, 4, 1, 0, bars.data(), static_cast<int>(bars.size()), static_cast<int>(bars.size())),
                        kExtMarketHost);
         const HostAnswer answer = link.Answer(kExtMarketHost);
-        unit->ProcessMsg(UM_UNITANSWER, FXT_EXT_BARS_FIRST, AnswerParam(answer));
+        unit->OnAnswer(FXT_EXT_BARS_FIRST, answer);
         EXPECT_EQ(unit->HeldBars(), unit->BatchSize());
         EXPECT_FALSE(unit->Waiting());
         ASSERT_TRUE(unit->RequestOlderBars());

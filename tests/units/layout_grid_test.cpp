@@ -104,6 +104,7 @@ public:
         if (message == UM_GETSTOCK && row >= 0) return row;
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
+    void OnAnswer(int kind, const HostAnswer&) override { got.push_back({UM_UNITANSWER, static_cast<WPARAM>(kind)}); }
     bool Got(UINT message, WPARAM wParam) const {
         return std::find(got.begin(), got.end(), std::make_pair(message, wParam)) != got.end();
     }

@@ -87,9 +87,9 @@ TEST_F(PanelUnitTest, PageOneWithPanelSevenShowsTheStoresQuote) {
     moved.value48 = q.value48 + 600;
     moved.value44 = q.value44 + 400;
     SetStoreQuote(code.c_str(), 1, moved);
-    Hq()->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(market.Index("999999", 1)), 0);
+    Hq()->OnStockPushed(market.Index("999999", 1));
     EXPECT_FLOAT_EQ(Hq()->Figures().last, q.last);
-    Hq()->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(market.Index(code.c_str(), 1)), 0);
+    Hq()->OnStockPushed(market.Index(code.c_str(), 1));
     EXPECT_FLOAT_EQ(Hq()->Figures().last, moved.last);
     EXPECT_EQ(Hq()->Figures().volume, moved.volume);
     EXPECT_EQ(Hq()->Figures().outer, static_cast<uint32_t>(moved.value48));
@@ -152,7 +152,7 @@ TEST_F(PanelUnitTest, ShenzhenPushRepaintsAShenzhenIndexPanelOnly) {
         const float before = Hq()->Quote().last;
         q.last = before + 7.0f;
         SetStoreQuote(c.code, c.market, q);
-        Hq()->ProcessMsg(UM_STOCKPUSHED, static_cast<WPARAM>(market.Index("399001", 0)), 0);
+        Hq()->OnStockPushed(market.Index("399001", 0));
         EXPECT_EQ(Hq()->Quote().last != before, c.follows);
     }
 }

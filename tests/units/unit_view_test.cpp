@@ -47,6 +47,12 @@ public:
         if (message == UM_STEPDAYBAR) return 77;
         return 0;
     }
+    void OnStockPushed(int stock) override {
+        got.push_back({UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0, m_state.capital.adjustType});
+    }
+    void OnAnswer(int kind, const HostAnswer&) override {
+        got.push_back({UM_UNITANSWER, static_cast<WPARAM>(kind), 0, m_state.capital.adjustType});
+    }
     ChartUnitState ChartState() const override { return chart; }
     void SetChartKind(int kind) override { chart.chartKind = kind; }
     void SetDrawTool(int id) override { chart.drawTool = id; }

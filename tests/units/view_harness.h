@@ -19,6 +19,7 @@
 #include "tools/fixture/market_fixture.h"
 #include "settings/user_settings.h"
 #include "units/com_view2.h"
+#include "units/kline/kline_tools.h"
 #include "units/panels/alert_list_source.h"
 #include "units/unit_view.h"
 #include "tests/harness/pump_until.h"
@@ -88,10 +89,39 @@ public:
     std::vector<std::string> conditions;
 };
 
+// What the K-line charts of a test open: what a test sets, nothing otherwise; the formula dialogs are the
+// program's unless a test sets its own.
+class TestKLineTools : public units::IKLineTools {
+public:
+    std::unique_ptr<units::IDataWindow> OpenDataWindow(HWND parent, POINT place, bool minimised) override {
+        return dataWindow ? dataWindow(parent, place, minimised) : nullptr;
+    }
+    void OpenIntervalStats(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count, int first, int last,
+                           int period) override {
+        if (intervalStats) intervalStats(parent, stock, bars, count, first, last, period);
+    }
+    void OpenDayDetail(HWND parent, int stockIndex, float close) override {
+        if (dayDetail) dayDetail(parent, stockIndex, close);
+    }
+    bool AskNoteText(HWND parent, std::string* text, COLORREF* colour, int* size) override {
+        return noteText && noteText(parent, text, colour, size);
+    }
+    units::IFxtFormulaDialogs& FormulaDialogs() override {
+        return formulaDialogs != nullptr ? *formulaDialogs : units::DefaultFormulaDialogs();
+    }
+
+    std::function<std::unique_ptr<units::IDataWindow>(HWND, POINT, bool)> dataWindow;
+    std::function<void(HWND, const STOCKRECORD*, const BARRECORD*, int, int, int, int)> intervalStats;
+    std::function<void(HWND, int, float)> dayDetail;
+    std::function<bool(HWND, std::string*, COLORREF*, int*)> noteText;
+    units::IFxtFormulaDialogs* formulaDialogs = nullptr;
+};
+
 // The program's side of the unit-host views, recorded.
 class TestUnitViewShell : public units::IUnitViewShell {
 public:
     bool InfoConnected() override { return infoConnected; }
+    void ShowStockInView(const STOCKRECORD& stock) override { shownStocks.emplace_back(stock.code, strnlen(stock.code, sizeof stock.code)); }
     void ShowAssistPage(int page) override { assistPages.push_back(page); }
     HWND AssistPageWindow(int) override { return nullptr; }
     bool AssistShown() override { return assistShown; }
@@ -107,11 +137,16 @@ public:
     }
     void KeyWizardResult(int kind, const char* text) override { wizardResults.emplace_back(kind, text); }
     const units::IAlertListSource& AlertLists() override { return alerts; }
+    const KeyWizardSources* WizardSources() override { return nullptr; }
+    units::IKLineTools& ChartTools() override { return tools; }
+
+    TestKLineTools tools;
 
     bool infoConnected = true;
     TestAlertLists alerts;
     bool hasReform = false;
     std::vector<int> assistPages, reformAsked, blocksOf, relatedOf;
+    std::vector<std::string> shownStocks;
     bool assistShown = false;
     std::string wizards;
     std::function<void(CWnd&)> duringWizard;

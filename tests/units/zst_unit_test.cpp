@@ -129,7 +129,7 @@ TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
     // A day answer's kind of 30 or more is another answer type echoed: nothing is written past the slots.
     const float oldest = chart->DayPrevClose(0);
     HostAnswer echoed;
-    for (WPARAM kind : {30u, 35u, 999u}) chart->ProcessMsg(UM_UNITANSWER, kind, reinterpret_cast<LPARAM>(&echoed));
+    for (int kind : {30, 35, 999}) chart->OnAnswer(kind, echoed);
     EXPECT_EQ(chart->DayPrevClose(0), oldest);
     EXPECT_EQ(chart->DayCount(), 3);
     Picture("multiday");

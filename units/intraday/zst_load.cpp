@@ -26,12 +26,12 @@ namespace {
 
 }  // namespace
 
-CHostCodec* CZstUnit::Codec() const { return host != nullptr ? host->Codec() : nullptr; }
+OptionalRef<CHostCodec> CZstUnit::Codec() const { return host != nullptr ? host->Codec() : OptionalRef<CHostCodec>(); }
 
 UserIniSettings* CZstUnit::Settings() const { return host != nullptr ? &host->User() : nullptr; }
 
 bool CZstUnit::Online() const {
-    return host != nullptr && Codec() != nullptr && host->Session().State().quoteHostOnline;
+    return host != nullptr && Codec() && host->Session().State().quoteHostOnline;
 }
 
 // A new tag of the host view before a batch, and the answer type naming this unit and the kind.
@@ -167,7 +167,7 @@ void CZstUnit::LoadData(bool parse, bool send, const HostAnswer* answer) {
     m_hostSeries = HostSeriesIndex();
 
     if (hisDate != 0) {
-        if (parse && answer != nullptr && Codec() != nullptr) {
+        if (parse && answer != nullptr && Codec()) {
             int32_t value = 0;
             Codec()->ParseHistoryTrend(*answer, record, d.points, kMaxMinutes, &value, hisDate);
             ReadQuote();
@@ -202,8 +202,8 @@ void CZstUnit::LoadToday(bool parse, bool send, const HostAnswer* answer) {
     if (isExtended) ReadQuote();
     const int n = ElapsedNow();
     if (n > kMaxMinutes) return;
-    CHostCodec* codec = Codec();
-    if (parse && answer != nullptr && codec != nullptr) {
+    OptionalRef<CHostCodec> codec = Codec();
+    if (parse && answer != nullptr && codec) {
         if (isExtended) codec->ParseExtMinuteTrend(*answer, d.points, kMaxMinutes);
         else codec->ParseMinuteTrend(*answer, record, d.points, kMaxMinutes, nullptr);
         ReadQuote();
@@ -278,7 +278,7 @@ void CZstUnit::LoadDaySlots(bool send) {
     const int count = static_cast<int>(bars.size());
     int dates[kMaxDays] = {};
     SlotDates(bars.data(), count, GetTodayDate(), m_days, dates);
-    CHostCodec* codec = Codec();
+    OptionalRef<CHostCodec> codec = Codec();
     for (int slot = m_days - 1; slot >= 0; --slot) {
         int32_t value = 0;
         std::vector<uint8_t> block(kMinuteBlockSize);
@@ -286,7 +286,7 @@ void CZstUnit::LoadDaySlots(bool send) {
             std::memcpy(d.days[slot], block.data(), kMinuteBlockSize);
             d.dayPrev[slot] = static_cast<float>(value / 1000.0);
             if (isIndex) ScaleIndexVolumes(d.days[slot], m_sessionLength);
-        } else if (send && codec != nullptr) {
+        } else if (send && codec) {
             codec->RequestHistoryTrend(NewTag(20 + slot), record, dates[slot]);
         }
         d.dayDate[slot] = dates[slot];
@@ -338,10 +338,11 @@ void CZstUnit::UpdateLiveMinute() {
 
 // ----- answers -----
 
-void CZstUnit::TakeAnswer(int kind, const HostAnswer& answer) {
+void CZstUnit::OnAnswer(int kind, const HostAnswer& answer) {
+    ++m_messages[UM_UNITANSWER];
     Arrays& d = *m_data;
-    CHostCodec* codec = Codec();
-    if (codec == nullptr || record == nullptr) return;
+    OptionalRef<CHostCodec> codec = Codec();
+    if (!codec || record == nullptr) return;
     if (kind == 0) {
         m_loaded = true;
         LoadData(true, true, &answer);

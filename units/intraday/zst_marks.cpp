@@ -124,7 +124,8 @@ void CZstUnit::OnAddOverlay() {
     }
     CStockDataMgr& table = host->Session().StockData();
     static const KeyWizardSources kNoWizard;
-    const KeyWizardSources* wizard = host->WizardSources();
+    OptionalRef<IUnitShell> frameShell = host->Shell();
+    const KeyWizardSources* wizard = frameShell ? frameShell->WizardSources() : nullptr;
     CSelectGPDlg picker(table, wizard != nullptr ? *wizard : kNoWizard, CWnd::FromHandle(host->HostWindow()));
     picker.m_singleSelection = 1;
     picker.m_captionMode = 1;
@@ -239,12 +240,14 @@ void CZstUnit::BuildTitleMarkers() {
 
 void CZstUnit::ShowInfo(bool mine, bool diary, int title) {
     if (host == nullptr || record == nullptr) return;
+    OptionalRef<IUnitShell> shell = host->Shell();
+    if (!shell) return;
     if (mine) {
-        host->ShowAssistPage(4);
-        if (diary) host->ShowAssistPage(6);
+        shell->ShowAssistPage(4);
+        if (diary) shell->ShowAssistPage(6);
     } else if (diary) {
-        host->ShowAssistPage(6);
-    } else if (!host->AssistShown()) {
+        shell->ShowAssistPage(6);
+    } else if (!shell->AssistShown()) {
         return;
     }
     if (isExtended) return;
@@ -252,19 +255,21 @@ void CZstUnit::ShowInfo(bool mine, bool diary, int title) {
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
     const int market = GetStockMarket(record);
     auto* titles = reinterpret_cast<ext_info_title*>(m_titles.empty() ? nullptr : m_titles.data());
-    if (HWND page = host->AssistPageWindow(1))
+    if (HWND page = shell->AssistPageWindow(1))
         INFO_ShowFunc(page, 1, 0, 0, market, code, m_titleCount, titles, nullptr, title);
-    if (HWND page = host->AssistPageWindow(2)) INFO_ShowFunc(page, 2, 0, 0, market, code, 0, nullptr, nullptr, -1);
+    if (HWND page = shell->AssistPageWindow(2)) INFO_ShowFunc(page, 2, 0, 0, market, code, 0, nullptr, nullptr, -1);
 }
 
 void CZstUnit::OnReqFlzl(WPARAM show) {
     if (host == nullptr || record == nullptr) return;
-    if (show == 1) host->ShowAssistPage(5);
-    else if (!host->AssistShown()) return;
+    OptionalRef<IUnitShell> shell = host->Shell();
+    if (!shell) return;
+    if (show == 1) shell->ShowAssistPage(5);
+    else if (!shell->AssistShown()) return;
     if (isExtended) return;
     char code[8] = {};
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
-    if (HWND page = host->AssistPageWindow(2))
+    if (HWND page = shell->AssistPageWindow(2))
         INFO_ShowFunc(page, 2, 0, 0, GetStockMarket(record), code, 0, nullptr, nullptr, 0);
 }
 
@@ -275,10 +280,12 @@ void CZstUnit::OnReReadDiary(WPARAM show) {
     std::memcpy(code, record->code, std::min<size_t>(6, strnlen(record->code, sizeof record->code)));
     auto* diary = reinterpret_cast<ext_ggbw_title*>(m_diary.data());
     m_diaryCount = std::clamp(INFO_GetGGBWTitle(GetStockMarket(record), code, diary, kDiaryCapacity), 0, kDiaryCapacity);
-    if (show == 1) host->ShowAssistPage(6);
-    else if (!host->AssistShown()) return;
+    OptionalRef<IUnitShell> shell = host->Shell();
+    if (!shell) return;
+    if (show == 1) shell->ShowAssistPage(6);
+    else if (!shell->AssistShown()) return;
     if (isExtended) return;
-    if (HWND page = host->AssistPageWindow(3))
+    if (HWND page = shell->AssistPageWindow(3))
         INFO_ShowFunc(page, 3, 0, 0, GetStockMarket(record), code, m_diaryCount, nullptr, diary, 0xFFFF);
 }
 

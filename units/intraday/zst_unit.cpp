@@ -62,6 +62,14 @@ void CZstUnit::NotifyHost(WPARAM code, LPARAM value) const {
     if (host != nullptr && host->HostWindow() != nullptr) ::SendMessageA(host->HostWindow(), UM_UNITNOTIFY, code, value);
 }
 
+void CZstUnit::OnStockPushed(int pushed) {
+    ++m_messages[UM_STOCKPUSHED];
+    if (stock < 0 || pushed != stock || hisDate != 0) return;
+    const int before = m_lastElapsed;
+    CheckRollover();
+    if (m_lastElapsed == before) ReReadQuote();
+}
+
 int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_messages[message];
     if (message == WM_PAINT) {
@@ -126,13 +134,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         ProcessMsg(UM_REQUESTDATA, 0, 0);
         Paint();
         return 1;
-    case UM_STOCKPUSHED:
-        if (static_cast<int>(wParam) == stock && hisDate == 0) {
-            const int before = m_lastElapsed;
-            CheckRollover();
-            if (m_lastElapsed == before) ReReadQuote();
-        }
-        return 1;
     case UM_REPLAYMODE:
         if (wParam == 1) {
             if (m_count < 1) return 0;
@@ -161,9 +162,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case UM_INTERVALSTAT:
         return OnIntervalStat(wParam);
-    case UM_UNITANSWER:
-        if (lParam != 0) TakeAnswer(static_cast<int>(wParam), *reinterpret_cast<const HostAnswer*>(lParam));
-        return 1;
     case UM_SETSTOCK: {
         const int result = CUnitBase::ProcessMsg(message, wParam, lParam);
         m_sessionLength = SessionLength(sessions);

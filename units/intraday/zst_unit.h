@@ -31,6 +31,8 @@ public:
     ~CZstUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
+    void OnStockPushed(int pushed) override;
 
     // The overlaid instruments, for the views' quote refreshes.
     int GetOverlayCount() const { return m_overlayCount; }
@@ -116,7 +118,7 @@ private:
     };
 
     // ----- loading and the live minute (zst_load.cpp) -----
-    CHostCodec* Codec() const;
+    OptionalRef<CHostCodec> Codec() const;
     UserIniSettings* Settings() const;
     bool Online() const;
     ::RequestTag NewTag(int kind);
@@ -126,7 +128,6 @@ private:
     void LoadToday(bool parse, bool send, const HostAnswer* answer);
     void LoadDaySlots(bool send);
     void CompleteMain();
-    void TakeAnswer(int kind, const HostAnswer& answer);
     void UpdateLiveMinute();
     void ReadOverlayQuotes();
     void CheckRollover();

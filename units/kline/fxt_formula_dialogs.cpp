@@ -1,4 +1,4 @@
-// The default dialogs of the K-line unit's indicator commands (see fxt_formula_dialogs.h).
+// The program's dialogs of the K-line unit's indicator commands (see fxt_formula_dialogs.h).
 #include "units/kline/fxt_formula_dialogs.h"
 
 #include <commdlg.h>
@@ -12,7 +12,7 @@ namespace units {
 
 namespace {
 
-class DefaultFormulaDialogs : public IFxtFormulaDialogs {
+class ProgramFormulaDialogs : public IFxtFormulaDialogs {
 public:
     // The formula chooser: the tree of every indicator in indicator mode, else the flat list of the kind (the
     // main-chart indicators, the trading systems or the coloured K-lines). In indicator mode the parameters
@@ -65,17 +65,14 @@ public:
     }
 };
 
-IFxtFormulaDialogs* g_formulaDialogs = nullptr;
 COLORREF g_chartLineColour = RGB(255, 255, 0);
 
 }  // namespace
 
-IFxtFormulaDialogs& FormulaDialogs() {
-    static DefaultFormulaDialogs defaults;
-    return g_formulaDialogs != nullptr ? *g_formulaDialogs : defaults;
+IFxtFormulaDialogs& DefaultFormulaDialogs() {
+    static ProgramFormulaDialogs dialogs;
+    return dialogs;
 }
-
-void SetFormulaDialogs(IFxtFormulaDialogs* dialogs) { g_formulaDialogs = dialogs; }
 
 COLORREF ChartLineColour() { return g_chartLineColour; }
 void SetChartLineColour(COLORREF colour) { g_chartLineColour = colour; }

@@ -1,8 +1,7 @@
 // The dialogs the K-line unit's indicator commands open, behind one interface: the formula chooser, the
 // parameter dialog, the usage notes and the password prompt of the formula dialogs, the engine's formula
-// editor and the colour dialog of the range-marker lines. The default opens the formula dialogs of
-// analysis/, the engine's editor (which asks a formula's password itself) and the system colour dialog;
-// tests plug in their own with SetFormulaDialogs.
+// editor and the colour dialog of the range-marker lines. The program's are DefaultFormulaDialogs; the
+// chart reaches them through its chart tools (kline_tools.h), where tests hand in their own.
 #pragma once
 
 #include <windows.h>
@@ -43,10 +42,9 @@ public:
     virtual bool ChooseColour(HWND parent, COLORREF* colour) = 0;
 };
 
-// The dialogs in use (the default until SetFormulaDialogs plugs others in).
-IFxtFormulaDialogs& FormulaDialogs();
-// null: back to the default.
-void SetFormulaDialogs(IFxtFormulaDialogs* dialogs);
+// The formula dialogs of analysis/, the engine's editor (which asks a formula's password itself) and the
+// system colour dialog.
+IFxtFormulaDialogs& DefaultFormulaDialogs();
 
 // The process-wide colour of the range-marker lines and the user-drawn lines with their labels.
 COLORREF ChartLineColour();

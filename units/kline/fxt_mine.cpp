@@ -44,32 +44,36 @@ UINT ClassifiedInfoMessage() {
 
 void CFxtUnit::ShowInfoPages(bool mine, bool diary, int index) {
     if (host == nullptr || record == nullptr) return;
+    OptionalRef<IUnitShell> shell = host->Shell();
+    if (!shell) return;
     if (mine) {
-        host->ShowAssistPage(kMineAssistTab);
-        if (diary) host->ShowAssistPage(kDiaryAssistTab);
+        shell->ShowAssistPage(kMineAssistTab);
+        if (diary) shell->ShowAssistPage(kDiaryAssistTab);
     } else if (diary) {
-        host->ShowAssistPage(kDiaryAssistTab);
-    } else if (!host->AssistShown()) {
+        shell->ShowAssistPage(kDiaryAssistTab);
+    } else if (!shell->AssistShown()) {
         return;
     }
     if (IsExtended()) return;
     const int marketByte = static_cast<uint8_t>(market);
-    if (HWND page = host->AssistPageWindow(1))
+    if (HWND page = shell->AssistPageWindow(1))
         INFO_ShowFunc(page, 1, 1, 0, marketByte, record->code, static_cast<int>(m_mineTitles.size()),
                       m_mineTitles.empty() ? nullptr : m_mineTitles.data(), nullptr, index);
-    if (HWND page = host->AssistPageWindow(2)) INFO_ShowFunc(page, 2, 0, 0, marketByte, record->code, 0, nullptr, nullptr, -1);
+    if (HWND page = shell->AssistPageWindow(2)) INFO_ShowFunc(page, 2, 0, 0, marketByte, record->code, 0, nullptr, nullptr, -1);
     if (!diary) return;
-    if (HWND page = host->AssistPageWindow(3))
+    if (HWND page = shell->AssistPageWindow(3))
         INFO_ShowFunc(page, 3, 0, 0, marketByte, record->code, m_diaryCount, nullptr, m_diary.empty() ? nullptr : m_diary.data(),
                       index);
 }
 
 void CFxtUnit::OnClassifiedInfo(WPARAM show) {
     if (host == nullptr || record == nullptr) return;
-    if (show != 0) host->ShowAssistPage(kClassifiedAssistTab);
-    else if (!host->AssistShown()) return;
+    OptionalRef<IUnitShell> shell = host->Shell();
+    if (!shell) return;
+    if (show != 0) shell->ShowAssistPage(kClassifiedAssistTab);
+    else if (!shell->AssistShown()) return;
     if (IsExtended()) return;
-    if (HWND page = host->AssistPageWindow(2))
+    if (HWND page = shell->AssistPageWindow(2))
         INFO_ShowFunc(page, 2, 0, 0, static_cast<uint8_t>(market), record->code, 0, nullptr, nullptr, 0);
 }
 
@@ -84,10 +88,12 @@ void CFxtUnit::OnReReadDiary(WPARAM show) {
         m_diaryDates.push_back(date);
     }
     if (host == nullptr) return;
-    if (show != 0) host->ShowAssistPage(kDiaryAssistTab);
-    else if (!host->AssistShown()) return;
+    OptionalRef<IUnitShell> shell = host->Shell();
+    if (!shell) return;
+    if (show != 0) shell->ShowAssistPage(kDiaryAssistTab);
+    else if (!shell->AssistShown()) return;
     if (IsExtended()) return;
-    if (HWND page = host->AssistPageWindow(3))
+    if (HWND page = shell->AssistPageWindow(3))
         INFO_ShowFunc(page, 3, 0, 0, static_cast<uint8_t>(market), record->code, m_diaryCount, nullptr,
                       m_diary.empty() ? nullptr : m_diary.data(), -1);
 }

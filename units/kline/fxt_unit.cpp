@@ -25,7 +25,6 @@ constexpr int kTabStripId = 194;
 constexpr UINT kChooseIndicatorCommand = 33274;
 
 int g_rememberedVisible = 130;
-DataWindowMaker g_dataWindowMaker = nullptr;
 
 // The formula engine of the client as the chart model asks it; an engine that is not there yet (before
 // the login made it) knows no formula and gives no arrays.
@@ -82,8 +81,6 @@ UserIniSettings& UserOf(const UNITINIT* init) { return init->host->User(); }
 int BatchOf(const UNITINIT* init) { return ChartBatchSize(init->host->Session().State().netCondition); }
 
 }  // namespace
-
-void SetDataWindowMaker(DataWindowMaker maker) { g_dataWindowMaker = maker; }
 
 int CFxtUnit::RememberedVisibleCount() { return g_rememberedVisible; }
 void CFxtUnit::SetRememberedVisibleCount(int count) { g_rememberedVisible = count; }
@@ -183,7 +180,8 @@ void CFxtUnit::BuildIndexTabs() {
 }
 
 HWND CFxtUnit::OpenDataWindow() {
-    if (!m_user.fxtShowInfoDlg || m_dataWindow || g_dataWindowMaker == nullptr || host == nullptr) return nullptr;
+    OptionalRef<IKLineTools> tools = Tools();
+    if (!m_user.fxtShowInfoDlg || m_dataWindow || !tools) return nullptr;
     const HWND before = ::GetActiveWindow();
     m_dataWindowOpening = true;
     POINT place = {m_user.hqX, m_user.hqY};
@@ -193,7 +191,7 @@ HWND CFxtUnit::OpenDataWindow() {
         m_user.hqX = 600;
         m_user.hqY = 500;
     }
-    m_dataWindow = g_dataWindowMaker(host->HostWindow(), place, m_user.hqMinimize);
+    m_dataWindow = tools->OpenDataWindow(host->HostWindow(), place, m_user.hqMinimize);
     m_dataWindowOpening = false;
     return before;
 }

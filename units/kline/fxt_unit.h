@@ -12,7 +12,7 @@
 //   fxt_unit_overlay.cpp  the overlaid instruments, picked or automatic
 //   fxt_unit_lines.cpp  the user-drawn lines: the tools, placing, moving, deleting and drawing them
 //   fxt_unit_mouse.cpp  the cross cursor, the hit test of a press, the zoom box, the strips, the zoom keys
-// Requests go out through the host's codec; answers come back as UM_UNITANSWER by the unit's slot. The
+// Requests go out through the host's codec; answers come back to OnAnswer by the unit's slot. The
 // GUI thread never waits for them.
 #pragma once
 
@@ -30,6 +30,7 @@
 #include "units/kline/logic/fxt_hit_test.h"
 #include "units/kline/logic/fxt_live_bar.h"
 #include "units/kline/fxt_painter.h"
+#include "units/kline/kline_tools.h"
 #include "units/kline/logic/fxt_self_lines.h"
 #include "units/unit_base.h"
 
@@ -85,28 +86,6 @@ ChartCursorStateRecord& ChartCursorState();
 // The unit that wrote ChartCursorState last; null when none or when it has cleared it.
 const void* ChartCursorPublisher();
 
-// The data window (analysis tools, not built yet) as the unit sees it: opened beside the host view,
-// told when the bar texts change, closed with its place remembered.
-class IDataWindow {
-public:
-    virtual ~IDataWindow() = default;
-    virtual void BarTextsChanged() = 0;
-    // Left and top of the window's normal place, and whether it is minimised.
-    virtual POINT Place() const = 0;
-    virtual bool Minimised() const = 0;
-};
-// Makes the data window for a unit; until the tools bring one, none is made and nothing opens.
-using DataWindowMaker = std::unique_ptr<IDataWindow> (*)(HWND parent, POINT place, bool minimised);
-void SetDataWindowMaker(DataWindowMaker maker);
-
-// Opens the interval statistics (区间统计) for the held bars first..last; until the app sets one, none opens.
-using IntervalStatsOpener = void (*)(HWND parent, const STOCKRECORD* stock, const BARRECORD* bars, int count,
-                                     int first, int last, int period);
-void SetIntervalStatsOpener(IntervalStatsOpener opener);
-// Opens the history-day detail of a stock at the day's close (SelectedDayBar holds the day); none set: none opens.
-using DayDetailOpener = void (*)(HWND parent, int stockIndex, float close);
-void SetDayDetailOpener(DayDetailOpener opener);
-
 // The registered message "SendMineMessage": the information library's answer to a title ask.
 UINT MineTitlesMessage();
 // The registered message "ReReadGGBWMessage": the stock's investment-diary entries are read again.
@@ -130,6 +109,8 @@ public:
     ~CFxtUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
+    void OnStockPushed(int pushed) override;
     ChartUnitState ChartState() const override;
     void SetChartKind(int kind) override;
     HWND ToolTip() const override;
@@ -210,7 +191,7 @@ public:
     int BuildHintText(int x, int y);
     const std::string& HintText() const { return m_tooltipText; }
 
-    // ----- indicator commands (fxt_unit_commands.cpp); the dialogs through FormulaDialogs() -----
+    // ----- indicator commands (fxt_unit_commands.cpp); the dialogs through Dialogs() -----
     // UM_CHOOSEINDEX: 33253 the indicator of the current pane, 33035 the trading system, 33036 the
     // coloured K-line system.
     void ChooseFormula(int command);
@@ -395,6 +376,10 @@ private:
     void DeleteSelectedObject();
     int OnApplyFormula(WPARAM what, LPARAM formula);
     HWND DialogParent() const;
+    // The chart tools of the host's shell; none in a host without a shell.
+    OptionalRef<IKLineTools> Tools() const;
+    // The tools' formula dialogs; the program's own in a host without a shell.
+    IFxtFormulaDialogs& Dialogs() const;
     // fxt_unit_paint.cpp
     void Paint();
     void PaintEmpty();
@@ -410,7 +395,7 @@ private:
     void FillMarkers();
     void AlignOverlays();
     bool Online() const;
-    CHostCodec* Codec() const;
+    OptionalRef<CHostCodec> Codec() const;
     bool IsExtended() const { return stock >= 10000; }
     void EnsureBuffers(int bars);
     void Notify(int code, LPARAM value);

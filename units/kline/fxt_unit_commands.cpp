@@ -1,7 +1,7 @@
 // The K-line unit's indicator commands: the indicator of a pane, the trading system and the coloured
 // K-line system (专家指示) chosen, applied by name, removed and carried to the next unit by name, the
 // parameter, usage and formula dialogs of the selected instance, the range-marker colour, the Delete key
-// on the selection and the pane borders dragged. The dialogs open through FormulaDialogs().
+// on the selection and the pane borders dragged. The dialogs open through the chart tools (Dialogs()).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +59,16 @@ void CFxtUnit::SelectObject(const ChartObject& object) {
 }
 
 HWND CFxtUnit::DialogParent() const { return host != nullptr ? host->HostWindow() : nullptr; }
+
+OptionalRef<IKLineTools> CFxtUnit::Tools() const {
+    OptionalRef<IUnitShell> shell = host != nullptr ? host->Shell() : OptionalRef<IUnitShell>();
+    return shell ? OptionalRef<IKLineTools>(shell->ChartTools()) : OptionalRef<IKLineTools>();
+}
+
+IFxtFormulaDialogs& CFxtUnit::Dialogs() const {
+    OptionalRef<IKLineTools> tools = Tools();
+    return tools ? tools->FormulaDialogs() : DefaultFormulaDialogs();
+}
 
 bool CFxtUnit::HasSignals() const {
     if (m_paneCount <= 0) return false;
@@ -119,7 +129,7 @@ void CFxtUnit::ChooseFormula(int command) {
     request.period = m_periodSlot;
     request.preselect = preselect;
     IndexChoice choice;
-    if (!FormulaDialogs().ChooseIndex(DialogParent(), request, &choice)) return;
+    if (!Dialogs().ChooseIndex(DialogParent(), request, &choice)) return;
     const tag_INDEXINFO* record = Formulas().GetIndexInfo(kind, choice.formula);
     if (record == nullptr) return;
     if (FormulaNotCompiled(record)) {
@@ -173,7 +183,7 @@ void CFxtUnit::PickIndicator(int command, bool contextPane) {
             selected = m_panes[m_object.pane].slots[m_object.instance];
         request.preselect = selected != nullptr ? selected->name : "";
         IndexChoice choice;
-        if (!FormulaDialogs().ChooseIndex(DialogParent(), request, &choice)) return;
+        if (!Dialogs().ChooseIndex(DialogParent(), request, &choice)) return;
         if (choice.special) {
             SetPaneIndex(pane, choice.formula, KIND_SPECIAL, 1);
             Paint();
@@ -213,8 +223,8 @@ void CFxtUnit::EditFormula() {
     if (record == nullptr) return;
     char password[sizeof record->password + 1] = {};
     std::memcpy(password, record->password, sizeof record->password);
-    if (password[0] != '\0' && !FormulaDialogs().AskPassword(DialogParent(), in->name, password)) return;
-    if (FormulaDialogs().EditFormula(in->kind, in->formula, m_periodSlot) == 0) return;
+    if (password[0] != '\0' && !Dialogs().AskPassword(DialogParent(), in->name, password)) return;
+    if (Dialogs().EditFormula(in->kind, in->formula, m_periodSlot) == 0) return;
     m_recalc = 1;
     RecalcInstance(in);
     CalcInstanceRange(in, m_firstVisible);
@@ -294,14 +304,14 @@ void CFxtUnit::RestoreSignals() {
 
 void CFxtUnit::OnIndexParams() {
     if (!m_object.selected) return;
-    FormulaDialogs().EditParams(DialogParent(), m_object.kind, m_object.formula, m_periodSlot);
+    Dialogs().EditParams(DialogParent(), m_object.kind, m_object.formula, m_periodSlot);
 }
 
 void CFxtUnit::OnIndexUsage() {
     if (!m_object.selected || m_object.pane < 0 || m_object.pane >= m_paneCount) return;
     const ChartPane& pane = m_panes[m_object.pane];
     if (m_object.instance < 0 || m_object.instance >= pane.count || pane.slots[m_object.instance] == nullptr) return;
-    FormulaDialogs().ShowUsage(DialogParent(), m_object.kind, pane.slots[m_object.instance]->name);
+    Dialogs().ShowUsage(DialogParent(), m_object.kind, pane.slots[m_object.instance]->name);
 }
 
 void CFxtUnit::OnIndexParamChanged() {
@@ -325,7 +335,7 @@ void CFxtUnit::OnRangeColour() {
     m_object = ChartObject();
     m_paint.selection = ChartSelection{};
     COLORREF colour = ChartLineColour();
-    if (FormulaDialogs().ChooseColour(DialogParent(), &colour)) {
+    if (Dialogs().ChooseColour(DialogParent(), &colour)) {
         SetChartLineColour(colour);
         ProcessMsg(WM_PAINT, 2, 0);
     }

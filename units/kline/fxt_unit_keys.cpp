@@ -18,9 +18,6 @@ constexpr int kEnterTickChartCommand = 4331;
 constexpr int kMineMarkerKind = 32;
 constexpr int kStepDayLParam = 8;
 
-IntervalStatsOpener g_intervalStatsOpener = nullptr;
-DayDetailOpener g_dayDetailOpener = nullptr;
-
 // Process-wide: the position in the common indicator list of the keypad keys.
 int g_oftenUsePosition = 0;
 
@@ -50,9 +47,6 @@ void GrowEdgeCount(int& counter) {
 
 }  // namespace
 
-void SetIntervalStatsOpener(IntervalStatsOpener opener) { g_intervalStatsOpener = opener; }
-void SetDayDetailOpener(DayDetailOpener opener) { g_dayDetailOpener = opener; }
-
 int CFxtUnit::BarUnderCursor() {
     int bar = -1;
     if (m_crossCursor) bar = BarAt(m_crossPoint.x);
@@ -65,8 +59,8 @@ void CFxtUnit::OpenIntervalStats(int first, int last) {
     ++m_intervalStatsOpened;
     m_lastIntervalStats[0] = from;
     m_lastIntervalStats[1] = to;
-    if (g_intervalStatsOpener != nullptr)
-        g_intervalStatsOpener(DialogParent(), record, MainBars(), m_barCount, from, to, m_period);
+    if (OptionalRef<IKLineTools> tools = Tools())
+        tools->OpenIntervalStats(DialogParent(), record, MainBars(), m_barCount, from, to, m_period);
 }
 
 void CFxtUnit::ClearIntervalMarks() {
@@ -137,7 +131,7 @@ int CFxtUnit::OnHistoryRecall(WPARAM how) {
     selected.bar = day;
     selected.prevClose = bar > 0 ? MainBars()[bar - 1].close : 0.0f;
     ++m_dayDetailsOpened;
-    if (g_dayDetailOpener != nullptr) g_dayDetailOpener(DialogParent(), stock, day.close);
+    if (OptionalRef<IKLineTools> tools = Tools()) tools->OpenDayDetail(DialogParent(), stock, day.close);
     return 1;
 }
 

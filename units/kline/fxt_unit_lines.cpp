@@ -13,7 +13,6 @@
 #include "core/market_session.h"
 #include "ui/chart_draw.h"
 #include "ui/draw_tools.h"
-#include "units/kline/fxt_note_text.h"
 #include "units/kline/fxt_unit.h"
 #include "units/kline/logic/fxt_self_lines.h"
 
@@ -171,7 +170,8 @@ void CFxtUnit::TakeNoteText() {
     COLORREF colour = g_DrawTools.SchemeColor(kLineLabelColour);
     const HWND parent = host != nullptr ? host->HostWindow() : nullptr;
     int size = m_user.txtFontSize;
-    if (!AskNoteText(parent, &text, &colour, &size) || text.empty()) return;
+    OptionalRef<IKLineTools> tools = Tools();
+    if (!tools || !tools->AskNoteText(parent, &text, &colour, &size) || text.empty()) return;
     SetSelfLineNote(m_line, text.c_str());
     m_line.noteColourChosen = 1;
     m_line.noteFontSize = std::max(1, std::min(size, 50));

@@ -72,9 +72,9 @@ int AdjustHeldBars(CStockDataMgr& table, const STOCKRECORD* stock, BARRECORD* ba
     return count;
 }
 
-bool CFxtUnit::Online() const { return host != nullptr && host->Session().State().quoteHostOnline && Codec() != nullptr; }
+bool CFxtUnit::Online() const { return host != nullptr && host->Session().State().quoteHostOnline && Codec(); }
 
-CHostCodec* CFxtUnit::Codec() const { return host != nullptr ? host->Codec() : nullptr; }
+OptionalRef<CHostCodec> CFxtUnit::Codec() const { return host != nullptr ? host->Codec() : OptionalRef<CHostCodec>(); }
 
 void CFxtUnit::Notify(int code, LPARAM value) {
     if (host != nullptr && ::IsWindow(host->HostWindow()))
@@ -232,8 +232,8 @@ void CFxtUnit::SendBarRequest() {
     aside.swap(m_unadjusted);
     EnsureBuffers(held + batch + kSpareBars);
     BARRECORD* bars = m_main != nullptr ? m_main->bars : nullptr;
-    CHostCodec* codec = Codec();
-    if (bars == nullptr || codec == nullptr || record == nullptr) {
+    OptionalRef<CHostCodec> codec = Codec();
+    if (bars == nullptr || !codec || record == nullptr) {
         m_waiting = false;
         m_exhausted = true;
         return;

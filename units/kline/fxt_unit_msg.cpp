@@ -174,6 +174,22 @@ void CFxtUnit::SetPaneCount(int count, LPARAM lParam) {
     Paint();
 }
 
+void CFxtUnit::OnAnswer(int kind, const HostAnswer& answer) {
+    if (stock < 0) return;
+    OptionalRef<CHostCodec> codec = Codec();
+    if (kind == FXT_QUOTE) {
+        if (codec) codec->ParseQuote(answer, record, &m_quote, nullptr);
+    } else if (kind == FXT_EXT_QUOTE) {
+        if (codec) codec->ParseExtQuote(answer, &m_quote, &m_extQuote, nullptr);
+    } else {
+        OnBarAnswer(answer);
+    }
+}
+
+void CFxtUnit::OnStockPushed(int pushed) {
+    if (stock >= 0 && m_loaded && pushed == stock) ProcessMsg(UM_REREADQUOTE, 0, 0);
+}
+
 int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == MineTitlesMessage()) {
         OnMineTitles(wParam);
@@ -268,9 +284,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         m_user.autoOverlay[0].switches = 0;
         m_user.autoOverlay[0].count = 0;
         break;
-    case UM_STOCKPUSHED:
-        if (m_loaded && static_cast<int>(wParam) == stock) ProcessMsg(UM_REREADQUOTE, 0, 0);
-        return 1;
     case UM_INITPERIOD:
         m_period = static_cast<uint8_t>(InitialPeriod(static_cast<int>(wParam)));
         m_periodSlot = static_cast<uint8_t>(PeriodSlotOf(m_period));
@@ -278,19 +291,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_SETSUBINDEX:
         SetPaneIndex(m_currentPane, static_cast<int>(wParam), KIND_INDICATOR, 0);
         break;
-    case UM_UNITANSWER: {
-        const HostAnswer* answer = AnswerFromParam(lParam);
-        CHostCodec* codec = Codec();
-        if (answer == nullptr) return 1;
-        if (wParam == FXT_QUOTE) {
-            if (codec != nullptr) codec->ParseQuote(*answer, record, &m_quote, nullptr);
-        } else if (wParam == FXT_EXT_QUOTE) {
-            if (codec != nullptr) codec->ParseExtQuote(*answer, &m_quote, &m_extQuote, nullptr);
-        } else {
-            OnBarAnswer(*answer);
-        }
-        return 1;
-    }
     case UM_REQUESTDATA:
         result = OnRequestData(wParam);
         Paint();

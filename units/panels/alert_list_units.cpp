@@ -23,9 +23,15 @@ CAlertListUnit::CAlertListUnit(const UNITINIT* init, Kind kind) : CPanelUnit(ini
 
 CAlertListUnit::~CAlertListUnit() { CountAlertUnit(m_kind, -1); }
 
+const IAlertListSource& CAlertListUnit::Lists() const
+{
+    OptionalRef<IUnitShell> shell = host->Shell();
+    return shell ? shell->AlertLists() : NoAlertLists();
+}
+
 void CAlertListUnit::Reload()
 {
-    const IAlertListSource& source = host->AlertLists();
+    const IAlertListSource& source = Lists();
     if (m_kind == kRadarList) {
         m_hits = source.RadarHits();
         ShowNewestRows(m_paging, static_cast<int>(m_hits.size()));
@@ -65,7 +71,8 @@ void CAlertListUnit::OpenSelected()
     // The stock opens as a keyboard-wizard choice of it: the market digit followed by the code.
     char text[16];
     std::snprintf(text, sizeof text, "%c%s", '0' + m_selectedMarket % 10, m_selectedCode);
-    host->KeyWizardResult(0, text);
+    if (OptionalRef<IUnitShell> shell = host->Shell())
+        shell->KeyWizardResult(0, text);
 }
 
 int CAlertListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
@@ -223,7 +230,7 @@ const STOCKRECORD* CAlertListUnit::DrawRow(CDC& dc, int row, int y, int w)
         timeText = text;
         price = hit.price;
         const int16_t type = hit.type;
-        const IAlertListSource& source = host->AlertLists();
+        const IAlertListSource& source = Lists();
         const AlertSignalText signal = RadarSignalOf(type, [&source](int number) { return source.ConditionText(number); });
         signalText = signal.text;
         tone = signal.tone;
@@ -237,7 +244,7 @@ const STOCKRECORD* CAlertListUnit::DrawRow(CDC& dc, int row, int y, int w)
             return nullptr;
         const int32_t seconds = r.time, id = r.formulaId;
         timeText = ServerAlertTime(seconds);
-        const ServerAlertSignal signal = host->AlertLists().ServerSignal(id);
+        const ServerAlertSignal signal = Lists().ServerSignal(id);
         signalText = signal.text;
         tone = ServerSignalTone(signal.direction);
         periodText = AlertPeriodName(signal.period);

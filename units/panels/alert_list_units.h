@@ -38,6 +38,8 @@ public:
     static constexpr int kSettingsIcon = 579;
 
 private:
+    // The shell's alert lists; none in a host without a shell.
+    const IAlertListSource& Lists() const;
     void Reload();
     void Repaint();
     void Draw(CDC& dc);

@@ -59,11 +59,11 @@ void CBigVolUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 {
     m_records.clear();
     m_paging = PagingRecord();
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (answer) {
         std::vector<BigVolRecord> buffer(kAnswerRoom);
         int n = 0;
-        if (codec != nullptr && hostAnswer != nullptr)
+        if (codec && hostAnswer != nullptr)
             n = codec->ParseBigOrders(*hostAnswer, reinterpret_cast<BigOrderRecord*>(buffer.data()), kAnswerRoom, &m_nextStart);
         n = std::max(0, std::min(n, kAnswerRoom));
         m_records.assign(buffer.begin(), buffer.begin() + n);
@@ -121,7 +121,20 @@ void CBigVolUnit::OpenSelected()
     // The stock opens as a keyboard-wizard choice of it: the market digit followed by the code.
     char text[16];
     snprintf(text, sizeof text, "%d%s", m_selectedMarket, m_selectedCode);
-    host->KeyWizardResult(0, text);
+    if (OptionalRef<IUnitShell> shell = host->Shell())
+        shell->KeyWizardResult(0, text);
+}
+
+void CBigVolUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    m_pending = false;
+    if (kind == 0) {
+        m_answerArrived = true;
+        Load(true, false, &answer);
+    } else if (kind == 1 && host->Codec()) {
+        OnNewOrders(answer);
+    }
+    RepaintUnit();
 }
 
 int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
@@ -154,7 +167,7 @@ int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_TIMER:
-        if (wParam == kAlertTimer && m_answerArrived && !m_pending && Online() && host->Codec() != nullptr) {
+        if (wParam == kAlertTimer && m_answerArrived && !m_pending && Online() && host->Codec()) {
             RequestTag tag = {};
             if (TakeRequestTag(1, &tag) && host->Codec()->RequestBigOrders(tag, m_nextStart) != 0)
                 m_pending = true;
@@ -169,18 +182,6 @@ int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case UM_GETSTOCK:
         return GetSelectedStock();
-    case UM_UNITANSWER: {
-        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
-        m_pending = false;
-        if (wParam == 0) {
-            m_answerArrived = true;
-            Load(true, false, answer);
-        } else if (wParam == 1 && answer != nullptr && host->Codec() != nullptr) {
-            OnNewOrders(*answer);
-        }
-        RepaintUnit();
-        return 1;
-    }
     case UM_REQUESTDATA:
         m_pending = false;
         m_answerArrived = false;

@@ -35,8 +35,8 @@ void CDeepQuoteUnit::Reread()
 void CDeepQuoteUnit::LoadQuote(bool answer, bool request, const HostAnswer* hostAnswer)
 {
     Stocks().GetStockQuote(record, &m_quote, &m_ext, nullptr);
-    CHostCodec* codec = host->Codec();
-    if (Online() && codec != nullptr && !isExtended) {
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (Online() && codec && !isExtended) {
         if (answer) {
             if (hostAnswer != nullptr)
                 TakeQuoteAnswer(*hostAnswer, &m_quote, &m_ext);
@@ -56,6 +56,23 @@ int CDeepQuoteUnit::OnInput(UINT message, WPARAM wParam, LPARAM lParam)
     return CUnitBase::ProcessMsg(message, wParam, lParam);
 }
 
+void CDeepQuoteUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    if (kind == 0) {
+        m_answerArrived = true;
+        LoadQuote(true, false, &answer);
+    }
+    RepaintUnit();
+}
+
+void CDeepQuoteUnit::OnStockPushed(int pushed)
+{
+    if (record != nullptr && pushed == OwnStockIndex())
+        ProcessMsg(UM_REREADQUOTE, 0, 0);
+}
+
 int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -66,17 +83,6 @@ int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             if (Drawable())
                 Draw(dc);
         });
-    case UM_STOCKPUSHED:
-        if (static_cast<int>(wParam) == OwnStockIndex())
-            ProcessMsg(UM_REREADQUOTE, 0, 0);
-        return 1;
-    case UM_UNITANSWER:
-        if (wParam == 0) {
-            m_answerArrived = true;
-            LoadQuote(true, false, reinterpret_cast<const HostAnswer*>(lParam));
-        }
-        RepaintUnit();
-        return 1;
     case UM_REQUESTDATA:
         m_answerArrived = false;
         LoadQuote(false, wParam == 0, nullptr);

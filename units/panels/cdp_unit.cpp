@@ -48,9 +48,9 @@ void CCdpUnit::Load(bool parse, bool request, const HostAnswer* answer)
     m_limitDown = GetLimitPrice(record, m_quote.prevClose, 0);
     if (!Online())
         return;
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (parse) {
-        if (codec != nullptr && answer != nullptr)
+        if (codec && answer != nullptr)
             codec->ParseStockStats(*answer, record);
     } else if (request && !isIndex && !HasCdpBlock(*record)) {
         RequestTag tag = {};
@@ -61,6 +61,23 @@ void CCdpUnit::Load(bool parse, bool request, const HostAnswer* answer)
     }
 }
 
+void CCdpUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    if (kind == 0) {
+        m_answerArrived = 1;
+        Load(true, false, &answer);
+    }
+    ProcessMsg(WM_PAINT, 0, 0);
+}
+
+void CCdpUnit::OnStockPushed(int pushed)
+{
+    if (record != nullptr && pushed == OwnStockIndex())
+        ProcessMsg(UM_REREADQUOTE, 0, 0);
+}
+
 int CCdpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -68,17 +85,6 @@ int CCdpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT:
         return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
-    case UM_STOCKPUSHED:
-        if (static_cast<int>(wParam) == OwnStockIndex())
-            ProcessMsg(UM_REREADQUOTE, 0, 0);
-        return 1;
-    case UM_UNITANSWER:
-        if (wParam == 0) {
-            m_answerArrived = 1;
-            Load(true, false, reinterpret_cast<const HostAnswer*>(lParam));
-        }
-        ProcessMsg(WM_PAINT, 0, 0);
-        return 1;
     case UM_REQUESTDATA:
         m_answerArrived = 0;
         Load(false, wParam != 1, nullptr);

@@ -36,11 +36,11 @@ void CDayReportUnit::Load(bool answer, const HostAnswer* hostAnswer)
 {
     std::fill(m_bars.begin(), m_bars.end(), BARRECORD{});
     m_paging = PagingRecord();
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     int n = 0;
     if (answer) {
         if (Online()) {
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = codec->ParseBars(*hostAnswer, record, m_bars.data(), kRoom, kDayPeriod, 0);
         } else {
             n = Stocks().ReadLocalBars(record, m_bars.data(), kLocalCap, kDayPeriod, 1);
@@ -59,6 +59,16 @@ void CDayReportUnit::Load(bool answer, const HostAnswer* hostAnswer)
     m_paging.lastVisible = n - 1;
 }
 
+void CDayReportUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    m_answerArrived = true;
+    if (kind == 0)
+        Load(true, &answer);
+    RepaintUnit();
+}
+
 int CDayReportUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -72,12 +82,6 @@ int CDayReportUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         return ListKey(wParam, m_paging, true, nullptr);
-    case UM_UNITANSWER:
-        m_answerArrived = true;
-        if (wParam == 0)
-            Load(true, reinterpret_cast<const HostAnswer*>(lParam));
-        RepaintUnit();
-        return 1;
     case UM_REQUESTDATA:
         m_answerArrived = false;
         Load(false, nullptr);

@@ -13,6 +13,7 @@ class CDayReportUnit : public CPanelUnit {
 public:
     explicit CDayReportUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
 
     static constexpr int kRoom = 1024;
     // The bar count asked for: (NetCondition + 1) x 130, NetCondition 0-3 (another value counts as 1).

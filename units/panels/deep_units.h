@@ -17,6 +17,8 @@ class CDeepQuoteUnit : public CPanelUnit {
 public:
     explicit CDeepQuoteUnit(const UNITINIT* init) : CPanelUnit(init) {}
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
+    void OnStockPushed(int pushed) override;
 
     const QUOTERECORD& Quote() const { return m_quote; }
     const QUOTEEXT& QuoteExt() const { return m_ext; }
@@ -89,6 +91,7 @@ class CRankListUnit : public CPanelUnit {
 public:
     explicit CRankListUnit(const UNITINIT* init) : CPanelUnit(init) {}
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
     int SideMode() const { return m_mode; }
     // The name rectangles of the last paint (0-9 the first side's records, 10-19 the second's).
     const RECT& NameRect(int record) const { return m_names[record]; }
@@ -198,6 +201,8 @@ class CSeatListUnit : public CPanelUnit {
 public:
     CSeatListUnit(const UNITINIT* init, uint8_t side) : CPanelUnit(init), m_side(side) {}
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
+    void OnStockPushed(int pushed) override;
     int Count() const { return m_count; }
     int Selected() const { return m_selected; }
     const BrokerSeat& Entry(int i) const { return m_entries[i]; }

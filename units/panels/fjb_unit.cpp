@@ -41,7 +41,7 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         else
             Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
     }
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (!answer) {
         RequestTag tag = {};
         if (request) {
@@ -55,7 +55,7 @@ void CFjbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
                     codec->RequestPriceTable(tag, record);
             }
         }
-    } else if (codec != nullptr && hostAnswer != nullptr) {
+    } else if (codec && hostAnswer != nullptr) {
         std::vector<PriceRow> records(kMaxPriceRows);
         int n = 0;
         if (hisDate != 0) {
@@ -83,8 +83,10 @@ void CFjbUnit::ShowRecords(const PriceRow* records, int n)
     m_paging.lastVisible = m_paging.loaded - 1;
 }
 
-void CFjbUnit::OnPush(int pushed)
+void CFjbUnit::OnStockPushed(int pushed)
 {
+    if (record == nullptr)
+        return;
     if (hisDate != 0 || pushed != OwnStockIndex())
         return;
     if (isExtended)
@@ -121,6 +123,26 @@ void CFjbUnit::OnPush(int pushed)
     RepaintUnit();
 }
 
+void CFjbUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (kind == 0) {
+        m_answerArrived = true;
+        Load(true, false, &answer);
+    } else if (kind == 1 && hisDate == 0 && codec) {
+        m_answerArrived = true;
+        std::vector<PriceRow> records(kMaxPriceRows);
+        const int n = codec->ParseExtPriceTable(answer, records.data(), kMaxPriceRows);
+        ++m_changes;
+        m_table = BuildPriceVolumeTable(records.data(), n);
+        m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
+        m_paging.lastVisible = m_paging.loaded - 1;
+    }
+    RepaintUnit();
+}
+
 int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -138,26 +160,6 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), nullptr);
-    case UM_STOCKPUSHED:
-        OnPush(static_cast<int>(wParam));
-        return 1;
-    case UM_UNITANSWER: {
-        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
-        if (wParam == 0) {
-            m_answerArrived = true;
-            Load(true, false, answer);
-        } else if (wParam == 1 && hisDate == 0 && answer != nullptr && host->Codec() != nullptr) {
-            m_answerArrived = true;
-            std::vector<PriceRow> records(kMaxPriceRows);
-            const int n = host->Codec()->ParseExtPriceTable(*answer, records.data(), kMaxPriceRows);
-            ++m_changes;
-            m_table = BuildPriceVolumeTable(records.data(), n);
-            m_paging.loaded = m_paging.shown = static_cast<int>(m_table.rows.size());
-            m_paging.lastVisible = m_paging.loaded - 1;
-        }
-        RepaintUnit();
-        return 1;
-    }
     case UM_REQUESTDATA:
         m_answerArrived = false;
         Load(false, wParam == 0, nullptr);

@@ -14,6 +14,8 @@ class CFjbUnit : public CPanelUnit {
 public:
     explicit CFjbUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnStockPushed(int pushed) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
 
     // Shows these host records as the table (the benchmark's).
     void ShowRecords(const PriceRow* records, int n);
@@ -26,7 +28,6 @@ private:
     bool Big() const { return style == FJB_BIG; }
     void Load(bool answer, bool request, const HostAnswer* hostAnswer);
     void TakeBaseline();
-    void OnPush(int pushed);
     void Draw(CDC& dc);
     // The big style as slots of the kept picture (only the prices whose row changed are painted); false
     // when it does not apply (small style, rows wider than a group).

@@ -41,7 +41,7 @@ void CFsbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     std::fill(m_records.begin(), m_records.end(), MinutePoint{});
     m_count = 0;
     m_paging = PagingRecord();
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (hisDate != 0) {
         SessionTable table = sessions;
         if (!isExtended)
@@ -49,7 +49,7 @@ void CFsbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         const int minutes = std::min(GetSessionLength(table), kRoom);
         if (answer) {
             int32_t prevClose = 0;
-            if (codec != nullptr && hostAnswer != nullptr &&
+            if (codec && hostAnswer != nullptr &&
                 codec->ParseHistoryTrend(*hostAnswer, record, m_records.data(), minutes, &prevClose, hisDate) > 0) {
                 m_count = minutes;
                 if (prevClose > 0)
@@ -69,7 +69,7 @@ void CFsbUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         return;
     bool loaded = false;
     if (answer) {
-        if (codec != nullptr && hostAnswer != nullptr) {
+        if (codec && hostAnswer != nullptr) {
             const int n = isExtended ? codec->ParseExtMinuteTrend(*hostAnswer, m_records.data(), kRoom)
                                      : codec->ParseMinuteTrend(*hostAnswer, record, m_records.data(), minutes, &m_quote);
             loaded = n > 0;
@@ -170,6 +170,26 @@ void CFsbUnit::Reread()
     RepaintUnit();
 }
 
+void CFsbUnit::OnAnswer(int, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    m_answerArrived = true;
+    Load(true, false, &answer);
+    RepaintUnit();
+}
+
+void CFsbUnit::OnStockPushed(int pushed)
+{
+    if (record == nullptr || pushed != OwnStockIndex())
+        return;
+    ReadQuote();
+    if (m_quote.volume > m_lastVolume) {
+        m_lastVolume = m_quote.volume;
+        Reread();
+    }
+}
+
 int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -187,15 +207,6 @@ int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
                 Reread();
         }
         return 1;
-    case UM_STOCKPUSHED:
-        if (static_cast<int>(wParam) == OwnStockIndex()) {
-            ReadQuote();
-            if (m_quote.volume > m_lastVolume) {
-                m_lastVolume = m_quote.volume;
-                Reread();
-            }
-        }
-        return 1;
     case UM_REPLAYMODE:
     case UM_SETFOLLOW:
         if (wParam == 1) {
@@ -210,11 +221,6 @@ int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_GETREPLAYMODE:
     case UM_GETFOLLOW:
         return m_replay;
-    case UM_UNITANSWER:
-        m_answerArrived = true;
-        Load(true, false, reinterpret_cast<const HostAnswer*>(lParam));
-        RepaintUnit();
-        return 1;
     case UM_REQUESTDATA:
         m_answerArrived = false;
         Load(false, wParam == 0, nullptr);

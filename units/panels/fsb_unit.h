@@ -17,6 +17,8 @@ class CFsbUnit : public CPanelUnit {
 public:
     explicit CFsbUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
+    void OnStockPushed(int pushed) override;
 
     static constexpr int kRoom = 1500;
     const MinutePoint* Records() const { return m_records.data(); }

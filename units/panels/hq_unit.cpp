@@ -51,9 +51,9 @@ void CHqUnit::RequestQuote(bool fromAnswer, bool maySend, const HostAnswer* answ
         m_totals = CalcMarketTotals(stocks, IndexMarketSelector(*record), state.capital.hongKongRate,
                                     state.capital.dollarRate);
     }
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (fromAnswer) {
-        if (codec != nullptr && answer != nullptr) {
+        if (codec && answer != nullptr) {
             if (isExtended) {
                 STOCKKEY key = {};
                 codec->ParseExtQuote(*answer, &m_quote, &m_dsExt, &key);
@@ -116,6 +116,29 @@ bool CHqUnit::PushMatches(int pushed) const
     return false;
 }
 
+void CHqUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    if (kind == 0) {
+        m_answerArrived = 1;
+        RequestQuote(true, true, &answer);
+    } else if (kind == 2) {
+        m_answerArrived = 1;
+        if (OptionalRef<CHostCodec> codec = host->Codec()) {
+            STOCKKEY key = {};
+            codec->ParseExtQuote(answer, &m_quote, &m_dsExt, &key);
+        }
+    }
+    Repaint();
+}
+
+void CHqUnit::OnStockPushed(int pushed)
+{
+    if (record != nullptr && PushMatches(pushed))
+        ProcessMsg(UM_REREADQUOTE, 0, 0);
+}
+
 int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -132,10 +155,6 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         OnContextMenu(lParam);
         return 1;
-    case UM_STOCKPUSHED:
-        if (PushMatches(static_cast<int>(wParam)))
-            ProcessMsg(UM_REREADQUOTE, 0, 0);
-        return 1;
     case UM_REPLAYMODE:
     case UM_SETFOLLOW:
         m_replay = wParam == 1 ? 1 : 0;
@@ -147,20 +166,6 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return m_replay;
     case UM_NEXTRELATED:
         NextRelated();
-        return 1;
-    case UM_UNITANSWER:
-        if (wParam == 0) {
-            m_answerArrived = 1;
-            RequestQuote(true, true, reinterpret_cast<const HostAnswer*>(lParam));
-        } else if (wParam == 2) {
-            m_answerArrived = 1;
-            CHostCodec* codec = host->Codec();
-            if (codec != nullptr && lParam != 0) {
-                STOCKKEY key = {};
-                codec->ParseExtQuote(*reinterpret_cast<const HostAnswer*>(lParam), &m_quote, &m_dsExt, &key);
-            }
-        }
-        Repaint();
         return 1;
     case UM_REQUESTDATA:
         m_answerArrived = 0;
@@ -225,8 +230,9 @@ void CHqUnit::OnClick(POINT p)
     if (p.y < 20) {
         const bool related = isExtended ? (p.x > 2 && p.x < 20) : (p.x > 22 && p.x < 35);
         if (related) {
-            if (m_relatedCount > 0)
-                host->ShowRelatedStocks(stock);
+            OptionalRef<IUnitShell> shell = host->Shell();
+            if (m_relatedCount > 0 && shell)
+                shell->ShowRelatedStocks(stock);
             return;
         }
         if (p.x < 22 && m_gradeCount > 0)
@@ -264,8 +270,9 @@ void CHqUnit::NextRelated()
         ShowMessageBox(host->HostWindow(), "无关联品种或关联品种没有行情", MBX_INFORMATION);
         return;
     }
-    if (r.step == RelatedStep::Found)
-        host->ShowStockInView(*r.stock);
+    OptionalRef<IUnitShell> shell = host->Shell();
+    if (r.step == RelatedStep::Found && shell)
+        shell->ShowStockInView(*r.stock);
 }
 
 }  // namespace units::panels

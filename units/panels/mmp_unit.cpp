@@ -22,7 +22,7 @@ constexpr int kPushRoom = 100;
 
 }  // namespace
 
-CMmpUnit::CMmpUnit(const UNITINIT* init) : CPanelUnit(init) {}
+CMmpUnit::CMmpUnit(const UNITINIT* init) : CPagedListUnit(init) {}
 
 void CMmpUnit::ReadQuote() { Stocks().GetStockQuote(record, &m_quote, nullptr, nullptr); }
 
@@ -32,13 +32,13 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     m_rows.clear();
     m_paging = PagingRecord();
     m_pushed = 0;
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     std::vector<OrderBookSnapshot> buffer(120);
     int n = 0;
     if (hisDate != 0) {
         if (answer) {
             int prevClose = 0;
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = codec->ParseHistoryOrderBookLog(*hostAnswer, record, buffer.data(), kSnapshotPage, &prevClose);
             if (prevClose > 0)
                 m_quote.prevClose = static_cast<float>(prevClose * 0.001);
@@ -50,7 +50,7 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     } else {
         ReadQuote();
         if (answer) {
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = codec->ParseOrderBookLog(*hostAnswer, record, buffer.data(), kSnapshotPage, true);
         } else if (!Online()) {
             n = std::max(0, std::min(ReadTbsCache(record, buffer.data()), kSnapshotPage));
@@ -69,7 +69,7 @@ void CMmpUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 
 bool CMmpUnit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || host->Codec() == nullptr)
+    if (!Online() || m_pending || m_noMore || !host->Codec())
         return false;
     RequestTag tag = {};
     int sent = 0;
@@ -84,30 +84,36 @@ bool CMmpUnit::SendOlderPage()
     return sent != 0;
 }
 
-void CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
+bool CMmpUnit::OnOlderPage(int kind, const HostAnswer& answer)
 {
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (!codec)
+        return false;
     std::vector<OrderBookSnapshot> page(kSnapshotPage);
     int n = 0;
     if (kind == 2) {
         int prevClose = 0;
-        n = host->Codec()->ParseHistoryOrderBookLog(answer, record, page.data(), kSnapshotPage, &prevClose);
+        n = codec->ParseHistoryOrderBookLog(answer, record, page.data(), kSnapshotPage, &prevClose);
     } else {
-        n = host->Codec()->ParseOrderBookLog(answer, record, page.data(), kSnapshotPage, false);
+        n = codec->ParseOrderBookLog(answer, record, page.data(), kSnapshotPage, false);
     }
     n = std::max(0, std::min(n, kSnapshotPage));
     if (n == 0) {
         m_noMore = true;
-        return;
+        return true;
     }
     PrependRows(m_rows, page.data(), n);
     m_paging.loaded += n;
     m_paging.shown += n;
     m_paging.firstVisible += n;
     m_paging.lastVisible = std::max(0, std::min(std::max(m_paging.firstVisible, m_paging.perPage) - 1, m_paging.loaded - 1));
+    return true;
 }
 
-void CMmpUnit::OnPush(int pushed)
+void CMmpUnit::OnStockPushed(int pushed)
 {
+    if (record == nullptr)
+        return;
     if (hisDate != 0 || !m_answerArrived || isIndex || pushed != OwnStockIndex())
         return;
     ReadQuote();
@@ -164,42 +170,14 @@ int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         if (isIndex)
             return 0;
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
-    case UM_STOCKPUSHED:
-        OnPush(static_cast<int>(wParam));
-        return 1;
     case UM_SETFOLLOW:
-        if (wParam == 1) {
-            m_replay = 1;
-        } else {
-            m_replay = 0;
-            m_paging.shown = m_paging.loaded;
-            m_paging.lastVisible = m_paging.loaded - 1;
-            RepaintUnit();
-        }
+        SetFollow(wParam == 1);
         return 1;
     case UM_GETFOLLOW:
         return m_replay;
-    case UM_UNITANSWER: {
-        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
-        m_pending = false;
-        m_answerArrived = true;
-        if (wParam == 0) {
-            Load(true, false, answer);
-        } else if ((wParam == 1 || wParam == 2) && answer != nullptr && host->Codec() != nullptr) {
-            OnOlderPage(static_cast<int>(wParam), *answer);
-            if (m_locateMinute >= 0)
-                Locate(m_locateMinute);
-        }
-        RepaintUnit();
-        return 1;
-    }
     case UM_REQUESTDATA:
-        if (isIndex)
-            return 1;
-        m_pending = false;
-        m_noMore = false;
-        m_answerArrived = false;
-        Load(false, wParam == 0, nullptr);
+        if (!isIndex)
+            Reload(wParam == 0);
         return 1;
     case UM_SYNCMINUTE:
         if (!isIndex && !Big())
@@ -207,7 +185,7 @@ int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case UM_REPLAYTOMINUTE:
         if (m_replay == 0)
-            ProcessMsg(UM_SETFOLLOW, 1, 0);
+            SetFollow(true);
         m_replayMinute = static_cast<int>(wParam);
         m_paging.shown = ReplayRowCount(m_paging.loaded, m_replayMinute, [this](int i) { return RowMinute(i); });
         m_paging.lastVisible = m_paging.shown - 1;

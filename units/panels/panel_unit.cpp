@@ -23,7 +23,7 @@ bool CPanelUnit::Online() const { return host != nullptr && host->Session().Stat
 
 bool CPanelUnit::TakeRequestTag(int kind, RequestTag* tag) const
 {
-    if (host == nullptr || host->Codec() == nullptr)
+    if (host == nullptr || !host->Codec())
         return false;
     const LRESULT id = ::SendMessageA(host->HostWindow(), UM_REQUESTTAG, 0, 0);
     tag->requestId = static_cast<uint16_t>(id);
@@ -34,8 +34,8 @@ bool CPanelUnit::TakeRequestTag(int kind, RequestTag* tag) const
 
 void CPanelUnit::AskQuote(const RequestTag& tag)
 {
-    CHostCodec* codec = host != nullptr ? host->Codec() : nullptr;
-    if (codec == nullptr || record == nullptr)
+    OptionalRef<CHostCodec> codec = host != nullptr ? host->Codec() : OptionalRef<CHostCodec>();
+    if (!codec || record == nullptr)
         return;
     m_quoteAskedFor = OwnStockIndex();
     codec->RequestQuote(tag, record);
@@ -43,8 +43,8 @@ void CPanelUnit::AskQuote(const RequestTag& tag)
 
 bool CPanelUnit::TakeQuoteAnswer(const HostAnswer& answer, QUOTERECORD* quote, QUOTEEXT* ext)
 {
-    CHostCodec* codec = host != nullptr ? host->Codec() : nullptr;
-    if (codec == nullptr || record == nullptr)
+    OptionalRef<CHostCodec> codec = host != nullptr ? host->Codec() : OptionalRef<CHostCodec>();
+    if (!codec || record == nullptr)
         return false;
     // A unit moved to another stock before the answer came: the quote is still the asked stock's.
     const STOCKRECORD* asked = m_quoteAskedFor >= 0 && m_quoteAskedFor != OwnStockIndex()

@@ -116,6 +116,8 @@ public:
     // variant 0 HQ_UNIT, 1 LOWHQ_UNIT
     CHqUnit(const UNITINIT* init, int variant);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
+    void OnStockPushed(int pushed) override;
 
     // For the tests and the benchmark.
     const StockFigures& Figures() const { return m_figures; }
@@ -172,6 +174,8 @@ class CCdpUnit : public CPanelUnit {
 public:
     explicit CCdpUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
+    void OnStockPushed(int pushed) override;
 
     float LimitUp() const { return m_limitUp; }
     float LimitDown() const { return m_limitDown; }

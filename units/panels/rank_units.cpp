@@ -41,14 +41,15 @@ void CRankListUnit::OpenStock(const std::string& code)
     if (const STOCKRECORD* r = Listed(code)) {
         const uint16_t i = Stocks().GetStockIndex(r->code, r->market);
         m_opened = i == NO_STOCK ? -1 : i;
-        host->ShowStockInView(*r);
+        if (OptionalRef<IUnitShell> shell = host->Shell())
+            shell->ShowStockInView(*r);
     }
 }
 
 void CRankListUnit::LoadRanking(bool answer, bool request, const HostAnswer* hostAnswer)
 {
-    CHostCodec* codec = host->Codec();
-    if (!Online() || codec == nullptr)
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (!Online() || !codec)
         return;
     if (answer) {
         if (hostAnswer != nullptr)
@@ -81,6 +82,15 @@ bool CRankListUnit::OnNameClick(POINT p)
 
 int CRankListUnit::SideModeAfterClick(POINT p) const { return NextSideMode(m_mode, p.y < local.bottom / 2); }
 
+void CRankListUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    if (kind == 0)
+        LoadRanking(true, false, &answer);
+    RepaintUnit();
+}
+
 int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -112,11 +122,6 @@ int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         RepaintUnit();
         return 1;
     }
-    case UM_UNITANSWER:
-        if (wParam == 0)
-            LoadRanking(true, false, reinterpret_cast<const HostAnswer*>(lParam));
-        RepaintUnit();
-        return 1;
     case UM_REQUESTDATA:
         LoadRanking(false, wParam == 0, nullptr);
         return 1;

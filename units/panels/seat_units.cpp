@@ -17,8 +17,8 @@ bool CSeatListUnit::Gate() const { return isExtended && record->klass == 2 && m_
 void CSeatListUnit::FetchEntries(bool answer, bool request, const HostAnswer* hostAnswer)
 {
     m_count = 0;
-    CHostCodec* codec = host->Codec();
-    if (!Online() || codec == nullptr)
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (!Online() || !codec)
         return;
     std::memset(m_entries, 0, sizeof m_entries);
     if (answer) {
@@ -33,6 +33,35 @@ void CSeatListUnit::FetchEntries(bool answer, bool request, const HostAnswer* ho
         RequestTag tag = {};
         if (TakeRequestTag(1, &tag))
             codec->RequestExtBrokerQueue(tag, record, m_side, kBrokerSeatRoom);
+    }
+}
+
+void CSeatListUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    if (!Gate()) {
+        m_count = 0;
+        return;
+    }
+    if (kind == 1) {
+        m_answerArrived = true;
+        FetchEntries(true, false, &answer);
+    }
+    RepaintUnit();
+}
+
+void CSeatListUnit::OnStockPushed(int pushed)
+{
+    if (record == nullptr)
+        return;
+    if (!Gate()) {
+        m_count = 0;
+        return;
+    }
+    if (m_answerArrived && pushed == OwnStockIndex()) {
+        m_answerArrived = false;
+        FetchEntries(false, true, nullptr);
     }
 }
 
@@ -58,19 +87,6 @@ int CSeatListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 1;
     }
-    case UM_STOCKPUSHED:
-        if (m_answerArrived && static_cast<int>(wParam) == OwnStockIndex()) {
-            m_answerArrived = false;
-            FetchEntries(false, true, nullptr);
-        }
-        return 1;
-    case UM_UNITANSWER:
-        if (wParam == 1) {
-            m_answerArrived = true;
-            FetchEntries(true, false, reinterpret_cast<const HostAnswer*>(lParam));
-        }
-        RepaintUnit();
-        return 1;
     case UM_REQUESTDATA:
         m_answerArrived = false;
         FetchEntries(false, wParam == 0, nullptr);

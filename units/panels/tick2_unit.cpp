@@ -36,11 +36,11 @@ void CTick2Unit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     std::memset(&m_quote, 0, sizeof m_quote);
     m_paging = PagingRecord();
     Stocks().GetStockQuote(record, &m_quote, nullptr, nullptr);
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     if (answer) {
         std::vector<TradeRecord> buffer(kPage);
         int n = 0;
-        if (codec != nullptr && hostAnswer != nullptr)
+        if (codec && hostAnswer != nullptr)
             n = codec->ParseTickDetail(*hostAnswer, record, buffer.data(), kPage, &m_nextStart);
         n = std::max(0, std::min(n, kPage));
         m_rows.assign(buffer.begin(), buffer.begin() + n);
@@ -57,7 +57,7 @@ void CTick2Unit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 
 bool CTick2Unit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || host->Codec() == nullptr)
+    if (!Online() || m_pending || m_noMore || !host->Codec())
         return false;
     RequestTag tag = {};
     if (TakeRequestTag(1, &tag) && host->Codec()->RequestTickDetail(tag, record, m_paging.loaded, kPage, true) != 0) {
@@ -69,7 +69,7 @@ bool CTick2Unit::SendOlderPage()
 
 void CTick2Unit::Poll()
 {
-    if (!Online() || m_pending || !m_answerArrived || host->Codec() == nullptr)
+    if (!Online() || m_pending || !m_answerArrived || !host->Codec())
         return;
     RequestTag tag = {};
     const int kind = TradePollKind(m_nextStart, m_hostTotal);
@@ -81,10 +81,10 @@ void CTick2Unit::Poll()
         m_pending = true;
 }
 
-void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
+void CTick2Unit::OnPageAnswer(int kind, const HostAnswer& answer)
 {
-    CHostCodec* codec = host->Codec();
-    if (codec == nullptr)
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (!codec)
         return;
     if (kind == 3) {
         codec->ParseTickDetailCheck(answer, record, &m_hostTotal);
@@ -115,6 +115,20 @@ void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
     m_marks = BuildTradeMarks(m_rows.data(), static_cast<int>(m_rows.size()));
 }
 
+void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    if (record == nullptr)
+        return;
+    m_pending = false;
+    if (kind == 0) {
+        m_answerArrived = true;
+        Load(true, false, &answer);
+    } else {
+        OnPageAnswer(kind, answer);
+    }
+    RepaintUnit();
+}
+
 int CTick2Unit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -128,18 +142,6 @@ int CTick2Unit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == kRefreshTimer2)
             Poll();
         return 1;
-    case UM_UNITANSWER: {
-        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
-        m_pending = false;
-        if (wParam == 0) {
-            m_answerArrived = true;
-            Load(true, false, answer);
-        } else if (answer != nullptr) {
-            OnAnswer(static_cast<int>(wParam), *answer);
-        }
-        RepaintUnit();
-        return 1;
-    }
     case UM_REQUESTDATA:
         m_pending = false;
         m_noMore = false;

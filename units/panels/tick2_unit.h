@@ -14,6 +14,7 @@ class CTick2Unit : public CPanelUnit {
 public:
     explicit CTick2Unit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
 
     const std::vector<TradeRecord>& Rows() const { return m_rows; }
     const TradeMarks& Marks() const { return m_marks; }
@@ -29,7 +30,7 @@ private:
     void Load(bool answer, bool request, const HostAnswer* hostAnswer);
     bool SendOlderPage();
     void Poll();
-    void OnAnswer(int kind, const HostAnswer& answer);
+    void OnPageAnswer(int kind, const HostAnswer& answer);
     void Draw(CDC& dc);
 
     std::vector<TradeRecord> m_rows;

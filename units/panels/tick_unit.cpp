@@ -26,7 +26,7 @@ constexpr int kExportFirstMinute = 360;
 
 }  // namespace
 
-CTickUnit::CTickUnit(const UNITINIT* init) : CPanelUnit(init) {}
+CTickUnit::CTickUnit(const UNITINIT* init) : CPagedListUnit(init) {}
 
 bool CTickUnit::Futures() const
 {
@@ -50,7 +50,7 @@ void CTickUnit::TakeBaseline()
 
 void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
 {
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     std::memset(&m_quote, 0, sizeof m_quote);
     ++m_changes;
     m_rows.clear();
@@ -61,7 +61,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
     if (hisDate != 0) {
         if (answer) {
             int32_t prevClose = 0;
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = codec->ParseHistoryTicks(*hostAnswer, record, buffer.data(), kTickPage, &prevClose);
             if (prevClose > 0)
                 m_quote.prevClose = static_cast<float>(prevClose * 0.001);
@@ -76,7 +76,7 @@ void CTickUnit::Load(bool answer, bool request, const HostAnswer* hostAnswer)
         else
             Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
         if (answer) {
-            if (codec != nullptr && hostAnswer != nullptr)
+            if (codec && hostAnswer != nullptr)
                 n = isExtended ? codec->ParseExtTicks(*hostAnswer, buffer.data(), kTickPage)
                                : codec->ParseTicks(*hostAnswer, record, buffer.data(), kTickPage, true);
         } else if (!Online()) {
@@ -114,9 +114,9 @@ void CTickUnit::ShowRows(const TickRecord* rows, int n)
 
 bool CTickUnit::SendOlderPage()
 {
-    if (!Online() || m_pending || m_noMore || host->Codec() == nullptr)
+    if (!Online() || m_pending || m_noMore || !host->Codec())
         return false;
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     RequestTag tag = {};
     const int start = m_paging.loaded;
     int sent = 0;
@@ -131,12 +131,12 @@ bool CTickUnit::SendOlderPage()
     return sent != 0;
 }
 
-void CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
+bool CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
 {
-    CHostCodec* codec = host->Codec();
+    OptionalRef<CHostCodec> codec = host->Codec();
     std::vector<TickRecord> page(kTickPage);
     int n = 0;
-    if (codec != nullptr) {
+    if (codec) {
         if (kind == 2) {
             int32_t prevClose = 0;
             n = codec->ParseHistoryTicks(answer, record, page.data(), kTickPage, &prevClose);
@@ -147,17 +147,20 @@ void CTickUnit::OnOlderPage(int kind, const HostAnswer& answer)
     n = std::max(0, std::min(n, kTickPage));
     if (n == 0) {
         m_noMore = true;
-        return;
+        return true;
     }
     ++m_changes;
     PrependRows(m_rows, page.data(), n);
     MergeOlderPage(m_paging, n, !Big());
     if (m_paging.lastVisible > m_paging.loaded - 1)
         m_paging.lastVisible = m_paging.loaded - 1;
+    return true;
 }
 
-void CTickUnit::OnPush(int pushed)
+void CTickUnit::OnStockPushed(int pushed)
 {
+    if (record == nullptr)
+        return;
     if (hisDate != 0 || !Online() || m_rows.capacity() == 0 || !m_answerArrived || pushed != OwnStockIndex())
         return;
     if (isExtended)
@@ -229,7 +232,7 @@ void CTickUnit::Locate(int minute)
 void CTickUnit::ReplayTo(int minute)
 {
     if (m_replay == 0)
-        ProcessMsg(UM_SETFOLLOW, 1, 0);
+        SetFollow(true);
     m_replayMinute = minute;
     m_paging.shown = ReplayRowCount(m_paging.loaded, minute, [this](int i) { return RowMinute(i); });
     m_paging.lastVisible = m_paging.shown - 1;
@@ -286,6 +289,12 @@ void CTickUnit::WriteExport()
         done(written);
 }
 
+void CTickUnit::OlderPageTaken()
+{
+    if (m_exporting)
+        ContinueExport();
+}
+
 int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -304,45 +313,15 @@ int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
-    case UM_STOCKPUSHED:
-        OnPush(static_cast<int>(wParam));
-        return 1;
     case UM_REPLAYMODE:
     case UM_SETFOLLOW:
-        if (wParam == 1) {
-            m_replay = 1;
-        } else {
-            m_replay = 0;
-            m_paging.shown = m_paging.loaded;
-            m_paging.lastVisible = m_paging.loaded - 1;
-            RepaintUnit();
-        }
+        SetFollow(wParam == 1);
         return 1;
     case UM_GETREPLAYMODE:
     case UM_GETFOLLOW:
         return m_replay;
-    case UM_UNITANSWER: {
-        const auto* answer = reinterpret_cast<const HostAnswer*>(lParam);
-        m_pending = false;
-        m_answerArrived = true;
-        if (wParam == 0) {
-            Load(true, false, answer);
-        } else if ((wParam == 1 || wParam == 2) && answer != nullptr) {
-            // The extended list's first page comes as kind 1 onto an empty list.
-            OnOlderPage(static_cast<int>(wParam), *answer);
-            if (m_locateMinute >= 0)
-                Locate(m_locateMinute);
-            if (m_exporting)
-                ContinueExport();
-        }
-        RepaintUnit();
-        return 1;
-    }
     case UM_REQUESTDATA:
-        m_pending = false;
-        m_noMore = false;
-        m_answerArrived = false;
-        Load(false, wParam == 0, nullptr);
+        Reload(wParam == 0);
         return 1;
     case UM_SYNCMINUTE:
         if (!Big())

@@ -9,18 +9,18 @@
 
 #include "core/ext_market.h"
 #include "net/wire_records.h"
-#include "units/panels/logic/list_rules.h"
-#include "units/panels/panel_unit.h"
+#include "units/panels/paged_list_unit.h"
 
 namespace units::panels {
 
 constexpr int TICK_BIG = 300;
 constexpr int TICK_SMALL = 301;
 
-class CTickUnit : public CPanelUnit {
+class CTickUnit : public CPagedListUnit {
 public:
     explicit CTickUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnStockPushed(int pushed) override;
 
     // Writes the day's list to path once the rows back to the limit minute (or the first trade) are
     // loaded, fetching older pages first; done(written) is called then (at once when nothing is fetched).
@@ -32,22 +32,19 @@ public:
 
     // For the tests and the benchmark.
     const std::vector<TickRecord>& Rows() const { return m_rows; }
-    const PagingRecord& Paging() const { return m_paging; }
-    bool Pending() const { return m_pending; }
-    bool NoMoreData() const { return m_noMore; }
-    bool AnswerArrived() const { return m_answerArrived; }
     bool Exporting() const { return m_exporting; }
     int LocateMinute() const { return m_locateMinute; }
 
 private:
     bool Big() const { return style == TICK_BIG; }
     bool Futures() const;
-    void Load(bool answer, bool request, const HostAnswer* host);
+    void Load(bool answer, bool request, const HostAnswer* host) override;
     void TakeBaseline();
     bool SendOlderPage();
-    void OnOlderPage(int kind, const HostAnswer& answer);
-    void OnPush(int pushed);
-    void Locate(int minute);
+    bool OnOlderPage(int kind, const HostAnswer& answer) override;
+    // The export goes on with the rows of the older page.
+    void OlderPageTaken() override;
+    void Locate(int minute) override;
     void ReplayTo(int minute);
     void ContinueExport();
     void WriteExport();
@@ -65,17 +62,11 @@ private:
 
     std::vector<TickRecord> m_rows;
     std::vector<int> m_slotPrevious;   // per slot of the big style: the latest minute of the rows above
-    PagingRecord m_paging;
     int64_t m_changes = 0;     // grows with every change of the rows: the kept picture's key
     int m_pushed = 0;
     double m_lastVolume = 0;
     int32_t m_lastCount = 0;
     float m_lastPrice = 0;
-    int m_locateMinute = -1;
-    bool m_pending = false;
-    bool m_noMore = false;
-    bool m_answerArrived = false;
-    int m_replay = 0;
     int m_replayMinute = 0;
     QUOTERECORD m_quote = {};
     DSQUOTEEXT m_dsExt = {};

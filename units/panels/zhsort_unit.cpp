@@ -59,8 +59,8 @@ void CZhsortUnit::SetBoardSettings(int size, const std::string& orderText, int c
 void CZhsortUnit::Reload()
 {
     BuildBoardNames();
-    CHostCodec* codec = host->Codec();
-    if (Online() && codec != nullptr) {
+    OptionalRef<CHostCodec> codec = host->Codec();
+    if (Online() && codec) {
         RequestTag tag = {};
         if (TakeRequestTag(kZhsortAnswerKind, &tag)) {
             tag.priority = m_inTimer ? 2 : 1;
@@ -82,6 +82,16 @@ int CZhsortUnit::GetSelectedStock() const
 }
 
 // --- Messages -----------------------------------------------------------------------------------------
+
+void CZhsortUnit::OnAnswer(int kind, const HostAnswer& answer)
+{
+    OptionalRef<CHostCodec> codec = host != nullptr ? host->Codec() : OptionalRef<CHostCodec>();
+    if (kind != kZhsortAnswerKind || !codec)
+        return;
+    if (m_boards.TakeAnswer(*codec, answer))
+        ++m_answers;
+    Paint();
+}
 
 int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -112,13 +122,6 @@ int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_LBUTTONDOWN:
         OnLeftButton(UnitPoint(lParam));
-        return CUnitBase::ProcessMsg(message, wParam, lParam);
-    case UM_UNITANSWER:
-        if (wParam == kZhsortAnswerKind && lParam != 0 && host != nullptr && host->Codec() != nullptr) {
-            if (m_boards.TakeAnswer(*host->Codec(), *reinterpret_cast<const HostAnswer*>(lParam)))
-                ++m_answers;
-            Paint();
-        }
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     case UM_GETSTOCK:
         return GetSelectedStock();

@@ -25,6 +25,7 @@ class CZhsortUnit : public CPanelUnit {
 public:
     explicit CZhsortUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnAnswer(int kind, const HostAnswer& answer) override;
 
     // The nine-entry board order, edited in place by the settings dialog.
     int* GetBoardOrder() { return m_order; }

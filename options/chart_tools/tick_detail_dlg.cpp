@@ -1,4 +1,4 @@
-#include "analysis/chart_tools/tick_detail_dlg.h"
+#include "options/chart_tools/tick_detail_dlg.h"
 
 #include <commctrl.h>
 
@@ -241,7 +241,7 @@ void CTickDetailDlg::TakeAnswer(const HostAnswer& answer) {
         return;
     }
     ++m_answersTaken;
-    Unit(slot)->ProcessMsg(units::UM_UNITANSWER, static_cast<WPARAM>(kind), AnswerParam(answer));
+    Unit(slot)->OnAnswer(kind, answer);
 }
 
 LRESULT CTickDetailDlg::OnRequestTag(WPARAM, LPARAM) {

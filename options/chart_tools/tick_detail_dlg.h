@@ -1,7 +1,7 @@
 // CTickDetailDlg (502): one past trading day of one stock in detail. On the left the intraday chart of the
 // day (slot 0, ZST_UNIT), on the right a column with one of four displays (slot 1: 分笔, 分钟, 详盘, 数值),
 // switched by the tab strip under it. The K-line chart opens it modally for the day bar under its cursor
-// (InstallChartTools, chart_tools_hooks.h); PageUp and PageDown step the day through the chart (message
+// (through its chart tools, chart_openers.h); PageUp and PageDown step the day through the chart (message
 // 5097 to the owner chart view). The popup is a small unit host: it builds its two units with the unit
 // factory, places them, forwards keys, mouse and host answers to them and lets the user drag the border.
 // Its requests carry window id 12; the main frame hands it their answers while it runs (Open()).
@@ -48,7 +48,9 @@ public:
     HWND HostWindow() const override { return m_hWnd; }
     CMarketSession& Session() const override { return m_chart.Session(); }
     UserIniSettings& User() const override { return m_chart.User(); }
-    CHostCodec* Codec() const override { return m_chart.Codec(); }
+    OptionalRef<CHostCodec> Codec() const override { return m_chart.Codec(); }
+    // The popup offers its units no shell.
+    OptionalRef<units::IUnitShell> Shell() const override { return {}; }
     HWND MainWindow() const override;
     COLORREF BackColor() const override { return m_chart.BackColor(); }
     COLORREF FrameColor() const override { return m_chart.FrameColor(); }

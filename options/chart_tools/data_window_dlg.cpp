@@ -1,4 +1,4 @@
-#include "analysis/chart_tools/data_window_dlg.h"
+#include "options/chart_tools/data_window_dlg.h"
 
 #include "res/analysis_tools_res.h"
 #include "ui/draw_tools.h"

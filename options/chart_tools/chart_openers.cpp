@@ -1,9 +1,9 @@
-#include "analysis/chart_tools/chart_tools_hooks.h"
+#include "options/chart_tools/chart_openers.h"
 
 #include <memory>
 
-#include "analysis/chart_tools/data_window_dlg.h"
-#include "analysis/chart_tools/tick_detail_dlg.h"
+#include "options/chart_tools/data_window_dlg.h"
+#include "options/chart_tools/tick_detail_dlg.h"
 #include "units/kline/fxt_unit.h"
 #include "units/panels/his_k_unit.h"
 #include "units/unit_view.h"
@@ -11,12 +11,6 @@
 namespace chart_tools {
 
 namespace {
-
-std::unique_ptr<units::IDataWindow> MakeChartDataWindow(HWND parent, POINT place, bool minimised) {
-    auto window = std::make_unique<CDataWindowDlg>(parent, SchemeDataWindowColours());
-    if (!window->Open(place, minimised)) return nullptr;
-    return window;
-}
 
 // A unit-host view sends the popup's day steps to the K-line unit that opened it while the popup runs.
 class DayDetailOwner {
@@ -34,22 +28,21 @@ private:
     units::CUnitView* m_view;
 };
 
-// The chart's host view is the popup's owner: its session, settings, codec and colours are the popup's.
-void OpenChartTickDetail(HWND parent, int stockIndex, float close) {
-    (void)close;
+}  // namespace
+
+std::unique_ptr<units::IDataWindow> OpenDataWindow(HWND parent, POINT place, bool minimised) {
+    auto window = std::make_unique<CDataWindowDlg>(parent, SchemeDataWindowColours());
+    if (!window->Open(place, minimised)) return nullptr;
+    return window;
+}
+
+void OpenTickDetail(HWND parent, int stockIndex) {
     CWnd* host = CWnd::FromHandlePermanent(parent);
     auto* chart = dynamic_cast<units::IUnitHost*>(host);
     if (chart == nullptr) return;
     const DayDetailOwner owner(dynamic_cast<units::CUnitView*>(host), stockIndex);
     CTickDetailDlg popup(*chart, parent, stockIndex, units::panels::SelectedDayBar().bar.date);
     popup.DoModal();
-}
-
-}  // namespace
-
-void InstallChartTools() {
-    units::SetDataWindowMaker(MakeChartDataWindow);
-    units::SetDayDetailOpener(OpenChartTickDetail);
 }
 
 }  // namespace chart_tools

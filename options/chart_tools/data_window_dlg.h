@@ -1,6 +1,6 @@
 // CDataWindowDlg (452): the small tool window the K-line chart keeps beside itself, filled with the values
-// of the bar under the cursor, each price coloured against the previous close. The chart makes it through
-// its data-window maker (InstallChartTools, chart_tools_hooks.h) and tells it when the bar texts change;
+// of the bar under the cursor, each price coloured against the previous close. The chart opens it through
+// its chart tools (units/kline/kline_tools.h, chart_openers.h) and tells it when the bar texts change;
 // the window is dragged by its body and passes the keys of the keyboard wizard to the main window.
 //   WM_USER+4110 (to the window): wParam 0 shows the chart's shared bar texts, 1 clears the window.
 //   WM_USER+4112 (posted to the owner chart view, wParam 1): Cancel or Escape; the view's chart units then
