@@ -20,6 +20,7 @@
 
 #include "tests/app/client_process.h"
 #include "tests/app/online_home.h"
+#include "tests/app/shown_texts.h"
 #include "tests/app/window_capture.h"
 #include "tests/harness/pump_until.h"
 #include "tests/harness/test_files.h"
@@ -246,6 +247,36 @@ void PressCtrlKey(BYTE key)
 
 HWND ActiveChild(HWND mdi) { return reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)); }
 
+// The quote grid's view in the active child window.
+HWND GridView(HWND mdi)
+{
+    HWND child = ActiveChild(mdi);
+    return child ? GetDlgItem(child, 0xE900) : nullptr;
+}
+
+// The first six-digit text of each row the grid shows (its code column), rows from the top.
+std::vector<std::string> CodesByRow(std::vector<ShownText> texts)
+{
+    std::sort(texts.begin(), texts.end(), [](const ShownText& a, const ShownText& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::vector<std::string> codes;
+    int lastRow = -1000;
+    for (const ShownText& t : texts) {
+        const std::string text = Trimmed(t.text);
+        if (text.size() != 6 || text.find_first_not_of("0123456789") != std::string::npos || std::abs(t.y - lastRow) <= 3)
+            continue;
+        codes.push_back(text);
+        lastRow = t.y;
+    }
+    return codes;
+}
+
+std::string Joined(const std::vector<std::string>& codes)
+{
+    std::string all;
+    for (const std::string& c : codes) all += c + " ";
+    return all;
+}
+
 }  // namespace
 
 // The quote grid ranked by the host (涨幅 descending) holds only the rows of its page; 个股资料 opened from it
@@ -259,6 +290,18 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
     ASSERT_TRUE(online.Make("txt_client_paging", switches)) << online.error;
     WriteText(online.user + "user.ini", "[Other]\r\nLastLoginType=0\r\nStartTips=0\r\nCurrentJBM=0\r\n");
 
+    // The host's change of a stock (its quote at the host's minute against the previous close).
+    const int elapsed = quotehost::ElapsedMinutes(online.host.GetSwitches());
+    auto change = [&](const std::string& c) {
+        quotehost::StockDay day;
+        for (int market = 0; market < 2; ++market)
+            if (quotehost::BuildStockDay(online.host, market, c.c_str(), &day)) {
+                const QUOTERECORD q = quotehost::QuoteAfter(day, elapsed);
+                const double last = q.last, prevClose = q.prevClose;
+                return last > 0 && prevClose > 0 ? (last - prevClose) / prevClose : -1e9;
+            }
+        return -1e9;
+    };
     ClientProcess client;
     HWND frame = LogIn(client, online.home);
     ASSERT_NE(frame, nullptr) << "the main window did not appear after the login";
@@ -280,7 +323,6 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
     ASSERT_TRUE(PumpUntil([&] { return answered({1314, 1315}) > pagesBefore; }, 30000))
         << "the host never answered the page of 所有商品";
     const size_t seen = online.host.SeenCodes().size();
-    const int rankedBefore = answered({1314});
     PostMessageA(frame, WM_COMMAND, 31979, 0);
     ASSERT_TRUE(PumpUntil([&] {
         const std::vector<uint16_t> codes = online.host.SeenCodes();
@@ -288,18 +330,19 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
             if (codes[i] == 1314) return true;
         return false;
     }, 30000)) << "the grid asked the host for no ranked page";
-    // The view takes the grid's list when it opens: the ranked page has to be in the grid by then. The sort may
-    // ask for the page more than once, and the grid takes only the answer to its last request. So: every ranked
-    // page asked since the sort answered, and then an answer to a later request of the client, which went
-    // out after them; the client's receive thread hands the answers to the frame in order, by sent messages,
-    // which the frame handles before a command posted to it.
+    // The view takes the grid's list when it opens: the ranked page has to be in the grid by then, which only
+    // the grid shows. (The host's having sent the page says nothing of the client's having taken it: on a loaded
+    // machine the client's receive thread read it after the view had opened on the list of 所有商品, and the
+    // walk followed that order.) The grid's rows, their codes from the top, fall in the host's change.
+    ShownTextsReceiver shown;
+    std::vector<std::string> rows;
     ASSERT_TRUE(PumpUntil([&] {
-        const std::vector<uint16_t> asked = online.host.SeenCodes();
-        const std::vector<uint16_t> sent = online.host.AnsweredCodes();
-        const int askedRanked = static_cast<int>(std::count(asked.begin() + static_cast<std::ptrdiff_t>(seen), asked.end(), 1314));
-        const auto last = std::find(sent.rbegin(), sent.rend(), 1314);
-        return answered({1314}) - rankedBefore >= askedRanked && last != sent.rend() && last != sent.rbegin();
-    }, 30000)) << "the host never answered the ranked page";
+        rows = CodesByRow(shown.Of(GridView(mdi), 0));
+        if (rows.size() < 10) return false;
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (change(rows[i]) > change(rows[i - 1]) + 1e-9) return false;
+        return true;
+    }, 60000)) << "the grid never showed its rows in the host's order of change: " << Joined(rows);
 
     PostMessageA(frame, WM_COMMAND, kOpenTxtCommand, 0);
     HWND text = nullptr;
@@ -328,18 +371,7 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
     EXPECT_GT(ranked(), rankedAtOpen) << "the walk never left the grid's page";
     EXPECT_TRUE(CaptureWindow(frame, "txt_view_paged_walk"));
 
-    // The host's change of each stock walked: never rising, and no stock twice.
-    const int elapsed = quotehost::ElapsedMinutes(online.host.GetSwitches());
-    auto change = [&](const std::string& c) {
-        quotehost::StockDay day;
-        for (int market = 0; market < 2; ++market)
-            if (quotehost::BuildStockDay(online.host, market, c.c_str(), &day)) {
-                const QUOTERECORD q = quotehost::QuoteAfter(day, elapsed);
-                const double last = q.last, prevClose = q.prevClose;
-                return last > 0 && prevClose > 0 ? (last - prevClose) / prevClose : -1e9;
-            }
-        return -1e9;
-    };
+    // Never rising, and no stock twice.
     for (size_t i = 1; i < walk.size(); ++i) {
         EXPECT_LE(change(walk[i]), change(walk[i - 1]) + 1e-9) << "step " << i << ": " << walk[i - 1] << " then " << walk[i];
         for (size_t j = 0; j < i; ++j)
