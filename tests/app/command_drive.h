@@ -312,33 +312,20 @@ public:
         keybd_event(VK_MENU, 0, 0, 0);
         Press(static_cast<BYTE>(letter));
         keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
-        HWND popup = nullptr;
-        if (!PumpUntil([&] { return (popup = FindProcessWindow(client.Id(), WindowIs::OfClass("#32768"))) != nullptr; },
-                       20000))
+        if (!PumpUntil([&] { return FindProcessWindow(client.Id(), WindowIs::OfClass("#32768")) != nullptr; }, 20000))
             return Fail(why, std::string("Alt+") + letter + " opened no menu");
+        // The keys wait in the input queue in their order: the menu takes them one after the other.
         for (int i = 0; i < place.steps; ++i)
             Press(VK_DOWN);
         if (place.subSteps >= 0) {
             Press(VK_RIGHT);
-            HWND sub = nullptr;
-            if (!PumpUntil(
-                    [&] {
-                        return (sub = FindProcessWindow(client.Id(), WindowIs::OfClass("#32768").Not(popup))) != nullptr;
-                    },
-                    20000))
-                return Fail(why, "Right opened no second-level menu");
-            popup = sub;
             for (int i = 0; i < place.subSteps; ++i)
                 Press(VK_DOWN);
         }
-        // The arrows have been taken when the popup shows the item selected.
+        // The arrows have been taken when a popup shown holds the item selected (a menu window of an
+        // earlier row may still be on its way out: each shown one is asked).
         HMENU shown = nullptr;
-        DWORD_PTR menu = 0;
-        if (SendMessageTimeoutA(popup, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu))
-            shown = reinterpret_cast<HMENU>(menu);
-        const int wanted = place.subSteps >= 0 ? place.subSteps : place.steps;
-        (void)wanted;
-        if (!PumpUntil([&] { return shown && ItemHighlighted(shown, row.command); }, 20000))
+        if (!PumpUntil([&] { return (shown = ShownMenuSelecting(row.command)) != nullptr; }, 20000))
             return Fail(why, "the arrows did not reach the item");
         const ItemState state = ShownState(row.command, shown);
         if (row.follows == Follows::Grey) {
@@ -352,6 +339,20 @@ public:
             return Fail(why, "the popup shows the item grey");
         Press(VK_RETURN);
         return true;
+    }
+
+    // The menu of a shown popup window of the process whose selected item is the command's; null when none.
+    HMENU ShownMenuSelecting(UINT command)
+    {
+        for (HWND w : TopLevelWindowsOf(client.Id())) {
+            if (!IsWindowVisible(w) || ClassNameOf(w) != "#32768")
+                continue;
+            DWORD_PTR menu = 0;
+            if (SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu) && menu &&
+                ItemHighlighted(reinterpret_cast<HMENU>(menu), command))
+                return reinterpret_cast<HMENU>(menu);
+        }
+        return nullptr;
     }
 
     // Whether the menu item is the selected one (its highlight, read in the client's process by the frame
