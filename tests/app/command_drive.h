@@ -312,8 +312,10 @@ public:
         keybd_event(VK_MENU, 0, 0, 0);
         Press(static_cast<BYTE>(letter));
         keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
-        if (!PumpUntil([&] { return FindProcessWindow(client.Id(), WindowIs::OfClass("#32768")) != nullptr; }, 20000))
-            return Fail(why, std::string("Alt+") + letter + " opened no menu");
+        // The arrows go once the menu is open: a popup window of an earlier row may still be shown (the
+        // second-level popup of 综合排名 stays after its item was chosen), so the menu is known by the item.
+        if (!PumpUntil([&] { return ShownMenuHolding(row.command) != nullptr; }, 20000))
+            return Fail(why, std::string("Alt+") + letter + " opened no menu holding the item");
         // The keys wait in the input queue in their order: the menu takes them one after the other.
         for (int i = 0; i < place.steps; ++i)
             Press(VK_DOWN);
@@ -342,15 +344,21 @@ public:
     }
 
     // The menu of a shown popup window of the process whose selected item is the command's; null when none.
-    HMENU ShownMenuSelecting(UINT command)
+    HMENU ShownMenuSelecting(UINT command) { return ShownMenu(command, true); }
+    // The menu of a shown popup window that holds the command (in a popup of its own too); null when none.
+    HMENU ShownMenuHolding(UINT command) { return ShownMenu(command, false); }
+
+    HMENU ShownMenu(UINT command, bool selected)
     {
         for (HWND w : TopLevelWindowsOf(client.Id())) {
             if (!IsWindowVisible(w) || ClassNameOf(w) != "#32768")
                 continue;
             DWORD_PTR menu = 0;
-            if (SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu) && menu &&
-                ItemHighlighted(reinterpret_cast<HMENU>(menu), command))
-                return reinterpret_cast<HMENU>(menu);
+            if (!SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu) || !menu)
+                continue;
+            HMENU shown = reinterpret_cast<HMENU>(menu);
+            if (selected ? ItemHighlighted(shown, command) : ShownState(command, shown).found)
+                return shown;
         }
         return nullptr;
     }
