@@ -49,6 +49,19 @@ constexpr UINT UM_REFRESH_STOCKS = WM_USER + 3034;
 // outside the process.
 extern const UINT UM_TIMER_PERIOD;
 
+// UM_MENU_ITEM_STATE (registered "ZexW.MenuItemState"), to the main frame: where a command sits in a menu
+// of the process and how that menu shows it, seen from outside the process (a driver that chooses items
+// with the keyboard). wParam the command id; lParam a menu of the process that is open now (its popup
+// window's MN_GETHMENU), read as it is shown, or 0: the menu bar, whose popups holding the command first
+// get WM_INITMENUPOPUP as their opening does. The result is 0 when the menu lacks the command, else
+// MenuItemFound | MenuItemGrey when it is grey | MenuItemChecked when checked | MenuItemSelected
+// when it is the popup's selected item, the popup of the menu bar
+// at bits 4-7, and the Down presses from a popup's first item to the item (separators are passed over) at
+// bits 8-15, or, for an item of a second-level popup, the presses to that popup at bits 8-15 and the
+// presses inside it plus one at bits 16-23.
+extern const UINT UM_MENU_ITEM_STATE;
+enum MenuItemStateBits : unsigned { MenuItemFound = 1, MenuItemGrey = 2, MenuItemChecked = 4, MenuItemSelected = 8 };
+
 // The frame's modeless tool windows, one pointer each (null while closed).
 enum ToolWindowSlot : int {
     TW_RANKING,             // 综合排名 (dialog 379)

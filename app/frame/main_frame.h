@@ -159,6 +159,7 @@ public:
     LRESULT OnDrawClipboard(WPARAM wParam, LPARAM lParam);
     // The registered messages (main_frame_outside.cpp).
     LRESULT OnTimerPeriod(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMenuItemState(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseClient(WPARAM wParam, LPARAM lParam);
     LRESULT OnTraderStock(WPARAM wParam, LPARAM lParam);
     LRESULT OnRefreshAllQuotes(WPARAM wParam, LPARAM lParam);

@@ -107,6 +107,72 @@ LRESULT CMainFrame::OnTimerPeriod(WPARAM wParam, LPARAM lParam)
                                                             static_cast<UINT_PTR>(wParam)));
 }
 
+const UINT UM_MENU_ITEM_STATE = ::RegisterWindowMessageA("ZexW.MenuItemState");
+
+namespace {
+
+// The Down presses from the popup's first item to the one at the position (separators are passed over).
+unsigned KeyStepsTo(HMENU popup, int position)
+{
+    unsigned steps = 0;
+    for (int i = 0; i < position; ++i) {
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        if (::GetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &info) && !(info.fType & MFT_SEPARATOR))
+            ++steps;
+    }
+    return steps;
+}
+
+unsigned ItemStateBits(HMENU menu, UINT id)
+{
+    const UINT state = ::GetMenuState(menu, id, MF_BYCOMMAND);
+    if (state == static_cast<UINT>(-1))
+        return 0;
+    return MenuItemFound | ((state & (MF_GRAYED | MF_DISABLED)) ? MenuItemGrey : 0u) |
+           ((state & MF_CHECKED) ? MenuItemChecked : 0u) | ((state & MF_HILITE) ? MenuItemSelected : 0u);
+}
+
+}  // namespace
+
+LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = static_cast<UINT>(wParam);
+    if (lParam) {
+        HMENU shown = reinterpret_cast<HMENU>(lParam);
+        return ::IsMenu(shown) ? static_cast<LRESULT>(ItemStateBits(shown, id)) : 0;
+    }
+    HMENU bar = ::GetMenu(m_hWnd);
+    const int tops = bar ? ::GetMenuItemCount(bar) : 0;
+    for (int top = 0; top < tops && top < 16; ++top) {
+        HMENU popup = ::GetSubMenu(bar, top);
+        if (!popup)
+            continue;
+        // The popup as its opening makes it: its items updated, the frame's completion done.
+        SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(top, FALSE));
+        for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+            if (HMENU sub = ::GetSubMenu(popup, i)) {
+                bool holds = false;
+                for (int k = 0; k < ::GetMenuItemCount(sub) && !holds; ++k)
+                    holds = ::GetMenuItemID(sub, k) == id;
+                if (!holds)
+                    continue;
+                SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
+                for (int k = 0; k < ::GetMenuItemCount(sub); ++k)
+                    if (::GetMenuItemID(sub, k) == id)
+                        return static_cast<LRESULT>(ItemStateBits(sub, id) | static_cast<unsigned>(top) << 4 |
+                                                    (KeyStepsTo(popup, i) & 0xFF) << 8 |
+                                                    ((KeyStepsTo(sub, k) + 1) & 0xFF) << 16);
+            } else if (::GetMenuItemID(popup, i) == id) {
+                return static_cast<LRESULT>(ItemStateBits(popup, id) | static_cast<unsigned>(top) << 4 |
+                                            (KeyStepsTo(popup, i) & 0xFF) << 8);
+            }
+        }
+    }
+    return 0;
+}
+
 LRESULT CMainFrame::OnCloseClient(WPARAM, LPARAM)
 {
     closeRequested = true;

@@ -1,0 +1,563 @@
+// The command drive: the running client, logged in as a guest against the stand-in hosts of the test's
+// process, driven by the items of its menus and by the keys they name, each row of a table in the view where
+// the menu offers it, and what follows checked: a view, a dialog, a tool window, a box, a state, or the item
+// grey.
+//
+// A row is driven twice, through the window's own messages (WM_COMMAND to the frame) and through real
+// keyboard input: the menu opened with Alt and its letter, the item reached with the arrow keys and chosen
+// with Enter; a row whose item names a key (Ctrl+T, F10) is driven a third time by that key. Between two
+// drives every window the row opened is closed and the row's view is active again. A failure names the row,
+// the way it was driven and the process's windows.
+//
+// The frame tells where an item sits in its menu and how the menu shows it (UM_MENU_ITEM_STATE,
+// app/frame/frame_commands.h): the arrow presses come from there, and a grey item is checked grey there,
+// in the menu bar after its popup's opening updates and in the popup the keyboard opened.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "libs/Infodesk/infodesk.h"
+#include "tests/app/client_process.h"
+#include "tests/harness/pump_until.h"
+#include "tests/harness/test_files.h"
+#include "tests/harness/test_shell_host.h"
+#include "tools/fixture/market_fixture.h"
+#include "tools/launcher/demo_home.h"
+#include "tools/launcher/stand_in_hosts.h"
+
+namespace drive {
+
+// A key as the menus name it beside an item.
+struct Key {
+    BYTE vk = 0;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+};
+inline Key Ctrl(BYTE vk) { return Key{vk, true, false, false}; }
+inline Key Shift(BYTE vk) { return Key{vk, false, true, false}; }
+inline Key Alt(BYTE vk) { return Key{vk, false, false, true}; }
+inline Key Plain(BYTE vk) { return Key{vk, false, false, false}; }
+
+enum class Follows {
+    Dialog,        // a dialog of exactly this caption (what)
+    DialogHolding, // a dialog whose caption holds the words (what)
+    Box,           // a message box saying the words (what): answered with OK
+    Window,        // a top-level window, not a dialog, whose caption holds the words (what)
+    View,          // the active view's caption starts with the words (what)
+    Shown,         // the frame's control (control) flips between shown and hidden; driven again it flips back
+    Checked,       // the item's check mark flips; driven again it flips back
+    Grey,          // the item is grey, and given anyway it opens nothing
+    Popup,         // a menu of its own opens
+    ViewsClosed,   // the views opened before (Row::before) close and the row's view is active again
+};
+
+struct Row {
+    const char* item;          // the menu's text, for the failure's message
+    UINT command;              // the item's command id
+    Follows follows;
+    const char* what = "";     // the caption, words or view title the row expects
+    Key key = {};              // the key the item names, if any
+    int control = 0;           // Follows::Shown: the control id below the frame
+    UINT before = 0;           // given first through the frame's messages: a chart to close, a radio to move
+};
+
+// How a row is driven.
+enum class Way { Message, Menu, Key };
+
+inline const char* WayName(Way way)
+{
+    return way == Way::Message ? "WM_COMMAND" : way == Way::Menu ? "the menu by keyboard" : "its key";
+}
+
+inline void Press(BYTE vk, DWORD flags = 0)
+{
+    keybd_event(vk, 0, flags, 0);
+    keybd_event(vk, 0, flags | KEYEVENTF_KEYUP, 0);
+}
+
+inline void PressKey(const Key& key)
+{
+    if (key.ctrl)
+        keybd_event(VK_CONTROL, 0, 0, 0);
+    if (key.shift)
+        keybd_event(VK_SHIFT, 0, 0, 0);
+    if (key.alt)
+        keybd_event(VK_MENU, 0, 0, 0);
+    const bool extended = key.vk >= VK_PRIOR && key.vk <= VK_DELETE;
+    Press(key.vk, extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    if (key.alt)
+        keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    if (key.shift)
+        keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    if (key.ctrl)
+        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+}
+
+inline std::string KeyName(const Key& key)
+{
+    std::string name = std::string(key.ctrl ? "Ctrl+" : "") + (key.shift ? "Shift+" : "") + (key.alt ? "Alt+" : "");
+    if (key.vk >= VK_F1 && key.vk <= VK_F24)
+        return name + "F" + std::to_string(key.vk - VK_F1 + 1);
+    return name + static_cast<char>(key.vk);
+}
+
+// The item's place and state as the frame's menu shows it (UM_MENU_ITEM_STATE).
+struct ItemState {
+    bool found = false;
+    bool grey = false;
+    bool checked = false;
+    int top = 0;
+    int steps = 0;      // Down presses in the menu bar's popup
+    int subSteps = -1;  // Down presses in the second-level popup, -1 when the item is not in one
+};
+
+inline ItemState DecodeItemState(LRESULT bits)
+{
+    ItemState s;
+    const auto v = static_cast<unsigned>(bits);
+    s.found = (v & 1) != 0;
+    s.grey = (v & 2) != 0;
+    s.checked = (v & 4) != 0;
+    s.top = static_cast<int>((v >> 4) & 0xF);
+    s.steps = static_cast<int>((v >> 8) & 0xFF);
+    s.subSteps = static_cast<int>((v >> 16) & 0xFF) - 1;
+    return s;
+}
+
+// The running client and the rows' driver.
+class CommandDrive {
+public:
+    // Prepares a home with the market and the stand-in hosts and logs in; the quote table is then the
+    // active view. False with the reason in *error.
+    bool Start(const char* name, std::string* error)
+    {
+        WSADATA wsa;
+        if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+            return Fail(error, "no sockets");
+        m_home = fixture::MakeTempFolder(name);
+        if (m_home.empty())
+            return Fail(error, "no scratch folder");
+        fixture::Options market;
+        market.writeBars = true;
+        market.dayBars = 200;
+        bool written = false;
+        if (!launcher::PrepareMarket(m_home, market, &written, error))
+            return false;
+        const std::string served = m_home + "served\\";
+        CreateDirectoryA(served.c_str(), nullptr);
+        if (!m_hosts.Start(market, served, 0, error))
+            return false;
+        const launcher::HostPorts ports = {m_hosts.quote->Port(), m_hosts.ext->Port(), m_hosts.info->Port(),
+                                           m_hosts.station->Port()};
+        if (!launcher::WriteConnectConfig(m_home, ports, error))
+            return false;
+        WriteText(fixture::UserFolderOf(m_home) + "user.ini", "[Other]\r\nStartTips=0\r\n");
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");   // as the launcher starts the client
+        std::string failure;
+        frame = LogIn(client, m_home, &failure);
+        SetEnvironmentVariableA(kInfoTestSwitchVariable, nullptr);
+        if (!frame)
+            return Fail(error, failure);
+        mdi = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+        if (!mdi)
+            return Fail(error, "the frame has no MDI client");
+        if (!PumpUntil([&] { return TitleOf(home = Active()).rfind("行情图-", 0) == 0; }, 60000))
+            return Fail(error, "no quote table after the login: " + ProcessWindowsReport(client.Id(), "no-grid"));
+        m_stateMessage = RegisterWindowMessageA("ZexW.MenuItemState");
+        Settle();
+        return true;
+    }
+
+    void Stop()
+    {
+        if (frame) {
+            DWORD code = 1;
+            CloseAnsweringBoxes(client, frame, &code);
+            frame = nullptr;
+        }
+        m_hosts.Stop();
+        if (!m_home.empty())
+            fixture::RemoveFolder(m_home);
+    }
+
+    HWND Active() const { return reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)); }
+
+    static std::string TitleOf(HWND window)
+    {
+        char text[256] = "";
+        DWORD_PTR copied = 0;
+        if (window)
+            SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                                &copied);
+        return text;
+    }
+
+    // The item's state in the menu bar, after its popup's opening updates.
+    ItemState BarState(UINT command)
+    {
+        DWORD_PTR bits = 0;
+        SendMessageTimeoutA(frame, m_stateMessage, command, 0, SMTO_NORMAL, ScaledDeadline(10000), &bits);
+        return DecodeItemState(static_cast<LRESULT>(bits));
+    }
+    // The item's state in a menu open now.
+    ItemState ShownState(UINT command, HMENU shown)
+    {
+        DWORD_PTR bits = 0;
+        SendMessageTimeoutA(frame, m_stateMessage, command, reinterpret_cast<LPARAM>(shown), SMTO_NORMAL,
+                            ScaledDeadline(10000), &bits);
+        return DecodeItemState(static_cast<LRESULT>(bits));
+    }
+
+    // What the process shows now, to be put back after a row: its top-level windows and views.
+    void Settle()
+    {
+        m_windows.clear();
+        for (HWND w : TopLevelWindowsOf(client.Id()))
+            if (IsWindowVisible(w))
+                m_windows.insert(w);
+        m_views = Views();
+    }
+
+    std::vector<HWND> Views() const
+    {
+        std::vector<HWND> views;
+        for (HWND child = GetWindow(mdi, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            views.push_back(child);
+        return views;
+    }
+
+    // The visible top-level windows the process has now and had not when it settled (a menu aside).
+    std::vector<HWND> NewWindows() const
+    {
+        std::vector<HWND> found;
+        for (HWND w : TopLevelWindowsOf(client.Id()))
+            if (IsWindowVisible(w) && !m_windows.count(w) && ClassNameOf(w) != "#32768")
+                found.push_back(w);
+        return found;
+    }
+
+    // Closes what the row opened: menus, boxes and dialogs, tool windows and views; the row's view active again.
+    bool PutBack(std::string* left)
+    {
+        for (int i = 0; i < 3; ++i)
+            if (FindProcessWindow(client.Id(), WindowIs::OfClass("#32768")))
+                Press(VK_ESCAPE);
+        const bool closed = PumpUntil(
+            [&] {
+                std::vector<HWND> extra = NewWindows();
+                for (HWND w : extra) {
+                    if (ClassNameOf(w) == "#32770") {
+                        // Cancel: the exit question stays unanswered, a box of OK alone takes it as OK.
+                        PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+                        PostMessageA(w, WM_CLOSE, 0, 0);
+                    } else {
+                        PostMessageA(w, WM_CLOSE, 0, 0);
+                    }
+                }
+                bool views = true;
+                const std::vector<HWND> now = Views();
+                for (HWND v : now)
+                    if (std::find(m_views.begin(), m_views.end(), v) == m_views.end()) {
+                        PostMessageA(v, WM_CLOSE, 0, 0);
+                        views = false;
+                    }
+                if (!extra.empty() || !views)
+                    return false;
+                if (IsWindow(home) && Active() != home)
+                    SendMessageA(mdi, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(home), 0);
+                if (Active() != home)
+                    return false;
+                // A view that took the home frame's place (a report) gives it back to the quote table.
+                if (TitleOf(home).rfind(kHomeTitle, 0) != 0) {
+                    if (GetTickCount() - m_homeAsked > 2000) {
+                        PostMessageA(frame, WM_COMMAND, kHomeCommand, 0);
+                        m_homeAsked = GetTickCount();
+                    }
+                    return false;
+                }
+                return true;
+            },
+            30000);
+        if (!closed && left)
+            *left = ProcessWindowsReport(client.Id(), "not-put-back");
+        return closed;
+    }
+
+    bool Foreground()
+    {
+        SetForegroundWindow(frame);
+        return PumpUntil([&] { return GetForegroundWindow() == frame; }, 20000);
+    }
+
+    // Chooses the item with the keyboard: Alt and the popup's letter, Down to the item (Right into a
+    // second-level popup), Enter. A grey item is checked grey in the popup shown and left with Escape.
+    // False with the reason when the menu did not open or the item was not where the frame said.
+    bool ChooseByMenu(const Row& row, char letter, std::string* why)
+    {
+        const ItemState place = BarState(row.command);
+        if (!place.found)
+            return Fail(why, "the frame's menu has no such item");
+        if (!Foreground())
+            return Fail(why, "the frame did not come to the foreground");
+        keybd_event(VK_MENU, 0, 0, 0);
+        Press(static_cast<BYTE>(letter));
+        keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+        // The arrows go once the menu is open: a popup window of an earlier row may still be shown (the
+        // second-level popup of 综合排名 stays after its item was chosen), so the menu is known by the item.
+        if (!PumpUntil([&] { return ShownMenuHolding(row.command) != nullptr; }, 20000))
+            return Fail(why, std::string("Alt+") + letter + " opened no menu holding the item");
+        // The keys wait in the input queue in their order: the menu takes them one after the other.
+        for (int i = 0; i < place.steps; ++i)
+            Press(VK_DOWN);
+        if (place.subSteps >= 0) {
+            Press(VK_RIGHT);
+            for (int i = 0; i < place.subSteps; ++i)
+                Press(VK_DOWN);
+        }
+        // The arrows have been taken when a popup shown holds the item selected (a menu window of an
+        // earlier row may still be on its way out: each shown one is asked).
+        HMENU shown = nullptr;
+        if (!PumpUntil([&] { return (shown = ShownMenuSelecting(row.command)) != nullptr; }, 20000))
+            return Fail(why, "the arrows did not reach the item");
+        const ItemState state = ShownState(row.command, shown);
+        if (row.follows == Follows::Grey) {
+            for (int i = 0; i < 3; ++i)
+                Press(VK_ESCAPE);
+            if (!state.grey)
+                return Fail(why, "the popup shows the item enabled");
+            return true;
+        }
+        if (state.grey)
+            return Fail(why, "the popup shows the item grey");
+        Press(VK_RETURN);
+        return true;
+    }
+
+    // The menu of a shown popup window of the process whose selected item is the command's; null when none.
+    HMENU ShownMenuSelecting(UINT command) { return ShownMenu(command, true); }
+    // The menu of a shown popup window that holds the command (in a popup of its own too); null when none.
+    HMENU ShownMenuHolding(UINT command) { return ShownMenu(command, false); }
+
+    HMENU ShownMenu(UINT command, bool selected)
+    {
+        for (HWND w : TopLevelWindowsOf(client.Id())) {
+            if (!IsWindowVisible(w) || ClassNameOf(w) != "#32768")
+                continue;
+            DWORD_PTR menu = 0;
+            if (!SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu) || !menu)
+                continue;
+            HMENU shown = reinterpret_cast<HMENU>(menu);
+            if (selected ? ItemHighlighted(shown, command) : ShownState(command, shown).found)
+                return shown;
+        }
+        return nullptr;
+    }
+
+    // Whether the menu item is the selected one (its highlight, read in the client's process by the frame
+    // through the shown menu's state).
+    bool ItemHighlighted(HMENU shown, UINT command)
+    {
+        DWORD_PTR bits = 0;
+        SendMessageTimeoutA(frame, m_stateMessage, command, reinterpret_cast<LPARAM>(shown), SMTO_NORMAL,
+                            ScaledDeadline(5000), &bits);
+        return (bits & 8) != 0;
+    }
+
+    // Drives the row the one way and checks what followed; then closes what it opened and puts back a
+    // state it changed. letter: the letter of the menu bar's popup that holds the item.
+    void DriveRow(const Row& row, Way way, char letter)
+    {
+        const std::string name = std::string(row.item) + " (" + std::to_string(row.command) + ") by " + WayName(way) +
+                                 (way == Way::Key ? " " + KeyName(row.key) : std::string());
+        SCOPED_TRACE(name);
+        const ItemState bar = BarState(row.command);
+        if (!bar.found) {
+            ADD_FAILURE() << name << ": the frame's menu has no such item";
+            return;
+        }
+        if (row.follows == Follows::Grey) {
+            EXPECT_TRUE(bar.grey) << name << ": the item is enabled";
+            if (way == Way::Menu) {
+                std::string why;
+                EXPECT_TRUE(ChooseByMenu(row, letter, &why)) << name << ": " << why;
+            } else {
+                Give(row, way);
+                ExpectNothingOpened(name);
+            }
+            Restore(name);
+            return;
+        }
+        EXPECT_FALSE(bar.grey) << name << ": the item is grey";
+        HWND control = row.control ? FindControl(frame, row.control) : nullptr;
+        const bool shownBefore = control && IsWindowVisible(control);
+        const bool checkedBefore = bar.checked;
+        if (row.follows == Follows::Shown && !control) {
+            ADD_FAILURE() << name << ": the frame has no control " << row.control;
+            return;
+        }
+        if (row.before) {
+            PostMessageA(frame, WM_COMMAND, row.before, 0);
+            const bool ready = PumpUntil(
+                [&] {
+                    return row.follows == Follows::ViewsClosed ? Active() != home : !BarState(row.command).checked;
+                },
+                kWindowWaitMs);
+            EXPECT_TRUE(ready) << name << ": command " << row.before << " given first did not take";
+        }
+        if (way == Way::Menu) {
+            std::string why;
+            if (!ChooseByMenu(row, letter, &why)) {
+                ADD_FAILURE() << name << ": " << why << "; " << ProcessWindowsReport(client.Id(), "menu");
+                Restore(name);
+                return;
+            }
+        } else {
+            Give(row, way);
+        }
+        switch (row.follows) {
+        case Follows::Dialog:
+            EXPECT_NE(ExpectWindow(client.Id(), WindowIs::Dialog(row.what)), nullptr) << name;
+            break;
+        case Follows::DialogHolding:
+            EXPECT_NE(ExpectWindow(client.Id(), WindowIs::OfClass("#32770").CaptionHolding(row.what)), nullptr) << name;
+            break;
+        case Follows::Box:
+            EXPECT_NE(ExpectWindow(client.Id(), WindowIs::MessageBoxSaying(row.what)), nullptr) << name;
+            break;
+        case Follows::Window: {
+            WindowIs is = WindowIs::OfClass("");
+            is.CaptionHolding(row.what).Where([](HWND w) { return ClassNameOf(w) != "#32770"; }, "not a dialog");
+            EXPECT_NE(ExpectWindow(client.Id(), is), nullptr) << name;
+            break;
+        }
+        case Follows::View:
+            // A view of the downloaded day data may first say so ("提示", OK alone).
+            EXPECT_TRUE(PumpUntil(
+                            [&] {
+                                if (HWND hint = FindProcessWindow(client.Id(), WindowIs::Dialog("提示")))
+                                    PostMessageA(hint, WM_COMMAND, IDOK, 0);
+                                return TitleOf(Active()).rfind(row.what, 0) == 0;
+                            },
+                            kWindowWaitMs))
+                << name << ": the active view is \"" << TitleOf(Active()) << "\", not \"" << row.what << "...\"; "
+                << ProcessWindowsReport(client.Id(), "no-view");
+            break;
+        case Follows::Shown:
+            EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) != shownBefore; }, kWindowWaitMs))
+                << name << ": the control stayed " << (shownBefore ? "shown" : "hidden");
+            break;
+        case Follows::Checked:
+            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked != checkedBefore; }, kWindowWaitMs))
+                << name << ": the check mark stayed " << (checkedBefore ? "on" : "off");
+            break;
+        case Follows::Popup:
+            EXPECT_NE(ExpectWindow(client.Id(), WindowIs::OfClass("#32768")), nullptr) << name;
+            break;
+        case Follows::ViewsClosed:
+            EXPECT_TRUE(PumpUntil([&] { return Views().size() == 1 && Active() == home; }, kWindowWaitMs))
+                << name << ": " << Views().size() << " views are open, the active one \"" << TitleOf(Active())
+                << "\"; " << ProcessWindowsReport(client.Id(), "views-left");
+            break;
+        case Follows::Grey:
+            break;
+        }
+        // A flipped state is flipped back through the frame's messages (a tool window shown by a check
+        // item closes with it), then what the row opened is closed.
+        if (row.follows == Follows::Shown && (IsWindowVisible(control) != FALSE) != shownBefore) {
+            PostMessageA(frame, WM_COMMAND, row.command, 0);
+            EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) == shownBefore; }, kWindowWaitMs))
+                << name << ": given again, the control did not come back";
+        }
+        if (row.follows == Follows::Checked && !row.before && BarState(row.command).checked != checkedBefore) {
+            PostMessageA(frame, WM_COMMAND, row.command, 0);
+            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked == checkedBefore; }, kWindowWaitMs))
+                << name << ": given again, the check mark did not come back";
+        }
+        Restore(name);
+        // A state the item checks (full screen) is put back as it was.
+        if (row.follows != Follows::Checked && BarState(row.command).checked != checkedBefore) {
+            PostMessageA(frame, WM_COMMAND, row.command, 0);
+            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked == checkedBefore; }, kWindowWaitMs))
+                << name << ": given again, the check mark did not come back";
+            Restore(name);
+        }
+    }
+
+    // The commands of the frame that say a grey item was refused: 在线人气's dialog, asked after it, came
+    // and nothing else did.
+    void ExpectNothingOpened(const std::string& name)
+    {
+        const HWND view = Active();
+        PostMessageA(frame, WM_COMMAND, kMarkerCommand, 0);
+        HWND marker = ExpectWindow(client.Id(), WindowIs::Dialog(kMarkerCaption));
+        for (HWND w : NewWindows())
+            if (w != marker)
+                ADD_FAILURE() << name << ": the grey item opened " << ClassNameOf(w) << " \"" << GbkText(w) << "\"";
+        EXPECT_EQ(Active(), view) << name << ": the grey item changed the view to \"" << TitleOf(Active()) << "\"";
+    }
+
+    void Give(const Row& row, Way way)
+    {
+        if (way == Way::Message) {
+            PostMessageA(frame, WM_COMMAND, row.command, 0);
+            return;
+        }
+        EXPECT_TRUE(Foreground());
+        PressKey(row.key);
+    }
+
+    void Restore(const std::string& name)
+    {
+        std::string left;
+        EXPECT_TRUE(PutBack(&left)) << name << ": what it opened did not close; " << left;
+        Settle();
+    }
+
+    // Drives every row each way: by message, by the menu, and by its key where it names one.
+    void DriveRows(const std::vector<Row>& rows, char letter)
+    {
+        for (const Row& row : rows) {
+            DriveRow(row, Way::Message, letter);
+            DriveRow(row, Way::Menu, letter);
+            if (row.key.vk)
+                DriveRow(row, Way::Key, letter);
+        }
+    }
+
+    static constexpr UINT kMarkerCommand = 32160;
+    static constexpr UINT kHomeCommand = 33039;   // 报价分析: the quote table
+    static constexpr const char* kHomeTitle = "行情图-";
+    static constexpr const char* kMarkerCaption = "在线人气";
+
+    ClientProcess client;
+    HWND frame = nullptr;
+    HWND mdi = nullptr;
+    HWND home = nullptr;   // the view the rows start from
+
+private:
+    static bool Fail(std::string* error, const std::string& why)
+    {
+        if (error)
+            *error = why;
+        return false;
+    }
+
+    std::string m_home;
+    launcher::StandInHosts m_hosts;
+    UINT m_stateMessage = 0;
+    DWORD m_homeAsked = 0;
+    std::set<HWND> m_windows;
+    std::vector<HWND> m_views;
+};
+
+}  // namespace drive

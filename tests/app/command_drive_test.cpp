@@ -1,0 +1,309 @@
+// The command drive of the main menu (tests/app/command_drive.h): every item of the client's main menu, in
+// the quote table where the menu is used, and every key the menu names beside an item.
+#include "tests/app/command_drive.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <set>
+#include <vector>
+
+#include "app/app_res.h"
+#include "framework/fwres.h"
+
+namespace {
+
+using drive::Follows;
+using drive::Row;
+
+// The main menu as the program's resources hold it: every command id with its text, its popup's letter.
+struct MenuItem {
+    UINT command;
+    std::string text;
+    char letter;
+};
+
+std::string MenuText(HMENU menu, int position)
+{
+    char text[256] = "";
+    GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+std::vector<MenuItem> ResourceMenuItems()
+{
+    std::vector<MenuItem> items;
+    HMENU bar = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    for (int top = 0; top < GetMenuItemCount(bar); ++top) {
+        const std::string title = MenuText(bar, top);
+        const size_t amp = title.find('&');
+        const char letter = amp == std::string::npos ? 0 : title[amp + 1];
+        HMENU popup = GetSubMenu(bar, top);
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            if (HMENU sub = GetSubMenu(popup, i)) {
+                for (int k = 0; k < GetMenuItemCount(sub); ++k)
+                    if (UINT id = GetMenuItemID(sub, k); id != 0 && id != static_cast<UINT>(-1))
+                        items.push_back({id, MenuText(popup, i) + "→" + MenuText(sub, k), letter});
+            } else if (UINT id = GetMenuItemID(popup, i); id != 0) {
+                items.push_back({id, MenuText(popup, i), letter});
+            }
+        }
+    }
+    DestroyMenu(bar);
+    return items;
+}
+
+
+using drive::Ctrl;
+using drive::Plain;
+using drive::Shift;
+
+// 系统 (Alt+S). The client is online: 连接行情主站 is grey.
+const std::vector<Row> kSystemRows = {
+    {"连接行情主站", 33297, Follows::Grey},
+    {"盘后数据下载", 9281, Follows::Dialog, "盘后数据下载"},
+    {"日线自动写盘", 541, Follows::Checked},
+    {"通讯设置", 9272, Follows::Dialog, "通讯设置"},
+    {"系统设置", 32958, Follows::Dialog, "系统设置", Ctrl('D')},
+    {"设置用户板块", 9102, Follows::Dialog, "系统设置"},
+    {"定制切换标签", 751, Follows::Dialog, "系统设置"},
+    {"行情连接信息", 33299, Follows::Dialog, "信息"},
+    {"标记管理", 34039, Follows::Dialog, "标记管理"},
+    {"自动升级", 33296, Follows::Box, "当前程序已是最新的"},
+    {"退出", ID_APP_EXIT, Follows::Box, "你确定退出本系统吗"},
+};
+
+// 功能 (Alt+F).
+const std::vector<Row> kFunctionRows = {
+    {"即时分析", 33040, Follows::View, "组合图-"},
+    {"报价分析", 33039, Follows::View, "行情图-"},
+    {"技术分析", 33041, Follows::View, "组合图-"},
+    {"报表分析", 33068, Follows::View, "报表分析"},
+    {"个股资料", 622, Follows::View, "个股资料-", Plain(VK_F10)},
+    {"权息资料", 33687, Follows::View, "个股资料-", Shift(VK_F10)},
+    {"定制版面→初始版面", 641, Follows::Box, "没有设置某定制版面作为初始版面"},
+    {"定制版面→设置初始版面", 32798, Follows::Grey},
+    {"定制版面→导入版面", 33538, Follows::Dialog, "打开"},
+    {"定制版面→设置版面", 33534, Follows::Grey},
+    {"综合排名→上证Ａ股", 33103, Follows::Dialog, "综合排名 - 上证Ａ股"},
+    {"综合排名→上证Ｂ股", 33104, Follows::Dialog, "综合排名 - 上证Ｂ股"},
+    {"综合排名→深证Ａ股", 33105, Follows::Dialog, "综合排名 - 深证Ａ股"},
+    {"综合排名→深证Ｂ股", 33106, Follows::Dialog, "综合排名 - 深证Ｂ股"},
+    {"综合排名→上证债券", 33107, Follows::Dialog, "综合排名 - 上证债券"},
+    {"综合排名→深证债券", 33108, Follows::Dialog, "综合排名 - 深证债券"},
+    {"综合排名→深沪Ａ股", 33109, Follows::Dialog, "综合排名 - 深沪Ａ股"},
+    {"综合排名→深沪Ｂ股", 33110, Follows::Dialog, "综合排名 - 深沪Ｂ股"},
+    {"综合排名→中小企业", 33112, Follows::Dialog, "综合排名 - 中小企业"},
+    {"综合排名→深沪权证", 33113, Follows::Dialog, "综合排名 - 深沪权证"},
+    {"综合排名→1行4列", 33118, Follows::Checked, "", {}, 0, 33117},
+    {"综合排名→3行3列", 33117, Follows::Checked, "", {}, 0, 33118},
+    {"选股→条件选股", 33030, Follows::Dialog, "条件选股", Ctrl('T')},
+    {"选股→定制选股", 33114, Follows::Dialog, "定制选股"},
+    {"选股→智能选股", 33175, Follows::Dialog, "智能选股"},
+    {"选股→插件选股", 9100, Follows::Dialog, "插件选股"},
+    {"选股→综合选股", 9002, Follows::Dialog, "选股方案"},
+    {"选股→条件选股测试", 33032, Follows::Dialog, "条件选股参数测试"},
+    {"选股→交易系统测试", 33033, Follows::Dialog, "交易系统参数测试"},
+    {"选股→探索最佳指标", 33034, Follows::DialogHolding, "探索最佳指标"},
+    {"公式管理器", 33031, Follows::Dialog, "公式管理器", Ctrl('F')},
+    {"市场雷达→市场雷达设置", 33093, Follows::Dialog, "市场雷达设置"},
+    {"市场雷达→市场雷达开关", 33094, Follows::Checked},
+    {"市场雷达→市场雷达列表", 33000, Follows::Box, "市场雷达还没有打开"},
+    {"条件预警→条件预警设置", 33619, Follows::Dialog, "条件预警设置"},
+    {"条件预警→条件预警开关", 33617, Follows::Checked},
+    {"条件预警→条件预警列表", 33618, Follows::Box, "条件预警还没有打开"},
+    {"条件预警→服务器智能预警", 33620, Follows::Grey},   // the stand-in host grants no server alerts
+    {"股票组合计算", 32979, Follows::Dialog, "股票组合计算"},
+    {"个人理财", 624, Follows::Box, "个人理财"},
+    {"江恩正方", 1775, Follows::DialogHolding, "江恩正方"},
+    {"选择股票", 33042, Follows::Dialog, "选择股票", Ctrl('S')},
+};
+
+// 报价 (Alt+Q).
+const std::vector<Row> kQuoteRows = {
+    {"分类股票→上证Ａ股", 33311, Follows::View, "组合图-"},
+    {"分类股票→上证Ｂ股", 33312, Follows::View, "组合图-"},
+    {"分类股票→深证Ａ股", 33313, Follows::View, "组合图-"},
+    {"分类股票→深证Ｂ股", 33314, Follows::View, "组合图-"},
+    {"分类股票→上证债券", 33315, Follows::View, "组合图-"},
+    {"分类股票→深证债券", 33316, Follows::View, "组合图-"},
+    {"分类股票→深沪Ａ股", 33317, Follows::View, "组合图-"},
+    {"分类股票→深沪Ｂ股", 33318, Follows::View, "组合图-"},
+    {"分类股票→深沪债券", 33319, Follows::View, "组合图-"},
+    {"分类股票→深沪基金", 33320, Follows::View, "组合图-"},
+    {"分类股票→所有商品", 33321, Follows::View, "组合图-"},
+    {"分类股票→所有指数", 33322, Follows::View, "组合图-"},
+    {"分类股票→中小企业", 33323, Follows::View, "组合图-"},
+    {"分类股票→深沪权证", 33324, Follows::View, "组合图-"},
+    {"分类股票→自选股", 33325, Follows::View, "组合图-"},
+    {"分类股票→条件股", 33326, Follows::View, "组合图-"},
+    {"分类股票→三板证券", 33327, Follows::View, "组合图-"},
+    {"分类股票→特色品种", 33328, Follows::View, "组合图-"},
+    {"多股同列", 33235, Follows::View, "组合图-", Ctrl('M')},
+    {"热门板块报表", 33081, Follows::View, "报表分析"},
+    {"历史行情报表", 33082, Follows::View, "报表分析"},
+    {"强弱分析报表", 33083, Follows::View, "报表分析"},
+    {"区间分析报表→区间涨跌幅度", 33084, Follows::View, "报表分析"},
+    {"区间分析报表→区间换手率排名", 33085, Follows::View, "报表分析"},
+    {"区间分析报表→区间量变幅度", 33086, Follows::View, "报表分析"},
+    {"区间分析报表→区间振荡幅度", 33087, Follows::View, "报表分析"},
+    {"阶段排行", 33061, Follows::Dialog, "阶段排行"},
+    {"指数→沪深300", 33626, Follows::View, "组合图-两市三百"},
+    {"星空图", 9060, Follows::Grey},   // the advanced-quotes library is not part of this build
+};
+
+// 分析 (Alt+A).
+const std::vector<Row> kAnalysisRows = {
+    {"分时走势", 4331, Follows::View, "组合图-"},
+    {"分时成交明细", 4332, Follows::View, "组合图-", Plain(VK_F1)},
+    {"分价表", 4333, Follows::View, "组合图-", Plain(VK_F2)},
+    {"逐笔成交明细", 4334, Follows::View, "组合图-"},
+    {"详细买卖盘", 4335, Follows::View, "组合图-"},
+    {"量比/多空指标", 4336, Follows::View, "组合图-"},
+    {"买卖力道/涨跌率", 4337, Follows::View, "组合图-"},
+    {"Ｋ线分析", 4330, Follows::View, "组合图-"},
+    {"移动筹码分布", 33178, Follows::View, "组合图-", Ctrl('U')},
+    {"主力大单", 32980, Follows::View, "组合图-", Ctrl('J')},
+    {"大盘走势→上证180走势", 4301, Follows::View, "组合图-沪市一八"},
+    {"大盘走势→上证综指走势", 4302, Follows::View, "组合图-沪市综合"},
+    {"大盘走势→上证A股走势", 4303, Follows::View, "组合图-沪市Ａ股"},
+    {"大盘走势→上证B股走势", 4304, Follows::View, "组合图-沪市Ｂ股"},
+    {"大盘走势→上证ADL指标", 4305, Follows::View, "组合图-沪市综合"},
+    {"大盘走势→上证多空指标", 4306, Follows::View, "组合图-沪市综合"},
+    {"大盘走势→深证100走势", 4307, Follows::View, "组合图-深市百强"},
+    {"大盘走势→深证成份走势", 4308, Follows::View, "组合图-深市成份"},
+    {"大盘走势→深证综指走势", 4309, Follows::View, "组合图-深市综合"},
+    {"大盘走势→深证ADL指标", 4312, Follows::View, "组合图-深市综合"},
+    {"大盘走势→深证多空指标", 4313, Follows::View, "组合图-深市综合"},
+    {"大盘走势→上证50走势", 4314, Follows::View, "组合图-沪市五十"},
+    {"大盘走势→中小企业指数", 4317, Follows::View, "组合图-中小综合"},
+    {"大盘走势→上证红利指数", 4318, Follows::View, "组合图-沪市红利"},
+    {"大盘走势→沪深300走势", 4319, Follows::View, "组合图-两市三百"},
+    {"ETF基金分析", 33563, Follows::Popup},
+};
+
+// 资讯 (Alt+I), 查看 (Alt+V) and 帮助 (Alt+H).
+const std::vector<Row> kInfoRows = {
+    {"公告消息", 32998, Follows::View, "公告消息"},
+    {"资讯系统", 620, Follows::View, "财经资讯"},
+    {"即时新闻", 33584, Follows::Box, "执行即时新闻程序失败"},
+    {"外挂资讯", 33310, Follows::Grey},   // no outside information program is configured
+    {"结构化资料(XBRL)", 33601, Follows::View, "网站资讯"},
+    {"公告原文(PDF)", 33602, Follows::View, "网站资讯"},
+    {"图解财报", 33613, Follows::View, "网站资讯"},
+};
+const std::vector<Row> kViewRows = {
+    {"功能树", 246, Follows::Checked, "", Ctrl('2')},
+    {"辅助区", 245, Follows::Checked, "", Ctrl('1')},
+    {"状态栏", 59393, Follows::Checked, "", Ctrl('4')},
+    {"跑马灯", 33334, Follows::Checked, "", Ctrl('5')},
+    {"全屏显示", 4000, Follows::Dialog, "提示", Ctrl('P')},
+    {"关闭所有窗口", 33046, Follows::ViewsClosed, "", {}, 0, 4330},
+    {"网络流量", 32921, Follows::Dialog, "网络流量统计"},
+    {"在线人气", 32160, Follows::Dialog, "在线人气"},
+};
+const std::vector<Row> kHelpRows = {
+    {"帮助说明书", 57667, Follows::Box, "打开帮助说明书失败"},
+    {"每日一帖", 182, Follows::Dialog, "每日一帖"},
+    {"关于本系统", ID_APP_ABOUT, Follows::Dialog, "关于本系统"},
+};
+
+// Items of the main menu the drive leaves out, with the reason.
+const std::map<UINT, const char*> kLeftOut = {
+    {33298, "断开行情主站 ends the quote link every other row needs (the link tests drive it)"},
+    {540, "数据维护工具 starts a program outside the client"},
+    {32976, "系统备忘录 opens a text file in the machine's editor, outside the client"},
+    {9280, "访问网站 opens the web browser"},
+    {9282, "用户论坛/专家在线 opens the web browser"},
+    {33639, "交易日 opens the web browser"},
+    {33252, "理财算盘 starts the machine's calculator, outside the client"},
+    {33029, "交易委托 starts the trading program, none in the test home"},
+    {605, "财经资讯树 changes the function tree's page, not seen from outside (F7 is driven by frame_user_keys_test)"},
+    {33173, "信息地雷 changes the assist area's page, not seen from outside"},
+    {32977, "投资日记 changes the assist area's page, not seen from outside"},
+    {33308, "网站资讯 changes the function tree's page, not seen from outside"},
+    // The synthetic market lacks these indexes (.HSI of market 27, 000012, 399100, 399901, 399902,
+    // 399310-399318): the items open no chart until the fixture has them.
+    {33597, "指数: the synthetic market has no such index"},
+    {33616, "指数: the synthetic market has no such index"},
+    {33628, "指数: the synthetic market has no such index"},
+    {33629, "指数: the synthetic market has no such index"},
+    {33630, "指数: the synthetic market has no such index"},
+    {33631, "指数: the synthetic market has no such index"},
+    {33632, "指数: the synthetic market has no such index"},
+    {33633, "指数: the synthetic market has no such index"},
+    {33634, "指数: the synthetic market has no such index"},
+    {33635, "指数: the synthetic market has no such index"},
+    {33636, "指数: the synthetic market has no such index"},
+    {33637, "指数: the synthetic market has no such index"},
+    {33638, "指数: the synthetic market has no such index"},
+    // Nor these: the chart shows the current stock instead.
+    {4310, "深证A股走势: the synthetic market has no such index"},
+    {4311, "深证B股走势: the synthetic market has no such index"},
+    {4315, "上证基金指数: the synthetic market has no such index"},
+    {4316, "上证新综指数: the synthetic market has no such index"},
+    {33533, "新建空白版面: given first, it opens the blank layout without its prompt (not mended yet)"},
+    {33092, "行情/财务栏目切换 changes the quote table's columns, not seen from outside"},
+};
+
+// Every item of the menu is a row or left out with its reason.
+std::vector<const std::vector<Row>*> AllRows()
+{
+    return {&kSystemRows, &kFunctionRows, &kQuoteRows, &kAnalysisRows, &kInfoRows, &kViewRows, &kHelpRows};
+}
+
+class MainMenuDrive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(d.Start("command_drive", &error)) << error;
+    }
+    void TearDown() override { d.Stop(); }
+
+    drive::CommandDrive d;
+};
+
+}  // namespace
+
+
+// The table holds every item of the main menu as the program's resources have it, once, or leaves it out
+// with its reason; and the rows' counts for the record.
+TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
+{
+    std::map<UINT, int> rows;
+    int count = 0, keys = 0;
+    for (const std::vector<Row>* group : AllRows())
+        for (const Row& row : *group) {
+            ++rows[row.command];
+            ++count;
+            keys += row.key.vk != 0;
+        }
+    std::set<UINT> seen;
+    for (const MenuItem& item : ResourceMenuItems()) {
+        if (!seen.insert(item.command).second)
+            continue;   // 定制切换标签 is in two popups
+        EXPECT_TRUE(rows.count(item.command) || kLeftOut.count(item.command))
+            << item.text << " (" << item.command << ") is neither a row nor left out";
+        EXPECT_FALSE(rows.count(item.command) && kLeftOut.count(item.command)) << item.text << " is both";
+    }
+    for (const auto& [command, n] : rows) {
+        EXPECT_EQ(n, 1) << command << " is " << n << " rows";
+        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
+    }
+    for (const auto& [command, why] : kLeftOut)
+        EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item of the menu";
+    std::printf("main menu: %d rows (%d with a key: %d drives), %zu left out\n", count, keys, 2 * count + keys,
+                kLeftOut.size());
+}
+
+TEST_F(MainMenuDrive, System) { d.DriveRows(kSystemRows, 'S'); }
+TEST_F(MainMenuDrive, Functions) { d.DriveRows(kFunctionRows, 'F'); }
+TEST_F(MainMenuDrive, Quotes) { d.DriveRows(kQuoteRows, 'Q'); }
+TEST_F(MainMenuDrive, Analysis) { d.DriveRows(kAnalysisRows, 'A'); }
+TEST_F(MainMenuDrive, InformationViewAndHelp)
+{
+    d.DriveRows(kInfoRows, 'I');
+    d.DriveRows(kViewRows, 'V');
+    d.DriveRows(kHelpRows, 'H');
+}
