@@ -23,6 +23,7 @@
 #include "tables/grid_options.h"
 #include "ui/draw_tools.h"
 #include "ui/key_wizard_dlg.h"
+#include "ui/shown_texts.h"
 #include "units/unit_messages.h"
 
 namespace {
@@ -438,15 +439,8 @@ LRESULT CGridView::OnShownTexts(WPARAM, LPARAM lParam)
     if (infoShown)
         return -1;
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    std::string lines;
     const std::vector<GridCanvas::ShownText> texts = gridUnit->Canvas().ShownTexts();
-    for (const GridCanvas::ShownText& t : texts)
-        lines += std::to_string(t.x) + "\t" + std::to_string(t.y) + "\t" + t.text + "\n";
-    COPYDATASTRUCT data = {0, static_cast<DWORD>(lines.size()), lines.data()};
-    const HWND to = reinterpret_cast<HWND>(lParam);
-    if (::IsWindow(to))
-        ::SendMessageTimeoutA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&data),
-                              SMTO_NORMAL, 10000, nullptr);
+    ui::SendShownTexts(m_hWnd, reinterpret_cast<HWND>(lParam), 0, texts);
     return static_cast<LRESULT>(texts.size());
 }
 

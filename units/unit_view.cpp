@@ -12,6 +12,7 @@
 #include "net/refresh_period.h"
 #include "settings/user_settings.h"
 #include "ui/draw_tools.h"
+#include "ui/shown_texts.h"
 #include "units/logic/layout_file.h"
 #include "units/unit_answers.h"
 #include "units/unit_messages.h"
@@ -250,12 +251,7 @@ int CUnitView::SendUnitTexts(int slot, HWND to) {
     std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);
     m_units.slots[slot].unit->ProcessMsg(WM_PAINT, 0, 0);
     g_DrawTools.AttachJournal(before);
-    std::string lines;
-    for (const DrawnText& t : drawn) lines += std::to_string(t.x) + "\t" + std::to_string(t.y) + "\t" + t.text + "\n";
-    COPYDATASTRUCT data = {static_cast<ULONG_PTR>(slot), static_cast<DWORD>(lines.size()), lines.data()};
-    if (::IsWindow(to))
-        ::SendMessageTimeoutA(to, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&data),
-                              SMTO_NORMAL, 10000, nullptr);
+    ui::SendShownTexts(m_hWnd, to, static_cast<ULONG_PTR>(slot), drawn);
     return static_cast<int>(drawn.size());
 }
 

@@ -491,24 +491,43 @@ TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
     HWND bar = FindControl(k.view, 196);
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(bar) != FALSE; }, 20000));
-    // The tabs' names are the bar's light pixels; each run of columns holding some is one tab.
-    std::vector<int> centres;
-    const ScreenPicture p = TakeScreenPicture(bar);
-    int runStart = -1, lastLit = -10;
-    for (int x = 0; x < p.width; ++x) {
-        bool lit = false;
-        for (int y = 0; y < p.height && !lit; ++y) {
-            const COLORREF c = p.At(x, y);
-            lit = GetRValue(c) >= 190 && GetGValue(c) >= 190;
+    // The tabs' names are the bar's light pixels; each run of columns holding some is one tab. They are read
+    // once the bar has painted and holds still: a picture taken while the view was still laying out its units
+    // showed the bar at another stage (one tab's name missing), and the click meant for 价 chose 细.
+    auto tabCentres = [](const ScreenPicture& p) {
+        std::vector<int> found;
+        int runStart = -1, lastLit = -10;
+        for (int x = 0; x < p.width; ++x) {
+            bool lit = false;
+            for (int y = 0; y < p.height && !lit; ++y) {
+                const COLORREF c = p.At(x, y);
+                lit = GetRValue(c) >= 190 && GetGValue(c) >= 190;
+            }
+            if (!lit) continue;
+            if (x - lastLit > 4) {
+                if (runStart >= 0) found.push_back((runStart + lastLit) / 2);
+                runStart = x;
+            }
+            lastLit = x;
         }
-        if (!lit) continue;
-        if (x - lastLit > 4) {
-            if (runStart >= 0) centres.push_back((runStart + lastLit) / 2);
-            runStart = x;
-        }
-        lastLit = x;
-    }
-    if (runStart >= 0) centres.push_back((runStart + lastLit) / 2);
+        if (runStart >= 0) found.push_back((runStart + lastLit) / 2);
+        return found;
+    };
+    std::vector<int> centres, sampled;
+    ScreenPicture p;
+    DWORD sampledAt = GetTickCount();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            if (GetTickCount() - sampledAt < 500 || !Painted(bar)) return false;
+            p = TakeScreenPicture(bar);
+            centres = tabCentres(p);
+            const bool still = centres == sampled && centres.size() >= 5;
+            sampled = centres;
+            sampledAt = GetTickCount();
+            return still;
+        },
+        30000))
+        << "the tab bar did not hold still";
     ASSERT_GE(centres.size(), 5u) << "tabs found: " << centres.size();
     // The tabs whose panel has something to show on this closed day: 价's price rows, 盘's book and 势's chart
     // (the trade lists of 笔 and 细 are empty). A panel with content is waited for until it has come, so the
