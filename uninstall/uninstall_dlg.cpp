@@ -52,10 +52,12 @@ BOOL CUnInstallDlg::OnInitDialog()
     }
     const std::string caption = "卸载" + m_config.title;
     if (HWND first = ::FindWindowA(nullptr, caption.c_str())) {
+        // The first's window is disabled while it asks a question (whether to cancel): the question is what
+        // comes forward then, so that the keys answer it; a disabled window in front takes no key.
         if (::IsIconic(first))
             ::ShowWindow(first, SW_RESTORE);
         else
-            ::SetForegroundWindow(first);
+            ::SetForegroundWindow(::GetLastActivePopup(first));
         EndDialog(IDCANCEL);
         return TRUE;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/process_windows.h"
 #include "tests/uninstall/uninstall_env.h"
 
 namespace {
@@ -374,7 +375,8 @@ TEST_F(UninstallRun, SecondStartBringsTheFirstForwardAndCancelStopsAtTheFiles)
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(BoxText(question), "确定要取消卸载吗?");
 
-    // A second start finds the first by its caption, brings it forward and ends without a window.
+    // A second start finds the first by its caption, brings it forward (its open question, which the keys then
+    // answer) and ends without a window.
     FrontWindow front;
     SetForegroundWindow(front.window);
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == front.window; }, kUninstallDeadlineMs));
@@ -382,13 +384,15 @@ TEST_F(UninstallRun, SecondStartBringsTheFirstForwardAndCancelStopsAtTheFiles)
     ASSERT_TRUE(second.Start(inst.folder + "\\"));
     EXPECT_TRUE(second.WaitEnded(kUninstallDeadlineMs));
     EXPECT_EQ(FindUninstallBox(second.Id()), nullptr);
-    DWORD frontPid = 0;
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            GetWindowThreadProcessId(GetForegroundWindow(), &frontPid);
-            return frontPid == first.Id();
-        },
-        kUninstallDeadlineMs));
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == question; }, kUninstallDeadlineMs))
+        << "in front: " << [&] {
+               HWND shown = GetForegroundWindow();
+               DWORD pid = 0;
+               GetWindowThreadProcessId(shown, &pid);
+               return WindowIs::Handle(shown) + " " + ClassNameOf(shown) + " \"" + GbkText(shown) + "\" of process " +
+                      std::to_string(pid) + " (the first is " + std::to_string(first.Id()) + ")\n" +
+                      ProcessWindowsReport(first.Id(), "second_start");
+           }();
 
     // OK: the held control finishes, then the work stops before the first file, without a message.
     AnswerBox(question, IDOK);

@@ -393,7 +393,12 @@ TEST(KLineAsAUserDrivesIt, TheDrawingPaletteComesFromTheMenuAltF12AndThePencilAn
            }();
     CaptureWindow(GetDesktopWindow(), "kline_user_palette");
     const POINT a = Place(k.view, 250, 250), b = Place(k.view, 550, 350);
-    POINT parked = Place(k.view, 400, 300);
+    // The screen's pointer rests on the segment's end: while the segment is placed the chart takes every move of
+    // the pointer as its far end, and the move the pointer's place gives the view (Wine queues it when the pointer is
+    // set, and the view takes it after the messages sent to it: late on a loaded machine) then says b wherever it
+    // comes between the sent moves. Parked in the
+    // middle, a late one between the last move and the release ended the segment halfway (seen in CI).
+    POINT parked = b;
     ClientToScreen(k.view, &parked);
     SetCursorPos(parked.x, parked.y);
     Send(k.view, WM_MOUSEMOVE, 0, At(a));
