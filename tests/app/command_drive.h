@@ -293,10 +293,49 @@ public:
         return closed;
     }
 
-    bool Foreground()
+    // The frame's thread as the system keeps it: its active window, the window with the keyboard, whether it
+    // tracks a menu.
+    GUITHREADINFO FrameThread() const
     {
-        SetForegroundWindow(frame);
-        return PumpUntil([&] { return GetForegroundWindow() == frame; }, 20000);
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &info);
+        return info;
+    }
+
+    // The frame in front with the keyboard in it, and still so a fifth of a second later. The frame is in front
+    // for the system as soon as it is asked to be, but its thread takes the activation in steps: a dialog a row
+    // closed gives the frame back its activation, and the display's focus events of the dialog's going come
+    // after. Keys that open a menu while one of those steps is still to come can find the menu closed by it.
+    bool SettledInFront()
+    {
+        auto inFront = [&] {
+            const GUITHREADINFO t = FrameThread();
+            return GetForegroundWindow() == frame && t.hwndActive == frame && (t.flags & GUI_INMENUMODE) == 0 &&
+                   t.hwndFocus != nullptr && (t.hwndFocus == frame || IsChild(frame, t.hwndFocus));
+        };
+        DWORD since = 0;
+        return PumpUntil(
+            [&] {
+                if (!inFront()) {
+                    SetForegroundWindow(frame);
+                    since = 0;
+                    return false;
+                }
+                if (since == 0)
+                    since = GetTickCount() | 1;
+                return GetTickCount() - since >= 200;
+            },
+            20000);
+    }
+
+    // What the frame's thread and the system's front said when keys went astray.
+    std::string FrontReport() const
+    {
+        const GUITHREADINFO t = FrameThread();
+        auto named = [](HWND w) { return w ? WindowIs::Handle(w) + " " + ClassNameOf(w) : std::string("none"); };
+        return "in front " + named(GetForegroundWindow()) + ", the frame's thread: active " + named(t.hwndActive) +
+               ", keyboard " + named(t.hwndFocus) + ((t.flags & GUI_INMENUMODE) ? ", in a menu" : ", no menu");
     }
 
     // Chooses the item with the keyboard: Alt and the popup's letter, Down to the item (Right into a
@@ -307,15 +346,15 @@ public:
         const ItemState place = BarState(row.command);
         if (!place.found)
             return Fail(why, "the frame's menu has no such item");
-        if (!Foreground())
-            return Fail(why, "the frame did not come to the foreground");
+        if (!SettledInFront())
+            return Fail(why, "the frame did not come to the foreground: " + FrontReport());
         keybd_event(VK_MENU, 0, 0, 0);
         Press(static_cast<BYTE>(letter));
         keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
         // The arrows go once the menu is open: a popup window of an earlier row may still be shown (the
         // second-level popup of 综合排名 stays after its item was chosen), so the menu is known by the item.
         if (!PumpUntil([&] { return ShownMenuHolding(row.command) != nullptr; }, 20000))
-            return Fail(why, std::string("Alt+") + letter + " opened no menu holding the item");
+            return Fail(why, std::string("Alt+") + letter + " opened no menu holding the item; " + FrontReport());
         // The keys wait in the input queue in their order: the menu takes them one after the other.
         for (int i = 0; i < place.steps; ++i)
             Press(VK_DOWN);
@@ -328,7 +367,7 @@ public:
         // earlier row may still be on its way out: each shown one is asked).
         HMENU shown = nullptr;
         if (!PumpUntil([&] { return (shown = ShownMenuSelecting(row.command)) != nullptr; }, 20000))
-            return Fail(why, "the arrows did not reach the item");
+            return Fail(why, "the arrows did not reach the item; " + FrontReport());
         const ItemState state = ShownState(row.command, shown);
         if (row.follows == Follows::Grey) {
             for (int i = 0; i < 3; ++i)
@@ -512,7 +551,7 @@ public:
             PostMessageA(frame, WM_COMMAND, row.command, 0);
             return;
         }
-        EXPECT_TRUE(Foreground());
+        EXPECT_TRUE(SettledInFront()) << FrontReport();
         PressKey(row.key);
     }
 

@@ -73,9 +73,20 @@ inline void DispatchPending()
     DispatchPending([](MSG&) { return false; });
 }
 
+// How long a wait sleeps between two looks at its condition when no message comes: 10 ms at first, then a
+// twentieth of the time it has waited, at most 100 ms. A look at another process's windows is a round trip
+// through Wine's server for every window it reads, and sixteen tests looking a hundred times a second through
+// waits of many seconds kept the servers busy for a third of the machine's time (more than the clients
+// themselves) on a loaded machine. A state that comes late is seen at most a tenth of a second after it came.
+inline DWORD PollInterval(DWORD waitedMs)
+{
+    const DWORD grown = waitedMs / 20;
+    return grown < 10 ? 10 : grown > 100 ? 100 : grown;
+}
+
 // Dispatches messages until condition() holds; false when deadlineMs (scaled by DeadlineScale) pass
-// first. The condition is looked at after every batch of messages and at least every 10 ms, so a state
-// set by another thread or process is seen without a message.
+// first. The condition is looked at after every batch of messages and at least every PollInterval, so a
+// state set by another thread or process is seen without a message.
 template <typename Condition, typename PreTranslate>
 bool PumpUntil(Condition condition, DWORD deadlineMs, PreTranslate preTranslate)
 {
@@ -85,9 +96,10 @@ bool PumpUntil(Condition condition, DWORD deadlineMs, PreTranslate preTranslate)
         DispatchPending(preTranslate);
         if (condition())
             return true;
-        if (::GetTickCount() - start > deadlineMs)
+        const DWORD waited = ::GetTickCount() - start;
+        if (waited > deadlineMs)
             return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, PollInterval(waited), QS_ALLINPUT);
     }
 }
 
