@@ -249,9 +249,11 @@ public:
     // Closes what the row opened: menus, boxes and dialogs, tool windows and views; the row's view active again.
     bool PutBack(std::string* left)
     {
-        for (int i = 0; i < 3; ++i)
-            if (FindProcessWindow(client.Id(), WindowIs::OfClass("#32768")))
-                Press(VK_ESCAPE);
+        if (!EndMenu()) {
+            if (left)
+                *left = "the menu did not end; " + FrontReport() + "; " + ProcessWindowsReport(client.Id(), "menu-left");
+            return false;
+        }
         const bool closed = PumpUntil(
             [&] {
                 std::vector<HWND> extra = NewWindows();
@@ -329,6 +331,24 @@ public:
             20000);
     }
 
+    // Ends a menu the frame's thread still tracks, as the system does when the owner is told to cancel its modes,
+    // and waits until the thread is out of it. Escape keys, one for each menu window shown, left keys astray: a
+    // second-level popup chosen with the keyboard stays shown after its menu ended, and the Escapes pressed for
+    // it waited in the input queue for the next window with the keyboard (the next row's dialog closed as soon
+    // as it came, or its menu before the arrows reached the item).
+    bool EndMenu()
+    {
+        return PumpUntil(
+            [&] {
+                const GUITHREADINFO t = FrameThread();
+                if ((t.flags & GUI_INMENUMODE) == 0)
+                    return true;
+                PostMessageA(t.hwndMenuOwner ? t.hwndMenuOwner : frame, WM_CANCELMODE, 0, 0);
+                return false;
+            },
+            20000);
+    }
+
     // What the frame's thread and the system's front said when keys went astray.
     std::string FrontReport() const
     {
@@ -370,8 +390,8 @@ public:
             return Fail(why, "the arrows did not reach the item; " + FrontReport());
         const ItemState state = ShownState(row.command, shown);
         if (row.follows == Follows::Grey) {
-            for (int i = 0; i < 3; ++i)
-                Press(VK_ESCAPE);
+            if (!EndMenu())
+                return Fail(why, "the menu did not end; " + FrontReport());
             if (!state.grey)
                 return Fail(why, "the popup shows the item enabled");
             return true;
@@ -465,7 +485,7 @@ public:
         }
         switch (row.follows) {
         case Follows::Dialog:
-            EXPECT_NE(ExpectWindow(client.Id(), WindowIs::Dialog(row.what)), nullptr) << name;
+            EXPECT_NE(ExpectWindow(client.Id(), WindowIs::Dialog(row.what)), nullptr) << name << "; " << FrontReport();
             break;
         case Follows::DialogHolding:
             EXPECT_NE(ExpectWindow(client.Id(), WindowIs::OfClass("#32770").CaptionHolding(row.what)), nullptr) << name;
