@@ -58,8 +58,10 @@ extern const UINT UM_TIMER_PERIOD;
 // when it is the popup's selected item, the popup of the menu bar
 // at bits 4-7, and the Down presses from a popup's first item to the item (separators are passed over) at
 // bits 8-15, or, for an item of a second-level popup, the presses to that popup at bits 8-15 and the
-// presses inside it plus one at bits 16-23.
+// presses inside it plus one at bits 16-23. wParam kMenuItemStateCancelModes (no command's id) asks instead
+// how many times the frame has been told to cancel its modes (WM_CANCELMODE, which ends a menu it tracks).
 extern const UINT UM_MENU_ITEM_STATE;
+constexpr unsigned kMenuItemStateCancelModes = 0x10000;
 enum MenuItemStateBits : unsigned { MenuItemFound = 1, MenuItemGrey = 2, MenuItemChecked = 4, MenuItemSelected = 8 };
 
 // The frame's modeless tool windows, one pointer each (null while closed).

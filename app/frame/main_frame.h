@@ -113,6 +113,7 @@ public:
 
     // The close needs no question: the upgrade program or a window that ends the client asked for it.
     bool closeRequested = false;
+    unsigned cancelModes = 0;   // WM_CANCELMODE the frame was sent (UM_MENU_ITEM_STATE tells it)
     // Initialising the data failed: close without questions.
     bool exitOnError = false;
 

@@ -92,6 +92,9 @@ BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         }
         *result = 0;
         return TRUE;
+    case WM_CANCELMODE:
+        ++cancelModes;
+        break;
     case WM_INITMENUPOPUP: {
         const BOOL handled = CNewMDIFrameWnd::OnWndMsg(message, wParam, lParam, result);
         commands.CompleteMenu(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam) != 0);

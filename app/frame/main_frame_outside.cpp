@@ -138,6 +138,8 @@ unsigned ItemStateBits(HMENU menu, UINT id)
 
 LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
 {
+    if (wParam == kMenuItemStateCancelModes)
+        return static_cast<LRESULT>(cancelModes);
     const UINT id = static_cast<UINT>(wParam);
     if (lParam) {
         HMENU shown = reinterpret_cast<HMENU>(lParam);

@@ -305,10 +305,20 @@ public:
         return info;
     }
 
-    // The frame in front with the keyboard in it, and still so a fifth of a second later. The frame is in front
-    // for the system as soon as it is asked to be, but its thread takes the activation in steps: a dialog a row
-    // closed gives the frame back its activation, and the display's focus events of the dialog's going come
-    // after. Keys that open a menu while one of those steps is still to come can find the menu closed by it.
+    // How many times the frame has been told to cancel its modes (WM_CANCELMODE ends a menu it tracks).
+    unsigned CancelModes() const
+    {
+        DWORD_PTR n = 0;
+        SendMessageTimeoutA(frame, m_stateMessage, kMenuItemStateCancelModesAsked, 0, SMTO_NORMAL, ScaledDeadline(5000), &n);
+        return static_cast<unsigned>(n);
+    }
+
+    // The frame in front with the keyboard in it, and still so, not told to cancel its modes, half a second
+    // later. The frame is in front for the system as soon as it is asked to be, but its thread takes the
+    // activation in steps: a dialog a row closed gives the frame back its activation, and the display's focus
+    // events of the dialog's coming and going reach the client after, late when the machine is loaded. Wine
+    // tells the window in front to cancel its modes when a focus-out event comes for it, and a menu the keys
+    // had opened meanwhile closed under them.
     bool SettledInFront()
     {
         auto inFront = [&] {
@@ -317,6 +327,7 @@ public:
                    t.hwndFocus != nullptr && (t.hwndFocus == frame || IsChild(frame, t.hwndFocus));
         };
         DWORD since = 0;
+        unsigned cancels = 0;
         return PumpUntil(
             [&] {
                 if (!inFront()) {
@@ -324,11 +335,15 @@ public:
                     since = 0;
                     return false;
                 }
-                if (since == 0)
+                const unsigned now = CancelModes();
+                if (since == 0 || now != cancels) {
                     since = GetTickCount() | 1;
-                return GetTickCount() - since >= 200;
+                    cancels = now;
+                    return false;
+                }
+                return GetTickCount() - since >= 500;
             },
-            20000);
+            30000);
     }
 
     // Ends a menu the frame's thread still tracks, as the system does when the owner is told to cancel its modes,
@@ -355,7 +370,8 @@ public:
         const GUITHREADINFO t = FrameThread();
         auto named = [](HWND w) { return w ? WindowIs::Handle(w) + " " + ClassNameOf(w) : std::string("none"); };
         return "in front " + named(GetForegroundWindow()) + ", the frame's thread: active " + named(t.hwndActive) +
-               ", keyboard " + named(t.hwndFocus) + ((t.flags & GUI_INMENUMODE) ? ", in a menu" : ", no menu");
+               ", keyboard " + named(t.hwndFocus) + ((t.flags & GUI_INMENUMODE) ? ", in a menu" : ", no menu") +
+               ", told to cancel its modes " + std::to_string(CancelModes()) + " times in all";
     }
 
     // Chooses the item with the keyboard: Alt and the popup's letter, Down to the item (Right into a
@@ -593,6 +609,7 @@ public:
         }
     }
 
+    static constexpr WPARAM kMenuItemStateCancelModesAsked = 0x10000;   // no command's id: the frame's count instead
     static constexpr UINT kMarkerCommand = 32160;
     static constexpr UINT kHomeCommand = 33039;   // 报价分析: the quote table
     static constexpr const char* kHomeTitle = "行情图-";
