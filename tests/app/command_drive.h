@@ -348,9 +348,9 @@ public:
 
     // Ends a menu the frame's thread still tracks, as the system does when the owner is told to cancel its modes,
     // and waits until the thread is out of it. Escape keys, one for each menu window shown, left keys astray: a
-    // second-level popup chosen with the keyboard stays shown after its menu ended, and the Escapes pressed for
-    // it waited in the input queue for the next window with the keyboard (the next row's dialog closed as soon
-    // as it came, or its menu before the arrows reached the item).
+    // menu window can still be shown for a while after its menu ended (seen on a loaded machine), and the
+    // Escapes pressed for it waited in the input queue for the next window with the keyboard (the next row's
+    // dialog closed as soon as it came, or its menu before the arrows reached the item).
     bool EndMenu()
     {
         return PumpUntil(
