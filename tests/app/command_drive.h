@@ -331,7 +331,12 @@ public:
         return PumpUntil(
             [&] {
                 if (!inFront()) {
-                    SetForegroundWindow(frame);
+                    // A menu a row opened late, after it was put back, is ended as putting back ends one.
+                    const GUITHREADINFO t = FrameThread();
+                    if (t.flags & GUI_INMENUMODE)
+                        PostMessageA(t.hwndMenuOwner ? t.hwndMenuOwner : frame, WM_CANCELMODE, 0, 0);
+                    else
+                        SetForegroundWindow(frame);
                     since = 0;
                     return false;
                 }
@@ -536,6 +541,9 @@ public:
                 << name << ": the check mark stayed " << (checkedBefore ? "on" : "off");
             break;
         case Follows::Popup:
+            // The menu the command tracks, not a menu window of an earlier menu still shown a while after it ended.
+            EXPECT_TRUE(PumpUntil([&] { return (FrameThread().flags & GUI_INMENUMODE) != 0; }, kWindowWaitMs))
+                << name << ": no menu; " << FrontReport();
             EXPECT_NE(ExpectWindow(client.Id(), WindowIs::OfClass("#32768")), nullptr) << name;
             break;
         case Follows::ViewsClosed:
