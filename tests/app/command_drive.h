@@ -332,10 +332,7 @@ public:
             [&] {
                 if (!inFront()) {
                     // A menu a row opened late, after it was put back, is ended as putting back ends one.
-                    const GUITHREADINFO t = FrameThread();
-                    if (t.flags & GUI_INMENUMODE)
-                        PostMessageA(t.hwndMenuOwner ? t.hwndMenuOwner : frame, WM_CANCELMODE, 0, 0);
-                    else
+                    if (!CancelTrackedMenu())
                         SetForegroundWindow(frame);
                     since = 0;
                     return false;
@@ -358,15 +355,18 @@ public:
     // dialog closed as soon as it came, or its menu before the arrows reached the item).
     bool EndMenu()
     {
-        return PumpUntil(
-            [&] {
-                const GUITHREADINFO t = FrameThread();
-                if ((t.flags & GUI_INMENUMODE) == 0)
-                    return true;
-                PostMessageA(t.hwndMenuOwner ? t.hwndMenuOwner : frame, WM_CANCELMODE, 0, 0);
-                return false;
-            },
-            20000);
+        return PumpUntil([&] { return !CancelTrackedMenu(); }, 20000);
+    }
+
+    // Tells the owner of a menu the frame's thread tracks to cancel its modes, which ends the menu; false when
+    // the thread tracks none.
+    bool CancelTrackedMenu()
+    {
+        const GUITHREADINFO t = FrameThread();
+        if ((t.flags & GUI_INMENUMODE) == 0)
+            return false;
+        PostMessageA(t.hwndMenuOwner ? t.hwndMenuOwner : frame, WM_CANCELMODE, 0, 0);
+        return true;
     }
 
     // What the frame's thread and the system's front said when keys went astray.
