@@ -534,15 +534,15 @@ TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
         30000))
         << "the tab bar did not hold still";
     ASSERT_GE(centres.size(), 5u) << "tabs found: " << centres.size();
-    // The tabs whose panel has something to show on this closed day: 价's price rows, 盘's book and 势's chart
-    // (the trade lists of 笔 and 细 are empty). A panel with content is waited for until it has come, so the
+    // The tabs whose panel has something to show on this closed day: 价's price rows, 盘's book, 势's chart and
+    // 笔's last trades (细's list is empty). A panel with content is waited for until it has come, so the
     // next tab is compared with what its predecessor showed, never with a picture between the two (the old
     // panel gone, the new one's answer still on its way, which looks like an empty list).
     const struct {
         int tab;
         const char* name;
         bool content;
-    } clicks[] = {{1, "price", true}, {2, "ticks", false}, {3, "book", true}, {4, "trend", true}, {0, "trades", false}};
+    } clicks[] = {{1, "price", true}, {2, "ticks", false}, {3, "book", true}, {4, "trend", true}, {0, "trades", true}};
     // The panel's part of the view: below the quote panel's figures, above the tabs.
     RECT barRect = {};
     GetWindowRect(bar, &barRect);
@@ -554,8 +554,24 @@ TEST(KLineAsAUserDrivesIt, TheSideTabsShowTheirPanels)
             for (int x = barRect.left; x < barRect.right; ++x) part.push_back(view.At(x, y));
         return part;
     };
-    auto drawn = [](const std::vector<COLORREF>& part) {
-        return std::count_if(part.begin(), part.end(), [&](COLORREF c) { return c != part.front(); }) > 50;
+    // A panel has come when it draws something other than its background and frame: the panel's border runs
+    // down one column of this part through its whole height, and an empty panel (a list whose answer is still
+    // on its way) shows nothing else. Counting the border's 200 pixels as drawn, the price tab's wait took its
+    // empty list for the price rows on a loaded machine, and the ticks tab's empty list then looked the same.
+    const int partWidth = static_cast<int>(barRect.right - barRect.left);
+    auto drawn = [&](const std::vector<COLORREF>& part) {
+        int marks = 0;
+        for (int x = 0; x < partWidth; ++x) {
+            const COLORREF top = part[static_cast<size_t>(x)];
+            int differing = 0;
+            bool column = true;
+            for (size_t i = static_cast<size_t>(x); i < part.size(); i += static_cast<size_t>(partWidth)) {
+                differing += part[i] != part.front();
+                column = column && part[i] == top;
+            }
+            if (!column) marks += differing;
+        }
+        return marks > 50;
     };
     std::vector<COLORREF> before = panel();
     for (const auto& click : clicks) {
