@@ -480,7 +480,7 @@ public:
         EXPECT_FALSE(bar.grey) << name << ": the item is grey";
         HWND control = row.control ? FindControl(frame, row.control) : nullptr;
         const bool shownBefore = control && IsWindowVisible(control);
-        const bool checkedBefore = bar.checked;
+        bool checkedBefore = bar.checked;
         if (row.follows == Follows::Shown && !control) {
             ADD_FAILURE() << name << ": the frame has no control " << row.control;
             return;
@@ -493,6 +493,10 @@ public:
                 },
                 kWindowWaitMs);
             EXPECT_TRUE(ready) << name << ": command " << row.before << " given first did not take";
+            // The mark the row flips is the one the command given first left: read before it, a radio item's
+            // mark taken off by it counted as the row's own flip while the row's command was still queued, and
+            // a choice the menu lost went unseen until the next row.
+            checkedBefore = BarState(row.command).checked;
         }
         if (way == Way::Menu) {
             std::string why;
@@ -538,7 +542,7 @@ public:
             break;
         case Follows::Checked:
             EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked != checkedBefore; }, kWindowWaitMs))
-                << name << ": the check mark stayed " << (checkedBefore ? "on" : "off");
+                << name << ": the check mark stayed " << (checkedBefore ? "on" : "off") << "; " << FrontReport();
             break;
         case Follows::Popup:
             // The menu the command tracks, not a menu window of an earlier menu still shown a while after it ended.

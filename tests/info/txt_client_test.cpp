@@ -245,6 +245,22 @@ void PressCtrlKey(BYTE key)
     keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
 }
 
+// Where the frame's thread sends keys (the window with the keyboard, its control id, whether it lies in the
+// text view's window) and what is in front: a key the view never took is explained by it.
+std::string KeyboardReport(HWND frame, HWND text)
+{
+    GUITHREADINFO t = {};
+    t.cbSize = sizeof t;
+    GetGUIThreadInfo(GetWindowThreadProcessId(frame, nullptr), &t);
+    HWND view = GetParent(text);
+    auto named = [](HWND w) {
+        return w ? ClassNameOf(w) + " id " + std::to_string(GetDlgCtrlID(w)) : std::string("none");
+    };
+    return "in front " + named(GetForegroundWindow()) + (GetForegroundWindow() == frame ? " (the frame)" : "") +
+           ", the frame's thread: active " + named(t.hwndActive) + ", keyboard " + named(t.hwndFocus) +
+           (t.hwndFocus && (t.hwndFocus == view || IsChild(view, t.hwndFocus)) ? " (in the view)" : " (not in the view)");
+}
+
 HWND ActiveChild(HWND mdi) { return reinterpret_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)); }
 
 // The quote grid's view in the active child window.
@@ -365,7 +381,8 @@ TEST(TxtViewInTheClient, CtrlPageDownWalksPastTheRankedGridsPage)
         ASSERT_TRUE(PumpUntil([&] {
             code = ShownWholeText(text);
             return !code.empty() && code != walk.back();
-        }, 30000)) << "step " << step << " showed no next stock";
+        }, 30000)) << "step " << step << " showed no next stock; " << KeyboardReport(frame, text) << "; "
+                   << ProcessWindowsReport(client.Id(), "txt-walk");
         walk.push_back(code);
     }
     EXPECT_GT(ranked(), rankedAtOpen) << "the walk never left the grid's page";
