@@ -103,20 +103,34 @@ int CWinThread::ExitInstance()
 
 namespace {
 
-// The message to every window below parent whose object of the class library has a handler for it (a
-// message no table names would only go to the default procedure, and a pass goes over every window).
-void SendToLibraryDescendants(HWND parent, UINT message, WPARAM wParam)
+// The idle update of one window below the one whose descendants are updated (FwIdleUpdateDescendants): only
+// a window whose object of the class library has a handler for it (a message no table names would only go to
+// the default procedure). The windows are the library's own, on this thread: their procedure is called
+// directly, as a sent message would call it. Sent through the system, each cost a round of the thread's
+// message hooks, and the walk two questions a window; under Wine each of those is a call to the server, and
+// the passes after every message kept the client's thread busy with them (some 240 calls a pass, thousands
+// a second).
+struct IdleMessage {
+    UINT message;
+    WPARAM wParam;
+};
+
+BOOL CALLBACK CallLibraryWindow(HWND child, LPARAM param)
 {
-    for (HWND child = ::GetTopWindow(parent); child; child = ::GetNextWindow(child, GW_HWNDNEXT)) {
-        const CWnd* wnd = CWnd::FromHandlePermanent(child);
-        if (wnd && wnd->FindMessageEntry(message))
-            ::SendMessageA(child, message, wParam, 0);
-        if (::GetTopWindow(child))
-            SendToLibraryDescendants(child, message, wParam);
-    }
+    const auto* idle = reinterpret_cast<const IdleMessage*>(param);
+    const CWnd* wnd = CWnd::FromHandlePermanent(child);
+    if (wnd && wnd->FindMessageEntry(idle->message))
+        FwWindowProc(child, idle->message, idle->wParam, 0);
+    return TRUE;
 }
 
 }  // namespace
+
+void FwIdleUpdateDescendants(HWND parent, WPARAM wParam)
+{
+    IdleMessage idle{FW_WM_IDLEUPDATECMDUI, wParam};
+    ::EnumChildWindows(parent, CallLibraryWindow, reinterpret_cast<LPARAM>(&idle));
+}
 
 BOOL CWinThread::OnIdle(LONG count)
 {
@@ -136,10 +150,10 @@ BOOL CWinThread::OnIdle(LONG count)
                     state.activeChildren.clear();
                 }
             } endOfPass{state};
-            m_pMainWnd->SendMessage(FW_WM_IDLEUPDATECMDUI, TRUE, 0);
+            FwWindowProc(m_pMainWnd->m_hWnd, FW_WM_IDLEUPDATECMDUI, TRUE, 0);
             // Only the library's own windows have command states to refresh; the plain controls are
             // not asked (a skinned control may repaint on any message it gets).
-            SendToLibraryDescendants(m_pMainWnd->m_hWnd, FW_WM_IDLEUPDATECMDUI, TRUE);
+            FwIdleUpdateDescendants(m_pMainWnd->m_hWnd, TRUE);
         }
         return TRUE;
     }

@@ -270,10 +270,8 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
     for (HWND owned : OwnedWindows(m_hWnd)) {
         if (!::IsWindowVisible(owned)) continue;
         if (!dynamic_cast<CFrameWnd*>(FromHandlePermanent(owned))) continue;
-        ::SendMessageA(owned, FW_WM_IDLEUPDATECMDUI, wParam, 0);
-        CWnd temp(owned);
-        temp.SendMessageToDescendants(FW_WM_IDLEUPDATECMDUI, wParam, 0, TRUE);
-        temp.m_hWnd = nullptr;
+        FwWindowProc(owned, FW_WM_IDLEUPDATECMDUI, wParam, 0);
+        FwIdleUpdateDescendants(owned, wParam);
     }
     return 0;
 }

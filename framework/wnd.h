@@ -236,6 +236,9 @@ protected:
 
 // The framework's one window procedure; every CWnd's window has it.
 LRESULT CALLBACK FwWindowProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+// The idle update (FW_WM_IDLEUPDATECMDUI) to the descendants of parent that are this thread's library windows
+// with a handler for it, parents first, each through its procedure called directly.
+void FwIdleUpdateDescendants(HWND parent, WPARAM wParam);
 
 // A window class with the framework's procedure and the given look; the same arguments give the same name.
 const char* FwRegisterWndClass(UINT style, HCURSOR cursor = nullptr, HBRUSH background = nullptr, HICON icon = nullptr);
