@@ -173,9 +173,8 @@ TEST_F(ProxyConnectTest, BadCredentialsAreRefused)
                            nullptr, &status),
               1);
     closesocket(s);
-    // The proxy keeps what it read once its thread is done with the handshake: give it time on a loaded machine.
+    // The proxy keeps what it read before it answers.
     const std::string credentials("\x01\x06trader\x06s3cret", 15);
-    PumpUntil([&] { return socks.LastHandshake().find(credentials) != std::string::npos; }, 5000);
     EXPECT_NE(socks.LastHandshake().find(credentials), std::string::npos);
 }
 

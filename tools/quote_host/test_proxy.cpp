@@ -148,6 +148,18 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
     uint16_t port = 0;
     bool passed = false;
     int addressType = 0;
+    // What the handshake read is kept before each answer goes: a client that has its answer may ask for it
+    // at once (on a loaded machine it asked before this thread had kept it).
+    auto keep = [&] {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_lastHandshake = in.seen;
+        m_lastTarget = targetText;
+        m_lastAddressType = addressType;
+    };
+    auto answer = [&](const void* bytes, size_t size) {
+        keep();
+        return SendAll(session.socket, bytes, size);
+    };
 
     if (m_kind == ProxyKind::Socks4) {
         uint8_t request[8];
@@ -167,7 +179,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
         }
         const uint8_t reply[8] = {0, static_cast<uint8_t>(passed ? 90 : 91), 0, 0, 0, 0, 0, 0};
         if (!in.seen.empty())
-            SendAll(session.socket, reply, sizeof reply);
+            answer(reply, sizeof reply);
     } else if (m_kind == ProxyKind::Socks5) {
         uint8_t head[2];
         uint8_t methods[255];
@@ -179,7 +191,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
                 if (methods[i] == wanted)
                     chosen = wanted;
             const uint8_t reply[2] = {5, chosen};
-            ok = SendAll(session.socket, reply, 2) && chosen != 0xFF;
+            ok = answer(reply, 2) && chosen != 0xFF;
         }
         if (ok && chosen == 2) {
             uint8_t version = 0, length = 0;
@@ -188,7 +200,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
                  in.ReadByte(&length) && in.Read(password, length);
             ok = ok && m_user == user && m_password == password;
             const uint8_t reply[2] = {1, static_cast<uint8_t>(ok ? 0 : 1)};
-            SendAll(session.socket, reply, 2);
+            answer(reply, 2);
         }
         uint8_t request[4];
         if (ok && in.Read(request, 4) && request[0] == 5 && request[1] == 1) {
@@ -215,7 +227,7 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
                 passed = *target != INVALID_SOCKET;
             }
             const uint8_t reply[10] = {5, static_cast<uint8_t>(passed ? 0 : 5), 0, 1, 0, 0, 0, 0, 0, 0};
-            SendAll(session.socket, reply, sizeof reply);
+            answer(reply, sizeof reply);
         }
     } else {
         std::string head;
@@ -245,13 +257,10 @@ bool CTestProxy::Handshake(Connection& session, SOCKET* target)
                                    : (authorised ? "HTTP/1.0 502 Bad Gateway\r\n\r\n"
                                                  : "HTTP/1.0 407 Proxy Authentication Required\r\n\r\n");
         if (ok)
-            SendAll(session.socket, reply, std::strlen(reply));
+            answer(reply, std::strlen(reply));
     }
 
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_lastHandshake = in.seen;
-    m_lastTarget = targetText;
-    m_lastAddressType = addressType;
+    keep();
     return passed;
 }
 
