@@ -129,8 +129,12 @@ void CDownloadDlg::SetList(int tab, const std::vector<int>& stocks)
 
 void CDownloadDlg::FillList()
 {
+    // The whole market's list is filled with the list's drawing off: each row shown as it comes made the
+    // list redraw and size its scroll bar some six thousand times.
+    m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
     const std::vector<int>& stocks = m_lists[m_tab];
+    m_list.SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(stocks.size()), 0);
     for (size_t i = 0; i < stocks.size(); ++i) {
         const STOCKRECORD* s = g_StockData ? g_StockData->GetStockByIndex(stocks[i]) : nullptr;
         const std::string code = s ? std::string(s->code, strnlen(s->code, sizeof s->code)) : "";
@@ -139,6 +143,8 @@ void CDownloadDlg::FillList()
         m_list.SetItemText(row, 1, name.c_str());
         m_list.SetItemData(row, static_cast<DWORD_PTR>(stocks[i]));
     }
+    m_list.SetRedraw(TRUE);
+    m_list.Invalidate();
 }
 
 bool CDownloadDlg::Ticked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
