@@ -93,6 +93,8 @@ void CBlockCalcDlg::Calculate()
 
 void CBlockCalcDlg::FillResult()
 {
+    // A union of two blocks may hold the whole market: its rows go in with the list's drawing off.
+    m_resultList.SetRedraw(FALSE);
     m_resultList.DeleteAllItems();
     int row = 0;
     for (int16_t stock : m_result) {
@@ -106,6 +108,8 @@ void CBlockCalcDlg::FillResult()
         m_resultList.SetItemData(row, static_cast<DWORD_PTR>(static_cast<uint16_t>(stock)));
         ++row;
     }
+    m_resultList.SetRedraw(TRUE);
+    m_resultList.Invalidate();
     char label[64];
     std::snprintf(label, sizeof label, "计算结果,共%d只", static_cast<int>(m_result.size()));
     ::SetDlgItemTextA(m_hWnd, IDC_BLK_CALC_COUNT_LABEL, label);

@@ -135,11 +135,15 @@ void CBlockPage::ChooseBlock(int listNumber)
 
 void CBlockPage::FillStocks()
 {
+    // A block may hold the whole market: its rows go in with the list's drawing off (see the download dialog).
+    m_stockList.SetRedraw(FALSE);
     m_stockList.DeleteAllItems();
     for (size_t row = 0; row < m_stocks.size(); ++row) {
         m_stockList.InsertItem(static_cast<int>(row), "", 0);
         SetStockRow(static_cast<int>(row));
     }
+    m_stockList.SetRedraw(TRUE);
+    m_stockList.Invalidate();
     UpdateLabel();
 }
 
