@@ -12,6 +12,7 @@
 #include "app/frame/view_templates.h"
 #include "app/logic/startup_rules.h"
 #include "app/zexw_app.h"
+#include "base/win/step_trace.h"
 #include "core/logic/app_state.h"
 #include "core/key_wizard_sources.h"
 #include "core/outside_libraries.h"
@@ -55,12 +56,18 @@ bool CZexWApp::CreateMainFrame()
     ChildFrames().webLinks[0] = &m_state.webLinks[0];
     ChildFrames().webLinks[1] = &m_state.webLinks[1];
     ChildFrames().simpleMode = m_state.user.simpleMode;
-    RegisterViewTemplates(*this, m_templates);
+    {
+        const steptrace::Span span("frame: view templates");
+        RegisterViewTemplates(*this, m_templates);
+    }
     auto* frame = new CMainFrame;
     DWORD style = WS_OVERLAPPEDWINDOW;
-    if (!frame->LoadFrame(IDR_MAINFRAME, style)) {
-        delete frame;
-        return false;
+    {
+        const steptrace::Span span("frame: loaded (menus, bars, its own parts)");
+        if (!frame->LoadFrame(IDR_MAINFRAME, style)) {
+            delete frame;
+            return false;
+        }
     }
     m_pMainWnd = frame;
     m_trading.StartAdvancedQuotes(frame);
@@ -68,6 +75,7 @@ bool CZexWApp::CreateMainFrame()
     for (CDocTemplate* t : m_templates)
         if (auto* multi = dynamic_cast<CMultiDocTemplate*>(t))
             multi->m_hMenuShared = m_sharedMenu;
+    const steptrace::Span span("frame: shown, laid out and painted");
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->RecalcLayout();      // the MDI client takes the maximised size before the first view opens
     frame->UpdateWindow();

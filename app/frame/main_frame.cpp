@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <optional>
 
 #include "app/app_res.h"
 #include "app/command_ids.h"
@@ -10,6 +11,7 @@
 #include "app/frame/view_templates.h"
 #include "app/login_dlg.h"
 #include "app/zexw_app.h"
+#include "base/win/step_trace.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/bar_files.h"
@@ -133,8 +135,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 
 int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
 {
+    std::optional<steptrace::Span> step(std::in_place, "frame: its window and MDI client");
     if (CNewMDIFrameWnd::OnCreate(cs) == -1)
         return -1;
+    step.emplace("frame: answer sinks");
     ShellState& state = TheApp().State();
     const UserIniSettings& user = state.user;
     m_trayIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
@@ -143,9 +147,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
     if (CHostCodec* codec = TheApp().Codec())
         codec->SetQuotePush(&m_traderPush);
 
+    step.emplace("frame: tool bar");
     if (!CreateMainToolBar())
         return -1;
 
+    step.emplace("frame: status bar");
     m_statusState.bigStatusBar = user.bigStatusBar;
     m_statusState.autoReconnect = false;
     m_status = std::make_unique<CMyStatusBar>(TheApp().Session()->StockData(), m_statusState,
@@ -157,20 +163,24 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
 
     StartTimers();
 
+    step.emplace("frame: docking");
     EnableDocking(CBRS_ALIGN_ANY);
     m_toolbar.EnableDocking(user.autoHideBar ? CBRS_ALIGN_TOP : CBRS_ALIGN_ANY);
     DockControlBar(&m_toolbar, DockBarOf(ToolBarAlignment(user)));
     if (user.autoHideBar || !user.toolBarShow)
         ShowControlBar(&m_toolbar, FALSE, FALSE);
 
+    step.emplace("frame: drawing palette");
     if (!CreateDrawToolBar())
         return -1;
     SendMessage(UM_SET_TOOLBAR_GROUP, 13, 1);
+    step.emplace("frame: tab bars");
     if (!CreateTabBars())
         return -1;
     SetTitle(CaptionText().c_str());
     SetWindowText(CaptionText().c_str());
 
+    step.emplace("frame: screening data, links, index request");
     m_previousShell = AttachShellHost(this);
     // From the first moment the formulas read other stocks' bars and the outside libraries' commands reach
     // the frame through the engine's bar provider, online and offline.
@@ -188,6 +198,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs)
                          static_cast<uint8_t>(station->User().level), station->User().info.c_str(), 0);
     if (ConnectCfg.autoConnectIn && LiveState().quoteHostOnline)
         PostMessage(WM_COMMAND, kConnectInfoHostCommand, 0);
+    step.emplace("frame: self-selected block, keys, keep-alive");
     LoadSelfSelectBlock();
     if (user.hasMovingInfo || ConnectCfg.alwaysMovingInfo)
         PostMessage(WM_COMMAND, kMarqueeCommand, 0);

@@ -10,6 +10,7 @@
 #include "app/frame/main_frame.h"
 #include "app/view_helpers.h"
 #include "app/zexw_app.h"
+#include "base/win/step_trace.h"
 #include "base/file_reader.h"
 #include "base/ini_document.h"
 #include "base/text_helpers.h"
@@ -424,6 +425,7 @@ bool CMainFrame::CreateTabBars()
     for (const auto& page : treePages) {
         if ((page.logical == 5 && !ConnectCfg.hasWebInfo) || (page.logical == 3 && !HasColumnPane()))
             continue;
+        const steptrace::Span span("frame: function tree page", 0, page.logical);
         m_treePages[page.logical] = AddNamedPage(m_treeBar, page.title, page.pane);
     }
     m_treeBar.RestrictAlignment(TRUE);
@@ -439,6 +441,7 @@ bool CMainFrame::CreateTabBars()
     m_assistBar.SetImageList(&m_tabImages);
     m_assistBar.SetButtonFlags(TRUE, TRUE);
     m_assistBar.SetRestRightBtn(ConnectCfg.restRightBtn ? TRUE : FALSE);
+    const steptrace::Span assistSpan("frame: assist area");
     if (!m_assistBar.Create(this, kAssistBarId, "辅助区", 220, 250, assistStyle))
         return false;
     std::vector<info::AssistPageConfig>& pages = AssistPageTable();
