@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "app/zexw_app.h"
+#include "base/win/step_trace.h"
 
 namespace {
 CZexWApp theApp;
@@ -9,5 +10,6 @@ CZexWApp theApp;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
+    steptrace::Step("start: program entry");
     return FwWinMain(instance, commandLine, show);
 }

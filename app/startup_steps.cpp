@@ -11,6 +11,7 @@
 #include "settings/win/shell_files.h"
 #include "app/logic/startup_rules.h"
 #include "app/zexw_app.h"
+#include "base/win/step_trace.h"
 #include "base/file_reader.h"
 #include "core/ext_market.h"
 #include "base/win/file_helpers.h"
@@ -108,6 +109,7 @@ int CZexWApp::InitGlobals()
     msgCloseClient = ::RegisterWindowMessageA("_CLOSECLIENT");
     // The shared cursors and icons the charts and lists draw with; a missing image keeps its place empty.
     SharedImages().Fill(::GetModuleHandleA(nullptr));
+    steptrace::Step("start: shared cursors and icons");
     m_trading.SetFolders(LiveState().homeFolder, "");
     m_trading.LoadZuzuzo();
     m_state.advancedQuotes = m_trading.LoadDudEr() != 0;

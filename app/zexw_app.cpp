@@ -93,11 +93,13 @@ BOOL CZexWApp::InitInstance()
         m_refusedStart = 1;
         return FALSE;
     }
+    steptrace::Step("start: home folder, single copy");
     if (FAILED(::OleInitialize(nullptr))) {
         ShowMessageBox(nullptr, "OLE 初始化失败,系统不能启动.", MBX_STOP);
         return FALSE;
     }
     m_oleStarted = true;
+    steptrace::Step("start: OLE");
     m_state.restart = IsExactCommand(m_lpCmdLine, "connect");
     m_clock = TimeScale::FromText(std::getenv("ZEXW_TIME_SCALE"));
     if (!InitGlobals())
