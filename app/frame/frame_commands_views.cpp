@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "app/frame/frame_commands.h"
@@ -12,6 +13,7 @@
 #include "app/frame/shell_views.h"
 #include "app/frame/view_templates.h"
 #include "app/zexw_app.h"
+#include "base/win/step_trace.h"
 #include "core/market_session.h"
 #include "core/stock_table.h"
 #include "tables/grid_unit.h"
@@ -103,6 +105,7 @@ void FrameCommands::HandComView(int kind, int stockIndex, int code, const short*
     }
     if (stockIndex >= 0)
         multiStock = stockIndex;
+    std::optional<steptrace::Span> step(std::in_place, "composite view: found or opened");
     CView* found = FindOpenView("Com");
     const bool existed = found != nullptr;
     if (!found) {
@@ -113,12 +116,14 @@ void FrameCommands::HandComView(int kind, int stockIndex, int code, const short*
     units::CComView* com = AsComView(found);
     if (!com || !com->m_hWnd)
         return;
+    step.emplace("composite view: its stock list");
     if (kind != 1) {
         if (list && count > 0)
             com->SetStockList(list, count, std::clamp(position, 0, count - 1));
         else if (com->LocateStockIndex(stockIndex) == 0)
             com->ClearStockList();      // a paging list that does not hold the stock goes
     }
+    step.emplace("composite view: stock and page", 0, kind);
     switch (kind) {
     case 0:
         com->ShowStock(stockIndex, 0);
@@ -131,6 +136,7 @@ void FrameCommands::HandComView(int kind, int stockIndex, int code, const short*
         SendToView(com, units::UM_OPENFUNC, code, stockIndex + 1);
         break;
     }
+    step.emplace("composite view: brought forward");
     if (existed)
         ViewList().OnActivateView(1, com);
 }
