@@ -47,27 +47,31 @@ void PeriodReads(CStockDataMgr& table, CCapitalTable& capital, int rounds)
                    {"quarter", PERIOD_QUARTER, 0}, {"year", PERIOD_YEAR, 0}, {"45 days", PERIOD_DAYN, 45},
                    {"15 min", PERIOD_MIN15, 0},    {"60 min", PERIOD_MIN60, 0}};
     const size_t kinds = sizeof periods / sizeof periods[0];
-    std::vector<std::vector<double>> whole(kinds), last(kinds);
-    std::vector<int> counts(kinds);
     std::vector<BARRECORD> bars;
-    for (int round = 0; round < rounds; ++round)
-        for (size_t k = 0; k < kinds; ++k) {
-            const BarQuery query = BarQuery().Period(periods[k].period, periods[k].n).Adjusted(BarAdjust::Forward, false);
-            double t0 = Seconds();
-            table.StockBars(stock, query, bars);
-            whole[k].push_back(Seconds() - t0);
-            counts[k] = static_cast<int>(bars.size());
-            t0 = Seconds();
-            table.StockBars(stock, BarQuery(query).Last(130), bars);
-            last[k].push_back(Seconds() - t0);
-        }
-    printf("periods of %.6s (%d day bars), forward adjustment, offline; medians of %d reads:\n", stock->code, longest,
-           rounds);
-    const double day = Median(whole[0]);
-    for (size_t k = 0; k < kinds; ++k)
-        printf("  %-8s %5d bars: whole %.3f ms (%.2fx the day bars'), newest 130 %.3f ms (%.2fx its whole read)\n",
-               periods[k].name, counts[k], Median(whole[k]) * 1000, Median(whole[k]) / day, Median(last[k]) * 1000,
-               Median(last[k]) / Median(whole[k]));
+    // Offline the longer periods regroup the adjusted day bars; online they adjust the bars as grouped.
+    for (const bool online : {false, true}) {
+        std::vector<std::vector<double>> whole(kinds), last(kinds);
+        std::vector<int> counts(kinds);
+        for (int round = 0; round < rounds; ++round)
+            for (size_t k = 0; k < kinds; ++k) {
+                const BarQuery query =
+                    BarQuery().Period(periods[k].period, periods[k].n).Adjusted(BarAdjust::Forward, online);
+                double t0 = Seconds();
+                table.StockBars(stock, query, bars);
+                whole[k].push_back(Seconds() - t0);
+                counts[k] = static_cast<int>(bars.size());
+                t0 = Seconds();
+                table.StockBars(stock, BarQuery(query).Last(130), bars);
+                last[k].push_back(Seconds() - t0);
+            }
+        printf("periods of %.6s (%d day bars), forward adjustment, %s; medians of %d reads:\n", stock->code, longest,
+               online ? "online" : "offline", rounds);
+        const double day = Median(whole[0]);
+        for (size_t k = 0; k < kinds; ++k)
+            printf("  %-8s %5d bars: whole %.3f ms (%.2fx the day bars'), newest 130 %.3f ms (%.2fx its whole read)\n",
+                   periods[k].name, counts[k], Median(whole[k]) * 1000, Median(whole[k]) / day,
+                   Median(last[k]) * 1000, Median(last[k]) / Median(whole[k]));
+    }
 
     // The week series' steps.
     std::vector<double> read, group, adjust, allocate;

@@ -393,9 +393,11 @@ int CStockDataMgr::GetLocalBarCount(const STOCKRECORD* stock, int period, int n)
 }
 
 int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want,
-                                  std::vector<BARRECORD>& bars, bool* whole)
+                                  std::vector<BARRECORD>& bars, bool* whole, DayBarsLeft* left)
 {
     *whole = true;
+    if (left)
+        *left = DayBarsLeft();
     const int period = query.period;
     QUOTERECORD current{};
     if (query.withToday)
@@ -451,6 +453,8 @@ int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int
         GrowTo(bars, 2 * room);
         BARRECORD* day = bars.data() + room;
         const int got = ReadDayBars(stock, day, read);
+        if (left)
+            *left = DayBarsLeft{room, std::max(got, 0), read >= fileDays};
         count = GroupBarsByPeriod(day, bars.data(), room, got, period, stock, stock->market, query.n);
         if (!*whole && period != PERIOD_DAYN && count > 0) {
             memmove(bars.data(), bars.data() + 1, static_cast<size_t>(count - 1) * sizeof(BARRECORD));
@@ -465,8 +469,11 @@ int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int
     return count;
 }
 
-int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars)
+int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars,
+                              DayBarsLeft* left)
 {
+    if (left)
+        *left = DayBarsLeft();
     // A window reads from the file's tail: the newest bars it keeps, or, for a date range of a period that
     // counts days, enough bars that the first read lies before the range (or the whole series); the reads
     // grow until they do.
@@ -480,7 +487,7 @@ int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::ve
         for (;;) {
             bool whole = true;
             const int got = ReadSeriesTail(stock, query, static_cast<int>(std::min<long long>(want, 0x7FFFFFF)), bars,
-                                           &whole);
+                                           &whole, left);
             if (whole || got <= 0 || byCount || static_cast<int>(bars[0].date) < query.startDate)
                 return got;
             want *= 2;
@@ -489,7 +496,7 @@ int CStockDataMgr::ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::ve
     if (IsPeriodBarPeriod(query.period) && (query.period != PERIOD_DAYN || query.n >= 1)) {
         // The whole series of a period that groups day bars, with the day bars in the caller's vector.
         bool whole = true;
-        return ReadSeriesTail(stock, query, 0x7FFFFFF, bars, &whole);
+        return ReadSeriesTail(stock, query, 0x7FFFFFF, bars, &whole, left);
     }
     const int capacity = std::max(GetLocalBarCount(stock, query.period, query.n), 1);
     GrowTo(bars, capacity);
@@ -561,10 +568,11 @@ void CStockDataMgr::StockBars(STOCKRECORD* stock, const BarQuery& query, std::ve
     try {
         if (ReadAdjustedPeriodSeries(stock, query, bars))
             return;
-        int n = ReadSeries(stock, query, bars);
+        DayBarsLeft left;
+        int n = ReadSeries(stock, query, bars, &left);
         n = KeepWindow(bars.data(), std::clamp(n, 0, static_cast<int>(bars.size())), query);
         if (n > 0 && query.adjust != BarAdjust::None)
-            n = std::clamp(AdjustBars(stock, bars, n, query), 0, n);
+            n = std::clamp(AdjustBars(stock, bars, n, query, &left), 0, n);
         bars.resize(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
         bars.clear();

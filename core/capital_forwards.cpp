@@ -45,7 +45,7 @@ int CapitalMode(BarAdjust adjust)
 }  // namespace
 
 int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& series, int count,
-                              const BarQuery& query)
+                              const BarQuery& query, const DayBarsLeft* left)
 {
     BARRECORD* bars = series.data();
     if (!stock || !bars || count <= 0 || static_cast<int>(series.size()) < count || IsIndexStock(stock))
@@ -122,16 +122,30 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
                 want *= 2;
             }
         }
-        if (IsBackwardMode(mode) && LiveState().capital.adjustType == 3)
+        const bool wholeFile = IsBackwardMode(mode) && LiveState().capital.adjustType == 3;
+        if (wholeFile)
             want = dayTotal;
-        for (;;) {
-            const int read = static_cast<int>(std::min<long long>(want, dayTotal));
-            workFor(std::max(read, 0) + kCachedDayBars + 1, 0);
-            dayCount = ReadLocalBars(stock, days, read, PERIOD_DAY, 0);
-            if (read >= dayTotal || dayCount == 0 ||
-                (IsForwardMode(mode) ? days[0].date <= bars[0].date : days[0].date < bars[0].date))
-                break;
-            want *= 2;
+        // Enough day bars reach back to the first bar (before it, backward), or are the whole file.
+        const auto enough = [&](const BARRECORD* day, int n, bool whole) {
+            return whole || (!wholeFile && n > 0 &&
+                             (IsForwardMode(mode) ? day[0].date <= bars[0].date : day[0].date < bars[0].date));
+        };
+        if (left && left->at >= count && left->count > 0 && static_cast<size_t>(left->at + left->count) <= series.size() &&
+            enough(series.data() + left->at, left->count, left->wholeFile || left->count >= dayTotal)) {
+            // The read of the bars left the newest day bars behind them: taken where they lie, not read again.
+            const int at = left->at;
+            dayCount = left->count;
+            workFor(dayCount + kCachedDayBars + 1, 0);
+            memmove(days, series.data() + at, static_cast<size_t>(dayCount) * sizeof(BARRECORD));
+        } else {
+            for (;;) {
+                const int read = static_cast<int>(std::min<long long>(want, dayTotal));
+                workFor(std::max(read, 0) + kCachedDayBars + 1, 0);
+                dayCount = ReadLocalBars(stock, days, read, PERIOD_DAY, 0);
+                if (dayCount == 0 || enough(days, dayCount, read >= dayTotal))
+                    break;
+                want *= 2;
+            }
         }
 
         m_capital->AdjustDayBars(stock, bars, first, last, count, mode, period);

@@ -159,14 +159,25 @@ private:
     // The ex-rights adjustment of StockBars over bars[0..count-1] (the query's period, adjustment and
     // link); the number of bars afterwards, which offline regrouping of longer periods may lower.
     // The vector's room behind the bars is the adjustment's work space.
-    int AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& series, int count, const BarQuery& query);
+    // The day bars a read of week and longer bars left in the vector behind the bars it grouped: where they
+    // lie, how many, and whether they are the whole day file (else the file's newest). The adjustment that
+    // follows takes them instead of reading the file again.
+    struct DayBarsLeft {
+        int at = -1;
+        int count = 0;
+        bool wholeFile = false;
+    };
+    // `left`, when given, are the day bars ReadSeries left behind the bars (see DayBarsLeft).
+    int AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& series, int count, const BarQuery& query,
+                   const DayBarsLeft* left = nullptr);
     // The series before any window: the local bars, with today's bar when asked; their number, at the
-    // front of `bars`.
-    int ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
+    // front of `bars`. `left`, when given, tells the day bars a grouped read left behind them.
+    int ReadSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars,
+                   DayBarsLeft* left = nullptr);
     // At least the newest `want` bars of that series, read from the files' tails, at the front of `bars`, or
     // the whole series (*whole set); their number.
     int ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int want, std::vector<BARRECORD>& bars,
-                       bool* whole);
+                       bool* whole, DayBarsLeft* left = nullptr);
     // Week and longer bars adjusted offline, the whole series or its newest bars, which regroup the adjusted
     // day bars: the day file read once for both. false when the query or the stock takes the general way.
     bool ReadAdjustedPeriodSeries(STOCKRECORD* stock, const BarQuery& query, std::vector<BARRECORD>& bars);
