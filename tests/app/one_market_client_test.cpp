@@ -119,6 +119,26 @@ std::vector<std::string> Row(const std::vector<ShownText>& texts, int y)
     return out;
 }
 
+// The value drawn under `label` in the intraday chart's cursor box (the box is drawn last, over the price
+// axis's labels beside it): "" when the label is not shown.
+std::string ShownBelow(const std::vector<ShownText>& texts, const std::string& label)
+{
+    const ShownText* at = nullptr;
+    for (const ShownText& t : texts)
+        if (Trimmed(t.text) == label) at = &t;
+    if (!at) return std::string();
+    std::string value;
+    for (const ShownText* t = at + 1; t < texts.data() + texts.size(); ++t)
+        if (t->y - at->y >= 10 && t->y - at->y <= 20 && std::abs(t->x - at->x) < 80) value = Trimmed(t->text);
+    return value;
+}
+
+// A minute of the host's day.
+struct Minute {
+    double price = 0;
+    double volume = 0;   // lots
+};
+
 // One stock of each kind, with what the host says of it.
 struct Kind {
     const char* name;
@@ -129,6 +149,7 @@ struct Kind {
     int decimals = 2;
     bool index = false;
     bool lots = true;   // the quote counts lots (the day files shares)
+    Minute lastMinute{};
 };
 
 std::string Price(float value, int decimals)
@@ -167,6 +188,7 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         quotehost::StockDay day;
         ASSERT_TRUE(quotehost::BuildStockDay(online.host, k.market, k.code.c_str(), &day)) << k.code;
         k.quote = quotehost::QuoteAfter(day, quotehost::ElapsedMinutes(online.host.GetSwitches()));
+        k.lastMinute = Minute{day.price[239], static_cast<double>(day.volume[239])};
         k.decimals = r->decimals == 3 ? 3 : 2;
         k.index = IsIndexCode(k.code.c_str(), k.market) != 0;
         k.lots = !k.index && IsNonBondStock(k.market, k.code.c_str()) != 0;
@@ -290,6 +312,28 @@ TEST(OneMarketOneTruth, EveryViewShowsTheHostsFiguresOfEachKindOfStock)
         // Its price axis is centred on the previous close the panel measures 涨跌 from.
         EXPECT_TRUE(Shows(minutes, "分时"));
         EXPECT_TRUE(Shows(minutes, Price(q.prevClose, k.index ? 0 : k.decimals)) || k.index);
+        // End puts the cursor on the day's last minute: its box shows that minute's price and volume, the
+        // host's last minute (and at the close its price is the last price).
+        PostKey(View(), VK_END);
+        std::string at, price, volume;
+        const bool boxed = PumpUntil(
+            [&] {
+                minutes = shown.Of(View(), 0);
+                at = ShownBelow(minutes, "时间");
+                price = ShownBelow(minutes, "价位");
+                volume = ShownBelow(minutes, "成交量");
+                return !at.empty() && !price.empty();
+            },
+            30000);
+        CaptureWindow(frame, std::string("one_market_minute_") + k.code);
+        ASSERT_TRUE(boxed) << "End showed no cursor box:\n" << AllShown(minutes);
+        EXPECT_EQ(at, "15:00");
+        EXPECT_TRUE(Agrees("the intraday chart's last minute", price, k.lastMinute.price));
+        EXPECT_TRUE(Agrees("the intraday chart's last minute", price, q.last));
+        if (!k.index) {
+            EXPECT_TRUE(Agrees("the intraday chart's last minute's 成交量", volume, k.lastMinute.volume));
+        }
+        PostKey(View(), VK_ESCAPE);
     }
     // The quote table's 自选 page.
     PostMessageA(frame, WM_COMMAND, kSelfSelectedPage, 0);

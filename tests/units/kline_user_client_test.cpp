@@ -2,9 +2,9 @@
 // F8 through every period (the quarter and year bars from the local day files, the keys still working
 // after them), the drawing palette from the chart's menu item 画线工具, from Alt+F12 and from the toolbar's
 // pencil with a segment then drawn with the mouse, Alt+1 .. Alt+0 for the number of panes, the data window
-// that the Left key opens on the newest bar, the side tabs under the quote panel, and the multi-stock page
-// whose value labels stay in their own cells. What a unit shows is read as the texts it draws
-// (tests/app/shown_texts.h); the pictures go to screens\kline_user_*.bmp.
+// that the Left key opens on the newest bar, the side tabs under the quote panel, the multi-stock page
+// whose value labels stay in their own cells, and Ctrl+G on the intraday chart. What a unit shows is read as
+// the texts it draws (tests/app/shown_texts.h); the pictures go to screens\kline_user_*.bmp.
 #include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -620,4 +620,42 @@ TEST(KLineAsAUserDrivesIt, TheMultiStockCellsKeepTheirLabels)
         30000);
     CaptureWindow(k.frame, "kline_user_multi");
     EXPECT_TRUE(allBoxed) << "a cell's right edge is not closed: its labels run into the next cell";
+}
+
+namespace {
+
+constexpr UINT kAutoOverlayIndex = 34041;   // 自动叠加对应大盘
+
+}  // namespace
+
+// Ctrl+G typed into the intraday chart takes off the market's index that 自动叠加对应大盘 laid over it (its
+// name in brackets in the title), as it does on the K-line.
+TEST(KLineAsAUserDrivesIt, CtrlGTakesTheAutomaticOverlayOffTheIntradayChart)
+{
+    KLineClient k;
+    ASSERT_TRUE(k.Start("kline_user_overlay_off")) << k.failure;
+    PostKey(k.view, VK_F5);
+    ASSERT_TRUE(PumpUntil([&] { const auto t = k.Chart(); return Shows(t, "分时") && !Shows(t, "MA5:"); }, 60000)) << AllShown(k.Chart());
+    auto overlaid = [&] {
+        for (const ShownText& t : k.Chart())
+            if (Trimmed(t.text).rfind("[", 0) == 0) return true;
+        return false;
+    };
+    ASSERT_FALSE(overlaid()) << AllShown(k.Chart());
+    PostMessageA(k.frame, WM_COMMAND, kAutoOverlayIndex, 0);
+    ASSERT_TRUE(PumpUntil(overlaid, 30000)) << "自动叠加对应大盘 laid nothing over the chart:\n" << AllShown(k.Chart());
+    ASSERT_TRUE(Foreground(k.frame));
+    const POINT inChart = Place(k.view, 300, 300);
+    Send(k.view, WM_LBUTTONDOWN, MK_LBUTTON, At(inChart));
+    Send(k.view, WM_LBUTTONUP, 0, At(inChart));
+    SetFocus(k.view);
+    TypeKeys({VK_CONTROL}, 'G');
+    EXPECT_TRUE(PumpUntil([&] { return !overlaid(); }, 30000)) << "Ctrl+G left the overlay:\n" << AllShown(k.Chart());
+    CaptureWindow(k.frame, "kline_user_intraday_overlay_off");
+    // The switch went off with it: the next stock (PgDn) is shown without an overlay.
+    const std::string first = Caption(ActiveChild(k.mdi));
+    PostKey(k.view, VK_NEXT);
+    ASSERT_TRUE(PumpUntil([&] { return Caption(ActiveChild(k.mdi)) != first && Shows(k.Chart(), "分时"); }, 30000)) << first;
+    PumpUntil([&] { return overlaid(); }, 3000);
+    EXPECT_FALSE(overlaid()) << "the next stock has the overlay again:\n" << AllShown(k.Chart());
 }

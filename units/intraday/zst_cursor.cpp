@@ -175,7 +175,7 @@ void CZstUnit::DrawAxisLabels(CDC& dc, int x0, int y0, int strip, bool highlight
                 offset += seg.close - seg.open;
             }
         }
-        if (highlight && value > l.left && value < l.right) {
+        if (highlight && value > l.left && value <= l.right) {
             const int minute = plot.XToMinute(value);
             const RECT box = {value - width.cx - 4, y - 1, value, y + 16};
             DrawTextBox(g_DrawTools, &dc, box, "%02d:%02d", minute / 60, minute % 60);

@@ -78,12 +78,14 @@ void CZstUnit::Paint() {
     ::DeleteDC(mem.Detach());
     ::ReleaseDC(wnd, screen);
 
-    // The cross lives on the window only: drawn again at its point after every picture.
+    // The cross lives on the window only: drawn again at its point after every picture. The day's last
+    // minute lies on the plot's right edge (End puts the cross there once the session is over): the edges
+    // belong to the plot.
     if (m_cursorOn && m_cursorVisible && (m_cursorX != 0 || m_cursorY != 0)) {
         const int x = m_cursorX, y = m_cursorY;
         m_cursorX = m_cursorY = 0;
         const Layout l = MakePlot().layout;
-        if (x > l.left && x < l.right && y > l.top && y < l.bottom) DrawCursor(nullptr, x, y, true);
+        if (x >= l.left && x <= l.right && y >= l.top && y <= l.bottom) DrawCursor(nullptr, x, y, true);
     }
 }
 
