@@ -83,6 +83,7 @@ const std::vector<Row> kFunctionRows = {
     {"权息资料", 33687, Follows::View, "个股资料-", Shift(VK_F10)},
     {"定制版面→初始版面", 641, Follows::Box, "没有设置某定制版面作为初始版面"},
     {"定制版面→设置初始版面", 32798, Follows::Grey},
+    {"定制版面→新建空白版面", 33533, Follows::Box, "提示:新建版面时,请点击右键进行操作!"},
     {"定制版面→导入版面", 33538, Follows::Dialog, "打开"},
     {"定制版面→设置版面", 33534, Follows::Grey},
     {"综合排名→上证Ａ股", 33103, Follows::Dialog, "综合排名 - 上证Ａ股"},
@@ -242,7 +243,6 @@ const std::map<UINT, const char*> kLeftOut = {
     {4311, "深证B股走势: the synthetic market has no such index"},
     {4315, "上证基金指数: the synthetic market has no such index"},
     {4316, "上证新综指数: the synthetic market has no such index"},
-    {33533, "新建空白版面: given first, it opens the blank layout without its prompt (not mended yet)"},
     {33092, "行情/财务栏目切换 changes the quote table's columns, not seen from outside"},
 };
 
@@ -295,6 +295,26 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
         EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item of the menu";
     std::printf("main menu: %d rows (%d with a key: %d drives), %zu left out\n", count, keys, 2 * count + keys,
                 kLeftOut.size());
+}
+
+// 新建空白版面 opens the blank layout under its own name with its prompt, the first time (the frame makes the
+// layout view) as when the view is open already behind the quote table.
+TEST_F(MainMenuDrive, NewBlankLayoutFirstAndAgain)
+{
+    const std::string prompt = "提示:新建版面时,请点击右键进行操作!";
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE("given the " + std::string(time == 1 ? "first" : "second") + " time");
+        PostMessageA(d.frame, WM_COMMAND, 33533, 0);
+        HWND box = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying(prompt));
+        ASSERT_NE(box, nullptr);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ExpectClosed(box);
+        EXPECT_TRUE(PumpUntil([&] { return d.TitleOf(d.Active()) == "定制版面-tmp"; }, kWindowWaitMs))
+            << "the active view is \"" << d.TitleOf(d.Active()) << "\"";
+        SendMessageA(d.mdi, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(d.home), 0);
+        ASSERT_TRUE(PumpUntil([&] { return d.Active() == d.home; }, kWindowWaitMs));
+    }
+    EXPECT_EQ(d.Views().size(), 2u) << "one layout view beside the quote table";
 }
 
 TEST_F(MainMenuDrive, System) { d.DriveRows(kSystemRows, 'S'); }
