@@ -159,6 +159,7 @@ void CComView2::NewBlankLayout() {
     m_editMode = true;
     CreateRoot(-1, -1, 0, 0, 0);
     LayoutAll(1);
+    RenewFrameTitle();
     m_session.Shell().ShowMessage(m_hWnd, "提示:新建版面时,请点击右键进行操作!", "提示", MB_ICONINFORMATION);
 }
 

@@ -36,9 +36,13 @@ void CComView2::OpenLayout(int position, bool force) {
     m_units.focus = -1;
     m_layoutPos = position;
     if (position == kBlankLayoutPos) {
+        // The blank layout is named as it is filed until it is saved under a name of the user's: its frame,
+        // made for it when the main frame opens it first, has no other caption.
         m_layoutTitle = "tmp";
+        m_layoutName.clear();
         if (LoadLayout("tmp")) LayoutAll(1);
         else NewBlankLayout();
+        RenewFrameTitle();
         return;
     }
     if (position < 0 || position >= static_cast<int>(m_padList.size())) {

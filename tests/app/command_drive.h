@@ -392,8 +392,8 @@ public:
         keybd_event(VK_MENU, 0, 0, 0);
         Press(static_cast<BYTE>(letter));
         keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
-        // The arrows go once the menu is open: a popup window of an earlier row may still be shown (the
-        // second-level popup of 综合排名 stays after its item was chosen), so the menu is known by the item.
+        // The arrows go once the menu is open, known by the item it holds: a menu window of an earlier row
+        // can still be shown a while after its menu ended on a loaded machine (see EndMenu).
         if (!PumpUntil([&] { return ShownMenuHolding(row.command) != nullptr; }, 20000))
             return Fail(why, std::string("Alt+") + letter + " opened no menu holding the item; " + FrontReport());
         // The keys wait in the input queue in their order: the menu takes them one after the other.

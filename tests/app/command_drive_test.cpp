@@ -83,6 +83,7 @@ const std::vector<Row> kFunctionRows = {
     {"权息资料", 33687, Follows::View, "个股资料-", Shift(VK_F10)},
     {"定制版面→初始版面", 641, Follows::Box, "没有设置某定制版面作为初始版面"},
     {"定制版面→设置初始版面", 32798, Follows::Grey},
+    {"定制版面→新建空白版面", 33533, Follows::Box, "提示:新建版面时,请点击右键进行操作!"},
     {"定制版面→导入版面", 33538, Follows::Dialog, "打开"},
     {"定制版面→设置版面", 33534, Follows::Grey},
     {"综合排名→上证Ａ股", 33103, Follows::Dialog, "综合排名 - 上证Ａ股"},
@@ -148,7 +149,19 @@ const std::vector<Row> kQuoteRows = {
     {"区间分析报表→区间量变幅度", 33086, Follows::View, "报表分析"},
     {"区间分析报表→区间振荡幅度", 33087, Follows::View, "报表分析"},
     {"阶段排行", 33061, Follows::Dialog, "阶段排行"},
+    {"指数→上证国债指数", 33616, Follows::View, "组合图-沪市国债"},
     {"指数→沪深300", 33626, Follows::View, "组合图-两市三百"},
+    {"指数→小康指数", 33628, Follows::View, "组合图-两市小康"},
+    {"指数→中证流通", 33629, Follows::View, "组合图-两市流通"},
+    {"指数→巨潮40", 33630, Follows::View, "组合图-综合四十"},
+    {"指数→巨潮1000", 33631, Follows::View, "组合图-综合千指"},
+    {"指数→巨潮300", 33632, Follows::View, "组合图-综合三百"},
+    {"指数→巨潮100", 33633, Follows::View, "组合图-综合百强"},
+    {"指数→巨潮大盘", 33634, Follows::View, "组合图-综合大盘"},
+    {"指数→巨潮中盘", 33635, Follows::View, "组合图-综合中盘"},
+    {"指数→巨潮小盘", 33636, Follows::View, "组合图-综合小盘"},
+    {"指数→巨潮A指", 33637, Follows::View, "组合图-综合Ａ指"},
+    {"指数→巨潮B指", 33638, Follows::View, "组合图-综合Ｂ指"},
     {"星空图", 9060, Follows::Grey},   // the advanced-quotes library is not part of this build
 };
 
@@ -173,9 +186,13 @@ const std::vector<Row> kAnalysisRows = {
     {"大盘走势→深证100走势", 4307, Follows::View, "组合图-深市百强"},
     {"大盘走势→深证成份走势", 4308, Follows::View, "组合图-深市成份"},
     {"大盘走势→深证综指走势", 4309, Follows::View, "组合图-深市综合"},
+    {"大盘走势→深证A股走势", 4310, Follows::View, "组合图-深市Ａ指"},
+    {"大盘走势→深证B股走势", 4311, Follows::View, "组合图-深市Ｂ指"},
     {"大盘走势→深证ADL指标", 4312, Follows::View, "组合图-深市综合"},
     {"大盘走势→深证多空指标", 4313, Follows::View, "组合图-深市综合"},
     {"大盘走势→上证50走势", 4314, Follows::View, "组合图-沪市五十"},
+    {"大盘走势→上证基金指数", 4315, Follows::View, "组合图-沪市基金"},
+    {"大盘走势→上证新综指数", 4316, Follows::View, "组合图-沪市新综"},
     {"大盘走势→中小企业指数", 4317, Follows::View, "组合图-中小综合"},
     {"大盘走势→上证红利指数", 4318, Follows::View, "组合图-沪市红利"},
     {"大盘走势→沪深300走势", 4319, Follows::View, "组合图-两市三百"},
@@ -222,27 +239,8 @@ const std::map<UINT, const char*> kLeftOut = {
     {33173, "信息地雷 changes the assist area's page, not seen from outside"},
     {32977, "投资日记 changes the assist area's page, not seen from outside"},
     {33308, "网站资讯 changes the function tree's page, not seen from outside"},
-    // The synthetic market lacks these indexes (.HSI of market 27, 000012, 399100, 399901, 399902,
-    // 399310-399318): the items open no chart until the fixture has them.
-    {33597, "指数: the synthetic market has no such index"},
-    {33616, "指数: the synthetic market has no such index"},
-    {33628, "指数: the synthetic market has no such index"},
-    {33629, "指数: the synthetic market has no such index"},
-    {33630, "指数: the synthetic market has no such index"},
-    {33631, "指数: the synthetic market has no such index"},
-    {33632, "指数: the synthetic market has no such index"},
-    {33633, "指数: the synthetic market has no such index"},
-    {33634, "指数: the synthetic market has no such index"},
-    {33635, "指数: the synthetic market has no such index"},
-    {33636, "指数: the synthetic market has no such index"},
-    {33637, "指数: the synthetic market has no such index"},
-    {33638, "指数: the synthetic market has no such index"},
-    // Nor these: the chart shows the current stock instead.
-    {4310, "深证A股走势: the synthetic market has no such index"},
-    {4311, "深证B股走势: the synthetic market has no such index"},
-    {4315, "上证基金指数: the synthetic market has no such index"},
-    {4316, "上证新综指数: the synthetic market has no such index"},
-    {33533, "新建空白版面: given first, it opens the blank layout without its prompt (not mended yet)"},
+    {33597, "香港恒生指数 names .HSI of market 27, an extended market: the test home has the extended-market line "
+            "off and the stand-in's extended-market host no such market"},
     {33092, "行情/财务栏目切换 changes the quote table's columns, not seen from outside"},
 };
 
@@ -295,6 +293,26 @@ TEST(MainMenuTable, EveryItemIsARowOrLeftOut)
         EXPECT_TRUE(seen.count(command)) << command << " left out (" << why << ") is no item of the menu";
     std::printf("main menu: %d rows (%d with a key: %d drives), %zu left out\n", count, keys, 2 * count + keys,
                 kLeftOut.size());
+}
+
+// 新建空白版面 opens the blank layout under its own name with its prompt, the first time (the frame makes the
+// layout view) as when the view is open already behind the quote table.
+TEST_F(MainMenuDrive, NewBlankLayoutFirstAndAgain)
+{
+    const std::string prompt = "提示:新建版面时,请点击右键进行操作!";
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE("given the " + std::string(time == 1 ? "first" : "second") + " time");
+        PostMessageA(d.frame, WM_COMMAND, 33533, 0);
+        HWND box = ExpectWindow(d.client.Id(), WindowIs::MessageBoxSaying(prompt));
+        ASSERT_NE(box, nullptr);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        ExpectClosed(box);
+        EXPECT_TRUE(PumpUntil([&] { return d.TitleOf(d.Active()) == "定制版面-tmp"; }, kWindowWaitMs))
+            << "the active view is \"" << d.TitleOf(d.Active()) << "\"";
+        SendMessageA(d.mdi, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(d.home), 0);
+        ASSERT_TRUE(PumpUntil([&] { return d.Active() == d.home; }, kWindowWaitMs));
+    }
+    EXPECT_EQ(d.Views().size(), 2u) << "one layout view beside the quote table";
 }
 
 TEST_F(MainMenuDrive, System) { d.DriveRows(kSystemRows, 'S'); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stock_class.h"
 #include "core/stock_index.h"
 #include "market_test_util.h"
 
@@ -98,7 +99,7 @@ TEST(StockIndex, BlanksAndOverwrites)
     EXPECT_EQ(first, 9);
 }
 
-// Every stock of the fixture market can be found by its code and its name.
+// Every stock of the fixture market can be found by its code and its name; the indexes are left out.
 TEST(StockIndex, FixtureMarket)
 {
     MarketFolder market;
@@ -106,11 +107,13 @@ TEST(StockIndex, FixtureMarket)
     ASSERT_EQ(table.LoadStockTables(false), 1);
     CStockIndex index;
     const int total = table.GetStockCount(10);
-    int entered = 0;
-    for (int i = 0; i < total; ++i)
+    int entered = 0, indexes = 0;
+    for (int i = 0; i < total; ++i) {
         entered += index.AddStock(table, i, true) == 0;
-    EXPECT_LT(entered, total);
-    EXPECT_GT(entered, total - 20);
+        indexes += IsIndexStock(table.GetStockByIndex(i)) != 0;
+    }
+    EXPECT_GT(indexes, 0);
+    EXPECT_EQ(entered, total - indexes);
     const STOCKRECORD* s = table.GetStockByIndex(40);
     ASSERT_NE(s, nullptr);
     const std::string text = std::string("代码") + s->code + "。";

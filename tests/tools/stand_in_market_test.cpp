@@ -134,7 +134,10 @@ TEST(StandInMarket, EveryColumnHasAMeaningOfItsOwn)
 TEST(StandInMarket, IndexQuotesCarryTheMarketFiguresOfTheirMinute)
 {
     quotehost::CQuoteHost host;
-    const std::vector<std::string> tails[2] = {{"399002", "399003", "399300"}, {"999997"}};
+    const std::vector<std::string> tails[2] = {{"399002", "399003", "399300", "399100", "399107", "399108", "399901",
+                                                "399902", "399310", "399311", "399312", "399313", "399314", "399315",
+                                                "399316", "399317", "399318"},
+                                               {"999997", "000011", "000012", "000017"}};
     for (int m = 0; m < 2; ++m) {
         const std::vector<STOCKRECORD>& stocks = host.Market().market[m].stocks;
         ASSERT_GT(stocks.size(), 5u);
