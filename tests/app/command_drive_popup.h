@@ -19,6 +19,7 @@
 #pragma once
 
 #include "tests/app/command_drive.h"
+#include "tests/harness/screen_files.h"
 
 namespace drive {
 
@@ -44,6 +45,31 @@ inline const char* PopupWayName(PopupWay way)
         return "its key";
     }
     return "";
+}
+
+// The items of a popup of a menu as the client's program holds it (its command id and text; the items of a
+// popup inside it too), for a table that must hold every item of a view's menu.
+inline std::vector<std::pair<UINT, std::string>> ProgramMenuItems(UINT menuId, int popupIndex)
+{
+    std::vector<std::pair<UINT, std::string>> items;
+    HMODULE program = LoadLibraryExA((ProgramFolder() + "ZexW.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMENU menu = program ? LoadMenuA(program, MAKEINTRESOURCEA(menuId)) : nullptr;
+    std::function<void(HMENU, const std::string&)> collect = [&](HMENU popup, const std::string& path) {
+        for (int i = 0; popup && i < GetMenuItemCount(popup); ++i) {
+            char text[256] = "";
+            GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            if (HMENU sub = GetSubMenu(popup, i))
+                collect(sub, path + text + "→");
+            else if (UINT id = GetMenuItemID(popup, i); id != 0 && id != static_cast<UINT>(-1))
+                items.push_back({id, path + text});
+        }
+    };
+    collect(menu ? GetSubMenu(menu, popupIndex) : nullptr, "");
+    if (menu)
+        DestroyMenu(menu);
+    if (program)
+        FreeLibrary(program);
+    return items;
 }
 
 class PopupDrive {

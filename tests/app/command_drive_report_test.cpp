@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "res/report_menu_res.h"
-#include "tests/harness/screen_files.h"
 
 namespace {
 
@@ -77,26 +76,6 @@ const std::map<UINT, const char*> kHotLeftOut = {
     {33074, "今日热门板块 sets the report's days to today, drawn in the report only"},
 };
 
-// The command ids of a popup of the report's menu as the client's program holds it.
-std::vector<std::pair<UINT, std::string>> ProgramMenuItems(int popupIndex)
-{
-    std::vector<std::pair<UINT, std::string>> items;
-    HMODULE program = LoadLibraryExA((ProgramFolder() + "ZexW.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    HMENU menu = program ? LoadMenuA(program, MAKEINTRESOURCEA(IDR_REPORT_MENU)) : nullptr;
-    HMENU popup = menu ? GetSubMenu(menu, popupIndex) : nullptr;
-    for (int i = 0; popup && i < GetMenuItemCount(popup); ++i) {
-        char text[256] = "";
-        GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        if (UINT id = GetMenuItemID(popup, i); id != 0 && id != static_cast<UINT>(-1))
-            items.push_back({id, text});
-    }
-    if (menu)
-        DestroyMenu(menu);
-    if (program)
-        FreeLibrary(program);
-    return items;
-}
-
 class ReportMenuDrive : public testing::Test {
 protected:
     void SetUp() override
@@ -137,7 +116,7 @@ void ExpectEveryItem(const char* page, int popupIndex, const std::vector<Row>& t
     std::map<UINT, int> rows;
     for (const Row& row : table)
         ++rows[row.command];
-    const auto items = ProgramMenuItems(popupIndex);
+    const auto items = drive::ProgramMenuItems(IDR_REPORT_MENU, popupIndex);
     ASSERT_FALSE(items.empty()) << "the program has no menu for " << page;
     std::set<UINT> seen;
     for (const auto& [command, text] : items) {
