@@ -45,6 +45,13 @@ const std::vector<Row> kContextRows = {
     KeyedRow("自动换页", 115, Follows::Box, "你确认自动换页吗", Plain(VK_OEM_MINUS)),
 };
 
+// The column captions, right-clicked over a column right of the code and name: the column menu opens, the
+// clicked column's own item grey. Every other item swaps its column into the clicked one's place; the menu
+// opened there again shows that item grey.
+const drive::PopupPlace kColumnPlace = {"行情表的栏目", {290, 10}};
+constexpr UINT kFirstColumnItem = 32100, kLastColumnItem = 32147;
+constexpr int kColumnMenu = 1;
+
 // Items of the rows' menu the drive leaves out, with the reason.
 const std::map<UINT, const char*> kLeftOut = {
     {33092, "行情/财务栏目切换 changes the quote table's columns, not seen from outside (as in the main menu)"},
@@ -117,6 +124,55 @@ protected:
     }
     void TearDown() override { d.Stop(); }
 
+    // The column item the menu shown greys: the clicked column's own; 0 when none.
+    UINT GreyColumn(HMENU shown)
+    {
+        for (UINT id = kFirstColumnItem; id <= kLastColumnItem; ++id)
+            if (d.ShownState(id, shown).grey)
+                return id;
+        return 0;
+    }
+
+    // The column menu opened at the captions: the clicked column's item.
+    UINT ClickedColumn()
+    {
+        std::string why;
+        HMENU shown = popup.Open(kColumnPlace, kFirstColumnItem, false, &why);
+        EXPECT_NE(shown, nullptr) << why;
+        const UINT grey = shown ? GreyColumn(shown) : 0;
+        EXPECT_TRUE(d.EndMenu()) << d.FrontReport();
+        return grey;
+    }
+
+    // Every column item in [first, last], chosen by keyboard in the menu a right click opened at the captions,
+    // shows its column in the clicked one's place; the first column is put back through the view's message.
+    void DriveColumns(UINT first, UINT last)
+    {
+        const UINT original = ClickedColumn();
+        ASSERT_NE(original, 0u) << "the column menu greys no item";
+        for (UINT id = first; id <= last; ++id) {
+            if (id == original)
+                continue;
+            const std::string name = std::string(kColumnPlace.name) + ": " + std::to_string(id);
+            std::string why;
+            HMENU shown = popup.Open(kColumnPlace, id, false, &why);
+            const Row row{"", id, Follows::View, ""};
+            if (!shown || !popup.Choose(row, shown, &why)) {
+                ADD_FAILURE() << name << ": " << why;
+                d.Restore(name);
+                continue;
+            }
+            // The choice is taken once the menu has ended: putting back at once would cancel the menu before
+            // its Enter, the cancel posted ahead of the key still in the input queue.
+            EXPECT_TRUE(PumpUntil([&] { return (d.FrameThread().flags & GUI_INMENUMODE) == 0; }, kWindowWaitMs))
+                << name << ": the menu stayed; " << d.FrontReport();
+            d.Restore(name);
+            EXPECT_EQ(ClickedColumn(), id) << name << ": the clicked column does not show it";
+            PostMessageA(popup.Pane(), WM_COMMAND, original, 0);
+            EXPECT_EQ(ClickedColumn(), original) << name << ": put back, the clicked column is another";
+        }
+    }
+
     drive::CommandDrive d;
     drive::PopupDrive popup{d};
 };
@@ -149,6 +205,13 @@ TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
         EXPECT_EQ(n, 1) << command << " is " << n << " rows";
         EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
     }
+    std::vector<std::pair<UINT, std::string>> columns;
+    all = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_GRID_MENUS));
+    CollectItems(GetSubMenu(all, kColumnMenu), "", &columns);
+    DestroyMenu(all);
+    ASSERT_EQ(columns.size(), kLastColumnItem - kFirstColumnItem + 1) << "the column menu is driven by its id range";
+    for (const auto& [command, text] : columns)
+        EXPECT_TRUE(command >= kFirstColumnItem && command <= kLastColumnItem) << text << " (" << command << ")";
     EXPECT_EQ(CategoryRows().size(), 18u);
     EXPECT_EQ(RegionRows().size(), 32u);
     EXPECT_EQ(IndustryRows().size(), 52u);
@@ -159,6 +222,9 @@ TEST(GridMenuTable, EveryItemIsARowOrLeftOut)
 TEST_F(GridMenuDrive, Rows) { popup.DriveRows(kContextRows, kRowsPlace); }
 TEST_F(GridMenuDrive, Categories) { popup.DriveRows(CategoryRows(), kRowsPlace); }
 TEST_F(GridMenuDrive, Regions) { popup.DriveRows(RegionRows(), kRowsPlace); }
+TEST_F(GridMenuDrive, ColumnsFirstHalf) { DriveColumns(kFirstColumnItem, kFirstColumnItem + 23); }
+TEST_F(GridMenuDrive, ColumnsSecondHalf) { DriveColumns(kFirstColumnItem + 24, kLastColumnItem); }
+
 // The industries' 52 rows in two shards.
 TEST_F(GridMenuDrive, IndustriesFirstHalf)
 {
