@@ -60,6 +60,9 @@ extern const UINT UM_TIMER_PERIOD;
 // bits 8-15, or, for an item of a second-level popup, the presses to that popup at bits 8-15 and the
 // presses inside it plus one at bits 16-23. wParam kMenuItemStateCancelModes (no command's id) asks instead
 // how many times the frame has been told to cancel its modes (WM_CANCELMODE, which ends a menu it tracks).
+// With lParam a menu shown on its own (a view's right-button menu, no menu bar), the presses are counted
+// from that menu's first item: to the item or to the popup holding it at bits 8-15, inside that popup plus
+// one at bits 16-23, inside a popup of that popup plus one at bits 24-31.
 extern const UINT UM_MENU_ITEM_STATE;
 constexpr unsigned kMenuItemStateCancelModes = 0x10000;
 enum MenuItemStateBits : unsigned { MenuItemFound = 1, MenuItemGrey = 2, MenuItemChecked = 4, MenuItemSelected = 8 };

@@ -134,6 +134,25 @@ unsigned ItemStateBits(HMENU menu, UINT id)
            ((state & MF_CHECKED) ? MenuItemChecked : 0u) | ((state & MF_HILITE) ? MenuItemSelected : 0u);
 }
 
+// Where the command sits in a menu shown on its own (a view's right-button menu): the Down presses to it
+// at bits 8-15, or, for an item of a popup inside it, the presses to that popup at bits 8-15 and the
+// presses inside it plus one at bits 16-23, one level deeper the presses inside that one plus one at bits
+// 24-31. 0 when the menu lacks it within three levels.
+unsigned ShownMenuSteps(HMENU menu, UINT id, int depth = 0)
+{
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        const unsigned here = (KeyStepsTo(menu, i) + (depth > 0 ? 1u : 0u)) & 0xFF;
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (depth < 2)
+                if (const unsigned inner = ShownMenuSteps(sub, id, depth + 1))
+                    return (here << (8 + 8 * depth)) | inner;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            return here << (8 + 8 * depth);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
@@ -143,7 +162,10 @@ LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
     const UINT id = static_cast<UINT>(wParam);
     if (lParam) {
         HMENU shown = reinterpret_cast<HMENU>(lParam);
-        return ::IsMenu(shown) ? static_cast<LRESULT>(ItemStateBits(shown, id)) : 0;
+        if (!::IsMenu(shown))
+            return 0;
+        // A view's right-button menu is shown without a menu bar: the presses are counted in the menu shown.
+        return static_cast<LRESULT>(ItemStateBits(shown, id) | ShownMenuSteps(shown, id));
     }
     HMENU bar = ::GetMenu(m_hWnd);
     const int tops = bar ? ::GetMenuItemCount(bar) : 0;

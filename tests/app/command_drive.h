@@ -69,6 +69,7 @@ struct Row {
     Key key = {};              // the key the item names, if any
     int control = 0;           // Follows::Shown: the control id below the frame
     UINT before = 0;           // given first through the frame's messages: a chart to close, a radio to move
+    UINT after = 0;            // a right-button row: given after it to its view, to put back what it changed
 };
 
 // How a row is driven.
@@ -108,6 +109,12 @@ inline std::string KeyName(const Key& key)
     std::string name = std::string(key.ctrl ? "Ctrl+" : "") + (key.shift ? "Shift+" : "") + (key.alt ? "Alt+" : "");
     if (key.vk >= VK_F1 && key.vk <= VK_F24)
         return name + "F" + std::to_string(key.vk - VK_F1 + 1);
+    if (key.vk == VK_DELETE)
+        return name + "Del";
+    if (key.vk == VK_OEM_MINUS)
+        return name + "-";
+    if (key.vk == VK_APPS)
+        return name + "the menu key";
     return name + static_cast<char>(key.vk);
 }
 
@@ -119,6 +126,7 @@ struct ItemState {
     int top = 0;
     int steps = 0;      // Down presses in the menu bar's popup
     int subSteps = -1;  // Down presses in the second-level popup, -1 when the item is not in one
+    int subSubSteps = -1;   // in the third-level popup (a right-button menu's), -1 when the item is not in one
 };
 
 inline ItemState DecodeItemState(LRESULT bits)
@@ -131,6 +139,7 @@ inline ItemState DecodeItemState(LRESULT bits)
     s.top = static_cast<int>((v >> 4) & 0xF);
     s.steps = static_cast<int>((v >> 8) & 0xFF);
     s.subSteps = static_cast<int>((v >> 16) & 0xFF) - 1;
+    s.subSubSteps = static_cast<int>((v >> 24) & 0xFF) - 1;
     return s;
 }
 
@@ -280,9 +289,9 @@ public:
                 if (Active() != home)
                     return false;
                 // A view that took the home frame's place (a report) gives it back to the quote table.
-                if (TitleOf(home).rfind(kHomeTitle, 0) != 0) {
+                if (TitleOf(home).rfind(homeTitle, 0) != 0) {
                     if (GetTickCount() - m_homeAsked > 2000) {
-                        PostMessageA(frame, WM_COMMAND, kHomeCommand, 0);
+                        PostMessageA(frame, WM_COMMAND, homeCommand, 0);
                         m_homeAsked = GetTickCount();
                     }
                     return false;
@@ -509,6 +518,45 @@ public:
             Give(row, way);
         }
         switch (row.follows) {
+        case Follows::Shown:
+            EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) != shownBefore; }, kWindowWaitMs))
+                << name << ": the control stayed " << (shownBefore ? "shown" : "hidden");
+            break;
+        case Follows::Checked:
+            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked != checkedBefore; }, kWindowWaitMs))
+                << name << ": the check mark stayed " << (checkedBefore ? "on" : "off") << "; " << FrontReport();
+            break;
+        default:
+            ExpectOutcome(row, name);
+            break;
+        }
+        // A flipped state is flipped back through the frame's messages (a tool window shown by a check
+        // item closes with it), then what the row opened is closed.
+        if (row.follows == Follows::Shown && (IsWindowVisible(control) != FALSE) != shownBefore) {
+            PostMessageA(frame, WM_COMMAND, row.command, 0);
+            EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) == shownBefore; }, kWindowWaitMs))
+                << name << ": given again, the control did not come back";
+        }
+        if (row.follows == Follows::Checked && !row.before && BarState(row.command).checked != checkedBefore) {
+            PostMessageA(frame, WM_COMMAND, row.command, 0);
+            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked == checkedBefore; }, kWindowWaitMs))
+                << name << ": given again, the check mark did not come back";
+        }
+        Restore(name);
+        // A state the item checks (full screen) is put back as it was.
+        if (row.follows != Follows::Checked && BarState(row.command).checked != checkedBefore) {
+            PostMessageA(frame, WM_COMMAND, row.command, 0);
+            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked == checkedBefore; }, kWindowWaitMs))
+                << name << ": given again, the check mark did not come back";
+            Restore(name);
+        }
+    }
+
+    // What the row's drive must have brought, for the outcomes seen from outside the menus: a dialog, a box,
+    // a window, the active view, a menu, views closed (a menu of the right button's drive too).
+    void ExpectOutcome(const Row& row, const std::string& name)
+    {
+        switch (row.follows) {
         case Follows::Dialog:
             EXPECT_NE(ExpectWindow(client.Id(), WindowIs::Dialog(row.what)), nullptr) << name << "; " << FrontReport();
             break;
@@ -536,14 +584,6 @@ public:
                 << name << ": the active view is \"" << TitleOf(Active()) << "\", not \"" << row.what << "...\"; "
                 << ProcessWindowsReport(client.Id(), "no-view");
             break;
-        case Follows::Shown:
-            EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) != shownBefore; }, kWindowWaitMs))
-                << name << ": the control stayed " << (shownBefore ? "shown" : "hidden");
-            break;
-        case Follows::Checked:
-            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked != checkedBefore; }, kWindowWaitMs))
-                << name << ": the check mark stayed " << (checkedBefore ? "on" : "off") << "; " << FrontReport();
-            break;
         case Follows::Popup:
             // The menu the command tracks, not a menu window of an earlier menu still shown a while after it ended.
             EXPECT_TRUE(PumpUntil([&] { return (FrameThread().flags & GUI_INMENUMODE) != 0; }, kWindowWaitMs))
@@ -556,27 +596,9 @@ public:
                 << "\"; " << ProcessWindowsReport(client.Id(), "views-left");
             break;
         case Follows::Grey:
-            break;
-        }
-        // A flipped state is flipped back through the frame's messages (a tool window shown by a check
-        // item closes with it), then what the row opened is closed.
-        if (row.follows == Follows::Shown && (IsWindowVisible(control) != FALSE) != shownBefore) {
-            PostMessageA(frame, WM_COMMAND, row.command, 0);
-            EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) == shownBefore; }, kWindowWaitMs))
-                << name << ": given again, the control did not come back";
-        }
-        if (row.follows == Follows::Checked && !row.before && BarState(row.command).checked != checkedBefore) {
-            PostMessageA(frame, WM_COMMAND, row.command, 0);
-            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked == checkedBefore; }, kWindowWaitMs))
-                << name << ": given again, the check mark did not come back";
-        }
-        Restore(name);
-        // A state the item checks (full screen) is put back as it was.
-        if (row.follows != Follows::Checked && BarState(row.command).checked != checkedBefore) {
-            PostMessageA(frame, WM_COMMAND, row.command, 0);
-            EXPECT_TRUE(PumpUntil([&] { return BarState(row.command).checked == checkedBefore; }, kWindowWaitMs))
-                << name << ": given again, the check mark did not come back";
-            Restore(name);
+        case Follows::Shown:
+        case Follows::Checked:
+            break;   // told by the state the caller read before
         }
     }
 
@@ -631,6 +653,10 @@ public:
     HWND frame = nullptr;
     HWND mdi = nullptr;
     HWND home = nullptr;   // the view the rows start from
+    // What the home view shows, and the frame's command that brings it back when a view took its place: a
+    // shard of another view that shows in the home's place (a report) sets both.
+    std::string homeTitle = kHomeTitle;
+    UINT homeCommand = kHomeCommand;
 
 private:
     static bool Fail(std::string* error, const std::string& why)

@@ -1,0 +1,245 @@
+// The command drive of the views' right-button menus, on the running client of tests/app/command_drive.h
+// (its rows, its outcomes, its putting back).
+//
+// A row is driven through the view's own messages (WM_COMMAND to the view's pane, as the view's menu gives
+// its choice), through the menu a real right click opens at the view's place, the item reached with Home and
+// the arrow keys and chosen with Enter; through the same menu opened by the keyboard's context key where the
+// view takes it; and by the key the item names, if any. A grey item is checked grey in the menu shown, and
+// given anyway through the messages it opens nothing. The client's frame tells where an item sits in the menu
+// shown and how it shows it (UM_MENU_ITEM_STATE with the shown menu, app/frame/frame_commands.h).
+//
+// How a shard of another view uses it: one login a shard (CommandDrive::Start), the view opened and made the
+// active one (a command to the frame, then CommandDrive::Settle so that putting back keeps it), then
+//     drive::PopupDrive popup(d);
+//     const drive::PopupPlace chart = {"the chart", {300, 200}};   // the pane's client point a user clicks
+//     popup.DriveRows(kChartRows, chart);
+// with the rows' table of that view's menu (Row of command_drive.h; Row::after puts back a state the row
+// changed, given to the view's pane after the row). Putting back closes what a row opened and makes
+// CommandDrive::home the active view again: a shard of another view sets home to its view after it opened it.
+#pragma once
+
+#include "tests/app/command_drive.h"
+#include "tests/harness/screen_files.h"
+
+namespace drive {
+
+// Where a user opens the view's right-button menu.
+struct PopupPlace {
+    const char* name;          // for the failures' messages
+    POINT at;                  // in the view pane's client area; a negative coordinate counts from the right or bottom
+    bool contextKey = false;   // the view opens the same menu at the keyboard's menu key (VK_APPS; Shift+F10 is 权息资料)
+};
+
+enum class PopupWay { Message, Click, ContextKey, Key };
+
+inline const char* PopupWayName(PopupWay way)
+{
+    switch (way) {
+    case PopupWay::Message:
+        return "WM_COMMAND to the view";
+    case PopupWay::Click:
+        return "the right click's menu by keyboard";
+    case PopupWay::ContextKey:
+        return "the context key's menu by keyboard";
+    case PopupWay::Key:
+        return "its key";
+    }
+    return "";
+}
+
+// The items of a popup of a menu as the client's program holds it (its command id and text; the items of a
+// popup inside it too), for a table that must hold every item of a view's menu.
+inline std::vector<std::pair<UINT, std::string>> ProgramMenuItems(UINT menuId, int popupIndex)
+{
+    std::vector<std::pair<UINT, std::string>> items;
+    HMODULE program = LoadLibraryExA((ProgramFolder() + "ZexW.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMENU menu = program ? LoadMenuA(program, MAKEINTRESOURCEA(menuId)) : nullptr;
+    std::function<void(HMENU, const std::string&)> collect = [&](HMENU popup, const std::string& path) {
+        for (int i = 0; popup && i < GetMenuItemCount(popup); ++i) {
+            char text[256] = "";
+            GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            if (HMENU sub = GetSubMenu(popup, i))
+                collect(sub, path + text + "→");
+            else if (UINT id = GetMenuItemID(popup, i); id != 0 && id != static_cast<UINT>(-1))
+                items.push_back({id, path + text});
+        }
+    };
+    collect(menu ? GetSubMenu(menu, popupIndex) : nullptr, "");
+    if (menu)
+        DestroyMenu(menu);
+    if (program)
+        FreeLibrary(program);
+    return items;
+}
+
+class PopupDrive {
+public:
+    explicit PopupDrive(CommandDrive& drive) : d(drive) {}
+
+    // The active view's pane: the window that takes the view's mouse, keys and commands.
+    HWND Pane() const
+    {
+        HWND child = d.Active();
+        return child ? GetDlgItem(child, 0xE900) : nullptr;
+    }
+
+    POINT ScreenPoint(const PopupPlace& place) const
+    {
+        HWND pane = Pane();
+        RECT r = {};
+        GetClientRect(pane, &r);
+        POINT p = {place.at.x < 0 ? r.right + place.at.x : place.at.x, place.at.y < 0 ? r.bottom + place.at.y : place.at.y};
+        ClientToScreen(pane, &p);
+        return p;
+    }
+
+    // A real right click at the screen point, once the point is the pane's (a view still being laid out or a
+    // window over it would take the click). Press and release carry the point themselves.
+    bool RightClick(POINT screen)
+    {
+        HWND pane = Pane();
+        const bool there = PumpUntil(
+            [&] {
+                HWND under = WindowFromPoint(screen);
+                return under == pane || IsChild(pane, under);
+            },
+            20000);
+        const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
+        INPUT inputs[3] = {};
+        for (INPUT& in : inputs) {
+            in.type = INPUT_MOUSE;
+            in.mi.dx = static_cast<LONG>(screen.x * 65535.0 / width + 0.5);
+            in.mi.dy = static_cast<LONG>(screen.y * 65535.0 / height + 0.5);
+        }
+        inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        inputs[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(3, inputs, sizeof(INPUT));
+        return there;
+    }
+
+    // Opens the view's menu as a user does and returns it once it is shown holding the command; null with the
+    // reason in *why.
+    HMENU Open(const PopupPlace& place, UINT command, bool byContextKey, std::string* why)
+    {
+        if (!d.SettledInFront()) {
+            *why = "the frame did not come to the foreground: " + d.FrontReport();
+            return nullptr;
+        }
+        if (byContextKey) {
+            PressKey(Plain(VK_APPS));
+        } else if (!RightClick(ScreenPoint(place))) {
+            *why = "the place is not the view's: " + ProcessWindowsReport(d.client.Id(), "covered");
+            return nullptr;
+        }
+        HMENU shown = nullptr;
+        if (!PumpUntil([&] { return (shown = d.ShownMenuHolding(command)) != nullptr; }, 20000))
+            *why = std::string(byContextKey ? "the menu key" : "the right click") + " opened no menu holding the item; " +
+                   d.FrontReport();
+        return shown;
+    }
+
+    // Chooses the item in the open menu with the keyboard: Home to the first item, Down to the item, Right
+    // into each popup on the way. A grey item is checked grey and the menu ended. False with the reason.
+    bool Choose(const Row& row, HMENU menu, std::string* why)
+    {
+        const ItemState place = d.ShownState(row.command, menu);
+        if (!place.found)
+            return Fail(why, "the menu shown lacks the item");
+        // The keys wait in the input queue in their order: the menu takes them one after the other.
+        Press(VK_HOME);
+        for (int i = 0; i < place.steps; ++i)
+            Press(VK_DOWN);
+        for (int inner : {place.subSteps, place.subSubSteps}) {
+            if (inner < 0)
+                break;
+            Press(VK_RIGHT);
+            for (int i = 0; i < inner; ++i)
+                Press(VK_DOWN);
+        }
+        HMENU shown = nullptr;
+        if (!PumpUntil([&] { return (shown = d.ShownMenuSelecting(row.command)) != nullptr; }, 20000))
+            return Fail(why, "the arrows did not reach the item; " + d.FrontReport());
+        const ItemState state = d.ShownState(row.command, shown);
+        if (row.follows == Follows::Grey) {
+            if (!d.EndMenu())
+                return Fail(why, "the menu did not end; " + d.FrontReport());
+            return state.grey || Fail(why, "the menu shows the item enabled");
+        }
+        if (state.grey) {
+            d.EndMenu();
+            return Fail(why, "the menu shows the item grey");
+        }
+        Press(VK_RETURN);
+        return true;
+    }
+
+    // Drives the row the one way and checks what followed; then puts back what it changed and closes what it
+    // opened.
+    void DriveRow(const Row& row, const PopupPlace& place, PopupWay way)
+    {
+        const std::string name = std::string(place.name) + ": " + row.item + " (" + std::to_string(row.command) +
+                                 ") by " + PopupWayName(way) + (way == PopupWay::Key ? " " + KeyName(row.key) : "");
+        SCOPED_TRACE(name);
+        HWND pane = Pane();
+        if (!pane) {
+            ADD_FAILURE() << name << ": the active view has no pane";
+            return;
+        }
+        const std::string titleBefore = CommandDrive::TitleOf(d.Active());
+        if (way == PopupWay::Click || way == PopupWay::ContextKey) {
+            std::string why;
+            HMENU menu = Open(place, row.command, way == PopupWay::ContextKey, &why);
+            if (!menu || !Choose(row, menu, &why)) {
+                ADD_FAILURE() << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "popup");
+                d.Restore(name);
+                return;
+            }
+        } else if (way == PopupWay::Key) {
+            EXPECT_TRUE(d.SettledInFront()) << d.FrontReport();
+            PressKey(row.key);
+        } else {
+            PostMessageA(pane, WM_COMMAND, row.command, 0);
+        }
+        if (row.follows == Follows::Grey) {
+            if (way != PopupWay::Click && way != PopupWay::ContextKey)
+                d.ExpectNothingOpened(name);
+        } else {
+            d.ExpectOutcome(row, name);
+        }
+        if (row.after) {
+            // What the row changed in its view is put back by the view's own command.
+            d.Restore(name);
+            PostMessageA(Pane(), WM_COMMAND, row.after, 0);
+            EXPECT_TRUE(PumpUntil([&] { return CommandDrive::TitleOf(d.Active()) == titleBefore; }, kWindowWaitMs))
+                << name << ": put back, the view is \"" << CommandDrive::TitleOf(d.Active()) << "\", not \""
+                << titleBefore << "\"";
+        }
+        d.Restore(name);
+    }
+
+    // Drives every row each way: by its message, by the right click's menu, by the context key's menu where the
+    // view takes the key, and by its key where it names one.
+    void DriveRows(const std::vector<Row>& rows, const PopupPlace& place)
+    {
+        for (const Row& row : rows) {
+            DriveRow(row, place, PopupWay::Message);
+            DriveRow(row, place, PopupWay::Click);
+            if (place.contextKey)
+                DriveRow(row, place, PopupWay::ContextKey);
+            if (row.key.vk)
+                DriveRow(row, place, PopupWay::Key);
+        }
+    }
+
+private:
+    static bool Fail(std::string* why, const std::string& reason)
+    {
+        *why = reason;
+        return false;
+    }
+
+    CommandDrive& d;
+};
+
+}  // namespace drive

@@ -1,0 +1,85 @@
+// The command drive of the text panes' right-button menus (tests/app/command_drive_popup.h): the menu of the
+// company-information text, every item, in the 个股资料 view the main menu opens.
+#include "tests/app/command_drive_popup.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "res/grid_menus_res.h"
+
+namespace {
+
+using drive::Follows;
+using drive::Row;
+
+constexpr UINT kCompanyText = 622;        // 功能 → 个股资料
+constexpr const char* kTextTitle = "个股资料-";
+constexpr int kCompanyTextMenu = 3;       // its menu in the grid's menu resource
+
+// The text, right-clicked (below the source boxes at its top).
+const drive::PopupPlace kTextPlace = {"个股资料", {400, 300}};
+
+// Nothing of the text is selected: 加入系统备忘录 is grey.
+const std::vector<Row> kTextRows = {
+    {"加入系统备忘录", 32961, Follows::Grey},
+    {"资料检索", 33228, Follows::Dialog, "资料检索"},
+    {"检索结果", 33229, Follows::Dialog, "检索结果"},
+};
+
+const std::map<UINT, const char*> kTextLeftOut = {
+    {4439, "后退 leaves the text for the view before it, the shard's home"},
+    {32959, "全选 selects the text, drawn only, not seen from outside"},
+    {32960, "复制 puts the selection on the clipboard, which the drive does not read"},
+    {33687, "权息资料 (Shift+F10): the main menu's drive opens it; not driven from this menu yet"},
+};
+
+class TextMenuDrive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(d.Start("command_drive_text", &error)) << error;
+        // The text view is the home the rows start from and come back to.
+        PostMessageA(d.frame, WM_COMMAND, kCompanyText, 0);
+        ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()).rfind(kTextTitle, 0) == 0; },
+                              kWindowWaitMs))
+            << ProcessWindowsReport(d.client.Id(), "no-text");
+        d.home = d.Active();
+        d.homeTitle = kTextTitle;
+        d.homeCommand = kCompanyText;
+        d.Settle();
+    }
+    void TearDown() override { d.Stop(); }
+
+    drive::CommandDrive d;
+    drive::PopupDrive popup{d};
+};
+
+}  // namespace
+
+// The table holds every item of the text's menu as the program has it, once, or leaves it out with its reason.
+TEST(TextMenuTable, EveryItemIsARowOrLeftOut)
+{
+    std::map<UINT, int> rows;
+    for (const Row& row : kTextRows)
+        ++rows[row.command];
+    const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kCompanyTextMenu);
+    ASSERT_FALSE(items.empty()) << "the program has no text menu";
+    std::set<UINT> seen;
+    for (const auto& [command, text] : items) {
+        seen.insert(command);
+        EXPECT_TRUE(rows.count(command) || kTextLeftOut.count(command)) << text << " (" << command << ") is neither a row nor left out";
+        EXPECT_FALSE(rows.count(command) && kTextLeftOut.count(command)) << text << " is both";
+    }
+    for (const auto& [command, n] : rows) {
+        EXPECT_EQ(n, 1) << command << " is " << n << " rows";
+        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
+    }
+    std::printf("个股资料's menu: %zu rows (%zu drives), %zu left out\n", kTextRows.size(), 2 * kTextRows.size(),
+                kTextLeftOut.size());
+}
+
+TEST_F(TextMenuDrive, CompanyText) { popup.DriveRows(kTextRows, kTextPlace); }
