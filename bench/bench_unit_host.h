@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/market_session.h"
+#include "net/logic/answer_sinks.h"
 #include "settings/user_settings.h"
 #include "units/unit_host.h"
 
@@ -16,9 +17,11 @@ public:
     UserIniSettings& User() const override { return m_user; }
     OptionalRef<CHostCodec> Codec() const override { return {}; }
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
+    CAnswerSinks& AnswerSinks() const override { return m_answers; }
 
 private:
     HWND m_window;
     CMarketSession& m_session;
     mutable UserIniSettings m_user;
+    mutable CAnswerSinks m_answers;
 };

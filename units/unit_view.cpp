@@ -38,7 +38,8 @@ FW_BEGIN_MESSAGE_MAP(CUnitView, CView)
 FW_END_MESSAGE_MAP()
 
 CUnitView::CUnitView(const UnitViewContext& context, int viewKind)
-    : m_session(context.session), m_user(context.user), m_shell(context.shell), m_viewKind(viewKind) {
+    : m_session(context.session), m_user(context.user), m_shell(context.shell), m_answerSinks(context.answers),
+      m_viewKind(viewKind) {
     m_units.focus = 0;
     m_adjustMode = m_session.State().capital.adjustType;
     // The automatic overlays start afresh with every unit-host view.

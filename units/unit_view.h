@@ -71,6 +71,7 @@ public:
     UserIniSettings& User() const override { return m_user; }
     OptionalRef<CHostCodec> Codec() const override { return OptionalRef<CHostCodec>::FromPointer(m_codec); }
     OptionalRef<IUnitShell> Shell() const override { return m_shell; }
+    CAnswerSinks& AnswerSinks() const override { return m_answerSinks; }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();
@@ -171,6 +172,7 @@ protected:
     CMarketSession& m_session;
     UserIniSettings& m_user;
     IUnitViewShell& m_shell;
+    CAnswerSinks& m_answerSinks;
     UnitTable m_units;
     int m_adjustMode = 0;
     int m_pendingPeriod = -1;

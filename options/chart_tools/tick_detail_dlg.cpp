@@ -24,8 +24,6 @@ namespace chart_tools {
 
 namespace {
 
-CTickDetailDlg* g_openTickDetail = nullptr;
-
 constexpr UINT kTickIntervalStatsCommand = 33256;   // "区间统计"
 constexpr UINT kTickZstIntervalCommand = 922;       // "分时区间统计\tCtrl+W"
 constexpr UINT kTickExportCommand = 33233;          // "数据导出"
@@ -99,11 +97,9 @@ CTickDetailDlg::CTickDetailDlg(units::IUnitHost& chart, HWND ownerChart, int sto
       m_stock(stockIndex), m_date(date), m_mode(RememberedTickDetailMode()) {}
 
 CTickDetailDlg::~CTickDetailDlg() {
+    m_answers.Remove();
     units::DeleteUnits(m_units);
-    if (g_openTickDetail == this) g_openTickDetail = nullptr;
 }
-
-CTickDetailDlg* CTickDetailDlg::Open() { return g_openTickDetail; }
 
 HWND CTickDetailDlg::MainWindow() const { return m_chart.MainWindow(); }
 
@@ -113,7 +109,9 @@ int CTickDetailDlg::ColumnWidth() const {
 
 BOOL CTickDetailDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    g_openTickDetail = this;
+    m_answers = AnswerSinks().Add(kWindowId, CAnswerSinks::kQuoteHostOnly, [this](const HostAnswer& answer) {
+        if (m_hWnd) TakeAnswer(answer);
+    });
     if (HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TICK_DETAIL))) {
         ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -432,7 +430,7 @@ void CTickDetailDlg::OnDestroy() {
     RememberTickDetailMode(m_mode);
     if (m_tabs && m_tabs->m_hWnd) m_tabs->DestroyWindow();
     m_tabs.reset();
-    if (g_openTickDetail == this) g_openTickDetail = nullptr;
+    m_answers.Remove();
     Default();
 }
 

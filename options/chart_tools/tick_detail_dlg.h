@@ -4,7 +4,7 @@
 // (through its chart tools, chart_openers.h); PageUp and PageDown step the day through the chart (message
 // 5097 to the owner chart view). The popup is a small unit host: it builds its two units with the unit
 // factory, places them, forwards keys, mouse and host answers to them and lets the user drag the border.
-// Its requests carry window id 12; the main frame hands it their answers while it runs (Open()).
+// Its requests carry window id 12; it registers for their answers in the chart's answer sinks while it runs.
 #pragma once
 
 #include <windows.h>
@@ -35,9 +35,6 @@ public:
     CTickDetailDlg(units::IUnitHost& chart, HWND ownerChart, int stockIndex, int date);
     ~CTickDetailDlg() override;
 
-    // The popup that takes the answers of window id 12 while it runs (null when none runs).
-    static CTickDetailDlg* Open();
-
     BOOL OnInitDialog() override;
     void OnCancel() override;
     void OnOK() override {}
@@ -51,6 +48,7 @@ public:
     OptionalRef<CHostCodec> Codec() const override { return m_chart.Codec(); }
     // The popup offers its units no shell.
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
+    CAnswerSinks& AnswerSinks() const override { return m_chart.AnswerSinks(); }
     HWND MainWindow() const override;
     COLORREF BackColor() const override { return m_chart.BackColor(); }
     COLORREF FrameColor() const override { return m_chart.FrameColor(); }
@@ -123,6 +121,7 @@ private:
     uint16_t m_requestCounter = 0;
     int m_answersTaken = 0;
     int m_answersDropped = 0;
+    CAnswerSinks::Registration m_answers;
 };
 
 }  // namespace chart_tools

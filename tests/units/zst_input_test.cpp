@@ -484,8 +484,8 @@ namespace {
 class ZstStatDlgTest : public ZstUnitTest {
 protected:
     ZstStatInput Input(int stockIndex, int date, bool today, IntervalPoint end, IntervalPoint start) {
-        ZstStatInput in{*world.session, *world.codec, user, stockIndex, date, today, IntervalBounds{}, DefaultSessionTable(),
-                        false, stockIndex == index, {}};
+        ZstStatInput in{*world.session, *world.codec, answers, user, stockIndex, date, today, IntervalBounds{},
+                        DefaultSessionTable(), false, stockIndex == index, {}};
         in.bounds.end = end;
         in.bounds.start = start;
         return in;

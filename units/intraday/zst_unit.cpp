@@ -498,7 +498,7 @@ void CZstUnit::OpenInterval(IntervalBounds bounds) {
         host->Session().Shell().ShowMessage(host->HostWindow(), "请先连接行情主站!", "提示", MB_ICONSTOP);
         return;
     }
-    ZstStatInput in{host->Session(), *Codec(), host->User(), stock, 0, true, bounds, sessions, false, false, {}};
+    ZstStatInput in{host->Session(), *Codec(), host->AnswerSinks(), host->User(), stock, 0, true, bounds, sessions, false, false, {}};
     in.stock = stock;
     in.date = m_interval.date;
     in.today = hisDate == 0;
