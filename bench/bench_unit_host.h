@@ -6,6 +6,7 @@
 
 #include "core/market_session.h"
 #include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
 #include "settings/user_settings.h"
 #include "units/unit_host.h"
 
@@ -18,10 +19,12 @@ public:
     OptionalRef<CHostCodec> Codec() const override { return {}; }
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
     CAnswerSinks& AnswerSinks() const override { return m_answers; }
+    IRequestIds& RequestIds() override { return m_ids; }
 
 private:
     HWND m_window;
     CMarketSession& m_session;
     mutable UserIniSettings m_user;
     mutable CAnswerSinks m_answers;
+    CRequestIdSource m_ids{0};
 };

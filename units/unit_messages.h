@@ -80,9 +80,10 @@ enum UnitViewMessage : unsigned {
                                       // window as WM_COPYDATA (dwData the slot; lines "x\ty\ttext"); returns their count
 };
 
-// Sent by units to the host window.
+// Sent to a unit-host window: by its units, and for the request tag by whoever wants the view's.
 enum UnitHostMessage : unsigned {
-    UM_REQUESTTAG = 4050,             // 0 / 0: before a unit's requests; the host takes a tag when it has none and returns it
+    UM_REQUESTTAG = 4050,             // 0 / 0: the view's request tag, taken when it has none (its units and grids
+                                      // take it through IUnitHost::RequestIds)
     UM_PANELHISDATE = 5083,           // date / 0: the composite view shows that date in its side units
     UM_UNITNOTIFY = 5087,             // sub-command 1-6 / value: passed to the side units
 };

@@ -87,7 +87,6 @@ FW_BEGIN_MESSAGE_MAP(CTickDetailDlg, CDialog)
     FW_ON_WM_RBUTTONUP()
     FW_ON_WM_SETCURSOR()
     FW_ON_WM_DESTROY()
-    FW_ON_MESSAGE(units::UM_REQUESTTAG, OnRequestTag)
     FW_ON_MESSAGE(units::UM_REPAINTUNITS, OnRepaintUnits)
     FW_ON_MESSAGE(units::UM_UNITNOTIFY, OnUnitNotify)
 FW_END_MESSAGE_MAP()
@@ -242,9 +241,9 @@ void CTickDetailDlg::TakeAnswer(const HostAnswer& answer) {
     Unit(slot)->OnAnswer(kind, answer);
 }
 
-LRESULT CTickDetailDlg::OnRequestTag(WPARAM, LPARAM) {
-    if (m_requestId == 0) RenewRequestId();
-    return m_requestId;
+uint16_t CTickDetailDlg::UnitRequestIds::RequestId() {
+    if (m_popup.m_requestId == 0) m_popup.RenewRequestId();
+    return m_popup.m_requestId;
 }
 
 LRESULT CTickDetailDlg::OnRepaintUnits(WPARAM, LPARAM) {

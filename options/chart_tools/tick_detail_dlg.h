@@ -15,6 +15,7 @@
 #include "analysis/logic/chart_tool_rules.h"
 #include "framework/dialog.h"
 #include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
 #include "net/window_ids.h"
 #include "units/logic/layout_file.h"
 #include "units/unit_base.h"
@@ -49,6 +50,7 @@ public:
     // The popup offers its units no shell.
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
     CAnswerSinks& AnswerSinks() const override { return m_chart.AnswerSinks(); }
+    IRequestIds& RequestIds() override { return m_unitIds; }
     HWND MainWindow() const override;
     COLORREF BackColor() const override { return m_chart.BackColor(); }
     COLORREF FrameColor() const override { return m_chart.FrameColor(); }
@@ -90,12 +92,21 @@ protected:
     void OnRButtonUp(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message);
     void OnDestroy();
-    LRESULT OnRequestTag(WPARAM wParam, LPARAM lParam);
     LRESULT OnRepaintUnits(WPARAM wParam, LPARAM lParam);
     LRESULT OnUnitNotify(WPARAM wParam, LPARAM lParam);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Where the units take their request id: the popup's current one (taken when it has none).
+    class UnitRequestIds : public IRequestIds {
+    public:
+        explicit UnitRequestIds(CTickDetailDlg& popup) : m_popup(popup) {}
+        uint16_t RequestId() override;
+
+    private:
+        CTickDetailDlg& m_popup;
+    };
+
     // Builds the slot's unit with the unit factory (deleting the one it held), gives it the stock and the day.
     void BuildUnit(int slot, int type, int style);
     // Places both units and the tab strip; then each unit repaints (request false) or asks for its data.
@@ -121,6 +132,7 @@ private:
     uint16_t m_requestCounter = 0;
     int m_answersTaken = 0;
     int m_answersDropped = 0;
+    UnitRequestIds m_unitIds{*this};
     CAnswerSinks::Registration m_answers;
 };
 

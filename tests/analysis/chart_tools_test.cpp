@@ -15,6 +15,7 @@
 #include "analysis/gann_square_dlg.h"
 #include "framework/app.h"
 #include "framework/seams.h"
+#include "net/logic/request_id.h"
 #include "options/logic/outside_tools_rules.h"
 #include "res/analysis_tools_res.h"
 #include "settings/user_settings.h"
@@ -232,6 +233,7 @@ public:
     OptionalRef<CHostCodec> Codec() const override { return m_codec; }
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
     CAnswerSinks& AnswerSinks() const override { return m_answers; }
+    IRequestIds& RequestIds() override { return m_ids; }
     int Day() const { return m_days[m_at]; }
 
     HWND window = nullptr;
@@ -250,6 +252,7 @@ private:
     UserIniSettings& m_user;
     CHostCodec& m_codec;
     CAnswerSinks& m_answers;
+    CRequestIdSource m_ids{0};
     std::vector<int> m_days;
     size_t m_at;
 };

@@ -72,7 +72,7 @@ protected:
     // The stock table and the quote host's online flag of the host's session.
     CStockDataMgr& Stocks() const;
     bool Online() const;
-    // UM_REQUESTTAG to the host and the tag of a request of this unit's kind; false without a codec.
+    // The host's request id and the tag of a request of this unit's kind; false without a codec.
     bool TakeRequestTag(int kind, RequestTag* tag) const;
     // The stock index of the record's code and market.
     int OwnStockIndex() const;
