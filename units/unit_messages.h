@@ -36,9 +36,11 @@ enum UnitMessage : unsigned {
     UM_FORMULASCHANGED = 2136,        // 0 / 0: the formulas changed: K-line units calculate again
     UM_APPLYFORMULA = 2137,           // formula / kind: K-line unit shows that formula
     UM_STOCKPUSHED = 2233,            // stock index / 0, to a unit-host view: its units' OnStockPushed
-    UM_REPLAYMODE = 2244,             // 1 start, 0 stop / 0: intraday unit; 0 when the day is incomplete
-    UM_GETREPLAYMODE = 2245,          // 0 / 0: 1 while a replay runs
-    UM_REPLAYSTEP = 2246,             // per the replay dialog: to unit 0 of the intraday page
+    UM_REPLAYMODE = 2244,             // no message: the number under which the units that count their calls
+                                      // count CUnitBase::SetReplay (and UM_GETREPLAYMODE Replaying)
+    UM_GETREPLAYMODE = 2245,          // 0 / 0 from the replay dialog to the composite view: 1 while it replays
+    UM_REPLAYSTEP = 2246,             // step kind / same, from the replay dialog to the composite view: its
+                                      // intraday chart's ReplayStep (counted under this number)
     UM_ZSTAXISCHANGED = 2247,         // 0 / 0: the 10% intraday axis switch changed
     UM_INITPERIOD = 2249,             // period code / 0: K-line unit sets its period without loading
     UM_SETSUBINDEX = 2250,            // indicator number / 0: K-line unit's indicator pane
@@ -58,10 +60,10 @@ enum UnitMessage : unsigned {
     UM_SETHISDATE = 5095,             // date yyyymmdd / 0; today's data date is stored as 0 (live)
     UM_GETHISDATE = 5096,             // 0 / 0; returns the date, 0 = live
     UM_STEPDAYBAR = 5097,             // direction / same: K-line unit moves its cursor, returns the date
-    UM_SETFOLLOW = 5099,              // replay or follow position among the panel units
-    UM_GETFOLLOW = 5100,
-    UM_SYNCMINUTE = 5104,             // the panels' time cursor (minutes) / 0
-    UM_REPLAYTOMINUTE = 5105,         // the replay's minute / 0
+    UM_SETFOLLOW = 5099,              // no message: the numbers under which the units that count their calls
+    UM_GETFOLLOW = 5100,              // count CUnitBase::SetFollow, Following, SyncMinute and ReplayToMinute
+    UM_SYNCMINUTE = 5104,
+    UM_REPLAYTOMINUTE = 5105,
     UM_PANELTIME3 = 5106,
     UM_RANKBOARD = 5112,              // composite-ranking unit's own board message
     UM_CHARTBARS = 5114,              // cost-distribution feed: bars published / cleared / cursor moved

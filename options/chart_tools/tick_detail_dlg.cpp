@@ -252,7 +252,7 @@ LRESULT CTickDetailDlg::OnRepaintUnits(WPARAM, LPARAM) {
 }
 
 LRESULT CTickDetailDlg::OnUnitNotify(WPARAM wParam, LPARAM lParam) {
-    if (wParam == 1 && Unit(1) != nullptr) Unit(1)->ProcessMsg(units::UM_SYNCMINUTE, static_cast<WPARAM>(lParam), 0);
+    if (wParam == 1 && Unit(1) != nullptr) Unit(1)->SyncMinute(static_cast<int>(lParam));
     return 0;
 }
 

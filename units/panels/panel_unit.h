@@ -118,6 +118,12 @@ public:
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    // The quote follows the intraday chart's replay: its figures as of the replay's minute.
+    bool SetFollow(bool on) override;
+    bool Following() const override;
+    bool SetReplay(bool on) override { return SetFollow(on); }
+    bool Replaying() const override { return Following(); }
+    void ReplayToMinute(int minute) override;
 
     // For the tests and the benchmark.
     const StockFigures& Figures() const { return m_figures; }
