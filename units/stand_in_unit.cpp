@@ -65,13 +65,19 @@ void CStandInUnit::ReplayToMinute(int) { ++m_counts[UM_REPLAYTOMINUTE]; }
 
 void CStandInUnit::SyncMinute(int) { ++m_counts[UM_SYNCMINUTE]; }
 
+void CStandInUnit::ChangePeriod(int period) {
+    ++m_counts[UM_SETPERIOD];
+    m_period = period;
+}
+
+void CStandInUnit::InitPeriod(int period) {
+    ++m_counts[UM_INITPERIOD];
+    m_period = period;
+}
+
 int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_counts[message];
     switch (message) {
-    case UM_SETPERIOD:
-    case UM_INITPERIOD:
-        m_period = static_cast<int>(wParam);
-        return 1;
     case WM_PAINT:
         Paint();
         return 1;

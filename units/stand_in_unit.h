@@ -26,9 +26,12 @@ public:
     int ReplayStep(int kind) override;
     void ReplayToMinute(int minute) override;
     void SyncMinute(int minute) override;
+    // Kept in Period(), counted under UM_SETPERIOD and UM_INITPERIOD.
+    void ChangePeriod(int period) override;
+    void InitPeriod(int period) override;
     const std::string& TypeName() const { return m_typeName; }
     int Selected() const { return m_selected; }
-    // The K-line period last set (UM_SETPERIOD or UM_INITPERIOD); -1 none.
+    // The K-line period last set (ChangePeriod or InitPeriod); -1 none.
     int Period() const { return m_period; }
     // Messages the real units will act on, counted for the hosts' tests: replays asked, pushes, answers.
     int Count(UINT message) const;

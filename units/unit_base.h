@@ -55,6 +55,12 @@ public:
     virtual void ReplayToMinute(int minute) { (void)minute; }
     virtual void SyncMinute(int minute) { (void)minute; }
 
+    // The K-line period (0-11): ChangePeriod changes it and loads its bars, InitPeriod only sets it, for a
+    // unit being built (a code outside 0-11 gives the day bars). A unit without its stock yet keeps either
+    // and loads nothing. Units without a period ignore both.
+    virtual void ChangePeriod(int period) { (void)period; }
+    virtual void InitPeriod(int period) { (void)period; }
+
     // What a chart unit reports for its host's menus, and the two settings the host changes directly: the
     // chart kind (0-2) and the drawing tool (its command id). Units without them keep the defaults.
     virtual ChartUnitState ChartState() const { return ChartUnitState(); }

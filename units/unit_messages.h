@@ -9,7 +9,8 @@
 namespace units {
 
 enum UnitMessage : unsigned {
-    UM_SETPERIOD = 1124,              // period code 0-11 / 0: the K-line unit sets its period and reloads
+    UM_SETPERIOD = 1124,              // no message: CUnitBase::ChangePeriod's number (the view's command routes
+                                      // name it; the units that count their calls count it)
     UM_SETAXISMODE = 1125,            // 0 normal .. 5 golden section / 0: K-line unit
     UM_CHOOSEINDEX = 1126,            // command id (33035, 33036, 33253) / 0: K-line unit picks the formula kind
     UM_ADDOVERLAY = 1127,             // 0 / 0: chart units overlay an instrument chosen with the stock picker
@@ -42,7 +43,7 @@ enum UnitMessage : unsigned {
     UM_REPLAYSTEP = 2246,             // step kind / same, from the replay dialog to the composite view: its
                                       // intraday chart's ReplayStep (counted under this number)
     UM_ZSTAXISCHANGED = 2247,         // 0 / 0: the 10% intraday axis switch changed
-    UM_INITPERIOD = 2249,             // period code / 0: K-line unit sets its period without loading
+    UM_INITPERIOD = 2249,             // no message: CUnitBase::InitPeriod's number, as UM_SETPERIOD
     UM_SETSUBINDEX = 2250,            // indicator number / 0: K-line unit's indicator pane
     UM_SHOWINFOMINE = 2259,           // 0 / 0: chart units switch the information-mine marks
     UM_NEXTRELATED = 2263,            // 0 / 0: quote panel shows the next related instrument

@@ -20,7 +20,7 @@
 namespace units {
 namespace {
 
-constexpr int kDayBarPeriod = 4;   // the day bars among the K-line periods (UM_SETPERIOD)
+constexpr int kDayBarPeriod = 4;   // the day bars among the K-line periods
 
 std::vector<CUnitView*>& Registry() {
     static std::vector<CUnitView*> views;
@@ -137,7 +137,7 @@ CUnitBase* CUnitView::DayStepUnit() const {
 }
 
 void CUnitView::GivePendingChartSettings(CUnitBase& unit) {
-    if (m_pendingPeriod != -1) unit.ProcessMsg(UM_INITPERIOD, m_pendingPeriod, 0);
+    if (m_pendingPeriod != -1) unit.InitPeriod(m_pendingPeriod);
     if (m_pendingSubIndex != -1) unit.ProcessMsg(UM_SETSUBINDEX, m_pendingSubIndex, 0);
     m_pendingPeriod = -1;
     m_pendingSubIndex = -1;
