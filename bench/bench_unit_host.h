@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include "core/market_session.h"
+#include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
 #include "settings/user_settings.h"
 #include "units/unit_host.h"
 
@@ -16,9 +18,13 @@ public:
     UserIniSettings& User() const override { return m_user; }
     OptionalRef<CHostCodec> Codec() const override { return {}; }
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
+    CAnswerSinks& AnswerSinks() const override { return m_answers; }
+    IRequestIds& RequestIds() override { return m_ids; }
 
 private:
     HWND m_window;
     CMarketSession& m_session;
     mutable UserIniSettings m_user;
+    mutable CAnswerSinks m_answers;
+    CRequestIdSource m_ids{0};
 };

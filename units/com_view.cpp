@@ -169,9 +169,9 @@ LRESULT CComView::OnLeaveView(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-LRESULT CComView::OnReplayStep(WPARAM wParam, LPARAM lParam) {
+LRESULT CComView::OnReplayStep(WPARAM wParam, LPARAM) {
     if (m_parts.page == 1 && m_units.slots[0].unit != nullptr)
-        return m_units.slots[0].unit->ProcessMsg(UM_REPLAYSTEP, wParam, lParam);
+        return m_units.slots[0].unit->ReplayStep(static_cast<int>(wParam));
     return 0;
 }
 
@@ -256,10 +256,14 @@ LRESULT CComView::OnPanelRelay(WPARAM wParam, LPARAM lParam) {
     CUnitBase* u1 = m_units.slots[1].unit;
     CUnitBase* u2 = m_units.slots[2].unit;
     switch (wParam) {
-    case 1: if (u2) u2->ProcessMsg(UM_SYNCMINUTE, lParam, 0); break;
-    case 2: case 3:
+    case 1: if (u2) u2->SyncMinute(static_cast<int>(lParam)); break;
+    case 2:
         for (CUnitBase* u : {u1, u2})
-            if (u) u->ProcessMsg(wParam == 2 ? UM_REPLAYTOMINUTE : UM_PANELTIME3, lParam, 0);
+            if (u) u->ReplayToMinute(static_cast<int>(lParam));
+        break;
+    case 3:
+        for (CUnitBase* u : {u1, u2})
+            if (u) u->ProcessMsg(UM_PANELTIME3, lParam, 0);
         break;
     case 4: if (u1) u1->ProcessMsg(UM_CHARTBARS, 0, 0); break;
     case 5: if (u1) u1->ProcessMsg(UM_CHARTRESET, 0, 0); break;

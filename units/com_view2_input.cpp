@@ -192,7 +192,7 @@ void CComView2::OnViewFuncCode(int code) {
     } else if (PeriodOfFuncCode(code) >= 0) {
         // The unit-host view's period commands: the focused K-line chart changes its period.
         if (s.type == FXT_UNIT && TestUnit(focus, TU_EXISTS | TU_SHOWN | TU_REAL)) {
-            s.unit->ProcessMsg(UM_SETPERIOD, static_cast<WPARAM>(PeriodOfFuncCode(code)), 0);
+            s.unit->ChangePeriod(PeriodOfFuncCode(code));
             m_slotKeys[focus].fxPeriod = PeriodOfFuncCode(code);   // saved with the layout
         }
     } else if (code >= 50000) {

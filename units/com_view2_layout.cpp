@@ -92,7 +92,7 @@ int CComView2::LoadLayout(const std::string& title) {
         if (auto* ranking = dynamic_cast<panels::CZhsortUnit*>(unit))
             ranking->SetBoardSettings(s.sortNum, s.sortOpt, s.gpType);   // before its first paint
         if (unit != nullptr && s.type == FXT_UNIT) {
-            unit->ProcessMsg(UM_INITPERIOD, s.fxPeriod, 0);
+            unit->InitPeriod(s.fxPeriod);
             unit->ProcessMsg(UM_SETPANECOUNT, s.wndNum, 0);
         }
         if (CUnitBase* grid = GridAt(slot)) {

@@ -113,7 +113,7 @@ void CComView::OnViewCommand(int funcCode) {
     }
     if (funcCode >= 801 && funcCode <= 812) {
         if (m_parts.page == 2) {
-            if (m_units.slots[0].unit) m_units.slots[0].unit->ProcessMsg(UM_SETPERIOD, PeriodOfFuncCode(funcCode), 0);
+            if (m_units.slots[0].unit) m_units.slots[0].unit->ChangePeriod(PeriodOfFuncCode(funcCode));
         } else {
             m_pendingPeriod = PeriodOfFuncCode(funcCode);
             SwitchPage(toAnalysis);

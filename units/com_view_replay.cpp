@@ -54,15 +54,15 @@ LRESULT CComView::OnShowFrameMode(WPARAM, LPARAM) {
 
 bool CComView::Replaying() const {
     CUnitBase* chart = m_units.slots[0].unit;
-    return m_parts.page == 1 && chart != nullptr && chart->ProcessMsg(UM_GETREPLAYMODE, 0, 0) != 0;
+    return m_parts.page == 1 && chart != nullptr && chart->Replaying();
 }
 
 void CComView::ToggleReplay() {
     if (m_parts.page != 1) return;
     CUnitBase* chart = m_units.slots[0].unit;
     if (chart == nullptr) return;
-    const bool start = chart->ProcessMsg(UM_GETREPLAYMODE, 0, 0) == 0;
-    if (chart->ProcessMsg(UM_REPLAYMODE, start ? 1 : 0, 0) == 0 && start) {
+    const bool start = !chart->Replaying();
+    if (!chart->SetReplay(start) && start) {
         m_session.Shell().ShowMessage(m_hWnd, "数据不全，不能进行分时重播!", "提示", MB_ICONEXCLAMATION);
         return;
     }

@@ -34,19 +34,50 @@ int CStandInUnit::Count(UINT message) const {
 
 void CStandInUnit::OnAnswer(int, const HostAnswer&) { ++m_counts[UM_UNITANSWER]; }
 
+bool CStandInUnit::SetFollow(bool) {
+    ++m_counts[UM_SETFOLLOW];
+    return false;
+}
+
+bool CStandInUnit::Following() const {
+    ++m_counts[UM_GETFOLLOW];
+    return false;
+}
+
+bool CStandInUnit::SetReplay(bool on) {
+    ++m_counts[UM_REPLAYMODE];
+    // A stand-in holds no day of data: only an intraday chart with a stock can replay.
+    m_replaying = on && record != nullptr ? 1 : 0;
+    return !on || m_replaying != 0;
+}
+
+bool CStandInUnit::Replaying() const {
+    ++m_counts[UM_GETREPLAYMODE];
+    return m_replaying != 0;
+}
+
+int CStandInUnit::ReplayStep(int) {
+    ++m_counts[UM_REPLAYSTEP];
+    return 0;
+}
+
+void CStandInUnit::ReplayToMinute(int) { ++m_counts[UM_REPLAYTOMINUTE]; }
+
+void CStandInUnit::SyncMinute(int) { ++m_counts[UM_SYNCMINUTE]; }
+
+void CStandInUnit::ChangePeriod(int period) {
+    ++m_counts[UM_SETPERIOD];
+    m_period = period;
+}
+
+void CStandInUnit::InitPeriod(int period) {
+    ++m_counts[UM_INITPERIOD];
+    m_period = period;
+}
+
 int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_counts[message];
     switch (message) {
-    case UM_SETPERIOD:
-    case UM_INITPERIOD:
-        m_period = static_cast<int>(wParam);
-        return 1;
-    case UM_REPLAYMODE:
-        // A stand-in holds no day of data: only an intraday chart with a stock can replay.
-        m_replaying = wParam != 0 && record != nullptr ? 1 : 0;
-        return wParam == 0 || m_replaying;
-    case UM_GETREPLAYMODE:
-        return m_replaying;
     case WM_PAINT:
         Paint();
         return 1;

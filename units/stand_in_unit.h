@@ -17,11 +17,21 @@ public:
     CStandInUnit(const UNITINIT* init, const CUnitNameMaps& names);
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Counted under UM_UNITANSWER.
+    // Counted under UM_UNITANSWER; the follow and replay calls under their numbers of units/unit_messages.h.
     void OnAnswer(int kind, const HostAnswer& answer) override;
+    bool SetFollow(bool on) override;
+    bool Following() const override;
+    bool SetReplay(bool on) override;
+    bool Replaying() const override;
+    int ReplayStep(int kind) override;
+    void ReplayToMinute(int minute) override;
+    void SyncMinute(int minute) override;
+    // Kept in Period(), counted under UM_SETPERIOD and UM_INITPERIOD.
+    void ChangePeriod(int period) override;
+    void InitPeriod(int period) override;
     const std::string& TypeName() const { return m_typeName; }
     int Selected() const { return m_selected; }
-    // The K-line period last set (UM_SETPERIOD or UM_INITPERIOD); -1 none.
+    // The K-line period last set (ChangePeriod or InitPeriod); -1 none.
     int Period() const { return m_period; }
     // Messages the real units will act on, counted for the hosts' tests: replays asked, pushes, answers.
     int Count(UINT message) const;
@@ -40,7 +50,7 @@ private:
     int m_replaying = 0;
     int m_paintedStock = -2;
     bool m_askedWhileShown = false;
-    std::map<UINT, int> m_counts;
+    mutable std::map<UINT, int> m_counts;
 };
 
 // While one lives, the factory builds stand-ins for the K-line chart and the panels, which have real units

@@ -42,6 +42,25 @@ public:
     // A quote push brought that stock's quote: a unit showing it reads the quote again and repaints.
     virtual void OnStockPushed(int stock) { (void)stock; }
 
+    // Follow and replay. The intraday chart follows with its own cursor and replays its day minute by minute;
+    // the panels beside it follow the chart's time cursor (SyncMinute) or its replay (ReplayToMinute). The
+    // setters return false when the unit has nothing to follow or replay (no such mode, no stock, or for the
+    // intraday chart no day of data); units without the mode keep these defaults.
+    virtual bool SetFollow(bool on) { (void)on; return false; }
+    virtual bool Following() const { return false; }
+    virtual bool SetReplay(bool on) { (void)on; return false; }
+    virtual bool Replaying() const { return false; }
+    // A step of the replay dialog (its button's kind); the intraday chart's result, 0 when it could not replay.
+    virtual int ReplayStep(int kind) { (void)kind; return 0; }
+    virtual void ReplayToMinute(int minute) { (void)minute; }
+    virtual void SyncMinute(int minute) { (void)minute; }
+
+    // The K-line period (0-11): ChangePeriod changes it and loads its bars, InitPeriod only sets it, for a
+    // unit being built (a code outside 0-11 gives the day bars). A unit without its stock yet keeps either
+    // and loads nothing. Units without a period ignore both.
+    virtual void ChangePeriod(int period) { (void)period; }
+    virtual void InitPeriod(int period) { (void)period; }
+
     // What a chart unit reports for its host's menus, and the two settings the host changes directly: the
     // chart kind (0-2) and the drawing tool (its command id). Units without them keep the defaults.
     virtual ChartUnitState ChartState() const { return ChartUnitState(); }

@@ -6,8 +6,10 @@
 
 #include "base/optional_ref.h"
 
+class CAnswerSinks;
 class CHostCodec;
 class CMarketSession;
+class IRequestIds;
 struct STOCKRECORD;
 struct KeyWizardSources;
 struct UserIniSettings;
@@ -94,6 +96,10 @@ public:
     virtual OptionalRef<CHostCodec> Codec() const = 0;
     // The main frame's shell; absent in a host outside the main frame.
     virtual OptionalRef<IUnitShell> Shell() const = 0;
+    // Where a dialog a unit opens registers for the answers of its own window id while it runs.
+    virtual CAnswerSinks& AnswerSinks() const = 0;
+    // Where the units take the request id of their next requests (the host's, whose sinks take the answers).
+    virtual IRequestIds& RequestIds() = 0;
     // The main window that takes the units' commands.
     virtual HWND MainWindow() const { return ::GetAncestor(HostWindow(), GA_ROOT); }
     // (Re)starts one of the host window's timers (HostTimer) with that period, as the host scales its timers.

@@ -9,7 +9,8 @@
 namespace units {
 
 enum UnitMessage : unsigned {
-    UM_SETPERIOD = 1124,              // period code 0-11 / 0: the K-line unit sets its period and reloads
+    UM_SETPERIOD = 1124,              // no message: CUnitBase::ChangePeriod's number (the view's command routes
+                                      // name it; the units that count their calls count it)
     UM_SETAXISMODE = 1125,            // 0 normal .. 5 golden section / 0: K-line unit
     UM_CHOOSEINDEX = 1126,            // command id (33035, 33036, 33253) / 0: K-line unit picks the formula kind
     UM_ADDOVERLAY = 1127,             // 0 / 0: chart units overlay an instrument chosen with the stock picker
@@ -36,11 +37,13 @@ enum UnitMessage : unsigned {
     UM_FORMULASCHANGED = 2136,        // 0 / 0: the formulas changed: K-line units calculate again
     UM_APPLYFORMULA = 2137,           // formula / kind: K-line unit shows that formula
     UM_STOCKPUSHED = 2233,            // stock index / 0, to a unit-host view: its units' OnStockPushed
-    UM_REPLAYMODE = 2244,             // 1 start, 0 stop / 0: intraday unit; 0 when the day is incomplete
-    UM_GETREPLAYMODE = 2245,          // 0 / 0: 1 while a replay runs
-    UM_REPLAYSTEP = 2246,             // per the replay dialog: to unit 0 of the intraday page
+    UM_REPLAYMODE = 2244,             // no message: the number under which the units that count their calls
+                                      // count CUnitBase::SetReplay (and UM_GETREPLAYMODE Replaying)
+    UM_GETREPLAYMODE = 2245,          // 0 / 0 from the replay dialog to the composite view: 1 while it replays
+    UM_REPLAYSTEP = 2246,             // step kind / same, from the replay dialog to the composite view: its
+                                      // intraday chart's ReplayStep (counted under this number)
     UM_ZSTAXISCHANGED = 2247,         // 0 / 0: the 10% intraday axis switch changed
-    UM_INITPERIOD = 2249,             // period code / 0: K-line unit sets its period without loading
+    UM_INITPERIOD = 2249,             // no message: CUnitBase::InitPeriod's number, as UM_SETPERIOD
     UM_SETSUBINDEX = 2250,            // indicator number / 0: K-line unit's indicator pane
     UM_SHOWINFOMINE = 2259,           // 0 / 0: chart units switch the information-mine marks
     UM_NEXTRELATED = 2263,            // 0 / 0: quote panel shows the next related instrument
@@ -58,10 +61,10 @@ enum UnitMessage : unsigned {
     UM_SETHISDATE = 5095,             // date yyyymmdd / 0; today's data date is stored as 0 (live)
     UM_GETHISDATE = 5096,             // 0 / 0; returns the date, 0 = live
     UM_STEPDAYBAR = 5097,             // direction / same: K-line unit moves its cursor, returns the date
-    UM_SETFOLLOW = 5099,              // replay or follow position among the panel units
-    UM_GETFOLLOW = 5100,
-    UM_SYNCMINUTE = 5104,             // the panels' time cursor (minutes) / 0
-    UM_REPLAYTOMINUTE = 5105,         // the replay's minute / 0
+    UM_SETFOLLOW = 5099,              // no message: the numbers under which the units that count their calls
+    UM_GETFOLLOW = 5100,              // count CUnitBase::SetFollow, Following, SyncMinute and ReplayToMinute
+    UM_SYNCMINUTE = 5104,
+    UM_REPLAYTOMINUTE = 5105,
     UM_PANELTIME3 = 5106,
     UM_RANKBOARD = 5112,              // composite-ranking unit's own board message
     UM_CHARTBARS = 5114,              // cost-distribution feed: bars published / cleared / cursor moved
@@ -80,9 +83,10 @@ enum UnitViewMessage : unsigned {
                                       // window as WM_COPYDATA (dwData the slot; lines "x\ty\ttext"); returns their count
 };
 
-// Sent by units to the host window.
+// Sent to a unit-host window: by its units, and for the request tag by whoever wants the view's.
 enum UnitHostMessage : unsigned {
-    UM_REQUESTTAG = 4050,             // 0 / 0: before a unit's requests; the host takes a tag when it has none and returns it
+    UM_REQUESTTAG = 4050,             // 0 / 0: the view's request tag, taken when it has none (its units and grids
+                                      // take it through IUnitHost::RequestIds)
     UM_PANELHISDATE = 5083,           // date / 0: the composite view shows that date in its side units
     UM_UNITNOTIFY = 5087,             // sub-command 1-6 / value: passed to the side units
 };

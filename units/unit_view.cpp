@@ -20,7 +20,7 @@
 namespace units {
 namespace {
 
-constexpr int kDayBarPeriod = 4;   // the day bars among the K-line periods (UM_SETPERIOD)
+constexpr int kDayBarPeriod = 4;   // the day bars among the K-line periods
 
 std::vector<CUnitView*>& Registry() {
     static std::vector<CUnitView*> views;
@@ -38,7 +38,8 @@ FW_BEGIN_MESSAGE_MAP(CUnitView, CView)
 FW_END_MESSAGE_MAP()
 
 CUnitView::CUnitView(const UnitViewContext& context, int viewKind)
-    : m_session(context.session), m_user(context.user), m_shell(context.shell), m_viewKind(viewKind) {
+    : m_session(context.session), m_user(context.user), m_shell(context.shell), m_answerSinks(context.answers),
+      m_viewKind(viewKind) {
     m_units.focus = 0;
     m_adjustMode = m_session.State().capital.adjustType;
     // The automatic overlays start afresh with every unit-host view.
@@ -136,7 +137,7 @@ CUnitBase* CUnitView::DayStepUnit() const {
 }
 
 void CUnitView::GivePendingChartSettings(CUnitBase& unit) {
-    if (m_pendingPeriod != -1) unit.ProcessMsg(UM_INITPERIOD, m_pendingPeriod, 0);
+    if (m_pendingPeriod != -1) unit.InitPeriod(m_pendingPeriod);
     if (m_pendingSubIndex != -1) unit.ProcessMsg(UM_SETSUBINDEX, m_pendingSubIndex, 0);
     m_pendingPeriod = -1;
     m_pendingSubIndex = -1;

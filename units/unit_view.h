@@ -71,6 +71,8 @@ public:
     UserIniSettings& User() const override { return m_user; }
     OptionalRef<CHostCodec> Codec() const override { return OptionalRef<CHostCodec>::FromPointer(m_codec); }
     OptionalRef<IUnitShell> Shell() const override { return m_shell; }
+    CAnswerSinks& AnswerSinks() const override { return m_answerSinks; }
+    IRequestIds& RequestIds() override { return *this; }
 
     // The unit-host views alive now, in the order they were built.
     static const std::vector<CUnitView*>& LiveViews();
@@ -115,9 +117,9 @@ public:
     // Online: the queued requests of the quote link go, a new tag is taken and the push timer restarts.
     // Offline nothing happens.
     void ResetRefreshTimer();
-    // UM_REQUESTTAG: a unit is about to ask. A view without a tag takes one; the tag is returned.
+    // A unit or a grid of the view is about to ask (also UM_REQUESTTAG). A view without a tag takes one;
+    // the tag is returned.
     uint16_t OnRequestTag();
-    // The grids of the view ask as its units do.
     uint16_t RequestId() override { return OnRequestTag(); }
     // An answer of the quote host or the extended-market host (the answer sinks hand it over).
     void TakeAnswer(const HostAnswer& answer) override;
@@ -171,6 +173,7 @@ protected:
     CMarketSession& m_session;
     UserIniSettings& m_user;
     IUnitViewShell& m_shell;
+    CAnswerSinks& m_answerSinks;
     UnitTable m_units;
     int m_adjustMode = 0;
     int m_pendingPeriod = -1;

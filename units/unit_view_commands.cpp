@@ -100,7 +100,11 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     case CommandAction::kKeepEnabled:
         return true;
     case CommandAction::kSend:
-        if (CUnitBase* unit = target()) unit->ProcessMsg(route.message, static_cast<WPARAM>(route.wParam), 0);
+        if (CUnitBase* unit = target()) {
+            // The period commands' route names the period change by its number.
+            if (route.message == UM_SETPERIOD) unit->ChangePeriod(route.wParam);
+            else unit->ProcessMsg(route.message, static_cast<WPARAM>(route.wParam), 0);
+        }
         return true;
     case CommandAction::kSetAxisMode:
         if (CUnitBase* unit = target()) {

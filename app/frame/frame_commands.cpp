@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "options/chart_tools/tick_detail_dlg.h"
 #include "app/frame/alert_list_host.h"
 #include "app/frame/info_views.h"
 #include "app/frame/main_frame.h"
@@ -22,6 +21,8 @@
 #include "core/outside_data.h"
 #include "core/stock_table.h"
 #include "net/connect_cfg.h"
+#include "net/logic/answer_sinks.h"
+#include "net/window_ids.h"
 #include "options/module_host.h"
 #include "tables/logic/grid_sort.h"
 #include "tables/his_view.h"
@@ -387,7 +388,7 @@ void FrameCommands::OpenWebInfoPage(const char* address)
     m_frame.SendMessage(UM_SHELL_REQUEST, 5, static_cast<LPARAM>(-1));
 }
 
-bool FrameCommands::TickDetailOpen() { return chart_tools::CTickDetailDlg::Open() != nullptr; }
+bool FrameCommands::TickDetailOpen() { return TheApp().AnswerSinks().Count(WID_TICK_POPUP) > 0; }
 
 bool FrameCommands::CloseRankingWindow()
 {

@@ -322,7 +322,6 @@ private:
     // The frame's rows of the answer routes become sinks (the views register their own).
     void RegisterAnswerSinks();
     void ForwardToActiveView(const HostAnswer& answer);
-    void ForwardToOwnerWindow(int owner, const HostAnswer& answer);
     void HandleOwnAnswer(const HostAnswer& answer);
     void HandleNoticeVersion(CHostCodec& codec, const HostAnswer& answer);
     void HandleServerAlerts(CHostCodec& codec, const HostAnswer& answer);

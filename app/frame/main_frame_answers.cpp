@@ -17,8 +17,6 @@
 #include "settings/win/shell_files.h"
 #include "app/frame/status_pane_text.h"
 #include "net/window_ids.h"
-#include "units/intraday/zst_stat_dlg.h"
-#include "options/chart_tools/tick_detail_dlg.h"
 #include "core/logic/app_state.h"
 #include "core/market_session.h"
 #include "core/outside_data.h"
@@ -81,12 +79,7 @@ void CMainFrame::RegisterAnswerSinks()
             };
             break;
         case ANSWER_OWNER_WINDOW:
-            // The dialogs and tool windows register their own sinks while their windows live; the frame
-            // still finds the interval statistics and the tick-detail popup.
-            if (route.owner != WID_INTERVAL_STATS_DIALOG && route.owner != WID_TICK_POPUP)
-                continue;
-            sink = [this, owner = route.owner](const HostAnswer& answer) { ForwardToOwnerWindow(owner, answer); };
-            break;
+            // The dialogs and tool windows register their own sinks while their windows live.
         case ANSWER_COM_VIEWS:
         case ANSWER_COM_VIEWS2:
         case ANSWER_DROPPED:
@@ -102,18 +95,6 @@ void CMainFrame::ForwardToActiveView(const HostAnswer& answer)
     CView* view = child ? child->GetActiveView() : nullptr;
     if (auto* taker = dynamic_cast<IAnswerTaker*>(view); taker && view->m_hWnd)
         taker->TakeAnswer(answer);
-}
-
-void CMainFrame::ForwardToOwnerWindow(int owner, const HostAnswer& answer)
-{
-    if (owner == WID_INTERVAL_STATS_DIALOG)
-        if (units::CZstStatDlg* statistics = units::CZstStatDlg::Open())
-            if (statistics->m_hWnd)
-                statistics->TakeAnswer(answer);
-    if (owner == WID_TICK_POPUP)
-        if (chart_tools::CTickDetailDlg* popup = chart_tools::CTickDetailDlg::Open())
-            if (popup->m_hWnd)
-                popup->TakeAnswer(answer);
 }
 
 void CMainFrame::HandleOwnAnswer(const HostAnswer& answer)

@@ -24,8 +24,6 @@ namespace chart_tools {
 
 namespace {
 
-CTickDetailDlg* g_openTickDetail = nullptr;
-
 constexpr UINT kTickIntervalStatsCommand = 33256;   // "区间统计"
 constexpr UINT kTickZstIntervalCommand = 922;       // "分时区间统计\tCtrl+W"
 constexpr UINT kTickExportCommand = 33233;          // "数据导出"
@@ -89,7 +87,6 @@ FW_BEGIN_MESSAGE_MAP(CTickDetailDlg, CDialog)
     FW_ON_WM_RBUTTONUP()
     FW_ON_WM_SETCURSOR()
     FW_ON_WM_DESTROY()
-    FW_ON_MESSAGE(units::UM_REQUESTTAG, OnRequestTag)
     FW_ON_MESSAGE(units::UM_REPAINTUNITS, OnRepaintUnits)
     FW_ON_MESSAGE(units::UM_UNITNOTIFY, OnUnitNotify)
 FW_END_MESSAGE_MAP()
@@ -99,11 +96,9 @@ CTickDetailDlg::CTickDetailDlg(units::IUnitHost& chart, HWND ownerChart, int sto
       m_stock(stockIndex), m_date(date), m_mode(RememberedTickDetailMode()) {}
 
 CTickDetailDlg::~CTickDetailDlg() {
+    m_answers.Remove();
     units::DeleteUnits(m_units);
-    if (g_openTickDetail == this) g_openTickDetail = nullptr;
 }
-
-CTickDetailDlg* CTickDetailDlg::Open() { return g_openTickDetail; }
 
 HWND CTickDetailDlg::MainWindow() const { return m_chart.MainWindow(); }
 
@@ -113,7 +108,9 @@ int CTickDetailDlg::ColumnWidth() const {
 
 BOOL CTickDetailDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    g_openTickDetail = this;
+    m_answers = AnswerSinks().Add(kWindowId, CAnswerSinks::kQuoteHostOnly, [this](const HostAnswer& answer) {
+        if (m_hWnd) TakeAnswer(answer);
+    });
     if (HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TICK_DETAIL))) {
         ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         ::SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -244,9 +241,9 @@ void CTickDetailDlg::TakeAnswer(const HostAnswer& answer) {
     Unit(slot)->OnAnswer(kind, answer);
 }
 
-LRESULT CTickDetailDlg::OnRequestTag(WPARAM, LPARAM) {
-    if (m_requestId == 0) RenewRequestId();
-    return m_requestId;
+uint16_t CTickDetailDlg::UnitRequestIds::RequestId() {
+    if (m_popup.m_requestId == 0) m_popup.RenewRequestId();
+    return m_popup.m_requestId;
 }
 
 LRESULT CTickDetailDlg::OnRepaintUnits(WPARAM, LPARAM) {
@@ -255,7 +252,7 @@ LRESULT CTickDetailDlg::OnRepaintUnits(WPARAM, LPARAM) {
 }
 
 LRESULT CTickDetailDlg::OnUnitNotify(WPARAM wParam, LPARAM lParam) {
-    if (wParam == 1 && Unit(1) != nullptr) Unit(1)->ProcessMsg(units::UM_SYNCMINUTE, static_cast<WPARAM>(lParam), 0);
+    if (wParam == 1 && Unit(1) != nullptr) Unit(1)->SyncMinute(static_cast<int>(lParam));
     return 0;
 }
 
@@ -432,7 +429,7 @@ void CTickDetailDlg::OnDestroy() {
     RememberTickDetailMode(m_mode);
     if (m_tabs && m_tabs->m_hWnd) m_tabs->DestroyWindow();
     m_tabs.reset();
-    if (g_openTickDetail == this) g_openTickDetail = nullptr;
+    m_answers.Remove();
     Default();
 }
 

@@ -4,7 +4,7 @@
 // (through its chart tools, chart_openers.h); PageUp and PageDown step the day through the chart (message
 // 5097 to the owner chart view). The popup is a small unit host: it builds its two units with the unit
 // factory, places them, forwards keys, mouse and host answers to them and lets the user drag the border.
-// Its requests carry window id 12; the main frame hands it their answers while it runs (Open()).
+// Its requests carry window id 12; it registers for their answers in the chart's answer sinks while it runs.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +15,7 @@
 #include "analysis/logic/chart_tool_rules.h"
 #include "framework/dialog.h"
 #include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
 #include "net/window_ids.h"
 #include "units/logic/layout_file.h"
 #include "units/unit_base.h"
@@ -35,9 +36,6 @@ public:
     CTickDetailDlg(units::IUnitHost& chart, HWND ownerChart, int stockIndex, int date);
     ~CTickDetailDlg() override;
 
-    // The popup that takes the answers of window id 12 while it runs (null when none runs).
-    static CTickDetailDlg* Open();
-
     BOOL OnInitDialog() override;
     void OnCancel() override;
     void OnOK() override {}
@@ -51,6 +49,8 @@ public:
     OptionalRef<CHostCodec> Codec() const override { return m_chart.Codec(); }
     // The popup offers its units no shell.
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
+    CAnswerSinks& AnswerSinks() const override { return m_chart.AnswerSinks(); }
+    IRequestIds& RequestIds() override { return m_unitIds; }
     HWND MainWindow() const override;
     COLORREF BackColor() const override { return m_chart.BackColor(); }
     COLORREF FrameColor() const override { return m_chart.FrameColor(); }
@@ -92,12 +92,21 @@ protected:
     void OnRButtonUp(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message);
     void OnDestroy();
-    LRESULT OnRequestTag(WPARAM wParam, LPARAM lParam);
     LRESULT OnRepaintUnits(WPARAM wParam, LPARAM lParam);
     LRESULT OnUnitNotify(WPARAM wParam, LPARAM lParam);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Where the units take their request id: the popup's current one (taken when it has none).
+    class UnitRequestIds : public IRequestIds {
+    public:
+        explicit UnitRequestIds(CTickDetailDlg& popup) : m_popup(popup) {}
+        uint16_t RequestId() override;
+
+    private:
+        CTickDetailDlg& m_popup;
+    };
+
     // Builds the slot's unit with the unit factory (deleting the one it held), gives it the stock and the day.
     void BuildUnit(int slot, int type, int style);
     // Places both units and the tab strip; then each unit repaints (request false) or asks for its data.
@@ -123,6 +132,8 @@ private:
     uint16_t m_requestCounter = 0;
     int m_answersTaken = 0;
     int m_answersDropped = 0;
+    UnitRequestIds m_unitIds{*this};
+    CAnswerSinks::Registration m_answers;
 };
 
 }  // namespace chart_tools

@@ -15,6 +15,7 @@
 #include "analysis/gann_square_dlg.h"
 #include "framework/app.h"
 #include "framework/seams.h"
+#include "net/logic/request_id.h"
 #include "options/logic/outside_tools_rules.h"
 #include "res/analysis_tools_res.h"
 #include "settings/user_settings.h"
@@ -213,8 +214,9 @@ namespace {
 // chart answers message 5097, and the unit host whose session, settings and codec the popup uses.
 class SteppingChart : public units::IUnitHost {
 public:
-    SteppingChart(CMarketSession& session, UserIniSettings& user, CHostCodec& codec, std::vector<int> days, size_t at)
-        : m_session(session), m_user(user), m_codec(codec), m_days(std::move(days)), m_at(at) {
+    SteppingChart(CMarketSession& session, UserIniSettings& user, CHostCodec& codec, CAnswerSinks& answers,
+                  std::vector<int> days, size_t at)
+        : m_session(session), m_user(user), m_codec(codec), m_answers(answers), m_days(std::move(days)), m_at(at) {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = Proc;
         wc.hInstance = ::GetModuleHandleA(nullptr);
@@ -230,6 +232,8 @@ public:
     UserIniSettings& User() const override { return m_user; }
     OptionalRef<CHostCodec> Codec() const override { return m_codec; }
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
+    CAnswerSinks& AnswerSinks() const override { return m_answers; }
+    IRequestIds& RequestIds() override { return m_ids; }
     int Day() const { return m_days[m_at]; }
 
     HWND window = nullptr;
@@ -247,6 +251,8 @@ private:
     CMarketSession& m_session;
     UserIniSettings& m_user;
     CHostCodec& m_codec;
+    CAnswerSinks& m_answers;
+    CRequestIdSource m_ids{0};
     std::vector<int> m_days;
     size_t m_at;
 };
@@ -258,10 +264,6 @@ protected:
         ASSERT_TRUE(link.Start(answers));
         state.quoteHostOnline = true;
         g_DrawTools.CreateSchemeObjects(DefaultDrawToolsSettings());
-        // The main frame hands the popup the answers of window id 12.
-        route = answers.Add(CTickDetailDlg::kWindowId, CAnswerSinks::kQuoteHostOnly, [](const HostAnswer& answer) {
-            if (CTickDetailDlg* popup = CTickDetailDlg::Open()) popup->TakeAnswer(answer);
-        });
         days = fixture::TradingDays(market.options);
         ASSERT_GT(days.size(), 10u);
         stock = market.FirstStock(1);
@@ -278,7 +280,6 @@ protected:
     kline_test::KLineMarket market{120};
     AppState& state = market.Session().State();
     CAnswerSinks answers;
-    CAnswerSinks::Registration route;
     kline_test::HostLink link{market.options};
     UserIniSettings user;
     std::vector<int> days;
@@ -289,13 +290,14 @@ protected:
 
 TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter) {
     RememberTickDetailMode(0);
-    SteppingChart chart(market.Session(), user, link.codec, days, days.size() - 4);
+    SteppingChart chart(market.Session(), user, link.codec, answers, days, days.size() - 4);
     const int day = chart.Day();
     auto popup = std::make_unique<CTickDetailDlg>(chart, chart.window, stock, day);
     ASSERT_TRUE(popup->Create(IDD_TICK_DETAIL, CWnd::FromHandle(chart.window)));
     ::SetWindowPos(popup->m_hWnd, nullptr, 0, 0, 900, 560, SWP_NOZORDER | SWP_NOMOVE);
     popup->ShowWindow(SW_SHOW);
-    EXPECT_EQ(CTickDetailDlg::Open(), popup.get());
+    // The popup takes the answers of its window id while it runs.
+    EXPECT_EQ(answers.Count(CTickDetailDlg::kWindowId), 1);
     ASSERT_NE(popup->Tabs(), nullptr);
     EXPECT_EQ(popup->Tabs()->GetTabCount(), 4);
     EXPECT_EQ(::GetDlgCtrlID(popup->Tabs()->m_hWnd), 196);
@@ -410,7 +412,7 @@ TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter) {
     // Closing remembers the mode for the next popup.
     popup->DestroyWindow();
     EXPECT_EQ(RememberedTickDetailMode(), 1);
-    EXPECT_EQ(CTickDetailDlg::Open(), nullptr);
+    EXPECT_EQ(answers.Count(CTickDetailDlg::kWindowId), 0);
     popup.reset();
     CTickDetailDlg next(chart, chart.window, stock, day);
     ASSERT_TRUE(next.Create(IDD_TICK_DETAIL, CWnd::FromHandle(chart.window)));
@@ -501,7 +503,7 @@ TEST_F(TickDetailOnline, EnterOnTheCompositeKLinePageOpensThePopupAndPageUpSteps
     int opened = 0, stepped = 0, chartDay = 0, steps = 0;
     std::string caption, steppedCaption;
     ModalScript script(ModalScript::DialogWithControl(CTickDetailDlg::kTabStripId), [&](HWND window) {
-        CTickDetailDlg* popup = CTickDetailDlg::Open();
+        auto* popup = dynamic_cast<CTickDetailDlg*>(CWnd::FromHandlePermanent(window));
         if (popup == nullptr || popup->m_hWnd != window) return;
         opened = popup->Date();
         caption = WindowTextOf(window);
@@ -521,7 +523,7 @@ TEST_F(TickDetailOnline, EnterOnTheCompositeKLinePageOpensThePopupAndPageUpSteps
     EXPECT_NE(std::find(days.begin(), days.end(), stepped), days.end()) << stepped;
     EXPECT_EQ(chartDay, stepped) << "the popup's day is not the chart's";
     EXPECT_NE(steppedCaption, caption);
-    EXPECT_EQ(CTickDetailDlg::Open(), nullptr);
+    EXPECT_EQ(answers.Count(CTickDetailDlg::kWindowId), 0);
     // The popup gone, the view's day steps go to its focused chart again.
     EXPECT_EQ(view->DayStepUnit(), chart);
     frame->DestroyWindow();

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/stock_class.h"
+#include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
 #include "tests/app/window_capture.h"
 #include "tests/units/fxt_unit_harness.h"
 #include "res/units_res.h"
@@ -332,11 +334,15 @@ public:
     UserIniSettings& User() const override { return m_user; }
     OptionalRef<CHostCodec> Codec() const override { return {}; }
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
+    CAnswerSinks& AnswerSinks() const override { return m_answers; }
+    IRequestIds& RequestIds() override { return m_ids; }
 
 private:
     HWND m_window;
     CMarketSession& m_session;
     UserIniSettings& m_user;
+    mutable CAnswerSinks m_answers;
+    CRequestIdSource m_ids{0};
 };
 
 std::string RowValue(const CHisKUnit& unit, const char* label)

@@ -181,8 +181,8 @@ TEST_F(KeptKLine, EveryChangeGivesTheWholePicture) {
          }},
         {"zoom in", [&] { unit->ProcessMsg(WM_KEYDOWN, VK_UP, 0); }},
         {"zoom out", [&] { unit->ProcessMsg(WM_KEYDOWN, VK_DOWN, 0); }},
-        {"week", [&] { unit->ProcessMsg(UM_SETPERIOD, CHART_WEEK, 0); }},
-        {"day", [&] { unit->ProcessMsg(UM_SETPERIOD, CHART_DAY, 0); }},
+        {"week", [&] { unit->ChangePeriod(CHART_WEEK); }},
+        {"day", [&] { unit->ChangePeriod(CHART_DAY); }},
         {"indicator", [&] {
              unit->m_currentPane = 2;
              unit->SetPaneIndex(2, 0, KIND_INDICATOR, 1);

@@ -269,9 +269,9 @@ TEST_F(KLineKeys, DeleteThenMorePanesBringsTheIndicatorBack) {
 TEST_F(KLineKeys, TheMessagesOfTheTable) {
     auto unit = LoadedUnit();
     // A layout's period: 12 is outside the codes, the day and its slot; nothing is loaded.
-    unit->ProcessMsg(UM_INITPERIOD, 2, 0);
+    unit->InitPeriod(2);
     EXPECT_EQ(+unit->m_period, CHART_MIN30);
-    unit->ProcessMsg(UM_INITPERIOD, 12, 0);
+    unit->InitPeriod(12);
     EXPECT_EQ(+unit->m_period, CHART_DAY);
     EXPECT_EQ(+unit->m_periodSlot, 5);
 

@@ -314,7 +314,7 @@ TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
     CFxtUnit cell(&init);
     const size_t before = link.SeenCount();
     cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(0)), 0);
-    cell.ProcessMsg(UM_INITPERIOD, 5, 0);   // weeks: day bars the client keeps in its cache would be served at once
+    cell.InitPeriod(5);   // weeks: day bars the client keeps in its cache would be served at once
     cell.ProcessMsg(UM_REQUESTDATA, 0, 0);
     ASSERT_TRUE(SeenAtLeast(before + 1)) << "stock " << cell.Stock() << " waiting " << cell.Waiting() << " exhausted "
                                          << cell.HistoryExhausted() << " codec: " << link.codec.LastError();

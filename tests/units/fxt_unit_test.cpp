@@ -377,7 +377,7 @@ TEST_F(KLineUnit, ALayoutSavesTheUnitsOwnPeriodAndPaneCount) {
     view->NewThreeUnitLayout();
     auto* chart = dynamic_cast<CFxtUnit*>(view->Units().slots[0].unit);
     ASSERT_NE(chart, nullptr);
-    chart->ProcessMsg(UM_SETPERIOD, 6, 0);   // months, set on the unit itself
+    chart->ChangePeriod(6);   // months, set on the unit itself
     chart->ProcessMsg(UM_SETPANECOUNT, 4, 0);
     EXPECT_EQ(chart->PaneCount(), 4);
     view->SetFocus(0);
@@ -549,7 +549,7 @@ TEST_F(KLineUnit, TheHighsLabelStartsBelowTheLegendStrip) {
         SCOPED_TRACE(period);
         auto unit = NewUnit();
         unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(1)), 0);
-        unit->ProcessMsg(UM_INITPERIOD, static_cast<WPARAM>(period), 0);
+        unit->InitPeriod(period);
         unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
         ASSERT_GT(unit->HeldBars(), 0);
         std::vector<DrawnText> drawn;

@@ -402,17 +402,17 @@ TEST_F(PanelListsTest, PagingByTheHostsRequests) {
     tick->ProcessMsg(UM_REQUESTDATA, 0, 0);
     EXPECT_FALSE(tick->NoMoreData());
     ASSERT_TRUE(Until([&] { return tick->AnswerArrived(); }));
-    tick->ProcessMsg(UM_SYNCMINUTE, 571, 0);
+    tick->SyncMinute(571);
     ASSERT_TRUE(Until([&] { return !tick->Pending() && tick->Rows().front().time <= 571; }));
     const int row = LocateMinuteRow(tick->Paging().shown, 571, [&](int i) { return static_cast<int>(tick->Rows()[static_cast<size_t>(i)].time); });
     ASSERT_GE(row, 0);
     EXPECT_EQ(+tick->Rows()[static_cast<size_t>(row)].time, 571);
     EXPECT_EQ(tick->Paging().lastVisible, std::min(tick->Paging().shown - 1, row + tick->Paging().perPage - 1));
     // Replay to before the first row shows one row; replay off shows all again.
-    tick->ProcessMsg(UM_REPLAYTOMINUTE, 560, 0);
+    tick->ReplayToMinute(560);
     EXPECT_EQ(tick->Paging().shown, 1);
-    EXPECT_EQ(tick->ProcessMsg(UM_GETFOLLOW, 0, 0), 1);
-    tick->ProcessMsg(UM_SETFOLLOW, 0, 0);
+    EXPECT_TRUE(tick->Following());
+    tick->SetFollow(false);
     EXPECT_EQ(tick->Paging().shown, tick->Paging().loaded);
 
     // A load-only request sends nothing and leaves Up working.

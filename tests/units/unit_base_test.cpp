@@ -8,6 +8,8 @@
 
 #include "core/sessions.h"
 #include "core/stock_table.h"
+#include "net/logic/answer_sinks.h"
+#include "net/logic/request_id.h"
 #include "settings/user_settings.h"
 #include "tests/units/view_harness.h"
 #include "units/unit_base.h"
@@ -26,10 +28,14 @@ public:
     UserIniSettings& User() const override { return m_user; }
     OptionalRef<CHostCodec> Codec() const override { return {}; }
     OptionalRef<units::IUnitShell> Shell() const override { return {}; }
+    CAnswerSinks& AnswerSinks() const override { return m_answers; }
+    IRequestIds& RequestIds() override { return m_ids; }
 
 private:
     CMarketSession& m_session;
     mutable UserIniSettings m_user;
+    mutable CAnswerSinks m_answers;
+    CRequestIdSource m_ids{0};
 };
 
 // The base's own fields, read as the painters of a derived unit read them.

@@ -268,10 +268,10 @@ TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow) {
         20000));
     const int length = 240;
     SentRecorder recorder(view->m_hWnd, {UM_PANELHISDATE, UM_UNITNOTIFY});
-    EXPECT_EQ(chart->ProcessMsg(UM_REPLAYMODE, 1, 0), 1);
+    EXPECT_TRUE(chart->SetReplay(true));
     EXPECT_EQ(chart->ShownCount(), 1 - 2 * length);   // one minute of the oldest day
     // Ten minutes at a time through both past days into today's part.
-    while (chart->ShownCount() < 5) chart->ProcessMsg(UM_REPLAYSTEP, 2, 0);
+    while (chart->ShownCount() < 5) chart->ReplayStep(2);
     const std::vector<WPARAM> dates = recorder.Of(UM_PANELHISDATE);
     ASSERT_GE(dates.size(), 3u);
     EXPECT_EQ(static_cast<int>(dates[0]), chart->GetDayDate(0));
@@ -284,7 +284,7 @@ TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow) {
     auto* panel = dynamic_cast<panels::CHqUnit*>(view->Units().slots[1].unit);
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(panel->ReplayMode(), 0);
-    chart->ProcessMsg(UM_REPLAYMODE, 0, 0);
+    chart->SetReplay(false);
     EXPECT_EQ(chart->ShownCount(), chart->MinuteCount());
 
     // Enter with the cursor on a past day does nothing; on today's part it locates the minute (1).
@@ -304,16 +304,16 @@ TEST_F(ZstInputTest, MultiDayReplayNamesEachDayAndTheSideUnitsFollow) {
     EXPECT_EQ(static_cast<int>(located[0]), plot.XToMinute(chart->CursorX()));
     EXPECT_NEAR(static_cast<int>(located[0]), 600, 1);   // three days on the axis: under a pixel a minute
     // Follow mode: every cursor key tells the side units the minute (2).
-    EXPECT_EQ(chart->ProcessMsg(UM_SETFOLLOW, 1, 0), 1);
-    EXPECT_EQ(chart->ProcessMsg(UM_GETFOLLOW, 0, 0), 1);
+    EXPECT_TRUE(chart->SetFollow(true));
+    EXPECT_TRUE(chart->Following());
     Key(*chart, VK_END);
     Key(*chart, VK_LEFT);
     const std::vector<WPARAM> followed = recorder.Of(UM_UNITNOTIFY, 2, true);
     ASSERT_EQ(followed.size(), 2u);
     EXPECT_EQ(static_cast<int>(followed[1]), plot.XToMinute(chart->CursorX()));
     EXPECT_EQ(Key(*chart, VK_ESCAPE), 0);   // follow mode keeps its cursor: the view handles Esc
-    chart->ProcessMsg(UM_SETFOLLOW, 0, 0);
-    EXPECT_EQ(chart->ProcessMsg(UM_GETFOLLOW, 0, 0), 0);
+    chart->SetFollow(false);
+    EXPECT_FALSE(chart->Following());
     EXPECT_FALSE(chart->CursorShown());
 }
 
@@ -484,8 +484,8 @@ namespace {
 class ZstStatDlgTest : public ZstUnitTest {
 protected:
     ZstStatInput Input(int stockIndex, int date, bool today, IntervalPoint end, IntervalPoint start) {
-        ZstStatInput in{*world.session, *world.codec, user, stockIndex, date, today, IntervalBounds{}, DefaultSessionTable(),
-                        false, stockIndex == index, {}};
+        ZstStatInput in{*world.session, *world.codec, answers, user, stockIndex, date, today, IntervalBounds{},
+                        DefaultSessionTable(), false, stockIndex == index, {}};
         in.bounds.end = end;
         in.bounds.start = start;
         return in;

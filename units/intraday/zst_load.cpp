@@ -13,6 +13,7 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "net/logic/host_codec.h"
+#include "net/logic/request_id.h"
 #include "settings/user_settings.h"
 #include "units/intraday/zst_unit.h"
 #include "units/unit_messages.h"
@@ -36,9 +37,7 @@ bool CZstUnit::Online() const {
 
 // A new tag of the host view before a batch, and the answer type naming this unit and the kind.
 ::RequestTag CZstUnit::NewTag(int kind) {
-    uint16_t id = 0;
-    if (host != nullptr && host->HostWindow() != nullptr)
-        id = static_cast<uint16_t>(::SendMessageA(host->HostWindow(), UM_REQUESTTAG, 0, 0));
+    const uint16_t id = host != nullptr ? host->RequestIds().RequestId() : 0;
     if (kind >= 0 && kind < 32) ++m_sent[kind];
     return ::RequestTag{id, MakeUnitAnswerType(index, kind), 1};
 }

@@ -26,8 +26,6 @@ using namespace intraday;
 
 namespace {
 
-CZstStatDlg* TheOpenDialog = nullptr;
-
 // Answer purposes of the dialog's requests.
 constexpr uint16_t kPastTicks = 163, kTodayTicks = 164;
 constexpr int kParseRoom = 190;
@@ -52,8 +50,6 @@ FW_BEGIN_MESSAGE_MAP(CZstStatDlg, CDialog)
     FW_ON_WM_PAINT()
 FW_END_MESSAGE_MAP()
 
-CZstStatDlg* CZstStatDlg::Open() { return TheOpenDialog; }
-
 int& CZstStatDlg::RememberedTab() {
     static int tab = 0;
     return tab;
@@ -64,7 +60,6 @@ CZstStatDlg::CZstStatDlg(const ZstStatInput& input, CWnd* parent)
       m_stats(new IntervalStats(input.index, std::max(kMinThreshold, input.user.bigVol))) {}
 
 CZstStatDlg::~CZstStatDlg() {
-    if (TheOpenDialog == this) TheOpenDialog = nullptr;
     if (m_icons != nullptr) ImageList_Destroy(m_icons);
 }
 
@@ -82,7 +77,9 @@ void CZstStatDlg::SetItem(int id, const char* text) { ::SetDlgItemTextA(m_hWnd, 
 BOOL CZstStatDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (Record() == nullptr) return TRUE;
-    TheOpenDialog = this;
+    m_answers = m_in.answers.Add(kWindowId, CAnswerSinks::kAllHosts, [this](const HostAnswer& answer) {
+        if (m_hWnd) TakeAnswer(answer);
+    });
     char text[32];
     std::snprintf(text, sizeof text, "%d", m_in.user.bigVol);
     SetItem(IDC_ZSTAT_THRESHOLD, text);
@@ -114,7 +111,7 @@ BOOL CZstStatDlg::OnInitDialog() {
 
 void CZstStatDlg::OnCancel() {
     RememberedTab() = m_tab;
-    if (TheOpenDialog == this) TheOpenDialog = nullptr;
+    m_answers.Remove();
     for (Slot& s : m_slots) std::vector<TickRecord>().swap(s.rows);
     CDialog::OnCancel();
 }

@@ -31,6 +31,7 @@ namespace units {
 struct ZstStatInput {
     CMarketSession& session;
     CHostCodec& codec;
+    CAnswerSinks& answers;      // the dialog takes its requests' answers here while it runs
     UserIniSettings& user;      // "BigVol", read and changed
     int stock = -1;
     int date = 0;               // the chart's day
@@ -51,9 +52,6 @@ public:
 
     explicit CZstStatDlg(const ZstStatInput& input, CWnd* parent = nullptr);
     ~CZstStatDlg() override;
-
-    // The dialog that takes the host's answers of window id 15 while it runs (null when none runs).
-    static CZstStatDlg* Open();
 
     BOOL OnInitDialog() override;
     void OnCancel() override;
@@ -97,6 +95,7 @@ private:
     const STOCKRECORD* Record() const;
 
     ZstStatInput m_in;
+    CAnswerSinks::Registration m_answers;
     Slot m_slots[kSlots];
     std::unique_ptr<intraday::IntervalStats> m_stats;
     uint16_t m_requestCounter = 0;

@@ -134,24 +134,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         ProcessMsg(UM_REQUESTDATA, 0, 0);
         Paint();
         return 1;
-    case UM_REPLAYMODE:
-        if (wParam == 1) {
-            if (m_count < 1) return 0;
-            m_cursorOn = m_cursorVisible = false;
-            m_cursorX = 0;
-            m_shown = ReplayStart(ReplayDays{m_multiDay, m_sessionLength, m_days, m_count});
-            m_replay = true;
-        } else {
-            m_shown = m_count;
-            CalcRanges();
-            m_replay = false;
-        }
-        Paint();
-        return 1;
-    case UM_GETREPLAYMODE:
-        return m_replay ? 1 : 0;
-    case UM_REPLAYSTEP:
-        return OnReplayStep(static_cast<int>(wParam));
     case UM_ZSTAXISCHANGED:
         CalcRanges();
         Paint();
@@ -165,7 +147,7 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_SETSTOCK: {
         const int result = CUnitBase::ProcessMsg(message, wParam, lParam);
         m_sessionLength = SessionLength(sessions);
-        if (m_follow) ProcessMsg(UM_SETFOLLOW, 1, 0);
+        if (m_follow) SetFollow(true);
         HideMarkerTip();
         m_markers.clear();
         m_currentMarker = -1;
@@ -197,19 +179,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         Paint();
         return 1;
     }
-    case UM_SETFOLLOW:
-        if (wParam == 1) {
-            m_cursorOn = m_cursorVisible = true;
-            m_cursorX = m_cursorY = 0;
-        } else {
-            m_cursorOn = m_cursorVisible = false;
-            m_cursorX = 0;
-        }
-        m_follow = wParam == 1;
-        Paint();
-        return 1;
-    case UM_GETFOLLOW:
-        return m_follow ? 1 : 0;
     case UM_MOUSELEFT:
         if (m_dragging) {
             m_dragging = false;
@@ -417,8 +386,48 @@ int CZstUnit::RecordMinute(int day, int position) const {
     return minute != 0 ? minute : MinuteOfRecord(position - 1, sessions);
 }
 
-int CZstUnit::OnReplayStep(int kind) {
-    if (!m_replay && ProcessMsg(UM_REPLAYMODE, 1, 0) == 0) return 0;
+// The typed calls count under their old message numbers, as the host tests read them.
+bool CZstUnit::SetFollow(bool on) {
+    ++m_messages[UM_SETFOLLOW];
+    if (stock < 0) return false;
+    if (on) {
+        m_cursorOn = m_cursorVisible = true;
+        m_cursorX = m_cursorY = 0;
+    } else {
+        m_cursorOn = m_cursorVisible = false;
+        m_cursorX = 0;
+    }
+    m_follow = on;
+    Paint();
+    return true;
+}
+
+bool CZstUnit::Following() const { return stock >= 0 && m_follow; }
+
+bool CZstUnit::SetReplay(bool on) {
+    ++m_messages[UM_REPLAYMODE];
+    if (stock < 0) return false;
+    if (on) {
+        if (m_count < 1) return false;
+        m_cursorOn = m_cursorVisible = false;
+        m_cursorX = 0;
+        m_shown = ReplayStart(ReplayDays{m_multiDay, m_sessionLength, m_days, m_count});
+        m_replay = true;
+    } else {
+        m_shown = m_count;
+        CalcRanges();
+        m_replay = false;
+    }
+    Paint();
+    return true;
+}
+
+bool CZstUnit::Replaying() const { return stock >= 0 && m_replay; }
+
+int CZstUnit::ReplayStep(int kind) {
+    ++m_messages[UM_REPLAYSTEP];
+    if (stock < 0) return 0;
+    if (!m_replay && !SetReplay(true)) return 0;
     const ReplayStepResult r = StepReplay(ReplayDays{m_multiDay, m_sessionLength, m_days, m_count}, m_shown, kind);
     auto sendDate = [&](int day) {
         if (host == nullptr || host->HostWindow() == nullptr) return;
@@ -498,7 +507,7 @@ void CZstUnit::OpenInterval(IntervalBounds bounds) {
         host->Session().Shell().ShowMessage(host->HostWindow(), "请先连接行情主站!", "提示", MB_ICONSTOP);
         return;
     }
-    ZstStatInput in{host->Session(), *Codec(), host->User(), stock, 0, true, bounds, sessions, false, false, {}};
+    ZstStatInput in{host->Session(), *Codec(), host->AnswerSinks(), host->User(), stock, 0, true, bounds, sessions, false, false, {}};
     in.stock = stock;
     in.date = m_interval.date;
     in.today = hisDate == 0;

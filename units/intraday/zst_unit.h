@@ -31,6 +31,13 @@ public:
     ~CZstUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Follow: the chart's cursor shows and moves the panels' time cursor. Replay: the day grows minute by
+    // minute from its start, a step of the replay dialog at a time; false while it holds no day.
+    bool SetFollow(bool on) override;
+    bool Following() const override;
+    bool SetReplay(bool on) override;
+    bool Replaying() const override;
+    int ReplayStep(int kind) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
 
@@ -167,7 +174,6 @@ private:
     void DrawRubber(int x, int y);
 
     // ----- replay and intervals (zst_unit.cpp) -----
-    int OnReplayStep(int kind);
     int RecordMinute(int day, int position) const;
     void MarkInterval();
     void OpenInterval(intraday::IntervalBounds bounds);

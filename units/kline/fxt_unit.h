@@ -111,6 +111,8 @@ public:
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    void ChangePeriod(int period) override;
+    void InitPeriod(int period) override;
     ChartUnitState ChartState() const override;
     void SetChartKind(int kind) override;
     HWND ToolTip() const override;

@@ -245,7 +245,7 @@ void CFxtUnit::SendBarRequest() {
     }
     aside.clear();
 
-    const uint16_t tag = static_cast<uint16_t>(::SendMessageA(host->HostWindow(), UM_REQUESTTAG, 0, 0));
+    const uint16_t tag = host->RequestIds().RequestId();
     const int units = GetPeriodUnits(m_period);
     if (m_multi) {
         const int kind = IsExtended() ? FXT_EXT_QUOTE : FXT_QUOTE;

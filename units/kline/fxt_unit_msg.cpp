@@ -26,8 +26,7 @@ constexpr int kDeleteUserLineCommand = 4125;
 bool PassedOnAfterwards(UINT message) {
     return message == WM_CHAR || message == WM_COMMAND || (message >= 1124 && message <= 1139) ||
            message == UM_SETPANECOUNT || message == UM_SETADJUSTMODE || message == 1152 || message == 1154 ||
-           message == UM_FORMULASCHANGED || message == UM_APPLYFORMULA || message == UM_INITPERIOD ||
-           message == UM_SETSUBINDEX;
+           message == UM_FORMULASCHANGED || message == UM_APPLYFORMULA || message == UM_SETSUBINDEX;
 }
 
 }  // namespace
@@ -190,6 +189,17 @@ void CFxtUnit::OnStockPushed(int pushed) {
     if (stock >= 0 && m_loaded && pushed == stock) ProcessMsg(UM_REREADQUOTE, 0, 0);
 }
 
+void CFxtUnit::ChangePeriod(int period) { SetPeriod(period, stock >= 0 ? 1 : 0); }
+
+void CFxtUnit::InitPeriod(int period) {
+    if (stock < 0) {
+        SetPeriod(period, 0);
+        return;
+    }
+    m_period = static_cast<uint8_t>(InitialPeriod(period));
+    m_periodSlot = static_cast<uint8_t>(PeriodSlotOf(m_period));
+}
+
 int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == MineTitlesMessage()) {
         OnMineTitles(wParam);
@@ -217,7 +227,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         }
         // Before its stock a unit keeps the settings a layout or its host gives it, and loads nothing.
-        if (message == UM_INITPERIOD || message == UM_SETPERIOD) SetPeriod(static_cast<int>(wParam), 0);
         if (message == UM_SETPANECOUNT) SetPaneCount(static_cast<int>(wParam), lParam);
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
@@ -250,9 +259,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         return OnMouseMessage(message, lParam);
-    case UM_SETPERIOD:
-        SetPeriod(static_cast<int>(wParam), 1);
-        break;
     case UM_SETAXISMODE:
         m_axisMode = static_cast<int>(wParam);
         m_recalc = 1;
@@ -283,10 +289,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         RemoveOverlays();
         m_user.autoOverlay[0].switches = 0;
         m_user.autoOverlay[0].count = 0;
-        break;
-    case UM_INITPERIOD:
-        m_period = static_cast<uint8_t>(InitialPeriod(static_cast<int>(wParam)));
-        m_periodSlot = static_cast<uint8_t>(PeriodSlotOf(m_period));
         break;
     case UM_SETSUBINDEX:
         SetPaneIndex(m_currentPane, static_cast<int>(wParam), KIND_INDICATOR, 0);

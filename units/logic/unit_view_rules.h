@@ -77,7 +77,7 @@ enum class CommandTarget {
 
 enum class CommandAction {
     kNone,
-    kSend,            // `message` with `wParam` to the target unit
+    kSend,            // `message` with `wParam` to the target unit (UM_SETPERIOD: its ChangePeriod)
     kSetAxisMode,     // UM_SETAXISMODE, and the default axis mode of later K-line units
     kSetChartKind,    // the unit's chart kind `wParam` directly, then paint (1)
     kSetDrawTool,     // the unit's drawing tool: the command id

@@ -194,7 +194,6 @@ int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
         return WithoutStock(message, wParam, lParam);
-    auto minuteOf = [this](int i) { return static_cast<int>(m_records[static_cast<size_t>(i)].minute); };
     switch (message) {
     case WM_PAINT:
         return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
@@ -207,20 +206,6 @@ int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
                 Reread();
         }
         return 1;
-    case UM_REPLAYMODE:
-    case UM_SETFOLLOW:
-        if (wParam == 1) {
-            m_replay = 1;
-        } else {
-            m_replay = 0;
-            m_paging.shown = m_count;
-            m_paging.lastVisible = m_count - 1;
-            RepaintUnit();
-        }
-        return 1;
-    case UM_GETREPLAYMODE:
-    case UM_GETFOLLOW:
-        return m_replay;
     case UM_REQUESTDATA:
         m_answerArrived = false;
         Load(false, wParam == 0, nullptr);
@@ -228,28 +213,51 @@ int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case UM_REREADQUOTE:
         Reread();
         return 1;
-    case UM_SYNCMINUTE:
-        if (!Big()) {
-            for (int i = 0; i < m_count; ++i) {
-                if (minuteOf(i) == static_cast<int>(wParam) + 1) {
-                    m_paging.lastVisible = std::min(m_count - 1, i + m_paging.perPage - 1);
-                    RepaintUnit();
-                    break;
-                }
-            }
-        }
-        return 1;
-    case UM_REPLAYTOMINUTE:
-        if (m_replay == 0)
-            ProcessMsg(UM_SETFOLLOW, 1, 0);
-        m_replayMinute = static_cast<int>(wParam);
-        m_paging.shown = ReplayRowCount(m_count, m_replayMinute, minuteOf);
-        m_paging.lastVisible = m_paging.shown - 1;
-        RepaintUnit();
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
+}
+
+bool CFsbUnit::SetFollow(bool on)
+{
+    if (record == nullptr)
+        return false;
+    if (on) {
+        m_replay = 1;
+    } else {
+        m_replay = 0;
+        m_paging.shown = m_count;
+        m_paging.lastVisible = m_count - 1;
+        RepaintUnit();
+    }
+    return true;
+}
+
+bool CFsbUnit::Following() const { return record != nullptr && m_replay != 0; }
+
+void CFsbUnit::SyncMinute(int minute)
+{
+    if (record == nullptr || Big())
+        return;
+    for (int i = 0; i < m_count; ++i) {
+        if (MinuteOf(i) == minute + 1) {
+            m_paging.lastVisible = std::min(m_count - 1, i + m_paging.perPage - 1);
+            RepaintUnit();
+            break;
+        }
+    }
+}
+
+void CFsbUnit::ReplayToMinute(int minute)
+{
+    if (record == nullptr)
+        return;
+    if (m_replay == 0)
+        SetFollow(true);
+    m_replayMinute = minute;
+    m_paging.shown = ReplayRowCount(m_count, m_replayMinute, [this](int i) { return MinuteOf(i); });
+    m_paging.lastVisible = m_paging.shown - 1;
+    RepaintUnit();
 }
 
 void CFsbUnit::Draw(CDC& dc)

@@ -19,6 +19,13 @@ public:
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    // The minutes follow the intraday chart's cursor and its replay alike.
+    bool SetFollow(bool on) override;
+    bool Following() const override;
+    bool SetReplay(bool on) override { return SetFollow(on); }
+    bool Replaying() const override { return Following(); }
+    void ReplayToMinute(int minute) override;
+    void SyncMinute(int minute) override;
 
     static constexpr int kRoom = 1500;
     const MinutePoint* Records() const { return m_records.data(); }
@@ -29,6 +36,7 @@ public:
 
 private:
     bool Big() const { return style == FSB_BIG; }
+    int MinuteOf(int i) const { return static_cast<int>(m_records[static_cast<size_t>(i)].minute); }
     int MinutesNow();
     void ReadQuote();
     void Load(bool answer, bool request, const HostAnswer* hostAnswer);

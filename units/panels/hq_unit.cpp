@@ -155,15 +155,6 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         OnContextMenu(lParam);
         return 1;
-    case UM_REPLAYMODE:
-    case UM_SETFOLLOW:
-        m_replay = wParam == 1 ? 1 : 0;
-        if (m_replay == 0)
-            ProcessMsg(WM_PAINT, 1, 0);
-        return 1;
-    case UM_GETREPLAYMODE:
-    case UM_GETFOLLOW:
-        return m_replay;
     case UM_NEXTRELATED:
         NextRelated();
         return 1;
@@ -176,16 +167,32 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         ComputeFigures();
         Repaint();
         return 1;
-    case UM_REPLAYTOMINUTE:
-        if (m_replay == 0)
-            ProcessMsg(UM_SETFOLLOW, 1, 0);
-        m_replayMinute = static_cast<short>(wParam);
-        ComputeFigures();
-        Repaint();
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
+}
+
+bool CHqUnit::SetFollow(bool on)
+{
+    if (record == nullptr)
+        return false;
+    m_replay = on ? 1 : 0;
+    if (m_replay == 0)
+        ProcessMsg(WM_PAINT, 1, 0);
+    return true;
+}
+
+bool CHqUnit::Following() const { return record != nullptr && m_replay != 0; }
+
+void CHqUnit::ReplayToMinute(int minute)
+{
+    if (record == nullptr)
+        return;
+    if (m_replay == 0)
+        SetFollow(true);
+    m_replayMinute = static_cast<short>(minute);
+    ComputeFigures();
+    Repaint();
 }
 
 namespace {

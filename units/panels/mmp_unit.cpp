@@ -170,30 +170,41 @@ int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         if (isIndex)
             return 0;
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
-    case UM_SETFOLLOW:
-        SetFollow(wParam == 1);
-        return 1;
-    case UM_GETFOLLOW:
-        return m_replay;
     case UM_REQUESTDATA:
         if (!isIndex)
             Reload(wParam == 0);
         return 1;
-    case UM_SYNCMINUTE:
-        if (!isIndex && !Big())
-            Locate(static_cast<int>(wParam));
-        return 1;
-    case UM_REPLAYTOMINUTE:
-        if (m_replay == 0)
-            SetFollow(true);
-        m_replayMinute = static_cast<int>(wParam);
-        m_paging.shown = ReplayRowCount(m_paging.loaded, m_replayMinute, [this](int i) { return RowMinute(i); });
-        m_paging.lastVisible = m_paging.shown - 1;
-        RepaintUnit();
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
+}
+
+bool CMmpUnit::SetFollow(bool on)
+{
+    if (record == nullptr)
+        return false;
+    FollowRows(on);
+    return true;
+}
+
+bool CMmpUnit::Following() const { return record != nullptr && m_replay != 0; }
+
+void CMmpUnit::SyncMinute(int minute)
+{
+    if (record != nullptr && !isIndex && !Big())
+        Locate(minute);
+}
+
+void CMmpUnit::ReplayToMinute(int minute)
+{
+    if (record == nullptr)
+        return;
+    if (m_replay == 0)
+        FollowRows(true);
+    m_replayMinute = minute;
+    m_paging.shown = ReplayRowCount(m_paging.loaded, m_replayMinute, [this](int i) { return RowMinute(i); });
+    m_paging.lastVisible = m_paging.shown - 1;
+    RepaintUnit();
 }
 
 void CMmpUnit::Draw(CDC& dc)

@@ -18,6 +18,11 @@ public:
     explicit CMmpUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnStockPushed(int pushed) override;
+    // The history follows the intraday chart's cursor and its replay's minute; it starts no replay itself.
+    bool SetFollow(bool on) override;
+    bool Following() const override;
+    void ReplayToMinute(int minute) override;
+    void SyncMinute(int minute) override;
 
     const std::vector<OrderBookSnapshot>& Rows() const { return m_rows; }
 

@@ -26,7 +26,7 @@ void CPagedListUnit::Reload(bool request)
     Load(false, request, nullptr);
 }
 
-void CPagedListUnit::SetFollow(bool on)
+void CPagedListUnit::FollowRows(bool on)
 {
     if (on) {
         m_replay = 1;

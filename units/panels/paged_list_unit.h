@@ -35,7 +35,7 @@ protected:
     // The list loads again (UM_REQUESTDATA); `request`: the host is asked.
     void Reload(bool request);
     // Follow on: the rows shown stop where the follower says; off: every loaded row shows again.
-    void SetFollow(bool on);
+    void FollowRows(bool on);
 
     PagingRecord m_paging;
     bool m_pending = false;

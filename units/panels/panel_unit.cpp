@@ -25,8 +25,7 @@ bool CPanelUnit::TakeRequestTag(int kind, RequestTag* tag) const
 {
     if (host == nullptr || !host->Codec())
         return false;
-    const LRESULT id = ::SendMessageA(host->HostWindow(), UM_REQUESTTAG, 0, 0);
-    tag->requestId = static_cast<uint16_t>(id);
+    tag->requestId = host->RequestIds().RequestId();
     tag->answerType = MakeUnitAnswerType(index, kind);
     tag->priority = 1;
     return true;

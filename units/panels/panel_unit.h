@@ -72,7 +72,7 @@ protected:
     // The stock table and the quote host's online flag of the host's session.
     CStockDataMgr& Stocks() const;
     bool Online() const;
-    // UM_REQUESTTAG to the host and the tag of a request of this unit's kind; false without a codec.
+    // The host's request id and the tag of a request of this unit's kind; false without a codec.
     bool TakeRequestTag(int kind, RequestTag* tag) const;
     // The stock index of the record's code and market.
     int OwnStockIndex() const;
@@ -118,6 +118,12 @@ public:
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    // The quote follows the intraday chart's replay: its figures as of the replay's minute.
+    bool SetFollow(bool on) override;
+    bool Following() const override;
+    bool SetReplay(bool on) override { return SetFollow(on); }
+    bool Replaying() const override { return Following(); }
+    void ReplayToMinute(int minute) override;
 
     // For the tests and the benchmark.
     const StockFigures& Figures() const { return m_figures; }

@@ -232,7 +232,7 @@ void CTickUnit::Locate(int minute)
 void CTickUnit::ReplayTo(int minute)
 {
     if (m_replay == 0)
-        SetFollow(true);
+        FollowRows(true);
     m_replayMinute = minute;
     m_paging.shown = ReplayRowCount(m_paging.loaded, minute, [this](int i) { return RowMinute(i); });
     m_paging.lastVisible = m_paging.shown - 1;
@@ -313,26 +313,34 @@ int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
-    case UM_REPLAYMODE:
-    case UM_SETFOLLOW:
-        SetFollow(wParam == 1);
-        return 1;
-    case UM_GETREPLAYMODE:
-    case UM_GETFOLLOW:
-        return m_replay;
     case UM_REQUESTDATA:
         Reload(wParam == 0);
-        return 1;
-    case UM_SYNCMINUTE:
-        if (!Big())
-            Locate(static_cast<int>(wParam));
-        return 1;
-    case UM_REPLAYTOMINUTE:
-        ReplayTo(static_cast<int>(wParam));
         return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
+}
+
+bool CTickUnit::SetFollow(bool on)
+{
+    if (record == nullptr)
+        return false;
+    FollowRows(on);
+    return true;
+}
+
+bool CTickUnit::Following() const { return record != nullptr && m_replay != 0; }
+
+void CTickUnit::ReplayToMinute(int minute)
+{
+    if (record != nullptr)
+        ReplayTo(minute);
+}
+
+void CTickUnit::SyncMinute(int minute)
+{
+    if (record != nullptr && !Big())
+        Locate(minute);
 }
 
 }  // namespace units::panels

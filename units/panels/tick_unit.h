@@ -21,6 +21,13 @@ public:
     explicit CTickUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnStockPushed(int pushed) override;
+    // The list follows the intraday chart's cursor and its replay alike.
+    bool SetFollow(bool on) override;
+    bool Following() const override;
+    bool SetReplay(bool on) override { return SetFollow(on); }
+    bool Replaying() const override { return Following(); }
+    void ReplayToMinute(int minute) override;
+    void SyncMinute(int minute) override;
 
     // Writes the day's list to path once the rows back to the limit minute (or the first trade) are
     // loaded, fetching older pages first; done(written) is called then (at once when nothing is fetched).

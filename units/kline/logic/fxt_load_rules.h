@@ -15,7 +15,7 @@ namespace units {
 
 // Period codes 0-11 (5, 15, 30, 60 minutes, day, week, month, 1 minute, multi-minute, multi-day,
 // quarter, year); the batch size, the period slots and the day-type test are units/kline/logic/fxt_chart.h's.
-// The period a unit takes from UM_INITPERIOD: the code itself, or the day for a code outside 0-11.
+// The period a unit takes from InitPeriod: the code itself, or the day for a code outside 0-11.
 int InitialPeriod(int code);
 // One step of the period cycle of the "[" and "]" keys (1 minute, 5, 15, 30, 60 minutes, multi-minute,
 // day, week, month, multi-day, quarter, year), wrapping at both ends.
