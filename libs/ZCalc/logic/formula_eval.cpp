@@ -82,14 +82,17 @@ struct FieldSource {
 };
 
 // Where an operation's values go: its column, and with an output line that line's floats as well.
+// Raw stores a value known to be a number (no question for the missing value).
 struct ColumnSink {
     double* d;
     void operator()(int i, double v) const { d[i] = v; }
+    void Raw(int i, double v) const { d[i] = v; }
 };
 struct FloatSink {
     float* f;
     float nodata;
     void operator()(int i, double v) const { f[i] = OutputValue(v, nodata); }
+    void Raw(int i, double v) const { f[i] = static_cast<float>(v); }
 };
 struct LineSink {
     double* d;
@@ -98,6 +101,10 @@ struct LineSink {
     void operator()(int i, double v) const {
         d[i] = v;
         f[i] = OutputValue(v, nodata);
+    }
+    void Raw(int i, double v) const {
+        d[i] = v;
+        f[i] = static_cast<float>(v);
     }
 };
 
@@ -257,14 +264,15 @@ void RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end
     int missing = state.missing;
     for (int i = begin; i < end;) {
         // A full window without missing values: 256 bars without asking per bar. A missing value coming
-        // in turns the sum into NaN, and those bars are done again the careful way below.
+        // in turns the sum into NaN for good, and those bars are done again the careful way below: a sum
+        // that is a number at the end of the run was one all along, and so was every value stored.
         if (missing == 0 && i >= len) {
             const int stop = std::min(end, i + 256);
             double s = sum;
             for (int j = i; j < stop; ++j) {
                 s += x[j];
                 s -= x[j - len];
-                put(j, s * scale);
+                put.Raw(j, s * scale);
             }
             if (!Missing(s)) {
                 sum = s;
@@ -325,30 +333,59 @@ inline double SmoothStep(double v, double w, double rest, bool& started, double&
 // into E, (D - E) times a scalar), when only D, E and the scaled gap are wanted, as lines, and no
 // column is kept: the same arithmetic as SmoothStep in the same order, without asking per bar what
 // to store. The smoothing states are carried in y.
+//
+// 256 bars at a time the steps run without a question: a smoothing that once is not a number (a missing
+// or infinite value, or the difference of two infinities) stays so, and three smoothings that are numbers
+// at the end of the run were numbers all along: no value was missing, and the careful steps would have
+// taken the same ones. Otherwise the run is done again the careful way from where it started.
 template <class Source>
 void SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[3], const double (&rest)[3],
                              double (&y)[3], double scale, float* dif, float* dea, float* gap, float nodata) {
     double ya = y[0], yb = y[1], ye = y[2];
     const double wa = w[0], wb = w[1], we = w[2], ra = rest[0], rb = rest[1], re = rest[2];
     auto out = [nodata](double v) { return OutputValue(v, nodata); };
-    for (; i < end; ++i) {
-        const double v = x[i];
-        double a = kNaN, b = kNaN;
-        if (!Missing(v)) {
-            ya = wa * v + ra * ya;
-            yb = wb * v + rb * yb;
-            a = ya;
-            b = yb;
+    const bool quick = std::isfinite(scale);
+    while (i < end) {
+        const int stop = std::min(end, i + 256);
+        if (quick) {
+            double qa = ya, qb = yb, qe = ye;
+            for (int j = i; j < stop; ++j) {
+                const double v = x[j];
+                qa = wa * v + ra * qa;
+                qb = wb * v + rb * qb;
+                const double d = qa - qb;
+                qe = we * d + re * qe;
+                dif[j] = static_cast<float>(d);
+                dea[j] = static_cast<float>(qe);
+                gap[j] = out((d - qe) * scale);
+            }
+            if (std::isfinite(qa) && std::isfinite(qb) && std::isfinite(qe)) {
+                ya = qa;
+                yb = qb;
+                ye = qe;
+                i = stop;
+                continue;
+            }
         }
-        const double d = a - b;
-        double e = kNaN;
-        if (!Missing(d)) {
-            ye = we * d + re * ye;
-            e = ye;
+        for (; i < stop; ++i) {
+            const double v = x[i];
+            double a = kNaN, b = kNaN;
+            if (!Missing(v)) {
+                ya = wa * v + ra * ya;
+                yb = wb * v + rb * yb;
+                a = ya;
+                b = yb;
+            }
+            const double d = a - b;
+            double e = kNaN;
+            if (!Missing(d)) {
+                ye = we * d + re * ye;
+                e = ye;
+            }
+            dif[i] = out(d);
+            dea[i] = out(e);
+            gap[i] = out((d - e) * scale);
         }
-        dif[i] = out(d);
-        dea[i] = out(e);
-        gap[i] = out((d - e) * scale);
     }
     y[0] = ya;
     y[1] = yb;
@@ -1331,6 +1368,49 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
         double total = s.sum, s1 = m.s1, s2 = m.s2, last = m.last, shift = m.shift;
         int run = m.run, shiftAt = m.shiftAt, missing = s.missing + m.missing;
         for (int i = begin; i < end; ++i) {
+            if (usual && sameWindow && i >= len && missing == 0 && i - shiftAt < m.refresh) {
+                // Up to 256 bars before the next fresh shift, the quick steps below without asking per bar.
+                // A value coming in or leaving that is not usable makes the average's sum no number for
+                // good (an infinity leaving takes itself off as NaN): a sum that is a number at the end
+                // saw usable values only, so every bar was a quick one, and those bars stand.
+                const int stop = std::min(std::min(end, i + 256), shiftAt + m.refresh);
+                double qt = total, q1 = s1, q2 = s2, ql = last;
+                int qr = run;
+                float* const mid = line[0];
+                float* const upper = line[3];
+                float* const lower = line[4];
+                for (int j = i; j < stop; ++j) {
+                    const double v = x[j];
+                    const double old = x[j - len];
+                    qt += v;
+                    qt -= old;
+                    const double average = qt * scale;
+                    qr = v == ql ? qr + 1 : 1;
+                    ql = v;
+                    const double e = v - shift;
+                    q1 += e;
+                    q2 += e * e;
+                    const double f = old - shift;
+                    q1 -= f;
+                    q2 -= f * f;
+                    double m2 = qr >= len ? 0.0 : q2 - q1 * q1 * perBar;
+                    if (m2 < 0) m2 = 0;
+                    const double var = m2 * perDivisor;
+                    const double width = (variance ? var : std::sqrt(var)) * p;
+                    mid[j] = static_cast<float>(average);
+                    upper[j] = static_cast<float>(firstAdds ? average + width : average - width);
+                    lower[j] = static_cast<float>(secondAdds ? average + width : average - width);
+                }
+                if (std::isfinite(qt)) {
+                    total = qt;
+                    s1 = q1;
+                    s2 = q2;
+                    last = ql;
+                    run = qr;
+                    i = stop - 1;
+                    continue;
+                }
+            }
             double average, deviation;
             const double v = x[i];
             const double old = i >= len ? x[i - len] : kNaN;
@@ -1462,7 +1542,37 @@ bool Evaluator::RunStochastic(const Program& prog, size_t k, int begin, int end,
     };
     int i = begin;
     for (; i < end && !(startedK && startedD); ++i) bar(i, std::false_type());
-    for (; i < end; ++i) bar(i, std::true_type());
+    // The usual use: K, D and J drawn, nothing else stored or drawn. 256 bars at a time without a question
+    // per bar: a ratio that is no number or infinite (a range of 0, a window without values) makes K no
+    // number for good, so K and D that are numbers at the end of the run were numbers all along and took
+    // the same steps as the careful way; otherwise the run is done again that way.
+    bool usual = line[6] && line[7] && line[10] && std::isfinite(scale);
+    for (int j = 0; j < 11; ++j) usual = usual && !col[j] && (j == 6 || j == 7 || j == 10 || !line[j]);
+    while (i < end) {
+        const int stop = std::min(end, i + 256);
+        if (usual) {
+            double qk = yk, qd = yd;
+            float* const lk = line[6];
+            float* const ld = line[7];
+            float* const lj = line[10];
+            for (int j = i; j < stop; ++j) {
+                const double lo = low[j];
+                const double ratio = (x[j] - lo) / (high[j] - lo);
+                qk = wk * (ratio * scale) + rk * qk;
+                qd = wd * qk + rd * qd;
+                lk[j] = static_cast<float>(qk);
+                ld[j] = static_cast<float>(qd);
+                lj[j] = OutputValue(qk * kScale - qd * dScale, nodata);
+            }
+            if (std::isfinite(qk) && std::isfinite(qd)) {
+                yk = qk;
+                yd = qd;
+                i = stop;
+                continue;
+            }
+        }
+        for (; i < stop; ++i) bar(i, std::true_type());
+    }
     sk.started = startedK;
     sd.started = startedD;
     sk.y = yk;
