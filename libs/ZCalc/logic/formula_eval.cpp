@@ -119,6 +119,11 @@ inline void AddCompensated(double& sum, double& err, double v) {
 
 inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<double>::max()); }
 
+// The largest float: a pass that saw no value beyond it wrote no infinity into its lines (NaN values
+// pass the peak by, and become no value or stay NaN, never an infinity).
+constexpr double kFloatPeak = std::numeric_limits<float>::max();
+inline double Peak(double peak, double v) { return std::max(peak, std::fabs(v)); }
+
 // The operations that read their operand bar after bar, one bar at a time: a lane carries its state
 // in itself (a local copy during a pass), so that one pass can run one lane or two side by side with
 // the same arithmetic.
@@ -255,27 +260,35 @@ ZCALC_RARE void StepBoth(SumLane& s, MomentLane& m, const Source& x, int i, doub
 
 // A moving sum's pass, its state in locals (the stores of the values could otherwise alias it): the
 // same arithmetic as SumLane::Step.
+// true when every value stored was within the float range (the line's floats hold no infinity).
 template <class Source, class Sink>
-void RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end) {
-    if (state.len == 0) return RunLane(state, x, put, begin, end);
+bool RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end) {
+    if (state.len == 0) {
+        RunLane(state, x, put, begin, end);
+        return false;
+    }
     const int len = state.len;
     const double scale = state.scale;
     double sum = state.sum;
     int missing = state.missing;
+    double peak = 0;
     for (int i = begin; i < end;) {
         // A full window without missing values: 256 bars without asking per bar. A missing value coming
         // in turns the sum into NaN for good, and those bars are done again the careful way below: a sum
         // that is a number at the end of the run was one all along, and so was every value stored.
         if (missing == 0 && i >= len) {
             const int stop = std::min(end, i + 256);
-            double s = sum;
+            double s = sum, top = peak;
             for (int j = i; j < stop; ++j) {
                 s += x[j];
                 s -= x[j - len];
-                put.Raw(j, s * scale);
+                const double v = s * scale;
+                top = Peak(top, v);
+                put.Raw(j, v);
             }
             if (!Missing(s)) {
                 sum = s;
+                peak = top;
                 i = stop;
                 continue;
             }
@@ -288,11 +301,14 @@ void RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end
                 const double old = x[i - len];
                 if (Missing(old)) --missing; else sum -= old;
             }
-            put(i, (i + 1 >= len && missing == 0) ? sum * scale : kNaN);
+            const double value = (i + 1 >= len && missing == 0) ? sum * scale : kNaN;
+            peak = Peak(peak, value);
+            put(i, value);
         }
     }
     state.sum = sum;
     state.missing = missing;
+    return peak <= kFloatPeak;
 }
 
 // Smoothing once started needs no question per bar but the missing value.
@@ -332,34 +348,43 @@ inline double SmoothStep(double v, double w, double rest, bool& started, double&
 // The started part of the usual MACD shape (two EMAs of one series, their difference D, D smoothed
 // into E, (D - E) times a scalar), when only D, E and the scaled gap are wanted, as lines, and no
 // column is kept: the same arithmetic as SmoothStep in the same order, without asking per bar what
-// to store. The smoothing states are carried in y.
+// to store. The smoothings' states are carried in y.
 //
 // 256 bars at a time the steps run without a question: a smoothing that once is not a number (a missing
 // or infinite value, or the difference of two infinities) stays so, and three smoothings that are numbers
 // at the end of the run were numbers all along: no value was missing, and the careful steps would have
-// taken the same ones. Otherwise the run is done again the careful way from where it started.
+// taken the same ones. The values also stay within the float range, and no gap is NaN, when the largest of
+// the states at the start and of the values read is small enough: each smoothing stays within the larger
+// of its start and the values it takes (weights between 0 and 1), D within twice that, E within the larger
+// of its start and D, the gap within (D + E) times the scalar. Otherwise the run is done again the careful
+// way from where it started. true when no value written is beyond the float range.
 template <class Source>
-void SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[3], const double (&rest)[3],
+bool SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[3], const double (&rest)[3],
                              double (&y)[3], double scale, float* dif, float* dea, float* gap, float nodata) {
     double ya = y[0], yb = y[1], ye = y[2];
     const double wa = w[0], wb = w[1], we = w[2], ra = rest[0], rb = rest[1], re = rest[2];
     auto out = [nodata](double v) { return OutputValue(v, nodata); };
     const bool quick = std::isfinite(scale);
+    // The bound above with room for the rounding of 256 steps.
+    const double limit = kFloatPeak / (4.5 * std::max(1.0, std::fabs(scale)));
+    double peak = 0;   // of the values the careful way wrote
     while (i < end) {
         const int stop = std::min(end, i + 256);
         if (quick) {
-            double qa = ya, qb = yb, qe = ye;
+            double qa = ya, qb = yb, qe = ye, top = 0;
             for (int j = i; j < stop; ++j) {
                 const double v = x[j];
+                top = std::max(top, std::fabs(v));
                 qa = wa * v + ra * qa;
                 qb = wb * v + rb * qb;
                 const double d = qa - qb;
                 qe = we * d + re * qe;
                 dif[j] = static_cast<float>(d);
                 dea[j] = static_cast<float>(qe);
-                gap[j] = out((d - qe) * scale);
+                gap[j] = static_cast<float>((d - qe) * scale);
             }
-            if (std::isfinite(qa) && std::isfinite(qb) && std::isfinite(qe)) {
+            top = std::max(std::max(top, std::fabs(ya)), std::max(std::fabs(yb), std::fabs(ye)));
+            if (std::isfinite(qa) && std::isfinite(qb) && std::isfinite(qe) && top <= limit) {
                 ya = qa;
                 yb = qb;
                 ye = qe;
@@ -382,14 +407,17 @@ void SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[
                 ye = we * d + re * ye;
                 e = ye;
             }
+            const double g = (d - e) * scale;
+            peak = Peak(Peak(Peak(peak, d), e), g);
             dif[i] = out(d);
             dea[i] = out(e);
-            gap[i] = out((d - e) * scale);
+            gap[i] = out(g);
         }
     }
     y[0] = ya;
     y[1] = yb;
     y[2] = ye;
+    return peak <= kFloatPeak;
 }
 
 // The extreme of one window ending at x[i], scanned newest first so that of equal values the
@@ -596,9 +624,11 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
     const int lines = std::min<int>(outCount, static_cast<int>(prog.outputs.size()));
     const int block = m_block > 0 ? m_block : n;
     const size_t count = prog.code.size();
+    uint32_t unchecked = 0;   // lines that may hold an infinity from some block
     for (int begin = 0; begin < n; begin += block) {
         const int end = std::min(n, begin + block);
         if (need) ConvertInputs(need, begin, end);
+        m_checkedLines = 0;
         uint32_t written = 0;   // lines the operations wrote in their own passes
         size_t alone = 0;       // up to here a group runs one by one: every column stored, lines after
         for (size_t k = 0; k < count; ++k) {
@@ -642,12 +672,14 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
         }
         for (int k = 0; k < lines; ++k)
             if (out[k] && !((written >> k) & 1u)) WriteOutput(prog.outputs[static_cast<size_t>(k)], out[k], begin, end);
+        unchecked |= ~(m_checkedLines & written);
     }
     m_converted |= need;
     for (int k = 0; k < lines; ++k) {
         if (!out[k]) continue;
         const int drawCode = prog.outputs[static_cast<size_t>(k)].drawCode;
-        NoInfinities(out[k], static_cast<size_t>(n) * (drawCode ? 6 : 1), CalcNoData());
+        if (drawCode || ((unchecked >> k) & 1u))
+            NoInfinities(out[k], static_cast<size_t>(n) * (drawCode ? 6 : 1), CalcNoData());
         out[k][static_cast<size_t>(n) * 6] = static_cast<float>(drawCode);
     }
     return 0;
@@ -721,7 +753,10 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
         if (linesOnly && !scalarFirst) {
             const double w[3] = {wa, wb, we}, rest[3] = {ra, rb, re};
             double y[3] = {ya, yb, ye};
-            SmoothedDifferenceLines(x, i, end, w, rest, y, scale, l2, l3, l5, nodata);
+            // The bars before every smoothing started are looked over here, the rest by their peak.
+            for (float* l : {l2, l3, l5}) NoInfinities(l + begin, static_cast<size_t>(i - begin), nodata);
+            if (SmoothedDifferenceLines(x, i, end, w, rest, y, scale, l2, l3, l5, nodata))
+                m_checkedLines |= (1u << in[2].line) | (1u << in[3].line) | (1u << in[5].line);
             ya = y[0];
             yb = y[1];
             ye = y[2];
@@ -1004,17 +1039,19 @@ bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st
         Fill(d, begin, end, kNaN);
         return false;
     }
+    bool checked = false;   // the line holds no infinity
     auto run = [&](const auto& put) {
         switch (lane.kind) {
         case AnyLane::Smooth: RunSmooth(lane.smooth, x, put, begin, end); break;
         case AnyLane::Moments: RunLane(lane.moments, x, put, begin, end); break;
-        default: RunSum(lane.sum, x, put, begin, end); break;
+        default: checked = RunSum(lane.sum, x, put, begin, end); break;
         }
     };
     if (!out) run(ColumnSink{d});
     else if (in.kept) run(LineSink{d, out, CalcNoData()});
     else run(FloatSink{out, CalcNoData()});
     StoreLane(lane, st);
+    if (out && checked) m_checkedLines |= 1u << in.line;
     return out != nullptr;
 }
 
