@@ -1,7 +1,8 @@
 // The formula engine beside plain C++ loops that compute the same values over the same bars, in one run:
 // MA5, MA20, EMA12, MACD, RSI14, KDJ, BOLL and CROSS(MA5,MA20) over a seeded market (by default 5,000 series
 // of 2,500 day bars), the engine the way the client drives it (the bars handed in, then the formula
-// run), formulas compiled once; best of five rounds, pinned to one core. Ratios engine/loop with the
+// run), formulas compiled once; each series' best of five rounds (a round preempted on a loaded machine
+// spoils only the series it was preempted in), pinned to one core. Ratios engine/loop with the
 // input step and without it, and engine/array: the same loops over arrays of doubles of the closes (highs
 // and lows), the limit. Every value of every line is checked against the loop's.
 // Built natively (the engine's pure core) and for Windows (ZCalc.dll through CalcInterface).
@@ -323,8 +324,9 @@ struct Indicator {
     void (*plain)(const BarSource&, int, float* const*);
     void (*plainArrays)(const ArraySource&, int, float* const*);
     int index = -1;
-    double withInput = 0, calcOnly = 0, plainTime = 0, arrayTime = 0;   // this round
-    double bestWith = 1e30, bestCalc = 1e30, bestPlain = 1e30, bestArray = 1e30;
+    // Each series' best time over the rounds: with the input step, the run alone, the two loops.
+    std::vector<double> bestWith{}, bestCalc{}, bestPlain{}, bestArray{};
+    double totalWith = 0, totalCalc = 0, totalPlain = 0, totalArray = 0;   // sums of those
     long long checked = 0, differing = 0, arraysDiffering = 0;
     double worst = 0;
 };
@@ -433,11 +435,13 @@ int main(int argc, char** argv) {
     std::vector<CALCBAR> bars;
     std::vector<double> closes, highs, lows;
     const int kRounds = 5;
-    double bestInput = 1e30;
+    const size_t count = static_cast<size_t>(series);
+    for (Indicator& ind : indicators)
+        for (std::vector<double>* v : {&ind.bestWith, &ind.bestCalc, &ind.bestPlain, &ind.bestArray}) v->assign(count, 1e30);
+    std::vector<double> bestInput(count, 1e30);   // per series, the best input step of any run
     for (int round = 0; round < kRounds; ++round) {
-        for (Indicator& ind : indicators) ind.withInput = ind.calcOnly = ind.plainTime = ind.arrayTime = 0;
-        double input = 0;
         for (int s = 0; s < series; ++s) {
+            const size_t at = static_cast<size_t>(s);
             MakeSeries(s, barCount, bars);   // the caller's bars, fresh in the cache as after a conversion
             const BarSource b{bars.data()};
             closes.resize(bars.size());
@@ -460,11 +464,11 @@ int main(int argc, char** argv) {
                 const double t3 = Now();
                 ind.plainArrays(a, barCount, arrayOut);
                 const double t4 = Now();
-                ind.withInput += t2 - t0;
-                ind.calcOnly += t2 - t1;
-                ind.plainTime += t3 - t2;
-                ind.arrayTime += t4 - t3;
-                input += t1 - t0;
+                ind.bestWith[at] = std::min(ind.bestWith[at], t2 - t0);
+                ind.bestCalc[at] = std::min(ind.bestCalc[at], t2 - t1);
+                ind.bestPlain[at] = std::min(ind.bestPlain[at], t3 - t2);
+                ind.bestArray[at] = std::min(ind.bestArray[at], t4 - t3);
+                bestInput[at] = std::min(bestInput[at], t1 - t0);
                 if (round) continue;
                 for (int k = 0; k < ind.lines; ++k)
                     for (int i = 0; i < barCount; ++i) {
@@ -474,23 +478,26 @@ int main(int argc, char** argv) {
                     }
             }
         }
-        bestInput = std::min(bestInput, input / (sizeof indicators / sizeof indicators[0]));
-        for (Indicator& ind : indicators) {
-            ind.bestWith = std::min(ind.bestWith, ind.withInput);
-            ind.bestCalc = std::min(ind.bestCalc, ind.calcOnly);
-            ind.bestPlain = std::min(ind.bestPlain, ind.plainTime);
-            ind.bestArray = std::min(ind.bestArray, ind.arrayTime);
-        }
     }
-    printf("%d series x %d bars, best of %d rounds, core %d\n", series, barCount, kRounds, core);
+    double input = 0;
+    for (double t : bestInput) input += t < 1e30 ? t : 0;
+    for (Indicator& ind : indicators)
+        for (size_t at = 0; at < count; ++at) {
+            if (ind.bestWith[at] >= 1e30) continue;   // not run (one indicator asked for)
+            ind.totalWith += ind.bestWith[at];
+            ind.totalCalc += ind.bestCalc[at];
+            ind.totalPlain += ind.bestPlain[at];
+            ind.totalArray += ind.bestArray[at];
+        }
+    printf("%d series x %d bars, each series' best of %d rounds, core %d\n", series, barCount, kRounds, core);
     printf("%-16s %10s %10s %10s %10s %9s %9s %9s %12s %10s\n", "formula", "engine ms", "calc ms", "loop ms",
            "array ms", "ratio", "calc/loop", "/array", "values", "worst diff");
     for (const Indicator& ind : indicators)
-        printf("%-16s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f %9.2f %12s %10.2g\n", ind.name, ind.bestWith * 1000,
-               ind.bestCalc * 1000, ind.bestPlain * 1000, ind.bestArray * 1000, ind.bestWith / ind.bestPlain,
-               ind.bestCalc / ind.bestPlain, ind.bestWith / ind.bestArray,
+        printf("%-16s %10.1f %10.1f %10.1f %10.1f %9.2f %9.2f %9.2f %12s %10.2g\n", ind.name, ind.totalWith * 1000,
+               ind.totalCalc * 1000, ind.totalPlain * 1000, ind.totalArray * 1000, ind.totalWith / ind.totalPlain,
+               ind.totalCalc / ind.totalPlain, ind.totalWith / ind.totalArray,
                ind.differing ? "DIFFER" : ind.arraysDiffering ? "ARRAYS DIFFER" : "agree", ind.worst);
-    printf("%-16s %10.1f   (the input step alone, per formula run: included in 'engine')\n", "input", bestInput * 1000);
+    printf("%-16s %10.1f   (the input step alone, per formula run: included in 'engine')\n", "input", input * 1000);
     printf("goal: each ratio within 1.5 of the loop over the bars (the input step included); against the loop over\n"
            "arrays of doubles (/array, the limit): MA, EMA, MACD and BOLL within 1.3, the rest within 1.5\n");
     return 0;

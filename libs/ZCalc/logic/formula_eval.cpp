@@ -82,14 +82,17 @@ struct FieldSource {
 };
 
 // Where an operation's values go: its column, and with an output line that line's floats as well.
+// Raw stores a value known to be a number (no question for the missing value).
 struct ColumnSink {
     double* d;
     void operator()(int i, double v) const { d[i] = v; }
+    void Raw(int i, double v) const { d[i] = v; }
 };
 struct FloatSink {
     float* f;
     float nodata;
     void operator()(int i, double v) const { f[i] = OutputValue(v, nodata); }
+    void Raw(int i, double v) const { f[i] = static_cast<float>(v); }
 };
 struct LineSink {
     double* d;
@@ -98,6 +101,10 @@ struct LineSink {
     void operator()(int i, double v) const {
         d[i] = v;
         f[i] = OutputValue(v, nodata);
+    }
+    void Raw(int i, double v) const {
+        d[i] = v;
+        f[i] = static_cast<float>(v);
     }
 };
 
@@ -111,6 +118,11 @@ inline void AddCompensated(double& sum, double& err, double v) {
 }
 
 inline bool Unusable(double v) { return !(std::fabs(v) <= std::numeric_limits<double>::max()); }
+
+// The largest float: a pass that saw no value beyond it wrote no infinity into its lines (NaN values
+// pass the peak by, and become no value or stay NaN, never an infinity).
+constexpr double kFloatPeak = std::numeric_limits<float>::max();
+inline double Peak(double peak, double v) { return std::max(peak, std::fabs(v)); }
 
 // The operations that read their operand bar after bar, one bar at a time: a lane carries its state
 // in itself (a local copy during a pass), so that one pass can run one lane or two side by side with
@@ -248,26 +260,35 @@ ZCALC_RARE void StepBoth(SumLane& s, MomentLane& m, const Source& x, int i, doub
 
 // A moving sum's pass, its state in locals (the stores of the values could otherwise alias it): the
 // same arithmetic as SumLane::Step.
+// true when every value stored was within the float range (the line's floats hold no infinity).
 template <class Source, class Sink>
-void RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end) {
-    if (state.len == 0) return RunLane(state, x, put, begin, end);
+bool RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end) {
+    if (state.len == 0) {
+        RunLane(state, x, put, begin, end);
+        return false;
+    }
     const int len = state.len;
     const double scale = state.scale;
     double sum = state.sum;
     int missing = state.missing;
+    double peak = 0;
     for (int i = begin; i < end;) {
         // A full window without missing values: 256 bars without asking per bar. A missing value coming
-        // in turns the sum into NaN, and those bars are done again the careful way below.
+        // in turns the sum into NaN for good, and those bars are done again the careful way below: a sum
+        // that is a number at the end of the run was one all along, and so was every value stored.
         if (missing == 0 && i >= len) {
             const int stop = std::min(end, i + 256);
-            double s = sum;
+            double s = sum, top = peak;
             for (int j = i; j < stop; ++j) {
                 s += x[j];
                 s -= x[j - len];
-                put(j, s * scale);
+                const double v = s * scale;
+                top = Peak(top, v);
+                put.Raw(j, v);
             }
             if (!Missing(s)) {
                 sum = s;
+                peak = top;
                 i = stop;
                 continue;
             }
@@ -280,11 +301,14 @@ void RunSum(SumLane& state, const Source& x, const Sink& put, int begin, int end
                 const double old = x[i - len];
                 if (Missing(old)) --missing; else sum -= old;
             }
-            put(i, (i + 1 >= len && missing == 0) ? sum * scale : kNaN);
+            const double value = (i + 1 >= len && missing == 0) ? sum * scale : kNaN;
+            peak = Peak(peak, value);
+            put(i, value);
         }
     }
     state.sum = sum;
     state.missing = missing;
+    return peak <= kFloatPeak;
 }
 
 // Smoothing once started needs no question per bar but the missing value.
@@ -324,35 +348,76 @@ inline double SmoothStep(double v, double w, double rest, bool& started, double&
 // The started part of the usual MACD shape (two EMAs of one series, their difference D, D smoothed
 // into E, (D - E) times a scalar), when only D, E and the scaled gap are wanted, as lines, and no
 // column is kept: the same arithmetic as SmoothStep in the same order, without asking per bar what
-// to store. The smoothing states are carried in y.
+// to store. The smoothings' states are carried in y.
+//
+// 256 bars at a time the steps run without a question: a smoothing that once is not a number (a missing
+// or infinite value, or the difference of two infinities) stays so, and three smoothings that are numbers
+// at the end of the run were numbers all along: no value was missing, and the careful steps would have
+// taken the same ones. The values also stay within the float range, and no gap is NaN, when the largest of
+// the states at the start and of the values read is small enough: each smoothing stays within the larger
+// of its start and the values it takes (weights between 0 and 1), D within twice that, E within the larger
+// of its start and D, the gap within (D + E) times the scalar. Otherwise the run is done again the careful
+// way from where it started. true when no value written is beyond the float range.
 template <class Source>
-void SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[3], const double (&rest)[3],
+bool SmoothedDifferenceLines(const Source& x, int i, int end, const double (&w)[3], const double (&rest)[3],
                              double (&y)[3], double scale, float* dif, float* dea, float* gap, float nodata) {
     double ya = y[0], yb = y[1], ye = y[2];
     const double wa = w[0], wb = w[1], we = w[2], ra = rest[0], rb = rest[1], re = rest[2];
     auto out = [nodata](double v) { return OutputValue(v, nodata); };
-    for (; i < end; ++i) {
-        const double v = x[i];
-        double a = kNaN, b = kNaN;
-        if (!Missing(v)) {
-            ya = wa * v + ra * ya;
-            yb = wb * v + rb * yb;
-            a = ya;
-            b = yb;
+    const bool quick = std::isfinite(scale);
+    // The bound above with room for the rounding of 256 steps.
+    const double limit = kFloatPeak / (4.5 * std::max(1.0, std::fabs(scale)));
+    double peak = 0;   // of the values the careful way wrote
+    while (i < end) {
+        const int stop = std::min(end, i + 256);
+        if (quick) {
+            double qa = ya, qb = yb, qe = ye, top = 0;
+            for (int j = i; j < stop; ++j) {
+                const double v = x[j];
+                top = std::max(top, std::fabs(v));
+                qa = wa * v + ra * qa;
+                qb = wb * v + rb * qb;
+                const double d = qa - qb;
+                qe = we * d + re * qe;
+                dif[j] = static_cast<float>(d);
+                dea[j] = static_cast<float>(qe);
+                gap[j] = static_cast<float>((d - qe) * scale);
+            }
+            top = std::max(std::max(top, std::fabs(ya)), std::max(std::fabs(yb), std::fabs(ye)));
+            if (std::isfinite(qa) && std::isfinite(qb) && std::isfinite(qe) && top <= limit) {
+                ya = qa;
+                yb = qb;
+                ye = qe;
+                i = stop;
+                continue;
+            }
         }
-        const double d = a - b;
-        double e = kNaN;
-        if (!Missing(d)) {
-            ye = we * d + re * ye;
-            e = ye;
+        for (; i < stop; ++i) {
+            const double v = x[i];
+            double a = kNaN, b = kNaN;
+            if (!Missing(v)) {
+                ya = wa * v + ra * ya;
+                yb = wb * v + rb * yb;
+                a = ya;
+                b = yb;
+            }
+            const double d = a - b;
+            double e = kNaN;
+            if (!Missing(d)) {
+                ye = we * d + re * ye;
+                e = ye;
+            }
+            const double g = (d - e) * scale;
+            peak = Peak(Peak(Peak(peak, d), e), g);
+            dif[i] = out(d);
+            dea[i] = out(e);
+            gap[i] = out(g);
         }
-        dif[i] = out(d);
-        dea[i] = out(e);
-        gap[i] = out((d - e) * scale);
     }
     y[0] = ya;
     y[1] = yb;
     y[2] = ye;
+    return peak <= kFloatPeak;
 }
 
 // The extreme of one window ending at x[i], scanned newest first so that of equal values the
@@ -559,9 +624,11 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
     const int lines = std::min<int>(outCount, static_cast<int>(prog.outputs.size()));
     const int block = m_block > 0 ? m_block : n;
     const size_t count = prog.code.size();
+    uint32_t unchecked = 0;   // lines that may hold an infinity from some block
     for (int begin = 0; begin < n; begin += block) {
         const int end = std::min(n, begin + block);
         if (need) ConvertInputs(need, begin, end);
+        m_checkedLines = 0;
         uint32_t written = 0;   // lines the operations wrote in their own passes
         size_t alone = 0;       // up to here a group runs one by one: every column stored, lines after
         for (size_t k = 0; k < count; ++k) {
@@ -605,12 +672,14 @@ int Evaluator::RunChecked(const Program& prog, const double* params, float* cons
         }
         for (int k = 0; k < lines; ++k)
             if (out[k] && !((written >> k) & 1u)) WriteOutput(prog.outputs[static_cast<size_t>(k)], out[k], begin, end);
+        unchecked |= ~(m_checkedLines & written);
     }
     m_converted |= need;
     for (int k = 0; k < lines; ++k) {
         if (!out[k]) continue;
         const int drawCode = prog.outputs[static_cast<size_t>(k)].drawCode;
-        NoInfinities(out[k], static_cast<size_t>(n) * (drawCode ? 6 : 1), CalcNoData());
+        if (drawCode || ((unchecked >> k) & 1u))
+            NoInfinities(out[k], static_cast<size_t>(n) * (drawCode ? 6 : 1), CalcNoData());
         out[k][static_cast<size_t>(n) * 6] = static_cast<float>(drawCode);
     }
     return 0;
@@ -684,7 +753,10 @@ bool Evaluator::RunSmoothedDifference(const Program& prog, size_t k, int begin, 
         if (linesOnly && !scalarFirst) {
             const double w[3] = {wa, wb, we}, rest[3] = {ra, rb, re};
             double y[3] = {ya, yb, ye};
-            SmoothedDifferenceLines(x, i, end, w, rest, y, scale, l2, l3, l5, nodata);
+            // The bars before every smoothing started are looked over here, the rest by their peak.
+            for (float* l : {l2, l3, l5}) NoInfinities(l + begin, static_cast<size_t>(i - begin), nodata);
+            if (SmoothedDifferenceLines(x, i, end, w, rest, y, scale, l2, l3, l5, nodata))
+                m_checkedLines |= (1u << in[2].line) | (1u << in[3].line) | (1u << in[5].line);
             ya = y[0];
             yb = y[1];
             ye = y[2];
@@ -967,17 +1039,19 @@ bool Evaluator::ExecuteInOrder(const Instr& in, const Source& x, SeriesState& st
         Fill(d, begin, end, kNaN);
         return false;
     }
+    bool checked = false;   // the line holds no infinity
     auto run = [&](const auto& put) {
         switch (lane.kind) {
         case AnyLane::Smooth: RunSmooth(lane.smooth, x, put, begin, end); break;
         case AnyLane::Moments: RunLane(lane.moments, x, put, begin, end); break;
-        default: RunSum(lane.sum, x, put, begin, end); break;
+        default: checked = RunSum(lane.sum, x, put, begin, end); break;
         }
     };
     if (!out) run(ColumnSink{d});
     else if (in.kept) run(LineSink{d, out, CalcNoData()});
     else run(FloatSink{out, CalcNoData()});
     StoreLane(lane, st);
+    if (out && checked) m_checkedLines |= 1u << in.line;
     return out != nullptr;
 }
 
@@ -1331,6 +1405,49 @@ bool Evaluator::RunBands(const Program& prog, size_t k, int begin, int end, floa
         double total = s.sum, s1 = m.s1, s2 = m.s2, last = m.last, shift = m.shift;
         int run = m.run, shiftAt = m.shiftAt, missing = s.missing + m.missing;
         for (int i = begin; i < end; ++i) {
+            if (usual && sameWindow && i >= len && missing == 0 && i - shiftAt < m.refresh) {
+                // Up to 256 bars before the next fresh shift, the quick steps below without asking per bar.
+                // A value coming in or leaving that is not usable makes the average's sum no number for
+                // good (an infinity leaving takes itself off as NaN): a sum that is a number at the end
+                // saw usable values only, so every bar was a quick one, and those bars stand.
+                const int stop = std::min(std::min(end, i + 256), shiftAt + m.refresh);
+                double qt = total, q1 = s1, q2 = s2, ql = last;
+                int qr = run;
+                float* const mid = line[0];
+                float* const upper = line[3];
+                float* const lower = line[4];
+                for (int j = i; j < stop; ++j) {
+                    const double v = x[j];
+                    const double old = x[j - len];
+                    qt += v;
+                    qt -= old;
+                    const double average = qt * scale;
+                    qr = v == ql ? qr + 1 : 1;
+                    ql = v;
+                    const double e = v - shift;
+                    q1 += e;
+                    q2 += e * e;
+                    const double f = old - shift;
+                    q1 -= f;
+                    q2 -= f * f;
+                    double m2 = qr >= len ? 0.0 : q2 - q1 * q1 * perBar;
+                    if (m2 < 0) m2 = 0;
+                    const double var = m2 * perDivisor;
+                    const double width = (variance ? var : std::sqrt(var)) * p;
+                    mid[j] = static_cast<float>(average);
+                    upper[j] = static_cast<float>(firstAdds ? average + width : average - width);
+                    lower[j] = static_cast<float>(secondAdds ? average + width : average - width);
+                }
+                if (std::isfinite(qt)) {
+                    total = qt;
+                    s1 = q1;
+                    s2 = q2;
+                    last = ql;
+                    run = qr;
+                    i = stop - 1;
+                    continue;
+                }
+            }
             double average, deviation;
             const double v = x[i];
             const double old = i >= len ? x[i - len] : kNaN;
@@ -1462,7 +1579,37 @@ bool Evaluator::RunStochastic(const Program& prog, size_t k, int begin, int end,
     };
     int i = begin;
     for (; i < end && !(startedK && startedD); ++i) bar(i, std::false_type());
-    for (; i < end; ++i) bar(i, std::true_type());
+    // The usual use: K, D and J drawn, nothing else stored or drawn. 256 bars at a time without a question
+    // per bar: a ratio that is no number or infinite (a range of 0, a window without values) makes K no
+    // number for good, so K and D that are numbers at the end of the run were numbers all along and took
+    // the same steps as the careful way; otherwise the run is done again that way.
+    bool usual = line[6] && line[7] && line[10] && std::isfinite(scale);
+    for (int j = 0; j < 11; ++j) usual = usual && !col[j] && (j == 6 || j == 7 || j == 10 || !line[j]);
+    while (i < end) {
+        const int stop = std::min(end, i + 256);
+        if (usual) {
+            double qk = yk, qd = yd;
+            float* const lk = line[6];
+            float* const ld = line[7];
+            float* const lj = line[10];
+            for (int j = i; j < stop; ++j) {
+                const double lo = low[j];
+                const double ratio = (x[j] - lo) / (high[j] - lo);
+                qk = wk * (ratio * scale) + rk * qk;
+                qd = wd * qk + rd * qd;
+                lk[j] = static_cast<float>(qk);
+                ld[j] = static_cast<float>(qd);
+                lj[j] = OutputValue(qk * kScale - qd * dScale, nodata);
+            }
+            if (std::isfinite(qk) && std::isfinite(qd)) {
+                yk = qk;
+                yd = qd;
+                i = stop;
+                continue;
+            }
+        }
+        for (; i < stop; ++i) bar(i, std::true_type());
+    }
     sk.started = startedK;
     sd.started = startedD;
     sk.y = yk;

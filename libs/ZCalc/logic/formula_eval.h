@@ -115,6 +115,9 @@ private:
     int m_n = 0;
     int m_block = 0;
     bool m_fusion = true;
+    // Output lines of the current block whose passes saw every value within the float range: the look
+    // for infinities over the lines afterwards leaves them out.
+    uint32_t m_checkedLines = 0;
     double m_capital = 0;
     uint32_t m_converted = 0;
     std::vector<double> m_input[IN_COUNT];

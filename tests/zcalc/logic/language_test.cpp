@@ -425,6 +425,82 @@ TEST(FormulaLanguage, FollowingThePlanGivesTheSameBitsAsOperationsOneByOne) {
     }
 }
 
+TEST(FormulaLanguage, QuickRunsGiveTheSameBitsAndNoInfinityOverALongSeries) {
+    // Averages, MACD, bands and KDJ in their quick runs of 256 bars, against every operation by itself:
+    // over thousands of bars of prices with a missing close, an infinity coming in and leaving, a stretch
+    // of one-price days (a stochastic range of 0) and one of flat lows under higher closes (a range of 0
+    // the close is above: an infinite ratio) inside such runs, and over series scaled near the edge
+    // of the float range and past it, where a line's values beyond it must be no value. Whole and in blocks,
+    // with and without the missing close and the infinity (a careful run looks over the whole line).
+    std::vector<CALCBAR> clean;
+    for (int i = 0; i < 3000; ++i) {
+        const double price = 12.3 * (1 + 0.3 * std::sin(i * 0.01)) + 0.4 * std::sin(i * 0.37);
+        const float c = static_cast<float>(std::round(price * 100) / 100);
+        if (i >= 2000 && i < 2015) clean.push_back(MakeBar(1, 10, 10, 10, 10, 100, 1000));
+        else if (i >= 2100 && i < 2115) clean.push_back(MakeBar(1, 10, 10.2, 10, 10.1, 100, 1010));
+        else clean.push_back(MakeBar(1, c - 0.1, c + 0.2 + (i % 3) * 0.1, c - 0.3, c, 100 + i % 7, c * 100));
+    }
+    std::vector<CALCBAR> gaps = clean;
+    gaps[1000].close = std::nanf("");
+    gaps[2700].close = HUGE_VALF;
+    const std::string e37 = "1" + std::string(37, '0'), e40 = e37 + "000";
+    struct Case {
+        std::string source;
+        size_t line;      // the line looked at for values beyond the float range
+        bool pastFloat;   // some of its values before the missing close are beyond it
+    };
+    const Case cases[] = {
+        {"M:MA(C,5);", 0, false},
+        {"M:MA(C,20);", 0, false},
+        {"M:MA(C*3" + e37.substr(1) + ",5);", 0, true},   // 2.6e38 to 4.9e38
+        {"DIF:EMA(CLOSE,12)-EMA(CLOSE,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2,COLORSTICK;", 2, false},
+        {"X:=C*" + e37 + "; DIF:EMA(X,12)-EMA(X,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*2;", 2, false},
+        {"DIF:EMA(C,12)-EMA(C,26); DEA:EMA(DIF,9); MACD:(DIF-DEA)*" + e40 + ";", 2, true},
+        {"M:MA(C,20); UP:M+2*STD(C,20); DN:M-2*STD(C,20);", 1, false},
+        {"RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100; K:SMA(RSV,3,1); D:SMA(K,3,1); J:3*K-2*D;", 2, false},
+        {"RSV:=(CLOSE-LLV(LOW,9))/(HHV(LOW,9)-LLV(LOW,9))*100; K:SMA(RSV,3,1); D:SMA(K,3,1); J:3*K-2*D;", 2, false},
+    };
+    const int n = static_cast<int>(clean.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        zcalc::Program program;
+        zcalc::CompileError error;
+        ASSERT_TRUE(zcalc::CompileFormula(c.source, {}, program, error)) << error.message;
+        for (int run = 0; run < 6; ++run) {
+            const int block = run % 3 == 0 ? 0 : run % 3 == 1 ? 100 : 1000;
+            const std::vector<CALCBAR>& bars = run < 3 ? gaps : clean;
+            SCOPED_TRACE(run < 3 ? "with a missing close and an infinity" : "without");
+            std::vector<std::vector<float>> want, got;
+            for (bool fusion : {false, true}) {
+                zcalc::Evaluator ev;
+                ev.SetFusion(fusion);
+                ev.SetBlockSize(block);
+                ev.SetInput(bars.data(), n, 0);
+                std::vector<std::vector<float>> lines(program.outputs.size(),
+                                                      std::vector<float>(zcalc::OutputRoom(n), 7.0f));
+                std::vector<float*> out;
+                for (auto& l : lines) out.push_back(l.data());
+                double params[6] = {};
+                ASSERT_EQ(ev.Run(program, params, out.data(), static_cast<int>(out.size())), 0);
+                (fusion ? got : want) = lines;
+            }
+            for (size_t k = 0; k < want.size(); ++k) {
+                EXPECT_EQ(0, std::memcmp(got[k].data(), want[k].data(), want[k].size() * sizeof(float)))
+                    << "block " << block << " line " << k;
+                for (int i = 0; i < n; ++i)
+                    ASSERT_FALSE(std::isinf(got[k][static_cast<size_t>(i)])) << "line " << k << " bar " << i;
+            }
+            int beyond = 0;
+            for (int i = 100; i < 1000; ++i) beyond += IsCalcNoData(got[c.line][static_cast<size_t>(i)]);
+            if (c.pastFloat) {
+                EXPECT_GT(beyond, 0) << "block " << block;
+            } else {
+                EXPECT_EQ(beyond, 0) << "block " << block;
+            }
+        }
+    }
+}
+
 TEST(FormulaLanguage, CrossingAveragesInOnePassGiveTheSameBitsOverALongSeries) {
     // Two moving averages and their cross in one pass, against each operation by itself: over thousands of
     // bars of prices (the quick stretches of 256 bars) with a missing close and an infinity coming in and
