@@ -483,10 +483,13 @@ struct ClientRun {
     // Exports until the export satisfies holds (each export a fresh one); the last export in *out.
     template <typename Holds>
     bool ExportUntil(HWND view, ChartExport* out, Holds holds, DWORD deadlineMs = 60000) {
+        // The deadline scales with the machine's load as every wait's does (it did not: under the load drill
+        // a chart's next minute once took longer than its bare minute).
+        const DWORD deadline = ScaledDeadline(deadlineMs);
         const DWORD start = GetTickCount();
         for (;;) {
             if (Export(view, out) && holds(*out)) return true;
-            if (GetTickCount() - start > deadlineMs) return false;
+            if (GetTickCount() - start > deadline) return false;
             PumpFor(300);
         }
     }
