@@ -7,6 +7,12 @@
 // view takes it; and by the key the item names, if any. A grey item is checked grey in the menu shown, and
 // given anyway through the messages it opens nothing. The client's frame tells where an item sits in the menu
 // shown and how it shows it (UM_MENU_ITEM_STATE with the shown menu, app/frame/frame_commands.h).
+// A row that sets a mark the view keeps (Follows::Checked: a period, a number of panes, a switch) is checked in
+// the menu opened again at the same place, the item reached as for a choice (a popup's marks are updated as it
+// opens); Row::after puts the view's state back. A row that shows a tool window of the frame (Follows::Shown,
+// Row::control) is checked shown, then hidden again by the frame's command. A row that turns the view to another
+// page (Follows::Popup with Row::control) is checked by the menu the same place then opens: it holds the command
+// Row::control.
 //
 // How a shard of another view uses it: one login a shard (CommandDrive::Start), the view opened and made the
 // active one (a command to the frame, then CommandDrive::Settle so that putting back keeps it), then
@@ -28,6 +34,8 @@ struct PopupPlace {
     const char* name;          // for the failures' messages
     POINT at;                  // in the view pane's client area; a negative coordinate counts from the right or bottom
     bool contextKey = false;   // the view opens the same menu at the keyboard's menu key (VK_APPS; Shift+F10 is 权息资料)
+    bool toFrame = false;      // the menu gives its choice to the frame (a chart's menu), not to the view's pane: the
+                               // rows' messages and Row::after go there too
 };
 
 enum class PopupWay { Message, Click, ContextKey, Key };
@@ -139,13 +147,16 @@ public:
         return shown;
     }
 
-    // Chooses the item in the open menu with the keyboard: Home to the first item, Down to the item, Right
-    // into each popup on the way. A grey item is checked grey and the menu ended. False with the reason.
-    bool Choose(const Row& row, HMENU menu, std::string* why)
+    // Reaches the item in the open menu with the keyboard: Home to the first item, Down to the item, Right
+    // into each popup on the way; returns the item's state as the menu shows it selected (a popup's items are
+    // updated as it opens). found is false, with the reason, when the menu lacks it or the keys did not get there.
+    ItemState Reach(const Row& row, HMENU menu, std::string* why)
     {
         const ItemState place = d.ShownState(row.command, menu);
-        if (!place.found)
-            return Fail(why, "the menu shown lacks the item");
+        if (!place.found) {
+            *why = "the menu shown lacks the item";
+            return place;
+        }
         // The keys wait in the input queue in their order: the menu takes them one after the other.
         Press(VK_HOME);
         for (int i = 0; i < place.steps; ++i)
@@ -158,9 +169,20 @@ public:
                 Press(VK_DOWN);
         }
         HMENU shown = nullptr;
-        if (!PumpUntil([&] { return (shown = d.ShownMenuSelecting(row.command)) != nullptr; }, 20000))
-            return Fail(why, "the arrows did not reach the item; " + d.FrontReport());
-        const ItemState state = d.ShownState(row.command, shown);
+        if (!PumpUntil([&] { return (shown = d.ShownMenuSelecting(row.command)) != nullptr; }, 20000)) {
+            *why = "the arrows did not reach the item; " + d.FrontReport();
+            return ItemState{};
+        }
+        return d.ShownState(row.command, shown);
+    }
+
+    // Chooses the item in the open menu with the keyboard (Reach, then Enter). A grey item is checked grey and
+    // the menu ended. False with the reason.
+    bool Choose(const Row& row, HMENU menu, std::string* why)
+    {
+        const ItemState state = Reach(row, menu, why);
+        if (!state.found)
+            return false;
         if (row.follows == Follows::Grey) {
             if (!d.EndMenu())
                 return Fail(why, "the menu did not end; " + d.FrontReport());
@@ -172,6 +194,23 @@ public:
         }
         Press(VK_RETURN);
         return true;
+    }
+
+    // The item's state in the view's menu opened again at the place (its popup opened on the way, so that its
+    // marks are the view's now); found false with the reason when the menu or the item did not show.
+    ItemState StateInMenu(const Row& row, const PopupPlace& place, std::string* why)
+    {
+        // The choice before is taken once its menu has ended.
+        PumpUntil([&] { return (d.FrameThread().flags & GUI_INMENUMODE) == 0; }, kWindowWaitMs);
+        HMENU menu = Open(place, row.command, false, why);
+        if (!menu)
+            return ItemState{};
+        const ItemState state = Reach(row, menu, why);
+        if (!d.EndMenu() && state.found) {
+            *why = "the menu did not end; " + d.FrontReport();
+            return ItemState{};
+        }
+        return state;
     }
 
     // Drives the row the one way and checks what followed; then puts back what it changed and closes what it
@@ -187,6 +226,12 @@ public:
             return;
         }
         const std::string titleBefore = CommandDrive::TitleOf(d.Active());
+        HWND control = row.control ? FindControl(d.frame, row.control) : nullptr;
+        if (row.follows == Follows::Shown && !control) {
+            ADD_FAILURE() << name << ": the frame has no control " << row.control;
+            return;
+        }
+        const bool shownBefore = control && IsWindowVisible(control);
         if (way == PopupWay::Click || way == PopupWay::ContextKey) {
             std::string why;
             HMENU menu = Open(place, row.command, way == PopupWay::ContextKey, &why);
@@ -199,18 +244,48 @@ public:
             EXPECT_TRUE(d.SettledInFront()) << d.FrontReport();
             PressKey(row.key);
         } else {
-            PostMessageA(pane, WM_COMMAND, row.command, 0);
+            PostMessageA(place.toFrame ? d.frame : pane, WM_COMMAND, row.command, 0);
         }
         if (row.follows == Follows::Grey) {
             if (way != PopupWay::Click && way != PopupWay::ContextKey)
                 d.ExpectNothingOpened(name);
+        } else if (row.follows == Follows::Checked) {
+            // A mark the view keeps (a period, a number of panes, a switch): the menu opened again shows the
+            // item checked.
+            // The view takes some marks once their data came (a period's bars): the menu is opened again until
+            // it shows the mark.
+            std::string why;
+            ItemState state;
+            PumpUntil(
+                [&] {
+                    state = StateInMenu(row, place, &why);
+                    return !state.found || state.checked;
+                },
+                kWindowWaitMs);
+            EXPECT_TRUE(state.found && state.checked)
+                << name << ": " << (state.found ? "the menu opened again shows the item unchecked" : why);
+            d.Restore(name);
+        } else if (row.follows == Follows::Shown) {
+            // A tool window of the frame: shown, then hidden again by the frame's command.
+            EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) != shownBefore; }, kWindowWaitMs))
+                << name << ": the control stayed " << (shownBefore ? "shown" : "hidden");
+            if ((IsWindowVisible(control) != FALSE) != shownBefore) {
+                PostMessageA(d.frame, WM_COMMAND, row.command, 0);
+                EXPECT_TRUE(PumpUntil([&] { return (IsWindowVisible(control) != FALSE) == shownBefore; }, kWindowWaitMs))
+                    << name << ": given again, the control did not come back";
+            }
+        } else if (row.follows == Follows::Popup && row.control) {
+            // The view shows another page: its menu at the place is the one holding the command Row::control.
+            std::string why;
+            EXPECT_NE(Open(place, static_cast<UINT>(row.control), false, &why), nullptr) << name << ": " << why;
+            EXPECT_TRUE(d.EndMenu()) << name << ": " << d.FrontReport();
         } else {
             d.ExpectOutcome(row, name);
         }
         if (row.after) {
             // What the row changed in its view is put back by the view's own command.
             d.Restore(name);
-            PostMessageA(Pane(), WM_COMMAND, row.after, 0);
+            PostMessageA(place.toFrame ? d.frame : Pane(), WM_COMMAND, row.after, 0);
             EXPECT_TRUE(PumpUntil([&] { return CommandDrive::TitleOf(d.Active()) == titleBefore; }, kWindowWaitMs))
                 << name << ": put back, the view is \"" << CommandDrive::TitleOf(d.Active()) << "\", not \""
                 << titleBefore << "\"";

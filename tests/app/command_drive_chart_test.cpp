@@ -1,0 +1,301 @@
+// The command drive of the charts' right-button menus (tests/app/command_drive_popup.h): the K-line's menus in
+// the composite view the main menu's 技术分析 opens, every item of each menu a row or left out with its reason.
+// The charts' menus give their choice to the frame, which hands the view's commands on to it.
+#include "tests/app/command_drive_popup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "res/units_res.h"
+#include "tests/app/shown_texts.h"
+
+namespace {
+
+using drive::Alt;
+using drive::Ctrl;
+using drive::Follows;
+using drive::Key;
+using drive::Plain;
+using drive::Row;
+
+constexpr UINT kTechnical = 33041;   // 功能 → 技术分析: the composite view on its K-line page
+constexpr const char* kChartTitle = "组合图-";
+
+// The places of menu 475 (units/kline/fxt_unit.h).
+constexpr int kAnywhereMenu = 0, kMainPaneMenu = 1, kSelectedMenu = 2, kRightBoxMenu = 3, kValueStripMenu = 4,
+              kPeriodMenu = 5, kUserLineMenu = 6, kOverlayMenu = 7;
+
+// Where a user right-clicks the K-line of three panes: the main pane's title row right of its texts (no bar
+// or line under the pointer there), the volume pane's title row, the value strip right of the main pane, the
+// period box right of the dates.
+const drive::PopupPlace kMainPane = {"K线主图", {700, 10}, false, true};
+const drive::PopupPlace kStrip = {"K线指标窗", {700, 572}, false, true};
+const drive::PopupPlace kValueStrip = {"K线坐标", {-205, 200}, false, true};
+const drive::PopupPlace kPeriodBox = {"K线周期框", {-205, -8}, false, true};
+
+constexpr UINT kDay = 4206, kThreePanes = 4063, kPlainAxis = 21211, kHollowBars = 33681, kNoAdjust = 33095,
+               kNoMark = 33670, kPlainKind = 4220;
+constexpr UINT kIntradayPage = 4330;   // 进入分析图: the intraday chart's item that turns back to the K-line
+
+Row R(const char* item, UINT command, Follows follows, const char* what = "", Key key = {})
+{
+    Row row{item, command, follows, what};
+    row.key = key;
+    return row;
+}
+// A mark the chart keeps, shown checked in the menu after; `after` puts the chart's own back.
+Row Mark(const char* item, UINT command, UINT after, Key key = {})
+{
+    Row row = R(item, command, Follows::Checked, "", key);
+    row.after = after;
+    return row;
+}
+
+// The main pane's menu (place 1): its own items and the items it shares with the strips' menu. The periods are
+// driven in the period box's menu and the axes in the value strip's (the same commands). The chart of 000887
+// has no trading system nor coloured K-line on it: 删除指示 is grey.
+const std::vector<Row>& MainPaneRows()
+{
+    static const std::vector<Row> rows = [] {
+        Row back = R("后退", 4439, Follows::View, "行情图-", Plain(VK_ESCAPE));
+        Row intraday = R("进入分时图", 4331, Follows::Popup, "", Plain(VK_F5));
+        intraday.control = kIntradayPage;
+        intraday.after = kIntradayPage;
+        Row autoIndex = R("自动叠加对应大盘", 34041, Follows::Dialog, "提示");   // 是否换成百分比坐标? answered 否
+        autoIndex.after = 34041;
+        std::vector<Row> r = {
+            back,
+            intraday,
+            R("个股资料", 622, Follows::View, "个股资料-", Plain(VK_F10)),
+            R("主图指标", 33253, Follows::Dialog, "请选择主图的指标公式"),
+            R("区间统计", 922, Follows::DialogHolding, "区间统计", Ctrl('W')),   // "乙翊实业 区间统计"
+            R("历史同步回忆", 33182, Follows::DialogHolding, "PageUp/PageDown", Plain(VK_RETURN)),
+            R("叠加指定股票", 33179, Follows::Dialog, "选择叠加的股票", Ctrl('O')),
+            autoIndex,
+            Mark("自动叠加权证的正股", 34042, 34042),
+            R("交易系统指示", 33035, Follows::Dialog, "交易系统指示", Ctrl('E')),
+            R("五彩K线指示", 33036, Follows::Dialog, "五彩K线指示", Ctrl('K')),
+            R("删除指示", 33038, Follows::Grey, "", Ctrl('H')),
+            Mark("K线(空心阳线)", 33681, kHollowBars),
+            Mark("K线(实心阳线)", 33682, kHollowBars),
+            Mark("美国线", 33683, kHollowBars),
+            Mark("收盘线", 33684, kHollowBars),
+            Mark("收盘站线", 33685, kHollowBars),
+            Mark("宝塔线", 33686, kHollowBars),
+            Mark("一个窗口", 4061, kThreePanes, Alt('1')),
+            Mark("两个窗口", 4062, kThreePanes, Alt('2')),
+            Mark("三个窗口", 4063, kThreePanes, Alt('3')),
+            Mark("四个窗口", 4064, kThreePanes, Alt('4')),
+            Mark("五个窗口", 4065, kThreePanes, Alt('5')),
+            Mark("六个窗口", 4066, kThreePanes, Alt('6')),
+            Mark("七个窗口", 4067, kThreePanes, Alt('7')),
+            Mark("八个窗口", 4068, kThreePanes, Alt('8')),
+            Mark("九个窗口", 4069, kThreePanes, Alt('9')),
+            Mark("十个窗口", 4070, kThreePanes, Alt('0')),
+            Mark("前复权", 33097, kNoAdjust, Ctrl('V')),
+            Mark("后复权", 33096, kNoAdjust, Ctrl('B')),
+            R("定点复权", 33098, Follows::Dialog, "定点复权设置", Ctrl('N')),
+            Mark("不复权", 33095, kNoAdjust),
+            R("所属板块", 559, Follows::DialogHolding, "所属板块", Ctrl('R')),   // "乙翊实业(000887)所属板块"
+            Mark("标记①", 33671, kNoMark),
+            Mark("标记②", 33672, kNoMark),
+            Mark("标记③", 33673, kNoMark),
+            Mark("标记④", 33674, kNoMark),
+            Mark("标记⑤", 33675, kNoMark),
+            Mark("标记⑥", 33676, kNoMark),
+            R("标记管理", 34039, Follows::Dialog, "标记管理"),
+            R("加入到板块", 32795, Follows::Dialog, "加入到板块", Ctrl('Z')),
+            R("从板块中删除", 32796, Follows::Dialog, "该股票包括在下列自定义板块中", Alt('D')),
+            R("画线工具", 4104, Follows::Window, "画线工具", Key{VK_F12, false, false, true}),
+        };
+        return r;
+    }();
+    return rows;
+}
+
+constexpr const char* kPeriodsThere = "a period: the same command is driven in the period box's menu";
+constexpr const char* kAxesThere = "an axis: the same command is driven in the value strip's menu";
+const std::map<UINT, const char*>& MainPaneLeftOut()
+{
+    static const std::map<UINT, const char*> out = [] {
+        std::map<UINT, const char*> m = {
+            {34019, "前只股票 goes back to the stock shown before in the chart: the shard's chart has shown no other"},
+            {921, "显隐主图指标 hides the main pane's indicator, drawn in the chart only, not seen from outside"},
+            {571, "删除叠加股票 takes an overlaid stock off: none is overlaid in the shard's chart"},
+            {kNoMark, "取消标记 takes the stock's mark off: each 标记 row's putting back gives it"},
+            {33173, "信息地雷 shows the stock's information mines, none in the stand-in information host"},
+            {32977, "投资日记 edits the stock's diary in the chart's own pane, drawn only"},
+        };
+        for (UINT id = 4200; id <= 4211; ++id)
+            m[id] = kPeriodsThere;
+        for (UINT id = 4220; id <= 4222; ++id)
+            m[id] = kPeriodsThere;
+        for (UINT id = 21211; id <= 21216; ++id)
+            m[id] = kAxesThere;
+        return m;
+    }();
+    return out;
+}
+
+// The strips' menu (place 0, anywhere in an indicator pane): its own item and a few it shares with the main
+// pane's, the others left out as driven there.
+const std::vector<Row> kStripRows = {
+    R("选择指标", 34018, Follows::Dialog, "请选择指标公式", Ctrl('I')),
+    R("区间统计", 922, Follows::DialogHolding, "区间统计"),
+    R("历史同步回忆", 33182, Follows::DialogHolding, "PageUp/PageDown"),
+};
+
+// The value strip's menu (place 4): the axes.
+const std::vector<Row> kAxisRows = {
+    Mark("普通坐标", 21211, kPlainAxis),   Mark("等比坐标", 21212, kPlainAxis), Mark("等分坐标", 21213, kPlainAxis),
+    Mark("百分比坐标", 21214, kPlainAxis), Mark("对数坐标", 21215, kPlainAxis), Mark("黄金分割坐标", 21216, kPlainAxis),
+};
+
+// The period box's menu (place 5): the periods and the period chart's kinds. The menu names the keyboard
+// wizard's codes beside the periods (91 .. 912): typed, they go to the wizard, not to a key of the chart.
+const std::vector<Row> kPeriodRows = {
+    Mark("1分钟图", 4200, kDay),  Mark("5分钟图", 4201, kDay),  Mark("15分钟图", 4202, kDay),
+    Mark("30分钟图", 4203, kDay), Mark("60分钟图", 4204, kDay), Mark("多分钟图", 4205, kDay),
+    Mark("日线图", 4206, kDay),   Mark("周线图", 4207, kDay),   Mark("月线图", 4208, kDay),
+    Mark("多日线图", 4209, kDay), Mark("季线图", 4210, kDay),   Mark("年线图", 4211, kDay),
+    Mark("常规周期图", 4220, kPlainKind), Mark("涨跌周期图", 4221, kPlainKind), Mark("圈叉图", 4222, kPlainKind),
+};
+
+// The menus a right click opens only on an object of the chart: the selected indicator's (place 2), the right
+// drag's (3), a drawn line's (6) and an overlaid stock's bars' (7).
+constexpr const char* kOnIndicator = "the selected indicator's menu opens only with the pointer on an indicator's line, "
+                                     "which moves with the live bars: not driven";
+const std::map<UINT, const char*> kObjectLeftOut = {
+    {33064, kOnIndicator}, {33045, kOnIndicator}, {33254, kOnIndicator}, {33255, kOnIndicator},
+    {33256, "区间统计 of a right drag over the bars: the runner clicks, it does not drag"},
+    {4125, "删除画线 is offered only on a drawn line"},
+    {33272, "删除叠加股票 is offered only on an overlaid stock's bars"},
+};
+
+// Every item of a place of menu 475 is a row of its table, once, or left out with its reason.
+void ExpectEveryItem(const char* menu, int place, const std::vector<std::vector<Row>>& tables,
+                     const std::map<UINT, const char*>& leftOut, const std::set<UINT>& elsewhere = {})
+{
+    std::map<UINT, int> rows;
+    size_t count = 0, keys = 0;
+    for (const auto& table : tables)
+        for (const Row& row : table) {
+            ++rows[row.command];
+            ++count;
+            keys += row.key.vk != 0;
+        }
+    const auto items = drive::ProgramMenuItems(IDR_KLINE_MENUS, place);
+    ASSERT_FALSE(items.empty()) << "the program has no menu " << menu;
+    std::set<UINT> seen;
+    for (const auto& [command, text] : items) {
+        seen.insert(command);
+        const bool out = leftOut.count(command) || elsewhere.count(command);
+        EXPECT_TRUE(rows.count(command) || out) << menu << ": " << text << " (" << command << ") is neither a row nor left out";
+        EXPECT_FALSE(rows.count(command) && out) << menu << ": " << text << " is both";
+    }
+    for (const auto& [command, n] : rows) {
+        EXPECT_EQ(n, 1) << menu << ": " << command << " is " << n << " rows";
+        EXPECT_TRUE(seen.count(command)) << menu << ": " << command << " is no item of the menu";
+    }
+    size_t out = 0;
+    for (const auto& [command, why] : leftOut)
+        out += seen.count(command);
+    std::printf("%s: %zu rows (%zu drives), %zu left out, %zu driven in another of the chart's menus\n", menu, count,
+                2 * count + keys, out, seen.size() - rows.size() - out);
+}
+
+class ChartMenuDrive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(d.Start("command_drive_chart", &error)) << error;
+        // The composite view on its K-line page is the home the rows start from and come back to.
+        PostMessageA(d.frame, WM_COMMAND, kTechnical, 0);
+        ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()).rfind(kChartTitle, 0) == 0; },
+                              kWindowWaitMs))
+            << ProcessWindowsReport(d.client.Id(), "no-chart");
+        // The chart has its day bars (its moving averages have values): a period chosen before would be
+        // taken back by the day bars' answer.
+        ShownTextsReceiver texts;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                for (int slot = 0; slot < 4; ++slot)
+                    for (const ShownText& t : texts.Of(GetDlgItem(d.Active(), 0xE900), slot))
+                        if (const size_t at = t.text.find("MA5:"); at != std::string::npos && at + 4 < t.text.size() &&
+                                                                   std::isdigit(static_cast<unsigned char>(t.text[at + 4])))
+                            return true;
+                return false;
+            },
+            kWindowWaitMs))
+            << ProcessWindowsReport(d.client.Id(), "no-bars");
+        d.home = d.Active();
+        d.homeTitle = kChartTitle;
+        d.homeCommand = kTechnical;
+        d.Settle();
+    }
+    void TearDown() override { d.Stop(); }
+
+    // A slice of the main pane's rows, [first, last).
+    void DriveMainPane(size_t first, size_t last)
+    {
+        const std::vector<Row>& all = MainPaneRows();
+        popup.DriveRows(std::vector<Row>(all.begin() + first, all.begin() + std::min(last, all.size())), kMainPane);
+    }
+
+    drive::CommandDrive d;
+    drive::PopupDrive popup{d};
+};
+
+}  // namespace
+
+TEST(ChartMenuTable, EveryItemIsARowOrLeftOut)
+{
+    std::set<UINT> mainPane;
+    for (const Row& row : MainPaneRows())
+        mainPane.insert(row.command);
+    for (const auto& [command, why] : MainPaneLeftOut())
+        mainPane.insert(command);
+    // The strips' menu shares the main pane's items: what is not a row of its own was driven or left out there.
+    std::map<UINT, const char*> stripOut;
+    for (const auto& [command, text] : drive::ProgramMenuItems(IDR_KLINE_MENUS, kAnywhereMenu)) {
+        bool row = false;
+        for (const Row& r : kStripRows)
+            row |= r.command == command;
+        if (!row && MainPaneLeftOut().count(command))
+            stripOut[command] = MainPaneLeftOut().at(command);
+    }
+    std::set<UINT> stripElsewhere;
+    for (const auto& [command, text] : drive::ProgramMenuItems(IDR_KLINE_MENUS, kAnywhereMenu)) {
+        bool row = false;
+        for (const Row& r : kStripRows)
+            row |= r.command == command;
+        if (!row && !stripOut.count(command))
+            stripElsewhere.insert(command);
+    }
+    for (UINT command : stripElsewhere)
+        EXPECT_TRUE(mainPane.count(command)) << "the strips' menu: " << command << " is in no table";
+    ExpectEveryItem("K线主图's menu", kMainPaneMenu, {MainPaneRows()}, MainPaneLeftOut());
+    ExpectEveryItem("K线指标窗's menu", kAnywhereMenu, {kStripRows}, stripOut, stripElsewhere);
+    ExpectEveryItem("K线坐标's menu", kValueStripMenu, {kAxisRows}, {});
+    ExpectEveryItem("K线周期框's menu", kPeriodMenu, {kPeriodRows}, {});
+    for (int place : {kSelectedMenu, kRightBoxMenu, kUserLineMenu, kOverlayMenu})
+        ExpectEveryItem("the K-line's object menu", place, {}, kObjectLeftOut);
+}
+
+TEST_F(ChartMenuDrive, MainPaneViews) { DriveMainPane(0, 12); }
+TEST_F(ChartMenuDrive, MainPaneBarKinds) { DriveMainPane(12, 18); }
+TEST_F(ChartMenuDrive, MainPanePanes) { DriveMainPane(18, 28); }
+TEST_F(ChartMenuDrive, MainPaneAdjust) { DriveMainPane(28, 33); }
+TEST_F(ChartMenuDrive, MainPaneMarks) { DriveMainPane(33, 40); }
+TEST_F(ChartMenuDrive, MainPaneBlocksAndTools) { DriveMainPane(40, 43); }
+TEST_F(ChartMenuDrive, StripAndAxes)
+{
+    popup.DriveRows(kStripRows, kStrip);
+    popup.DriveRows(kAxisRows, kValueStrip);
+}
+TEST_F(ChartMenuDrive, Periods) { popup.DriveRows(kPeriodRows, kPeriodBox); }
