@@ -1,6 +1,9 @@
 // The command drive of the panels' right-button menus (tests/app/command_drive_more.h): the composite view's
 // menus over its side panel (the panel list, with 放大 over panels 1-4) and over a zoomed panel, and the
 // quote panel's menu of marks and blocks, every item, in the composite view the main menu opens.
+//
+// Left out: the composite ranking panel's menu (选项, 市场): it lives only in a custom layout, and the panel
+// opens it with the left button on its title's icon, not as a right-button menu of the composite view.
 #include "tests/app/command_drive_more.h"
 
 #include <cstdio>
