@@ -1,5 +1,5 @@
 // The shared image table: the cursors and icons that the quote, chart and layout windows draw with,
-// loaded once at start-up from the program's resources into one image list (32 x 32, 16 colours with a
+// loaded once, when first asked for, from the program's resources into one image list (32 x 32, 16 colours with a
 // mask), cursors first, in a fixed order. The windows ask for an image by its resource id: the image
 // list's index to draw it, or the loaded cursor or icon handle (a cursor keeps its hot spot only as a
 // cursor handle).
@@ -58,5 +58,5 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// The process's table, filled by the application at start-up.
+// The process's table, filled from the program's resources the first time it is asked for.
 SharedImageTable& SharedImages();

@@ -525,6 +525,10 @@ void CLoginDlg::OnTimer(UINT_PTR id)
         StopTimer(id);
         SendMessage(UM_CONNECTED, CONNECT_FAILED, kExtMarketHost);
         break;
+    case kAutoConnectTimer:
+        StopTimer(id);
+        PostMessage(WM_COMMAND, IDOK, 0);
+        break;
     default: break;
     }
 }

@@ -20,7 +20,6 @@
 #include "net/host_connection.h"
 #include "res/login_dialogs_res.h"
 #include "ui/account_dialogs.h"
-#include "ui/message_pump.h"
 
 LoginState CurrentLogin;
 
@@ -452,10 +451,9 @@ void CLoginDlg::OnShowWindow(BOOL show, UINT)
 {
     if (!show || !m_firstShow)
         return;
-    if (ConnectCfg.autoLogo || m_autoConnect || AutoConnectRequest) {
-        PumpMessages();
-        PostMessage(WM_COMMAND, IDOK, 0);
-    }
+    // The automatic login starts once the dialog has shown: a timer comes after its first paint.
+    if (ConnectCfg.autoLogo || m_autoConnect || AutoConnectRequest)
+        SetTimer(kAutoConnectTimer, 0, nullptr);
     AutoConnectRequest = false;
     m_firstShow = 0;
 }
@@ -546,7 +544,7 @@ HBRUSH CLoginDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT type)
 void CLoginDlg::OnDestroy()
 {
     StopWork();
-    for (UINT_PTR id : {256u, 257u, 512u, 513u})
+    for (UINT_PTR id : {UINT_PTR{256}, UINT_PTR{257}, UINT_PTR{512}, UINT_PTR{513}, kAutoConnectTimer})
         StopTimer(id);
     if (AnswerWindow.load() == m_hWnd)
         AnswerWindow = m_previousAnswerWindow;

@@ -152,6 +152,9 @@ private:
     LRESULT OnLoginEnable(WPARAM, LPARAM);
     LRESULT OnAfterAnswer(WPARAM what, LPARAM);
     void OnTimer(UINT_PTR id);
+    // Fires once after the dialog showed when it logs in by itself (the settings, a restart after an
+    // upgrade, or a request of the command line).
+    static constexpr UINT_PTR kAutoConnectTimer = 258;
     // The steps of a connect, each started when the one before has ended: the fastest host, the
     // user's verification at the station (start-up only), the quote host.
     enum LoginWork { WORK_FASTEST_HOST, WORK_STATION_LOGIN, WORK_VERIFY_ACCOUNT, WORK_LINKED_LOGIN };

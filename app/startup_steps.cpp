@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/image_table.h"
 #include "settings/win/shell_files.h"
 #include "app/logic/startup_rules.h"
 #include "app/zexw_app.h"
-#include "base/win/step_trace.h"
 #include "base/file_reader.h"
 #include "core/ext_market.h"
 #include "base/win/file_helpers.h"
@@ -107,9 +105,6 @@ int CZexWApp::InitGlobals()
     msgQueryTradeCode = ::RegisterWindowMessageA("Query_Trade_Stock_Code");
     msgRefreshAllHq = ::RegisterWindowMessageA("Zex_Refresh_AllHQ");
     msgCloseClient = ::RegisterWindowMessageA("_CLOSECLIENT");
-    // The shared cursors and icons the charts and lists draw with; a missing image keeps its place empty.
-    SharedImages().Fill(::GetModuleHandleA(nullptr));
-    steptrace::Step("start: shared cursors and icons");
     m_trading.SetFolders(LiveState().homeFolder, "");
     m_trading.LoadZuzuzo();
     m_state.advancedQuotes = m_trading.LoadDudEr() != 0;

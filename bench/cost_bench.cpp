@@ -141,7 +141,7 @@ int main(int argc, char** argv)
         units::UNITINIT init = {&host, 0x20A00, &table, 1, units::panels::kCbUnitType, 0, 0};
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreatePanelUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, 600));
-        unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
+        unit->SetStock(stock);
         unit->ProcessMsg(units::UM_CHARTBARS, 0, 0);
         std::vector<double> times;
         for (int r = 0; r < rounds * 4; ++r) {

@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         units::UNITINIT init = {&host, 0x10700, &table, 1, c.type, 0, 0};
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreatePanelUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, 600));
-        unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(c.stock), 0);
+        unit->SetStock(c.stock);
         unit->ProcessMsg(WM_PAINT, 1, 0);
         TimeRepaints(*unit, rounds, c.name);
     }
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         units::UNITINIT init = {&host, 0x10101, &table, 3, c.type, 0, 0};
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreateDeepQuoteUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, c.type == units::QUEUE_UNIT ? 600 : 400));
-        unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(share), 0);
+        unit->SetStock(share);
         unit->ProcessMsg(WM_PAINT, 1, 0);
         TimeRepaints(*unit, rounds, c.name);
     }
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
         units::UNITINIT init = {&listHost, 0x30000, &table, 0, c.type, c.style, 0};
         std::unique_ptr<units::CUnitBase> unit(units::panels::CreateListUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(listWidth, listHeight));
-        unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(share), 0);
+        unit->SetStock(share);
         unit->ProcessMsg(WM_PAINT, 1, 0);
         auto* tick = dynamic_cast<units::panels::CTickUnit*>(unit.get());
         auto* fjb = dynamic_cast<units::panels::CFjbUnit*>(unit.get());

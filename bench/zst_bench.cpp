@@ -88,9 +88,9 @@ int main(int argc, char** argv)
     const units::UNITINIT init = {&host, 0x10100, &unitTable, 0, units::ZST_UNIT, 1, 0};
     auto* chart = new units::CZstUnit(&init);
     chart->ProcessMsg(WM_SIZE, MAKEWPARAM(0, 0), MAKELPARAM(1920, 1080));
-    chart->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(stocks[0]), 0);
+    chart->SetStock(stocks[0]);
     chart->SetOverlays(&stocks[1], 3);
-    chart->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+    chart->RequestData();
     chart->ProcessMsg(units::UM_REREADQUOTE, 0, 0);
     printf("minutes %d, overlays %d, base %.2f, half-range %.3f, last %.2f average %.2f\n", chart->MinuteCount(),
            chart->GetOverlayCount(), chart->Base(), chart->Ranges().half, chart->Minutes()[239].price,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -310,9 +311,33 @@ int GetExdBarCount(const STOCKRECORD* stock)
 
 int GetLastLocalDayDate()
 {
+    // Every online read of adjusted period bars asks: the answer is kept while the composite index's day
+    // file keeps its size and time of last write (its attributes cost a tenth of opening it).
+    struct Kept {
+        std::string path;
+        uint64_t size = 0;
+        FILETIME written{};
+        int date = 0;
+    };
+    static std::mutex keptLock;
+    static Kept kept;
+    const std::string path = CompositeIndexPath("lday", "day");
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    const bool known = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) != 0;
+    const uint64_t size = known ? (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow : 0;
+    if (known) {
+        std::lock_guard<std::mutex> hold(keptLock);
+        if (kept.path == path && kept.size == size && CompareFileTime(&kept.written, &data.ftLastWriteTime) == 0)
+            return kept.date;
+    }
     bool found = false;
-    const int date = LastBarDate(CompositeIndexPath("lday", "day"), &found);
-    return found && date > 20020808 ? date : 20020808;
+    const int last = LastBarDate(path, &found);
+    const int date = found && last > 20020808 ? last : 20020808;
+    if (known) {
+        std::lock_guard<std::mutex> hold(keptLock);
+        kept = Kept{path, size, data.ftLastWriteTime, date};
+    }
+    return date;
 }
 
 int CheckLocalLc5Data(int* incomplete)

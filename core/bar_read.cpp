@@ -437,8 +437,9 @@ int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int
     // may lack the days before the read.
     const std::string path = GetDayBarPath(stock);
     const int fileDays = GetBarFileCount(path);
-    const int all = std::min(fileDays, DayBarsForPeriod(period, std::max(GetLocalBarCount(stock, period, query.n), 1),
-                                                        query.n));
+    // The local bar count of the period (GetLocalBarCount), from the day count just taken.
+    const int localBars = period == PERIOD_DAYN ? fileDays / std::max(query.n, 1) + 1 : fileDays + 1;
+    const int all = std::min(fileDays, DayBarsForPeriod(period, std::max(localBars, 1), query.n));
     const int perBar = DaysPerPeriodBar(period, query.n);
     long long days = (static_cast<long long>(want) + 2) * perBar;
     int count = 0;
@@ -454,7 +455,7 @@ int CStockDataMgr::ReadSeriesTail(STOCKRECORD* stock, const BarQuery& query, int
         BARRECORD* day = bars.data() + room;
         const int got = ReadDayBars(stock, day, read);
         if (left)
-            *left = DayBarsLeft{room, std::max(got, 0), read >= fileDays};
+            *left = DayBarsLeft{room, std::max(got, 0), read >= fileDays, fileDays};
         count = GroupBarsByPeriod(day, bars.data(), room, got, period, stock, stock->market, query.n);
         if (!*whole && period != PERIOD_DAYN && count > 0) {
             memmove(bars.data(), bars.data() + 1, static_cast<size_t>(count - 1) * sizeof(BARRECORD));

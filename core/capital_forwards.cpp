@@ -80,7 +80,7 @@ int CStockDataMgr::AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& 
         // grow until they are enough): forward adjustment moves a day by the events after it up to the last
         // day, the same in a tail as in the whole file. Backward adjustment counts the events from the first
         // day on: offline it takes the whole file, online the days from the first period bar's on.
-        const int dayTotal = GetBarFileCount(GetDayBarPath(stock));
+        const int dayTotal = left && left->fileDays >= 0 ? left->fileDays : GetBarFileCount(GetDayBarPath(stock));
         long long want = (static_cast<long long>(count) + 2) * DaysPerPeriodBar(period, query.n);
         // The day bars (and offline their period bars) go behind the bars in the vector, whose memory stays
         // from one stock to the next: a fresh buffer a read costs more than the read under the emulation layer.

@@ -166,6 +166,7 @@ private:
         int at = -1;
         int count = 0;
         bool wholeFile = false;
+        int fileDays = -1;   // the day file's bars when they were read
     };
     // `left`, when given, are the day bars ReadSeries left behind the bars (see DayBarsLeft).
     int AdjustBars(const STOCKRECORD* stock, std::vector<BARRECORD>& series, int count, const BarQuery& query,

@@ -86,8 +86,10 @@ enum LoginAnswerType : uint16_t {
 
 // The requests of a run the login keeps asked ahead (measured over links of 30 ms round trips: bench/
 // responsiveness_bench --latency 30). A host connection refuses a direct request while 8 are unanswered
-// (CSendQueue::kMaxOutstanding), and the login's refused request stops it with "请求发送失败!": no run
-// asks more ahead than that.
+// (CSendQueue::kMaxOutstanding, the connection's own rule for every caller), and the login's refused
+// request stops it with "请求发送失败!": no run asks more ahead than that. Measured with that limit
+// lifted, the full market's 100 base-data and 250 capital-change batches at 30 ms took 1.6 s with 8,
+// 0.9-1.0 s with 16 and 0.9 s with 32 (0.8-1.0 s at 0 ms with 8), and with 4 1.4-1.7 times what 8 took.
 constexpr int kLoginRequestsAhead = 8;
 
 // The settings of one login (from connect.cfg) that choose which states run.

@@ -398,6 +398,7 @@ void CDownloadDlg::AskCancel()
 void CDownloadDlg::Stop(DownloadOutcome outcome, const char* status)
 {
     KillTimer(kAnswerDeadlineTimer);
+    KillTimer(kConvertTimer);
     m_asked = nullptr;
     CloseInfoFile();
     m_running = false;

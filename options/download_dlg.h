@@ -95,6 +95,9 @@ public:
 
     int automatic = 0;          // set by AskDownloadData: tick day bars and start at once
     unsigned answerDeadlineMs = kDownloadAnswerDeadlineMs;
+    // How long one slice of today's conversion writes bars before the dialog's messages have their turn
+    // (at least one bar a slice).
+    unsigned convertSliceMs = 30;
 
     BOOL OnInitDialog() override;
     void PostNcDestroy() override;
@@ -132,6 +135,8 @@ protected:
 
 private:
     static constexpr UINT_PTR kAnswerDeadlineTimer = 1;
+    // The next slice of today's conversion.
+    static constexpr UINT_PTR kConvertTimer = 2;
 
     // --- the controls (download_dlg.cpp) ---
     void FillList();
@@ -156,6 +161,7 @@ private:
     void RequestBarsAt();
     void AfterBarAnswer();
     void ConvertToday();
+    void ConvertSlice();
     bool WriteTodayBar(const STOCKRECORD& stock);
     void RequestTrend();
     void RequestInfo();

@@ -55,6 +55,13 @@ void CDownloadDlg::Ask(uint16_t answerType, std::function<void(const RequestTag&
 // is then ignored); a second miss ends the download, which else would wait until Cancel.
 void CDownloadDlg::OnTimer(UINT_PTR id)
 {
+    if (id == kConvertTimer) {
+        if (m_running)
+            ConvertSlice();
+        else
+            KillTimer(kConvertTimer);
+        return;
+    }
     if (id != kAnswerDeadlineTimer)
         return;
     KillTimer(kAnswerDeadlineTimer);
@@ -305,26 +312,35 @@ void CDownloadDlg::AfterBarAnswer()
     NextPhase();
 }
 
+// Today's bars are written from the quotes a slice at a time (convertSliceMs), the rest on the conversion
+// timer: between slices the dialog answers, Cancel among its messages. A bar that cannot be written ends
+// the conversion; the download goes on.
 void CDownloadDlg::ConvertToday()
 {
     SetStatus("正在转档盘后数据...");
     TheDownloadFlags().converting = true;
+    m_progress.SetRange32(0, std::max(static_cast<int>(m_lists[0].size()), 1));
+    m_position = 0;
+    ConvertSlice();
+}
+
+void CDownloadDlg::ConvertSlice()
+{
     const int size = static_cast<int>(m_lists[0].size());
-    m_progress.SetRange32(0, std::max(size, 1));
-    for (m_position = 0; m_position < size && m_running; ++m_position) {
+    const uint64_t sliceEnd = ::GetTickCount64() + convertSliceMs;
+    for (; m_position < size; ++m_position) {
         if (STOCKRECORD* stock = StockAt(0, m_position))
             if (!WriteTodayBar(*stock))
                 break;
         m_progress.SetPos(m_position);
-        MSG msg;
-        while (m_running && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+        if (m_position + 1 < size && ::GetTickCount64() >= sliceEnd) {
+            ++m_position;
+            SetTimer(kConvertTimer, 0, nullptr);
+            return;
         }
     }
+    KillTimer(kConvertTimer);
     TheDownloadFlags().converting = false;
-    if (!m_running)
-        return;
     m_position = 0;
     // Extended day and five-minute bars are not fetched after a conversion.
     BeginPhase(NextDownloadPhase(m_choice, PHASE_FIVE_MINUTE));

@@ -435,8 +435,6 @@ int CHqGridUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP:
         OnMouse(message, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         return 0;
-    case UM_GET_CURRENT_STOCK:
-        return GetCurrentStock();
     case UM_GRID_WIDTHS_CHANGED:
         std::copy(ColumnWidthFactors, ColumnWidthFactors + kColumnIds, widthFactors);
         [[fallthrough]];

@@ -7,8 +7,8 @@
 // 4057 the grid left a custom page.
 // Messages it takes through ProcessMsg besides the base's: 5 size, 15 paint, 258 character, 273
 // command, 275 timer (1 refresh, 2 automatic page turn), 512-517 mouse, 2132, 2139, 2228, 2229, 2260,
-// 4054, 9001, 5085 (returns the current stock) and, inside a custom layout, 4045 (wParam 99 or 100: an
-// answer of the quote or the extended-market host to the unit's last request; lParam the HostAnswer*).
+// 4054 and 9001. Its CurrentStock is the current row's stock; inside a custom layout its OnAnswer takes
+// the answers of the quote (kind 99) or the extended-market host (100) to the unit's last request.
 #pragma once
 
 #include <string>
@@ -50,7 +50,6 @@ constexpr UINT UM_GRID_PRESET = 2229;
 constexpr UINT UM_GRID_RANKING = 2260;
 constexpr UINT UM_USER_LISTS_CHANGED = 4054;
 constexpr UINT UM_WIZARD_JUMP = 9001;
-constexpr UINT UM_GET_CURRENT_STOCK = 5085;
 // The request kinds of the grid's answers inside a custom layout (the kind of OnAnswer).
 constexpr WPARAM kUnitAnswerQuote = 99;
 constexpr WPARAM kUnitAnswerExtended = 100;
@@ -74,6 +73,8 @@ public:
 
     // --- Types, columns and layouts ---
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The current row's stock.
+    int CurrentStock() const override { return GetCurrentStock(); }
     // Inside a custom layout: the answer to the unit's last request of that host.
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void BuildTabs(int style) override;

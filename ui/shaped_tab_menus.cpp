@@ -31,10 +31,10 @@ std::vector<ShapedMenuItem> CShapedTabBar::CollectMenuItems(int code) const
     } else if (code == -2) {
         // The second block table never holds an entry: its menu stays empty.
     } else if (code == -3) {
-        for (size_t k = 0; k < LiveState().blockCfg.size(); ++k) {
-            const int block = static_cast<int>(k) + 2;
-            items.push_back({GetBlockName(block), kUserBlockCommand + static_cast<UINT>(block), false});
-        }
+        // User block k is block number k + 2 (after the self-selected and condition lists) and command
+        // 33896 + k, as the quote table, its tabs and the tab settings take it.
+        for (size_t k = 0; k < LiveState().blockCfg.size(); ++k)
+            items.push_back({GetBlockName(static_cast<int>(k) + 2), kUserBlockCommand + static_cast<UINT>(k), false});
     } else if (code <= -4 && code >= -99) {
         const size_t group = static_cast<size_t>(-code - 4);
         if (group < ExtMarketMenuGroups.size()) {

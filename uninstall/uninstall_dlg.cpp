@@ -80,8 +80,10 @@ void CUnInstallDlg::OnCancel()
         return;
     }
     // The work sees the request before its next item; while this question is open it waits.
-    if (ZexUnInstallMessageBox("确定要取消卸载吗?", MB_OKCANCEL | MB_ICONQUESTION) == IDOK &&
-        m_state == WorkState::Running)
+    m_asking = true;
+    const bool stop = ZexUnInstallMessageBox("确定要取消卸载吗?", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    m_asking = false;
+    if (stop && m_state == WorkState::Running)
         m_state = WorkState::CancelRequested;
 }
 

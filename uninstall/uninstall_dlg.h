@@ -1,7 +1,7 @@
 // CUnInstallDlg: the uninstaller's one dialog. It reads "uninstall.cfg" from the installation folder named
 // by the command line, asks once, then removes the listed controls, files and folders and the product's
-// registry keys item by item on the GUI thread, pumping the messages between items so that Cancel,
-// repainting and the cancel question are handled while it works.
+// registry keys on the GUI thread in slices on its work timer, so that Cancel, repainting and the cancel
+// question are handled between them.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +20,7 @@ public:
     explicit CUnInstallDlg(const std::string& commandLine, CWnd* parent = nullptr);
 
     enum class WorkState { NotStarted, Running, CancelRequested, Stopped };
-    // Started when the user said yes; its one tick runs the whole removal.
+    // Started when the user said yes; each tick removes a slice of the items.
     static constexpr UINT_PTR kWorkTimer = 16;
 
     BOOL OnInitDialog() override;
@@ -39,9 +39,14 @@ protected:
 
 private:
     // uninstall_work.cpp
-    void DoUninstall();
-    // Dispatches what waits in the queue; true when a cancel was requested (the state is then stopped).
-    bool PumpAndCheckCancel();
+    enum class WorkStep { Controls, Files, Configuration, Folders, Done };
+    // The registry keys go and the work is gathered.
+    void BeginUninstall();
+    // Removes items for a slice of time; true when the work is done or stopped by a cancel.
+    bool RemoveSlice();
+    // Removes the next item (or moves on to the next kind); false when nothing is left.
+    bool RemoveNext();
+    // Dispatches what waits in the queue while a control's unregistering runs.
     void PumpWaitingMessages();
     void RemoveControl(const UninstallItem& item);
     // Whether the item may be removed: accepted by the configuration's rules, no link on its way from the
@@ -69,4 +74,7 @@ private:
     unsigned m_done = 0;
     unsigned m_total = 0;
     WorkState m_state = WorkState::NotStarted;
+    WorkStep m_step = WorkStep::Controls;
+    size_t m_next = 0;
+    bool m_asking = false;   // the cancel question is open
 };

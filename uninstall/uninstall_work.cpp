@@ -1,5 +1,6 @@
-// The removal itself: timer 16 runs DoUninstall once, then deletes the product's uninstall key and says
-// how it went.
+// The removal itself: the first tick of timer 16 gathers the work, every tick removes items for a slice
+// of time and leaves the dialog's messages their turn before the next (Cancel, repainting, the cancel
+// question); the last deletes the product's uninstall key and says how it went.
 #include <cstdio>
 
 #include "base/ini_document.h"
@@ -7,15 +8,30 @@
 #include "uninstall/uninstall_dlg.h"
 #include "uninstall/uninstall_system.h"
 
+namespace {
+
+constexpr ULONGLONG kWorkSliceMs = 30;
+
+}  // namespace
+
 void CUnInstallDlg::OnTimer(UINT_PTR id)
 {
     if (id != kWorkTimer) {
         Default();
         return;
     }
+    // While the cancel question is open the work waits for its answer.
+    if (m_asking)
+        return;
     KillTimer(kWorkTimer);
-    m_progress.SetRange(0, 100);
-    DoUninstall();
+    if (m_state == WorkState::NotStarted) {
+        m_progress.SetRange(0, 100);
+        BeginUninstall();
+    }
+    if (!RemoveSlice()) {
+        SetTimer(kWorkTimer, 0, nullptr);
+        return;
+    }
     if (m_state == WorkState::Stopped) {
         EndDialog(IDCANCEL);
         return;
@@ -33,7 +49,7 @@ void CUnInstallDlg::OnTimer(UINT_PTR id)
     EndDialog(IDOK);
 }
 
-void CUnInstallDlg::DoUninstall()
+void CUnInstallDlg::BeginUninstall()
 {
     m_state = WorkState::Running;
     if (m_config.toolFlag && IsToolKeyDeletable(m_config.toolKey))
@@ -45,46 +61,83 @@ void CUnInstallDlg::DoUninstall()
     if (!UninstallFinalPath(m_folder.substr(0, m_folder.size() - 1), &m_folderFinal))
         m_folderFinal.clear();
     m_progress.SetPos(UninstallProgress(m_done, m_total));
+    m_step = WorkStep::Controls;
+    m_next = 0;
+}
 
-    for (const UninstallItem& item : m_work.controls) {
-        if (PumpAndCheckCancel())
-            return;
-        if (StaysInside(item)) {
-            ShowStatus(item.entry);
-            RemoveControl(item);
+bool CUnInstallDlg::RemoveSlice()
+{
+    const ULONGLONG sliceEnd = ::GetTickCount64() + kWorkSliceMs;
+    do {
+        // A cancel asked (during a control's unregistering, or between slices) stops before the next item.
+        if (m_state == WorkState::CancelRequested) {
+            m_state = WorkState::Stopped;
+            return true;
         }
-        NoteIfLeft(item);
-        CountDone();
-    }
-    for (const UninstallItem& item : m_work.files) {
-        if (PumpAndCheckCancel())
-            return;
-        if (StaysInside(item)) {
-            ShowStatus(item.entry);
-            ::DeleteFileA(item.path.c_str());
-        }
-        NoteIfLeft(item);
-        CountDone();
-    }
-    if (PumpAndCheckCancel())
-        return;
-    ::DeleteFileA(m_configPath.c_str());
-    for (const UninstallItem& item : m_work.folders) {
-        if (PumpAndCheckCancel())
-            return;
-        if (!StaysInside(item)) {
+        if (!RemoveNext())
+            return true;
+    } while (::GetTickCount64() < sliceEnd);
+    return false;
+}
+
+bool CUnInstallDlg::RemoveNext()
+{
+    switch (m_step) {
+    case WorkStep::Controls:
+        if (m_next < m_work.controls.size()) {
+            const UninstallItem& item = m_work.controls[m_next++];
+            if (StaysInside(item)) {
+                ShowStatus(item.entry);
+                RemoveControl(item);
+            }
             NoteIfLeft(item);
             CountDone();
-            continue;
+        } else {
+            m_step = WorkStep::Files;
+            m_next = 0;
         }
-        // A folder that still holds something (the user's own files, or what could not be deleted) stays.
-        if (!UninstallFolderIsEmpty(item.path))
-            continue;
-        ShowStatus(item.entry);
-        ::RemoveDirectoryA(item.path.c_str());
-        NoteIfLeft(item);
-        CountDone();
+        return true;
+    case WorkStep::Files:
+        if (m_next < m_work.files.size()) {
+            const UninstallItem& item = m_work.files[m_next++];
+            if (StaysInside(item)) {
+                ShowStatus(item.entry);
+                ::DeleteFileA(item.path.c_str());
+            }
+            NoteIfLeft(item);
+            CountDone();
+        } else {
+            m_step = WorkStep::Configuration;
+        }
+        return true;
+    case WorkStep::Configuration:
+        ::DeleteFileA(m_configPath.c_str());
+        m_step = WorkStep::Folders;
+        m_next = 0;
+        return true;
+    case WorkStep::Folders:
+        if (m_next < m_work.folders.size()) {
+            const UninstallItem& item = m_work.folders[m_next++];
+            if (!StaysInside(item)) {
+                NoteIfLeft(item);
+                CountDone();
+                return true;
+            }
+            // A folder that still holds something (the user's own files, or what could not be deleted) stays.
+            if (!UninstallFolderIsEmpty(item.path))
+                return true;
+            ShowStatus(item.entry);
+            ::RemoveDirectoryA(item.path.c_str());
+            NoteIfLeft(item);
+            CountDone();
+            return true;
+        }
+        m_step = WorkStep::Done;
+        return false;
+    case WorkStep::Done:
+        return false;
     }
+    return false;
 }
 
 bool CUnInstallDlg::StaysInside(const UninstallItem& item) const
@@ -113,15 +166,6 @@ void CUnInstallDlg::RemoveControl(const UninstallItem& item)
         ZexUnInstallMessageBox(text, MB_OK | MB_ICONSTOP);
     }
     ::DeleteFileA(item.path.c_str());
-}
-
-bool CUnInstallDlg::PumpAndCheckCancel()
-{
-    PumpWaitingMessages();
-    if (m_state != WorkState::CancelRequested)
-        return false;
-    m_state = WorkState::Stopped;
-    return true;
 }
 
 void CUnInstallDlg::PumpWaitingMessages()

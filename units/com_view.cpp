@@ -129,7 +129,7 @@ LRESULT CComView::OnLoadUnits(WPARAM wParam, LPARAM) {
     if (static_cast<unsigned>(wParam) != m_pageGeneration) return 0;
     const steptrace::Span span("composite view: units asked for their data");
     for (int i = 0; i < m_units.count; ++i)
-        if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        if (m_units.slots[i].unit != nullptr) m_units.slots[i].unit->RequestData();
     return 0;
 }
 
@@ -246,7 +246,7 @@ LRESULT CComView::OnOpenFunc(WPARAM wParam, LPARAM lParam) {
 LRESULT CComView::OnPanelHisDate(WPARAM wParam, LPARAM) {
     for (int i = 1; i <= 2; ++i)
         if (CUnitBase* u = m_units.slots[i].unit) {
-            u->ProcessMsg(UM_SETHISDATE, wParam, 0);
+            u->SetHisDate(static_cast<int>(wParam));
             u->ProcessMsg(WM_PAINT, 1, 0);
         }
     return 0;
@@ -354,7 +354,7 @@ void CComView::CreateUnit(int index, int stock, int type, int style) {
     const steptrace::Span span("composite view: unit made, type", 5, type);
     slot.unit = CreateDisplayUnit(init, m_names);
     if (slot.unit == nullptr) return;
-    slot.unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(static_cast<unsigned short>(stock)), 0);
+    slot.unit->SetStock(stock);
     if (type == FXT_UNIT) GivePendingChartSettings(*slot.unit);
 }
 
@@ -406,12 +406,12 @@ void CComView::SwitchPage(int code) {
         m_pageUnits = PageUnits(m_parts, m_zstStyle, 0);
         if (old.panel != m_parts.panel && m_pageUnits.size() > 2) {
             CreateUnit(2, UnitStock(m_pageUnits[2]), m_pageUnits[2].type, m_pageUnits[2].style);
-            if (m_units.slots[2].unit) m_units.slots[2].unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+            if (m_units.slots[2].unit) m_units.slots[2].unit->RequestData();
         }
         if (old.extra != m_parts.extra && m_parts.extra != 0) {
             const int last = static_cast<int>(m_pageUnits.size()) - 1;
             CreateUnit(last, UnitStock(m_pageUnits[last]), m_pageUnits[last].type, m_pageUnits[last].style);
-            if (m_units.slots[last].unit) m_units.slots[last].unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+            if (m_units.slots[last].unit) m_units.slots[last].unit->RequestData();
         }
         LayoutUnits(0);
     }
@@ -456,7 +456,7 @@ void CComView::PlaceUnit(int index, const RECT& rect, int mode) {
     const int height = rect.bottom - rect.top;
     slot.unit->ProcessMsg(WM_SIZE, MAKEWPARAM(rect.left, rect.top), MAKELPARAM(width, height));
     if (mode == 0 || mode == 1) slot.unit->ProcessMsg(WM_PAINT, mode, 0);
-    else if (mode == 2) slot.unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    else if (mode == 2) slot.unit->RequestData();
 }
 
 void CComView::PlaceTabBars() {

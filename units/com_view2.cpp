@@ -96,7 +96,7 @@ void CComView2::CreateUnit(int stock, int type, int style, int slot) {
     s.unit = unit;
     if (style == 6 || style == 102) stock = m_shIndex;
     else if (style == 7 || style == 103) stock = m_szIndex;
-    unit->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(stock), 0);
+    unit->SetStock(stock);
     // What the layout's opener asked of the next K-line chart, once.
     if (type == FXT_UNIT) GivePendingChartSettings(*unit);
 }
@@ -106,7 +106,7 @@ int CComView2::SetUnitStock(int slot, int stock) {
     if (node != nullptr && node->data.locked) return 0;
     CUnitBase* unit = m_units.slots[slot].unit;
     if (unit == nullptr) return 0;
-    unit->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(stock), 0);
+    unit->SetStock(stock);
     return 1;
 }
 
@@ -174,9 +174,9 @@ void CComView2::PlaceLayoutUnit(int slot, const LayoutRect& rect, int mode) {
         return;
     }
     if (mode == 0 || mode == 1) s.unit->ProcessMsg(WM_PAINT, mode, 0);
-    else if (mode == 2) s.unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    else if (mode == 2) s.unit->RequestData();
     else if (s.type == BIGVOL_UNIT || s.type == RADAR_UNIT || s.type == RMWARN_UNIT)
-        s.unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        s.unit->RequestData();
     else s.unit->ProcessMsg(WM_PAINT, 0, 0);
 }
 
@@ -276,11 +276,11 @@ int CComView2::GetCurrentStock() const {
     const int focus = m_units.focus;
     if (focus < 0) return m_groupStocks[0];
     const UnitSlot& s = m_units.slots[focus];
-    if (s.unit != nullptr && IsListUnitType(s.type)) return s.unit->ProcessMsg(UM_GETSTOCK, 0, 0);
+    if (s.unit != nullptr && IsListUnitType(s.type)) return s.unit->CurrentStock();
     if (s.group == 2) return m_shIndex;
     if (s.group == 3) return m_szIndex;
     if (s.group >= 4 && s.group <= 7) return m_groupStocks[s.group - 4];
-    return s.unit != nullptr ? s.unit->ProcessMsg(UM_GETSTOCK, 0, 0) : -1;
+    return s.unit != nullptr ? s.unit->CurrentStock() : -1;
 }
 
 }  // namespace units

@@ -97,7 +97,7 @@ bool CComView2::RouteGridCommand(unsigned id) {
         if (id == ID_LIST_CHOOSE) {
             ChooseFromList(focus);
         } else if (id == ID_LIST_OPEN) {
-            const STOCKRECORD* r = m_session.StockData().GetStockByIndex(grid->ProcessMsg(UM_GETSTOCK, 0, 0));
+            const STOCKRECORD* r = m_session.StockData().GetStockByIndex(grid->CurrentStock());
             if (r != nullptr) {
                 ComViewRequest request;
                 request.code = r->code;
@@ -185,7 +185,7 @@ std::vector<short> CComView2::PushStocks() const {
     if (szUsed) set.Add(m_szIndex);
     for (int slot = 0; slot < m_units.count; ++slot)
         if (TestUnit(slot, TU_EXISTS | TU_SHOWN | TU_REAL | TU_NOT_LIST)) {
-            set.Add(m_units.slots[slot].unit->ProcessMsg(UM_GETSTOCK, 0, 0));
+            set.Add(m_units.slots[slot].unit->CurrentStock());
             // An intraday chart's overlaid instruments follow their quotes too.
             if (const auto* chart = dynamic_cast<const CZstUnit*>(m_units.slots[slot].unit))
                 for (int k = 0; k < chart->GetOverlayCount(); ++k) set.Add(chart->GetOverlayStock(k));

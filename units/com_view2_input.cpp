@@ -120,7 +120,7 @@ int CComView2::EscapeFocusedUnit() {
 void CComView2::ChooseFromList(int slot) {
     const UnitSlot& s = m_units.slots[slot];
     if (s.unit == nullptr || !IsListUnitType(s.type)) return;
-    const int stock = s.unit->ProcessMsg(UM_GETSTOCK, 0, 0);
+    const int stock = s.unit->CurrentStock();
     if (ChangeStock(stock) == 0) return;
     const int group = s.group - 4;
     if (group >= 0 && group <= 3) m_controlOf[group] = static_cast<short>(slot);
@@ -149,8 +149,8 @@ void CComView2::OnUnitKeyDown(WPARAM key, LPARAM flags) {
     if (key == VK_PRIOR || key == VK_NEXT) {
         const int group = s.group - 4;
         if (PagesByStock(s.type) && group >= 0 && group <= 3) {
-            const int stock = NextGroupStock(s.unit->ProcessMsg(UM_GETSTOCK, 0, 0), key == VK_NEXT);
-            s.unit->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(stock), 0);
+            const int stock = NextGroupStock(s.unit->CurrentStock(), key == VK_NEXT);
+            s.unit->SetStock(stock);
             s.unit->ProcessMsg(WM_PAINT, 1, 0);
         } else if (!PagesOnKeyUp(s.type)) {
             s.unit->ProcessMsg(WM_KEYDOWN, key, flags);
@@ -171,7 +171,7 @@ void CComView2::OnUnitKeyUp(WPARAM key, LPARAM flags) {
     if (key == VK_PRIOR || key == VK_NEXT) {
         const int group = s.group - 4;
         if (PagesByStock(s.type)) {
-            if (group >= 0 && group <= 3) ChangeStock(s.unit->ProcessMsg(UM_GETSTOCK, 0, 0));
+            if (group >= 0 && group <= 3) ChangeStock(s.unit->CurrentStock());
             return;
         }
         if (PagesOnKeyUp(s.type)) {

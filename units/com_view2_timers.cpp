@@ -67,7 +67,7 @@ void CComView2::AutoPageGroups(bool online) {
         const int group = s.group - 4;
         if (group < 0 || group > 3 || m_groupStocks[group] < 0) continue;
         const int stock = s.style == 5 ? GetMarketIndexStock(m_groupStocks[group]) : m_groupStocks[group];
-        s.unit->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(stock), 0);
+        s.unit->SetStock(stock);
         if (online) s.unit->ProcessMsg(WM_PAINT, 1, 0);
     }
 }

@@ -166,7 +166,7 @@ void CComView::ShowStock(int stock, int pageCode) {
         CUnitBase* u = m_units.slots[i].unit;
         if (u == nullptr) continue;
         const int s = m_units.slots[i].style == 5 && m_units.slots[i].type == ZST_UNIT ? GetMarketIndexStock(stock) : stock;
-        u->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(s), 0);
+        u->SetStock(s);
         u->ProcessMsg(WM_PAINT, 1, 0);
     }
     UpdateTitleAndHistory();
@@ -197,7 +197,7 @@ void CComView::PageStocks(bool down) {
         m_stock = page[0];
         for (int i = 0; i < n; ++i)
             if (CUnitBase* u = m_units.slots[i].unit) {
-                u->ProcessMsg(UM_SETSTOCK, static_cast<unsigned short>(page[i]), 0);
+                u->SetStock(page[i]);
                 u->ProcessMsg(UM_SETSELECTED, i == 0, 0);
                 u->ProcessMsg(WM_PAINT, 1, 0);
             }

@@ -9,6 +9,7 @@ namespace units {
 namespace {
 
 constexpr int kContextMenuResource = 455;
+constexpr int kSideTabItems = 10;   // 23277-23286 in the side-panel menus
 
 }  // namespace
 
@@ -64,10 +65,17 @@ bool CComView::OnOwnMouse(UINT message, POINT p) {
             m_units.slots[slot].unit->ProcessMsg(UM_CLOSEDATAWINDOW, 1, 0);
         HMENU bar = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kContextMenuResource));
         if (bar == nullptr) return true;
+        HMENU popup = ::GetSubMenu(bar, place);
+        // The view owns the menu and updates no command state of its own: the side tabs' items are set here.
+        for (int tab = 0; tab < kSideTabItems; ++tab) {
+            const SideMenuItem item = SideMenuItemOf(tab, m_parts, m_options.edition);
+            const UINT id = ID_SIDE_TAB_FIRST + static_cast<UINT>(tab);
+            ::EnableMenuItem(popup, id, MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED));
+            ::CheckMenuItem(popup, id, MF_BYCOMMAND | (item.checked ? MF_CHECKED : MF_UNCHECKED));
+        }
         POINT screen = p;
         ::ClientToScreen(m_hWnd, &screen);
-        ::TrackPopupMenu(::GetSubMenu(bar, place), TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd,
-                         nullptr);
+        ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
         ::DestroyMenu(bar);
         return true;
     }

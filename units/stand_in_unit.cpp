@@ -75,6 +75,18 @@ void CStandInUnit::InitPeriod(int period) {
     m_period = period;
 }
 
+int CStandInUnit::RequestData(bool) {
+    ++m_counts[UM_REQUESTDATA];
+    m_askedWhileShown = host != nullptr && ::IsWindowVisible(host->HostWindow());
+    Paint();
+    return 1;
+}
+
+int CStandInUnit::SetStock(int newStock) {
+    ++m_counts[UM_SETSTOCK];
+    return CUnitBase::SetStock(newStock);
+}
+
 int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_counts[message];
     switch (message) {
@@ -86,10 +98,6 @@ int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case UM_GETSELECTED:
         return m_selected;
-    case UM_REQUESTDATA:
-        m_askedWhileShown = host != nullptr && ::IsWindowVisible(host->HostWindow());
-        Paint();
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -26,6 +26,9 @@ public:
     int ReplayStep(int kind) override;
     void ReplayToMinute(int minute) override;
     void SyncMinute(int minute) override;
+    // Counted under UM_REQUESTDATA and UM_SETSTOCK.
+    int RequestData(bool askHost = true) override;
+    int SetStock(int newStock) override;
     // Kept in Period(), counted under UM_SETPERIOD and UM_INITPERIOD.
     void ChangePeriod(int period) override;
     void InitPeriod(int period) override;

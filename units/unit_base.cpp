@@ -8,7 +8,6 @@
 #include "core/stock_class.h"
 #include "core/stock_table.h"
 #include "units/logic/layout_file.h"
-#include "units/unit_messages.h"
 
 namespace units {
 
@@ -36,25 +35,25 @@ int CUnitBase::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         local = RECT{0, 0, width, height};
         return 1;
     }
-    case UM_SETSTOCK:
-        SetStock(static_cast<short>(LOWORD(wParam)));
-        return 1;
-    case UM_GETSTOCK:
-        return stock;
-    case UM_SETHISDATE:
-        hisDate = static_cast<int>(wParam) == LiveState().dataDate ? 0 : static_cast<int>(wParam);
-        return 1;
-    case UM_GETHISDATE:
-        return hisDate;
     default:
         return 0;
     }
 }
 
+int CUnitBase::SetStock(int newStock) {
+    TakeStock(static_cast<short>(newStock & 0xFFFF));
+    return 1;
+}
+
+int CUnitBase::SetHisDate(int date) {
+    hisDate = date == LiveState().dataDate ? 0 : date;
+    return 1;
+}
+
 // A stock that cannot be found leaves the unit without a stock (it paints only its frame), rather than
 // showing some other stock in its place. Without a stock the unit keeps the trading sessions it had: an
 // intraday unit still lays out its time axis by them.
-void CUnitBase::SetStock(int newStock) {
+void CUnitBase::TakeStock(int newStock) {
     isShare = 1;
     isWarrant = isDebt = isIndex = isCsi300 = isLowFund = isFund = isExtended = 0;
     stock = -1;

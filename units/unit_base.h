@@ -1,7 +1,7 @@
 // CUnitBase: a display unit is a plain object, not a window, that owns one rectangle of its host view,
 // paints itself off screen and copies the picture into that rectangle. Hosts drive it through ProcessMsg,
 // with forwarded window messages and the unit messages of units/unit_messages.h, and through the typed
-// calls below.
+// calls below (its stock, its day, its data, answers, follow and replay, the period).
 #pragma once
 
 #include <windows.h>
@@ -33,8 +33,22 @@ public:
     CUnitBase(const CUnitBase&) = delete;
     CUnitBase& operator=(const CUnitBase&) = delete;
 
-    // Handles WM_SIZE, UM_SETSTOCK, UM_GETSTOCK, UM_SETHISDATE and UM_GETHISDATE; 0 for the rest.
+    // Handles WM_SIZE; 0 for the rest.
     virtual int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The unit shows that stock, an index of the stock table (only its low 16 bits count, as a signed
+    // number: 0xFFFF and -1 leave it without a stock). Returns 1.
+    virtual int SetStock(int newStock);
+    // The stock the unit offers its host: its own, or a list unit's selected row (-1 none).
+    virtual int CurrentStock() const { return stock; }
+    // The day shown, yyyymmdd; today's data date is kept as 0 (live). SetHisDate returns 1.
+    int SetHisDate(int date);
+    int HisDate() const { return hisDate; }
+    // The unit loads its data: what it holds, then (askHost) a request to the host when online; without
+    // askHost a panel reads only what it holds and the K-line chart starts empty. The result is the
+    // unit's: 1 loaded or asked; 0 for a unit with no stock or no data of its own, or a K-line chart
+    // that waits for a parked page refresh before it loads.
+    virtual int RequestData(bool askHost = true) { (void)askHost; return 0; }
 
     // An answer of a host to one of the unit's requests, with the request kind the unit asked it under (the
     // sub-kind of its slot's answers). A unit that asks nothing takes none.
@@ -100,7 +114,7 @@ protected:
     const SESSIONRECORD* session = nullptr;
 
 private:
-    void SetStock(int index);
+    void TakeStock(int index);
 };
 
 }  // namespace units

@@ -51,15 +51,12 @@ enum UnitMessage : unsigned {
     UM_UNITANSWER = 4045,             // no message: the number under which the units that count their calls
                                       // count CUnitBase::OnAnswer
     UM_GRIDNOTICE = 4054,             // as received: grid units, after a global change
-    UM_SETSTOCK = 5084,               // stock index (low 16 bits, signed) / 0; returns 1
-    UM_GETSTOCK = 5085,               // 0 / 0; returns the stock index
-    UM_REQUESTDATA = 5086,            // 0 / 0 from hosts: load local data, then ask the host when online
+    UM_SETSTOCK = 5084,               // no message: the numbers under which the units that count their calls
+    UM_REQUESTDATA = 5086,            // count CUnitBase::SetStock and RequestData
     UM_REREADQUOTE = 5088,            // 0 / 0: units holding a quote
     UM_SETSELECTED = 5089,            // 1 = the selected cell of a multi-stock page / 0
     UM_GETSELECTED = 5090,            // 0 / 0; returns the flag
     UM_CYCLESTYLE = 5094,             // 0 / 0: intraday unit cycles its display mode
-    UM_SETHISDATE = 5095,             // date yyyymmdd / 0; today's data date is stored as 0 (live)
-    UM_GETHISDATE = 5096,             // 0 / 0; returns the date, 0 = live
     UM_STEPDAYBAR = 5097,             // direction / same: K-line unit moves its cursor, returns the date
     UM_SETFOLLOW = 5099,              // no message: the numbers under which the units that count their calls
     UM_GETFOLLOW = 5100,              // count CUnitBase::SetFollow, Following, SyncMinute and ReplayToMinute

@@ -145,8 +145,8 @@ void CTickDetailDlg::BuildUnit(int slot, int type, int style) {
     s.unit = units::CreateDisplayUnit(init, m_names);
     if (s.unit == nullptr) return;
     if (Session().StockData().GetStockByIndex(m_stock) != nullptr)
-        s.unit->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(static_cast<unsigned short>(m_stock)), 0);
-    s.unit->ProcessMsg(units::UM_SETHISDATE, static_cast<WPARAM>(m_date), 0);
+        s.unit->SetStock(m_stock);
+    s.unit->SetHisDate(m_date);
 }
 
 void CTickDetailDlg::LayoutUnits(bool request) {
@@ -169,7 +169,7 @@ void CTickDetailDlg::LayoutUnits(bool request) {
     }
     for (int slot = 0; slot < 2; ++slot) {
         if (Unit(slot) == nullptr) continue;
-        if (request) Unit(slot)->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+        if (request) Unit(slot)->RequestData();
         else Unit(slot)->ProcessMsg(WM_PAINT, 0, 0);
     }
 }
@@ -202,7 +202,7 @@ void CTickDetailDlg::SetMode(int mode) {
         ::GetClientRect(m_hWnd, &client);
         const TickDetailLayout l = LayoutTickDetail(client.right, client.bottom, ColumnWidth());
         Unit(1)->ProcessMsg(WM_SIZE, MAKEWPARAM(l.detail.left, 0), MAKELPARAM(l.detail.Width(), l.detail.Height()));
-        Unit(1)->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+        Unit(1)->RequestData();
     }
     LayoutUnits(false);
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
@@ -214,7 +214,8 @@ void CTickDetailDlg::StepDay(bool next) {
     if (!TickDateChanged(m_date, static_cast<long long>(answered))) return;
     RenewRequestId();
     m_date = SteppedTickDate(m_date, static_cast<long long>(answered));
-    SendToUnits(units::UM_SETHISDATE, static_cast<WPARAM>(m_date), 0);
+    for (int slot = 0; slot < 2; ++slot)
+        if (Unit(slot) != nullptr) Unit(slot)->SetHisDate(m_date);
     UpdateCaption();
     SendToUnits(WM_PAINT, 1, 0);
 }

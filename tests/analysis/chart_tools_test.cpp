@@ -311,7 +311,7 @@ TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter) {
     EXPECT_TRUE(PumpUntil([&] { return zst->MinuteCount() > 0; }, 30000)) << "no intraday answer";
     EXPECT_TRUE(PumpUntil([&] { return !ticks->Rows().empty(); }, 30000)) << "no trades";
     EXPECT_GT(popup->AnswersTaken(), 1);
-    EXPECT_EQ(zst->ProcessMsg(units::UM_GETHISDATE, 0, 0), day);
+    EXPECT_EQ(zst->HisDate(), day);
     char caption[256] = "";
     ::GetWindowTextA(popup->m_hWnd, caption, sizeof caption);
     EXPECT_NE(std::string(caption).find("PageUp/PageDown:前后日"), std::string::npos) << caption;
@@ -325,7 +325,7 @@ TEST_F(TickDetailOnline, AFixtureDayItsStepsExportsModesAndSplitter) {
     EXPECT_TRUE(popup->PreTranslateMessage(&pageUp));
     EXPECT_EQ(popup->Date(), days[days.size() - 5]);
     EXPECT_NE(popup->RequestId(), idBefore);
-    EXPECT_EQ(zst->ProcessMsg(units::UM_GETHISDATE, 0, 0), days[days.size() - 5]);
+    EXPECT_EQ(zst->HisDate(), days[days.size() - 5]);
     char stepped[256] = "";
     ::GetWindowTextA(popup->m_hWnd, stepped, sizeof stepped);
     EXPECT_STRNE(stepped, caption);

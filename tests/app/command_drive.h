@@ -171,6 +171,8 @@ public:
         if (!launcher::WriteConnectConfig(m_home, ports, error))
             return false;
         WriteText(fixture::UserFolderOf(m_home) + "user.ini", "[Other]\r\nStartTips=0\r\n");
+        if (beforeLogIn)
+            beforeLogIn(m_home);
         SetEnvironmentVariableA(kInfoTestSwitchVariable, "1");   // as the launcher starts the client
         std::string failure;
         frame = LogIn(client, m_home, &failure);
@@ -649,6 +651,8 @@ public:
     static constexpr const char* kHomeTitle = "行情图-";
     static constexpr const char* kMarkerCaption = "在线人气";
 
+    // Called with the home's folder once it is prepared, before the client starts: a shard adds files of its own.
+    std::function<void(const std::string& home)> beforeLogIn;
     ClientProcess client;
     HWND frame = nullptr;
     HWND mdi = nullptr;

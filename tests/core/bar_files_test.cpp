@@ -480,6 +480,13 @@ TEST(LocalChecks, LastDayAndFiveMinuteCompleteness)
     EXPECT_EQ(GetLastLocalDayDate(), 20240605);
     EXPECT_EQ(GetLastLocalDayDate(), 20240605);
     EXPECT_EQ(CountLocalDays(), 1);
+    // The date is kept between calls: a file written again, of the same size or longer, is read again.
+    WriteBars(folder.Vipdoc() + "sh\\lday\\sh000001.day", {DayBar(20240606, 1)});
+    EXPECT_EQ(GetLastLocalDayDate(), 20240606);
+    WriteBars(folder.Vipdoc() + "sh\\lday\\sh000001.day", {DayBar(20240606, 1), DayBar(20240607, 1)});
+    EXPECT_EQ(GetLastLocalDayDate(), 20240607);
+    WriteBars(folder.Vipdoc() + "sh\\lday\\sh000001.day", {DayBar(20240605, 1)});
+    EXPECT_EQ(GetLastLocalDayDate(), 20240605);
 
     SetSessionTable(1, DefaultSessionTable());
     int incomplete = -1;

@@ -1,6 +1,6 @@
 // The after-hours download dialog on a synthetic market, the test playing the quote host through a
 // recording codec link: the day windows and the composite index last once per window, today's bar
-// converted from the live quote, cancel, a failed bar save, the date and choice checks, and the
+// converted from the live quote (in slices), cancel, a failed bar save, the date and choice checks, and the
 // information texts' piece chain.
 #include <windows.h>
 #include <commctrl.h>
@@ -359,6 +359,46 @@ TEST_F(DownloadDialog, TodayOnlyConvertsTheQuotesAndReplacesTodaysBar)
     std::memcpy(&first, bytes.data(), sizeof first);
     EXPECT_EQ(first.close, 1000u);
     EXPECT_FALSE(TheDownloadFlags().converting);
+}
+
+// A list longer than a slice is converted a slice at a time on the dialog's timer: the dialog still runs
+// (and answers its messages) after the quotes' answer, and the conversion ends with every bar written and
+// the download finished as in one pass.
+TEST_F(DownloadDialog, TodaysConversionRunsInSlicesAndEndsAsInOnePass)
+{
+    Open();
+    dialog->convertSliceMs = 0;   // one bar a slice
+    const std::vector<int> stocks = ThreeStocks();
+    ASSERT_EQ(stocks.size(), 3u);
+    std::vector<std::string> paths;
+    for (int stock : stocks) {
+        DayFileBar old{};
+        old.date = 20240606;
+        old.close = 1000;
+        paths.push_back(GetDayBarPath(g_StockData->GetStockByIndex(stock)));
+        WriteBytes(paths.back(), &old, sizeof old);
+    }
+    Tick(IDC_DL_DAY, true);
+    Tick(IDC_DL_ALL_STOCKS, false);
+    dialog->SetList(0, stocks);
+    dialog->SetDates(kDlTestDate, kDlTestDate);
+    host.hhmm = 1600;
+    Press(IDOK);
+    Answer({0, 0});
+    EXPECT_TRUE(dialog->Running());
+    EXPECT_TRUE(TheDownloadFlags().converting);
+    ASSERT_TRUE(PumpUntil([&] { return !dialog->Running(); }, 30000)) << "the conversion did not end";
+    EXPECT_EQ(dialog->Outcome(), DL_DONE);
+    EXPECT_FALSE(TheDownloadFlags().converting);
+    for (const SentRequest& r : link.sent)
+        EXPECT_NE(BodyU16(r.body, 0), 4040);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::vector<char> bytes = ReadAll(paths[i]);
+        ASSERT_EQ(bytes.size(), 64u) << i;
+        DayFileBar bar{};
+        std::memcpy(&bar, bytes.data() + 32, sizeof bar);
+        EXPECT_EQ(bar.date, kDlTestDate) << i;
+    }
 }
 
 TEST_F(DownloadDialog, CancelStopsAndLaterAnswersAreIgnored)

@@ -491,7 +491,7 @@ TEST_F(GridBatchTest, TheGridIsADisplayUnit)
     EXPECT_EQ(placed.bottom, 420);
     EXPECT_EQ(base.Area().right, 610);
     // The unit's stock question answers with the current row's stock.
-    EXPECT_EQ(base.ProcessMsg(units::UM_GETSTOCK, 0, 0), Unit().GetCurrentStock());
+    EXPECT_EQ(base.CurrentStock(), Unit().GetCurrentStock());
     RECT client;
     GetClientRect(view->m_hWnd, &client);
     SendMessageA(view->m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));

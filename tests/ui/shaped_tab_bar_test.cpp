@@ -255,8 +255,8 @@ TEST_F(ShapedTabBarTest, BlockAndMarketMenus)
     const std::vector<ShapedMenuItem> user = bar->CollectMenuItems(-3);
     ASSERT_EQ(user.size(), 2u);
     EXPECT_EQ(user[0].text, "银行");
-    EXPECT_EQ(user[0].id, 33898u);
-    EXPECT_EQ(user[1].id, 33899u);
+    EXPECT_EQ(user[0].id, 33896u);   // user block 0, as the quote table shows it
+    EXPECT_EQ(user[1].id, 33897u);
     Click(Middle(1));
     ASSERT_EQ(bar->shown.size(), 1u);
     EXPECT_EQ(bar->shown[0].flags, static_cast<UINT>(TPM_RIGHTBUTTON));

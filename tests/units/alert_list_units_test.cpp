@@ -138,7 +138,7 @@ TEST_F(AlertListUnitsTest, FortyHitsPageByTenAndTheClickedStockOpens)
     EXPECT_EQ(radar->ListKind(), CAlertListUnit::kRadarList);
     EXPECT_EQ(units::OpenRadarUnits(), radarBefore + 1);
     EXPECT_EQ(units::OpenServerAlertUnits(), serverBefore + 1);
-    radar->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+    radar->RequestData();
     ASSERT_EQ(radar->Paging().perPage, 10);
     auto page = [&](int first) {
         EXPECT_EQ(radar->Paging().firstVisible, first);
@@ -162,12 +162,12 @@ TEST_F(AlertListUnitsTest, FortyHitsPageByTenAndTheClickedStockOpens)
     // Space with no row selected opens nothing.
     radar->ProcessMsg(WM_KEYDOWN, VK_SPACE, 0);
     EXPECT_TRUE(viewShell.wizardResults.empty());
-    EXPECT_EQ(radar->ProcessMsg(units::UM_GETSTOCK, 0, 0), -1);
+    EXPECT_EQ(radar->CurrentStock(), -1);
 
     // A click on the third row selects hit 23's stock; a double click on the fourth opens hit 24's.
     At(*radar, WM_LBUTTONDOWN, 100, RowY(2));
     EXPECT_EQ(radar->SelectedRow(), 2);
-    EXPECT_EQ(radar->ProcessMsg(units::UM_GETSTOCK, 0, 0), shares[22]);
+    EXPECT_EQ(radar->CurrentStock(), shares[22]);
     EXPECT_EQ(radar->GetSelectedStock(), shares[22]);
     At(*radar, WM_LBUTTONDBLCLK, 100, RowY(3));
     ASSERT_EQ(viewShell.wizardResults.size(), 1u);
@@ -232,7 +232,7 @@ TEST_F(AlertListUnitsTest, ServerAlertsOfSwitchedOffFormulasTakeNoRow)
     CAlertListUnit* server = List(1);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->ListKind(), CAlertListUnit::kServerAlertList);
-    server->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+    server->RequestData();
     ASSERT_EQ(server->RowCount(), 4);
     const std::vector<std::string> signals = {"放量突破", "跌破均线", "", "放量突破"};
     EXPECT_EQ(server->PaintedSignals(), signals);

@@ -206,7 +206,7 @@ TEST_F(CbUnitTest, AStockChangeBlanksTheUnitUntilTheChartPublishes)
     ASSERT_TRUE(PumpUntil([&] {
         return Cb()->Ready() && std::string(Cb()->ShownStock().code, 6) == std::string(market.Record(other)->code, 6);
     }, 20000));
-    Cb()->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    Cb()->RequestData();
     EXPECT_FALSE(Cb()->Ready());
 }
 
@@ -389,7 +389,7 @@ TEST_F(CbUnitTest, TheSnapshotShowsTheSelectedDay)
         auto* hisk = dynamic_cast<CHisKUnit*>(unit.get());
         ASSERT_NE(hisk, nullptr);
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(185, 300));
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(r.stock), 0);
+        unit->SetStock(r.stock);
         const STOCKRECORD* record = stocks.GetStockByIndex(r.stock);
         BARRECORD bar = {};
         bar.date = 20240105;

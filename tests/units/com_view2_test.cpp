@@ -107,7 +107,7 @@ TEST_F(ComView2Test, UnitTestsAndLinkage) {
 
     // A stock that cannot be found changes nothing; a unit given one shows no stock.
     EXPECT_EQ(view->ChangeStock(9999), 0);
-    view->Units().slots[1].unit->ProcessMsg(UM_SETSTOCK, 9999, 0);
+    view->Units().slots[1].unit->SetStock(9999);
     EXPECT_EQ(StockOf(1), -1);
     // Within a second of loading a layout stock changes are ignored.
     view->SetLoadTime(::GetTickCount());

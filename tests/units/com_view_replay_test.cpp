@@ -88,7 +88,7 @@ protected:
             points[i].volume = 100;
         }
         ASSERT_TRUE(SaveMinuteCache(r, points.data(), 240));
-        chart->ProcessMsg(UM_REQUESTDATA, 1, 0);
+        chart->RequestData(false);
     }
 
     units::StandInsOnly standIns;   // the host's tests record what reaches each slot
@@ -219,7 +219,7 @@ TEST_F(ComViewReplayTest, ReplaySpeedsTheLastMinuteAndClosingOnce) {
 
 TEST_F(ComViewReplayTest, AChartWithoutItsDayCannotReplayAndOtherPagesIgnoreTheCommand) {
     view->SetPageCode(0x10100, -1);
-    view->Units().slots[0].unit->ProcessMsg(UM_SETSTOCK, 0xFFFF, 0);   // no stock: no day of data
+    view->Units().slots[0].unit->SetStock(0xFFFF);   // no stock: no day of data
     view->SendMessage(WM_COMMAND, ID_REPLAY, 0);
     EXPECT_EQ(messages.Last(), "数据不全，不能进行分时重播!");
     EXPECT_EQ(view->replayDialogs, 0);

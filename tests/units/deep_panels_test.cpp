@@ -225,7 +225,7 @@ TEST_F(DeepPanelsTest, BookAndQueueFollowTheHost) {
 
     // The answer to a new request waits; a push meanwhile leaves the book as it is.
     const BookTable before = book->Book();
-    book->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    book->RequestData();
     EXPECT_FALSE(book->AnswerArrived());
     QUOTERECORD q = HostQuote(stock);
     QUOTEEXT changed = x;
@@ -352,7 +352,7 @@ TEST_F(DeepPanelsTest, BookMarkersAndPillars) {
         x.price2[1] = c.avgAsk;
         x.value2[0] = x.value2[1] = 12345;
         Store(stock, q, x);
-        book->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        book->RequestData();
         book->ProcessMsg(WM_PAINT, 0, 0);
         ASSERT_FALSE(book->NoData());
         EXPECT_EQ(book->MarkersDrawn()[c.bidRow], c.bidIcon) << c.avgBid;
@@ -366,7 +366,7 @@ TEST_F(DeepPanelsTest, BookMarkersAndPillars) {
 
     // No quote: only the labels.
     Store(stock, QUOTERECORD{}, QUOTEEXT{});
-    book->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    book->RequestData();
     book->ProcessMsg(WM_PAINT, 0, 0);
     EXPECT_TRUE(book->NoData());
 
@@ -482,7 +482,7 @@ TEST_F(DeepPanelsTest, TwoRankingsOfAKindShareTheTable) {
     first->ProcessMsg(WM_PAINT, 0, 0);
     EXPECT_TRUE(::IsRectEmpty(&first->NameRect(0)));
     const int asked = first->RequestsSent();
-    second->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    second->RequestData();
     ASSERT_TRUE(Until([&] { return !::IsRectEmpty(&second->NameRect(0)); }));
     first->ProcessMsg(WM_PAINT, 0, 0);
     EXPECT_FALSE(::IsRectEmpty(&first->NameRect(0)));
@@ -626,7 +626,7 @@ TEST_F(DeepPanelsTest, BrokerSeats) {
         CSeatListUnit* seats = Slot<CSeatListUnit>(2);
         ASSERT_NE(seats, nullptr);
         for (int k = 0; k < 3; ++k) {
-            seats->ProcessMsg(UM_REQUESTDATA, 0, 0);
+            seats->RequestData();
             pump();
         }
         seats->ProcessMsg(WM_PAINT, 0, 0);

@@ -52,8 +52,8 @@ protected:
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};
         unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, kWidth | kHeight << 16);
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->SetStock(stock);
+        unit->RequestData();
         ASSERT_TRUE(unit->Loaded());
         ASSERT_EQ(unit->PaneCount(), 3);
         state.dataDate = unit->Bars()[unit->HeldBars() - 1].date;

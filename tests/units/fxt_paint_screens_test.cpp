@@ -50,8 +50,8 @@ protected:
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};
         unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, kWidth | kHeight << 16);
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->SetStock(stock);
+        unit->RequestData();
     }
     // Paints the unit, writes its picture and counts the pixels of each colour in a part of it.
     void Picture(const std::string& name) {
@@ -134,7 +134,7 @@ TEST_F(KLinePictures, PeriodsKindsAndSpecialCharts) {
              unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
              unit->m_overlayPresent = 1;
              unit->m_overlayCount = 1;
-             unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+             unit->RequestData();
              unit->ProcessMsg(UM_SETAXISMODE, AXIS_PERCENT, 0);
          }},
         {"min5", [&] { unit->SetPeriod(CHART_MIN5, 1); }},

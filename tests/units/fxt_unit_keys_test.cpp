@@ -65,8 +65,8 @@ protected:
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};
         auto unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, 800 | 500 << 16);
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stockIndex >= 0 ? stockIndex : market.FirstStock(1)), 0);
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->SetStock(stockIndex >= 0 ? stockIndex : market.FirstStock(1));
+        unit->RequestData();
         unit->ProcessMsg(WM_PAINT, 0, 0);
         return unit;
     }

@@ -50,8 +50,8 @@ protected:
         UNITINIT init{view, 0, &table, 9, FXT_UNIT, FXT_BIG, 1};
         unit = std::make_unique<CFxtUnit>(&init);
         unit->ProcessMsg(WM_SIZE, 0, kLineTestWidth | kLineTestHeight << 16);
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->SetStock(stock);
+        unit->RequestData();
         unit->ProcessMsg(WM_PAINT, 0, 0);
     }
     void TearDown() override {

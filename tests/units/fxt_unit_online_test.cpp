@@ -313,9 +313,9 @@ TEST_F(KLineOnline, AMultiStockCellAsksItsQuoteBeforeItsBars) {
     UNITINIT init{layout, 0, &table, 7, FXT_UNIT, FXT_MULTI, 1};
     CFxtUnit cell(&init);
     const size_t before = link.SeenCount();
-    cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(0)), 0);
+    cell.SetStock(market.FirstStock(0));
     cell.InitPeriod(5);   // weeks: day bars the client keeps in its cache would be served at once
-    cell.ProcessMsg(UM_REQUESTDATA, 0, 0);
+    cell.RequestData();
     ASSERT_TRUE(SeenAtLeast(before + 1)) << "stock " << cell.Stock() << " waiting " << cell.Waiting() << " exhausted "
                                          << cell.HistoryExhausted() << " codec: " << link.codec.LastError();
     std::lock_guard<std::mutex> guard(lock);
@@ -371,7 +371,7 @@ TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
     link.codec.RequestQuote(page, shown);
     link.codec.RequestQuote(page, shown);
     ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
-    EXPECT_EQ(unit->ProcessMsg(UM_REQUESTDATA, 0, 0), 0);
+    EXPECT_EQ(unit->RequestData(), 0);
     EXPECT_FALSE(unit->Waiting());
     EXPECT_TRUE(unit->Loaded());
     EXPECT_EQ(unit->HeldBars(), held);
@@ -379,7 +379,7 @@ TEST_F(KLineOnline, ARequestForDataIsIgnoredWhileAPageRefreshIsParked) {
     // The parked refresh goes out; one in flight does not hold the chart back, and its load frees the slot.
     queue.OnPageAnswer(1);
     ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_IN_FLIGHT);
-    EXPECT_EQ(unit->ProcessMsg(UM_REQUESTDATA, 0, 0), 1);
+    EXPECT_EQ(unit->RequestData(), 1);
     EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_FREE);
     // The batch comes (from the host, or at once from the day bars the first load left in the cache).
     ASSERT_TRUE(Loaded(unit));
@@ -402,7 +402,7 @@ TEST_F(KLineOnline, ACompositePageOpenedWhileAPageRefreshWasParkedLoadsAfterTheG
     ASSERT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
     CFxtUnit* unit = OpenKLinePage(stock);
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->ProcessMsg(UM_REQUESTDATA, 0, 0), 0);
+    EXPECT_EQ(unit->RequestData(), 0);
     // Still parked at the tick: the chart waits on.
     unit->ProcessMsg(WM_TIMER, kRefreshTimer1, 0);
     EXPECT_EQ(queue.GetSlotState(), CSendQueue::SLOT_PARKED);
@@ -517,8 +517,8 @@ TEST_F(KLineOnline, AnExtendedInstrumentLoadsItsHistoryFromTheExtendedHost) {
             unit = OpenLayout();
             ASSERT_NE(unit, nullptr);
             ASSERT_TRUE(Loaded(unit));
-            unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(index), 0);
-            unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+            unit->SetStock(index);
+            unit->RequestData();
         }
         ASSERT_EQ(unit->Stock(), index);
         ASSERT_TRUE(ext.AsksAtLeast(before + c.firstAsks));
@@ -716,7 +716,7 @@ TEST_F(KLineOnline, TheFirstBarAnswerAsksTheTitlesAndTheirMarkersLandOnTheirBars
         UnitTable table;
         UNITINIT init{composite, 0, &table, 7, FXT_UNIT, FXT_MULTI, 1};
         CFxtUnit cell(&init);
-        cell.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
+        cell.SetStock(stock);
         cell.RequestMineTitles();
         EXPECT_EQ(cell.MineAsks(), 0);
         EXPECT_TRUE(cell.MineTitles().empty());

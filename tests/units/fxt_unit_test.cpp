@@ -76,8 +76,8 @@ protected:
     // The unit on a stock with its local history read (the view has no codec: offline).
     std::unique_ptr<CFxtUnit> LoadedUnit(int stock) {
         auto unit = NewUnit();
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->SetStock(stock);
+        unit->RequestData();
         return unit;
     }
     static std::vector<std::string> PaneNames(const CFxtUnit& unit, int pane) {
@@ -144,8 +144,8 @@ TEST_F(KLineUnit, TheLocalHistoryIsReadWithItsCapitalMarkers) {
     const int stock = market.StockWithEvents();
     ASSERT_GE(stock, 0);
     auto unit = NewUnit();
-    unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
-    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    unit->SetStock(stock);
+    unit->RequestData();
     EXPECT_TRUE(unit->Loaded());
     ASSERT_EQ(unit->HeldBars(), kDayBars);
     const INDEXINSTANCE* gbbq = nullptr;
@@ -174,7 +174,7 @@ TEST_F(KLineUnit, AnOverlayIsAlignedByDateAndLeavesTheElapsedCount) {
     ASSERT_NE(overlay, nullptr);
     unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
     unit->m_overlayPresent = 1;
-    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    unit->RequestData();
     EXPECT_EQ(unit->BarsElapsedToday(), elapsed);
     ASSERT_GT(unit->HeldBars(), 0);
     for (int i = 0; i < unit->HeldBars(); ++i)
@@ -186,13 +186,13 @@ TEST_F(KLineUnit, TheExportOfAnOverlayAndAThreeLineIndicatorEqualsTheGoldenFile)
     user.drawMainZb = false;
     std::snprintf(user.favUseZb[0], sizeof user.favUseZb[0], "%s", "KDJ");
     auto unit = NewUnit();
-    unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(1)), 0);
+    unit->SetStock(market.FirstStock(1));
     unit->m_addingOverlay = 1;
     INDEXINSTANCE* overlay = unit->AddIndex(KIND_BARS, -1, market.FirstStock(0));
     unit->m_addingOverlay = 0;
     ASSERT_NE(overlay, nullptr);
     unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
-    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    unit->RequestData();
     ASSERT_EQ(unit->HeldBars(), kDayBars);
 
     const std::string path = fixture::MakeTempFolder("klineexport") + "export.txt";
@@ -336,8 +336,8 @@ TEST_F(KLineUnit, AnExtendedInstrumentAsksKindsSixThenSeven) {
     ScopedValue<bool> online(state.quoteHostOnline, true);
     {
         auto unit = NewUnit();
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(index), 0);
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->SetStock(index);
+        unit->RequestData();
         ASSERT_EQ(link.sent.size(), 1u);
         EXPECT_EQ(link.sent[0].kind, kExtMarketHost);
         EXPECT_EQ(link.sent[0].tag.answerType & 0xFF, FXT_EXT_BARS_FIRST);
@@ -409,7 +409,7 @@ TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff
             unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
             unit->m_overlayPresent = 1;
         }
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);   // the overlays' bars with the chart's
+        unit->RequestData();   // the overlays' bars with the chart's
         unit->m_axisMode = AXIS_PERCENT;
         return unit;
     };
@@ -440,7 +440,7 @@ TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff
             unit->m_panes[0].slots[unit->m_panes[0].count++] = overlay;
             unit->m_overlayPresent = 1;
         }
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->RequestData();
         unit.reset();
         EXPECT_EQ(+row.count, 2);
         EXPECT_EQ(+row.stocks[0], first);
@@ -459,19 +459,19 @@ TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff
 // the chart's first load. The rise-fall kinds take no overlays.
 TEST_F(KLineUnit, EveryLoadRefreshesTheAutomaticOverlaysAndOnlyTheFirstRestoresTheSignals) {
     auto unit = NewUnit();
-    unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(1)), 0);
+    unit->SetStock(market.FirstStock(1));
     const int before = unit->AutoOverlayRefreshes();
-    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    unit->RequestData();
     ASSERT_TRUE(unit->Loaded());
     EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 1);
     EXPECT_EQ(unit->SignalRestores(), 1);
     unit->SetPeriod(5, 1);
     EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 2);
-    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    unit->RequestData();
     EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 3);
     EXPECT_EQ(unit->SignalRestores(), 1);
     unit->SetChartKind(1);
-    unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    unit->RequestData();
     EXPECT_EQ(unit->AutoOverlayRefreshes(), before + 3);
     EXPECT_EQ(unit->SignalRestores(), 1);
 }
@@ -528,7 +528,7 @@ TEST_F(KLineUnit, TheFixedDateAdjustmentFollowsTheDirectionOption) {
         EXPECT_TRUE(SameBars(unit->Bars(), expected.data(), n));
         adjusted[option].assign(unit->Bars(), unit->Bars() + n);
         // A reload keeps the same adjustment.
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->RequestData();
         ASSERT_EQ(unit->HeldBars(), n);
         EXPECT_TRUE(SameBars(unit->Bars(), expected.data(), n));
         unit->SetAdjustMode(3);
@@ -548,9 +548,9 @@ TEST_F(KLineUnit, TheHighsLabelStartsBelowTheLegendStrip) {
     for (int period : {4, 9}) {
         SCOPED_TRACE(period);
         auto unit = NewUnit();
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(market.FirstStock(1)), 0);
+        unit->SetStock(market.FirstStock(1));
         unit->InitPeriod(period);
-        unit->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        unit->RequestData();
         ASSERT_GT(unit->HeldBars(), 0);
         std::vector<DrawnText> drawn;
         std::vector<DrawnText>* before = g_DrawTools.AttachJournal(&drawn);

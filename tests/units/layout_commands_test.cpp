@@ -278,12 +278,12 @@ TEST_F(LayoutCommandsTest, EnterAndDoubleClickOnAControlListChooseItsStock) {
     view->OnCommand(ID_CONTENT_FIRST, 0);   // the ticks become an all-markets grid, a group-control unit
     ASSERT_TRUE(view->TestUnit(2, TU_LIST | TU_CONTROL));
     const int chosen = 5;
-    view->Units().slots[2].unit->ProcessMsg(UM_SETSTOCK, chosen, 0);
+    view->Units().slots[2].unit->SetStock(chosen);
     view->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(StockOf(0), chosen);
     EXPECT_EQ(view->ControlOf(0), 2);
 
-    view->Units().slots[2].unit->ProcessMsg(UM_SETSTOCK, chosen + 1, 0);
+    view->Units().slots[2].unit->SetStock(chosen + 1);
     const RECT r = view->Units().slots[2].rect;
     view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     EXPECT_EQ(StockOf(1), chosen + 1);

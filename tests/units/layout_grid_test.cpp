@@ -41,7 +41,7 @@ protected:
         DispatchPending();
     }
     CUnitBase* Grid() const { return view->GridAt(0); }
-    int GridStock() const { return Grid()->ProcessMsg(UM_GETSTOCK, 0, 0); }
+    int GridStock() const { return Grid()->CurrentStock(); }
 
     CLayoutGridsOf<CHqGridUnit> grids;
 };
@@ -101,9 +101,9 @@ public:
     explicit RecordingGrid(const UNITINIT* init) : CUnitBase(init) {}
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_PAINT && message != WM_SIZE) got.push_back({message, wParam});
-        if (message == UM_GETSTOCK && row >= 0) return row;
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
+    int CurrentStock() const override { return row >= 0 ? row : CUnitBase::CurrentStock(); }
     void OnAnswer(int kind, const HostAnswer&) override { got.push_back({UM_UNITANSWER, static_cast<WPARAM>(kind)}); }
     bool Got(UINT message, WPARAM wParam) const {
         return std::find(got.begin(), got.end(), std::make_pair(message, wParam)) != got.end();

@@ -336,7 +336,7 @@ TEST_F(PanelListsTest, MinutesFromTheCacheAndFromAPastDay) {
         ScopedValue<bool> offline = KeepValue(LiveState().quoteHostOnline);
         LiveState().quoteHostOnline = false;
         const size_t asked = world.host->SeenCodes().size();
-        fsb->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        fsb->RequestData();
         ASSERT_EQ(fsb->RecordCount(), 60);
         for (int i = 0; i < 60; ++i) {
             EXPECT_FLOAT_EQ(+fsb->Records()[i].price, +online[static_cast<size_t>(i)].price) << i;
@@ -351,9 +351,9 @@ TEST_F(PanelListsTest, MinutesFromTheCacheAndFromAPastDay) {
     const std::vector<int> days = fixture::TradingDays(world.host->Options());
     ASSERT_GE(days.size(), 2u);
     const int past = days[days.size() - 2];
-    fsb->ProcessMsg(UM_SETHISDATE, static_cast<WPARAM>(past), 0);
+    fsb->SetHisDate(past);
     const size_t pastAsked = Seen(4020) + Seen(4036);
-    fsb->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    fsb->RequestData();
     ASSERT_TRUE(Until([&] { return fsb->AnswerArrived(); }));
     EXPECT_EQ(Seen(4020) + Seen(4036), pastAsked + 1);
     ASSERT_EQ(fsb->RecordCount(), 240);
@@ -399,7 +399,7 @@ TEST_F(PanelListsTest, PagingByTheHostsRequests) {
     EXPECT_EQ(+tick->Rows().front().time, 570);
 
     // Locating 09:31 after a new load (only the newest rows) fetches older pages until it is found.
-    tick->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    tick->RequestData();
     EXPECT_FALSE(tick->NoMoreData());
     ASSERT_TRUE(Until([&] { return tick->AnswerArrived(); }));
     tick->SyncMinute(571);
@@ -417,7 +417,7 @@ TEST_F(PanelListsTest, PagingByTheHostsRequests) {
 
     // A load-only request sends nothing and leaves Up working.
     const size_t loadOnly = Seen(4037);
-    tick->ProcessMsg(UM_REQUESTDATA, 1, 0);
+    tick->RequestData(false);
     EXPECT_FALSE(tick->Pending());
     Pump();
     EXPECT_EQ(Seen(4037), loadOnly);
@@ -431,7 +431,7 @@ TEST_F(PanelListsTest, PagingByTheHostsRequests) {
     {
         ScopedValue<bool> offline = KeepValue(LiveState().quoteHostOnline);
         LiveState().quoteHostOnline = false;
-        tick->ProcessMsg(UM_REQUESTDATA, 0, 0);
+        tick->RequestData();
         const size_t offlineSeen = Seen(4037);
         EXPECT_FALSE(tick->Rows().empty());
         while (tick->Paging().firstVisible > 0) Key(tick, VK_UP);
@@ -454,7 +454,7 @@ TEST_F(PanelListsTest, ExportMatchesTheGoldenFile) {
     golden << goldenFile.rdbuf();
     for (int loadOnly = 0; loadOnly < 2; ++loadOnly) {
         SCOPED_TRACE(loadOnly ? "after a load-only request" : "after a load");
-        if (loadOnly) tick->ProcessMsg(UM_REQUESTDATA, 1, 0);
+        if (loadOnly) tick->RequestData(false);
         const std::string folder = fixture::MakeTempFolder("export");
         const std::string path = folder + "\\ticks.txt";
         int done = -1;
@@ -623,7 +623,7 @@ TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
     Open(kBigVolPage);
     orders = Slot<CBigVolUnit>(1);
     ASSERT_NE(orders, nullptr);
-    orders->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    orders->RequestData();
     ASSERT_EQ(orders->Records().size(), 500u);
     EXPECT_EQ(std::memcmp(orders->Records().data(), newest.data(), 500 * sizeof(BigVolRecord)), 0);
     Picture("bigvol_offline");
@@ -633,20 +633,20 @@ TEST_F(PanelListsTest, BigOrdersKeepTheNewest500) {
     ASSERT_EQ(SaveBigVolList(newest.data(), 2), 1);
     Open(kBigVolPage);
     orders = Slot<CBigVolUnit>(1);
-    orders->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    orders->RequestData();
     ASSERT_EQ(orders->Records().size(), 2u);
     const RECT area = orders->Area();
     orders->ProcessMsg(WM_LBUTTONDBLCLK, 0, MAKELPARAM(area.left + 20, area.top + 49 + 21 * 4 + 5));
     EXPECT_EQ(orders->SelectedRow(), -1);
     EXPECT_EQ(orders->OpenedCount(), 0);
     EXPECT_TRUE(viewShell.wizardResults.empty());
-    EXPECT_EQ(orders->ProcessMsg(UM_GETSTOCK, 0, 0), -1);
+    EXPECT_EQ(orders->CurrentStock(), -1);
     orders->ProcessMsg(WM_LBUTTONDBLCLK, 0, MAKELPARAM(area.left + 20, area.top + 49 + 5));
     EXPECT_EQ(orders->SelectedRow(), 0);
     EXPECT_EQ(orders->OpenedCount(), 1);
     char code[7] = {};
     std::memcpy(code, newest[0].bytes + 1, 6);
-    EXPECT_EQ(orders->ProcessMsg(UM_GETSTOCK, 0, 0), world.session->StockData().GetStockIndex(code, newest[0].bytes[0]));
+    EXPECT_EQ(orders->CurrentStock(), world.session->StockData().GetStockIndex(code, newest[0].bytes[0]));
     // The stock opens as the keyboard wizard's stock choice: kind 0, the market digit and the code.
     const std::string choice = std::to_string(newest[0].bytes[0]) + code;
     ASSERT_EQ(viewShell.wizardResults.size(), 1u);
@@ -766,7 +766,7 @@ TEST_F(PanelListsTest, MovedRowsPaintAsAWholeRepaint) {
         UNITINIT init = {view, 0x30000, &table, 0, type, style, 0};
         std::unique_ptr<CUnitBase> unit(CreateListUnit(init));
         unit->ProcessMsg(WM_SIZE, 0, MAKELPARAM(1000, 700));
-        unit->ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stock), 0);
+        unit->SetStock(stock);
         return unit;
     };
     std::unique_ptr<CUnitBase> kept = makeUnit(TICK_UNIT, TICK_BIG);

@@ -104,7 +104,7 @@ TEST_F(PanelOnlineTest, FirstAnswersThenAPushAMinuteLater) {
     EXPECT_EQ(Hq()->Figures().inner, static_cast<uint32_t>(host.value44));
 
     // A second load of the same stock asks for no second statistics block.
-    Cdp()->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+    Cdp()->RequestData();
     Pump();
     EXPECT_EQ(Seen(1322), 1u);
 }
@@ -130,11 +130,11 @@ TEST_F(PanelOnlineTest, AQuoteAnswerThatComesAfterAStockChangeStaysWithTheStockA
     // The panel asks for its stock's quote; before the answer is handed over it is moved to the other stock
     // (as a layout's unit is, without its view renewing the request tag).
     world.link->pending.clear();
-    Hq()->ProcessMsg(units::UM_REQUESTDATA, 0, 0);
+    Hq()->RequestData();
     ASSERT_FALSE(world.link->pending.empty());
     auto answer = std::move(world.link->pending.front());
     world.link->pending.clear();
-    Hq()->ProcessMsg(units::UM_SETSTOCK, static_cast<WPARAM>(other), 0);
+    Hq()->SetStock(other);
     world.link->pending.clear();
     view->TakeAnswer(AnswerOf(answer.first, *answer.second));
     QUOTERECORD otherAfter = {};

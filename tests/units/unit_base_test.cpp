@@ -1,4 +1,4 @@
-// The display-unit base over the synthetic market: the rectangle of WM_SIZE, the facts UM_SETSTOCK takes
+// The display-unit base over the synthetic market: the rectangle of WM_SIZE, the facts SetStock takes
 // from the stock table (and what -1 leaves), the history date with today's data date stored as live, and the
 // CSI 300 flag of the two index codes.
 #include <gtest/gtest.h>
@@ -122,14 +122,14 @@ TEST_F(UnitBaseTest, MinusOneClearsTheStockAndKeepsTheSessions)
     shanghai.minutes[1] = 700;   // a table of its own, so that the kept one shows
     SetSessionTable(1, shanghai);
     ProbeUnit unit(&init);
-    EXPECT_EQ(unit.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(warrant), 0), 1);
-    EXPECT_EQ(unit.ProcessMsg(UM_GETSTOCK, 0, 0), warrant);
+    EXPECT_EQ(unit.SetStock(warrant), 1);
+    EXPECT_EQ(unit.CurrentStock(), warrant);
     ASSERT_NE(unit.Record(), nullptr);
     EXPECT_EQ(unit.Market(), 1);
     EXPECT_EQ(unit.Decimals(), 3);
     EXPECT_TRUE(SameSessions(unit.Sessions(), shanghai));
-    EXPECT_EQ(unit.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(-1), 0), 1);
-    EXPECT_EQ(unit.ProcessMsg(UM_GETSTOCK, 0, 0), -1);
+    EXPECT_EQ(unit.SetStock(-1), 1);
+    EXPECT_EQ(unit.CurrentStock(), -1);
     EXPECT_EQ(unit.Record(), nullptr);
     EXPECT_EQ(unit.Market(), 0);
     EXPECT_EQ(unit.Decimals(), 2);
@@ -137,8 +137,8 @@ TEST_F(UnitBaseTest, MinusOneClearsTheStockAndKeepsTheSessions)
     EXPECT_EQ(unit.Flags(), 0);
     EXPECT_TRUE(SameSessions(unit.Sessions(), shanghai));
     // The low 16 bits of wParam, signed: 0xFFFF is -1 as well.
-    unit.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(warrant), 0);
-    unit.ProcessMsg(UM_SETSTOCK, 0xFFFF, 0);
+    unit.SetStock(warrant);
+    unit.SetStock(0xFFFF);
     EXPECT_EQ(unit.Stock(), -1);
     SetSessionTable(1, DefaultSessionTable());
 }
@@ -148,10 +148,10 @@ TEST_F(UnitBaseTest, TodaysDataDateIsStoredAsLive)
     ProbeUnit unit(&init);
     const int dataDate = LiveState().dataDate;
     ASSERT_GT(dataDate, 19900000);
-    EXPECT_EQ(unit.ProcessMsg(UM_SETHISDATE, 20010315, 0), 1);
-    EXPECT_EQ(unit.ProcessMsg(UM_GETHISDATE, 0, 0), 20010315);
-    EXPECT_EQ(unit.ProcessMsg(UM_SETHISDATE, static_cast<WPARAM>(dataDate), 0), 1);
-    EXPECT_EQ(unit.ProcessMsg(UM_GETHISDATE, 0, 0), 0);
+    EXPECT_EQ(unit.SetHisDate(20010315), 1);
+    EXPECT_EQ(unit.HisDate(), 20010315);
+    EXPECT_EQ(unit.SetHisDate(dataDate), 1);
+    EXPECT_EQ(unit.HisDate(), 0);
 }
 
 // "000300" of Shanghai and "399300" of Shenzhen are the CSI 300 index; a share with either code is not.
@@ -169,7 +169,7 @@ TEST_F(UnitBaseTest, TheCsi300FlagIsTheTwoIndexCodesOnly)
         int csi300;
     } cases[] = {{shanghai, 1}, {shenzhen, 1}, {composite, 0}, {share, 0}};
     for (const auto& c : cases) {
-        unit.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(c.stock), 0);
+        unit.SetStock(c.stock);
         EXPECT_EQ(unit.IsCsi300(), c.csi300) << c.stock;
     }
     // A Shenzhen share that carries the code "000300" is no index.
@@ -179,7 +179,7 @@ TEST_F(UnitBaseTest, TheCsi300FlagIsTheTwoIndexCodesOnly)
     char code[sizeof record->code];
     std::memcpy(code, record->code, sizeof code);
     std::strcpy(record->code, "000300");
-    unit.ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(shenzhenShare), 0);
+    unit.SetStock(shenzhenShare);
     EXPECT_EQ(unit.IsCsi300(), 0);
     EXPECT_EQ(unit.IsShare(), 1);
     std::memcpy(record->code, code, sizeof code);

@@ -149,7 +149,7 @@ TEST_F(ZhsortUnitTest, NineBoardsFromTheHostFollowItsClock) {
     char code[7] = {};
     std::memcpy(code, amount.code[2], 6);
     const int expected = world.session->StockData().GetStockIndex(code, amount.market[2]);
-    EXPECT_EQ(nine->ProcessMsg(units::UM_GETSTOCK, 0, 0), expected);
+    EXPECT_EQ(nine->CurrentStock(), expected);
     EXPECT_EQ(nine->GetSelectedStock(), expected);
 }
 

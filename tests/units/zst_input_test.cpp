@@ -336,7 +336,7 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     // Two overlays, drawn with the markers of the day's titles.
     const int two[] = {stock + 1, index};
     chart->SetOverlays(two, 2);
-    chart->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    chart->RequestData();
     ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
     ASSERT_EQ(chart->GetOverlayCount(), 2);
     const std::vector<uint8_t> titles = Titles({{121000, "午间公告:签订重大合同"},
@@ -402,7 +402,7 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     CZstUnit::Titles().Clear();
     INFO_TestSwitch(1, view->m_hWnd, LiveState().dataDate);
     const int asks = chart->TitleAsks();
-    chart->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    chart->RequestData();
     EXPECT_TRUE(PumpUntil(
         [&] {
             Pump();
@@ -412,7 +412,7 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     EXPECT_FALSE(chart->Markers().empty());
     EXPECT_GT(chart->TitleCount(), 0);
     const int after = chart->TitleAsks();
-    chart->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    chart->RequestData();
     EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
     EXPECT_EQ(chart->TitleAsks(), after);
     EXPECT_FALSE(chart->Markers().empty());

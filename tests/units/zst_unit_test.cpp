@@ -156,8 +156,8 @@ TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
 
     // A past date: one whole day asked of the host.
     const size_t past = SentOf(4020);
-    chart->ProcessMsg(UM_SETHISDATE, 20240605, 0);
-    chart->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    chart->SetHisDate(20240605);
+    chart->RequestData();
     EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded() && chart->MinuteCount() == 240; }, 20000));
     EXPECT_EQ(SentOf(4020), past + 1);
     EXPECT_GT(chart->Base(), 0);
@@ -270,7 +270,7 @@ TEST_F(ZstUnitTest, OverlaysAreAskedForAndJoinThePushList) {
     chart->SetOverlays(others, 3);
     ASSERT_EQ(chart->GetOverlayCount(), 3);
     const size_t before = SentOf(1309);
-    chart->ProcessMsg(UM_REQUESTDATA, 0, 0);
+    chart->RequestData();
     EXPECT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
     EXPECT_EQ(SentOf(1309), before + 4);   // the day again and one for each overlay
     for (int k = 0; k < 3; ++k) EXPECT_EQ(chart->RequestsSent(10 + k), 1) << k;

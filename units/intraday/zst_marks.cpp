@@ -144,7 +144,7 @@ void CZstUnit::OnAddOverlay() {
     case OverlayAdd::Added:
         m_overlayCount = own.count;
         std::copy(own.stocks, own.stocks + kMaxOverlays, m_overlayStock);
-        ProcessMsg(UM_REQUESTDATA, 0, 0);
+        RequestData();
         Paint();
         return;
     default:
@@ -162,7 +162,7 @@ void CZstUnit::OnOverlayOff() {
         std::memset(&m_overlayQuote[k], 0, sizeof m_overlayQuote[k]);
         std::memset(m_data->overlays[k], 0, sizeof m_data->overlays[k]);
     }
-    ProcessMsg(UM_REQUESTDATA, 0, 0);
+    RequestData();
     Paint();
 }
 

@@ -70,10 +70,34 @@ void CZstUnit::OnStockPushed(int pushed) {
     if (m_lastElapsed == before) ReReadQuote();
 }
 
+// Counted under UM_REQUESTDATA, as the messages are.
+int CZstUnit::RequestData(bool askHost) {
+    ++m_messages[UM_REQUESTDATA];
+    if (stock < 0) return 0;
+    m_loaded = false;
+    LoadData(false, askHost, nullptr);
+    return 1;
+}
+
+// A chart that had a stock drops what belonged to it: its markers, titles and the session length.
+int CZstUnit::SetStock(int newStock) {
+    ++m_messages[UM_SETSTOCK];
+    if (stock < 0) return CUnitBase::SetStock(newStock);
+    const int result = CUnitBase::SetStock(newStock);
+    m_sessionLength = SessionLength(sessions);
+    if (m_follow) SetFollow(true);
+    HideMarkerTip();
+    m_markers.clear();
+    m_currentMarker = -1;
+    m_titleCount = 0;
+    m_titleAsked = false;
+    return result;
+}
+
 int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_messages[message];
     if (message == WM_PAINT) {
-        if (wParam == 1 && stock >= 0) ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+        if (wParam == 1 && stock >= 0) RequestData(lParam == 0);
         Paint();
         return 1;
     }
@@ -126,12 +150,12 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         OnOverlayOff();
         return 1;
     case UM_MULTIDAY:
-        ProcessMsg(UM_REQUESTDATA, 0, 0);
+        RequestData();
         Paint();
         return 1;
     case UM_AUTOOVERLAY:
         ApplyAutoOverlays();
-        ProcessMsg(UM_REQUESTDATA, 0, 0);
+        RequestData();
         Paint();
         return 1;
     case UM_ZSTAXISCHANGED:
@@ -144,21 +168,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case UM_INTERVALSTAT:
         return OnIntervalStat(wParam);
-    case UM_SETSTOCK: {
-        const int result = CUnitBase::ProcessMsg(message, wParam, lParam);
-        m_sessionLength = SessionLength(sessions);
-        if (m_follow) SetFollow(true);
-        HideMarkerTip();
-        m_markers.clear();
-        m_currentMarker = -1;
-        m_titleCount = 0;
-        m_titleAsked = false;
-        return result;
-    }
-    case UM_REQUESTDATA:
-        m_loaded = false;
-        LoadData(false, wParam == 0, nullptr);
-        return 1;
     case UM_REREADQUOTE:
         ReReadQuote();
         return 1;

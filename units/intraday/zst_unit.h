@@ -31,6 +31,8 @@ public:
     ~CZstUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
+    int SetStock(int newStock) override;
     // Follow: the chart's cursor shows and moves the panels' time cursor. Replay: the day grows minute by
     // minute from its start, a step of the replay dialog at a time; false while it holds no day.
     bool SetFollow(bool on) override;
@@ -45,7 +47,7 @@ public:
     int GetOverlayCount() const { return m_overlayCount; }
     int GetOverlayStock(int k) const;
     // Overlays the stocks (at most three; the chart's own stock and unknown stocks are left out). Takes
-    // effect with the next UM_REQUESTDATA.
+    // effect with the next RequestData.
     void SetOverlays(const int* stocks, int count);
     // The date of multi-day slot k, or today's date.
     int GetDayDate(int k) const;
@@ -69,7 +71,8 @@ public:
     bool HalfDay() const { return !m_sessionAxis; }
     // The plot of the unit's current size (layout, time axis, price mapping).
     intraday::Plot MakePlot() const;
-    // How often a message reached the unit (the host views' tests count what they relay).
+    // How often a message reached the unit (the host views' tests count what they relay; RequestData and
+    // SetStock under UM_REQUESTDATA and UM_SETSTOCK).
     int MessageCount(UINT message) const;
     // The overlays a load takes: with the automatic flags the market's index and a warrant's shares, else
     // the remembered ones (at most three); ApplyAutoOverlays puts them into the unit's slots.

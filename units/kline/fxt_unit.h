@@ -109,6 +109,10 @@ public:
     ~CFxtUnit() override;
 
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Loads the chart (CUnitBase::RequestData) and paints it; 0 without a stock or while a page refresh
+    // of the quote table waits parked (the load is made at the next refresh tick).
+    int RequestData(bool askHost = true) override;
+    int SetStock(int newStock) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
     void ChangePeriod(int period) override;
@@ -130,8 +134,8 @@ public:
     // 0 when nothing was loaded because the history is complete; 1 otherwise. answer: take the bars
     // (online the answer being delivered, offline the local history); otherwise start a load.
     int ReadData(bool answer, const HostAnswer* hostAnswer = nullptr);
-    // UM_REQUESTDATA.
-    int OnRequestData(WPARAM wParam);
+    // RequestData without the paint.
+    int OnRequestData(bool askHost);
     void OnRefreshTick();
     // A bar answer (sub-kinds 0, 1, 6, 7).
     void OnBarAnswer(const HostAnswer& answer);
@@ -305,7 +309,6 @@ private:
     int OnKeyDown(WPARAM key, LPARAM lParam);
     int OnChar(WPARAM ch);
     void OnSize(WPARAM position, LPARAM size);
-    void OnSetStock(int stockIndex);
     void SetPaneCount(int count, LPARAM lParam);
     // fxt_unit_keys.cpp: -1 for a path that does not act (the message goes on to the base class).
     int BarUnderCursor();
@@ -415,8 +418,8 @@ private:
     bool m_loaded = false;
     bool m_waiting = false;
     bool m_exhausted = false;
-    // A load asked while a page refresh of the quote table waited parked (its wParam), made at the host's
-    // next refresh tick once the slot has moved on; -1 none.
+    // A load asked while a page refresh of the quote table waited parked (0 asking the host, 1 not), made
+    // at the host's next refresh tick once the slot has moved on; -1 none.
     int m_deferredLoad = -1;
     bool m_firstLoadDone = false;
     int m_autoOverlayRefreshes = 0;

@@ -326,12 +326,8 @@ void CFxtUnit::OnIndexParamChanged() {
     Paint();
 }
 
+// What waits in the queue (the menu's closing, a paint) is dispatched by the colour dialog's own loop.
 void CFxtUnit::OnRangeColour() {
-    MSG pending;
-    while (::PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&pending);
-        ::DispatchMessageA(&pending);
-    }
     m_object = ChartObject();
     m_paint.selection = ChartSelection{};
     COLORREF colour = ChartLineColour();

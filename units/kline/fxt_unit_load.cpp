@@ -87,12 +87,12 @@ void CFxtUnit::EnsureBuffers(int bars) {
     m_unadjusted.assign(static_cast<size_t>(std::max(bars, 0)), BARRECORD());
 }
 
-int CFxtUnit::OnRequestData(WPARAM wParam) {
+int CFxtUnit::OnRequestData(bool askHost) {
     if (record == nullptr) return 0;
     // While a page refresh of the quote table waits parked behind another, the chart does not load.
     CHostConnection* quotes = HostConnections[kQuoteHost];
     if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) {
-        m_deferredLoad = static_cast<int>(wParam);
+        m_deferredLoad = askHost ? 0 : 1;
         return 0;
     }
     m_deferredLoad = -1;
@@ -108,7 +108,7 @@ int CFxtUnit::OnRequestData(WPARAM wParam) {
     if (m_user.initKNum >= 5) m_visibleCount = std::min(m_user.initKNum, m_batchSize);
     if (m_visibleCount > 0)
         m_initialZoomCount = std::min(std::max(m_visibleCount + 1, m_user.initKNum >= 5 ? 5 : 45), m_batchSize);
-    if (wParam == 0) {
+    if (askHost) {
         if (quotes != nullptr) quotes->Queue().ResetSlotState();
         m_zoomCount = 0;
         ReadData(false);
@@ -144,7 +144,7 @@ void CFxtUnit::OnRefreshTick() {
     if (m_deferredLoad < 0) return;
     CHostConnection* quotes = HostConnections[kQuoteHost];
     if (quotes != nullptr && quotes->Queue().GetSlotState() == CSendQueue::SLOT_PARKED) return;
-    OnRequestData(static_cast<WPARAM>(m_deferredLoad));
+    OnRequestData(m_deferredLoad == 0);
     Paint();
 }
 

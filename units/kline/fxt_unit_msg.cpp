@@ -56,10 +56,18 @@ void CFxtUnit::SetChartKind(int kind) {
     Paint();
 }
 
-void CFxtUnit::OnSetStock(int stockIndex) {
-    CUnitBase::ProcessMsg(UM_SETSTOCK, static_cast<WPARAM>(stockIndex & 0xFFFF), 0);
+int CFxtUnit::SetStock(int newStock) {
+    CUnitBase::SetStock(newStock);
     SetChartStock(stock, record);
     m_market = market;
+    return 1;
+}
+
+int CFxtUnit::RequestData(bool askHost) {
+    if (stock < 0) return 0;
+    const int result = OnRequestData(askHost);
+    Paint();
+    return result;
 }
 
 void CFxtUnit::OnSize(WPARAM position, LPARAM size) {
@@ -213,10 +221,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         OnClassifiedInfo(wParam);
         return 1;
     }
-    if (message == UM_SETSTOCK) {
-        OnSetStock(static_cast<int16_t>(wParam & 0xFFFF));
-        return 1;
-    }
     if (stock < 0) {
         if (message == WM_PAINT) {
             PaintEmpty();
@@ -238,7 +242,7 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         OnSize(wParam, lParam);
         return 1;
     case WM_PAINT:
-        if (wParam == 1) OnRequestData(static_cast<WPARAM>(lParam));
+        if (wParam == 1) OnRequestData(lParam == 0);
         Paint();
         return 1;
     case WM_KEYDOWN:
@@ -293,10 +297,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_SETSUBINDEX:
         SetPaneIndex(m_currentPane, static_cast<int>(wParam), KIND_INDICATOR, 0);
         break;
-    case UM_REQUESTDATA:
-        result = OnRequestData(wParam);
-        Paint();
-        return result;
     case UM_REREADQUOTE:
         if (record == nullptr) return 1;
         if (!m_loaded || m_barCount <= 0) {

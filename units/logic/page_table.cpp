@@ -232,6 +232,13 @@ int ContextMenuPlace(const PageCode& code, int slot, int type) {
     return code.panel >= 1 && code.panel <= 4 ? 10 : 9;
 }
 
+SideMenuItem SideMenuItemOf(int tab, const PageCode& code, bool edition) {
+    SideMenuItem item;
+    item.enabled = TabToPanel(tab, code.page, edition) > 0;
+    item.checked = item.enabled && PanelToTab(code.panel, code.page, edition) == tab;
+    return item;
+}
+
 const IndexShortcut* FindIndexShortcut(int funcCode) {
     static constexpr IndexShortcut kIndexShortcuts[19] = {
         {"000010", 1, -1}, {"999999", 1, -1}, {"999998", 1, -1}, {"999997", 1, -1}, {"999999", 1, 2},

@@ -89,6 +89,13 @@ bool InCornerButton(const PageCode& code, const PageGeometry& g, int x, int y);
 // The place of menu 455 that a right-button release over `slot` (a unit of `type`) opens: 10 over the
 // side panel of panels 1-4, 9 over other side cases, 11 on pages 3-6; -1 when the unit gets the click.
 int ContextMenuPlace(const PageCode& code, int slot, int type);
+// How the side-panel menus (places 9 and 10) show the item of a side tab: grey when the tab has no panel on
+// the page (the broker-seat tabs outside their edition), checked for the panel the page shows.
+struct SideMenuItem {
+    bool enabled = false;
+    bool checked = false;
+};
+SideMenuItem SideMenuItemOf(int tab, const PageCode& code, bool edition);
 
 // The index shortcuts, function codes 101-119: the index and the intraday style they show (-1 unchanged).
 struct IndexShortcut {

@@ -75,12 +75,24 @@ void CAlertListUnit::OpenSelected()
         shell->KeyWizardResult(0, text);
 }
 
+int CAlertListUnit::RequestData(bool)
+{
+    Reload();
+    Repaint();
+    return 1;
+}
+
+int CAlertListUnit::CurrentStock() const
+{
+    return GetSelectedStock();
+}
+
 int CAlertListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT:
         if (wParam == 1) {
-            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+            RequestData(lParam == 0);
             CUnitBase::ProcessMsg(message, wParam, lParam);
             return 1;
         }
@@ -118,12 +130,6 @@ int CAlertListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
-    case UM_GETSTOCK:
-        return GetSelectedStock();
-    case UM_REQUESTDATA:
-        Reload();
-        Repaint();
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -17,6 +17,8 @@ public:
     CAlertListUnit(const UNITINIT* init, Kind kind);
     ~CAlertListUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
+    int CurrentStock() const override;
 
     // The stock index of the selected row's market and code; -1 none.
     int GetSelectedStock() const;

@@ -137,12 +137,25 @@ void CBigVolUnit::OnAnswer(int kind, const HostAnswer& answer)
     RepaintUnit();
 }
 
+int CBigVolUnit::RequestData(bool askHost)
+{
+    m_pending = false;
+    m_answerArrived = false;
+    Load(false, askHost, nullptr);
+    return 1;
+}
+
+int CBigVolUnit::CurrentStock() const
+{
+    return GetSelectedStock();
+}
+
 int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT:
         if (wParam == 1) {
-            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+            RequestData(lParam == 0);
             return 1;
         }
         PaintPanel([this](CDC& dc) { Draw(dc); });
@@ -179,13 +192,6 @@ int CBigVolUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         Select(UnitPoint(lParam));
         OpenSelected();
-        return 1;
-    case UM_GETSTOCK:
-        return GetSelectedStock();
-    case UM_REQUESTDATA:
-        m_pending = false;
-        m_answerArrived = false;
-        Load(false, wParam == 0, nullptr);
         return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);

@@ -16,6 +16,8 @@ public:
     explicit CBigVolUnit(const UNITINIT* init);
     ~CBigVolUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
+    int CurrentStock() const override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
 
     // The stock index of the selected row's market and code; -1 none.

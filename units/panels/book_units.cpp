@@ -73,6 +73,15 @@ void CDeepQuoteUnit::OnStockPushed(int pushed)
         ProcessMsg(UM_REREADQUOTE, 0, 0);
 }
 
+int CDeepQuoteUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    m_answerArrived = false;
+    LoadQuote(false, askHost, nullptr);
+    return 1;
+}
+
 int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -83,10 +92,6 @@ int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             if (Drawable())
                 Draw(dc);
         });
-    case UM_REQUESTDATA:
-        m_answerArrived = false;
-        LoadQuote(false, wParam == 0, nullptr);
-        return 1;
     case UM_REREADQUOTE:
         if (m_answerArrived) {
             Reread();

@@ -80,6 +80,14 @@ void CCbUnit::LayoutButtons()
     m_buttons[2] = {w - 54, 2, w - 38, 18};
 }
 
+// The chart's bars come again with its next publication.
+int CCbUnit::RequestData(bool)
+{
+    if (record == nullptr) return 0;
+    ProcessMsg(UM_CHARTRESET, 0, 0);
+    return 1;
+}
+
 int CCbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
@@ -93,9 +101,6 @@ int CCbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
         OnClick(UnitPoint(lParam));
         break;
-    case UM_REQUESTDATA:
-        ProcessMsg(UM_CHARTRESET, 0, 0);
-        return 1;
     case UM_CHARTBARS:
         Reload();
         break;

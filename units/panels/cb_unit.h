@@ -19,6 +19,7 @@ public:
     explicit CCbUnit(const UNITINIT* init);
     ~CCbUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
 
     // For the tests and the benchmark.
     const CbDistribution& Distribution() const { return m_dist; }

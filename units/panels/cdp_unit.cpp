@@ -78,6 +78,15 @@ void CCdpUnit::OnStockPushed(int pushed)
         ProcessMsg(UM_REREADQUOTE, 0, 0);
 }
 
+int CCdpUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    m_answerArrived = 0;
+    Load(false, askHost, nullptr);
+    return 1;
+}
+
 int CCdpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -85,10 +94,6 @@ int CCdpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT:
         return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
-    case UM_REQUESTDATA:
-        m_answerArrived = 0;
-        Load(false, wParam != 1, nullptr);
-        return 1;
     case UM_REREADQUOTE:
         if (m_answerArrived) {
             if (isExtended)

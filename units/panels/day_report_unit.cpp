@@ -69,6 +69,15 @@ void CDayReportUnit::OnAnswer(int kind, const HostAnswer& answer)
     RepaintUnit();
 }
 
+int CDayReportUnit::RequestData(bool)
+{
+    if (record == nullptr)
+        return 0;
+    m_answerArrived = false;
+    Load(false, nullptr);
+    return 1;
+}
+
 int CDayReportUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -82,10 +91,6 @@ int CDayReportUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
         return ListKey(wParam, m_paging, true, nullptr);
-    case UM_REQUESTDATA:
-        m_answerArrived = false;
-        Load(false, nullptr);
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

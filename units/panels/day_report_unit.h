@@ -13,6 +13,7 @@ class CDayReportUnit : public CPanelUnit {
 public:
     explicit CDayReportUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
 
     static constexpr int kRoom = 1024;

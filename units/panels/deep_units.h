@@ -17,6 +17,7 @@ class CDeepQuoteUnit : public CPanelUnit {
 public:
     explicit CDeepQuoteUnit(const UNITINIT* init) : CPanelUnit(init) {}
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
 
@@ -91,6 +92,7 @@ class CRankListUnit : public CPanelUnit {
 public:
     explicit CRankListUnit(const UNITINIT* init) : CPanelUnit(init) {}
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     int SideMode() const { return m_mode; }
     // The name rectangles of the last paint (0-9 the first side's records, 10-19 the second's).
@@ -201,6 +203,7 @@ class CSeatListUnit : public CPanelUnit {
 public:
     CSeatListUnit(const UNITINIT* init, uint8_t side) : CPanelUnit(init), m_side(side) {}
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
     int Count() const { return m_count; }

@@ -143,6 +143,15 @@ void CFjbUnit::OnAnswer(int kind, const HostAnswer& answer)
     RepaintUnit();
 }
 
+int CFjbUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    m_answerArrived = false;
+    Load(false, askHost, nullptr);
+    return 1;
+}
+
 int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -150,7 +159,7 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT: {
         if (wParam == 1)
-            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+            RequestData(lParam == 0);
         const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
                                    static_cast<int64_t>(m_table.rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000),
                                    static_cast<int64_t>(m_quote.last * 100000)});
@@ -160,10 +169,6 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), nullptr);
-    case UM_REQUESTDATA:
-        m_answerArrived = false;
-        Load(false, wParam == 0, nullptr);
-        return 1;
     case UM_REREADQUOTE:
         return 1;
     default:

@@ -14,6 +14,7 @@ class CFjbUnit : public CPanelUnit {
 public:
     explicit CFjbUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnStockPushed(int pushed) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
 

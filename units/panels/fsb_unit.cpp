@@ -190,6 +190,15 @@ void CFsbUnit::OnStockPushed(int pushed)
     }
 }
 
+int CFsbUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    m_answerArrived = false;
+    Load(false, askHost, nullptr);
+    return 1;
+}
+
 int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -205,10 +214,6 @@ int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             if (MinutesNow() > m_count)
                 Reread();
         }
-        return 1;
-    case UM_REQUESTDATA:
-        m_answerArrived = false;
-        Load(false, wParam == 0, nullptr);
         return 1;
     case UM_REREADQUOTE:
         Reread();

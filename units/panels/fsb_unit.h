@@ -17,6 +17,7 @@ class CFsbUnit : public CPanelUnit {
 public:
     explicit CFsbUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
     // The minutes follow the intraday chart's cursor and its replay alike.

@@ -29,6 +29,13 @@ void CHisKUnit::LoadCapital()
     Stocks().GetCapitalAtDate(record, date, &m_circulating, &m_total, record->LTAG, record->base[BF_ZGB]);
 }
 
+int CHisKUnit::RequestData(bool)
+{
+    if (record == nullptr) return 0;
+    LoadCapital();
+    return 1;
+}
+
 int CHisKUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr) return WithoutStock(message, wParam, lParam);
@@ -40,9 +47,6 @@ int CHisKUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             DrawLine(&dc, 0, local.bottom - 1, local.right, local.bottom - 1);
             DrawSnapshot(dc);
         });
-        return 1;
-    case UM_REQUESTDATA:
-        LoadCapital();
         return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);

@@ -139,6 +139,15 @@ void CHqUnit::OnStockPushed(int pushed)
         ProcessMsg(UM_REREADQUOTE, 0, 0);
 }
 
+int CHqUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    m_answerArrived = 0;
+    RequestQuote(false, askHost, nullptr);
+    return 1;
+}
+
 int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -157,10 +166,6 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case UM_NEXTRELATED:
         NextRelated();
-        return 1;
-    case UM_REQUESTDATA:
-        m_answerArrived = 0;
-        RequestQuote(false, wParam == 0, nullptr);
         return 1;
     case UM_REREADQUOTE:
         ReadQuote();

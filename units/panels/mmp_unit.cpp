@@ -159,6 +159,15 @@ void CMmpUnit::Locate(int minute)
     SendOlderPage();
 }
 
+int CMmpUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    if (!isIndex)
+        Reload(askHost);
+    return 1;
+}
+
 int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -170,10 +179,6 @@ int CMmpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         if (isIndex)
             return 0;
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
-    case UM_REQUESTDATA:
-        if (!isIndex)
-            Reload(wParam == 0);
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

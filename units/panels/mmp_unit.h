@@ -17,6 +17,7 @@ class CMmpUnit : public CPagedListUnit {
 public:
     explicit CMmpUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnStockPushed(int pushed) override;
     // The history follows the intraday chart's cursor and its replay's minute; it starts no replay itself.
     bool SetFollow(bool on) override;

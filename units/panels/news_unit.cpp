@@ -139,8 +139,6 @@ int CNewsUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_list && m_list->m_hWnd)
             m_list->SetCurSel(static_cast<int>(wParam));
         return 1;
-    case UM_REQUESTDATA:
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -32,6 +32,7 @@ public:
     explicit CNewsUnit(const UNITINIT* init);
     ~CNewsUnit() override;
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool = true) override { return 1; }
 
     int Category() const { return m_category; }
     // The category every new news unit starts with: the last destroyed unit's (2 before any).

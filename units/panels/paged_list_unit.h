@@ -32,7 +32,7 @@ protected:
     // After an older page was taken and the minute sought was located again.
     virtual void OlderPageTaken() {}
 
-    // The list loads again (UM_REQUESTDATA); `request`: the host is asked.
+    // The list loads again (RequestData); `request`: the host is asked.
     void Reload(bool request);
     // Follow on: the rows shown stop where the follower says; off: every loaded row shows again.
     void FollowRows(bool on);

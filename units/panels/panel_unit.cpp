@@ -294,7 +294,7 @@ uint64_t CPanelUnit::PaintKey(std::initializer_list<int64_t> values) const
 int CPanelUnit::OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter)
 {
     if (wParam == 1)
-        ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+        RequestData(lParam == 0);
     PaintPanel(painter);
     return 1;
 }

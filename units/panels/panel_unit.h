@@ -65,7 +65,8 @@ protected:
     GlyphTexts* SlotTexts() { return m_slotTextsOn ? &m_slotTexts : nullptr; }
     // A key of what a picture shows: the unit's values with its place, stock, day, settings and colours.
     uint64_t PaintKey(std::initializer_list<int64_t> values) const;
-    // Message 15: with wParam 1 the unit first handles UM_REQUESTDATA (lParam as its wParam), then paints.
+    // Message 15: with wParam 1 the unit first loads its data (RequestData, asking the host when lParam is 0),
+    // then paints.
     int OnPaintMessage(WPARAM wParam, LPARAM lParam, const std::function<void(CDC&)>& painter);
     // A unit that shows one stock and has none: paints its background, passes the rest to the base class.
     int WithoutStock(UINT message, WPARAM wParam, LPARAM lParam);
@@ -116,6 +117,7 @@ public:
     // variant 0 HQ_UNIT, 1 LOWHQ_UNIT
     CHqUnit(const UNITINIT* init, int variant);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
     // The quote follows the intraday chart's replay: its figures as of the replay's minute.
@@ -180,6 +182,7 @@ class CCdpUnit : public CPanelUnit {
 public:
     explicit CCdpUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
 

@@ -91,6 +91,14 @@ void CRankListUnit::OnAnswer(int kind, const HostAnswer& answer)
     RepaintUnit();
 }
 
+int CRankListUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    LoadRanking(false, askHost, nullptr);
+    return 1;
+}
+
 int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -107,7 +115,7 @@ int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         });
     case WM_TIMER:
         if (wParam == kRefreshTimer3)
-            ProcessMsg(UM_REQUESTDATA, 0, 0);
+            RequestData();
         return 1;
     case WM_MOUSEMOVE:
         ::SetCursor(::LoadCursorA(nullptr, OverName(UnitPoint(lParam)) ? IDC_HAND : IDC_ARROW));
@@ -122,9 +130,6 @@ int CRankListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         RepaintUnit();
         return 1;
     }
-    case UM_REQUESTDATA:
-        LoadRanking(false, wParam == 0, nullptr);
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -65,6 +65,19 @@ void CSeatListUnit::OnStockPushed(int pushed)
     }
 }
 
+int CSeatListUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    if (!Gate()) {
+        m_count = 0;
+        return 0;
+    }
+    m_answerArrived = false;
+    FetchEntries(false, askHost, nullptr);
+    return 1;
+}
+
 int CSeatListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -87,10 +100,6 @@ int CSeatListUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 1;
     }
-    case UM_REQUESTDATA:
-        m_answerArrived = false;
-        FetchEntries(false, wParam == 0, nullptr);
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -129,6 +129,17 @@ void CTick2Unit::OnAnswer(int kind, const HostAnswer& answer)
     RepaintUnit();
 }
 
+int CTick2Unit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    m_pending = false;
+    m_noMore = false;
+    m_answerArrived = false;
+    Load(false, askHost, nullptr);
+    return 1;
+}
+
 int CTick2Unit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -141,12 +152,6 @@ int CTick2Unit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == kRefreshTimer2)
             Poll();
-        return 1;
-    case UM_REQUESTDATA:
-        m_pending = false;
-        m_noMore = false;
-        m_answerArrived = false;
-        Load(false, wParam == 0, nullptr);
         return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);

@@ -14,6 +14,7 @@ class CTick2Unit : public CPanelUnit {
 public:
     explicit CTick2Unit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
 
     const std::vector<TradeRecord>& Rows() const { return m_rows; }

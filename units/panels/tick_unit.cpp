@@ -295,6 +295,14 @@ void CTickUnit::OlderPageTaken()
         ContinueExport();
 }
 
+int CTickUnit::RequestData(bool askHost)
+{
+    if (record == nullptr)
+        return 0;
+    Reload(askHost);
+    return 1;
+}
+
 int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -302,7 +310,7 @@ int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT: {
         if (wParam == 1)
-            ProcessMsg(UM_REQUESTDATA, static_cast<WPARAM>(lParam), 0);
+            RequestData(lParam == 0);
         const uint64_t key = PaintKey({m_changes, m_paging.loaded, m_paging.shown, m_paging.firstVisible, m_paging.lastVisible, m_paging.perPage,
                                    static_cast<int64_t>(m_rows.size()), static_cast<int64_t>(m_quote.prevClose * 100000)});
         if (Big() && local.bottom >= 20)
@@ -313,9 +321,6 @@ int CTickUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), [this] { SendOlderPage(); });
-    case UM_REQUESTDATA:
-        Reload(wParam == 0);
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -20,6 +20,7 @@ class CTickUnit : public CPagedListUnit {
 public:
     explicit CTickUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool askHost = true) override;
     void OnStockPushed(int pushed) override;
     // The list follows the intraday chart's cursor and its replay alike.
     bool SetFollow(bool on) override;

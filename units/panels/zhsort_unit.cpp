@@ -93,6 +93,11 @@ void CZhsortUnit::OnAnswer(int kind, const HostAnswer& answer)
     Paint();
 }
 
+int CZhsortUnit::CurrentStock() const
+{
+    return GetSelectedStock();
+}
+
 int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -123,13 +128,9 @@ int CZhsortUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
         OnLeftButton(UnitPoint(lParam));
         return CUnitBase::ProcessMsg(message, wParam, lParam);
-    case UM_GETSTOCK:
-        return GetSelectedStock();
     case UM_RANKBOARD:
         Reload();
         return CUnitBase::ProcessMsg(message, wParam, lParam);
-    case UM_REQUESTDATA:
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -1,7 +1,7 @@
 // CZhsortUnit (ZHSORT_UNIT): the composite ranking of one category, up to nine boards on a 2 x 2 or 3 x 3
 // grid: from the quote host online (one request for the nine boards, refreshed by the host's timer
 // 0x6666), ranked from the local quotes offline. It shows no stock of its own; a selected row is the stock
-// the host passes on (UM_GETSTOCK). The custom layouts keep its grid size, board order and category.
+// the host passes on (CurrentStock). The custom layouts keep its grid size, board order and category.
 #pragma once
 
 #include <array>
@@ -25,6 +25,8 @@ class CZhsortUnit : public CPanelUnit {
 public:
     explicit CZhsortUnit(const UNITINIT* init);
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int RequestData(bool = true) override { return 1; }
+    int CurrentStock() const override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
 
     // The nine-entry board order, edited in place by the settings dialog.

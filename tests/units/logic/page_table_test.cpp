@@ -173,4 +173,24 @@ TEST(PageTable, SideEdgesCornerAndContextMenus) {
     EXPECT_EQ(ContextMenuPlace(multi, 0, ZST_UNIT), -1);
 }
 
+// The side-panel menus grey the broker-seat panels outside their edition and check the panel shown.
+TEST(PageTable, SideMenuItems) {
+    const struct {
+        int tab;
+        PageCode code;
+        bool edition, enabled, checked;
+    } cases[] = {
+        {0, {1, 1, 0}, false, true, true},    {1, {1, 1, 0}, false, true, false},
+        {4, {2, 5, 0}, false, true, true},    {7, {2, 0xA, 0}, false, true, true},
+        {7, {1, 0xB, 1}, false, true, true},  {8, {2, 5, 0}, false, false, false},
+        {9, {2, 9, 0}, false, false, false},  {8, {2, 8, 0}, true, true, true},
+        {9, {2, 8, 0}, true, true, false},
+    };
+    for (const auto& c : cases) {
+        const SideMenuItem item = SideMenuItemOf(c.tab, c.code, c.edition);
+        EXPECT_EQ(item.enabled, c.enabled) << "tab " << c.tab << " panel " << c.code.panel;
+        EXPECT_EQ(item.checked, c.checked) << "tab " << c.tab << " panel " << c.code.panel;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,152 @@
+// More of the right-button drive (tests/app/command_drive_popup.h) for menus whose outcome is no window but
+// a state of the view read from outside: a control shown or hidden, an item the menu shows checked when it
+// opens again. A row may also go to the frame rather than to the view's
+// pane, as a menu the view tracks for the frame sends its choice there.
+//
+//     drive::PopupDrive popup(d);
+//     drive::StateDrive more(d, popup);
+//     more.DriveRows(kSideRows, kSidePlace);
+// with rows of StateRow: the row of command_drive.h, the check that says its outcome holds (null for the
+// row's Follows), the check that says the view is back after Row::after (null for the view's title).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/command_drive_popup.h"
+
+namespace drive {
+
+// Whether a state holds; when it does not, what was found instead.
+using StateCheck = std::function<bool(std::string* found)>;
+
+struct StateRow {
+    StateRow(Row r, StateCheck h = nullptr, StateCheck b = nullptr, bool frame = false, StateCheck r0 = nullptr)
+        : row(r), holds(std::move(h)), back(std::move(b)), toFrame(frame), ready(std::move(r0))
+    {
+    }
+    Row row;
+    StateCheck holds;          // the row's outcome; null: the row's Follows, as the popup drive checks it
+    StateCheck back;           // after Row::after: the view as it was; null: the view's title as before
+    bool toFrame = false;      // the menu sends the choice to the frame: the message way goes there too
+    StateCheck ready;          // after Row::before, given first: the state the row starts from
+};
+
+class StateDrive {
+public:
+    StateDrive(CommandDrive& drive, PopupDrive& popup) : d(drive), p(popup) {}
+
+    // The item's state as the menu opened at the place shows it, read with the item selected: a popup on the
+    // way is opened by the keys, and only its opening updates its items. The menu is then ended.
+    bool ShownItem(const PopupPlace& place, UINT command, ItemState* state, std::string* why)
+    {
+        HMENU menu = p.Open(place, command, false, why);
+        if (!menu) {
+            d.EndMenu();   // a menu of another place may have opened
+            return false;
+        }
+        const ItemState at = d.ShownState(command, menu);
+        Press(VK_HOME);
+        for (int i = 0; i < at.steps; ++i)
+            Press(VK_DOWN);
+        for (int inner : {at.subSteps, at.subSubSteps}) {
+            if (inner < 0)
+                break;
+            Press(VK_RIGHT);
+            for (int i = 0; i < inner; ++i)
+                Press(VK_DOWN);
+        }
+        HMENU shown = nullptr;
+        const bool reached = PumpUntil([&] { return (shown = d.ShownMenuSelecting(command)) != nullptr; }, 20000);
+        if (reached)
+            *state = d.ShownState(command, shown);
+        else
+            *why = "the arrows did not reach the item; " + d.FrontReport();
+        if (!d.EndMenu()) {
+            *why = "the menu did not end; " + d.FrontReport();
+            return false;
+        }
+        return reached;
+    }
+
+    // Drives the row the one way and checks what followed; then gives Row::after and waits for the view to be
+    // back, and closes what the row opened.
+    void DriveRow(const StateRow& s, const PopupPlace& place, PopupWay way)
+    {
+        const Row& row = s.row;
+        const std::string name = std::string(place.name) + ": " + row.item + " (" + std::to_string(row.command) +
+                                 ") by " + PopupWayName(way) + (way == PopupWay::Key ? " " + KeyName(row.key) : "");
+        SCOPED_TRACE(name);
+        HWND pane = p.Pane();
+        if (!pane) {
+            ADD_FAILURE() << name << ": the active view has no pane";
+            return;
+        }
+        const std::string titleBefore = CommandDrive::TitleOf(d.Active());
+        if (row.before) {
+            PostMessageA(s.toFrame ? d.frame : pane, WM_COMMAND, row.before, 0);
+            std::string found;
+            EXPECT_TRUE(PumpUntil([&] { return !s.ready || s.ready(&found); }, kWindowWaitMs))
+                << name << ": " << row.before << " given first did not take: " << found;
+        }
+        if (way == PopupWay::Click || way == PopupWay::ContextKey) {
+            std::string why;
+            HMENU menu = p.Open(place, row.command, way == PopupWay::ContextKey, &why);
+            if (!menu || !p.Choose(row, menu, &why)) {
+                ADD_FAILURE() << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "popup");
+                d.Restore(name);
+                return;
+            }
+        } else if (way == PopupWay::Key) {
+            EXPECT_TRUE(d.SettledInFront()) << d.FrontReport();
+            PressKey(row.key);
+        } else {
+            PostMessageA(s.toFrame ? d.frame : pane, WM_COMMAND, row.command, 0);
+        }
+        if (row.follows == Follows::Grey) {
+            if (way != PopupWay::Click && way != PopupWay::ContextKey)
+                d.ExpectNothingOpened(name);
+        } else if (s.holds) {
+            // The choice is taken once the menu has ended (a state read before may be the one before it).
+            EXPECT_TRUE(PumpUntil([&] { return (d.FrameThread().flags & GUI_INMENUMODE) == 0; }, kWindowWaitMs))
+                << name << ": the menu stayed; " << d.FrontReport();
+            std::string found;
+            EXPECT_TRUE(PumpUntil([&] { return s.holds(&found); }, kWindowWaitMs)) << name << ": " << found;
+        } else {
+            d.ExpectOutcome(row, name);
+        }
+        if (row.after) {
+            d.Restore(name);
+            PostMessageA(s.toFrame ? d.frame : p.Pane(), WM_COMMAND, row.after, 0);
+            std::string found;
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    if (s.back)
+                        return s.back(&found);
+                    found = "the view is \"" + CommandDrive::TitleOf(d.Active()) + "\", not \"" + titleBefore + "\"";
+                    return CommandDrive::TitleOf(d.Active()) == titleBefore;
+                },
+                kWindowWaitMs))
+                << name << ": put back, " << found;
+        }
+        d.Restore(name);
+    }
+
+    // Drives every row each way: by its message, by the right click's menu, by its key where it names one.
+    void DriveRows(const std::vector<StateRow>& rows, const PopupPlace& place)
+    {
+        for (const StateRow& row : rows) {
+            DriveRow(row, place, PopupWay::Message);
+            DriveRow(row, place, PopupWay::Click);
+            if (row.row.key.vk)
+                DriveRow(row, place, PopupWay::Key);
+        }
+    }
+
+private:
+    CommandDrive& d;
+    PopupDrive& p;
+};
+
+}  // namespace drive

@@ -1,0 +1,115 @@
+// The command drive of the news text's right-button menu (tests/app/command_drive_more.h): the menu of the
+// announcements' text, every item, in the 公告消息 view the main menu opens. It differs from the company
+// text's menu by 全窗口显示 in the place of 权息资料.
+#include "tests/app/command_drive_more.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "res/grid_menus_res.h"
+
+namespace {
+
+using drive::Follows;
+using drive::Row;
+using drive::StateRow;
+
+constexpr UINT kNewsView = 32998;       // 资讯 → 公告消息
+constexpr const char* kNewsTitle = "公告消息";
+constexpr int kNewsTextMenu = 6;        // its menu in the grid's menu resource
+constexpr int kSourceListId = 166, kTitleListId = 140;
+constexpr UINT kFullWindow = 32963;
+
+// The text below the source and title lists, right-clicked.
+const drive::PopupPlace kNewsTextPlace = {"公告消息的正文", {400, 300}};
+
+// The two lists above the text are shown, or both hidden while the text fills the view.
+drive::StateCheck ListsShown(drive::PopupDrive& popup, bool shown)
+{
+    return [&popup, shown](std::string* found) {
+        HWND sources = GetDlgItem(popup.Pane(), kSourceListId), titles = GetDlgItem(popup.Pane(), kTitleListId);
+        const bool sourcesShown = sources && IsWindowVisible(sources), titlesShown = titles && IsWindowVisible(titles);
+        *found = std::string("the source list is ") + (sourcesShown ? "shown" : "hidden") + ", the title list " +
+                 (titlesShown ? "shown" : "hidden");
+        return sourcesShown == shown && titlesShown == shown;
+    };
+}
+
+// Nothing of the text is selected: 加入系统备忘录 is grey. 全窗口显示 gives the text the whole view; given
+// again, the lists come back.
+std::vector<StateRow> NewsTextRows(drive::PopupDrive& popup)
+{
+    Row full{"全窗口显示", kFullWindow, Follows::View};
+    full.after = kFullWindow;
+    return {
+        {Row{"加入系统备忘录", 32961, Follows::Grey}, nullptr, nullptr},
+        {Row{"资料检索", 33228, Follows::Dialog, "资料检索"}, nullptr, nullptr},
+        {Row{"检索结果", 33229, Follows::Dialog, "检索结果"}, nullptr, nullptr},
+        {full, ListsShown(popup, false), ListsShown(popup, true)},
+    };
+}
+
+const std::map<UINT, const char*> kNewsTextLeftOut = {
+    {4439, "后退 leaves the text for the view before it, the shard's home"},
+    {32959, "全选 selects the text, drawn only, not seen from outside"},
+    {32960, "复制 puts the selection on the clipboard, which the drive does not read"},
+};
+
+class NewsTextMenuDrive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(d.Start("command_drive_news", &error)) << error;
+        // The news view is the home the rows start from and come back to.
+        PostMessageA(d.frame, WM_COMMAND, kNewsView, 0);
+        ASSERT_TRUE(PumpUntil([&] { return drive::CommandDrive::TitleOf(d.Active()).rfind(kNewsTitle, 0) == 0; },
+                              kWindowWaitMs))
+            << ProcessWindowsReport(d.client.Id(), "no-news");
+        d.home = d.Active();
+        d.homeTitle = kNewsTitle;
+        d.homeCommand = kNewsView;
+        std::string found;
+        ASSERT_TRUE(PumpUntil([&] { return ListsShown(popup, true)(&found); }, kWindowWaitMs)) << found;
+        d.Settle();
+    }
+    void TearDown() override { d.Stop(); }
+
+    drive::CommandDrive d;
+    drive::PopupDrive popup{d};
+    drive::StateDrive more{d, popup};
+};
+
+}  // namespace
+
+// The table holds every item of the news text's menu as the program has it, once, or leaves it out with its
+// reason.
+TEST(NewsTextMenuTable, EveryItemIsARowOrLeftOut)
+{
+    drive::CommandDrive d;   // the rows' checks are made, never called: no client runs
+    drive::PopupDrive popup{d};
+    const std::vector<StateRow> rows = NewsTextRows(popup);
+    std::map<UINT, int> count;
+    for (const StateRow& row : rows)
+        ++count[row.row.command];
+    const auto items = drive::ProgramMenuItems(IDR_GRID_MENUS, kNewsTextMenu);
+    ASSERT_FALSE(items.empty()) << "the program has no news text menu";
+    std::set<UINT> seen;
+    for (const auto& [command, text] : items) {
+        seen.insert(command);
+        EXPECT_TRUE(count.count(command) || kNewsTextLeftOut.count(command))
+            << text << " (" << command << ") is neither a row nor left out";
+        EXPECT_FALSE(count.count(command) && kNewsTextLeftOut.count(command)) << text << " is both";
+    }
+    for (const auto& [command, n] : count) {
+        EXPECT_EQ(n, 1) << command << " is " << n << " rows";
+        EXPECT_TRUE(seen.count(command)) << command << " is no item of the menu";
+    }
+    std::printf("the news text's menu: %zu rows (%zu drives), %zu left out\n", rows.size(), 2 * rows.size(),
+                kNewsTextLeftOut.size());
+}
+
+TEST_F(NewsTextMenuDrive, NewsText) { more.DriveRows(NewsTextRows(popup), kNewsTextPlace); }
