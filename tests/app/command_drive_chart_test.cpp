@@ -29,10 +29,11 @@ constexpr const char* kChartTitle = "组合图-";
 constexpr int kAnywhereMenu = 0, kMainPaneMenu = 1, kSelectedMenu = 2, kRightBoxMenu = 3, kValueStripMenu = 4,
               kPeriodMenu = 5, kUserLineMenu = 6, kOverlayMenu = 7;
 
-// Where a user right-clicks the K-line of three panes: the main pane's title row right of its texts (no bar
-// or line under the pointer there), the volume pane's title row, the value strip right of the main pane, the
-// period box right of the dates.
-const drive::PopupPlace kMainPane = {"K线主图", {700, 10}, false, true};
+// Where a user right-clicks the K-line of three panes: the main pane's top, below its title row and right of
+// its texts (no line under the pointer there; the title row itself is above the pane by a pixel or two, which
+// opens no menu), the volume pane's title row, the value strip right of the main pane, the period box right of
+// the dates.
+const drive::PopupPlace kMainPane = {"K线主图", {700, 30}, false, true};
 const drive::PopupPlace kStrip = {"K线指标窗", {700, 572}, false, true};
 const drive::PopupPlace kValueStrip = {"K线坐标", {-205, 200}, false, true};
 const drive::PopupPlace kPeriodBox = {"K线周期框", {-205, -8}, false, true};
