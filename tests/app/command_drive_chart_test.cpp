@@ -30,8 +30,8 @@ constexpr int kAnywhereMenu = 0, kMainPaneMenu = 1, kSelectedMenu = 2, kRightBox
               kPeriodMenu = 5, kUserLineMenu = 6, kOverlayMenu = 7;
 
 // Where a user right-clicks the K-line of three panes: the main pane's top, below its title row and right of
-// its texts (no line under the pointer there; the title row itself is above the pane by a pixel or two, which
-// opens no menu), the volume pane's title row, the value strip right of the main pane, the period box right of
+// its texts (no line under the pointer there; at the title row's height some runs' right clicks opened no menu),
+// the volume pane's title row, the value strip right of the main pane, the period box right of
 // the dates.
 const drive::PopupPlace kMainPane = {"K线主图", {700, 30}, false, true};
 const drive::PopupPlace kStrip = {"K线指标窗", {700, 572}, false, true};

@@ -26,9 +26,9 @@ constexpr UINT kKLinePage = 4331;        // 进入分时图, the K-line's item t
 constexpr UINT kKLineMenuItem = 33253;   // 主图指标, an item of the K-line's menu only
 constexpr UINT kStockBefore = 34019;     // 前只股票: the chart's stock before an index was shown
 
-// Where a user right-clicks the chart of today: the top of its prices; on the K-line page the same place is
-// the main pane's top, below its title row (no line under the pointer).
-const drive::PopupPlace kChart = {"分时图", {700, 30}, false, true};
+// Where a user right-clicks the chart of today: its title row, right of its texts; on the K-line page the
+// same place is the main pane's title row (no bar or line under the pointer).
+const drive::PopupPlace kChart = {"分时图", {700, 10}, false, true};
 
 Row R(const char* item, UINT command, Follows follows, const char* what = "", Key key = {})
 {
