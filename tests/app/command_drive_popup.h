@@ -147,6 +147,15 @@ public:
         return shown;
     }
 
+    // The menu windows the client shows (a popup opened inside a menu adds one).
+    size_t ShownMenuWindows()
+    {
+        size_t n = 0;
+        for (HWND w : TopLevelWindowsOf(d.client.Id()))
+            n += IsWindowVisible(w) && ClassNameOf(w) == "#32768";
+        return n;
+    }
+
     // Reaches the item in the open menu with the keyboard: Home to the first item, Down to the item, Right
     // into each popup on the way; returns the item's state as the menu shows it selected (a popup's items are
     // updated as it opens). found is false, with the reason, when the menu lacks it or the keys did not get there.
@@ -164,7 +173,14 @@ public:
         for (int inner : {place.subSteps, place.subSubSteps}) {
             if (inner < 0)
                 break;
+            // The popup opens on Right; the arrows after it are pressed once its window shows (in one quiet
+            // whole run the arrows typed at once did not reach a category of the quote table's menu).
+            const size_t before = ShownMenuWindows();
             Press(VK_RIGHT);
+            if (!PumpUntil([&] { return ShownMenuWindows() > before; }, 20000)) {
+                *why = "Right opened no popup on the way to the item; " + d.FrontReport();
+                return ItemState{};
+            }
             for (int i = 0; i < inner; ++i)
                 Press(VK_DOWN);
         }
@@ -276,8 +292,19 @@ public:
             }
         } else if (row.follows == Follows::Popup && row.control) {
             // The view shows another page: its menu at the place is the one holding the command Row::control.
+            // The page takes its place once its data came (before that a right click there opened no menu, in
+            // one quiet whole run): the menu is opened again until it holds the command.
             std::string why;
-            EXPECT_NE(Open(place, static_cast<UINT>(row.control), false, &why), nullptr) << name << ": " << why;
+            HMENU menu = nullptr;
+            PumpUntil(
+                [&] {
+                    if ((menu = Open(place, static_cast<UINT>(row.control), false, &why)) != nullptr)
+                        return true;
+                    d.EndMenu();
+                    return false;
+                },
+                kWindowWaitMs * 2);
+            EXPECT_NE(menu, nullptr) << name << ": " << why;
             EXPECT_TRUE(d.EndMenu()) << name << ": " << d.FrontReport();
         } else {
             d.ExpectOutcome(row, name);
