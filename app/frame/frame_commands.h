@@ -62,9 +62,12 @@ extern const UINT UM_TIMER_PERIOD;
 // how many times the frame has been told to cancel its modes (WM_CANCELMODE, which ends a menu it tracks).
 // With lParam a menu shown on its own (a view's right-button menu, no menu bar), the presses are counted
 // from that menu's first item: to the item or to the popup holding it at bits 8-15, inside that popup plus
-// one at bits 16-23, inside a popup of that popup plus one at bits 24-31.
+// one at bits 16-23, inside a popup of that popup plus one at bits 24-31. wParam kMenuItemStateSelected
+// with lParam a menu shown asks which item it shows selected: the Down presses from its first item to that
+// one, plus one; 0 when none is.
 extern const UINT UM_MENU_ITEM_STATE;
 constexpr unsigned kMenuItemStateCancelModes = 0x10000;
+constexpr unsigned kMenuItemStateSelected = 0x10001;
 enum MenuItemStateBits : unsigned { MenuItemFound = 1, MenuItemGrey = 2, MenuItemChecked = 4, MenuItemSelected = 8 };
 
 // The frame's modeless tool windows, one pointer each (null while closed).

@@ -159,6 +159,13 @@ LRESULT CMainFrame::OnMenuItemState(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == kMenuItemStateCancelModes)
         return static_cast<LRESULT>(cancelModes);
+    if (wParam == kMenuItemStateSelected) {
+        HMENU shown = reinterpret_cast<HMENU>(lParam);
+        for (int i = 0; shown && ::IsMenu(shown) && i < ::GetMenuItemCount(shown); ++i)
+            if (::GetMenuState(shown, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE)
+                return static_cast<LRESULT>(KeyStepsTo(shown, i) + 1);
+        return 0;
+    }
     const UINT id = static_cast<UINT>(wParam);
     if (lParam) {
         HMENU shown = reinterpret_cast<HMENU>(lParam);

@@ -317,6 +317,15 @@ public:
     }
 
     // How many times the frame has been told to cancel its modes (WM_CANCELMODE ends a menu it tracks).
+    // The Down presses from the shown menu's first item to the item it shows selected; -1 when none is.
+    int SelectedSteps(HMENU shown) const
+    {
+        DWORD_PTR n = 0;
+        SendMessageTimeoutA(frame, m_stateMessage, kMenuItemStateSelectedAsked, reinterpret_cast<LPARAM>(shown),
+                            SMTO_NORMAL, ScaledDeadline(5000), &n);
+        return static_cast<int>(n) - 1;
+    }
+
     unsigned CancelModes() const
     {
         DWORD_PTR n = 0;
@@ -646,6 +655,7 @@ public:
     }
 
     static constexpr WPARAM kMenuItemStateCancelModesAsked = 0x10000;   // no command's id: the frame's count instead
+    static constexpr WPARAM kMenuItemStateSelectedAsked = 0x10001;      // the shown menu's selected item instead
     static constexpr UINT kMarkerCommand = 32160;
     static constexpr UINT kHomeCommand = 33039;   // 报价分析: the quote table
     static constexpr const char* kHomeTitle = "行情图-";

@@ -102,7 +102,12 @@ public:
     }
 
     // A real right click at the screen point, once the point is the pane's (a view still being laid out or a
-    // window over it would take the click). Press and release carry the point themselves.
+    // window over it would take the click). Press and release carry the point themselves; then the pointer goes
+    // to the screen's top left corner, away from the menu the click opens. The menu shows with a corner at the
+    // point, and a pointer move the menu takes there (the menu's window mapped under a resting pointer makes
+    // one, and on a loaded machine it comes after the keys) lands on the menu's edge, on no item: it took the
+    // selection off the item the arrows had reached, and Enter then ended the menu without a choice (two shards
+    // of a whole run under load). Views open their menus at the click's own point, not at the pointer.
     bool RightClick(POINT screen)
     {
         HWND pane = Pane();
@@ -113,7 +118,7 @@ public:
             },
             20000);
         const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
-        INPUT inputs[3] = {};
+        INPUT inputs[4] = {};
         for (INPUT& in : inputs) {
             in.type = INPUT_MOUSE;
             in.mi.dx = static_cast<LONG>(screen.x * 65535.0 / width + 0.5);
@@ -122,7 +127,9 @@ public:
         inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         inputs[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(3, inputs, sizeof(INPUT));
+        inputs[3].mi.dx = inputs[3].mi.dy = 0;
+        inputs[3].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(4, inputs, sizeof(INPUT));
         return there;
     }
 
@@ -147,18 +154,37 @@ public:
         return shown;
     }
 
-    // The menu windows the client shows (a popup opened inside a menu adds one).
-    size_t ShownMenuWindows()
+    // The menus of the menu windows the client shows (a popup opened inside a menu adds one).
+    std::set<HMENU> ShownMenus()
     {
-        size_t n = 0;
-        for (HWND w : TopLevelWindowsOf(d.client.Id()))
-            n += IsWindowVisible(w) && ClassNameOf(w) == "#32768";
-        return n;
+        std::set<HMENU> menus;
+        for (HWND w : TopLevelWindowsOf(d.client.Id())) {
+            DWORD_PTR menu = 0;
+            if (IsWindowVisible(w) && ClassNameOf(w) == "#32768" &&
+                SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu) && menu)
+                menus.insert(reinterpret_cast<HMENU>(menu));
+        }
+        return menus;
+    }
+
+    // Presses the key and waits until the menu shows the item `steps` Down presses from its first one selected.
+    // One key at a time, each once the menu took the one before: a key the menu did not take is named.
+    bool Step(HMENU menu, WORD vk, int steps, std::string* why)
+    {
+        Press(vk);
+        int now = -1;
+        if (PumpUntil([&] { return (now = d.SelectedSteps(menu)) == steps; }, 20000))
+            return true;
+        *why = KeyName(Plain(vk)) + " did not take the menu's selection to the item " + std::to_string(steps) +
+               " Down presses from its first: it shows " +
+               (now < 0 ? std::string("none") : "the one at " + std::to_string(now)) + " selected; " + d.FrontReport();
+        return false;
     }
 
     // Reaches the item in the open menu with the keyboard: Home to the first item, Down to the item, Right
-    // into each popup on the way; returns the item's state as the menu shows it selected (a popup's items are
-    // updated as it opens). found is false, with the reason, when the menu lacks it or the keys did not get there.
+    // into each popup on the way (its first item selected as it opens); returns the item's state as the menu
+    // shows it selected (a popup's items are updated as it opens). found is false, with the reason, when the
+    // menu lacks it or the keys did not get there.
     ItemState Reach(const Row& row, HMENU menu, std::string* why)
     {
         const ItemState place = d.ShownState(row.command, menu);
@@ -166,30 +192,40 @@ public:
             *why = "the menu shown lacks the item";
             return place;
         }
-        // The keys wait in the input queue in their order: the menu takes them one after the other.
-        Press(VK_HOME);
-        for (int i = 0; i < place.steps; ++i)
-            Press(VK_DOWN);
+        if (!Step(menu, VK_HOME, 0, why))
+            return ItemState{};
+        for (int i = 1; i <= place.steps; ++i)
+            if (!Step(menu, VK_DOWN, i, why))
+                return ItemState{};
+        HMENU inside = menu;
         for (int inner : {place.subSteps, place.subSubSteps}) {
             if (inner < 0)
                 break;
-            // The popup opens on Right; the arrows after it are pressed once its window shows (in one quiet
-            // whole run the arrows typed at once did not reach a category of the quote table's menu).
-            const size_t before = ShownMenuWindows();
+            const std::set<HMENU> before = ShownMenus();
             Press(VK_RIGHT);
-            if (!PumpUntil([&] { return ShownMenuWindows() > before; }, 20000)) {
-                *why = "Right opened no popup on the way to the item; " + d.FrontReport();
+            HMENU opened = nullptr;
+            const bool came = PumpUntil(
+                [&] {
+                    for (HMENU m : ShownMenus())
+                        if (!before.count(m) && d.SelectedSteps(m) == 0)
+                            return (opened = m) != nullptr;
+                    return false;
+                },
+                20000);
+            if (!came) {
+                *why = "Right opened no popup with its first item selected on the way to the item; " + d.FrontReport();
                 return ItemState{};
             }
-            for (int i = 0; i < inner; ++i)
-                Press(VK_DOWN);
+            inside = opened;
+            for (int i = 1; i <= inner; ++i)
+                if (!Step(inside, VK_DOWN, i, why))
+                    return ItemState{};
         }
-        HMENU shown = nullptr;
-        if (!PumpUntil([&] { return (shown = d.ShownMenuSelecting(row.command)) != nullptr; }, 20000)) {
-            *why = "the arrows did not reach the item; " + d.FrontReport();
+        if (!d.ItemHighlighted(inside, row.command)) {
+            *why = "the arrows reached another item than the frame said; " + d.FrontReport();
             return ItemState{};
         }
-        return d.ShownState(row.command, shown);
+        return d.ShownState(row.command, inside);
     }
 
     // Chooses the item in the open menu with the keyboard (Reach, then Enter). A grey item is checked grey and
