@@ -46,23 +46,11 @@ public:
             d.EndMenu();   // a menu of another place may have opened
             return false;
         }
-        const ItemState at = d.ShownState(command, menu);
-        Press(VK_HOME);
-        for (int i = 0; i < at.steps; ++i)
-            Press(VK_DOWN);
-        for (int inner : {at.subSteps, at.subSubSteps}) {
-            if (inner < 0)
-                break;
-            Press(VK_RIGHT);
-            for (int i = 0; i < inner; ++i)
-                Press(VK_DOWN);
-        }
-        HMENU shown = nullptr;
-        const bool reached = PumpUntil([&] { return (shown = d.ShownMenuSelecting(command)) != nullptr; }, 20000);
+        const Row row{"", command, Follows::View, ""};
+        const ItemState at = p.Reach(row, menu, why);
+        const bool reached = at.found;
         if (reached)
-            *state = d.ShownState(command, shown);
-        else
-            *why = "the arrows did not reach the item; " + d.FrontReport();
+            *state = at;
         if (!d.EndMenu()) {
             *why = "the menu did not end; " + d.FrontReport();
             return false;

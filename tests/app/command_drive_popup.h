@@ -167,16 +167,44 @@ public:
         return menus;
     }
 
-    // Presses the key and waits until the menu shows the item `steps` Down presses from its first one selected.
+    // A key of the menu's keyboard (Home, Down, Right, Enter) given to the thread that tracks the menu, as its
+    // key messages: the menu's loop takes key messages of its thread's queue, whichever window they name.
+    // Typed as input instead, under the load drill a key now and then never reached the menu (Home pressed,
+    // the menu still without a selection 20 s later, the frame in front and in its menu at the end).
+    void PressInMenu(WORD vk)
+    {
+        const GUITHREADINFO t = d.FrameThread();
+        HWND owner = t.hwndMenuOwner ? t.hwndMenuOwner : d.frame;
+        const bool extended = vk >= VK_PRIOR && vk <= VK_DELETE;
+        const LPARAM down = 1 | static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16 | (extended ? 1 << 24 : 0);
+        PostMessageA(owner, WM_KEYDOWN, vk, down);
+        PostMessageA(owner, WM_KEYUP, vk, down | 3u << 30);
+    }
+
+    static const char* MenuKeyName(WORD vk)
+    {
+        switch (vk) {
+        case VK_HOME:
+            return "Home";
+        case VK_DOWN:
+            return "Down";
+        case VK_RIGHT:
+            return "Right";
+        default:
+            return "Enter";
+        }
+    }
+
+    // Gives the key and waits until the menu shows the item `steps` Down presses from its first one selected.
     // One key at a time, each once the menu took the one before: a key the menu did not take is named.
     bool Step(HMENU menu, WORD vk, int steps, std::string* why)
     {
-        Press(vk);
+        PressInMenu(vk);
         int now = -1;
         if (PumpUntil([&] { return (now = d.SelectedSteps(menu)) == steps; }, 20000))
             return true;
-        *why = KeyName(Plain(vk)) + " did not take the menu's selection to the item " + std::to_string(steps) +
-               " Down presses from its first: it shows " +
+        *why = std::string(MenuKeyName(vk)) + " did not take the menu's selection to the item " +
+               std::to_string(steps) + " Down presses from its first: it shows " +
                (now < 0 ? std::string("none") : "the one at " + std::to_string(now)) + " selected; " + d.FrontReport();
         return false;
     }
@@ -202,7 +230,7 @@ public:
             if (inner < 0)
                 break;
             const std::set<HMENU> before = ShownMenus();
-            Press(VK_RIGHT);
+            PressInMenu(VK_RIGHT);
             HMENU opened = nullptr;
             const bool came = PumpUntil(
                 [&] {
@@ -244,7 +272,7 @@ public:
             d.EndMenu();
             return Fail(why, "the menu shows the item grey");
         }
-        Press(VK_RETURN);
+        PressInMenu(VK_RETURN);
         return true;
     }
 
@@ -340,7 +368,7 @@ public:
                     return false;
                 },
                 kWindowWaitMs * 2);
-            EXPECT_NE(menu, nullptr) << name << ": " << why;
+            EXPECT_NE(menu, nullptr) << name << ": " << why << "; " << ProcessWindowsReport(d.client.Id(), "page");
             EXPECT_TRUE(d.EndMenu()) << name << ": " << d.FrontReport();
         } else {
             d.ExpectOutcome(row, name);
