@@ -87,7 +87,7 @@ protected:
         q.amount = newest.amount + 1000.0f * static_cast<float>(m_quotes);
         stocks.SetStockQuote(record->market, stock - (record->market == 1 ? stocks.GetMarketStockCount(0) : 0), &q);
         const int updates = unit->LiveUpdates();
-        unit->ProcessMsg(UM_REREADQUOTE, 0, 0);
+        unit->RereadQuote();
         ASSERT_EQ(updates + 1, unit->LiveUpdates());
     }
 

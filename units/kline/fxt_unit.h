@@ -115,6 +115,9 @@ public:
     int SetStock(int newStock) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    void RereadQuote() override;
+    bool SetSelectedCell(bool selected) override;
+    bool SelectedCell() const override { return stock >= 0 && m_selectedCell != 0; }
     void ChangePeriod(int period) override;
     void InitPeriod(int period) override;
     ChartUnitState ChartState() const override;
@@ -187,7 +190,7 @@ public:
     // bar of the current period is updated (right after a bar answer: the host's batch offsets count the
     // bars it sent, so the chart appends none of its own then).
     void UpdateLastBar(bool mayAppend = true);
-    // The quote read again from the stock store, then UpdateLastBar (after a bar answer, on UM_REREADQUOTE).
+    // The quote read again from the stock store, then UpdateLastBar (after a bar answer, and by RereadQuote).
     void RereadQuoteAndUpdate(bool mayAppend);
     int LiveUpdates() const { return m_liveUpdates; }
 

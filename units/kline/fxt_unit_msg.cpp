@@ -194,7 +194,31 @@ void CFxtUnit::OnAnswer(int kind, const HostAnswer& answer) {
 }
 
 void CFxtUnit::OnStockPushed(int pushed) {
-    if (stock >= 0 && m_loaded && pushed == stock) ProcessMsg(UM_REREADQUOTE, 0, 0);
+    if (stock >= 0 && m_loaded && pushed == stock) RereadQuote();
+}
+
+void CFxtUnit::RereadQuote() {
+    if (stock < 0 || record == nullptr) return;
+    if (!m_loaded || m_barCount <= 0) {
+        host->Session().StockData().GetStockQuote(record, &m_quote, nullptr, IsExtended() ? &m_extQuote : nullptr);
+        return;
+    }
+    if (IsExtended()) {
+        DSQUOTEEXT ext = {};
+        QUOTERECORD quote = {};
+        host->Session().StockData().GetStockQuote(record, &quote, nullptr, &ext);
+        if (ext.quoteDate != host->Session().State().todayDate) return;
+    } else if (host->Session().State().closedDayFlag) {
+        return;
+    }
+    RereadQuoteAndUpdate(true);
+    Paint();
+}
+
+bool CFxtUnit::SetSelectedCell(bool selected) {
+    if (stock < 0) return false;
+    m_selectedCell = selected ? 1 : 0;
+    return true;
 }
 
 void CFxtUnit::ChangePeriod(int period) { SetPeriod(period, stock >= 0 ? 1 : 0); }
@@ -297,24 +321,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_SETSUBINDEX:
         SetPaneIndex(m_currentPane, static_cast<int>(wParam), KIND_INDICATOR, 0);
         break;
-    case UM_REREADQUOTE:
-        if (record == nullptr) return 1;
-        if (!m_loaded || m_barCount <= 0) {
-            host->Session().StockData().GetStockQuote(record, &m_quote, nullptr, IsExtended() ? &m_extQuote : nullptr);
-            return 1;
-        }
-        if (IsExtended()) {
-            DSQUOTEEXT ext = {};
-            QUOTERECORD quote = {};
-            host->Session().StockData().GetStockQuote(record, &quote, nullptr, &ext);
-            const int date = ext.quoteDate;
-            if (date != host->Session().State().todayDate) return 1;
-        } else if (host->Session().State().closedDayFlag) {
-            return 1;
-        }
-        RereadQuoteAndUpdate(true);
-        Paint();
-        return 1;
     case UM_SHOWINFOMINE:
         ShowInfoPages(true, false, static_cast<int>(wParam));
         Paint();
@@ -381,11 +387,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         result = OnStepDayBar(wParam);
         if (result < 0) return CUnitBase::ProcessMsg(message, wParam, lParam);
         return result;
-    case UM_SETSELECTED:
-        m_selectedCell = static_cast<int>(wParam);
-        return 1;
-    case UM_GETSELECTED:
-        return m_selectedCell ? 1 : 0;
     case UM_CLOSEDATAWINDOW:
         if (wParam == 1) CloseDataWindow();
         else OnKeyDown(VK_ESCAPE, 0);
