@@ -201,12 +201,16 @@ public:
     const std::string& HintText() const { return m_tooltipText; }
 
     // ----- indicator commands (fxt_unit_commands.cpp); the dialogs through Dialogs() -----
-    // UM_CHOOSEINDEX: 33253 the indicator of the current pane, 33035 the trading system, 33036 the
+    // The indicator menu's commands as the host view gives them (commandId: the menu item's id for
+    // kChooseFormula and kPick); a unit without its stock yet ignores them.
+    enum class IndicatorCommand { kChooseFormula, kPick, kPickDialog, kParams, kRangeColour, kEditFormula, kUsage, kRemoveSignals };
+    void RunIndicatorCommand(IndicatorCommand command, int commandId = 0);
+    // kChooseFormula: 33253 the indicator of the current pane, 33035 the trading system, 33036 the
     // coloured K-line system.
     void ChooseFormula(int command);
-    // UM_PICKINDEX / UM_PICKINDEXDLG: 34018 the chooser, 33996-34017 a common indicator by its place.
+    // kPick / kPickDialog: 34018 the chooser, 33996-34017 a common indicator by its place.
     void PickIndicator(int command, bool contextPane);
-    // UM_EDITFORMULA: the selected instance's formula in the engine's editor.
+    // kEditFormula: the selected instance's formula in the engine's editor.
     void EditFormula();
     // "删除指示": the trading-system and coloured-K-line instances of pane 0 go, and are forgotten.
     void RemoveSignals();

@@ -221,6 +221,38 @@ bool CFxtUnit::SetSelectedCell(bool selected) {
     return true;
 }
 
+void CFxtUnit::RunIndicatorCommand(IndicatorCommand command, int commandId) {
+    if (stock < 0) return;
+    switch (command) {
+    case IndicatorCommand::kChooseFormula:
+        ChooseFormula(commandId);
+        break;
+    case IndicatorCommand::kPick:
+        PickIndicator(commandId, true);
+        break;
+    case IndicatorCommand::kPickDialog:
+        PickIndicator(kPickIndicatorDialogCommand, false);
+        break;
+    case IndicatorCommand::kParams:
+        OnIndexParams();
+        Paint();
+        break;
+    case IndicatorCommand::kRangeColour:
+        OnRangeColour();
+        break;
+    case IndicatorCommand::kEditFormula:
+        EditFormula();
+        break;
+    case IndicatorCommand::kUsage:
+        OnIndexUsage();
+        Paint();
+        break;
+    case IndicatorCommand::kRemoveSignals:
+        RemoveSignals();
+        break;
+    }
+}
+
 void CFxtUnit::ChangePeriod(int period) { SetPeriod(period, stock >= 0 ? 1 : 0); }
 
 void CFxtUnit::InitPeriod(int period) {
@@ -325,22 +357,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowInfoPages(true, false, static_cast<int>(wParam));
         Paint();
         return 1;
-    case UM_CHOOSEINDEX:
-        ChooseFormula(static_cast<int>(wParam));
-        break;
-    case UM_INDEXPARAMS:
-        OnIndexParams();
-        Paint();
-        break;
-    case UM_PICKINDEX:
-        PickIndicator(static_cast<int>(wParam), true);
-        break;
-    case UM_PICKINDEXDLG:
-        PickIndicator(kPickIndicatorDialogCommand, false);
-        break;
-    case UM_RANGECOLOR:
-        OnRangeColour();
-        break;
     case UM_REAPPLYINDEX:
         if (m_object.selected) SetPaneIndex(m_object.pane, m_object.formula, KIND_INDICATOR, 1);
         Paint();
@@ -349,16 +365,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == 0) RemoveSignals();
         else result = ApplySignalByName(wParam == 1 ? KIND_TRADING : KIND_COLORK, reinterpret_cast<const char*>(lParam));
         return result;
-    case UM_EDITFORMULA:
-        EditFormula();
-        break;
-    case UM_INDEXUSAGE:
-        OnIndexUsage();
-        Paint();
-        break;
-    case UM_REMOVESIGNALS:
-        RemoveSignals();
-        break;
     case UM_INDEXPARAMCHANGED:
         OnIndexParamChanged();
         break;
