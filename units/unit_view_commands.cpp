@@ -131,7 +131,7 @@ bool CUnitView::OnUnitCommand(unsigned id) {
         return true;
     case CommandAction::kSetAxisMode:
         if (CUnitBase* unit = target()) {
-            unit->ProcessMsg(UM_SETAXISMODE, static_cast<WPARAM>(route.wParam), 0);
+            if (auto* chart = dynamic_cast<CFxtUnit*>(unit)) chart->SetAxisMode(route.wParam);
             m_user.mainAxis = route.wParam;
         }
         return true;

@@ -228,10 +228,10 @@ TEST_F(KeptKLine, StylesChartsAndAxesFollowAQuote) {
              unit->AllocOutputs(system, unit->HeldBars());
              unit->CalcIndexes();
          }},
-        {"percent axis", [&] { unit->ProcessMsg(UM_SETAXISMODE, AXIS_PERCENT, 0); }},
-        {"log axis", [&] { unit->ProcessMsg(UM_SETAXISMODE, AXIS_LOG, 0); }},
+        {"percent axis", [&] { unit->SetAxisMode(AXIS_PERCENT); }},
+        {"log axis", [&] { unit->SetAxisMode(AXIS_LOG); }},
         {"point and figure", [&] {
-             unit->ProcessMsg(UM_SETAXISMODE, AXIS_NORMAL, 0);
+             unit->SetAxisMode(AXIS_NORMAL);
              unit->SetChartKind(2);
          }},
     };

@@ -205,6 +205,8 @@ public:
     // kChooseFormula and kPick); a unit without its stock yet ignores them.
     enum class IndicatorCommand { kChooseFormula, kPick, kPickDialog, kParams, kRangeColour, kEditFormula, kUsage, kRemoveSignals };
     void RunIndicatorCommand(IndicatorCommand command, int commandId = 0);
+    // The price axis (AXIS_NORMAL .. golden section), recalculated and painted; ignored without a stock.
+    void SetAxisMode(int mode);
     // kChooseFormula: 33253 the indicator of the current pane, 33035 the trading system, 33036 the
     // coloured K-line system.
     void ChooseFormula(int command);

@@ -221,6 +221,13 @@ bool CFxtUnit::SetSelectedCell(bool selected) {
     return true;
 }
 
+void CFxtUnit::SetAxisMode(int mode) {
+    if (stock < 0) return;
+    m_axisMode = mode;
+    m_recalc = 1;
+    Paint();
+}
+
 void CFxtUnit::RunIndicatorCommand(IndicatorCommand command, int commandId) {
     if (stock < 0) return;
     switch (command) {
@@ -319,11 +326,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         return OnMouseMessage(message, lParam);
-    case UM_SETAXISMODE:
-        m_axisMode = static_cast<int>(wParam);
-        m_recalc = 1;
-        Paint();
-        break;
     case UM_SELECTINDEX:
     case UM_SELECTSPECIAL:
         SetPaneIndex(m_currentPane, static_cast<int>(wParam), message == UM_SELECTINDEX ? KIND_INDICATOR : KIND_SPECIAL, 1);
