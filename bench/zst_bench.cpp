@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     chart->SetStock(stocks[0]);
     chart->SetOverlays(&stocks[1], 3);
     chart->RequestData();
-    chart->ProcessMsg(units::UM_REREADQUOTE, 0, 0);
+    chart->RereadQuote();
     printf("minutes %d, overlays %d, base %.2f, half-range %.3f, last %.2f average %.2f\n", chart->MinuteCount(),
            chart->GetOverlayCount(), chart->Base(), chart->Ranges().half, chart->Minutes()[239].price,
            chart->Minutes()[239].average);

@@ -541,7 +541,7 @@ void CComView::SelectCell(int cell) {
     m_selectedCell = cell;
     for (int i = 0; i < m_units.count; ++i)
         if (CUnitBase* u = m_units.slots[i].unit) {
-            u->ProcessMsg(UM_SETSELECTED, i == cell, 0);
+            u->SetSelectedCell(i == cell);
             if (::IsWindow(m_hWnd)) u->ProcessMsg(WM_PAINT, 1, 0);
         }
 }

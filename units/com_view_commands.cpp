@@ -198,7 +198,7 @@ void CComView::PageStocks(bool down) {
         for (int i = 0; i < n; ++i)
             if (CUnitBase* u = m_units.slots[i].unit) {
                 u->SetStock(page[i]);
-                u->ProcessMsg(UM_SETSELECTED, i == 0, 0);
+                u->SetSelectedCell(i == 0);
                 u->ProcessMsg(WM_PAINT, 1, 0);
             }
         UpdateTitleAndHistory();

@@ -87,17 +87,17 @@ int CStandInUnit::SetStock(int newStock) {
     return CUnitBase::SetStock(newStock);
 }
 
+bool CStandInUnit::SetSelectedCell(bool selected) {
+    m_selected = selected ? 1 : 0;
+    return true;
+}
+
 int CStandInUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_counts[message];
     switch (message) {
     case WM_PAINT:
         Paint();
         return 1;
-    case UM_SETSELECTED:
-        m_selected = static_cast<int>(wParam);
-        return 1;
-    case UM_GETSELECTED:
-        return m_selected;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

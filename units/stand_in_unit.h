@@ -26,6 +26,8 @@ public:
     int ReplayStep(int kind) override;
     void ReplayToMinute(int minute) override;
     void SyncMinute(int minute) override;
+    bool SetSelectedCell(bool selected) override;
+    bool SelectedCell() const override { return m_selected != 0; }
     // Counted under UM_REQUESTDATA and UM_SETSTOCK.
     int RequestData(bool askHost = true) override;
     int SetStock(int newStock) override;

@@ -75,6 +75,13 @@ public:
     virtual void ChangePeriod(int period) { (void)period; }
     virtual void InitPeriod(int period) { (void)period; }
 
+    // A unit holding a quote reads it again from the stock store and repaints; units without one ignore it.
+    virtual void RereadQuote() {}
+    // The selected cell of a multi-stock page: the charts keep the flag (the K-line only once it has its
+    // stock) and SetSelectedCell says whether it was kept; other units keep none.
+    virtual bool SetSelectedCell(bool selected) { (void)selected; return false; }
+    virtual bool SelectedCell() const { return false; }
+
     // What a chart unit reports for its host's menus, and the two settings the host changes directly: the
     // chart kind (0-2) and the drawing tool (its command id). Units without them keep the defaults.
     virtual ChartUnitState ChartState() const { return ChartUnitState(); }

@@ -53,9 +53,6 @@ enum UnitMessage : unsigned {
     UM_GRIDNOTICE = 4054,             // as received: grid units, after a global change
     UM_SETSTOCK = 5084,               // no message: the numbers under which the units that count their calls
     UM_REQUESTDATA = 5086,            // count CUnitBase::SetStock and RequestData
-    UM_REREADQUOTE = 5088,            // 0 / 0: units holding a quote
-    UM_SETSELECTED = 5089,            // 1 = the selected cell of a multi-stock page / 0
-    UM_GETSELECTED = 5090,            // 0 / 0; returns the flag
     UM_CYCLESTYLE = 5094,             // 0 / 0: intraday unit cycles its display mode
     UM_STEPDAYBAR = 5097,             // direction / same: K-line unit moves its cursor, returns the date
     UM_SETFOLLOW = 5099,              // no message: the numbers under which the units that count their calls

@@ -10,6 +10,7 @@
 #include "core/stock_table.h"
 #include "settings/user_settings.h"
 #include "units/fixed_tq_dlg.h"
+#include "units/kline/fxt_unit.h"
 #include "units/logic/layout_file.h"
 #include "units/unit_messages.h"
 #include "units/unit_view.h"
@@ -22,6 +23,22 @@ const UINT kDiaryMessage = ::RegisterWindowMessageA("ReReadGGBWMessage");
 
 constexpr unsigned kAutoPageCommand = 115;
 constexpr int kRealShownUnit = 0x15;   // exists, shown, a real unit
+
+// The indicator menu's commands: their route names each by its number; the K-line unit takes them typed.
+bool IndicatorCommandOf(int message, CFxtUnit::IndicatorCommand* command) {
+    using C = CFxtUnit::IndicatorCommand;
+    switch (message) {
+    case UM_CHOOSEINDEX: *command = C::kChooseFormula; return true;
+    case UM_PICKINDEX: *command = C::kPick; return true;
+    case UM_PICKINDEXDLG: *command = C::kPickDialog; return true;
+    case UM_INDEXPARAMS: *command = C::kParams; return true;
+    case UM_RANGECOLOR: *command = C::kRangeColour; return true;
+    case UM_EDITFORMULA: *command = C::kEditFormula; return true;
+    case UM_INDEXUSAGE: *command = C::kUsage; return true;
+    case UM_REMOVESIGNALS: *command = C::kRemoveSignals; return true;
+    default: return false;
+    }
+}
 
 }  // namespace
 
@@ -102,13 +119,19 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     case CommandAction::kSend:
         if (CUnitBase* unit = target()) {
             // The period commands' route names the period change by its number.
-            if (route.message == UM_SETPERIOD) unit->ChangePeriod(route.wParam);
-            else unit->ProcessMsg(route.message, static_cast<WPARAM>(route.wParam), 0);
+            CFxtUnit::IndicatorCommand command;
+            if (route.message == UM_SETPERIOD) {
+                unit->ChangePeriod(route.wParam);
+            } else if (IndicatorCommandOf(route.message, &command)) {
+                if (auto* chart = dynamic_cast<CFxtUnit*>(unit)) chart->RunIndicatorCommand(command, route.wParam);
+            } else {
+                unit->ProcessMsg(route.message, static_cast<WPARAM>(route.wParam), 0);
+            }
         }
         return true;
     case CommandAction::kSetAxisMode:
         if (CUnitBase* unit = target()) {
-            unit->ProcessMsg(UM_SETAXISMODE, static_cast<WPARAM>(route.wParam), 0);
+            if (auto* chart = dynamic_cast<CFxtUnit*>(unit)) chart->SetAxisMode(route.wParam);
             m_user.mainAxis = route.wParam;
         }
         return true;

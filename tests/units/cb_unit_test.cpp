@@ -278,7 +278,7 @@ TEST_F(CbUnitTest, TheLiveLastBarIsPublishedAgainAndTakenByTheDistribution)
     q.amount = 9876543.0f;
     stocks.SetStockQuote(record->market, stock - (record->market == 1 ? stocks.GetMarketStockCount(0) : 0), &q);
     const int computations = Cb()->Computations();
-    chart->ProcessMsg(UM_REREADQUOTE, 0, 0);
+    chart->RereadQuote();
     const BARRECORD now = chart->Bars()[chart->HeldBars() - 1];
     ASSERT_NE(now.volume, last.volume);
     const CbDistribution& d = Cb()->Distribution();

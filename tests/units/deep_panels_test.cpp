@@ -310,7 +310,7 @@ TEST_F(DeepPanelsTest, QueueCellsAndSides) {
             ASSERT_EQ(queue->SideMode(), 1);
         }
         Store(c.i, q, x);
-        queue->ProcessMsg(UM_REREADQUOTE, 0, 0);
+        queue->RereadQuote();
         EXPECT_EQ(queue->Drawn(0).cells, c.cells) << c.count;
         EXPECT_EQ(queue->Drawn(0).more, c.more) << c.count;
         EXPECT_EQ(queue->Drawn(0).bigOrders, c.big) << c.count;

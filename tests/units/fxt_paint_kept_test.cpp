@@ -87,7 +87,7 @@ protected:
         q.amount = newest.amount + 1000.0f * static_cast<float>(m_quotes);
         stocks.SetStockQuote(record->market, stock - (record->market == 1 ? stocks.GetMarketStockCount(0) : 0), &q);
         const int updates = unit->LiveUpdates();
-        unit->ProcessMsg(UM_REREADQUOTE, 0, 0);
+        unit->RereadQuote();
         ASSERT_EQ(updates + 1, unit->LiveUpdates());
     }
 
@@ -228,10 +228,10 @@ TEST_F(KeptKLine, StylesChartsAndAxesFollowAQuote) {
              unit->AllocOutputs(system, unit->HeldBars());
              unit->CalcIndexes();
          }},
-        {"percent axis", [&] { unit->ProcessMsg(UM_SETAXISMODE, AXIS_PERCENT, 0); }},
-        {"log axis", [&] { unit->ProcessMsg(UM_SETAXISMODE, AXIS_LOG, 0); }},
+        {"percent axis", [&] { unit->SetAxisMode(AXIS_PERCENT); }},
+        {"log axis", [&] { unit->SetAxisMode(AXIS_LOG); }},
         {"point and figure", [&] {
-             unit->ProcessMsg(UM_SETAXISMODE, AXIS_NORMAL, 0);
+             unit->SetAxisMode(AXIS_NORMAL);
              unit->SetChartKind(2);
          }},
     };

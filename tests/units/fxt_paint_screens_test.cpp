@@ -135,7 +135,7 @@ TEST_F(KLinePictures, PeriodsKindsAndSpecialCharts) {
              unit->m_overlayPresent = 1;
              unit->m_overlayCount = 1;
              unit->RequestData();
-             unit->ProcessMsg(UM_SETAXISMODE, AXIS_PERCENT, 0);
+             unit->SetAxisMode(AXIS_PERCENT);
          }},
         {"min5", [&] { unit->SetPeriod(CHART_MIN5, 1); }},
         {"point_figure", [&] { unit->SetChartKind(2); }},
@@ -148,7 +148,7 @@ TEST_F(KLinePictures, PeriodsKindsAndSpecialCharts) {
         EXPECT_GT(Count(DateStrip(), Scheme(2)), 20);
     }
     unit->SetChartKind(0);
-    unit->ProcessMsg(UM_SETAXISMODE, AXIS_NORMAL, 0);
+    unit->SetAxisMode(AXIS_NORMAL);
     for (int k = 0; k < kSpecialDrawings; ++k) {
         static const char* const kNames[kSpecialDrawings] = {"equvol", "equk", "can", "ox", "oxhl", "tpo", "tbl", "tow"};
         SCOPED_TRACE(kNames[k]);

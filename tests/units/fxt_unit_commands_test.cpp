@@ -162,7 +162,7 @@ TEST_F(KLineCommands, TheSystemsChosenShownOnceAndCalculatedAsTheEngineDoes) {
     dialogs.chosen.formula = Number(KIND_TRADING, "MA交易系统");
     ASSERT_GE(dialogs.chosen.formula, 0);
     EXPECT_FALSE(unit->HasSignals());
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     ASSERT_EQ(dialogs.chooserCalls.size(), 1u);
     EXPECT_EQ(dialogs.chooserCalls[0].kind, KIND_TRADING);
     EXPECT_EQ(dialogs.chooserCalls[0].period, unit->m_periodSlot);
@@ -171,18 +171,18 @@ TEST_F(KLineCommands, TheSystemsChosenShownOnceAndCalculatedAsTheEngineDoes) {
     EXPECT_TRUE(unit->ChartState().signalsInMainPane);
     ExpectEngineResults(*unit, FirstOfKind(*unit, 0, KIND_TRADING));
     // Chosen again: taken away and shown again, once; the chooser preselects it.
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     EXPECT_EQ(dialogs.chooserPreselect.back(), "MA交易系统");
     EXPECT_EQ(CountInPane(*unit, 0, KIND_TRADING), 1);
     // Another one replaces it.
     dialogs.chosen.formula = Number(KIND_TRADING, "MACD交易系统");
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     EXPECT_EQ(CountInPane(*unit, 0, KIND_TRADING), 1);
     EXPECT_STREQ(FirstOfKind(*unit, 0, KIND_TRADING)->name, "MACD交易系统");
     ExpectEngineResults(*unit, FirstOfKind(*unit, 0, KIND_TRADING));
 
     dialogs.chosen.formula = Number(KIND_COLORK, "十字星");
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33036, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33036);
     EXPECT_EQ(CountInPane(*unit, 0, KIND_COLORK), 1);
     EXPECT_EQ(unit->m_colorKInstance, FirstOfKind(*unit, 0, KIND_COLORK));
     ExpectEngineResults(*unit, unit->m_colorKInstance);
@@ -190,7 +190,7 @@ TEST_F(KLineCommands, TheSystemsChosenShownOnceAndCalculatedAsTheEngineDoes) {
 
     // A cancelled chooser changes nothing.
     dialogs.chooserAnswer = false;
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     EXPECT_EQ(unit->m_panes[0].count, others + 2);
 }
 
@@ -198,7 +198,7 @@ TEST_F(KLineCommands, TheColouredKLineIsNotOfferedOnTheCircleChart) {
     auto unit = LoadedUnit();
     unit->SetChartKind(2);
     dialogs.chosen.formula = Number(KIND_COLORK, "十字星");
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33036, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33036);
     EXPECT_TRUE(dialogs.chooserCalls.empty());
     EXPECT_EQ(CountInPane(*unit, 0, KIND_COLORK), 0);
 }
@@ -211,7 +211,7 @@ TEST_F(KLineCommands, AFormulaThatDidNotCompileIsRefused) {
     const uint32_t saved = record->stateFlags;
     record->stateFlags |= CALC_STATE_NOT_COMPILED;
     dialogs.chosen.formula = record->number;
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     EXPECT_EQ(messages.Last(), "公式编译未通过!");
     EXPECT_EQ(CountInPane(*unit, 0, KIND_TRADING), 0);
     EXPECT_EQ(unit->ProcessMsg(UM_TRADESYSTEM, 1, reinterpret_cast<LPARAM>("MA交易系统")), 0);
@@ -227,9 +227,9 @@ TEST_F(KLineCommands, TheSystemsGoToTheNextUnitUntilTheyAreRemoved) {
     {
         auto unit = LoadedUnit();
         dialogs.chosen.formula = Number(KIND_TRADING, "KDJ交易系统");
-        unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+        unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
         dialogs.chosen.formula = Number(KIND_COLORK, "大阳线");
-        unit->ProcessMsg(UM_CHOOSEINDEX, 33036, 0);
+        unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33036);
         ASSERT_TRUE(unit->HasSignals());
     }
     EXPECT_STREQ(RememberedSignalName(KIND_TRADING), "KDJ交易系统");
@@ -244,7 +244,7 @@ TEST_F(KLineCommands, TheSystemsGoToTheNextUnitUntilTheyAreRemoved) {
         ExpectEngineResults(*unit, FirstOfKind(*unit, 0, KIND_TRADING));
         for (const std::string& name : Names(*unit, 0))
             if (name != "KDJ交易系统" && name != "大阳线") kept.push_back(name);
-        unit->ProcessMsg(UM_REMOVESIGNALS, 0, 0);
+        unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kRemoveSignals);
         EXPECT_FALSE(unit->HasSignals());
         EXPECT_EQ(unit->m_tradingInstance, nullptr);
         EXPECT_EQ(unit->m_colorKInstance, nullptr);
@@ -271,13 +271,13 @@ TEST_F(KLineCommands, CommonIndicatorsAndTheChooser) {
     EXPECT_EQ(unit->ContextPane(), 2);
     struct Row { int command; const char* name; };
     for (const Row& r : {Row{33996, "MACD"}, Row{33996 + 12, "RSI"}, Row{34016, "PSY"}}) {
-        unit->ProcessMsg(UM_PICKINDEX, static_cast<WPARAM>(r.command), 0);
+        unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPick, r.command);
         EXPECT_STREQ(unit->m_panes[2].slots[0]->name, r.name) << r.command;
         ExpectEngineResults(*unit, unit->m_panes[2].slots[0]);
     }
     EXPECT_TRUE(messages.Shown().empty());
     // One drawn over the bars goes to pane 0 whatever the pane.
-    unit->ProcessMsg(UM_PICKINDEX, 34017, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPick, 34017);
     EXPECT_STREQ(unit->m_panes[2].slots[0]->name, "PSY");
     bool overBars = false;
     for (const std::string& name : Names(*unit, 0)) overBars = overBars || name == "MCST";
@@ -288,7 +288,7 @@ TEST_F(KLineCommands, CommonIndicatorsAndTheChooser) {
     dialogs.chosen.formula = Number(KIND_INDICATOR, "RSI");
     for (int p = 0; p < CALC_MAX_PARAMS; ++p)
         for (int k = 0; k < CALC_PERIOD_COUNT; ++k) dialogs.chosen.params[p][k] = 7.0f + p;
-    unit->ProcessMsg(UM_PICKINDEXDLG, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPickDialog);
     ASSERT_EQ(dialogs.chooserCalls.size(), 1u);
     EXPECT_TRUE(dialogs.chooserCalls[0].indicatorMode);
     EXPECT_EQ(dialogs.chooserCalls[0].period, unit->Period());
@@ -300,16 +300,16 @@ TEST_F(KLineCommands, CommonIndicatorsAndTheChooser) {
     dialogs.chosen = IndexChoice();
     dialogs.chosen.formula = 0;
     dialogs.chosen.special = true;
-    unit->ProcessMsg(UM_PICKINDEXDLG, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPickDialog);
     EXPECT_EQ(unit->m_panes[1].slots[0]->kind, KIND_SPECIAL);
 }
 
 TEST_F(KLineCommands, TheSelectedInstancesDialogs) {
     auto unit = LoadedUnit();
     // Nothing selected: no dialog.
-    unit->ProcessMsg(UM_INDEXPARAMS, 0, 0);
-    unit->ProcessMsg(UM_INDEXUSAGE, 0, 0);
-    unit->ProcessMsg(UM_EDITFORMULA, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kParams);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kUsage);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kEditFormula);
     EXPECT_TRUE(dialogs.paramCalls.empty());
     EXPECT_TRUE(dialogs.usageCalls.empty());
     EXPECT_TRUE(dialogs.editorCalls.empty());
@@ -323,11 +323,11 @@ TEST_F(KLineCommands, TheSelectedInstancesDialogs) {
     object.instance = 0;
     object.formula = in->formula;
     unit->SelectObject(object);
-    unit->ProcessMsg(UM_INDEXPARAMS, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kParams);
     ASSERT_EQ(dialogs.paramCalls.size(), 1u);
     EXPECT_EQ(dialogs.paramCalls[0].formula, in->formula);
     EXPECT_EQ(dialogs.paramCalls[0].slot, unit->m_periodSlot);
-    unit->ProcessMsg(UM_INDEXUSAGE, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kUsage);
     ASSERT_EQ(dialogs.usageCalls.size(), 1u);
     EXPECT_EQ(dialogs.usageCalls[0].second, in->name);
 
@@ -337,19 +337,19 @@ TEST_F(KLineCommands, TheSelectedInstancesDialogs) {
     const int paramCount = record->paramCount;
     ASSERT_GT(paramCount, 0);
     record->params[0].value[unit->Period()] += 3;
-    unit->ProcessMsg(UM_EDITFORMULA, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kEditFormula);
     ASSERT_EQ(dialogs.editorCalls.size(), 1u);
     EXPECT_TRUE(dialogs.passwordCalls.empty());
     ExpectEngineResults(*unit, in);
     // With a password the prompt comes first; a wrong one ends it.
     std::snprintf(record->password, sizeof record->password, "%s", "abc");
     dialogs.passwordAnswer = false;
-    unit->ProcessMsg(UM_EDITFORMULA, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kEditFormula);
     EXPECT_EQ(dialogs.editorCalls.size(), 1u);
     ASSERT_EQ(dialogs.passwordCalls.size(), 1u);
     EXPECT_EQ(dialogs.passwordCalls[0], std::string(in->name) + "/abc");
     dialogs.passwordAnswer = true;
-    unit->ProcessMsg(UM_EDITFORMULA, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kEditFormula);
     EXPECT_EQ(dialogs.editorCalls.size(), 2u);
     record->password[0] = '\0';
 
@@ -364,10 +364,10 @@ TEST_F(KLineCommands, TheRangeColourAndDelete) {
     auto unit = LoadedUnit();
     const COLORREF before = ChartLineColour();
     dialogs.colourAnswer = false;
-    unit->ProcessMsg(UM_RANGECOLOR, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kRangeColour);
     EXPECT_EQ(ChartLineColour(), before);
     dialogs.colourAnswer = true;
-    unit->ProcessMsg(UM_RANGECOLOR, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kRangeColour);
     EXPECT_EQ(ChartLineColour(), RGB(1, 2, 3));
     EXPECT_EQ(dialogs.colourCalls, 2);
     SetChartLineColour(before);
@@ -386,7 +386,7 @@ TEST_F(KLineCommands, TheRangeColourAndDelete) {
     EXPECT_FALSE(unit->SelectedObject().selected);
     // A selected trading system with Delete is forgotten as well.
     dialogs.chosen.formula = Number(KIND_TRADING, "SAR交易系统");
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     for (int s = 0; s < unit->m_panes[0].count; ++s)
         if (unit->m_panes[0].slots[s]->kind == KIND_TRADING) object.instance = s;
     object.pane = 0;

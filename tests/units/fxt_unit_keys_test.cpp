@@ -282,11 +282,11 @@ TEST_F(KLineKeys, TheMessagesOfTheTable) {
     EXPECT_EQ(FirstNames(*unit), names);
     EXPECT_EQ(unit->m_panes[0].count, counts);
 
-    // 5089 and 5090: the selected-cell flag.
-    EXPECT_EQ(unit->ProcessMsg(UM_SETSELECTED, 1, 0), 1);
-    EXPECT_EQ(unit->ProcessMsg(UM_GETSELECTED, 0, 0), 1);
-    unit->ProcessMsg(UM_SETSELECTED, 0, 0);
-    EXPECT_EQ(unit->ProcessMsg(UM_GETSELECTED, 0, 0), 0);
+    // The selected-cell flag.
+    EXPECT_EQ(unit->SetSelectedCell(true), 1);
+    EXPECT_EQ(unit->SelectedCell(), 1);
+    unit->SetSelectedCell(false);
+    EXPECT_EQ(unit->SelectedCell(), 0);
 
     // Tab: the main-pane indicator into the current pane.
     unit->m_currentPane = unit->PaneCount() - 1;

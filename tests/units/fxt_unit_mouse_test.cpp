@@ -282,7 +282,7 @@ TEST_F(KLinePointer, TheNewestBarFollowsTheQuote) {
         state.capital.adjustType = r.adjust;
         state.dataDate = r.dataDate;
         const int updates = unit->LiveUpdates();
-        unit->ProcessMsg(UM_REREADQUOTE, 0, 0);
+        unit->RereadQuote();
         EXPECT_EQ(r.bars, unit->HeldBars()) << r.what;
         const BARRECORD now = unit->Bars()[unit->HeldBars() - 1];
         if (!r.moved) {
@@ -331,7 +331,7 @@ TEST_F(KLinePointer, TheCursorTextsFollowTheLiveBarUnderEitherCursor) {
         q.volume = 2345;
         q.amount = 1234567.0f;
         stocks.SetStockQuote(record->market, position, &q);
-        unit->ProcessMsg(UM_REREADQUOTE, 0, 0);
+        unit->RereadQuote();
         const float close = unit->Bars()[n - 1].close;
         EXPECT_FLOAT_EQ(last, close);
     };

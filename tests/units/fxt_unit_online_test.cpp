@@ -819,18 +819,18 @@ TEST_F(KLineOnline, TheKLinePageZoomsOutToTheOldestBarAndItsIndicatorsAreTheEngi
     };
     check("loaded");
     chooser.chosen.formula = calc.GetIndexNo(KIND_TRADING, "MACD交易系统");
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33035, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     EXPECT_TRUE(unit->HasSignals());
     check("trading system");
     chooser.chosen.formula = calc.GetIndexNo(KIND_COLORK, "十字星");
-    unit->ProcessMsg(UM_CHOOSEINDEX, 33036, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33036);
     check("coloured K-line");
     unit->m_currentPane = unit->PaneCount() - 1;
-    unit->ProcessMsg(UM_PICKINDEX, 33996 + 15, 0);   // KDJ
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPick, 33996 + 15);   // KDJ
     chooser.chosen.formula = calc.GetIndexNo(KIND_INDICATOR, "CCI");
-    unit->ProcessMsg(UM_PICKINDEXDLG, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kPickDialog);
     check("indicators picked");
-    unit->ProcessMsg(UM_REMOVESIGNALS, 0, 0);
+    unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kRemoveSignals);
     EXPECT_FALSE(unit->HasSignals());
     check("signals removed");
     viewShell.tools.formulaDialogs = nullptr;

@@ -94,6 +94,15 @@ int CZstUnit::SetStock(int newStock) {
     return result;
 }
 
+void CZstUnit::RereadQuote() {
+    if (stock >= 0) ReReadQuote();
+}
+
+bool CZstUnit::SetSelectedCell(bool selected) {
+    m_selected = selected ? 1 : 0;
+    return true;
+}
+
 int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_messages[message];
     if (message == WM_PAINT) {
@@ -102,11 +111,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     }
     if (stock < 0) {
-        if (message == UM_SETSELECTED) {
-            m_selected = static_cast<int>(wParam);
-            return 1;
-        }
-        if (message == UM_GETSELECTED) return m_selected;
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
     if (message == kSendMine) {
@@ -168,14 +172,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case UM_INTERVALSTAT:
         return OnIntervalStat(wParam);
-    case UM_REREADQUOTE:
-        ReReadQuote();
-        return 1;
-    case UM_SETSELECTED:
-        m_selected = static_cast<int>(wParam);
-        return 1;
-    case UM_GETSELECTED:
-        return m_selected;
     case UM_CYCLESTYLE: {
         if (hisDate != 0 || (Online() && !m_loaded) || !IsFullStyle(style)) return 1;
         style = CycleStyle(style, wParam != 0);

@@ -42,6 +42,9 @@ public:
     int ReplayStep(int kind) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    void RereadQuote() override;
+    bool SetSelectedCell(bool selected) override;
+    bool SelectedCell() const override { return m_selected != 0; }
 
     // The overlaid instruments, for the views' quote refreshes.
     int GetOverlayCount() const { return m_overlayCount; }

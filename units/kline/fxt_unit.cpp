@@ -248,7 +248,7 @@ void CFxtUnit::OnPaneChangeRefused() {
 }
 
 void CFxtUnit::OnOverlaysRemoved() {
-    ProcessMsg(UM_SETAXISMODE, AXIS_NORMAL, 0);
+    SetAxisMode(AXIS_NORMAL);
     m_user.autoOverlay[0].count = 0;
 }
 

@@ -115,6 +115,9 @@ public:
     int SetStock(int newStock) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    void RereadQuote() override;
+    bool SetSelectedCell(bool selected) override;
+    bool SelectedCell() const override { return stock >= 0 && m_selectedCell != 0; }
     void ChangePeriod(int period) override;
     void InitPeriod(int period) override;
     ChartUnitState ChartState() const override;
@@ -187,7 +190,7 @@ public:
     // bar of the current period is updated (right after a bar answer: the host's batch offsets count the
     // bars it sent, so the chart appends none of its own then).
     void UpdateLastBar(bool mayAppend = true);
-    // The quote read again from the stock store, then UpdateLastBar (after a bar answer, on UM_REREADQUOTE).
+    // The quote read again from the stock store, then UpdateLastBar (after a bar answer, and by RereadQuote).
     void RereadQuoteAndUpdate(bool mayAppend);
     int LiveUpdates() const { return m_liveUpdates; }
 
@@ -198,12 +201,18 @@ public:
     const std::string& HintText() const { return m_tooltipText; }
 
     // ----- indicator commands (fxt_unit_commands.cpp); the dialogs through Dialogs() -----
-    // UM_CHOOSEINDEX: 33253 the indicator of the current pane, 33035 the trading system, 33036 the
+    // The indicator menu's commands as the host view gives them (commandId: the menu item's id for
+    // kChooseFormula and kPick); a unit without its stock yet ignores them.
+    enum class IndicatorCommand { kChooseFormula, kPick, kPickDialog, kParams, kRangeColour, kEditFormula, kUsage, kRemoveSignals };
+    void RunIndicatorCommand(IndicatorCommand command, int commandId = 0);
+    // The price axis (AXIS_NORMAL .. golden section), recalculated and painted; ignored without a stock.
+    void SetAxisMode(int mode);
+    // kChooseFormula: 33253 the indicator of the current pane, 33035 the trading system, 33036 the
     // coloured K-line system.
     void ChooseFormula(int command);
-    // UM_PICKINDEX / UM_PICKINDEXDLG: 34018 the chooser, 33996-34017 a common indicator by its place.
+    // kPick / kPickDialog: 34018 the chooser, 33996-34017 a common indicator by its place.
     void PickIndicator(int command, bool contextPane);
-    // UM_EDITFORMULA: the selected instance's formula in the engine's editor.
+    // kEditFormula: the selected instance's formula in the engine's editor.
     void EditFormula();
     // "删除指示": the trading-system and coloured-K-line instances of pane 0 go, and are forgotten.
     void RemoveSignals();

@@ -194,7 +194,70 @@ void CFxtUnit::OnAnswer(int kind, const HostAnswer& answer) {
 }
 
 void CFxtUnit::OnStockPushed(int pushed) {
-    if (stock >= 0 && m_loaded && pushed == stock) ProcessMsg(UM_REREADQUOTE, 0, 0);
+    if (stock >= 0 && m_loaded && pushed == stock) RereadQuote();
+}
+
+void CFxtUnit::RereadQuote() {
+    if (stock < 0 || record == nullptr) return;
+    if (!m_loaded || m_barCount <= 0) {
+        host->Session().StockData().GetStockQuote(record, &m_quote, nullptr, IsExtended() ? &m_extQuote : nullptr);
+        return;
+    }
+    if (IsExtended()) {
+        DSQUOTEEXT ext = {};
+        QUOTERECORD quote = {};
+        host->Session().StockData().GetStockQuote(record, &quote, nullptr, &ext);
+        if (ext.quoteDate != host->Session().State().todayDate) return;
+    } else if (host->Session().State().closedDayFlag) {
+        return;
+    }
+    RereadQuoteAndUpdate(true);
+    Paint();
+}
+
+bool CFxtUnit::SetSelectedCell(bool selected) {
+    if (stock < 0) return false;
+    m_selectedCell = selected ? 1 : 0;
+    return true;
+}
+
+void CFxtUnit::SetAxisMode(int mode) {
+    if (stock < 0) return;
+    m_axisMode = mode;
+    m_recalc = 1;
+    Paint();
+}
+
+void CFxtUnit::RunIndicatorCommand(IndicatorCommand command, int commandId) {
+    if (stock < 0) return;
+    switch (command) {
+    case IndicatorCommand::kChooseFormula:
+        ChooseFormula(commandId);
+        break;
+    case IndicatorCommand::kPick:
+        PickIndicator(commandId, true);
+        break;
+    case IndicatorCommand::kPickDialog:
+        PickIndicator(kPickIndicatorDialogCommand, false);
+        break;
+    case IndicatorCommand::kParams:
+        OnIndexParams();
+        Paint();
+        break;
+    case IndicatorCommand::kRangeColour:
+        OnRangeColour();
+        break;
+    case IndicatorCommand::kEditFormula:
+        EditFormula();
+        break;
+    case IndicatorCommand::kUsage:
+        OnIndexUsage();
+        Paint();
+        break;
+    case IndicatorCommand::kRemoveSignals:
+        RemoveSignals();
+        break;
+    }
 }
 
 void CFxtUnit::ChangePeriod(int period) { SetPeriod(period, stock >= 0 ? 1 : 0); }
@@ -263,11 +326,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         return OnMouseMessage(message, lParam);
-    case UM_SETAXISMODE:
-        m_axisMode = static_cast<int>(wParam);
-        m_recalc = 1;
-        Paint();
-        break;
     case UM_SELECTINDEX:
     case UM_SELECTSPECIAL:
         SetPaneIndex(m_currentPane, static_cast<int>(wParam), message == UM_SELECTINDEX ? KIND_INDICATOR : KIND_SPECIAL, 1);
@@ -297,44 +355,10 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_SETSUBINDEX:
         SetPaneIndex(m_currentPane, static_cast<int>(wParam), KIND_INDICATOR, 0);
         break;
-    case UM_REREADQUOTE:
-        if (record == nullptr) return 1;
-        if (!m_loaded || m_barCount <= 0) {
-            host->Session().StockData().GetStockQuote(record, &m_quote, nullptr, IsExtended() ? &m_extQuote : nullptr);
-            return 1;
-        }
-        if (IsExtended()) {
-            DSQUOTEEXT ext = {};
-            QUOTERECORD quote = {};
-            host->Session().StockData().GetStockQuote(record, &quote, nullptr, &ext);
-            const int date = ext.quoteDate;
-            if (date != host->Session().State().todayDate) return 1;
-        } else if (host->Session().State().closedDayFlag) {
-            return 1;
-        }
-        RereadQuoteAndUpdate(true);
-        Paint();
-        return 1;
     case UM_SHOWINFOMINE:
         ShowInfoPages(true, false, static_cast<int>(wParam));
         Paint();
         return 1;
-    case UM_CHOOSEINDEX:
-        ChooseFormula(static_cast<int>(wParam));
-        break;
-    case UM_INDEXPARAMS:
-        OnIndexParams();
-        Paint();
-        break;
-    case UM_PICKINDEX:
-        PickIndicator(static_cast<int>(wParam), true);
-        break;
-    case UM_PICKINDEXDLG:
-        PickIndicator(kPickIndicatorDialogCommand, false);
-        break;
-    case UM_RANGECOLOR:
-        OnRangeColour();
-        break;
     case UM_REAPPLYINDEX:
         if (m_object.selected) SetPaneIndex(m_object.pane, m_object.formula, KIND_INDICATOR, 1);
         Paint();
@@ -343,16 +367,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == 0) RemoveSignals();
         else result = ApplySignalByName(wParam == 1 ? KIND_TRADING : KIND_COLORK, reinterpret_cast<const char*>(lParam));
         return result;
-    case UM_EDITFORMULA:
-        EditFormula();
-        break;
-    case UM_INDEXUSAGE:
-        OnIndexUsage();
-        Paint();
-        break;
-    case UM_REMOVESIGNALS:
-        RemoveSignals();
-        break;
     case UM_INDEXPARAMCHANGED:
         OnIndexParamChanged();
         break;
@@ -381,11 +395,6 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         result = OnStepDayBar(wParam);
         if (result < 0) return CUnitBase::ProcessMsg(message, wParam, lParam);
         return result;
-    case UM_SETSELECTED:
-        m_selectedCell = static_cast<int>(wParam);
-        return 1;
-    case UM_GETSELECTED:
-        return m_selectedCell ? 1 : 0;
     case UM_CLOSEDATAWINDOW:
         if (wParam == 1) CloseDataWindow();
         else OnKeyDown(VK_ESCAPE, 0);

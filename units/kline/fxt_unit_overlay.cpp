@@ -100,7 +100,7 @@ void CFxtUnit::ApplyAutoOverlays(bool ask) {
         RemoveOverlayInstances();
     }
     if (!automatic && m_overlayCount >= n) {
-        if (m_overlayCount == 0 && m_axisMode != AXIS_NORMAL) ProcessMsg(UM_SETAXISMODE, AXIS_NORMAL, 0);
+        if (m_overlayCount == 0 && m_axisMode != AXIS_NORMAL) SetAxisMode(AXIS_NORMAL);
         return;
     }
     int marked = -1;
@@ -117,7 +117,7 @@ void CFxtUnit::ApplyAutoOverlays(bool ask) {
         row.lastStock = stock + 1;
         row.axisMode = m_axisMode;
     } else if (m_overlayCount == 0 && m_axisMode != AXIS_NORMAL) {
-        ProcessMsg(UM_SETAXISMODE, AXIS_NORMAL, 0);
+        SetAxisMode(AXIS_NORMAL);
     }
 }
 
@@ -154,7 +154,7 @@ int CFxtUnit::AddChosenOverlay(int chosen) {
     int added = 0;
     if (m_axisMode != AXIS_PERCENT && AskPercentAxis()) {
         if (m_overlayCount < kMaxChartOverlays) added = AddOverlayInstance(chosen) ? 1 : 0;
-        ProcessMsg(UM_SETAXISMODE, AXIS_PERCENT, 0);
+        SetAxisMode(AXIS_PERCENT);
         return added;
     }
     if (m_overlayCount < kMaxChartOverlays) added = AddOverlayInstance(chosen) ? 1 : 0;

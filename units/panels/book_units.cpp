@@ -70,7 +70,15 @@ void CDeepQuoteUnit::OnAnswer(int kind, const HostAnswer& answer)
 void CDeepQuoteUnit::OnStockPushed(int pushed)
 {
     if (record != nullptr && pushed == OwnStockIndex())
-        ProcessMsg(UM_REREADQUOTE, 0, 0);
+        RereadQuote();
+}
+
+void CDeepQuoteUnit::RereadQuote()
+{
+    if (record == nullptr || !m_answerArrived)
+        return;
+    Reread();
+    RepaintUnit();
 }
 
 int CDeepQuoteUnit::RequestData(bool askHost)
@@ -92,12 +100,6 @@ int CDeepQuoteUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             if (Drawable())
                 Draw(dc);
         });
-    case UM_REREADQUOTE:
-        if (m_answerArrived) {
-            Reread();
-            RepaintUnit();
-        }
-        return 1;
     default:
         return OnInput(message, wParam, lParam);
     }

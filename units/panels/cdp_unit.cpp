@@ -75,7 +75,18 @@ void CCdpUnit::OnAnswer(int kind, const HostAnswer& answer)
 void CCdpUnit::OnStockPushed(int pushed)
 {
     if (record != nullptr && pushed == OwnStockIndex())
-        ProcessMsg(UM_REREADQUOTE, 0, 0);
+        RereadQuote();
+}
+
+void CCdpUnit::RereadQuote()
+{
+    if (record == nullptr || !m_answerArrived)
+        return;
+    if (isExtended)
+        GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
+    else
+        Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
+    ProcessMsg(WM_PAINT, 0, 0);
 }
 
 int CCdpUnit::RequestData(bool askHost)
@@ -94,15 +105,6 @@ int CCdpUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT:
         return OnPaintMessage(wParam, lParam, [this](CDC& dc) { Draw(dc); });
-    case UM_REREADQUOTE:
-        if (m_answerArrived) {
-            if (isExtended)
-                GetExtQuote(Stocks(), record, &m_quote, &m_dsExt);
-            else
-                Stocks().GetStockQuote(record, &m_quote, nullptr, &m_dsExt);
-            ProcessMsg(WM_PAINT, 0, 0);
-        }
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -20,6 +20,7 @@ public:
     int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    void RereadQuote() override;
 
     const QUOTERECORD& Quote() const { return m_quote; }
     const QUOTEEXT& QuoteExt() const { return m_ext; }

@@ -169,8 +169,6 @@ int CFjbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_KEYDOWN:
         return ListKey(wParam, m_paging, Big(), nullptr);
-    case UM_REREADQUOTE:
-        return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }

@@ -199,6 +199,12 @@ int CFsbUnit::RequestData(bool askHost)
     return 1;
 }
 
+void CFsbUnit::RereadQuote()
+{
+    if (record != nullptr)
+        Reread();
+}
+
 int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (record == nullptr)
@@ -214,9 +220,6 @@ int CFsbUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
             if (MinutesNow() > m_count)
                 Reread();
         }
-        return 1;
-    case UM_REREADQUOTE:
-        Reread();
         return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);

@@ -20,6 +20,7 @@ public:
     int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    void RereadQuote() override;
     // The minutes follow the intraday chart's cursor and its replay alike.
     bool SetFollow(bool on) override;
     bool Following() const override;

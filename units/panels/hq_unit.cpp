@@ -136,7 +136,16 @@ void CHqUnit::OnAnswer(int kind, const HostAnswer& answer)
 void CHqUnit::OnStockPushed(int pushed)
 {
     if (record != nullptr && PushMatches(pushed))
-        ProcessMsg(UM_REREADQUOTE, 0, 0);
+        RereadQuote();
+}
+
+void CHqUnit::RereadQuote()
+{
+    if (record == nullptr)
+        return;
+    ReadQuote();
+    ComputeFigures();
+    Repaint();
 }
 
 int CHqUnit::RequestData(bool askHost)
@@ -166,11 +175,6 @@ int CHqUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case UM_NEXTRELATED:
         NextRelated();
-        return 1;
-    case UM_REREADQUOTE:
-        ReadQuote();
-        ComputeFigures();
-        Repaint();
         return 1;
     default:
         return CUnitBase::ProcessMsg(message, wParam, lParam);

@@ -120,6 +120,7 @@ public:
     int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    void RereadQuote() override;
     // The quote follows the intraday chart's replay: its figures as of the replay's minute.
     bool SetFollow(bool on) override;
     bool Following() const override;
@@ -185,6 +186,7 @@ public:
     int RequestData(bool askHost = true) override;
     void OnAnswer(int kind, const HostAnswer& answer) override;
     void OnStockPushed(int pushed) override;
+    void RereadQuote() override;
 
     float LimitUp() const { return m_limitUp; }
     float LimitDown() const { return m_limitDown; }
