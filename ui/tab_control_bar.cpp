@@ -8,6 +8,7 @@
 FW_BEGIN_MESSAGE_MAP(CTabControlBar, CMyControlBar)
     FW_ON_WM_CREATE()
     FW_ON_WM_WINDOWPOSCHANGED()
+    FW_ON_WM_TIMER()
     FW_ON_MESSAGE(UM_TABSTRIP_CLICK, OnStripClick)
     FW_ON_MESSAGE(UM_PAGE_FORWARD, OnPageForward)
     FW_ON_MESSAGE(UM_PAGES_NOTIFY_1, OnPagesNotify)
@@ -18,6 +19,13 @@ FW_BEGIN_MESSAGE_MAP(CTabControlBar, CMyControlBar)
     FW_ON_COMMAND_RANGE(ID_BAR_BACK, ID_BAR_HOME, OnNavigate)
     FW_ON_UPDATE_COMMAND_UI_RANGE(ID_BAR_BACK, ID_BAR_HOME, OnUpdateNavigate)
 FW_END_MESSAGE_MAP()
+
+namespace {
+
+// Makes the next page recorded for later.
+constexpr UINT_PTR kMakePageTimer = 0x7A41;
+
+}  // namespace
 
 CTabControlBar::CTabControlBar() = default;
 
@@ -35,25 +43,30 @@ int CTabControlBar::OnCreate(LPCREATESTRUCTA cs)
 int CTabControlBar::AddPage(const char* title, const CRuntimeClass* pageClass, BOOL navigation)
 {
     if (!pageClass || !m_hWnd) return 0;
-    CObject* object = pageClass->CreateObject();
-    auto* page = dynamic_cast<CWnd*>(object);
-    if (!page) {
-        delete object;
-        return 0;
-    }
-    // A window that was made and failed has deleted its object already; one never made has not.
-    if (!page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0)) return 0;
-    PageRecord record = {page, {}};
+    PageRecord record = {nullptr, {}, m_later ? pageClass : nullptr};
     strncpy(record.title, title ? title : "", kTitleRoom - 1);
+    if (!m_later) {
+        CObject* object = pageClass->CreateObject();
+        auto* page = dynamic_cast<CWnd*>(object);
+        if (!page) {
+            delete object;
+            return 0;
+        }
+        // A window that was made and failed has deleted its object already; one never made has not.
+        if (!page->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0)) return 0;
+        record.window = page;
+    }
     m_pages.push_back(record);
     int index = GetPageCount() - 1;
-    if (index > 0) {
-        page->EnableWindow(FALSE);
-        page->ShowWindow(SW_HIDE);
+    if (index > 0 && record.window) {
+        record.window->EnableWindow(FALSE);
+        record.window->ShowWindow(SW_HIDE);
     }
     m_strip.AddTab(record.title);
     if (navigation && index < kNavigationSlots) m_navigation[index] = 1;
-    if (m_hWnd) {
+    if (m_later) {
+        SetTimer(kMakePageTimer, 1, nullptr);
+    } else {
         CRect window;
         GetWindowRect(&window);
         PlacePages(window.Width(), window.Height());
@@ -61,13 +74,72 @@ int CTabControlBar::AddPage(const char* title, const CRuntimeClass* pageClass, B
     return 1;
 }
 
+void CTabControlBar::MakePagesLater(bool inOrder)
+{
+    m_later = true;
+    m_inOrder = inOrder;
+}
+
+bool CTabControlBar::MakePage(int n)
+{
+    if (n < 0 || n >= GetPageCount()) return false;
+    if (m_inOrder)
+        for (int i = 0; i < n; ++i)
+            if (m_pages[static_cast<size_t>(i)].later) MakePage(i);
+    PageRecord& record = m_pages[static_cast<size_t>(n)];
+    if (!record.later) return record.window != nullptr;
+    const CRuntimeClass* pageClass = record.later;
+    record.later = nullptr;
+    CObject* object = pageClass->CreateObject();
+    auto* page = dynamic_cast<CWnd*>(object);
+    if (!page) {
+        delete object;
+        return false;
+    }
+    // The active page is made shown and enabled, any other hidden and disabled, where the bar placed its pages.
+    const bool active = n == m_active;
+    const CRect& r = m_pageRect;
+    if (!page->Create(nullptr, record.title, WS_CHILD | (active ? WS_VISIBLE : 0) | (active ? 0 : WS_DISABLED),
+                      CRect(r.left, r.top, r.left + std::max(0, r.Width()), r.top + std::max(0, r.Height())), this, 0))
+        return false;
+    // Creating may have sent the bar messages that made pages: the record is looked up again.
+    m_pages[static_cast<size_t>(n)].window = page;
+    return true;
+}
+
+void CTabControlBar::MakeAllPages()
+{
+    for (int i = 0; i < GetPageCount(); ++i) MakePage(i);
+}
+
+void CTabControlBar::OnTimer(UINT_PTR id)
+{
+    if (id != kMakePageTimer) {
+        Default();
+        return;
+    }
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (m_pages[static_cast<size_t>(i)].later) {
+            MakePage(i);
+            return;
+        }
+    KillTimer(kMakePageTimer);
+}
+
 void CTabControlBar::SetActivePage(int n)
 {
-    if (n < 0 || n >= GetPageCount() || n == m_active) return;
+    if (n < 0 || n >= GetPageCount()) return;
+    if (n == m_active) {
+        // The active page recorded for later is made now, shown.
+        MakePage(n);
+        return;
+    }
+    if (!MakePage(n)) return;
     if (m_active >= 0 && m_active < GetPageCount()) {
-        CWnd* old = m_pages[static_cast<size_t>(m_active)].window;
-        old->EnableWindow(FALSE);
-        old->ShowWindow(SW_HIDE);
+        if (CWnd* old = m_pages[static_cast<size_t>(m_active)].window) {
+            old->EnableWindow(FALSE);
+            old->ShowWindow(SW_HIDE);
+        }
     }
     CWnd* page = m_pages[static_cast<size_t>(n)].window;
     page->EnableWindow(TRUE);
@@ -85,7 +157,10 @@ int CTabControlBar::GetActivePage() const
 
 CWnd* CTabControlBar::GetPage(int n) const
 {
-    return n >= 0 && n < GetPageCount() ? m_pages[static_cast<size_t>(n)].window : nullptr;
+    if (n < 0 || n >= GetPageCount()) return nullptr;
+    // Making a page recorded for later does not change which page the caller gets.
+    const_cast<CTabControlBar*>(this)->MakePage(n);
+    return m_pages[static_cast<size_t>(n)].window;
 }
 
 const char* CTabControlBar::GetPageTitle(int n) const
@@ -126,6 +201,7 @@ void CTabControlBar::PlacePages(int cx, int cy)
                               std::max(0, r.Height()), SWP_NOZORDER | SWP_NOACTIVATE);
     };
     move(&m_strip, strip);
+    m_pageRect = pages;
     for (const PageRecord& record : m_pages) move(record.window, pages);
 }
 
@@ -141,20 +217,26 @@ LRESULT CTabControlBar::OnStripClick(WPARAM, LPARAM)
 LRESULT CTabControlBar::OnPageForward(WPARAM wParam, LPARAM)
 {
     if (wParam >= m_pages.size()) return static_cast<LRESULT>(m_pages.size());
-    return m_pages[wParam].window->SendMessage(GetCurrentMessage()->message, 0, 0);
+    const UINT message = GetCurrentMessage()->message;
+    CWnd* page = GetPage(static_cast<int>(wParam));
+    return page ? page->SendMessage(message, 0, 0) : 0;
 }
 
 LRESULT CTabControlBar::OnPagesNotify(WPARAM, LPARAM)
 {
     UINT message = GetCurrentMessage()->message;
-    for (const PageRecord& record : m_pages) record.window->SendMessage(message, 0, 0);
+    MakeAllPages();
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (CWnd* page = m_pages[i].window) page->SendMessage(message, 0, 0);
     return static_cast<LRESULT>(m_pages.size());
 }
 
 LRESULT CTabControlBar::OnPagesRelay(WPARAM wParam, LPARAM lParam)
 {
     UINT message = GetCurrentMessage()->message;
-    for (const PageRecord& record : m_pages) record.window->SendMessage(message, wParam, lParam);
+    MakeAllPages();
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (CWnd* page = m_pages[i].window) page->SendMessage(message, wParam, lParam);
     return static_cast<LRESULT>(m_pages.size());
 }
 

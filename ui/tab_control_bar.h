@@ -3,7 +3,10 @@
 // two: the function-tree bar and the assist-area bar, whose pages take the navigation commands.
 //
 // Page windows are children of the bar and go with it; a page class deletes its object when its window is
-// destroyed (PostNcDestroy), as views do.
+// destroyed (PostNcDestroy), as views do. A bar told to make its pages later (MakePagesLater) only records
+// them: a page is made when it is first shown, asked for or sent a message, and the rest one at a timer
+// tick each once the window's thread has nothing else to do (timers come after painting), so a start shows
+// its frame before it has made the pages nobody sees yet.
 #pragma once
 
 #include <windows.h>
@@ -50,11 +53,18 @@ public:
     // or its window could not be made. Every page but the first starts disabled and hidden. With
     // `navigation`, a page among the first 30 takes the navigation commands.
     int AddPage(const char* title, const CRuntimeClass* pageClass, BOOL navigation);
+    // From now on AddPage records its page and makes it later (above), its window named after its tab. With
+    // `inOrder`, making a page makes every page before it first: pages that number themselves as they are
+    // made keep the numbers of their tabs' order.
+    void MakePagesLater(bool inOrder);
+    // Makes every page not made yet.
+    void MakeAllPages();
     // Shows page n (enabled, focused, its tab selected, UM_PAGE_ACTIVATED sent); nothing for an index out of
     // range or the active one.
     void SetActivePage(int n);
     // The strip's selected index, -1 for none.
     int GetActivePage() const;
+    // Page n, made now if it was not yet; nullptr out of range or when it could not be made.
     CWnd* GetPage(int n) const;
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     const char* GetPageTitle(int n) const;
@@ -62,6 +72,7 @@ public:
 
     int OnCreate(LPCREATESTRUCTA cs);
     void OnWindowPosChanged(WINDOWPOS* pos);
+    void OnTimer(UINT_PTR id);
     void OnUpdateNavigate(CCmdUI* ui);
 
 protected:
@@ -73,12 +84,19 @@ protected:
     LRESULT OnPagesRelay(WPARAM wParam, LPARAM lParam);
     void PlacePages(int cx, int cy);
 
+    // Makes page n (and with m_inOrder those before it) when only recorded; whether it has its window.
+    bool MakePage(int n);
+
     struct PageRecord {
         CWnd* window;
         char title[kTitleRoom];
+        const CRuntimeClass* later;  // the class of a page recorded and not made yet
     };
     CTabStrip m_strip;
     std::vector<PageRecord> m_pages;
     int m_active = 0;
+    bool m_later = false;
+    bool m_inOrder = false;
+    CRect m_pageRect;
     uint16_t m_navigation[kNavigationSlots] = {};
 };

@@ -385,15 +385,12 @@ FW_IMPLEMENT_DYNCREATE(CShellAssisWnd, CWnd)
 
 namespace {
 
-// Adds a page and names its window after its tab; the tab index, -1 when it could not be made.
+// Adds a page, its window named after its tab when it is made; the tab index, -1 when it could not be added.
 int AddNamedPage(CTabControlBar& bar, const char* title, const CRuntimeClass* pageClass, BOOL navigation = FALSE)
 {
     if (!bar.AddPage(title, pageClass, navigation))
         return -1;
-    const int index = bar.GetPageCount() - 1;
-    if (CWnd* page = bar.GetPage(index))
-        page->SetWindowText(title);
-    return index;
+    return bar.GetPageCount() - 1;
 }
 
 }  // namespace
@@ -413,6 +410,9 @@ bool CMainFrame::CreateTabBars()
     m_treeBar.SetButtonFlags(TRUE, FALSE);
     if (!m_treeBar.Create(this, kTreeBarId, "功能树", 217, 217, treeStyle))
         return false;
+    // Only the page shown is made before the frame shows; the others follow once it has painted, or when
+    // first shown or asked for.
+    m_treeBar.MakePagesLater(false);
     // With an information host configured, the financial-news columns with their latest titles follow as
     // "财经" (logical page 3).
     const struct {
@@ -431,8 +431,7 @@ bool CMainFrame::CreateTabBars()
     m_treeBar.RestrictAlignment(TRUE);
     m_treeBar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
     DockControlBar(&m_treeBar, user.treePosition == 1 ? FW_IDW_DOCKBAR_RIGHT : FW_IDW_DOCKBAR_LEFT);
-    if (user.lastTreeSel >= 0 && user.lastTreeSel < m_treeBar.GetPageCount())
-        m_treeBar.SetActivePage(user.lastTreeSel);
+    m_treeBar.SetActivePage(user.lastTreeSel >= 0 && user.lastTreeSel < m_treeBar.GetPageCount() ? user.lastTreeSel : 0);
     if (!user.treeShow)
         ShowControlBar(&m_treeBar, FALSE, FALSE);
 
@@ -444,6 +443,9 @@ bool CMainFrame::CreateTabBars()
     const steptrace::Span assistSpan("frame: assist area");
     if (!m_assistBar.Create(this, kAssistBarId, "辅助区", 220, 250, assistStyle))
         return false;
+    // The assist pages number themselves as they are made, in their tabs' order: a page made early makes
+    // those before it first.
+    m_assistBar.MakePagesLater(true);
     std::vector<info::AssistPageConfig>& pages = AssistPageTable();
     pages.clear();
     for (const InfoArea& area : ConnectCfg.infoAreas) {
@@ -468,8 +470,7 @@ bool CMainFrame::CreateTabBars()
     m_assistBar.RestrictAlignment(FALSE);
     m_assistBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
     DockControlBar(&m_assistBar, user.restPosition == 1 ? FW_IDW_DOCKBAR_TOP : FW_IDW_DOCKBAR_BOTTOM);
-    if (user.lastRestSel >= 0 && user.lastRestSel < m_assistBar.GetPageCount())
-        m_assistBar.SetActivePage(user.lastRestSel);
+    m_assistBar.SetActivePage(user.lastRestSel >= 0 && user.lastRestSel < m_assistBar.GetPageCount() ? user.lastRestSel : 0);
     if (!user.restShow)
         ShowControlBar(&m_assistBar, FALSE, FALSE);
     return true;

@@ -104,8 +104,9 @@ TEST(DemoHomeClient, InformationPanesAndCompanyBulletinsHoldTheirItems)
         HWND bar = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (bar = FindControl(frame, kTreeBarId)) != nullptr; }, 30000));
         for (const char* pane : {"网站", "资讯", "财经"}) {
-            HWND tree = PaneTree(bar, pane);
-            ASSERT_NE(tree, nullptr) << "no " << pane << " pane";
+            // The pages not shown are made once the frame has painted.
+            HWND tree = nullptr;
+            ASSERT_TRUE(PumpUntil([&] { return (tree = PaneTree(bar, pane)) != nullptr; }, 30000)) << "no " << pane << " pane";
             EXPECT_TRUE(PumpUntil([&] { return Count(tree, TVM_GETCOUNT) > 2; }, 60000))
                 << "the " << pane << " pane holds " << Count(tree, TVM_GETCOUNT) << " items";
         }

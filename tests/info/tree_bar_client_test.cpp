@@ -201,9 +201,10 @@ TEST(TreeBarInTheClient, PanesFilledLeavesChosenAndAssistPages)
     EXPECT_EQ(tabs, 6);
     const char* const titles[] = {"网站", "功能", "资讯", "股票", "指标", "财经"};
     HWND trees[6] = {};
+    // The pages not shown are made once the frame has painted.
     for (int i = 0; i < 6; ++i) {
-        HWND page = PageOf(treeBar, titles[i]);
-        ASSERT_NE(page, nullptr) << titles[i];
+        HWND page = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (page = PageOf(treeBar, titles[i])) != nullptr; }, 30000)) << titles[i];
         trees[i] = TreeOf(page);
         ASSERT_NE(trees[i], nullptr) << titles[i];
     }

@@ -172,6 +172,64 @@ TEST(TabControlBar, PageMessagesReachOneOrEveryPage)
     }
 }
 
+// A bar that makes its pages later makes a page when it is shown, asked for or sent a message (in order,
+// every page before it first, when told so), named after its tab and where the pages lie; a timer makes the
+// rest once the thread has nothing else to do.
+TEST(TabControlBar, PagesMadeLaterAreMadeWhenAskedForOrAtTheTimer)
+{
+    for (bool inOrder : {true, false}) {
+        SCOPED_TRACE(inOrder ? "in order" : "any order");
+        World world;
+        CTabControlBar& bar = world.Bar();
+        bar.MakePagesLater(inOrder);
+        world.AddPages(4, 2);
+        EXPECT_EQ(g_pagesMade, 0);
+        EXPECT_EQ(bar.GetPageCount(), 4);
+        EXPECT_EQ(bar.Strip().GetTabCount(), 4);
+
+        bar.SetActivePage(2);
+        EXPECT_EQ(g_pagesMade, inOrder ? 3 : 1);
+        // The page's own number: the order it was made in.
+        EXPECT_EQ(bar.SendMessage(UM_PAGE_FORWARD, 2, 0), inOrder ? 102 : 100);
+        CWnd* shown = bar.GetPage(2);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->IsWindowVisible());
+        EXPECT_TRUE(shown->IsWindowEnabled());
+        char text[32] = "";
+        ::GetWindowTextA(shown->m_hWnd, text, sizeof text);
+        EXPECT_STREQ(text, "页面");
+        EXPECT_EQ(world.PagesThatGot(UM_PAGE_ACTIVATED), std::vector<int>{inOrder ? 2 : 0});
+        bar.OnUpdateCmdUI(world.frame, TRUE);
+        EXPECT_TRUE(bar.Button(7).IsWindowEnabled());  // its navigation flag was kept
+
+        // The timer makes the others, hidden and disabled, over the shown page's place.
+        EXPECT_TRUE(PumpUntil([&] { return g_pagesMade == 4; }));
+        EXPECT_EQ(g_pagesMade, 4);
+        const CRect place = InParent(*shown);
+        for (int i : {0, 1, 3}) {
+            CWnd* page = bar.GetPage(i);
+            ASSERT_NE(page, nullptr) << i;
+            EXPECT_FALSE(page->IsWindowVisible()) << i;
+            EXPECT_FALSE(page->IsWindowEnabled()) << i;
+            EXPECT_EQ(InParent(*page), place) << i;
+        }
+        g_log.clear();
+        EXPECT_EQ(bar.SendMessage(UM_PAGES_NOTIFY_1, 0, 0), 4);
+        EXPECT_EQ(g_log.size(), 4u);
+    }
+    // Messages to every page make those not made yet first; the first page, active from the start, is made
+    // shown when it is named the active one.
+    World world;
+    CTabControlBar& bar = world.Bar();
+    bar.MakePagesLater(true);
+    world.AddPages(3);
+    bar.SetActivePage(0);
+    EXPECT_EQ(g_pagesMade, 1);
+    EXPECT_TRUE(bar.GetPage(0)->IsWindowVisible());
+    EXPECT_EQ(bar.SendMessage(UM_PAGES_RELAY_1, 5, 6), 3);
+    EXPECT_EQ(world.PagesThatGot(UM_PAGES_RELAY_1), (std::vector<int>{0, 1, 2}));
+}
+
 TEST(TabControlBar, NavigationFollowsTheActivePagesFlag)
 {
     World world;
