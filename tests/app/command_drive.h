@@ -317,12 +317,15 @@ public:
     }
 
     // How many times the frame has been told to cancel its modes (WM_CANCELMODE ends a menu it tracks).
-    // The Down presses from the shown menu's first item to the item it shows selected; -1 when none is.
+    // The Down presses from the shown menu's first item to the item it shows selected; -1 when none is,
+    // kNoAnswer when the frame's thread did not answer.
+    static constexpr int kNoAnswer = -2;
     int SelectedSteps(HMENU shown) const
     {
         DWORD_PTR n = 0;
-        SendMessageTimeoutA(frame, m_stateMessage, kMenuItemStateSelectedAsked, reinterpret_cast<LPARAM>(shown),
-                            SMTO_NORMAL, ScaledDeadline(5000), &n);
+        if (!SendMessageTimeoutA(frame, m_stateMessage, kMenuItemStateSelectedAsked, reinterpret_cast<LPARAM>(shown),
+                                 SMTO_NORMAL, ScaledDeadline(5000), &n))
+            return kNoAnswer;
         return static_cast<int>(n) - 1;
     }
 
@@ -394,9 +397,14 @@ public:
     {
         const GUITHREADINFO t = FrameThread();
         auto named = [](HWND w) { return w ? WindowIs::Handle(w) + " " + ClassNameOf(w) : std::string("none"); };
+        DWORD_PTR ignored = 0;
+        const DWORD asked = GetTickCount();
+        const bool answers = SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored) != 0;
+        const std::string answer = answers ? ", it answers (" + std::to_string(GetTickCount() - asked) + " ms)"
+                                           : ", it did not answer within 5 s";
         return "in front " + named(GetForegroundWindow()) + ", the frame's thread: active " + named(t.hwndActive) +
                ", keyboard " + named(t.hwndFocus) + ((t.flags & GUI_INMENUMODE) ? ", in a menu" : ", no menu") +
-               ", told to cancel its modes " + std::to_string(CancelModes()) + " times in all";
+               answer + ", told to cancel its modes " + std::to_string(CancelModes()) + " times in all";
     }
 
     // Chooses the item with the keyboard: Alt and the popup's letter, Down to the item (Right into a

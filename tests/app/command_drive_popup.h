@@ -203,9 +203,11 @@ public:
         int now = -1;
         if (PumpUntil([&] { return (now = d.SelectedSteps(menu)) == steps; }, 20000))
             return true;
+        const std::string shows = now == CommandDrive::kNoAnswer ? "the frame did not answer which item is selected"
+                                  : now < 0                      ? "it shows none selected"
+                                                                 : "it shows the one at " + std::to_string(now) + " selected";
         *why = std::string(MenuKeyName(vk)) + " did not take the menu's selection to the item " +
-               std::to_string(steps) + " Down presses from its first: it shows " +
-               (now < 0 ? std::string("none") : "the one at " + std::to_string(now)) + " selected; " + d.FrontReport();
+               std::to_string(steps) + " Down presses from its first: " + shows + "; " + d.FrontReport();
         return false;
     }
 
