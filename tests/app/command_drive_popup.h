@@ -274,7 +274,15 @@ public:
             d.EndMenu();
             return Fail(why, "the menu shows the item grey");
         }
+        if ((d.FrameThread().flags & GUI_INMENUMODE) == 0 || ShownMenus().empty())
+            return Fail(why, "the menu ended before Enter; " + d.FrontReport());
+        // Enter is taken once the menu has ended: what the drive does next may post a cancel to the menu's
+        // owner (SettledInFront ends a menu it finds open), and a cancel queued ahead of the character Enter
+        // makes (the menu's loop translates the key into it, behind what is queued already) ends the menu
+        // without its choice: after 进入分析图 the intraday page then stayed (one shard in about five).
         PressInMenu(VK_RETURN);
+        if (!PumpUntil([&] { return (d.FrameThread().flags & GUI_INMENUMODE) == 0; }, 20000))
+            return Fail(why, "the menu did not end after Enter; " + d.FrontReport());
         return true;
     }
 

@@ -293,10 +293,10 @@ TEST(ReferenceScreensInTheClient, TheRelatedIconAndShareReformOpenTheirDialogsOn
     // 股改信息: nothing is loaded yet, so the data update fetches the package first.
     ASSERT_EQ(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
     PostMessageA(frame, WM_COMMAND, 33190, 0);
-    HWND reform = WaitForProcessWindow(pid, "#32770", 90000, "股改信息");
-    if (!reform)
-        CaptureWindow(GetDesktopWindow(), "reform_info_missing");
-    ASSERT_NE(reform, nullptr) << "33190 did not open 股改信息";
+    // The dialog shows as "股改信息" and takes the stock's code into its caption once its report is filled: a
+    // wait for the first caption alone could look after it changed (a quiet whole run did, the dialog open).
+    HWND reform = ExpectWindow(pid, WindowIs::OfClass("#32770").Caption("股改信息(" + code + ")"), 90000);
+    ASSERT_NE(reform, nullptr) << "33190 did not open 股改信息 for " << code;
     EXPECT_NE(GetFileAttributesA((online.user + "gqgg.dat").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(WaitForBoxSaying(pid, "无相关股改信息!", 0));
     SetWindowPos(reform, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
