@@ -118,7 +118,7 @@ public:
             },
             20000);
         const double width = GetSystemMetrics(SM_CXSCREEN) - 1, height = GetSystemMetrics(SM_CYSCREEN) - 1;
-        INPUT inputs[4] = {};
+        INPUT inputs[3] = {};
         for (INPUT& in : inputs) {
             in.type = INPUT_MOUSE;
             in.mi.dx = static_cast<LONG>(screen.x * 65535.0 / width + 0.5);
@@ -127,9 +127,11 @@ public:
         inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         inputs[2].mi.dwFlags = MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs[3].mi.dx = inputs[3].mi.dy = 0;
-        inputs[3].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(4, inputs, sizeof(INPUT));
+        SendInput(3, inputs, sizeof(INPUT));
+        // Input moves the system's pointer, not the display's: the display's pointer is put there too, or the
+        // menu's window, mapped under it, gets a pointer move at the click's point (a trace of the menu showed
+        // Home's selection taken off at once).
+        SetCursorPos(0, 0);
         return there;
     }
 
