@@ -171,9 +171,6 @@ public:
 
     // A key of the menu's keyboard (Home, Down, Right, Enter) given to the thread that tracks the menu, as its
     // key messages: the menu's loop takes key messages of its thread's queue, whichever window they name.
-    // Typed as input or given so, the first key after the menu showed has now and then not been taken under
-    // load (the menu still without a selection 20 s later, the frame in front, answering, in its menu): the
-    // cause is not known yet; Step names the key.
     void PressInMenu(WORD vk)
     {
         const GUITHREADINFO t = d.FrameThread();
