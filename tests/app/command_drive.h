@@ -458,17 +458,23 @@ public:
 
     HMENU ShownMenu(UINT command, bool selected)
     {
-        for (HWND w : TopLevelWindowsOf(client.Id())) {
-            if (!IsWindowVisible(w) || ClassNameOf(w) != "#32768")
-                continue;
-            DWORD_PTR menu = 0;
-            if (!SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu) || !menu)
-                continue;
-            HMENU shown = reinterpret_cast<HMENU>(menu);
+        for (HMENU shown : ShownMenus())
             if (selected ? ItemHighlighted(shown, command) : ShownState(command, shown).found)
                 return shown;
-        }
         return nullptr;
+    }
+
+    // The menus of the menu windows the client shows, top first (a popup opened inside a menu adds one).
+    std::vector<HMENU> ShownMenus()
+    {
+        std::vector<HMENU> menus;
+        for (HWND w : TopLevelWindowsOf(client.Id())) {
+            DWORD_PTR menu = 0;
+            if (IsWindowVisible(w) && ClassNameOf(w) == "#32768" &&
+                SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu) && menu)
+                menus.push_back(reinterpret_cast<HMENU>(menu));
+        }
+        return menus;
     }
 
     // Whether the menu item is the selected one (its highlight, read in the client's process by the frame

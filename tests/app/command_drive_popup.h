@@ -156,19 +156,6 @@ public:
         return shown;
     }
 
-    // The menus of the menu windows the client shows (a popup opened inside a menu adds one).
-    std::set<HMENU> ShownMenus()
-    {
-        std::set<HMENU> menus;
-        for (HWND w : TopLevelWindowsOf(d.client.Id())) {
-            DWORD_PTR menu = 0;
-            if (IsWindowVisible(w) && ClassNameOf(w) == "#32768" &&
-                SendMessageTimeoutA(w, MN_GETHMENU, 0, 0, SMTO_NORMAL, ScaledDeadline(5000), &menu) && menu)
-                menus.insert(reinterpret_cast<HMENU>(menu));
-        }
-        return menus;
-    }
-
     // A key of the menu's keyboard (Home, Down, Right, Enter) given to the thread that tracks the menu, as its
     // key messages: the menu's loop takes key messages of its thread's queue, whichever window they name.
     void PressInMenu(WORD vk)
@@ -231,13 +218,13 @@ public:
         for (int inner : {place.subSteps, place.subSubSteps}) {
             if (inner < 0)
                 break;
-            const std::set<HMENU> before = ShownMenus();
+            const std::vector<HMENU> before = d.ShownMenus();
             PressInMenu(VK_RIGHT);
             HMENU opened = nullptr;
             const bool came = PumpUntil(
                 [&] {
-                    for (HMENU m : ShownMenus())
-                        if (!before.count(m) && d.SelectedSteps(m) == 0)
+                    for (HMENU m : d.ShownMenus())
+                        if (std::find(before.begin(), before.end(), m) == before.end() && d.SelectedSteps(m) == 0)
                             return (opened = m) != nullptr;
                     return false;
                 },
@@ -274,7 +261,7 @@ public:
             d.EndMenu();
             return Fail(why, "the menu shows the item grey");
         }
-        if ((d.FrameThread().flags & GUI_INMENUMODE) == 0 || ShownMenus().empty())
+        if ((d.FrameThread().flags & GUI_INMENUMODE) == 0 || d.ShownMenus().empty())
             return Fail(why, "the menu ended before Enter; " + d.FrontReport());
         // Enter is taken once the menu has ended: what the drive does next may post a cancel to the menu's
         // owner (SettledInFront ends a menu it finds open), and a cancel queued ahead of the character Enter
