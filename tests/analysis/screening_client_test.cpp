@@ -336,7 +336,8 @@ TEST(ScreeningClient, SmartSelectionIsStoppedResumedAndSavedIntoTheConditionBloc
     Click(dialog, IDC_SMART_TO_BLOCK);
     ASSERT_TRUE(ChooseBlockRow(pid, kConditionBlockRow)) << "the block chooser did not take the condition block";
     ASSERT_TRUE(PumpUntil([&] { return BlockLines(ReadText(tjg)) == listed; }, 20000))
-        << "TJG holds " << BlockLines(ReadText(tjg)) << " of " << listed;
+        << "TJG holds " << BlockLines(ReadText(tjg)) << " of " << listed << "\n"
+        << ProcessWindowsReport(pid, "the condition block was not written");
     const std::string saved = ReadText(tjg);
     EXPECT_EQ(saved.compare(0, 2, "\r\n"), 0);
     EXPECT_NE(saved.substr(saved.size() - 2), "\r\n");
