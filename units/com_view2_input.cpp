@@ -196,9 +196,9 @@ void CComView2::OnViewFuncCode(int code) {
             m_slotKeys[focus].fxPeriod = PeriodOfFuncCode(code);   // saved with the layout
         }
     } else if (code >= 50000) {
-        if (focusedChart) s.unit->ProcessMsg(UM_SELECTSPECIAL, code - 50000, 0);
+        if (focusedChart) s.unit->SelectIndex(code - 50000, true);
     } else if (code >= 30000) {
-        if (focusedChart) s.unit->ProcessMsg(UM_SELECTINDEX, code - 30000, 0);
+        if (focusedChart) s.unit->SelectIndex(code - 30000, false);
     } else if (code == 501 || code == 506 || code == 507) {
         ChangeContent(code == 501 ? 0 : code - 505);   // intraday chart, styles 0, 1 and 2
     } else if (const IndexShortcut* index = FindIndexShortcut(code)) {

@@ -93,7 +93,7 @@ int CComView2::LoadLayout(const std::string& title) {
             ranking->SetBoardSettings(s.sortNum, s.sortOpt, s.gpType);   // before its first paint
         if (unit != nullptr && s.type == FXT_UNIT) {
             unit->InitPeriod(s.fxPeriod);
-            unit->ProcessMsg(UM_SETPANECOUNT, s.wndNum, 0);
+            unit->SetPaneCount(s.wndNum, false);
         }
         if (CUnitBase* grid = GridAt(slot)) {
             m_grids->BuildTabs(*grid, s.style - kFirstGridStyle);

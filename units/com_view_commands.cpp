@@ -40,7 +40,7 @@ BOOL CComView::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case ID_NEXT_ZST_MODE:
         if (m_parts.page == 1 && m_units.slots[0].unit != nullptr) {
-            m_units.slots[0].unit->ProcessMsg(UM_CYCLESTYLE, 0, 0);
+            m_units.slots[0].unit->NextDisplayStyle(false);
             m_zstStyle = m_units.slots[0].unit->Style();
         }
         return TRUE;
@@ -107,8 +107,9 @@ void CComView::OnViewCommand(int funcCode) {
     }
     if (funcCode == 16 || funcCode == 30) {
         const int target = funcCode == 16 ? 0 : 1;
-        if (IsChartPage(m_parts.page) && m_units.slots[target].unit)
-            m_units.slots[target].unit->ProcessMsg(funcCode == 16 ? UM_SHOWINFOMINE : UM_NEXTRELATED, 0, 0);
+        CUnitBase* unit = IsChartPage(m_parts.page) ? m_units.slots[target].unit : nullptr;
+        if (unit != nullptr && funcCode == 16) unit->ShowInfoMine(0);
+        else if (unit != nullptr) unit->ProcessMsg(UM_NEXTRELATED, 0, 0);
         return;
     }
     if (funcCode >= 801 && funcCode <= 812) {
@@ -124,9 +125,9 @@ void CComView::OnViewCommand(int funcCode) {
         if (m_parts.page != 2) SwitchPage(toAnalysis);
         CUnitBase* chart = m_units.slots[0].unit;
         if (chart == nullptr) return;
-        if (funcCode < 39000) chart->ProcessMsg(UM_SELECTINDEX, funcCode - 30000, 0);
+        if (funcCode < 39000) chart->SelectIndex(funcCode - 30000, false);
         else if (funcCode < 40000) chart->ProcessMsg(WM_PAINT, 1, 0);
-        else if (funcCode >= 50000) chart->ProcessMsg(UM_SELECTSPECIAL, funcCode - 50000, 0);
+        else if (funcCode >= 50000) chart->SelectIndex(funcCode - 50000, true);
         return;
     }
     int code = PageCodeFromFuncCode(funcCode, m_pageCode);

@@ -87,6 +87,57 @@ public:
     virtual ChartUnitState ChartState() const { return ChartUnitState(); }
     virtual void SetChartKind(int kind) { (void)kind; }
     virtual void SetDrawTool(int commandId) { (void)commandId; }
+    // The chart commands of the host view. The K-line chart takes them all, the intraday chart the overlays,
+    // the information marks and its statistics; a chart without its stock yet ignores them (the K-line
+    // keeps a pane count even then), and units without a chart keep these do-nothing defaults.
+    // The indicator menu's commands (commandId: the menu item's id for kChooseFormula and kPick).
+    enum class IndicatorCommand { kChooseFormula, kPick, kPickDialog, kParams, kRangeColour, kEditFormula, kUsage, kRemoveSignals };
+    virtual void RunIndicatorCommand(IndicatorCommand command, int commandId = 0) { (void)command; (void)commandId; }
+    // The price axis (AXIS_NORMAL .. golden section), recalculated and painted.
+    virtual void SetAxisMode(int mode) { (void)mode; }
+    // The indicator `formula` into the current pane (special: a special-line formula), repainted; SetSubIndex
+    // puts it there without the repaint (a layout's pane indicator).
+    virtual void SelectIndex(int formula, bool special) { (void)formula; (void)special; }
+    virtual void SetSubIndex(int formula) { (void)formula; }
+    // The selected object's formula applied again; its parameters changed; the formula set changed.
+    virtual void ReapplyIndex() {}
+    virtual void IndexParamsChanged() {}
+    virtual void FormulasChanged() {}
+    // what: 0 the systems removed; 1 a trading and 2 a coloured-K-line system by `name`; 3 an indicator and
+    // 4 a special line `formula` into the pane under the pointer. 1 done; 0 when nothing was done (another
+    // `what`, no stock) or the system's formula did not compile.
+    virtual int ApplyFormula(int what, int formula, const char* name) {
+        (void)what; (void)formula; (void)name;
+        return 0;
+    }
+    // which: 0 the systems removed (1), 1 a trading and 2 a coloured-K-line system by `name` (ApplyFormula's
+    // result); 0 without a stock.
+    virtual int ApplyTradeSystem(int which, const char* name) { (void)which; (void)name; return 0; }
+    // The pane count (1-10); keepTwoPaneToggle: a change of the two-pane toggle itself, which keeps its
+    // remembered count.
+    virtual void SetPaneCount(int count, bool keepTwoPaneToggle) { (void)count; (void)keepTwoPaneToggle; }
+    // The price adjustment (0 none, 1 forward, 2 backward, 3 from a fixed date).
+    virtual void ChangeAdjustMode(int mode) { (void)mode; }
+    enum class OverlayCommand { kAdd, kAuto, kOff };
+    // kAdd: an instrument chosen with the stock picker; kAuto: the automatic overlays again; kOff: none.
+    virtual void RunOverlayCommand(OverlayCommand command) { (void)command; }
+    // The information-mine marks and pages from title `firstTitle`.
+    virtual void ShowInfoMine(int firstTitle) { (void)firstTitle; }
+    // The interval statistics. range: the K-line 1 its visible bars, 0 the last right drag; the intraday
+    // chart 0 the day, 1 the marked interval. 1 when they opened; 0 when there was nothing to count.
+    virtual int ShowIntervalStats(int range) { (void)range; return 0; }
+    // The K-line's history recall of the bar under the cursor (how 1: the bar under the pointer when no bar
+    // is selected, as from the menu): 1 when the day's detail opened, 0 not.
+    virtual int HistoryRecall(int how) { (void)how; return 0; }
+    // The intraday chart: the multi-day switch read again (days loaded again); the 10% axis switch changed
+    // (the ranges recalculated); its display style cycled to the next (back: the previous) one.
+    virtual void MultiDayChanged() {}
+    virtual void IntradayAxisChanged() {}
+    virtual void NextDisplayStyle(bool back) { (void)back; }
+    // The day cursor one day bar to the right (direction 1) or to the left; the bar's date, 0 outside the
+    // day bars.
+    virtual int StepDayBar(int direction) { (void)direction; return 0; }
+
     // The unit's tooltip control, which its host relays the view's messages to; null for none.
     virtual HWND ToolTip() const { return nullptr; }
 

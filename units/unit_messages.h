@@ -1,5 +1,6 @@
-// The messages that host views and display units exchange through CUnitBase::ProcessMsg, and the few
-// that units send back to the host window. Besides these, hosts forward WM_SIZE (wParam x | y << 16,
+// The messages that host views and display units exchange through CUnitBase::ProcessMsg, the numbers that
+// name CUnitBase's typed calls (in the view's command routes and for the units that count their calls), and
+// the few messages that units send back to the host window. Besides these, hosts forward WM_SIZE (wParam x | y << 16,
 // lParam width | height << 16; a half of 0xFFFF means 19 x 19), WM_PAINT (wParam 0 paint from what is
 // held, 1 full redraw), the key messages (to the focused unit, or every unit of a composite page),
 // WM_COMMAND (command id; grid and list units), WM_TIMER (the host's timer id) and the mouse messages
@@ -13,48 +14,47 @@ enum UnitMessage : unsigned {
                                       // name it; the units that count their calls count it)
     UM_SETAXISMODE = 1125,            // 0 normal .. 5 golden section / 0: K-line unit
     UM_CHOOSEINDEX = 1126,            // command id (33035, 33036, 33253) / 0: K-line unit picks the formula kind
-    UM_ADDOVERLAY = 1127,             // 0 / 0: chart units overlay an instrument chosen with the stock picker
+    UM_ADDOVERLAY = 1127,             // no message: RunOverlayCommand(kAdd) as the view's routes name it
     UM_INDEXPARAMS = 1128,            // 0 / 0: the parameter dialog of the selected indicator
     UM_PICKINDEX = 1129,              // command id (33996-34018) / 0: K-line unit shows that common indicator
     UM_PICKINDEXDLG = 1130,           // 0 / 0: K-line unit's indicator chooser
     UM_RANGECOLOR = 1131,             // 0 / 0: the colour dialog of the range-marker lines
-    UM_REAPPLYINDEX = 1132,           // 0 / 0: the selected object's formula is applied again
-    UM_SELECTINDEX = 1133,            // formula number / 0: show that indicator in the current pane
+    UM_REAPPLYINDEX = 1132,           // 0 / 0 to a unit-host view: its focused K-line unit's ReapplyIndex
+    UM_SELECTINDEX = 1133,            // formula number / 0 to a unit-host view: its K-line units' SelectIndex
     UM_SELECTSPECIAL = 1134,          // formula number / 0: as 1133 with the special-line kind
-    UM_TRADESYSTEM = 1135,            // as UM_VIEW_TRADESYSTEM: the K-line unit's trading-system signals
+    UM_TRADESYSTEM = 1135,            // no message: ApplyTradeSystem's number (UM_VIEW_TRADESYSTEM relays to it)
     UM_EDITFORMULA = 1136,            // 0 / 0: edit the selected indicator's formula
     UM_INDEXUSAGE = 1137,             // 0 / 0: the selected indicator's usage notes
     UM_REMOVESIGNALS = 1138,          // 0 / 0: the trading-system and coloured-bar signals go
-    UM_INDEXPARAMCHANGED = 1139,      // 0 / 0: the selected object's parameters changed: calculate again
-    UM_HISTORYRECALL = 1142,          // 1 / 0: the history recall of the K-line unit
-    UM_KLINESTATS = 1143,             // 0 the bars, 1 the minutes / 0: K-line unit's interval statistics
-    UM_SETPANECOUNT = 1145,           // 1-10 / 0: K-line panes
-    UM_SETADJUSTMODE = 1149,          // 0 none, 1 forward, 2 backward, 3 fixed date / 0
-    UM_OVERLAYOFF = 1152,             // 0 / 0: chart units remove their overlays
-    UM_MULTIDAY = 1153,               // 0 / 0: the intraday unit reads the multi-day switch again
-    UM_AUTOOVERLAY = 1154,            // 0 / 0: chart units apply the automatic overlays again
+    UM_INDEXPARAMCHANGED = 1139,      // 0 / 0 to a unit-host view: its K-line units' IndexParamsChanged
+    UM_HISTORYRECALL = 1142,          // no message: HistoryRecall(1) as the view's routes name it
+    UM_SETPANECOUNT = 1145,           // no message: the numbers of SetPaneCount, ChangeAdjustMode,
+    UM_SETADJUSTMODE = 1149,          // RunOverlayCommand(kOff), MultiDayChanged and RunOverlayCommand(kAuto)
+    UM_OVERLAYOFF = 1152,             // for the view's routes and the units that count their calls
+    UM_MULTIDAY = 1153,
+    UM_AUTOOVERLAY = 1154,
     UM_HOSTNOTICE = 2130,             // as received: passed by the composite view to every unit
-    UM_FORMULASCHANGED = 2136,        // 0 / 0: the formulas changed: K-line units calculate again
-    UM_APPLYFORMULA = 2137,           // formula / kind: K-line unit shows that formula
+    UM_FORMULASCHANGED = 2136,        // 0 / 0 to a unit-host view: its K-line units' FormulasChanged
+    UM_APPLYFORMULA = 2137,           // what / formula number or system name: its K-line units' ApplyFormula
     UM_STOCKPUSHED = 2233,            // stock index / 0, to a unit-host view: its units' OnStockPushed
     UM_REPLAYMODE = 2244,             // no message: the number under which the units that count their calls
                                       // count CUnitBase::SetReplay (and UM_GETREPLAYMODE Replaying)
     UM_GETREPLAYMODE = 2245,          // 0 / 0 from the replay dialog to the composite view: 1 while it replays
     UM_REPLAYSTEP = 2246,             // step kind / same, from the replay dialog to the composite view: its
                                       // intraday chart's ReplayStep (counted under this number)
-    UM_ZSTAXISCHANGED = 2247,         // 0 / 0: the 10% intraday axis switch changed
+    UM_ZSTAXISCHANGED = 2247,         // 0 / 0 to a unit-host view: its shown units' IntradayAxisChanged
     UM_INITPERIOD = 2249,             // no message: CUnitBase::InitPeriod's number, as UM_SETPERIOD
-    UM_SETSUBINDEX = 2250,            // indicator number / 0: K-line unit's indicator pane
-    UM_SHOWINFOMINE = 2259,           // 0 / 0: chart units switch the information-mine marks
+    UM_SETSUBINDEX = 2250,            // no message: the numbers of SetSubIndex, ShowInfoMine and
+    UM_SHOWINFOMINE = 2259,           // ShowIntervalStats, for the view's routes and the units that count
+    UM_INTERVALSTAT = 2264,           // their calls
     UM_NEXTRELATED = 2263,            // 0 / 0: quote panel shows the next related instrument
-    UM_INTERVALSTAT = 2264,           // 0 the day, 1 an interval / 0: intraday unit's interval statistics
     UM_UNITANSWER = 4045,             // no message: the number under which the units that count their calls
                                       // count CUnitBase::OnAnswer
     UM_GRIDNOTICE = 4054,             // as received: grid units, after a global change
     UM_SETSTOCK = 5084,               // no message: the numbers under which the units that count their calls
     UM_REQUESTDATA = 5086,            // count CUnitBase::SetStock and RequestData
-    UM_CYCLESTYLE = 5094,             // 0 / 0: intraday unit cycles its display mode
-    UM_STEPDAYBAR = 5097,             // direction / same: K-line unit moves its cursor, returns the date
+    UM_CYCLESTYLE = 5094,             // no message: NextDisplayStyle's number (the intraday chart counts it)
+    UM_STEPDAYBAR = 5097,             // direction / 0 to a unit-host view: its day-step unit's StepDayBar (the date)
     UM_SETFOLLOW = 5099,              // no message: the numbers under which the units that count their calls
     UM_GETFOLLOW = 5100,              // count CUnitBase::SetFollow, Following, SyncMinute and ReplayToMinute
     UM_SYNCMINUTE = 5104,

@@ -138,7 +138,7 @@ CUnitBase* CUnitView::DayStepUnit() const {
 
 void CUnitView::GivePendingChartSettings(CUnitBase& unit) {
     if (m_pendingPeriod != -1) unit.InitPeriod(m_pendingPeriod);
-    if (m_pendingSubIndex != -1) unit.ProcessMsg(UM_SETSUBINDEX, m_pendingSubIndex, 0);
+    if (m_pendingSubIndex != -1) unit.SetSubIndex(m_pendingSubIndex);
     m_pendingPeriod = -1;
     m_pendingSubIndex = -1;
 }
@@ -225,18 +225,20 @@ void CUnitView::RelayPushedStock(int stock) {
 // 1132 and 5136 reach the focused K-line unit only (a derived view's own handler of the number comes first).
 LRESULT CUnitView::OnFocusedKLineMsg(WPARAM wParam, LPARAM) {
     const UINT message = GetCurrentMessage()->message;
-    if (CUnitBase* focused = FocusedKLine()) focused->ProcessMsg(message, message == UM_CLOSEDATAWINDOW ? wParam : 0, 0);
+    CUnitBase* focused = FocusedKLine();
+    if (focused == nullptr) return 0;
+    if (message == UM_REAPPLYINDEX) focused->ReapplyIndex();
+    else focused->ProcessMsg(message, wParam, 0);
     return 0;
 }
 
-void CUnitView::RelayToKLines(UINT message, WPARAM wParam, LPARAM lParam) {
+void CUnitView::RelayToKLines(const std::function<void(CUnitBase&)>& command) {
     if (CUnitBase* focused = FocusedKLine()) {
-        focused->ProcessMsg(message, wParam, lParam);
+        command(*focused);
         return;
     }
     for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
-        if (m_units.slots[i].type == FXT_UNIT && !m_units.slots[i].hidden)
-            m_units.slots[i].unit->ProcessMsg(message, wParam, lParam);
+        if (m_units.slots[i].type == FXT_UNIT && !m_units.slots[i].hidden) command(*m_units.slots[i].unit);
 }
 
 void CUnitView::SendToShown(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -267,15 +269,21 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case UM_SELECTINDEX:
     case UM_SELECTSPECIAL:
+        RelayToKLines([&](CUnitBase& unit) { unit.SelectIndex(static_cast<int>(wParam), message == UM_SELECTSPECIAL); });
+        break;
     case UM_APPLYFORMULA:
-        RelayToKLines(message, wParam, lParam);
+        RelayToKLines([&](CUnitBase& unit) {
+            unit.ApplyFormula(static_cast<int>(wParam), static_cast<int>(lParam), reinterpret_cast<const char*>(lParam));
+        });
         break;
     case UM_INDEXPARAMCHANGED:
+        RelayToKLines([](CUnitBase& unit) { unit.IndexParamsChanged(); });
+        break;
     case UM_FORMULASCHANGED:
-        RelayToKLines(message, 0, 0);
+        RelayToKLines([](CUnitBase& unit) { unit.FormulasChanged(); });
         break;
     case UM_VIEW_TRADESYSTEM:
-        RelayToKLines(UM_TRADESYSTEM, wParam, lParam);
+        RelayToKLines([&](CUnitBase& unit) { unit.ApplyTradeSystem(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam)); });
         break;
     case UM_STOCKPUSHED:
         RelayPushedStock(static_cast<int>(wParam));
@@ -286,11 +294,12 @@ LRESULT CUnitView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case UM_UNITTEXTS:
         return SendUnitTexts(static_cast<int>(wParam), reinterpret_cast<HWND>(lParam));
     case UM_ZSTAXISCHANGED:
-        SendToShown(UM_ZSTAXISCHANGED, 0, 0);
+        for (int i = 0; i < m_units.count && m_units.slots[i].unit != nullptr; ++i)
+            if (!m_units.slots[i].hidden) m_units.slots[i].unit->IntradayAxisChanged();
         break;
     case UM_STEPDAYBAR: {
         CUnitBase* chart = DayStepUnit();
-        return chart != nullptr ? chart->ProcessMsg(UM_STEPDAYBAR, wParam, lParam) : 0;
+        return chart != nullptr ? chart->StepDayBar(static_cast<int>(wParam)) : 0;
     }
     default:
         break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,7 +191,8 @@ protected:
     int m_dayStepSlot = -1;
 
 private:
-    void RelayToKLines(UINT message, WPARAM wParam, LPARAM lParam);
+    // The focused K-line unit takes the command; without one, every K-line unit shown.
+    void RelayToKLines(const std::function<void(CUnitBase&)>& command);
     void SendToShown(UINT message, WPARAM wParam, LPARAM lParam);
     int SendUnitTexts(int slot, HWND to);
     void RelayPush(const HostAnswer& answer);

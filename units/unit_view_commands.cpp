@@ -10,7 +10,6 @@
 #include "core/stock_table.h"
 #include "settings/user_settings.h"
 #include "units/fixed_tq_dlg.h"
-#include "units/kline/fxt_unit.h"
 #include "units/logic/layout_file.h"
 #include "units/unit_messages.h"
 #include "units/unit_view.h"
@@ -25,8 +24,8 @@ constexpr unsigned kAutoPageCommand = 115;
 constexpr int kRealShownUnit = 0x15;   // exists, shown, a real unit
 
 // The indicator menu's commands: their route names each by its number; the K-line unit takes them typed.
-bool IndicatorCommandOf(int message, CFxtUnit::IndicatorCommand* command) {
-    using C = CFxtUnit::IndicatorCommand;
+bool IndicatorCommandOf(int message, CUnitBase::IndicatorCommand* command) {
+    using C = CUnitBase::IndicatorCommand;
     switch (message) {
     case UM_CHOOSEINDEX: *command = C::kChooseFormula; return true;
     case UM_PICKINDEX: *command = C::kPick; return true;
@@ -65,7 +64,7 @@ void CUnitView::AdjustCommand(unsigned id) {
         const UnitSlot& s = m_units.slots[i];
         if (s.type != FXT_UNIT || s.unit == nullptr || s.hidden) continue;
         setting = remembered;
-        s.unit->ProcessMsg(UM_SETADJUSTMODE, static_cast<WPARAM>(UnitAdjustParam(id)), 0);
+        s.unit->ChangeAdjustMode(UnitAdjustParam(id));
     }
 }
 
@@ -76,7 +75,7 @@ void CUnitView::AutoOverlayCommand(unsigned id) {
     AutoOverlaySettings& record = m_user.autoOverlay[kline ? 0 : 1];
     const OverlayChange change = ToggleAutoOverlay(id, record.switches, kline);
     record.switches = change.switches;
-    chart->ProcessMsg(change.overlayOff ? UM_OVERLAYOFF : UM_AUTOOVERLAY, 0, 0);
+    chart->RunOverlayCommand(change.overlayOff ? CUnitBase::OverlayCommand::kOff : CUnitBase::OverlayCommand::kAuto);
 }
 
 void CUnitView::MultiDayCommand(unsigned id) {
@@ -86,7 +85,7 @@ void CUnitView::MultiDayCommand(unsigned id) {
     ResetRefreshTimer();
     m_user.zstMultiDay = id != 5070;
     m_user.zstMultiDayCount = id == 5070 ? 0 : static_cast<int>(id - 5070);
-    zst->ProcessMsg(UM_MULTIDAY, 0, 0);
+    zst->MultiDayChanged();
 }
 
 void CUnitView::ToggleAutoPage() {
@@ -118,20 +117,24 @@ bool CUnitView::OnUnitCommand(unsigned id) {
         return true;
     case CommandAction::kSend:
         if (CUnitBase* unit = target()) {
-            // The period commands' route names the period change by its number.
-            CFxtUnit::IndicatorCommand command;
+            // The routes name the commands by their numbers; the units take them as typed calls.
+            CUnitBase::IndicatorCommand command;
             if (route.message == UM_SETPERIOD) {
                 unit->ChangePeriod(route.wParam);
             } else if (IndicatorCommandOf(route.message, &command)) {
-                if (auto* chart = dynamic_cast<CFxtUnit*>(unit)) chart->RunIndicatorCommand(command, route.wParam);
-            } else {
-                unit->ProcessMsg(route.message, static_cast<WPARAM>(route.wParam), 0);
+                unit->RunIndicatorCommand(command, route.wParam);
+            } else if (route.message == UM_SETPANECOUNT) {
+                unit->SetPaneCount(route.wParam, false);
+            } else if (route.message == UM_ADDOVERLAY) {
+                unit->RunOverlayCommand(CUnitBase::OverlayCommand::kAdd);
+            } else if (route.message == UM_OVERLAYOFF) {
+                unit->RunOverlayCommand(CUnitBase::OverlayCommand::kOff);
             }
         }
         return true;
     case CommandAction::kSetAxisMode:
         if (CUnitBase* unit = target()) {
-            if (auto* chart = dynamic_cast<CFxtUnit*>(unit)) chart->SetAxisMode(route.wParam);
+            unit->SetAxisMode(route.wParam);
             m_user.mainAxis = route.wParam;
         }
         return true;
@@ -159,15 +162,12 @@ bool CUnitView::OnUnitCommand(unsigned id) {
         AutoOverlayCommand(id);
         return true;
     case CommandAction::kStatistics:
-        if (CUnitBase* unit = target()) {
-            const bool kline = m_units.slots[m_units.focus].type == FXT_UNIT;
-            unit->ProcessMsg(kline ? UM_KLINESTATS : UM_INTERVALSTAT, static_cast<WPARAM>(route.wParam), 0);
-        }
+        if (CUnitBase* unit = target()) unit->ShowIntervalStats(route.wParam);
         return true;
     case CommandAction::kHistoryRecall:
         if (CUnitBase* unit = target()) {
             m_autoPaging = false;
-            unit->ProcessMsg(UM_HISTORYRECALL, 1, 0);
+            unit->HistoryRecall(1);
         }
         return true;
     case CommandAction::kTabKey:
@@ -188,7 +188,7 @@ bool CUnitView::OnUnitCommand(unsigned id) {
     case CommandAction::kInfoMine:
         if (!m_shell.InfoConnected())
             m_session.Shell().ShowMessage(m_hWnd, "请先连接资讯主站!", nullptr, MB_ICONWARNING);
-        if (CUnitBase* unit = target()) unit->ProcessMsg(UM_SHOWINFOMINE, 0, 0);
+        if (CUnitBase* unit = target()) unit->ShowInfoMine(0);
         else m_shell.ShowAssistPage(4);
         return true;
     case CommandAction::kDiary:

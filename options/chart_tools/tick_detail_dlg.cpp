@@ -266,7 +266,7 @@ BOOL CTickDetailDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (id == kTickIntervalStatsCommand || id == kTickZstIntervalCommand) {
         if (m_units.slots[0].type == kZstUnitType && Unit(0) != nullptr)
-            Unit(0)->ProcessMsg(units::UM_INTERVALSTAT, id == kTickIntervalStatsCommand ? 0 : 1, 0);
+            Unit(0)->ShowIntervalStats(id == kTickIntervalStatsCommand ? 0 : 1);
         return TRUE;
     }
     if (id == kTickExportCommand) {

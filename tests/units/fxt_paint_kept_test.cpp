@@ -189,7 +189,7 @@ TEST_F(KeptKLine, EveryChangeGivesTheWholePicture) {
              unit->ProcessMsg(WM_PAINT, 0, 0);
          }},
         {"quote after the indicator", [&] { Quote(-0.001f); }},
-        {"panes", [&] { unit->ProcessMsg(UM_SETPANECOUNT, 4, 0); }},
+        {"panes", [&] { unit->SetPaneCount(4, false); }},
         {"size", [&] {
              unit->ProcessMsg(WM_SIZE, 0, (kWidth - 90) | (kHeight - 60) << 16);
              unit->ProcessMsg(WM_PAINT, 0, 0);

@@ -214,10 +214,10 @@ TEST_F(KLineCommands, AFormulaThatDidNotCompileIsRefused) {
     unit->RunIndicatorCommand(CFxtUnit::IndicatorCommand::kChooseFormula, 33035);
     EXPECT_EQ(messages.Last(), "公式编译未通过!");
     EXPECT_EQ(CountInPane(*unit, 0, KIND_TRADING), 0);
-    EXPECT_EQ(unit->ProcessMsg(UM_TRADESYSTEM, 1, reinterpret_cast<LPARAM>("MA交易系统")), 0);
+    EXPECT_EQ(unit->ApplyTradeSystem(1, "MA交易系统"), 0);
     EXPECT_EQ(CountInPane(*unit, 0, KIND_TRADING), 0);
     record->stateFlags = saved;
-    EXPECT_EQ(unit->ProcessMsg(UM_TRADESYSTEM, 1, reinterpret_cast<LPARAM>("MA交易系统")), 1);
+    EXPECT_EQ(unit->ApplyTradeSystem(1, "MA交易系统"), 1);
     EXPECT_EQ(CountInPane(*unit, 0, KIND_TRADING), 1);
 }
 
@@ -355,7 +355,7 @@ TEST_F(KLineCommands, TheSelectedInstancesDialogs) {
 
     // The formulas changed in the manager: every formula instance again.
     record->params[0].value[unit->Period()] += 2;
-    unit->ProcessMsg(UM_FORMULASCHANGED, 0, 0);
+    unit->FormulasChanged();
     ExpectEngineResults(*unit, in);
     record->params[0].value[unit->Period()] -= 5;
 }

@@ -173,8 +173,8 @@ TEST_F(KLineKeys, TheSpaceMarksAndTheIntervalStatistics) {
     EXPECT_EQ(g_openedRanges[1].first, a);
     EXPECT_EQ(g_openedRanges[1].last, b);
 
-    // UM_KLINESTATS: 1 the visible bars; 0 the last right drag, nothing over one bar.
-    EXPECT_EQ(unit->ProcessMsg(UM_KLINESTATS, 1, 0), 1);
+    // The interval statistics: 1 the visible bars; 0 the last right drag, nothing over one bar.
+    EXPECT_EQ(unit->ShowIntervalStats(1), 1);
     ASSERT_EQ(g_openedRanges.size(), 3u);
     EXPECT_EQ(g_openedRanges[2].first, unit->m_firstVisible);
     EXPECT_EQ(g_openedRanges[2].last, std::min(unit->m_lastVisible, held - 1));
@@ -185,10 +185,10 @@ TEST_F(KLineKeys, TheSpaceMarksAndTheIntervalStatistics) {
     const int bx = unit->m_barX[static_cast<size_t>(b)];
     unit->ProcessMsg(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ax, y));
     unit->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(ax, y));
-    unit->ProcessMsg(UM_KLINESTATS, 0, 0);
+    unit->ShowIntervalStats(0);
     EXPECT_EQ(g_openedRanges.size(), 3u);
     unit->ProcessMsg(WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(bx, y));
-    EXPECT_EQ(unit->ProcessMsg(UM_KLINESTATS, 0, 0), 1);
+    EXPECT_EQ(unit->ShowIntervalStats(0), 1);
     ASSERT_EQ(g_openedRanges.size(), 4u);
     EXPECT_EQ(g_openedRanges[3].first, a);
     EXPECT_EQ(g_openedRanges[3].last, b);
@@ -199,11 +199,11 @@ TEST_F(KLineKeys, TheHistoryRecallAndTheDayStepFillTheSelectedDay) {
     const int bar = unit->m_lastVisible - 7;
     const BARRECORD* bars = unit->MainBars();
     // No bar: nothing opens.
-    EXPECT_EQ(unit->ProcessMsg(UM_HISTORYRECALL, 2, 0), 0);
+    EXPECT_EQ(unit->HistoryRecall(2), 0);
     EXPECT_TRUE(g_openedDays.empty());
 
     SelectBar(*unit, bar);
-    EXPECT_EQ(unit->ProcessMsg(UM_HISTORYRECALL, 0, 0), 1);
+    EXPECT_EQ(unit->HistoryRecall(0), 1);
     ASSERT_EQ(g_openedDays.size(), 1u);
     const float close = bars[bar].close, before = bars[bar - 1].close;
     EXPECT_EQ(g_openedDays[0], close);
@@ -214,19 +214,19 @@ TEST_F(KLineKeys, TheHistoryRecallAndTheDayStepFillTheSelectedDay) {
 
     // One day to the right and back, as a side unit steps the day: the bar's date is returned.
     const int next = bars[bar + 1].date;
-    EXPECT_EQ(unit->ProcessMsg(UM_STEPDAYBAR, 1, 0), next);
+    EXPECT_EQ(unit->StepDayBar(1), next);
     EXPECT_EQ(unit->m_cursorBar, bar + 1);
     const float prevOfNext = panels::SelectedDayBar().prevClose;
     EXPECT_EQ(prevOfNext, close);
-    EXPECT_EQ(unit->ProcessMsg(UM_STEPDAYBAR, 0, 0), date);
+    EXPECT_EQ(unit->StepDayBar(0), date);
     EXPECT_EQ(unit->m_cursorBar, bar);
 
     // Outside the day period neither acts.
     unit->ProcessMsg(WM_CHAR, ']', 1);
     ASSERT_EQ(+unit->m_period, CHART_WEEK);
     SelectBar(*unit, unit->m_lastVisible);
-    EXPECT_EQ(unit->ProcessMsg(UM_HISTORYRECALL, 0, 0), 0);
-    EXPECT_EQ(unit->ProcessMsg(UM_STEPDAYBAR, 1, 0), 0);
+    EXPECT_EQ(unit->HistoryRecall(0), 0);
+    EXPECT_EQ(unit->StepDayBar(1), 0);
     EXPECT_EQ(g_openedDays.size(), 1u);
 }
 
@@ -246,7 +246,7 @@ TEST_F(KLineKeys, DeleteThenMorePanesBringsTheIndicatorBack) {
         const int other = GetCalcInterface()->GetIndexNo(KIND_INDICATOR, "RSI");
         ASSERT_GE(other, 0);
         unit->m_currentPane = pane;
-        unit->ProcessMsg(UM_SELECTINDEX, static_cast<WPARAM>(other), 0);
+        unit->SelectIndex(other, false);
         ASSERT_STREQ(unit->m_panes[pane].slots[0]->name, "RSI");
         const std::vector<std::string> before = FirstNames(*unit);
         ChartObject object;
@@ -257,7 +257,7 @@ TEST_F(KLineKeys, DeleteThenMorePanesBringsTheIndicatorBack) {
         unit->SelectObject(object);
         unit->ProcessMsg(WM_KEYDOWN, VK_DELETE, 0);
         ASSERT_EQ(unit->PaneCount(), panes - 1);
-        unit->ProcessMsg(UM_SETPANECOUNT, static_cast<WPARAM>(panes), 0);
+        unit->SetPaneCount(panes, false);
         ASSERT_EQ(unit->PaneCount(), panes);
         std::vector<std::string> expected = before;
         expected.erase(expected.begin() + pane);
@@ -275,10 +275,10 @@ TEST_F(KLineKeys, TheMessagesOfTheTable) {
     EXPECT_EQ(+unit->m_period, CHART_DAY);
     EXPECT_EQ(+unit->m_periodSlot, 5);
 
-    // UM_APPLYFORMULA above 4 does nothing.
+    // ApplyFormula above 4 does nothing.
     const std::vector<std::string> names = FirstNames(*unit);
     const int counts = unit->m_panes[0].count;
-    EXPECT_EQ(unit->ProcessMsg(UM_APPLYFORMULA, 5, GetCalcInterface()->GetIndexNo(KIND_INDICATOR, "RSI")), 0);
+    EXPECT_EQ(unit->ApplyFormula(5, GetCalcInterface()->GetIndexNo(KIND_INDICATOR, "RSI"), nullptr), 0);
     EXPECT_EQ(FirstNames(*unit), names);
     EXPECT_EQ(unit->m_panes[0].count, counts);
 
@@ -319,9 +319,9 @@ TEST_F(KLineKeys, AFourthOverlayIsRefused) {
     row.stocks[0] = market.FirstStock(0);
     row.stocks[1] = market.FirstStock(1, 1);
     row.stocks[2] = market.FirstStock(1, 2);
-    unit->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    unit->RunOverlayCommand(CUnitBase::OverlayCommand::kAuto);
     ASSERT_EQ(unit->m_overlayCount, 3);
-    unit->ProcessMsg(UM_ADDOVERLAY, 0, 0);
+    unit->RunOverlayCommand(CUnitBase::OverlayCommand::kAdd);
     EXPECT_EQ(messages.Last(), "最多只能叠加三只品种!");
     EXPECT_EQ(unit->m_overlayCount, 3);
 }

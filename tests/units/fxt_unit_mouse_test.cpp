@@ -452,18 +452,18 @@ TEST_F(KLinePointer, AutomaticOverlays) {
     Load(stock);
     ASSERT_TRUE(OverlayStocks(*unit).empty());
     user.autoOverlay[0].switches = 1;
-    unit->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    unit->RunOverlayCommand(CUnitBase::OverlayCommand::kAuto);
     EXPECT_EQ(1, asked);
     EXPECT_EQ(std::vector<int>{shenzhenIndex}, OverlayStocks(*unit));
     EXPECT_EQ(AXIS_PERCENT, unit->m_axisMode);
     unit->ProcessMsg(WM_PAINT, 0, 0);
     Picture("auto_overlay");
     // Applied again for the same stock: nothing changes.
-    unit->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    unit->RunOverlayCommand(CUnitBase::OverlayCommand::kAuto);
     EXPECT_EQ(std::vector<int>{shenzhenIndex}, OverlayStocks(*unit));
     // The last switch off: no overlay, the normal axis.
     user.autoOverlay[0].switches = 0;
-    unit->ProcessMsg(UM_OVERLAYOFF, 0, 0);
+    unit->RunOverlayCommand(CUnitBase::OverlayCommand::kOff);
     EXPECT_TRUE(OverlayStocks(*unit).empty());
     EXPECT_EQ(0, unit->m_overlayCount);
     EXPECT_EQ(AXIS_NORMAL, unit->m_axisMode);
@@ -498,7 +498,7 @@ TEST_F(KLinePointer, PickedOverlays) {
     EXPECT_EQ(1, unit->AddChosenOverlay(market.FirstStock(1, 3)));
     EXPECT_EQ(3, unit->m_overlayCount);
     texts.clear();
-    unit->ProcessMsg(UM_ADDOVERLAY, 0, 0);
+    unit->RunOverlayCommand(CUnitBase::OverlayCommand::kAdd);
     ASSERT_EQ(1u, texts.size());
     EXPECT_EQ("最多只能叠加三只品种!", texts[0]);
     EXPECT_EQ(3, unit->m_overlayCount);
@@ -593,7 +593,7 @@ TEST_F(KLinePointer, TheAssistPages) {
     Load(market.FirstStock(1));
     ASSERT_TRUE(unit->Loaded());
     viewShell.assistPages.clear();
-    unit->ProcessMsg(UM_SHOWINFOMINE, 0, 0);
+    unit->ShowInfoMine(0);
     EXPECT_EQ(std::vector<int>{4}, viewShell.assistPages);
     unit->ShowInfoPages(true, true, 2);
     EXPECT_EQ((std::vector<int>{4, 4, 6}), viewShell.assistPages);

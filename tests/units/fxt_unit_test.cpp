@@ -378,7 +378,7 @@ TEST_F(KLineUnit, ALayoutSavesTheUnitsOwnPeriodAndPaneCount) {
     auto* chart = dynamic_cast<CFxtUnit*>(view->Units().slots[0].unit);
     ASSERT_NE(chart, nullptr);
     chart->ChangePeriod(6);   // months, set on the unit itself
-    chart->ProcessMsg(UM_SETPANECOUNT, 4, 0);
+    chart->SetPaneCount(4, false);
     EXPECT_EQ(chart->PaneCount(), 4);
     view->SetFocus(0);
     EXPECT_EQ(view->AnalysisFuncCodes(), (std::vector<int>{300, 809}));
@@ -450,7 +450,7 @@ TEST_F(KLineUnit, AClosedChartLeavesItsOverlaysBehindWhileTheAutomaticOnesAreOff
     row.switches = 0;
     // Removing the overlays empties the list.
     auto unit = withOverlays({first});
-    unit->ProcessMsg(UM_OVERLAYOFF, 0, 0);
+    unit->RunOverlayCommand(CUnitBase::OverlayCommand::kOff);
     EXPECT_EQ(+row.count, 0);
     EXPECT_EQ(unit->m_overlayPresent, 0);
 }

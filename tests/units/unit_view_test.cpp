@@ -33,19 +33,48 @@ struct Received {
     int adjustSetting;   // the process-wide adjustment setting when the message came
 };
 
-// A unit that records what reaches it. On UM_SETADJUSTMODE it switches the process-wide setting as a K-line
-// unit does: the mode asked for, or none when the setting already was that mode.
+// A unit that records what reaches it, its typed calls under the numbers of their messages. On the adjust
+// mode it switches the process-wide setting as a K-line unit does: the mode asked for, or none when the
+// setting already was that mode.
 class RecordingUnit : public CUnitBase {
 public:
     RecordingUnit(const UNITINIT* init, AppState& state) : CUnitBase(init), m_state(state) {}
     int ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) override {
-        got.push_back({message, wParam, lParam, m_state.capital.adjustType});
-        if (message == UM_SETADJUSTMODE) {
-            const int asked = static_cast<int>(wParam);
-            m_state.capital.adjustType = m_state.capital.adjustType == asked ? 0 : asked;
-        }
-        if (message == UM_STEPDAYBAR) return 77;
+        Record(message, wParam, lParam);
         return 0;
+    }
+    void SelectIndex(int formula, bool special) override {
+        Record(special ? UM_SELECTSPECIAL : UM_SELECTINDEX, static_cast<WPARAM>(formula));
+    }
+    void SetSubIndex(int formula) override { Record(UM_SETSUBINDEX, static_cast<WPARAM>(formula)); }
+    void ReapplyIndex() override { Record(UM_REAPPLYINDEX); }
+    void IndexParamsChanged() override { Record(UM_INDEXPARAMCHANGED); }
+    void FormulasChanged() override { Record(UM_FORMULASCHANGED); }
+    int ApplyFormula(int what, int formula, const char*) override {
+        Record(UM_APPLYFORMULA, static_cast<WPARAM>(what), formula);
+        return 0;
+    }
+    int ApplyTradeSystem(int which, const char* name) override {
+        Record(UM_TRADESYSTEM, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(name));
+        return 0;
+    }
+    void SetPaneCount(int count, bool keepTwoPaneToggle) override {
+        Record(UM_SETPANECOUNT, static_cast<WPARAM>(count), keepTwoPaneToggle ? 1 : 0);
+    }
+    void ChangeAdjustMode(int mode) override {
+        Record(UM_SETADJUSTMODE, static_cast<WPARAM>(mode));
+        m_state.capital.adjustType = m_state.capital.adjustType == mode ? 0 : mode;
+    }
+    void RunOverlayCommand(OverlayCommand command) override {
+        static const UINT kNumbers[] = {UM_ADDOVERLAY, UM_AUTOOVERLAY, UM_OVERLAYOFF};
+        Record(kNumbers[static_cast<int>(command)]);
+    }
+    void ShowInfoMine(int firstTitle) override { Record(UM_SHOWINFOMINE, static_cast<WPARAM>(firstTitle)); }
+    void MultiDayChanged() override { Record(UM_MULTIDAY); }
+    void IntradayAxisChanged() override { Record(UM_ZSTAXISCHANGED); }
+    int StepDayBar(int direction) override {
+        Record(UM_STEPDAYBAR, static_cast<WPARAM>(direction));
+        return 77;
     }
     void OnStockPushed(int stock) override {
         got.push_back({UM_STOCKPUSHED, static_cast<WPARAM>(stock), 0, m_state.capital.adjustType});
@@ -74,6 +103,10 @@ public:
     ChartUnitState chart;
 
 private:
+    void Record(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        got.push_back({message, wParam, lParam, m_state.capital.adjustType});
+    }
+
     AppState& m_state;
 };
 
@@ -302,7 +335,7 @@ TEST_F(UnitViewTest, WithoutAFocusedKLineUnitTheChartMessagesReachEveryShownOne)
         WPARAM gotW;
         LPARAM gotL;
     } rows[] = {
-        {UM_SELECTINDEX, UM_SELECTINDEX, 12, 3, 12, 3},         {UM_SELECTSPECIAL, UM_SELECTSPECIAL, 13, 4, 13, 4},
+        {UM_SELECTINDEX, UM_SELECTINDEX, 12, 3, 12, 0},         {UM_SELECTSPECIAL, UM_SELECTSPECIAL, 13, 4, 13, 0},
         {UM_INDEXPARAMCHANGED, UM_INDEXPARAMCHANGED, 5, 5, 0, 0}, {UM_FORMULASCHANGED, UM_FORMULASCHANGED, 5, 5, 0, 0},
         {UM_APPLYFORMULA, UM_APPLYFORMULA, 8, 9, 8, 9},          {UM_VIEW_TRADESYSTEM, UM_TRADESYSTEM, 2, 1, 2, 1},
     };

@@ -215,14 +215,14 @@ TEST_F(ZstInputTest, StyleCycleIntervalStatisticsAndTheMarks) {
         int style;
     } steps[] = {{0, 1}, {0, 2}, {0, 0}, {1, 2}, {1, 1}, {1, 0}};
     for (const Step& s : steps) {
-        chart->ProcessMsg(UM_CYCLESTYLE, s.back, 0);
+        chart->NextDisplayStyle(s.back != 0);
         EXPECT_EQ(chart->Style(), s.style);
         ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
     }
 
     // The whole day passes the open - 30 - 1 and the close + 30 + 1 (offline: the message, no dialog).
     world.session->State().quoteHostOnline = false;
-    chart->ProcessMsg(UM_INTERVALSTAT, 1, 0);
+    chart->ShowIntervalStats(1);
     EXPECT_EQ(chart->LastInterval().count, 1);
     EXPECT_EQ(chart->LastInterval().bounds.start.minute, 539);
     EXPECT_EQ(chart->LastInterval().bounds.end.minute, 931);
@@ -325,11 +325,11 @@ TEST_F(ZstInputTest, OverlaysMarkersAndTheirTitles) {
     chart->SetOverlays(others, 3);
     ASSERT_EQ(chart->GetOverlayCount(), 3);
     const size_t shown = messages.Shown().size();
-    chart->ProcessMsg(UM_ADDOVERLAY, 0, 0);
+    chart->RunOverlayCommand(CUnitBase::OverlayCommand::kAdd);
     EXPECT_EQ(chart->GetOverlayCount(), 3);
     ASSERT_EQ(messages.Shown().size(), shown + 1);
     EXPECT_EQ(messages.Last(), "最多只能叠加三只品种!");
-    chart->ProcessMsg(UM_OVERLAYOFF, 0, 0);
+    chart->RunOverlayCommand(CUnitBase::OverlayCommand::kOff);
     EXPECT_EQ(chart->GetOverlayCount(), 0);
     EXPECT_EQ(CZstUnit::Remembered().count, 0);
 
@@ -454,7 +454,7 @@ TEST_F(ZstInputTest, AShanghaiWarrantsAutomaticOverlays) {
     EXPECT_EQ(chart->GetOverlayCount(), 0);
     // The view's commands set the bits (a new view starts without them) and re-apply the overlays.
     user.autoOverlay[1].switches = kAutoOverlayIndex | kAutoOverlayUnderlying;
-    chart->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    chart->RunOverlayCommand(CUnitBase::OverlayCommand::kAuto);
     ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
     ASSERT_EQ(chart->GetOverlayCount(), 2);
     EXPECT_EQ(chart->GetOverlayStock(0), index);
@@ -462,12 +462,12 @@ TEST_F(ZstInputTest, AShanghaiWarrantsAutomaticOverlays) {
     EXPECT_EQ(CZstUnit::Remembered().count, 0);   // the automatic list is no remembered one
     // Only the index bit: the index alone.
     user.autoOverlay[1].switches = kAutoOverlayIndex;
-    chart->ProcessMsg(UM_AUTOOVERLAY, 0, 0);
+    chart->RunOverlayCommand(CUnitBase::OverlayCommand::kAuto);
     ASSERT_EQ(chart->GetOverlayCount(), 1);
     EXPECT_EQ(chart->GetOverlayStock(0), index);
     // Adding by hand with the automatic overlays on asks first; No keeps them.
     messages.Answer(IDNO);
-    chart->ProcessMsg(UM_ADDOVERLAY, 0, 0);
+    chart->RunOverlayCommand(CUnitBase::OverlayCommand::kAdd);
     EXPECT_EQ(messages.Last(), "是否删除自动叠加的股票?");
     EXPECT_EQ(chart->GetOverlayCount(), 1);
     const int switches = user.autoOverlay[1].switches;   // a packed record: read by value

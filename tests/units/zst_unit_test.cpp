@@ -83,14 +83,14 @@ TEST_F(ZstUnitTest, AnIndexAndTheLowerPanes) {
     EXPECT_GE(chart->Ranges().half, 0.01 * chart->Base() - 1e-6);
     Picture("style0_index");
     for (int style = 1; style <= 2; ++style) {
-        chart->ProcessMsg(UM_CYCLESTYLE, 0, 0);
+        chart->NextDisplayStyle(false);
         Pump();
         EXPECT_EQ(chart->Style(), style);
         Picture(style == 1 ? "style1_index" : "style2_index");
     }
-    chart->ProcessMsg(UM_CYCLESTYLE, 0, 0);
+    chart->NextDisplayStyle(false);
     EXPECT_EQ(chart->Style(), 0);
-    chart->ProcessMsg(UM_CYCLESTYLE, 1, 0);
+    chart->NextDisplayStyle(true);
     EXPECT_EQ(chart->Style(), 2);
 
     view->SetPageCode(0x10100, stock);
@@ -99,7 +99,7 @@ TEST_F(ZstUnitTest, AnIndexAndTheLowerPanes) {
     ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(PumpUntil([&] { Pump(); return chart->Loaded(); }, 20000));
     for (int style = 1; style <= 2; ++style) {
-        chart->ProcessMsg(UM_CYCLESTYLE, 0, 0);
+        chart->NextDisplayStyle(false);
         Pump();
         Picture(style == 1 ? "style1_stock" : "style2_stock");
     }
@@ -148,7 +148,7 @@ TEST_F(ZstUnitTest, ThreeExtraDaysAndAPastDate) {
     chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 0);
     EXPECT_EQ(chart->CursorX(), end);     // left of the first minute: wrapped to the last
     user.zstMultiDay = false;
-    chart->ProcessMsg(UM_MULTIDAY, 0, 0);
+    chart->MultiDayChanged();
     Pump();
     chart->ProcessMsg(WM_KEYDOWN, VK_END, 0);
     chart->ProcessMsg(WM_KEYDOWN, VK_LEFT, 0);

@@ -232,7 +232,7 @@ void CZstUnit::BuildTitleMarkers() {
     for (int i = 0; i < m_titleCount; ++i) facts.push_back(ReadTitleFacts(m_titles.data() + i * kTitleRecordBytes));
     m_markers = BuildMarkers(facts.data(), static_cast<int>(facts.size()), sessions);
     m_currentMarker = -1;
-    if (m_keyboardOpen) ProcessMsg(UM_SHOWINFOMINE, 0, 0);
+    if (m_keyboardOpen) ShowInfoMine(0);
     Paint();
     const UserIniSettings* user = Settings();
     if (user != nullptr && user->actTogether) ShowInfo(false, false, -1);

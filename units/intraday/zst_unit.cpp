@@ -103,6 +103,64 @@ bool CZstUnit::SetSelectedCell(bool selected) {
     return true;
 }
 
+void CZstUnit::RunOverlayCommand(OverlayCommand command) {
+    static const UINT kNumbers[] = {UM_ADDOVERLAY, UM_AUTOOVERLAY, UM_OVERLAYOFF};
+    ++m_messages[kNumbers[static_cast<int>(command)]];
+    if (stock < 0) return;
+    switch (command) {
+    case OverlayCommand::kAdd:
+        OnAddOverlay();
+        break;
+    case OverlayCommand::kAuto:
+        ApplyAutoOverlays();
+        RequestData();
+        Paint();
+        break;
+    case OverlayCommand::kOff:
+        OnOverlayOff();
+        break;
+    }
+}
+
+void CZstUnit::ShowInfoMine(int firstTitle) {
+    ++m_messages[UM_SHOWINFOMINE];
+    if (stock < 0) return;
+    ShowInfo(true, false, firstTitle);
+    Paint();
+}
+
+int CZstUnit::ShowIntervalStats(int range) {
+    ++m_messages[UM_INTERVALSTAT];
+    return stock >= 0 ? OnIntervalStat(range) : 0;
+}
+
+void CZstUnit::MultiDayChanged() {
+    ++m_messages[UM_MULTIDAY];
+    if (stock < 0) return;
+    RequestData();
+    Paint();
+}
+
+void CZstUnit::IntradayAxisChanged() {
+    ++m_messages[UM_ZSTAXISCHANGED];
+    if (stock < 0) return;
+    CalcRanges();
+    Paint();
+}
+
+void CZstUnit::NextDisplayStyle(bool back) {
+    ++m_messages[UM_CYCLESTYLE];
+    if (stock < 0 || hisDate != 0 || (Online() && !m_loaded) || !IsFullStyle(style)) return;
+    style = CycleStyle(style, back);
+    if (unitTable != nullptr && index >= 0 && index < kMaxUnitSlots) unitTable->slots[index].style = style;
+    if (Online() && !isExtended) {
+        if (style == ZST_LB) Codec()->RequestTrendSeries(NewTag(1), record);
+        else if (style == ZST_MMLD) Codec()->RequestTrendPairs(NewTag(2), record);
+    }
+    CalcRanges();
+    Paint();
+}
+
 int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     ++m_messages[message];
     if (message == WM_PAINT) {
@@ -132,8 +190,8 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         return OnKey(wParam) ? 1 : CUnitBase::ProcessMsg(message, wParam, lParam);
     case WM_CHAR:
         if (IsFullStyle(style)) {
-            if (wParam == '*') ProcessMsg(UM_CYCLESTYLE, 1, 0);
-            else if (wParam == '/') ProcessMsg(UM_CYCLESTYLE, 0, 0);
+            if (wParam == '*') NextDisplayStyle(true);
+            else if (wParam == '/') NextDisplayStyle(false);
         }
         return 1;
     case WM_TIMER:
@@ -147,43 +205,6 @@ int CZstUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         return OnMouse(message, wParam, lParam);
-    case UM_ADDOVERLAY:
-        OnAddOverlay();
-        return 1;
-    case UM_OVERLAYOFF:
-        OnOverlayOff();
-        return 1;
-    case UM_MULTIDAY:
-        RequestData();
-        Paint();
-        return 1;
-    case UM_AUTOOVERLAY:
-        ApplyAutoOverlays();
-        RequestData();
-        Paint();
-        return 1;
-    case UM_ZSTAXISCHANGED:
-        CalcRanges();
-        Paint();
-        return 1;
-    case UM_SHOWINFOMINE:
-        ShowInfo(true, false, static_cast<int>(wParam));
-        Paint();
-        return 1;
-    case UM_INTERVALSTAT:
-        return OnIntervalStat(wParam);
-    case UM_CYCLESTYLE: {
-        if (hisDate != 0 || (Online() && !m_loaded) || !IsFullStyle(style)) return 1;
-        style = CycleStyle(style, wParam != 0);
-        if (unitTable != nullptr && index >= 0 && index < kMaxUnitSlots) unitTable->slots[index].style = style;
-        if (Online() && !isExtended) {
-            if (style == ZST_LB) Codec()->RequestTrendSeries(NewTag(1), record);
-            else if (style == ZST_MMLD) Codec()->RequestTrendPairs(NewTag(2), record);
-        }
-        CalcRanges();
-        Paint();
-        return 1;
-    }
     case UM_MOUSELEFT:
         if (m_dragging) {
             m_dragging = false;
@@ -219,7 +240,7 @@ bool CZstUnit::OnKey(WPARAM key) {
     case VK_RETURN:
         if (shift) {
             m_keyboardOpen = true;
-            ProcessMsg(UM_SHOWINFOMINE, 0, 0);
+            ShowInfoMine(0);
             m_keyboardOpen = false;
             return true;
         }
@@ -311,7 +332,7 @@ int CZstUnit::OnMouse(UINT message, WPARAM, LPARAM lParam) {
         const int marker = MarkerAt(x, y);
         if (marker >= 0) {
             m_keyboardOpen = true;
-            ProcessMsg(UM_SHOWINFOMINE, static_cast<WPARAM>(m_markers[marker].firstTitle), 0);
+            ShowInfoMine(m_markers[marker].firstTitle);
             m_keyboardOpen = false;
             return 1;
         }

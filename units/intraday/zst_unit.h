@@ -45,6 +45,13 @@ public:
     void RereadQuote() override;
     bool SetSelectedCell(bool selected) override;
     bool SelectedCell() const override { return m_selected != 0; }
+    // The host view's chart commands (counted under their message numbers, as MessageCount reads them).
+    void RunOverlayCommand(OverlayCommand command) override;
+    void ShowInfoMine(int firstTitle) override;
+    int ShowIntervalStats(int range) override;
+    void MultiDayChanged() override;
+    void IntradayAxisChanged() override;
+    void NextDisplayStyle(bool back) override;
 
     // The overlaid instruments, for the views' quote refreshes.
     int GetOverlayCount() const { return m_overlayCount; }

@@ -124,6 +124,23 @@ public:
     void SetChartKind(int kind) override;
     HWND ToolTip() const override;
 
+    // ----- the host view's chart commands (fxt_unit_msg.cpp), as CUnitBase describes them -----
+    void SelectIndex(int formula, bool special) override;
+    void SetSubIndex(int formula) override;
+    void ReapplyIndex() override;
+    void IndexParamsChanged() override;
+    void FormulasChanged() override;
+    int ApplyFormula(int what, int formula, const char* name) override;
+    int ApplyTradeSystem(int which, const char* name) override;
+    // Taken before the stock too: a layout or the host sets the panes of a unit it builds.
+    void SetPaneCount(int count, bool keepTwoPaneToggle) override;
+    void ChangeAdjustMode(int mode) override;
+    void RunOverlayCommand(OverlayCommand command) override;
+    void ShowInfoMine(int firstTitle) override;
+    int ShowIntervalStats(int range) override;
+    int HistoryRecall(int how) override;
+    int StepDayBar(int direction) override;
+
     // ----- life cycle companions (fxt_unit.cpp) -----
     void BuildIndexTabs();
     void SetupTooltip();
@@ -153,7 +170,7 @@ public:
     void AddOverlay();
     // An instrument overlaid after the thin-history warning and the percent-axis question; 1 when added.
     int AddChosenOverlay(int chosen);
-    // UM_ADDOVERLAY: the automatic overlays given up first (after a question), at most three.
+    // The add-overlay command: the automatic overlays given up first (after a question), at most three.
     void OnAddOverlayCommand();
     // The remembered coloured-K-line and trading systems, applied again by name after the first load.
     void RestoreSignals();
@@ -201,12 +218,8 @@ public:
     const std::string& HintText() const { return m_tooltipText; }
 
     // ----- indicator commands (fxt_unit_commands.cpp); the dialogs through Dialogs() -----
-    // The indicator menu's commands as the host view gives them (commandId: the menu item's id for
-    // kChooseFormula and kPick); a unit without its stock yet ignores them.
-    enum class IndicatorCommand { kChooseFormula, kPick, kPickDialog, kParams, kRangeColour, kEditFormula, kUsage, kRemoveSignals };
-    void RunIndicatorCommand(IndicatorCommand command, int commandId = 0);
-    // The price axis (AXIS_NORMAL .. golden section), recalculated and painted; ignored without a stock.
-    void SetAxisMode(int mode);
+    void RunIndicatorCommand(IndicatorCommand command, int commandId = 0) override;
+    void SetAxisMode(int mode) override;
     // kChooseFormula: 33253 the indicator of the current pane, 33035 the trading system, 33036 the
     // coloured K-line system.
     void ChooseFormula(int command);
@@ -218,7 +231,7 @@ public:
     void RemoveSignals();
     // Pane 0 holds a trading system or a coloured K-line system.
     bool HasSignals() const;
-    // UM_TRADESYSTEM and UM_APPLYFORMULA 1-2: the system of kind 2 or 3 named `name`; 0 when the formula
+    // ApplyTradeSystem and ApplyFormula 1-2: the system of kind 2 or 3 named `name`; 0 when the formula
     // did not compile.
     int ApplySignalByName(int kind, const char* name);
     // The remembered systems' names, written when the unit goes.
@@ -318,8 +331,7 @@ private:
     int OnKeyDown(WPARAM key, LPARAM lParam);
     int OnChar(WPARAM ch);
     void OnSize(WPARAM position, LPARAM size);
-    void SetPaneCount(int count, LPARAM lParam);
-    // fxt_unit_keys.cpp: -1 for a path that does not act (the message goes on to the base class).
+    // fxt_unit_keys.cpp: -1 for a path that does not act (the typed call answers 0).
     int BarUnderCursor();
     void OpenIntervalStats(int first, int last);
     void ClearIntervalMarks();
@@ -388,7 +400,7 @@ private:
     void OnIndexParamChanged();
     void DeleteSelectedUserLine();
     void DeleteSelectedObject();
-    int OnApplyFormula(WPARAM what, LPARAM formula);
+    int OnApplyFormula(int what, int formula, const char* name);
     HWND DialogParent() const;
     // The chart tools of the host's shell; none in a host without a shell.
     OptionalRef<IKLineTools> Tools() const;

@@ -399,27 +399,25 @@ void CFxtUnit::DeleteSelectedObject() {
     Paint();
 }
 
-// UM_APPLYFORMULA: 0 the systems removed; 1 and 2 a trading or coloured-K-line system by name (lParam);
-// 3 and 4 an indicator or special line by number into the pane under the last pointer position.
-int CFxtUnit::OnApplyFormula(WPARAM what, LPARAM formula) {
+int CFxtUnit::OnApplyFormula(int what, int formula, const char* name) {
     switch (what) {
     case 0:
         RemoveSignals();
         return 1;
     case 1:
     case 2:
-        return ApplySignalByName(what == 1 ? KIND_TRADING : KIND_COLORK, reinterpret_cast<const char*>(formula));
+        return ApplySignalByName(what == 1 ? KIND_TRADING : KIND_COLORK, name);
     case 3:
     case 4: {
         int pane = m_currentPane;
         for (int p = 0; p < m_paneCount; ++p)
             if (m_lastMouse.y >= m_panes[p].rect.top && m_lastMouse.y < m_panes[p].rect.bottom) pane = p;
-        SetPaneIndex(pane, static_cast<int>(formula), what == 3 ? KIND_INDICATOR : KIND_SPECIAL, 1);
+        SetPaneIndex(pane, formula, what == 3 ? KIND_INDICATOR : KIND_SPECIAL, 1);
         Paint();
         return 1;
     }
     default:
-        return 1;
+        return 0;
     }
 }
 

@@ -150,18 +150,18 @@ int CFxtUnit::OnTabKey() {
     const tag_INDEXINFO* info = Formulas().GetIndexInfo(KIND_INDICATOR, m_user.firstChartZb);
     if (info == nullptr) return 1;
     const int number = info->number;
-    ProcessMsg(UM_SELECTINDEX, static_cast<WPARAM>(number), 0);
+    SelectIndex(number, false);
     return 1;
 }
 
 int CFxtUnit::OnEnterKey() {
     if (!KeyHeld(VK_SHIFT)) {
-        ProcessMsg(UM_HISTORYRECALL, 0, 0);
+        HistoryRecall(0);
         return 1;
     }
     if (m_crossCursor && !m_selectedPointFlag) HitTestObject(m_crossPoint.x, m_crossPoint.y);
     const bool mine = m_object.selected && m_object.kind == kMineMarkerKind;
-    ProcessMsg(UM_SHOWINFOMINE, mine ? static_cast<WPARAM>(m_object.formula) : 0, 0);
+    ShowInfoMine(mine ? m_object.formula : 0);
     return 1;
 }
 

@@ -488,12 +488,12 @@ void CFxtUnit::ToggleEnlargedPane(int pane) {
         m_savedFavourites.assign(names, names + sizeof m_user.favUseZb);
         std::swap(m_panes[1], m_panes[pane]);
         m_twoPaneLayout = 1;
-        ProcessMsg(UM_SETPANECOUNT, 2, 1);
+        SetPaneCount(2, true);
         m_currentPane = 1;
         return;
     }
     m_twoPaneLayout = 0;
-    ProcessMsg(UM_SETPANECOUNT, static_cast<WPARAM>(m_savedPaneCount), 1);
+    SetPaneCount(m_savedPaneCount, true);
     if (m_enlargedPane > 1 && m_enlargedPane < m_paneCount) std::swap(m_panes[1], m_panes[m_enlargedPane]);
     if (m_savedFavourites.size() == sizeof m_user.favUseZb)
         std::memcpy(&m_user.favUseZb[0][0], m_savedFavourites.data(), sizeof m_user.favUseZb);
@@ -505,7 +505,7 @@ void CFxtUnit::ToggleEnlargedPane(int pane) {
 
 int CFxtUnit::OnLButtonDblClk(int x, int y) {
     if (m_object.selected && m_object.kind == KIND_THUNDER) {
-        ProcessMsg(UM_SHOWINFOMINE, static_cast<WPARAM>(m_object.formula), 0);
+        ShowInfoMine(m_object.formula);
         return 1;
     }
     if (m_object.selected && m_object.kind == KIND_GGBW) {

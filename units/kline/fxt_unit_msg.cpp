@@ -23,11 +23,7 @@ constexpr int kPickIndicatorDialogCommand = 34018;
 constexpr int kDeleteUserLineCommand = 4125;
 
 // After acting, these go on to the base class, whose result is returned.
-bool PassedOnAfterwards(UINT message) {
-    return message == WM_CHAR || message == WM_COMMAND || (message >= 1124 && message <= 1139) ||
-           message == UM_SETPANECOUNT || message == UM_SETADJUSTMODE || message == 1152 || message == 1154 ||
-           message == UM_FORMULASCHANGED || message == UM_APPLYFORMULA || message == UM_SETSUBINDEX;
-}
+bool PassedOnAfterwards(UINT message) { return message == WM_CHAR || message == WM_COMMAND; }
 
 }  // namespace
 
@@ -142,9 +138,9 @@ int CFxtUnit::OnChar(WPARAM ch) {
     return 1;
 }
 
-void CFxtUnit::SetPaneCount(int count, LPARAM lParam) {
+void CFxtUnit::SetPaneCount(int count, bool keepTwoPaneToggle) {
     if (m_multi) return;
-    if (lParam == 0) m_twoPaneLayout = 0;
+    if (!keepTwoPaneToggle) m_twoPaneLayout = 0;
     m_prevPaneCount = m_paneCount;
     const int n = std::max(1, std::min(count, kChartMaxPanes));
     static int nextFavourite = 0;
@@ -271,6 +267,87 @@ void CFxtUnit::InitPeriod(int period) {
     m_periodSlot = static_cast<uint8_t>(PeriodSlotOf(m_period));
 }
 
+// ----- the host view's chart commands -----
+
+void CFxtUnit::SelectIndex(int formula, bool special) {
+    if (stock < 0) return;
+    SetPaneIndex(m_currentPane, formula, special ? KIND_SPECIAL : KIND_INDICATOR, 1);
+    Paint();
+}
+
+void CFxtUnit::SetSubIndex(int formula) {
+    if (stock >= 0) SetPaneIndex(m_currentPane, formula, KIND_INDICATOR, 0);
+}
+
+void CFxtUnit::ReapplyIndex() {
+    if (stock < 0) return;
+    if (m_object.selected) SetPaneIndex(m_object.pane, m_object.formula, KIND_INDICATOR, 1);
+    Paint();
+}
+
+void CFxtUnit::IndexParamsChanged() {
+    if (stock >= 0) OnIndexParamChanged();
+}
+
+void CFxtUnit::FormulasChanged() {
+    if (stock < 0) return;
+    for (INDEXINSTANCE* in = Instances(); in != nullptr; in = in->next)
+        if (IsFormulaKind(in->kind)) RecalcInstance(in);
+    m_recalc = 1;
+    Paint();
+}
+
+int CFxtUnit::ApplyFormula(int what, int formula, const char* name) {
+    return stock >= 0 ? OnApplyFormula(what, formula, name) : 0;
+}
+
+int CFxtUnit::ApplyTradeSystem(int which, const char* name) {
+    if (stock < 0) return 0;
+    if (which == 0) {
+        RemoveSignals();
+        return 1;
+    }
+    return ApplySignalByName(which == 1 ? KIND_TRADING : KIND_COLORK, name);
+}
+
+void CFxtUnit::ChangeAdjustMode(int mode) {
+    if (stock < 0) return;
+    if (m_crossCursor || m_selectedPointFlag) OnKeyDown(VK_ESCAPE, 0);
+    SetAdjustMode(mode);
+    Paint();
+}
+
+void CFxtUnit::RunOverlayCommand(OverlayCommand command) {
+    if (stock < 0) return;
+    switch (command) {
+    case OverlayCommand::kAdd:
+        OnAddOverlayCommand();
+        break;
+    case OverlayCommand::kAuto:
+        ApplyAutoOverlays(true);
+        m_recalc = 1;
+        Paint();
+        break;
+    case OverlayCommand::kOff:
+        RemoveOverlays();
+        m_user.autoOverlay[0].switches = 0;
+        m_user.autoOverlay[0].count = 0;
+        break;
+    }
+}
+
+void CFxtUnit::ShowInfoMine(int firstTitle) {
+    if (stock < 0) return;
+    ShowInfoPages(true, false, firstTitle);
+    Paint();
+}
+
+int CFxtUnit::ShowIntervalStats(int range) { return stock >= 0 ? std::max(0, OnIntervalStats(range)) : 0; }
+
+int CFxtUnit::HistoryRecall(int how) { return stock >= 0 ? std::max(0, OnHistoryRecall(how)) : 0; }
+
+int CFxtUnit::StepDayBar(int direction) { return stock >= 0 ? std::max(0, OnStepDayBar(direction)) : 0; }
+
 int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == MineTitlesMessage()) {
         OnMineTitles(wParam);
@@ -293,12 +370,9 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
             OnSize(wParam, lParam);
             return 1;
         }
-        // Before its stock a unit keeps the settings a layout or its host gives it, and loads nothing.
-        if (message == UM_SETPANECOUNT) SetPaneCount(static_cast<int>(wParam), lParam);
         return CUnitBase::ProcessMsg(message, wParam, lParam);
     }
 
-    int result = 1;
     bool handled = true;
     switch (message) {
     case WM_SIZE:
@@ -326,75 +400,10 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         return OnMouseMessage(message, lParam);
-    case UM_SELECTINDEX:
-    case UM_SELECTSPECIAL:
-        SetPaneIndex(m_currentPane, static_cast<int>(wParam), message == UM_SELECTINDEX ? KIND_INDICATOR : KIND_SPECIAL, 1);
-        Paint();
-        break;
-    case UM_SETPANECOUNT:
-        SetPaneCount(static_cast<int>(wParam), lParam);
-        break;
-    case UM_SETADJUSTMODE:
-        if (m_crossCursor || m_selectedPointFlag) OnKeyDown(VK_ESCAPE, 0);
-        SetAdjustMode(static_cast<int>(wParam));
-        Paint();
-        break;
-    case UM_ADDOVERLAY:
-        OnAddOverlayCommand();
-        break;
-    case UM_AUTOOVERLAY:
-        ApplyAutoOverlays(true);
-        m_recalc = 1;
-        Paint();
-        break;
-    case UM_OVERLAYOFF:
-        RemoveOverlays();
-        m_user.autoOverlay[0].switches = 0;
-        m_user.autoOverlay[0].count = 0;
-        break;
-    case UM_SETSUBINDEX:
-        SetPaneIndex(m_currentPane, static_cast<int>(wParam), KIND_INDICATOR, 0);
-        break;
-    case UM_SHOWINFOMINE:
-        ShowInfoPages(true, false, static_cast<int>(wParam));
-        Paint();
-        return 1;
-    case UM_REAPPLYINDEX:
-        if (m_object.selected) SetPaneIndex(m_object.pane, m_object.formula, KIND_INDICATOR, 1);
-        Paint();
-        break;
-    case UM_TRADESYSTEM:
-        if (wParam == 0) RemoveSignals();
-        else result = ApplySignalByName(wParam == 1 ? KIND_TRADING : KIND_COLORK, reinterpret_cast<const char*>(lParam));
-        return result;
-    case UM_INDEXPARAMCHANGED:
-        OnIndexParamChanged();
-        break;
-    case UM_FORMULASCHANGED:
-        for (INDEXINSTANCE* in = Instances(); in != nullptr; in = in->next)
-            if (IsFormulaKind(in->kind)) RecalcInstance(in);
-        m_recalc = 1;
-        Paint();
-        break;
-    case UM_APPLYFORMULA:
-        result = OnApplyFormula(wParam, lParam);
-        break;
     case WM_COMMAND:
         if (LOWORD(wParam) == kDeleteUserLineCommand) DeleteSelectedUserLine();
         handled = false;
         break;
-    case UM_HISTORYRECALL:
-        result = OnHistoryRecall(wParam);
-        if (result < 0) return CUnitBase::ProcessMsg(message, wParam, lParam);
-        return result;
-    case UM_KLINESTATS:
-        result = OnIntervalStats(wParam);
-        if (result < 0) return CUnitBase::ProcessMsg(message, wParam, lParam);
-        return result;
-    case UM_STEPDAYBAR:
-        result = OnStepDayBar(wParam);
-        if (result < 0) return CUnitBase::ProcessMsg(message, wParam, lParam);
-        return result;
     case UM_CLOSEDATAWINDOW:
         if (wParam == 1) CloseDataWindow();
         else OnKeyDown(VK_ESCAPE, 0);
@@ -406,7 +415,7 @@ int CFxtUnit::ProcessMsg(UINT message, WPARAM wParam, LPARAM lParam) {
         handled = false;
         break;
     }
-    if (handled && !PassedOnAfterwards(message)) return result;
+    if (handled && !PassedOnAfterwards(message)) return 1;
     return CUnitBase::ProcessMsg(message, wParam, lParam);
 }
 

@@ -77,15 +77,15 @@ enum class CommandTarget {
 
 enum class CommandAction {
     kNone,
-    kSend,            // `message` with `wParam` to the target unit (UM_SETPERIOD: its ChangePeriod)
+    kSend,            // the target unit's typed call that `message` names (UM_SETPERIOD its ChangePeriod), with `wParam`
     kSetAxisMode,     // UM_SETAXISMODE, and the default axis mode of later K-line units
     kSetChartKind,    // the unit's chart kind `wParam` directly, then paint (1)
     kSetDrawTool,     // the unit's drawing tool: the command id
     kAdjust,          // 33095-33098 (NextAdjustMode)
     kBarStyle,        // 33681-33686 (ApplyBarStyle), then paint (0) to the focused unit
     kAutoOverlay,     // 34041-34049 (ToggleAutoOverlay)
-    kStatistics,      // K-line UM_KLINESTATS / intraday UM_INTERVALSTAT with `wParam`
-    kHistoryRecall,   // auto page off, then UM_HISTORYRECALL (1)
+    kStatistics,      // the focused chart's ShowIntervalStats(`wParam`)
+    kHistoryRecall,   // auto page off, then HistoryRecall(1)
     kTabKey,          // ProcessMsg (WM_KEYDOWN, VK_TAB, 0)
     kDeleteKey,       // a key-down of Delete to the view
     kDeleteKeyOnKLine,// the same when the focused unit is a K-line unit, hidden or not
@@ -130,7 +130,7 @@ BarStyle ApplyBarStyle(unsigned id, BarStyle current);
 unsigned BarStyleMenuId(BarStyle style);
 
 // 34041-34049 on the record of the focused chart unit's kind: the new switch set, and whether the unit
-// gets UM_OVERLAYOFF (a K-line unit whose switches went from some to none) instead of UM_AUTOOVERLAY.
+// turns its overlays off (a K-line unit whose switches went from some to none) instead of applying them again.
 struct OverlayChange {
     int switches = 0;
     bool overlayOff = false;
